@@ -1,0 +1,29 @@
+find_package(ZLIB REQUIRED)
+find_package(PNG REQUIRED)
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+
+find_library(TINYXML_LIBRARY NAMES tinyxml REQUIRED)
+find_path(TINYXML_INCLUDE_DIR tinyxml.h REQUIRED)
+add_library(korrin_tinyxml INTERFACE)
+target_link_libraries(korrin_tinyxml INTERFACE ${TINYXML_LIBRARY})
+target_include_directories(korrin_tinyxml SYSTEM INTERFACE ${TINYXML_INCLUDE_DIR})
+# Debian's TinyXML is built with STL support; its headers must agree.
+target_compile_definitions(korrin_tinyxml INTERFACE TIXML_USE_STL)
+
+# The libraries call OpenGL but link no GL provider: the executable chooses one.
+# The program links the window-system GL (GLX); the tests link OSMesa, which
+# exports the same gl* entry points and draws into memory. Loading both into one
+# process would split the entry points between two dispatchers, so each
+# executable links exactly one of these.
+pkg_check_modules(OSMESA REQUIRED IMPORTED_TARGET osmesa)
+add_library(korrin_gl_offscreen INTERFACE)
+target_link_libraries(korrin_gl_offscreen INTERFACE PkgConfig::OSMESA)
+
+find_package(OpenGL REQUIRED COMPONENTS OpenGL GLX)
+find_package(X11 REQUIRED)
+add_library(korrin_gl_window INTERFACE)
+target_link_libraries(korrin_gl_window INTERFACE OpenGL::OpenGL OpenGL::GLX X11::X11)
+
+add_library(korrin_gl_headers INTERFACE)
+target_include_directories(korrin_gl_headers SYSTEM INTERFACE ${OPENGL_INCLUDE_DIR})

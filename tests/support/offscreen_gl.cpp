@@ -1,0 +1,83 @@
+#include "tests/support/offscreen_gl.h"
+
+#include <GL/osmesa.h>
+#include <GL/gl.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace TestSupport {
+
+OffscreenGL::OffscreenGL(int width, int height)
+    : m_buffer(static_cast<size_t>(width) * height * 4), m_width(width), m_height(height) {
+    // 16-bit depth as the game window asks; an 8-bit stencil for completeness.
+    OSMesaContext ctx = OSMesaCreateContextExt(OSMESA_RGBA, 16, 8, 0, nullptr);
+    if (!ctx) return;
+    if (!OSMesaMakeCurrent(ctx, m_buffer.data(), GL_UNSIGNED_BYTE, width, height)) {
+        OSMesaDestroyContext(ctx);
+        return;
+    }
+    // Rows bottom-first, as glReadPixels and the engine's pixel buffers count.
+    OSMesaPixelStore(OSMESA_Y_UP, 1);
+    m_context = ctx;
+    glViewport(0, 0, width, height);
+}
+
+OffscreenGL::~OffscreenGL() {
+    if (m_context) {
+        OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
+        OSMesaDestroyContext(static_cast<OSMesaContext>(m_context));
+    }
+}
+
+Pixel OffscreenGL::pixel(int x, int y) const {
+    Pixel p;
+    if (!m_context || x < 0 || y < 0 || x >= m_width || y >= m_height) return p;
+    glFinish();
+    uint8_t rgba[4] = {0, 0, 0, 0};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    p.r = rgba[0]; p.g = rgba[1]; p.b = rgba[2]; p.a = rgba[3];
+    return p;
+}
+
+std::vector<uint8_t> OffscreenGL::frame() const {
+    std::vector<uint8_t> out(static_cast<size_t>(m_width) * m_height * 4);
+    if (!m_context) return out;
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    return out;
+}
+
+bool OffscreenGL::savePng(const std::string& path) const {
+    const std::vector<uint8_t> rgba = frame();
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(m_width), static_cast<png_uint_32>(m_height), 8,
+                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int row = m_height - 1; row >= 0; --row)
+        png_write_row(png, rgba.data() + static_cast<size_t>(row) * m_width * 4);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    return true;
+}
+
+bool near(const Pixel& a, const Pixel& b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance && std::abs(a.a - b.a) <= tolerance;
+}
+
+}  // namespace TestSupport

@@ -1,0 +1,17 @@
+// Sanitizer defaults compiled into every test program, so a test run reports
+// the same way from ctest, a debugger or the shell.
+extern "C" {
+
+const char* __asan_default_options() { return "detect_leaks=1:halt_on_error=1:detect_odr_violation=0"; }
+
+const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
+
+// Mesa's software rasteriser and LLVM keep allocations for the process lifetime.
+const char* __lsan_default_suppressions() {
+    return "leak:libOSMesa\n"
+           "leak:libLLVM\n"
+           "leak:libglapi\n"
+           "leak:libgallium\n";
+}
+
+}

@@ -1,0 +1,30 @@
+#include "tests/support/temp_dir.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace TestSupport {
+
+TempDir::TempDir() {
+    char name[] = "/tmp/korrin_test_XXXXXX";
+    if (mkdtemp(name)) m_path = name;
+}
+
+TempDir::~TempDir() {
+    if (m_path.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+std::string TempDir::file(const std::string& name) const { return m_path + "/" + name; }
+
+std::string TempDir::write(const std::string& name, const std::string& bytes) const {
+    const std::string full = file(name);
+    std::filesystem::create_directories(std::filesystem::path(full).parent_path());
+    std::ofstream out(full, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return full;
+}
+
+}  // namespace TestSupport
