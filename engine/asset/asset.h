@@ -29,6 +29,10 @@ constexpr int kMeshTypeMd2 = 1;
 // No GL texture exists for this object.
 constexpr unsigned int kNoTexture = 0xFFFFFFFFu;
 
+// Largest decoded image the texture decoders accept (width x height x
+// components, computed in 64 bits); anything larger is refused.
+constexpr unsigned long long kMaxImageBytes = 256ull * 1024 * 1024;
+
 class G_ABaseTexture {
 public:
     G_ABaseTexture();

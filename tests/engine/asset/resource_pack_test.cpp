@@ -1,0 +1,241 @@
+#include "engine/asset/resource_pack.h"
+#include "tests/support/capture_stdout.h"
+#include "tests/support/pack_writer.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <string>
+
+using namespace Korrin;
+using TestSupport::buildPack;
+using TestSupport::CaptureStdout;
+using TestSupport::le32;
+using TestSupport::PackFile;
+using TestSupport::packEntry;
+using TestSupport::packMagic;
+using TestSupport::TempDir;
+
+namespace {
+
+const std::string kNone = "<not found>";
+
+// Looks `name` up in the pack file and returns up to 4 bytes found at the
+// entry's offset (kNone when the lookup fails).
+std::string lookUp(const std::string& packPath, const char* name) {
+    std::FILE* file = openAssetFile(packPath.c_str());
+    if (!file) return "<no file>";
+    std::string found = kNone;
+    if (findPackEntry(file, name)) {
+        char bytes[4] = {};
+        found.assign(bytes, std::fread(bytes, 1, sizeof bytes, file));
+    }
+    std::fclose(file);
+    return found;
+}
+
+}  // namespace
+
+TEST(PackRecords, ConstructorsLeaveTheDocumentedBytes) {
+    const G_SimpleTar_header header;
+    EXPECT_EQ(std::string(header.magic, 5), std::string("vxt1\0", 5));
+    EXPECT_EQ(header.count, 0);
+
+    const G_SimpleTar_file_block empty;
+    EXPECT_EQ(std::string(empty.name, 256), std::string(256, '\0'));
+    EXPECT_EQ(empty.size, 0);
+    EXPECT_EQ(empty.offset, 0);
+
+    const G_SimpleTar_file_block block("cow.png", 77, 300);
+    EXPECT_STREQ(block.name, "cow.png");
+    EXPECT_EQ(std::string(block.name + 7, 249), std::string(249, '\0'));
+    EXPECT_EQ(block.size, 77);
+    EXPECT_EQ(block.offset, 300);
+
+    // Byte for byte the directory entry a pack holds.
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&block), sizeof block), packEntry("cow.png", 77, 300));
+
+    const std::string longName(300, 'n');
+    const G_SimpleTar_file_block cut(longName.c_str(), 1, 2);
+    EXPECT_EQ(std::strlen(cut.name), 255u);
+}
+
+TEST(PackValidation, MagicComparedAsTerminatedString) {
+    TempDir dir;
+    struct Case { const char* label; std::string bytes; PackStatus status; };
+    const Case cases[] = {
+        {"standard", packMagic() + le32(0), PackStatus::Valid},
+        {"bytes after the NUL ignored", std::string("vxt1\0abc", 8) + le32(0), PackStatus::Valid},
+        {"printable fifth byte", std::string("vxt1X\0\0\0", 8) + le32(0), PackStatus::Invalid},
+        {"other magic", std::string("vxt2\0\0\0\0", 8) + le32(0), PackStatus::Invalid},
+        {"empty file keeps the default header", "", PackStatus::Valid},
+        {"short file overlays the default header", "vx", PackStatus::Valid},
+        {"short file with a wrong byte", "vy", PackStatus::Invalid},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.write("p.vxt", c.bytes);
+        EXPECT_EQ(validatePack(path.c_str()), c.status) << c.label;
+    }
+    EXPECT_EQ(validatePack(dir.file("missing.vxt").c_str()), PackStatus::Unusable);
+    EXPECT_EQ(validatePack(nullptr), PackStatus::Unusable);
+}
+
+TEST(PackLookup, FindsEntriesByExactNameFirstOneWinning) {
+    TempDir dir;
+    const std::string path = dir.write(
+        "p.vxt", buildPack({{"a.tga", "AAAA"}, {"dup", "1111"}, {"dup", "2222"}, {"Cow.png", "CCCC"}}));
+    struct Case { const char* name; const char* found; };
+    const Case cases[] = {
+        {"a.tga", "AAAA"}, {"dup", "1111"}, {"Cow.png", "CCCC"},
+        {"cow.png", kNone.c_str()},  // case matters
+        {"a.tg", kNone.c_str()},     // no prefix matches
+        {"a.tga.", kNone.c_str()},
+        {"", kNone.c_str()},
+    };
+    for (const Case& c : cases) EXPECT_EQ(lookUp(path, c.name), c.found) << c.name;
+}
+
+TEST(PackLookup, EntryReportsSizeAndOffset) {
+    TempDir dir;
+    // Data at offset 300, past some filler: positions count from the pack's start.
+    std::string bytes = packMagic() + le32(1) + packEntry("m.md2", 4, 300);
+    bytes.resize(300, 'x');
+    bytes += "DATA";
+    const std::string path = dir.write("p.vxt", bytes);
+    std::FILE* file = openAssetFile(path.c_str());
+    ASSERT_NE(file, nullptr);
+    G_SimpleTar_file_block entry;
+    ASSERT_TRUE(findPackEntry(file, "m.md2", &entry));
+    EXPECT_EQ(std::ftell(file), 300);
+    EXPECT_EQ(entry.size, 4);
+    EXPECT_EQ(entry.offset, 300);
+    std::fclose(file);
+}
+
+TEST(PackLookup, OddDirectoriesFindNothing) {
+    TempDir dir;
+    struct Case { const char* label; std::string bytes; };
+    const std::string entry = packEntry("x", 4, 12 + 264);
+    const Case cases[] = {
+        {"empty file", ""},
+        {"zero count", packMagic() + le32(0) + entry + "DATA"},
+        {"negative count", packMagic() + le32(-5) + entry + "DATA"},
+        {"directory shorter than the count", packMagic() + le32(3) + packEntry("y", 1, 0)},
+        {"entry cut short", packMagic() + le32(1) + entry.substr(0, 200)},
+        {"negative offset", packMagic() + le32(1) + packEntry("x", 4, -1)},
+        // A 256-byte name field without a NUL must not read on into the size.
+        {"unterminated name", packMagic() + le32(1) + packEntry(std::string(256, 'x'), 4, 0)},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.write("p.vxt", c.bytes);
+        EXPECT_EQ(lookUp(path, "x"), kNone) << c.label;
+        EXPECT_EQ(lookUp(path, std::string(255, 'x').c_str()), kNone) << c.label;
+    }
+}
+
+TEST(PackLookup, HugeCountInShortFileStopsAtFirstShortRead) {
+    TempDir dir;
+    const std::string path = dir.write("p.vxt", packMagic() + le32(0x7FFFFFFF) + packEntry("a", 1, 0));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(lookUp(path, "b"), kNone);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+TEST(PackLookup, NullOrOverlongNameNeverScans) {
+    TempDir dir;
+    const std::string name(256, 'n');
+    const std::string path = dir.write("p.vxt", buildPack({{name, "NNNN"}, {name.substr(0, 255), "5555"}}));
+    EXPECT_EQ(lookUp(path, nullptr), kNone);
+    EXPECT_EQ(lookUp(path, name.c_str()), kNone);
+    EXPECT_EQ(lookUp(path, name.substr(0, 255).c_str()), "5555");
+}
+
+TEST(PackLookup, EveryTruncatedPrefixIsHandled) {
+    TempDir dir;
+    const std::string good = buildPack({{"first", "11111"}, {"second", "22222"}});
+    const size_t directoryEnd = 12 + 2 * 264;
+    for (size_t length = 0; length < good.size(); ++length) {
+        const std::string path = dir.write("p.vxt", good.substr(0, length));
+        const std::string found = lookUp(path, "second");
+        // The lookup needs the whole directory; the entry's data may be cut.
+        if (length < directoryEnd) {
+            EXPECT_EQ(found, kNone) << length;
+        } else {
+            const size_t dataAt = directoryEnd + 5;
+            const size_t available = length > dataAt ? std::min<size_t>(4, length - dataAt) : 0;
+            EXPECT_EQ(found, good.substr(dataAt, available)) << length;
+        }
+    }
+}
+
+TEST(PackChoice, PackOrDirectFileWithExactLogLines) {
+    TempDir dir;
+    const std::string valid = dir.write("ok.vxt", buildPack({{"a", "x"}}));
+    const std::string invalid = dir.write("bad.vxt", std::string("vxt1X\0\0\0", 8) + le32(0));
+    const std::string missing = dir.file("none.vxt");
+    const std::string path511 = "/" + std::string(510, 'p');
+    const std::string path512 = "/" + std::string(511, 'p');
+    const std::string nullLine = "T: directly read trying failed, file null\n\n";
+    const std::string invalidLine = "T: package file invalid, try directly read\n\n";
+    struct Case {
+        const char* label;
+        const char* pack;
+        const char* file;
+        bool namePack;
+        AssetSource source;
+        std::string log;
+    };
+    const Case cases[] = {
+        {"valid pack", valid.c_str(), "a", true, AssetSource::Package, ""},
+        {"valid pack is the only source", valid.c_str(), "absent", true, AssetSource::Package, ""},
+        {"valid pack, null name", valid.c_str(), nullptr, true, AssetSource::Fail, nullLine},
+        {"missing pack named", missing.c_str(), "a", true, AssetSource::Direct,
+         "T: package file: " + missing + " read failed, try directly read\n\n"},
+        {"missing pack unnamed", missing.c_str(), "a", false, AssetSource::Direct,
+         "T: package file read failed, try directly read\n\n"},
+        {"invalid pack", invalid.c_str(), "a", true, AssetSource::Direct, invalidLine},
+        {"invalid pack, null name", invalid.c_str(), nullptr, true, AssetSource::Fail, invalidLine + nullLine},
+        {"no pack", nullptr, "a", true, AssetSource::Direct, ""},
+        {"nothing", nullptr, nullptr, true, AssetSource::Fail, nullLine},
+        {"511-byte pack path is tried", path511.c_str(), "a", false, AssetSource::Direct,
+         "T: package file read failed, try directly read\n\n"},
+        {"512-byte pack path refused", path512.c_str(), "a", false, AssetSource::Fail,
+         "T: package file path of 512 bytes too long, refused\n\n"},
+    };
+    for (const Case& c : cases) {
+        CaptureStdout out;
+        EXPECT_EQ(choosePackOrFile("T", c.pack, c.file, c.namePack), c.source) << c.label;
+        EXPECT_EQ(out.finish(), c.log) << c.label;
+    }
+}
+
+TEST(PackChoice, NameAndPathLimits) {
+    struct Case { size_t length; bool entryOk; bool pathOk; bool packOk; };
+    const Case cases[] = {
+        {0, true, true, true}, {255, true, true, true}, {256, false, true, true},
+        {511, false, true, true}, {512, false, false, false}, {4000, false, false, false},
+    };
+    for (const Case& c : cases) {
+        const std::string s(c.length, 'q');
+        CaptureStdout out;
+        EXPECT_EQ(entryNameAcceptable("T", s.c_str()), c.entryOk) << c.length;
+        EXPECT_EQ(directPathAcceptable("T", s.c_str()), c.pathOk) << c.length;
+        EXPECT_EQ(packPathAcceptable("T", s.c_str()), c.packOk) << c.length;
+        const std::string log = out.finish();
+        // One log line per refusal, none otherwise.
+        const int refusals = !c.entryOk + !c.pathOk + !c.packOk;
+        size_t lines = 0;
+        for (size_t at = log.find("\n\n"); at != std::string::npos; at = log.find("\n\n", at + 2)) ++lines;
+        EXPECT_EQ(lines, static_cast<size_t>(refusals)) << log;
+    }
+    CaptureStdout out;
+    EXPECT_FALSE(entryNameAcceptable("T", nullptr));
+    EXPECT_FALSE(directPathAcceptable("T", nullptr));
+    EXPECT_FALSE(packPathAcceptable("T", nullptr));
+    EXPECT_EQ(out.finish(), "T: directly read trying failed, file null\n\n"
+                            "T: directly read trying failed, file null\n\n"
+                            "T: package file path null, refused\n\n");
+}
