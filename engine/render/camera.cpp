@@ -1,6 +1,8 @@
 // engine/render/camera.cpp
 #include "engine/render/camera.h"
 
+#include "engine/core/gl_state.h"
+
 #include <GL/gl.h>
 
 namespace Korrin {
@@ -59,18 +61,8 @@ void G_Camera::rebuildFrameFromWorldUp() {
 void G_Camera::setCamera() {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    // The look-at view: rotation rows side, up, -forward, then the eye moved to the origin.
-    Vector3f forward = mCenter - mEye;
-    forward.normalize();
-    Vector3f side = forward.cross(mUp);
-    side.normalize();
-    const Vector3f up = side.cross(forward);
-    float m[16] = {side.x, up.x, -forward.x, 0.0f,
-                   side.y, up.y, -forward.y, 0.0f,
-                   side.z, up.z, -forward.z, 0.0f,
-                   0.0f,   0.0f, 0.0f,       1.0f};
-    glMultMatrixf(m);
-    glTranslatef(-mEye.x, -mEye.y, -mEye.z);
+    GLUExt::gluLookAtf(mEye.x, mEye.y, mEye.z, mCenter.x, mCenter.y, mCenter.z, mUp.x, mUp.y,
+                       mUp.z);
 }
 
 void G_Camera::writeViewRotation(Matrix4f& out) const {
