@@ -128,8 +128,8 @@ bool IntersectMathUtil::intersect_LineSegmentToPlane(Vector3f& out, const LineSe
 
 bool IntersectMathUtil::intersect_RayToSphere(Vector3f& out, const Ray3f& ray, const Sphere3d& sphere) {
     const Vector3f& o = ray.point;
-    // Part 1.181 solved with the raw direction as if it were unit length, so a
-    // ray carried into a scaled object's frame missed or hit at the wrong place.
+    // Solve along the unit direction: a ray carried into a scaled object's
+    // frame is not unit length, and treating it as such misses or hits wrongly.
     if (isWithinTolerance(ray.direction.length())) return false;
     Vector3f dirUnit(ray.direction);
     dirUnit.normalize();

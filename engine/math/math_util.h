@@ -1,7 +1,7 @@
 // engine/math/math_util.h
 // DistanceMathUtil and IntersectMathUtil: the static measuring and
 // intersection functions over the primitives of engine/math/shapes.h
-// (Part 1.181), used by picking (ray against sphere and triangle) and by the
+// used by picking (ray against sphere and triangle) and by the
 // collision tests (distances, segment and line tests).
 //
 // Every intersect_ function returns whether the shapes meet and writes the
@@ -26,7 +26,7 @@ public:
     // |normal·p + d| / |normal|; 0 when |normal| is within the tolerance.
     static float distance_PointToPlane(const Plane3d& plane, const Vector3f& p);
     // Signed (normal·p + d) / |normal|, positive on the side the normal points
-    // to; 0 when |normal| is within the tolerance (the Part divided by it).
+    // to; 0 when |normal| is within the tolerance (rather than dividing by it).
     static float distance_PointToPlane_NegPlu(const Plane3d& plane, const Vector3f& p);
     // Distance to the infinite line; 0 for a line with a zero direction.
     static float distance_PointToLine(const Line3f& line, const Vector3f& p);

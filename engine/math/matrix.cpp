@@ -20,7 +20,7 @@ void copy16(float* dst, const float* src) {
     for (int i = 0; i < 16; ++i) dst[i] = src[i];
 }
 
-// The axis-angle rotation of Part 1.183 (axis not normalised), stored into a
+// The axis-angle rotation (axis not normalised), stored into a
 // matrix of column stride `stride` (3 or 4); only the 3×3 block is written.
 void writeAxisAngle(float* m, int stride, float angle, float x, float y, float z) {
     const float s = std::sin(angle);

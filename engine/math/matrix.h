@@ -1,9 +1,9 @@
 // engine/math/matrix.h
 // Korrin::Matrix3f (3×3 rotation and scale, turns directions and edges) and
 // Korrin::Matrix4f (4×4 transforms: views, object-to-world and back)
-// (Part 1.183).
+// .
 //
-// Conventions, shared by every Part that turns something:
+// Conventions, shared by everything that turns something:
 // - right-handed coordinates, column vectors: a transform applies as M·p;
 // - storage is column-major in OpenGL's element order: element (row r,
 //   column c) is at index r + 3c (Matrix3f) or r + 4c (Matrix4f), so a

@@ -120,7 +120,7 @@ Quaternion& Quaternion::makeFromMatrix(const Matrix4f& mat) {
 
 void Quaternion::makeToAxis(float& angle, float& ax, float& ay, float& az) const {
     Quaternion q(*this);
-    // Part 1.183 normalises only when w > 1, so w < -1 gave acos(w) = NaN.
+    // Normalising only when w > 1 would leave w < -1 to acos(w) = NaN.
     if (q.w > 1.0f || q.w < -1.0f) q.normalize();
     // Rounding in normalize may leave |w| a hair above 1.
     const float cw = q.w > 1.0f ? 1.0f : (q.w < -1.0f ? -1.0f : q.w);

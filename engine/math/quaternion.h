@@ -1,6 +1,6 @@
 // engine/math/quaternion.h
 // Korrin::Quaternion, the engine's rotation type: every entity direction,
-// collision-object orientation and scripted turn (Part 1.183).
+// collision-object orientation and scripted turn.
 //
 // Stored as w, x, y, z (then the count); the identity is (1, 0, 0, 0). The
 // product is the Hamilton product, so q1·q2 turns by q2 first, then q1, and

@@ -44,7 +44,7 @@ LineSegment3f::LineSegment3f(const Vector3f& start, const Vector3f& direction_, 
     direction = direction_;
     direction.normalize();
     if (isWithinTolerance(direction_.length())) {
-        // No way to go: the segment is its start (the Part divided by zero here).
+        // No way to go: the segment is its start (rather than dividing by zero).
         end = start;
         length = 0.0f;
         return;

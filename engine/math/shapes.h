@@ -1,10 +1,10 @@
 // engine/math/shapes.h
-// The geometric primitives of the engine (Part 1.181): the line family
+// The geometric primitives of the engine: the line family
 // (Line3f, LineSegment3f, Ray3f), Plane3d, Sphere3d and Triangle3d. Collision
 // objects keep their shapes as these, the pick ray and the collision tests
 // measure and intersect them through engine/math/math_util.h.
 //
-// All values are floats; the tolerance is kMathTolerance (Part 1.180). Each
+// All values are floats; the tolerance is kMathTolerance. Each
 // type embeds Vector3f values (each with its own count) and ends with its own
 // reference count; copies and assignments copy the geometric fields only.
 // Plain values: no locks, any thread may use its own copies.
@@ -49,7 +49,7 @@ public:
     LineSegment3f(const Vector3f& start, const Vector3f& end);
     // Ends at start + normalize(direction)·length. A direction whose length is
     // within the tolerance gives the empty segment at start (end = start,
-    // length 0) rather than Part 1.181's NaN end.
+    // length 0) rather than ending at NaN.
     LineSegment3f(const Vector3f& start, const Vector3f& direction, float length);
     LineSegment3f(const LineSegment3f& other);
     LineSegment3f& operator=(const LineSegment3f& other);

@@ -1,9 +1,9 @@
 // engine/math/vector.h
 // Korrin::Vector3f, the engine's one three-component type (positions,
 // directions, normals, scales, colours, intersection points), and
-// Korrin::Point2f, the two-component point of the touch input (Part 1.180).
+// Korrin::Point2f, the two-component point of the touch input.
 //
-// Conventions shared by every math value type (Parts 1.180 to 1.183):
+// Conventions shared by every math value type:
 // - all arithmetic is single-precision float, intermediate results included;
 // - kMathTolerance (the float 0.0001) is the tolerance for zero: a value v is
 //   "within the tolerance" when -0.0001 <= v <= 0.0001, bounds included;

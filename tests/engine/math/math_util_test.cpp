@@ -57,7 +57,7 @@ TEST(DistanceMathUtil, PointToPlane) {
     EXPECT_FLOAT_EQ(DistanceMathUtil::distance_PointToPlane(raised, Vector3f(0, 5, 0)), 3.0f);
     EXPECT_FLOAT_EQ(DistanceMathUtil::distance_PointToPlane_NegPlu(raised, Vector3f(0, 0, 0)), -2.0f);
 
-    // A plane with no normal: 0 for both (the signed one divided by zero in Part 1.181).
+    // A plane with no normal: 0 for both (the signed one must not divide by zero).
     const Plane3d none(0, 0, 0, 5);
     EXPECT_EQ(DistanceMathUtil::distance_PointToPlane(none, Vector3f(1, 2, 3)), 0.0f);
     EXPECT_EQ(DistanceMathUtil::distance_PointToPlane_NegPlu(none, Vector3f(1, 2, 3)), 0.0f);
@@ -225,7 +225,7 @@ TEST(IntersectMathUtil, RayToSphereUsesTheSecondArgumentAsOrigin) {
 }
 
 TEST(IntersectMathUtil, RayToSphereSolvesAlongTheNormalisedDirection) {
-    // Part 1.181 used the raw direction in the quadratic: a direction of
+    // Using the raw direction in the quadratic: a direction of
     // length 5 put the hit at (0, 0, -0.97) instead of the entry point.
     const Sphere3d s(Vector3f(0, 0, -10), 2.0f);
     for (float length : {0.25f, 1.0f, 5.0f, 1000.0f}) {
@@ -239,7 +239,7 @@ TEST(IntersectMathUtil, RayToSphereSolvesAlongTheNormalisedDirection) {
 TEST(IntersectMathUtil, PickOnAScaledEntityHits) {
     // The pick ray is carried into the object's frame by the world-to-object
     // transform; with a scale of 4 its direction shrinks to length 0.25
-    // (Part 1.123 does not normalise it again). The unit sphere of the model
+    // (picking does not normalise it again). The unit sphere of the model
     // must still be hit, where the ray enters it.
     const Vector3f position(0, 0, -20);
     const Quaternion direction;

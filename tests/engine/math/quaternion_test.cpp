@@ -174,7 +174,7 @@ TEST(Quaternion, MakeToAxis) {
 }
 
 TEST(Quaternion, MakeToAxisNormalisesWheneverTheScalarPartLeavesTheUnitRange) {
-    // Part 1.183 normalised only for w > 1; w < -1 gave acos(w) = NaN.
+    // Normalising only for w > 1 would give acos(w) = NaN for w < -1.
     struct Case {
         Quaternion q;
         float angle;

@@ -108,7 +108,7 @@ TEST(LineSegment3f, FromStartDirectionAndLength) {
 }
 
 TEST(LineSegment3f, AZeroDirectionEndsAtTheStart) {
-    // Part 1.181 divided by |direction| here and ended the segment at NaN.
+    // Dividing by |direction| here would end the segment at NaN.
     const Vector3f directions[] = {Vector3f(0, 0, 0), Vector3f(0.00005f, 0, 0)};
     for (const Vector3f& d : directions) {
         const LineSegment3f s(Vector3f(1, 2, 3), d, 7.0f);
