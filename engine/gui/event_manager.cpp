@@ -1,0 +1,283 @@
+// engine/gui/event_manager.cpp
+#include "engine/gui/event_manager.h"
+
+#include "engine/core/log.h"
+#include "engine/gui/gui_entity_pool.h"
+#include "engine/gui/view_group.h"
+
+namespace Korrin {
+
+G_EventManager* G_EventManager::mInstance = nullptr;
+
+G_EventManager* G_EventManager::getInstance() {
+    if (mInstance == nullptr) mInstance = new G_EventManager();
+    return mInstance;
+}
+
+G_EventManager::G_EventManager() : mPool(G_GUIEntityPool::getInstance()) {
+    if (mInstance == nullptr) mInstance = this;
+    G_View::setEventManager(this);
+}
+
+G_EventManager::~G_EventManager() {
+    release();
+    deleteDeferredViews();
+    if (mInstance == this) mInstance = nullptr;
+    if (G_View::mEventManager == this) G_View::setEventManager(nullptr);
+    logPrint("G_EventManager", "released");
+}
+
+void G_EventManager::postEvent(G_Event* event) {
+    if (event == nullptr) return;
+    if (eventTypeNeedsView(event->mEventType) && event->mSourceViewPtr == nullptr) {
+        logPrint("G_EventManager", "postEvent: event of type %d names no view, refused", static_cast<int>(event->mEventType));
+        delete event;
+        return;
+    }
+    mQueue.append(event);
+}
+
+void G_EventManager::removeEventByView(G_View* view) {
+    mQueue.removeByView(view);
+}
+
+void G_EventManager::release() {
+    mQueue.clear();
+}
+
+void G_EventManager::forgetView(G_View* view) {
+    if (view == nullptr) return;
+    mQueue.removeByView(view);
+    if (mCurrentViewDown == view) mCurrentViewDown = nullptr;
+    if (mCurrentViewMove == view) mCurrentViewMove = nullptr;
+    if (mActiveView == view) mActiveView = nullptr;
+    if (mVirtualMouse == view) mVirtualMouse = nullptr;
+}
+
+void G_EventManager::deleteAfterDispatch(G_View* view) {
+    if (view == nullptr) return;
+    std::lock_guard<std::mutex> hold(mDeferredLock);
+    mDeferredViews.push_back(view);
+}
+
+void G_EventManager::deleteDeferredViews() {
+    std::vector<G_View*> doomed;
+    {
+        std::lock_guard<std::mutex> hold(mDeferredLock);
+        doomed.swap(mDeferredViews);
+    }
+    for (G_View* view : doomed) delete view;
+}
+
+void G_EventManager::queueMouse(eEventType type, G_View* view, int x, int y) {
+    postEvent(new G_MouseEvent(type, view, x, y));
+}
+
+void G_EventManager::importMouseDown(int x, int y) {
+    mPressed = true;
+    queueMouse(EVENT_MOUSE_DOWN, nullptr, x, y);
+}
+
+void G_EventManager::importMouseMove(int x, int y) {
+    // Touch-like input: the pointer only counts while the button is held.
+    if (!mPressed) return;
+    mMoved = true;
+    queueMouse(EVENT_MOUSE_MOVE, nullptr, x, y);
+}
+
+void G_EventManager::importMouseUp(int x, int y) {
+    if (mMoved) {
+        // Held back until the queued move is processed, so the release stays
+        // behind it.
+        mUpPending = true;
+        mPendingUpX = x;
+        mPendingUpY = y;
+        return;
+    }
+    mPressed = false;
+    queueMouse(EVENT_MOUSE_UP, nullptr, x, y);
+}
+
+void G_EventManager::importKeyDown(int key, int code) {
+    if (mVirtualMouse != nullptr) postEvent(new G_KeyEvent(EVENT_KEY_DOWN, mVirtualMouse, key, code));
+    if (mActiveView != nullptr) postEvent(new G_KeyEvent(EVENT_KEY_DOWN, mActiveView, key, code));
+}
+
+void G_EventManager::importKeyUp(int key, int code) {
+    if (mVirtualMouse != nullptr) postEvent(new G_KeyEvent(EVENT_KEY_UP, mVirtualMouse, key, code));
+    if (mActiveView != nullptr) postEvent(new G_KeyEvent(EVENT_KEY_UP, mActiveView, key, code));
+}
+
+void G_EventManager::sendEvent(G_Event* event) {
+    if (event == nullptr) return;
+    ++mDispatchDepth;
+    dispatch(event);
+    if (--mDispatchDepth == 0) deleteDeferredViews();
+}
+
+int G_EventManager::processEvent() {
+    G_Event* event = mQueue.takeFirst();
+    if (event == nullptr) return -1;
+    int result = -1;
+    while (event != nullptr) {
+        ++mDispatchDepth;
+        result = dispatch(event);
+        delete event;
+        if (--mDispatchDepth == 0) deleteDeferredViews();
+        event = mQueue.takeFirst();
+    }
+    return result;
+}
+
+int G_EventManager::dispatch(G_Event* event) {
+    const int type = event->mEventType;
+    if (type == EVENT_MOUSE_MOVE || type == EVENT_MOUSE_DOWN || type == EVENT_MOUSE_UP) {
+        if (G_MouseEvent* mouse = dynamic_cast<G_MouseEvent*>(event)) {
+            if (type == EVENT_MOUSE_MOVE) {
+                handleMouseMove(mouse);
+            } else if (type == EVENT_MOUSE_DOWN) {
+                handleMouseDown(mouse);
+            } else {
+                handleMouseUp(mouse);
+            }
+        }
+        // Raw input never counts as consumed, whatever a listener did.
+        return -1;
+    }
+    G_View* view = event->mSourceViewPtr;
+    if (view == nullptr) return -1;
+    switch (type) {
+        case EVENT_MOUSE_CLICKED:
+        case EVENT_MOUSE_ENTERED:
+        case EVENT_MOUSE_EXITED:
+            if (const G_MouseEvent* mouse = dynamic_cast<const G_MouseEvent*>(event)) return view->processMouseEvent(mouse);
+            return -1;
+        case EVENT_KEY_UP:
+        case EVENT_KEY_DOWN:
+            if (const G_KeyEvent* key = dynamic_cast<const G_KeyEvent*>(event)) return view->processKeyEvent(key);
+            return -1;
+        case EVENT_VIEW_HIDDEN:
+        case EVENT_VIEW_SHOWN:
+            if (const G_ViewEvent* shown = dynamic_cast<const G_ViewEvent*>(event)) return view->processViewEvent(shown);
+            return -1;
+        default:
+            return -1;
+    }
+}
+
+G_View* G_EventManager::findDeepestView(int x, int y, bool bringToFront) {
+    // The pool may have been replaced since construction.
+    mPool = G_GUIEntityPool::getInstance();
+    G_View* container = mPool->getViewRoot();
+    G_View* deepest = nullptr;
+    while (G_View* found = container->getChildViewAt(x, y)) {
+        if (bringToFront) {
+            G_ViewGroup* group = dynamic_cast<G_ViewGroup*>(container);
+            if (group != nullptr && group->isChild(found)) group->moveToLast(found);
+        }
+        deepest = found;
+        container = found;
+    }
+    return deepest;
+}
+
+int G_EventManager::handleMouseDown(G_MouseEvent* event) {
+    if (mCurrentViewDown != nullptr) return -1;
+    G_View* target = findDeepestView(event->getX(), event->getY(), true);
+    if (target == nullptr) return -1;
+    event->mSourceViewPtr = target;
+    mCurrentViewDown = target;
+    mPointerState = 2;
+    return target->processMouseEvent(event);
+}
+
+int G_EventManager::handleMouseUp(G_MouseEvent* event) {
+    if (mCurrentViewDown == nullptr && mCurrentViewMove == nullptr) return -1;
+    mPointerState = 0;
+    const int x = event->getX(), y = event->getY();
+    G_View* target = findDeepestView(x, y, false);
+    if (target == nullptr) {
+        if (mCurrentViewDown != nullptr) {
+            mCurrentViewDown->resumeState();
+            mCurrentViewDown = nullptr;
+        }
+        mUpPending = false;
+        return -1;
+    }
+    event->mSourceViewPtr = target;
+    if (G_View* pressed = mCurrentViewDown) {
+        if (pressed == target) {
+            queueMouse(EVENT_MOUSE_CLICKED, pressed, x, y);
+        } else {
+            pressed->resumeState();
+        }
+    }
+    const int result = target->processMouseEvent(event);
+    mCurrentViewDown = nullptr;
+    mCurrentViewMove = nullptr;
+    mUpPending = false;
+    return result;
+}
+
+int G_EventManager::handleMouseMove(G_MouseEvent* event) {
+    const int x = event->getX(), y = event->getY();
+    G_View* target = findDeepestView(x, y, false);
+    event->mSourceViewPtr = target;
+    G_View* const pressed = mCurrentViewDown;
+    G_View* const over = mCurrentViewMove;
+    int result = -1;
+    if (target != nullptr) {
+        if (over == target) {
+            result = target->processMouseEvent(event);
+        } else if (pressed == nullptr) {
+            if (over == nullptr) {
+                mPointerState = 1;
+            } else {
+                queueMouse(EVENT_MOUSE_EXITED, over, x, y);
+            }
+            mCurrentViewMove = target;
+            queueMouse(EVENT_MOUSE_ENTERED, target, x, y);
+        } else if (pressed == target) {
+            if (over == nullptr) {
+                mCurrentViewMove = target;
+                if (mPointerState == 0) {
+                    mPointerState = 2;
+                    queueMouse(EVENT_MOUSE_ENTERED, pressed, x, y);
+                }
+            } else {
+                mPointerState = 2;
+                queueMouse(EVENT_MOUSE_EXITED, over, x, y);
+                mCurrentViewMove = target;
+                queueMouse(EVENT_MOUSE_ENTERED, pressed, x, y);
+            }
+        } else {
+            if (over == nullptr) {
+                if (mPointerState == 2) queueMouse(EVENT_MOUSE_EXITED, pressed, x, y);
+                mPointerState = 1;
+            } else if (over == pressed) {
+                mPointerState = 1;
+                queueMouse(EVENT_MOUSE_EXITED, pressed, x, y);
+            } else {
+                queueMouse(EVENT_MOUSE_EXITED, over, x, y);
+            }
+            mCurrentViewMove = target;
+            queueMouse(EVENT_MOUSE_ENTERED, target, x, y);
+        }
+    } else if (over != nullptr) {
+        mPointerState = 0;
+        queueMouse(EVENT_MOUSE_EXITED, over, x, y);
+        mCurrentViewMove = nullptr;
+    } else if (pressed != nullptr && mPointerState == 2) {
+        mPointerState = 0;
+        queueMouse(EVENT_MOUSE_EXITED, pressed, x, y);
+    }
+    if (mUpPending) {
+        mPressed = false;
+        queueMouse(EVENT_MOUSE_UP, nullptr, mPendingUpX, mPendingUpY);
+        mUpPending = false;
+    }
+    mMoved = false;
+    return result;
+}
+
+}  // namespace Korrin

@@ -1,0 +1,157 @@
+// Quads and view trees drawn through a real offscreen GL context, checked
+// pixel by pixel.
+#include <GL/gl.h>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/gl_state.h"
+#include "engine/gui/gui_entity_pool.h"
+#include "engine/gui/gui_quad.h"
+#include "engine/gui/layout_params.h"
+#include "engine/gui/view_group.h"
+#include "tests/support/offscreen_gl.h"
+#include "tests/support/view_fixtures.h"
+
+using namespace Korrin;
+using TestSupport::OffscreenGL;
+using TestSupport::Pixel;
+using TestSupport::SolidTexture;
+
+namespace {
+
+constexpr int kSize = 64;
+
+const Pixel kBlack{0, 0, 0, 0};
+const Pixel kRed{255, 0, 0, 255};
+const Pixel kGreen{0, 255, 0, 255};
+const Pixel kYellow{255, 255, 0, 255};
+const Pixel kGrey{128, 128, 128, 255};
+
+// The interface pass as the GUI manager runs it: one pixel per unit, origin
+// bottom-left, vertex arrays on, depth test off.
+template <typename DrawFn>
+void interfacePass(DrawFn draw) {
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    GLAT::pushAttribute();
+    GLAT::pushColor();
+    GLAT::enableVertexArray();
+    GLAT::disableDepthTest();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, kSize, 0, kSize, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    draw();
+    GLAT::popColor();
+    GLAT::popAttribute();
+}
+
+class Quad : public G_ABaseGUIEntity {
+public:
+    explicit Quad(const Rect& r, G_ABaseTexture* t = nullptr) {
+        mTexture = t;
+        mClippedRect = r;
+        updateVertexBuffer();
+        updateCoordBuffer();
+    }
+};
+
+void expectPixel(const OffscreenGL& gl, int x, int y, const Pixel& want, const char* what) {
+    const Pixel got = gl.pixel(x, y);
+    EXPECT_TRUE(TestSupport::near(got, want)) << what << " at " << x << "," << y << ": got " << int(got.r) << " "
+                                              << int(got.g) << " " << int(got.b) << " " << int(got.a);
+}
+
+}  // namespace
+
+TEST(GuiQuadDraw, UntexturedQuadCoversExactlyItsRectangle) {
+    OffscreenGL gl(kSize, kSize);
+    ASSERT_TRUE(gl.ok());
+    Quad q(Rect(10, 20, 5, 15));
+    q.setColor(Rgb(1.0f, 0.0f, 0.0f));
+    interfacePass([&] { q.draw(); });
+    expectPixel(gl, 10, 5, kRed, "bottom-left");
+    expectPixel(gl, 19, 14, kRed, "top-right");
+    expectPixel(gl, 9, 5, kBlack, "left of it");
+    expectPixel(gl, 20, 14, kBlack, "right of it");
+    expectPixel(gl, 19, 15, kBlack, "above it");
+    expectPixel(gl, 10, 4, kBlack, "below it");
+    EXPECT_EQ(GLAT::attributeSize(), 0);
+    EXPECT_EQ(GLAT::colorSize(), 0);
+
+    // Colour times blend colour; a quad that is not renderable draws nothing.
+    q.setColor(Rgb(1.0f, 1.0f, 0.0f));
+    q.setBlendColor(Rgb(0.5f, 1.0f, 1.0f));
+    Quad flat(Rect(30, 30, 0, 64));
+    flat.setColor(Rgb(1.0f, 1.0f, 1.0f));
+    interfacePass([&] {
+        q.draw();
+        flat.draw();
+    });
+    expectPixel(gl, 15, 10, Pixel{128, 255, 0, 255}, "tinted");
+    expectPixel(gl, 30, 30, kBlack, "zero-width quad");
+}
+
+TEST(GuiQuadDraw, TexturedQuadIgnoresItsColourAndGeneratesOnce) {
+    OffscreenGL gl(kSize, kSize);
+    ASSERT_TRUE(gl.ok());
+    SolidTexture green(4, 4, 0x00FF00FF);
+    Quad q(Rect(0, 32, 0, 32), &green);
+    q.setColor(Rgb(1.0f, 0.0f, 0.0f));
+    interfacePass([&] { q.draw(); });
+    expectPixel(gl, 16, 16, kGreen, "textured");
+    expectPixel(gl, 40, 16, kBlack, "outside");
+    EXPECT_EQ(green.generations, 1);
+    EXPECT_EQ(green.getImageData(), nullptr);  // pixels freed after upload
+    EXPECT_NE(green.m_texID, kNoTexture);
+
+    q.setBlendColor(Rgb(0.5f, 0.5f, 0.5f));
+    interfacePass([&] { q.draw(); });
+    expectPixel(gl, 16, 16, Pixel{0, 128, 0, 255}, "tinted by the blend colour");
+    EXPECT_EQ(green.generations, 1);
+
+    q.setBlendColor(Rgb(1.0f, 1.0f, 1.0f));
+    q.disableTexture();
+    interfacePass([&] { q.draw(); });
+    expectPixel(gl, 16, 16, kRed, "texture disabled: the colour shows");
+    green.deleteTexture();
+}
+
+// A 32 x 32 grey panel in the top-left of a 64 x 64 window. Its child is
+// 20 wide, half of it left of the panel, with an image that is blue on its
+// left half and yellow on its right: only the yellow half may show.
+TEST(ViewTreeDraw, ClippedChildShowsTheVisiblePartOfItsImage) {
+    OffscreenGL gl(kSize, kSize);
+    ASSERT_TRUE(gl.ok());
+    G_GUIEntityPool* pool = G_GUIEntityPool::getInstance();
+    G_ViewRoot* root = pool->getViewRoot();
+    SolidTexture halves(2, 1, std::vector<uint32_t>{0x0000FFFF, 0xFFFF00FF});
+    G_ViewGroup* panel = new G_ViewGroup();
+    panel->setColor(Rgb(0.5f, 0.5f, 0.5f));
+    root->addView(panel, new G_LayoutParams(32, 32, 16, 0));
+    G_View* child = new G_View();
+    child->setTexture(&halves);
+    panel->addView(child, new G_LayoutParams(20, 10, -10, 4));
+    G_View* hidden = new G_View();
+    hidden->setColor(Rgb(1.0f, 0.0f, 0.0f));
+    panel->addView(hidden, new G_LayoutParams(8, 8, 20, 20));
+    hidden->setVisible(false);
+    root->requestLayout(kSize, kSize);
+    // Window rows: the panel spans y 32..64; the child y 50..60, x 16..26 after clipping.
+    EXPECT_EQ(child->getClippedRect().x1, 16);
+    EXPECT_EQ(child->getClippedRect().x2, 26);
+    EXPECT_EQ(child->getClippedRect().y1, 50);
+    EXPECT_EQ(child->getClippedRect().y2, 60);
+    interfacePass([&] { root->draw(16.0); });
+    expectPixel(gl, 16, 50, kYellow, "clipped edge");
+    expectPixel(gl, 25, 59, kYellow, "far corner");
+    expectPixel(gl, 15, 55, kBlack, "left of the panel");
+    expectPixel(gl, 26, 55, kGrey, "panel right of the child");
+    expectPixel(gl, 20, 49, kGrey, "panel below the child");
+    expectPixel(gl, 20, 31, kBlack, "below the panel");
+    expectPixel(gl, 40, 40, kGrey, "where the hidden view would be");
+    EXPECT_EQ(halves.generations, 1);
+    delete pool;
+    halves.deleteTexture();
+}
