@@ -74,6 +74,16 @@ unsigned int G_ImageFont::mLibGeneration = 1;
 
 G_Font::~G_Font() = default;
 
+void G_Font::placeQuad(const Rect& visible, float sLeft, float sRight, float tBottom, float tTop) {
+    mClippedRect = visible;
+    mDrawnTexCoords[LEFT_LOWER] = Point2f(sLeft, tBottom);
+    mDrawnTexCoords[RIGHT_LOWER] = Point2f(sRight, tBottom);
+    mDrawnTexCoords[LEFT_UPPER] = Point2f(sLeft, tTop);
+    mDrawnTexCoords[RIGHT_UPPER] = Point2f(sRight, tTop);
+    updateVertexBuffer();
+    updateCoordBuffer();
+}
+
 void G_ImageFont::addAsciiLib(const char* path, int width, int height, int size, int style) {
     mAsciiFonts.push_back(openFileLibrary(path, width, height, size, style));
 }

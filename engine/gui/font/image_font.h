@@ -61,6 +61,10 @@ public:
     virtual int getTextWidth() const = 0;
 
     const Rect& getTextRect() const { return mTextRect; }
+    // Places the quad where its owner laid the text out: the visible
+    // rectangle and the texture coordinates of its left, right, bottom and
+    // top edges; rebuilds the vertex and coordinate arrays.
+    void placeQuad(const Rect& visible, float sLeft, float sRight, float tBottom, float tTop);
 
 protected:
     Rect mTextRect;
