@@ -25,7 +25,9 @@ G_Camera::G_Camera(int32_t id, int32_t scriptId, int32_t cameraType, const Vecto
 G_Camera::G_Camera(int32_t id, int32_t scriptId, int32_t cameraType, const Vector3f& eye,
                    const Vector3f& center, const Vector3f& up, float speedUDPerSec,
                    float speedLRPerSec, float speedRollPerSec)
-    : mEye(eye),
+    : G_ABaseScriptEntity(scriptId),
+      G_ABaseEntity(id, kEntityType),
+      mEye(eye),
       mCenter(center),
       mCameraType(cameraType),
       mHorizon(-1e37f),
@@ -33,8 +35,6 @@ G_Camera::G_Camera(int32_t id, int32_t scriptId, int32_t cameraType, const Vecto
       mSpeedUDPerSec(speedUDPerSec),
       mSpeedLRPerSec(speedLRPerSec),
       mSpeedRollPerSec(speedRollPerSec) {
-    (void)id;
-    (void)scriptId;
     initFrame(up);
 }
 

@@ -3,11 +3,14 @@
 // orthonormal frame (forward, right, up), with direct moves and turns, glides
 // towards a target at a speed per second, a zoom along the view line, and the
 // view matrices that frustum culling and picking need. The camera entity
-// derives from it and lives in the entity pool; culling and picking keep
-// non-owning pointers. Window thread, inside the frame, under the engine lock.
+// derives from it (type code 65: a script part and the entity base) and
+// implements the entity accessors; it lives in the entity pool, and culling
+// and picking keep non-owning pointers. Window thread, inside the frame,
+// under the engine lock.
 // Speeds are units per second and elapsed times milliseconds throughout.
 #pragma once
 
+#include "engine/entity/base_entity.h"
 #include "engine/math/matrix.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector.h"
@@ -16,8 +19,9 @@
 
 namespace Korrin {
 
-class G_Camera {
+class G_Camera : public G_ABaseScriptEntity, public G_ABaseEntity {
 public:
+    static constexpr uint32_t kEntityType = 65;
     // Moves of a free camera change the height too; any other type keeps the
     // y of eye and centre.
     static constexpr int32_t CAMERA_TYPE_FREE = 2001;
@@ -34,7 +38,7 @@ public:
     G_Camera(int32_t id, int32_t scriptId, int32_t cameraType, const Vector3f& eye,
              const Vector3f& center, const Vector3f& up, float speedUDPerSec,
              float speedLRPerSec, float speedRollPerSec);
-    virtual ~G_Camera();
+    ~G_Camera() override;
 
     // Loads the view into GL's model-view matrix (replacing it).
     void setCamera();

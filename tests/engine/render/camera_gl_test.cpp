@@ -11,6 +11,13 @@ using TestSupport::Pixel;
 
 namespace {
 
+// The camera entity's accessors, as the concrete camera class provides them.
+class TestCamera : public G_Camera {
+public:
+    using G_Camera::G_Camera;
+    KORRIN_ENTITY_ACCESSORS
+};
+
 // A small square of the given colour, facing +z, centred on c.
 void drawSquare(const Vector3f& c, float half, float r, float g, float b) {
     const float v[] = {c.x - half, c.y - half, c.z, c.x + half, c.y - half, c.z,
@@ -27,7 +34,7 @@ void drawSquare(const Vector3f& c, float half, float r, float g, float b) {
 TEST(CameraGL, SetCameraLoadsTheFrustumViewMatrix) {
     OffscreenGL gl(8, 8);
     ASSERT_TRUE(gl.ok());
-    G_Camera cam(1, 1, G_Camera::CAMERA_TYPE_FREE, Vector3f(3, 4, 5), Vector3f(-1, 0, 2),
+    TestCamera cam(1, 1, G_Camera::CAMERA_TYPE_FREE, Vector3f(3, 4, 5), Vector3f(-1, 0, 2),
                  Vector3f(0, 1, 0));
     glMatrixMode(GL_MODELVIEW);
     glTranslatef(100, 100, 100);  // setCamera replaces whatever was loaded
@@ -47,7 +54,7 @@ TEST(CameraGL, DrawsWhatItLooksAtInTheMiddle) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     // Looking down -x from (10, 0, 0): world -z is screen right.
-    G_Camera cam(1, 1, 0, Vector3f(10, 0, 0), Vector3f(0, 0, 0), Vector3f(0, 1, 0));
+    TestCamera cam(1, 1, 0, Vector3f(10, 0, 0), Vector3f(0, 0, 0), Vector3f(0, 1, 0));
     cam.rotate(G_Camera::ROTATE_YAW, 0);  // centre one unit ahead; the view is unchanged
     cam.setCamera();
     glMatrixMode(GL_MODELVIEW);

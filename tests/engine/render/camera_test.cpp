@@ -11,6 +11,13 @@ using Korrin::Vector3f;
 
 namespace {
 
+// The camera entity's accessors, as the concrete camera class provides them.
+class TestCamera : public G_Camera {
+public:
+    using G_Camera::G_Camera;
+    KORRIN_ENTITY_ACCESSORS
+};
+
 constexpr float kEps = 1e-4f;
 
 ::testing::AssertionResult near3(const Vector3f& v, float x, float y, float z, float eps = kEps) {
@@ -31,14 +38,14 @@ constexpr float kEps = 1e-4f;
 }
 
 // Looks down -z from (0, 0, 10) at the origin.
-G_Camera makeCamera(int type = G_Camera::CAMERA_TYPE_FREE) {
-    return G_Camera(1, 2, type, Vector3f(0, 0, 10), Vector3f(0, 0, 0), Vector3f(0, 1, 0));
+TestCamera makeCamera(int type = G_Camera::CAMERA_TYPE_FREE) {
+    return TestCamera(1, 2, type, Vector3f(0, 0, 10), Vector3f(0, 0, 0), Vector3f(0, 1, 0));
 }
 
 }  // namespace
 
 TEST(Camera, ConstructorBuildsTheFrameAndDefaults) {
-    G_Camera cam(7, 3, 0, Vector3f(0, 0, 10), Vector3f(0, 0, 0), Vector3f(0, 5, 0), 10, 20, 30);
+    TestCamera cam(7, 3, 0, Vector3f(0, 0, 10), Vector3f(0, 0, 0), Vector3f(0, 5, 0), 10, 20, 30);
     EXPECT_TRUE(near3(cam.getForwardVector(), 0, 0, -1));
     EXPECT_TRUE(near3(cam.getRightVector(), 1, 0, 0));
     EXPECT_TRUE(near3(cam.getUpVector(), 0, 1, 0));
@@ -49,18 +56,18 @@ TEST(Camera, ConstructorBuildsTheFrameAndDefaults) {
     EXPECT_EQ(cam.getSpeedLRPerSec(), 20.0f);
     EXPECT_EQ(cam.getSpeedRollPerSec(), 30.0f);
     EXPECT_TRUE(cam.mPickViewMatrix.isIdentity());
-    G_Camera slow(7, 3, 0, Vector3f(0, 0, 10), Vector3f(0, 0, 0), Vector3f(0, 1, 0));
+    TestCamera slow(7, 3, 0, Vector3f(0, 0, 10), Vector3f(0, 0, 0), Vector3f(0, 1, 0));
     EXPECT_EQ(slow.getSpeedUDPerSec(), 0.0f);
 }
 
 TEST(Camera, UpArgumentOffTheViewPlaneIsStraightened) {
-    G_Camera cam(1, 1, 0, Vector3f(1, 2, 3), Vector3f(4, -2, 8), Vector3f(0.3f, 1, 0.2f));
+    TestCamera cam(1, 1, 0, Vector3f(1, 2, 3), Vector3f(4, -2, 8), Vector3f(0.3f, 1, 0.2f));
     EXPECT_TRUE(orthonormal(cam));
     EXPECT_GT(cam.getUpVector().y, 0.0f);
 }
 
 TEST(Camera, AccessorsReturnTheCamerasOwnVectors) {
-    G_Camera cam = makeCamera();
+    TestCamera cam = makeCamera();
     cam.getEye().x = 4;
     EXPECT_EQ(cam.mEye.x, 4.0f);
     cam.setCenter(Vector3f(1, 2, 3));
@@ -72,7 +79,7 @@ TEST(Camera, AccessorsReturnTheCamerasOwnVectors) {
 }
 
 TEST(Camera, ViewMatricesMapTheEyeToTheOriginAndLookDownMinusZ) {
-    G_Camera cam(1, 1, G_Camera::CAMERA_TYPE_FREE, Vector3f(3, 4, 5), Vector3f(-1, 0, 2),
+    TestCamera cam(1, 1, G_Camera::CAMERA_TYPE_FREE, Vector3f(3, 4, 5), Vector3f(-1, 0, 2),
                  Vector3f(0, 1, 0));
     const float dist = (cam.getCenter() - cam.getEye()).length();
     const Matrix4f view = *cam.getViewMatrixForFrustum();
@@ -103,7 +110,7 @@ TEST(Camera, JumpsKeepTheViewDirection) {
         {0, false, 5, 0, 17, 5, 0, 7},
     };
     for (const Case& c : cases) {
-        G_Camera cam = makeCamera(c.type);
+        TestCamera cam = makeCamera(c.type);
         if (c.eye) cam.moveEyeTo(Vector3f(5, 6, 7));
         else cam.moveCenterTo(Vector3f(5, 6, 7));
         EXPECT_TRUE(near3(cam.getEye(), c.ex, c.ey, c.ez)) << c.type << c.eye;
@@ -123,7 +130,7 @@ TEST(Camera, EyeGlideStepsAndArrives) {
         {0, 2000, 50, true, 0, 0, 3},
     };
     for (const Case& c : cases) {
-        G_Camera cam(1, 1, c.type, Vector3f(0, 0, 0), Vector3f(0, 0, -10), Vector3f(0, 1, 0));
+        TestCamera cam(1, 1, c.type, Vector3f(0, 0, 0), Vector3f(0, 0, -10), Vector3f(0, 1, 0));
         EXPECT_EQ(cam.moveEyeToWithSpeed(Vector3f(0, 4, 3), c.speed, c.dt), c.arrived) << c.dt;
         EXPECT_TRUE(near3(cam.getEye(), c.x, c.y, c.z)) << c.type << " " << c.dt;
         EXPECT_TRUE(orthonormal(cam));
@@ -131,7 +138,7 @@ TEST(Camera, EyeGlideStepsAndArrives) {
 }
 
 TEST(Camera, HeightLockedGlideNeverArrivesByCreeping) {
-    G_Camera cam(1, 1, 0, Vector3f(0, 0, 0), Vector3f(0, 0, -10), Vector3f(0, 1, 0));
+    TestCamera cam(1, 1, 0, Vector3f(0, 0, 0), Vector3f(0, 0, -10), Vector3f(0, 1, 0));
     int frames = 0;
     while (!cam.moveEyeToWithSpeed(Vector3f(0, 10, 1), 1000, 1) && frames < 100) ++frames;
     // Each 1-unit step shrinks only the horizontal part; the 10-unit height
@@ -142,7 +149,7 @@ TEST(Camera, HeightLockedGlideNeverArrivesByCreeping) {
 }
 
 TEST(Camera, GlideToWhereItStandsArrivesAtOnce) {
-    G_Camera cam = makeCamera();
+    TestCamera cam = makeCamera();
     EXPECT_TRUE(cam.moveEyeToWithSpeed(Vector3f(0, 0, 10), 0, 16));
     EXPECT_TRUE(cam.moveEyeToWithSpeed(Vector3f(0, 0, 10), -5, 16));
     EXPECT_TRUE(near3(cam.getEye(), 0, 0, 10));
@@ -150,12 +157,12 @@ TEST(Camera, GlideToWhereItStandsArrivesAtOnce) {
 }
 
 TEST(Camera, CentreAndPairGlides) {
-    G_Camera cam = makeCamera();
+    TestCamera cam = makeCamera();
     EXPECT_FALSE(cam.moveCenterToWithSpeed(Vector3f(10, 0, 0), 1000, 4));
     EXPECT_TRUE(near3(cam.getCenter(), 4, 0, 0));
     EXPECT_TRUE(near3(cam.getEye(), 0, 0, 10));
 
-    G_Camera pair = makeCamera();
+    TestCamera pair = makeCamera();
     EXPECT_FALSE(pair.movePairToWithSpeed(Vector3f(0, 0, -10), 1000, 4));
     EXPECT_TRUE(near3(pair.getCenter(), 0, 0, -4));
     EXPECT_TRUE(near3(pair.getEye(), 0, 0, 6));
@@ -166,7 +173,7 @@ TEST(Camera, CentreAndPairGlides) {
 }
 
 TEST(Camera, EyeAndCentreGlideReportsOnlyWhenBothArrive) {
-    G_Camera cam = makeCamera();
+    TestCamera cam = makeCamera();
     const Vector3f eyeTarget(0, 0, 20), centreTarget(0, 0, -1);
     // Eye 10 away at 5 per frame, centre 1 away at 5 per frame.
     EXPECT_FALSE(cam.moveEyeAndCenterToDesWithSpeed(eyeTarget, centreTarget, 1000, 1000, 5));
@@ -187,7 +194,7 @@ TEST(Camera, ZoomStopsAtTheLimit) {
         {60, false, 50, true, 50},    // already beyond the limit: pulled back to it
     };
     for (const Case& c : cases) {
-        G_Camera cam(1, 1, 0, Vector3f(0, 0, c.eyeZ), Vector3f(0, 0, 0), Vector3f(0, 1, 0));
+        TestCamera cam(1, 1, 0, Vector3f(0, 0, c.eyeZ), Vector3f(0, 0, 0), Vector3f(0, 1, 0));
         cam.setMoved(false);
         EXPECT_EQ(cam.zoomInAndOutWithTime(1000, c.limit, 100, c.zoomIn), c.reached) << c.eyeZ;
         EXPECT_TRUE(near3(cam.getEye(), 0, 0, c.endZ, 1e-3f)) << c.eyeZ;
@@ -197,7 +204,7 @@ TEST(Camera, ZoomStopsAtTheLimit) {
 }
 
 TEST(Camera, ZoomMovesTheHeightOfAnyCamera) {
-    G_Camera cam(1, 1, 0, Vector3f(0, 30, 40), Vector3f(0, 0, 0), Vector3f(0, 1, 0));
+    TestCamera cam(1, 1, 0, Vector3f(0, 30, 40), Vector3f(0, 0, 0), Vector3f(0, 1, 0));
     EXPECT_FALSE(cam.zoomInAndOutWithTime(1000, 10, 10, true));
     EXPECT_TRUE(near3(cam.getEye(), 0, 24, 32));
 }
@@ -211,7 +218,7 @@ TEST(Camera, MovesByDirectionAndDistance) {
         {G_Camera::CAMERA_TYPE_FREE, 0, 5, 8, 5},
     };
     for (const Case& c : cases) {
-        G_Camera cam(1, 1, c.type, Vector3f(0, 3, 10), Vector3f(0, 0, 0), Vector3f(0, 1, 0));
+        TestCamera cam(1, 1, c.type, Vector3f(0, 3, 10), Vector3f(0, 0, 0), Vector3f(0, 1, 0));
         cam.setHorizon(c.horizon);
         cam.setMoved(false);
         cam.move(Vector3f(2, c.dy, 0), std::sqrt(4 + c.dy * c.dy));
@@ -231,7 +238,7 @@ TEST(Camera, MovesAlongTheFrameAtItsSpeeds) {
         {9, 0, 10},
     };
     for (const Case& c : cases) {
-        G_Camera cam(1, 1, 0, Vector3f(0, 0, 10), Vector3f(0, 0, 0), Vector3f(0, 1, 0), 20, 30, 0);
+        TestCamera cam(1, 1, 0, Vector3f(0, 0, 10), Vector3f(0, 0, 0), Vector3f(0, 1, 0), 20, 30, 0);
         cam.setMoved(false);
         cam.move(c.direction, 100.0f);
         EXPECT_TRUE(near3(cam.getEye(), c.ex, 0, c.ez)) << c.direction;
@@ -242,7 +249,7 @@ TEST(Camera, MovesAlongTheFrameAtItsSpeeds) {
 
 TEST(Camera, MoveOffsetUsesTheHorizonRule) {
     // Looking straight down a slope: forward has a y part.
-    G_Camera cam(1, 1, G_Camera::CAMERA_TYPE_FREE, Vector3f(0, 3, 0), Vector3f(0, 0, -3),
+    TestCamera cam(1, 1, G_Camera::CAMERA_TYPE_FREE, Vector3f(0, 3, 0), Vector3f(0, 0, -3),
                  Vector3f(0, 1, 0));
     cam.setHorizon(1);
     cam.moveOffset(std::sqrt(18.0f), 0);
@@ -259,7 +266,7 @@ TEST(Camera, RotatesAboutEachAxis) {
         {7, 0, 0, -1, 0, 1, 0, 1, 0, 0},  // unknown axis: the frame stays
     };
     for (const Case& c : cases) {
-        G_Camera cam(1, 1, 0, Vector3f(1, 2, 3), Vector3f(1, 2, -7), Vector3f(0, 1, 0));
+        TestCamera cam(1, 1, 0, Vector3f(1, 2, 3), Vector3f(1, 2, -7), Vector3f(0, 1, 0));
         cam.setMoved(false);
         cam.rotate(c.axis, 90.0f);
         EXPECT_TRUE(near3(cam.getForwardVector(), c.fx, c.fy, c.fz)) << c.axis;
@@ -273,8 +280,8 @@ TEST(Camera, RotatesAboutEachAxis) {
 }
 
 TEST(Camera, QuaternionRotationMatchesTheYawAxis) {
-    G_Camera byAxis = makeCamera();
-    G_Camera byQuat = makeCamera();
+    TestCamera byAxis = makeCamera();
+    TestCamera byQuat = makeCamera();
     byAxis.rotate(G_Camera::ROTATE_YAW, 30.0f);
     Quaternion q;
     q.makeFromAxis(30.0f * 3.1415927f / 180.0f, 0, 1, 0);
@@ -288,7 +295,7 @@ TEST(Camera, QuaternionRotationMatchesTheYawAxis) {
                       byAxis.getCenter().z));
     EXPECT_TRUE(byQuat.getIsMoved());
     // The identity turns nothing but still puts the centre one unit ahead.
-    G_Camera still = makeCamera();
+    TestCamera still = makeCamera();
     still.rotate(Quaternion());
     EXPECT_TRUE(near3(still.getForwardVector(), 0, 0, -1));
     EXPECT_TRUE(near3(still.getCenter(), 0, 0, 9));
@@ -303,7 +310,7 @@ TEST(Camera, OrbitsAPointAboutTheVerticalAxis) {
         {360, 0, 10, 0, -1},
     };
     for (const Case& c : cases) {
-        G_Camera cam(1, 1, 0, Vector3f(0, 4, 10), Vector3f(0, 4, 0), Vector3f(0, 1, 0));
+        TestCamera cam(1, 1, 0, Vector3f(0, 4, 10), Vector3f(0, 4, 0), Vector3f(0, 1, 0));
         cam.setMoved(false);
         cam.rotateAroundPointY(Vector3f(0, 0, 0), c.degrees);
         EXPECT_TRUE(near3(cam.getEye(), c.ex, 4, c.ez, 1e-3f)) << c.degrees;
@@ -312,4 +319,20 @@ TEST(Camera, OrbitsAPointAboutTheVerticalAxis) {
         EXPECT_TRUE(cam.getIsMoved());
         EXPECT_TRUE(orthonormal(cam));
     }
+}
+
+TEST(Camera, IsAnEntityWithAScriptPart) {
+    TestCamera cam(7, 3, 0, Vector3f(0, 0, 10), Vector3f(0, 0, 0), Vector3f(0, 1, 0));
+    EXPECT_EQ(cam.mEntityId, 7);
+    EXPECT_EQ(cam.mEntityType, 65u);
+    EXPECT_EQ(cam.getMScriptId(), 3);
+    EXPECT_FALSE(cam.mPickable);
+    EXPECT_EQ(cam.mPickableId, WRONG_ID);
+    EXPECT_EQ(cam.mFrustumId, WRONG_ID);
+    // The script part reaches the same entity through the accessors.
+    Korrin::G_ABaseScriptEntity* script = &cam;
+    EXPECT_EQ(script->getEntityId(), 7);
+    EXPECT_EQ(script->getEntityType(), 65u);
+    // The camera's own eye is not the entity's position.
+    EXPECT_EQ(cam.mPosition.z, 0.0f);
 }
