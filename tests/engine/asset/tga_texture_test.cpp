@@ -248,6 +248,8 @@ TEST(TgaLoad, PackOrFileChoiceLogsTheExactLines) {
     const std::string missing = dir.file("missing.vxt");
     const std::string upper = dir.file("GRASS.tga");
     const std::string gone = dir.file("gone.tga");
+    const std::string longName(256, 'n');
+    const std::string longPack = "/" + std::string(511, 'p');
     struct Case { const char* label; const char* pack; const char* file; bool loads; std::string log; };
     const Case cases[] = {
         {"from the pack", good.c_str(), direct.c_str(), true, ""},
@@ -263,6 +265,12 @@ TEST(TgaLoad, PackOrFileChoiceLogsTheExactLines) {
         {"valid pack, null name", good.c_str(), nullptr, false,
          "Tga_Decoder: directly read trying failed, file null\n\n"},
         {"direct file missing", nullptr, gone.c_str(), false, "Tga_Decoder: open file : " + gone + " failed\n\n"},
+        {"name too long for a pack", good.c_str(), longName.c_str(), false,
+         "Tga_Decoder: file name of 256 bytes too long for a package, refused\n\n"},
+        {"pack path too long", longPack.c_str(), direct.c_str(), false,
+         "Tga_Decoder: package file path of 512 bytes too long, refused\n\n"},
+        {"direct path too long", nullptr, longPack.c_str(), false,
+         "Tga_Decoder: file path of 512 bytes too long, refused\n\n"},
     };
     for (const Case& c : cases) {
         CaptureStdout out;
