@@ -16,38 +16,38 @@ using namespace TestSupport;
 
 // A farm-animal-sized mesh: `vertices` vertices, twice as many triangles,
 // `frames` key frames, optionally `sets` normal sets per frame.
-Md2Spec meshSpec(int vertices, int frames, int sets) {
-    Md2Spec spec;
-    spec.skinWidth = 256;
-    spec.skinHeight = 256;
+Md2Content meshContent(int vertices, int frames, int sets) {
+    Md2Content content;
+    content.skinWidth = 256;
+    content.skinHeight = 256;
     for (int i = 0; i < vertices; ++i)
-        spec.texCoords.push_back({static_cast<int16_t>(i % 256), static_cast<int16_t>((i * 7) % 256)});
+        content.texCoords.push_back({static_cast<int16_t>(i % 256), static_cast<int16_t>((i * 7) % 256)});
     for (int i = 0; i < vertices * 2; ++i) {
         const uint16_t a = static_cast<uint16_t>(i % vertices), b = static_cast<uint16_t>((i + 1) % vertices),
                        c = static_cast<uint16_t>((i * 3 + 2) % vertices);
-        spec.triangles.push_back({{{a, b, c}}, {{a, b, c}}});
+        content.triangles.push_back({{{a, b, c}}, {{a, b, c}}});
     }
     for (int f = 0; f < frames; ++f) {
-        Md2FrameSpec frame;
+        Md2FrameContent frame;
         frame.scale = {{0.1f, 0.2f, 0.3f}};
         frame.translate = {{float(f), -1.0f, 2.0f}};
         for (int v = 0; v < vertices; ++v)
             frame.vertices.push_back({static_cast<uint8_t>(v + f), static_cast<uint8_t>(v * 3), static_cast<uint8_t>(v * 5), 0});
-        spec.frames.push_back(frame);
+        content.frames.push_back(frame);
     }
     if (sets > 0) {
-        spec.ident = kMd2NormalsIdent;
-        spec.normalSetsPerFrame = sets;
-        spec.normalBlocks.assign(static_cast<std::size_t>(frames * sets),
-                                 std::vector<Md2Normal>(spec.triangles.size() * 3, Md2Normal{{0, 1, 0}}));
+        content.ident = kMd2NormalsIdent;
+        content.normalSetsPerFrame = sets;
+        content.normalBlocks.assign(static_cast<std::size_t>(frames * sets),
+                                 std::vector<Md2Normal>(content.triangles.size() * 3, Md2Normal{{0, 1, 0}}));
     }
-    return spec;
+    return content;
 }
 
 void decode(benchmark::State& state, int sets) {
     const int vertices = static_cast<int>(state.range(0));
     const int frames = 20;
-    const std::string bytes = writeMd2(meshSpec(vertices, frames, sets));
+    const std::string bytes = writeMd2(meshContent(vertices, frames, sets));
     for (auto _ : state) {
         std::unique_ptr<Korrin::Md2> mesh(
             Korrin::Md2_Decoder::getInstance()->decodeMeshFromBytes(bytes.data(), bytes.size(), "bench"));
@@ -64,7 +64,7 @@ void BM_Md2DecodeWithNormals(benchmark::State& state) { decode(state, 4); }
 
 void BM_Md2Blend(benchmark::State& state) {
     const int vertices = static_cast<int>(state.range(0));
-    const std::string bytes = writeMd2(meshSpec(vertices, 20, 0));
+    const std::string bytes = writeMd2(meshContent(vertices, 20, 0));
     std::unique_ptr<Korrin::Md2> mesh(
         Korrin::Md2_Decoder::getInstance()->decodeMeshFromBytes(bytes.data(), bytes.size(), "bench"));
     if (!mesh) {

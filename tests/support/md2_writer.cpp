@@ -29,29 +29,29 @@ void putFixedText(std::string& out, const std::string& text, std::size_t width) 
 
 }  // namespace
 
-std::string writeMd2(const Md2Spec& spec) {
+std::string writeMd2(const Md2Content& content) {
     const int32_t vertexCount =
-        spec.frames.empty() ? 0 : static_cast<int32_t>(spec.frames[0].vertices.size());
-    const int32_t frameSize = 40 + 4 * vertexCount + spec.framePadding;
-    const bool variant = spec.normalSetsPerFrame != 0;
+        content.frames.empty() ? 0 : static_cast<int32_t>(content.frames[0].vertices.size());
+    const int32_t frameSize = 40 + 4 * vertexCount + content.framePadding;
+    const bool variant = content.normalSetsPerFrame != 0;
 
     std::string skins;
-    for (const std::string& name : spec.skins) putFixedText(skins, name, 64);
+    for (const std::string& name : content.skins) putFixedText(skins, name, 64);
 
     std::string texCoords;
-    for (const Md2TexCoordSpec& c : spec.texCoords) {
+    for (const Md2TexCoordContent& c : content.texCoords) {
         putInt16(texCoords, static_cast<uint16_t>(c.s));
         putInt16(texCoords, static_cast<uint16_t>(c.t));
     }
 
     std::string triangles;
-    for (const Md2TriangleSpec& tri : spec.triangles) {
+    for (const Md2TriangleContent& tri : content.triangles) {
         for (uint16_t v : tri.vertex) putInt16(triangles, v);
         for (uint16_t c : tri.texCoord) putInt16(triangles, c);
     }
 
     std::string frames;
-    for (const Md2FrameSpec& frame : spec.frames) {
+    for (const Md2FrameContent& frame : content.frames) {
         for (float s : frame.scale) putFloat(frames, s);
         for (float t : frame.translate) putFloat(frames, t);
         putFixedText(frames, frame.name, 16);
@@ -61,16 +61,16 @@ std::string writeMd2(const Md2Spec& spec) {
             frames.push_back(static_cast<char>(v.z));
             frames.push_back(static_cast<char>(v.normalIndex));
         }
-        frames.append(static_cast<std::size_t>(spec.framePadding), '\0');
+        frames.append(static_cast<std::size_t>(content.framePadding), '\0');
     }
 
     std::string glArea;
     if (variant) {
-        for (const std::vector<Md2Normal>& block : spec.normalBlocks)
+        for (const std::vector<Md2Normal>& block : content.normalBlocks)
             for (const Md2Normal& n : block)
                 for (float c : n) putFloat(glArea, c);
     } else {
-        for (int32_t word : spec.glCommands) putInt32(glArea, word);
+        for (int32_t word : content.glCommands) putInt32(glArea, word);
     }
 
     const int32_t skinsOffset = static_cast<int32_t>(kMd2HeaderSize);
@@ -81,17 +81,17 @@ std::string writeMd2(const Md2Spec& spec) {
     const int32_t endOffset = glOffset + static_cast<int32_t>(glArea.size());
 
     std::string out;
-    putInt32(out, spec.ident);
-    putInt32(out, spec.version);
-    putInt32(out, spec.skinWidth);
-    putInt32(out, spec.skinHeight);
+    putInt32(out, content.ident);
+    putInt32(out, content.version);
+    putInt32(out, content.skinWidth);
+    putInt32(out, content.skinHeight);
     putInt32(out, frameSize);
-    putInt32(out, static_cast<int32_t>(spec.skins.size()));
+    putInt32(out, static_cast<int32_t>(content.skins.size()));
     putInt32(out, vertexCount);
-    putInt32(out, static_cast<int32_t>(spec.texCoords.size()));
-    putInt32(out, static_cast<int32_t>(spec.triangles.size()));
-    putInt32(out, variant ? spec.normalSetsPerFrame : static_cast<int32_t>(spec.glCommands.size()));
-    putInt32(out, static_cast<int32_t>(spec.frames.size()));
+    putInt32(out, static_cast<int32_t>(content.texCoords.size()));
+    putInt32(out, static_cast<int32_t>(content.triangles.size()));
+    putInt32(out, variant ? content.normalSetsPerFrame : static_cast<int32_t>(content.glCommands.size()));
+    putInt32(out, static_cast<int32_t>(content.frames.size()));
     putInt32(out, skinsOffset);
     putInt32(out, texCoordsOffset);
     putInt32(out, trianglesOffset);

@@ -45,34 +45,34 @@ struct Md2VertexBytes {
     uint8_t x = 0, y = 0, z = 0, normalIndex = 0;
 };
 
-struct Md2FrameSpec {
+struct Md2FrameContent {
     std::array<float, 3> scale{{1.0f, 1.0f, 1.0f}};
     std::array<float, 3> translate{{0.0f, 0.0f, 0.0f}};
     std::string name = "frame";
     std::vector<Md2VertexBytes> vertices;
 };
 
-struct Md2TriangleSpec {
+struct Md2TriangleContent {
     std::array<uint16_t, 3> vertex{{0, 0, 0}};
     std::array<uint16_t, 3> texCoord{{0, 0, 0}};
 };
 
-struct Md2TexCoordSpec {
+struct Md2TexCoordContent {
     int16_t s = 0, t = 0;
 };
 
 using Md2Normal = std::array<float, 3>;
 
-struct Md2Spec {
+struct Md2Content {
     int32_t ident = kMd2PlainIdent;
     int32_t version = 8;
     int32_t skinWidth = 64;
     int32_t skinHeight = 64;
     std::vector<std::string> skins;  // 64-byte names
-    std::vector<Md2TexCoordSpec> texCoords;
-    std::vector<Md2TriangleSpec> triangles;
+    std::vector<Md2TexCoordContent> texCoords;
+    std::vector<Md2TriangleContent> triangles;
     // The vertex count is that of frame 0; every frame must have as many.
-    std::vector<Md2FrameSpec> frames;
+    std::vector<Md2FrameContent> frames;
     // Bytes after each frame's vertices (frame size grows by this much).
     int32_t framePadding = 0;
     // Plain MD2: GL-command words, written as they are.
@@ -86,7 +86,7 @@ struct Md2Spec {
 // The whole file. Sections follow the header in the order skins, texture
 // coordinates, triangles, frames, GL-command area, and the header's offsets
 // say so; the end offset is the file length.
-std::string writeMd2(const Md2Spec& spec);
+std::string writeMd2(const Md2Content& content);
 
 // Overwrites the little-endian int32 at `offset` (for corrupting a header).
 void patchInt32(std::string& bytes, std::size_t offset, int32_t value);

@@ -6,6 +6,7 @@
 #include "tests/support/capture_stdout.h"
 #include "tests/support/md2_writer.h"
 #include "tests/support/offscreen_gl.h"
+#include "tests/support/pack_writer.h"
 #include "tests/support/temp_dir.h"
 
 #include <GL/gl.h>
@@ -28,9 +29,9 @@ namespace {
 
 Md2VertexBytes vb(uint8_t x, uint8_t y, uint8_t z, uint8_t n = 0) { return Md2VertexBytes{x, y, z, n}; }
 
-Md2FrameSpec frame(std::array<float, 3> scale, std::array<float, 3> translate,
+Md2FrameContent frame(std::array<float, 3> scale, std::array<float, 3> translate,
                    std::vector<Md2VertexBytes> vertices) {
-    Md2FrameSpec f;
+    Md2FrameContent f;
     f.scale = scale;
     f.translate = translate;
     f.vertices = std::move(vertices);
@@ -39,37 +40,46 @@ Md2FrameSpec frame(std::array<float, 3> scale, std::array<float, 3> translate,
 
 // Two triangles over four vertices, two frames of different scale and
 // translation; skin 64 × 32 with a texture coordinate of negative s and t.
-Md2Spec quadSpec() {
-    Md2Spec spec;
-    spec.skinWidth = 64;
-    spec.skinHeight = 32;
-    spec.skins = {"skin.png"};
-    spec.texCoords = {{0, 0}, {64, 0}, {64, 32}, {-16, 40}};
-    spec.triangles = {{{{0, 1, 2}}, {{0, 1, 2}}}, {{{0, 2, 3}}, {{0, 2, 3}}}};
-    spec.frames = {
+Md2Content quadContent() {
+    Md2Content content;
+    content.skinWidth = 64;
+    content.skinHeight = 32;
+    content.skins = {"skin.png"};
+    content.texCoords = {{0, 0}, {64, 0}, {64, 32}, {-16, 40}};
+    content.triangles = {{{{0, 1, 2}}, {{0, 1, 2}}}, {{{0, 2, 3}}, {{0, 2, 3}}}};
+    content.frames = {
         frame({{1, 2, 0.5f}}, {{10, 20, 30}}, {vb(0, 0, 0), vb(4, 0, 0), vb(4, 6, 8), vb(0, 6, 8)}),
         frame({{2, 1, 1}}, {{0, 0, 0}}, {vb(0, 0, 0), vb(10, 0, 0), vb(10, 4, 2), vb(0, 4, 2)}),
     };
-    return spec;
+    return content;
 }
 
-// Engine positions of quadSpec's corners (file y and z exchanged), in
+// Engine positions of quadContent's corners (file y and z exchanged), in
 // triangle-corner order: vertices 0 1 2, 0 2 3.
 const xyz_t kQuadFrame0[6] = {{10, 30, 20}, {14, 30, 20}, {14, 34, 32}, {10, 30, 20}, {14, 34, 32}, {10, 34, 32}};
 const xyz_t kQuadFrame1[6] = {{0, 0, 0}, {20, 0, 0}, {20, 2, 4}, {0, 0, 0}, {20, 2, 4}, {0, 2, 4}};
 
-// The variant: quadSpec with `sets` normal sets per frame; normal i of block
+// One triangle spanning x -1..3, y 0..2, z -4..4.
+Md2Content boxContent() {
+    Md2Content content;
+    content.texCoords = {{0, 0}};
+    content.triangles = {{{{0, 1, 2}}, {{0, 0, 0}}}};
+    content.frames = {frame({{1, 1, 1}}, {{-1, -4, 0}}, {vb(0, 0, 0), vb(4, 8, 2), vb(0, 8, 0)})};
+    return content;
+}
+
+// The variant: quadContent with `sets` normal sets per frame; normal i of block
 // b is (b, i, 0.5).
-Md2Spec variantSpec(int sets) {
-    Md2Spec spec = quadSpec();
-    spec.ident = kMd2NormalsIdent;
-    spec.normalSetsPerFrame = sets;
+Md2Content variantContent(int sets) {
+    Md2Content content = quadContent();
+    content.ident = kMd2NormalsIdent;
+    content.normalSetsPerFrame = sets;
     for (int b = 0; b < 2 * sets; ++b) {
         std::vector<Md2Normal> block;
         for (int i = 0; i < 6; ++i) block.push_back({{float(b), float(i), 0.5f}});
-        spec.normalBlocks.push_back(block);
+        content.normalBlocks.push_back(block);
     }
-    return spec;
+    return content;
 }
 
 struct Decoded {
@@ -85,8 +95,8 @@ Decoded decodeBytes(const std::string& bytes, const char* name = "test.md2") {
     return d;
 }
 
-std::unique_ptr<Md2> load(const Md2Spec& spec) {
-    Decoded d = decodeBytes(writeMd2(spec));
+std::unique_ptr<Md2> load(const Md2Content& content) {
+    Decoded d = decodeBytes(writeMd2(content));
     EXPECT_TRUE(d.mesh) << d.log;
     EXPECT_EQ(d.log, "");
     return std::move(d.mesh);
@@ -105,7 +115,7 @@ void expectCorners(const xyz_t* actual, const xyz_t* expected, int count, const 
 // ------------------------------------------------------------------ reading
 
 TEST(Md2Read, ExchangesYAndZAndScalesEveryFrame) {
-    auto mesh = load(quadSpec());
+    auto mesh = load(quadContent());
     ASSERT_TRUE(mesh);
     EXPECT_EQ(mesh->mMeshType, 1);
     EXPECT_EQ(mesh->modelGetFrameLimitMax(), 2);
@@ -123,7 +133,7 @@ TEST(Md2Read, ExchangesYAndZAndScalesEveryFrame) {
 }
 
 TEST(Md2Read, TextureCoordinatesAreDividedByTheSkinAndFlippedInT) {
-    auto mesh = load(quadSpec());
+    auto mesh = load(quadContent());
     ASSERT_TRUE(mesh);
     const float expected[12] = {
         0, 1, 1, 1, 1, 0,             // tex coords 0 1 2
@@ -133,7 +143,7 @@ TEST(Md2Read, TextureCoordinatesAreDividedByTheSkinAndFlippedInT) {
 }
 
 TEST(Md2Read, VariantNormalBlocksAreReadInOrder) {
-    auto mesh = load(variantSpec(4));
+    auto mesh = load(variantContent(4));
     ASSERT_TRUE(mesh);
     ASSERT_NE(mesh->mFrameNormals, nullptr);
     EXPECT_EQ(mesh->normalSetCount(), 4);
@@ -158,7 +168,7 @@ TEST(Md2Read, GlCommandsAreNeverReadUnlessTheIdentIsTheVariant) {
         {"variant ident with no sets", kMd2NormalsIdent, 0, false},
     };
     for (const Case& c : cases) {
-        std::string bytes = writeMd2(quadSpec());
+        std::string bytes = writeMd2(quadContent());
         patchInt32(bytes, Md2Field::kIdent, c.ident);
         patchInt32(bytes, Md2Field::kGlCommandCount, c.glCount);
         patchInt32(bytes, Md2Field::kGlCommandsOffset, 1 << 30);
@@ -171,7 +181,7 @@ TEST(Md2Read, GlCommandsAreNeverReadUnlessTheIdentIsTheVariant) {
 }
 
 TEST(Md2Read, FramesLargerThanTheirVerticesAndEmptyMeshesLoad) {
-    Md2Spec padded = quadSpec();
+    Md2Content padded = quadContent();
     padded.framePadding = 12;
     auto mesh = load(padded);
     ASSERT_TRUE(mesh);
@@ -180,7 +190,7 @@ TEST(Md2Read, FramesLargerThanTheirVerticesAndEmptyMeshesLoad) {
     ASSERT_TRUE(mesh->prepareCurrenFrameWithOutNormal(1, 1, 0.0f, frame1));
     expectCorners(frame1, kQuadFrame1, 6, "padded frame 1");
 
-    Md2Spec empty;
+    Md2Content empty;
     empty.frames.resize(20);
     auto none = load(empty);
     ASSERT_TRUE(none);
@@ -227,7 +237,7 @@ TEST(Md2Read, HeadersThatDoNotFitTheFileAreRefusedWithOneLine) {
         {"texture index past the coordinates", false, 6, 0x0009, "names texture coordinate 9 of 4", true},
     };
     for (const Case& c : cases) {
-        std::string bytes = writeMd2(c.variant ? variantSpec(2) : quadSpec());
+        std::string bytes = writeMd2(c.variant ? variantContent(2) : quadContent());
         if (c.patchTriangle) {
             const std::size_t at = static_cast<std::size_t>(readInt32(bytes, Md2Field::kTrianglesOffset)) + c.offset;
             bytes[at] = static_cast<char>(c.value & 0xFF);
@@ -245,8 +255,8 @@ TEST(Md2Read, HeadersThatDoNotFitTheFileAreRefusedWithOneLine) {
 
 TEST(Md2Read, EveryTruncatedPrefixIsRefusedInMemoryAndFromAFile) {
     TempDir dir;
-    for (const Md2Spec& spec : {quadSpec(), variantSpec(3)}) {
-        const std::string good = writeMd2(spec);
+    for (const Md2Content& content : {quadContent(), variantContent(3)}) {
+        const std::string good = writeMd2(content);
         ASSERT_TRUE(decodeBytes(good).mesh);
         for (std::size_t length = 0; length < good.size(); ++length) {
             const std::string prefix = good.substr(0, length);
@@ -268,7 +278,7 @@ TEST(Md2Read, EveryTruncatedPrefixIsRefusedInMemoryAndFromAFile) {
 
 TEST(Md2Decoder, ReadsADirectFileThroughDecodeMesh) {
     TempDir dir;
-    const std::string path = dir.write("quad.md2", writeMd2(quadSpec()));
+    const std::string path = dir.write("quad.md2", writeMd2(quadContent()));
     CaptureStdout capture;
     std::unique_ptr<Korrin::G_ABaseMesh> mesh(Md2_Decoder::getInstance()->decodeMesh(nullptr, path.c_str(), 7));
     EXPECT_EQ(capture.finish(), "");
@@ -297,6 +307,88 @@ TEST(Md2Decoder, MissingFilesAndNamesFailWithTheirMessages) {
     }
 }
 
+TEST(Md2Decoder, ReadsAMeshFromAPackWithItsOffsetsCountedFromTheEntry) {
+    TempDir dir;
+    const std::string quad = writeMd2(quadContent());
+    const std::string box = writeMd2(boxContent());
+    // An entry at byte 300: every section offset of its header is added to 300.
+    std::string at300 = packMagic() + le32(1) + packEntry("m.md2", int32_t(quad.size()), 300);
+    at300.resize(300, '\x55');
+    at300 += quad;
+    struct Case {
+        const char* what;
+        std::string pack;
+        const char* name;
+        const xyz_t* expected;  // null: refused
+        std::string log;
+    };
+    const Case cases[] = {
+        {"second entry", buildPack({{"other.bin", std::string(37, 'x')}, {"meshes/quad.md2", quad}}),
+         "meshes/quad.md2", kQuadFrame0, ""},
+        {"entry at 300", at300, "m.md2", kQuadFrame0, ""},
+        {"first of two equal names wins", buildPack({{"a.md2", quad}, {"a.md2", box}}), "a.md2", kQuadFrame0, ""},
+        {"name differing in case", buildPack({{"Quad.md2", quad}}), "quad.md2", nullptr,
+         "Md2_Decoder: mesh file quad.md2 not found in package\n\n"},
+        {"empty pack file", "", "quad.md2", nullptr, "Md2_Decoder: mesh file quad.md2 not found in package\n\n"},
+        {"negative entry count", packMagic() + le32(-3), "quad.md2", nullptr,
+         "Md2_Decoder: mesh file quad.md2 not found in package\n\n"},
+        {"mesh cut by the end of the pack", buildPack({{"q.md2", quad.substr(0, quad.size() - 5)}}), "q.md2",
+         nullptr, "Md2_Decoder: mesh q.md2: sections need"},
+    };
+    for (const Case& c : cases) {
+        const std::string pack = dir.write("pack.vxt", c.pack);
+        CaptureStdout capture;
+        std::unique_ptr<Korrin::G_ABaseMesh> mesh(Md2_Decoder::getInstance()->decodeMesh(pack.c_str(), c.name, 0));
+        const std::string log = capture.finish();
+        EXPECT_EQ(log.substr(0, c.log.size()), c.log) << c.what;
+        if (!c.expected) {
+            EXPECT_FALSE(mesh) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(mesh) << c.what << ": " << log;
+        expectCorners(static_cast<Md2*>(mesh.get())->mCurrentFrame, c.expected, 6, c.what);
+    }
+    // A valid pack is the only source: a direct file under the wanted name is not read.
+    const std::string direct = dir.write("direct.md2", quad);
+    const std::string pack = dir.write("pack.vxt", buildPack({{"other.md2", quad}}));
+    CaptureStdout capture;
+    std::unique_ptr<Korrin::G_ABaseMesh> mesh(
+        Md2_Decoder::getInstance()->decodeMesh(pack.c_str(), direct.c_str(), 0));
+    EXPECT_FALSE(mesh);
+    EXPECT_EQ(capture.finish(), "Md2_Decoder: mesh file " + direct + " not found in package\n\n");
+}
+
+TEST(Md2Decoder, AnInvalidOrMissingPackFallsBackToTheDirectFile) {
+    TempDir dir;
+    const std::string direct = dir.write("quad.md2", writeMd2(quadContent()));
+    std::string wrongMagic = buildPack({{direct, writeMd2(boxContent())}});
+    wrongMagic[4] = 'X';  // "vxt1X": not the magic although it starts with it
+    const std::string invalid = dir.write("invalid.vxt", wrongMagic);
+    const std::string missing = dir.file("missing.vxt");
+    struct Case {
+        std::string pack;
+        std::string log;
+    };
+    const Case cases[] = {
+        {invalid, "Md2_Decoder: package file invalid, try directly read\n\n"},
+        {missing, "Md2_Decoder: package file: " + missing + " read failed, try directly read\n\n"},
+    };
+    for (const Case& c : cases) {
+        CaptureStdout capture;
+        std::unique_ptr<Korrin::G_ABaseMesh> mesh(
+            Md2_Decoder::getInstance()->decodeMesh(c.pack.c_str(), direct.c_str(), 0));
+        EXPECT_EQ(capture.finish(), c.log);
+        ASSERT_TRUE(mesh) << c.pack;
+        expectCorners(static_cast<Md2*>(mesh.get())->mCurrentFrame, kQuadFrame0, 6, "fallback");
+    }
+    // Asked for a pack directly, a missing pack is simply a failure.
+    CaptureStdout capture;
+    std::unique_ptr<Md2> none(
+        Md2_Decoder::getInstance()->decodeMeshFromPackageFile(missing.c_str(), "quad.md2", 0));
+    EXPECT_FALSE(none);
+    EXPECT_EQ(capture.finish(), "Md2_Decoder: package file open failed\n\n");
+}
+
 TEST(Md2Decoder, IsASingletonUntilDeleted) {
     Md2_Decoder* first = Md2_Decoder::getInstance();
     EXPECT_EQ(Md2_Decoder::getInstance(), first);
@@ -309,7 +401,7 @@ TEST(Md2Decoder, IsASingletonUntilDeleted) {
 // ----------------------------------------------------------------- blending
 
 TEST(Md2Blend, BlendsTwoFramesAndClampsTheFactorAboveOne) {
-    auto mesh = load(quadSpec());
+    auto mesh = load(quadContent());
     ASSERT_TRUE(mesh);
     xyz_t mid[6];
     for (int i = 0; i < 6; ++i)
@@ -337,7 +429,7 @@ TEST(Md2Blend, BlendsTwoFramesAndClampsTheFactorAboveOne) {
 }
 
 TEST(Md2Blend, FramesOutsideTheMeshAreRefused) {
-    auto mesh = load(quadSpec());
+    auto mesh = load(quadContent());
     ASSERT_TRUE(mesh);
     const int pairs[][2] = {{-1, 0}, {0, -1}, {2, 0}, {0, 2}, {INT_MIN, 0}, {0, INT_MAX}};
     for (const auto& p : pairs) {
@@ -353,7 +445,7 @@ TEST(Md2Blend, FramesOutsideTheMeshAreRefused) {
 }
 
 TEST(Md2Blend, PrecomputedFramesStepThroughEveryKeyFrameAndWrapToFrameZero) {
-    auto mesh = load(quadSpec());
+    auto mesh = load(quadContent());
     ASSERT_TRUE(mesh);
     mesh->prepareAllFrames(4);
     ASSERT_NE(mesh->mAllFrames, nullptr);
@@ -377,7 +469,7 @@ TEST(Md2Blend, PrecomputedFramesStepThroughEveryKeyFrameAndWrapToFrameZero) {
 
 TEST(Md2Blend, SmoothNormalsAverageTheFacesThatShareACorner) {
     // Two triangles folded along the y axis: one facing +z, one facing +x.
-    Md2Spec fold;
+    Md2Content fold;
     fold.texCoords = {{0, 0}};
     fold.triangles = {{{{0, 2, 1}}, {{0, 0, 0}}}, {{{0, 1, 3}}, {{0, 0, 0}}}};
     fold.frames = {frame({{1, 1, 1}}, {{0, 0, 0}}, {vb(0, 0, 0), vb(0, 0, 16), vb(16, 0, 0), vb(0, 16, 0)})};
@@ -419,15 +511,6 @@ TEST(Md2Blend, SmoothNormalsAverageTheFacesThatShareACorner) {
 
 namespace {
 
-// One triangle spanning x -1..3, y 0..2, z -4..4.
-Md2Spec boxSpec() {
-    Md2Spec spec;
-    spec.texCoords = {{0, 0}};
-    spec.triangles = {{{{0, 1, 2}}, {{0, 0, 0}}}};
-    spec.frames = {frame({{1, 1, 1}}, {{-1, -4, 0}}, {vb(0, 0, 0), vb(4, 8, 2), vb(0, 8, 0)})};
-    return spec;
-}
-
 void expectFloats(const float* actual, const std::vector<float>& expected, const char* what) {
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_FLOAT_EQ(actual[i], expected[i]) << what << " " << i;
 }
@@ -435,7 +518,7 @@ void expectFloats(const float* actual, const std::vector<float>& expected, const
 }  // namespace
 
 TEST(Md2Shapes, BoxSphereAndPlanesOfTheCurrentFrame) {
-    auto mesh = load(boxSpec());
+    auto mesh = load(boxContent());
     ASSERT_TRUE(mesh);
     float box[15], wall[15], sphere[4], horizontal[12], vertical[12];
     mesh->modelGetOBBbox(box);
@@ -452,7 +535,7 @@ TEST(Md2Shapes, BoxSphereAndPlanesOfTheCurrentFrame) {
 }
 
 TEST(Md2Shapes, FollowTheFrameLastPreparedOrTheFirstPrecomputedOne) {
-    auto mesh = load(quadSpec());
+    auto mesh = load(quadContent());
     ASSERT_TRUE(mesh);
     float box[15];
     mesh->modelGetOBBbox(box);
@@ -469,7 +552,7 @@ TEST(Md2Shapes, FollowTheFrameLastPreparedOrTheFirstPrecomputedOne) {
 }
 
 TEST(Md2Shapes, AMeshWithoutTrianglesReportsTheStartValues) {
-    Md2Spec empty;
+    Md2Content empty;
     empty.frames.resize(1);
     auto mesh = load(empty);
     ASSERT_TRUE(mesh);
@@ -482,7 +565,7 @@ TEST(Md2Shapes, AMeshWithoutTrianglesReportsTheStartValues) {
 TEST(Md2Shapes, AReleasedMeshIsNeitherMeasuredNorDrawn) {
     OffscreenGL gl(16, 16);
     ASSERT_TRUE(gl.ok());
-    auto mesh = load(boxSpec());
+    auto mesh = load(boxContent());
     ASSERT_TRUE(mesh);
     mesh->prepareAllFrames(3);
     mesh->initJointTriangleList(mesh->mCurrentFrame);
@@ -523,15 +606,15 @@ namespace {
 // A 16 × 16 square in the x-y plane (file z is the engine's y): frame 0 at
 // the origin, frame 1 moved by (32, 32). Every corner samples texture
 // coordinate (8, 8) of a 16 × 32 skin: s 0.5, t 1 − 0.25.
-Md2Spec drawSpec() {
-    Md2Spec spec;
-    spec.skinWidth = 16;
-    spec.skinHeight = 32;
-    spec.texCoords = {{8, 8}};
-    spec.triangles = {{{{0, 1, 2}}, {{0, 0, 0}}}, {{{0, 2, 3}}, {{0, 0, 0}}}};
+Md2Content drawContent() {
+    Md2Content content;
+    content.skinWidth = 16;
+    content.skinHeight = 32;
+    content.texCoords = {{8, 8}};
+    content.triangles = {{{{0, 1, 2}}, {{0, 0, 0}}}, {{{0, 2, 3}}, {{0, 0, 0}}}};
     const std::vector<Md2VertexBytes> square = {vb(0, 0, 0), vb(16, 0, 0), vb(16, 0, 16), vb(0, 0, 16)};
-    spec.frames = {frame({{1, 1, 1}}, {{0, 0, 0}}, square), frame({{1, 1, 1}}, {{32, 0, 32}}, square)};
-    return spec;
+    content.frames = {frame({{1, 1, 1}}, {{0, 0, 0}}, square), frame({{1, 1, 1}}, {{32, 0, 32}}, square)};
+    return content;
 }
 
 // A 64 × 64 window showing x 0..64, y 0..64 one unit per pixel.
@@ -554,7 +637,7 @@ const Pixel kBlack{0, 0, 0, 255};
 TEST(Md2Draw, DrawsTheBlendedFrameIntoTheBuffer) {
     OffscreenGL gl(64, 64);
     ASSERT_TRUE(gl.ok());
-    auto mesh = load(drawSpec());
+    auto mesh = load(drawContent());
     ASSERT_TRUE(mesh);
     struct Case {
         float t;
@@ -595,7 +678,7 @@ TEST(Md2Draw, DrawsTheBlendedFrameIntoTheBuffer) {
 TEST(Md2Draw, SamplesTheSkinWithTCountedFromItsTop) {
     OffscreenGL gl(64, 64);
     ASSERT_TRUE(gl.ok());
-    auto mesh = load(drawSpec());
+    auto mesh = load(drawContent());
     ASSERT_TRUE(mesh);
     // 1 × 2 texture: GL row 0 (bottom of the picture) green, row 1 (top) red.
     const unsigned char pixels[] = {0, 255, 0, 255, 255, 0, 0, 255};
@@ -631,7 +714,7 @@ GLvoid* normalPointer() {
 TEST(Md2Draw, TheBlendFactorSelectsTheNormalSetOfTheFirstFrame) {
     OffscreenGL gl(16, 16);
     ASSERT_TRUE(gl.ok());
-    auto mesh = load(variantSpec(4));
+    auto mesh = load(variantContent(4));
     ASSERT_TRUE(mesh);
     struct Case {
         int frame;
@@ -662,15 +745,15 @@ TEST(Md2Draw, TheBlendFactorSelectsTheNormalSetOfTheFirstFrame) {
 
 namespace {
 
-// drawSpec with one frame and two normal sets: set 0 faces the viewer, set 1 away.
-Md2Spec litSpec() {
-    Md2Spec spec = drawSpec();
-    spec.frames.resize(1);
-    spec.ident = kMd2NormalsIdent;
-    spec.normalSetsPerFrame = 2;
-    spec.normalBlocks = {std::vector<Md2Normal>(6, Md2Normal{{0, 0, 1}}),
+// drawContent with one frame and two normal sets: set 0 faces the viewer, set 1 away.
+Md2Content litContent() {
+    Md2Content content = drawContent();
+    content.frames.resize(1);
+    content.ident = kMd2NormalsIdent;
+    content.normalSetsPerFrame = 2;
+    content.normalBlocks = {std::vector<Md2Normal>(6, Md2Normal{{0, 0, 1}}),
                          std::vector<Md2Normal>(6, Md2Normal{{0, 0, -1}})};
-    return spec;
+    return content;
 }
 
 void setUpLight() {
@@ -687,7 +770,7 @@ void setUpLight() {
 TEST(Md2Draw, StoredNormalsShadeTheDrawnFrame) {
     OffscreenGL gl(64, 64);
     ASSERT_TRUE(gl.ok());
-    auto mesh = load(litSpec());
+    auto mesh = load(litContent());
     ASSERT_TRUE(mesh);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
@@ -708,7 +791,7 @@ TEST(Md2Draw, StoredNormalsShadeTheDrawnFrame) {
 TEST(Md2Draw, AMeshWithoutStoredNormalsNeverLetsGlReadAStaleNormalArray) {
     OffscreenGL gl(64, 64);
     ASSERT_TRUE(gl.ok());
-    auto mesh = load(drawSpec());
+    auto mesh = load(drawContent());
     ASSERT_TRUE(mesh);
     // A stale normal array facing away from the light; the current normal faces it.
     const std::vector<GLfloat> stale(18, -1.0f);
