@@ -431,20 +431,6 @@ TEST_F(FrameRenderTest, SecondShadowGenerationReplacesTheFirst) {
     EXPECT_EQ(render->mShadowVertices[1], 1.4f);
 }
 
-// Looking straight down: world x to the right, world -z up the window, one
-// unit per pixel with the world origin at window (32, 32).
-void lookDown() {
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-32, 32, -32, 32, -100, 100);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glRotatef(90, 1, 0, 0);
-    glColor4f(1, 1, 1, 1);
-}
-
 TEST_F(FrameRenderTest, ShadowQuadIsDrawnUnderTheEntity) {
     GLAT::disableCullFace();
     ocean->getTexturePool()->put(-1, new SolidTexture(0, 200, 100));
@@ -467,7 +453,7 @@ TEST_F(FrameRenderTest, ShadowQuadIsDrawnUnderTheEntity) {
         G_ABaseRenderEntity* render = castToRenderEntity(entity.get());
         render->generateTeraShadow(ocean);
         if (c.withScale) render->mShadowScale = new Vector3f(c.shadowScale);
-        lookDown();
+        lookStraightDown();
         CaptureStdout out;
         drawOnce(render, 16);
         EXPECT_EQ(out.finish(), "") << c.what;
@@ -480,7 +466,7 @@ TEST_F(FrameRenderTest, ShadowQuadIsDrawnUnderTheEntity) {
     // Without a generated quad the flag draws nothing and says nothing.
     auto bare = std::unique_ptr<G_ABaseEntity>(new G_FrameRenderEntity(kModelId, kRenderFlagShadow | 1, false, 1));
     castToRenderEntity(bare.get())->mShadowScale = new Vector3f(1, 1, 1);
-    lookDown();
+    lookStraightDown();
     CaptureStdout out;
     drawOnce(castToRenderEntity(bare.get()), 16);
     EXPECT_EQ(out.finish(), "");

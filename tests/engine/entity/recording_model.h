@@ -25,6 +25,8 @@ struct ModelCall {
     bool blending = false;
     bool culling = false;
     bool lighting = false;
+    bool light0 = false;
+    bool light1 = false;
     std::array<float, 4> colour{};
     std::array<float, 16> modelView{};
 };
@@ -67,6 +69,8 @@ private:
         call.blending = glIsEnabled(GL_BLEND);
         call.culling = glIsEnabled(GL_CULL_FACE);
         call.lighting = glIsEnabled(GL_LIGHTING);
+        call.light0 = glIsEnabled(GL_LIGHT0);
+        call.light1 = glIsEnabled(GL_LIGHT1);
         glGetFloatv(GL_CURRENT_COLOR, call.colour.data());
         glGetFloatv(GL_MODELVIEW_MATRIX, call.modelView.data());
         calls.push_back(call);
@@ -98,5 +102,21 @@ public:
     void generateTexture() override { generateWith(nullptr, "SolidTexture"); }
     static constexpr int kSide = 64;
 };
+
+// Looking straight down at a 64 × 64 window: world x to the right, world -z
+// up the window, one unit per pixel, the world origin at window (32, 32);
+// higher world y is nearer. Clears colour and depth.
+inline void lookStraightDown() {
+    glClearColor(0, 0, 0, 1);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-32, 32, -32, 32, -100, 100);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotatef(90, 1, 0, 0);
+    glColor4f(1, 1, 1, 1);
+}
 
 }  // namespace EntityFakes
