@@ -48,8 +48,15 @@ void G_EventManager::release() {
 void G_EventManager::forgetView(G_View* view) {
     if (view == nullptr) return;
     mQueue.removeByView(view);
-    if (mCurrentViewDown == view) mCurrentViewDown = nullptr;
-    if (mCurrentViewMove == view) mCurrentViewMove = nullptr;
+    // The pointer is no longer over the view that went: pointer state 0.
+    if (mCurrentViewDown == view) {
+        mCurrentViewDown = nullptr;
+        if (mPointerState == 2) mPointerState = 0;
+    }
+    if (mCurrentViewMove == view) {
+        mCurrentViewMove = nullptr;
+        if (mPointerState == 1) mPointerState = 0;
+    }
     if (mActiveView == view) mActiveView = nullptr;
     if (mVirtualMouse == view) mVirtualMouse = nullptr;
 }

@@ -31,6 +31,9 @@ G_View::G_View()
     : mLayoutParams(new G_LayoutParams(G_LayoutParams::WRAP_CONTENT, G_LayoutParams::WRAP_CONTENT, 0, 0)) {}
 
 G_View::~G_View() {
+    // Deleted directly while still held by a group: the group lets go first.
+    // (The root is its own parent and its lists are gone by now.)
+    if (mParent != nullptr && mParent != this && mParent->isChild(this)) mParent->forgetChild(this);
     if (G_EventManager* manager = G_EventManager::existingInstance()) manager->forgetView(this);
     if (G_GUIEntityPool* pool = G_GUIEntityPool::existingInstance()) pool->forgetView(this);
     deleteListeners(mMouseListeners);

@@ -7,8 +7,9 @@
 // Ownership: a view owns its layout params and its listeners (each listener
 // object is deleted once, even if it was added twice); its texture is not
 // owned. The group it is added to owns the view.
-// When a view dies it forgets itself everywhere: the event manager's queue
-// and tracked views, and the GUI entity pool's id registry.
+// When a view dies it forgets itself everywhere: its group's orders and
+// radio group (if deleted directly), the event manager's queue and tracked
+// views, and the GUI entity pool's id registry.
 // No lock: every caller holds the engine lock; GL work (draw,
 // releaseTexture) happens in the frame on the window thread.
 #pragma once

@@ -166,10 +166,14 @@ void G_ViewGroup::removeView(G_View* view) {
         logPrint("G_ViewGroup", "removeView: the view is not a child of this group, refused");
         return;
     }
-    mDrawOrder.erase(std::remove(mDrawOrder.begin(), mDrawOrder.end(), view), mDrawOrder.end());
-    mInsertionOrder.erase(std::remove(mInsertionOrder.begin(), mInsertionOrder.end(), view), mInsertionOrder.end());
-    if (view->getGroupId() != -1) removeViewFromGroup(view);
+    forgetChild(view);
     disposeChild(view, true);
+}
+
+void G_ViewGroup::forgetChild(G_View* child) {
+    mDrawOrder.erase(std::remove(mDrawOrder.begin(), mDrawOrder.end(), child), mDrawOrder.end());
+    mInsertionOrder.erase(std::remove(mInsertionOrder.begin(), mInsertionOrder.end(), child), mInsertionOrder.end());
+    if (child->getGroupId() != -1) removeViewFromGroup(child);
 }
 
 void G_ViewGroup::removeAllViews() {
@@ -188,8 +192,10 @@ void G_ViewGroup::disposeChild(G_View* child, bool mayDefer) {
     G_EventManager* manager = G_EventManager::existingInstance();
     if (mayDefer && manager != nullptr && manager->isDispatching()) {
         // Its listeners may still be running: take it out of every registry
-        // now and delete it once the event is done.
+        // now and delete it once the event is done. It no longer points at
+        // its old group, which may be gone by then.
         forgetSubtree(child);
+        child->setParent(nullptr);
         manager->deleteAfterDispatch(child);
         return;
     }

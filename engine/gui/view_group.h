@@ -91,6 +91,9 @@ protected:
     std::map<unsigned int, std::list<G_View*>> mRadioGroups;
 
 private:
+    // Takes a child that is being deleted directly out of both orders and
+    // its radio group, so the group never holds a freed view.
+    void forgetChild(G_View* child);
     // Deletes a child that has left both orders, or hands it to the event
     // manager when an event is being dispatched.
     static void disposeChild(G_View* child, bool mayDefer);

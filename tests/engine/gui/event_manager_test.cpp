@@ -213,6 +213,20 @@ TEST_F(EventManagerTest, KeysGoToTheVirtualMouseThenTheActiveView) {
     EXPECT_EQ(journal, (Journal{"kb keydown 2 s0", "ka keydown 1 s0", "kb keyup 2 s0", "ka keyup 1 s0"}));
 }
 
+TEST_F(EventManagerTest, ViewUnderADragThatIsRemovedIsForgotten) {
+    events->importMouseDown(10, 90);
+    events->importMouseMove(120, 90);
+    events->processEvent();
+    ASSERT_EQ(events->getCurrentViewMove(), b);
+    root->removeView(b);
+    EXPECT_EQ(events->getCurrentViewMove(), nullptr);
+    events->importMouseMove(20, 90);
+    events->importMouseUp(20, 90);
+    EXPECT_EQ(events->processEvent(), 0);
+    EXPECT_EQ(journal, (Journal{"a down 1 s2", "a exited 1 s1", "b entered 2 s1", "a entered 1 s2", "a up 1 s2",
+                                "a clicked 1 s0"}));
+}
+
 TEST_F(EventManagerTest, SendEventProcessesAtOnceAndLeavesTheEventToTheCaller) {
     G_MouseEvent click(EVENT_MOUSE_CLICKED, b, 7, 7);
     events->sendEvent(&click);

@@ -283,3 +283,26 @@ TEST_F(ViewGroupTest, PoolReleaseEmptiesTheRootAndKeepsIt) {
     EXPECT_EQ(root->getChildCount(), 0u);
     EXPECT_EQ(pool->getViewById(5), nullptr);
 }
+
+// The game deletes views it registered: a direct delete lets the group,
+// its radio group and the registry go of the view first.
+TEST_F(ViewGroupTest, DirectDeleteOfAChildLeavesTheGroupClean) {
+    G_ViewGroup* bar = new G_ViewGroup();
+    root->addView(bar, nullptr);
+    G_View* keep = new G_View();
+    G_View* doomed = new G_View();
+    keep->setGroupId(1);
+    doomed->setGroupId(1);
+    bar->addView(keep, nullptr);
+    bar->addView(doomed, nullptr);
+    pool->registerView(30, doomed);
+    delete doomed;
+    EXPECT_EQ(bar->getChildCount(), 1u);
+    EXPECT_EQ(bar->getInsertionOrder().size(), 1u);
+    EXPECT_EQ(bar->getGroupViews(1).size(), 1u);
+    EXPECT_EQ(pool->getViewById(30), nullptr);
+    G_MouseEvent click(EVENT_MOUSE_CLICKED, keep, 0, 0);
+    keep->processMouseEvent(&click);  // the radio reset touches no freed view
+    delete bar;
+    EXPECT_EQ(root->getChildCount(), 0u);
+}
