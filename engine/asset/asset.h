@@ -57,6 +57,7 @@ public:
     // Deletes the GL texture if there is one and forgets its name.
     void deleteTexture();
     unsigned char* getImageData() { return mImageData; }
+    const unsigned char* getImageData() const { return mImageData; }
     // Replaces the buffer by an uninitialised one of `size` bytes holding
     // `components` bytes per pixel (a negative size leaves no buffer).
     void initBufferSize(int size, unsigned int components);

@@ -107,7 +107,7 @@ bool G_Tga_Decoder::decodeImage(std::FILE* file, G_ABaseTexture* texture) {
     const uint8_t idLength = in.u8();
     const uint8_t colourMapType = in.u8();
     const uint8_t imageType = in.u8();
-    in.skip(5 + 4);  // colour-map specification, origin
+    in.skip(5 + 4);  // colour-map fields, origin
     const uint16_t width = in.u16le();
     const uint16_t height = in.u16le();
     const uint8_t depth = in.u8();

@@ -18,7 +18,7 @@ std::string buildTga(const TgaImage& image) {
     out += static_cast<char>(image.id.size() & 0xFF);
     out += static_cast<char>(image.colourMapType);
     out += static_cast<char>(image.imageType);
-    out += std::string(5, '\0');  // colour-map specification
+    out += std::string(5, '\0');  // colour-map fields
     out += std::string(4, '\0');  // x and y origin
     putLe16(out, image.width);
     putLe16(out, image.height);

@@ -190,7 +190,7 @@ TEST(TgaDecode, ShortPixelDataIsFilledNotLeftUndefined) {
 
 TEST(TgaDecode, EveryTruncatedPrefix) {
     // A prefix without a whole header and ID field is refused; a longer one
-    // decodes exactly as the prefix followed by the designed fill bytes
+    // decodes exactly as the prefix followed by the fill bytes
     // (0 uncompressed, 255 run-length).
     TempDir dir;
     struct Case { const char* label; TgaImage tga; char fill; };
