@@ -1,0 +1,17 @@
+// tests/support/engine_reset.cpp
+#include "tests/support/engine_reset.h"
+
+#include "engine/core/data_ocean.h"
+#include "engine/core/messenger.h"
+#include "engine/render/frustum.h"
+
+namespace TestSupport {
+
+void resetEngine() {
+    // Managers first: they hold pointers into the messenger.
+    delete Korrin::G_FrustumManager::getInstance();
+    delete Korrin::G_Messenger::getInstance();
+    Korrin::G_DataOcean::getInstance()->release();
+}
+
+}  // namespace TestSupport
