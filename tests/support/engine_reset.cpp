@@ -4,6 +4,7 @@
 #include "engine/core/data_ocean.h"
 #include "engine/core/messenger.h"
 #include "engine/render/frustum.h"
+#include "engine/render/pick_ray.h"
 #include "engine/render/render_manager.h"
 
 namespace TestSupport {
@@ -11,6 +12,7 @@ namespace TestSupport {
 void resetEngine() {
     // Managers first: they hold pointers into the messenger.
     delete Korrin::G_FrustumManager::getInstance();
+    delete Korrin::G_PickRayManager::getInstance();
     delete Korrin::G_RenderManager::getInstance();
     delete Korrin::G_Messenger::getInstance();
     Korrin::G_DataOcean::getInstance()->release();
