@@ -38,6 +38,8 @@ void G_EventManager::postEvent(G_Event* event) {
 }
 
 void G_EventManager::removeEventByView(G_View* view) {
+    // Null would purge raw input, among it a move that must release a held-back up.
+    if (view == nullptr) return;
     mQueue.removeByView(view);
 }
 

@@ -105,6 +105,11 @@ TEST_F(EventManagerQueue, RemoveByViewAndReleaseKeepTrackedViews) {
     EXPECT_EQ(left[0].first, EVENT_MOUSE_ENTERED);
     EXPECT_EQ(left[1].first, EVENT_VIEW_SHOWN);
 
+    // Purging "no view" must not throw away raw input.
+    events->importMouseMove(7, 90);
+    events->removeEventByView(nullptr);
+    EXPECT_EQ(events->getQueueSize(), 3u);
+
     events->release();
     EXPECT_EQ(events->getQueueSize(), 0u);
     EXPECT_EQ(events->getCurrentViewDown(), a);
