@@ -6,6 +6,7 @@
 #include "engine/render/frustum.h"
 #include "engine/render/pick_ray.h"
 #include "engine/render/render_manager.h"
+#include "engine/scene/scene_manager.h"
 
 namespace TestSupport {
 
@@ -14,6 +15,7 @@ void resetEngine() {
     delete Korrin::G_FrustumManager::getInstance();
     delete Korrin::G_PickRayManager::getInstance();
     delete Korrin::G_RenderManager::getInstance();
+    delete Korrin::G_SceneManager::getInstance();
     delete Korrin::G_Messenger::getInstance();
     Korrin::G_DataOcean::getInstance()->release();
 }
