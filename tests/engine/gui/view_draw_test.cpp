@@ -155,3 +155,30 @@ TEST(ViewTreeDraw, ClippedChildShowsTheVisiblePartOfItsImage) {
     delete pool;
     halves.deleteTexture();
 }
+
+TEST(GuiEntityPoolGL, GenerateUploadsEveryRegisteredTextureAndFreesItsPixels) {
+    OffscreenGL gl(8, 8);
+    ASSERT_TRUE(gl.ok());
+    G_GUIEntityPool* pool = G_GUIEntityPool::getInstance();
+    SolidTexture* a = new SolidTexture(2, 2, 0xFF0000FF);
+    SolidTexture* b = new SolidTexture(2, 2, 0x00FF00FF);
+    pool->registerTexture(a);
+    pool->registerTexture(b);
+    pool->generateTexture();
+    EXPECT_EQ(a->generations, 1);
+    EXPECT_EQ(b->generations, 1);
+    EXPECT_EQ(a->getImageData(), nullptr);
+    EXPECT_NE(b->m_texID, kNoTexture);
+    pool->generateTexture();
+    EXPECT_EQ(a->generations, 1);  // already generated
+    // A lost context: names forgotten, the next generation reloads the pixels.
+    const unsigned int oldName = a->m_texID;
+    pool->androidResume();
+    EXPECT_EQ(a->m_texID, kNoTexture);
+    pool->generateTexture();
+    EXPECT_EQ(a->generations, 2);
+    EXPECT_EQ(a->reloads, 1);
+    GLuint stale = oldName;
+    glDeleteTextures(1, &stale);
+    delete pool;  // deletes both textures and their GL names
+}
