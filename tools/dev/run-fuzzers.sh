@@ -3,12 +3,14 @@
 set -euo pipefail
 build=${1:-build-test}
 seconds=${FUZZ_SECONDS:-20}
-shopt -s nullglob
-targets=("$build"/fuzz/*_fuzz)
+targets=()
+for f in "$build"/fuzz/*_fuzz; do
+  [ -f "$f" ] && [ -x "$f" ] && targets+=("$f")
+done
 [ ${#targets[@]} -eq 0 ] && { echo "fuzz: no targets built"; exit 0; }
 for target in "${targets[@]}"; do
   name=$(basename "$target")
-  corpus="$build/fuzz/corpus-$name"
+  corpus="$build/fuzz/corpus/$name"
   mkdir -p "$corpus"
   echo "fuzz: $name for ${seconds}s"
   ASAN_OPTIONS=detect_leaks=1 "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
