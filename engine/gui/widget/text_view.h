@@ -20,7 +20,7 @@ namespace Korrin {
 
 class G_ImageFont;
 
-enum eTextViewStyle {
+enum eTextViewStyle : int {
     TEXT_STYLE_SINGLE_LINE = 1,
     TEXT_STYLE_MULTI_LINE = 2,
     TEXT_STYLE_AUTO_RETURN = 4

@@ -24,6 +24,14 @@ constexpr int kScreenH = 64;
 // The clear colour of every frame (0, 0, 64, 255).
 constexpr unsigned int kBackdrop = 0x000040FFu;
 
+// Colour channels within a tolerance; the frame's alpha channel is left out
+// (blending also blends the destination's alpha).
+inline bool rgbNear(const TestSupport::Pixel& a, const TestSupport::Pixel& b, int tolerance = 3) {
+    TestSupport::Pixel x = a, y = b;
+    x.a = y.a = 0;
+    return TestSupport::near(x, y, tolerance);
+}
+
 class WidgetFixture : public TestSupport::GuiFixture {
 protected:
     void SetUp() override {
