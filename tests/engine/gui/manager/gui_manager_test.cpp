@@ -16,7 +16,12 @@
 #include "engine/gui/layout_params.h"
 #include "engine/gui/layouts.h"
 #include "engine/gui/view_group.h"
+#include "engine/gui/event_manager.h"
+#include "engine/gui/widget/button.h"
+#include "engine/gui/widget/text_view.h"
+#include "tests/engine/gui/font/gl_readback.h"
 #include "tests/support/capture_stdout.h"
+#include "tests/support/fon_writer.h"
 #include "tests/support/offscreen_gl.h"
 #include "tests/support/pack_writer.h"
 #include "tests/support/png_writer.h"
@@ -249,6 +254,69 @@ TEST_F(GuiManagerTest, DestructorReleasesTheFontLibraries) {
     EXPECT_EQ(G_GUIManager::existingInstance(), nullptr);
     manager = G_GUIManager::getInstance();
     EXPECT_EQ(manager->getScreenWidth(), 480);
+}
+
+// A panel as the game builds them: a picture from the interface pack read at
+// its first draw, a label with ASCII and Chinese text and a button, drawn
+// over a cleared frame; the frame is also saved for people to look at.
+TEST_F(GuiManagerTest, DrawsAPanelTreeOverTheClearedFrame) {
+    TestSupport::FonWriter ascii = TestSupport::FonWriter::ascii(8, 16);
+    TestSupport::FonWriter chinese = TestSupport::FonWriter::chinese(16, 16);
+    ascii.fillDistinct();
+    chinese.fillDistinct();
+    G_ImageFont::addAsciiLib(ascii.bytes().data(), 8, 16, 12, 1);
+    G_ImageFont::addChineseLib(chinese.bytes().data(), 16, 16, 12, 1);
+    const std::string pack = dir.write("TUIRes.vxt", TestSupport::buildPack({{"ui/panel.png", quadrantPng()}}));
+    TestSupport::SolidTexture* up = new TestSupport::SolidTexture(4, 4, 0x0000FFFFu);
+    TestSupport::SolidTexture* down = new TestSupport::SolidTexture(4, 4, 0x00FF00FFu);
+    manager->registerTexture(up);
+    manager->registerTexture(down);
+
+    G_RelativeLayout* panel = new G_RelativeLayout;
+    panel->setColor(Rgb(0.5f, 0.5f, 0.5f));
+    manager->addContentView(panel);
+    G_View* picture = new G_View;
+    picture->setTexture(manager->registerTexture(pack.c_str(), "ui/panel.png", 2, true, 0));
+    panel->addView(picture, new G_RelativeLayoutParams(16, 16, 0, 0));
+    const std::string label = "A\xD6\xD0";
+    G_TextView* text = new G_TextView;
+    text->setText(label);
+    panel->addView(text, new G_RelativeLayoutParams(48, 16, 16, 0));
+    G_Button* button = new G_Button;
+    button->setTexture(up);
+    button->setTexMouseDown(down);
+    button->setText("ok");
+    panel->addView(button, new G_RelativeLayoutParams(40, 20, 0, 24));
+    manager->registerView(10, button);
+    layout(64, 48);
+    clear();
+    manager->draw(16.0);
+    gl.savePng("gui_manager_panel.png");
+
+    FontTest::Image want(64, 48);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) want.set(x, y, 0x808080FFu);
+    for (int y = 32; y < 48; ++y)
+        for (int x = 0; x < 16; ++x)
+            want.set(x, y, y >= 40 ? (x < 8 ? 0xFF0000FFu : 0x00FF00FFu) : (x < 8 ? 0x0000FFFFu : 0xFFFFFFFFu));
+    FontTest::drawExpected(want, label, ascii, chinese, 16, 16, 47, 0xFFFFFFFFu);
+    for (int y = 4; y < 24; ++y)
+        for (int x = 0; x < 40; ++x) want.set(x, y, 0x0000FFFFu);
+    FontTest::drawExpected(want, "ok", ascii, chinese, 16, 12, 48 - 24 - 2 - 1, 0xFFFFFFFFu);
+    FontTest::Image got(64, 48);
+    got.rgba = gl.frame();
+    int off = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) off += !TestSupport::near(want.at(x, y), got.at(x, y), 1);
+    EXPECT_EQ(off, 0);
+
+    // Pressing the button through the event manager shows its pressed picture.
+    G_EventManager::getInstance()->importMouseDown(2, 6);
+    G_EventManager::getInstance()->processEvent();
+    clear();
+    manager->draw(16.0);
+    EXPECT_EQ(gl.pixel(2, 6), (Pixel{0, 255, 0, 255}));
+    EXPECT_EQ(manager->getViewById(10), button);
 }
 
 TEST_F(GuiManagerTest, DrawRestoresTheGlState) {
