@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <list>
 #include <map>
 #include <string>
@@ -121,8 +122,16 @@ protected:
                      const Vector3f& position = Vector3f(0, 0, 0)) {
         auto* entity = new ProbeEntity(id, movable, position);
         entity->mCObjId = 100 + id;
-        EXPECT_TRUE(ocean->getCollisionObjecPool()->put(100 + id, object.release()));
-        EXPECT_TRUE(ocean->getEntityPool()->put(id, entity));
+        G_ABaseCObj* raw = object.release();
+        if (!ocean->getCollisionObjecPool()->put(100 + id, raw)) {
+            ADD_FAILURE() << "collision object " << 100 + id << " refused";
+            delete raw;
+        }
+        if (!ocean->getEntityPool()->put(id, entity)) {
+            ADD_FAILURE() << "entity " << id << " refused";
+            delete entity;
+            return nullptr;
+        }
         return entity;
     }
 
@@ -319,6 +328,76 @@ TEST_F(CollisionScene, ResponsePushesTheMoverBackAlongItsDirection) {
         EXPECT_NEAR(mover->mPosition.y, 0, 1e-6f);
         const Vector3f before = static_cast<ProbeEntity*>(ocean->getEntityPool()->get(2))->mPosition;
         EXPECT_TRUE(near3(before, Vector3f(0, 0, 0)));
+    }
+}
+
+// Every kind of pair goes to its own test and response; without a recorded
+// placement the mover is pushed by the pair's threshold.
+TEST_F(CollisionScene, EveryPairKindDetectsAndPushesByItsThreshold) {
+    using Maker = std::function<G_ABaseCObj*()>;
+    auto wall = [] {
+        return makeBoxLike<G_OBBWallCObj>(Vector3f(-5, 0, -0.3f), Vector3f(10, 0, 0),
+                                          Vector3f(0, 0, -1), Vector3f(0, 3, 0))
+            .release();
+    };
+    auto floor = [](float y) {
+        return makeRectangle<G_PlaneHorizontalCObj>(Vector3f(-2, y, 2), Vector3f(4, 0, 0),
+                                                    Vector3f(0, 0, -4))
+            .release();
+    };
+    auto front = [] {
+        return makeRectangle<G_PlaneVerticalCObj>(Vector3f(-2, -2, -0.3f), Vector3f(4, 0, 0),
+                                                  Vector3f(0, 4, 0))
+            .release();
+    };
+    auto sphereMover = [] { return makeSphere(Vector3f(0, 0, 0), 1).release(); };
+    auto boxMover = [] { return makeAxisBox(-0.5f, -0.5f, -0.5f, 1, 1, 1).release(); };
+    struct Case {
+        const char* name;
+        Maker mover;
+        Maker other;
+        bool hit;
+        Vector3f push;
+    } cases[] = {
+        {"sphere-box", sphereMover, [] { return makeAxisBox(0.5f, -2, -2, 4, 4, 4).release(); },
+         true, Vector3f(-0.01f, 0, 0)},
+        {"sphere-sphere", sphereMover, [] { return makeSphere(Vector3f(1, 0, 0), 0.5f).release(); },
+         true, Vector3f(-0.001f, 0, 0)},
+        {"sphere-floor", sphereMover, [&] { return floor(-0.5f); }, true, Vector3f(0, 0.001f, 0)},
+        {"sphere-wall", sphereMover, wall, true, Vector3f(0, 0, 0.001f)},
+        {"sphere-front", sphereMover, front, true, Vector3f(0, 0, 0.001f)},
+        {"sphere-segment", sphereMover, [] { return new G_LineSegCObj(); }, false, Vector3f()},
+        {"sphere-triangle", sphereMover,
+         [] { return new G_TrianglesCObj(Triangle3d(Vector3f(-1, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0))); },
+         false, Vector3f()},
+        {"box-box", boxMover, [] { return makeAxisBox(0.3f, -2, -2, 4, 4, 4).release(); }, true,
+         Vector3f(-0.001f, 0, 0)},
+        {"box-floor", boxMover, [&] { return floor(-0.3f); }, true, Vector3f(0, 0.001f, 0)},
+        {"box-wall", boxMover, wall, true, Vector3f(0, 0, 0.001f)},
+        {"box-front", boxMover, front, true, Vector3f(0, 0, 0.001f)},
+        {"box-sphere", boxMover, [] { return makeSphere(Vector3f(0, 0, 0), 0.5f).release(); }, false,
+         Vector3f()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        auto* mover = new ProbeEntity(1, true);
+        mover->mCObjId = 101;
+        ASSERT_TRUE(ocean->getCollisionObjecPool()->put(101, c.mover()));
+        ASSERT_TRUE(ocean->getEntityPool()->put(1, mover));
+        auto* other = new ProbeEntity(2, false);
+        other->mCObjId = 102;
+        ASSERT_TRUE(ocean->getCollisionObjecPool()->put(102, c.other()));
+        ASSERT_TRUE(ocean->getEntityPool()->put(2, other));
+        movCol = {1};
+        collidable = {2};
+        CaptureStdout out;
+        EXPECT_EQ(detect(), c.hit);
+        EXPECT_EQ(out.finish(), "");
+        solve();
+        EXPECT_TRUE(near3(mover->mPosition, c.push, 1e-6f));
+        EXPECT_TRUE(near3(other->mPosition, Vector3f(0, 0, 0)));
     }
 }
 

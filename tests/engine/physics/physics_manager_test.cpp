@@ -86,10 +86,15 @@ protected:
         entity->mEntityType = type;
         entity->mPhysicsFlag = flag;
         entity->mCObjId = 100 + id;
-        if (object) {
-            EXPECT_TRUE(ocean->getCollisionObjecPool()->put(100 + id, object));
+        if (object && !ocean->getCollisionObjecPool()->put(100 + id, object)) {
+            ADD_FAILURE() << "collision object " << 100 + id << " refused";
+            delete object;
         }
-        EXPECT_TRUE(ocean->getEntityPool()->put(id, entity));
+        if (!ocean->getEntityPool()->put(id, entity)) {
+            ADD_FAILURE() << "entity " << id << " refused";
+            delete entity;
+            return nullptr;
+        }
         return entity;
     }
 
