@@ -416,12 +416,18 @@ TEST_F(CollisionScene, SolveSkipsVanishedEntitiesAndCopiesTheRecords) {
     add(2, makeSphere(Vector3f(1, 0, 0), 0.5f), false);
     const float vanished[5] = {9, 2, 1, 0, 0};
     const float noObject[5] = {1, 7, 0, 1, 0};  // 7: no entity either
+    const float noPart[5] = {4, 2, 0, 0, 1};    // 4: no physics part by its code
+    auto* scriptOnly = new ProbeEntity(4, true);
+    scriptOnly->mEntityType = 1;
+    ASSERT_TRUE(ocean->getEntityPool()->put(4, scriptOnly));
     report.mRecords.assign(vanished, vanished + 5);
     report.mRecords.insert(report.mRecords.end(), {1, 2, -1, 0, 0});
     report.mRecords.insert(report.mRecords.end(), noObject, noObject + 5);
+    report.mRecords.insert(report.mRecords.end(), noPart, noPart + 5);
     solve();
     EXPECT_NEAR(mover->mPosition.x, -0.001f, 1e-6f);
-    EXPECT_EQ(manager.mRecordCount, 3);
+    EXPECT_TRUE(near3(scriptOnly->mPosition, Vector3f(0, 0, 0)));
+    EXPECT_EQ(manager.mRecordCount, 4);
     ASSERT_NE(messenger->collisionReport, nullptr);
     EXPECT_EQ(messenger->collisionReport->mRecords, report.mRecords);
 
