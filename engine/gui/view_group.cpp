@@ -206,9 +206,8 @@ void G_ViewGroup::disposeChild(G_View* child, bool mayDefer) {
 void G_ViewGroup::forgetSubtree(G_View* view) {
     if (G_EventManager* manager = G_EventManager::existingInstance()) manager->forgetView(view);
     if (G_GUIEntityPool* pool = G_GUIEntityPool::existingInstance()) pool->forgetView(view);
-    if (isGroupType(view->getType())) {
-        // The dynamic type may be any group; the draw order is a member of the base.
-        for (G_View* child : static_cast<G_ViewGroup*>(view)->mDrawOrder) forgetSubtree(child);
+    if (G_ViewGroup* group = dynamic_cast<G_ViewGroup*>(view)) {
+        for (G_View* child : group->mDrawOrder) forgetSubtree(child);
     }
 }
 

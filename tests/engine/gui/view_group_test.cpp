@@ -249,22 +249,27 @@ TEST_F(ViewGroupTest, RemovalDuringDispatchIsDeferred) {
         Closer(Journal* j, int* d, G_ViewGroup** panel) : RecordingListener("closer", j, d), panel(panel) {}
         void mouseClicked(const G_MouseEvent& e) override {
             RecordingListener::mouseClicked(e);
+            // An event for a view inside the panel, queued just before it goes.
+            G_EventManager::getInstance()->postEvent(new G_ViewEvent(EVENT_VIEW_SHOWN, e.mSourceViewPtr));
             (*panel)->getParent()->removeView(*panel);
+            EXPECT_EQ((*panel)->getParent(), nullptr);
         }
         G_ViewGroup** panel;
     };
     G_ViewGroup* panel = new G_ViewGroup();
     root->addView(panel, new G_LayoutParams(100, 100, 0, 0));
     G_View* close = new G_View();
-    close->setId(3);
     close->addMouseListener(new Closer(&journal, &deaths, &panel));
     close->addMouseListener(new RecordingListener("after", &journal, &deaths));
     panel->addView(close, new G_LayoutParams(20, 20, 0, 0));
     root->requestLayout(200, 100);
 
+    pool->registerView(3, close);
     events->importMouseDown(5, 95);
     events->importMouseUp(5, 95);
     EXPECT_EQ(events->processEvent(), 0);
+    EXPECT_EQ(pool->getViewById(3), nullptr);
+    EXPECT_EQ(events->getQueueSize(), 0u);
     EXPECT_EQ(journal, (Journal{"closer down 3", "after down 3", "closer up 3", "after up 3", "closer clicked 3",
                                 "after clicked 3"}));
     EXPECT_EQ(deaths, 2);  // both listeners went with the panel, after the click
