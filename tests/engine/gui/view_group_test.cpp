@@ -311,3 +311,36 @@ TEST_F(ViewGroupTest, DirectDeleteOfAChildLeavesTheGroupClean) {
     delete bar;
     EXPECT_EQ(root->getChildCount(), 0u);
 }
+
+TEST_F(ViewGroupTest, TextureReleaseAndContextLossReachEveryDescendantAlphaOnlyChildren) {
+    TestSupport::SolidTexture own(2, 2, 0), child(2, 2, 0), grandchild(2, 2, 0);
+    G_ViewGroup* panel = new G_ViewGroup();
+    panel->setTexture(&own);
+    root->addView(panel, nullptr);
+    G_ViewGroup* inner = new G_ViewGroup();
+    inner->setTexture(&child);
+    panel->addView(inner, nullptr);
+    G_View* leaf = new G_View();
+    leaf->setTexture(&grandchild);
+    inner->addView(leaf, nullptr);
+
+    panel->setViewsAlpha(0.5f);
+    EXPECT_FLOAT_EQ(panel->getAlpha(), 0.5f);
+    EXPECT_FLOAT_EQ(inner->getAlpha(), 0.5f);
+    EXPECT_FLOAT_EQ(leaf->getAlpha(), 1.0f);
+
+    panel->releaseTexture();
+    for (auto* t : {&own, &child, &grandchild}) EXPECT_EQ(t->getImageData(), nullptr);
+
+    // Names forgotten without deletion (no GL context here to delete them).
+    for (auto* t : {&own, &child, &grandchild}) t->m_texID = 5;
+    panel->androidResume();
+    for (auto* t : {&own, &child, &grandchild}) EXPECT_EQ(t->m_texID, kNoTexture);
+
+    EXPECT_EQ(root->getViewById(0), nullptr);
+    leaf->setId(44);
+    EXPECT_EQ(root->getViewById(44), leaf);
+    panel->setTexture(nullptr);
+    inner->setTexture(nullptr);
+    leaf->setTexture(nullptr);
+}
