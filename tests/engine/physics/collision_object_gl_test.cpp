@@ -71,8 +71,9 @@ TEST_F(CObjDrawTest, BoxDrawsItsOutlineInItsColourAndKeepsTheFirstShape) {
     expectColourRestored();
 
     // New data does not change what is drawn: the vertices were taken at the first render.
-    std::vector<float> moved = frontBox(30.5f, 40.5f);
-    box.setCollisionData(moved.data(), 15);
+    const Vector3f offset(20, 32, 0);
+    box.transform(&box, &offset, nullptr, nullptr);
+    EXPECT_EQ(box.getEightCorners()[0].y, 40.5f);
     glClear(GL_COLOR_BUFFER_BIT);
     box.render(Vector3f(0, 1, 0));
     EXPECT_TRUE(lit(25, 8, Pixel{0, 255, 0, 102}));
