@@ -59,19 +59,17 @@ void G_Toast::cancel() {
 }
 
 void G_Toast::draw(double elapsed) {
-    if (!mVisible || mDisappearTime < 0) {
-        G_RelativeLayout::draw(elapsed);
-        return;
-    }
+    if (!mVisible) return;
     mElapsed += elapsed;
     if (mElapsed <= mDelayedTime) return;
     if (mElapsed - mDelayedTime >= mDuration) {
-        // A fade time of 0 hides at once (and never divides by zero).
+        // Without a fade time the toast hides at once: no division by zero,
+        // and no toast that never goes away.
         if (mDisappearTime > 0) {
             mFadeAlpha -= static_cast<float>(elapsed / mDisappearTime);
             setViewsAlpha(mFadeAlpha);
         }
-        if (mDisappearTime == 0 || mFadeAlpha < 0.0f) {
+        if (mDisappearTime <= 0 || mFadeAlpha < 0.0f) {
             mElapsed = 0.0;
             setViewsAlpha(1.0f);  // full opacity for the next show
             setVisible(false);

@@ -38,7 +38,8 @@ public:
     G_View* getView() { return mContentView; }
     void setDuration(int milliseconds) { mDuration = milliseconds; }
     int getDuration() { return mDuration; }
-    // A negative fade time switches the timing off.
+    // Milliseconds of the fade-out; 0 or less hides at once when the
+    // duration ends.
     void setDisappearTime(int milliseconds) { mDisappearTime = milliseconds; }
     void setDelayedTime(int milliseconds) { mDelayedTime = milliseconds; }
     // Restarts the timing at full opacity and brings the toast to the front.

@@ -119,26 +119,22 @@ TEST_F(ToastTest, ShowWhileVisibleRestartsWithoutASecondEvent) {
     EXPECT_EQ(after(10), kBackdropPixel);
 }
 
-TEST_F(ToastTest, ZeroFadeTimeHidesWhenTheDurationEnds) {
-    G_Toast* toast = addToast();
-    toast->setDisappearTime(0);
-    toast->setDuration(300);
-    toast->show();
-    EXPECT_EQ(after(200), (Pixel{255, 255, 255, 255}));
-    after(0.0);  // a frame of no time must not stall the toast
-    EXPECT_TRUE(toast->isVisible());
-    after(100);
-    EXPECT_FALSE(toast->isVisible());
-    EXPECT_FLOAT_EQ(toast->getView()->getAlpha(), 1.0f);
-}
-
-TEST_F(ToastTest, NegativeFadeTimeSwitchesTheTimingOff) {
-    G_Toast* toast = addToast();
-    toast->setDisappearTime(-1);
-    toast->show();
-    for (int i = 0; i < 50; ++i) after(100);
-    EXPECT_TRUE(toast->isVisible());
-    EXPECT_EQ(gl.pixel(64, 32), (Pixel{255, 255, 255, 255}));
+TEST_F(ToastTest, NoFadeTimeHidesWhenTheDurationEnds) {
+    for (int fade : {0, -1, -1000}) {
+        SCOPED_TRACE(fade);
+        G_Toast* toast = addToast();
+        toast->setDisappearTime(fade);
+        toast->setDuration(300);
+        toast->show();
+        EXPECT_EQ(after(200), (Pixel{255, 255, 255, 255}));
+        after(0.0);  // a frame of no time must not stall the toast
+        EXPECT_TRUE(toast->isVisible());
+        after(100);
+        EXPECT_FALSE(toast->isVisible());
+        EXPECT_EQ(gl.pixel(64, 32), kBackdropPixel);
+        EXPECT_FLOAT_EQ(toast->getView()->getAlpha(), 1.0f);
+        root->removeView(toast);
+    }
 }
 
 TEST_F(ToastTest, NewContentReplacesAndDeletesTheOldOne) {
