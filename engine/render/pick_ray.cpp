@@ -266,6 +266,11 @@ void G_PickRayManager::addAndGenerateSpecifiedEntity(const G_ABaseEntity* entity
     if (!entity->mPickable) return;
     mListPickableEntityIds.push_back(entity->mEntityId);
     if (entity->mMovable) return;
+    // A shape that is also the entity's culling sphere is placed by the
+    // frustum manager; placing it here too would move it twice.
+    const bool culledByIt = entity->mFrustumId != WRONG_ID && entity->mFrustumId != -1 &&
+                            entity->mFrustumId != -2 && entity->mPickableId == entity->mFrustumId;
+    if (culledByIt && mMessenger->frustumableInSight) return;
     G_ABaseCObj* shape = mDataOcean->getCollisionObjecPool()->get(entity->mPickableId);
     if (!shape) {
         logPrint("G_PickRayManager", "entity %d names no pick object %d", entity->mEntityId,

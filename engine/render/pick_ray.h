@@ -104,7 +104,9 @@ public:
     void setCamera(int32_t entityId);
     G_Camera* getCamera() const { return mCamera; }
     void generate();
-    // A static entity's pick shape is moved into the world here, once.
+    // A static entity's pick shape is moved into the world here, once; when
+    // it is also the entity's culling sphere and a frustum manager runs, the
+    // frustum manager places it instead.
     void addAndGenerateSpecifiedEntity(const G_ABaseEntity* entity);
     void regenerateSpecifiedEntity(const G_ABaseEntity* entity);
     bool removeSpecifiedEntity(int32_t entityId);

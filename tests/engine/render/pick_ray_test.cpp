@@ -250,6 +250,27 @@ TEST_F(PickRayManagerTest, StaleIdsMissingShapesAndNoCameraAreSkippedWithALogLin
     EXPECT_NE(capture.finish().find("G_PickRayManager: no camera set"), std::string::npos);
 }
 
+TEST_F(PickRayManagerTest, AShapeThatAlsoCullsIsPlacedInTheWorldOnce) {
+    putSphere(100, Vector3f(0, 0, 0), 1.0f);
+    putSphere(101, Vector3f(0, 0, 0), 1.0f);
+    G_FrameRenderEntity* shared = pickable(10, Vector3f(0, 0, -12), 100);
+    shared->mFrustumId = 100;
+    G_FrameRenderEntity* own = pickable(11, Vector3f(0, 0, -7), 101);
+    own->mFrustumId = -1;
+    G_FrustumManager* frustum = G_FrustumManager::getInstance();
+    frustum->getViewportFrustum()->setProjection(90.0f, 1.0f, 1.0f, 1000.0f);
+    frustum->generate();
+    manager->generate();
+    auto centreZ = [this](int32_t id) {
+        return static_cast<G_SphereCObj*>(ocean->getCollisionObjecPool()->get(id))->getCenter().z;
+    };
+    EXPECT_FLOAT_EQ(centreZ(100), -12.0f) << "moved once, not twice";
+    EXPECT_FLOAT_EQ(centreZ(101), -7.0f);
+    frustum->viewPortFrustumProcess();
+    EXPECT_TRUE(tapCentre());
+    EXPECT_EQ(hitIds(), (std::vector<int>{10, 11}));
+}
+
 TEST_F(PickRayManagerTest, RegistrationLists) {
     putSphere(100, Vector3f(0, 0, 0), 1.0f);
     G_FrameRenderEntity* e = pickable(10, Vector3f(0, 0, -12), 100);
