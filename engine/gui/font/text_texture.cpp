@@ -18,7 +18,11 @@ G_TextTexture::G_TextTexture() {
 
 G_TextTexture::~G_TextTexture() { delete mBackground; }
 
-void G_TextTexture::setBackgroundTex(G_ABaseTexture* texture) { mBackground = texture; }
+void G_TextTexture::setBackgroundTex(G_ABaseTexture* texture) {
+    if (texture == mBackground) return;
+    delete mBackground;  // it was handed over to us: nobody else frees it
+    mBackground = texture;
+}
 void G_TextTexture::setText(std::string text) { mText = std::move(text); }
 
 void G_TextTexture::setText(int value) {

@@ -33,7 +33,7 @@ public:
     G_TextTexture& operator=(const G_TextTexture&) = delete;
     ~G_TextTexture() override;
 
-    // Takes ownership of the picture (an earlier one is not deleted).
+    // Takes ownership of the picture; an earlier one is deleted.
     void setBackgroundTex(G_ABaseTexture* texture);
     void setText(std::string text);
     void setText(int value);

@@ -246,6 +246,25 @@ TEST_F(TextTextureTest, EmptyTextOverABackgroundIsThePictureItself) {
     EXPECT_EQ(compareImages(backgroundImage, readTexture(tex.m_texID)), "");
 }
 
+TEST_F(TextTextureTest, ABackgroundReplacedIsDeleted) {
+    int deaths = 0;
+    struct Counted : G_Tga {
+        explicit Counted(int* d) : deaths(d) {}
+        ~Counted() override { ++*deaths; }
+        int* deaths;
+    };
+    {
+        G_TextTexture tex;
+        Counted* first = new Counted(&deaths);
+        tex.setBackgroundTex(first);
+        tex.setBackgroundTex(first);
+        EXPECT_EQ(deaths, 0);
+        tex.setBackgroundTex(new Counted(&deaths));
+        EXPECT_EQ(deaths, 1);
+    }
+    EXPECT_EQ(deaths, 2);
+}
+
 TEST_F(TextTextureTest, SetTextAfterTheFirstDrawChangesNothing) {
     G_TextTexture tex;
     tex.setText("ab");
