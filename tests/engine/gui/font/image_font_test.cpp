@@ -434,6 +434,35 @@ TEST_F(ImageFontTest, EveryTruncatedLibraryReadsOnlyWholeGlyphs) {
             ASSERT_EQ(glyph, want) << length << " " << index;
         }
     }
+    // The same for file libraries, with a small library written at every length.
+    FonWriter tiny = FonWriter::ascii(8, 2);
+    tiny.fillDistinct();
+    const int m = tiny.bytesPerGlyph();
+    TestSupport::TempDir dir;
+    for (std::size_t length = 0; length <= tiny.bytes().size(); ++length) {
+        const std::string path = dir.write("cut.fon", tiny.str().substr(0, length));
+        FontAttribute file = lib;
+        file.kind = FontAttribute::kFileLibrary;
+        file.width = 8;
+        file.height = 2;
+        file.paddedWidth = 8;
+        file.bytesPerGlyph = m;
+        file.file = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(file.file, nullptr);
+        std::vector<unsigned char> small(m);
+        for (int index : {0, 5, 127, 128, 1 << 20}) {
+            std::fill(small.begin(), small.end(), 0xAA);
+            const bool fits = static_cast<std::size_t>(index + 1) * m <= length;
+            ASSERT_EQ(G_ImageFont::readGlyph(&file, index, small.data()), fits) << length << " " << index;
+            const std::vector<unsigned char> want =
+                fits ? std::vector<unsigned char>(tiny.bytes().begin() + index * m,
+                                                  tiny.bytes().begin() + (index + 1) * m)
+                     : std::vector<unsigned char>(m, 0);
+            ASSERT_EQ(small, want) << length << " " << index;
+        }
+        std::fclose(file.file);
+    }
+
     // And rendering a text with a library cut in the middle of a glyph.
     G_ImageFont::releaseLib();
     const std::vector<unsigned char> cut(full.begin(), full.begin() + 'b' * n + n / 2);
