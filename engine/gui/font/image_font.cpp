@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -255,7 +256,7 @@ bool G_ImageFont::isUsable(const FontAttribute* lib) {
 
 bool G_ImageFont::readGlyph(const FontAttribute* lib, long index, unsigned char* out) {
     const std::size_t n = static_cast<std::size_t>(lib->bytesPerGlyph);
-    if (index < 0) {
+    if (index < 0 || (n > 0 && static_cast<unsigned long>(index) > SIZE_MAX / n)) {
         std::memset(out, 0, n);
         return false;
     }
