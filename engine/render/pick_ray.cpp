@@ -217,7 +217,7 @@ void PickRay::setDirection(const Vector3f& direction) {
 
 void PickRay::setOrigin(const Vector3f& origin) { mOrigin.setValues(origin.x, origin.y, origin.z); }
 
-Vector3f PickRay::getInterPoint() const { return Vector3f(mInterPoint.x, mInterPoint.y, mInterPoint.z); }
+Vector3f PickRay::getInterPoint() const { return Vector3f(mInterPoint); }
 
 // ---- G_PickRayManager ----------------------------------------------------------------
 

@@ -50,8 +50,7 @@ bool G_ScriptInterface::checkPickRayIntersectSituation(float x, float y) {
 }
 
 Vector3f G_ScriptInterface::getNearestPickRayIntersectionPoint() {
-    const Vector3f& p = mMessenger->mNearestPoint;
-    return Vector3f(p.x, p.y, p.z);
+    return Vector3f(mMessenger->mNearestPoint);
 }
 
 void G_ScriptInterface::setEntityPosition(int32_t id, Vector3f position) {

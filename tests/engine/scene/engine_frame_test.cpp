@@ -32,8 +32,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Korrin;
@@ -304,6 +306,41 @@ TEST_F(EngineFrameTest, EntitiesJoinAndLeaveARunningScene) {
     EXPECT_FALSE(isColour(at(spot), 255, 255, 255)) << "the removed entity is gone";
     const auto& sight = *engine->messenger->frustumableInSight;
     EXPECT_EQ(std::count(sight.begin(), sight.end(), kLateId), 0);
+}
+
+// A reply thread adds and removes an entity under the engine lock while the
+// window thread runs frames: every frame sees the entity wholly in or out.
+TEST_F(EngineFrameTest, AnotherThreadChangesTheSceneUnderTheLock) {
+    std::atomic<bool> done{false};
+    std::thread replies([&] {
+        for (int i = 0; i < 40; ++i) {
+            {
+                EngineLockGuard hold;
+                auto* late = new G_FrameRenderEntity(modelFor(kWhiteTexture), 1, false, kLateId,
+                                                     Vector3f(-25, 0, 30), Quaternion(), Vector3f(1, 1, 1),
+                                                     true, 304, true, 204, 0);
+                G_DataOcean::getInstance()->getEntityPool()->put(kLateId, late);
+                engine->scene->generateSpecifiedEntity(late);
+            }
+            std::this_thread::yield();
+            {
+                EngineLockGuard hold;
+                engine->scene->degenerateSpecifiedEntity(kLateId);
+                G_DataOcean::getInstance()->getEntityPool()->erase(kLateId);
+            }
+        }
+        done = true;
+    });
+    int frames = 0;
+    while (!done || frames < 3) {
+        engine->frame(16.0);
+        ++frames;
+    }
+    replies.join();
+    engine->frame(16.0);
+    const auto& sight = *engine->messenger->frustumableInSight;
+    EXPECT_EQ(std::count(sight.begin(), sight.end(), kLateId), 0);
+    EXPECT_EQ(engine->render->getNoLights().size(), 6u);
 }
 
 }  // namespace
