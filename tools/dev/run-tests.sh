@@ -8,6 +8,9 @@ cd "$(dirname "$0")/../.."
 bash tools/dev/setup-debian.sh
 
 build=${KORRIN_TEST_BUILD:-build-test}
+
+# Let ccache share objects between clones of the tree in other folders.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 jobs=$(nproc)
 
 cmake -S . -B "$build" -G Ninja \
