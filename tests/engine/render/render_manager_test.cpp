@@ -5,6 +5,7 @@
 #include "engine/core/pools.h"
 #include "engine/entity/frame_render_entity.h"
 #include "engine/entity/light_entity.h"
+#include "engine/physics/collision_object.h"
 #include "engine/render/frustum.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/engine_reset.h"
@@ -277,6 +278,51 @@ TEST_F(RenderManagerTest, TheDebugPathNeedsTheFrustumOutputs) {
     sight({10});
     manager->renderScene(16.0, true);
     EXPECT_EQ(drawnIds(), (std::vector<int>{10}));
+}
+
+// Counts pixels within `radius` of (cx, cy) whose channel `channel` (0 r, 1 g,
+// 2 b) clearly leads the other two.
+int tinted(const TestSupport::OffscreenGL& gl, int cx, int cy, int radius, int channel) {
+    int count = 0;
+    for (int y = cy - radius; y <= cy + radius; ++y)
+        for (int x = cx - radius; x <= cx + radius; ++x) {
+            const TestSupport::Pixel p = gl.pixel(x, y);
+            const int c[3] = {p.r, p.g, p.b};
+            if (c[channel] > 40 && c[channel] > 2 * c[(channel + 1) % 3] && c[channel] > 2 * c[(channel + 2) % 3])
+                ++count;
+        }
+    return count;
+}
+
+TEST_F(RenderManagerTest, TheDebugPathOutlinesPickAndCullingVolumes) {
+    // Identity matrices: the 32 × 32 window shows x and y from -1 to 1.
+    auto sphere = [this](int32_t id, float radius) {
+        G_SphereCObj* s = new G_SphereCObj(Vector3f(0, 0, 0), radius);
+        s->mId = id;
+        ASSERT_TRUE(ocean->getCollisionObjecPool()->put(id, s));
+    };
+    sphere(100, 0.5f);   // static pick volume, already in the world at the origin
+    sphere(101, 0.875f); // static culling volume
+    sphere(102, 0.25f);  // a movable entity's pick volume, in its own frame
+    RecordingEntity* still = recording(10, 0.0f, 0);
+    still->mPickableId = 100;
+    still->mFrustumId = 101;
+    RecordingEntity* mover = recording(11, 0.0f, 0);
+    mover->mPosition.setValues(-0.5f, -0.5f, 0.0f);
+    mover->mMovable = true;
+    mover->mPickableId = 102;
+    sight({10, 11});
+    messenger->pickableInSight->assign({10, 11});
+    messenger->frustumableInSight->assign({10});
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    manager->renderScene(16.0, true);
+    EXPECT_EQ(drawnIds().size(), 2u);
+    EXPECT_GT(tinted(gl, 16, 24, 1, 2), 0) << "pick circle of radius 0.5 around the origin, blue";
+    EXPECT_GT(tinted(gl, 16, 30, 1, 0), 0) << "culling circle of radius 0.875, red";
+    EXPECT_EQ(tinted(gl, 28, 4, 2, 2) + tinted(gl, 28, 4, 2, 0), 0) << "nothing in an empty corner";
+    EXPECT_GT(tinted(gl, 8, 12, 1, 2), 0) << "the movable entity's circle, drawn at its place";
 }
 
 }  // namespace
