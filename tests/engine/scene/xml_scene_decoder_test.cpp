@@ -130,6 +130,44 @@ TEST_F(XmlSceneDecoderTest, AFileThatCannotBeReadLeavesNoSceneBehind) {
     }
 }
 
+TEST_F(XmlSceneDecoderTest, AfterAParseErrorTheStepsReadWhatTheParserKept) {
+    dir.write("cut.xml", R"(<scene><worldTree height="2"/><entities><entity entityType="1">)"
+                         R"(<constructor id="5" scriptId="1"/></entity><entity entityType=)");
+    const std::string path = dir.file("cut.xml");
+    TestSupport::CaptureStdout capture;
+    EXPECT_FALSE(decoder->loadFile(path.c_str()));
+    decoder->decodeRun();
+    const std::string out = capture.finish();
+    EXPECT_EQ(out.substr(0, logLine("decode scene file failed", path).size()),
+              logLine("decode scene file failed", path));
+    EXPECT_FLOAT_EQ(ocean()->getWorldTree()->getHeight(), 2.0f);
+    EXPECT_NE(entityAt(5), nullptr);
+}
+
+// Cut anywhere, a scene file still decodes without harm: whatever the parser
+// kept is decoded, the rest is logged as missing, and nothing leaks.
+TEST_F(XmlSceneDecoderTest, EveryPrefixOfASceneFileDecodesSafely) {
+    const std::string whole =
+        std::string("<scene><worldTree height=\"2\"/>") +
+        R"(<textures><texture id="1" textureFile="a.tga" texMode="1"/></textures>)"
+        R"(<meshes><mesh id="1" meshFile="a.md2" meshMode="0"/></meshes>)"
+        R"(<models><model id="100" meshId="1"><texIds><texId id="1"/></texIds></model></models>)"
+        R"(<collisionObjects><colObj id="1" modelId="100" collisionType="1001"/></collisionObjects>)"
+        R"(<entities>)" +
+        entity("10", R"(id="10" modelId="100" )" + std::string(kRenderAttributes), kPlacement) +
+        entity("34", R"(id="30" )" + std::string(kLightAttributes),
+               std::string(kLightChildren) + kAtten + R"(<enlighten><enlightened id="10"/></enlighten>)") +
+        entity("65", R"(id="1" scriptId="0" cameraType="7")", kCameraChildren) +
+        R"(</entities><scripts><script id="1" priority="0" type="2" lib="none.so"/></scripts></scene>)";
+    for (std::size_t cut = 0; cut <= whole.size(); cut += 3) {
+        SCOPED_TRACE(cut);
+        const std::string out = decode(whole.substr(0, cut));
+        EXPECT_EQ(countOf(out, "decode scene file"), 1);
+        TestSupport::resetEngine();
+        models()->put(100, new StubModel());
+    }
+}
+
 TEST_F(XmlSceneDecoderTest, ASecondFileReplacesTheFirstAndNamesWithBackslashesAreFound) {
     decode(R"(<scene><worldTree height="1"/></scene>)");
     EXPECT_FLOAT_EQ(ocean()->getWorldTree()->getHeight(), 1.0f);
