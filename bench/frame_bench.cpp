@@ -2,8 +2,8 @@
 // context at 800 × 505: frustum classification, drawing 100 animated MD2
 // entities of 512 triangles each over a ground, and the widget toolkit
 // drawing a 50-view HUD. Also the frustum classification alone over 1,000
-// entities, half of them movable. The frame should fit well inside the
-// game's 10 ms tick.
+// entities, half of them movable, and the draw-order sort of 1,000. The
+// frame should fit well inside the game's 10 ms tick.
 #include "engine/core/data_ocean.h"
 #include "engine/core/messenger.h"
 #include "engine/core/pools.h"
@@ -16,6 +16,7 @@
 #include "engine/gui/widget/text_view.h"
 #include "engine/physics/collision_object.h"
 #include "engine/render/frustum.h"
+#include "engine/render/render_manager.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/demo_scene.h"
 #include "tests/support/engine_reset.h"
@@ -28,6 +29,7 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <list>
 #include <memory>
 #include <string>
 
@@ -149,5 +151,32 @@ void BM_FrustumClassification(benchmark::State& state) {
     TestSupport::resetEngine();
 }
 BENCHMARK(BM_FrustumClassification)->Unit(benchmark::kMicrosecond);
+
+// The draw-order sort of 1,000 visible entities in four priorities.
+void BM_DistanceSort(benchmark::State& state) {
+    TestSupport::CaptureStdout quiet;
+    TestSupport::resetEngine();
+    G_DataOcean* ocean = G_DataOcean::getInstance();
+    std::list<int32_t> visible;
+    for (int i = 0; i < 1000; ++i) {
+        const int32_t id = kFirstAnimal + i;
+        ocean->getEntityPool()->put(
+            id, new G_FrameRenderEntity(WRONG_ID, 1, false, id,
+                                        Vector3f(-800.0f + 40.0f * (i % 40), 0, -500.0f + 40.0f * (i / 40)),
+                                        Quaternion(), Vector3f(1, 1, 1), false, WRONG_ID, false, -1, i % 4));
+        visible.push_back(id);
+    }
+    G_FrustumManager::getInstance();  // the eye lives in the messenger
+    G_Messenger* messenger = G_Messenger::getInstance();
+    messenger->mEye->setValues(0, 220, 260);
+    for (auto _ : state) {
+        std::list<int32_t> ids = visible;
+        distanceSort(ocean, messenger, &ids);
+        benchmark::DoNotOptimize(ids.front());
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+    TestSupport::resetEngine();
+}
+BENCHMARK(BM_DistanceSort)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
