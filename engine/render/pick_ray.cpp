@@ -35,6 +35,13 @@ void setZero(double* m) {
     for (int i = 0; i < 16; ++i) m[i] = 0.0;
 }
 
+// The value rounded to single precision and back. Through a volatile: GCC 12
+// at -O2 drops a float round trip when it vectorises neighbouring stores.
+double throughSinglePrecision(double v) {
+    volatile float rounded = static_cast<float>(v);
+    return rounded;
+}
+
 }  // namespace
 
 // ---- PickRay -----------------------------------------------------------------------
@@ -93,9 +100,9 @@ void PickRay::setProjectionOrtho(float left, float right, float bottom, float to
     m[0] = 2.0 / (r - l);
     m[5] = 2.0 / (t - b);
     m[10] = -2.0 / (f - n);
-    m[12] = static_cast<float>(-(r + l) / (r - l));
-    m[13] = static_cast<float>(-(t + b) / (t - b));
-    m[14] = static_cast<float>(-(f + n) / (f - n));
+    m[12] = throughSinglePrecision(-(r + l) / (r - l));
+    m[13] = throughSinglePrecision(-(t + b) / (t - b));
+    m[14] = throughSinglePrecision(-(f + n) / (f - n));
     m[15] = 1.0;
 }
 

@@ -44,9 +44,14 @@ TEST(PickRayTest, ProjectionsHaveTheGlElements) {
     for (int i = 0; i < 16; ++i)
         EXPECT_NEAR(ray.getOrthoProjectionMatrix()[i], ortho[i], 1e-9) << "element " << i;
     // The translation column went through single precision.
-    ray.setProjectionOrtho(1.0f, 4.0f, 0.0f, 7.0f, 0.0f, 9.0f);
-    EXPECT_EQ(ray.getOrthoProjectionMatrix()[12], static_cast<double>(static_cast<float>(-5.0 / 3.0)));
-    EXPECT_NE(ray.getOrthoProjectionMatrix()[12], -5.0 / 3.0);
+    ray.setProjectionOrtho(1.0f, 4.0f, 2.0f, 7.0f, 1.0f, 4.0f);
+    const double translation[3] = {-5.0 / 3.0, -9.0 / 5.0, -5.0 / 3.0};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(ray.getOrthoProjectionMatrix()[12 + i], static_cast<double>(static_cast<float>(translation[i])))
+            << "element " << 12 + i;
+        EXPECT_NE(ray.getOrthoProjectionMatrix()[12 + i], translation[i]) << "element " << 12 + i;
+    }
+    EXPECT_EQ(ray.getOrthoProjectionMatrix()[10], -2.0 / 3.0) << "the rest stays in double precision";
 }
 
 TEST(PickRayTest, TheRayRunsFromTheOriginThroughTheUnprojectedPoint) {
