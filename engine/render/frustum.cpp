@@ -182,7 +182,6 @@ void G_FrustumManager::clearSightLists() {
     for (std::list<int>* list : lists) list->clear();
 }
 
-
 void G_FrustumManager::setCamera(int32_t entityId) {
     mCamera = cameraOfEntity(mDataOcean->getEntityPool()->get(entityId));
     if (!mCamera) logPrint("G_FrustumManager", "no camera entity %d, camera unset", entityId);
