@@ -1,5 +1,6 @@
 #include "engine/asset/asset.h"
 
+#include "engine/asset/resource_pack.h"
 #include "engine/core/log.h"
 
 #include <GL/gl.h>
@@ -151,6 +152,105 @@ G_ABaseModel::~G_ABaseModel() = default;
 int G_ABaseModel::getTexFrameLimitMax() const { return static_cast<int>(mTextures.size()) - 1; }
 
 G_ABaseTextureDecoder::~G_ABaseTextureDecoder() = default;
+
+namespace {
+
+// Decodes the image at the file's position into `texture` and closes the
+// file: the texture, or null (and the texture deleted) on failure.
+G_ABaseTexture* decodeNewAndClose(const G_ABaseTextureDecoder::Format& format, std::FILE* file,
+                                  G_ABaseTexture* texture) {
+    const bool ok = format.decodeImage(file, texture);
+    std::fclose(file);
+    if (ok) return texture;
+    delete texture;
+    return nullptr;
+}
+
+}  // namespace
+
+G_ABaseTexture* G_ABaseTextureDecoder::decodeNew(const Format& format, const char* packageFilePath,
+                                                 const char* fileName, int mode) {
+    switch (choosePackOrFile(format.tag, packageFilePath, fileName, format.namePackWhenUnusable)) {
+    case AssetSource::Package: return decodeNewFromPackage(format, packageFilePath, fileName, mode);
+    case AssetSource::Direct: return decodeNewFromFile(format, fileName, mode);
+    case AssetSource::Fail: break;
+    }
+    return nullptr;
+}
+
+G_ABaseTexture* G_ABaseTextureDecoder::decodeNewFromPackage(const Format& format, const char* packageFilePath,
+                                                            const char* fileName, int mode) {
+    if (!packPathAcceptable(format.tag, packageFilePath) || !entryNameAcceptable(format.tag, fileName))
+        return nullptr;
+    std::FILE* pack = openAssetFile(packageFilePath);
+    if (!pack) {
+        logPrint(format.tag, "package file open failed");
+        return nullptr;
+    }
+    if (!findPackEntry(pack, fileName)) {
+        std::fclose(pack);
+        logPrint(format.tag, "texture file %s not found in package", fileName);
+        return nullptr;
+    }
+    return decodeNewAndClose(format, pack, format.newTexture(fileName, packageFilePath, mode));
+}
+
+G_ABaseTexture* G_ABaseTextureDecoder::decodeNewFromFile(const Format& format, const char* path, int mode) {
+    if (!directPathAcceptable(format.tag, path)) return nullptr;
+    std::FILE* file = openAssetFile(path);
+    if (!file) {
+        logPrint(format.tag, "open file : %s failed", path);
+        return nullptr;
+    }
+    return decodeNewAndClose(format, file, format.newTexture(path, nullptr, mode));
+}
+
+bool G_ABaseTextureDecoder::reload(const Format& format, G_ABaseTexture* texture) {
+    if (!texture) return false;
+    const char* packPath = texture->mPackageFilePath.empty() ? nullptr : texture->mPackageFilePath.c_str();
+    const char* name = texture->mFileName.empty() ? nullptr : texture->mFileName.c_str();
+    switch (choosePackOrFile(format.tag, packPath, name, format.namePackWhenUnusable)) {
+    case AssetSource::Package: return reloadFromPackage(format, texture);
+    case AssetSource::Direct: return reloadFromFile(format, texture);
+    case AssetSource::Fail: break;
+    }
+    return false;
+}
+
+bool G_ABaseTextureDecoder::reloadFromPackage(const Format& format, G_ABaseTexture* texture) {
+    return readPackageEntry(format, texture, [&](std::FILE* pack) { return format.decodeImage(pack, texture); });
+}
+
+bool G_ABaseTextureDecoder::reloadFromFile(const Format& format, G_ABaseTexture* texture) {
+    if (!texture || !directPathAcceptable(format.tag, texture->mFileName.c_str())) return false;
+    std::FILE* file = openAssetFile(texture->mFileName.c_str());
+    if (!file) {
+        if (format.logReloadOpenFailure)
+            logPrint(format.tag, "direct open tex file: %s failed", texture->mFileName.c_str());
+        return false;
+    }
+    const bool ok = format.decodeImage(file, texture);
+    std::fclose(file);
+    if (!ok && format.freePixelsOnFailedReload) texture->releaseImage();
+    return ok;
+}
+
+bool G_ABaseTextureDecoder::readPackageEntry(const Format& format, G_ABaseTexture* texture,
+                                             const std::function<bool(std::FILE*)>& read) {
+    if (!texture) return false;
+    const char* packPath = texture->mPackageFilePath.c_str();
+    const char* name = texture->mFileName.c_str();
+    if (!packPathAcceptable(format.tag, packPath) || !entryNameAcceptable(format.tag, name)) return false;
+    std::FILE* pack = openAssetFile(packPath);
+    if (!pack) {
+        if (format.logReloadOpenFailure) logPrint(format.tag, "open package file: %s failed", packPath);
+        return false;
+    }
+    const bool ok = findPackEntry(pack, name) && read(pack);
+    std::fclose(pack);
+    if (!ok && format.freePixelsOnFailedReload) texture->releaseImage();
+    return ok;
+}
 G_ABaseMeshDecoder::~G_ABaseMeshDecoder() = default;
 G_ABaseModelDecoder::~G_ABaseModelDecoder() = default;
 

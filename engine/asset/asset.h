@@ -9,6 +9,8 @@
 // hold a GL name, drawing) runs on the thread that owns the GL context.
 #pragma once
 
+#include <cstdio>
+#include <functional>
 #include <list>
 #include <string>
 #include <vector>
@@ -147,6 +149,43 @@ public:
     virtual bool decodeTexture(G_ABaseTexture* texture, int mode) = 0;
     // (pack path or null, file name, mode): a new texture or null.
     virtual G_ABaseTexture* decodeTexture(const char* packageFilePath, const char* fileName, int mode) = 0;
+
+    // What sets one image format apart on the pack-or-file paths below,
+    // which every texture decoder shares.
+    struct Format {
+        // The decoder's log tag.
+        const char* tag;
+        // Reads one image from the file's current position into the texture.
+        bool (*decodeImage)(std::FILE* file, G_ABaseTexture* texture);
+        // A new texture of the format recording (file name, pack path, mode).
+        G_ABaseTexture* (*newTexture)(const char* fileName, const char* packageFilePath, int mode);
+        // Whether the line about an unusable pack names it (see choosePackOrFile).
+        bool namePackWhenUnusable;
+        // Whether a reload logs a file or pack that does not open.
+        bool logReloadOpenFailure;
+        // Whether a reload that opened its file or pack and then failed frees
+        // the pixels (otherwise a missing pack entry leaves them).
+        bool freePixelsOnFailedReload;
+    };
+
+protected:
+    // (pack path or null, file name, mode): a new texture of the format, from
+    // the pack when it is valid, else from the file (see choosePackOrFile).
+    static G_ABaseTexture* decodeNew(const Format& format, const char* packageFilePath, const char* fileName,
+                                     int mode);
+    static G_ABaseTexture* decodeNewFromPackage(const Format& format, const char* packageFilePath,
+                                                const char* fileName, int mode);
+    static G_ABaseTexture* decodeNewFromFile(const Format& format, const char* path, int mode);
+    // Reloads the pixels of `texture` from the pack and file it records.
+    static bool reload(const Format& format, G_ABaseTexture* texture);
+    static bool reloadFromPackage(const Format& format, G_ABaseTexture* texture);
+    static bool reloadFromFile(const Format& format, G_ABaseTexture* texture);
+    // Opens the pack `texture` records, finds its entry and runs `read` on
+    // the pack positioned there (a reload, or a read of the image header).
+    // False when a name is refused, the pack does not open, the entry is
+    // missing or `read` fails.
+    static bool readPackageEntry(const Format& format, G_ABaseTexture* texture,
+                                 const std::function<bool(std::FILE*)>& read);
 };
 
 class G_ABaseMeshDecoder {

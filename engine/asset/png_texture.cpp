@@ -37,6 +37,16 @@ bool createReader(png_structp& png, png_infop& info) {
     return true;
 }
 
+// Reads the signature and the header chunk. Runs inside the caller's setjmp
+// frame, which a libpng error returns to.
+void readHeader(png_structp png, png_infop info, std::FILE* file, png_uint_32& width, png_uint_32& height,
+                int& bitDepth, int& colourType) {
+    png_init_io(png, file);
+    png_set_sig_bytes(png, 0);
+    png_read_info(png, info);
+    png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, nullptr, nullptr, nullptr);
+}
+
 // Components by colour type: grey 1, grey with alpha 2, RGB 3, RGBA 4.
 int componentsOf(int colourType) {
     switch (colourType) {
@@ -60,12 +70,9 @@ bool decodeWithLibpng(std::FILE* file, G_ABaseTexture* texture) {
         logPrint(kTag, "can not read ");
         return false;
     }
-    png_init_io(png, file);
-    png_set_sig_bytes(png, 0);
-    png_read_info(png, info);
     png_uint_32 width = 0, height = 0;
     int bitDepth = 0, colourType = 0;
-    png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, nullptr, nullptr, nullptr);
+    readHeader(png, info, file, width, height, bitDepth, colourType);
     // libpng refuses sizes above its user limits (a million), so both fit an int.
     texture->mWidth = static_cast<int>(width);
     texture->mHeight = static_cast<int>(height);
@@ -140,17 +147,22 @@ bool readSizeWithLibpng(std::FILE* file, int& width, int& height) {
         logPrint(kTag, "can not read ");
         return false;
     }
-    png_init_io(png, file);
-    png_set_sig_bytes(png, 0);
-    png_read_info(png, info);
     png_uint_32 w = 0, h = 0;
     int bitDepth = 0, colourType = 0;
-    png_get_IHDR(png, info, &w, &h, &bitDepth, &colourType, nullptr, nullptr, nullptr);
+    readHeader(png, info, file, w, h, bitDepth, colourType);
     width = static_cast<int>(w);
     height = static_cast<int>(h);
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
 }
+
+// Reloads log what does not open; a missing pack entry leaves the pixels.
+constexpr G_ABaseTextureDecoder::Format kPng = {
+    kTag, G_Png_Decoder::decodeImage,
+    [](const char* fileName, const char* packageFilePath, int mode) -> G_ABaseTexture* {
+        return new G_Png(fileName, packageFilePath, mode);
+    },
+    /*namePackWhenUnusable=*/true, /*logReloadOpenFailure=*/true, /*freePixelsOnFailedReload=*/false};
 
 }  // namespace
 
@@ -205,87 +217,24 @@ bool G_Png_Decoder::readImageSize(std::FILE* file, int& width, int& height) {
 }
 
 G_Png* G_Png_Decoder::decodeTextureFromDirectFile(const char* path, int mode) {
-    if (!directPathAcceptable(kTag, path)) return nullptr;
-    std::FILE* file = openAssetFile(path);
-    if (!file) {
-        logPrint(kTag, "open file : %s failed", path);
-        return nullptr;
-    }
-    G_Png* texture = new G_Png(path, nullptr, mode);
-    const bool ok = decodeImage(file, texture);
-    std::fclose(file);
-    if (ok) return texture;
-    delete texture;
-    return nullptr;
+    return static_cast<G_Png*>(decodeNewFromFile(kPng, path, mode));
 }
 
 G_Png* G_Png_Decoder::decodeTextureFromPackageFile(const char* packageFilePath, const char* fileName, int mode) {
-    if (!packPathAcceptable(kTag, packageFilePath) || !entryNameAcceptable(kTag, fileName)) return nullptr;
-    std::FILE* pack = openAssetFile(packageFilePath);
-    if (!pack) {
-        logPrint(kTag, "package file open failed");
-        return nullptr;
-    }
-    if (!findPackEntry(pack, fileName)) {
-        std::fclose(pack);
-        logPrint(kTag, "texture file %s not found in package", fileName);
-        return nullptr;
-    }
-    G_Png* texture = new G_Png(fileName, packageFilePath, mode);
-    const bool ok = decodeImage(pack, texture);
-    std::fclose(pack);
-    if (ok) return texture;
-    delete texture;
-    return nullptr;
+    return static_cast<G_Png*>(decodeNewFromPackage(kPng, packageFilePath, fileName, mode));
 }
 
-bool G_Png_Decoder::decodeTextureFromDirectFile(G_ABaseTexture* texture, int) {
-    if (!texture || !directPathAcceptable(kTag, texture->mFileName.c_str())) return false;
-    std::FILE* file = openAssetFile(texture->mFileName.c_str());
-    if (!file) {
-        logPrint(kTag, "direct open tex file: %s failed", texture->mFileName.c_str());
-        return false;
-    }
-    const bool ok = decodeImage(file, texture);
-    std::fclose(file);
-    return ok;
-}
+bool G_Png_Decoder::decodeTextureFromDirectFile(G_ABaseTexture* texture, int) { return reloadFromFile(kPng, texture); }
 
 bool G_Png_Decoder::decodeTextureFromPackageFile(G_ABaseTexture* texture, int) {
-    if (!texture) return false;
-    const char* packPath = texture->mPackageFilePath.c_str();
-    const char* name = texture->mFileName.c_str();
-    if (!packPathAcceptable(kTag, packPath) || !entryNameAcceptable(kTag, name)) return false;
-    std::FILE* pack = openAssetFile(packPath);
-    if (!pack) {
-        logPrint(kTag, "open package file: %s failed", packPath);
-        return false;
-    }
-    const bool ok = findPackEntry(pack, name) && decodeImage(pack, texture);
-    std::fclose(pack);
-    return ok;
+    return reloadFromPackage(kPng, texture);
 }
 
 G_ABaseTexture* G_Png_Decoder::decodeTexture(const char* packageFilePath, const char* fileName, int mode) {
-    switch (choosePackOrFile(kTag, packageFilePath, fileName, true)) {
-    case AssetSource::Package: return decodeTextureFromPackageFile(packageFilePath, fileName, mode);
-    case AssetSource::Direct: return decodeTextureFromDirectFile(fileName, mode);
-    case AssetSource::Fail: break;
-    }
-    return nullptr;
+    return decodeNew(kPng, packageFilePath, fileName, mode);
 }
 
-bool G_Png_Decoder::decodeTexture(G_ABaseTexture* texture, int mode) {
-    if (!texture) return false;
-    const char* packPath = texture->mPackageFilePath.empty() ? nullptr : texture->mPackageFilePath.c_str();
-    const char* name = texture->mFileName.empty() ? nullptr : texture->mFileName.c_str();
-    switch (choosePackOrFile(kTag, packPath, name, true)) {
-    case AssetSource::Package: return decodeTextureFromPackageFile(texture, mode);
-    case AssetSource::Direct: return decodeTextureFromDirectFile(texture, mode);
-    case AssetSource::Fail: break;
-    }
-    return false;
-}
+bool G_Png_Decoder::decodeTexture(G_ABaseTexture* texture, int) { return reload(kPng, texture); }
 
 bool G_Png_Decoder::getTextureInfo(G_ABaseTexture* texture, int& width, int& height) {
     if (!texture) return false;
@@ -310,23 +259,11 @@ bool G_Png_Decoder::getTextureInfo(G_ABaseTexture* texture, int& width, int& hei
 }
 
 bool G_Png_Decoder::getTextureInfoFromPackageFile(G_ABaseTexture* texture, int& width, int& height) {
-    if (!texture) return false;
-    const char* packPath = texture->mPackageFilePath.c_str();
-    const char* name = texture->mFileName.c_str();
-    if (!packPathAcceptable(kTag, packPath) || !entryNameAcceptable(kTag, name)) return false;
-    std::FILE* pack = openAssetFile(packPath);
-    if (!pack) {
-        logPrint(kTag, "open package file: %s failed", packPath);
-        return false;
-    }
     int w = 0, h = 0;
-    const bool ok = findPackEntry(pack, name) && readImageSize(pack, w, h);
-    std::fclose(pack);
-    if (ok) {
-        width = w;
-        height = h;
-    }
-    return ok;
+    if (!readPackageEntry(kPng, texture, [&](std::FILE* pack) { return readImageSize(pack, w, h); })) return false;
+    width = w;
+    height = h;
+    return true;
 }
 
 }  // namespace Korrin

@@ -63,6 +63,14 @@ bool unpackRunLength(const std::vector<uint8_t>& data, unsigned char* out, uint6
     return at <= data.size();
 }
 
+// Reloads fail without a message of their own and leave no pixels behind.
+constexpr G_ABaseTextureDecoder::Format kTga = {
+    kTag, G_Tga_Decoder::decodeImage,
+    [](const char* fileName, const char* packageFilePath, int mode) -> G_ABaseTexture* {
+        return new G_Tga(fileName, packageFilePath, mode);
+    },
+    /*namePackWhenUnusable=*/false, /*logReloadOpenFailure=*/false, /*freePixelsOnFailedReload=*/true};
+
 }  // namespace
 
 G_Tga::G_Tga() { mTextureType = kTextureTypeTga; }
@@ -166,82 +174,23 @@ bool G_Tga_Decoder::decodeImage(std::FILE* file, G_ABaseTexture* texture) {
 }
 
 G_Tga* G_Tga_Decoder::decodeTextureFromDirectFile(const char* path, int mode) {
-    if (!directPathAcceptable(kTag, path)) return nullptr;
-    std::FILE* file = openAssetFile(path);
-    if (!file) {
-        logPrint(kTag, "open file : %s failed", path);
-        return nullptr;
-    }
-    G_Tga* texture = new G_Tga(path, nullptr, mode);
-    const bool ok = decodeImage(file, texture);
-    std::fclose(file);
-    if (ok) return texture;
-    delete texture;
-    return nullptr;
+    return static_cast<G_Tga*>(decodeNewFromFile(kTga, path, mode));
 }
 
 G_Tga* G_Tga_Decoder::decodeTextureFromPackageFile(const char* packageFilePath, const char* fileName, int mode) {
-    if (!packPathAcceptable(kTag, packageFilePath) || !entryNameAcceptable(kTag, fileName)) return nullptr;
-    std::FILE* pack = openAssetFile(packageFilePath);
-    if (!pack) {
-        logPrint(kTag, "package file open failed");
-        return nullptr;
-    }
-    if (!findPackEntry(pack, fileName)) {
-        std::fclose(pack);
-        logPrint(kTag, "texture file %s not found in package", fileName);
-        return nullptr;
-    }
-    G_Tga* texture = new G_Tga(fileName, packageFilePath, mode);
-    const bool ok = decodeImage(pack, texture);
-    std::fclose(pack);
-    if (ok) return texture;
-    delete texture;
-    return nullptr;
+    return static_cast<G_Tga*>(decodeNewFromPackage(kTga, packageFilePath, fileName, mode));
 }
 
-bool G_Tga_Decoder::decodeTextureFromDirectFile(G_ABaseTexture* texture, int) {
-    if (!texture || !directPathAcceptable(kTag, texture->mFileName.c_str())) return false;
-    std::FILE* file = openAssetFile(texture->mFileName.c_str());
-    if (!file) return false;
-    const bool ok = decodeImage(file, texture);
-    std::fclose(file);
-    if (!ok) texture->releaseImage();
-    return ok;
-}
+bool G_Tga_Decoder::decodeTextureFromDirectFile(G_ABaseTexture* texture, int) { return reloadFromFile(kTga, texture); }
 
 bool G_Tga_Decoder::decodeTextureFromPackageFile(G_ABaseTexture* texture, int) {
-    if (!texture) return false;
-    const char* packPath = texture->mPackageFilePath.c_str();
-    const char* name = texture->mFileName.c_str();
-    if (!packPathAcceptable(kTag, packPath) || !entryNameAcceptable(kTag, name)) return false;
-    std::FILE* pack = openAssetFile(packPath);
-    if (!pack) return false;
-    bool ok = findPackEntry(pack, name) && decodeImage(pack, texture);
-    std::fclose(pack);
-    if (!ok) texture->releaseImage();
-    return ok;
+    return reloadFromPackage(kTga, texture);
 }
 
 G_ABaseTexture* G_Tga_Decoder::decodeTexture(const char* packageFilePath, const char* fileName, int mode) {
-    switch (choosePackOrFile(kTag, packageFilePath, fileName, false)) {
-    case AssetSource::Package: return decodeTextureFromPackageFile(packageFilePath, fileName, mode);
-    case AssetSource::Direct: return decodeTextureFromDirectFile(fileName, mode);
-    case AssetSource::Fail: break;
-    }
-    return nullptr;
+    return decodeNew(kTga, packageFilePath, fileName, mode);
 }
 
-bool G_Tga_Decoder::decodeTexture(G_ABaseTexture* texture, int mode) {
-    if (!texture) return false;
-    const char* packPath = texture->mPackageFilePath.empty() ? nullptr : texture->mPackageFilePath.c_str();
-    const char* name = texture->mFileName.empty() ? nullptr : texture->mFileName.c_str();
-    switch (choosePackOrFile(kTag, packPath, name, false)) {
-    case AssetSource::Package: return decodeTextureFromPackageFile(texture, mode);
-    case AssetSource::Direct: return decodeTextureFromDirectFile(texture, mode);
-    case AssetSource::Fail: break;
-    }
-    return false;
-}
+bool G_Tga_Decoder::decodeTexture(G_ABaseTexture* texture, int) { return reload(kTga, texture); }
 
 }  // namespace Korrin

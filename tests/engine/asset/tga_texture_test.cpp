@@ -319,6 +319,12 @@ TEST(TgaReload, RefillsFromRecordedSourcesAndFailsQuietly) {
     EXPECT_FALSE(decoder->decodeTextureFromPackageFile(&cases[0].texture, 0));  // no pack recorded
     EXPECT_EQ(quiet.finish(), "");
 
+    // A pack that opens but lacks the entry frees the pixels the texture had.
+    G_Tga notInPack("b.tga", pack.c_str(), 0);
+    notInPack.initBufferSize(4, 4);
+    EXPECT_FALSE(decoder->decodeTexture(&notInPack, 0));
+    EXPECT_EQ(notInPack.getImageData(), nullptr);
+
     // A refused depth leaves the pixels freed and the header's size behind.
     const std::string eightBit = dir.write("8.tga", buildTga(image(2, 5, 7, 8, std::string(35, 'x'))));
     G_Tga refused(eightBit.c_str(), nullptr, 0);
