@@ -19,6 +19,7 @@
 
 #include "engine/math/vector.h"
 
+#include <functional>
 #include <list>
 #include <map>
 #include <vector>
@@ -138,6 +139,10 @@ private:
 
     // The pair tests: a's world shape against b's; every contact is handed
     // to combine with the direction in which a is to be pushed.
+    // contactSink is that hand-over for the pair (a, b), for the shared steps.
+    std::function<void(const Vector3f&)> contactSink(G_ABaseCollisionReport* report,
+                                                     G_ABasePhysicsEntity* a,
+                                                     G_ABasePhysicsEntity* b);
     bool detectSphereWithSphere(G_ABaseCollisionReport* report, G_ABasePhysicsEntity* a,
                                 G_SphereCObj* aObj, G_ABasePhysicsEntity* b, G_SphereCObj* bObj,
                                 G_Messenger* messenger);

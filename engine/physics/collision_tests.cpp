@@ -111,21 +111,24 @@ bool sphereTouchesRectangle(const Vector3f& o, float reach, const Vector3f* q, V
     return false;
 }
 
+// What a pair test hands each contact's push direction to.
+using ContactSink = std::function<void(const Vector3f&)>;
+
 // One algorithm for both rectangle kinds: a contact with either triangle,
 // its normal turned towards the side the sphere came from.
 template <class Rectangle>
-bool sphereWithRectangle(G_ABasePhysicsEntity* a, G_SphereCObj* aObj, Rectangle& rect,
-                         G_Messenger* messenger,
-                         const std::function<void(const Vector3f&)>& report) {
+bool sphereWithRectangle(G_ABasePhysicsEntity* a, G_SphereCObj* aObj, G_ABasePhysicsEntity* b,
+                         Rectangle* bObj, G_Messenger* messenger, const ContactSink& report) {
+    WorldShape<Rectangle> rect(b, bObj);
     WorldShape<G_SphereCObj> shapeA(a, aObj);
     const Vector3f o = shapeA->getCenter();
     const float r = shapeA->getRadius();
-    const Sphere3d bounds = rect.getBoundingSphere();
+    const Sphere3d bounds = rect->getBoundingSphere();
     if (!CollisionPair::spheresOverlap(o, r, bounds.centre, bounds.radius)) return false;
     const Vector3f side = CollisionPair::approachSide(a, o, bounds.centre, messenger);
     const float reach = r * CollisionPair::largestComponent(a->mCObjScaler);
     Vector3f normal;
-    if (!sphereTouchesRectangle(o, reach, rect.getPlanePointData(), normal)) return false;
+    if (!sphereTouchesRectangle(o, reach, rect->getPlanePointData(), normal)) return false;
     CollisionPair::orientTowards(normal, side);
     report(normal);
     return true;
@@ -137,7 +140,7 @@ bool sphereWithRectangle(G_ABasePhysicsEntity* a, G_SphereCObj* aObj, Rectangle&
 // inside the box (no crossing at all) and says so in the log.
 template <class Rectangle>
 bool boxWithRectangle(G_OBBboxCObj& box, Rectangle& rect, const Vector3f& side, bool watchInside,
-                      const std::function<void(const Vector3f&)>& report) {
+                      const ContactSink& report) {
     const Vector3f* q = rect.getPlanePointData();
     bool any = false;
     for (int e = 0; e < 12; ++e) {
@@ -175,7 +178,29 @@ bool boxWithRectangle(G_OBBboxCObj& box, Rectangle& rect, const Vector3f& side, 
     return any;
 }
 
+// The steps before boxWithRectangle: both world shapes, the bounding-sphere
+// pre-test and the side the box came from.
+template <class Rectangle>
+bool boxWithRectanglePair(G_ABasePhysicsEntity* a, G_OBBboxCObj* aObj, G_ABasePhysicsEntity* b,
+                          Rectangle* bObj, G_Messenger* messenger, bool watchInside,
+                          const ContactSink& report) {
+    WorldShape<G_OBBboxCObj> shapeA(a, aObj);
+    WorldShape<Rectangle> shapeB(b, bObj);
+    const Sphere3d bounds = shapeB->getBoundingSphere();
+    if (!CollisionPair::spheresOverlap(shapeA->getBoundingSphere(), bounds)) return false;
+    const Vector3f side = CollisionPair::approachSide(a, shapeA->mBoundingSphere.centre,
+                                                      bounds.centre, messenger);
+    return boxWithRectangle(*shapeA, *shapeB, side, watchInside, report);
+}
+
 }  // namespace
+
+std::function<void(const Vector3f&)> G_SimpleCollisionManager::contactSink(
+    G_ABaseCollisionReport* report, G_ABasePhysicsEntity* a, G_ABasePhysicsEntity* b) {
+    const int idA = a->getEntityId();
+    const int idB = b->getEntityId();
+    return [this, idA, idB, report](const Vector3f& n) { combine(idA, idB, n, report); };
+}
 
 bool G_SimpleCollisionManager::detectSphereWithSphere(G_ABaseCollisionReport* report,
                                                       G_ABasePhysicsEntity* a, G_SphereCObj* aObj,
@@ -227,23 +252,13 @@ bool G_SimpleCollisionManager::detectSphereWithOBBbox(G_ABaseCollisionReport* re
 bool G_SimpleCollisionManager::detectSphereWithPlaneHorizontal(
     G_ABaseCollisionReport* report, G_ABasePhysicsEntity* a, G_SphereCObj* aObj,
     G_ABasePhysicsEntity* b, G_PlaneHorizontalCObj* bObj, G_Messenger* messenger) {
-    WorldShape<G_PlaneHorizontalCObj> shapeB(b, bObj);
-    const int idA = a->getEntityId();
-    const int idB = b->getEntityId();
-    return sphereWithRectangle(a, aObj, *shapeB, messenger, [&](const Vector3f& n) {
-        combine(idA, idB, n, report);
-    });
+    return sphereWithRectangle(a, aObj, b, bObj, messenger, contactSink(report, a, b));
 }
 
 bool G_SimpleCollisionManager::detectSphereWithPlaneVertical(
     G_ABaseCollisionReport* report, G_ABasePhysicsEntity* a, G_SphereCObj* aObj,
     G_ABasePhysicsEntity* b, G_PlaneVerticalCObj* bObj, G_Messenger* messenger) {
-    WorldShape<G_PlaneVerticalCObj> shapeB(b, bObj);
-    const int idA = a->getEntityId();
-    const int idB = b->getEntityId();
-    return sphereWithRectangle(a, aObj, *shapeB, messenger, [&](const Vector3f& n) {
-        combine(idA, idB, n, report);
-    });
+    return sphereWithRectangle(a, aObj, b, bObj, messenger, contactSink(report, a, b));
 }
 
 bool G_SimpleCollisionManager::detectSphereWithOBBWall(G_ABaseCollisionReport* report,
@@ -275,33 +290,13 @@ bool G_SimpleCollisionManager::detectSphereWithOBBWall(G_ABaseCollisionReport* r
 bool G_SimpleCollisionManager::detectOBBBoxWithPlaneHorizontal(
     G_ABaseCollisionReport* report, G_ABasePhysicsEntity* a, G_OBBboxCObj* aObj,
     G_ABasePhysicsEntity* b, G_PlaneHorizontalCObj* bObj, G_Messenger* messenger) {
-    WorldShape<G_OBBboxCObj> shapeA(a, aObj);
-    WorldShape<G_PlaneHorizontalCObj> shapeB(b, bObj);
-    const Sphere3d bounds = shapeB->getBoundingSphere();
-    if (!CollisionPair::spheresOverlap(shapeA->getBoundingSphere(), bounds)) return false;
-    const Vector3f side = CollisionPair::approachSide(a, shapeA->mBoundingSphere.centre,
-                                                      bounds.centre, messenger);
-    const int idA = a->getEntityId();
-    const int idB = b->getEntityId();
-    return boxWithRectangle(*shapeA, *shapeB, side, true, [&](const Vector3f& n) {
-        combine(idA, idB, n, report);
-    });
+    return boxWithRectanglePair(a, aObj, b, bObj, messenger, true, contactSink(report, a, b));
 }
 
 bool G_SimpleCollisionManager::detectOBBboxWithPlaneVertical(
     G_ABaseCollisionReport* report, G_ABasePhysicsEntity* a, G_OBBboxCObj* aObj,
     G_ABasePhysicsEntity* b, G_PlaneVerticalCObj* bObj, G_Messenger* messenger) {
-    WorldShape<G_OBBboxCObj> shapeA(a, aObj);
-    WorldShape<G_PlaneVerticalCObj> shapeB(b, bObj);
-    const Sphere3d bounds = shapeB->getBoundingSphere();
-    if (!CollisionPair::spheresOverlap(shapeA->getBoundingSphere(), bounds)) return false;
-    const Vector3f side = CollisionPair::approachSide(a, shapeA->mBoundingSphere.centre,
-                                                      bounds.centre, messenger);
-    const int idA = a->getEntityId();
-    const int idB = b->getEntityId();
-    return boxWithRectangle(*shapeA, *shapeB, side, false, [&](const Vector3f& n) {
-        combine(idA, idB, n, report);
-    });
+    return boxWithRectanglePair(a, aObj, b, bObj, messenger, false, contactSink(report, a, b));
 }
 
 bool G_SimpleCollisionManager::detectOBBBoxWithOBBBox(G_ABaseCollisionReport* report,
