@@ -79,6 +79,9 @@ void boxCorners(const float* data, Vector3f corners[8]) {
 
 G_ABaseCObj::G_ABaseCObj() : mId(0), mType(0), mCollisionData(nullptr) {}
 
+G_ABaseCObj::G_ABaseCObj(int32_t type, int32_t id, int floatCount)
+    : mId(id), mType(type), mCollisionData(newZeroedFloats(floatCount)) {}
+
 G_ABaseCObj::~G_ABaseCObj() {}
 
 Vector3f G_ABaseCObj::point(int i) const {
@@ -104,10 +107,11 @@ G_OBBboxCObj::G_OBBboxCObj() : G_OBBboxCObj(0, nullptr) {}
 G_OBBboxCObj::G_OBBboxCObj(int id) : G_OBBboxCObj(id, nullptr) {}
 
 G_OBBboxCObj::G_OBBboxCObj(int id, const G_ABaseModel* model)
-    : mTopLoop(), mBottomLoop(), mUprightLines(), mNeedInitDrawArray(true) {
-    mId = id;
-    mType = kCObjOBBbox;
-    mCollisionData = newZeroedFloats(kFloatCount);
+    : G_ABaseCObj(kCObjOBBbox, id, kFloatCount),
+      mTopLoop(),
+      mBottomLoop(),
+      mUprightLines(),
+      mNeedInitDrawArray(true) {
     if (model) model->getOBBbox(mCollisionData);
     updateData();
 }
@@ -174,12 +178,8 @@ G_OBBWallCObj::G_OBBWallCObj() : G_OBBWallCObj(0, nullptr) {}
 G_OBBWallCObj::G_OBBWallCObj(int id) : G_OBBWallCObj(id, nullptr) {}
 
 G_OBBWallCObj::G_OBBWallCObj(int id, const G_ABaseModel* model)
-    : mSideLoops(), mNeedInitDrawArray(true) {
-    mId = id;
-    mType = kCObjOBBWall;
-    mCollisionData = newZeroedFloats(kFloatCount);
-    if (model) model->getOBBWall(mCollisionData);
-    updateData();
+    : G_ABaseCObj(kCObjOBBWall, id, kFloatCount), mSideLoops(), mNeedInitDrawArray(true) {
+    G_OBBWallCObj::setCollisionData(model);
 }
 
 G_OBBWallCObj::~G_OBBWallCObj() { delete[] mCollisionData; }
@@ -236,11 +236,8 @@ void G_OBBWallCObj::render(const Vector3f& colour) {
 
 // ---- rectangles -------------------------------------------------------------
 
-G_ARectangleCObj::G_ARectangleCObj(int32_t type, int id) : mLoop(), mNeedInitDrawArray(true) {
-    mId = id;
-    mType = type;
-    mCollisionData = newZeroedFloats(kFloatCount);
-}
+G_ARectangleCObj::G_ARectangleCObj(int32_t type, int id)
+    : G_ABaseCObj(type, id, kFloatCount), mLoop(), mNeedInitDrawArray(true) {}
 
 G_ARectangleCObj::~G_ARectangleCObj() { delete[] mCollisionData; }
 
@@ -295,8 +292,7 @@ G_PlaneHorizontalCObj::G_PlaneHorizontalCObj(int id) : G_PlaneHorizontalCObj(id,
 
 G_PlaneHorizontalCObj::G_PlaneHorizontalCObj(int id, const G_ABaseModel* model)
     : G_ARectangleCObj(kCObjPlaneHorizontal, id) {
-    if (model) model->getPlaneHorizontal(mCollisionData);
-    updateData();
+    G_PlaneHorizontalCObj::setCollisionData(model);
 }
 
 void G_PlaneHorizontalCObj::setCollisionData(const G_ABaseModel* model) {
@@ -310,8 +306,7 @@ G_PlaneVerticalCObj::G_PlaneVerticalCObj(int id) : G_PlaneVerticalCObj(id, nullp
 
 G_PlaneVerticalCObj::G_PlaneVerticalCObj(int id, const G_ABaseModel* model)
     : G_ARectangleCObj(kCObjPlaneVertical, id) {
-    if (model) model->getPlaneVertical(mCollisionData);
-    updateData();
+    G_PlaneVerticalCObj::setCollisionData(model);
 }
 
 void G_PlaneVerticalCObj::setCollisionData(const G_ABaseModel* model) {
@@ -331,12 +326,11 @@ G_SphereCObj::G_SphereCObj(const Vector3f& centre, float radius) : G_SphereCObj(
 }
 
 G_SphereCObj::G_SphereCObj(int id, const G_ABaseModel* model)
-    : mDrawArray(nullptr), mVertexCount(0), mNeedInitDrawArray(true) {
-    mId = id;
-    mType = kCObjSphere;
-    mCollisionData = newZeroedFloats(kFloatCount);
-    if (model) model->getSphere(mCollisionData);
-    updateData();
+    : G_ABaseCObj(kCObjSphere, id, kFloatCount),
+      mDrawArray(nullptr),
+      mVertexCount(0),
+      mNeedInitDrawArray(true) {
+    G_SphereCObj::setCollisionData(model);
 }
 
 G_SphereCObj::~G_SphereCObj() {
@@ -416,11 +410,7 @@ void G_SphereCObj::render(const Vector3f& colour) {
 
 G_LineSegCObj::G_LineSegCObj() : G_LineSegCObj(0) {}
 
-G_LineSegCObj::G_LineSegCObj(int id) {
-    mId = id;
-    mType = kCObjLineSeg;
-    mCollisionData = newZeroedFloats(kFloatCount);
-}
+G_LineSegCObj::G_LineSegCObj(int id) : G_ABaseCObj(kCObjLineSeg, id, kFloatCount) {}
 
 G_LineSegCObj::~G_LineSegCObj() { delete[] mCollisionData; }
 
@@ -473,10 +463,7 @@ void G_LineSegCObj::getLineSegment(LineSegment3f& out) { out.setValues(point(0),
 
 // ---- triangles --------------------------------------------------------------
 
-G_TrianglesCObj::G_TrianglesCObj() {
-    mType = kCObjTriangles;
-    mCollisionData = newZeroedFloats(kFloatCount);
-}
+G_TrianglesCObj::G_TrianglesCObj() : G_ABaseCObj(kCObjTriangles, 0, kFloatCount) {}
 
 G_TrianglesCObj::G_TrianglesCObj(const Triangle3d& triangle) : G_TrianglesCObj() {
     setPoint(0, triangle.p0);

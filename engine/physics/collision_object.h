@@ -60,6 +60,8 @@ public:
     float* mCollisionData;
 
 protected:
+    // A kind's start: its type code, its id and its own zeroed float array.
+    G_ABaseCObj(int32_t type, int32_t id, int floatCount);
     // The float layout shared by the kinds: point i is floats 3i..3i+2.
     Vector3f point(int i) const;
     void setPoint(int i, const Vector3f& p);
