@@ -1,5 +1,6 @@
 #include "engine/asset/asset.h"
 #include "engine/asset/tga_texture.h"
+#include "tests/support/asset_fakes.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/offscreen_gl.h"
 
@@ -14,12 +15,9 @@
 using namespace Korrin;
 using TestSupport::CaptureStdout;
 using TestSupport::OffscreenGL;
+using TestSupport::pixelsOf;
 
 namespace {
-
-std::vector<uint8_t> bufferOf(G_ABaseTexture& t) {
-    return std::vector<uint8_t>(t.getImageData(), t.getImageData() + t.mImageSize);
-}
 
 // The texels of level 0 of a GL texture, rows bottom first.
 std::vector<uint8_t> texels(unsigned int name, GLenum format, int width, int height, int components) {
@@ -41,21 +39,6 @@ void fillRgb(G_ABaseTexture& t, int width, int height) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) t.setPixel(x, y, static_cast<unsigned int>((x << 16) | (y << 8) | 7));
 }
-
-class ShapelessModel : public G_ABaseModel {
-public:
-    void drawFrame(int, int, float, unsigned int, int) override {}
-    void drawSkeleton(unsigned int, int) override {}
-    void draw(unsigned int, int) override {}
-    void generateTexture() override {}
-    int getFrameLimitMax() const override { return 0; }
-    void releaseModel() override {}
-    void getOBBbox(float*) const override {}
-    void getSphere(float*) const override {}
-    void getPlaneHorizontal(float*) const override {}
-    void getPlaneVertical(float*) const override {}
-    void getOBBWall(float*) const override {}
-};
 
 }  // namespace
 
@@ -105,11 +88,11 @@ TEST(Texture, SetPixelWritesLowBytesMostSignificantFirst) {
         const size_t at = static_cast<size_t>((3 * 1 + 1) * c.components);
         std::vector<uint8_t> expected(t.mImageSize, 0);
         std::copy(c.fromColour.begin(), c.fromColour.end(), expected.begin() + static_cast<long>(at));
-        EXPECT_EQ(bufferOf(t), expected) << c.components;
+        EXPECT_EQ(pixelsOf(t), expected) << c.components;
 
         t.setPixel(1, 1, "\x11\x22\x33\x44");
         std::copy(c.fromBytes.begin(), c.fromBytes.end(), expected.begin() + static_cast<long>(at));
-        EXPECT_EQ(bufferOf(t), expected) << c.components;
+        EXPECT_EQ(pixelsOf(t), expected) << c.components;
     }
 }
 
@@ -119,19 +102,19 @@ TEST(Texture, SetPixelOutsideTheBufferWritesNothing) {
     t.mHeight = 2;
     t.initBufferSize(2 * 2 * 4, 4);
     std::memset(t.getImageData(), 0x5A, t.mImageSize);
-    const std::vector<uint8_t> before = bufferOf(t);
+    const std::vector<uint8_t> before = pixelsOf(t);
     struct Case { int x, y; };
     for (Case c : {Case{-1, 0}, Case{0, -1}, Case{0, 2}, Case{2, 1}, Case{100000, 100000},
                    Case{0x7FFFFFFF, 0x7FFFFFFF}}) {
         t.setPixel(c.x, c.y, 0x01020304u);
         t.setPixel(c.x, c.y, "abcd");
-        EXPECT_EQ(bufferOf(t), before) << c.x << "," << c.y;
+        EXPECT_EQ(pixelsOf(t), before) << c.x << "," << c.y;
     }
     // A buffer shorter than width x height: the last pixels are outside it.
     t.initBufferSize(6, 4);
     std::memset(t.getImageData(), 0, 6);
     t.setPixel(1, 0, 0xFFFFFFFFu);
-    EXPECT_EQ(bufferOf(t), std::vector<uint8_t>(6, 0));
+    EXPECT_EQ(pixelsOf(t), std::vector<uint8_t>(6, 0));
 
     G_Tga none;  // no buffer, no components
     none.mWidth = 1;
@@ -167,7 +150,7 @@ TEST(Texture, CopyTakesPixelsButNotTheGlName) {
     EXPECT_EQ(copy.mMode, 3);
     EXPECT_EQ(copy.m_texID, kNoTexture);
     EXPECT_NE(copy.getImageData(), source.getImageData());
-    EXPECT_EQ(bufferOf(copy), bufferOf(source));
+    EXPECT_EQ(pixelsOf(copy), pixelsOf(source));
     EXPECT_EQ(copy.mPixelFormat, GL_RGB);
     EXPECT_EQ(copy.mComponents, 3);
     source.m_texID = kNoTexture;  // no GL context here: nothing to delete
@@ -180,7 +163,7 @@ TEST(Texture, CopyTakesPixelsButNotTheGlName) {
 }
 
 TEST(Model, TextureFrameLimitCountsEveryEntry) {
-    ShapelessModel model;
+    TestSupport::NullModel model;
     EXPECT_EQ(model.mTexIndexMax, -1);
     EXPECT_EQ(model.mMesh, nullptr);
     EXPECT_EQ(model.getTexFrameLimitMax(), -1);
@@ -195,7 +178,7 @@ TEST(TextureGeneration, UploadsOddWidthRgbRowsExactly) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 8);
     G_Tga t;
     fillRgb(t, 3, 2);  // 9-byte rows
-    const std::vector<uint8_t> pixels = bufferOf(t);
+    const std::vector<uint8_t> pixels = pixelsOf(t);
     CaptureStdout out;
     t.generateTexture();
     EXPECT_EQ(out.finish(), "");

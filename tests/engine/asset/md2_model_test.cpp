@@ -7,6 +7,7 @@
 #include "engine/asset/png_texture.h"
 #include "engine/asset/tga_texture.h"
 #include "engine/core/pools.h"
+#include "tests/support/asset_fakes.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/md2_writer.h"
 #include "tests/support/offscreen_gl.h"
@@ -78,21 +79,6 @@ std::string solidPng(uint8_t r, uint8_t g, uint8_t b) {
     return buildPng(image);
 }
 
-// A mesh that is not MD2, for the decoders' type check.
-class OtherMesh : public G_ABaseMesh {
-public:
-    void modelDrawFrame(int, int, float, unsigned int) override {}
-    void modelDrawSkeleton(unsigned int) override {}
-    void modelDraw(unsigned int) override {}
-    void modelReleaseModel() override {}
-    int modelGetFrameLimitMax() const override { return 0; }
-    void modelGetOBBbox(float*) const override {}
-    void modelGetSphere(float*) const override {}
-    void modelGetPlaneHorizontal(float*) const override {}
-    void modelGetPlaneVertical(float*) const override {}
-    void modelGetOBBWall(float*) const override {}
-};
-
 // Writes one pack with the mesh and four images, and fills the mesh and
 // texture pools from it through the engine's own decoders.
 class Md2ModelTest : public ::testing::Test {
@@ -109,7 +95,7 @@ protected:
         textures = G_TexturePool::getInstance();
         CaptureStdout quiet;
         ASSERT_TRUE(meshes->put(kMeshId, Md2_Decoder::getInstance()->decodeMesh(pack.c_str(), "square.md2", 0)));
-        meshes->put(kOtherMesh, new OtherMesh());
+        meshes->put(kOtherMesh, new NullMesh());  // not MD2, for the decoders' type check
         G_Tga_Decoder* tga = G_Tga_Decoder::getInstance();
         G_Png_Decoder* png = G_Png_Decoder::getInstance();
         ASSERT_TRUE(textures->put(kRedTga, tga->decodeTexture(pack.c_str(), "red.tga", 0)));

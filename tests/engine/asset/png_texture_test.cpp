@@ -1,4 +1,5 @@
 #include "engine/asset/png_texture.h"
+#include "tests/support/asset_fakes.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/offscreen_gl.h"
 #include "tests/support/pack_writer.h"
@@ -18,11 +19,13 @@
 
 using namespace Korrin;
 using TestSupport::buildPack;
+using TestSupport::bytes;
 using TestSupport::buildPng;
 using TestSupport::CaptureStdout;
 using TestSupport::le32;
 using TestSupport::OffscreenGL;
 using TestSupport::PngImage;
+using TestSupport::pixelsOf;
 using TestSupport::pngChunk;
 using TestSupport::pngHeaderBody;
 using TestSupport::pngSignature;
@@ -31,17 +34,6 @@ using TestSupport::TempDir;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-std::string bytes(std::initializer_list<int> values) {
-    std::string out;
-    for (int v : values) out += static_cast<char>(v);
-    return out;
-}
-
-Bytes pixelsOf(G_ABaseTexture& t) {
-    if (!t.getImageData()) return Bytes();
-    return Bytes(t.getImageData(), t.getImageData() + t.mImageSize);
-}
 
 PngImage png(uint32_t width, uint32_t height, int colourType, int bitDepth, const std::string& rows) {
     PngImage p;

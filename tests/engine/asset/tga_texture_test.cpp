@@ -1,4 +1,5 @@
 #include "engine/asset/tga_texture.h"
+#include "tests/support/asset_fakes.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/offscreen_gl.h"
 #include "tests/support/pack_writer.h"
@@ -16,11 +17,13 @@
 
 using namespace Korrin;
 using TestSupport::buildPack;
+using TestSupport::bytes;
 using TestSupport::buildTga;
 using TestSupport::CaptureStdout;
 using TestSupport::le32;
 using TestSupport::OffscreenGL;
 using TestSupport::Pixel;
+using TestSupport::pixelsOf;
 using TestSupport::TempDir;
 using TestSupport::TgaImage;
 using TestSupport::tgaRawPacket;
@@ -30,17 +33,6 @@ using TestSupport::tgaRunPacket;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-std::string bytes(std::initializer_list<int> values) {
-    std::string out;
-    for (int v : values) out += static_cast<char>(v);
-    return out;
-}
-
-Bytes pixelsOf(G_ABaseTexture& t) {
-    if (!t.getImageData()) return Bytes();
-    return Bytes(t.getImageData(), t.getImageData() + t.mImageSize);
-}
 
 std::unique_ptr<G_Tga> load(const TempDir& dir, const std::string& file) {
     const std::string path = dir.write("image.tga", file);

@@ -7,6 +7,7 @@
 #include "engine/asset/asset.h"
 #include "engine/core/log.h"
 #include "engine/entity/base_entity.h"
+#include "tests/support/asset_fakes.h"
 
 #include <string>
 #include <vector>
@@ -30,39 +31,18 @@ public:
     std::string mWord;
 };
 
-class CountedModel : public G_ABaseModel {
+class CountedModel : public TestSupport::NullModel {
 public:
     explicit CountedModel(int tag, std::string word = "") : mTag(tag), mWord(word) {}
     ~CountedModel() override { noteDeath(mTag, mWord); }
-    void drawFrame(int, int, float, unsigned int, int) override {}
-    void drawSkeleton(unsigned int, int) override {}
-    void draw(unsigned int, int) override {}
-    void generateTexture() override {}
-    int getFrameLimitMax() const override { return 0; }
-    void releaseModel() override {}
-    void getOBBbox(float*) const override {}
-    void getSphere(float*) const override {}
-    void getPlaneHorizontal(float*) const override {}
-    void getPlaneVertical(float*) const override {}
-    void getOBBWall(float*) const override {}
     int mTag;
     std::string mWord;
 };
 
-class CountedMesh : public G_ABaseMesh {
+class CountedMesh : public TestSupport::NullMesh {
 public:
     explicit CountedMesh(int tag, std::string word = "") : mTag(tag), mWord(word) {}
     ~CountedMesh() override { noteDeath(mTag, mWord); }
-    void modelDrawFrame(int, int, float, unsigned int) override {}
-    void modelDrawSkeleton(unsigned int) override {}
-    void modelDraw(unsigned int) override {}
-    void modelReleaseModel() override {}
-    int modelGetFrameLimitMax() const override { return 0; }
-    void modelGetOBBbox(float*) const override {}
-    void modelGetSphere(float*) const override {}
-    void modelGetPlaneHorizontal(float*) const override {}
-    void modelGetPlaneVertical(float*) const override {}
-    void modelGetOBBWall(float*) const override {}
     int mTag;
     std::string mWord;
 };

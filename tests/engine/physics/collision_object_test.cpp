@@ -1,5 +1,6 @@
 #include "engine/asset/asset.h"
 #include "engine/physics/collision_object.h"
+#include "tests/support/asset_fakes.h"
 #include "tests/support/capture_stdout.h"
 
 #include <gtest/gtest.h>
@@ -27,14 +28,8 @@ constexpr float kPi = 3.1415927f;
 Vector3f at(const float* data, int i) { return Vector3f(data[i * 3], data[i * 3 + 1], data[i * 3 + 2]); }
 
 // A model whose bounding shapes are fixed arrays, each filled with its own marker.
-class FakeModel : public G_ABaseModel {
+class FakeModel : public TestSupport::NullModel {
 public:
-    void drawFrame(int, int, float, unsigned int, int) override {}
-    void drawSkeleton(unsigned int, int) override {}
-    void draw(unsigned int, int) override {}
-    void generateTexture() override {}
-    int getFrameLimitMax() const override { return 0; }
-    void releaseModel() override {}
     void getOBBbox(float* out) const override { fill(out, 15, 100); }
     void getSphere(float* out) const override { fill(out, 4, 200); }
     void getPlaneHorizontal(float* out) const override { fill(out, 12, 300); }
