@@ -1,12 +1,17 @@
 // tests/engine/physics/collision_manager_probe.h
 // Test access to the private pair tests and record keeping of
 // G_SimpleCollisionManager, plus small fixtures: a physics entity that needs
-// no pool and collision objects built from corner and edge vectors.
+// no pool, pools holding such entities, and collision objects built from
+// corner and edge vectors.
 #pragma once
 
+#include "engine/core/data_ocean.h"
+#include "engine/core/messenger.h"
+#include "engine/core/pools.h"
 #include "engine/entity/base_entity.h"
 #include "engine/physics/collision_manager.h"
 #include "engine/physics/collision_object.h"
+#include "tests/support/capture_stdout.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +89,47 @@ public:
         mScale.setValues(1, 1, 1);
     }
     KORRIN_ENTITY_ACCESSORS
+};
+
+// The engine's pools and messenger holding ProbeEntity under type code 4,
+// each entity's collision object under the id 100 + entity id; emptied
+// (quietly) after each test.
+class ProbePoolsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mSavedCasts = setEntityPartCasts(4, entityPartCastsOf<ProbeEntity>());
+        ocean = G_DataOcean::getInstance();
+        messenger = G_Messenger::getInstance();
+    }
+    void TearDown() override {
+        TestSupport::CaptureStdout quiet;
+        ocean->getEntityPool()->release();
+        ocean->getCollisionObjecPool()->release();
+        delete messenger;
+        quiet.finish();
+        setEntityPartCasts(4, mSavedCasts);
+    }
+
+    // Pools `object` (when given) and `entity`; the entity, or null when
+    // its pool refused it.
+    ProbeEntity* put(ProbeEntity* entity, G_ABaseCObj* object) {
+        const int id = entity->mEntityId;
+        entity->mCObjId = 100 + id;
+        if (object && !ocean->getCollisionObjecPool()->put(100 + id, object)) {
+            ADD_FAILURE() << "collision object " << 100 + id << " refused";
+            delete object;
+        }
+        if (!ocean->getEntityPool()->put(id, entity)) {
+            ADD_FAILURE() << "entity " << id << " refused";
+            delete entity;
+            return nullptr;
+        }
+        return entity;
+    }
+
+    G_DataOcean* ocean = nullptr;
+    G_Messenger* messenger = nullptr;
+    EntityPartCasts mSavedCasts;
 };
 
 // Box or wall from corner P and edge vectors U, V, W.

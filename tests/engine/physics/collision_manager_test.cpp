@@ -99,40 +99,14 @@ TEST(CollisionManagerBase, DoesNothing) {
     delete report;
 }
 
-// A scene in the pools: physics entities of a class of the test's own under
-// type code 4, each with its collision object under the id 100 + entity id.
-class CollisionScene : public ::testing::Test {
+// A scene in the pools (see ProbePoolsTest) and the collision manager's
+// arguments.
+class CollisionScene : public ProbePoolsTest {
 protected:
-    void SetUp() override {
-        mSavedCasts = setEntityPartCasts(4, entityPartCastsOf<ProbeEntity>());
-        ocean = G_DataOcean::getInstance();
-        messenger = G_Messenger::getInstance();
-    }
-    void TearDown() override {
-        CaptureStdout quiet;
-        ocean->getEntityPool()->release();
-        ocean->getCollisionObjecPool()->release();
-        quiet.finish();
-        delete messenger;
-        setEntityPartCasts(4, mSavedCasts);
-    }
-
     template <class CObj>
     ProbeEntity* add(int id, std::unique_ptr<CObj> object, bool movable,
                      const Vector3f& position = Vector3f(0, 0, 0)) {
-        auto* entity = new ProbeEntity(id, movable, position);
-        entity->mCObjId = 100 + id;
-        G_ABaseCObj* raw = object.release();
-        if (!ocean->getCollisionObjecPool()->put(100 + id, raw)) {
-            ADD_FAILURE() << "collision object " << 100 + id << " refused";
-            delete raw;
-        }
-        if (!ocean->getEntityPool()->put(id, entity)) {
-            ADD_FAILURE() << "entity " << id << " refused";
-            delete entity;
-            return nullptr;
-        }
-        return entity;
+        return put(new ProbeEntity(id, movable, position), object.release());
     }
 
     // A movable sphere of radius 1 standing at `position`.
@@ -164,15 +138,12 @@ protected:
         &G_Messenger::physicsMovableCollidableInSight, &G_Messenger::physicsMovableCollisionOutSight,
     };
 
-    G_DataOcean* ocean = nullptr;
-    G_Messenger* messenger = nullptr;
     G_SimpleCollisionManager manager;
     G_SimpleCollisionReport report;
     std::map<int, G_PhysicsEntity> cache;
     std::list<int> movCol;
     std::list<int> collidable;
     std::list<int> toPhysicalize;
-    EntityPartCasts mSavedCasts;
 };
 
 // A box x 0.5..4.5 (its face x = 0.5 half a unit from a sphere mover at the

@@ -64,43 +64,19 @@ private:
     bool* mDeleted;
 };
 
-class PhysicsManagerTest : public ::testing::Test {
+class PhysicsManagerTest : public ProbePoolsTest {
 protected:
-    void SetUp() override {
-        mSavedCasts = setEntityPartCasts(4, entityPartCastsOf<ProbeEntity>());
-        ocean = G_DataOcean::getInstance();
-        messenger = G_Messenger::getInstance();
-    }
     void TearDown() override {
         delete G_PhysicsManager::instance;
-        CaptureStdout quiet;
-        ocean->getEntityPool()->release();
-        ocean->getCollisionObjecPool()->release();
-        delete messenger;
-        quiet.finish();
-        setEntityPartCasts(4, mSavedCasts);
+        ProbePoolsTest::TearDown();
     }
 
     ProbeEntity* add(int id, uint32_t type, bool movable, int32_t flag, G_ABaseCObj* object) {
         auto* entity = new ProbeEntity(id, movable);
         entity->mEntityType = type;
         entity->mPhysicsFlag = flag;
-        entity->mCObjId = 100 + id;
-        if (object && !ocean->getCollisionObjecPool()->put(100 + id, object)) {
-            ADD_FAILURE() << "collision object " << 100 + id << " refused";
-            delete object;
-        }
-        if (!ocean->getEntityPool()->put(id, entity)) {
-            ADD_FAILURE() << "entity " << id << " refused";
-            delete entity;
-            return nullptr;
-        }
-        return entity;
+        return put(entity, object);
     }
-
-    G_DataOcean* ocean = nullptr;
-    G_Messenger* messenger = nullptr;
-    EntityPartCasts mSavedCasts;
 };
 
 TEST_F(PhysicsManagerTest, GenerateSortsPhysicsEntitiesIntoFourLists) {
