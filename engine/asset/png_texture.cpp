@@ -244,18 +244,12 @@ bool G_Png_Decoder::getTextureInfo(G_ABaseTexture* texture, int& width, int& hei
     }
     const char* packPath = texture->mPackageFilePath.c_str();
     if (!packPathAcceptable(kTag, packPath)) return false;
-    std::FILE* pack = openAssetFile(packPath);
-    if (!pack) {
-        logPrint(kTag, "package file read failed, try directly read");
-        return false;
+    switch (validatePack(packPath)) {
+    case PackStatus::Valid: return getTextureInfoFromPackageFile(texture, width, height);
+    case PackStatus::Unusable: logPrint(kTag, "package file read failed, try directly read"); break;
+    case PackStatus::Invalid: logPrint(kTag, "package file invalid, try directly read"); break;
     }
-    const bool valid = packMagicValid(readPackHeader(pack));
-    std::fclose(pack);
-    if (!valid) {
-        logPrint(kTag, "package file invalid, try directly read");
-        return false;
-    }
-    return getTextureInfoFromPackageFile(texture, width, height);
+    return false;
 }
 
 bool G_Png_Decoder::getTextureInfoFromPackageFile(G_ABaseTexture* texture, int& width, int& height) {
