@@ -48,18 +48,18 @@ Md2VertexBytes vb(uint8_t x, uint8_t y, uint8_t z) { return Md2VertexBytes{x, y,
 // A 16 × 16 square in the x-y plane (file z is the engine's y): frame 0 at
 // the origin, frame 1 moved by (32, 32).
 std::string squareMd2() {
-    Md2Content spec;
-    spec.skinWidth = 16;
-    spec.skinHeight = 16;
-    spec.texCoords = {{8, 8}};
-    spec.triangles = {{{{0, 1, 2}}, {{0, 0, 0}}}, {{{0, 2, 3}}, {{0, 0, 0}}}};
+    Md2Content mesh;
+    mesh.skinWidth = 16;
+    mesh.skinHeight = 16;
+    mesh.texCoords = {{8, 8}};
+    mesh.triangles = {{{{0, 1, 2}}, {{0, 0, 0}}}, {{{0, 2, 3}}, {{0, 0, 0}}}};
     const std::vector<Md2VertexBytes> square = {vb(0, 0, 0), vb(16, 0, 0), vb(16, 0, 16), vb(0, 0, 16)};
     Md2FrameContent f0;
     f0.vertices = square;
     Md2FrameContent f1 = f0;
     f1.translate = {{32, 0, 32}};
-    spec.frames = {f0, f1};
-    return writeMd2(spec);
+    mesh.frames = {f0, f1};
+    return writeMd2(mesh);
 }
 
 // A 4 × 4 TGA of one colour (bytes in file order: blue, green, red).
