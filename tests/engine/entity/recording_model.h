@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/asset/asset.h"
+#include "tests/support/asset_fakes.h"
 
 #include <GL/gl.h>
 
@@ -31,7 +32,7 @@ struct ModelCall {
     std::array<float, 16> modelView{};
 };
 
-class RecordingModel : public Korrin::G_ABaseModel {
+class RecordingModel : public TestSupport::NullModel {
 public:
     RecordingModel(int frames, int texMax, float radius = 1.0f)
         : mFrames(frames), mTexMax(texMax), mRadius(radius) {}
@@ -39,20 +40,13 @@ public:
     void drawFrame(int frame, int nextFrame, float blend, unsigned int word, int texIndex) override {
         record(false, frame, nextFrame, blend, word, texIndex);
     }
-    void drawSkeleton(unsigned int, int) override {}
     void draw(unsigned int word, int texIndex) override { record(true, -1, -1, 0.0f, word, texIndex); }
-    void generateTexture() override {}
     int getFrameLimitMax() const override { return mFrames; }
     int getTexFrameLimitMax() const override { return mTexMax; }
-    void releaseModel() override {}
-    void getOBBbox(float*) const override {}
     void getSphere(float* out) const override {
         out[0] = out[1] = out[2] = 0.0f;
         out[3] = mRadius;
     }
-    void getPlaneHorizontal(float*) const override {}
-    void getPlaneVertical(float*) const override {}
-    void getOBBWall(float*) const override {}
 
     std::vector<ModelCall> calls;
 

@@ -8,6 +8,7 @@
 #include "engine/render/frustum.h"
 #include "engine/render/pick_ray.h"
 #include "engine/render/render_manager.h"
+#include "tests/support/asset_fakes.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/engine_reset.h"
 
@@ -24,20 +25,10 @@ namespace {
 std::vector<std::string> gCalls;
 
 // A model that notes when its textures are generated.
-class NotingModel : public G_ABaseModel {
+class NotingModel : public TestSupport::NullModel {
 public:
     explicit NotingModel(int id) : mId(id) {}
-    void drawFrame(int, int, float, unsigned int, int) override {}
-    void drawSkeleton(unsigned int, int) override {}
-    void draw(unsigned int, int) override {}
     void generateTexture() override { gCalls.push_back("model " + std::to_string(mId)); }
-    int getFrameLimitMax() const override { return 0; }
-    void releaseModel() override {}
-    void getOBBbox(float*) const override {}
-    void getSphere(float*) const override {}
-    void getPlaneHorizontal(float*) const override {}
-    void getPlaneVertical(float*) const override {}
-    void getOBBWall(float*) const override {}
     int mId;
 };
 

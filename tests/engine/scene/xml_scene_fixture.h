@@ -12,6 +12,7 @@
 #include "engine/core/data_ocean.h"
 #include "engine/core/pools.h"
 #include "engine/scene/xml_scene_decoder.h"
+#include "tests/support/asset_fakes.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/engine_reset.h"
 #include "tests/support/temp_dir.h"
@@ -40,7 +41,7 @@ inline int countOf(const std::string& text, const std::string& needle) {
 
 // A model whose shapes are fixed numbers: a sphere at (1, 2, 3) of radius 4,
 // and boxes, walls and planes from the counting sequence 0, 1, 2, ...
-class StubModel : public Korrin::G_ABaseModel {
+class StubModel : public TestSupport::NullModel {
 public:
     static inline int live = 0;
     int meshId = -1;
@@ -48,12 +49,7 @@ public:
 
     StubModel() { ++live; }
     ~StubModel() override { --live; }
-    void drawFrame(int, int, float, unsigned int, int) override {}
-    void drawSkeleton(unsigned int, int) override {}
-    void draw(unsigned int, int) override {}
-    void generateTexture() override {}
     int getFrameLimitMax() const override { return 1; }
-    void releaseModel() override {}
     void getOBBbox(float* out) const override { sequence(out, 15); }
     void getSphere(float* out) const override {
         out[0] = 1.0f;
@@ -101,21 +97,12 @@ public:
     }
 };
 
-class CountedMesh : public Korrin::G_ABaseMesh {
+class CountedMesh : public TestSupport::NullMesh {
 public:
     static inline int live = 0;
     CountedMesh() { ++live; }
     ~CountedMesh() override { --live; }
-    void modelDrawFrame(int, int, float, unsigned int) override {}
-    void modelDrawSkeleton(unsigned int) override {}
-    void modelDraw(unsigned int) override {}
-    void modelReleaseModel() override {}
     int modelGetFrameLimitMax() const override { return 1; }
-    void modelGetOBBbox(float*) const override {}
-    void modelGetSphere(float*) const override {}
-    void modelGetPlaneHorizontal(float*) const override {}
-    void modelGetPlaneVertical(float*) const override {}
-    void modelGetOBBWall(float*) const override {}
 };
 
 class RecordingMeshDecoder : public Korrin::G_ABaseMeshDecoder {
