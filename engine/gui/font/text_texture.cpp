@@ -225,20 +225,7 @@ void G_TextTexture::generateTexture() {
     }
     // Nothing rendered (no usable font): no texture of undefined contents.
     if (!mImageData) return;
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    m_texID = name;
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, mWidth, mHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, mImageData);
-    const GLenum error = glGetError();
-    if (error != GL_NO_ERROR)
-        logPrint("G_TextTexture", "generateTexture failed,file name: %s, glErrorCode = %x", mFileName.c_str(),
-                 static_cast<unsigned int>(error));
-    releaseImage();
+    generateWith(nullptr, "G_TextTexture");
 }
 
 int G_TextTexture::getWidth() {
