@@ -3,10 +3,12 @@
 
 #include <GL/gl.h>
 
+#include "engine/core/data_ocean.h"
 #include "engine/gui/event_manager.h"
 #include "engine/gui/gui_entity_pool.h"
 #include "engine/gui/view.h"
 #include "engine/gui/view_group.h"
+#include "tests/support/capture_stdout.h"
 
 namespace TestSupport {
 
@@ -64,15 +66,24 @@ void SolidTexture::generateTexture() {
     releaseImage();
 }
 
+// The data ocean keeps a pointer to the GUI entity pool, so the pool is
+// reached through the ocean and dies only with it: deleting the pool alone
+// would leave the ocean's release() and destructor on freed memory.
 void GuiFixture::SetUp() {
-    pool = Korrin::G_GUIEntityPool::getInstance();
+    {
+        CaptureStdout quiet;
+        pool = Korrin::G_DataOcean::getInstance()->getGUIEntityPool();
+    }
     events = Korrin::G_EventManager::getInstance();
     root = pool->getViewRoot();
 }
 
 void GuiFixture::TearDown() {
     delete events;
-    delete pool;
+    {
+        CaptureStdout quiet;
+        delete Korrin::G_DataOcean::getInstance();  // with every pool, so the next test starts afresh
+    }
     events = nullptr;
     pool = nullptr;
     root = nullptr;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/data_ocean.h"
 #include "engine/gui/layout_params.h"
 #include "engine/gui/view_group.h"
 #include "tests/support/capture_stdout.h"
@@ -113,5 +114,29 @@ TEST(GuiEntityPoolLifetime, DestructorClearsTheSingleton) {
     {
         TestSupport::CaptureStdout quiet;
         delete second;
+    }
+}
+
+// A test's pool and the data ocean's are one and the same, and the next test
+// gets a fresh one that the ocean reaches too (never the freed one).
+struct FixtureRun : TestSupport::GuiFixture {
+    void TestBody() override {}
+    using GuiFixture::pool;
+    using GuiFixture::SetUp;
+    using GuiFixture::TearDown;
+};
+
+TEST(GuiFixtureLifetime, TheDataOceanReachesEachTestsPool) {
+    for (int run = 0; run < 2; ++run) {
+        FixtureRun fixture;
+        fixture.SetUp();
+        fixture.pool->getViewRoot()->addView(new G_View(), nullptr);
+        EXPECT_EQ(G_DataOcean::getInstance()->getGUIEntityPool(), fixture.pool) << "run " << run;
+        {
+            TestSupport::CaptureStdout quiet;
+            G_DataOcean::getInstance()->release();
+        }
+        EXPECT_EQ(fixture.pool->getViewRoot()->getChildCount(), 0u) << "run " << run;
+        fixture.TearDown();
     }
 }
