@@ -181,8 +181,10 @@ bool G_ScriptInterface::rotateEntityTowardsDestinationAxisY(int32_t id, Vector3f
     if (!e) return false;
     Vector3f toDest = destination - e->mPosition;
     toDest.y = 0.0f;
-    if (toDest.length() < 0.001f) return true;
+    // Normalising leaves only offsets below the zero tolerance short, so a
+    // destination a hair to the side is still turned to.
     toDest.normalize();
+    if (toDest.length() < 0.001f) return true;
 
     Matrix4f rotation;
     e->mDirection.makeToMatrix(rotation);

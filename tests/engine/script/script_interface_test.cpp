@@ -216,6 +216,12 @@ TEST_F(ScriptInterfaceTest, TurningTowardsADestinationAboutTheVerticalAxis) {
     EXPECT_TRUE(iface->rotateEntityTowardsDestinationAxisY(kPlain, Vector3f(0, 0, 10)));
     // Straight above: nothing to turn to.
     EXPECT_TRUE(iface->rotateEntityTowardsDestinationAxisY(kPlain, Vector3f(0, 50, 0)));
+    // Only an offset the normalisation keeps short counts as none; 0.0005 to
+    // the side is a direction like any other.
+    EXPECT_TRUE(iface->rotateEntityTowardsDestinationAxisY(kPlain, Vector3f(0.00005f, 50, 0)));
+    EXPECT_FALSE(iface->rotateEntityTowardsDestinationAxisY(kPlain, Vector3f(0.0005f, 50, 0)));
+    EXPECT_TRUE(near3(frontOf(entity(kPlain)), 1, 0, 0, 1e-3f));
+    EXPECT_FALSE(iface->rotateEntityTowardsDestinationAxisY(kPlain, Vector3f(0, 0, 10)));
     // To either side, whole in one call.
     EXPECT_FALSE(iface->rotateEntityTowardsDestinationAxisY(kPlain, Vector3f(10, 3, 0)));
     EXPECT_TRUE(near3(frontOf(entity(kPlain)), 1, 0, 0, 1e-3f));
