@@ -131,7 +131,9 @@ bool G_ScriptInterface::moveEntityToDestinationWithSpeed(int32_t id, Vector3f& d
     const float dist = std::sqrt(delta.dot(delta));
     const float step = static_cast<float>(speed * mTimeElapsed / 1000.0);
     recordBaseEntitiy(id);
-    if (step < dist) {
+    // At the destination there is no way to step along (a negative speed
+    // would divide by the zero distance): that is arrival.
+    if (step < dist && dist > 0.0f) {
         const float scale = static_cast<float>(speed * mTimeElapsed / 1000.0);
         e->mPosition.x += delta.x / dist * scale;
         e->mPosition.y += delta.y / dist * scale;

@@ -177,6 +177,12 @@ TEST_F(ScriptInterfaceTest, MovingToADestinationStepsOrSnaps) {
     EXPECT_FLOAT_EQ(up.y, 7.0f);
 
     EXPECT_FALSE(iface->moveEntityToDestinationWithSpeed(42, far, 5.0f));
+
+    // Standing on the destination with a negative speed: arrived, not NaN.
+    Vector3f here(1, 2, 3);
+    entity(kPlain).mPosition.setValues(1, 2, 3);
+    EXPECT_TRUE(iface->moveEntityToDestinationWithSpeed(kPlain, here, -5.0f));
+    EXPECT_TRUE(near3(entity(kPlain).mPosition, 1, 2, 3));
 }
 
 TEST_F(ScriptInterfaceTest, RotationsTurnTheDirection) {
