@@ -116,8 +116,8 @@ bool ViewportFrustum::isObjInFrustum(const G_ABaseCObj* cObj) const {
 
 G_Camera* cameraOfEntity(G_ABaseEntity* entity) {
     if (!entity || !(entity->mEntityType & 64u)) return nullptr;
-    // Only camera classes carry the camera bit, and each derives from G_Camera.
-    return static_cast<G_Camera*>(entity);
+    // The particle generator (70) carries the camera bit too, but no camera.
+    return dynamic_cast<G_Camera*>(entity);
 }
 
 // ---- G_FrustumManager -------------------------------------------------------------
@@ -188,7 +188,7 @@ void G_FrustumManager::setCamera(int32_t entityId) {
 }
 
 void G_FrustumManager::applyCameraRule(const G_ABaseEntity* entity) {
-    if (!(entity->mEntityType & 64u)) return;
+    if (!(entity->mEntityType & 64u) || !dynamic_cast<const G_Camera*>(entity)) return;
     G_Camera* camera = cameraOfEntity(mDataOcean->getEntityPool()->get(entity->mEntityId));
     if (camera)
         mCamera = camera;

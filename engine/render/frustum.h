@@ -71,8 +71,8 @@ private:
     static ViewportFrustum* instance;
 };
 
-// The camera part of a camera entity (type bit 64) or null for any other
-// entity or null. Shared by culling and picking, which follow the camera
+// The camera part of a camera entity (type bit 64 on a G_Camera) or null for
+// any other entity (the particle generator also carries bit 64) or null. Shared by culling and picking, which follow the camera
 // entity the game names.
 G_Camera* cameraOfEntity(G_ABaseEntity* entity);
 

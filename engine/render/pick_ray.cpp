@@ -253,7 +253,8 @@ void G_PickRayManager::setCamera(int32_t entityId) {
 }
 
 void G_PickRayManager::applyCameraRule(const G_ABaseEntity* entity) {
-    if (!(entity->mEntityType & 64u)) return;
+    // Only cameras: the particle generator carries the camera bit too.
+    if (!(entity->mEntityType & 64u) || !dynamic_cast<const G_Camera*>(entity)) return;
     G_Camera* camera = cameraOfEntity(mDataOcean->getEntityPool()->get(entity->mEntityId));
     if (camera)
         mCamera = camera;

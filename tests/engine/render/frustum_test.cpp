@@ -5,6 +5,7 @@
 #include "engine/core/pools.h"
 #include "engine/entity/camera_entity.h"
 #include "engine/entity/frame_render_entity.h"
+#include "engine/entity/particle_gen_entity.h"
 #include "engine/entity/light_entity.h"
 #include "engine/physics/collision_object.h"
 #include "tests/support/capture_stdout.h"
@@ -336,6 +337,26 @@ TEST_F(FrustumManagerTest, RegistrationFollowsTheCameraAndListsOnce) {
     manager->viewPortFrustumProcess();
     EXPECT_TRUE(ids(messenger->frustumableInSight).empty());
     EXPECT_TRUE(ids(messenger->frustumableOutSight).empty());
+}
+
+TEST_F(FrustumManagerTest, TheParticleGeneratorsCameraBitMakesNoCamera) {
+    // Type 70 carries bit 64 like a camera; taking it for one would read a
+    // camera out of an object that is none.
+    manager->generate();
+    G_Camera* camera = manager->getCamera();
+    ASSERT_NE(camera, nullptr);
+    auto* particles = new G_ParticleGenEntity(0, WRONG_ID, Vector3f(1, 1, 1), 61);
+    put(particles);
+    TestSupport::CaptureStdout out;
+    manager->addAndGenerateSpecifiedEntity(particles);
+    manager->regenerateSpecifiedEntity(particles);
+    manager->generate();
+    EXPECT_EQ(manager->getCamera(), camera);
+    EXPECT_EQ(out.finish(), "");
+    TestSupport::CaptureStdout named;
+    manager->setCamera(61);
+    EXPECT_EQ(manager->getCamera(), nullptr);
+    EXPECT_EQ(named.finish(), "G_FrustumManager: no camera entity 61, camera unset\n\n");
 }
 
 }  // namespace

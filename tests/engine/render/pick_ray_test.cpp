@@ -5,6 +5,7 @@
 #include "engine/core/pools.h"
 #include "engine/entity/camera_entity.h"
 #include "engine/entity/frame_render_entity.h"
+#include "engine/entity/particle_gen_entity.h"
 #include "engine/physics/collision_object.h"
 #include "engine/render/frustum.h"
 #include "tests/support/capture_stdout.h"
@@ -293,6 +294,25 @@ TEST_F(PickRayManagerTest, RegistrationLists) {
     EXPECT_EQ(manager->getListPickableEntityIds(), (std::list<int32_t>{1, 2, 3, 4, 5}));
     EXPECT_TRUE(manager->removeSpecifiedEntity(3));
     EXPECT_EQ(manager->getListPickableEntityIds(), (std::list<int32_t>{1, 2, 4, 5}));
+}
+
+TEST_F(PickRayManagerTest, TheParticleGeneratorsCameraBitMakesNoCamera) {
+    // Type 70 carries bit 64 like a camera; taking it for one would read a
+    // camera out of an object that is none.
+    G_Camera* camera = manager->getCamera();
+    ASSERT_NE(camera, nullptr);
+    auto* particles = new G_ParticleGenEntity(0, WRONG_ID, Vector3f(1, 1, 1), 61);
+    put(particles);
+    TestSupport::CaptureStdout out;
+    manager->addAndGenerateSpecifiedEntity(particles);
+    manager->regenerateSpecifiedEntity(particles);
+    manager->generate();
+    EXPECT_EQ(manager->getCamera(), camera);
+    EXPECT_EQ(out.finish(), "");
+    TestSupport::CaptureStdout named;
+    manager->setCamera(61);
+    EXPECT_EQ(manager->getCamera(), nullptr);
+    EXPECT_EQ(named.finish(), "G_PickRayManager: no camera entity 61, camera unset\n\n");
 }
 
 }  // namespace
