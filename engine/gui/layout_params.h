@@ -3,7 +3,9 @@
 // relative layout. Positions count from the parent's top-left corner with y
 // down; sizes are pixels, or FILL_PARENT / WRAP_CONTENT.
 // Owned by the view they are given to; the anchors of relative rules are not
-// owned. Plain objects without locks: used under the engine lock.
+// owned, but a rule never outlives its anchor: a dying view drops every rule
+// that names it (forgetAnchor). Plain objects without locks: used under the
+// engine lock.
 #pragma once
 
 #include <map>
@@ -86,13 +88,23 @@ public:
     static constexpr int ALIGN_TOP_LEFT = 0x10000000;
 
     G_RelativeLayoutParams(int width, int height, int x, int y);
+    G_RelativeLayoutParams(const G_RelativeLayoutParams& other);
+    G_RelativeLayoutParams& operator=(const G_RelativeLayoutParams& other);
+    ~G_RelativeLayoutParams() override;
 
     // A null anchor is refused (false). A verb that already has a rule keeps
     // its first anchor; the answer is still true.
     bool addRule(int verb, G_View* anchor);
     const std::map<int, G_View*>& getRules() const { return mRules; }
 
+    // Removes, from every relative params alive, each rule anchored on
+    // `view`: called when the view dies, so no rule is left pointing at it.
+    static void forgetAnchor(const G_View* view);
+
 private:
+    void enterAnchors();
+    void leaveAnchors();
+
     std::map<int, G_View*> mRules;
 };
 

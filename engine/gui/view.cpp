@@ -36,6 +36,7 @@ G_View::~G_View() {
     if (mParent != nullptr && mParent != this && mParent->isChild(this)) mParent->forgetChild(this);
     if (G_EventManager* manager = G_EventManager::existingInstance()) manager->forgetView(this);
     if (G_GUIEntityPool* pool = G_GUIEntityPool::existingInstance()) pool->forgetView(this);
+    G_RelativeLayoutParams::forgetAnchor(this);
     deleteListeners(mMouseListeners);
     deleteListeners(mKeyListeners);
     delete mLayoutParams;

@@ -199,3 +199,47 @@ TEST_F(RelativeLayoutTest, AbsoluteLayoutPlacesAtXY) {
     layOut();
     expectLocal(v, 30, 40, 60, 40, "absolute child");
 }
+
+// A rule never outlives its anchor: removing or deleting the anchor drops the
+// rules naming it (in this layout and elsewhere), and the next layout places
+// the child as if the rule had never been given.
+TEST_F(RelativeLayoutTest, RulesForgetAnAnchorThatDies) {
+    G_View* anchor = new G_View();
+    layout->addView(anchor, params(30, 20, 40, 10));
+    G_View* child = new G_View();
+    RP* p = params(10, 10, 4, 6);
+    p->addRule(RP::RIGHT_OF, anchor);
+    p->addRule(RP::BELOW, anchor);
+    layout->addView(child, p);
+    G_RelativeLayout* other = new G_RelativeLayout();
+    root->addView(other, new G_LayoutParams(100, 100, 250, 0));
+    G_View* far = new G_View();
+    RP* q = params(10, 10, 2, 3);
+    q->addRule(RP::ALIGN_LEFT, anchor);
+    q->addRule(RP::ALIGN_TOP, far);  // a rule on another anchor stays
+    other->addView(far, params(5, 5, 0, 0));
+    other->addView(new G_View(), q);
+    layOut();
+    expectLocal(child, 70, 80, 40, 30, "anchored");
+
+    RP copy(*p);
+    layout->removeView(anchor);
+    EXPECT_TRUE(p->getRules().empty());
+    EXPECT_TRUE(copy.getRules().empty());
+    ASSERT_EQ(q->getRules().size(), 1u);
+    EXPECT_EQ(q->getRules().begin()->second, far);
+    layOut();
+    expectLocal(child, 4, 14, 16, 6, "without its anchor");
+
+    // Deleted directly, not through its group: forgotten all the same.
+    G_View* second = new G_View();
+    layout->addView(second, params(30, 20, 40, 10));
+    RP* r = params(10, 10, 0, 0);
+    r->addRule(RP::LEFT_OF, second);
+    G_View* third = new G_View();
+    layout->addView(third, r);
+    delete second;
+    EXPECT_TRUE(r->getRules().empty());
+    layOut();
+    expectLocal(third, 0, 10, 10, 0, "without its deleted anchor");
+}
