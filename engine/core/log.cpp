@@ -19,20 +19,24 @@ void logPrint(const char* tag, const char* format, ...) {
     }
     if (!tag) tag = "";
 
-    // The line buffer is as small as the message buffer: when tag and message
-    // do not both fit, the tag stays whole and the message is cut.
-    char line[kLogMessageMax + 1];
+    // The design's line buffer was as small as the message buffer, so a long
+    // message overran it; this one holds a whole message beside any ordinary
+    // tag, and a line that still does not fit keeps its tag and cuts the message.
+    char line[kLogLineMax + 3];  // the two line ends and the terminator
     std::memset(line, 0, sizeof line);
+    const std::size_t room = kLogLineMax;
     const std::size_t tagLen = std::strlen(tag);
-    const std::size_t room = sizeof line - 1;  // leaves the terminator
-    if (tagLen + 3 <= room) {
-        const std::size_t messageRoom = room - tagLen - 3;  // ": " and "\n"
-        const int messageLen = static_cast<int>(std::min(std::strlen(message), messageRoom));
-        std::snprintf(line, sizeof line, "%s: %.*s\n", tag, messageLen, message);
+    int length = 0;
+    if (tagLen + 2 <= room) {
+        const std::size_t messageLen = std::min(std::strlen(message), room - tagLen - 2);
+        length = std::snprintf(line, sizeof line, "%s: %.*s\n\n", tag, static_cast<int>(messageLen), message);
     } else {
-        std::snprintf(line, sizeof line, "%.*s: \n", static_cast<int>(room - 3), tag);
+        length = std::snprintf(line, sizeof line, "%.*s: \n\n", static_cast<int>(room - 2), tag);
     }
-    std::cout << line << std::endl;
+    // One write for the whole line and both line ends, so that lines logged
+    // from several threads at once never mix; then the flush of std::endl.
+    if (length > 0) std::cout.write(line, length);
+    std::cout.flush();
 }
 
 }  // namespace Korrin
