@@ -1,6 +1,7 @@
 #include "engine/core/ini_file.h"
 
 #include "engine/core/log.h"
+#include "platform/path.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -90,7 +91,7 @@ CIniFile::Section* CIniFile::findSection(const char* name) const {
 }
 
 int CIniFile::Load(const char* path) {
-    FILE* file = path ? std::fopen(path, "rb") : nullptr;
+    FILE* file = path ? std::fopen(Platform::toLocalPath(path).c_str(), "rb") : nullptr;
     if (!file) {
         Korrin::logPrint("error ", "cannot load ini file %s\n", path ? path : "");
         return 1;
@@ -122,7 +123,7 @@ int CIniFile::Load(const char* path) {
 }
 
 int CIniFile::Save(const char* path) const {
-    FILE* file = path ? std::fopen(path, "w") : nullptr;
+    FILE* file = path ? std::fopen(Platform::toLocalPath(path).c_str(), "w") : nullptr;
     if (!file) {
         std::printf("cannot save to INI file: %s\n", path ? path : "");
         std::fflush(stdout);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -196,6 +198,26 @@ TEST_F(IniFileTest, ConstructorLoadsThePath) {
     const CIniFile ini(dir.write("ctor.ini", "[S]\nk=v\n").c_str());
     EXPECT_TRUE(ini.Valid());
     EXPECT_EQ(get(ini, "S", "k"), "v");
+}
+
+TEST_F(IniFileTest, PathsInTheDesignsBackslashFormAreOpenedAsLocalPaths) {
+    // ".\language\zh_CN" as the game names it: every backslash is a folder.
+    ASSERT_EQ(mkdir(dir.file("language").c_str(), 0700), 0);
+    dir.write("language/zh_CN", "[UI]\nok=Yes\n");
+    const std::string designPath = dir.path() + "\\language\\zh_CN";
+    CIniFile ini;
+    ASSERT_EQ(ini.Load(designPath.c_str()), 0);
+    EXPECT_EQ(get(ini, "UI", "ok"), "Yes");
+
+    const std::string savedAs = dir.path() + "\\language\\saved.ini";
+    ASSERT_EQ(ini.Save(savedAs.c_str()), 0);
+    EXPECT_EQ(readFile(dir.file("language/saved.ini")), "[UI]\nok=Yes\n\n");
+
+    // A missing file is reported under the name it was given.
+    const std::string missing = dir.path() + "\\language\\none";
+    CaptureStdout out;
+    EXPECT_EQ(ini.Load(missing.c_str()), 1);
+    EXPECT_EQ(out.finish(), "error : cannot load ini file " + missing + "\n\n\n");
 }
 
 TEST_F(IniFileTest, SaveToAnUncreatableFileReportsAndFails) {
