@@ -55,3 +55,43 @@ TEST(ThreadSynchronizer, OtherThreadWaitsForTheOwnersLastRelease) {
     other.join();
     delete lock;
 }
+
+TEST(EngineLockGuard, HoldsTheLockForItsScopeOnEveryWayOut) {
+    G_ThreadSynchronizer* lock = G_ThreadSynchronizer::getInstance();
+    std::atomic<bool> taken{false};
+    std::thread other;
+    // Another thread asks for the lock; it is joined only after the guard's
+    // scope, so a lock that is (rightly) still held cannot hang the test.
+    auto contend = [&] {
+        taken = false;
+        other = std::thread([&] {
+            lock->requireLock();
+            taken = true;
+            lock->releaseLock();
+        });
+    };
+
+    auto scopeWithEarlyReturn = [&](bool leave) {
+        Korrin::EngineLockGuard hold(lock);
+        contend();
+        if (leave) return becomesTrue(taken, std::chrono::milliseconds(100));
+        return true;
+    };
+    EXPECT_FALSE(scopeWithEarlyReturn(true));                  // held until the return
+    EXPECT_TRUE(becomesTrue(taken, std::chrono::seconds(10)));  // and released by it
+    other.join();
+
+    try {
+        Korrin::EngineLockGuard hold;         // the singleton by default
+        Korrin::EngineLockGuard again(lock);  // the same thread enters again
+        contend();
+        EXPECT_FALSE(becomesTrue(taken, std::chrono::milliseconds(100)));
+        throw 1;
+    } catch (int) {
+    }
+    EXPECT_TRUE(becomesTrue(taken, std::chrono::seconds(10)));  // both entries left while unwinding
+    other.join();
+
+    { Korrin::EngineLockGuard none(nullptr); }  // no lock: nothing to take or leave
+    delete lock;
+}
