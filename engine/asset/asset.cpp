@@ -170,36 +170,24 @@ G_ABaseTexture* decodeNewAndClose(const G_ABaseTextureDecoder::Format& format, s
 
 G_ABaseTexture* G_ABaseTextureDecoder::decodeNew(const Format& format, const char* packageFilePath,
                                                  const char* fileName, int mode) {
-    switch (choosePackOrFile(format.tag, packageFilePath, fileName, format.namePackWhenUnusable)) {
-    case AssetSource::Package: return decodeNewFromPackage(format, packageFilePath, fileName, mode);
-    case AssetSource::Direct: return decodeNewFromFile(format, fileName, mode);
-    case AssetSource::Fail: break;
-    }
-    return nullptr;
+    return loadFromPackOrFile(
+        format.tag, packageFilePath, fileName, format.namePackWhenUnusable,
+        [&] { return decodeNewFromPackage(format, packageFilePath, fileName, mode); },
+        [&] { return decodeNewFromFile(format, fileName, mode); });
 }
 
 G_ABaseTexture* G_ABaseTextureDecoder::decodeNewFromPackage(const Format& format, const char* packageFilePath,
                                                             const char* fileName, int mode) {
-    if (!packPathAcceptable(format.tag, packageFilePath) || !entryNameAcceptable(format.tag, fileName))
-        return nullptr;
-    std::FILE* pack = openAssetFile(packageFilePath);
-    if (!pack) {
-        logPrint(format.tag, "package file open failed");
-        return nullptr;
-    }
-    if (!findPackEntry(pack, fileName)) {
-        std::fclose(pack);
-        logPrint(format.tag, "texture file %s not found in package", fileName);
-        return nullptr;
-    }
+    std::FILE* pack = openPackageEntryToLoad(format.tag, "texture", packageFilePath, fileName);
+    if (!pack) return nullptr;
     return decodeNewAndClose(format, pack, format.newTexture(fileName, packageFilePath, mode));
 }
 
 G_ABaseTexture* G_ABaseTextureDecoder::decodeNewFromFile(const Format& format, const char* path, int mode) {
-    if (!directPathAcceptable(format.tag, path)) return nullptr;
-    std::FILE* file = openAssetFile(path);
+    AssetOpenFailure failure = AssetOpenFailure::None;
+    std::FILE* file = openDirectAsset(format.tag, path, &failure);
     if (!file) {
-        logPrint(format.tag, "open file : %s failed", path);
+        if (failure == AssetOpenFailure::NotOpened) logPrint(format.tag, "open file : %s failed", path);
         return nullptr;
     }
     return decodeNewAndClose(format, file, format.newTexture(path, nullptr, mode));
@@ -209,12 +197,9 @@ bool G_ABaseTextureDecoder::reload(const Format& format, G_ABaseTexture* texture
     if (!texture) return false;
     const char* packPath = texture->mPackageFilePath.empty() ? nullptr : texture->mPackageFilePath.c_str();
     const char* name = texture->mFileName.empty() ? nullptr : texture->mFileName.c_str();
-    switch (choosePackOrFile(format.tag, packPath, name, format.namePackWhenUnusable)) {
-    case AssetSource::Package: return reloadFromPackage(format, texture);
-    case AssetSource::Direct: return reloadFromFile(format, texture);
-    case AssetSource::Fail: break;
-    }
-    return false;
+    return loadFromPackOrFile(
+        format.tag, packPath, name, format.namePackWhenUnusable,
+        [&] { return reloadFromPackage(format, texture); }, [&] { return reloadFromFile(format, texture); });
 }
 
 bool G_ABaseTextureDecoder::reloadFromPackage(const Format& format, G_ABaseTexture* texture) {
@@ -222,10 +207,11 @@ bool G_ABaseTextureDecoder::reloadFromPackage(const Format& format, G_ABaseTextu
 }
 
 bool G_ABaseTextureDecoder::reloadFromFile(const Format& format, G_ABaseTexture* texture) {
-    if (!texture || !directPathAcceptable(format.tag, texture->mFileName.c_str())) return false;
-    std::FILE* file = openAssetFile(texture->mFileName.c_str());
+    if (!texture) return false;
+    AssetOpenFailure failure = AssetOpenFailure::None;
+    std::FILE* file = openDirectAsset(format.tag, texture->mFileName.c_str(), &failure);
     if (!file) {
-        if (format.logReloadOpenFailure)
+        if (failure == AssetOpenFailure::NotOpened && format.logReloadOpenFailure)
             logPrint(format.tag, "direct open tex file: %s failed", texture->mFileName.c_str());
         return false;
     }
@@ -239,18 +225,19 @@ bool G_ABaseTextureDecoder::readPackageEntry(const Format& format, G_ABaseTextur
                                              const std::function<bool(std::FILE*)>& read) {
     if (!texture) return false;
     const char* packPath = texture->mPackageFilePath.c_str();
-    const char* name = texture->mFileName.c_str();
-    if (!packPathAcceptable(format.tag, packPath) || !entryNameAcceptable(format.tag, name)) return false;
-    std::FILE* pack = openAssetFile(packPath);
-    if (!pack) {
-        if (format.logReloadOpenFailure) logPrint(format.tag, "open package file: %s failed", packPath);
+    AssetOpenFailure failure = AssetOpenFailure::None;
+    std::FILE* pack = openPackageEntry(format.tag, packPath, texture->mFileName.c_str(), &failure);
+    if (!pack && failure != AssetOpenFailure::EntryMissing) {
+        if (failure == AssetOpenFailure::NotOpened && format.logReloadOpenFailure)
+            logPrint(format.tag, "open package file: %s failed", packPath);
         return false;
     }
-    const bool ok = findPackEntry(pack, name) && read(pack);
-    std::fclose(pack);
+    const bool ok = pack && read(pack);
+    if (pack) std::fclose(pack);
     if (!ok && format.freePixelsOnFailedReload) texture->releaseImage();
     return ok;
 }
+
 G_ABaseMeshDecoder::~G_ABaseMeshDecoder() = default;
 G_ABaseModelDecoder::~G_ABaseModelDecoder() = default;
 

@@ -434,38 +434,23 @@ Md2_Decoder::~Md2_Decoder() {
 }
 
 G_ABaseMesh* Md2_Decoder::decodeMesh(const char* packageFilePath, const char* fileName, int mode) {
-    switch (choosePackOrFile(kDecoderTag, packageFilePath, fileName, true)) {
-    case AssetSource::Package:
-        return decodeMeshFromPackageFile(packageFilePath, fileName, mode);
-    case AssetSource::Direct:
-        return decodeMeshFromDirectFile(fileName, mode);
-    case AssetSource::Fail:
-        break;
-    }
-    return nullptr;
+    return loadFromPackOrFile(
+        kDecoderTag, packageFilePath, fileName, /*namePackWhenUnusable=*/true,
+        [&] { return decodeMeshFromPackageFile(packageFilePath, fileName, mode); },
+        [&] { return decodeMeshFromDirectFile(fileName, mode); });
 }
 
 Md2* Md2_Decoder::decodeMeshFromPackageFile(const char* packageFilePath, const char* fileName, int) {
-    if (!packPathAcceptable(kDecoderTag, packageFilePath) || !entryNameAcceptable(kDecoderTag, fileName))
-        return nullptr;
-    std::FILE* pack = openAssetFile(packageFilePath);
-    if (!pack) {
-        logPrint(kDecoderTag, "package file open failed");
-        return nullptr;
-    }
-    if (!findPackEntry(pack, fileName)) {
-        std::fclose(pack);
-        logPrint(kDecoderTag, "mesh file %s not found in package", fileName);
-        return nullptr;
-    }
+    std::FILE* pack = openPackageEntryToLoad(kDecoderTag, "mesh", packageFilePath, fileName);
+    if (!pack) return nullptr;
     Md2* mesh = readFromOpenFile(pack, fileName);
     std::fclose(pack);
     return mesh;
 }
 
+// A direct file that does not open fails without a line of its own.
 Md2* Md2_Decoder::decodeMeshFromDirectFile(const char* filePath, int) {
-    if (!directPathAcceptable(kDecoderTag, filePath)) return nullptr;
-    std::FILE* file = openAssetFile(filePath);
+    std::FILE* file = openDirectAsset(kDecoderTag, filePath);
     if (!file) return nullptr;
     Md2* mesh = readFromOpenFile(file, filePath);
     std::fclose(file);

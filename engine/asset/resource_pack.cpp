@@ -155,6 +155,44 @@ AssetSource choosePackOrFile(const char* tag, const char* packPath, const char* 
     return AssetSource::Direct;
 }
 
+namespace {
+
+std::FILE* failWith(AssetOpenFailure* failure, AssetOpenFailure why) {
+    if (failure) *failure = why;
+    return nullptr;
+}
+
+}  // namespace
+
+std::FILE* openPackageEntry(const char* tag, const char* packPath, const char* name, AssetOpenFailure* failure) {
+    if (!packPathAcceptable(tag, packPath) || !entryNameAcceptable(tag, name))
+        return failWith(failure, AssetOpenFailure::Refused);
+    std::FILE* pack = openAssetFile(packPath);
+    if (!pack) return failWith(failure, AssetOpenFailure::NotOpened);
+    if (!findPackEntry(pack, name)) {
+        std::fclose(pack);
+        return failWith(failure, AssetOpenFailure::EntryMissing);
+    }
+    if (failure) *failure = AssetOpenFailure::None;
+    return pack;
+}
+
+std::FILE* openPackageEntryToLoad(const char* tag, const char* kind, const char* packPath, const char* name) {
+    AssetOpenFailure failure = AssetOpenFailure::None;
+    std::FILE* pack = openPackageEntry(tag, packPath, name, &failure);
+    if (failure == AssetOpenFailure::NotOpened) logPrint(tag, "package file open failed");
+    if (failure == AssetOpenFailure::EntryMissing) logPrint(tag, "%s file %s not found in package", kind, name);
+    return pack;
+}
+
+std::FILE* openDirectAsset(const char* tag, const char* path, AssetOpenFailure* failure) {
+    if (!directPathAcceptable(tag, path)) return failWith(failure, AssetOpenFailure::Refused);
+    std::FILE* file = openAssetFile(path);
+    if (!file) return failWith(failure, AssetOpenFailure::NotOpened);
+    if (failure) *failure = AssetOpenFailure::None;
+    return file;
+}
+
 std::size_t readUpTo(std::FILE* file, std::vector<uint8_t>& out, std::size_t limit) {
     std::size_t total = 0;
     uint8_t chunk[16384];

@@ -87,6 +87,43 @@ enum class AssetSource { Package, Direct, Fail };
 AssetSource choosePackOrFile(const char* tag, const char* packPath, const char* fileName,
                              bool namePackWhenUnusable);
 
+// A decoder's load (Part 1.160): the choice above, then `fromPackage()` or
+// `fromFile()`; when the choice fails, the empty result (null, false).
+template <class FromPackage, class FromFile>
+auto loadFromPackOrFile(const char* tag, const char* packPath, const char* fileName, bool namePackWhenUnusable,
+                        FromPackage fromPackage, FromFile fromFile) -> decltype(fromPackage()) {
+    switch (choosePackOrFile(tag, packPath, fileName, namePackWhenUnusable)) {
+    case AssetSource::Package: return fromPackage();
+    case AssetSource::Direct: return fromFile();
+    case AssetSource::Fail: break;
+    }
+    return {};
+}
+
+// Why a decoder could not open what it was to read.
+enum class AssetOpenFailure {
+    None,
+    Refused,       // a null or too long path or name; logged where refused
+    NotOpened,     // the pack or file does not open
+    EntryMissing,  // the pack's directory lacks the name
+};
+
+// Opens the pack and leaves it positioned at the first byte of the entry
+// `name`, for the caller to read from and close. Null when the pack path or
+// the name is refused (one line under `tag`), the pack does not open or the
+// entry is missing; `failure` (if given) says which, and only the refusal is
+// logged here: loads and reloads report the rest differently.
+std::FILE* openPackageEntry(const char* tag, const char* packPath, const char* name,
+                            AssetOpenFailure* failure = nullptr);
+// The same for a decoder's load from a pack, with the loads' lines:
+// "package file open failed", or "<kind> file <name> not found in package"
+// (kind "mesh" or "texture").
+std::FILE* openPackageEntryToLoad(const char* tag, const char* kind, const char* packPath, const char* name);
+// Opens a file of its own for the caller to read from and close. Null when the
+// path is refused (one line under `tag`) or the file does not open (`failure`
+// says which; the caller reports the latter as its format's rules say).
+std::FILE* openDirectAsset(const char* tag, const char* path, AssetOpenFailure* failure = nullptr);
+
 // Appends up to `limit` bytes from the current position of `file` to `out`;
 // returns the number appended (fewer at the end of the file).
 std::size_t readUpTo(std::FILE* file, std::vector<uint8_t>& out, std::size_t limit);

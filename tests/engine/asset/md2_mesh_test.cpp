@@ -389,6 +389,39 @@ TEST(Md2Decoder, AnInvalidOrMissingPackFallsBackToTheDirectFile) {
     EXPECT_EQ(capture.finish(), "Md2_Decoder: package file open failed\n\n");
 }
 
+TEST(Md2Decoder, RefusesNamesAndPathsThatCannotFitWithOneLine) {
+    // The same refusals as the texture decoders: one shared path reads every asset.
+    TempDir dir;
+    const std::string pack = dir.write("pack.vxt", buildPack({{"quad.md2", writeMd2(quadContent())}}));
+    const std::string longName(256, 'n');
+    const std::string longPath = "/" + std::string(511, 'p');
+    struct Case {
+        const char* what;
+        const char* pack;
+        const char* file;
+        std::string log;
+    };
+    const Case cases[] = {
+        {"entry name of 256 bytes", pack.c_str(), longName.c_str(),
+         "Md2_Decoder: file name of 256 bytes too long for a package, refused\n\n"},
+        {"pack path of 512 bytes", longPath.c_str(), "quad.md2",
+         "Md2_Decoder: package file path of 512 bytes too long, refused\n\n"},
+        {"direct path of 512 bytes", nullptr, longPath.c_str(),
+         "Md2_Decoder: file path of 512 bytes too long, refused\n\n"},
+        {"valid pack, null name", pack.c_str(), nullptr, "Md2_Decoder: directly read trying failed, file null\n\n"},
+    };
+    for (const Case& c : cases) {
+        CaptureStdout capture;
+        std::unique_ptr<Korrin::G_ABaseMesh> mesh(Md2_Decoder::getInstance()->decodeMesh(c.pack, c.file, 0));
+        EXPECT_FALSE(mesh) << c.what;
+        EXPECT_EQ(capture.finish(), c.log) << c.what;
+    }
+    CaptureStdout capture;
+    std::unique_ptr<Md2> direct(Md2_Decoder::getInstance()->decodeMeshFromPackageFile(pack.c_str(), nullptr, 0));
+    EXPECT_FALSE(direct);
+    EXPECT_EQ(capture.finish(), "Md2_Decoder: directly read trying failed, file null\n\n");
+}
+
 TEST(Md2Decoder, IsASingletonUntilDeleted) {
     Md2_Decoder* first = Md2_Decoder::getInstance();
     EXPECT_EQ(Md2_Decoder::getInstance(), first);

@@ -175,13 +175,17 @@ TEST(PngDecode, EveryTruncatedPrefixIsRefused) {
     TempDir dir;
     const std::string good = buildPng(paletteImage());
     ASSERT_NE(load(dir, good), nullptr);
-    const std::string pack = dir.write("p.vxt", buildPack({{"x.png", good}}));
+    const std::string next = std::string(64, 'z');
+    const std::string whole = dir.write("p.vxt", buildPack({{"x.png", good}, {"next.bin", next}}));
+    G_Png wholeInPack("x.png", whole.c_str(), 0);
+    ASSERT_TRUE(G_Png_Decoder::getInstance()->decodeTexture(&wholeInPack, 0));
     for (size_t length = 0; length < good.size(); ++length) {
         CaptureStdout out;
         EXPECT_EQ(load(dir, good.substr(0, length)), nullptr) << length;
-        // The same cut inside a pack, where the file goes on past the image.
+        // The same cut inside a pack, where the file goes on past the image:
+        // the reader must not take the next entry's bytes for the rest of it.
         const std::string cutPack = dir.write(
-            "cut.vxt", buildPack({{"x.png", good.substr(0, length)}}));
+            "cut.vxt", buildPack({{"x.png", good.substr(0, length)}, {"next.bin", next}}));
         G_Png inPack("x.png", cutPack.c_str(), 0);
         EXPECT_FALSE(G_Png_Decoder::getInstance()->decodeTexture(&inPack, 0)) << length;
         EXPECT_EQ(inPack.getImageData(), nullptr) << length;

@@ -239,3 +239,100 @@ TEST(PackChoice, NameAndPathLimits) {
                             "T: directly read trying failed, file null\n\n"
                             "T: package file path null, refused\n\n");
 }
+
+TEST(PackOpen, EntryOpensAtItsDataOrSaysWhyNot) {
+    TempDir dir;
+    const std::string pack = dir.write("p.vxt", buildPack({{"a", "AAAA"}, {"b", "BBBB"}}));
+    const std::string missing = dir.file("missing.vxt");
+    const std::string longName(256, 'n');
+    const std::string longPath = "/" + std::string(511, 'p');
+    struct Case {
+        const char* label;
+        const char* pack;
+        const char* name;
+        AssetOpenFailure failure;
+        std::string data;  // the bytes at the position the file was left at
+        std::string log;   // only refusals are logged here
+    };
+    const Case cases[] = {
+        {"found", pack.c_str(), "b", AssetOpenFailure::None, "BBBB", ""},
+        {"entry missing", pack.c_str(), "c", AssetOpenFailure::EntryMissing, "", ""},
+        {"pack missing", missing.c_str(), "a", AssetOpenFailure::NotOpened, "", ""},
+        {"null name", pack.c_str(), nullptr, AssetOpenFailure::Refused, "",
+         "T: directly read trying failed, file null\n\n"},
+        {"name too long", pack.c_str(), longName.c_str(), AssetOpenFailure::Refused, "",
+         "T: file name of 256 bytes too long for a package, refused\n\n"},
+        {"null pack", nullptr, "a", AssetOpenFailure::Refused, "", "T: package file path null, refused\n\n"},
+        {"pack path too long", longPath.c_str(), "a", AssetOpenFailure::Refused, "",
+         "T: package file path of 512 bytes too long, refused\n\n"},
+    };
+    for (const Case& c : cases) {
+        CaptureStdout out;
+        AssetOpenFailure failure = AssetOpenFailure::None;
+        std::FILE* file = openPackageEntry("T", c.pack, c.name, &failure);
+        EXPECT_EQ(out.finish(), c.log) << c.label;
+        EXPECT_EQ(failure, c.failure) << c.label;
+        EXPECT_EQ(file != nullptr, c.failure == AssetOpenFailure::None) << c.label;
+        if (!file) continue;
+        char bytes[4] = {};
+        EXPECT_EQ(std::string(bytes, std::fread(bytes, 1, sizeof bytes, file)), c.data) << c.label;
+        std::fclose(file);
+    }
+}
+
+TEST(PackOpen, LoadsOfEveryKindReportWithTheSameLines) {
+    TempDir dir;
+    const std::string pack = dir.write("p.vxt", buildPack({{"a", "AAAA"}}));
+    const std::string missing = dir.file("missing.vxt");
+    struct Case {
+        const char* kind;
+        const char* pack;
+        const char* name;
+        std::string log;
+    };
+    const Case cases[] = {
+        {"mesh", pack.c_str(), "cow.md2", "Md2_Decoder: mesh file cow.md2 not found in package\n\n"},
+        {"texture", pack.c_str(), "cow.png", "Md2_Decoder: texture file cow.png not found in package\n\n"},
+        {"mesh", missing.c_str(), "a", "Md2_Decoder: package file open failed\n\n"},
+        {"mesh", pack.c_str(), "a", ""},
+    };
+    for (const Case& c : cases) {
+        CaptureStdout out;
+        std::FILE* file = openPackageEntryToLoad("Md2_Decoder", c.kind, c.pack, c.name);
+        EXPECT_EQ(out.finish(), c.log) << c.kind << " " << c.name;
+        EXPECT_EQ(file != nullptr, c.log.empty());
+        if (file) std::fclose(file);
+    }
+}
+
+TEST(PackOpen, DirectFilesOpenAtTheirStartOrSayWhyNot) {
+    TempDir dir;
+    const std::string file = dir.write("f.bin", "FILE");
+    const std::string backslashed = dir.path() + "\\f.bin";
+    const std::string absent = dir.file("none");
+    const std::string longPath = "/" + std::string(511, 'p');
+    struct Case {
+        const char* label;
+        const char* path;
+        AssetOpenFailure failure;
+        std::string log;
+    };
+    const Case cases[] = {
+        {"present", file.c_str(), AssetOpenFailure::None, ""},
+        {"in the design's backslash form", backslashed.c_str(), AssetOpenFailure::None, ""},
+        {"absent", absent.c_str(), AssetOpenFailure::NotOpened, ""},
+        {"null", nullptr, AssetOpenFailure::Refused, "T: directly read trying failed, file null\n\n"},
+        {"too long", longPath.c_str(), AssetOpenFailure::Refused, "T: file path of 512 bytes too long, refused\n\n"},
+    };
+    for (const Case& c : cases) {
+        CaptureStdout out;
+        AssetOpenFailure failure = AssetOpenFailure::None;
+        std::FILE* opened = openDirectAsset("T", c.path, &failure);
+        EXPECT_EQ(out.finish(), c.log) << c.label;
+        EXPECT_EQ(failure, c.failure) << c.label;
+        if (!opened) continue;
+        char bytes[4] = {};
+        EXPECT_EQ(std::string(bytes, std::fread(bytes, 1, sizeof bytes, opened)), "FILE") << c.label;
+        std::fclose(opened);
+    }
+}
