@@ -229,6 +229,8 @@ void G_FrustumManager::regenerateSpecifiedEntity(const G_ABaseEntity* entity) {
 }
 
 bool G_FrustumManager::removeSpecifiedEntity(int32_t entityId) {
+    // The camera entity leaves the scene before it is deleted: forget it then.
+    if (mCamera && mCamera->mEntityId == entityId) mCamera = nullptr;
     for (auto it = mFrustumEntityIds.begin(); it != mFrustumEntityIds.end(); ++it) {
         if (*it == entityId) {
             mFrustumEntityIds.erase(it);

@@ -93,7 +93,8 @@ public:
     void addAndGenerateSpecifiedEntity(const G_ABaseEntity* entity);
     // Re-lists the entity; its sphere is not moved again.
     void regenerateSpecifiedEntity(const G_ABaseEntity* entity);
-    // Forgets the first occurrence of the id; false when there is none.
+    // Forgets the first occurrence of the id; false when there is none. The
+    // camera's own entity id also unsets the camera.
     bool removeSpecifiedEntity(int32_t entityId);
     void calFrustumPlanes();
     // Rebuilds the messenger's thirteen sight lists for this frame.

@@ -296,6 +296,8 @@ void G_PickRayManager::regenerateSpecifiedEntity(const G_ABaseEntity* entity) {
 }
 
 bool G_PickRayManager::removeSpecifiedEntity(int32_t entityId) {
+    // The camera entity leaves the scene before it is deleted: forget it then.
+    if (mCamera && mCamera->mEntityId == entityId) mCamera = nullptr;
     for (auto it = mListPickableEntityIds.begin(); it != mListPickableEntityIds.end(); ++it) {
         if (*it == entityId) {
             mListPickableEntityIds.erase(it);

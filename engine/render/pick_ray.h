@@ -109,6 +109,8 @@ public:
     // frustum manager places it instead.
     void addAndGenerateSpecifiedEntity(const G_ABaseEntity* entity);
     void regenerateSpecifiedEntity(const G_ABaseEntity* entity);
+    // Forgets the first occurrence of the id; false when there is none. The
+    // camera's own entity id also unsets the camera.
     bool removeSpecifiedEntity(int32_t entityId);
     void calPickRay(float winX, float winY, float winZ);
     // The frame's one test pass at the window point; a later call in the same

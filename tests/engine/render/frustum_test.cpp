@@ -359,4 +359,19 @@ TEST_F(FrustumManagerTest, TheParticleGeneratorsCameraBitMakesNoCamera) {
     EXPECT_EQ(named.finish(), "G_FrustumManager: no camera entity 61, camera unset\n\n");
 }
 
+TEST_F(FrustumManagerTest, TheCameraEntityLeavingTheSceneUnsetsTheCamera) {
+    put(drawable(50, -50.0f, -1));
+    manager->generate();
+    ASSERT_NE(manager->getCamera(), nullptr);
+    // The camera is not listed, but removing its id before the entity is
+    // deleted must not leave culling reading a freed camera.
+    EXPECT_FALSE(manager->removeSpecifiedEntity(kCameraId));
+    EXPECT_EQ(manager->getCamera(), nullptr);
+    ASSERT_TRUE(ocean->getEntityPool()->erase(kCameraId));
+    TestSupport::CaptureStdout capture;
+    manager->viewPortFrustumProcess();
+    EXPECT_EQ(capture.finish(), "G_FrustumManager: no camera set, nothing is in sight\n\n");
+    EXPECT_TRUE(ids(messenger->renderInSight).empty());
+}
+
 }  // namespace

@@ -315,4 +315,15 @@ TEST_F(PickRayManagerTest, TheParticleGeneratorsCameraBitMakesNoCamera) {
     EXPECT_EQ(named.finish(), "G_PickRayManager: no camera entity 61, camera unset\n\n");
 }
 
+TEST_F(PickRayManagerTest, TheCameraEntityLeavingTheSceneUnsetsTheCamera) {
+    ASSERT_NE(manager->getCamera(), nullptr);
+    EXPECT_FALSE(manager->removeSpecifiedEntity(kCameraId));
+    EXPECT_EQ(manager->getCamera(), nullptr);
+    ASSERT_TRUE(ocean->getEntityPool()->erase(kCameraId));
+    manager->setReusable(false);
+    TestSupport::CaptureStdout capture;
+    EXPECT_FALSE(tapCentre());
+    EXPECT_NE(capture.finish().find("G_PickRayManager: no camera set"), std::string::npos);
+}
+
 }  // namespace
