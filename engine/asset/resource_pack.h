@@ -87,7 +87,7 @@ enum class AssetSource { Package, Direct, Fail };
 AssetSource choosePackOrFile(const char* tag, const char* packPath, const char* fileName,
                              bool namePackWhenUnusable);
 
-// A decoder's load (Part 1.160): the choice above, then `fromPackage()` or
+// A decoder's load: the choice above, then `fromPackage()` or
 // `fromFile()`; when the choice fails, the empty result (null, false).
 template <class FromPackage, class FromFile>
 auto loadFromPackOrFile(const char* tag, const char* packPath, const char* fileName, bool namePackWhenUnusable,

@@ -4,7 +4,7 @@
 // encoding (GBK in this system); nothing is converted. Look-ups are exact,
 // case-sensitive and linear; the first match wins.
 // Owns every string and array it holds (C allocation, released with free).
-// Paths may be given in the design's form (".\language\zh_CN"); they are
+// Paths may be given with backslashes (".\language\zh_CN"); they are
 // opened as local paths and logged as given.
 // Not copyable; one thread at a time, no lock.
 #pragma once

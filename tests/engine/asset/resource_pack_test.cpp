@@ -319,7 +319,7 @@ TEST(PackOpen, DirectFilesOpenAtTheirStartOrSayWhyNot) {
     };
     const Case cases[] = {
         {"present", file.c_str(), AssetOpenFailure::None, ""},
-        {"in the design's backslash form", backslashed.c_str(), AssetOpenFailure::None, ""},
+        {"a backslash path", backslashed.c_str(), AssetOpenFailure::None, ""},
         {"absent", absent.c_str(), AssetOpenFailure::NotOpened, ""},
         {"null", nullptr, AssetOpenFailure::Refused, "T: directly read trying failed, file null\n\n"},
         {"too long", longPath.c_str(), AssetOpenFailure::Refused, "T: file path of 512 bytes too long, refused\n\n"},
