@@ -174,7 +174,10 @@ void G_ViewGroup::forgetChild(G_View* child) {
     mDrawOrder.erase(std::remove(mDrawOrder.begin(), mDrawOrder.end(), child), mDrawOrder.end());
     mInsertionOrder.erase(std::remove(mInsertionOrder.begin(), mInsertionOrder.end(), child), mInsertionOrder.end());
     if (child->getGroupId() != -1) removeViewFromGroup(child);
+    onChildLeft(child);
 }
+
+void G_ViewGroup::onChildLeft(G_View*) {}
 
 void G_ViewGroup::removeAllViews() {
     removeAllViews(true);
@@ -185,7 +188,10 @@ void G_ViewGroup::removeAllViews(bool mayDefer) {
     children.swap(mDrawOrder);
     mInsertionOrder.clear();
     mRadioGroups.clear();
-    for (G_View* child : children) disposeChild(child, mayDefer);
+    for (G_View* child : children) {
+        onChildLeft(child);
+        disposeChild(child, mayDefer);
+    }
 }
 
 void G_ViewGroup::disposeChild(G_View* child, bool mayDefer) {

@@ -76,6 +76,11 @@ protected:
     using G_View::getParentHeight;
     using G_View::getParentWidth;
 
+    // Called when a child leaves the group by any road (removed, all removed,
+    // or deleted directly), so a group that keeps its own pointer to a child
+    // can forget it. Not called for children left when the group itself dies.
+    virtual void onChildLeft(G_View* child);
+
     void addViewToGroup(G_View* view);
     void addViewToGroup(G_View* view, unsigned int groupId);
     void removeViewFromGroup(G_View* view);

@@ -44,6 +44,10 @@ void G_Toast::setView(G_View* view, G_LayoutParams* params) {
     }
 }
 
+void G_Toast::onChildLeft(G_View* child) {
+    if (child == mContentView) mContentView = nullptr;
+}
+
 void G_Toast::show() {
     mElapsed = 0.0;
     mFadeAlpha = 1.0f;

@@ -48,6 +48,10 @@ public:
     void cancel();
     float getFadeAlpha() const { return mFadeAlpha; }
 
+protected:
+    // The content view may be removed or deleted by the game itself.
+    void onChildLeft(G_View* child) override;
+
 private:
     int mDuration = 1000;
     int mDisappearTime = 1000;

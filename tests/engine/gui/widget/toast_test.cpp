@@ -149,6 +149,24 @@ TEST_F(ToastTest, NewContentReplacesAndDeletesTheOldOne) {
     EXPECT_EQ(toast->getChildCount(), 1u);
 }
 
+TEST_F(ToastTest, ContentTakenAwayByAnyRoadIsForgotten) {
+    // The game may remove or delete the content itself; the toast must not
+    // keep a pointer to it (getView, alpha changes and the next setView use it).
+    struct Road { const char* name; void (*takeAway)(G_Toast*); };
+    for (Road road : {Road{"removeView", [](G_Toast* t) { t->removeView(t->getView()); }},
+                      Road{"removeAllViews", [](G_Toast* t) { t->removeAllViews(); }},
+                      Road{"delete", [](G_Toast* t) { delete t->getView(); }}}) {
+        G_Toast* toast = addToast();
+        ASSERT_NE(toast->getView(), nullptr) << road.name;
+        road.takeAway(toast);
+        EXPECT_EQ(toast->getView(), nullptr) << road.name;
+        toast->setViewsAlpha(0.5f);
+        toast->setView(new G_View, nullptr);
+        EXPECT_EQ(toast->getChildCount(), 1u) << road.name;
+        root->removeView(toast);
+    }
+}
+
 TEST_F(ToastTest, ViewsAlphaReachesChildGroupsButNotTheToast) {
     G_Toast* toast = new G_Toast;
     root->addView(toast, nullptr);
