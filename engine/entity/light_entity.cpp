@@ -16,13 +16,8 @@ constexpr uint32_t kLightType = 34;
 G_LightEntity::G_LightEntity(int32_t id, int32_t lightId, bool lightingOn, int32_t renderFlag, bool attenuate)
     : G_ABaseRenderEntity(WRONG_ID, renderFlag, false, 0),
       G_ABaseEntity(id, kLightType),
-      mEnlightenList(new std::list<int32_t>()),
       mLightingOn(lightingOn),
       mLightId(lightId),
-      mAmbient(0, 0, 0),
-      mDiffuse(0, 0, 0),
-      mSpecular(0, 0, 0),
-      mLightDirection(0, 0, 0),
       mAttenuate(attenuate) {}
 
 G_LightEntity::G_LightEntity(int32_t id, int32_t lightId, bool lightingOn, int32_t renderFlag, Vector3f position,
@@ -34,13 +29,8 @@ G_LightEntity::G_LightEntity(int32_t id, int32_t lightId, bool lightingOn, int32
     : G_ABaseRenderEntity(WRONG_ID, renderFlag, false, 0),
       G_ABaseEntity(id, kLightType, position, Quaternion(), Vector3f(0, 0, 0), pickable, pickableId, movable,
                     frustumId),
-      mEnlightenList(new std::list<int32_t>()),
       mLightingOn(lightingOn),
       mLightId(lightId),
-      mAmbient(0, 0, 0),
-      mDiffuse(0, 0, 0),
-      mSpecular(0, 0, 0),
-      mLightDirection(0, 0, 0),
       mAttenuate(attenuate) {}
 
 G_LightEntity::~G_LightEntity() { delete mEnlightenList; }

@@ -71,17 +71,17 @@ public:
 
     KORRIN_ENTITY_ACCESSORS
 
-    std::list<int32_t>* mEnlightenList;
+    std::list<int32_t>* mEnlightenList = new std::list<int32_t>();
     // Takes part in drawing at all.
     bool mLightingOn;
     // Switched on at this moment; flips at every draw that switches.
     bool mLightLit = false;
     // Which GL light: 0 or 1.
     int32_t mLightId;
-    Vector3f mAmbient;
-    Vector3f mDiffuse;
-    Vector3f mSpecular;
-    Vector3f mLightDirection;
+    Vector3f mAmbient{0, 0, 0};
+    Vector3f mDiffuse{0, 0, 0};
+    Vector3f mSpecular{0, 0, 0};
+    Vector3f mLightDirection{0, 0, 0};
     bool mAttenuate;
     float mAttenuation = 0.0f;
     float mLinearAttenuation = 0.0f;
