@@ -9,7 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev libtinyxml-dev
   libosmesa6-dev libgl-dev libglx-dev libx11-dev
-  xvfb xauth
+  xvfb xauth libgl1-mesa-dri libglx-mesa0 libxext-dev libxtst-dev x11-utils
+  libzip-dev libfreexl-dev unifont curl
 )
 
 missing=()
