@@ -1,5 +1,7 @@
 #include "tests/support/offscreen_gl.h"
 
+#include "platform/memory.h"
+
 #include <GL/osmesa.h>
 #include <GL/gl.h>
 #include <png.h>
@@ -11,6 +13,9 @@ namespace TestSupport {
 
 OffscreenGL::OffscreenGL(int width, int height)
     : m_buffer(static_cast<size_t>(width) * height * 4), m_width(width), m_height(height) {
+    // As the program does before its first frame.
+    static const bool allocatorSetUp = Platform::keepFrameMemoryMapped();
+    (void)allocatorSetUp;
     // 16-bit depth as the game window asks; an 8-bit stencil for completeness.
     OSMesaContext ctx = OSMesaCreateContextExt(OSMESA_RGBA, 16, 8, 0, nullptr);
     if (!ctx) return;
