@@ -1,0 +1,66 @@
+// tests/support/x_client.h
+// A test's own connection to an X server (usually an XvfbServer): finds the
+// windows a program under test made, reads their pixels back, writes them as
+// PNG files, and plays pointer and key input through the XTest extension as a
+// person would. One object per thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct _XDisplay;
+
+namespace TestSupport {
+
+struct XImageRgba {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;  // rows top first
+    bool empty() const { return rgba.empty(); }
+    // {r, g, b} at (x, y), y counted down from the top; {0,0,0} outside.
+    std::vector<int> at(int x, int y) const;
+    bool savePng(const std::string& path) const;
+};
+
+class XClient {
+public:
+    explicit XClient(const std::string& display);
+    ~XClient();
+    XClient(const XClient&) = delete;
+    XClient& operator=(const XClient&) = delete;
+
+    bool ok() const { return m_display != nullptr; }
+    _XDisplay* native() const { return m_display; }
+
+    // The first top-level window whose WM_CLASS name is `className`, waiting up
+    // to timeoutMs for it to appear; 0 when none did.
+    unsigned long findWindow(const std::string& className, int timeoutMs);
+    // Every top-level window with that class.
+    std::vector<unsigned long> windows(const std::string& className);
+    bool isViewable(unsigned long window);
+    // True when no mapped sibling lies above the window.
+    bool isTopmost(unsigned long window);
+    // Polls `condition` every 10 ms up to timeoutMs.
+    static bool waitFor(const std::function<bool()>& condition, int timeoutMs);
+
+    XImageRgba grab(unsigned long window);
+
+    // Input through XTest, at window coordinates of `window`.
+    void moveTo(unsigned long window, int x, int y);
+    void button(int number, bool press);
+    void click(unsigned long window, int x, int y, int number = 1);
+    // Presses or releases the key of an X keysym (XK_1, XK_Shift_L, ...).
+    void key(unsigned long keysym, bool press);
+    // Asks the window to close, as a window manager does (WM_DELETE_WINDOW).
+    void requestClose(unsigned long window);
+    // What a window manager does to iconify a window: it unmaps it.
+    void unmap(unsigned long window);
+    void sync();
+
+private:
+    _XDisplay* m_display = nullptr;
+};
+
+}  // namespace TestSupport
