@@ -1,0 +1,140 @@
+#include "app/ui/message_box.h"
+
+#include <memory>
+
+#include "app/ui/panel_layer.h"
+#include "engine/core/log.h"
+
+using Skin::SkinRect;
+
+int g_exMessageBoxResult = 0;
+
+namespace MessageBoxRules {
+
+Layout layout(int cx, int cy, int buttonWidth, int buttonHeight, const SkinRect& area) {
+    Layout l;
+    const int buttonsWidth = 2 * buttonWidth + 42;
+    const int wide = cx + 36;
+    l.lines = wide <= 0 ? 1 : (wide + kMaxLineWidth - 1) / kMaxLineWidth;
+    l.height = l.lines > 1 ? cy * l.lines + 96 : cy + 96;
+    l.width = buttonsWidth;
+    if (wide > buttonsWidth) l.width = wide < kMaxLineWidth ? wide : kMaxLineWidth;
+    // Halves are rounded toward zero, as integer division does.
+    l.left = (area.width() - l.width) / 2 + area.left;
+    l.top = (area.height() - l.height) / 2 + area.top;
+    l.textRect = SkinRect(15, 12, l.width - 15, l.height - 50);
+    const int okLeft = (l.width - buttonWidth) / 2;
+    const int okTop = l.height - buttonHeight - 10;
+    l.okRect = SkinRect(okLeft, okTop, okLeft + buttonWidth, okTop + buttonHeight);
+    return l;
+}
+
+std::vector<std::string> wrap(const std::string& text, int width,
+                              const std::function<int(const std::string&)>& measure) {
+    std::vector<std::string> lines;
+    std::string current;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = Skin::SkinFont::charLength(text, i);
+        const std::string ch = text.substr(i, n);
+        i += n;
+        current += ch;
+        // A line always keeps its first character, so wrapping always advances.
+        if (current.size() > ch.size() && measure(current) > width) {
+            lines.push_back(current.substr(0, current.size() - ch.size()));
+            current = ch;
+        }
+    }
+    lines.push_back(current);
+    return lines;
+}
+
+std::vector<int> lineTops(const SkinRect& textRect, int lines, int lineHeight) {
+    std::vector<int> tops;
+    if (lines <= 0) return tops;
+    int pitch = textRect.height() / lines;
+    if (pitch < lineHeight) pitch = lineHeight + 2;
+    int y = textRect.top + (pitch - lineHeight) / 2;
+    for (int i = 0; i < lines; ++i, y += pitch) tops.push_back(y);
+    return tops;
+}
+
+}  // namespace MessageBoxRules
+
+CExMessageBoxDlg::CExMessageBoxDlg(const std::string& text, const std::string& caption) : m_text(text) {
+    setCaption(caption.empty() ? std::string("\xCC\xE1\xCA\xBE") : caption);
+}
+
+void CExMessageBoxDlg::OnInitDialog(const SkinRect& area, const std::string& programDir) {
+    const Skin::SkinFont font = Skin::SkinFont::select(kFontSize, Skin::kFontCommon);
+    const int cx = font.measure(m_text);
+    const int cy = font.height();
+
+    auto makeButton = [&](int id) {
+        auto button = std::make_unique<CBtnBF>(id, SkinRect(0, 0, MessageBoxRules::kButtonWidth,
+                                                             MessageBoxRules::kButtonHeight));
+        button->SetImages("./UI/button.png", "./UI/button.png", "./UI/button_down.png", "", "");
+        return static_cast<CBtnBF*>(addControl(std::move(button)));
+    };
+    m_ok = makeButton(kOkId);
+    makeButton(kButton2Id)->setVisible(false);
+    makeButton(kButton3Id)->setVisible(false);
+
+    const int bw = m_ok->rect().width();
+    m_layout = MessageBoxRules::layout(cx, cy, bw, m_ok->rect().height(), area);
+    moveTo(m_layout.left, m_layout.top);
+    setupSkin(m_layout.width, m_layout.height, programDir);
+
+    m_ok->setCaption("\xC8\xB7\xC8\xCF");
+    m_ok->setRect(m_layout.okRect);
+    setFocus(m_ok);
+
+    m_lines = MessageBoxRules::wrap(m_text, m_layout.textRect.width(),
+                                    [&](const std::string& s) { return font.measure(s); });
+    invalidate();
+}
+
+void CExMessageBoxDlg::paintContent(Skin::SkinCanvas& canvas) {
+    const Skin::SkinFont font = Skin::SkinFont::select(kFontSize, Skin::kFontCommon);
+    if (!font.usable()) return;
+    const int h = font.measure("\xD6\xD0\xB9\xFA") > 0 ? font.height() : 0;
+    const std::vector<int> tops = MessageBoxRules::lineTops(m_layout.textRect, static_cast<int>(m_lines.size()), h);
+    const uint32_t colour = Skin::argb(255, m_textColour & 0xFF, (m_textColour >> 8) & 0xFF, (m_textColour >> 16) & 0xFF);
+    for (std::size_t i = 0; i < m_lines.size() && i < tops.size(); ++i)
+        font.draw(canvas, m_layout.textRect.left, tops[i], m_lines[i], colour);
+}
+
+void CExMessageBoxDlg::onCommand(int id) {
+    if (id != kOkId) return;
+    g_exMessageBoxResult = 1;
+    endDialog(1);
+}
+
+bool CExMessageBoxDlg::preTranslateKey(int key) {
+    if (key == kKeyReturn) {
+        SkinControl* f = focus();
+        if (f && (f->id() == kOkId || f->id() == kButton2Id)) {
+            onCommand(f->id());
+            return true;
+        }
+        return false;
+    }
+    return SkinPanel::preTranslateKey(key);
+}
+
+void CExMessageBoxDlg::onLButtonDown(int x, int y) {
+    if (y < 30) beginDrag(x, y);
+}
+
+int ExMessageBox(const std::string& caption, const std::string& text) {
+    PanelLayer& layer = PanelLayer::instance();
+    if (!layer.canShow()) {
+        Korrin::logPrint("ExMessageBox", "%s: %s", caption.c_str(), text.c_str());
+        return g_exMessageBoxResult;
+    }
+    CExMessageBoxDlg box(text, caption);
+    // Measuring reads the font libraries, which belong to the window thread.
+    layer.runModal(box, [&box](const Skin::SkinRect& area, const std::string& programDir) {
+        box.OnInitDialog(area, programDir);
+    });
+    return g_exMessageBoxResult;
+}

@@ -1,0 +1,108 @@
+// app/ui/panel_layer.h
+// PanelLayer: the program's layer of modal panels above the game's views.
+// It has its own view root (no game view id is used), is drawn last in every
+// frame whatever the window state, and while a panel is open the top panel
+// takes every mouse and key event of the game view. A tooltip view follows
+// the pointer after a short hover.
+// runModal shows a panel until it ends: on the window thread through a
+// nested loop that keeps the window's frames running; from any other thread
+// the panel is handed to the window thread and the caller waits. While the
+// window closes every run returns at once.
+// Threads: runModal from any thread; everything else on the window thread.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/ui/skin_image.h"
+
+class SkinPanel;
+
+namespace Korrin {
+class G_ViewRoot;
+}
+
+class PanelLayer {
+public:
+    // Runs on the window thread before the panel shows: (view area, program folder).
+    using InitFn = std::function<void(const Skin::SkinRect&, const std::string&)>;
+
+    static PanelLayer& instance();
+
+    // --- set-up by the window (window thread) ---
+    // The calling thread becomes the window thread; `pump` runs one turn of
+    // the window's loop (input and one frame) and returns false once the
+    // window is closing.
+    void attachWindow(std::function<bool()> pump, const std::string& programDir);
+    // The window is going: every waiting or nested run returns now, and no
+    // new one starts.
+    void detachWindow();
+    void setViewSize(int width, int height);
+    // Whether a box can be shown now (a window is attached and not closing).
+    bool canShow() const;
+    Skin::SkinRect viewArea() const;
+    std::string programDir() const;
+
+    // --- modal runs (any thread) ---
+    // Returns the panel's result, or 0 when it could not be shown.
+    int runModal(SkinPanel& panel, const InitFn& init = InitFn());
+
+    // --- window thread: input in view coordinates (y down), true when taken ---
+    bool active() const;
+    bool mouseDown(int x, int y, int64_t timeMs);
+    bool mouseUp(int x, int y);
+    bool mouseMove(int x, int y);
+    bool keyDown(int key);
+    bool textInput(const std::string& gbk);
+    void pointerLeft();
+    // The pointer is over a control that wants the hand cursor.
+    bool wantsHandCursor() const;
+
+    // --- window thread: once per frame ---
+    // Takes panels handed over by other threads and ends finished ones.
+    void frame(int64_t nowMs);
+    // Draws every open panel and the tooltip over whatever was drawn.
+    void draw(double elapsed);
+    // Whether the tooltip shows now, and its text.
+    bool tooltipShown(std::string* text = nullptr) const;
+
+    // Test access: the open panels, bottom first.
+    std::vector<SkinPanel*> openPanels() const;
+
+private:
+    PanelLayer();
+    ~PanelLayer();
+    struct Entry;
+    struct Request;
+    bool onWindowThread() const;
+    SkinPanel* top() const;
+    void openOnWindowThread(SkinPanel& panel, const InitFn& init);
+    void closeFinished();
+    void syncViews();
+
+    mutable std::mutex mLock;
+    std::condition_variable mChanged;
+    std::thread::id mWindowThread;
+    bool mAttached = false;
+    bool mClosing = false;
+    std::function<bool()> mPump;
+    std::string mProgramDir;
+    int mViewWidth = 800;
+    int mViewHeight = 480;
+    std::vector<std::shared_ptr<Request>> mPending;
+    // Window thread only.
+    std::vector<std::unique_ptr<Entry>> mOpen;
+    std::unique_ptr<Korrin::G_ViewRoot> mRoot;
+    int64_t mNowMs = 0;
+    std::string mTooltipText;
+    int mTooltipX = 0;
+    int mTooltipY = 0;
+    bool mTooltipShown = false;
+    std::unique_ptr<Entry> mTooltip;
+};

@@ -1,0 +1,142 @@
+// The notice box without a window: width and height rules, centring and the
+// OK button's place, wrapping with the font's widths, the line pitch, and
+// the box's keys and drag band.
+#include <gtest/gtest.h>
+
+#include "app/ui/message_box.h"
+#include "tests/app/ui/skin_fixture.h"
+
+using Skin::SkinRect;
+namespace R = MessageBoxRules;
+
+TEST(MessageBoxLayout, WidthHeightCentringAndOkPlace) {
+    struct Case {
+        int cx, cy;
+        SkinRect area;
+        int width, height, lines, left, top;
+    } cases[] = {
+        // Short: two button widths plus 42, one line: cy + 96.
+        {32, 16, {0, 0, 800, 480}, 192, 112, 1, 304, 184},
+        // Wider than the buttons: the text plus 36.
+        {300, 16, {0, 0, 800, 480}, 336, 112, 1, 232, 184},
+        // 962 - 36 exactly: the widest box, still one line.
+        {926, 16, {0, 0, 800, 480}, 962, 112, 1, -81, 184},
+        // Longer: 962 wide, one cy per line.
+        {927, 16, {0, 0, 1280, 720}, 962, 128, 2, 159, 296},
+        {2000, 14, {0, 0, 1280, 720}, 962, 14 * 3 + 96, 3, 159, 291},
+        // Centred in an area with an origin; halves toward zero.
+        {32, 16, {100, 50, 393, 300}, 192, 112, 1, 150, 119},
+    };
+    for (const Case& c : cases) {
+        const R::Layout l = R::layout(c.cx, c.cy, 75, 23, c.area);
+        EXPECT_EQ(l.width, c.width) << c.cx;
+        EXPECT_EQ(l.height, c.height) << c.cx;
+        EXPECT_EQ(l.lines, c.lines) << c.cx;
+        EXPECT_EQ(l.left, c.left) << c.cx;
+        EXPECT_EQ(l.top, c.top) << c.cx;
+        EXPECT_EQ(l.textRect, SkinRect(15, 12, c.width - 15, c.height - 50)) << c.cx;
+        // "确认" centred, 10 pixels above the bottom edge.
+        EXPECT_EQ(l.okRect, SkinRect((c.width - 75) / 2, c.height - 33, (c.width - 75) / 2 + 75, c.height - 10));
+    }
+}
+
+TEST(MessageBoxWrap, OneCharacterPastTheWidthAtATime) {
+    SkinTest::Fonts fonts;
+    const Skin::SkinFont font = Skin::SkinFont::select(14);
+    const auto measure = [&](const std::string& s) { return font.measure(s); };
+    struct Case {
+        std::string text;
+        int width;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"", 100, {""}},
+        {"abcdef", 20, {"ab", "cd", "ef"}},
+        {"abcdef", 48, {"abcdef"}},
+        // Words are not kept together; a line break is an ordinary character.
+        {"ab cd\nef", 24, {"ab ", "cd\n", "ef"}},
+        {"\xD6\xD0\xB9\xFA\xC8\xCB", 40, {"\xD6\xD0\xB9\xFA", "\xC8\xCB"}},
+        {"a\xD6\xD0" "b", 20, {"a", "\xD6\xD0", "b"}},
+        // Wider than the rectangle: a line of its own, and wrapping goes on.
+        {"\xD6\xD0" "a\xB9\xFA", 10, {"\xD6\xD0", "a", "\xB9\xFA"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(R::wrap(c.text, c.width, measure), c.lines) << c.text;
+}
+
+TEST(MessageBoxPaint, LinePitchRule) {
+    struct Case {
+        int rectHeight, lines, h;
+        std::vector<int> tops;
+    } cases[] = {
+        {50, 1, 16, {12 + 17}},
+        {50, 3, 16, {12, 28, 44}},
+        // The pitch would be below the line height: h + 2.
+        {50, 4, 16, {13, 31, 49, 67}},
+        {0, 1, 16, {13}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(R::lineTops(SkinRect(15, 12, 200, 12 + c.rectHeight), c.lines, c.h), c.tops) << c.lines;
+    EXPECT_TRUE(R::lineTops(SkinRect(0, 0, 10, 10), 0, 16).empty());
+}
+
+namespace {
+
+class MessageBoxDialogTest : public ::testing::Test {
+protected:
+    SkinTest::ProgramDir skins;
+    SkinTest::Fonts fonts;
+};
+
+}  // namespace
+
+TEST_F(MessageBoxDialogTest, InitialisedBoxHasItsButtonTextAndLines) {
+    CExMessageBoxDlg box("abc", "");
+    box.OnInitDialog(SkinRect(0, 0, 800, 480), skins.path());
+    EXPECT_EQ(box.caption(), "\xCC\xE1\xCA\xBE");
+    EXPECT_EQ(box.width(), 192);
+    EXPECT_EQ(box.height(), 112);
+    EXPECT_EQ(box.x(), 304);
+    EXPECT_EQ(box.y(), 184);
+    EXPECT_EQ(box.okButton()->rect(), SkinRect(58, 79, 133, 102));
+    EXPECT_EQ(box.okButton()->caption(), "\xC8\xB7\xC8\xCF");
+    EXPECT_FALSE(box.control(CExMessageBoxDlg::kButton2Id)->isVisible());
+    EXPECT_FALSE(box.control(CExMessageBoxDlg::kButton3Id)->isVisible());
+    EXPECT_EQ(box.lines(), (std::vector<std::string>{"abc"}));
+    // The panel skin under the text, the button over it.
+    EXPECT_EQ(box.surface().pixel(100, 70), SkinTest::kPanelColour);
+    EXPECT_EQ(box.surface().pixel(59, 80), SkinTest::kButtonColour);
+    EXPECT_EQ(box.surface().pixel(0, 0), 0u);
+}
+
+TEST_F(MessageBoxDialogTest, EnterOkEscapeAndTheDragBand) {
+    g_exMessageBoxResult = 0;
+    CExMessageBoxDlg escaped("x", "");
+    escaped.OnInitDialog(SkinRect(0, 0, 800, 480), skins.path());
+    escaped.keyDown(kKeyEscape);
+    EXPECT_TRUE(escaped.ended());
+    EXPECT_EQ(g_exMessageBoxResult, 0);
+
+    CExMessageBoxDlg entered("x", "");
+    entered.OnInitDialog(SkinRect(0, 0, 800, 480), skins.path());
+    entered.keyDown(kKeyReturn);
+    EXPECT_TRUE(entered.ended());
+    EXPECT_EQ(entered.result(), 1);
+    EXPECT_EQ(g_exMessageBoxResult, 1);
+
+    CExMessageBoxDlg dragged("x", "");
+    dragged.OnInitDialog(SkinRect(0, 0, 800, 480), skins.path());
+    // A press lower than 30 pixels: nothing.
+    dragged.mouseDown(100, 40, 0);
+    dragged.mouseMove(150, 60);
+    dragged.mouseUp(150, 60);
+    EXPECT_EQ(dragged.x(), 304);
+    dragged.mouseDown(100, 29, 5000);
+    dragged.mouseMove(150, 60);
+    dragged.mouseUp(150, 60);
+    EXPECT_EQ(dragged.x(), 354);
+    EXPECT_EQ(dragged.y(), 215);
+    EXPECT_FALSE(dragged.ended());
+    // Clicking OK ends it.
+    dragged.mouseDown(60, 80, 9000);
+    dragged.mouseUp(60, 80);
+    EXPECT_TRUE(dragged.ended());
+}
