@@ -308,7 +308,7 @@ void PanelLayer::syncViews() {
     };
     for (auto& e : mOpen) {
         const Skin::SkinCanvas& surface = e->panel->surface();
-        place(*e, surface.image(), surface.generation(), e->panel->x(), e->panel->y());
+        place(*e, surface.image(), e->panel->surfaceGeneration(), e->panel->x(), e->panel->y());
     }
     if (mTooltipShown) {
         const Skin::SkinFont font = Skin::SkinFont::select(12, Skin::kFontCommon);

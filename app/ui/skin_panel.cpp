@@ -81,6 +81,7 @@ const Skin::SkinCanvas& SkinPanel::surface() {
         for (const auto& c : mControls)
             if (c->isVisible()) c->paint(mSurface);
         mDirty = false;
+        ++mSurfaceGeneration;
     }
     return mSurface;
 }

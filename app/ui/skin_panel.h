@@ -122,6 +122,8 @@ public:
     // The picture shown: the back buffer, the dialog's texts, the controls;
     // made again only after something changed.
     const Skin::SkinCanvas& surface();
+    // Bumped each time the surface is made again.
+    unsigned int surfaceGeneration() const { return mSurfaceGeneration; }
     void invalidate() { mDirty = true; }
     bool dirty() const { return mDirty; }
 
@@ -176,6 +178,7 @@ private:
     Skin::SkinCanvas mBackBuffer;
     Skin::SkinCanvas mSurface;
     bool mDirty = true;
+    unsigned int mSurfaceGeneration = 0;
     std::vector<std::unique_ptr<SkinControl>> mControls;
     SkinControl* mHover = nullptr;
     SkinControl* mCapture = nullptr;
