@@ -1,68 +1,12 @@
 #include "app/ui/panel_layer.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 
 #include "app/ui/skin_panel.h"
 #include "app/ui/skin_text.h"
-#include "engine/asset/asset.h"
-#include "engine/core/gl_state.h"
 #include "engine/core/log.h"
-#include "engine/gui/layout_params.h"
-#include "engine/gui/view_group.h"
 
 using Skin::SkinRect;
-
-namespace {
-
-// A picture shown by a view: the panel's surface in a power-of-two texture,
-// top row first, uploaded again whenever the picture changes.
-class CanvasTexture : public Korrin::G_ABaseTexture {
-public:
-    void setPicture(const Skin::SkinImage& picture) {
-        mPicture = picture;
-        mWidth = sideFor(picture.width());
-        mHeight = sideFor(picture.height());
-        deleteTexture();
-        releaseImage();
-    }
-    float sMax() const { return mWidth ? static_cast<float>(mPicture.width()) / mWidth : 0.0f; }
-    float tMax() const { return mHeight ? static_cast<float>(mPicture.height()) / mHeight : 0.0f; }
-
-    void generateTexture() override {
-        if (m_texID != Korrin::kNoTexture || !mPicture.ok()) return;
-        std::vector<unsigned char> rgba(static_cast<std::size_t>(mWidth) * mHeight * 4, 0);
-        for (int y = 0; y < mPicture.height(); ++y) {
-            for (int x = 0; x < mPicture.width(); ++x) {
-                const uint32_t c = mPicture.pixel(x, y);
-                unsigned char* p = &rgba[(static_cast<std::size_t>(y) * mWidth + x) * 4];
-                p[0] = Skin::redOf(c);
-                p[1] = Skin::greenOf(c);
-                p[2] = Skin::blueOf(c);
-                p[3] = Skin::alphaOf(c);
-            }
-        }
-        GLuint name = 0;
-        glGenTextures(1, &name);
-        m_texID = name;
-        glBindTexture(GL_TEXTURE_2D, name);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, mWidth, mHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    }
-
-private:
-    static int sideFor(int size) {
-        int side = 1;
-        while (side < size) side *= 2;
-        return side;
-    }
-    Skin::SkinImage mPicture;
-};
-
-}  // namespace
 
 struct PanelLayer::Request {
     SkinPanel* panel = nullptr;
@@ -73,10 +17,6 @@ struct PanelLayer::Request {
 struct PanelLayer::Entry {
     SkinPanel* panel = nullptr;
     std::shared_ptr<Request> request;
-    Korrin::G_View* view = nullptr;
-    std::unique_ptr<CanvasTexture> texture;
-    unsigned int shownGeneration = ~0u;
-    Skin::SkinImage tooltipPicture;
 };
 
 PanelLayer& PanelLayer::instance() {
@@ -84,7 +24,7 @@ PanelLayer& PanelLayer::instance() {
     return layer;
 }
 
-PanelLayer::PanelLayer() : mRoot(std::make_unique<Korrin::G_ViewRoot>()) {}
+PanelLayer::PanelLayer() = default;
 
 PanelLayer::~PanelLayer() = default;
 
@@ -110,8 +50,7 @@ void PanelLayer::detachWindow() {
     mChanged.notify_all();
     if (onWindowThread()) {
         mOpen.clear();
-        mTooltip.reset();
-        mRoot->removeAllViews();
+        mViews.clear();
     }
 }
 
@@ -168,10 +107,7 @@ int PanelLayer::runModal(SkinPanel& panel, const InitFn& init) {
         while (!panel.ended() && canShow())
             if (!pump || !pump()) break;
         auto it = std::find_if(mOpen.begin(), mOpen.end(), [&](const auto& e) { return e->panel == &panel; });
-        if (it != mOpen.end()) {
-            if ((*it)->view) mRoot->removeView((*it)->view);
-            mOpen.erase(it);
-        }
+        if (it != mOpen.end()) mOpen.erase(it);
         return panel.result();
     }
     auto request = std::make_shared<Request>();
@@ -189,7 +125,6 @@ void PanelLayer::closeFinished() {
         Entry& e = **it;
         // Runs of the window thread close their panel themselves.
         if (e.request && e.panel->ended()) {
-            if (e.view) mRoot->removeView(e.view);
             {
                 std::lock_guard<std::mutex> guard(mLock);
                 e.request->done = true;
@@ -280,55 +215,22 @@ bool PanelLayer::wantsHandCursor() const {
 }
 
 void PanelLayer::syncViews() {
-    int w = 0, h = 0;
-    {
-        std::lock_guard<std::mutex> guard(mLock);
-        w = mViewWidth;
-        h = mViewHeight;
-    }
-    auto place = [&](Entry& e, const Skin::SkinImage& picture, unsigned int generation, int x, int y) {
-        if (!e.texture) e.texture = std::make_unique<CanvasTexture>();
-        if (e.view == nullptr) {
-            e.view = new Korrin::G_View();
-            e.view->setTexture(e.texture.get());
-            mRoot->addView(e.view, new Korrin::G_AbsoluteLayoutParams(picture.width(), picture.height(), x, y));
-        }
-        if (generation != e.shownGeneration) {
-            e.texture->setPicture(picture);
-            e.shownGeneration = generation;
-            const float s = e.texture->sMax(), t = e.texture->tMax();
-            e.view->setTexCoord(Korrin::G_ABaseGUIEntity::LEFT_LOWER, 0.0f, t);
-            e.view->setTexCoord(Korrin::G_ABaseGUIEntity::RIGHT_LOWER, s, t);
-            e.view->setTexCoord(Korrin::G_ABaseGUIEntity::LEFT_UPPER, 0.0f, 0.0f);
-            e.view->setTexCoord(Korrin::G_ABaseGUIEntity::RIGHT_UPPER, s, 0.0f);
-        }
-        e.view->setLayoutParams(new Korrin::G_AbsoluteLayoutParams(picture.width(), picture.height(), x, y));
-        // The last opened lies on top.
-        mRoot->moveToLast(e.view);
-    };
     for (auto& e : mOpen) {
         const Skin::SkinCanvas& surface = e->panel->surface();
-        place(*e, surface.image(), e->panel->surfaceGeneration(), e->panel->x(), e->panel->y());
+        mViews.place(e->panel, surface.image(), e->panel->surfaceGeneration(), e->panel->x(), e->panel->y());
     }
-    if (mTooltipShown) {
-        const Skin::SkinFont font = Skin::SkinFont::select(12, Skin::kFontCommon);
-        const int tw = font.measure(mTooltipText) + 8, th = font.height() + 6;
-        Skin::SkinCanvas tip(tw, th, 0xFF000000u);
-        tip.fill(SkinRect(1, 1, tw - 1, th - 1), 0xFFFFFFE1u);
-        font.draw(tip, 4, 3, mTooltipText, 0xFF000000u);
-        if (!mTooltip) mTooltip = std::make_unique<Entry>();
-        // The tooltip's picture is remade only when its text changes.
-        const unsigned int generation = static_cast<unsigned int>(std::hash<std::string>()(mTooltipText));
-        place(*mTooltip, tip.image(), generation, mTooltipX, mTooltipY);
-    } else if (mTooltip) {
-        if (mTooltip->view) mRoot->removeView(mTooltip->view);
-        mTooltip.reset();
-    }
-    mRoot->requestLayout(w, h);
+    if (!mTooltipShown) return;
+    const Skin::SkinFont font = Skin::SkinFont::select(12, Skin::kFontCommon);
+    const int tw = font.measure(mTooltipText) + 8, th = font.height() + 6;
+    Skin::SkinCanvas tip(tw, th, 0xFF000000u);
+    tip.fill(SkinRect(1, 1, tw - 1, th - 1), 0xFFFFFFE1u);
+    font.draw(tip, 4, 3, mTooltipText, 0xFF000000u);
+    // The tooltip's picture is uploaded again only when its text changes.
+    const unsigned int generation = static_cast<unsigned int>(std::hash<std::string>()(mTooltipText));
+    mViews.place(&mTooltipText, tip.image(), generation, mTooltipX, mTooltipY);
 }
 
 void PanelLayer::draw(double elapsed) {
-    if (mOpen.empty() && !mTooltip) return;
     syncViews();
     int w = 0, h = 0;
     {
@@ -336,30 +238,5 @@ void PanelLayer::draw(double elapsed) {
         w = mViewWidth;
         h = mViewHeight;
     }
-    // Switches through the engine's state stack (the quads restore to its top),
-    // the blend function through GL's own.
-    glPushAttrib(GL_COLOR_BUFFER_BIT);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    Korrin::GLAT::pushAttribute();
-    Korrin::GLAT::pushColor();
-    Korrin::GLAT::enableBlend();
-    Korrin::GLAT::enableVertexArray();
-    Korrin::GLAT::disableDepthTest();
-    Korrin::GLAT::disableLighting();
-    Korrin::GLAT::disableCullFace();
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, w, 0, h, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    mRoot->draw(elapsed);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    Korrin::GLAT::popColor();
-    Korrin::GLAT::popAttribute();
-    glPopAttrib();
+    mViews.draw(w, h, elapsed);
 }

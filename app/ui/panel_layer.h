@@ -20,13 +20,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/ui/canvas_views.h"
 #include "app/ui/skin_image.h"
 
 class SkinPanel;
-
-namespace Korrin {
-class G_ViewRoot;
-}
 
 class PanelLayer {
 public:
@@ -98,11 +95,10 @@ private:
     std::vector<std::shared_ptr<Request>> mPending;
     // Window thread only.
     std::vector<std::unique_ptr<Entry>> mOpen;
-    std::unique_ptr<Korrin::G_ViewRoot> mRoot;
+    CanvasViews mViews;
     int64_t mNowMs = 0;
     std::string mTooltipText;
     int mTooltipX = 0;
     int mTooltipY = 0;
     bool mTooltipShown = false;
-    std::unique_ptr<Entry> mTooltip;
 };

@@ -1,0 +1,122 @@
+#include "app/ui/window_chrome.h"
+
+#include <GL/gl.h>
+
+#include "app/ui/panel_layer.h"
+
+using Platform::WindowEvent;
+using Platform::WindowEventType;
+using Skin::SkinRect;
+
+WindowChrome::WindowChrome(Platform::GameWindow& window)
+    : mWindow(window), mOps(window.nativeDisplay(), window.nativeWindow()) {
+    FrameOps ops;
+    ops.minimise = [this] { mOps.iconify(); };
+    ops.setMaximised = [this](bool on) {
+        if (on) mOps.maximise();
+        else mOps.restore();
+    };
+    ops.isMaximised = [this] { return mOps.maximised(); };
+    ops.close = [this] { mWindow.requestClose(); };
+    ops.beginDrag = [this] { mOps.beginDrag(); };
+    ops.dragMove = [this] { mOps.dragMove(); };
+    ops.endDrag = [this] { mOps.endDrag(); };
+    ops.setRegion = [this](const std::vector<SkinRect>& rows) {
+        std::vector<Platform::WindowBox> boxes;
+        for (const SkinRect& r : rows) boxes.push_back(Platform::WindowBox{r.left, r.top, r.width(), r.height()});
+        mOps.setShape(boxes);
+    };
+    mFrame = std::make_unique<SkinWindowFrame>(SkinWindowFrame::kGameWindow, ops);
+}
+
+WindowChrome::~WindowChrome() { close(); }
+
+void WindowChrome::open(std::function<bool()> pump, const std::string& programDir) {
+    mOps.removeDecorations();
+    mOps.setMinimumSize(SkinWindowFrame::kMinWidth, SkinWindowFrame::kMinHeight);
+    mFrame->LoadFrameSkin();
+    resized(mWindow.width(), mWindow.height());
+    PanelLayer::instance().attachWindow(std::move(pump), programDir);
+}
+
+void WindowChrome::close() { PanelLayer::instance().detachWindow(); }
+
+void WindowChrome::resized(int width, int height) {
+    mFrame->RebuildBackBuffer(width, height);
+    PanelLayer::instance().setViewSize(width, height - Platform::kCaptionBandHeight);
+}
+
+bool WindowChrome::handle(const WindowEvent& e, int64_t nowMs) {
+    PanelLayer& layer = PanelLayer::instance();
+    const int band = Platform::kCaptionBandHeight;
+    switch (e.type) {
+    case WindowEventType::CaptionPress:
+        if (e.button == 1) mFrame->lButtonDown(e.x, e.y, nowMs);
+        return true;
+    case WindowEventType::CaptionRelease:
+        if (e.button == 1) mFrame->lButtonUp(e.x, e.y);
+        return true;
+    case WindowEventType::CaptionMove:
+        mFrame->mouseMove(e.x, e.y);
+        return true;
+    case WindowEventType::ViewPress:
+        return layer.mouseDown(e.x, e.y, nowMs);
+    case WindowEventType::ViewRelease:
+        // A caption drag that ended below the band is still the frame's.
+        if (mFrame->dragging()) {
+            mFrame->lButtonUp(e.x, e.y + band);
+            return true;
+        }
+        return layer.mouseUp(e.x, e.y);
+    case WindowEventType::ViewMove:
+        if (mFrame->dragging()) {
+            mFrame->mouseMove(e.x, e.y + band);
+            return true;
+        }
+        return layer.mouseMove(e.x, e.y);
+    case WindowEventType::KeyDown:
+        return layer.keyDown(e.key);
+    case WindowEventType::Resize:
+        if (mOps.enforceMinimumSize(e.width, e.height)) return true;
+        resized(e.width, e.height);
+        return false;
+    default:
+        return false;
+    }
+}
+
+void WindowChrome::frame(int64_t nowMs) {
+    PanelLayer& layer = PanelLayer::instance();
+    const int band = Platform::kCaptionBandHeight;
+    int x = 0, y = 0;
+    const bool onScreen = mOps.pointer(x, y);
+    const bool inWindow = onScreen && x >= 0 && y >= 0 && x < mWindow.width() && y < mWindow.height();
+    // Plain moves over the view are not reported by the window: the pointer
+    // is read every frame for hovering.
+    if (!mFrame->dragging() && (x != mPointerX || y != mPointerY)) {
+        mFrame->mouseMove(inWindow ? x : -1, inWindow ? y : -1);
+        const bool inView = inWindow && y >= band;
+        if (inView) layer.mouseMove(x, y - band);
+        else if (mPointerInView) layer.pointerLeft();
+        mPointerInView = inView;
+    }
+    mPointerX = x;
+    mPointerY = y;
+    layer.frame(nowMs);
+    mOps.setHandCursor(mPointerInView && layer.wantsHandCursor());
+}
+
+void WindowChrome::draw(double elapsed) {
+    const int W = mWindow.width(), H = mWindow.height();
+    const int band = Platform::kCaptionBandHeight;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glViewport(0, 0, W, H);
+    // The frame's edges lie over the view's outermost pixels, so it shows all around it.
+    const Skin::SkinCanvas& surface = mFrame->surface(mFrame->innerRect(band));
+    mViews.place(mFrame.get(), surface.image(), mFrame->surfaceGeneration(), 0, 0);
+    mViews.draw(W, H, elapsed);
+    glViewport(0, 0, W, H - band);
+    PanelLayer::instance().draw(elapsed);
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}

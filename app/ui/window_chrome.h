@@ -1,0 +1,58 @@
+// app/ui/window_chrome.h
+// WindowChrome: the game window's own outline and its panels, wired to the
+// X11 window. It paints the skinned frame and caption (title, account,
+// caption buttons) around the game view, routes the window's input (caption
+// presses drag, double-click maximises, caption buttons minimise, maximise
+// or close; while a panel is open it takes every view and key event), keeps
+// the window's outline and minimum size, and shows the hand cursor over
+// links. The frame driver calls handle() for each window event, frame() and
+// draw() once per frame (draw after the game has drawn its view).
+// Window thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/ui/canvas_views.h"
+#include "app/ui/window_frame.h"
+#include "platform/window/game_window.h"
+#include "platform/window/window_frame_ops.h"
+
+class WindowChrome {
+public:
+    explicit WindowChrome(Platform::GameWindow& window);
+    ~WindowChrome();
+    WindowChrome(const WindowChrome&) = delete;
+    WindowChrome& operator=(const WindowChrome&) = delete;
+
+    // Frame skin, outline, minimum size; the panel layer starts showing
+    // panels, `pump` being one turn of the window's loop.
+    void open(std::function<bool()> pump, const std::string& programDir);
+    // Panels stop: waiting boxes return at once.
+    void close();
+
+    // True when the event was the frame's or a panel's: the game must not see it.
+    bool handle(const Platform::WindowEvent& event, int64_t nowMs);
+    void frame(int64_t nowMs);
+    // Frame and caption over the whole window, then the panels over the view;
+    // the view's viewport is set again afterwards.
+    void draw(double elapsed);
+
+    void setTitle(const std::string& gbk) { mFrame->setTitle(gbk); }
+    void setAccount(const std::string& gbk) { mFrame->setAccount(gbk); }
+    SkinWindowFrame& windowFrame() { return *mFrame; }
+    Platform::WindowFrameOps& ops() { return mOps; }
+
+private:
+    void resized(int width, int height);
+
+    Platform::GameWindow& mWindow;
+    Platform::WindowFrameOps mOps;
+    std::unique_ptr<SkinWindowFrame> mFrame;
+    CanvasViews mViews;
+    int mPointerX = -1;
+    int mPointerY = -1;
+    bool mPointerInView = false;
+};
