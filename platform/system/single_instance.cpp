@@ -1,0 +1,89 @@
+#include "platform/system/single_instance.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/core/log.h"
+
+namespace Platform {
+
+namespace {
+
+constexpr const char* kTag = "SingleInstance";
+
+}  // namespace
+
+std::string instanceLockPath(const std::string& name) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/') return std::string(runtime) + "/" + name + ".lock";
+    return "/tmp/" + name + "." + std::to_string(getuid()) + ".lock";
+}
+
+InstanceLock::~InstanceLock() {
+    if (mFd >= 0) close(mFd);
+}
+
+bool InstanceLock::acquire(const std::string& path) {
+    if (mFd >= 0) return true;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        Korrin::logPrint(kTag, "cannot open the lock file %s: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return false;
+    }
+    mFd = fd;
+    return true;
+}
+
+std::string sharedWordName() { return "/MyFileMappingObject." + std::to_string(getuid()); }
+
+SharedWord::~SharedWord() {
+    if (mWord) munmap(mWord, kSize);
+}
+
+bool SharedWord::open(const std::string& name, bool create) {
+    if (mWord) return true;
+    const int fd = shm_open(name.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
+    if (fd < 0) {
+        if (create || errno != ENOENT) {
+            Korrin::logPrint(kTag, "cannot open the shared word %s: %s", name.c_str(), std::strerror(errno));
+        }
+        return false;
+    }
+    struct stat info;
+    // A new object has size 0; growing it fills it with zeros.
+    if (fstat(fd, &info) != 0 || (static_cast<std::size_t>(info.st_size) < kSize && ftruncate(fd, kSize) != 0)) {
+        Korrin::logPrint(kTag, "cannot size the shared word %s: %s", name.c_str(), std::strerror(errno));
+        close(fd);
+        return false;
+    }
+    void* mapped = mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    close(fd);
+    if (mapped == MAP_FAILED) {
+        Korrin::logPrint(kTag, "cannot map the shared word %s: %s", name.c_str(), std::strerror(errno));
+        return false;
+    }
+    mWord = static_cast<uint32_t*>(mapped);
+    return true;
+}
+
+uint32_t SharedWord::read() const {
+    return mWord ? __atomic_load_n(mWord, __ATOMIC_ACQUIRE) : 0;
+}
+
+void SharedWord::write(uint32_t value) {
+    if (mWord) __atomic_store_n(mWord, value, __ATOMIC_RELEASE);
+}
+
+}  // namespace Platform

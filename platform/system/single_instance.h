@@ -1,0 +1,61 @@
+// platform/system/single_instance.h
+// One running client per user: an exclusive flock on a lock file in the
+// user's runtime directory, held for the life of the process (the kernel drops
+// it at exit, also after a crash), and the shared word through which a second
+// start finds the first instance's window: the first 32-bit word of a small
+// POSIX shared memory object that the first instance writes its window id into.
+// Main thread at start-up; the shared word may be read from any thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Platform {
+
+// "<runtime dir>/<name>.lock": $XDG_RUNTIME_DIR when set, else /tmp with the
+// user id in the file name.
+std::string instanceLockPath(const std::string& name);
+
+class InstanceLock {
+public:
+    InstanceLock() = default;
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+    // True when this process now holds the lock; false when another process
+    // holds it or the lock file cannot be opened (one log line then).
+    bool acquire(const std::string& path);
+    bool held() const { return mFd >= 0; }
+
+private:
+    int mFd = -1;
+};
+
+// "/MyFileMappingObject.<uid>": the shared word's name; programs the client
+// starts find it in their environment under kSharedWordEnv.
+std::string sharedWordName();
+constexpr const char* kSharedWordEnv = "ZORVO_SHARED_WORD";
+
+class SharedWord {
+public:
+    // Bytes of the shared object; the window id is its first 32-bit word.
+    static constexpr std::size_t kSize = 260;
+
+    SharedWord() = default;
+    ~SharedWord();
+    SharedWord(const SharedWord&) = delete;
+    SharedWord& operator=(const SharedWord&) = delete;
+
+    // Maps the object, creating it (zero-filled) when `create` is set and it
+    // does not exist yet. False, with a log line, on failure.
+    bool open(const std::string& name, bool create);
+    bool isOpen() const { return mWord != nullptr; }
+    uint32_t read() const;
+    void write(uint32_t value);
+
+private:
+    uint32_t* mWord = nullptr;
+};
+
+}  // namespace Platform

@@ -1,0 +1,56 @@
+#include "platform/system/spawn.h"
+
+#include <spawn.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "engine/core/log.h"
+
+extern char** environ;
+
+namespace Platform {
+
+std::string programDirectory() {
+    char buffer[4096];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return "./";
+    const std::string path(buffer, static_cast<std::size_t>(n));
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+}
+
+pid_t spawnProgram(const std::string& path, const std::vector<std::string>& args,
+                   const std::vector<std::string>& extraEnv) {
+    std::vector<std::string> argStore;
+    argStore.push_back(path);
+    argStore.insert(argStore.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argStore) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    std::vector<std::string> envStore;
+    for (char** e = environ; e && *e; ++e) {
+        const char* eq = std::strchr(*e, '=');
+        const std::string name(*e, eq ? static_cast<std::size_t>(eq - *e) : std::strlen(*e));
+        bool replaced = false;
+        for (const std::string& extra : extraEnv) {
+            if (extra.compare(0, name.size() + 1, name + "=") == 0) replaced = true;
+        }
+        if (!replaced) envStore.emplace_back(*e);
+    }
+    envStore.insert(envStore.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> envp;
+    for (std::string& e : envStore) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    pid_t pid = -1;
+    const int error = posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), envp.data());
+    if (error != 0) {
+        Korrin::logPrint("spawnProgram", "cannot start %s: %s", path.c_str(), std::strerror(error));
+        return -1;
+    }
+    return pid;
+}
+
+}  // namespace Platform

@@ -1,0 +1,24 @@
+// platform/system/spawn.h
+// Starting outside programs (the updater, the file chooser) and finding the
+// program's own folder, which those programs lie in.
+// Any thread.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace Platform {
+
+// The folder of the running executable with a trailing '/', from
+// /proc/self/exe; "./" when it cannot be read.
+std::string programDirectory();
+
+// Starts `path` with `args` (not counting argv[0], which is the path) and the
+// client's environment plus `extraEnv` ("NAME=value" entries, which replace
+// variables of the same name). The child's pid, or -1 with a log line.
+pid_t spawnProgram(const std::string& path, const std::vector<std::string>& args,
+                   const std::vector<std::string>& extraEnv = {});
+
+}  // namespace Platform

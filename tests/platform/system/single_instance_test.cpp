@@ -1,0 +1,76 @@
+#include "platform/system/single_instance.h"
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "tests/support/capture_stdout.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+TEST(InstanceLock, OneHolderAtATimeAndFreedWithItsHolder) {
+    TestSupport::TempDir dir;
+    const std::string path = dir.file("ZeRezo.lock");
+    {
+        Platform::InstanceLock first;
+        ASSERT_TRUE(first.acquire(path));
+        EXPECT_TRUE(first.acquire(path));  // again by its holder: still held
+        // flock belongs to the open file, so a second lock in this process
+        // stands for a second start.
+        Platform::InstanceLock second;
+        EXPECT_FALSE(second.acquire(path));
+        EXPECT_FALSE(second.held());
+    }
+    Platform::InstanceLock after;
+    EXPECT_TRUE(after.acquire(path));
+}
+
+TEST(InstanceLock, AnUnopenableLockFileIsRefusedWithOneLine) {
+    TestSupport::TempDir dir;
+    Platform::InstanceLock lock;
+    TestSupport::CaptureStdout out;
+    EXPECT_FALSE(lock.acquire(dir.file("missing/ZeRezo.lock")));
+    const std::string text = out.finish();
+    EXPECT_EQ(text.rfind("SingleInstance: cannot open the lock file ", 0), 0u) << text;
+    EXPECT_EQ(text.substr(text.size() - 2), "\n\n");
+}
+
+TEST(InstanceLock, PathLiesInTheRuntimeDirectoryOrTmpWithTheUserId) {
+    const char* saved = std::getenv("XDG_RUNTIME_DIR");
+    const std::string keep = saved ? saved : "";
+    setenv("XDG_RUNTIME_DIR", "/run/user/77", 1);
+    EXPECT_EQ(Platform::instanceLockPath("ZeRezo"), "/run/user/77/ZeRezo.lock");
+    unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(Platform::instanceLockPath("ZeRezo"), "/tmp/ZeRezo." + std::to_string(getuid()) + ".lock");
+    setenv("XDG_RUNTIME_DIR", "relative", 1);  // not a usable directory
+    EXPECT_EQ(Platform::instanceLockPath("ZeRezo"), "/tmp/ZeRezo." + std::to_string(getuid()) + ".lock");
+    if (saved) setenv("XDG_RUNTIME_DIR", keep.c_str(), 1); else unsetenv("XDG_RUNTIME_DIR");
+}
+
+TEST(SharedWord, TheFirstInstanceWritesWhatASecondReads) {
+    const std::string name = "/ZorvoSharedWordTest." + std::to_string(getpid());
+    shm_unlink(name.c_str());
+    Platform::SharedWord absent;
+    EXPECT_FALSE(absent.open(name, false));  // no first instance yet: quietly absent
+    EXPECT_EQ(absent.read(), 0u);
+
+    Platform::SharedWord first;
+    ASSERT_TRUE(first.open(name, true));
+    EXPECT_EQ(first.read(), 0u);  // zero until a window exists
+    first.write(0x2a00007u);
+
+    Platform::SharedWord second;
+    ASSERT_TRUE(second.open(name, false));
+    EXPECT_EQ(second.read(), 0x2a00007u);
+    // Opening again with create keeps what is there.
+    Platform::SharedWord third;
+    ASSERT_TRUE(third.open(name, true));
+    EXPECT_EQ(third.read(), 0x2a00007u);
+    shm_unlink(name.c_str());
+    EXPECT_EQ(Platform::sharedWordName(), "/MyFileMappingObject." + std::to_string(getuid()));
+}
+
+}  // namespace
