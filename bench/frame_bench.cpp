@@ -19,7 +19,7 @@
 #include "engine/render/render_manager.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/demo_scene.h"
-#include "tests/support/engine_reset.h"
+#include "engine/scene/engine_teardown.h"
 #include "tests/support/fon_writer.h"
 #include "tests/support/offscreen_gl.h"
 #include "tests/support/pack_writer.h"
@@ -121,7 +121,7 @@ BENCHMARK(BM_WholeFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_FrustumClassification(benchmark::State& state) {
     TestSupport::CaptureStdout quiet;
-    TestSupport::resetEngine();
+    Korrin::tearDownEngine();
     G_DataOcean* ocean = G_DataOcean::getInstance();
     ocean->getEntityPool()->put(kCameraId, new G_CameraEntity(kCameraId, WRONG_ID, G_Camera::CAMERA_TYPE_FREE,
                                                               Vector3f(0, 220, 260), Vector3f(0, 0, 0),
@@ -148,14 +148,14 @@ void BM_FrustumClassification(benchmark::State& state) {
     }
     state.counters["inSight"] = static_cast<double>(messenger->frustumableInSight->size());
     state.SetItemsProcessed(state.iterations() * 1000);
-    TestSupport::resetEngine();
+    Korrin::tearDownEngine();
 }
 BENCHMARK(BM_FrustumClassification)->Unit(benchmark::kMicrosecond);
 
 // The draw-order sort of 1,000 visible entities in four priorities.
 void BM_DistanceSort(benchmark::State& state) {
     TestSupport::CaptureStdout quiet;
-    TestSupport::resetEngine();
+    Korrin::tearDownEngine();
     G_DataOcean* ocean = G_DataOcean::getInstance();
     std::list<int32_t> visible;
     for (int i = 0; i < 1000; ++i) {
@@ -175,7 +175,7 @@ void BM_DistanceSort(benchmark::State& state) {
         benchmark::DoNotOptimize(ids.front());
     }
     state.SetItemsProcessed(state.iterations() * 1000);
-    TestSupport::resetEngine();
+    Korrin::tearDownEngine();
 }
 BENCHMARK(BM_DistanceSort)->Unit(benchmark::kMicrosecond);
 

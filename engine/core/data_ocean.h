@@ -23,6 +23,8 @@ class G_WorldTree;
 class G_DataOcean {
 public:
     static G_DataOcean* getInstance();
+    // The singleton if it exists; never creates one.
+    static G_DataOcean* existingInstance() { return sInstance; }
     ~G_DataOcean();
     G_DataOcean(const G_DataOcean&) = delete;
     G_DataOcean& operator=(const G_DataOcean&) = delete;

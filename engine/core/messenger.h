@@ -28,6 +28,8 @@ class G_ABaseCollisionReport;
 class G_Messenger {
 public:
     static G_Messenger* getInstance();
+    // The singleton if it exists; never creates one.
+    static G_Messenger* existingInstance() { return s_instance; }
     // Deletes every container and object that exists; clears the singleton.
     ~G_Messenger();
     G_Messenger(const G_Messenger&) = delete;

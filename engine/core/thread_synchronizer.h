@@ -12,6 +12,8 @@ namespace Korrin {
 class G_ThreadSynchronizer {
 public:
     static G_ThreadSynchronizer* getInstance();
+    // The singleton if it exists; never creates one.
+    static G_ThreadSynchronizer* existingInstance() { return s_instance; }
 
     // Blocks until the calling thread owns the lock; an owner enters again at once.
     void requireLock();

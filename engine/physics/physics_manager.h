@@ -38,6 +38,8 @@ public:
     // and report it replaces are deleted. A null manager is refused (logged)
     // and the installed one stays.
     static G_PhysicsManager* getInstance(G_ABaseCollsionManager* manager);
+    // The singleton if it exists; never creates one.
+    static G_PhysicsManager* existingInstance() { return instance; }
     // Deletes the collision manager and the reports it owns.
     ~G_PhysicsManager();
     G_PhysicsManager(const G_PhysicsManager&) = delete;

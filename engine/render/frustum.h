@@ -79,6 +79,8 @@ G_Camera* cameraOfEntity(G_ABaseEntity* entity);
 class G_FrustumManager {
 public:
     static G_FrustumManager* getInstance();
+    // The singleton if it exists; never creates one.
+    static G_FrustumManager* existingInstance() { return mInstance; }
     ~G_FrustumManager();
     G_FrustumManager(const G_FrustumManager&) = delete;
     G_FrustumManager& operator=(const G_FrustumManager&) = delete;

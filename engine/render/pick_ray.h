@@ -96,6 +96,8 @@ private:
 class G_PickRayManager {
 public:
     static G_PickRayManager* getInstance();
+    // The singleton if it exists; never creates one.
+    static G_PickRayManager* existingInstance() { return instance; }
     ~G_PickRayManager();
     G_PickRayManager(const G_PickRayManager&) = delete;
     G_PickRayManager& operator=(const G_PickRayManager&) = delete;

@@ -54,6 +54,8 @@ void distanceSort(G_DataOcean* dataOcean, G_Messenger* messenger, std::list<int3
 class G_RenderManager {
 public:
     static G_RenderManager* getInstance();
+    // The singleton if it exists; never creates one.
+    static G_RenderManager* existingInstance() { return instance; }
     ~G_RenderManager();
     G_RenderManager(const G_RenderManager&) = delete;
     G_RenderManager& operator=(const G_RenderManager&) = delete;

@@ -14,6 +14,16 @@
 
 namespace Korrin {
 
+void G_ABaseSceneDecoder::decodeInOrder(G_DataOcean* ocean) {
+    decodeWorldTree(ocean->getWorldTree());
+    decodeTextures(ocean->getTexturePool());
+    decodeMeshes(ocean->getMeshPool());
+    decodeModels(ocean->getModelPool(), ocean->getMeshPool(), ocean->getTexturePool());
+    decodeCobjs(ocean->getCollisionObjecPool(), ocean->getModelPool());
+    decodeEntities(ocean->getEntityPool());
+    decodeScripts(ocean->getScriptPool());
+}
+
 G_SceneManager* G_SceneManager::instance = nullptr;
 
 G_SceneManager* G_SceneManager::getInstance() {

@@ -47,15 +47,25 @@ public:
     virtual ~G_ABaseSceneDecoder() {}
     // Opens and parses the scene source; true on success.
     virtual bool loadFile(const char* fileName) = 0;
-    // Runs the seven decode steps on G_DataOcean's pools, meshes and
-    // textures before models, models before collision objects and entities,
-    // scripts last.
+    // Runs the seven decode steps on G_DataOcean's pools; decoders do it
+    // through decodeInOrder.
     virtual void decodeRun() = 0;
+
+protected:
+    // The one decode order every decoder runs, on the given ocean's pools:
+    // world tree, textures, meshes, models, collision objects, entities,
+    // scripts. Each step finds what the earlier ones stored: a model is built
+    // from mesh and texture ids, a collision object from a model, an entity
+    // may name a model; scripts come last so no plug-in is loaded for a scene
+    // that is not there yet.
+    void decodeInOrder(G_DataOcean* ocean);
 };
 
 class G_SceneManager {
 public:
     static G_SceneManager* getInstance();
+    // The singleton if it exists; never creates one.
+    static G_SceneManager* existingInstance() { return instance; }
     // Clears the singleton and logs; deletes nothing. The owner frees the object.
     ~G_SceneManager();
     G_SceneManager(const G_SceneManager&) = delete;

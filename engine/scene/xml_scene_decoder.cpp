@@ -124,14 +124,9 @@ bool G_StdSceneDecoder::loadFile(const char* fileName) {
 }
 
 void G_StdSceneDecoder::decodeRun() {
-    G_DataOcean* o = mDataOcean;
-    decodeWorldTree(o->getWorldTree());
-    decodeTextures(o->getTexturePool());
-    decodeMeshes(o->getMeshPool());
-    decodeModels(o->getModelPool(), o->getMeshPool(), o->getTexturePool());
-    decodeCobjs(o->getCollisionObjecPool(), o->getModelPool());
-    decodeEntities(o->getEntityPool());
-    decodeScripts(o->getScriptPool());
+    // The ocean of today: an engine torn down since construction has a new one.
+    mDataOcean = G_DataOcean::getInstance();
+    decodeInOrder(mDataOcean);
 }
 
 bool G_StdSceneDecoder::findFirstItem(const char* tag, const char* section, const char* item) {

@@ -26,6 +26,8 @@ class G_ScriptManager {
 public:
     // The first call creates the manager with these two; later calls ignore them.
     static G_ScriptManager* getInstance(G_BaseUserInput* input, G_ScriptInterface* scriptInterface);
+    // The singleton if it exists; never creates one.
+    static G_ScriptManager* existingInstance() { return instance; }
     ~G_ScriptManager();
     G_ScriptManager(const G_ScriptManager&) = delete;
     G_ScriptManager& operator=(const G_ScriptManager&) = delete;

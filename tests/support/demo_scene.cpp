@@ -19,7 +19,7 @@
 #include "engine/render/render_manager.h"
 #include "engine/script/script_interface.h"
 #include "engine/script/script_manager.h"
-#include "tests/support/engine_reset.h"
+#include "engine/scene/engine_teardown.h"
 #include "tests/support/md2_writer.h"
 #include "tests/support/tga_writer.h"
 
@@ -152,14 +152,7 @@ bool DemoSceneDecoder::loadFile(const char* fileName) {
 }
 
 void DemoSceneDecoder::decodeRun() {
-    G_DataOcean* o = G_DataOcean::getInstance();
-    decodeMeshes(o->getMeshPool());
-    decodeTextures(o->getTexturePool());
-    decodeWorldTree(o->getWorldTree());
-    decodeModels(o->getModelPool(), o->getMeshPool(), o->getTexturePool());
-    decodeEntities(o->getEntityPool());
-    decodeCobjs(o->getCollisionObjecPool(), o->getModelPool());
-    decodeScripts(o->getScriptPool());
+    decodeInOrder(G_DataOcean::getInstance());
 }
 
 // ---- engine -----------------------------------------------------------------------------
@@ -214,7 +207,7 @@ DemoEngine::~DemoEngine() {
     gui->release();
     delete gui;
     delete events;
-    resetEngine();
+    Korrin::tearDownEngine();
 }
 
 void DemoEngine::tap(float x, float y) {

@@ -9,7 +9,7 @@
 #include "engine/entity/light_entity.h"
 #include "engine/physics/collision_object.h"
 #include "tests/support/capture_stdout.h"
-#include "tests/support/engine_reset.h"
+#include "engine/scene/engine_teardown.h"
 
 #include <gtest/gtest.h>
 
@@ -145,7 +145,7 @@ constexpr int32_t kCameraId = 1;
 class FrustumManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TestSupport::resetEngine();
+        Korrin::tearDownEngine();
         ocean = G_DataOcean::getInstance();
         manager = G_FrustumManager::getInstance();
         manager->getViewportFrustum()->setProjection(90.0f, 1.0f, 1.0f, 100.0f);
@@ -154,7 +154,7 @@ protected:
                                Vector3f(0, 0, 0), Vector3f(0, 0, -1), Vector3f(0, 1, 0)));
         messenger = G_Messenger::getInstance();
     }
-    void TearDown() override { TestSupport::resetEngine(); }
+    void TearDown() override { Korrin::tearDownEngine(); }
 
     void put(G_ABaseEntity* e) { ASSERT_TRUE(ocean->getEntityPool()->put(e->mEntityId, e)); }
     void putSphere(int32_t id, const Vector3f& centre, float radius) {

@@ -1,7 +1,7 @@
 // The pick ray's debug ribbon, read back from the offscreen context.
 #include "engine/core/gl_state.h"
 #include "engine/render/pick_ray.h"
-#include "tests/support/engine_reset.h"
+#include "engine/scene/engine_teardown.h"
 #include "tests/support/offscreen_gl.h"
 
 #include <GL/gl.h>
@@ -39,7 +39,7 @@ TEST(PickRayGlTest, TheRibbonIsATranslucentBandAlongTheRay) {
 TEST(PickRayGlTest, TheManagerDrawsNoRayWithoutACamera) {
     TestSupport::OffscreenGL gl(16, 16);
     ASSERT_TRUE(gl.ok());
-    TestSupport::resetEngine();
+    Korrin::tearDownEngine();
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     G_PickRayManager* manager = G_PickRayManager::getInstance();
@@ -48,7 +48,7 @@ TEST(PickRayGlTest, TheManagerDrawsNoRayWithoutACamera) {
     manager->renderPickRay();
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) ASSERT_EQ(gl.pixel(x, y), (Pixel{0, 0, 0, 255})) << x << ", " << y;
-    TestSupport::resetEngine();
+    Korrin::tearDownEngine();
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "engine/physics/collision_object.h"
 #include "engine/render/frustum.h"
 #include "tests/support/capture_stdout.h"
-#include "tests/support/engine_reset.h"
+#include "engine/scene/engine_teardown.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +121,7 @@ constexpr int32_t kCameraId = 1;
 class PickRayManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TestSupport::resetEngine();
+        Korrin::tearDownEngine();
         ocean = G_DataOcean::getInstance();
         messenger = G_Messenger::getInstance();
         manager = G_PickRayManager::getInstance();
@@ -132,7 +132,7 @@ protected:
         manager->setCamera(kCameraId);
         messenger->mNearestEntityId = WRONG_ID;
     }
-    void TearDown() override { TestSupport::resetEngine(); }
+    void TearDown() override { Korrin::tearDownEngine(); }
 
     void put(G_ABaseEntity* e) { ASSERT_TRUE(ocean->getEntityPool()->put(e->mEntityId, e)); }
     void putSphere(int32_t id, const Vector3f& centre, float radius) {

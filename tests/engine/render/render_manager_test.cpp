@@ -8,7 +8,7 @@
 #include "engine/physics/collision_object.h"
 #include "engine/render/frustum.h"
 #include "tests/support/capture_stdout.h"
-#include "tests/support/engine_reset.h"
+#include "engine/scene/engine_teardown.h"
 #include "tests/support/offscreen_gl.h"
 
 #include <GL/gl.h>
@@ -70,7 +70,7 @@ class RenderManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(gl.ok());
-        TestSupport::resetEngine();
+        Korrin::tearDownEngine();
         saved = setEntityPartCasts(kRecordingType, entityPartCastsOf<RecordingEntity>());
         ocean = G_DataOcean::getInstance();
         messenger = G_Messenger::getInstance();
@@ -78,7 +78,7 @@ protected:
         gDraws.clear();
     }
     void TearDown() override {
-        TestSupport::resetEngine();
+        Korrin::tearDownEngine();
         setEntityPartCasts(kRecordingType, saved);
     }
 

@@ -191,9 +191,9 @@ protected:
     G_TextView* label = nullptr;
 };
 
-TEST_F(EngineFrameTest, TheEngineIsSetUpInTheGamesOrder) {
-    EXPECT_EQ(decoder.steps, (std::vector<std::string>{"meshes", "textures", "worldTree", "models",
-                                                       "entities", "cobjs", "scripts"}));
+TEST_F(EngineFrameTest, TheEngineIsSetUpInTheDecodeAndGenerateOrder) {
+    EXPECT_EQ(decoder.steps, (std::vector<std::string>{"worldTree", "textures", "meshes", "models",
+                                                       "cobjs", "entities", "scripts"}));
     EXPECT_EQ(engine->generated,
               (std::vector<std::string>{"frustum", "render", "script", "scene", "pickRay"}));
     ASSERT_NE(engine->camera, nullptr);

@@ -10,7 +10,7 @@
 #include "engine/render/render_manager.h"
 #include "tests/support/asset_fakes.h"
 #include "tests/support/capture_stdout.h"
-#include "tests/support/engine_reset.h"
+#include "engine/scene/engine_teardown.h"
 
 #include <gtest/gtest.h>
 
@@ -47,21 +47,14 @@ public:
         return false;
     }
     void decodeRun() override {
-        G_DataOcean* o = G_DataOcean::getInstance();
-        decodeMeshes(o->getMeshPool());
-        decodeTextures(o->getTexturePool());
-        decodeWorldTree(o->getWorldTree());
-        decodeModels(o->getModelPool(), o->getMeshPool(), o->getTexturePool());
-        decodeEntities(o->getEntityPool());
-        decodeCobjs(o->getCollisionObjecPool(), o->getModelPool());
-        decodeScripts(o->getScriptPool());
+        decodeInOrder(G_DataOcean::getInstance());
     }
 };
 
 class SceneManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TestSupport::resetEngine();
+        Korrin::tearDownEngine();
         gCalls.clear();
         ocean = G_DataOcean::getInstance();
         scene = G_SceneManager::getInstance();
@@ -69,7 +62,7 @@ protected:
         pick = G_PickRayManager::getInstance();
         frustum = G_FrustumManager::getInstance();
     }
-    void TearDown() override { TestSupport::resetEngine(); }
+    void TearDown() override { Korrin::tearDownEngine(); }
 
     void considerAll() { scene->setManagersIntoConsideration(render, nullptr, pick, frustum); }
     // Pickable, always in sight, with no pick shape to move.
@@ -205,8 +198,8 @@ TEST_F(SceneManagerTest, DecodingAFileRunsEveryStepEvenWhenItDoesNotLoad) {
     NotingDecoder decoder;
     scene->setSceneDecoder(&decoder);
     scene->decodeSceneFile(name);
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"load missing.xml", "meshes", "textures", "worldTree",
-                                                "models", "entities", "cobjs", "scripts"}));
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"load missing.xml", "worldTree", "textures", "meshes",
+                                                "models", "cobjs", "entities", "scripts"}));
 }
 
 }  // namespace

@@ -163,7 +163,7 @@ TEST_F(XmlSceneDecoderTest, EveryPrefixOfASceneFileDecodesSafely) {
         SCOPED_TRACE(cut);
         const std::string out = decode(whole.substr(0, cut));
         EXPECT_EQ(countOf(out, "decode scene file"), 1);
-        TestSupport::resetEngine();
+        Korrin::tearDownEngine();
         models()->put(100, new StubModel());
     }
 }
@@ -476,7 +476,7 @@ TEST_F(XmlSceneDecoderTest, NumbersThatDoNotParseAreLoggedOnceAndReadAsAtoiWould
         G_ABaseEntity* e = entityAt(c.storedAs);
         ASSERT_NE(e, nullptr);
         EXPECT_FLOAT_EQ(e->mPosition.x, c.xAs);
-        TestSupport::resetEngine();
+        Korrin::tearDownEngine();
     }
 }
 

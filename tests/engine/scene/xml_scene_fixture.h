@@ -14,7 +14,7 @@
 #include "engine/scene/xml_scene_decoder.h"
 #include "tests/support/asset_fakes.h"
 #include "tests/support/capture_stdout.h"
-#include "tests/support/engine_reset.h"
+#include "engine/scene/engine_teardown.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -175,12 +175,13 @@ protected:
     }
     void TearDown() override {
         delete decoder;
-        TestSupport::resetEngine();
+        Korrin::tearDownEngine();
     }
 
     // Writes the file, loads and decodes it; returns everything logged.
     std::string decode(const std::string& xml) {
         dir.write("scene.xml", xml);
+        ocean();  // a fresh engine logs its ocean's creation: not part of the decode
         TestSupport::CaptureStdout capture;
         decoder->loadFile(fileName.c_str());
         decoder->decodeRun();

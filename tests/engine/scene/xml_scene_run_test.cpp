@@ -22,7 +22,7 @@
 #include "engine/script/script_manager.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/demo_scene.h"
-#include "tests/support/engine_reset.h"
+#include "engine/scene/engine_teardown.h"
 #include "tests/support/offscreen_gl.h"
 #include "tests/support/pack_writer.h"
 #include "tests/support/png_writer.h"
@@ -180,7 +180,7 @@ protected:
         ASSERT_NE(decoder, nullptr);
     }
     void TearDown() override {
-        TestSupport::resetEngine();
+        Korrin::tearDownEngine();
         delete decoder;
     }
 

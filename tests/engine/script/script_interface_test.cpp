@@ -5,7 +5,7 @@
 #include "engine/core/pools.h"
 #include "engine/entity/frame_render_entity.h"
 #include "tests/support/capture_stdout.h"
-#include "tests/support/engine_reset.h"
+#include "engine/scene/engine_teardown.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ constexpr int32_t kGhost = 3;       // physics part without the collision bit
 class ScriptInterfaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TestSupport::resetEngine();
+        Korrin::tearDownEngine();
         G_EntityPool* pool = G_DataOcean::getInstance()->getEntityPool();
         pool->put(kCollidable, new G_FrameRenderPhysicsEntity(WRONG_ID, 1, false, 1, WRONG_ID,
                                                                Vector3f(1, 1, 1), kCollidable));
@@ -54,7 +54,7 @@ protected:
     }
     void TearDown() override {
         delete iface;
-        TestSupport::resetEngine();
+        Korrin::tearDownEngine();
     }
     G_ABaseEntity& entity(int32_t id) { return *iface->getBaseEntity(id); }
     std::vector<int> moved() {

@@ -8,7 +8,7 @@
 #include "engine/entity/frame_render_entity.h"
 #include "engine/script/script_interface.h"
 #include "tests/support/capture_stdout.h"
-#include "tests/support/engine_reset.h"
+#include "engine/scene/engine_teardown.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -53,7 +53,7 @@ private:
 class ScriptManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TestSupport::resetEngine();
+        Korrin::tearDownEngine();
         ASSERT_TRUE(notes.ok()) << dlerror();
         notes.clear();
         ocean = G_DataOcean::getInstance();
@@ -66,7 +66,7 @@ protected:
     void TearDown() override {
         delete manager;
         delete iface;
-        TestSupport::resetEngine();
+        Korrin::tearDownEngine();
         G_ScriptPool::getInstance()->release();
     }
 
