@@ -4,8 +4,8 @@
 
 namespace Platform {
 
-std::string toLocalPath(const std::string& designPath) {
-    std::string path = designPath;
+std::string toLocalPath(const std::string& backslashPath) {
+    std::string path = backslashPath;
     std::replace(path.begin(), path.end(), '\\', '/');
     return path;
 }

@@ -9,6 +9,6 @@
 namespace Platform {
 
 // Backslashes become slashes; nothing else changes (relative stays relative).
-std::string toLocalPath(const std::string& designPath);
+std::string toLocalPath(const std::string& backslashPath);
 
 }  // namespace Platform

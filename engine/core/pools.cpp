@@ -5,42 +5,7 @@
 #include "engine/entity/base_entity.h"
 #include "engine/physics/collision_object.h"
 
-#include <dlfcn.h>
-
 namespace Korrin {
-
-G_Script::G_Script() = default;
-
-G_Script::~G_Script() = default;
-
-bool G_Script::loadLibrary(const char* path) {
-    release();
-    if (!path || !*path) {
-        logPrint("G_Script", "no library name, script not loaded");
-        return false;
-    }
-    void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        const char* reason = dlerror();
-        logPrint("G_Script", "cannot load %s: %s", path, reason ? reason : "unknown error");
-        return false;
-    }
-    void* entry = dlsym(library, "scriptRun");
-    if (!entry) {
-        logPrint("G_Script", "%s exports no scriptRun", path);
-        dlclose(library);
-        return false;
-    }
-    mLibrary = library;
-    mScriptRun = reinterpret_cast<G_ScriptRunFunc>(entry);
-    return true;
-}
-
-void G_Script::release() {
-    if (mLibrary) dlclose(mLibrary);
-    mLibrary = nullptr;
-    mScriptRun = nullptr;
-}
 
 template <class Derived, class Value>
 G_IdPool<Derived, Value>* G_IdPool<Derived, Value>::sInstance = nullptr;

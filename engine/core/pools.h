@@ -1,7 +1,7 @@
 // engine/core/pools.h
 // The six id-keyed engine pools (entities, models, meshes, textures,
-// collision objects, behaviour scripts) and G_Script, the record of one
-// loaded behaviour-script plug-in.
+// collision objects, behaviour scripts); G_Script, the record of one loaded
+// behaviour-script plug-in, comes with them from engine/script/script.h.
 //
 // Every pool is a process-wide singleton made by its first getInstance()
 // (no lock: the window thread makes them before other threads start). A pool
@@ -15,6 +15,7 @@
 #pragma once
 
 #include "engine/core/wrong_id.h"
+#include "engine/script/script.h"
 
 #include <cstdint>
 #include <map>
@@ -27,38 +28,6 @@ class G_ABaseMesh;
 class G_ABaseTexture;
 class G_ABaseCObj;
 class G_ScriptInterface;
-
-// The plug-in entry point "scriptRun": (entity id, the engine's script interface).
-extern "C" {
-typedef void (*G_ScriptRunFunc)(int32_t entityId, G_ScriptInterface* scriptInterface);
-}
-
-// One loaded behaviour-script plug-in. Copies share the library handle; only
-// the script pool closes it.
-class G_Script {
-public:
-    // Kept from the scene data; scripts run in entity-id order, not by this.
-    int32_t mPriority = 0;
-    // 1: runs in frames with new input, 2: every frame, otherwise never.
-    int32_t mType = 0;
-    // dlopen handle; null until loaded.
-    void* mLibrary = nullptr;
-    G_ScriptRunFunc mScriptRun = nullptr;
-
-    G_Script();
-    // Does not close the library: the pool does.
-    ~G_Script();
-
-    // Opens the plug-in library at `path` and finds "scriptRun". On failure
-    // logs one line under the tag "G_Script", keeps nothing open and returns
-    // false; a library already held is closed first.
-    bool loadLibrary(const char* path);
-
-private:
-    friend class G_ScriptPool;
-    // Closes the library and forgets the entry point.
-    void release();
-};
 
 // The logic every pool shares: an ordered map from id to value, the singleton
 // pointer, and put / erase / release. `Derived` supplies kTag (its class

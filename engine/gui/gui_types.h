@@ -49,7 +49,9 @@ public:
 
     Rgb() = default;
     Rgb(float r, float g, float b);
-    // Double literals read as the float form rather than being ambiguous.
+    // Double literals read as the float form. Kept so that a mix such as
+    // Rgb(0, 0, 1.0) is ambiguous and does not compile: with only the float
+    // and int forms it would silently take the 0..255 int form.
     Rgb(double r, double g, double b);
     // 0..255 per channel, clamped, stored as value / 255.
     Rgb(int r, int g, int b);

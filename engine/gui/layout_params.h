@@ -59,7 +59,7 @@ public:
     int getRightMargin() const { return mRightMargin; }
     int getBottomMargin() const { return mBottomMargin; }
 
-protected:
+    // Public: panel builders set the margins one at a time after construction.
     int mLeftMargin = 0;
     int mTopMargin = 0;
     int mRightMargin = 0;

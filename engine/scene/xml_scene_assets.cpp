@@ -9,9 +9,8 @@
 #include "engine/physics/collision_object.h"
 #include "engine/scene/world_tree.h"
 #include "engine/scene/xml_scene_reading.h"
+#include "engine/script/plugin_loader.h"
 #include "platform/path.h"
-
-#include <dlfcn.h>
 
 #include <list>
 #include <new>
@@ -248,28 +247,26 @@ void G_StdSceneDecoder::decodeScript(G_ScriptPool* scripts) {
         logPrint(kScriptsTag, "error, attributes missing");
         return;
     }
-    const std::string library = Platform::toLocalPath(mSectionItem->Attribute("lib"));
-    void* handle = library.empty() ? nullptr : dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        logPrint(kScriptsTag, "error, load library failed");
+    OpenedPlugin plugin;
+    const PluginLoad load =
+        openScriptPlugin(Platform::toLocalPath(mSectionItem->Attribute("lib")).c_str(), plugin);
+    if (load == PluginLoad::kNoEntry) {
+        logPrint(kScriptsTag, "error, finding entrance function failed");
         return;
     }
-    void* entry = dlsym(handle, "scriptRun");
-    if (!entry) {
-        // Nothing will ever run from a library without the entry point.
-        dlclose(handle);
-        logPrint(kScriptsTag, "error, finding entrance function failed");
+    if (load != PluginLoad::kLoaded) {
+        logPrint(kScriptsTag, "error, load library failed");
         return;
     }
     G_Script record;
     record.mPriority = readInt(mSectionItem, "priority", kScriptsTag);
     record.mType = readInt(mSectionItem, "type", kScriptsTag);
-    record.mLibrary = handle;
-    record.mScriptRun = reinterpret_cast<G_ScriptRunFunc>(entry);
+    record.mLibrary = plugin.library;
+    record.mScriptRun = plugin.scriptRun;
     const int32_t id = readInt(mSectionItem, "id", kScriptsTag);
     if (!scripts->put(id, record)) {
         if (id != WRONG_ID) logPrint(kScriptsTag, "id %d already taken, item dropped", id);
-        dlclose(handle);
+        closeScriptPlugin(plugin.library);
         return;
     }
     logPrint(kScriptsTag, "decode script succeed");

@@ -200,13 +200,13 @@ TEST_F(IniFileTest, ConstructorLoadsThePath) {
     EXPECT_EQ(get(ini, "S", "k"), "v");
 }
 
-TEST_F(IniFileTest, PathsInTheDesignsBackslashFormAreOpenedAsLocalPaths) {
+TEST_F(IniFileTest, BackslashPathsAreOpenedAsLocalPaths) {
     // ".\language\zh_CN" as the game names it: every backslash is a folder.
     ASSERT_EQ(mkdir(dir.file("language").c_str(), 0700), 0);
     dir.write("language/zh_CN", "[UI]\nok=Yes\n");
-    const std::string designPath = dir.path() + "\\language\\zh_CN";
+    const std::string backslashPath = dir.path() + "\\language\\zh_CN";
     CIniFile ini;
-    ASSERT_EQ(ini.Load(designPath.c_str()), 0);
+    ASSERT_EQ(ini.Load(backslashPath.c_str()), 0);
     EXPECT_EQ(get(ini, "UI", "ok"), "Yes");
 
     const std::string savedAs = dir.path() + "\\language\\saved.ini";

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 using Korrin::Point;
 using Korrin::Rect;
@@ -123,4 +124,20 @@ TEST(GuiColour, FormatColorOfNaNChannelPacksZero) {
     unsigned int packed = 0;
     Rgba(nan, 1.0f, nan, 1.0f).formatColor(packed);
     EXPECT_EQ(packed, 0x00FF00FFu);
+}
+
+// Whole numbers mixed with a fraction would silently read as 0..255 bytes if
+// only the float and int forms existed; they must not compile, so a colour
+// meant at full intensity is written with floats.
+static_assert(!std::is_constructible_v<Rgb, int, int, double>, "Rgb(0, 0, 1.0) must not compile");
+static_assert(!std::is_constructible_v<Rgba, int, int, int, double>, "Rgba(0, 0, 0, 1.0) must not compile");
+
+TEST(GuiColour, FullIntensityWrittenAsFloatsOrBytes) {
+    const Rgb blue(0.0f, 0.0f, 1.0f);
+    EXPECT_EQ(blue.b, 1.0f);
+    EXPECT_EQ(blue.r, 0.0f);
+    const Rgb alsoBlue(0, 0, 255);
+    EXPECT_EQ(alsoBlue.b, 1.0f);
+    const Rgb byteOne(0, 0, 1);  // bytes: one step above black, not blue
+    EXPECT_FLOAT_EQ(byteOne.b, 1.0f / 255.0f);
 }

@@ -237,9 +237,9 @@ TEST_F(WorldTreeTest, LoadsFromAFileAndIgnoresAMissingOne) {
     EXPECT_TRUE(tree->loadHeightData((dir.path() + "/missing.tga").c_str()));
     EXPECT_EQ(tree->vertices, nullptr);
     // Backslashed names are turned into local paths.
-    std::string designPath = path;
-    std::replace(designPath.begin(), designPath.end(), '/', '\\');
-    ASSERT_TRUE(tree->loadHeightData(designPath.c_str()));
+    std::string backslashPath = path;
+    std::replace(backslashPath.begin(), backslashPath.end(), '/', '\\');
+    ASSERT_TRUE(tree->loadHeightData(backslashPath.c_str()));
     EXPECT_EQ(vy(1, 0), 3.0f);
     CaptureStdout out;
     EXPECT_FALSE(tree->loadHeightData(dir.path().c_str()));  // a folder cannot be read

@@ -172,13 +172,13 @@ TEST_F(XmlSceneDecoderTest, ASecondFileReplacesTheFirstAndNamesWithBackslashesAr
     decode(R"(<scene><worldTree height="1"/></scene>)");
     EXPECT_FLOAT_EQ(ocean()->getWorldTree()->getHeight(), 1.0f);
     dir.write("second.xml", R"(<farm><worldTree height="7.5"/></farm>)");
-    const std::string designName = dir.path() + "\\second.xml";
+    const std::string backslashName = dir.path() + "\\second.xml";
     TestSupport::CaptureStdout capture;
-    EXPECT_TRUE(decoder->loadFile(designName.c_str()));
+    EXPECT_TRUE(decoder->loadFile(backslashName.c_str()));
     decoder->decodeRun();
     const std::string out = capture.finish();
-    EXPECT_EQ(out.substr(0, logLine("decode scene file succeed", designName).size()),
-              logLine("decode scene file succeed", designName));
+    EXPECT_EQ(out.substr(0, logLine("decode scene file succeed", backslashName).size()),
+              logLine("decode scene file succeed", backslashName));
     EXPECT_FLOAT_EQ(ocean()->getWorldTree()->getHeight(), 7.5f);
 }
 
