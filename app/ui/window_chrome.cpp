@@ -18,7 +18,7 @@ WindowChrome::WindowChrome(Platform::GameWindow& window)
     };
     ops.isMaximised = [this] { return mOps.maximised(); };
     ops.close = [this] { mWindow.requestClose(); };
-    ops.beginDrag = [this] { mOps.beginDrag(); };
+    ops.beginDrag = [this](int x, int y) { mOps.beginDrag(x, y); };
     ops.dragMove = [this] { mOps.dragMove(); };
     ops.endDrag = [this] { mOps.endDrag(); };
     ops.setRegion = [this](const std::vector<SkinRect>& rows) {

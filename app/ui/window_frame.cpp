@@ -116,7 +116,7 @@ void SkinWindowFrame::lButtonDown(int x, int y, int64_t timeMs) {
         return;
     }
     mDragging = true;
-    if (mOps.beginDrag) mOps.beginDrag();
+    if (mOps.beginDrag) mOps.beginDrag(x, y);
 }
 
 void SkinWindowFrame::lButtonUp(int x, int y) {

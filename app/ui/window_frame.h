@@ -27,8 +27,8 @@ struct FrameOps {
     // Whether the window shows maximised now.
     std::function<bool()> isMaximised;
     std::function<void()> close;
-    // A caption drag: begins at the pointer, follows it, ends.
-    std::function<void()> beginDrag;
+    // A caption drag: begins at the press (window pixels), follows the pointer, ends.
+    std::function<void(int, int)> beginDrag;
     std::function<void()> dragMove;
     std::function<void()> endDrag;
     // The outline, as rows of the window's shape.

@@ -70,13 +70,12 @@ bool WindowFrameOps::pointer(int& x, int& y) const {
     return XQueryPointer(mDisplay, mWindow, &root, &child, &rootX, &rootY, &x, &y, &mask) == True;
 }
 
-void WindowFrameOps::beginDrag() {
+void WindowFrameOps::beginDrag(int x, int y) {
     if (!mDisplay || !mWindow) return;
-    Window root = 0, child = 0;
-    int wx = 0, wy = 0;
-    unsigned int mask = 0;
-    if (!XQueryPointer(mDisplay, mWindow, &root, &child, &mDragRootX, &mDragRootY, &wx, &wy, &mask)) return;
+    // From the press itself: the pointer may have moved on before it is handled.
     mDragStart = geometry();
+    mDragRootX = mDragStart.x + x;
+    mDragRootY = mDragStart.y + y;
     mDragging = true;
 }
 

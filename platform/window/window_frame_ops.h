@@ -39,7 +39,8 @@ public:
     WindowBox geometry() const;
     void moveTo(int x, int y);
 
-    void beginDrag();
+    // (x, y): where the press was, in window pixels.
+    void beginDrag(int x, int y);
     void dragMove();
     void endDrag();
     bool dragging() const { return mDragging; }

@@ -42,7 +42,7 @@ protected:
         };
         ops.isMaximised = [this] { return windowMaximised; };
         ops.close = [this] { calls.push_back("close"); };
-        ops.beginDrag = [this] { calls.push_back("drag"); };
+        ops.beginDrag = [this](int x, int y) { calls.push_back("drag " + std::to_string(x) + "," + std::to_string(y)); };
         ops.dragMove = [this] { calls.push_back("move"); };
         ops.endDrag = [this] { calls.push_back("drop"); };
         ops.setRegion = [this](const std::vector<SkinRect>& rows) { region = rows; };
@@ -122,7 +122,7 @@ TEST_F(WindowFrameTest, CaptionDragButNotBelowItNorOnAButton) {
     frame->lButtonDown(300, 10, 0);
     frame->mouseMove(350, 12);
     frame->lButtonUp(350, 12);
-    EXPECT_EQ(calls, (std::vector<std::string>{"drag", "move", "drop"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"drag 300,10", "move", "drop"}));
     calls.clear();
     frame->lButtonDown(300, 40, 5000);
     frame->lButtonUp(300, 40);
@@ -154,7 +154,7 @@ TEST_F(WindowFrameTest, DoubleClickRestoresFirstThenMaximisesByTheFlag) {
     frame->lButtonUp(300, 10);
     frame->lButtonDown(300, 10, 50600);
     frame->lButtonUp(300, 10);
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "drag"), 2);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "drag 300,10"), 2);
 }
 
 TEST_F(WindowFrameTest, CaptionButtonCommands) {

@@ -1,0 +1,157 @@
+// A small program that shows the game window with its skinned frame and
+// panels, as the program does, for the display tests to drive from outside:
+// it prints what it did on standard output, one line per fact.
+//   frame_demo SKINS_DIR [--account NAME] [--box] [--link URL]
+// SKINS_DIR holds "UI/panel.png", "UI/button.png", "UI/button_down.png".
+// The frame pieces and caption buttons are flat colours made here.
+#include <GL/gl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/ui/hyper_link.h"
+#include "app/ui/message_box.h"
+#include "app/ui/panel_layer.h"
+#include "app/ui/window_chrome.h"
+#include "engine/gui/font/image_font.h"
+#include "platform/window/game_window.h"
+
+namespace {
+
+int64_t nowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void say(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+// Frame pieces in the art's sizes; caption buttons 26 x 32. The colour's low
+// bits tell the resource number.
+Skin::SkinImage demoResource(int id) {
+    struct Size {
+        int id, w, h;
+    } sizes[] = {{210, 32, 28}, {211, 8, 28}, {212, 11, 28}, {213, 2, 5}, {214, 5, 5},
+                 {215, 2, 5},   {216, 2, 2},  {217, 2, 2},   {129, 2, 2}};
+    for (const Size& s : sizes)
+        if (s.id == id) return Skin::SkinImage(s.w, s.h, Skin::argb(255, 200, 220, id & 0xFF));
+    if (id >= 425 && id <= 433) return Skin::SkinImage(26, 32, Skin::argb(255, 40, id - 400, 60));
+    return Skin::SkinImage();
+}
+
+// Glyphs that are solid blocks, so text shows as ink in a screenshot.
+std::vector<unsigned char> blockGlyphs(int width, int height, int count) {
+    const int rowBytes = (width + 7) / 8;
+    std::vector<unsigned char> bytes(static_cast<size_t>(rowBytes) * height * count, 0);
+    for (int g = 0; g < count; ++g) {
+        if (count == 128 && (g <= 0x20 || g >= 0x7F)) continue;
+        for (int y = 2; y < height - 2; ++y)
+            for (int x = 1; x < width - 1; ++x)
+                bytes[(static_cast<size_t>(g) * height + y) * rowBytes + x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
+    }
+    return bytes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return 2;
+    const std::string skins = argv[1];
+    std::string account, linkUrl;
+    bool box = false;
+    for (int i = 2; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--account") && i + 1 < argc) account = argv[++i];
+        else if (!std::strcmp(argv[i], "--box")) box = true;
+        else if (!std::strcmp(argv[i], "--link") && i + 1 < argc) linkUrl = argv[++i];
+    }
+    if (chdir(skins.c_str()) != 0) return 2;
+
+    static std::vector<unsigned char> ascii = blockGlyphs(8, 16, 128);
+    static std::vector<unsigned char> chinese = blockGlyphs(16, 16, 94 * 94);
+    Korrin::G_ImageFont::addAsciiLib(ascii.data(), 8, 16, 12, 1, ascii.size());
+    Korrin::G_ImageFont::addChineseLib(chinese.data(), 16, 16, 12, 1, chinese.size());
+    Skin::setResourceLoader(demoResource);
+
+    Platform::GameWindow window;
+    Platform::WindowOptions options;
+    options.title = "Zorvo";
+    if (!window.open(options)) return 3;
+    window.show();
+    WindowChrome chrome(window);
+
+    bool running = true;
+    CXHyperLink* link = nullptr;
+    bool underlined = false, linkInside = false, hand = false;
+    auto turn = [&]() -> bool {
+        if (!running) return false;
+        window.waitForEvents(10);
+        std::vector<Platform::WindowEvent> events;
+        window.pollEvents(events);
+        const int64_t now = nowMs();
+        for (const Platform::WindowEvent& e : events) {
+            if (e.type == Platform::WindowEventType::CloseRequest) running = false;
+            else chrome.handle(e, now);
+        }
+        chrome.frame(now);
+        glViewport(0, 0, window.width(), window.height() - Platform::kCaptionBandHeight);
+        glClearColor(0.0f, 0.0f, 0.25f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        chrome.draw(10.0);
+        window.swap();
+        if (chrome.ops().handCursor() != hand) {
+            hand = chrome.ops().handCursor();
+            say(std::string("hand ") + (hand ? "1" : "0"));
+        }
+        if (link) {
+            const SkinPanel* panel = link->panel();
+            const bool inside = link->rect().contains(panel->pointerX(), panel->pointerY());
+            if (inside != linkInside) say(std::string(inside ? "entered " : "left ") + std::to_string(now));
+            linkInside = inside;
+            if (link->underlined() != underlined)
+                say(std::string(link->underlined() ? "underline on " : "underline off ") + std::to_string(now));
+            underlined = link->underlined();
+        }
+        return running;
+    };
+    chrome.open(turn, skins);
+    chrome.setTitle("Zorvo\xC4\xC1\xB3\xA1");
+    if (!account.empty()) chrome.setAccount(account);
+    say("ready " + std::to_string(window.nativeWindow()));
+
+    std::vector<std::thread> workers;
+    if (box) {
+        workers.emplace_back([] {
+            const int result = ExMessageBox("\xCC\xE1\xCA\xBE", "abc");
+            say("box closed " + std::to_string(result));
+        });
+    }
+    SkinPanel linkPanel;
+    if (!linkUrl.empty()) {
+        workers.emplace_back([&] {
+            PanelLayer::instance().runModal(linkPanel, [&](const Skin::SkinRect&, const std::string& dir) {
+                linkPanel.setupSkin(300, 100, dir);
+                linkPanel.moveTo(100, 100);
+                auto owned = std::make_unique<CXHyperLink>(1, Skin::SkinRect(20, 40, 20, 40));
+                owned->SetURL(linkUrl);
+                owned->attach();
+                link = static_cast<CXHyperLink*>(linkPanel.addControl(std::move(owned)));
+            });
+        });
+    }
+    while (turn()) {
+    }
+    link = nullptr;
+    chrome.close();
+    for (std::thread& t : workers) t.join();
+    say("closed");
+    return 0;
+}
