@@ -1,11 +1,14 @@
 // The game's small binary tables read from memory: the first byte chooses
-// the reader (level experience, statues, equipment), the rest is the file.
+// the reader (level experience, statues, animal talk, equipment), the rest
+// is the file.
 #include "client/game/level_exp_pool.h"
+#include "client/game/scene_config_pool.h"
 #include "client/game/scene_files.h"
 #include "client/game/statues_pool.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The readers log every refusal; the fuzzer's output stays readable.
@@ -17,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const uint8_t* file = data + 1;
     const size_t length = size - 1;
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
     case 0: {
         LevelExpPool* pool = LevelExpPool::getInstance();
         if (pool->decode(file, length)) {
@@ -36,6 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (void)dir;
         }
         delete pool;
+        break;
+    }
+    case 2: {
+        std::vector<tag_Animal_Talk*> groups;
+        decodeAnimalTalk(file, length, groups);
+        for (tag_Animal_Talk* group : groups) freeAnimalTalk(group);
         break;
     }
     default: {

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class CGameDataOcean;
+struct tag_Animal_Talk;
 
 class CFileDecode {
 public:
@@ -34,6 +35,13 @@ public:
     bool decodeData(const uint8_t* data, std::size_t size);
 
     CGameDataOcean* getDataOcean() { return mOcean; }
+
+    // The animals' talk file ".\animaltalk.ini" into the scene configuration
+    // pool (built with the equipment file reader, scene_files.cpp). The
+    // result means nothing; callers ignore it.
+    tag_Animal_Talk* loadAnimalTalk();
+    // Replaces ".\animaltalk.ini" with the given bytes.
+    void writeAnimalTalk(const unsigned char* data, unsigned int length);
 
 private:
     CFileDecode();

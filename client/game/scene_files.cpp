@@ -1,6 +1,8 @@
 #include "client/game/scene_files.h"
 
+#include "client/game/config_file.h"
 #include "client/game/game_file.h"
+#include "client/game/scene_config_pool.h"
 #include "engine/core/byte_reader.h"
 #include "engine/core/byte_writer.h"
 #include "engine/core/log.h"
@@ -77,4 +79,75 @@ bool SceneDataInit::writeInfo(const std::list<Korrin::tag_EQUIP_INFO*>& records,
         return false;
     }
     return true;
+}
+
+namespace {
+
+void freeGroups(std::vector<tag_Animal_Talk*>& groups) {
+    for (tag_Animal_Talk* group : groups) freeAnimalTalk(group);
+    groups.clear();
+}
+
+}  // namespace
+
+bool decodeAnimalTalk(const uint8_t* data, std::size_t size, std::vector<tag_Animal_Talk*>& groups) {
+    groups.clear();
+    Korrin::ByteReader in(data, size);
+    in.skip(kAnimalTalkHeaderSize);
+    const uint32_t groupCount = in.u32be();
+    // A group takes at least its two counts.
+    if (in.failed() || groupCount > in.remaining() / 8) {
+        Korrin::logPrint("loadAnimalTalk", "group count does not fit the %zu bytes", size);
+        return false;
+    }
+    for (uint32_t g = 0; g < groupCount; ++g) {
+        const uint32_t count = in.u32be();
+        const uint32_t type = in.u32be();
+        // An entry takes at least its value and its length.
+        if (in.failed() || count > in.remaining() / 8) {
+            Korrin::logPrint("loadAnimalTalk", "group %u: entry count %u does not fit", g, count);
+            freeGroups(groups);
+            return false;
+        }
+        tag_Animal_Talk* group = new tag_Animal_Talk();
+        group->type = type;
+        group->count = count;
+        group->items = new tag_Animal_Talk_Item[count]();
+        groups.push_back(group);
+        for (uint32_t e = 0; e < count; ++e) {
+            tag_Animal_Talk_Item& item = group->items[e];
+            item.value = in.f32be();
+            const uint32_t length = in.u32be();
+            if (in.failed() || length > in.remaining()) {
+                Korrin::logPrint("loadAnimalTalk", "group %u entry %u: text of %u bytes does not fit", g, e, length);
+                freeGroups(groups);
+                return false;
+            }
+            item.length = length;
+            item.text = new char[length + 1]();
+            in.bytes(item.text, length);
+        }
+    }
+    return true;
+}
+
+bool loadAnimalTalkFile(const char* path, CSceneConfigPool* pool) {
+    std::string bytes;
+    if (!pool || GameFile::readAll(path, bytes) != GameFile::ReadResult::kRead) return false;
+    std::vector<tag_Animal_Talk*> groups;
+    if (!decodeAnimalTalk(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), groups)) return false;
+    for (tag_Animal_Talk* group : groups) pool->putAnimalTalk(group, static_cast<int>(group->type));
+    return true;
+}
+
+tag_Animal_Talk* CFileDecode::loadAnimalTalk() {
+    loadAnimalTalkFile(kAnimalTalkFileName, CSceneConfigPool::getInstance());
+    return nullptr;
+}
+
+void CFileDecode::writeAnimalTalk(const unsigned char* data, unsigned int length) {
+    std::string bytes(reinterpret_cast<const char*>(data), data ? length : 0);
+    if (!GameFile::replaceWhole(kAnimalTalkFileName, bytes)) {
+        Korrin::logPrint("CFileDecode::writeAnimalTalk", "cannot write %s", kAnimalTalkFileName);
+    }
 }

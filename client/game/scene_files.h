@@ -1,9 +1,13 @@
 // client/game/scene_files.h
-// The equipment file ".\SceneConfig.ini" (the farm's fixed ornaments and
-// their placement): SceneDataInit reads it when the farm entity manager is
-// made, and the ornament applier places its records at game entry.
+// Two small files of the farm scene. The equipment file ".\SceneConfig.ini"
+// (the farm's fixed ornaments and their placement): SceneDataInit reads it
+// when the farm entity manager is made, and the ornament applier places its
+// records at game entry. The talk file ".\animaltalk.ini" (big-endian): the
+// texts animals say, by talk type, loaded into the scene configuration pool
+// when the game starts (CFileDecode::loadAnimalTalk).
 // SceneDataInit is a lazily created singleton; read on the window thread,
-// then walked under the engine lock.
+// then walked under the engine lock. The talk reader runs on the window
+// thread before the replies that also fill the talk groups.
 #pragma once
 
 #include "client/game/equip_info.h"
@@ -12,6 +16,21 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <vector>
+
+class CSceneConfigPool;
+struct tag_Animal_Talk;
+
+constexpr const char* kAnimalTalkFileName = ".\\animaltalk.ini";
+constexpr std::size_t kAnimalTalkHeaderSize = 64;
+
+// The talk file's groups, in file order (made with new, freed with
+// freeAnimalTalk); all or none: a count or length that does not fit the data
+// refuses the file (logged) and `groups` stays empty.
+bool decodeAnimalTalk(const uint8_t* data, std::size_t size, std::vector<tag_Animal_Talk*>& groups);
+// Reads a talk file into `pool` (a later group replaces one of its type);
+// false when it is missing or refused.
+bool loadAnimalTalkFile(const char* path, CSceneConfigPool* pool);
 
 class SceneDataInit {
 public:

@@ -5,7 +5,9 @@
 
 #include <cstring>
 
-#define UI_TEXT(section, ident, key, text) const char* ident = nullptr;
+// Every text shows its default from the start, so nothing read before the
+// language file is ever blank or null.
+#define UI_TEXT(section, ident, key, text) const char* ident = text;
 #include "client/game/ui_text_list.h"
 #undef UI_TEXT
 

@@ -2,9 +2,10 @@
 // The UI texts: 384 process-wide text pointers (GBK), one per entry of
 // ui_text_list.h and named as its key, and CIniDecode, which points them at
 // the language file's values or at their built-in defaults.
-// The pointers are null until ReadIniFile; set once at start-up on the window
-// thread, then only read (any thread). After CIniDecode is destroyed they
-// point at the defaults again, never at freed text.
+// The pointers hold their defaults from the start; ReadIniFile sets them
+// once at start-up on the window thread, then they are only read (any
+// thread). After CIniDecode is destroyed they point at the defaults again,
+// never at freed text.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,6 @@
+#include "client/game/config_file.h"
 #include "client/game/level_exp_pool.h"
+#include "client/game/scene_config_pool.h"
 #include "client/game/scene_files.h"
 #include "client/game/statues_pool.h"
 
@@ -205,4 +207,57 @@ TEST_F(SceneDataInitTest, MissingFileAndEveryTruncatedPrefixAddNothing) {
         good, [&](const std::string& bytes) { return scene->decode(bytesOf(bytes), bytes.size()); },
         [&] { return scene->getList().empty(); });
     EXPECT_EQ(scene->getList().size(), 2u);
+}
+
+class AnimalTalkTest : public testing::Test {
+protected:
+    void TearDown() override { delete CSceneConfigPool::getInstance(); }
+    std::string textOf(int type, uint32_t index) {
+        auto& talks = CSceneConfigPool::getInstance()->getTalkMap();
+        const auto found = talks.find(type);
+        if (found == talks.end() || index >= found->second->count) return "<none>";
+        return std::string(found->second->items[index].text, found->second->items[index].length);
+    }
+    TempDir dir;
+};
+
+TEST_F(AnimalTalkTest, ReadsBigEndianGroupsAndALaterGroupReplacesItsType) {
+    // The entry count comes before the type: read the other way round, this
+    // file would claim three entries of type 2.
+    dir.write("animaltalk.ini", TestSupport::animalTalkFile({{3, {"moo", "hello"}}, {0, {"x"}}}));
+    TestSupport::ScopedWorkingDir inDir(dir.path());
+    ASSERT_TRUE(inDir.entered());
+    CFileDecode::getInstance()->loadAnimalTalk();
+    ASSERT_EQ(CSceneConfigPool::getInstance()->getTalkMap().size(), 2u);
+    EXPECT_EQ(textOf(3, 0), "moo");
+    EXPECT_EQ(textOf(3, 1), "hello");
+    EXPECT_EQ(CSceneConfigPool::getInstance()->getTalkMap()[3]->items[1].text[5], '\0');
+    EXPECT_EQ(textOf(0, 0), "x");
+
+    ASSERT_TRUE(loadAnimalTalkFile(dir.write("two.ini", TestSupport::animalTalkFile({{3, {"a"}}, {3, {"b", "c"}}}))
+                                       .c_str(),
+                                   CSceneConfigPool::getInstance()));
+    EXPECT_EQ(CSceneConfigPool::getInstance()->getTalkMap()[3]->count, 2u);
+    EXPECT_EQ(textOf(3, 0), "b");
+    delete CFileDecode::getInstance();
+}
+
+TEST_F(AnimalTalkTest, EveryTruncatedPrefixIsRefusedWhole) {
+    const std::string good = TestSupport::animalTalkFile({{1, {"ab", ""}}, {2, {"cde"}}});
+    std::vector<tag_Animal_Talk*> groups;
+    expectEveryPrefixRefused(
+        good,
+        [&](const std::string& bytes) {
+            const bool ok = decodeAnimalTalk(bytesOf(bytes), bytes.size(), groups);
+            return ok;
+        },
+        [&] { return groups.empty(); });
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0]->count, 2u);
+    EXPECT_EQ(groups[1]->type, 2u);
+    for (tag_Animal_Talk* group : groups) freeAnimalTalk(group);
+
+    CaptureStdout capture;
+    EXPECT_FALSE(loadAnimalTalkFile(dir.file("missing.ini").c_str(), CSceneConfigPool::getInstance()));
+    EXPECT_TRUE(CSceneConfigPool::getInstance()->getTalkMap().empty());
 }
