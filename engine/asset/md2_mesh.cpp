@@ -144,6 +144,7 @@ void Md2::blend(int a, int b, float t, xyz_t* out) const {
 }
 
 bool Md2::prepareCurrenFrameWithOutNormal(int a, int b, float t, xyz_t* out) {
+    if (out == mCurrentFrame) forgetBlend();
     if (!out || !framesExist(a, b)) {
         logPrint(kMeshTag, "Md2 frame %d or %d outside 0..%d, blend refused", a, b, mHeader.frameCount - 1);
         return false;
@@ -258,6 +259,76 @@ int Md2::normalSetFor(float blend) const {
     return set > n - 1 ? n - 1 : static_cast<int>(set);
 }
 
+uint64_t Md2::sFrame = 1;
+
+void Md2::newFrame() { ++sFrame; }
+
+void Md2::buildDrawIndex() {
+    const std::size_t corners = cornerCount();
+    mCornerVertex.resize(corners);
+    mDrawVertexOf.clear();
+    mDrawTexCoords.clear();
+    // Per frame vertex, the drawn vertices made from it so far (few: one per
+    // texture seam crossing it).
+    std::vector<std::vector<uint32_t>> madeFrom(static_cast<std::size_t>(mHeader.vertexCount));
+    for (std::size_t i = 0; i < corners; ++i) {
+        const uint32_t v = mTriangles[i / 3].vertexIndex[i % 3];
+        const float s = mTexCoords[i * 2];
+        const float t = mTexCoords[i * 2 + 1];
+        uint32_t found = UINT32_MAX;
+        for (uint32_t d : madeFrom[v]) {
+            // Bitwise equal, so the drawn coordinate is exactly the corner's.
+            if (std::memcmp(&mDrawTexCoords[d * 2], &mTexCoords[i * 2], sizeof(float) * 2) == 0) {
+                found = d;
+                break;
+            }
+        }
+        if (found == UINT32_MAX) {
+            found = static_cast<uint32_t>(mDrawVertexOf.size());
+            mDrawVertexOf.push_back(v);
+            mDrawTexCoords.push_back(s);
+            mDrawTexCoords.push_back(t);
+            madeFrom[v].push_back(found);
+        }
+        mCornerVertex[i] = found;
+    }
+    mDrawPositions.assign(mDrawVertexOf.size(), xyz_t{0.0f, 0.0f, 0.0f});
+    mDrawIndices16.clear();
+    mDrawIndices32.clear();
+    if (mDrawVertexOf.size() <= 0x10000) {
+        mDrawIndices16.assign(mCornerVertex.begin(), mCornerVertex.end());
+    } else {
+        mDrawIndices32 = mCornerVertex;
+    }
+    forgetBlend();
+}
+
+void Md2::blendForDrawing(int a, int b, float t) {
+    if (t > 1.0f) t = 1.0f;
+    uint32_t bits;
+    std::memcpy(&bits, &t, sizeof bits);
+    if (mBlendFrame == sFrame && mBlendA == a && mBlendB == b && mBlendBits == bits) return;
+    // The same arithmetic as blend(), once per drawn vertex instead of per corner.
+    const std::size_t vertexCount = static_cast<std::size_t>(mHeader.vertexCount);
+    const float* frameA = mFrameVertices + static_cast<std::size_t>(a) * vertexCount * 3;
+    const float* frameB = mFrameVertices + static_cast<std::size_t>(b) * vertexCount * 3;
+    const std::size_t drawn = mDrawVertexOf.size();
+    for (std::size_t d = 0; d < drawn; ++d) {
+        const float* pa = frameA + static_cast<std::size_t>(mDrawVertexOf[d]) * 3;
+        const float* pb = frameB + static_cast<std::size_t>(mDrawVertexOf[d]) * 3;
+        mDrawPositions[d].x = pa[0] + (pb[0] - pa[0]) * t;
+        mDrawPositions[d].y = pa[1] + (pb[1] - pa[1]) * t;
+        mDrawPositions[d].z = pa[2] + (pb[2] - pa[2]) * t;
+    }
+    const std::size_t corners = mCornerVertex.size();
+    for (std::size_t i = 0; i < corners; ++i) mCurrentFrame[i] = mDrawPositions[mCornerVertex[i]];
+    mBlendA = a;
+    mBlendB = b;
+    mBlendBits = bits;
+    mBlendFrame = sFrame;
+    ++mBlendCount;
+}
+
 void Md2::drawCorners(unsigned int flags, const xyz_t* normals) {
     (void)flags;
     // A mesh that supplies no normals must not leave GL reading whatever
@@ -282,14 +353,34 @@ void Md2::modelDrawFrame(int frame, int nextFrame, float blendFactor, unsigned i
                  mHeader.frameCount - 1);
         return;
     }
-    blend(frame, nextFrame, blendFactor, mCurrentFrame);
-    const xyz_t* normals = nullptr;
     if ((flags & kMd2NormalFlag) && mFrameNormals) {
+        // Stored normals belong to corners, not to shared vertices.
+        blend(frame, nextFrame, blendFactor, mCurrentFrame);
+        forgetBlend();
+        ++mBlendCount;
         const std::size_t block = static_cast<std::size_t>(frame) * static_cast<std::size_t>(mHeader.glCommandCount) +
                                   static_cast<std::size_t>(normalSetFor(blendFactor));
-        normals = mFrameNormals[block];
+        drawCorners(flags, mFrameNormals[block]);
+        return;
     }
-    drawCorners(flags, normals);
+    if (mCornerVertex.size() != cornerCount()) buildDrawIndex();
+    blendForDrawing(frame, nextFrame, blendFactor);
+    const bool suppressNormals = glIsEnabled(GL_NORMAL_ARRAY);
+    if (suppressNormals) glDisableClientState(GL_NORMAL_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, 0, mDrawTexCoords.data());
+    glVertexPointer(3, GL_FLOAT, 0, mDrawPositions.data());
+    if (!mDrawIndices16.empty()) {
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mDrawIndices16.size()), GL_UNSIGNED_SHORT,
+                       mDrawIndices16.data());
+    } else if (!mDrawIndices32.empty()) {
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mDrawIndices32.size()), GL_UNSIGNED_INT,
+                       mDrawIndices32.data());
+    }
+    // The arrays are left pointing where the corners live, as a plain draw
+    // of them leaves them.
+    glTexCoordPointer(2, GL_FLOAT, 0, mTexCoords);
+    glVertexPointer(3, GL_FLOAT, 0, mCurrentFrame);
+    if (suppressNormals) glEnableClientState(GL_NORMAL_ARRAY);
 }
 
 void Md2::modelDrawSkeleton(unsigned int) {}
@@ -327,6 +418,13 @@ void Md2::releaseAllFrameNormals() {
 }
 
 void Md2::modelReleaseModel() {
+    forgetBlend();
+    mCornerVertex.clear();
+    mDrawVertexOf.clear();
+    mDrawTexCoords.clear();
+    mDrawPositions.clear();
+    mDrawIndices16.clear();
+    mDrawIndices32.clear();
     delete[] mTriangles;
     delete[] mFrameVertices;
     delete[] mTexCoords;

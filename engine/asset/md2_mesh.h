@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <list>
+#include <vector>
 
 namespace Korrin {
 
@@ -112,6 +113,15 @@ public:
     int normalSetFor(float blend) const;
     bool isReleased() const { return mFrameVertices == nullptr; }
 
+    // Starts a new frame for every mesh: a blend done in an earlier frame is
+    // not reused. The render manager calls it once per scene it draws.
+    static void newFrame();
+    // Vertices the indexed draw submits: the distinct (position, texture
+    // coordinate) corners; 0 until the first draw.
+    std::size_t drawnVertexCount() const { return mDrawVertexOf.size(); }
+    // Blends actually computed by modelDrawFrame, for measuring reuse.
+    uint64_t blendCount() const { return mBlendCount; }
+
     std::list<JoinTriangle*>* mJointTriangles = nullptr;
     Md2Header mHeader{};
     Md2Triangle* mTriangles = nullptr;
@@ -142,8 +152,31 @@ private:
     // is no such frame.
     bool boxExtent(float ext[6], float* out, int outCount) const;
 
+    // The indexed form of the corners: corners sharing a frame vertex and a
+    // texture coordinate are one drawn vertex, so GL transforms each once.
+    void buildDrawIndex();
+    // Blends the distinct vertices and fills mCurrentFrame from them, unless
+    // this frame already blended the same frames at the same factor.
+    void blendForDrawing(int a, int b, float t);
+    void forgetBlend() { mBlendFrame = 0; }
+
     std::size_t mAllFrameCount = 0;
     std::size_t mFrameNormalCount = 0;
+
+    std::vector<uint32_t> mDrawVertexOf;    // drawn vertex -> frame vertex
+    std::vector<uint32_t> mCornerVertex;    // corner -> drawn vertex
+    std::vector<float> mDrawTexCoords;      // s, t per drawn vertex
+    std::vector<xyz_t> mDrawPositions;      // blended position per drawn vertex
+    std::vector<uint16_t> mDrawIndices16;   // the corners, when 16 bits suffice
+    std::vector<uint32_t> mDrawIndices32;
+    // The blend mDrawPositions and mCurrentFrame hold: frames, factor bits
+    // and the frame it was made in (0: none).
+    int mBlendA = 0;
+    int mBlendB = 0;
+    uint32_t mBlendBits = 0;
+    uint64_t mBlendFrame = 0;
+    uint64_t mBlendCount = 0;
+    static uint64_t sFrame;
 };
 
 class Md2_Decoder : public G_ABaseMeshDecoder {

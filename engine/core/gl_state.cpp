@@ -63,16 +63,104 @@ void issue(const Switch& s, bool on) {
     }
 }
 
+// What a quad run knows of the live GL state.
+struct QuadRun {
+    bool active = false;
+    bool maskKnown = false;   // liveMask is what GL has
+    bool colorKnown = false;  // liveColor is GL's current colour
+    bool dirty = false;       // GL differs from what the stacks describe
+    uint64_t liveMask = 0;
+    G_Color liveColor;
+    bool transparentSkips = false;         // blend function and tests allow skipping
+    bool transparentSkipsTextured = false;  // and the texture environment modulates
+};
+
+QuadRun sRun;
+
+uint64_t topMask(const std::vector<uint64_t>& stack) { return stack.empty() ? 0 : stack.back(); }
+
+G_Color topColor(const std::vector<G_Color>& stack) { return stack.empty() ? G_Color() : stack.back(); }
+
+bool sameColor(const G_Color& a, const G_Color& b) {
+    return std::memcmp(&a, &b, sizeof(G_Color)) == 0;
+}
+
 }  // namespace
 
+void GLAT::issueChanges(uint64_t from, uint64_t to) {
+    for (const Switch& s : kSwitches) {
+        if ((from & s.bit) != (to & s.bit)) issue(s, (to & s.bit) != 0);
+    }
+}
+
+void GLAT::settle() {
+    if (!sRun.dirty) return;
+    sRun.dirty = false;
+    const uint64_t top = topMask(attributesStack);
+    issueChanges(sRun.liveMask, top);
+    sRun.liveMask = top;
+    const G_Color color = topColor(colorStack);
+    if (!sameColor(sRun.liveColor, color)) {
+        glColor4f(color.r, color.g, color.b, color.a);
+        sRun.liveColor = color;
+    }
+}
+
+void GLAT::beginQuadRun() {
+    settle();
+    sRun = QuadRun();
+    sRun.active = true;
+    GLint src = 0, dst = 0, env = 0;
+    glGetIntegerv(GL_BLEND_SRC, &src);
+    glGetIntegerv(GL_BLEND_DST, &dst);
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &env);
+    // Source alpha 0 then blends to the destination exactly, in every channel.
+    sRun.transparentSkips = src == GL_SRC_ALPHA && dst == GL_ONE_MINUS_SRC_ALPHA &&
+                            !glIsEnabled(GL_STENCIL_TEST) && !glIsEnabled(GL_COLOR_LOGIC_OP);
+    sRun.transparentSkipsTextured = sRun.transparentSkips && env == GL_MODULATE;
+}
+
+void GLAT::endQuadRun() {
+    settle();
+    sRun = QuadRun();
+}
+
+bool GLAT::prepareQuad(bool textured, const G_Color& color) {
+    if (!sRun.active || !sRun.maskKnown || !sRun.colorKnown) return false;
+    const uint64_t top = topMask(attributesStack);
+    constexpr uint64_t kQuadBits = TEXTURE_2D | TEXTURE_COORDINATE_ARRAY;
+    const uint64_t want = textured ? (top | kQuadBits) : (top & ~kQuadBits);
+    issueChanges(sRun.liveMask, want);
+    sRun.liveMask = want;
+    if (!sameColor(sRun.liveColor, color)) {
+        glColor4f(color.r, color.g, color.b, color.a);
+        sRun.liveColor = color;
+    }
+    sRun.dirty = want != top || !sameColor(color, topColor(colorStack));
+    return true;
+}
+
+bool GLAT::quadRunSkipsTransparent(bool textured) {
+    if (!sRun.active) return false;
+    const uint64_t top = topMask(attributesStack);
+    if ((top & BLEND) == 0 || (top & DEPTH_TEST) != 0) return false;
+    return textured ? sRun.transparentSkipsTextured : sRun.transparentSkips;
+}
+
 void GLAT::pushAttribute() {
+    settle();
     attributesStack.push_back(attributesStack.empty() ? 0 : attributesStack.back());
 }
 
 void GLAT::popAttribute() {
+    settle();
     if (attributesStack.empty()) return;
     attributesStack.pop_back();
-    setEnviroment(attributesStack.empty() ? 0 : attributesStack.back());
+    const uint64_t top = topMask(attributesStack);
+    setEnviroment(top);
+    // Every switch was just issued: GL now holds exactly the top mask.
+    sRun.liveMask = top;
+    sRun.maskKnown = sRun.active;
 }
 
 void GLAT::setEnviroment(uint64_t mask) {
@@ -89,12 +177,16 @@ int GLAT::colorSize() { return static_cast<int>(colorStack.size()); }
 int GLAT::colorStackSize() { return static_cast<int>(colorStack.size()); }
 
 void GLAT::enableSwitch(uint64_t bit) {
+    settle();
+    sRun.liveMask |= bit;
     if (attributesStack.empty()) attributesStack.push_back(bit);
     else attributesStack.back() |= bit;
     issue(switchOf(bit), true);
 }
 
 void GLAT::disableSwitch(uint64_t bit) {
+    settle();
+    sRun.liveMask &= ~bit;
     if (attributesStack.empty()) attributesStack.push_back(0);
     else attributesStack.back() &= ~bit;
     issue(switchOf(bit), false);
@@ -124,14 +216,18 @@ void GLAT::disableCullFace() { disableSwitch(CULL_FACE); }
 void GLAT::disableDepthTest() { disableSwitch(DEPTH_TEST); }
 
 void GLAT::pushColor() {
+    settle();
     colorStack.push_back(colorStack.empty() ? G_Color() : colorStack.back());
 }
 
 void GLAT::popColor() {
+    settle();
     if (colorStack.empty()) return;
     colorStack.pop_back();
-    const G_Color c = colorStack.empty() ? G_Color() : colorStack.back();
+    const G_Color c = topColor(colorStack);
     glColor4f(c.r, c.g, c.b, c.a);
+    sRun.liveColor = c;
+    sRun.colorKnown = sRun.active;
 }
 
 void GLAT::glColor(float r, float g, float b, float a) {
@@ -139,14 +235,18 @@ void GLAT::glColor(float r, float g, float b, float a) {
 }
 
 void GLAT::glColor(const G_Color& color) {
+    settle();
     if (colorStack.empty()) colorStack.push_back(color);
     else colorStack.back() = color;
     glColor4f(color.r, color.g, color.b, color.a);
+    sRun.liveColor = color;
+    sRun.colorKnown = sRun.active;
 }
 
 void GLAT::release() {
     attributesStack.clear();
     colorStack.clear();
+    sRun = QuadRun();
 }
 
 int GLUExt::gluProject(double objX, double objY, double objZ, const double model[16],

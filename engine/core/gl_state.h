@@ -89,11 +89,31 @@ public:
     static void glColor(float r, float g, float b, float a);
     static void glColor(const G_Color& color);
 
-    // Empties both stacks without touching GL (tear-down).
+    // Empties both stacks without touching GL (tear-down); ends a quad run.
     static void release();
+
+    // A run of quads (the interface pass). Each quad would push, switch
+    // texturing, set its colour, draw and pop all eleven switches; inside a
+    // run a quad only issues what differs from the live GL state, and the
+    // state the stacks describe is put back before the next other GLAT call
+    // and at the end of the run. Outside a run nothing changes.
+    static void beginQuadRun();
+    static void endQuadRun();
+    // Sets up GL for one quad of a run: texturing and the texture coordinate
+    // array on or off, the current colour, the other switches as the top
+    // mask says. False (nothing issued) when no run is active or the live
+    // state is not yet known; the caller then draws the quad the long way,
+    // whose pops make it known.
+    static bool prepareQuad(bool textured, const G_Color& color);
+    // Inside a run, whether a quad of alpha 0 would leave every pixel as it
+    // is: blending on with the source-alpha function, no depth test.
+    static bool quadRunSkipsTransparent(bool textured);
 
 private:
     GLAT();
+    // Puts back the state the stacks describe if a quad changed it.
+    static void settle();
+    static void issueChanges(uint64_t from, uint64_t to);
     static void setEnviroment(uint64_t mask);
     static void enableSwitch(uint64_t bit);
     static void disableSwitch(uint64_t bit);

@@ -93,7 +93,11 @@ void G_GUIManager::draw(double elapsed) {
     G_GUIEntityPool* entities = pool();
     // Textures given up with deferred deletion die here, on the GL thread.
     entities->deleteTextures();
+    // The views are drawn as one run of quads: consecutive quads change only
+    // what differs between them, and the state is settled when the run ends.
+    GLAT::beginQuadRun();
     entities->getViewRoot()->draw(elapsed);
+    GLAT::endQuadRun();
 
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();

@@ -64,17 +64,32 @@ G_ABaseGUIEntity::~G_ABaseGUIEntity() {
 
 void G_ABaseGUIEntity::draw() const {
     if (!mRenderable) return;
-    if (mTexture != nullptr && mTextureEnabled) {
-        if (mTexture->m_texID == kNoTexture) {
-            mTexture->generateTexture();
-            mTexture->releaseImage();
+    const bool textured = mTexture != nullptr && mTextureEnabled;
+    if (textured && mTexture->m_texID == kNoTexture) {
+        mTexture->generateTexture();
+        mTexture->releaseImage();
+    }
+    // A textured quad is tinted by the blend colour alone.
+    const G_Color color = textured ? G_Color(mBlendColor.r, mBlendColor.g, mBlendColor.b, mAlpha)
+                                   : G_Color(mBlendColor.r * mColor.r, mBlendColor.g * mColor.g,
+                                             mBlendColor.b * mColor.b, mAlpha);
+    // Colours are clamped to 0..1, so such a quad blends to what is there.
+    if (color.a <= 0.0f && GLAT::quadRunSkipsTransparent(textured)) return;
+    if (GLAT::prepareQuad(textured, color)) {
+        if (textured) {
+            glBindTexture(GL_TEXTURE_2D, mTexture->m_texID);
+            glTexCoordPointer(2, GL_FLOAT, 0, mCoordBuffer);
         }
+        glVertexPointer(3, GL_FLOAT, 0, mVertexBuffer);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        return;
+    }
+    if (textured) {
         GLAT::pushAttribute();
         GLAT::pushColor();
         GLAT::enableCoordinateArray();
         GLAT::enableTexture2D();
-        // A textured quad is tinted by the blend colour alone.
-        GLAT::glColor(mBlendColor.r, mBlendColor.g, mBlendColor.b, mAlpha);
+        GLAT::glColor(color);
         glBindTexture(GL_TEXTURE_2D, mTexture->m_texID);
         glTexCoordPointer(2, GL_FLOAT, 0, mCoordBuffer);
     } else {
@@ -82,7 +97,7 @@ void G_ABaseGUIEntity::draw() const {
         GLAT::disableTexture2D();
         GLAT::disableCoordinateArray();
         GLAT::pushColor();
-        GLAT::glColor(mBlendColor.r * mColor.r, mBlendColor.g * mColor.g, mBlendColor.b * mColor.b, mAlpha);
+        GLAT::glColor(color);
     }
     glVertexPointer(3, GL_FLOAT, 0, mVertexBuffer);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);

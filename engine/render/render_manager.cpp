@@ -2,6 +2,7 @@
 #include "engine/render/render_manager.h"
 
 #include "engine/asset/asset.h"
+#include "engine/asset/md2_mesh.h"
 #include "engine/core/data_ocean.h"
 #include "engine/core/gl_state.h"
 #include "engine/core/log.h"
@@ -209,6 +210,7 @@ bool G_RenderManager::removeSpecifiedLightEntity(int32_t entityId) {
 
 void G_RenderManager::renderScene(double dt, bool debug) {
     EngineLockGuard hold(mLock);
+    Md2::newFrame();
     if (debug)
         renderSceneDebug(dt);
     else

@@ -282,28 +282,54 @@ int G_ImageFont::powerOfTwoAtLeast(int size) {
     return 0;
 }
 
+namespace {
+
+// For every glyph byte, the eight texels it covers as all-ones or all-zero
+// words (most significant bit first): expanding a byte is then eight selects
+// with no branch per texel.
+struct ByteMasks {
+    uint32_t word[256][8];
+    constexpr ByteMasks() : word() {
+        for (int v = 0; v < 256; ++v)
+            for (int k = 0; k < 8; ++k) word[v][k] = (v & (0x80 >> k)) ? 0xFFFFFFFFu : 0u;
+    }
+};
+constexpr ByteMasks kByteMasks{};
+
+// Texel = colour where the mask is set, else left as it was.
+inline void selectTexel(unsigned char* texel, uint32_t colour, uint32_t mask) {
+    uint32_t v;
+    std::memcpy(&v, texel, 4);
+    v = (v & ~mask) | (colour & mask);
+    std::memcpy(texel, &v, 4);
+}
+
+}  // namespace
+
 void G_ImageFont::drawGlyph(const FontAttribute* lib, const unsigned char* glyph, unsigned char* pixels, int texW,
                             int texH, int penX, int topRow, unsigned int color) {
     const unsigned char rgba[4] = {static_cast<unsigned char>(color >> 24), static_cast<unsigned char>(color >> 16),
                                    static_cast<unsigned char>(color >> 8), static_cast<unsigned char>(color)};
+    uint32_t colour;
+    std::memcpy(&colour, rgba, 4);
     const int rowBytes = lib->paddedWidth / BITS_PER_BYTE;
+    // The glyph's columns that land inside the texture; the bits beyond the
+    // glyph width are padding and never drawn.
+    const int first = static_cast<int>(std::max<long long>(0, -static_cast<long long>(penX)));
+    const int last = static_cast<int>(std::min<long long>(lib->width, static_cast<long long>(texW) - penX));
+    if (first >= last) return;
     for (int r = 0; r < lib->height; ++r) {
         const int row = topRow - r;
         if (row < 0 || row >= texH) continue;
-        unsigned char* line = pixels + static_cast<std::size_t>(row) * texW * 4;
+        unsigned char* line = pixels + (static_cast<std::size_t>(row) * texW + static_cast<std::size_t>(penX + first)) * 4;
         const unsigned char* bits = glyph + static_cast<std::size_t>(r) * rowBytes;
-        for (int b = 0; b < rowBytes; ++b) {
-            const unsigned char byte = bits[b];
-            if (!byte) continue;
-            // The bits of the last byte beyond the glyph width are padding.
-            const int used = b == rowBytes - 1 ? lib->width - lib->paddedWidth + BITS_PER_BYTE : BITS_PER_BYTE;
-            for (int k = 0; k < used; ++k) {
-                if (!(byte & MASK[k])) continue;
-                const int x = penX + BITS_PER_BYTE * b + k;
-                if (x < 0 || x >= texW) continue;
-                std::memcpy(line + static_cast<std::size_t>(x) * 4, rgba, 4);
-            }
+        int k = first;
+        for (; k < last && (k & 7) != 0; ++k, line += 4) selectTexel(line, colour, kByteMasks.word[bits[k >> 3]][k & 7]);
+        for (; k + 8 <= last; k += 8, line += 32) {
+            const uint32_t* masks = kByteMasks.word[bits[k >> 3]];
+            for (int j = 0; j < 8; ++j) selectTexel(line + j * 4, colour, masks[j]);
         }
+        for (; k < last; ++k, line += 4) selectTexel(line, colour, kByteMasks.word[bits[k >> 3]][k & 7]);
     }
 }
 

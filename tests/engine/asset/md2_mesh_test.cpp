@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -840,5 +841,91 @@ TEST(Md2Draw, AMeshWithoutStoredNormalsNeverLetsGlReadAStaleNormalArray) {
     EXPECT_EQ(normalPointer(), stale.data());
     glDisable(GL_LIGHTING);
     glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+namespace {
+
+// drawContent with a texture seam: the second triangle samples vertex 0 at
+// another texture coordinate, so 6 corners share 5 drawn vertices.
+Md2Content seamContent() {
+    Md2Content content = drawContent();
+    content.texCoords = {{8, 8}, {0, 0}};
+    content.triangles = {{{{0, 1, 2}}, {{0, 0, 0}}}, {{{0, 2, 3}}, {{1, 0, 0}}}};
+    return content;
+}
+
+}  // namespace
+
+TEST(Md2Draw, IndexedDrawShowsExactlyThePlainDrawOfTheCorners) {
+    OffscreenGL gl(64, 64);
+    ASSERT_TRUE(gl.ok());
+    auto mesh = load(seamContent());
+    ASSERT_TRUE(mesh);
+    // 2 × 2 texture of four colours, so a wrong texture coordinate shows.
+    const unsigned char pixels[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 0, 255};
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glEnable(GL_TEXTURE_2D);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    for (float t : {0.0f, 0.3f, 0.5f, 1.7f}) {
+        setUpView();
+        mesh->modelDrawFrame(0, 1, t, 0);
+        const std::vector<uint8_t> drawn = gl.frame();
+        GLvoid* vertices = nullptr;
+        GLvoid* coords = nullptr;
+        glGetPointerv(GL_VERTEX_ARRAY_POINTER, &vertices);
+        glGetPointerv(GL_TEXTURE_COORD_ARRAY_POINTER, &coords);
+        EXPECT_EQ(vertices, mesh->mCurrentFrame) << "t " << t;
+        EXPECT_EQ(coords, mesh->mTexCoords) << "t " << t;
+        setUpView();
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        EXPECT_TRUE(drawn == gl.frame()) << "t " << t;
+    }
+    EXPECT_EQ(mesh->drawnVertexCount(), 5u);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisable(GL_TEXTURE_2D);
+    glDeleteTextures(1, &texture);
+}
+
+TEST(Md2Draw, ABlendIsReusedOnlyWithinOneFrameForTheSameFramesAndFactor) {
+    OffscreenGL gl(16, 16);
+    ASSERT_TRUE(gl.ok());
+    auto mesh = load(seamContent());
+    ASSERT_TRUE(mesh);
+    const xyz_t halfway[6] = {{16, 16, 0}, {32, 16, 0}, {32, 32, 0}, {16, 16, 0}, {32, 32, 0}, {16, 32, 0}};
+    struct Step {
+        const char* what;
+        std::function<void()> action;
+        int newBlends;
+    };
+    Md2* m = mesh.get();
+    const Step steps[] = {
+        {"first draw", [m] { m->modelDrawFrame(0, 1, 0.5f, 0); }, 1},
+        {"same key, same frame", [m] { m->modelDrawFrame(0, 1, 0.5f, 0); }, 0},
+        {"other factor", [m] { m->modelDrawFrame(0, 1, 0.25f, 0); }, 1},
+        {"other frames", [m] { m->modelDrawFrame(1, 0, 0.25f, 0); }, 1},
+        {"factors above 1 are 1", [m] { m->modelDrawFrame(1, 0, 1.0f, 0); m->modelDrawFrame(1, 0, 3.0f, 0); }, 1},
+        {"next frame", [m] { Md2::newFrame(); m->modelDrawFrame(1, 0, 1.0f, 0); }, 1},
+        {"corners overwritten", [m] {
+             m->prepareCurrenFrameWithOutNormal(0, 0, 0.0f, m->mCurrentFrame);
+             m->modelDrawFrame(1, 0, 1.0f, 0);
+         }, 1},
+        {"back to the first", [m] { m->modelDrawFrame(0, 1, 0.5f, 0); }, 1},
+    };
+    glEnableClientState(GL_VERTEX_ARRAY);
+    for (const Step& s : steps) {
+        const uint64_t before = mesh->blendCount();
+        s.action();
+        EXPECT_EQ(mesh->blendCount() - before, static_cast<uint64_t>(s.newBlends)) << s.what;
+    }
+    // Whatever was reused, the corners hold the last blend.
+    expectCorners(mesh->mCurrentFrame, halfway, 6, "reused");
     glDisableClientState(GL_VERTEX_ARRAY);
 }

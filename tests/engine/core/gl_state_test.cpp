@@ -324,6 +324,57 @@ TEST_F(GlatTest, ReleaseEmptiesBothStacksWithoutTouchingGl) {
     expectColor(currentColor(), 0.2f, 0.4f, 0.6f, 0.8f);
 }
 
+TEST_F(GlatTest, QuadRunIssuesOnlyWhatDiffersAndSettlesBeforeAnyOtherCall) {
+    const G_Color red(1, 0, 0, 1), green(0, 1, 0, 0.5f);
+    constexpr uint64_t kPass = GLAT::BLEND | GLAT::VERTEX_ARRAY;
+    GLAT::pushAttribute();
+    GLAT::pushColor();
+    GLAT::enableBlend();
+    GLAT::enableVertexArray();
+    GLAT::beginQuadRun();
+    // The live state is unknown until a quad drawn the long way pops.
+    EXPECT_FALSE(GLAT::prepareQuad(true, red));
+    GLAT::pushAttribute();
+    GLAT::pushColor();
+    GLAT::enableTexture2D();
+    GLAT::popColor();
+    GLAT::popAttribute();
+
+    using Calls = std::vector<GlCall>;
+    const GlCall colour{"glColor4f", 0};
+    struct Step {
+        const char* what;
+        std::function<void()> action;
+        Calls calls;
+        uint64_t inContext;
+    };
+    const Step steps[] = {
+        {"textured", [&] { EXPECT_TRUE(GLAT::prepareQuad(true, red)); },
+         {{"glEnable", GL_TEXTURE_2D}, {"glEnableClientState", GL_TEXTURE_COORD_ARRAY}, colour},
+         kPass | GLAT::TEXTURE_2D | GLAT::TEXTURE_COORDINATE_ARRAY},
+        {"same again", [&] { GLAT::prepareQuad(true, red); }, {}, kPass | GLAT::TEXTURE_2D | GLAT::TEXTURE_COORDINATE_ARRAY},
+        {"other colour", [&] { GLAT::prepareQuad(true, green); }, {colour},
+         kPass | GLAT::TEXTURE_2D | GLAT::TEXTURE_COORDINATE_ARRAY},
+        {"untextured", [&] { GLAT::prepareQuad(false, green); },
+         {{"glDisable", GL_TEXTURE_2D}, {"glDisableClientState", GL_TEXTURE_COORD_ARRAY}}, kPass},
+        {"another GLAT call settles first", [&] { GLAT::enableCullFace(); },
+         {colour, {"glEnable", GL_CULL_FACE}}, kPass | GLAT::CULL_FACE},
+        {"textured again", [&] { GLAT::prepareQuad(true, G_Color()); },
+         {{"glEnable", GL_TEXTURE_2D}, {"glEnableClientState", GL_TEXTURE_COORD_ARRAY}},
+         kPass | GLAT::CULL_FACE | GLAT::TEXTURE_2D | GLAT::TEXTURE_COORDINATE_ARRAY},
+        {"end of the run settles", [&] { GLAT::endQuadRun(); },
+         {{"glDisable", GL_TEXTURE_2D}, {"glDisableClientState", GL_TEXTURE_COORD_ARRAY}}, kPass | GLAT::CULL_FACE},
+        {"no run, no shortcut", [&] { EXPECT_FALSE(GLAT::prepareQuad(true, red)); }, {}, kPass | GLAT::CULL_FACE},
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(callsOf(step.action), step.calls) << step.what;
+        EXPECT_EQ(enabledInContext(), step.inContext) << step.what;
+    }
+    expectColor(currentColor(), 1, 1, 1, 1);
+    GLAT::popColor();
+    GLAT::popAttribute();
+}
+
 TEST(GColor, DefaultsToOpaqueWhiteAndCopiesAllFourChannels) {
     expectColor(G_Color(), 1.0f, 1.0f, 1.0f, 1.0f);
     const G_Color source(0.1f, 0.2f, 0.3f, 0.4f);

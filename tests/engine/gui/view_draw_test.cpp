@@ -182,3 +182,75 @@ TEST(GuiEntityPoolGL, GenerateUploadsEveryRegisteredTextureAndFreesItsPixels) {
     glDeleteTextures(1, &stale);
     delete pool;  // deletes both textures and their GL names
 }
+
+// The interface pass draws its quads as one run: the picture and the state
+// left behind are those of the same quads drawn one by one, and a quad of
+// alpha 0 is skipped only where blending makes it invisible anyway.
+TEST(GuiQuadDraw, QuadsOfARunDrawWhatTheyDrawOneByOne) {
+    OffscreenGL gl(kSize, kSize);
+    ASSERT_TRUE(gl.ok());
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    SolidTexture red(2, 2, 0xFF0000FFu), seeThrough(2, 2, 0x00FF0080u);
+    Quad a(Rect(0, 40, 0, 40), &red), b(Rect(20, 60, 20, 60)), c(Rect(10, 50, 30, 50), &seeThrough),
+        hidden(Rect(0, 64, 0, 64)), disabled(Rect(5, 25, 45, 60), &red);
+    b.setColor(Rgb(0.0f, 0.0f, 1.0f));
+    b.setAlpha(0.5f);
+    c.setBlendColor(Rgb(1.0f, 0.5f, 1.0f));
+    hidden.setColor(Rgb(1.0f, 1.0f, 1.0f));
+    hidden.setAlpha(0.0f);
+    disabled.disableTexture();
+    disabled.setColor(Rgb(0.0f, 1.0f, 0.0f));
+    const std::vector<const Quad*> quads = {&a, &b, &hidden, &c, &disabled, &a};
+
+    struct Result {
+        std::vector<uint8_t> frame;
+        GLboolean texture, coords, blend;
+        float colour[4];
+    };
+    auto pass = [&](bool run, bool blend) {
+        Result r{};
+        interfacePass([&] {
+            if (blend) GLAT::enableBlend();
+            if (run) GLAT::beginQuadRun();
+            for (const Quad* q : quads) q->draw();
+            if (run) GLAT::endQuadRun();
+            r.texture = glIsEnabled(GL_TEXTURE_2D);
+            r.coords = glIsEnabled(GL_TEXTURE_COORD_ARRAY);
+            r.blend = glIsEnabled(GL_BLEND);
+            glGetFloatv(GL_CURRENT_COLOR, r.colour);
+        });
+        r.frame = gl.frame();
+        return r;
+    };
+    for (bool blend : {true, false}) {
+        SCOPED_TRACE(blend ? "blending" : "no blending");
+        const Result single = pass(false, blend), run = pass(true, blend);
+        EXPECT_TRUE(single.frame == run.frame);
+        EXPECT_EQ(single.texture, run.texture);
+        EXPECT_EQ(single.coords, run.coords);
+        EXPECT_EQ(single.blend, run.blend);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(single.colour[i], run.colour[i]) << i;
+        // Without blending the quad of alpha 0 paints white over everything.
+        expectPixel(gl, 63, 63, blend ? kBlack : Pixel{255, 255, 255, 0}, "corner");
+    }
+    EXPECT_EQ(GLAT::attributeSize(), 0);
+    EXPECT_EQ(GLAT::colorSize(), 0);
+}
+
+TEST(GuiQuadDraw, AnInvisibleQuadStillLoadsItsTextureAtItsFirstDraw) {
+    OffscreenGL gl(kSize, kSize);
+    ASSERT_TRUE(gl.ok());
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    SolidTexture texture(2, 2, 0xFF0000FFu);
+    Quad q(Rect(0, 10, 0, 10), &texture);
+    q.setAlpha(0.0f);
+    interfacePass([&] {
+        GLAT::enableBlend();
+        GLAT::beginQuadRun();
+        q.draw();
+        GLAT::endQuadRun();
+    });
+    EXPECT_EQ(texture.generations, 1);
+    EXPECT_NE(texture.m_texID, kNoTexture);
+    expectPixel(gl, 5, 5, kBlack, "under the invisible quad");
+}
