@@ -1,0 +1,34 @@
+// client/net/net_listener.h
+// What the socket client tells the request in flight: each send and read, the
+// end of the reply, a failure (1 network error, 2 time-out), a cancel, and the
+// end of the exchange. Called on the one thread that runs the exchange.
+#pragma once
+
+namespace Korrin {
+
+class INetListener {
+public:
+    virtual ~INetListener();
+
+    virtual bool onSent(int sent, int total);
+    virtual bool afterSend();
+    // `length` valid bytes at the front of *buffer (a NUL follows them). The
+    // listener may keep bytes at the front for the next read (*used), may
+    // replace the buffer by a larger new[] one of *capacity + 1 bytes, and
+    // sets *done when the reply is complete. False fails the read.
+    virtual bool onReceive(char** buffer, int length, int* used, bool* done, int* capacity) = 0;
+    virtual bool receiveDone();
+    virtual bool onError(int code) = 0;
+    virtual bool onCancel();
+    virtual bool onComplete();
+};
+
+enum NetErrorCode : int {
+    kNetErrorNone = 0,
+    kNetErrorNetwork = 1,
+    kNetErrorTimeout = 2,
+    kNetErrorBuild = 3,
+    kNetErrorInflate = 4,
+};
+
+}  // namespace Korrin

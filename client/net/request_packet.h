@@ -1,0 +1,82 @@
+// client/net/request_packet.h
+// The request packet: the 20-byte "FM" header with its process-wide sequence
+// counter, the parameter base class whose serialise builds header and body,
+// the MD5 signature over the packet and the signing salt, the POST text, and
+// buildRequest, which turns a parameter into the bytes a request sends.
+// Any thread: the counter is atomic, the target is read under a lock, and
+// each build keeps its own salt and digest.
+#pragma once
+
+#include "engine/core/byte_writer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace Korrin {
+
+class GFarmRst;
+
+constexpr uint16_t kRequestMagic = 0x464D;  // "FM"
+constexpr uint16_t kRequestVersion = 5;
+constexpr uint32_t kRequestHeaderSize = 20;
+constexpr uint32_t kSignatureSize = 16;
+constexpr uint32_t kSessionKeySize = 32;
+
+// The 16 bytes behind each packet under the signature; the game server
+// checks the signature with the same bytes.
+extern const uint8_t kRequestSigningSalt[16];
+
+class IParam {
+public:
+    IParam();
+    virtual ~IParam();
+    // Builds the packet (header and body) with malloc; the caller frees it.
+    // False, with nothing allocated, for null out-pointers or a body that
+    // cannot be built.
+    virtual bool serialise(unsigned char** packet, unsigned int* length) = 0;
+
+    uint8_t header[kRequestHeaderSize];  // network byte order, set by serialise
+    int purposeTag = -4;
+
+protected:
+    // Puts the header (taking the next sequence number) in front of `body`.
+    bool finishPacket(uint32_t command, const ByteWriter& body, unsigned char** packet, unsigned int* length);
+    // The 32 characters of a session key field, no terminator.
+    static void writeKey(ByteWriter& out, const char* key);
+    // A u32 big-endian byte count, then the bytes.
+    static void writeText(ByteWriter& out, const std::string& text);
+};
+
+// Zero-fills a fixed text field of `fieldSize` bytes and copies at most
+// `maxChars` characters of `text` (null: left zero) into it.
+void copyTextField(char* field, std::size_t fieldSize, const char* text, std::size_t maxChars);
+
+// Fills the parameter's header with the command, the body length and the
+// next sequence number; always true for a parameter.
+bool writeRequestHeader(IParam* param, uint32_t command, uint32_t bodyLength);
+// The sequence number the next header will carry.
+uint32_t nextRequestSequence();
+
+// Big-endian order of a 64-bit value (its own inverse).
+uint64_t hostToNet64(uint64_t value);
+
+// *digest receives the 16 raw MD5 bytes (new[]) of the packet followed by the
+// signing salt.
+void signRequestBody(const uint8_t* packet, uint32_t length, uint8_t** digest);
+
+// Where requests go: the Host line's host and port and the POST path.
+// Written by the client's address setter, read by every build.
+void setRequestTarget(const std::string& host, uint16_t port, const std::string& path);
+void getRequestTarget(std::string* host, uint16_t* port, std::string* path);
+
+// The HTTP text in front of a packet of `packetLength` bytes (version 5 and
+// above: the signature counts in Content-Length).
+std::string requestText(uint32_t packetLength, uint16_t version);
+
+// Serialises `param` into the request's send buffer: text, packet, signature.
+// False (last error 3, empty send buffer, command 0) when it cannot be built.
+// With `own` the request takes the parameter and deletes it.
+bool buildRequest(IParam* param, GFarmRst* request, bool own);
+
+}  // namespace Korrin

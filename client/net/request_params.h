@@ -1,0 +1,333 @@
+// client/net/request_params.h
+// The parameter objects of the account, farm, present and trade commands
+// (1000 to 4006): each holds the values of one request, which its builder
+// fills, and serialises them behind the request header. Texts go out as the
+// caller gives them. A parameter belongs to one thread at a time.
+#pragma once
+
+#include "client/net/request_packet.h"
+
+#include <cstdint>
+#include <list>
+#include <string>
+
+namespace Korrin {
+
+// Parameters that start with the session key (filled with its 32 characters).
+class IKeyParam : public IParam {
+public:
+    IKeyParam();
+    char sessionKey[33];
+};
+
+// A body of the session key alone.
+class IKeyOnlyParam : public IKeyParam {
+public:
+    bool serialise(unsigned char** packet, unsigned int* length) override;
+
+protected:
+    explicit IKeyOnlyParam(uint32_t command) : mCommand(command) {}
+
+private:
+    uint32_t mCommand;
+};
+
+// The session key and one u64 (a farm owner, user or friend id).
+class IKeyIdParam : public IKeyParam {
+public:
+    bool serialise(unsigned char** packet, unsigned int* length) override;
+    uint64_t id = 0;
+
+protected:
+    explicit IKeyIdParam(uint32_t command) : mCommand(command) {}
+
+private:
+    uint32_t mCommand;
+};
+
+// The session key and one u32.
+class IKeyValueParam : public IKeyParam {
+public:
+    bool serialise(unsigned char** packet, unsigned int* length) override;
+    uint32_t value = 0;
+
+protected:
+    explicit IKeyValueParam(uint32_t command) : mCommand(command) {}
+
+private:
+    uint32_t mCommand;
+};
+
+// The session key, a farm owner id and an animal id.
+class IKeyOwnerAnimalParam : public IKeyParam {
+public:
+    bool serialise(unsigned char** packet, unsigned int* length) override;
+    uint64_t ownerId = 0;
+    uint32_t animalId = 0;
+
+protected:
+    explicit IKeyOwnerAnimalParam(uint32_t command) : mCommand(command) {}
+
+private:
+    uint32_t mCommand;
+};
+
+// The session key, a farm owner id and the ids as text "7,12,300" with its
+// terminator.
+class IKeyIdListParam : public IKeyParam {
+public:
+    bool serialise(unsigned char** packet, unsigned int* length) override;
+    uint64_t ownerId = 0;
+    std::list<unsigned int> ids;
+
+protected:
+    explicit IKeyIdListParam(uint32_t command) : mCommand(command) {}
+
+private:
+    uint32_t mCommand;
+};
+
+class GFeedbackParam : public IParam {
+public:
+    bool serialise(unsigned char** packet, unsigned int* length) override;
+    char versionField[40] = {};
+    std::string contact;
+    std::string content;
+};
+
+class GGetUserInfoParam : public IKeyParam {
+public:
+    bool serialise(unsigned char** packet, unsigned int* length) override;
+    uint64_t userId = 0;
+    uint32_t first = 1;
+    uint32_t second = 0;
+    bool flag = false;  // kept for the reply
+};
+
+class GUserLogoutParam : public IKeyOnlyParam {
+public:
+    GUserLogoutParam() : IKeyOnlyParam(1005) {}
+};
+
+class GPcUserLoginParam : public IParam {
+public:
+    bool serialise(unsigned char** packet, unsigned int* length) override;
+    std::string account;
+    std::string password;  // the cipher text
+    std::string channelId;
+};
+
+class GModyImageParam : public IKeyValueParam {
+public:
+    GModyImageParam() : IKeyValueParam(1007) {}
+};
+
+class GUserLoginParam : public IParam {
+public:
+    static constexpr std::size_t kMaxTextBytes = 150;
+    static constexpr std::size_t kMaxChannelBytes = 51;
+
+    bool serialise(unsigned char** packet, unsigned int* length) override;
+    char account[20] = {};
+    char loginName[20] = {};
+    uint8_t loginFlag = 0;
+    std::string userName;   // at most 150 bytes go out
+    std::string password;   // the cipher text, at most 150 bytes
+    std::string channelId;  // at most 51 bytes
+};
+
+class GPetsInfoParam : public IKeyIdParam {
+public:
+    GPetsInfoParam() : IKeyIdParam(1009) {}
+};
+
+class GCheckUserParam : public IParam {
+public:
+    bool serialise(unsigned char** packet, unsigned int* length) override;
+    char first[20] = {};
+    char second[20] = {};
+};
+
+class GFarmConfigParam : public IKeyIdParam {
+public:
+    GFarmConfigParam() : IKeyIdParam(1011) {}
+};
+
+class GReapProductParam : public IKeyValueParam {
+public:
+    GReapProductParam() : IKeyValueParam(1012) {}
+};
+
+class GFetchBucketInfoParam : public IKeyIdParam {
+public:
+    GFetchBucketInfoParam() : IKeyIdParam(1013) {}
+};
+
+class GGetBalanceParam : public IKeyOnlyParam {
+public:
+    GGetBalanceParam() : IKeyOnlyParam(1018) {}
+};
+
+class GLoginWithAccountParam : public IParam {
+public:
+    bool serialise(unsigned char** packet, unsigned int* length) override;
+    char account[150] = {};
+    char password[150] = {};  // the cipher text
+    uint32_t first = 8;
+    uint32_t second = 4;
+    char version[20] = {};
+};
+
+class GModyNickNameParam : public IKeyParam {
+public:
+    static constexpr std::size_t kMaxNicknameBytes = 149;
+    bool serialise(unsigned char** packet, unsigned int* length) override;
+    char nickname[150] = {};
+};
+
+class GRankBonusParam : public IKeyOnlyParam {
+public:
+    GRankBonusParam() : IKeyOnlyParam(1022) {}
+};
+
+class GAddPetParam : public IKeyParam {
+public:
+    bool serialise(unsigned char** packet, unsigned int* length) override;
+    uint32_t first = 0;
+    uint32_t second = 0;
+};
+
+class GFeedParam : public IKeyParam {
+public:
+    bool serialise(unsigned char** packet, unsigned int* length) override;
+    uint64_t ownerId = 0;
+    uint32_t first = 0;
+    uint32_t second = 0;
+    uint32_t third = 0;
+};
+
+class GCatchAnimalParam : public IKeyValueParam {
+public:
+    GCatchAnimalParam() : IKeyValueParam(2016) {}
+};
+
+class GAccoucheParam : public IKeyOwnerAnimalParam {
+public:
+    GAccoucheParam() : IKeyOwnerAnimalParam(2017) {}
+};
+
+class GCurePetParam : public IKeyOwnerAnimalParam {
+public:
+    GCurePetParam() : IKeyOwnerAnimalParam(2018) {}
+};
+
+class GDoEvilParam : public IKeyOwnerAnimalParam {
+public:
+    GDoEvilParam() : IKeyOwnerAnimalParam(2019) {}
+};
+
+class GUpdateCribParam : public IKeyOnlyParam {
+public:
+    GUpdateCribParam() : IKeyOnlyParam(2021) {}
+};
+
+class GProcreateParam : public IKeyIdListParam {
+public:
+    GProcreateParam() : IKeyIdListParam(2022) {}
+};
+
+class GGrowUpParam : public IKeyIdListParam {
+public:
+    GGrowUpParam() : IKeyIdListParam(2023) {}
+};
+
+class GAccoucheAllParam : public IKeyIdParam {
+public:
+    GAccoucheAllParam() : IKeyIdParam(2024) {}
+};
+
+class GReapAllParam : public IKeyOnlyParam {
+public:
+    GReapAllParam() : IKeyOnlyParam(2025) {}
+};
+
+class UsePropsParam : public IKeyParam {
+public:
+    bool serialise(unsigned char** packet, unsigned int* length) override;
+    uint64_t userId = 0;
+    uint32_t first = 0;
+    uint32_t second = 0;
+    uint32_t third = 0;
+};
+
+class GPresentParam : public IKeyParam {
+public:
+    bool serialise(unsigned char** packet, unsigned int* length) override;
+    uint32_t first = 0;
+    uint64_t userId = 0;
+    uint32_t second = 0;
+    char message[128] = {};
+};
+
+class GSplitPresentParam : public IKeyValueParam {
+public:
+    GSplitPresentParam() : IKeyValueParam(2028) {}
+};
+
+class GReceivePresentParam : public IKeyOnlyParam {
+public:
+    GReceivePresentParam() : IKeyOnlyParam(2029) {}
+};
+
+class GFetchPackageParam : public IKeyOnlyParam {
+public:
+    GFetchPackageParam() : IKeyOnlyParam(3001) {}
+};
+
+// sellProduct(first, second, third): second, third, first go out.
+class GSellProductsParam : public IKeyParam {
+public:
+    bool serialise(unsigned char** packet, unsigned int* length) override;
+    uint32_t first = 0;
+    uint32_t second = 0;
+    uint32_t third = 0;
+};
+
+// purchase(first, second, third, fourth): first stays for the reply.
+class GPurchaseParam : public IKeyParam {
+public:
+    bool serialise(unsigned char** packet, unsigned int* length) override;
+    uint32_t first = 0;
+    uint32_t second = 0;
+    uint32_t third = 0;
+    uint32_t fourth = 0;
+};
+
+class GSellAllParam : public IKeyOnlyParam {
+public:
+    GSellAllParam() : IKeyOnlyParam(4003) {}
+};
+
+class GBuyByRMBParam : public IKeyParam {
+public:
+    bool serialise(unsigned char** packet, unsigned int* length) override;
+    uint32_t goodsId = 0;
+    uint32_t count = 0;
+    char password[150] = {};  // the cipher text; zero without a password
+};
+
+class OrderValidateParam : public IKeyParam {
+public:
+    bool serialise(unsigned char** packet, unsigned int* length) override;
+    char orderId[32] = {};
+};
+
+class BuyHistoryParam : public IKeyParam {
+public:
+    bool serialise(unsigned char** packet, unsigned int* length) override;
+    uint64_t userId = 0;
+    uint32_t first = 0;
+    uint32_t second = 0;
+};
+
+}  // namespace Korrin

@@ -1,0 +1,140 @@
+// tests/support/game_test_server.cpp
+#include "tests/support/game_test_server.h"
+
+#include "client/game/md5.h"
+#include "client/net/request_packet.h"
+
+#include <zlib.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace TestSupport {
+
+namespace {
+
+uint32_t be32(const std::string& bytes, std::size_t at) {
+    const auto b = [&](std::size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + i])); };
+    return (b(0) << 24) | (b(1) << 16) | (b(2) << 8) | b(3);
+}
+
+void putBe32(std::string* out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out->push_back(static_cast<char>(value >> shift));
+}
+
+std::size_t contentLengthOf(const std::string& text) {
+    const std::string name = "Content-Length:";
+    const std::size_t at = text.find(name);
+    if (at == std::string::npos) return 0;
+    return static_cast<std::size_t>(std::strtoul(text.c_str() + at + name.size(), nullptr, 10));
+}
+
+}  // namespace
+
+GameTestServer::GameTestServer(Responder responder)
+    : mResponder(std::move(responder)),
+      mServer(std::make_unique<LoopbackServer>([this](LoopbackConnection& c) { serve(c); })) {}
+
+GameTestServer::~GameTestServer() { mServer->stop(); }
+
+std::vector<GameRequest> GameTestServer::received() const {
+    std::lock_guard<std::mutex> guard(mLock);
+    return mReceived;
+}
+
+void GameTestServer::serve(LoopbackConnection& connection) {
+    int number;
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        number = ++mNextConnection;
+    }
+    for (;;) {
+        GameRequest request;
+        request.connection = number;
+        if (!connection.readUntil("\r\n\r\n", &request.text, 10000)) return;
+        const std::size_t length = contentLengthOf(request.text);
+        std::string content;
+        if (!connection.readExactly(&content, length, 10000)) return;
+        if (content.size() >= Korrin::kRequestHeaderSize + Korrin::kSignatureSize) {
+            request.packet = content.substr(0, content.size() - Korrin::kSignatureSize);
+            const std::string signature = content.substr(request.packet.size());
+            request.command = be32(request.packet, 4);
+            request.bodyLength = be32(request.packet, 12);
+            request.sequence = be32(request.packet, 16);
+            request.headerOk = request.packet.compare(0, 4, std::string("FM\0\5", 4)) == 0 &&
+                               request.bodyLength == request.packet.size() - Korrin::kRequestHeaderSize;
+            std::string signed_ = request.packet;
+            signed_.append(reinterpret_cast<const char*>(Korrin::kRequestSigningSalt), 16);
+            MD5 md5;
+            md5.update(reinterpret_cast<const unsigned char*>(signed_.data()), static_cast<unsigned>(signed_.size()));
+            md5.finalize();
+            std::unique_ptr<unsigned char[]> digest(md5.raw_digest());
+            request.signatureOk = std::memcmp(digest.get(), signature.data(), 16) == 0;
+        }
+        {
+            std::lock_guard<std::mutex> guard(mLock);
+            mReceived.push_back(request);
+        }
+        const ReplyScript script = mResponder(request);
+        for (std::size_t i = 0; i < script.pieces.size(); ++i) {
+            if (i > 0 && script.pauseMs > 0 && !connection.pause(script.pauseMs)) return;
+            if (!connection.write(script.pieces[i])) return;
+        }
+        if (script.close) return;
+        if (script.silenceMs > 0 && !connection.pause(script.silenceMs)) return;
+    }
+}
+
+std::string GameTestServer::replyBody(const GameRequest& request, uint32_t errorCode, const std::string& payload,
+                                      uint32_t ret) {
+    std::string body;
+    putBe32(&body, ret);
+    std::string echo = request.packet.substr(0, Korrin::kRequestHeaderSize);
+    echo.resize(Korrin::kRequestHeaderSize, '\0');
+    body += echo;
+    body += std::string(32, 'k');
+    putBe32(&body, 0);
+    putBe32(&body, errorCode);
+    body += payload;
+    return body;
+}
+
+std::string GameTestServer::contentLengthReply(const std::string& body) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+std::string GameTestServer::gzip(const std::string& bytes) {
+    z_stream stream;
+    std::memset(&stream, 0, sizeof stream);
+    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, bytes.size()) + 32, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(&out[0]);
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+std::string GameTestServer::chunkedGzipReply(const std::string& body, std::size_t chunkSize) {
+    const std::string packed = gzip(body);
+    std::string reply = "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n";
+    char size[32];
+    for (std::size_t at = 0; at < packed.size(); at += chunkSize) {
+        const std::string chunk = packed.substr(at, chunkSize);
+        std::snprintf(size, sizeof size, "%zx\r\n", chunk.size());
+        reply += size + chunk + "\r\n";
+    }
+    return reply + "0\r\n\r\n";
+}
+
+std::vector<std::string> GameTestServer::splitAt(const std::string& bytes, std::size_t at) {
+    if (at == 0 || at >= bytes.size()) return {bytes};
+    return {bytes.substr(0, at), bytes.substr(at)};
+}
+
+}  // namespace TestSupport

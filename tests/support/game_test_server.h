@@ -1,0 +1,72 @@
+// tests/support/game_test_server.h
+// A game server for tests on 127.0.0.1 (a port it chose): it reads each POST
+// to its Content-Length, checks the "FM" header, the body length and the MD5
+// signature, records the request, and answers with what the test's responder
+// scripts: whole replies or pieces with pauses between them, silence, a cut
+// connection. Kept connections serve request after request. Stops (shutting
+// its connections down) when destroyed.
+#pragma once
+
+#include "tests/support/loopback_server.h"
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace TestSupport {
+
+struct GameRequest {
+    std::string text;    // the HTTP text before the packet
+    std::string packet;  // header and body, without the signature
+    uint32_t command = 0;
+    uint32_t sequence = 0;
+    uint32_t bodyLength = 0;
+    bool headerOk = false;     // magic "FM", version 5, body length matches
+    bool signatureOk = false;  // MD5 of packet and salt matches
+    int connection = 0;        // 1 for the first connection accepted, ...
+};
+
+struct ReplyScript {
+    std::vector<std::string> pieces;  // written one after the other
+    int pauseMs = 0;                  // between pieces
+    bool close = false;               // close the connection after the pieces
+    int silenceMs = 0;                // then wait this long before going on
+};
+
+class GameTestServer {
+public:
+    using Responder = std::function<ReplyScript(const GameRequest&)>;
+
+    explicit GameTestServer(Responder responder);
+    ~GameTestServer();
+
+    sockaddr_in address() const { return mServer->address(); }
+    uint16_t port() const { return mServer->port(); }
+    int connections() const { return mServer->connectionsAccepted(); }
+    std::vector<GameRequest> received() const;
+    void stop() { mServer->stop(); }
+
+    // Reply bodies: the 64-byte head (Ret, the echoed request header, a
+    // session key, a word, the ErrorCode) and the payload.
+    static std::string replyBody(const GameRequest& request, uint32_t errorCode, const std::string& payload,
+                                 uint32_t ret = 0);
+    // Whole HTTP replies.
+    static std::string contentLengthReply(const std::string& body);
+    static std::string chunkedGzipReply(const std::string& body, std::size_t chunkSize = 1000);
+    static std::string gzip(const std::string& bytes);
+    // Every byte position of `bytes` as a split into two pieces, or each byte alone.
+    static std::vector<std::string> splitAt(const std::string& bytes, std::size_t at);
+
+private:
+    void serve(LoopbackConnection& connection);
+
+    Responder mResponder;
+    mutable std::mutex mLock;
+    std::vector<GameRequest> mReceived;
+    int mNextConnection = 0;
+    std::unique_ptr<LoopbackServer> mServer;
+};
+
+}  // namespace TestSupport
