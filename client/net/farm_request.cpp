@@ -287,6 +287,8 @@ bool GFarmRst::onError(int code) {
 
 bool GFarmRst::onCancel() {
     logPrint("GFarmRst", "the thread is forced to shutdown!\n");
+    // The reply is not decoded; no failure is posted for a cancel.
+    if (mLastError == kNetErrorNone) mLastError = kNetErrorNetwork;
     return true;
 }
 

@@ -178,6 +178,8 @@ bool SocketClient::run(const std::atomic<bool>* cancel) {
         return false;
     }
     INetListener* listener = mListener;
+    // A kept connection the server has closed since is replaced before use.
+    if (mConnected && mSocket.peerClosed()) closeSocket();
     if ((mConnected && !mPeerChanged) || connect()) {
         if (sendStep(cancel)) receiveStep(cancel);
     }

@@ -58,6 +58,16 @@ void TcpSocket::close() {
     mFd = -1;
 }
 
+bool TcpSocket::peerClosed() const {
+    if (mFd < 0) return true;
+    pollfd entry{mFd, static_cast<short>(POLLIN | POLLRDHUP), 0};
+    if (::poll(&entry, 1, 0) <= 0) return false;
+    if (entry.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) return true;
+    char byte;
+    const ssize_t n = ::recv(mFd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
 void TcpSocket::cancel() {
     mCancelled.store(true);
     std::lock_guard<std::mutex> guard(mLock);

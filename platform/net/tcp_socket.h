@@ -46,6 +46,9 @@ public:
     NetStatus receive(void* buffer, std::size_t capacity, int timeoutMs, std::size_t* received);
     void close();
     bool isOpen() const;
+    // True when the peer has closed or reset an open connection (checked
+    // without waiting), so a kept connection can be replaced before use.
+    bool peerClosed() const;
 
     // Any thread: wakes a blocked connect, send or receive, which then
     // returns Cancelled, as does every later call until resetCancel().

@@ -2,6 +2,7 @@
 #include "tests/support/loopback_server.h"
 
 #include <arpa/inet.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -139,6 +140,9 @@ void LoopbackServer::acceptLoop() {
         if (::poll(&entry, 1, 20) <= 0) continue;
         const int fd = ::accept4(mListenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
+        // Scripted pieces go out as written, not held back for an ACK.
+        const int noDelay = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
         mAccepted.fetch_add(1);
         std::lock_guard<std::mutex> guard(mLock);
         if (mStopping.load()) {

@@ -1,1 +1,272 @@
+// The request worker and the download worker against loopback servers:
+// queued requests in order over one kept connection, a clean stop while the
+// server is slow, and the download queue's order, pause, resume and refusals
+// (with a recording download in place of the updater's).
+#include "client/net/farm_result.h"
+#include "client/net/request_packet.h"
+#include "client/net/request_params.h"
+#include "client/net/request_workers.h"
+
+#include "tests/support/game_test_server.h"
+#include "tests/support/loopback_server.h"
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace Korrin;
+using TestSupport::GameRequest;
+using TestSupport::GameTestServer;
+using TestSupport::LoopbackConnection;
+using TestSupport::LoopbackServer;
+using TestSupport::ReplyScript;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::mutex sLogLock;
+std::vector<std::string> sLog;
+
+void note(const std::string& line) {
+    std::lock_guard<std::mutex> guard(sLogLock);
+    sLog.push_back(line);
+}
+std::vector<std::string> takeLog() {
+    std::lock_guard<std::mutex> guard(sLogLock);
+    std::vector<std::string> log;
+    log.swap(sLog);
+    return log;
+}
+
+bool waitFor(const std::function<bool()>& condition, int ms = 5000) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    while (Clock::now() < deadline) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return condition();
+}
+
+class NotingResult : public IFarmResult {
+public:
+    bool decode(const uint8_t* data, uint32_t length) override {
+        uint32_t used = 0;
+        success = parseHead(data, length, &used);
+        return success;
+    }
+    void handle(IParam* param) override {
+        const auto* image = static_cast<const GModyImageParam*>(param);
+        note("handled " + std::to_string(image ? image->value : 0) + " error " + std::to_string(lastError));
+    }
+};
+
+GFarmRst* imageRequest(uint32_t value) {
+    auto* param = new GModyImageParam;
+    param->value = value;
+    auto* request = new GFarmRst;
+    buildRequest(param, request, true);
+    return request;
+}
+
+sockaddr_in peerOf(const GameTestServer& server) { return server.address(); }
+
+}  // namespace
+
+class Workers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerResultClass(1007, [] { return static_cast<IFarmResult*>(new NotingResult); });
+        setNetTimeouts(2000, 2000);
+        takeLog();
+    }
+    void TearDown() override {
+        registerResultClass(1007, nullptr);
+        setNetTimeouts(30000, 30000);
+    }
+};
+
+TEST_F(Workers, QueuedRequestsRunInOrderOnOneKeptConnection) {
+    GameTestServer server([](const GameRequest& r) {
+        return ReplyScript{{GameTestServer::contentLengthReply(GameTestServer::replyBody(r, 10000, ""))}, 0, false, 0};
+    });
+    setRequestTarget("127.0.0.1", server.port(), "/farm");
+    {
+        RequestWorker worker([&](sockaddr_in* peer) {
+            *peer = peerOf(server);
+            return true;
+        });
+        for (uint32_t value = 1; value <= 5; ++value) ASSERT_TRUE(worker.addRequest(imageRequest(value)));
+        EXPECT_FALSE(worker.addRequest(nullptr));
+        ASSERT_TRUE(waitFor([] {
+            std::lock_guard<std::mutex> guard(sLogLock);
+            return sLog.size() == 5;
+        }));
+    }
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"handled 1 error 0", "handled 2 error 0", "handled 3 error 0",
+                                                   "handled 4 error 0", "handled 5 error 0"}));
+    const auto received = server.received();
+    ASSERT_EQ(received.size(), 5u);
+    for (std::size_t i = 1; i < received.size(); ++i) EXPECT_EQ(received[i].sequence, received[i - 1].sequence + 1);
+    for (const auto& r : received) EXPECT_EQ(r.connection, 1);
+    EXPECT_EQ(server.connections(), 1);
+}
+
+TEST_F(Workers, StopDuringASlowReplyCancelsJoinsAndDropsTheRest) {
+    GameTestServer server([](const GameRequest&) { return ReplyScript{{}, 0, false, 10000}; });
+    setNetTimeouts(10000, 10000);
+    auto worker = std::make_unique<RequestWorker>([&](sockaddr_in* peer) {
+        *peer = peerOf(server);
+        return true;
+    });
+    for (uint32_t value = 1; value <= 3; ++value) worker->addRequest(imageRequest(value));
+    ASSERT_TRUE(waitFor([&] { return server.received().size() == 1; }));
+    const auto start = Clock::now();
+    worker.reset();
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500));
+    EXPECT_EQ(server.received().size(), 1u);
+    // The request in flight ends cancelled; the queued ones go unsent.
+    const auto log = takeLog();
+    ASSERT_LE(log.size(), 1u);
+    if (!log.empty()) EXPECT_EQ(log[0], "handled 1 error 1");
+}
+
+TEST_F(Workers, RequestsWithoutAServerAddressFailAsNetworkErrors) {
+    RequestWorker worker([](sockaddr_in*) { return false; });
+    worker.addRequest(imageRequest(9));
+    ASSERT_TRUE(waitFor([] {
+        std::lock_guard<std::mutex> guard(sLogLock);
+        return !sLog.empty();
+    }));
+    EXPECT_EQ(takeLog(), std::vector<std::string>{"handled 9 error 1"});
+}
+
+namespace {
+
+// A download that records what it is told, in place of the updater's.
+class RecordingDownload : public DownloadRequest {
+public:
+    RecordingDownload(std::string name, std::string host, uint16_t port)
+        : mName(std::move(name)), mHost(std::move(host)), mPort(port) {
+        const std::string text = "GET /" + mName + " HTTP/1.1\r\nHost: " + mHost + "\r\n\r\n";
+        AppendToBuffer(&mBytes, text.data(), static_cast<uint32_t>(text.size()));
+    }
+    ~RecordingDownload() override { note(mName + " deleted"); }
+    const char* hostName() const override { return mHost.c_str(); }
+    uint16_t hostPort() const override { return mPort; }
+    ByteBuffer* requestBytes() override { return &mBytes; }
+    bool onReceive(char** buffer, int length, int* used, bool* done, int*) override {
+        mReceived.append(*buffer, static_cast<std::size_t>(length));
+        *used = 0;
+        *done = mReceived.find("END") != std::string::npos;
+        return true;
+    }
+    bool onError(int code) override {
+        note(mName + " error " + std::to_string(code));
+        return true;
+    }
+    bool onCancel() override {
+        note(mName + " cancelled");
+        return true;
+    }
+    bool onComplete() override {
+        note(mName + " complete " + (mReceived.find("END") != std::string::npos ? "whole" : "cut"));
+        return true;
+    }
+
+private:
+    std::string mName;
+    std::string mHost;
+    uint16_t mPort;
+    ByteBuffer mBytes;
+    std::string mReceived;
+};
+
+// Serves "GET /name" with "name END", slowly for names starting with "slow".
+LoopbackServer::Handler fileServer(std::vector<std::string>* paths, std::mutex* lock) {
+    return [paths, lock](LoopbackConnection& c) {
+        std::string request;
+        if (!c.readUntil("\r\n\r\n", &request)) return;
+        const std::string name = request.substr(5, request.find(' ', 5) - 5);
+        {
+            std::lock_guard<std::mutex> guard(*lock);
+            paths->push_back(name);
+        }
+        if (name.rfind("slow", 0) == 0 && !c.pause(10000)) return;
+        c.write(name + " END");
+    };
+}
+
+}  // namespace
+
+TEST_F(Workers, DownloadsRunInOrderOneConnectionEach) {
+    std::vector<std::string> paths;
+    std::mutex lock;
+    LoopbackServer server(fileServer(&paths, &lock));
+    DownloadWorker worker(nullptr);
+    for (const char* name : {"a", "b", "c"}) ASSERT_TRUE(worker.addTask(new RecordingDownload(name, "127.0.0.1", server.port())));
+    ASSERT_TRUE(waitFor([] {
+        std::lock_guard<std::mutex> guard(sLogLock);
+        return sLog.size() == 6;
+    }));
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"a complete whole", "a deleted", "b complete whole", "b deleted",
+                                                   "c complete whole", "c deleted"}));
+    EXPECT_EQ(server.connectionsAccepted(), 3);
+    EXPECT_FALSE(worker.addTask(nullptr));
+}
+
+TEST_F(Workers, UnresolvableHostFailsInsteadOfUsingThePreviousServer) {
+    std::vector<std::string> paths;
+    std::mutex lock;
+    LoopbackServer server(fileServer(&paths, &lock));
+    DownloadWorker worker(nullptr);
+    worker.addTask(new RecordingDownload("first", "127.0.0.1", server.port()));
+    worker.addTask(new RecordingDownload("nowhere", "", server.port()));
+    ASSERT_TRUE(waitFor([] {
+        std::lock_guard<std::mutex> guard(sLogLock);
+        return sLog.size() == 5;
+    }));
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"first complete whole", "first deleted", "nowhere error 1",
+                                                   "nowhere complete cut", "nowhere deleted"}));
+    EXPECT_EQ(server.connectionsAccepted(), 1);
+}
+
+TEST_F(Workers, StopUpdateCancelsAndEmptiesAndStartUpdateResumes) {
+    std::vector<std::string> paths;
+    std::mutex lock;
+    LoopbackServer server(fileServer(&paths, &lock));
+    setNetTimeouts(10000, 10000);
+    DownloadWorker worker(nullptr);
+    EXPECT_TRUE(worker.stopUpdate());  // no thread yet: only empties the queue
+    worker.startUpdate();
+
+    worker.addTask(new RecordingDownload("slow", "127.0.0.1", server.port()));
+    worker.addTask(new RecordingDownload("queued", "127.0.0.1", server.port()));
+    ASSERT_TRUE(waitFor([&] {
+        std::lock_guard<std::mutex> guard(lock);
+        return paths.size() == 1;
+    }));
+    const auto start = Clock::now();
+    EXPECT_TRUE(worker.stopUpdate());
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500));
+    EXPECT_EQ(worker.pending(), 0u);
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"slow cancelled", "slow complete cut", "slow deleted", "queued deleted"}));
+
+    // Queued while stopped, it waits; after startUpdate a new thread takes it.
+    worker.addTask(new RecordingDownload("waiting", "127.0.0.1", server.port()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(takeLog().empty());
+    worker.startUpdate();
+    worker.addTask(new RecordingDownload("after", "127.0.0.1", server.port()));
+    ASSERT_TRUE(waitFor([] {
+        std::lock_guard<std::mutex> guard(sLogLock);
+        return sLog.size() == 4;
+    }));
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"waiting complete whole", "waiting deleted", "after complete whole",
+                                                   "after deleted"}));
+}
