@@ -5,10 +5,12 @@
 #include "client/game/bag.h"
 #include "client/game/config_records.h"
 #include "client/game/goods_config_pool.h"
+#include "client/game/level_exp_pool.h"
 #include "client/game/pool_util.h"
 #include "client/game/scene_config_pool.h"
 #include "client/game/scene_status_pool.h"
 #include "client/game/shop.h"
+#include "client/game/statues_pool.h"
 #include "engine/core/log.h"
 #include "platform/path.h"
 
@@ -89,7 +91,9 @@ CGameDataOcean::CGameDataOcean() {
     mBag = CBag::getInstance();
     mShop = CShop::getInstance();
     mStoreHouse = CStoreHouse::getInstance();
+    mStatues = StatuesPool::getInstance();
     mTasks = TaskManager::getInstance();
+    mLevelExp = LevelExpPool::getInstance();
     mAddressBook = AddressBookManager::getInstance();
 }
 
@@ -102,7 +106,9 @@ CGameDataOcean::~CGameDataOcean() {
     destroy(mBag);
     destroy(mShop);
     destroy(mStoreHouse);
+    destroy(mStatues);
     destroy(mTasks);
+    destroy(mLevelExp);
     if (mAddressBook && mAddressBook->mSave) mAddressBook->saveBlock();
     destroy(mAddressBook);
     if (sInstance == this) sInstance = nullptr;

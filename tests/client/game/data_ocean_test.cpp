@@ -5,9 +5,11 @@
 #include "client/game/bag.h"
 #include "client/game/game_records.h"
 #include "client/game/goods_config_pool.h"
+#include "client/game/level_exp_pool.h"
 #include "client/game/scene_config_pool.h"
 #include "client/game/scene_status_pool.h"
 #include "client/game/shop.h"
+#include "client/game/statues_pool.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +30,8 @@ TEST(DataOceanTest, HoldsEachPoolSingleton) {
     EXPECT_EQ(ocean->getBags(), CBag::getInstance());
     EXPECT_EQ(ocean->getShop(), CShop::getInstance());
     EXPECT_EQ(ocean->getStoreHouse(), CStoreHouse::getInstance());
+    EXPECT_EQ(ocean->getStatuesPool(), StatuesPool::getInstance());
+    EXPECT_EQ(ocean->getLevelExpPool(), LevelExpPool::getInstance());
     EXPECT_EQ(ocean->getTaskManager(), TaskManager::getInstance());
     EXPECT_EQ(ocean->getAddressBookManager(), AddressBookManager::getInstance());
     delete ocean;
