@@ -1,0 +1,113 @@
+// client/game/scene_control.h
+// SceneControl: the farm core's one controller. It reads the configuration,
+// sets up the GL state, decodes the farm scene, creates and connects the
+// engine managers and the in-game interface, runs one frame per call of
+// gameRun under the engine lock, and at destruction tears the farm core
+// down in a fixed order. CFarmScriptInterface is the farm's script
+// interface, handed to the engine's script manager and to every in-game
+// listener and panel.
+// A singleton made and used on the window thread (no lock in getInstance);
+// gameRun takes the engine lock for the frame.
+#pragma once
+
+#include "client/game/scene_parts.h"
+#include "engine/script/script_interface.h"
+
+namespace Korrin {
+class G_BaseUserInput;
+class G_EventManager;
+class G_FrustumManager;
+class G_GUIManager;
+class G_Messenger;
+class G_PickRayManager;
+class G_RenderManager;
+class G_ScriptManager;
+}  // namespace Korrin
+
+class CFileDecode;
+class G_WinUserInput;
+
+class CFarmScriptInterface : public Korrin::G_ScriptInterface {
+public:
+    CFarmScriptInterface(FarmEntityManagerPart* entityManager, NetOwnerPart* netOwner);
+
+    FarmEntityManagerPart* getDataOceanManager() { return mEntityManager; }
+    NetOwnerPart* getGameToNetInter() { return mNetOwner; }
+
+private:
+    FarmEntityManagerPart* mEntityManager;
+    NetOwnerPart* mNetOwner;
+};
+
+class SceneControl {
+public:
+    // A tap: touch-up less than this many pixels from touch-down on each axis.
+    static constexpr float kTapDistance = 10.0f;
+
+    // The collaborators the next getInstance builds with; stand-ins until set.
+    static void setParts(const SceneParts& parts);
+    static SceneControl* getInstance();
+    ~SceneControl();
+    SceneControl(const SceneControl&) = delete;
+    SceneControl& operator=(const SceneControl&) = delete;
+
+    bool decodeConfigFile(const char* path);
+    void initGLEnvir();
+    void decodeScene();
+    // Creates and connects the engine managers and the in-game interface;
+    // takes ownership of `input`. Once per process.
+    void initEngine(Korrin::G_BaseUserInput* input);
+    // One frame; returns the request word (GameRunCode). Before initEngine
+    // it returns the request word and draws nothing.
+    int gameRun(double elapsedMs);
+    // The farm behaviour step of one frame.
+    void scriptRun(int entityID, CFarmScriptInterface* farm);
+
+    FarmEntityManagerPart* getOceanManager() { return mOceanManager; }
+    CFarmScriptInterface* getFarmInterface() { return mFarmInterface; }
+    Korrin::G_GUIManager* getGUIManager() { return mGUIManager; }
+    Korrin::G_PickRayManager* getPickRayManager() { return mPickRayManager; }
+    Korrin::G_FrustumManager* getFrustumManager() { return mFrustumManager; }
+    Korrin::G_EventManager* getEventManager() { return mEventManager; }
+
+    // The behaviour step's timers and flags (milliseconds).
+    double mTickTimers[4] = {0.0, 0.0, 0.0, 0.0};
+    double mNoticeTimer = 0.0;
+    bool mLogShown = false;
+    int mNoticeIndex = 0;
+    bool mNoticesDone = false;
+    double mNextNoticeSwitch = 7000.0;
+    bool mTickFlags[4] = {false, false, false, false};
+    int mCountDownSeconds = 0;
+    bool mRegisterSearchPending = true;
+
+private:
+    SceneControl();
+    // The request word of the input, or of the input singleton before
+    // initEngine has taken one.
+    int requestWord() const;
+
+    FarmEntityManagerPart* mOceanManager = nullptr;
+    CFarmScriptInterface* mFarmInterface = nullptr;
+    CFileDecode* mFileDecode = nullptr;
+    Korrin::G_ABaseSceneDecoder* mSceneDecoder = nullptr;
+    Korrin::G_BaseUserInput* mUserInput = nullptr;
+    G_WinUserInput* mWinInput = nullptr;
+    Korrin::G_ScriptManager* mScriptManager = nullptr;
+    Korrin::G_RenderManager* mRenderManager = nullptr;
+    Korrin::G_FrustumManager* mFrustumManager = nullptr;
+    Korrin::G_PickRayManager* mPickRayManager = nullptr;
+    Korrin::G_Messenger* mMessenger = nullptr;
+    Korrin::G_GUIManager* mGUIManager = nullptr;
+    Korrin::G_EventManager* mEventManager = nullptr;
+    FarmUIPart* mFarmUI = nullptr;
+    NetUIPart* mNetUI = nullptr;
+    NetApplierPart* mNetApplier = nullptr;
+    NetOwnerPart* mNetOwner = nullptr;
+    FarmCameraPart* mCamera = nullptr;
+    FarmBehaviourPart* mBehaviour = nullptr;
+    int mCameraEntityID = -9000000;
+
+    static SceneControl* sInstance;
+    static SceneParts sParts;
+};

@@ -1,0 +1,24 @@
+// client/game/scene_parts.cpp
+#include "client/game/scene_parts.h"
+
+#include "client/game/data_ocean.h"
+#include "engine/core/thread_synchronizer.h"
+
+StandInEntityManager::StandInEntityManager()
+    : mLock(Korrin::G_ThreadSynchronizer::getInstance()), mOcean(CGameDataOcean::getInstance()) {}
+
+SceneParts SceneParts::standIns() {
+    SceneParts parts;
+    parts.entityManager = [] { return new StandInEntityManager(); };
+    parts.farmUI = [] { return new StandInFarmUI(); };
+    parts.netUI = [] { return new StandInNetUI(); };
+    parts.netApplier = [] { return new StandInNetApplier(); };
+    parts.netOwner = [] { return new StandInNetOwner(); };
+    parts.camera = [] { return new StandInCamera(); };
+    parts.behaviour = [] { return new StandInBehaviour(); };
+    return parts;
+}
+
+StandInEntityManager::~StandInEntityManager() {
+    if (mOcean == CGameDataOcean::getInstance()) delete mOcean;
+}
