@@ -18,6 +18,7 @@
 #include "engine/render/frustum.h"
 #include "engine/render/pick_ray.h"
 #include "engine/render/render_manager.h"
+#include "engine/scene/engine_teardown.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/script/script_manager.h"
 
@@ -68,14 +69,15 @@ SceneControl::~SceneControl() {
     destroy(mOceanManager);
     destroy(mFarmInterface);
     destroy(mFileDecode);
-    // Managers before the messenger they write into.
-    destroy(mFrustumManager);
-    destroy(mRenderManager);
-    destroy(mScriptManager);
-    destroy(mPickRayManager);
-    destroy(mMessenger);
-    destroy(mEventManager);
-    destroy(mGUIManager);
+    // The engine's managers, pools and lock, in the engine's own order.
+    Korrin::tearDownEngine();
+    mFrustumManager = nullptr;
+    mRenderManager = nullptr;
+    mScriptManager = nullptr;
+    mPickRayManager = nullptr;
+    mMessenger = nullptr;
+    mEventManager = nullptr;
+    mGUIManager = nullptr;
     destroy(mFarmUI);
     destroy(mCamera);
     destroy(mUserInput);
@@ -86,7 +88,6 @@ SceneControl::~SceneControl() {
     destroy(mBehaviour);
     delete Korrin::Md2_Decoder::getInstance();
     delete Korrin::G_Png_Decoder::getInstance();
-    Korrin::GLAT::release();
     if (sInstance == this) sInstance = nullptr;
     Korrin::logPrint(kTag, "released");
 }

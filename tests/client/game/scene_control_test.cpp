@@ -14,9 +14,9 @@
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/view_group.h"
 #include "engine/gui/view.h"
+#include "engine/scene/engine_teardown.h"
 #include "engine/scene/scene_manager.h"
 #include "tests/support/capture_stdout.h"
-#include "tests/support/engine_reset.h"
 #include "tests/support/offscreen_gl.h"
 #include "tests/support/view_fixtures.h"
 
@@ -153,9 +153,7 @@ protected:
     }
     void TearDown() override {
         delete control;
-        delete Korrin::G_EventManager::existingInstance();
-        delete Korrin::G_GUIManager::existingInstance();
-        TestSupport::resetEngine();
+        Korrin::tearDownEngine();
         delete quiet;
         SceneControl::setParts(SceneParts::standIns());
         gJournal = nullptr;
@@ -286,6 +284,10 @@ TEST_F(SceneControlTest, TearDownReleasesInOrderAndLogsLast) {
     control = nullptr;
     EXPECT_EQ(journal, (Journal{"~netOwner", "~entityManager", "~farmUI", "~camera", "~input", "~netUI",
                                 "~netApplier", "~decoder", "~behaviour"}));
+    EXPECT_EQ(Korrin::G_Messenger::existingInstance(), nullptr);
+    EXPECT_EQ(Korrin::G_GUIManager::existingInstance(), nullptr);
+    EXPECT_EQ(Korrin::G_EventManager::existingInstance(), nullptr);
+    EXPECT_EQ(Korrin::G_ThreadSynchronizer::existingInstance(), nullptr);
     const std::string log = quiet->finish();
     EXPECT_NE(log.rfind("SceneControl: released"), std::string::npos);
     EXPECT_NE(SceneControl::getInstance(), nullptr);  // a new one
