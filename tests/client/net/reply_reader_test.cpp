@@ -170,7 +170,9 @@ TEST(ReplyReader, BadFramingIsRefused) {
         bool done = false;
         EXPECT_FALSE(feed(request, {c.reply}, &done));
         GFarmRst byByte;
-        if (c.reply.size() < 1000) EXPECT_FALSE(feed(byByte, bytewise(c.reply), &done));
+        if (c.reply.size() < 1000) {
+            EXPECT_FALSE(feed(byByte, bytewise(c.reply), &done));
+        }
     }
     GFarmRst later;
     bool done = false;
@@ -312,7 +314,9 @@ TEST(Dispatch, DecodesAndHandlesTheResultOfTheCommand) {
         EXPECT_EQ(sSeen.handled, 1);
         EXPECT_EQ(sSeen.lastError, c.error);
         EXPECT_EQ(sSeen.param, param);
-        if (c.success) EXPECT_EQ(sSeen.payload, "payload");
+        if (c.success) {
+            EXPECT_EQ(sSeen.payload, "payload");
+        }
     }
 
     // A time-out still reaches the handler, undecoded.

@@ -133,7 +133,9 @@ TEST_F(Workers, StopDuringASlowReplyCancelsJoinsAndDropsTheRest) {
     // The request in flight ends cancelled; the queued ones go unsent.
     const auto log = takeLog();
     ASSERT_LE(log.size(), 1u);
-    if (!log.empty()) EXPECT_EQ(log[0], "handled 1 error 1");
+    if (!log.empty()) {
+        EXPECT_EQ(log[0], "handled 1 error 1");
+    }
 }
 
 TEST_F(Workers, RequestsWithoutAServerAddressFailAsNetworkErrors) {
