@@ -1,5 +1,7 @@
 #include "app/ui/check_log.h"
 
+#include "app/program_utils.h"
+
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -42,14 +44,6 @@ void CheckLog::setThreadNumber(std::function<long()> threadNumber) {
     mThreadNumber = std::move(threadNumber);
 }
 
-std::string checkTimeText(std::time_t time) {
-    std::tm local{};
-    if (localtime_r(&time, &local) == nullptr) return std::string();
-    char buffer[128];
-    const std::size_t n = std::strftime(buffer, sizeof buffer, "%y.%m.%d-%H:%M:%S", &local);
-    return std::string(buffer, n);
-}
-
 void CheckLog::writeLine(const std::string& text) {
     const std::time_t now = mClock ? mClock() : std::time(nullptr);
     const long thread = mThreadNumber ? mThreadNumber() : static_cast<long>(syscall(SYS_gettid));
@@ -57,7 +51,7 @@ void CheckLog::writeLine(const std::string& text) {
     std::snprintf(head, sizeof head, "[%04d]", mCounter);
     char threadText[32];
     std::snprintf(threadText, sizeof threadText, "[%05ld]", thread);
-    const std::string line = std::string(head) + "[" + checkTimeText(now) + "]" + threadText + "[Warn] " + text;
+    const std::string line = std::string(head) + "[" + TimeText(static_cast<int64_t>(now)) + "]" + threadText + "[Warn] " + text;
     ++mCounter;
     if (mWritingOff || mStream == nullptr) return;
     *mStream << "[" << mCounter << "]   " << line << "\n";

@@ -67,6 +67,3 @@ private:
     std::vector<Entry> mOpen;
 };
 
-// "%y.%m.%d-%H:%M:%S" of a local time; empty when it cannot be converted.
-std::string checkTimeText(std::time_t time);
-

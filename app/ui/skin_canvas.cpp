@@ -145,4 +145,9 @@ void SkinCanvas::cutRoundedCorners(int ellipseWidth, int ellipseHeight) {
     touch();
 }
 
+void DrawImageFile(SkinCanvas& canvas, const std::string& path, const SkinRect& rect) {
+    if (rect.left == rect.right || rect.top == rect.bottom) return;
+    canvas.drawImageFitted(loadSkinImage(path), rect);
+}
+
 }  // namespace Skin

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "app/ui/skin_image.h"
@@ -58,6 +59,10 @@ private:
     SkinImage mImage;
     unsigned int mGeneration = 0;
 };
+
+// Loads the file (the path as given) and draws it fitted into the
+// rectangle; a file that does not load draws nothing.
+void DrawImageFile(SkinCanvas& canvas, const std::string& path, const SkinRect& rect);
 
 // Source-over blending of straight-alpha colours.
 uint32_t blendOver(uint32_t dst, uint32_t src);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "app/program_utils.h"
 #include "engine/asset/png_texture.h"
 #include "engine/core/log.h"
 #include "platform/path.h"
@@ -104,8 +105,21 @@ ResourceLoader sResourceLoader = nullptr;
 
 void setResourceLoader(ResourceLoader loader) { sResourceLoader = loader; }
 
+SkinImage programResourceImage(int resourceId) {
+    RgbaImage decoded;
+    if (!LoadPngResource(resourceId, decoded) || decoded.width <= 0 || decoded.height <= 0) return SkinImage();
+    SkinImage image(decoded.width, decoded.height);
+    for (int y = 0; y < decoded.height; ++y) {
+        for (int x = 0; x < decoded.width; ++x) {
+            const uint8_t* p = &decoded.pixels[(static_cast<size_t>(y) * decoded.width + x) * 4];
+            image.setPixel(x, y, argb(p[3], p[0], p[1], p[2]));
+        }
+    }
+    return image;
+}
+
 SkinImage loadResourceImage(int resourceId) {
-    return sResourceLoader ? sResourceLoader(resourceId) : SkinImage();
+    return sResourceLoader ? sResourceLoader(resourceId) : programResourceImage(resourceId);
 }
 
 }  // namespace Skin

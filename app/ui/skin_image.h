@@ -90,10 +90,11 @@ SkinImage greyImage(const SkinImage& source);
 namespace Skin {
 
 // The program's built-in PNG pictures by resource number (frame pieces,
-// caption buttons). The start-up installs the loader; without one, or for an
-// unknown number, the result is unusable.
+// caption buttons); unusable for an unknown number. A loader set here (tests,
+// tools) takes their place; null restores the program's own.
 using ResourceLoader = SkinImage (*)(int resourceId);
 void setResourceLoader(ResourceLoader loader);
 SkinImage loadResourceImage(int resourceId);
+SkinImage programResourceImage(int resourceId);
 
 }  // namespace Skin

@@ -52,6 +52,12 @@ void SkinPanel::setupSkin(int width, int height, const std::string& programDir) 
     invalidate();
 }
 
+void SkinPanel::drawImageFile(const SkinRect& rect, const std::string& path, const std::string& programDir) {
+    if (mBackBuffer.width() == 0 || mBackBuffer.height() == 0) return;
+    mBackBuffer.drawImageStretched(Skin::loadSkinImage(Skin::resolveSkinPath(path, programDir)), rect);
+    invalidate();
+}
+
 SkinControl* SkinPanel::addControl(std::unique_ptr<SkinControl> control) {
     if (!control) return nullptr;
     control->mPanel = this;

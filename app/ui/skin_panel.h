@@ -110,6 +110,10 @@ public:
     // corners rounded by a 9 x 9 ellipse. A zero size gets no picture.
     void setupSkin(int width, int height, const std::string& programDir);
     Skin::SkinCanvas& backBuffer() { return mBackBuffer; }
+    // A picture file stretched into a rectangle of the back buffer; the path
+    // is resolved beside the program. Nothing on a zero-sized buffer or a
+    // file that does not load.
+    void drawImageFile(const Skin::SkinRect& rect, const std::string& path, const std::string& programDir);
 
     // Takes ownership; the control's id finds it.
     SkinControl* addControl(std::unique_ptr<SkinControl> control);

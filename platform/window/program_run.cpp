@@ -1,16 +1,37 @@
 #include "platform/window/program_run.h"
 
-#include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <thread>
 
-extern char** environ;
+#include "platform/system/spawn.h"
 
 namespace Platform {
+
+std::string findOnPath(const std::string& name) {
+    auto runnable = [](const std::string& p) {
+        struct stat st;
+        return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(p.c_str(), X_OK) == 0;
+    };
+    if (name.find('/') != std::string::npos) return runnable(name) ? name : std::string();
+    const char* path = std::getenv("PATH");
+    const std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        std::size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        const std::string dir = end > start ? dirs.substr(start, end - start) : std::string(".");
+        const std::string candidate = dir + "/" + name;
+        if (runnable(candidate)) return candidate;
+        start = end + 1;
+    }
+    return std::string();
+}
 
 std::vector<std::string> splitCommandLine(const std::string& command) {
     std::vector<std::string> words;
@@ -35,16 +56,15 @@ std::vector<std::string> splitCommandLine(const std::string& command) {
 
 RunResult runProgram(const std::vector<std::string>& argv, int waitMs) {
     if (argv.empty() || argv[0].empty()) return RunResult::NotFound;
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return RunResult::NotFound;
+    const std::string path = findOnPath(argv[0]);
+    if (path.empty()) return RunResult::NotFound;
+    const pid_t pid = spawnProgram(path, std::vector<std::string>(argv.begin() + 1, argv.end()));
+    if (pid <= 0) return RunResult::NotFound;
     for (int waited = 0; waited < waitMs; waited += 5) {
         int status = 0;
         const pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid) {
-            // posix_spawnp reports a missing program as exit 127 of the child.
+            // A program that could not be run inside the child ends with 127.
             if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return RunResult::NotFound;
             return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? RunResult::Started : RunResult::Failed;
         }

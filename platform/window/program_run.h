@@ -1,6 +1,6 @@
 // platform/window/program_run.h
 // Starting outside programs for the panels (the web browser of a link):
-// posix_spawn with the program searched on PATH, no shell between, so an
+// the program searched on PATH and started directly, no shell between, so an
 // address is always one argument and never a command.
 // Any thread.
 #pragma once
@@ -17,6 +17,10 @@ enum class RunResult { Started, Failed, NotFound };
 // a death by signal is Failed; a program that cannot be started is
 // NotFound. A program still running is reaped by a thread of its own.
 RunResult runProgram(const std::vector<std::string>& argv, int waitMs);
+
+// The first runnable file of that name in $PATH (a name with a '/' is taken
+// as it is); empty when there is none.
+std::string findOnPath(const std::string& name);
 
 // Words of a command line: blanks separate them, double quotes group
 // (and are dropped).

@@ -1,5 +1,5 @@
-// Writes the program's built-in PNG pictures (its icon and the window frame
-// pieces) as a C++ source file of byte arrays, which the program compiles in.
+// Writes the program's built-in PNG pictures (its icon, the window frame
+// pieces and the caption buttons) as a C++ source file of byte arrays, which the program compiles in.
 // Flat colours: the art is any picture of the stated size and meaning.
 // Usage: zorvo_png_resource_gen <output.cpp>
 #include <png.h>
@@ -17,6 +17,8 @@ struct Picture {
     int height;
     uint8_t r, g, b;
     const char* what;
+    // A caption button's sign drawn in white: '_' minimise, 'o' maximise, 'x' close.
+    char sign = 0;
 };
 
 constexpr Picture kPictures[] = {
@@ -30,14 +32,37 @@ constexpr Picture kPictures[] = {
     {216, 2, 2, 60, 150, 120, "frame: bottom-left corner"},
     {217, 2, 2, 60, 150, 120, "frame: bottom edge"},
     {129, 2, 2, 60, 150, 120, "frame: bottom-right corner"},
+    {425, 26, 32, 60, 150, 120, "caption: close", 'x'},
+    {426, 26, 32, 200, 70, 60, "caption: close, hover", 'x'},
+    {427, 26, 32, 150, 40, 30, "caption: close, pressed", 'x'},
+    {428, 26, 32, 60, 150, 120, "caption: maximise", 'o'},
+    {429, 26, 32, 90, 190, 160, "caption: maximise, hover", 'o'},
+    {430, 26, 32, 40, 110, 90, "caption: maximise, pressed", 'o'},
+    {431, 26, 32, 60, 150, 120, "caption: minimise", '_'},
+    {432, 26, 32, 90, 190, 160, "caption: minimise, hover", '_'},
+    {433, 26, 32, 40, 110, 90, "caption: minimise, pressed", '_'},
 };
+
+// Whether the caption sign covers (x, y) of a 26 x 32 button.
+bool signAt(char sign, int x, int y) {
+    const int cx = x - 13, cy = y - 14;
+    switch (sign) {
+    case '_': return y >= 18 && y <= 19 && x >= 8 && x <= 17;
+    case 'o': return (x >= 8 && x <= 17 && y >= 9 && y <= 18) && !(x >= 10 && x <= 15 && y >= 11 && y <= 16);
+    case 'x': return (cx == cy || cx == -cy || cx + 1 == cy || cx + 1 == -cy) && cx >= -5 && cx <= 4 && cy >= -5 && cy <= 5;
+    default: return false;
+    }
+}
 
 std::vector<uint8_t> encode(const Picture& p) {
     std::vector<uint8_t> rgba(static_cast<size_t>(p.width) * p.height * 4);
     for (size_t i = 0; i < rgba.size(); i += 4) {
-        rgba[i] = p.r;
-        rgba[i + 1] = p.g;
-        rgba[i + 2] = p.b;
+        const int x = static_cast<int>(i / 4 % static_cast<size_t>(p.width));
+        const int y = static_cast<int>(i / 4 / static_cast<size_t>(p.width));
+        const bool sign = signAt(p.sign, x, y);
+        rgba[i] = sign ? 255 : p.r;
+        rgba[i + 1] = sign ? 255 : p.g;
+        rgba[i + 2] = sign ? 255 : p.b;
         rgba[i + 3] = 255;
     }
     png_image image = {};

@@ -4,6 +4,7 @@
 
 #include "app/ui/skin_canvas.h"
 #include "app/ui/skin_image.h"
+#include "app/ui/skin_panel.h"
 #include "tests/app/ui/skin_fixture.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/temp_dir.h"
@@ -139,4 +140,35 @@ TEST(SkinCanvas, FramePiecesOverTheBackgroundColourTiledFromTheOrigin) {
     EXPECT_EQ(canvas.pixel(3, 0), 0xFFE2E2E2u);
     EXPECT_EQ(canvas.pixel(4, 1), 0xFF0000FFu);
     EXPECT_EQ(canvas.pixel(7, 0), 0xFF123456u);
+}
+
+TEST(SkinPanelBuffer, ZeroSizeGetsNoPictureAndStillHandlesInput) {
+    SkinTest::ProgramDir skins;
+    for (const auto& size : {std::pair<int, int>{0, 40}, std::pair<int, int>{40, 0}}) {
+        SkinPanel panel;
+        panel.setupSkin(size.first, size.second, skins.path());
+        EXPECT_TRUE(panel.backBuffer().empty());
+        panel.drawImageFile(SkinRect(0, 0, 10, 10), "./UI/panel.png", skins.path());
+        panel.mouseMove(5, 5);
+        panel.mouseDown(5, 5, 0);
+        panel.mouseUp(5, 5);
+        panel.keyDown(kKeyReturn);
+        EXPECT_TRUE(panel.surface().empty());
+    }
+}
+
+TEST(SkinPanelBuffer, PictureFilesDrawnBesideTheProgram) {
+    SkinTest::ProgramDir skins;
+    SkinPanel panel;
+    panel.setupSkin(40, 30, skins.path());
+    panel.drawImageFile(SkinRect(10, 10, 20, 20), "./UI/button.png", skins.path());
+    EXPECT_EQ(panel.surface().pixel(15, 15), SkinTest::kButtonColour);
+    EXPECT_EQ(panel.surface().pixel(25, 15), SkinTest::kPanelColour);
+    // Fitted: a 6 x 4 picture in a 30 x 30 square keeps its size, centred.
+    Skin::SkinCanvas canvas(30, 30, 0);
+    Skin::DrawImageFile(canvas, "./UI/button.png", SkinRect(0, 0, 30, 30));
+    EXPECT_EQ(canvas.pixel(12, 13), SkinTest::kButtonColour);
+    EXPECT_EQ(canvas.pixel(11, 13), 0u);
+    TestSupport::CaptureStdout quiet;
+    Skin::DrawImageFile(canvas, "./UI/none.png", SkinRect(0, 0, 30, 30));
 }

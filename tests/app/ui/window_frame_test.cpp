@@ -183,3 +183,19 @@ TEST_F(WindowFrameTest, SurfaceHasButtonsTitleAccountAndAHoleForTheView) {
     EXPECT_EQ(s.pixel(0, 300), 0xFF0000D5u);
     EXPECT_EQ(s.pixel(400, 504), 0xFF0000D9u);
 }
+
+TEST(WindowFrameResources, TheProgramCarriesTheNinePiecesAndTheCaptionButtons) {
+    Skin::setResourceLoader(nullptr);
+    for (int id : SkinWindowFrame::kPieceIds) EXPECT_TRUE(Skin::loadResourceImage(id).ok()) << id;
+    for (int id = 425; id <= 433; ++id) {
+        const Skin::SkinImage button = Skin::loadResourceImage(id);
+        EXPECT_EQ(button.width(), 26) << id;
+        EXPECT_EQ(button.height(), 32) << id;
+    }
+    EXPECT_FALSE(Skin::loadResourceImage(424).ok());
+    SkinWindowFrame frame(SkinWindowFrame::kGameWindow, FrameOps{});
+    frame.LoadFrameSkin();
+    frame.RebuildBackBuffer(800, 505);
+    EXPECT_EQ(frame.captionRect(), SkinRect(0, 0, 800, 28));
+    EXPECT_EQ(frame.captionButtons().strip(), SkinRect(722, 0, 800, 32));
+}
