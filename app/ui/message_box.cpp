@@ -4,6 +4,7 @@
 
 #include "app/ui/panel_layer.h"
 #include "engine/core/log.h"
+#include "platform/text/gbk_text.h"
 
 using Skin::SkinRect;
 
@@ -137,4 +138,11 @@ int ExMessageBox(const std::string& caption, const std::string& text) {
         box.OnInitDialog(area, programDir);
     });
     return g_exMessageBoxResult;
+}
+
+int ExMessageBox(const std::u16string& caption, const std::u16string& text) {
+    std::string gbkCaption, gbkText;
+    Platform::utf16ToGbk(caption, gbkCaption, Platform::Unmappable::kQuestionMark);
+    Platform::utf16ToGbk(text, gbkText, Platform::Unmappable::kQuestionMark);
+    return ExMessageBox(gbkCaption, gbkText);
 }

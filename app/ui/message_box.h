@@ -89,3 +89,6 @@ private:
 // shared result. Without a game view to show it in, or while the window
 // closes, it logs the text and returns at once.
 int ExMessageBox(const std::string& caption, const std::string& text);
+// The same for the program's UTF-16 texts (an empty caption is "提示");
+// characters GBK lacks show as "?".
+int ExMessageBox(const std::u16string& caption, const std::u16string& text);

@@ -5,6 +5,7 @@
 
 #include "app/ui/message_box.h"
 #include "tests/app/ui/skin_fixture.h"
+#include "tests/support/capture_stdout.h"
 
 using Skin::SkinRect;
 namespace R = MessageBoxRules;
@@ -139,4 +140,10 @@ TEST_F(MessageBoxDialogTest, EnterOkEscapeAndTheDragBand) {
     dragged.mouseDown(60, 80, 9000);
     dragged.mouseUp(60, 80);
     EXPECT_TRUE(dragged.ended());
+}
+
+TEST(ExMessageBoxWithoutWindow, ReturnsAtOnceWithOneLogLineInGbk) {
+    TestSupport::CaptureStdout out;
+    ExMessageBox(u"\u63d0\u793a", u"\u6e38\u620f\u9000\u51fa");
+    EXPECT_EQ(out.finish(), "ExMessageBox: \xCC\xE1\xCA\xBE: \xD3\xCE\xCF\xB7\xCD\xCB\xB3\xF6\n\n");
 }
