@@ -6,6 +6,7 @@
 #include "client/game/config_records.h"
 #include "client/game/goods_config_pool.h"
 #include "client/game/level_exp_pool.h"
+#include "client/game/personal_infor_pool.h"
 #include "client/game/pool_util.h"
 #include "client/game/scene_config_pool.h"
 #include "client/game/scene_status_pool.h"
@@ -87,6 +88,7 @@ CGameDataOcean::CGameDataOcean() {
     mGoodsConfig = CGoodsConfigPool::getInstance();
     mScripts = CGameScriptPool::getInstance();
     mSceneStatus = CSceneStatusPool::getInstance();
+    mPersonal = CPersonalInforPool::getInstance();
     mAnimals = CAnimalPool::getInstance();
     mBag = CBag::getInstance();
     mShop = CShop::getInstance();
@@ -103,6 +105,7 @@ CGameDataOcean::~CGameDataOcean() {
     destroy(mScripts);
     destroy(mSceneStatus);
     destroy(mAnimals);
+    destroy(mPersonal);
     destroy(mBag);
     destroy(mShop);
     destroy(mStoreHouse);
@@ -121,4 +124,9 @@ void CGameDataOcean::releaseData() {
         mSceneStatus->releaseOrnament();
     }
     if (mAnimals) mAnimals->release();
+    if (mPersonal) {
+        mPersonal->clearLogInfor();
+        mPersonal->clearNotice();
+        mPersonal->releaseMyPersonalInfor();
+    }
 }

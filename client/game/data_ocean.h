@@ -108,7 +108,8 @@ public:
     CStoreHouse* getStoreHouse() { return mStoreHouse; }
     StatuesPool* getStatuesPool() { return mStatues; }
 
-    // Releases the shown farm's pens, troughs, ornaments and animals.
+    // Releases the shown farm's pens, troughs, ornaments and animals, the
+    // logs and notices, and the player's own record.
     void releaseData();
 
     // Animal type to the number of its animals couching this frame.

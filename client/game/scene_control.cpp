@@ -3,6 +3,7 @@
 
 #include "client/game/config_file.h"
 #include "client/game/data_ocean.h"
+#include "client/game/personal_infor_pool.h"
 #include "client/game/scene_config_pool.h"
 #include "client/game/user_input.h"
 #include "engine/asset/md2_mesh.h"
@@ -43,6 +44,25 @@ void destroy(T*& object) {
 
 CFarmScriptInterface::CFarmScriptInterface(FarmEntityManagerPart* entityManager, NetOwnerPart* netOwner)
     : mEntityManager(entityManager), mNetOwner(netOwner) {}
+
+namespace {
+
+CPersonalInforPool* personalPool(FarmEntityManagerPart* entityManager) {
+    return entityManager->getGameDataOcean()->getPersonalInforPool();
+}
+
+}  // namespace
+
+bool CFarmScriptInterface::isMyFarmID(unsigned long long id) {
+    return id == personalPool(mEntityManager)->getMyPersonalInfor()->userID;
+}
+
+bool CFarmScriptInterface::isMyFarm() { return isMyFarmID(G_WinUserInput::getInstance()->mFarmerID); }
+
+PERSONALINFOR* CFarmScriptInterface::getPersonalInfor() {
+    CPersonalInforPool* pool = personalPool(mEntityManager);
+    return isMyFarm() ? pool->getMyPersonalInfor() : pool->getFriendPersonalInfor();
+}
 
 void SceneControl::setParts(const SceneParts& parts) { sParts = parts; }
 

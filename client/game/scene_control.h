@@ -26,6 +26,7 @@ class G_ScriptManager;
 
 class CFileDecode;
 class G_WinUserInput;
+struct PERSONALINFOR;
 
 class CFarmScriptInterface : public Korrin::G_ScriptInterface {
 public:
@@ -33,6 +34,11 @@ public:
 
     FarmEntityManagerPart* getDataOceanManager() { return mEntityManager; }
     NetOwnerPart* getGameToNetInter() { return mNetOwner; }
+    // The record of the farmer whose farm is shown: mine on my own farm,
+    // else the visited friend's.
+    PERSONALINFOR* getPersonalInfor();
+    bool isMyFarm();
+    bool isMyFarmID(unsigned long long id);
 
 private:
     FarmEntityManagerPart* mEntityManager;

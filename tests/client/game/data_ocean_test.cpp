@@ -6,6 +6,7 @@
 #include "client/game/game_records.h"
 #include "client/game/goods_config_pool.h"
 #include "client/game/level_exp_pool.h"
+#include "client/game/personal_infor_pool.h"
 #include "client/game/scene_config_pool.h"
 #include "client/game/scene_status_pool.h"
 #include "client/game/shop.h"
@@ -31,6 +32,7 @@ TEST(DataOceanTest, HoldsEachPoolSingleton) {
     EXPECT_EQ(ocean->getShop(), CShop::getInstance());
     EXPECT_EQ(ocean->getStoreHouse(), CStoreHouse::getInstance());
     EXPECT_EQ(ocean->getStatuesPool(), StatuesPool::getInstance());
+    EXPECT_EQ(ocean->getPersonalInforPool(), CPersonalInforPool::getInstance());
     EXPECT_EQ(ocean->getLevelExpPool(), LevelExpPool::getInstance());
     EXPECT_EQ(ocean->getTaskManager(), TaskManager::getInstance());
     EXPECT_EQ(ocean->getAddressBookManager(), AddressBookManager::getInstance());
@@ -57,7 +59,11 @@ TEST(DataOceanTest, ReleaseDataEmptiesTheShownFarm) {
     ocean->getSceneStatusPool()->putCrib(new CBaseCrib(1, 1, -1, 10, 0, 0, Korrin::Vector3f(),
                                                        Korrin::Quaternion()));
     ocean->getBags()->putBagInfor(new BAGINFOR());
+    ocean->getPersonalInforPool()->getMyPersonalInfor()->level = 12;
+    ocean->getPersonalInforPool()->putLogInfor(LOG_MSG());
     ocean->releaseData();
+    EXPECT_EQ(ocean->getPersonalInforPool()->getMyPersonalInfor()->level, -1);
+    EXPECT_TRUE(ocean->getPersonalInforPool()->getLogVec().empty());
     EXPECT_TRUE(ocean->getAnimalPool()->getAnimalMap().empty());
     EXPECT_EQ(ocean->getAnimalPool()->getLandInfoMap().size(), 1u);
     EXPECT_TRUE(ocean->getSceneStatusPool()->getCribMap().empty());

@@ -4,6 +4,7 @@
 #include "client/game/scene_control.h"
 
 #include "client/game/data_ocean.h"
+#include "client/game/personal_infor_pool.h"
 #include "client/game/scene_config_pool.h"
 #include "client/game/user_input.h"
 #include "engine/core/data_ocean.h"
@@ -188,6 +189,21 @@ TEST_F(SceneControlTest, ConstructionTakesItsPartsInOrder) {
     EXPECT_TRUE(control->mRegisterSearchPending);
     control->decodeScene();
     EXPECT_EQ(journal.back(), "decodeRun");
+}
+
+TEST_F(SceneControlTest, ShownFarmIsMineOnlyWhenItsOwnerIsMe) {
+    CPersonalInforPool* people = CGameDataOcean::getInstance()->getPersonalInforPool();
+    people->getMyPersonalInfor()->userID = 0xFFFFFFFF00000002ull;
+    CFarmScriptInterface* farm = control->getFarmInterface();
+    G_WinUserInput* input = G_WinUserInput::getInstance();
+    input->mFarmerID = 0xFFFFFFFF00000002ull;
+    EXPECT_TRUE(farm->isMyFarm());
+    EXPECT_EQ(farm->getPersonalInfor(), people->getMyPersonalInfor());
+    input->setFarmerID(2);  // the low word alone is another farmer
+    EXPECT_FALSE(farm->isMyFarm());
+    EXPECT_EQ(farm->getPersonalInfor(), people->getFriendPersonalInfor());
+    EXPECT_TRUE(farm->isMyFarmID(0xFFFFFFFF00000002ull));
+    delete input;
 }
 
 TEST_F(SceneControlTest, InitEngineConnectsTheInterfaceAndTheManagers) {
