@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <chrono>
 #include <thread>
 
 #include "platform/system/spawn.h"
@@ -60,7 +61,9 @@ RunResult runProgram(const std::vector<std::string>& argv, int waitMs) {
     if (path.empty()) return RunResult::NotFound;
     const pid_t pid = spawnProgram(path, std::vector<std::string>(argv.begin() + 1, argv.end()));
     if (pid <= 0) return RunResult::NotFound;
-    for (int waited = 0; waited < waitMs; waited += 5) {
+    // A real deadline: on a loaded machine each short sleep may last far longer.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    while (std::chrono::steady_clock::now() < deadline) {
         int status = 0;
         const pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid) {

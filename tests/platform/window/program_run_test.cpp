@@ -39,7 +39,7 @@ TEST(ProgramRun, StartedFailedNotFoundAndStillRunning) {
     };
     script("ok-prog", "exit 0");
     script("bad-prog", "exit 1");
-    script("slow-prog", "sleep 2");
+    script("slow-prog", "sleep 6");
     dir.write("plain-file", "not a program");
     const char* old = std::getenv("PATH");
     const std::string saved = old ? old : "";
@@ -54,6 +54,7 @@ TEST(ProgramRun, StartedFailedNotFoundAndStillRunning) {
     EXPECT_EQ(Platform::runProgram({}, 3000), RunResult::NotFound);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Platform::runProgram({"slow-prog"}, 200), RunResult::Started);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    // Returns at its wait, long before the program ends (with room for a loaded machine).
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
     setenv("PATH", saved.c_str(), 1);
 }
