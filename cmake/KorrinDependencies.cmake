@@ -11,6 +11,10 @@ target_include_directories(korrin_tinyxml SYSTEM INTERFACE ${TINYXML_INCLUDE_DIR
 # Debian's TinyXML is built with STL support; its headers must agree.
 target_compile_definitions(korrin_tinyxml INTERFACE TIXML_USE_STL)
 
+# Workbooks of the spreadsheet contacts importer: zip workbooks and BIFF ones.
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+pkg_check_modules(FREEXL REQUIRED IMPORTED_TARGET freexl)
+
 # The libraries call OpenGL but link no GL provider: the executable chooses one.
 # The program links the window-system GL (GLX); the tests link OSMesa, which
 # exports the same gl* entry points and draws into memory. Loading both into one

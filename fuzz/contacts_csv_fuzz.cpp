@@ -1,0 +1,16 @@
+// CSV contacts import over arbitrary bytes, alone and behind a good header.
+#include "fuzz/contacts_fuzz_file.h"
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    ContactsFuzz::quietLogs();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    ContactsFuzz::importBytes(3, ".csv", bytes);
+    ContactsFuzz::importBytes(3, ".csv", "a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,\r\n" + bytes);
+    return 0;
+}

@@ -1,0 +1,59 @@
+// tests/support/contacts_writers.h
+// Contacts files for the importer tests, fuzz corpora and benchmarks: CSV
+// lines, vCards, XML address-book exports in several encodings, ".xlsx"
+// workbooks (a zip of a few XML parts, written with libzip) and ".xls"
+// workbooks (BIFF8 records inside a compound file).
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace TestSupport {
+
+// Each field followed by a comma, so n fields give n commas (n fields).
+std::string csvLine(const std::vector<std::string>& fields);
+// A line of 18 fields that reads as one contact: field 0 the given name,
+// 1 the surname, 7 the phone, 16 the e-mail.
+std::string csvContactLine(const std::string& given, const std::string& surname, const std::string& phone,
+                           const std::string& email);
+// 18 header fields.
+std::string csvHeaderLine();
+
+// One vCard with FN, EMAIL and TEL lines ending in `lineEnd`; an empty value
+// leaves its line out.
+std::string vcard(const std::string& name, const std::string& email, const std::string& phone,
+                  const char* lineEnd = "\r\n");
+
+// The four tag names of the address-book export, in UTF-8.
+extern const char* const kXmlSurname;
+extern const char* const kXmlGivenName;
+extern const char* const kXmlEmail;
+extern const char* const kXmlMobile;
+
+enum class XmlEncoding { Utf8, Utf8Bom, Utf16Le, Utf16Be, Gb2312 };
+// A contact: child elements (tag, UTF-8 text) in order.
+using XmlContact = std::vector<std::pair<std::string, std::string>>;
+// An export: <?xml ...?> declaring the encoding, then <Contacts> holding one
+// <Contact> per entry, the whole document converted to `encoding`. No line
+// end after the root, so every shorter prefix is cut inside it.
+std::string contactsXml(const std::vector<XmlContact>& contacts, XmlEncoding encoding = XmlEncoding::Utf8);
+// Text in UTF-8 converted to GBK (tests compare records with it).
+std::string gbk(const std::string& utf8);
+
+// One cell of a workbook's first sheet.
+struct WorkbookCell {
+    std::string name;   // "B2"
+    std::string text;   // for a text cell (UTF-8)
+    double number = 0;  // for a number cell
+    bool isNumber = false;
+    bool inlineText = false;  // .xlsx: an inline string rather than shared
+};
+WorkbookCell textCell(const std::string& name, const std::string& text);
+WorkbookCell numberCell(const std::string& name, double number);
+// The bytes of an ".xlsx" workbook; empty when libzip fails.
+std::string xlsxWorkbook(const std::vector<WorkbookCell>& cells);
+// The bytes of an ".xls" workbook (one sheet, shared strings).
+std::string xlsWorkbook(const std::vector<WorkbookCell>& cells);
+
+}  // namespace TestSupport
