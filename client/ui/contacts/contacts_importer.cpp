@@ -47,6 +47,7 @@ CContactsImporter* CreateContactsImporter(CContactsImporter** slot, unsigned int
     case 2: importer = new (std::nothrow) CXMLContactsImporter(); break;
     case 3: importer = new (std::nothrow) CCSVContactsImporter(); break;
     case 4: importer = new (std::nothrow) CVCardContactsImporter(); break;
+    case 5: importer = new (std::nothrow) CDialbookContactsImporter(); break;
     default: Korrin::logPrint("CreateContactsImporter", "no importer for source %u", code); break;
     }
     *slot = importer;

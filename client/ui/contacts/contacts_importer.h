@@ -138,6 +138,49 @@ private:
     std::unique_ptr<MailContactsReader> mReader;
 };
 
+// Where the phone-backup service is and how it signs: settings kept out of
+// the repository, handed over by the program. Time-outs in milliseconds.
+struct DialbookService {
+    std::string host;      // "name" or "name:port", as a URL writes it
+    std::string keys[9];   // 32 upper-case hex digits each; index 0 is never used
+    int connectTimeoutMs = 3000;
+    int sendTimeoutMs = 5000;
+    // The whole reply must arrive within this, however it trickles in.
+    int receiveTimeoutMs = 5000;
+};
+
+// Replies are at most this long.
+constexpr std::size_t kMaxReplyBytes = 8u * 1024u * 1024u;
+
+// Source code 5: the address book backed up with the phone-backup service.
+// The settings and the account are process-wide: set by the program (at start
+// and at login, any thread), read by an import on the window thread.
+class CDialbookContactsImporter : public CContactsImporter {
+public:
+    // Signs a request with a key from 1 to 8, fetches the backup over HTTP
+    // (holding the caller at most the time-outs) and reads its items.
+    bool import() override;
+    // Appends a record for every `item` of the reply with a phone or e-mail.
+    bool ParseBackupReply(const std::string& body);
+
+    static void setService(const DialbookService& service);
+    static void clearService();
+    static void setAccount(const std::u16string& account);
+    // Tests fix the key index; by default it is random, 1 to 8.
+    static void setKeyIndexChooser(std::function<int()> chooser);
+};
+
+// 32 lower-case hex digits: MD5 of the account (GBK), the index digit and the
+// key of that index; empty without settings or for an index outside 1 to 8.
+std::string MakeBackupRequestSign(const std::u16string& account, int keyIndex);
+// HTTP/1.1 GET of "http://host[:port]/target" on its own connection, with the
+// service's time-outs; the body of a 200 reply of 1 byte to kMaxReplyBytes
+// announced by Content-Length. False (one log line) otherwise.
+bool HttpGetToBuffer(const std::string& url, std::string& body, const DialbookService& timeouts);
+// The status and Content-Length (plain decimal) of a reply head up to its
+// blank line; false when either is missing or malformed.
+bool parseHttpReplyHead(const std::string& head, int& status, std::size_t& contentLength);
+
 // Deletes the importer in *slot (if any), then makes the importer of `code`
 // (0 to 5) and stores it in the slot. Any other code leaves the slot null and
 // returns null.

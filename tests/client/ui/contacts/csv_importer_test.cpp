@@ -25,6 +25,7 @@ TEST(ContactsImporterFactory, MakesTheImporterOfEachCodeAndClearsTheSlotForOther
     EXPECT_NE(dynamic_cast<CXMLContactsImporter*>(CreateContactsImporter(&slot, 2)), nullptr);
     EXPECT_NE(dynamic_cast<CCSVContactsImporter*>(CreateContactsImporter(&slot, 3)), nullptr);
     EXPECT_NE(dynamic_cast<CVCardContactsImporter*>(CreateContactsImporter(&slot, 4)), nullptr);
+    EXPECT_NE(dynamic_cast<CDialbookContactsImporter*>(CreateContactsImporter(&slot, 5)), nullptr);
     EXPECT_EQ(slot->sourcePath, std::u16string());
     // The earlier importer is deleted (the sanitizer would see a leak).
     for (unsigned int code : {6u, static_cast<unsigned int>(-1)}) {
