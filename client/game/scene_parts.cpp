@@ -2,6 +2,7 @@
 #include "client/game/scene_parts.h"
 
 #include "client/game/data_ocean.h"
+#include "client/game/farm_scene_decoder.h"
 #include "engine/core/thread_synchronizer.h"
 
 StandInEntityManager::StandInEntityManager()
@@ -21,4 +22,8 @@ SceneParts SceneParts::standIns() {
 
 StandInEntityManager::~StandInEntityManager() {
     if (mOcean == CGameDataOcean::getInstance()) delete mOcean;
+}
+
+Korrin::G_ABaseSceneDecoder* StandInEntityManager::getSceneDecoder() {
+    return Korrin::CFarmSceneDecoder::getInstance();
 }

@@ -9,7 +9,8 @@
 //
 // Until a part's real class is installed with SceneControl::setParts, a
 // stand-in named StandIn... fills its place: it holds the engine lock and the
-// game data ocean where the real one would, and otherwise does nothing.
+// game data ocean where the real one would (the entity manager's stand-in
+// also hands out the real farm scene decoder), and otherwise does nothing.
 // Installed and used on the window thread only.
 #pragma once
 
@@ -94,7 +95,8 @@ public:
     ~StandInEntityManager() override;
     Korrin::G_ThreadSynchronizer* getLock() override { return mLock; }
     CGameDataOcean* getGameDataOcean() override { return mOcean; }
-    Korrin::G_ABaseSceneDecoder* getSceneDecoder() override { return nullptr; }
+    // The real farm scene decoder, made on the first call.
+    Korrin::G_ABaseSceneDecoder* getSceneDecoder() override;
 
 private:
     Korrin::G_ThreadSynchronizer* mLock;

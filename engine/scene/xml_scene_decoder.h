@@ -55,6 +55,10 @@ public:
     // every step logs "<scene> missing".
     void decodeRun() override;
 
+    // A collision object computed from a model, or null for a type that
+    // cannot be computed. Shared with the game's own scene decoder.
+    static G_ABaseCObj* decodeCobj(int32_t modelId, G_ABaseModel* model, int32_t type);
+
 protected:
     void decodeEntities(G_EntityPool* entities) override;
     void decodeModels(G_ModelPool* models, G_MeshPool* meshes, G_TexturePool* textures) override;
@@ -106,9 +110,6 @@ private:
     bool validateScriptMode1Children();
     bool validateScriptMode2();
 
-    // A collision object computed from a model, or null for a type that
-    // cannot be computed.
-    G_ABaseCObj* decodeCobj(int32_t modelId, G_ABaseModel* model, int32_t type);
     // Collision data given explicitly is not read yet: logs and builds nothing.
     void readCobj(int32_t modelId, TiXmlElement* colData, int32_t type);
 
