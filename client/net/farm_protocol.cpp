@@ -328,6 +328,84 @@ bool GFarmProtocol::matchFile(bool sync) {
     return true;
 }
 
+bool GFarmProtocol::getPetsInfo(uint64_t ownerId, bool sync) {
+    if (!admit(true, 1009, 0, kNoCounter)) return false;
+    GPetsInfoParam param;
+    fillKey(&param);
+    param.id = ownerId;
+    send(&param, false, sync);
+    return true;
+}
+
+bool GFarmProtocol::getMeadowConfig(uint64_t ownerId, bool sync) {
+    if (!admit(true, 1011, 0, kNoCounter)) return false;
+    GFarmConfigParam param;
+    fillKey(&param);
+    param.id = ownerId;
+    send(&param, false, sync);
+    return true;
+}
+
+bool GFarmProtocol::getBucketInfo(uint64_t ownerId, bool sync) {
+    if (!admit(true, 1013, 0, kNoCounter)) return false;
+    GFetchBucketInfoParam param;
+    fillKey(&param);
+    param.id = ownerId;
+    send(&param, false, sync);
+    return true;
+}
+
+bool GFarmProtocol::reapProduct(uint32_t productId, bool sync) {
+    if (!admit(true, 1012, 800, kNoCounter)) return false;
+    GReapProductParam param;
+    fillKey(&param);
+    param.value = productId;
+    send(&param, false, sync);
+    return true;
+}
+
+bool GFarmProtocol::getBalance(bool sync) {
+    if (!admit(true, 1018, 0, kNoCounter)) return false;
+    auto* param = new GGetBalanceParam;
+    fillKey(param);
+    send(param, true, sync);
+    return true;
+}
+
+bool GFarmProtocol::getStorageInfo(bool sync) {
+    if (!admit(true, 6001, 800, kNoCounter)) return false;
+    GFetchStorageInfoParam param;
+    fillKey(&param);
+    send(&param, false, sync);
+    return true;
+}
+
+bool GFarmProtocol::fetchProductDetails(uint32_t productType, bool sync) {
+    if (!admit(true, 6003, 0, kNoCounter)) return false;
+    auto* param = new GProductDetailsParam;
+    fillKey(param);
+    param->value = productType;
+    send(param, true, sync);
+    return true;
+}
+
+bool GFarmProtocol::checkAccount(bool sync) {
+    if (!admit(true, 7010, 0, kNoCounter)) return false;
+    GCheckAccountParam param;
+    fillKey(&param);
+    send(&param, false, sync);
+    return true;
+}
+
+bool GFarmProtocol::getAnimaltalk(int value, bool sync) {
+    if (!admit(true, 7017, 0, kNoCounter)) return false;
+    auto* param = new AnimalTalkParam;
+    fillKey(param);
+    param->value = static_cast<uint32_t>(value);
+    send(param, true, sync);
+    return true;
+}
+
 bool GFarmProtocol::findFriendsByKey(CMoreFriendsParam::GET_MORE_TYPE kind, const std::string& key) {
     if (!admit(true, 7004, 800, kFindByKeyCounter)) return false;
     auto* param = new CMoreFriendsParam;

@@ -67,6 +67,15 @@ public:
     bool getSomeOneKnowMe(uint32_t page, uint32_t pageSize, bool sync);
     bool getFriendsSortInfo(uint32_t first, uint32_t second, bool sync);
     bool matchFile(bool sync);
+    bool getPetsInfo(uint64_t ownerId, bool sync);
+    bool getMeadowConfig(uint64_t ownerId, bool sync);
+    bool getBucketInfo(uint64_t ownerId, bool sync);
+    bool reapProduct(uint32_t productId, bool sync);
+    bool getBalance(bool sync);
+    bool getStorageInfo(bool sync);
+    bool fetchProductDetails(uint32_t productType, bool sync);
+    bool checkAccount(bool sync);
+    bool getAnimaltalk(int value, bool sync);
     bool findFriendsByKey(CMoreFriendsParam::GET_MORE_TYPE kind, const std::string& key);
     bool getMorePotentialFriends(CMoreFriendsParam::GET_MORE_TYPE kind);
 

@@ -254,6 +254,27 @@ TEST_F(Protocol, RequestsArriveByteExactOnEitherRoad) {
     EXPECT_NE(received[0].connection, received[1].connection);
 }
 
+TEST_F(Protocol, FarmBuildersSendTheirCommandsWithTheKey) {
+    EXPECT_FALSE(protocol.getPetsInfo(1, true));  // no session yet
+    protocol.setUserInfo(1, kKey);
+    EXPECT_TRUE(protocol.getMeadowConfig(77, true));
+    EXPECT_TRUE(protocol.getPetsInfo(77, true));
+    EXPECT_TRUE(protocol.fetchProductDetails(51, true));
+    EXPECT_TRUE(protocol.getAnimaltalk(1, true));
+    EXPECT_TRUE(protocol.getBucketInfo(77, true));
+    EXPECT_TRUE(protocol.reapProduct(5, true));
+    EXPECT_FALSE(protocol.reapProduct(5, true));  // within 800 ms
+    EXPECT_TRUE(protocol.getBalance(true));
+    EXPECT_TRUE(protocol.getStorageInfo(true));
+    EXPECT_TRUE(protocol.checkAccount(true));
+    const auto received = server.received();
+    EXPECT_EQ(commandsOf(received), (std::vector<uint32_t>{1011, 1009, 6003, 7017, 1013, 1012, 1018, 6001, 7010}));
+    for (const auto& r : received) {
+        EXPECT_TRUE(r.signatureOk);
+        EXPECT_EQ(r.packet.substr(kRequestHeaderSize, 32), kKey) << r.command;
+    }
+}
+
 TEST(ProtocolHooks, CheckNetLogsAFailingHook) {
     GFarmProtocol protocol;
     protocol.CheckNet();  // no hook: nothing
