@@ -3,6 +3,8 @@
 // swapped, missing or mis-sized field shows.
 #include "client/net/request_params.h"
 #include "client/net/social_request_params.h"
+#include "client/net/contact_request_params.h"
+#include "client/ui/contacts/addr_book_entry.h"
 
 #include "client/game/md5.h"
 
@@ -505,4 +507,68 @@ TEST(RequestParams, RefusalsAllocateNothing) {
     none.ids = &empty;
     EXPECT_FALSE(none.serialise(&packet, &length));
     EXPECT_EQ(packet, nullptr);
+}
+
+
+namespace {
+
+ADDR_BOOK_ENTRY* contact(const std::string& name, const std::string& other, const std::string& email,
+                         const std::string& phone, bool invited = false) {
+    auto* entry = new ADDR_BOOK_ENTRY;
+    entry->name = name;
+    entry->otherKey = other;
+    entry->email = email;
+    entry->phone = phone;
+    entry->invited = invited;
+    return entry;
+}
+
+std::string bodyOf(IParam& param) {
+    unsigned char* packet = nullptr;
+    unsigned int length = 0;
+    if (!param.serialise(&packet, &length)) return "refused";
+    const std::string body(reinterpret_cast<char*>(packet) + 20, length - 20);
+    std::free(packet);
+    return body;
+}
+
+}  // namespace
+
+TEST(RequestParams, ContactRecordsCarryThePresentFieldsInUtf8) {
+    std::vector<std::unique_ptr<ADDR_BOOK_ENTRY>> owned;
+    owned.emplace_back(contact("n", "", "a@b", "123"));
+    owned.emplace_back(contact("only phone", "", "", "555"));
+    owned.emplace_back(contact("nothing", "", "", ""));
+    owned.emplace_back(contact("", "\xC4\xE3", "", ""));  // GBK for U+4F60
+    owned.emplace_back(contact("", std::string(300, 'x'), "", "9"));  // too long for a record field
+    CFriendImporting4PCParam param;
+    std::memcpy(param.sessionKey, kKey, 33);
+    for (auto& e : owned) param.entries.push_back(e.get());
+    EXPECT_EQ(bodyOf(param), K + be32(4) + "\x06" + be16(3) + "a@b" + be16(3) + "123" + "\x04" + be16(3) + "555" +
+                                 "\x01" + be16(3) + "\xE4\xBD\xA0" + "\x04" + be16(1) + "9");
+
+    CFriendImporting4PCParam empties;
+    std::memcpy(empties.sessionKey, kKey, 33);
+    empties.entries.push_back(owned[2].get());
+    EXPECT_EQ(bodyOf(empties), K + be32(0));
+    CFriendImporting4PCParam none;
+    EXPECT_EQ(bodyOf(none), "refused");
+}
+
+TEST(RequestParams, InvitationRecordsNameAndEmailOfUninvitedContacts) {
+    std::vector<std::unique_ptr<ADDR_BOOK_ENTRY>> owned;
+    owned.emplace_back(contact("", "", "x@y", ""));
+    owned.emplace_back(contact("\xC4\xE3", "", "z@w", ""));
+    owned.emplace_back(contact("done", "", "d@d", "", true));
+    owned.emplace_back(contact("no mail", "", "", "1"));
+    CEmailInvitationParam param;
+    std::memcpy(param.sessionKey, kKey, 33);
+    for (auto& e : owned) param.entries.push_back(e.get());
+    EXPECT_EQ(bodyOf(param), K + be32(2) + be16(2) + "hi" + be16(3) + "x@y" + be16(3) + "\xE4\xBD\xA0" + be16(3) + "z@w");
+
+    CEmailInvitationParam nobody;
+    nobody.entries = {owned[2].get(), owned[3].get()};
+    EXPECT_EQ(bodyOf(nobody), "refused");
+    CEmailInvitationParam none;
+    EXPECT_EQ(bodyOf(none), "refused");
 }
