@@ -12,14 +12,16 @@
 
 namespace Platform {
 
-// Blocks below this size (the largest the allocator accepts on 64-bit)
-// come from the heap, not from mmap, so freeing them does not unmap them.
-constexpr std::size_t kFrameMmapThreshold = 32u << 20;
-// The heap top is given back only when this much lies free above it.
-constexpr std::size_t kFrameTrimThreshold = 128u << 20;
+// Blocks below this size come from the heap, not from mmap, so freeing
+// them does not unmap them.
+constexpr std::size_t kFrameMmapThreshold = 16u << 20;
+// The heap top is given back only when this much lies free above it: more
+// than a frame's working memory, so it survives from frame to frame, and
+// little enough that the process's peak stays where it was.
+constexpr std::size_t kFrameTrimThreshold = 32u << 20;
 // Extra heap taken per growth step, so a growing frame does not call brk
 // for every block.
-constexpr std::size_t kFrameTopPad = 16u << 20;
+constexpr std::size_t kFrameTopPad = 1u << 20;
 
 // Sets the three allocator parameters above. False when the allocator
 // refused any of them (an allocator of its own, as under a sanitizer,

@@ -25,7 +25,7 @@ TEST(FrameMemory, LargeBlocksStayOnTheHeap) {
 #else
     ASSERT_TRUE(Platform::keepFrameMemoryMapped());
     ASSERT_TRUE(Platform::keepFrameMemoryMapped()) << "a second call sets the same values";
-    for (std::size_t size : {std::size_t{1} << 20, std::size_t{16} << 20}) {
+    for (std::size_t size : {std::size_t{1} << 20, std::size_t{8} << 20}) {
         const struct mallinfo2 before = mallinfo2();
         void* block = std::malloc(size);
         ASSERT_NE(block, nullptr);
