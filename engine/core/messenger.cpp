@@ -3,6 +3,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/wrong_id.h"
+#include "engine/entity/base_entity.h"
 #include "engine/physics/collision_manager.h"
 
 namespace Korrin {

@@ -13,7 +13,6 @@
 // under the engine lock.
 #pragma once
 
-#include "engine/entity/base_entity.h"
 #include "engine/math/matrix.h"
 #include "engine/math/vector.h"
 
@@ -24,6 +23,8 @@
 namespace Korrin {
 
 class G_ABaseCollisionReport;
+// Only pointed to: the scripts step fills the map, and its readers include the entity header.
+class G_BaseEntityTape;
 
 class G_Messenger {
 public:

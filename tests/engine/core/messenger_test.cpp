@@ -1,4 +1,6 @@
 #include "engine/core/messenger.h"
+
+#include "engine/entity/base_entity.h"
 #include "engine/core/wrong_id.h"
 #include "engine/physics/collision_manager.h"
 #include "tests/support/capture_stdout.h"

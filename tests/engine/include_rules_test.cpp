@@ -1,0 +1,111 @@
+#include "tests/engine/include_rules.h"
+
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
+}
+
+// A small tree: a file under `path` with `body`, beside a clean engine file.
+std::vector<std::string> violationsOf(const std::vector<std::pair<std::string, std::string>>& files) {
+    TestSupport::TempDir dir;
+    for (const auto& [path, body] : files) {
+        const std::filesystem::path full = std::filesystem::path(dir.path()) / path;
+        std::filesystem::create_directories(full.parent_path());
+        std::ofstream(full) << body;
+    }
+    return IncludeRules::findViolations(dir.path());
+}
+
+// System calls that landed in game and program code before this rule; each
+// is to move behind a platform/ function, and then leaves this list. Nothing
+// may be added to it.
+const std::vector<std::string> kWaitingToMove = {
+    "app/ui/check_log.cpp: <sys/syscall.h> (system header outside platform/)",
+    "app/ui/check_log.cpp: <unistd.h> (system header outside platform/)",
+    "client/game/game_file.cpp: <sys/stat.h> (system header outside platform/)",
+    "client/game/game_file.cpp: <unistd.h> (system header outside platform/)",
+};
+
+TEST(IncludeRulesTest, TheTreeKeepsItsLayers) {
+    std::vector<std::string> found = IncludeRules::findViolations(KORRIN_SOURCE_DIR);
+    found.erase(std::remove_if(found.begin(), found.end(),
+                               [](const std::string& v) {
+                                   return std::find(kWaitingToMove.begin(), kWaitingToMove.end(), v) !=
+                                          kWaitingToMove.end();
+                               }),
+                found.end());
+    EXPECT_TRUE(found.empty()) << joined(found);
+}
+
+TEST(IncludeRulesTest, EachForbiddenIncludeIsFoundAndAllowedOnesAreNot) {
+    struct Case {
+        const char* path;
+        const char* body;
+        const char* expected;  // empty: allowed
+    };
+    const Case cases[] = {
+        {"engine/core/a.cpp", "#include \"client/game/x.h\"\n",
+         "engine/core/a.cpp: \"client/game/x.h\" (engine includes the game or the program)"},
+        {"engine/asset/a.h", "  #  include \"app/frame.h\"\n",
+         "engine/asset/a.h: \"app/frame.h\" (engine includes the game or the program)"},
+        {"engine/gui/widget/a.cpp", "#include \"engine/render/camera.h\"\n",
+         "engine/gui/widget/a.cpp: \"engine/render/camera.h\" (widget toolkit includes the 3D side)"},
+        {"engine/gui/a.cpp", "#include \"engine/script/script.h\"\n",
+         "engine/gui/a.cpp: \"engine/script/script.h\" (widget toolkit includes the 3D side)"},
+        {"engine/scene/a.cpp", "#include <dlfcn.h>\n",
+         "engine/scene/a.cpp: <dlfcn.h> (system header outside platform/)"},
+        {"client/net/a.cpp", "#include <sys/socket.h>\n",
+         "client/net/a.cpp: <sys/socket.h> (system header outside platform/)"},
+        {"app/a.cpp", "#include <X11/Xlib.h>\n", "app/a.cpp: <X11/Xlib.h> (system header outside platform/)"},
+        {"client/ui/a.cpp", "#include \"app/main_window.h\"\n",
+         "client/ui/a.cpp: \"app/main_window.h\" (game includes the program)"},
+        // Allowed: system headers in platform/, GL in the engine, the toolkit on the core.
+        {"platform/net/a.cpp", "#include <sys/socket.h>\n#include <unistd.h>\n", ""},
+        {"platform/window/a.cpp", "#include <X11/Xlib.h>\n#include <GL/glx.h>\n", ""},
+        {"engine/gui/a.cpp", "#include <GL/gl.h>\n#include \"engine/core/log.h\"\n#include <vector>\n", ""},
+        {"engine/render/a.cpp", "#include \"engine/scene/scene_manager.h\"\n", ""},
+        {"client/game/a.cpp", "#include \"engine/core/pools.h\"\n", ""},
+        {"engine/core/a.cpp", "// #include \"client/x.h\" in a comment is no include\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::vector<std::string> found = violationsOf({{c.path, c.body}});
+        if (*c.expected)
+            EXPECT_EQ(found, std::vector<std::string>{c.expected});
+        else
+            EXPECT_TRUE(found.empty()) << joined(found);
+    }
+}
+
+TEST(IncludeRulesTest, AnInternalEngineHeaderIsNotReachableFromTheGameOrTheProgram) {
+    const std::pair<std::string, std::string> internal = {
+        "engine/scene/reading.h", "// Internal to the engine library.\n#pragma once\n"};
+    const std::pair<std::string, std::string> publicHeader = {
+        "engine/scene/decoder.h", "#pragma once\n#include \"engine/scene/reading.h\"\n"};
+    const std::pair<std::string, std::string> engineUser = {
+        "engine/scene/decoder.cpp", "#include \"engine/scene/reading.h\"\n"};
+
+    EXPECT_TRUE(violationsOf({internal, engineUser}).empty());
+    EXPECT_EQ(violationsOf({internal, {"client/game/a.cpp", "#include \"engine/scene/reading.h\"\n"}}),
+              std::vector<std::string>{"client/game/a.cpp: \"engine/scene/reading.h\" (internal engine header "
+                                       "reached from outside the engine)"});
+    // Through a public header that leaks it.
+    EXPECT_EQ(violationsOf({internal, publicHeader, {"app/a.cpp", "#include \"engine/scene/decoder.h\"\n"}}),
+              std::vector<std::string>{
+                  "app/a.cpp: \"engine/scene/reading.h\" (internal engine header reached from outside the engine)"});
+}
+
+}  // namespace
