@@ -24,6 +24,12 @@ using XmlScene::readFloat;
 using XmlScene::readInt;
 using XmlScene::readOrientation;
 using XmlScene::readVector;
+using XmlScene::hasPickFlags;
+using XmlScene::isPose;
+using XmlScene::PickFlags;
+using XmlScene::Pose;
+using XmlScene::readPickFlags;
+using XmlScene::readPose;
 
 namespace {
 
@@ -236,14 +242,14 @@ void G_StdSceneDecoder::putEntity(G_EntityPool* entities, G_ABaseEntity* entity,
 }
 
 bool G_StdSceneDecoder::validateFrameRenderEntity(uint32_t type) {
-    if (!hasAttributes(mConstructor, {"id", "modelId", "renderFlag", "animate", "movable",
-                                      "frustumId", "pickable", "pickableId", "renderPrio"}))
+    if (!hasAttributes(mConstructor, {"id", "modelId", "renderFlag", "animate", "renderPrio"}) ||
+        !hasPickFlags(mConstructor))
         return false;
     if ((type & kScriptBit) && !hasAttribute(mConstructor, "scriptId")) return false;
     if ((type & kPhysicsBit) &&
         !(hasAttributes(mConstructor, {"physicsFlag", "cobjId"}) && isVector(mCobjScaler)))
         return false;
-    return isVector(mPosition) && isOrientation(mDirection) && isVector(mScale) &&
+    return isPose(mPosition, mDirection, mScale) &&
            hasAttributes(mAnimate, {"startFrame", "endFrame", "framePerSec"});
 }
 
@@ -258,14 +264,9 @@ void G_StdSceneDecoder::decodeFrameRenderEntity(G_EntityPool* entities, uint32_t
     const int32_t id = readInt(mConstructor, "id", tag);
     const int32_t renderFlag = readInt(mConstructor, "renderFlag", tag);
     const bool animating = readBool(mConstructor, "animate");
-    const bool pickable = readBool(mConstructor, "pickable");
-    const int32_t pickableId = readInt(mConstructor, "pickableId", tag);
-    const bool movable = readBool(mConstructor, "movable");
-    const int32_t frustumId = readInt(mConstructor, "frustumId", tag);
+    const PickFlags p = readPickFlags(mConstructor, tag);
     const int32_t renderPrio = readInt(mConstructor, "renderPrio", tag);
-    const Vector3f position = readVector(mPosition, tag);
-    const Quaternion direction = readOrientation(mDirection, tag);
-    const Vector3f scale = readVector(mScale, tag);
+    const Pose pose = readPose(mPosition, mDirection, mScale, tag);
 
     const bool script = type & kScriptBit;
     const bool physics = type & kPhysicsBit;
@@ -279,25 +280,27 @@ void G_StdSceneDecoder::decodeFrameRenderEntity(G_EntityPool* entities, uint32_t
     if (physics && script) {
         auto* e = new (std::nothrow) G_FrameRenderPhyscsScriptEntity(
             modelId, renderFlag, animating, physicsFlag, cobjId, cobjScaler, scriptId, id,
-            position, direction, scale, pickable, pickableId, movable, frustumId, renderPrio);
+            pose.position, pose.direction, pose.scale, p.pickable, p.pickableId, p.movable,
+            p.frustumId, renderPrio);
         entity = e;
         render = e;
     } else if (physics) {
         auto* e = new (std::nothrow) G_FrameRenderPhysicsEntity(
-            modelId, renderFlag, animating, physicsFlag, cobjId, cobjScaler, id, position,
-            direction, scale, pickable, pickableId, movable, frustumId, renderPrio);
+            modelId, renderFlag, animating, physicsFlag, cobjId, cobjScaler, id, pose.position,
+            pose.direction, pose.scale, p.pickable, p.pickableId, p.movable, p.frustumId,
+            renderPrio);
         entity = e;
         render = e;
     } else if (script) {
         auto* e = new (std::nothrow) G_FrameRenderScriptEntity(
-            modelId, renderFlag, animating, scriptId, id, position, direction, scale, pickable,
-            pickableId, movable, frustumId, renderPrio);
+            modelId, renderFlag, animating, scriptId, id, pose.position, pose.direction, pose.scale,
+            p.pickable, p.pickableId, p.movable, p.frustumId, renderPrio);
         entity = e;
         render = e;
     } else {
-        auto* e = new (std::nothrow) G_FrameRenderEntity(modelId, renderFlag, animating, id,
-                                                         position, direction, scale, pickable,
-                                                         pickableId, movable, frustumId, renderPrio);
+        auto* e = new (std::nothrow) G_FrameRenderEntity(
+            modelId, renderFlag, animating, id, pose.position, pose.direction, pose.scale,
+            p.pickable, p.pickableId, p.movable, p.frustumId, renderPrio);
         entity = e;
         render = e;
     }
@@ -326,17 +329,18 @@ void G_StdSceneDecoder::decodeFrameRenderEntity(G_EntityPool* entities, uint32_t
 }
 
 bool G_StdSceneDecoder::validateLightAttributes() {
-    return hasAttributes(mConstructor, {"id", "lightId", "setLighting", "renderFlag", "pickable",
-                                        "pickableId", "movable", "frustumId", "attenuate"});
+    return hasAttributes(mConstructor,
+                         {"id", "lightId", "setLighting", "renderFlag", "attenuate"}) &&
+           hasPickFlags(mConstructor);
 }
 
 void G_StdSceneDecoder::decodeLightEntity(G_EntityPool* entities) {
-    const bool pointLight = isVector(mPosition) && isVector(mAmbient) && isVector(mDiffuse) &&
-                            isVector(mSpecular) &&
-                            hasAttributes(mAtten, {"attenuation", "linearAttenuation",
-                                                   "quadraticAttenuation"}) &&
-                            mEnlighten && validateLightAttributes();
-    const bool spotLight = pointLight && hasAttribute(mSpotLight, "cutOff") && isVector(mLightDirecton);
+    const bool pointLight =
+        isVector(mPosition) && isVector(mAmbient) && isVector(mDiffuse) && isVector(mSpecular) &&
+        hasAttributes(mAtten, {"attenuation", "linearAttenuation", "quadraticAttenuation"}) &&
+        mEnlighten && validateLightAttributes();
+    const bool spotLight =
+        pointLight && hasAttribute(mSpotLight, "cutOff") && isVector(mLightDirecton);
     if (!pointLight) {
         logPrint(kEntitiesTag, "G_LightEntity attribute validation failed");
         return;
@@ -346,10 +350,7 @@ void G_StdSceneDecoder::decodeLightEntity(G_EntityPool* entities) {
     const int32_t lightId = readInt(mConstructor, "lightId", tag);
     const bool setLighting = readBool(mConstructor, "setLighting");
     const int32_t renderFlag = readInt(mConstructor, "renderFlag", tag);
-    const bool pickable = readBool(mConstructor, "pickable");
-    const int32_t pickableId = readInt(mConstructor, "pickableId", tag);
-    const bool movable = readBool(mConstructor, "movable");
-    const int32_t frustumId = readInt(mConstructor, "frustumId", tag);
+    const PickFlags p = readPickFlags(mConstructor, tag);
     const bool attenuate = readBool(mConstructor, "attenuate");
     const Vector3f position = readVector(mPosition, tag);
     const Vector3f ambient = readVector(mAmbient, tag);
@@ -359,9 +360,9 @@ void G_StdSceneDecoder::decodeLightEntity(G_EntityPool* entities) {
     const float linear = readFloat(mAtten, "linearAttenuation", tag);
     const float quadratic = readFloat(mAtten, "quadraticAttenuation", tag);
 
-    G_LightEntity* light = new (std::nothrow) G_LightEntity(
-        id, lightId, setLighting, renderFlag, position, pickable, pickableId, movable, frustumId,
-        attenuate);
+    G_LightEntity* light =
+        new (std::nothrow) G_LightEntity(id, lightId, setLighting, renderFlag, position, p.pickable,
+                                         p.pickableId, p.movable, p.frustumId, attenuate);
     if (!light) {
         putEntity(entities, nullptr, nullptr);
         return;
@@ -386,12 +387,11 @@ void G_StdSceneDecoder::decodeLightEntity(G_EntityPool* entities) {
 }
 
 bool G_StdSceneDecoder::validatePhysicsEntity(bool withScript) {
-    if (!hasAttributes(mConstructor, {"id", "physicsFlag", "cobjId", "pickable", "pickableId",
-                                      "movable", "frustumId"}))
+    if (!hasAttributes(mConstructor, {"id", "physicsFlag", "cobjId"}) ||
+        !hasPickFlags(mConstructor))
         return false;
     if (withScript && !hasAttribute(mConstructor, "scriptId")) return false;
-    return isVector(mPosition) && isOrientation(mDirection) && isVector(mScale) &&
-           isVector(mCobjScaler);
+    return isPose(mPosition, mDirection, mScale) && isVector(mCobjScaler);
 }
 
 void G_StdSceneDecoder::decodePhysicsEntity(G_EntityPool* entities, bool withScript) {
@@ -404,25 +404,20 @@ void G_StdSceneDecoder::decodePhysicsEntity(G_EntityPool* entities, bool withScr
     const int32_t id = readInt(mConstructor, "id", tag);
     const int32_t physicsFlag = readInt(mConstructor, "physicsFlag", tag);
     const int32_t cobjId = readInt(mConstructor, "cobjId", tag);
-    const bool pickable = readBool(mConstructor, "pickable");
-    const int32_t pickableId = readInt(mConstructor, "pickableId", tag);
-    const bool movable = readBool(mConstructor, "movable");
-    const int32_t frustumId = readInt(mConstructor, "frustumId", tag);
-    const Vector3f position = readVector(mPosition, tag);
-    const Quaternion direction = readOrientation(mDirection, tag);
-    const Vector3f scale = readVector(mScale, tag);
+    const PickFlags p = readPickFlags(mConstructor, tag);
+    const Pose pose = readPose(mPosition, mDirection, mScale, tag);
     const Vector3f cobjScaler = readVector(mCobjScaler, tag);
 
     G_ABaseEntity* entity = nullptr;
     if (withScript) {
         const int32_t scriptId = readInt(mConstructor, "scriptId", tag);
-        entity = new (std::nothrow) G_PhyiscsScriptEntity(physicsFlag, cobjId, cobjScaler, scriptId,
-                                                          id, position, direction, scale, pickable,
-                                                          pickableId, movable, frustumId);
+        entity = new (std::nothrow) G_PhyiscsScriptEntity(
+            physicsFlag, cobjId, cobjScaler, scriptId, id, pose.position, pose.direction,
+            pose.scale, p.pickable, p.pickableId, p.movable, p.frustumId);
     } else {
-        entity = new (std::nothrow) G_PhysicsEntity(physicsFlag, cobjId, cobjScaler, id, position,
-                                                    direction, scale, pickable, pickableId,
-                                                    movable, frustumId);
+        entity = new (std::nothrow)
+            G_PhysicsEntity(physicsFlag, cobjId, cobjScaler, id, pose.position, pose.direction,
+                            pose.scale, p.pickable, p.pickableId, p.movable, p.frustumId);
     }
     putEntity(entities, entity, withScript ? "G_PhyiscsScriptEntity decode succeed"
                                            : "G_PhysicsEntity decode succeed");
@@ -469,17 +464,17 @@ void G_StdSceneDecoder::decodeCameraEntity(G_EntityPool* entities) {
     } else {
         camera = new (std::nothrow) G_CameraEntity(id, scriptId, cameraType, eye, lookAt, up);
     }
-    putEntity(entities, camera,
-              mode1 ? "G_CameraEntity mode 1 decode succeed" : "G_CameraEntity mode 2 decode succeed");
+    putEntity(
+        entities, camera,
+        mode1 ? "G_CameraEntity mode 1 decode succeed" : "G_CameraEntity mode 2 decode succeed");
 }
 
 bool G_StdSceneDecoder::validateScriptMode1() {
-    return hasAttributes(mConstructor,
-                         {"id", "scriptId", "pickable", "pickableId", "movable", "frustumId"});
+    return hasAttributes(mConstructor, {"id", "scriptId"}) && hasPickFlags(mConstructor);
 }
 
 bool G_StdSceneDecoder::validateScriptMode1Children() {
-    return isVector(mPosition) && isOrientation(mDirection) && isVector(mScale);
+    return isPose(mPosition, mDirection, mScale);
 }
 
 bool G_StdSceneDecoder::validateScriptMode2() {
@@ -495,16 +490,12 @@ void G_StdSceneDecoder::decodeScriptEntity(G_EntityPool* entities) {
         }
         const int32_t id = readInt(mConstructor, "id", tag);
         const int32_t scriptId = readInt(mConstructor, "scriptId", tag);
-        const bool pickable = readBool(mConstructor, "pickable");
-        const int32_t pickableId = readInt(mConstructor, "pickableId", tag);
-        const bool movable = readBool(mConstructor, "movable");
-        const int32_t frustumId = readInt(mConstructor, "frustumId", tag);
-        const Vector3f position = readVector(mPosition, tag);
-        const Quaternion direction = readOrientation(mDirection, tag);
-        const Vector3f scale = readVector(mScale, tag);
+        const PickFlags p = readPickFlags(mConstructor, tag);
+        const Pose pose = readPose(mPosition, mDirection, mScale, tag);
         putEntity(entities,
-                  new (std::nothrow) G_ScriptEntity(id, position, direction, scale, pickable,
-                                                    pickableId, movable, frustumId, scriptId),
+                  new (std::nothrow)
+                      G_ScriptEntity(id, pose.position, pose.direction, pose.scale, p.pickable,
+                                     p.pickableId, p.movable, p.frustumId, scriptId),
                   "G_ScriptEntity mode 1 decode succeed");
         return;
     }

@@ -85,5 +85,31 @@ Quaternion readOrientation(const TiXmlElement* element, const char* tag) {
     return Quaternion(w, x, y, z);
 }
 
+bool hasPickFlags(const TiXmlElement* constructor) {
+    return hasAttributes(constructor, {"pickable", "pickableId", "movable", "frustumId"});
+}
+
+PickFlags readPickFlags(const TiXmlElement* constructor, const char* tag) {
+    PickFlags flags;
+    flags.pickable = readBool(constructor, "pickable");
+    flags.pickableId = readInt(constructor, "pickableId", tag);
+    flags.movable = readBool(constructor, "movable");
+    flags.frustumId = readInt(constructor, "frustumId", tag);
+    return flags;
+}
+
+bool isPose(const TiXmlElement* position, const TiXmlElement* direction, const TiXmlElement* scale) {
+    return isVector(position) && isOrientation(direction) && isVector(scale);
+}
+
+Pose readPose(const TiXmlElement* position, const TiXmlElement* direction, const TiXmlElement* scale,
+              const char* tag) {
+    Pose pose;
+    pose.position = readVector(position, tag);
+    pose.direction = readOrientation(direction, tag);
+    pose.scale = readVector(scale, tag);
+    return pose;
+}
+
 }  // namespace XmlScene
 }  // namespace Korrin

@@ -38,5 +38,27 @@ bool isOrientation(const TiXmlElement* element);
 Vector3f readVector(const TiXmlElement* element, const char* tag);
 Quaternion readOrientation(const TiXmlElement* element, const char* tag);
 
+// How an entity takes part in picking, moving and culling: the constructor
+// attributes "pickable", "pickableId", "movable" and "frustumId".
+struct PickFlags {
+    bool pickable = false;
+    int32_t pickableId = 0;
+    bool movable = false;
+    int32_t frustumId = 0;
+};
+bool hasPickFlags(const TiXmlElement* constructor);
+// Read in that order, so their log lines come in that order.
+PickFlags readPickFlags(const TiXmlElement* constructor, const char* tag);
+
+// Where an entity stands: its "position", "direction" and "scale" elements.
+struct Pose {
+    Vector3f position;
+    Quaternion direction;
+    Vector3f scale;
+};
+bool isPose(const TiXmlElement* position, const TiXmlElement* direction, const TiXmlElement* scale);
+Pose readPose(const TiXmlElement* position, const TiXmlElement* direction, const TiXmlElement* scale,
+              const char* tag);
+
 }  // namespace XmlScene
 }  // namespace Korrin
