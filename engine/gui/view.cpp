@@ -119,20 +119,26 @@ void G_View::releaseTexture() {
 }
 
 void G_View::updateState(eEventType type) {
+    // A click gives back the state the press saved.
+    static const ClickRule kRestore = {[](eViewState saved, eViewState) { return saved; }, true};
+    stepState(type, kRestore);
+}
+
+void G_View::stepState(eEventType type, const ClickRule& rule) {
     const G_View* pressed = mEventManager ? mEventManager->getCurrentViewDown() : nullptr;
-    // A state saved before any hover is -1; it reads as normal.
-    const eViewState hoverSaved =
-        mHoverSavedState == -1 ? VIEW_STATE_NORMAL : static_cast<eViewState>(mHoverSavedState);
+    // A state saved before any hover is -1: it reads as normal.
+    const bool hoverSaved = mHoverSavedState != -1;
+    const eViewState savedAtHover = hoverSaved ? static_cast<eViewState>(mHoverSavedState) : VIEW_STATE_NORMAL;
     switch (type) {
         case EVENT_MOUSE_DOWN:
             mSavedState = mState;
             mState = VIEW_STATE_PRESSED;
             break;
         case EVENT_MOUSE_UP:
-            if (this != pressed) mState = hoverSaved;
+            if (this != pressed && (hoverSaved || rule.releaseWithoutHoverResets)) mState = savedAtHover;
             break;
         case EVENT_MOUSE_CLICKED:
-            mState = mSavedState;
+            mState = rule.afterClick(mSavedState, mState);
             break;
         case EVENT_MOUSE_ENTERED:
             if (this == pressed) {
@@ -143,11 +149,7 @@ void G_View::updateState(eEventType type) {
             }
             break;
         case EVENT_MOUSE_EXITED:
-            if (this == pressed) {
-                mState = VIEW_STATE_MOUSE_OVER;
-            } else {
-                mState = hoverSaved;
-            }
+            mState = this == pressed ? VIEW_STATE_MOUSE_OVER : savedAtHover;
             break;
         default:
             break;

@@ -141,6 +141,18 @@ public:
     int getHoverSavedState() const { return mHoverSavedState; }
 
 protected:
+    // What a widget's press/hover/click step does differently from another's.
+    struct ClickRule {
+        // The state a click leaves, from the state saved at the press and the current one.
+        eViewState (*afterClick)(eViewState savedAtPress, eViewState current);
+        // A release away from the pressed view goes back to the state saved at
+        // hover; with none saved, true falls back to normal, false keeps the state.
+        bool releaseWithoutHoverResets;
+    };
+    // The one press/hover/click step over input; updateState runs it with the
+    // widget's own click rule, then shows the new state's texture.
+    void stepState(eEventType type, const ClickRule& rule);
+
     int getParentWidth() const;
     int getParentHeight() const;
     static void setEventManager(G_EventManager* manager) { mEventManager = manager; }

@@ -104,40 +104,15 @@ void G_Button::updateTextureState() {
 G_Toggle::G_Toggle() { mType = CONTROL_TOGGLE; }
 
 void G_Toggle::updateState(eEventType type) {
-    const G_View* pressed = mEventManager ? mEventManager->getCurrentViewDown() : nullptr;
-    switch (type) {
-        case EVENT_MOUSE_DOWN:
-            mSavedState = mState;
-            mState = VIEW_STATE_PRESSED;
-            break;
-        case EVENT_MOUSE_UP:
-            if (this != pressed && mHoverSavedState != -1) mState = static_cast<eViewState>(mHoverSavedState);
-            break;
-        case EVENT_MOUSE_CLICKED:
-            if (mSavedState == VIEW_STATE_PRESSED)
-                mState = VIEW_STATE_NORMAL;
-            else if (mSavedState == VIEW_STATE_NORMAL)
-                mState = VIEW_STATE_PRESSED;
-            break;
-        case EVENT_MOUSE_ENTERED:
-            if (this == pressed) {
-                mState = VIEW_STATE_PRESSED;
-            } else {
-                mHoverSavedState = mState;
-                mState = VIEW_STATE_MOUSE_OVER;
-            }
-            break;
-        case EVENT_MOUSE_EXITED:
-            if (this == pressed)
-                mState = VIEW_STATE_MOUSE_OVER;
-            else
-                // Never entered: a state saved before any hover reads as normal.
-                mState = mHoverSavedState == -1 ? VIEW_STATE_NORMAL : static_cast<eViewState>(mHoverSavedState);
-            break;
-        default:
-            break;
-    }
-    updateTextureState();
+    // A click flips between pressed and normal; a release elsewhere never
+    // drops a toggle that was not hovered back to normal.
+    static const ClickRule kFlip = {[](eViewState saved, eViewState current) {
+                                        if (saved == VIEW_STATE_PRESSED) return VIEW_STATE_NORMAL;
+                                        if (saved == VIEW_STATE_NORMAL) return VIEW_STATE_PRESSED;
+                                        return current;
+                                    },
+                                    false};
+    stepState(type, kFlip);
 }
 
 G_EditText::G_EditText() {
