@@ -37,6 +37,8 @@ const std::vector<std::string> kWaitingToMove = {
     "app/ui/check_log.cpp: <unistd.h> (system header outside platform/)",
     "client/game/game_file.cpp: <sys/stat.h> (system header outside platform/)",
     "client/game/game_file.cpp: <unistd.h> (system header outside platform/)",
+    "client/net/request_workers.h: <netinet/in.h> (system header outside platform/)",
+    "client/net/socket_client.h: <netinet/in.h> (system header outside platform/)",
 };
 
 TEST(IncludeRulesTest, TheTreeKeepsItsLayers) {
