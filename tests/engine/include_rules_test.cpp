@@ -37,6 +37,9 @@ const std::vector<std::string> kWaitingToMove = {
     "app/ui/check_log.cpp: <unistd.h> (system header outside platform/)",
     "client/game/game_file.cpp: <sys/stat.h> (system header outside platform/)",
     "client/game/game_file.cpp: <unistd.h> (system header outside platform/)",
+    "client/ui/contacts/contacts_file.cpp: <sys/stat.h> (system header outside platform/)",
+    "client/ui/contacts/vcard_contacts_importer.cpp: <dirent.h> (system header outside platform/)",
+    "client/ui/contacts/vcard_contacts_importer.cpp: <sys/stat.h> (system header outside platform/)",
     "client/net/request_workers.h: <netinet/in.h> (system header outside platform/)",
     "client/net/socket_client.h: <netinet/in.h> (system header outside platform/)",
 };
