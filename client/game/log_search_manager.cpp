@@ -148,7 +148,9 @@ bool LogSearchManager::decode(const uint8_t* data, std::size_t size) {
     for (const LAST_READ_TIME& record : lastRead) {
         if (mLastRead.count(record.friendID) == 0) mLastRead[record.friendID] = new LAST_READ_TIME(record);
     }
-    for (const NOTICE& notice : notices) mPool->putNotice(notice);
+    if (mPool) {
+        for (const NOTICE& notice : notices) mPool->putNotice(notice);
+    }
     for (const SEE_HELP_INFO& record : seeHelp) mSeeHelp.emplace(record.helpID, record);
     return true;
 }
@@ -166,7 +168,8 @@ char* LogSearchManager::makeNoticeOffset(int& length, std::vector<NOTICE_OFFSET>
         return offset;
     };
     std::size_t taken = 0;
-    for (const NOTICE& notice : mPool->getNoticeVec()) {
+    static const std::vector<NOTICE> kNone;
+    for (const NOTICE& notice : mPool ? mPool->getNoticeVec() : kNone) {
         if (taken++ == kMaxNotices) break;
         NOTICE_OFFSET record;
         record.id = notice.id;

@@ -85,8 +85,8 @@ CPersonalInforPool::~CPersonalInforPool() {
     releaseMyHarvestInfor();
     mInvites.clear();
     clearLeaveMsg();
-    for (FRIEND_IMPORTING_RSP_INFO* info : mImportResults) delete info;
-    mImportResults.clear();
+    releaseAddrBookEntries();
+    releaseFriendImportingRspInfos();
     if (sInstance == this) sInstance = nullptr;
 }
 
