@@ -1,7 +1,4 @@
-// The program's start-up grows here; until the game window exists it says what it is.
-#include "engine/core/log.h"
+// The program's entry: one instance per user, the game window, its loop.
+#include "app/program_main.h"
 
-int main() {
-    Korrin::logPrint("ZorvoZavorAvezov", "farm game client: engine and game libraries loaded; the game window is not built yet");
-    return 0;
-}
+int main(int argc, char** argv) { return ZorvoProgramMain(argc, argv); }

@@ -46,7 +46,11 @@ bool InstanceLock::acquire(const std::string& path) {
     return true;
 }
 
-std::string sharedWordName() { return "/MyFileMappingObject." + std::to_string(getuid()); }
+std::string sharedWordName() {
+    const char* given = std::getenv(kSharedWordEnv);
+    if (given && given[0] == '/' && std::strchr(given + 1, '/') == nullptr) return given;
+    return "/MyFileMappingObject." + std::to_string(getuid());
+}
 
 SharedWord::~SharedWord() {
     if (mWord) munmap(mWord, kSize);

@@ -33,7 +33,8 @@ private:
 };
 
 // "/MyFileMappingObject.<uid>": the shared word's name; programs the client
-// starts find it in their environment under kSharedWordEnv.
+// starts find it in their environment under kSharedWordEnv, and a name set
+// there ("/" and no other slash) is the one used.
 std::string sharedWordName();
 constexpr const char* kSharedWordEnv = "ZORVO_SHARED_WORD";
 

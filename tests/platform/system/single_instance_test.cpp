@@ -70,7 +70,20 @@ TEST(SharedWord, TheFirstInstanceWritesWhatASecondReads) {
     ASSERT_TRUE(third.open(name, true));
     EXPECT_EQ(third.read(), 0x2a00007u);
     shm_unlink(name.c_str());
-    EXPECT_EQ(Platform::sharedWordName(), "/MyFileMappingObject." + std::to_string(getuid()));
+}
+
+TEST(SharedWord, NameComesFromTheEnvironmentWhenItIsOne) {
+    const std::string standard = "/MyFileMappingObject." + std::to_string(getuid());
+    const struct {
+        const char* env;
+        std::string name;
+    } cases[] = {{nullptr, standard}, {"/ZorvoTestWord", "/ZorvoTestWord"}, {"relative", standard},
+                 {"/a/b", standard}, {"", standard}};
+    for (const auto& c : cases) {
+        if (c.env) setenv(Platform::kSharedWordEnv, c.env, 1); else unsetenv(Platform::kSharedWordEnv);
+        EXPECT_EQ(Platform::sharedWordName(), c.name) << (c.env ? c.env : "(unset)");
+    }
+    unsetenv(Platform::kSharedWordEnv);
 }
 
 }  // namespace

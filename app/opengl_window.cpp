@@ -1,0 +1,227 @@
+#include "app/opengl_window.h"
+
+#include <GL/gl.h>
+
+#include "app/program_utils.h"
+#include "app/ui/message_box.h"
+#include "app/ui/window_chrome.h"
+#include "app/view_input.h"
+#include "engine/core/data_ocean.h"
+#include "engine/core/log.h"
+#include "engine/core/user_input.h"
+#include "engine/gui/event_manager.h"
+#include "engine/gui/font/image_font.h"
+#include "platform/system/single_instance.h"
+#include "platform/system/spawn.h"
+#include "platform/text/gbk_text.h"
+#include "platform/window/clock.h"
+
+namespace {
+
+constexpr const char* kTag = "COpenGLWindow";
+constexpr int kTickMs = 10;
+// "Zorvo牧场" in GBK.
+constexpr const char* kTitleGbk = "Zorvo\xc4\xc1\xb3\xa1";
+constexpr const char* kTitleUtf8 = "Zorvo\xe7\x89\xa7\xe5\x9c\xba";
+
+std::string toGbk(const std::u16string& text) {
+    std::string gbk;
+    Platform::utf16ToGbk(text, gbk, Platform::Unmappable::kQuestionMark);
+    return gbk;
+}
+
+// The caption's title needs a font before the game registers its own.
+void registerCaptionFont() {
+    if (Korrin::G_ImageFont::getChineseFontWidth(12, 1) != 0) return;
+    Korrin::G_ImageFont::addAsciiLib("./fonts/ASCII_08_16_12_Common.fon", 8, 16, 12, 1);
+    Korrin::G_ImageFont::addChineseLib("./fonts/zh_CN_16_16_12_Common.fon", 16, 16, 12, 1);
+}
+
+}  // namespace
+
+COpenGLWindow::COpenGLWindow() : mDriver(*this) {}
+
+COpenGLWindow::~COpenGLWindow() { shutDown(); }
+
+void COpenGLWindow::InitGameData() {
+    // The farm core, its configuration, texts and tables come with the farm
+    // core's start-up; until it is wired the window owns a plain input.
+    mInput = new Korrin::G_BaseUserInput();
+}
+
+bool COpenGLWindow::CreateAndShow(const std::string& displayName, Platform::SharedWord* sharedWord) {
+    InitGameData();
+    mUpdater = std::make_unique<StandInUpdateScreen>();
+
+    Platform::WindowOptions options;
+    options.displayName = displayName;
+    options.title = kTitleUtf8;
+    if (!mWindow.open(options)) return false;
+
+    registerCaptionFont();
+    mChrome = std::make_unique<WindowChrome>(mWindow);
+    mChrome->setTitle(kTitleGbk);
+    mChrome->open([this] { return pump(); }, Platform::programDirectory());
+
+    if (sharedWord) sharedWord->write(static_cast<uint32_t>(mWindow.nativeWindow()));
+    layoutView(mWindow.width(), mWindow.height());
+    mWindow.show();
+    mNextTick = Platform::monotonicMs();
+    return true;
+}
+
+void COpenGLWindow::RunModalLoop() {
+    while (pump()) {
+    }
+    shutDown();
+}
+
+bool COpenGLWindow::pump() {
+    if (mClosing || !mWindow.isOpen()) return false;
+    const uint64_t now = Platform::monotonicMs();
+    mWindow.waitForEvents(mNextTick > now ? static_cast<int>(mNextTick - now) : 0);
+    std::vector<Platform::WindowEvent> events;
+    mWindow.pollEvents(events);
+    for (const Platform::WindowEvent& e : events) {
+        handleEvent(e);
+        if (mClosing) return false;
+    }
+    const uint64_t tick = Platform::monotonicMs();
+    if (tick >= mNextTick) {
+        mNextTick = tick + kTickMs;
+        if (mChrome) mChrome->frame(static_cast<int64_t>(tick));
+        mDriver.GameFrame();
+    }
+    return !mClosing;
+}
+
+void COpenGLWindow::handleEvent(const Platform::WindowEvent& e) {
+    using Platform::WindowEventType;
+    if (e.type == WindowEventType::CloseRequest) {
+        Korrin::logPrint(kTag, "closing");
+        mClosing = true;
+        // Boxes and panels waiting anywhere return now.
+        if (mChrome) mChrome->close();
+        return;
+    }
+    const int64_t now = static_cast<int64_t>(Platform::monotonicMs());
+    const bool taken = mChrome && mChrome->handle(e, now);
+    if (e.type == WindowEventType::CaptionPress && e.button == 1 && mChrome &&
+        mChrome->windowFrame().titleRect().contains(e.x, e.y)) {
+        titlePressed();
+    }
+    if (taken) return;
+    if (e.type == WindowEventType::Resize) {
+        layoutView(e.width, e.height);
+        return;
+    }
+    if (mInput) routeViewInput(e, mViewport.height, *mInput, *Korrin::G_EventManager::getInstance());
+}
+
+void COpenGLWindow::layoutView(int windowWidth, int windowHeight) {
+    mViewport = SetupViewport(windowWidth, windowHeight - Platform::kCaptionBandHeight, mInput);
+}
+
+// While not logged in a press on the title gets the player back to the login.
+void COpenGLWindow::titlePressed() {
+    if (mLoggedIn) return;
+    if (mDriver.state() == Updating) {
+        showMessageBox(u"请先选择更新程序", u"提示");
+        return;
+    }
+    startLoginThread();
+}
+
+uint64_t COpenGLWindow::nowMs() { return Platform::monotonicMs(); }
+
+void COpenGLWindow::sleepMs(int ms) { Platform::sleepMs(ms); }
+
+void COpenGLWindow::swapBuffers() {
+    if (!mWindow.isOpen()) return;
+    if (mDriver.state() != InGame) {
+        // Nothing else draws the view before the game does.
+        glViewport(0, 0, mViewport.width, mViewport.height);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    const uint64_t now = Platform::monotonicMs();
+    const double elapsed = mLastChromeFrame ? static_cast<double>(now - mLastChromeFrame) : 0.0;
+    mLastChromeFrame = now;
+    if (mChrome) mChrome->draw(elapsed);
+    mWindow.swap();
+}
+
+void COpenGLWindow::postClose() { mWindow.requestClose(); }
+
+int COpenGLWindow::renderUpdateUI(double dt) { return mUpdater ? mUpdater->renderUpdateUI(dt) : 1; }
+
+std::vector<RestartRecord> COpenGLWindow::restartList() {
+    return mUpdater ? mUpdater->restartList() : std::vector<RestartRecord>();
+}
+
+void COpenGLWindow::deleteUpdater() { mUpdater.reset(); }
+
+void COpenGLWindow::releaseEngineData() { Korrin::G_DataOcean::getInstance()->release(); }
+
+void COpenGLWindow::startLoginThread() { startLoginThreadStandIn(); }
+
+void COpenGLWindow::enterGame() { reportNotBuilt("entering the game", 0); }
+
+int COpenGLWindow::gameRun(double) { return 0; }
+
+void COpenGLWindow::resetRequestWord() {}
+
+void COpenGLWindow::showMessageBox(const std::u16string& text, const std::u16string& caption) {
+    ExMessageBox(toGbk(caption), toGbk(text));
+}
+
+bool COpenGLWindow::startUpdater(const std::string& argument) {
+    const pid_t pid = Platform::spawnProgram(UpdaterPath(), {argument},
+                                             {std::string(Platform::kSharedWordEnv) + "=" + Platform::sharedWordName()});
+    return pid > 0;
+}
+
+void COpenGLWindow::writeSettingNumber(const char* name, uint32_t value) {
+    RecordingSettingsKey::instance().setNumber(name, value);
+}
+
+void COpenGLWindow::startWorker(void (*body)(int), int argument) { mWorkers.emplace_back(body, argument); }
+
+void COpenGLWindow::startGameDialogThread(int code) {
+    startWorker([](int c) { reportNotBuilt("game dialog", c); }, code);
+}
+
+void COpenGLWindow::startNumberEntryThread(int limit) {
+    startWorker([](int l) { reportNotBuilt("number entry", l); }, limit);
+}
+
+void COpenGLWindow::startPayPasswordThread() {
+    startWorker([](int) { reportNotBuilt("pay password", 8); }, 0);
+}
+
+void COpenGLWindow::runFriendSearch() { reportNotBuilt("friend search", FindFriend); }
+
+void COpenGLWindow::chooseContactsFile() { reportNotBuilt("contacts chooser", ImportContacts); }
+
+bool COpenGLWindow::contactsChooserRunning() { return false; }
+
+void COpenGLWindow::importContactsFile() {}
+
+void COpenGLWindow::shutDown() {
+    if (mShutDown) return;
+    mShutDown = true;
+    mClosing = true;
+    if (mChrome) mChrome->close();
+    // No dialog thread outlives what it uses.
+    for (std::thread& worker : mWorkers) {
+        if (worker.joinable()) worker.join();
+    }
+    mWorkers.clear();
+    Korrin::logPrint(kTag, "dialog threads joined");
+    mChrome.reset();
+    mUpdater.reset();
+    mWindow.close();
+    delete mInput;
+    mInput = nullptr;
+    Korrin::logPrint(kTag, "farm core deleted");
+}

@@ -1,0 +1,100 @@
+// app/opengl_window.h
+// COpenGLWindow: the program's one game window. Created at start-up, it
+// brings up the farm core and the update screen, opens the X11 window with
+// its GL context below the skinned caption band, lays the view out on every
+// resize, hands view input to the engine, and runs its loop: input as it
+// comes and one frame (FrameDriver::GameFrame) on every 10 ms tick, also
+// inside the modal loops of its boxes. It is the frame driver's host.
+// Shut-down, in order: the panels stop (boxes return), dialog threads are
+// joined, the GL context and the window go, then the farm core is deleted.
+// Window thread only, except requestClose().
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/frame_driver.h"
+#include "app/stand_ins.h"
+#include "app/viewport.h"
+#include "platform/window/game_window.h"
+
+class WindowChrome;
+
+namespace Korrin {
+class G_BaseUserInput;
+}
+namespace Platform {
+class SharedWord;
+}
+
+class COpenGLWindow : public FrameHost {
+public:
+    COpenGLWindow();
+    ~COpenGLWindow() override;
+    COpenGLWindow(const COpenGLWindow&) = delete;
+    COpenGLWindow& operator=(const COpenGLWindow&) = delete;
+
+    // Game data, update screen, then the window with its context; the window
+    // id goes into `sharedWord` (when given) and the window is shown. False
+    // (one log line) when there is no display, visual or context.
+    bool CreateAndShow(const std::string& displayName, Platform::SharedWord* sharedWord);
+    // Runs until the window closes.
+    void RunModalLoop();
+    // One turn of the loop: waits for input or the next tick, handles the
+    // input, runs the frame when due. False once the window is closing.
+    bool pump();
+    // Any thread: the window closes at the next turn of its loop.
+    void requestClose() { mWindow.requestClose(); }
+
+    FrameDriver& driver() { return mDriver; }
+    int state() const { return mDriver.state(); }
+    void setState(int state) { mDriver.setState(state); }
+
+    // FrameHost
+    uint64_t nowMs() override;
+    void sleepMs(int ms) override;
+    void swapBuffers() override;
+    void postClose() override;
+    int renderUpdateUI(double dt) override;
+    std::vector<RestartRecord> restartList() override;
+    void deleteUpdater() override;
+    void releaseEngineData() override;
+    void startLoginThread() override;
+    void enterGame() override;
+    int gameRun(double dt) override;
+    void resetRequestWord() override;
+    void showMessageBox(const std::u16string& text, const std::u16string& caption) override;
+    bool startUpdater(const std::string& argument) override;
+    void writeSettingNumber(const char* name, uint32_t value) override;
+    void startGameDialogThread(int code) override;
+    void startNumberEntryThread(int limit) override;
+    void startPayPasswordThread() override;
+    void runFriendSearch() override;
+    void chooseContactsFile() override;
+    bool contactsChooserRunning() override;
+    void importContactsFile() override;
+
+private:
+    void InitGameData();
+    void handleEvent(const Platform::WindowEvent& event);
+    void layoutView(int windowWidth, int windowHeight);
+    void titlePressed();
+    void startWorker(void (*body)(int), int argument);
+    void shutDown();
+
+    Platform::GameWindow mWindow;
+    std::unique_ptr<WindowChrome> mChrome;
+    FrameDriver mDriver;
+    std::unique_ptr<UpdateScreen> mUpdater;
+    Korrin::G_BaseUserInput* mInput = nullptr;
+    ViewportSize mViewport;
+    std::vector<std::thread> mWorkers;
+    uint64_t mNextTick = 0;
+    uint64_t mLastChromeFrame = 0;
+    bool mClosing = false;
+    bool mLoggedIn = false;
+    bool mShutDown = false;
+};

@@ -1,0 +1,45 @@
+// tests/support/child_process.h
+// Runs a program under test as a child process: its arguments, extra
+// environment, working folder, and its standard output and error captured to
+// a file the test reads. The child is killed and reaped if the test does not
+// wait for it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace TestSupport {
+
+class ChildProcess {
+public:
+    // `extraEnv` entries "NAME=value" replace variables of the same name.
+    ChildProcess(const std::string& program, const std::vector<std::string>& args,
+                 const std::vector<std::string>& extraEnv, const std::string& outputFile,
+                 const std::string& workingDir = "");
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool started() const { return m_pid > 0; }
+    // The exit code once the child ended within timeoutMs; -1 on time-out
+    // (the child keeps running), 128 + signal when a signal ended it.
+    int wait(int timeoutMs);
+    bool running();
+    // Everything the child wrote so far.
+    std::string output() const;
+
+private:
+    pid_t m_pid = -1;
+    int m_status = -1;
+    bool m_done = false;
+    std::string m_outputFile;
+};
+
+// ASAN_OPTIONS for a sanitized program that loads the window system's GL: the driver is unloaded before the leak
+// check, so its allocations cannot be told apart; leaks are left to the
+// in-process tests, every other report still fails.
+std::string windowProgramAsanOptions();
+
+}  // namespace TestSupport
