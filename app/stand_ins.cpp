@@ -7,7 +7,7 @@ int StandInUpdateScreen::renderUpdateUI(double) {
     return 1;
 }
 
-void startLoginThreadStandIn() {}
+void startLoginThreadStandIn() { Korrin::logPrint("LoginThread", "stand-in: no login is run"); }
 
 RecordingSettingsKey& RecordingSettingsKey::instance() {
     static RecordingSettingsKey key;

@@ -2,8 +2,8 @@
 // Stand-ins for collaborators of the game window that later work replaces,
 // each named for what it stands in for:
 //   StandInUpdateScreen  the update screen: answers 1 (play) on its first frame;
-//   startLoginThreadStandIn  the login thread: does nothing, so the window
-//                        stays in LoggingIn;
+//   startLoginThreadStandIn  the login thread: logs that it ran no login, so
+//                        the window stays in LoggingIn;
 //   RecordingSettingsKey the program's settings key: records its writes (and
 //                        logs each) instead of storing them.
 // The dialogs the request codes open (feedback, nickname, leave message,

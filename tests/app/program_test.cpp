@@ -43,7 +43,9 @@ protected:
         const unsigned long window = mClient->findWindow(kClass, 20000);
         EXPECT_NE(window, 0u) << program.output();
         EXPECT_TRUE(XClient::waitFor([&] { return mClient->isViewable(window); }, 10000));
-        EXPECT_TRUE(XClient::waitFor([&] { return program.output().find("UI is requesting layout") != std::string::npos; }, 10000));
+        // Past the update screen (run or skipped): the login has been started.
+        EXPECT_TRUE(XClient::waitFor([&] { return program.output().find("LoginThread: stand-in") != std::string::npos; }, 20000))
+            << program.output();
         return window;
     }
 

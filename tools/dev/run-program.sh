@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Builds the program (optimised, no sanitizers) and runs it from its own folder.
+# Builds the program (optimised, no sanitizers) with the demo tools, and runs
+# the demo: demo data, the development server on 127.0.0.1, the program.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 bash tools/dev/setup-debian.sh
 
 build=${KORRIN_BUILD:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORRIN_TESTS=OFF -DKORRIN_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target ZorvoZavorAvezov
-cd "$build/app"
-exec ./ZorvoZavorAvezov "$@"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORRIN_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target ZorvoZavorAvezov ZorvoRanchUpdate zorvo_demo_data zorvo_dev_server
+exec bash tools/dev/run-demo.sh "$build" "$@"

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Runs the demo from a build folder: makes the demo data beside the program
+# when it is absent, starts the development server on 127.0.0.1 with a free
+# port (config.ini points the client at it), runs the program from its folder
+# with a settings store of its own, and stops the server when the program ends.
+# Usage: run-demo.sh <build folder> [program arguments...]
+set -euo pipefail
+build=$(cd "$1" && pwd)
+shift
+app="$build/app"
+
+server_log="$build/demo-server.log"
+"$build/tools/dev_server/zorvo_dev_server" > "$server_log" 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
+
+port=""
+for _ in $(seq 1 500); do
+  port=$(sed -n 's/^port \([0-9][0-9]*\)$/\1/p' "$server_log" | head -n 1)
+  [ -n "$port" ] && break
+  kill -0 "$server" 2>/dev/null || { cat "$server_log" >&2; echo "development server did not start" >&2; exit 1; }
+  sleep 0.02
+done
+[ -n "$port" ] || { echo "development server gave no port" >&2; exit 1; }
+
+if [ -f "$app/fonts/zh_CN_16_16_12_Common.fon" ]; then
+  "$build/tools/demo_data/zorvo_demo_data" "$app" 127.0.0.1 "$port" --config-only
+else
+  "$build/tools/demo_data/zorvo_demo_data" "$app" 127.0.0.1 "$port"
+fi
+
+export XDG_CONFIG_HOME="$build/demo-store"
+mkdir -p "$XDG_CONFIG_HOME"
+status=0
+(cd "$app" && ./ZorvoZavorAvezov "$@") || status=$?
+exit "$status"
