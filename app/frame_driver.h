@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+// GameRunCode, the request word the farm frame returns (0: no request).
+#include "client/game/user_input.h"
+
 // The window's states.
 enum GameWindowState {
     Updating = 0,
@@ -22,20 +25,6 @@ enum GameWindowState {
     LoggingIn = 2,
     LoggedIn = 3,
     SkipUpdate = 4,
-};
-
-// The request word the farm frame returns; 0 is no request.
-enum GameRunCode {
-    QuitGame = -1,
-    Relogin = -2,
-    OpenFeedback = 4,
-    OpenNickname = 5,
-    OpenLeaveMessage = 6,
-    OpenPayPassword = 8,
-    EnterNumber = 15,
-    EnterLargeNumber = 16,
-    FindFriend = 17,
-    ImportContacts = 18,
 };
 
 // One program file waiting to be replaced after the update screen: the paths

@@ -6,6 +6,12 @@
 #include "app/ui/message_box.h"
 #include "app/ui/window_chrome.h"
 #include "app/view_input.h"
+#include "client/game/data_ocean.h"
+#include "client/game/level_exp_pool.h"
+#include "client/game/scene_control.h"
+#include "client/game/statues_pool.h"
+#include "client/game/ui_texts.h"
+#include "client/game/user_input.h"
 #include "engine/core/data_ocean.h"
 #include "engine/core/log.h"
 #include "engine/core/user_input.h"
@@ -44,9 +50,14 @@ COpenGLWindow::COpenGLWindow() : mDriver(*this) {}
 COpenGLWindow::~COpenGLWindow() { shutDown(); }
 
 void COpenGLWindow::InitGameData() {
-    // The farm core, its configuration, texts and tables come with the farm
-    // core's start-up; until it is wired the window owns a plain input.
-    mInput = new Korrin::G_BaseUserInput();
+    mInput = G_WinUserInput::getInstance();
+    Korrin::G_DataOcean::getInstance();
+    CGameDataOcean* game = CGameDataOcean::getInstance();
+    game->getStatuesPool()->readStatueFile();
+    // Each reader reports its own failures; the window goes on without them.
+    SceneControl::getInstance()->decodeConfigFile(".\\config.ini");
+    CIniDecode::getInstance()->ReadIniFile(".\\language\\zh_CN");
+    game->getLevelExpPool()->readFile(".\\LevelExp.ini");
 }
 
 bool COpenGLWindow::CreateAndShow(const std::string& displayName, Platform::SharedWord* sharedWord) {
@@ -58,6 +69,7 @@ bool COpenGLWindow::CreateAndShow(const std::string& displayName, Platform::Shar
     options.title = kTitleUtf8;
     if (!mWindow.open(options)) return false;
 
+    SceneControl::getInstance()->initGLEnvir();
     registerCaptionFont();
     mChrome = std::make_unique<WindowChrome>(mWindow);
     mChrome->setTitle(kTitleGbk);
@@ -167,9 +179,9 @@ void COpenGLWindow::startLoginThread() { startLoginThreadStandIn(); }
 
 void COpenGLWindow::enterGame() { reportNotBuilt("entering the game", 0); }
 
-int COpenGLWindow::gameRun(double) { return 0; }
+int COpenGLWindow::gameRun(double dt) { return SceneControl::getInstance()->gameRun(dt); }
 
-void COpenGLWindow::resetRequestWord() {}
+void COpenGLWindow::resetRequestWord() { G_WinUserInput::getInstance()->mGameRunCode = GameRunNone; }
 
 void COpenGLWindow::showMessageBox(const std::u16string& text, const std::u16string& caption) {
     ExMessageBox(toGbk(caption), toGbk(text));
@@ -221,7 +233,11 @@ void COpenGLWindow::shutDown() {
     mChrome.reset();
     mUpdater.reset();
     mWindow.close();
-    delete mInput;
+    // The farm core goes after the GL context; it deletes the farm input only
+    // once entering the game has handed it over.
+    delete SceneControl::getInstance();
+    if (!mInputHandedOver) delete mInput;
     mInput = nullptr;
+    delete CIniDecode::getInstance();
     Korrin::logPrint(kTag, "farm core deleted");
 }

@@ -97,4 +97,7 @@ private:
     bool mClosing = false;
     bool mLoggedIn = false;
     bool mShutDown = false;
+    // Entering the game hands the farm input to the farm core, which then
+    // deletes it.
+    bool mInputHandedOver = false;
 };

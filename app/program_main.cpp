@@ -7,8 +7,6 @@
 #include <string>
 
 #include "app/opengl_window.h"
-#include "app/program_utils.h"
-#include "app/ui/skin_image.h"
 #include "engine/core/log.h"
 #include "platform/memory.h"
 #include "platform/system/single_instance.h"
@@ -19,21 +17,6 @@ namespace {
 
 constexpr const char* kTag = "ZorvoZavorAvezov";
 constexpr const char* kInstanceName = "ZeRezo";
-
-Skin::SkinImage loadBuiltInPicture(int resourceId) {
-    RgbaImage image;
-    Skin::SkinImage skin;
-    if (!LoadPngResource(resourceId, image)) return skin;
-    // The skin takes rows bottom first, as the engine's decoders give them.
-    std::vector<unsigned char> flipped(image.pixels.size());
-    const std::size_t row = static_cast<std::size_t>(image.width) * 4;
-    for (int y = 0; y < image.height; ++y) {
-        std::memcpy(&flipped[static_cast<std::size_t>(image.height - 1 - y) * row],
-                    &image.pixels[static_cast<std::size_t>(y) * row], row);
-    }
-    skin.assignDecoded(flipped.data(), image.width, image.height, 4);
-    return skin;
-}
 
 }  // namespace
 
@@ -52,7 +35,6 @@ int ZorvoProgramMain(int argc, char** argv) {
     const std::string dir = Platform::programDirectory();
     if (chdir(dir.c_str()) != 0) Korrin::logPrint(kTag, "cannot work from %s", dir.c_str());
     Platform::keepFrameMemoryMapped();
-    Skin::setResourceLoader(loadBuiltInPicture);
 
     const bool skipUpdate = argc >= 2 && std::strcmp(argv[1], "-NOUPDATE") == 0;
 
