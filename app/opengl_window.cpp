@@ -19,7 +19,6 @@
 #include "engine/gui/font/image_font.h"
 #include "platform/system/single_instance.h"
 #include "platform/system/spawn.h"
-#include "platform/text/gbk_text.h"
 #include "platform/window/clock.h"
 
 namespace {
@@ -29,12 +28,6 @@ constexpr int kTickMs = 10;
 // "Zorvo牧场" in GBK.
 constexpr const char* kTitleGbk = "Zorvo\xc4\xc1\xb3\xa1";
 constexpr const char* kTitleUtf8 = "Zorvo\xe7\x89\xa7\xe5\x9c\xba";
-
-std::string toGbk(const std::u16string& text) {
-    std::string gbk;
-    Platform::utf16ToGbk(text, gbk, Platform::Unmappable::kQuestionMark);
-    return gbk;
-}
 
 // The caption's title needs a font before the game registers its own.
 void registerCaptionFont() {
@@ -184,7 +177,7 @@ int COpenGLWindow::gameRun(double dt) { return SceneControl::getInstance()->game
 void COpenGLWindow::resetRequestWord() { G_WinUserInput::getInstance()->mGameRunCode = GameRunNone; }
 
 void COpenGLWindow::showMessageBox(const std::u16string& text, const std::u16string& caption) {
-    ExMessageBox(toGbk(caption), toGbk(text));
+    ExMessageBox(caption, text);
 }
 
 bool COpenGLWindow::startUpdater(const std::string& argument) {
