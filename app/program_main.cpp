@@ -1,7 +1,5 @@
 #include "app/program_main.h"
 
-#include <unistd.h>
-
 #include <cstring>
 #include <memory>
 #include <string>
@@ -33,7 +31,7 @@ int ZorvoProgramMain(int argc, char** argv) {
 
     // Relative data paths are relative to the program's folder.
     const std::string dir = Platform::programDirectory();
-    if (chdir(dir.c_str()) != 0) Korrin::logPrint(kTag, "cannot work from %s", dir.c_str());
+    if (!Platform::setWorkingDirectory(dir)) Korrin::logPrint(kTag, "cannot work from %s", dir.c_str());
     Platform::keepFrameMemoryMapped();
 
     const bool skipUpdate = argc >= 2 && std::strcmp(argv[1], "-NOUPDATE") == 0;

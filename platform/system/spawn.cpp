@@ -20,6 +20,10 @@ std::string programDirectory() {
     return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
 }
 
+bool setWorkingDirectory(const std::string& dir) {
+    return chdir(dir.c_str()) == 0;
+}
+
 pid_t spawnProgram(const std::string& path, const std::vector<std::string>& args,
                    const std::vector<std::string>& extraEnv) {
     std::vector<std::string> argStore;

@@ -15,6 +15,10 @@ namespace Platform {
 // /proc/self/exe; "./" when it cannot be read.
 std::string programDirectory();
 
+// Makes `dir` the working directory, so relative resource paths resolve
+// beside the program; false when it cannot.
+bool setWorkingDirectory(const std::string& dir);
+
 // Starts `path` with `args` (not counting argv[0], which is the path) and the
 // client's environment plus `extraEnv` ("NAME=value" entries, which replace
 // variables of the same name). The child's pid, or -1 with a log line.
