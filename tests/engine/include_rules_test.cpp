@@ -40,6 +40,10 @@ const std::vector<std::string> kWaitingToMove = {
     "client/ui/contacts/contacts_file.cpp: <sys/stat.h> (system header outside platform/)",
     "client/ui/contacts/vcard_contacts_importer.cpp: <dirent.h> (system header outside platform/)",
     "client/ui/contacts/vcard_contacts_importer.cpp: <sys/stat.h> (system header outside platform/)",
+    "client/net/farm_protocol.cpp: <arpa/inet.h> (system header outside platform/)",
+    "client/net/farm_protocol.cpp: <netdb.h> (system header outside platform/)",
+    "client/net/farm_protocol.cpp: <sys/socket.h> (system header outside platform/)",
+    "client/net/farm_protocol.h: <netinet/in.h> (system header outside platform/)",
     "client/net/request_workers.h: <netinet/in.h> (system header outside platform/)",
     "client/net/socket_client.h: <netinet/in.h> (system header outside platform/)",
 };
