@@ -23,11 +23,15 @@ pkg_check_modules(FREEXL REQUIRED IMPORTED_TARGET freexl)
 pkg_check_modules(OSMESA REQUIRED IMPORTED_TARGET osmesa)
 add_library(korrin_gl_offscreen INTERFACE)
 target_link_libraries(korrin_gl_offscreen INTERFACE PkgConfig::OSMESA)
+# The executable's own objects may call no gl* at all (the libraries do):
+# a linker that drops unreferenced libraries by default must keep the provider.
+target_link_options(korrin_gl_offscreen INTERFACE "LINKER:--no-as-needed")
 
 find_package(OpenGL REQUIRED COMPONENTS OpenGL GLX)
 find_package(X11 REQUIRED)
 add_library(korrin_gl_window INTERFACE)
 target_link_libraries(korrin_gl_window INTERFACE OpenGL::OpenGL OpenGL::GLX X11::X11)
+target_link_options(korrin_gl_window INTERFACE "LINKER:--no-as-needed")
 
 add_library(korrin_gl_headers INTERFACE)
 target_include_directories(korrin_gl_headers SYSTEM INTERFACE ${OPENGL_INCLUDE_DIR})
