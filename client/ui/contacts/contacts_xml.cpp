@@ -138,9 +138,48 @@ bool decode(const char* tag, const std::string& bytes, std::string& utf8) {
     return false;
 }
 
+// The XML parser trusts a lead byte's length and can step past the end of
+// the text on a malformed sequence; every byte that does not start a whole,
+// well-formed UTF-8 character becomes "?" first, as unconvertible text does.
+static std::string wellFormedUtf8(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char c = p[i];
+        std::size_t len = 0;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (c < 0x80) len = 1;
+        else if (c >= 0xC2 && c <= 0xDF) len = 2;
+        else if (c == 0xE0) len = 3, lo = 0xA0;
+        else if (c >= 0xE1 && c <= 0xEC) len = 3;
+        else if (c == 0xED) len = 3, hi = 0x9F;
+        else if (c >= 0xEE && c <= 0xEF) len = 3;
+        else if (c == 0xF0) len = 4, lo = 0x90;
+        else if (c >= 0xF1 && c <= 0xF3) len = 4;
+        else if (c == 0xF4) len = 4, hi = 0x8F;
+        bool ok = len > 0 && i + len <= n;
+        for (std::size_t k = 1; ok && k < len; ++k) {
+            const unsigned char b = p[i + k];
+            ok = k == 1 ? (b >= lo && b <= hi) : (b >= 0x80 && b <= 0xBF);
+        }
+        if (ok) {
+            out.append(text, i, len);
+            i += len;
+        } else {
+            out.push_back('?');
+            ++i;
+        }
+    }
+    return out;
+}
+
 bool parse(const char* tag, const std::string& bytes, TiXmlDocument& document) {
     std::string text;
     if (!decode(tag, bytes, text)) return false;
+    text = wellFormedUtf8(text);
     if (std::memchr(text.data(), '\0', text.size())) {
         Korrin::logPrint(tag, "document holds a NUL character");
         return false;
