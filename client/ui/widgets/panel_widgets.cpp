@@ -1,0 +1,52 @@
+#include "client/ui/widgets/panel_widgets.h"
+
+#include <utility>
+
+#include "engine/asset/asset.h"
+#include "engine/gui/gui_manager.h"
+
+namespace Korrin {
+
+const char* const kUIPackPath = "./resource/TUIRes.vxt";
+
+namespace {
+
+constexpr int kBoldStyle = 4;
+
+}  // namespace
+
+G_JButton::G_JButton() = default;
+
+G_JButton::G_JButton(std::string text) {
+    G_GUIManager* gui = G_GUIManager::getInstance();
+    G_ABaseTexture* normal = gui->registerTexture(kUIPackPath, "button.png", kTextureTypePng, true, 0);
+    G_ABaseTexture* pressed = gui->registerTexture(kUIPackPath, "button_down.png", kTextureTypePng, true, 0);
+    setTexture(normal);
+    setTexMouseDown(pressed);
+    setTextColor(Rgb(80, 40, 29));
+    setText(std::move(text));
+    setFontStyle(kBoldStyle);
+}
+
+G_JButton::~G_JButton() = default;
+
+G_JRelativeLayoutParams::G_JRelativeLayoutParams(int width, int height, int x, int y, int, int)
+    : G_RelativeLayoutParams(width, height, x, y) {}
+
+G_JRelativeLayoutParams::~G_JRelativeLayoutParams() = default;
+
+}  // namespace Korrin
+
+G_ButtonEx::G_ButtonEx() = default;
+
+G_ButtonEx::~G_ButtonEx() { childViews.clear(); }
+
+void G_ButtonEx::draw(double elapsed) {
+    G_TextView::draw(elapsed);
+    for (Korrin::G_View* view : childViews) view->draw(elapsed);
+}
+
+void G_ButtonEx::addChildView(Korrin::G_View* view) {
+    view->setClickable(false);
+    childViews.push_back(view);
+}

@@ -1,0 +1,60 @@
+// client/ui/widgets/panel_widgets.h
+// The three small widget classes every in-game panel is built from:
+// G_JButton, the standard text button (its two pictures, caption colour and
+// bold style fixed by the class); G_ButtonEx, a button that draws a list of
+// carried views over its own face; G_JRelativeLayoutParams, relative-layout
+// parameters built from six ints that lay out exactly like
+// G_RelativeLayoutParams from the first four.
+// Ownership follows the view tree: a group deletes these views and a view
+// its parameters. A G_ButtonEx never owns the views it carries, and a
+// G_JButton leaves its two textures registered when it dies.
+// Window thread only, under the engine lock (like the whole toolkit).
+#pragma once
+
+#include <list>
+#include <string>
+
+#include "engine/gui/layout_params.h"
+#include "engine/gui/widget/button.h"
+
+namespace Korrin {
+
+// The interface pack every panel picture comes from.
+extern const char* const kUIPackPath;
+
+class G_JButton : public G_Button {
+public:
+    G_JButton();
+    // Registers "button.png" and "button_down.png" of the interface pack,
+    // deferred (decoded at the first draw), each button its own two objects.
+    explicit G_JButton(std::string text);
+    ~G_JButton() override;
+};
+
+class G_JRelativeLayoutParams : public G_RelativeLayoutParams {
+public:
+    // The fifth and sixth values are accepted and not kept.
+    G_JRelativeLayoutParams(int width, int height, int x, int y, int unused1 = 0, int unused2 = 0);
+    ~G_JRelativeLayoutParams() override;
+};
+
+}  // namespace Korrin
+
+class G_ButtonEx : public Korrin::G_Button {
+public:
+    G_ButtonEx();
+    // Forgets the carried views; it never deletes them.
+    ~G_ButtonEx() override;
+
+    // The button's face and text, then every carried view in the order added
+    // (each by its own visibility, even while the button itself is hidden).
+    void draw(double elapsed) override;
+
+    // Makes the view not clickable (so clicks over it reach the button) and
+    // carries it; the caller places it in a group and lays it out.
+    void addChildView(Korrin::G_View* view);
+    const std::list<Korrin::G_View*>& getChildViews() const { return childViews; }
+
+private:
+    std::list<Korrin::G_View*> childViews;
+};

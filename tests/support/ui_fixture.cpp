@@ -1,0 +1,140 @@
+#include "tests/support/ui_fixture.h"
+
+#include <GL/gl.h>
+
+#include "client/game/data_ocean.h"
+#include "client/game/scene_control.h"
+#include "client/game/scene_parts.h"
+#include "client/game/user_input.h"
+#include "engine/asset/asset.h"
+#include "engine/core/data_ocean.h"
+#include "engine/core/thread_synchronizer.h"
+#include "engine/gui/event_manager.h"
+#include "engine/gui/gui_entity_pool.h"
+#include "engine/gui/gui_manager.h"
+#include "engine/gui/view_group.h"
+#include "engine/gui/widget/button.h"
+#include "engine/gui/widget/toast.h"
+#include "tests/support/capture_stdout.h"
+#include "tests/support/temp_dir.h"
+
+namespace TestSupport {
+
+namespace {
+
+TempDir* sResources = nullptr;
+
+void collectTextures(Korrin::G_View* v, std::vector<Korrin::G_ABaseTexture*>& out) {
+    if (v->getTexture()) out.push_back(v->getTexture());
+    if (auto* b = dynamic_cast<Korrin::G_Button*>(v)) {
+        if (b->getTexMouseDown()) out.push_back(b->getTexMouseDown());
+        if (b->getTexMouseMove()) out.push_back(b->getTexMouseMove());
+    }
+    if (auto* blink = dynamic_cast<Korrin::G_BlinkView*>(v)) {
+        for (int i = 0; i < blink->getPictureCount(); ++i) out.push_back(blink->getPicture(i));
+    }
+    if (auto* group = dynamic_cast<Korrin::G_ViewGroup*>(v)) {
+        for (Korrin::G_View* child : group->getInsertionOrder()) collectTextures(child, out);
+    }
+}
+
+}  // namespace
+
+void UiFixture::SetUpTestSuite() {
+    if (sResources) return;
+    sResources = new TempDir();
+    ASSERT_TRUE(writeUiResources(sResources->path()));
+}
+
+void UiFixture::TearDownTestSuite() {
+    delete sResources;
+    sResources = nullptr;
+}
+
+void UiFixture::SetUp() {
+    ASSERT_NE(sResources, nullptr);
+    mDir = std::make_unique<ScopedWorkingDir>(sResources->path());
+    ASSERT_TRUE(mDir->entered());
+    if (mWithGL) {
+        gl = std::make_unique<OffscreenGL>(kScreenW, kScreenH);
+        ASSERT_TRUE(gl->ok());
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    {
+        CaptureStdout quiet;
+        root = Korrin::G_DataOcean::getInstance()->getGUIEntityPool()->getViewRoot();
+        events = Korrin::G_EventManager::getInstance();
+        gui = Korrin::G_GUIManager::getInstance();
+        registerUiFonts();
+    }
+    input = G_WinUserInput::getInstance();
+    mEntityManager = new StandInEntityManager();
+    mNetOwner = new StandInNetOwner();
+    farm = new CFarmScriptInterface(mEntityManager, mNetOwner);
+    farm->setUserInput(input);
+    layout();
+}
+
+void UiFixture::TearDown() {
+    delete farm;
+    delete mNetOwner;
+    delete mEntityManager;  // with the game data ocean it made
+    delete input;
+    {
+        CaptureStdout quiet;
+        delete Korrin::G_GUIManager::existingInstance();  // also releases the font libraries
+        delete events;
+        delete Korrin::G_DataOcean::getInstance();  // with every pool, so the next test starts afresh
+    }
+    farm = nullptr;
+    input = nullptr;
+    gui = nullptr;
+    events = nullptr;
+    root = nullptr;
+    gl.reset();
+    mDir.reset();
+}
+
+void UiFixture::layout() {
+    CaptureStdout quiet;
+    gui->requestLayout(kScreenW, kScreenH);
+}
+
+void UiFixture::frame(double elapsed) {
+    Korrin::EngineLockGuard lock;
+    events->processEvent();
+    if (gl) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        gui->draw(elapsed);
+    }
+}
+
+void UiFixture::click(Korrin::G_View* v) {
+    ASSERT_NE(v, nullptr);
+    const Korrin::Rect& r = v->getAbsoluteRect();
+    const int x = (r.x1 + r.x2) / 2;
+    const int y = (r.y1 + r.y2) / 2;
+    events->importMouseDown(x, y);
+    events->importMouseUp(x, y);
+    frame();
+}
+
+Korrin::G_View* UiFixture::view(int id) {
+    Korrin::G_View* v = gui->getViewById(id);
+    EXPECT_NE(v, nullptr) << "no view registered as " << id;
+    return v;
+}
+
+void UiFixture::expectTexturesInPack(Korrin::G_View* top) {
+    std::vector<Korrin::G_ABaseTexture*> textures;
+    collectTextures(top, textures);
+    for (Korrin::G_ABaseTexture* t : textures) {
+        const UiPicture* picture = findUiPicture(t->mFileName);
+        EXPECT_NE(picture, nullptr) << "\"" << t->mFileName << "\" is not in the test interface pack";
+        EXPECT_EQ(t->mPackageFilePath, "./resource/TUIRes.vxt") << t->mFileName;
+        if (picture) EXPECT_EQ(t->getWidth(), picture->width) << t->mFileName;
+    }
+}
+
+}  // namespace TestSupport

@@ -1,0 +1,82 @@
+// tests/support/ui_fixture.h
+// The in-game interface's test bench: a working directory holding the test
+// interface pack and the ten fonts (written once per test program), a fresh
+// view tree, event manager and GUI manager per test, fresh game pools and
+// user input filled in code by the test, the farm's script interface over
+// stand-in collaborators, and clicks played at a view's laid-out position
+// and dispatched by one frame's event step under the engine lock.
+// UiGlFixture adds an offscreen GL context, so frames also draw.
+// Window-thread code only; the fixture holds no lock between calls.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "tests/support/offscreen_gl.h"
+#include "tests/support/ui_pack.h"
+#include "tests/support/working_dir.h"
+
+namespace Korrin {
+class G_EventManager;
+class G_GUIManager;
+class G_View;
+class G_ViewRoot;
+}  // namespace Korrin
+
+class CFarmScriptInterface;
+class G_WinUserInput;
+class StandInEntityManager;
+class StandInNetOwner;
+
+namespace TestSupport {
+
+class UiFixture : public ::testing::Test {
+public:
+    static constexpr int kScreenW = 800;
+    static constexpr int kScreenH = 600;
+
+protected:
+    explicit UiFixture(bool withGL = false) : mWithGL(withGL) {}
+
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    // Lays the whole tree out to the screen.
+    void layout();
+    // One frame's interface part under the engine lock: queued events are
+    // dispatched, then (with GL) the interface is drawn.
+    void frame(double elapsed = 16.0);
+    // Presses and releases at the centre of the view's laid-out rectangle,
+    // then runs one frame.
+    void click(Korrin::G_View* view);
+    // The registered view of that id; fails the test when there is none.
+    Korrin::G_View* view(int id);
+    // Every texture shown by a view under `top` (face, pressed and hover
+    // textures, blink frames) names a picture of the test pack and the pack
+    // gives it a size; a builder that registers a missing name fails here.
+    void expectTexturesInPack(Korrin::G_View* top);
+
+    std::unique_ptr<OffscreenGL> gl;
+    Korrin::G_GUIManager* gui = nullptr;
+    Korrin::G_EventManager* events = nullptr;
+    Korrin::G_ViewRoot* root = nullptr;
+    G_WinUserInput* input = nullptr;
+    CFarmScriptInterface* farm = nullptr;
+
+private:
+    bool mWithGL;
+    std::unique_ptr<ScopedWorkingDir> mDir;
+    StandInEntityManager* mEntityManager = nullptr;
+    StandInNetOwner* mNetOwner = nullptr;
+};
+
+class UiGlFixture : public UiFixture {
+protected:
+    UiGlFixture() : UiFixture(true) {}
+};
+
+}  // namespace TestSupport

@@ -1,0 +1,132 @@
+#include "tests/support/ui_pack.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "engine/gui/font/image_font.h"
+#include "tests/support/fon_writer.h"
+#include "tests/support/pack_writer.h"
+#include "tests/support/png_writer.h"
+
+namespace TestSupport {
+
+namespace {
+
+struct Size {
+    const char* name;
+    int width;
+    int height;
+};
+
+// Sizes chosen so that the dialogs and toasts built from them have room
+// for their texts and buttons.
+const Size kPictures[] = {
+    {"panel.png", 64, 64},          {"little_panel.png", 260, 150}, {"button.png", 75, 23},
+    {"button_down.png", 75, 23},    {"message_bg.png", 350, 60},    {"experience.png", 100, 30},
+    {"yuan_bao_icon.png", 90, 30},  {"loading_01.png", 45, 45},     {"loading_02.png", 45, 45},
+    {"loading_03.png", 45, 45},     {"loading_04.png", 45, 45},     {"loading_05.png", 45, 45},
+    {"loading_06.png", 45, 45},
+};
+
+// A colour of its own per index, away from black, white and the grey of
+// the dialog texts.
+uint32_t colourFor(size_t index) {
+    const uint32_t r = 40 + (index * 67) % 200;
+    const uint32_t g = 40 + (index * 131 + 90) % 200;
+    const uint32_t b = 40 + (index * 29 + 170) % 200;
+    return (r << 24) | (g << 16) | (b << 8) | 0xFFu;
+}
+
+std::string flatPng(const UiPicture& p) {
+    PngImage image;
+    image.width = static_cast<uint32_t>(p.width);
+    image.height = static_cast<uint32_t>(p.height);
+    image.colourType = 2;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            image.rows += static_cast<char>(p.rgba >> 24);
+            image.rows += static_cast<char>(p.rgba >> 16);
+            image.rows += static_cast<char>(p.rgba >> 8);
+        }
+    }
+    return buildPng(image);
+}
+
+bool writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+const std::vector<UiPicture>& uiPictures() {
+    static const std::vector<UiPicture> pictures = [] {
+        std::vector<UiPicture> all;
+        for (const Size& s : kPictures) all.push_back({s.name, s.width, s.height, colourFor(all.size())});
+        return all;
+    }();
+    return pictures;
+}
+
+const UiPicture* findUiPicture(const std::string& name) {
+    for (const UiPicture& p : uiPictures())
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+std::string buildUiPack() {
+    std::vector<PackFile> files;
+    for (const UiPicture& p : uiPictures()) files.push_back({p.name, flatPng(p)});
+    return buildPack(files);
+}
+
+const std::vector<UiFontFile>& uiFontFiles() {
+    static const std::vector<UiFontFile> fonts = [] {
+        struct Row {
+            int asciiW, asciiH, chineseW, chineseH, size, style;
+            const char* styleName;
+        };
+        const Row rows[] = {
+            {8, 16, 16, 16, 12, 1, "Common"},           {8, 16, 16, 16, 12, 4, "Bold"},
+            {8, 16, 16, 16, 12, 17, "Common_Underline"}, {7, 13, 13, 13, 10, 1, "Common"},
+            {8, 16, 15, 15, 11, 1, "Common"},
+        };
+        std::vector<UiFontFile> all;
+        char name[96];
+        for (const Row& r : rows) {
+            std::snprintf(name, sizeof name, "./fonts/ASCII_%02d_%02d_%02d_%s.fon", r.asciiW, r.asciiH, r.size,
+                          r.styleName);
+            all.push_back({false, r.asciiW, r.asciiH, r.size, r.style, name});
+            std::snprintf(name, sizeof name, "./fonts/zh_CN_%02d_%02d_%02d_%s.fon", r.chineseW, r.chineseH, r.size,
+                          r.styleName);
+            all.push_back({true, r.chineseW, r.chineseH, r.size, r.style, name});
+        }
+        return all;
+    }();
+    return fonts;
+}
+
+bool writeUiResources(const std::string& dir) {
+    mkdir((dir + "/resource").c_str(), 0755);
+    mkdir((dir + "/fonts").c_str(), 0755);
+    bool ok = writeFile(dir + "/resource/TUIRes.vxt", buildUiPack());
+    for (const UiFontFile& f : uiFontFiles()) {
+        FonWriter fon = f.chinese ? FonWriter::chinese(f.width, f.height) : FonWriter::ascii(f.width, f.height);
+        fon.fillDistinct();
+        ok = fon.writeFile(dir + "/" + f.path.substr(2)) && ok;
+    }
+    return ok;
+}
+
+void registerUiFonts() {
+    for (const UiFontFile& f : uiFontFiles()) {
+        if (f.chinese)
+            Korrin::G_ImageFont::addChineseLib(f.path.c_str(), f.width, f.height, f.size, f.style);
+        else
+            Korrin::G_ImageFont::addAsciiLib(f.path.c_str(), f.width, f.height, f.size, f.style);
+    }
+}
+
+}  // namespace TestSupport
