@@ -1,4 +1,4 @@
-// tests/engine/gui/font/gl_readback.h
+// tests/support/gl_readback.h
 // Reads a GL texture back from the current offscreen context, and builds the
 // image a line of bitmap-font text should give, from the FonWriter that made
 // the libraries. Shared by the font and widget tests.

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/asset/tga_texture.h"
-#include "tests/engine/gui/font/gl_readback.h"
+#include "tests/support/gl_readback.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/fon_writer.h"
 #include "tests/support/offscreen_gl.h"

@@ -19,7 +19,7 @@
 #include "engine/gui/event_manager.h"
 #include "engine/gui/widget/button.h"
 #include "engine/gui/widget/text_view.h"
-#include "tests/engine/gui/font/gl_readback.h"
+#include "tests/support/gl_readback.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/fon_writer.h"
 #include "tests/support/offscreen_gl.h"

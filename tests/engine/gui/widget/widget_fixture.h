@@ -11,7 +11,7 @@
 
 #include "engine/gui/font/image_font.h"
 #include "engine/gui/gui_manager.h"
-#include "tests/engine/gui/font/gl_readback.h"
+#include "tests/support/gl_readback.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/fon_writer.h"
 #include "tests/support/offscreen_gl.h"
