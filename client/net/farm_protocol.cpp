@@ -250,179 +250,65 @@ bool GFarmProtocol::PcUserLogin(char* password, const std::string& account, cons
     return true;
 }
 
-bool GFarmProtocol::modifyImage(uint32_t imageId, bool sync) {
-    if (!admit(true, 1007, 800, kNoCounter)) return false;
-    auto* param = new GModyImageParam;
-    fillKey(param);
-    param->value = imageId;
-    send(param, true, sync);
-    return true;
+void GFarmProtocol::encryptUnderSession(char* field, std::size_t fieldSize, const char* password,
+                                       std::size_t maxChars) const {
+    const std::string key = sessionKey();
+    char* cipher = EncryptPwd(password, key.c_str());
+    copyTextField(field, fieldSize, cipher, maxChars);
+    std::free(cipher);
 }
 
-bool GFarmProtocol::modifyNickName(const char* nickname, bool sync) {
-    // Shares its send time with the image change.
-    if (!admit(true, 1007, 800, kNoCounter)) return false;
-    auto* param = new GModyNickNameParam;
-    fillKey(param);
-    copyTextField(param->nickname, sizeof param->nickname, nickname, GModyNickNameParam::kMaxNicknameBytes);
-    send(param, true, sync);
-    return true;
+void GFarmProtocol::setPendingPurchase(uint32_t goodsId, uint32_t count, float totalPrice) {
+    std::lock_guard<std::mutex> guard(mLock);
+    mPendingGoodsId = goodsId;
+    mPendingCount = count;
+    mPendingTotalPrice = totalPrice;
 }
 
-bool GFarmProtocol::getFriendsInfo(uint32_t page, uint32_t pageSize, bool sync) {
-    if (!admit(true, 5001, 300, kFriendsInfoCounter)) return false;
-    GFetchFriendsInfoParam param;
-    fillKey(&param);
-    param.first = page;
-    param.second = pageSize;
-    send(&param, false, sync);
-    return true;
+uint32_t GFarmProtocol::pendingGoodsId() const {
+    std::lock_guard<std::mutex> guard(mLock);
+    return mPendingGoodsId;
 }
 
-bool GFarmProtocol::makeFriends(uint64_t userId, bool sync, int tag) {
-    // Shares its send time with the friend list, under its own interval.
-    if (!admit(true, 5001, 800, kNoCounter)) return false;
-    auto* param = new GMakeFriendParam;
-    fillKey(param);
-    param->id = userId;
-    param->tag = tag;
-    send(param, true, sync);
-    return true;
+uint32_t GFarmProtocol::pendingCount() const {
+    std::lock_guard<std::mutex> guard(mLock);
+    return mPendingCount;
 }
 
-bool GFarmProtocol::stealProduct(uint64_t friendId, uint32_t productId, bool sync) {
-    if (!admit(true, 5003, 800, kNoCounter)) return false;
-    auto* param = new GStealProductParam;
-    fillKey(param);
-    param->friendId = friendId;
-    param->productId = productId;
-    send(param, true, sync);
-    return true;
+float GFarmProtocol::pendingTotalPrice() const {
+    std::lock_guard<std::mutex> guard(mLock);
+    return mPendingTotalPrice;
 }
 
-bool GFarmProtocol::getSomeOneKnowMe(uint32_t page, uint32_t pageSize, bool sync) {
-    if (!admit(true, 5017, 300, kNoCounter)) return false;
-    GGetSomeOneKnowMeParam param;
-    fillKey(&param);
-    param.first = page;
-    param.second = pageSize;
-    send(&param, false, sync);
-    return true;
+void GFarmProtocol::saveBuyPwd(const std::string& password) {
+    uint32_t goodsId = 0;
+    uint32_t count = 0;
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        mBuyPassword = password;
+        goodsId = mPendingGoodsId;
+        count = mPendingCount;
+    }
+    std::string text = password;
+    buyProduct(goodsId, count, &text[0], false);
 }
 
-bool GFarmProtocol::getFriendsSortInfo(uint32_t first, uint32_t second, bool sync) {
-    if (!admit(false, 5021, 0, kNoCounter)) return false;
-    auto* param = new GGetRankParam;
-    fillKey(param);
-    param->first = first;
-    param->second = second;
-    send(param, true, sync);
-    return true;
+std::string GFarmProtocol::buyPassword() const {
+    std::lock_guard<std::mutex> guard(mLock);
+    return mBuyPassword;
 }
 
-bool GFarmProtocol::matchFile(bool sync) {
-    if (!admit(false, 7015, 0, kNoCounter)) return false;
-    auto* param = new GMatchFilesParam;
-    param->number = 8;
-    send(param, true, sync);
-    return true;
+void GFarmProtocol::setExpertBonus(const ExpertBonusTables& tables) {
+    std::lock_guard<std::mutex> guard(mLock);
+    mExpertBonus = tables;
+    if (mExpertBonus.firstCount > ExpertBonusTables::kMaxEntries) mExpertBonus.firstCount = ExpertBonusTables::kMaxEntries;
+    if (mExpertBonus.secondCount > ExpertBonusTables::kMaxEntries)
+        mExpertBonus.secondCount = ExpertBonusTables::kMaxEntries;
 }
 
-bool GFarmProtocol::getPetsInfo(uint64_t ownerId, bool sync) {
-    if (!admit(true, 1009, 0, kNoCounter)) return false;
-    GPetsInfoParam param;
-    fillKey(&param);
-    param.id = ownerId;
-    send(&param, false, sync);
-    return true;
-}
-
-bool GFarmProtocol::getMeadowConfig(uint64_t ownerId, bool sync) {
-    if (!admit(true, 1011, 0, kNoCounter)) return false;
-    GFarmConfigParam param;
-    fillKey(&param);
-    param.id = ownerId;
-    send(&param, false, sync);
-    return true;
-}
-
-bool GFarmProtocol::getBucketInfo(uint64_t ownerId, bool sync) {
-    if (!admit(true, 1013, 0, kNoCounter)) return false;
-    GFetchBucketInfoParam param;
-    fillKey(&param);
-    param.id = ownerId;
-    send(&param, false, sync);
-    return true;
-}
-
-bool GFarmProtocol::reapProduct(uint32_t productId, bool sync) {
-    if (!admit(true, 1012, 800, kNoCounter)) return false;
-    GReapProductParam param;
-    fillKey(&param);
-    param.value = productId;
-    send(&param, false, sync);
-    return true;
-}
-
-bool GFarmProtocol::getBalance(bool sync) {
-    if (!admit(true, 1018, 0, kNoCounter)) return false;
-    auto* param = new GGetBalanceParam;
-    fillKey(param);
-    send(param, true, sync);
-    return true;
-}
-
-bool GFarmProtocol::getStorageInfo(bool sync) {
-    if (!admit(true, 6001, 800, kNoCounter)) return false;
-    GFetchStorageInfoParam param;
-    fillKey(&param);
-    send(&param, false, sync);
-    return true;
-}
-
-bool GFarmProtocol::fetchProductDetails(uint32_t productType, bool sync) {
-    if (!admit(true, 6003, 0, kNoCounter)) return false;
-    auto* param = new GProductDetailsParam;
-    fillKey(param);
-    param->value = productType;
-    send(param, true, sync);
-    return true;
-}
-
-bool GFarmProtocol::checkAccount(bool sync) {
-    if (!admit(true, 7010, 0, kNoCounter)) return false;
-    GCheckAccountParam param;
-    fillKey(&param);
-    send(&param, false, sync);
-    return true;
-}
-
-bool GFarmProtocol::getAnimaltalk(int value, bool sync) {
-    if (!admit(true, 7017, 0, kNoCounter)) return false;
-    auto* param = new AnimalTalkParam;
-    fillKey(param);
-    param->value = static_cast<uint32_t>(value);
-    send(param, true, sync);
-    return true;
-}
-
-bool GFarmProtocol::findFriendsByKey(CMoreFriendsParam::GET_MORE_TYPE kind, const std::string& key) {
-    if (!admit(true, 7004, 800, kFindByKeyCounter)) return false;
-    auto* param = new CMoreFriendsParam;
-    fillKey(param);
-    param->kind = kind;
-    param->key = key;
-    send(param, true, false);
-    return true;
-}
-
-bool GFarmProtocol::getMorePotentialFriends(CMoreFriendsParam::GET_MORE_TYPE kind) {
-    if (!admit(true, 7004, 800, kPotentialCounter)) return false;
-    auto* param = new CMoreFriendsParam;
-    fillKey(param);
-    param->kind = kind;
-    send(param, true, false);
-    return true;
+ExpertBonusTables GFarmProtocol::expertBonus() const {
+    std::lock_guard<std::mutex> guard(mLock);
+    return mExpertBonus;
 }
 
 void GFarmProtocol::addCheckNetListener(bool (*hook)()) {

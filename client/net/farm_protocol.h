@@ -8,6 +8,7 @@
 // address and the session are guarded, so any thread may call a builder.
 #pragma once
 
+#include "client/net/contact_request_params.h"
 #include "client/net/request_workers.h"
 #include "client/net/social_request_params.h"
 
@@ -15,10 +16,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace Korrin {
 
@@ -28,6 +31,16 @@ constexpr std::size_t kHostNameSize = 260;
 constexpr std::size_t kHostTextMax = 255;
 constexpr std::size_t kRequestPathMax = 255;
 constexpr uint16_t kServerPort = 80;
+
+// At most five entries each: three words an entry in the first table, four
+// in the second.
+struct ExpertBonusTables {
+    static constexpr uint32_t kMaxEntries = 5;
+    uint32_t firstCount = 0;
+    uint32_t first[kMaxEntries][3] = {};
+    uint32_t secondCount = 0;
+    uint32_t second[kMaxEntries][4] = {};
+};
 
 class GFarmProtocol {
 public:
@@ -58,26 +71,101 @@ public:
                    const char*, const char* channelId, const char* password, unsigned char loginFlag, bool sync);
     bool PcUserLogin(char* password, const std::string& account, const std::string& channelId, bool sync);
 
-    // Builders (true once sent or queued; false when refused).
+    // Builders (true once sent or queued; false when refused). The account
+    // and feedback builders live in farm_protocol_account.cpp, the farm and
+    // trade ones in farm_protocol_farm.cpp, the social and notice ones in
+    // farm_protocol_social.cpp.
+    bool feedback(const std::string& content, const std::string& contact);
+    bool getUserInfo(uint64_t userId, bool flag, bool sync);
+    bool userLogout(bool sync);
     bool modifyImage(uint32_t imageId, bool sync);
-    bool modifyNickName(const char* nickname, bool sync);
-    bool getFriendsInfo(uint32_t page, uint32_t pageSize, bool sync);
-    bool makeFriends(uint64_t userId, bool sync, int tag);
-    bool stealProduct(uint64_t friendId, uint32_t productId, bool sync);
-    bool getSomeOneKnowMe(uint32_t page, uint32_t pageSize, bool sync);
-    bool getFriendsSortInfo(uint32_t first, uint32_t second, bool sync);
-    bool matchFile(bool sync);
     bool getPetsInfo(uint64_t ownerId, bool sync);
+    bool checkUser(const char* first, const char* second, bool sync);
     bool getMeadowConfig(uint64_t ownerId, bool sync);
-    bool getBucketInfo(uint64_t ownerId, bool sync);
     bool reapProduct(uint32_t productId, bool sync);
+    bool getBucketInfo(uint64_t ownerId, bool sync);
     bool getBalance(bool sync);
+    bool LoginWithAccount(const char* account, const char* password, bool sync);
+    bool modifyNickName(const char* nickname, bool sync);
+    bool getExpertBonus(bool sync);
+    bool addPet(uint32_t first, uint32_t second, bool sync);
+    bool feed(uint64_t ownerId, uint32_t first, uint32_t second, uint32_t third, bool sync);
+    bool catchAnimal(uint32_t animalId, bool sync);
+    bool accouche(uint64_t ownerId, uint32_t animalId, bool sync);
+    bool curePet(uint64_t ownerId, uint32_t animalId, bool sync);
+    bool doEvail(uint64_t ownerId, uint32_t animalId, bool sync);
+    bool updateCrib(bool sync);
+    bool procreate(uint64_t ownerId, std::list<unsigned int>& ids, bool sync);
+    bool growUp(uint64_t ownerId, std::list<unsigned int> ids, bool sync);
+    bool accoucheAll(uint64_t ownerId, bool sync);
+    bool reapAll(bool sync);
+    bool useProps(uint64_t userId, int first, int second, int third, bool sync);
+    bool present(uint32_t first, uint32_t second, uint64_t userId, const char* message, bool sync);
+    bool splitpresent(uint32_t value, bool sync);
+    bool SetPresentReceived(bool sync);
+    bool getPackageInfo(bool sync);
+    bool sellProduct(uint32_t first, uint32_t second, uint32_t third, bool sync);
+    bool purchase(uint32_t first, uint32_t second, uint32_t third, uint32_t fourth, bool sync);
+    bool sellAllProduct(bool sync);
+    bool buyProduct(uint32_t goodsId, uint32_t count, char* password, bool sync);
+    bool validateOrder(const char* orderId, bool sync);
+    bool showBuyHistory(uint64_t userId, uint32_t first, uint32_t second, bool sync);
+    bool getFriendsInfo(uint32_t page, uint32_t pageSize, bool sync);
+    bool stealProduct(uint64_t friendId, uint32_t productId, bool sync);
+    bool upLoadContacts(const std::string& text, bool sync);
+    bool sendMsg(uint64_t firstId, const char* first, const char* second, uint64_t secondId, bool sync);
+    bool makeFriends(uint64_t userId, bool sync, int tag);
+    bool addMultiFriends(const std::vector<uint64_t>& ids);
+    bool getMsg(uint64_t a1, uint32_t a2, uint64_t a3, uint32_t a4, uint32_t a5, bool sync, bool b7, bool b8,
+                bool b9);
+    bool setMsgReaded(const char* ids, bool sync);
+    bool stealAll(uint64_t friendId, bool sync);
+    bool getLogInfo(uint64_t ownerId, uint32_t first, const char* time, uint32_t count, bool sync, bool flag);
+    bool getFarmState(uint64_t ownerId, const char* time, bool sync, bool flag);
+    bool getSomeOneKnowMe(uint32_t page, uint32_t pageSize, bool sync);
+    bool inviteFriends(std::string text, bool sync);
+    bool fetchAllInvitedFriends(bool sync);
+    bool GetRandomFriends(uint32_t value, bool sync);
+    bool getFriendsSortInfo(uint32_t first, uint32_t second, bool sync);
+    bool getMyHistoryProduct(bool sync);
+    bool getAnimalRank(bool sync);
     bool getStorageInfo(bool sync);
+    bool fetchProductType(bool sync);
     bool fetchProductDetails(uint32_t productType, bool sync);
-    bool checkAccount(bool sync);
-    bool getAnimaltalk(int value, bool sync);
+    bool getThemeInfo(bool sync);
+    bool useOrnament(uint32_t ornamentId, bool sync);
+    bool getExpLevel(bool sync);
+    bool getSysNotyInfo(uint32_t first, uint64_t noticeId, uint32_t third, uint32_t fourth, bool sync, bool flag);
+    bool setSysNotyInfo(uint64_t noticeId, bool sync);
     bool findFriendsByKey(CMoreFriendsParam::GET_MORE_TYPE kind, const std::string& key);
     bool getMorePotentialFriends(CMoreFriendsParam::GET_MORE_TYPE kind);
+    bool getUserNotifyInfo(uint64_t first, uint64_t second, bool sync);
+    bool checkAccount(bool sync);
+    bool GetRandonName(bool sync);
+    bool BindAccount(const char* account, const char* password, bool sync);
+    bool CheckPassword(const char* account, const char* password, uint64_t value, bool sync);
+    bool matchFile(bool sync);
+    bool RegisterAccount(const char* account, const char* password, bool sync);
+    bool getAnimaltalk(int value, bool sync);
+    bool searchRegisterInfo(bool sync);
+    bool buyProductByIpad(uint32_t first, uint32_t second, char* secondText, char* firstText, bool sync);
+    bool doFriendImportingReq(const std::vector<ADDR_BOOK_ENTRY*>& entries);
+    bool inviteFriendsByEmail(const std::vector<ADDR_BOOK_ENTRY*>& entries);
+
+    // The real-money purchase waiting for its pay password: the buy panels
+    // set it, saveBuyPwd queues it (4004) with the password encrypted under
+    // the session key.
+    void setPendingPurchase(uint32_t goodsId, uint32_t count, float totalPrice);
+    uint32_t pendingGoodsId() const;
+    uint32_t pendingCount() const;
+    float pendingTotalPrice() const;
+    void saveBuyPwd(const std::string& password);
+    std::string buyPassword() const;
+
+    // The expert-bonus tables that the 1022 reply overwrites and the expert
+    // panel reads.
+    void setExpertBonus(const ExpertBonusTables& tables);
+    ExpertBonusTables expertBonus() const;
 
     // Hooks (null accepted; replaces the earlier one).
     void addCheckNetListener(bool (*hook)());
@@ -109,6 +197,15 @@ private:
     bool admit(bool needSession, int key, uint64_t intervalMs, Counter counter);
     bool throttle(int key, uint64_t intervalMs, Counter counter);
     void fillKey(IKeyParam* param) const;
+    // A parameter made with new, carrying the session key.
+    template <class Param>
+    Param* keyed() const {
+        auto* param = new Param;
+        fillKey(param);
+        return param;
+    }
+    // The password cipher under the session key (the account requests).
+    void encryptUnderSession(char* field, std::size_t fieldSize, const char* password, std::size_t maxChars) const;
     // Sends on the calling thread (then the request is gone) or queues it.
     // With `own` the request takes the parameter (made with new).
     void send(IParam* param, bool own, bool sync);
@@ -128,6 +225,11 @@ private:
     TickSource mTicks;
     std::map<int, uint64_t> mThrottle;
     int mRefusals[4] = {1, 1, 1, 1};
+    std::string mBuyPassword;
+    uint32_t mPendingGoodsId = 0;
+    uint32_t mPendingCount = 0;
+    float mPendingTotalPrice = 0.0f;
+    ExpertBonusTables mExpertBonus;
 };
 
 }  // namespace Korrin

@@ -20,6 +20,12 @@ std::string cut(const std::string& text, std::size_t limit) {
 
 }  // namespace
 
+std::string clientVersionText() {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(kClientVersionNumber));
+    return text;
+}
+
 IKeyParam::IKeyParam() { std::memset(sessionKey, 0, sizeof sessionKey); }
 
 bool IKeyOnlyParam::serialise(unsigned char** packet, unsigned int* length) {

@@ -13,6 +13,11 @@
 
 namespace Korrin {
 
+// The client version number; the feedback and account-login requests carry
+// its "%.2f" text, the experience-level request the float itself.
+constexpr float kClientVersionNumber = 1.05f;
+std::string clientVersionText();
+
 // Parameters that start with the session key (filled with its 32 characters).
 class IKeyParam : public IParam {
 public:
