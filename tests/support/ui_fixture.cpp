@@ -6,6 +6,7 @@
 #include "client/game/scene_control.h"
 #include "client/game/scene_parts.h"
 #include "client/game/user_input.h"
+#include "client/ui/farm_ui.h"
 #include "engine/asset/asset.h"
 #include "engine/core/data_ocean.h"
 #include "engine/core/thread_synchronizer.h"
@@ -14,6 +15,7 @@
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/view_group.h"
 #include "engine/gui/widget/button.h"
+#include "engine/gui/widget/text_view.h"
 #include "engine/gui/widget/toast.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/temp_dir.h"
@@ -76,6 +78,7 @@ void UiFixture::SetUp() {
 }
 
 void UiFixture::TearDown() {
+    delete CFarmUI::getInstance();
     delete farm;
     delete mNetOwner;
     delete mEntityManager;  // with the game data ocean it made
@@ -118,6 +121,26 @@ void UiFixture::click(Korrin::G_View* v) {
     events->importMouseDown(x, y);
     events->importMouseUp(x, y);
     frame();
+}
+
+CFarmUI* UiFixture::buildFarmUI(std::initializer_list<void (*)(CFarmUI*)> builders) {
+    CFarmUI* ui = CFarmUI::getInstance();
+    EXPECT_TRUE(ui->createRoot(farm));
+    for (auto build : builders) build(ui);
+    layout();
+    return ui;
+}
+
+Korrin::G_View* UiFixture::findByText(Korrin::G_View* top, const std::string& text) {
+    if (auto* label = dynamic_cast<Korrin::G_TextView*>(top)) {
+        if (label->getText() == text) return label;
+    }
+    if (auto* group = dynamic_cast<Korrin::G_ViewGroup*>(top)) {
+        for (Korrin::G_View* child : group->getInsertionOrder()) {
+            if (Korrin::G_View* found = findByText(child, text)) return found;
+        }
+    }
+    return nullptr;
 }
 
 Korrin::G_View* UiFixture::view(int id) {

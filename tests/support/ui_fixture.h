@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,7 @@ class G_ViewRoot;
 }  // namespace Korrin
 
 class CFarmScriptInterface;
+class CFarmUI;
 class G_WinUserInput;
 class StandInEntityManager;
 class StandInNetOwner;
@@ -53,6 +55,12 @@ protected:
     // Presses and releases at the centre of the view's laid-out rectangle,
     // then runs one frame.
     void click(Korrin::G_View* view);
+    // The interface's root and the given builders run in order, then the
+    // tree is laid out. The CFarmUI instance dies with the test.
+    CFarmUI* buildFarmUI(std::initializer_list<void (*)(CFarmUI*)> builders);
+    // The first text view (or button) under `top` showing exactly `text`,
+    // depth first; null when none.
+    Korrin::G_View* findByText(Korrin::G_View* top, const std::string& text);
     // The registered view of that id; fails the test when there is none.
     Korrin::G_View* view(int id);
     // Every texture shown by a view under `top` (face, pressed and hover

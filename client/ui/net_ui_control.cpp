@@ -1,0 +1,103 @@
+#include "client/ui/net_ui_control.h"
+
+#include <string>
+
+#include "client/game/data_ocean.h"
+#include "client/game/ui_texts.h"
+#include "client/game/user_input.h"
+#include "client/net/farm_protocol.h"
+#include "client/ui/ui_ids.h"
+#include "engine/core/log.h"
+#include "engine/gui/gui_manager.h"
+#include "engine/gui/widget/text_view.h"
+
+using namespace Korrin;
+
+NetUIControl* NetUIControl::sInstance = nullptr;
+
+NetUIControl* NetUIControl::getInstance() {
+    if (!sInstance) {
+        sInstance = new NetUIControl(G_GUIManager::getInstance(), G_WinUserInput::getInstance(),
+                                     CGameDataOcean::getInstance(), GFarmProtocol::getInstance());
+    }
+    return sInstance;
+}
+
+NetUIControl::NetUIControl(G_GUIManager* gui, G_WinUserInput* input, CGameDataOcean* gameData,
+                           GFarmProtocol* protocol)
+    : mGUIManager(gui), mUserInput(input), mGameData(gameData), mProtocol(protocol) {
+    if (!sInstance) sInstance = this;
+}
+
+NetUIControl::~NetUIControl() {
+    if (sInstance == this) sInstance = nullptr;
+}
+
+std::map<int, NetUIControl::Handler>& NetUIControl::handlers() {
+    static std::map<int, Handler> table = {
+        {kActTimeout, [](NetUIControl* ui, NET_RET_INFO*) { ui->networkTimeout(); }},
+        {kActNetworkError, [](NetUIControl* ui, NET_RET_INFO*) { ui->networkError(); }},
+        // The reply of command 1013 needs nothing on the panels.
+        {1013, nullptr},
+    };
+    return table;
+}
+
+void NetUIControl::setHandler(int act, Handler handler) { handlers()[act] = handler; }
+
+void NetUIControl::processRusult() {
+    std::list<NET_RET_INFO>& records = mUserInput->mNetRetInfos;
+    for (auto node = records.begin(); node != records.end(); ++node) {
+        NET_RET_INFO* record = &*node;
+        if (record->status == kStatusSessionExpired && !mUserInput->mSessionRefreshing) {
+            // The records handled so far leave now, so none is handled twice
+            // when the walk runs again next frame.
+            records.erase(records.begin(), node);
+            showSessionExpired();
+            return;
+        }
+        if (record->status == kStatusDispatcherBusy) {
+            showMessageToast(mGUIManager, str_server_busy);
+            continue;
+        }
+        dispatch(record);
+    }
+    records.clear();
+}
+
+void NetUIControl::dispatch(NET_RET_INFO* record) {
+    const auto& table = handlers();
+    const auto found = table.find(record->act);
+    if (found == table.end()) {
+        logPrint("Unknow act Type", " = %d", record->act);
+        return;
+    }
+    if (found->second) found->second(this, record);
+}
+
+void NetUIControl::showSessionExpired() {
+    if (auto* message = dynamic_cast<G_TextView*>(mGUIManager->getViewById(kQuitMessageId)))
+        message->setText(str_relogin_error);
+    if (G_View* dialog = mGUIManager->getViewById(kQuitDialogId)) dialog->setVisible(true);
+}
+
+void NetUIControl::networkTimeout() {
+    showMessageToast(mGUIManager, str_network_timeout);
+    stopLoadingEffect(mGUIManager);
+}
+
+void NetUIControl::networkError() {
+    showMessageToast(mGUIManager, str_network_error_in_connet);
+    stopLoadingEffect(mGUIManager);
+}
+
+void NetUIControl::showFailure(NET_RET_INFO* record) {
+    if (record->status == kStatusServerText) {
+        auto* text = static_cast<std::string*>(record->payload);
+        record->payload = nullptr;
+        if (text != nullptr) showMessageToast(mGUIManager, text->c_str());
+        delete text;
+        return;
+    }
+    showMessageToast(mGUIManager, record->status == kStatusServerBusy ? str_server_busy : str_network_error);
+}

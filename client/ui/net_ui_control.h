@@ -1,0 +1,99 @@
+// client/ui/net_ui_control.h
+// NetUIControl: the finished-request dispatcher. Once per frame
+// processRusult walks the user input's list of NET_RET_INFO records (one
+// per finished request, appended by the reply side under the engine lock)
+// and hands each to the handler of its act, which shows the outcome on the
+// panels and frees the payload; then it empties the list.
+//  - status 10005 (session expired) while no session renewal runs: the
+//    records handled before it leave the list, the quit dialog 5051 shows,
+//    and the walk stops with this record and all behind it still queued;
+//  - status 10048 (server busy): the busy toast, the handler is skipped;
+//  - an act without a handler: one log line.
+// Records a handler's synchronous request appends during the walk are
+// handled in the same walk.
+// One instance per process (getInstance). Window thread only, inside the
+// frame's engine lock; the reply side appends under the same lock.
+#pragma once
+
+#include <map>
+
+#include "client/game/scene_parts.h"
+
+namespace Korrin {
+class G_GUIManager;
+class GFarmProtocol;
+}  // namespace Korrin
+
+class CGameDataOcean;
+class G_WinUserInput;
+struct NET_RET_INFO;
+
+// Status codes the dispatcher and the handlers tell apart.
+constexpr int kStatusSuccess = 10000;
+constexpr int kStatusServerBusy = 10004;
+constexpr int kStatusSessionExpired = 10005;
+constexpr int kStatusDispatcherBusy = 10048;
+constexpr int kStatusServerText = 10090;
+// Acts of the transport failures.
+constexpr int kActTimeout = 100;
+constexpr int kActNetworkError = 101;
+
+class NetUIControl {
+public:
+    // Made on first use over the process's GUI manager, user input, game
+    // data and protocol client.
+    static NetUIControl* getInstance();
+    NetUIControl(Korrin::G_GUIManager* gui, G_WinUserInput* input, CGameDataOcean* gameData,
+                 Korrin::GFarmProtocol* protocol);
+    // Only clears the static pointer.
+    ~NetUIControl();
+    NetUIControl(const NetUIControl&) = delete;
+    NetUIControl& operator=(const NetUIControl&) = delete;
+
+    void processRusult();
+
+    // Act 100 and act 101: the time-out or network-error toast, and the
+    // loading effect stopped.
+    void networkTimeout();
+    void networkError();
+
+    // The failure toast of a handler without a text of its own for the
+    // record's status: the server's own text for 10090 (its payload is
+    // freed; a null one shows nothing), the busy text for 10004, the
+    // network-error text for every other status.
+    void showFailure(NET_RET_INFO* record);
+
+    using Handler = void (*)(NetUIControl*, NET_RET_INFO*);
+    // Enters the handler of an act (the result families enter theirs; a
+    // null handler makes the act known and silent).
+    static void setHandler(int act, Handler handler);
+
+    // What the handlers work with.
+    Korrin::G_GUIManager* getGUIManager() const { return mGUIManager; }
+    G_WinUserInput* getUserInput() const { return mUserInput; }
+    CGameDataOcean* getGameData() const { return mGameData; }
+    Korrin::GFarmProtocol* getProtocol() const { return mProtocol; }
+
+    // Failed scene-configuration and animal-list replies in a row.
+    int sceneRetryCount = 0;
+    int animalRetryCount = 0;
+
+private:
+    // The handler table: acts whose handlers exist. 1013 maps to none.
+    static std::map<int, Handler>& handlers();
+    void dispatch(NET_RET_INFO* record);
+    void showSessionExpired();
+
+    Korrin::G_GUIManager* mGUIManager;
+    G_WinUserInput* mUserInput;
+    CGameDataOcean* mGameData;
+    Korrin::GFarmProtocol* mProtocol;
+
+    static NetUIControl* sInstance;
+};
+
+// The dispatcher as the scene controller's per-frame part.
+class NetUIControlPart : public NetUIPart {
+public:
+    void processRusult() override { NetUIControl::getInstance()->processRusult(); }
+};

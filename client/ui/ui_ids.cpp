@@ -1,0 +1,39 @@
+#include "client/ui/ui_ids.h"
+
+#include "engine/gui/gui_manager.h"
+#include "engine/gui/widget/text_view.h"
+#include "engine/gui/widget/toast.h"
+
+using namespace Korrin;
+
+namespace {
+
+G_Toast* messageToast(G_GUIManager* gui, const char* text) {
+    if (text == nullptr) return nullptr;
+    auto* toast = dynamic_cast<G_Toast*>(gui->getViewById(kMessageToastId));
+    auto* label = dynamic_cast<G_TextView*>(gui->getViewById(kMessageTextId));
+    if (toast == nullptr || label == nullptr) return nullptr;
+    label->setText(text);
+    return toast;
+}
+
+}  // namespace
+
+void showMessageToast(G_GUIManager* gui, const char* text) {
+    if (G_Toast* toast = messageToast(gui, text)) toast->show();
+}
+
+void showMessageToast(G_GUIManager* gui, const char* text, int ms) {
+    if (G_Toast* toast = messageToast(gui, text)) {
+        toast->setDuration(ms);
+        toast->show();
+    }
+}
+
+void startLoadingEffect(G_GUIManager* gui) {
+    if (auto* loading = dynamic_cast<G_BlinkView*>(gui->getViewById(kLoadingViewId))) loading->start();
+}
+
+void stopLoadingEffect(G_GUIManager* gui) {
+    if (auto* loading = dynamic_cast<G_BlinkView*>(gui->getViewById(kLoadingViewId))) loading->stop();
+}

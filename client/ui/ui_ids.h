@@ -1,0 +1,55 @@
+// client/ui/ui_ids.h
+// View ids of the in-game panels that more than one part of the interface
+// reaches through G_GUIManager::getViewById, and the small operations on
+// the shared notice views (the message toast and the loading effect).
+// Window thread, inside the frame's engine lock.
+#pragma once
+
+#include <string>
+
+namespace Korrin {
+class G_GUIManager;
+}
+
+// Toasts and the loading effect.
+constexpr int kMessageToastId = 14;
+constexpr int kMessageTextId = 17;
+constexpr int kExperienceTextId = 96;
+constexpr int kExperienceToastId = 97;
+constexpr int kMoneyTextId = 5129;
+constexpr int kMoneyToastId = 5130;
+constexpr int kMagicBoxTextId = 5121;
+constexpr int kMagicBoxToastId = 5122;
+constexpr int kLoadingViewId = 1199;
+
+// Dialogs.
+constexpr int kConfirmDialogId = 13;
+constexpr int kConfirmQuestionId = 18;
+constexpr int kConfirmTitleId = 19;
+constexpr int kQuitDialogId = 5051;
+constexpr int kQuitTitleId = 5050;
+constexpr int kQuitMessageId = 5049;
+constexpr int kPhoneOnlyDialogId = 5064;
+constexpr int kPhoneOnlyTitleId = 5063;
+constexpr int kPhoneOnlyMessageId = 5062;
+constexpr int kPreviewBarId = 5123;
+constexpr int kPreviewHintId = 5125;
+constexpr int kPreviewEndButtonId = 5101;
+constexpr int kPresentInUseDialogId = 6047;
+constexpr int kPresentPendingOrnamentId = 6048;
+constexpr int kPresentGivenOrnamentId = 6049;
+constexpr int kPresentNoticeDialogId = 6051;
+constexpr int kPresentNoticeMessageId = 6052;
+
+// Views of other panels the dialogs touch.
+constexpr int kFriendGridId = 34;
+constexpr int kBagOrnamentGridId = 5110;
+
+// Sets the message text 17 and shows toast 14 with its current duration;
+// a null text shows nothing.
+void showMessageToast(Korrin::G_GUIManager* gui, const char* text);
+// The same after setting the toast's duration to `ms`.
+void showMessageToast(Korrin::G_GUIManager* gui, const char* text, int ms);
+// Starts or stops the loading blink 1199 (nothing when it is not built).
+void startLoadingEffect(Korrin::G_GUIManager* gui);
+void stopLoadingEffect(Korrin::G_GUIManager* gui);

@@ -1,0 +1,200 @@
+// CFarmUI's builders of the toasts, the loading effect and the dialogs over
+// the interface test bench: ids, kinds, visibility, order under the root,
+// sizes taken from the pack's pictures.
+#include "client/ui/farm_ui.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "client/game/ui_texts.h"
+#include "client/ui/ui_ids.h"
+#include "client/ui/widgets/panel_widgets.h"
+#include "engine/asset/asset.h"
+#include "engine/gui/gui_manager.h"
+#include "engine/gui/layouts.h"
+#include "engine/gui/view_group.h"
+#include "engine/gui/widget/text_view.h"
+#include "engine/gui/widget/toast.h"
+#include "tests/client/ui/ui_test_text.h"
+#include "tests/support/capture_stdout.h"
+#include "tests/support/ui_fixture.h"
+
+using namespace Korrin;
+
+namespace {
+
+class FarmUITest : public TestSupport::UiFixture {
+protected:
+    CFarmUI* build() {
+        return buildFarmUI({FarmUIBuilders::toastTips, FarmUIBuilders::toastExperience, FarmUIBuilders::loadingEffect,
+                            FarmUIBuilders::magicBoxToast, FarmUIBuilders::dialogs});
+    }
+    int width(int id) { return view(id)->getWidth(); }
+    int height(int id) { return view(id)->getHeight(); }
+};
+
+enum Kind { kToast, kText, kBlink, kLayout, kJButton };
+
+bool isKind(G_View* v, Kind kind) {
+    switch (kind) {
+    case kToast: return dynamic_cast<G_Toast*>(v) != nullptr;
+    case kText: return dynamic_cast<G_TextView*>(v) != nullptr;
+    case kBlink: return dynamic_cast<G_BlinkView*>(v) != nullptr;
+    case kLayout: return dynamic_cast<G_RelativeLayout*>(v) != nullptr && dynamic_cast<G_Toast*>(v) == nullptr;
+    case kJButton: return dynamic_cast<G_JButton*>(v) != nullptr;
+    }
+    return false;
+}
+
+TEST_F(FarmUITest, BuildersRegisterEveryIdHiddenUnderTheRootInBuildOrder) {
+    CFarmUI* ui = build();
+    ASSERT_NE(ui->getRootView(), nullptr);
+    EXPECT_EQ(gui->getViewById(90000), ui->getRootView());
+    EXPECT_TRUE(root->isChild(ui->getRootView()));
+    EXPECT_FLOAT_EQ(ui->getRootView()->getAlpha(), 0.0f);
+
+    const struct {
+        int id;
+        Kind kind;
+    } views[] = {
+        {14, kToast},     {17, kText},      {97, kToast},     {96, kText},      {5130, kToast},   {5129, kText},
+        {1199, kBlink},   {5122, kToast},   {5121, kText},    {13, kLayout},    {18, kText},      {19, kText},
+        {5051, kLayout},  {5050, kText},    {5049, kText},    {5064, kLayout},  {5063, kText},    {5062, kText},
+        {5123, kLayout},  {5125, kText},    {5101, kJButton}, {6047, kLayout},  {6048, kText},    {6049, kText},
+        {6051, kLayout},  {6052, kText},
+    };
+    for (const auto& v : views) {
+        G_View* found = gui->getViewById(v.id);
+        ASSERT_NE(found, nullptr) << v.id;
+        EXPECT_TRUE(isKind(found, v.kind)) << v.id;
+        EXPECT_EQ(found->getId(), v.id);
+    }
+    // Nothing of these panels shows until someone shows it.
+    const int outer[] = {14, 97, 5130, 1199, 5122, 13, 5051, 5064, 5123, 6047, 6051};
+    std::vector<int> children;
+    for (G_View* child : ui->getRootView()->getInsertionOrder()) children.push_back(child->getId());
+    EXPECT_EQ(children, std::vector<int>(std::begin(outer), std::end(outer)));
+    for (int id : outer) {
+        EXPECT_FALSE(view(id)->isVisible()) << id;
+        EXPECT_EQ(view(id)->getParent(), ui->getRootView()) << id;
+    }
+    for (int id : {13, 5051, 5064, 5123, 6047, 6051}) EXPECT_TRUE(view(id)->isModal()) << id;
+    EXPECT_FALSE(view(6048)->isVisible());
+    EXPECT_FALSE(view(6049)->isVisible());
+    EXPECT_EQ(static_cast<G_TextView*>(view(6049))->getText(), "0");
+    expectTexturesInPack(ui->getRootView());
+}
+
+TEST_F(FarmUITest, DialogsTakeTheirSizesFromTheLittlePanelAndTheirTexts) {
+    build();
+    const TestSupport::UiPicture* panel = TestSupport::findUiPicture("little_panel.png");
+    const int W = panel->width, H = panel->height;
+    const struct {
+        int id, width, height;
+    } sizes[] = {{5051, W + 100, H + 10}, {5064, W + 100, H + 10}, {5123, W, H}, {6051, W + 100, H + 10}};
+    for (const auto& s : sizes) {
+        EXPECT_EQ(width(s.id), s.width) << s.id;
+        EXPECT_EQ(height(s.id), s.height) << s.id;
+    }
+    EXPECT_EQ(width(6047), W + 50);
+    EXPECT_GE(width(13), W);  // wraps its background at least
+
+    const struct {
+        int id;
+        const char* utf8;
+    } texts[] = {
+        {19, "提示"}, {5049, "和服务器的连接被重置,请按确定退出。"}, {5062, "请通过您的手机客户端来完成该项操作"},
+        {5125, "左右拖拽可以切换视角哦"}, {5101, "结束预览"}, {6052, "和服务器的连接被重置,请按确定退出。"},
+    };
+    for (const auto& t : texts) EXPECT_EQ(static_cast<G_TextView*>(view(t.id))->getText(), gbk(t.utf8)) << t.id;
+    auto* endPreview = static_cast<G_JButton*>(view(5101));
+    EXPECT_EQ(endPreview->getTextColor(), 0x50281DFFu);
+    EXPECT_EQ(endPreview->getFontStyle(), 4);
+    EXPECT_EQ(endPreview->getWidth(), 80);
+    // Each dialog's buttons, found by caption.
+    for (int id : {13, 6047}) {
+        EXPECT_NE(findByText(view(id), str_btn_ok), nullptr) << id;
+        EXPECT_NE(findByText(view(id), str_btn_cancel), nullptr) << id;
+    }
+    EXPECT_NE(findByText(view(6051), str_btn_close), nullptr);
+}
+
+TEST_F(FarmUITest, ToastsAndLoadingEffectFollowTheirPictures) {
+    build();
+    const TestSupport::UiPicture* experience = TestSupport::findUiPicture("experience.png");
+    const TestSupport::UiPicture* money = TestSupport::findUiPicture("yuan_bao_icon.png");
+    const struct {
+        int id, width, height, duration;
+    } toasts[] = {
+        {14, 350, 60, 1500},
+        {97, static_cast<int>(experience->width * 1.5), experience->height, 1500},
+        {5130, money->width, money->height, 1500},
+        {5122, 350, 76, 3000},
+    };
+    for (const auto& t : toasts) {
+        EXPECT_EQ(width(t.id), t.width) << t.id;
+        EXPECT_EQ(height(t.id), t.height) << t.id;
+        EXPECT_EQ(static_cast<G_Toast*>(view(t.id))->getDuration(), t.duration) << t.id;
+    }
+    // The gain texts stand 110 and 70 pixels in from their toast's left edge.
+    const struct {
+        int toast, text, offset;
+    } gains[] = {{97, 96, 110}, {5130, 5129, 70}};
+    for (const auto& g : gains) {
+        EXPECT_EQ(view(g.text)->getAbsoluteRect().x1 - view(g.toast)->getAbsoluteRect().x1, g.offset) << g.text;
+        EXPECT_EQ(static_cast<G_TextView*>(view(g.text))->getText(), "+15");
+        EXPECT_EQ(static_cast<G_TextView*>(view(g.text))->getTextColor(), 0x0000FFFFu);
+    }
+    // The experience text fits inside its toast.
+    EXPECT_LE(view(96)->getAbsoluteRect().x2, view(97)->getAbsoluteRect().x2);
+
+    auto* loading = static_cast<G_BlinkView*>(view(1199));
+    ASSERT_EQ(loading->getPictureCount(), 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(loading->getPicture(i)->mFileName, "loading_0" + std::to_string(i + 1) + ".png");
+    EXPECT_EQ(loading->getIntervalTime(), 100);
+    EXPECT_EQ(loading->getRepeatCount(), -1);  // runs until stopped
+    EXPECT_FLOAT_EQ(loading->getAlpha(), 0.7f);
+    EXPECT_EQ(width(1199), 45);
+    const Rect& r = loading->getAbsoluteRect();
+    EXPECT_NEAR(r.x1 + r.x2, kScreenW, 1);  // centred, to the pixel
+    EXPECT_NEAR(r.y1 + r.y2, kScreenH, 1);
+    startLoadingEffect(gui);
+    EXPECT_TRUE(loading->isVisible());
+    stopLoadingEffect(gui);
+    EXPECT_FALSE(loading->isVisible());
+}
+
+TEST_F(FarmUITest, NullScriptInterfaceBuildsNothing) {
+    TestSupport::CaptureStdout out;
+    EXPECT_FALSE(CFarmUI::getInstance()->createRoot(nullptr));
+    EXPECT_EQ(out.finish(), "createUI: failed in scriptInterface == null\n\n");
+    EXPECT_EQ(gui->getViewById(90000), nullptr);
+    EXPECT_EQ(root->getChildCount(), 0u);
+}
+
+TEST_F(FarmUITest, AnIdRegisteredAgainAnswersWithTheLaterView) {
+    CFarmUI* ui = build();
+    G_View* first = view(17);
+    auto* later = new G_TextView();
+    ui->getRootView()->addView(later, new G_RelativeLayoutParams(-2, -2, 0, 0));
+    EXPECT_FALSE(gui->registerView(17, later));
+    EXPECT_EQ(gui->getViewById(17), later);
+    EXPECT_NE(first->getParent(), nullptr);  // the earlier view stays in the tree
+    showMessageToast(gui, "x");
+    EXPECT_EQ(later->getText(), "x");
+}
+
+TEST_F(FarmUITest, TheInstanceIsMadeOnceAndForgottenWhenDeleted) {
+    CFarmUI* ui = CFarmUI::getInstance();
+    EXPECT_TRUE(ui->isNotBuilt());
+    EXPECT_EQ(CFarmUI::getInstance(), ui);
+    delete ui;
+    CFarmUI* again = CFarmUI::getInstance();
+    EXPECT_TRUE(again->isNotBuilt());
+    EXPECT_EQ(again->getRootView(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// The finished-request dispatcher over the built dialogs and toasts:
+// records are put on the user input's list as the reply side leaves them.
+#include "client/ui/net_ui_control.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "client/game/data_ocean.h"
+#include "client/game/ui_texts.h"
+#include "client/game/user_input.h"
+#include "client/ui/farm_ui.h"
+#include "client/ui/ui_ids.h"
+#include "engine/gui/gui_manager.h"
+#include "engine/gui/widget/text_view.h"
+#include "engine/gui/widget/toast.h"
+#include "tests/support/capture_stdout.h"
+#include "tests/support/ui_fixture.h"
+
+using namespace Korrin;
+
+namespace {
+
+constexpr int kUnknownAct = 2020;
+const std::string kUnknownLog = "Unknow act Type:  = 2020\n\n";
+
+class NetUIControlTest : public TestSupport::UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        buildFarmUI({FarmUIBuilders::toastTips, FarmUIBuilders::loadingEffect, FarmUIBuilders::dialogs});
+        control = new NetUIControl(gui, input, CGameDataOcean::getInstance(), nullptr);
+    }
+    void TearDown() override {
+        delete control;
+        UiFixture::TearDown();
+    }
+    void post(int act, int status, void* payload = nullptr) {
+        NET_RET_INFO record;
+        record.act = act;
+        record.status = status;
+        record.payload = payload;
+        input->mNetRetInfos.push_back(record);
+    }
+    // One walk, with what it logged.
+    std::string walk() {
+        TestSupport::CaptureStdout out;
+        control->processRusult();
+        frame();
+        return out.finish();
+    }
+    std::string toastText() { return static_cast<G_TextView*>(view(17))->getText(); }
+    bool toastShown() { return view(14)->isVisible(); }
+
+    NetUIControl* control = nullptr;
+};
+
+TEST_F(NetUIControlTest, EmptyListDoesNothing) {
+    EXPECT_EQ(walk(), "");
+    EXPECT_FALSE(toastShown());
+    EXPECT_FALSE(view(5051)->isVisible());
+}
+
+TEST_F(NetUIControlTest, ServerBusyToastsWithoutTheHandler) {
+    startLoadingEffect(gui);
+    post(kActNetworkError, kStatusDispatcherBusy);
+    EXPECT_EQ(walk(), "");
+    EXPECT_EQ(toastText(), str_server_busy);
+    EXPECT_TRUE(toastShown());
+    EXPECT_TRUE(view(1199)->isVisible()) << "the network-error handler ran";
+    EXPECT_TRUE(input->mNetRetInfos.empty());
+}
+
+TEST_F(NetUIControlTest, TransportFailuresToastAndStopTheLoadingEffect) {
+    const struct {
+        int act;
+        const char* text;
+    } cases[] = {{kActTimeout, str_network_timeout}, {kActNetworkError, str_network_error_in_connet}};
+    for (const auto& c : cases) {
+        startLoadingEffect(gui);
+        post(c.act, kStatusSuccess);
+        walk();
+        EXPECT_EQ(toastText(), c.text) << c.act;
+        EXPECT_TRUE(toastShown());
+        EXPECT_FALSE(view(1199)->isVisible()) << c.act;
+    }
+}
+
+TEST_F(NetUIControlTest, UnknownActsLogOnceAnd1013IsSilent) {
+    post(1013, kStatusSuccess);
+    EXPECT_EQ(walk(), "");
+    EXPECT_FALSE(toastShown());
+    post(kUnknownAct, kStatusSuccess);
+    post(1013, kStatusSuccess);
+    EXPECT_EQ(walk(), kUnknownLog);
+    EXPECT_TRUE(input->mNetRetInfos.empty());
+}
+
+TEST_F(NetUIControlTest, SessionExpiredStopsTheWalkAndKeepsTheRestQueued) {
+    post(kUnknownAct, kStatusSuccess);
+    post(kActTimeout, kStatusSessionExpired);
+    post(kActNetworkError, kStatusSuccess);
+    // The record before the expired one is handled in the first walk only.
+    for (const std::string& expected : {kUnknownLog, std::string()}) {
+        EXPECT_EQ(walk(), expected);
+        EXPECT_TRUE(view(5051)->isVisible());
+        EXPECT_EQ(static_cast<G_TextView*>(view(5049))->getText(), str_relogin_error);
+        ASSERT_EQ(input->mNetRetInfos.size(), 2u);
+        EXPECT_EQ(input->mNetRetInfos.front().act, kActTimeout);
+        EXPECT_EQ(input->mNetRetInfos.back().act, kActNetworkError);
+        EXPECT_FALSE(toastShown()) << "a record behind the expired one was handled";
+    }
+}
+
+TEST_F(NetUIControlTest, SessionExpiredReachesTheHandlerWhileTheSessionIsRenewed) {
+    input->mSessionRefreshing = true;
+    post(kActTimeout, kStatusSessionExpired);
+    walk();
+    EXPECT_FALSE(view(5051)->isVisible());
+    EXPECT_EQ(toastText(), str_network_timeout);
+    EXPECT_TRUE(input->mNetRetInfos.empty());
+}
+
+G_WinUserInput* sAppendTo = nullptr;
+
+TEST_F(NetUIControlTest, RecordsAppendedByAHandlerAreHandledInTheSameWalk) {
+    constexpr int kAppendingAct = 7777;
+    sAppendTo = input;
+    NetUIControl::setHandler(kAppendingAct, [](NetUIControl*, NET_RET_INFO*) {
+        NET_RET_INFO later;
+        later.act = kUnknownAct;
+        later.status = kStatusSuccess;
+        sAppendTo->mNetRetInfos.push_back(later);
+    });
+    post(kAppendingAct, kStatusSuccess);
+    EXPECT_EQ(walk(), kUnknownLog);
+    EXPECT_TRUE(input->mNetRetInfos.empty());
+    NetUIControl::setHandler(kAppendingAct, nullptr);
+}
+
+// The shared failure toast: the server's own text (freed; ASan reports a
+// leak otherwise), nothing for a missing text, else busy or network error.
+TEST_F(NetUIControlTest, SharedFailureTextByStatus) {
+    const struct {
+        int status;
+        const char* serverText;
+        std::string shown;
+    } cases[] = {
+        {kStatusServerText, "server says no", "server says no"},
+        {kStatusServerText, nullptr, ""},
+        {kStatusServerBusy, nullptr, str_server_busy},
+        {10034, nullptr, str_network_error},
+        {1, nullptr, str_network_error},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        static_cast<G_Toast*>(view(14))->cancel();
+        static_cast<G_TextView*>(view(17))->setText("before");
+        NET_RET_INFO record;
+        record.act = 2018;
+        record.status = c.status;
+        record.payload = c.serverText ? new std::string(c.serverText) : nullptr;
+        control->showFailure(&record);
+        EXPECT_EQ(record.payload, nullptr);
+        EXPECT_EQ(toastShown(), !c.shown.empty());
+        EXPECT_EQ(toastText(), c.shown.empty() ? std::string("before") : c.shown);
+    }
+}
+
+}  // namespace
