@@ -2,9 +2,10 @@
 // The interface resources the in-game panel builders need, made for tests:
 // "./resource/TUIRes.vxt" with a flat-colour PNG of known size under every
 // picture name the builders register, and the ten ".fon" bitmap-font files
-// under "./fonts/". Panel issues add the names their builders register to
-// the list in ui_pack.cpp; a name missing from the list is a failed test
-// (see UiFixture::expectTexturesInPack).
+// under "./fonts/". The list in ui_pack.cpp holds every picture name the
+// panel builders register (the demo-data generator writes the same pack);
+// a builder that registers a name missing from it fails its test (see
+// UiFixture::expectTexturesInPack).
 #pragma once
 
 #include <cstdint>

@@ -2,8 +2,9 @@
 // from the byte layouts and with the same writers the tests use:
 //   config.ini (pointing at the development server), LevelExp.ini,
 //   statues.ini, language/zh_CN, the ten ".fon" glyph libraries made from
-//   GNU Unifont, and the skins under UI/. Pictures are flat colours, so tests
-//   find them by colour.
+//   GNU Unifont, the skins under UI/ and the interface pack
+//   resource/TUIRes.vxt (every picture the in-game panels register).
+//   Pictures are flat colours, so tests find them by colour.
 // Usage: zorvo_demo_data <folder> <server host> <server port> [--config-only]
 // With --config-only only config.ini is written (the server's port changes
 // from run to run; the rest is made once).
@@ -22,6 +23,7 @@
 #include "tests/support/fon_writer.h"
 #include "tests/support/game_table_writer.h"
 #include "tests/support/png_writer.h"
+#include "tests/support/ui_pack.h"
 
 namespace {
 
@@ -146,6 +148,7 @@ bool writeEverythingElse(const std::string& dir) {
     mkdir((dir + "/fonts").c_str(), 0755);
     mkdir((dir + "/language").c_str(), 0755);
     mkdir((dir + "/UI").c_str(), 0755);
+    mkdir((dir + "/resource").c_str(), 0755);
 
     const std::map<uint32_t, Glyph> unifont = readUnifont(kUnifont);
     if (unifont.empty()) {
@@ -186,6 +189,7 @@ bool writeEverythingElse(const std::string& dir) {
         {"BtnShowHelp_Down.png", 90, 30, 90, 130, 190}, {"HelpBk.png", 300, 200, 240, 240, 220},
     };
     for (const auto& s : skins) ok = writeBytes(dir + "/UI/" + s.name, flatPng(s.w, s.h, s.r, s.g, s.b)) && ok;
+    ok = writeBytes(dir + "/resource/TUIRes.vxt", TestSupport::buildUiPack()) && ok;
     return ok;
 }
 
