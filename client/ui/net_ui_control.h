@@ -28,18 +28,18 @@ class CGameDataOcean;
 class G_WinUserInput;
 struct NET_RET_INFO;
 
-// Status codes the dispatcher and the handlers tell apart.
-constexpr int kStatusSuccess = 10000;
-constexpr int kStatusServerBusy = 10004;
-constexpr int kStatusSessionExpired = 10005;
-constexpr int kStatusDispatcherBusy = 10048;
-constexpr int kStatusServerText = 10090;
-// Acts of the transport failures.
-constexpr int kActTimeout = 100;
-constexpr int kActNetworkError = 101;
-
 class NetUIControl {
 public:
+    // Status codes the dispatcher and the handlers tell apart.
+    static constexpr int kStatusSuccess = 10000;
+    static constexpr int kStatusServerBusy = 10004;
+    static constexpr int kStatusSessionExpired = 10005;
+    static constexpr int kStatusDispatcherBusy = 10048;
+    static constexpr int kStatusServerText = 10090;
+    // Acts of the transport failures.
+    static constexpr int kActTimeout = 100;
+    static constexpr int kActNetworkError = 101;
+
     // Made on first use over the process's GUI manager, user input, game
     // data and protocol client.
     static NetUIControl* getInstance();

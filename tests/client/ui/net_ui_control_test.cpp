@@ -63,7 +63,7 @@ TEST_F(NetUIControlTest, EmptyListDoesNothing) {
 
 TEST_F(NetUIControlTest, ServerBusyToastsWithoutTheHandler) {
     startLoadingEffect(gui);
-    post(kActNetworkError, kStatusDispatcherBusy);
+    post(NetUIControl::kActNetworkError, NetUIControl::kStatusDispatcherBusy);
     EXPECT_EQ(walk(), "");
     EXPECT_EQ(toastText(), str_server_busy);
     EXPECT_TRUE(toastShown());
@@ -75,10 +75,10 @@ TEST_F(NetUIControlTest, TransportFailuresToastAndStopTheLoadingEffect) {
     const struct {
         int act;
         const char* text;
-    } cases[] = {{kActTimeout, str_network_timeout}, {kActNetworkError, str_network_error_in_connet}};
+    } cases[] = {{NetUIControl::kActTimeout, str_network_timeout}, {NetUIControl::kActNetworkError, str_network_error_in_connet}};
     for (const auto& c : cases) {
         startLoadingEffect(gui);
-        post(c.act, kStatusSuccess);
+        post(c.act, NetUIControl::kStatusSuccess);
         walk();
         EXPECT_EQ(toastText(), c.text) << c.act;
         EXPECT_TRUE(toastShown());
@@ -87,34 +87,34 @@ TEST_F(NetUIControlTest, TransportFailuresToastAndStopTheLoadingEffect) {
 }
 
 TEST_F(NetUIControlTest, UnknownActsLogOnceAnd1013IsSilent) {
-    post(1013, kStatusSuccess);
+    post(1013, NetUIControl::kStatusSuccess);
     EXPECT_EQ(walk(), "");
     EXPECT_FALSE(toastShown());
-    post(kUnknownAct, kStatusSuccess);
-    post(1013, kStatusSuccess);
+    post(kUnknownAct, NetUIControl::kStatusSuccess);
+    post(1013, NetUIControl::kStatusSuccess);
     EXPECT_EQ(walk(), kUnknownLog);
     EXPECT_TRUE(input->mNetRetInfos.empty());
 }
 
 TEST_F(NetUIControlTest, SessionExpiredStopsTheWalkAndKeepsTheRestQueued) {
-    post(kUnknownAct, kStatusSuccess);
-    post(kActTimeout, kStatusSessionExpired);
-    post(kActNetworkError, kStatusSuccess);
+    post(kUnknownAct, NetUIControl::kStatusSuccess);
+    post(NetUIControl::kActTimeout, NetUIControl::kStatusSessionExpired);
+    post(NetUIControl::kActNetworkError, NetUIControl::kStatusSuccess);
     // The record before the expired one is handled in the first walk only.
     for (const std::string& expected : {kUnknownLog, std::string()}) {
         EXPECT_EQ(walk(), expected);
         EXPECT_TRUE(view(5051)->isVisible());
         EXPECT_EQ(static_cast<G_TextView*>(view(5049))->getText(), str_relogin_error);
         ASSERT_EQ(input->mNetRetInfos.size(), 2u);
-        EXPECT_EQ(input->mNetRetInfos.front().act, kActTimeout);
-        EXPECT_EQ(input->mNetRetInfos.back().act, kActNetworkError);
+        EXPECT_EQ(input->mNetRetInfos.front().act, NetUIControl::kActTimeout);
+        EXPECT_EQ(input->mNetRetInfos.back().act, NetUIControl::kActNetworkError);
         EXPECT_FALSE(toastShown()) << "a record behind the expired one was handled";
     }
 }
 
 TEST_F(NetUIControlTest, SessionExpiredReachesTheHandlerWhileTheSessionIsRenewed) {
     input->mSessionRefreshing = true;
-    post(kActTimeout, kStatusSessionExpired);
+    post(NetUIControl::kActTimeout, NetUIControl::kStatusSessionExpired);
     walk();
     EXPECT_FALSE(view(5051)->isVisible());
     EXPECT_EQ(toastText(), str_network_timeout);
@@ -129,10 +129,10 @@ TEST_F(NetUIControlTest, RecordsAppendedByAHandlerAreHandledInTheSameWalk) {
     NetUIControl::setHandler(kAppendingAct, [](NetUIControl*, NET_RET_INFO*) {
         NET_RET_INFO later;
         later.act = kUnknownAct;
-        later.status = kStatusSuccess;
+        later.status = NetUIControl::kStatusSuccess;
         sAppendTo->mNetRetInfos.push_back(later);
     });
-    post(kAppendingAct, kStatusSuccess);
+    post(kAppendingAct, NetUIControl::kStatusSuccess);
     EXPECT_EQ(walk(), kUnknownLog);
     EXPECT_TRUE(input->mNetRetInfos.empty());
     NetUIControl::setHandler(kAppendingAct, nullptr);
@@ -146,9 +146,9 @@ TEST_F(NetUIControlTest, SharedFailureTextByStatus) {
         const char* serverText;
         std::string shown;
     } cases[] = {
-        {kStatusServerText, "server says no", "server says no"},
-        {kStatusServerText, nullptr, ""},
-        {kStatusServerBusy, nullptr, str_server_busy},
+        {NetUIControl::kStatusServerText, "server says no", "server says no"},
+        {NetUIControl::kStatusServerText, nullptr, ""},
+        {NetUIControl::kStatusServerBusy, nullptr, str_server_busy},
         {10034, nullptr, str_network_error},
         {1, nullptr, str_network_error},
     };
