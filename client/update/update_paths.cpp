@@ -1,0 +1,104 @@
+// client/update/update_paths.cpp
+#include "client/update/update_paths.h"
+
+#include "engine/core/log.h"
+#include "platform/path.h"
+#include "platform/system/directory.h"
+#include "platform/text/gbk_text.h"
+
+#include <vector>
+
+namespace UpdatePath {
+
+namespace {
+
+bool isLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+
+// Components of a converted (UTF-8) path under both separators.
+std::vector<std::string> components(const std::string& path) {
+    std::vector<std::string> parts(1);
+    for (char c : path) {
+        if (c == '\\' || c == '/')
+            parts.emplace_back();
+        else
+            parts.back() += c;
+    }
+    return parts;
+}
+
+bool isDriveSpec(const std::string& path) {
+    return path.size() >= 2 && path[1] == ':' &&
+           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+}  // namespace
+
+bool toLocal(const char* gbkPath, std::string* local) {
+    if (!gbkPath || !local) return false;
+    std::string utf8;
+    if (!Platform::gbkToUtf8Text(gbkPath, utf8)) return false;
+    *local = Platform::toLocalPath(utf8);
+    return true;
+}
+
+bool listedToLocal(const char* gbkPath, std::string* local) {
+    if (!gbkPath || !local) return false;
+    const char* why = nullptr;
+    std::string utf8;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(gbkPath); *p && !why; ++p) {
+        if (*p < 0x20 || *p == 0x7F) why = "a control byte";
+    }
+    if (!why && !Platform::gbkToUtf8Text(gbkPath, utf8)) why = "no GBK text";
+    if (!why && (utf8.empty() || isSeparator(utf8[0]) || isDriveSpec(utf8))) why = "not relative";
+    if (!why) {
+        for (const std::string& part : components(utf8)) {
+            if (part.empty() || part == "." || part == "..") {
+                why = "an empty, \".\" or \"..\" component";
+                break;
+            }
+        }
+    }
+    if (why) {
+        Korrin::logPrint("VersionFile", "listed path skipped (%s): %s", why, gbkPath);
+        return false;
+    }
+    *local = Platform::toLocalPath(utf8);
+    return true;
+}
+
+bool staysInside(const char* gbkPath) {
+    std::string utf8;
+    if (!gbkPath || !Platform::gbkToUtf8Text(gbkPath, utf8)) return false;
+    if (utf8.empty() || isSeparator(utf8[0]) || isDriveSpec(utf8)) return false;
+    for (const std::string& part : components(utf8)) {
+        if (part == "..") return false;
+    }
+    return true;
+}
+
+std::string lastComponent(const char* gbkPath) {
+    if (!gbkPath) return std::string();
+    const char* start = gbkPath;
+    for (const char* p = gbkPath; *p; ++p) {
+        if (isLeadByte(static_cast<unsigned char>(*p)) && p[1]) {
+            ++p;
+        } else if (isSeparator(*p)) {
+            start = p + 1;
+        }
+    }
+    return std::string(start);
+}
+
+}  // namespace UpdatePath
+
+bool directoryExists(const char* path) {
+    std::string local;
+    return UpdatePath::toLocal(path, &local) && Platform::isDirectory(local);
+}
+
+bool createDirectory(const char* path) {
+    std::string local;
+    return UpdatePath::toLocal(path, &local) && Platform::makeDirectory(local);
+}
