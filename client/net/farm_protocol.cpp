@@ -2,6 +2,7 @@
 #include "client/net/farm_protocol.h"
 
 #include "client/net/password_cipher.h"
+#include "client/update/update_request.h"
 #include "engine/core/log.h"
 
 #include <arpa/inet.h>
@@ -54,11 +55,32 @@ void GFarmProtocol::destroyInstance() {
 
 GFarmProtocol::GFarmProtocol() : mTicks(systemTicks) {
     mWorker = std::make_unique<RequestWorker>([this](sockaddr_in* peer) { return peerAddress(peer); });
+    // Downloads connect to their own host unless a proxy stands between.
+    mDownloads = std::make_unique<DownloadWorker>([this](sockaddr_in* peer) {
+        std::lock_guard<std::mutex> guard(mLock);
+        if (!mProxySet || !peer) return false;
+        *peer = mPeer;
+        return true;
+    });
 }
 
 GFarmProtocol::~GFarmProtocol() {
     if (mWorker) mWorker->stop();
+    if (mDownloads) mDownloads->stopUpdate();
 }
+
+bool GFarmProtocol::UpdateRes(const char* url, const char* localPath, float version) {
+    GUpdateRequest* request = new GUpdateRequest;
+    if (!request->buildRequest(url, localPath, version)) {
+        delete request;
+        return false;
+    }
+    return mDownloads->addTask(request);
+}
+
+bool GFarmProtocol::startUpdate() { return mDownloads->startUpdate(); }
+
+bool GFarmProtocol::stopUpdate() { return mDownloads->stopUpdate(); }
 
 bool GFarmProtocol::setHostURL(const char* url) {
     if (!url || !*url) return false;

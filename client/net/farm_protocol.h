@@ -182,6 +182,16 @@ public:
     bool peerAddress(sockaddr_in* peer) const;
     std::size_t pendingRequests() const { return mWorker ? mWorker->pending() : 0; }
 
+    // Resource downloads of the updater, one file per request, run by the
+    // download thread (started by the first download). UpdateRes is false,
+    // queuing nothing, when the download cannot be prepared.
+    bool UpdateRes(const char* url, const char* localPath, float version);
+    bool startUpdate();
+    // Cancels the download in flight, joins the download thread and deletes
+    // the queued downloads.
+    bool stopUpdate();
+    std::size_t pendingDownloads() const { return mDownloads ? mDownloads->pending() : 0; }
+
     // Kept for the purchase and visit panels.
     void (*smsHook() const)(const std::string&, const std::string&) { return mSmsHook; }
     void (*visitHook() const)(const std::string&) { return mVisitHook; }
@@ -212,6 +222,7 @@ private:
 
     mutable std::mutex mLock;  // session, host, peer, throttle, hooks
     std::unique_ptr<RequestWorker> mWorker;
+    std::unique_ptr<DownloadWorker> mDownloads;
     char mHostName[kHostNameSize] = {};
     sockaddr_in mPeer{};
     bool mNeedResolve = true;

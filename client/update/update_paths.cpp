@@ -26,12 +26,20 @@ std::vector<std::string> components(const std::string& path) {
     return parts;
 }
 
-bool isDriveSpec(const std::string& path) {
+bool startsWithDrive(const std::string& path) {
     return path.size() >= 2 && path[1] == ':' &&
            ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Control bytes are never trail bytes of a GBK character: a byte scan is exact.
+bool hasControlByte(const char* path) {
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(path); *p; ++p) {
+        if (*p < 0x20 || *p == 0x7F) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -47,11 +55,9 @@ bool listedToLocal(const char* gbkPath, std::string* local) {
     if (!gbkPath || !local) return false;
     const char* why = nullptr;
     std::string utf8;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(gbkPath); *p && !why; ++p) {
-        if (*p < 0x20 || *p == 0x7F) why = "a control byte";
-    }
+    if (hasControlByte(gbkPath)) why = "a control byte";
     if (!why && !Platform::gbkToUtf8Text(gbkPath, utf8)) why = "no GBK text";
-    if (!why && (utf8.empty() || isSeparator(utf8[0]) || isDriveSpec(utf8))) why = "not relative";
+    if (!why && (utf8.empty() || isSeparator(utf8[0]) || startsWithDrive(utf8))) why = "not relative";
     if (!why) {
         for (const std::string& part : components(utf8)) {
             if (part.empty() || part == "." || part == "..") {
@@ -70,8 +76,8 @@ bool listedToLocal(const char* gbkPath, std::string* local) {
 
 bool staysInside(const char* gbkPath) {
     std::string utf8;
-    if (!gbkPath || !Platform::gbkToUtf8Text(gbkPath, utf8)) return false;
-    if (utf8.empty() || isSeparator(utf8[0]) || isDriveSpec(utf8)) return false;
+    if (!gbkPath || hasControlByte(gbkPath) || !Platform::gbkToUtf8Text(gbkPath, utf8)) return false;
+    if (utf8.empty() || isSeparator(utf8[0]) || startsWithDrive(utf8)) return false;
     for (const std::string& part : components(utf8)) {
         if (part == "..") return false;
     }

@@ -21,8 +21,9 @@ bool toLocal(const char* gbkPath, std::string* local);
 // control byte, or does not convert.
 bool listedToLocal(const char* gbkPath, std::string* local);
 
-// True when a GBK path is relative and none of its components is "..":
-// the rule for paths this client composes itself (".\cache\x.bk").
+// True when a GBK path is relative, none of its components is ".." and it
+// holds no control byte: the rule for paths this client composes itself
+// (".\cache\x.bk").
 bool staysInside(const char* gbkPath);
 
 // The part of a GBK path after its last "\" or "/" (the whole path when

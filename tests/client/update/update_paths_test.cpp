@@ -58,6 +58,7 @@ TEST(UpdatePaths, ListedPathsMapToLocalNamesOrAreRefused) {
     EXPECT_TRUE(UpdatePath::staysInside(".\\cache\\grass.png.bk"));
     EXPECT_FALSE(UpdatePath::staysInside(".\\cache\\..\\..\\grass.png.bk"));
     EXPECT_FALSE(UpdatePath::staysInside("/tmp/grass.png.bk"));
+    EXPECT_FALSE(UpdatePath::staysInside(".\\cache\\a\nRange=9.bk"));
 }
 
 TEST(UpdatePaths, FoldersAreTestedAndMadeOneAtATime) {
