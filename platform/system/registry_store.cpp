@@ -1,0 +1,222 @@
+#include "platform/system/registry_store.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "engine/core/byte_reader.h"
+#include "engine/core/byte_writer.h"
+#include "engine/core/log.h"
+
+namespace Platform {
+
+namespace {
+
+constexpr const char* kTag = "RegistryStore";
+constexpr char kMagic[4] = {'Z', 'R', 'K', 'V'};
+constexpr std::size_t kHeaderBytes = 9;
+
+std::mutex sDirLock;
+std::string sDirOverride;
+
+bool plainName(const std::string& name) {
+    if (name.empty() || name.size() > 128 || name[0] == '.') return false;
+    for (char c : name) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                        c == '-' || c == '.';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// mkdir -p with mode 0700 for what it creates.
+bool makeFolder(const std::string& dir) {
+    if (dir.empty()) return false;
+    struct stat info;
+    if (::stat(dir.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
+    const std::size_t slash = dir.find_last_of('/');
+    if (slash != std::string::npos && slash > 0 && !makeFolder(dir.substr(0, slash))) return false;
+    return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+uint32_t crcOf(const std::string& bytes) {
+    return static_cast<uint32_t>(
+        crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string configDirectory() {
+    {
+        std::lock_guard<std::mutex> hold(sDirLock);
+        if (!sDirOverride.empty()) return sDirOverride;
+    }
+    if (const char* env = std::getenv(kConfigDirEnv)) {
+        if (*env) return env;
+    }
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME")) {
+        if (*xdg == '/') return std::string(xdg) + "/ZorvoRanch";
+    }
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.config/ZorvoRanch";
+}
+
+void setConfigDirectory(const std::string& dir) {
+    std::lock_guard<std::mutex> hold(sDirLock);
+    sDirOverride = dir;
+}
+
+std::string encodeStoreValue(StoreValueType type, const std::string& payload) {
+    Korrin::ByteWriter out;
+    out.raw(kMagic, sizeof kMagic);
+    out.u8(static_cast<uint8_t>(type));
+    out.u32le(static_cast<uint32_t>(payload.size()));
+    out.string(payload);
+    const uint32_t crc = crcOf(out.bytes());
+    out.u32le(crc);
+    return out.take();
+}
+
+bool decodeStoreValue(const uint8_t* data, std::size_t size, StoreValueType& type, std::string& payload) {
+    Korrin::ByteReader in(data, size);
+    char magic[4] = {};
+    in.bytes(magic, sizeof magic);
+    const uint8_t typeByte = in.u8();
+    const uint32_t length = in.u32le();
+    if (in.failed() || std::memcmp(magic, kMagic, sizeof kMagic) != 0) {
+        Korrin::logPrint(kTag, "not a settings value (%zu bytes)", size);
+        return false;
+    }
+    if (typeByte != static_cast<uint8_t>(StoreValueType::String) &&
+        typeByte != static_cast<uint8_t>(StoreValueType::Number)) {
+        Korrin::logPrint(kTag, "unknown value type %u", typeByte);
+        return false;
+    }
+    if (in.remaining() < 4 || length != in.remaining() - 4) {
+        Korrin::logPrint(kTag, "value of %u bytes does not fit the %zu bytes there", length, in.remaining());
+        return false;
+    }
+    std::string body = in.string(length);
+    const uint32_t crc = in.u32le();
+    if (in.failed() || crc != crcOf(std::string(reinterpret_cast<const char*>(data), kHeaderBytes + length))) {
+        Korrin::logPrint(kTag, "value fails its check sum");
+        return false;
+    }
+    if (typeByte == static_cast<uint8_t>(StoreValueType::Number) && length != 4) {
+        Korrin::logPrint(kTag, "number of %u bytes", length);
+        return false;
+    }
+    type = static_cast<StoreValueType>(typeByte);
+    payload.swap(body);
+    return true;
+}
+
+RegistryStore::RegistryStore() : mDir(configDirectory()) {}
+
+RegistryStore::RegistryStore(std::string dir) : mDir(std::move(dir)) {}
+
+bool RegistryStore::write(const std::string& name, StoreValueType type, const std::string& payload) {
+    if (!plainName(name)) {
+        Korrin::logPrint(kTag, "refused value name \"%s\"", name.c_str());
+        return false;
+    }
+    if (!makeFolder(mDir)) {
+        Korrin::logPrint(kTag, "cannot make the folder %s", mDir.c_str());
+        return false;
+    }
+    std::string temp = mDir + "/." + name + ".XXXXXX";
+    const int fd = ::mkstemp(&temp[0]);
+    if (fd < 0) {
+        Korrin::logPrint(kTag, "cannot write %s: %s", name.c_str(), std::strerror(errno));
+        return false;
+    }
+    ::fchmod(fd, 0600);
+    const bool written = writeAll(fd, encodeStoreValue(type, payload)) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || ::rename(temp.c_str(), pathOf(name).c_str()) != 0) {
+        Korrin::logPrint(kTag, "cannot write %s: %s", name.c_str(), std::strerror(errno));
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool RegistryStore::read(const std::string& name, StoreValueType type, std::string& payload) const {
+    if (!plainName(name)) return false;
+    const int fd = ::open(pathOf(name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::string bytes;
+    char buffer[4096];
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+        if (bytes.size() > kMaxStoreFileBytes) {
+            ok = false;
+            break;
+        }
+    }
+    ::close(fd);
+    StoreValueType found;
+    std::string body;
+    if (!ok || !decodeStoreValue(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), found, body)) {
+        Korrin::logPrint(kTag, "%s reads as missing", name.c_str());
+        return false;
+    }
+    if (found != type) return false;
+    payload.swap(body);
+    return true;
+}
+
+bool RegistryStore::setString(const std::string& name, const std::string& text) {
+    return write(name, StoreValueType::String, text);
+}
+
+bool RegistryStore::setNumber(const std::string& name, uint32_t value) {
+    Korrin::ByteWriter out;
+    out.u32le(value);
+    return write(name, StoreValueType::Number, out.bytes());
+}
+
+bool RegistryStore::queryString(const std::string& name, std::string& out) const {
+    return read(name, StoreValueType::String, out);
+}
+
+bool RegistryStore::queryNumber(const std::string& name, uint32_t& out) const {
+    std::string payload;
+    if (!read(name, StoreValueType::Number, payload)) return false;
+    Korrin::ByteReader in(payload.data(), payload.size());
+    out = in.u32le();
+    return true;
+}
+
+bool RegistryStore::flagOn(const std::string& name) const {
+    uint32_t value = 0;
+    return queryNumber(name, value) && value == 1;
+}
+
+bool RegistryStore::remove(const std::string& name) {
+    return plainName(name) && (::unlink(pathOf(name).c_str()) == 0 || errno == ENOENT);
+}
+
+}  // namespace Platform
