@@ -3,6 +3,8 @@
 
 #include "client/game/config_records.h"
 #include "client/game/data_ocean.h"
+#include "client/game/game_records.h"
+#include "client/game/text_converters.h"
 #include "client/game/scene_config_pool.h"
 #include "engine/asset/md2_mesh.h"
 #include "engine/asset/md2_model.h"
@@ -13,6 +15,7 @@
 #include "engine/core/thread_synchronizer.h"
 #include "engine/entity/camera_entity.h"
 #include "engine/entity/script_physics_entity.h"
+#include "engine/gui/font/text_texture.h"
 #include "engine/scene/world_tree.h"
 #include "engine/scene/xml_scene_decoder.h"
 #include "engine/script/plugin_loader.h"
@@ -28,6 +31,7 @@ namespace Korrin {
 
 CFarmSceneDecoder* CFarmSceneDecoder::sInstance = nullptr;
 G_ABaseModelDecoder* CFarmSceneDecoder::sModelDecoder = nullptr;
+int CFarmSceneDecoder::sTalkModelCounter = CFarmSceneDecoder::kFirstTalkModelID;
 
 namespace {
 
@@ -61,6 +65,7 @@ CFarmSceneDecoder::CFarmSceneDecoder()
 CFarmSceneDecoder::~CFarmSceneDecoder() {
     delete sModelDecoder;
     sModelDecoder = nullptr;
+    for (G_ABaseTexture* texture : mRetired) delete texture;
     if (sInstance == this) sInstance = nullptr;
 }
 
@@ -170,18 +175,23 @@ G_ABaseCObj* CFarmSceneDecoder::decodeCobj(int modelId, G_ABaseModel* model, int
     return G_StdSceneDecoder::decodeCobj(modelId, model, type);
 }
 
+G_ABaseMesh* CFarmSceneDecoder::loadMesh(const MODELTABLE& record) {
+    const std::string pack = fieldText(record.meshPack, sizeof(record.meshPack));
+    const std::string file = fieldText(record.meshFile, sizeof(record.meshFile));
+    return Md2_Decoder::getInstance()->decodeMesh(pack.c_str(), file.c_str(), 0);
+}
+
+G_ABaseTexture* CFarmSceneDecoder::loadTexture(const MODELTABLE& record) {
+    const std::string pack = fieldText(record.texturePack, sizeof(record.texturePack));
+    const std::string file = fieldText(record.textureFile, sizeof(record.textureFile));
+    return G_Png_Decoder::getInstance()->decodeTexture(pack.c_str(), file.c_str(), 0);
+}
+
 G_ABaseModel* CFarmSceneDecoder::decodeModel(G_MeshPool* meshes, G_TexturePool* textures, int modelId) {
     const MODELTABLE* record = mSceneConfig->getModelInfor(modelId);
     if (!record) return nullptr;
-    const std::string meshPack = fieldText(record->meshPack, sizeof(record->meshPack));
-    const std::string meshFile = fieldText(record->meshFile, sizeof(record->meshFile));
-    if (G_ABaseMesh* mesh = Md2_Decoder::getInstance()->decodeMesh(meshPack.c_str(), meshFile.c_str(), 0))
-        putOrFree(meshes, modelId, mesh);
-    const std::string texturePack = fieldText(record->texturePack, sizeof(record->texturePack));
-    const std::string textureFile = fieldText(record->textureFile, sizeof(record->textureFile));
-    if (G_ABaseTexture* texture =
-            G_Png_Decoder::getInstance()->decodeTexture(texturePack.c_str(), textureFile.c_str(), 0))
-        putOrFree(textures, modelId, texture);
+    if (G_ABaseMesh* mesh = loadMesh(*record)) putOrFree(meshes, modelId, mesh);
+    if (G_ABaseTexture* texture = loadTexture(*record)) putOrFree(textures, modelId, texture);
     return sModelDecoder->decode(modelId, std::list<int>{modelId}, meshes, textures);
 }
 
@@ -194,6 +204,73 @@ void CFarmSceneDecoder::decodeModel(G_ModelPool* models, G_MeshPool* meshes, G_T
         return;
     }
     putOrFree(models, modelId, model);
+}
+
+void CFarmSceneDecoder::retireTexture(G_ABaseTexture* texture) {
+    if (!texture) return;
+    if (mTextureSink)
+        mTextureSink(texture);
+    else
+        mRetired.push_back(texture);
+}
+
+namespace {
+
+// A talk text for the animal, GBK; empty when the pool has none.
+std::string talkText(CSceneConfigPool* config, const CBaseAnimal* animal, int talkKind) {
+    const int type = animal ? animal->mAnimalType : 0;
+    const char* utf8 = config->getTalkMsg(talkKind == 0 ? type : 0, type);
+    if (!utf8) return std::string();
+    std::vector<char> gbk(std::strlen(utf8) * 2 + 2, '\0');
+    // A text that does not convert whole keeps what did.
+    uft8ToGbk(static_cast<int>(gbk.size()), utf8, gbk.data());
+    return std::string(gbk.data());
+}
+
+}  // namespace
+
+G_ABaseModel* CFarmSceneDecoder::decodeModel(G_MeshPool* meshes, G_TexturePool* textures, int modelId,
+                                             CBaseAnimal* animal, int talkKind) {
+    const MODELTABLE* record = mSceneConfig->getModelInfor(modelId);
+    if (!record) return nullptr;
+    if (!meshes->get(modelId))
+        if (G_ABaseMesh* mesh = loadMesh(*record)) putOrFree(meshes, modelId, mesh);
+    const int talkId = sTalkModelCounter;
+    G_TextTexture* text = nullptr;
+    if (G_ABaseTexture* bubble = loadTexture(*record)) {
+        text = new G_TextTexture();
+        text->setTextColor(Rgb(0.0f, 0.0f, 0.0f));
+        text->setBackgroundTex(bubble);
+        text->setText(talkText(mSceneConfig, animal, talkKind));
+        text->setPaddingLeft(4);
+        text->setPaddingTop(8);
+        // An id still held (it cannot be: the counter only grows) keeps its texture.
+        if (!putOrFree(textures, talkId, text)) text = nullptr;
+    }
+    G_ABaseModel* model = sModelDecoder->decode(modelId, std::list<int>{talkId}, meshes, textures);
+    if (!model && text) {
+        // The next talk model takes this id: its text must not stay behind.
+        textures->getMap().erase(talkId);
+        retireTexture(text);
+    }
+    return model;
+}
+
+void CFarmSceneDecoder::decodeModel(G_ModelPool* models, G_MeshPool* meshes, G_TexturePool* textures,
+                                    int modelId, CBaseAnimal* animal, int talkKind) {
+    EngineLockGuard guard(mLock);
+    G_ABaseModel* model = decodeModel(meshes, textures, modelId, animal, talkKind);
+    if (!model) {
+        logPrint("decodeModels", "failed");
+        return;
+    }
+    const int talkId = sTalkModelCounter;
+    if (!putOrFree(models, talkId, model)) {
+        logPrint("decodeModels", "failed");
+        return;
+    }
+    if (animal) animal->mTalkValue = talkId;
+    ++sTalkModelCounter;
 }
 
 }  // namespace Korrin

@@ -15,15 +15,22 @@
 
 #include "engine/scene/scene_manager.h"
 
+#include <functional>
+#include <vector>
+
 namespace Korrin {
 class G_ABaseCObj;
+class G_ABaseMesh;
 class G_ABaseModel;
 class G_ABaseModelDecoder;
+class G_ABaseTexture;
 class G_ThreadSynchronizer;
 }  // namespace Korrin
 
+class CBaseAnimal;
 class CGameDataOcean;
 class CSceneConfigPool;
+struct MODELTABLE;
 
 namespace Korrin {
 
@@ -35,6 +42,8 @@ public:
     static constexpr const char* kTerrainPack = "./resource/TUIRes.vxt";
 
     static CFarmSceneDecoder* getInstance();
+    // The singleton if it exists; never creates one.
+    static CFarmSceneDecoder* existingInstance() { return sInstance; }
     // Deletes the model decoder and clears the singleton.
     ~CFarmSceneDecoder() override;
     CFarmSceneDecoder(const CFarmSceneDecoder&) = delete;
@@ -63,6 +72,11 @@ public:
     // type that cannot be computed.
     G_ABaseCObj* decodeCobj(int modelId, G_ABaseModel* model, int type);
 
+    // A model record's mesh (MD2) and texture (PNG), each from its pack or
+    // its file; null when it does not load. Nothing is pooled, no GL call.
+    static G_ABaseMesh* loadMesh(const MODELTABLE& record);
+    static G_ABaseTexture* loadTexture(const MODELTABLE& record);
+
     // The model of a model-table record: its mesh and texture go into their
     // pools under the record's id (an id already held keeps its object);
     // null without a record or when no model can be made.
@@ -70,6 +84,29 @@ public:
     // Under the engine lock: builds the model and puts it into the model
     // pool under modelId, or logs "failed".
     void decodeModel(G_ModelPool* models, G_MeshPool* meshes, G_TexturePool* textures, int modelId);
+
+    // Talk models (a speech bubble with a text for one animal) and their
+    // text textures take ids from this counter, which starts at 10000 and
+    // only grows; all talk models share the mesh of the bubble's record.
+    static constexpr int kFirstTalkModelID = 10000;
+    static int nextTalkModelID() { return sTalkModelCounter; }
+    // The bubble's record mesh with a new text texture under the counter's
+    // value; talkKind 0 takes a text of the animal's own type only, any
+    // other kind also the general texts. Null when no model can be made; a
+    // text texture made for it is then taken out of the pool again.
+    G_ABaseModel* decodeModel(G_MeshPool* meshes, G_TexturePool* textures, int modelId, CBaseAnimal* animal,
+                              int talkKind);
+    // Under the engine lock: builds a talk model, puts it into the model pool
+    // under the counter's value, makes that value the animal's talk value and
+    // advances the counter; on failure logs "failed" and changes neither.
+    void decodeModel(G_ModelPool* models, G_MeshPool* meshes, G_TexturePool* textures, int modelId,
+                     CBaseAnimal* animal, int talkKind);
+
+    // Where a texture taken out of the texture pool goes: textures may only
+    // be deleted on the window thread, so the entity manager collects them.
+    // Without a sink the decoder keeps them until it is deleted.
+    void setTextureSink(std::function<void(G_ABaseTexture*)> sink) { mTextureSink = std::move(sink); }
+    void retireTexture(G_ABaseTexture* texture);
 
     static G_ABaseModelDecoder* getModelDecoder() { return sModelDecoder; }
 
@@ -81,7 +118,10 @@ private:
     CSceneConfigPool* mSceneConfig;
     G_ThreadSynchronizer* mLock;
     int mLastID = 0;
+    std::function<void(G_ABaseTexture*)> mTextureSink;
+    std::vector<G_ABaseTexture*> mRetired;
 
+    static int sTalkModelCounter;
     static G_ABaseModelDecoder* sModelDecoder;
     static CFarmSceneDecoder* sInstance;
 };

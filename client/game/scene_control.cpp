@@ -28,7 +28,7 @@
 #include <cmath>
 
 SceneControl* SceneControl::sInstance = nullptr;
-SceneParts SceneControl::sParts = SceneParts::standIns();
+SceneParts SceneControl::sParts = SceneParts::defaults();
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include "client/game/scene_parts.h"
 
 #include "client/game/data_ocean.h"
+#include "client/game/farm_entity_manager.h"
 #include "client/game/farm_scene_decoder.h"
 #include "engine/core/thread_synchronizer.h"
 
@@ -17,6 +18,12 @@ SceneParts SceneParts::standIns() {
     parts.netOwner = [] { return new StandInNetOwner(); };
     parts.camera = [] { return new StandInCamera(); };
     parts.behaviour = [] { return new StandInBehaviour(); };
+    return parts;
+}
+
+SceneParts SceneParts::defaults() {
+    SceneParts parts = standIns();
+    parts.entityManager = [] { return G_DataOceanManager::getInstance(); };
     return parts;
 }
 

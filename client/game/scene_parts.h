@@ -7,10 +7,13 @@
 // farm behaviour step. SceneControl reaches each through the interface here
 // and destroys each through its virtual destructor in its tear-down order.
 //
-// Until a part's real class is installed with SceneControl::setParts, a
-// stand-in named StandIn... fills its place: it holds the engine lock and the
-// game data ocean where the real one would (the entity manager's stand-in
-// also hands out the real farm scene decoder), and otherwise does nothing.
+// SceneControl builds with SceneParts::defaults(): the real farm entity
+// manager (G_DataOceanManager, client/game/farm_entity_manager.h) and, for
+// the parts whose real class is not installed yet, a stand-in named
+// StandIn...: it holds the engine lock and the game data ocean where the
+// real one would (the entity manager's stand-in also hands out the real farm
+// scene decoder), and otherwise does nothing. Tests install other parts with
+// SceneControl::setParts.
 // Installed and used on the window thread only.
 #pragma once
 
@@ -86,6 +89,8 @@ struct SceneParts {
 
     // Every part a stand-in.
     static SceneParts standIns();
+    // The real classes that exist, stand-ins for the others.
+    static SceneParts defaults();
 };
 
 class StandInEntityManager : public FarmEntityManagerPart {
