@@ -19,9 +19,9 @@ void logPrint(const char* tag, const char* format, ...) {
     }
     if (!tag) tag = "";
 
-    // The design's line buffer was as small as the message buffer, so a long
-    // message overran it; this one holds a whole message beside any ordinary
-    // tag, and a line that still does not fit keeps its tag and cuts the message.
+    // A line buffer as small as the message buffer would let a long message
+    // overrun it; this one holds a whole message beside any ordinary tag, and
+    // a line that still does not fit keeps its tag and cuts the message.
     char line[kLogLineMax + 3];  // the two line ends and the terminator
     std::memset(line, 0, sizeof line);
     const std::size_t room = kLogLineMax;

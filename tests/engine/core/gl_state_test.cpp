@@ -108,7 +108,8 @@ GlCall callFor(const SwitchCase& s, bool on) {
     return {on ? "glEnable" : "glDisable", s.cap};
 }
 
-// The calls that apply `mask` to all eleven switches in the designed order.
+// The calls that apply `mask` to all eleven switches, one call each, in
+// kSwitches order.
 std::vector<GlCall> applyingMask(uint64_t mask) {
     std::vector<GlCall> calls;
     for (const SwitchCase& s : kSwitches) calls.push_back(callFor(s, (mask & s.bit) != 0));
@@ -175,7 +176,7 @@ TEST_F(GlatTest, LastPopSwitchesEverythingOffNotOnlyWhatWasOn) {
     EXPECT_EQ(enabledInContext(), 0u);
 }
 
-TEST_F(GlatTest, PopRestoresTheOuterMaskInTheDesignedOrder) {
+TEST_F(GlatTest, PopSetsEverySwitchToTheOuterMaskOneCallEach) {
     GLAT::enableTexture2D();
     GLAT::enableVertexArray();
     ASSERT_EQ(GLAT::attributeSize(), 1);

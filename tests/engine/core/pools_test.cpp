@@ -213,16 +213,18 @@ protected:
 TEST_F(ScriptPoolTest, LoadsThePluginEntryPointAndRunsIt) {
     G_Script script;
     EXPECT_EQ(script.mLibrary, nullptr);
-    ASSERT_TRUE(script.loadLibrary(KORRIN_TEST_PLUGIN));
+    ASSERT_TRUE(script.loadLibrary(KORRIN_BEHAVIOUR_PLUGIN));
     ASSERT_NE(script.mScriptRun, nullptr);
     script.mScriptRun(42, nullptr);
-    auto* lastId = static_cast<int32_t*>(dlsym(script.mLibrary, "lastScriptEntityId"));
-    ASSERT_NE(lastId, nullptr);
-    EXPECT_EQ(*lastId, 42);
+    auto runCount = reinterpret_cast<int (*)()>(dlsym(script.mLibrary, "testRunCount"));
+    auto runAt = reinterpret_cast<int (*)(int)>(dlsym(script.mLibrary, "testRunAt"));
+    ASSERT_NE(runCount, nullptr);
+    ASSERT_NE(runAt, nullptr);
+    EXPECT_EQ(runAt(runCount() - 1), 42);
     // The pool closes it.
     ASSERT_TRUE(pool->put(1, script));
     EXPECT_TRUE(pool->erase(1));
-    EXPECT_FALSE(libraryIsLoaded(KORRIN_TEST_PLUGIN));
+    EXPECT_FALSE(libraryIsLoaded(KORRIN_BEHAVIOUR_PLUGIN));
 }
 
 TEST_F(ScriptPoolTest, LoadFailuresAreLoggedAndKeepNothing) {
@@ -249,7 +251,7 @@ TEST_F(ScriptPoolTest, KeepsCopiesFirstPutWinsAndReleaseClosesSilently) {
     G_Script first;
     first.mPriority = 3;
     first.mType = 2;
-    ASSERT_TRUE(first.loadLibrary(KORRIN_TEST_PLUGIN));
+    ASSERT_TRUE(first.loadLibrary(KORRIN_BEHAVIOUR_PLUGIN));
     G_Script second;
     second.mType = 1;
     CaptureStdout out;
@@ -266,17 +268,17 @@ TEST_F(ScriptPoolTest, KeepsCopiesFirstPutWinsAndReleaseClosesSilently) {
     pool->release();
     EXPECT_EQ(out.finish(), "G_ScriptPool: put id == WRONG_ID, put abandoned\n\n");
     EXPECT_EQ(pool->get(9), nullptr);
-    EXPECT_FALSE(libraryIsLoaded(KORRIN_TEST_PLUGIN));
+    EXPECT_FALSE(libraryIsLoaded(KORRIN_BEHAVIOUR_PLUGIN));
 }
 
 TEST_F(ScriptPoolTest, DestructorClosesLibrariesAndLogsOnce) {
     G_Script script;
-    ASSERT_TRUE(script.loadLibrary(KORRIN_TEST_PLUGIN));
+    ASSERT_TRUE(script.loadLibrary(KORRIN_BEHAVIOUR_PLUGIN));
     pool->put(1, script);
     CaptureStdout out;
     delete pool;
     EXPECT_EQ(out.finish(), "G_ScriptPool: released\n\n");
-    EXPECT_FALSE(libraryIsLoaded(KORRIN_TEST_PLUGIN));
+    EXPECT_FALSE(libraryIsLoaded(KORRIN_BEHAVIOUR_PLUGIN));
     pool = G_ScriptPool::getInstance();
     EXPECT_TRUE(pool->getMap().empty());
 }

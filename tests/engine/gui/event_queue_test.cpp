@@ -3,7 +3,9 @@
 #include "engine/gui/event_queue.h"
 
 #include <atomic>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -77,13 +79,27 @@ TEST_F(EventManagerQueue, PostRefusesViewlessEventsOfViewTypes) {
     }
 }
 
-TEST_F(EventManagerQueue, ProcessingDropsViewlessEventsItWasHanded) {
-    // sendEvent bypasses postEvent's check: processing must still not touch a null view.
-    G_MouseEvent click(EVENT_MOUSE_CLICKED, nullptr, 0, 0);
-    events->sendEvent(&click);
-    G_ViewEvent hidden(EVENT_VIEW_HIDDEN, nullptr);
-    events->sendEvent(&hidden);
-    SUCCEED();
+TEST_F(EventManagerQueue, SendingViewlessEventsDropsThemAndLeavesThemToTheCaller) {
+    // sendEvent bypasses postEvent's check: dispatch must skip the null view,
+    // queue nothing, press nothing, and not delete what the caller owns.
+    int deaths = 0;
+    const eEventType types[] = {EVENT_MOUSE_CLICKED, EVENT_MOUSE_ENTERED, EVENT_MOUSE_EXITED,
+                                EVENT_KEY_UP,        EVENT_KEY_DOWN,      EVENT_VIEW_HIDDEN,
+                                EVENT_VIEW_SHOWN};
+    {
+        std::vector<std::unique_ptr<CountingEvent>> sent;
+        TestSupport::CaptureStdout out;
+        for (eEventType type : types) {
+            sent.push_back(std::make_unique<CountingEvent>(type, nullptr, &deaths));
+            events->sendEvent(sent.back().get());
+            EXPECT_EQ(sent.back()->mSourceViewPtr, nullptr) << "type " << type;
+        }
+        EXPECT_EQ(out.finish(), "");
+        EXPECT_EQ(deaths, 0);
+        EXPECT_EQ(events->getQueueSize(), 0u);
+        EXPECT_EQ(events->getCurrentViewDown(), nullptr);
+    }
+    EXPECT_EQ(deaths, 7);
 }
 
 TEST_F(EventManagerQueue, RemoveByViewAndReleaseKeepTrackedViews) {

@@ -49,19 +49,37 @@ TEST(Line3f, KeepsItsDirectionAsGiven) {
     expectVec(target.direction, 2, 0, 0);
 }
 
-TEST(Line3f, ReleaseDeletesThroughTheVirtualDestructor) {
-    // AddressSanitizer reports a size mismatch or a leak if this goes wrong.
-    Line3f* segment = new LineSegment3f(Vector3f(0, 0, 0), Vector3f(1, 0, 0));
+// Counts the destructions of a shape, to see which destructor a release runs.
+template <class Shape>
+struct Counted : Shape {
+    using Shape::Shape;
+    static inline int destroyed = 0;
+    ~Counted() override { ++destroyed; }
+};
+
+TEST(Line3f, ReleaseDeletesAtTheLastReferenceThroughTheVirtualDestructor) {
+    // Through the base: the derived destructor runs, and only at zero.
+    Line3f* segment = new Counted<LineSegment3f>(Vector3f(0, 0, 0), Vector3f(1, 0, 0));
+    segment->addRef();
     segment->addRef();
     segment->release();
-    Line3f* ray = new Ray3f(Vector3f(0, 0, 1), Vector3f(0, 0, 0));
+    EXPECT_EQ(Counted<LineSegment3f>::destroyed, 0);
+    segment->release();
+    EXPECT_EQ(Counted<LineSegment3f>::destroyed, 1);
+
+    Line3f* ray = new Counted<Ray3f>(Vector3f(0, 0, 1), Vector3f(0, 0, 0));
     ray->addRef();
     ray->release();
-    LineSegment3f* own = new LineSegment3f();
+    EXPECT_EQ(Counted<Ray3f>::destroyed, 1);
+
+    // The segment's own count, and the ray's, which starts at one.
+    LineSegment3f* own = new Counted<LineSegment3f>();
     own->addRef();
     own->release();
-    Ray3f* ownRay = new Ray3f();
+    EXPECT_EQ(Counted<LineSegment3f>::destroyed, 2);
+    Ray3f* ownRay = new Counted<Ray3f>();
     ownRay->releaseRef();
+    EXPECT_EQ(Counted<Ray3f>::destroyed, 2);
 }
 
 TEST(LineSegment3f, FromStartAndEnd) {
