@@ -15,6 +15,9 @@ namespace Korrin {
 namespace {
 
 struct ResultTable {
+    ResultTable() {
+        for (const ResultClassEntry& entry : builtInResultClasses()) factories[entry.command] = entry.factory;
+    }
     std::mutex lock;
     std::map<uint32_t, ResultFactory> factories;
 };

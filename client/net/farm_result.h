@@ -10,6 +10,7 @@
 #include "client/net/byte_buffer.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Korrin {
 
@@ -45,6 +46,16 @@ public:
 };
 
 using ResultFactory = IFarmResult* (*)();
+
+// One row of the command table.
+struct ResultClassEntry {
+    uint32_t command;
+    ResultFactory factory;
+};
+
+// Every result class the library has, one family after the other; the
+// table starts with these.
+std::vector<ResultClassEntry> builtInResultClasses();
 
 // Registers the result class of a command (replacing an earlier one; null
 // removes it). Done at start-up, before requests run; any thread.

@@ -1,0 +1,376 @@
+// client/net/net_to_game_interface.cpp
+#include "client/net/net_to_game_interface.h"
+
+#include "client/game/log_search_manager.h"
+#include "client/game/personal_infor_pool.h"
+#include "client/game/statues_pool.h"
+#include "client/game/text_converters.h"
+#include "client/game/ui_texts.h"
+#include "client/game/user_input.h"
+#include "engine/core/log.h"
+#include "engine/core/thread_synchronizer.h"
+#include "engine/core/wrong_id.h"
+#include "engine/gui/gui_manager.h"
+#include "engine/gui/view.h"
+#include "engine/gui/widget/text_view.h"
+#include "engine/gui/widget/toast.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+using Korrin::EngineLockGuard;
+using Korrin::logPrint;
+
+namespace {
+
+constexpr int kStatusSuccess = 10000;
+constexpr int kStatusSessionExpired = 10005;
+constexpr int kStatusServerMessage = 10090;
+constexpr int kActTimeout = 100;
+constexpr int kActNetworkError = 101;
+constexpr int kConvertedTextSize = 256;
+
+constexpr int kToastView = 14;
+constexpr int kToastTextView = 17;
+constexpr int kLoadingView = 1199;
+constexpr int kPurchaseFailedPanel = 6002;
+constexpr int kPurchaseFailedText = 6018;
+constexpr int kPurchaseLimitPanel = 6053;
+constexpr std::size_t kHintSize = 100;
+
+std::mutex sCreateLock;
+
+Korrin::G_View* viewById(int id) {
+    Korrin::G_GUIManager* gui = Korrin::G_GUIManager::existingInstance();
+    return gui ? gui->getViewById(id) : nullptr;
+}
+
+void setViewText(int id, const std::string& text) {
+    if (Korrin::G_TextView* view = dynamic_cast<Korrin::G_TextView*>(viewById(id))) view->setText(text);
+}
+
+void showView(int id) {
+    if (Korrin::G_View* view = viewById(id)) view->setVisible(true);
+}
+
+// The first "%s" of a UI text replaced by `argument` ("%%" becomes "%"),
+// cut to `size` - 1 bytes. The texts come from the language file, so they
+// are never handed to printf as a format.
+std::string fillText(const char* format, const char* argument, std::size_t size) {
+    std::string out;
+    bool filled = false;
+    for (const char* p = format ? format : ""; *p; ++p) {
+        if (p[0] == '%' && p[1] == '%') {
+            out += '%';
+            ++p;
+        } else if (!filled && p[0] == '%' && p[1] == 's') {
+            out += argument ? argument : "";
+            filled = true;
+            ++p;
+        } else {
+            out += *p;
+        }
+    }
+    if (out.size() > size - 1) {
+        int characters = 0;
+        out.resize(static_cast<std::size_t>(
+            gbkByteCount(characters, out.data(), static_cast<int>(out.size()), static_cast<int>(size - 1))));
+    }
+    return out;
+}
+
+// UTF-8 to GBK into at most 255 bytes; "" when it cannot be converted.
+std::string toGbk(const char* utf8) {
+    if (!utf8) return std::string();
+    char gbk[kConvertedTextSize] = {};
+    uft8ToGbk(kConvertedTextSize, utf8, gbk);
+    return gbk;
+}
+
+}  // namespace
+
+NetToGameInterface* NetToGameInterface::sInstance = nullptr;
+GNetToLogin* GNetToLogin::sInstance = nullptr;
+
+NetToGameInterface* NetToGameInterface::getInstance() {
+    std::lock_guard<std::mutex> guard(sCreateLock);
+    if (!sInstance) {
+        sInstance = new NetToGameInterface;
+        Korrin::setNetFailureSink(sInstance);
+    }
+    return sInstance;
+}
+
+NetToGameInterface* NetToGameInterface::existingInstance() {
+    std::lock_guard<std::mutex> guard(sCreateLock);
+    return sInstance;
+}
+
+NetToGameInterface::NetToGameInterface()
+    : mLock(Korrin::G_ThreadSynchronizer::getInstance()),
+      mUserInput(G_WinUserInput::getInstance()),
+      mLoginState(WRONG_ID) {
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+}
+
+NetToGameInterface::~NetToGameInterface() {
+    if (Korrin::netFailureSink() == this) Korrin::setNetFailureSink(nullptr);
+    std::lock_guard<std::mutex> guard(sCreateLock);
+    if (sInstance == this) sInstance = nullptr;
+}
+
+void NetToGameInterface::post(int act, int status, void* payload) {
+    EngineLockGuard lock(mLock);
+    NET_RET_INFO info;
+    info.act = act;
+    info.status = status;
+    info.payload = payload;
+    mUserInput->mNetRetInfos.push_back(info);
+}
+
+void NetToGameInterface::netRetunValueProcess(int act, int ret, int errorCode, const char* message) {
+    const std::string text = toGbk(message);
+    logPrint("act Log", "act = %d, Ret = %d, ErrorCode = %d, Msg = %s", act, ret, errorCode, text.c_str());
+    EngineLockGuard lock(mLock);
+    if (errorCode != kStatusSessionExpired) mUserInput->mIdleTime = 0.0;
+    if (errorCode != kStatusSuccess) {
+        post(act, errorCode, errorCode == kStatusServerMessage ? new std::string(text) : nullptr);
+    }
+}
+
+void NetToGameInterface::networkTimeout() { post(kActTimeout, kStatusSuccess, nullptr); }
+
+void NetToGameInterface::networkError() { post(kActNetworkError, kStatusSuccess, nullptr); }
+
+void NetToGameInterface::loginNetworkFailure() { mLoginState.store(-1); }
+
+void NetToGameInterface::updateCheckFailed() {
+    if (void (*hook)() = mUpdateCheckFailed.load()) hook();
+}
+
+void NetToGameInterface::setUpdateCheckFailedHook(void (*hook)()) { mUpdateCheckFailed.store(hook); }
+
+void NetToGameInterface::LoginFailed(const char* text, int errorCode, int ret) {
+    const auto keepMessage = [this, text] {
+        if (!text || !*text) return;
+        std::lock_guard<std::mutex> guard(mMessageLock);
+        std::snprintf(mLoginMessage, sizeof mLoginMessage, "%s", text);
+    };
+    if (ret == -1) {
+        mLoginState.store(-1);
+        return;
+    }
+    switch (errorCode) {
+    case 10044:
+        keepMessage();
+        mLoginState.store(1);
+        setIsFirstTimeInGame();
+        break;
+    case kStatusSuccess:
+        keepMessage();
+        mLoginState.store(0);
+        break;
+    case 10065:
+        mLoginState.store(2);
+        break;
+    case 10007:
+        mLoginState.store(3);
+        break;
+    case 10093:
+    case 10094:
+        break;
+    default:
+        logPrint("Login Error ", "ErrorCode = %d, netRet =%d", errorCode, ret);
+        break;
+    }
+}
+
+std::string NetToGameInterface::getLoginMessage() const {
+    std::lock_guard<std::mutex> guard(mMessageLock);
+    return mLoginMessage;
+}
+
+bool NetToGameInterface::decodePersonalInfor(int level, int money, int totalExp, uint64_t userId, int statueId,
+                                             float, const char* nickname, bool notify) {
+    EngineLockGuard lock(mLock);
+    mUserInput->mIdleTime = 0.0;
+    PERSONALINFOR info;
+    info.level = level;
+    info.money = money;
+    info.totalExp = totalExp;
+    info.userID = userId;
+    info.statueID = statueId;
+    info.nickname = toGbk(nickname);
+    if (STATUE* statue = StatuesPool::getInstance()->getIconPathByID(statueId)) {
+        info.statueIcon = statue->iconFile;
+        info.statueDir = statue->pictureDir;
+    }
+    logPrint("Personal Info ", "TotalExp = %d Level = %d", totalExp, level);
+    CPersonalInforPool* pool = CPersonalInforPool::getInstance();
+    pool->setMyPersonalInfor(&info);
+    pool->mLoginByte = notify ? 1 : 0;
+    if (notify) post(1008, kStatusSuccess, nullptr);
+    return true;
+}
+
+void NetToGameInterface::setIsFirstTimeInGame() {
+    EngineLockGuard lock(mLock);
+    CPersonalInforPool* pool = CPersonalInforPool::getInstance();
+    LogSearchManager* seen = LogSearchManager::getInstance(pool);
+    const uint64_t id = pool->getMyPersonalInfor()->userID;
+    if (seen->getbSeeHelpInfo(id)) return;
+    mUserInput->mNotFirstTimeInGame = 0;
+    seen->addSeeHelpInfo(id);
+}
+
+void NetToGameInterface::checkAccountResult(unsigned firstFlag, unsigned secondFlag, bool ok) {
+    if (!ok) {
+        logPrint("checkAccountResult", "failure");
+        return;
+    }
+    {
+        EngineLockGuard lock(mLock);
+        PERSONALINFOR* mine = CPersonalInforPool::getInstance()->getMyPersonalInfor();
+        mine->hasBind = static_cast<int>(firstFlag);
+        mine->hasFillPwd = static_cast<int>(secondFlag);
+    }
+    logPrint("hasBind", firstFlag ? "success" : "failure");
+    logPrint("hasFillPwd", secondFlag ? "success" : "failure");
+}
+
+void NetToGameInterface::searchRegisterInfo(int kind, const char* text) {
+    EngineLockGuard lock(mLock);
+    if (kind == 4) {
+        mRegisterSearch.store(false);
+        mUserInput->mAddressBookUploadRequested = true;
+    } else if (kind == 2 && mRegisterNumber) {
+        mRegisterNumber = false;
+        // The number is only checked and logged: nothing in the game keeps it.
+        NormalizedPhone phone;
+        const std::string gbk = toGbk(text);
+        if (CPersonalInforPool::NormalizePhoneNumber(gbk.c_str(), phone)) {
+            logPrint("searchRegisterInfo", "register number %s", CPersonalInforPool::phoneKey(phone).c_str());
+        } else {
+            logPrint("searchRegisterInfo", "register number not understood");
+        }
+    }
+}
+
+void NetToGameInterface::errorHint(int kind) {
+    EngineLockGuard lock(mLock);
+    if (kind != 1) {
+        showView(kPurchaseFailedPanel);
+        return;
+    }
+    const char* reason = nullptr;
+    switch (GNetToLogin::getInstance()->getLastCode()) {
+    case 10004: reason = str_error_10004; break;
+    case 10014: reason = str_error_10014; break;
+    case 10031: reason = str_error_10031; break;
+    case 10033: reason = str_error_10033; break;
+    case 10039: reason = str_error_10039; break;
+    case 10043: reason = str_error_10043; break;
+    case 10048: reason = str_error_10048; break;
+    case 10065: reason = str_error_10065; break;
+    case 10066: reason = str_error_10066; break;
+    case 10067: reason = str_error_10067; break;
+    case 10071: reason = str_error_10071; break;
+    case 10076: reason = str_error_10076; break;
+    case 10074:
+        mUserInput->mGameRunCode = OpenPayPassword;
+        return;
+    case 10096:
+        showView(kPurchaseLimitPanel);
+        return;
+    default: reason = str_error_00000; break;
+    }
+    setViewText(kPurchaseFailedText, fillText(str_buy_failure, reason, kHintSize));
+    showView(kPurchaseFailedPanel);
+}
+
+void NetToGameInterface::modifyHeadPic(int statueId) {
+    EngineLockGuard lock(mLock);
+    post(1007, kStatusSuccess, nullptr);
+    PERSONALINFOR* mine = CPersonalInforPool::getInstance()->getMyPersonalInfor();
+    mine->statueID = statueId;
+    if (STATUE* statue = StatuesPool::getInstance()->getIconPathByID(statueId)) {
+        mine->statueIcon = statue->iconFile;
+        mine->statueDir = statue->pictureDir;
+    }
+}
+
+void NetToGameInterface::modifyNickName(const char* nameUtf8) {
+    EngineLockGuard lock(mLock);
+    // The interface acts on 1014 for a nickname change.
+    post(1014, kStatusSuccess, nullptr);
+    CPersonalInforPool::getInstance()->getMyPersonalInfor()->nickname = toGbk(nameUtf8);
+}
+
+std::string NetToGameInterface::decodeUTF8(const char* text) {
+    if (!text) return std::string();
+    std::string out;
+    const char* at = text;
+    while (*at) {
+        char gbk[kConvertedTextSize] = {};
+        const int used = uft8ToGbk(kConvertedTextSize, at, gbk);
+        if (used < 0) {
+            logPrint("decodeNotice", "uft8ToGbk return -1");
+            out += gbk;
+            break;
+        }
+        out += gbk;
+        if (used == 0) break;
+        at += used;
+    }
+    return out;
+}
+
+void NetToGameInterface::ShowMessage(const std::string& text, int duration) {
+    EngineLockGuard lock(mLock);
+    setViewText(kToastTextView, text);
+    if (Korrin::G_Toast* toast = dynamic_cast<Korrin::G_Toast*>(viewById(kToastView))) {
+        toast->setDuration(duration);
+        toast->show();
+    }
+}
+
+void NetToGameInterface::startLoadingAnimation() {
+    EngineLockGuard lock(mLock);
+    if (Korrin::G_BlinkView* blink = dynamic_cast<Korrin::G_BlinkView*>(viewById(kLoadingView))) blink->start();
+}
+
+void NetToGameInterface::stopLoadingAnimation() {
+    EngineLockGuard lock(mLock);
+    if (Korrin::G_BlinkView* blink = dynamic_cast<Korrin::G_BlinkView*>(viewById(kLoadingView))) blink->stop();
+}
+
+void NetToGameInterface::resetSessionIDTime() {
+    EngineLockGuard lock(mLock);
+    mUserInput->mIdleTime = 0.0;
+}
+
+GNetToLogin* GNetToLogin::getInstance() {
+    std::lock_guard<std::mutex> guard(sCreateLock);
+    if (!sInstance) sInstance = new GNetToLogin;
+    return sInstance;
+}
+
+void GNetToLogin::destroyInstance() {
+    std::lock_guard<std::mutex> guard(sCreateLock);
+    delete sInstance;
+    sInstance = nullptr;
+}
+
+GNetToLogin::GNetToLogin() : mLastCode(WRONG_ID) {}
+
+std::string GNetToLogin::getText() const {
+    std::lock_guard<std::mutex> guard(mLock);
+    return mText;
+}
+
+void GNetToLogin::setText(const std::string& text) {
+    std::lock_guard<std::mutex> guard(mLock);
+    mText = text;
+}

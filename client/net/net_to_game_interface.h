@@ -1,0 +1,143 @@
+// client/net/net_to_game_interface.h
+// NetToGameInterface: the only place where server replies change the game.
+// The reply classes call it; it changes pools under the engine lock and
+// leaves one NET_RET_INFO per finished request in the user input's list for
+// the in-game interface. It also holds the login outcome that the program
+// reads after its login request, the two accounts of the password check,
+// and it is the transport's NetFailureSink (time-outs, network errors, the
+// failed login). GNetToLogin keeps the last code of the login, registration,
+// binding and purchase replies for the program's dialogs.
+//
+// A lazily created singleton. Members that touch pools or the finished-
+// request list take the engine lock themselves and may be called from any
+// thread; the view helpers (ShowMessage, the loading animation, errorHint)
+// set views directly, as the program and panels expect. The login state is
+// atomic: the login thread writes it while the window thread polls it.
+#pragma once
+
+#include "client/game/scene_parts.h"
+#include "client/net/farm_request.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+namespace Korrin {
+class G_ThreadSynchronizer;
+}
+
+class G_WinUserInput;
+
+class NetToGameInterface : public NetApplierPart, public Korrin::NetFailureSink {
+public:
+    static constexpr int kLoginMessageSize = 150;
+    static constexpr int kAccountTextSize = 150;
+
+    // One account of the password check's choice.
+    struct AccountSlot {
+        uint64_t userID = 0;
+        uint32_t headPicture = 0;
+        char name[151] = {};
+        uint32_t level = 0;
+    };
+
+    // Creates the singleton on first use and installs it as the transport's
+    // failure sink.
+    static NetToGameInterface* getInstance();
+    static NetToGameInterface* existingInstance();
+    ~NetToGameInterface() override;
+    NetToGameInterface(const NetToGameInterface&) = delete;
+    NetToGameInterface& operator=(const NetToGameInterface&) = delete;
+
+    // The generic report of a reply: idle time reset (unless 10005) and, for
+    // a code other than 10000, a record {act, code} (10090 carries the
+    // server's message as a std::string*).
+    void netRetunValueProcess(int act, int ret, int errorCode, const char* message);
+    void networkTimeout() override;
+    void networkError() override;
+    // The login request's exchange failed.
+    void loginNetworkFailure() override;
+    // The update check's exchange failed: passed to the hook the updater set.
+    void updateCheckFailed() override;
+    void setUpdateCheckFailedHook(void (*hook)());
+
+    // The login outcome that the program reads.
+    void LoginFailed(const char* text, int errorCode, int ret);
+    int getLoginState() const { return mLoginState.load(); }
+    void setLoginState(int state) { mLoginState.store(state); }
+    // The login text of the last outcome (GBK or as sent), terminated.
+    std::string getLoginMessage() const;
+
+    // Fills the player's own record. True.
+    bool decodePersonalInfor(int level, int money, int totalExp, uint64_t userId, int statueId, float unused,
+                             const char* nickname, bool notify);
+    void setIsFirstTimeInGame();
+    void checkAccountResult(unsigned firstFlag, unsigned secondFlag, bool ok);
+    void searchRegisterInfo(int kind, const char* text);
+    // The purchase failure hint.
+    void errorHint(int kind);
+    // The player's statue and nickname after the server accepted a change.
+    void modifyHeadPic(int statueId);
+    void modifyNickName(const char* nameUtf8);
+
+    // UTF-8 to GBK in steps of at most 255 bytes; "" for null.
+    static std::string decodeUTF8(const char* text);
+
+    void ShowMessage(const std::string& text, int duration);
+    void startLoadingAnimation();
+    void stopLoadingAnimation();
+    void resetSessionIDTime();
+    int calcuNextExpByTotalExp(int exp) { return exp; }
+
+    // The two accounts of the password check and the texts it was sent with.
+    AccountSlot mAccounts[2];
+    char mAccountText[kAccountTextSize] = {};
+    char mPasswordText[kAccountTextSize] = {};
+    // The account the choice panel's toggles chose.
+    std::atomic<uint64_t> mChosenUserID{0};
+    // Filled by nothing yet; the purchase panels read them.
+    std::string mSmsText1;
+    std::string mSmsText2;
+    std::string mApplierText;
+    // The login reply's first-time-in-game byte.
+    uint8_t mFirstTimeInGame = 0;
+    // Set by the successful login replies; the behaviour step polls it.
+    std::atomic<bool> mRegisterSearch{false};
+
+private:
+    NetToGameInterface();
+    // Appends a record under the engine lock.
+    void post(int act, int status, void* payload);
+
+    Korrin::G_ThreadSynchronizer* mLock;
+    G_WinUserInput* mUserInput;
+    bool mRegisterNumber = true;
+    std::atomic<int> mLoginState;
+    mutable std::mutex mMessageLock;
+    char mLoginMessage[kLoginMessageSize] = {};
+    std::atomic<void (*)()> mUpdateCheckFailed{nullptr};
+
+    static NetToGameInterface* sInstance;
+};
+
+// The last code of the login, registration, binding and purchase replies.
+class GNetToLogin {
+public:
+    static GNetToLogin* getInstance();
+    static void destroyInstance();
+
+    int getLastCode() const { return mLastCode.load(); }
+    void setLastCode(int code) { mLastCode.store(code); }
+    std::string getText() const;
+    void setText(const std::string& text);
+
+private:
+    GNetToLogin();
+
+    std::atomic<int> mLastCode;
+    mutable std::mutex mLock;
+    std::string mText;
+
+    static GNetToLogin* sInstance;
+};

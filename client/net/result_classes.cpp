@@ -1,0 +1,18 @@
+// client/net/result_classes.cpp
+// The command table's rows: each reply family lists its own commands, and a
+// new family adds its list here.
+#include "client/net/account_results.h"
+#include "client/net/farm_result.h"
+
+namespace Korrin {
+
+std::vector<ResultClassEntry> builtInResultClasses() {
+    std::vector<ResultClassEntry> all;
+    for (auto family : {accountResultClasses}) {
+        const std::vector<ResultClassEntry> rows = family();
+        all.insert(all.end(), rows.begin(), rows.end());
+    }
+    return all;
+}
+
+}  // namespace Korrin

@@ -1,0 +1,405 @@
+// The account and session replies: every class refuses every truncated
+// reply, the command table names each class, the login replies set the
+// session, the player's record and the login state, and the generic report,
+// network failures and the balance reach the game under the engine lock.
+#include "client/net/account_results.h"
+
+#include "client/game/personal_infor_pool.h"
+#include "client/game/user_input.h"
+#include "client/net/farm_protocol.h"
+#include "client/net/net_to_game_interface.h"
+#include "client/net/request_params.h"
+#include "engine/core/byte_writer.h"
+#include "engine/core/thread_synchronizer.h"
+#include "engine/core/wrong_id.h"
+#include "tests/support/capture_stdout.h"
+#include "tests/support/reply_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <typeinfo>
+
+using namespace Korrin;
+using TestSupport::fixedField;
+using TestSupport::replyBody;
+
+namespace {
+
+bool decodeBody(IFarmResult& result, const std::string& body) {
+    // An exact-size copy lets the sanitizer see any read past the end.
+    std::unique_ptr<uint8_t[]> copy(new uint8_t[body.size() + 1]);
+    std::memcpy(copy.get(), body.data(), body.size());
+    return result.decode(copy.get(), static_cast<uint32_t>(body.size()));
+}
+
+std::string loginRecord(uint64_t userId, const std::string& loginText, const std::string& nickname, uint8_t notify,
+                        uint8_t firstTime) {
+    ByteWriter w;
+    w.u64be(userId);
+    w.u32be(1200);  // total experience
+    w.u32be(7);     // level
+    w.u32be(3000);  // money
+    w.u32be(2);     // head picture
+    w.u32be(9);
+    w.string(fixedField(loginText, 20));
+    w.string(fixedField("first", 150));
+    w.string(fixedField(nickname, 150));
+    w.u8(notify);
+    w.u8(firstTime);
+    return w.take();
+}
+
+std::string balancePayload(const std::string& text, float amount) {
+    ByteWriter w;
+    w.u32be(static_cast<uint32_t>(text.size()));
+    w.string(text);
+    w.f32le(amount);
+    return w.take();
+}
+
+std::string feedbackBody(uint32_t value) {
+    ByteWriter w;
+    w.u32be(0);
+    w.zeros(20);
+    w.u32be(value);
+    return w.take();
+}
+
+struct GoodReply {
+    uint32_t command;
+    std::string body;
+    const std::type_info& type;
+    // Shorter bodies are refused; the first login's text may have any length.
+    std::size_t shortestGood = 0;
+};
+
+std::vector<GoodReply> goodReplies() {
+    ByteWriter w;
+    std::vector<GoodReply> replies;
+    replies.push_back({1, feedbackBody(5), typeid(GChannelResult)});
+    replies.push_back({1000, feedbackBody(6), typeid(GFeedbackResult)});
+    replies.push_back({1004, replyBody(10000, std::string(340, 'a')), typeid(GGetUserInfoResult)});
+    replies.push_back({1005, replyBody(10000, ""), typeid(GUserLogoutResult)});
+    replies.push_back({1006, replyBody(10000, loginRecord(1, "t", "n", 0, 0)), typeid(GPcUserLoginResult)});
+    replies.push_back({1007, replyBody(10000, ""), typeid(GModyImageResult)});
+    replies.push_back({1008, replyBody(10000, loginRecord(1, "t", "n", 0, 0)), typeid(GUserLoginResult)});
+    replies.push_back({1008, replyBody(10044, "first login"), typeid(GUserLoginResult), 64});
+    replies.push_back({1010, replyBody(10000, "abcd"), typeid(GCheckUserResult)});
+    replies.push_back({1018, replyBody(10000, balancePayload("12.5", 12.5f)), typeid(GGetBalanceResult)});
+    replies.push_back({1020, replyBody(10000, loginRecord(1, "t", "n", 0, 0).substr(0, 28) + fixedField("nick", 150)),
+                       typeid(GLoginWithAccountResult)});
+    replies.push_back({1021, replyBody(10000, ""), typeid(GModyNickNameResult)});
+    replies.push_back({7010, replyBody(10000, std::string("\x01\x00", 2)), typeid(GCheckAccountResult)});
+    replies.push_back({7011, replyBody(10000, fixedField("name", 150)), typeid(GRandomNameResult)});
+    replies.push_back({7012, replyBody(10000, ""), typeid(GBindAccountResult)});
+    w.u8(1); w.u8(0);
+    for (int i = 0; i < 2; ++i) {
+        w.u64be(100 + i); w.u32be(3); w.string(fixedField(i ? "B" : "", 150)); w.u32be(4 + i);
+    }
+    replies.push_back({7013, replyBody(10000, w.take()), typeid(GCheckPasswordResutl)});
+    replies.push_back({7013, replyBody(10000, std::string("\x00\x00", 2)), typeid(GCheckPasswordResutl)});
+    replies.push_back({7016, replyBody(10000, ""), typeid(GRegisterAccountResult)});
+    w.u32be(4); w.string(std::string(20, '9'));
+    replies.push_back({7018, replyBody(10000, w.take()), typeid(GRegisterSearchResult)});
+    return replies;
+}
+
+// The singletons a handler touches, fresh for each test.
+class AccountReplies : public ::testing::Test {
+protected:
+    void SetUp() override { reset(); }
+    void TearDown() override {
+        reset();
+        GFarmProtocol::destroyInstance();
+    }
+    static void reset() {
+        G_WinUserInput* input = G_WinUserInput::getInstance();
+        for (NET_RET_INFO& info : input->mNetRetInfos) {
+            if (info.status == 10090) delete static_cast<std::string*>(info.payload);
+        }
+        input->mNetRetInfos.clear();
+        input->mIdleTime = 0.0;
+        input->mNotFirstTimeInGame = 1;
+        delete NetToGameInterface::existingInstance();
+        GNetToLogin::destroyInstance();
+    }
+    static std::list<NET_RET_INFO>& records() { return G_WinUserInput::getInstance()->mNetRetInfos; }
+
+    // Decodes and handles one reply of `command`; returns the decode's result.
+    static bool run(uint32_t command, const std::string& body, IParam* param = nullptr) {
+        std::unique_ptr<IFarmResult> result(createResult(command));
+        EXPECT_TRUE(result);
+        if (!result) return false;
+        const bool decoded = decodeBody(*result, body);
+        result->handle(param);
+        return decoded;
+    }
+};
+
+}  // namespace
+
+TEST_F(AccountReplies, TableNamesEveryClassAndEachRefusesEveryTruncation) {
+    TestSupport::CaptureStdout quiet;
+    for (const GoodReply& reply : goodReplies()) {
+        SCOPED_TRACE(reply.command);
+        std::unique_ptr<IFarmResult> result(createResult(reply.command));
+        ASSERT_TRUE(result);
+        const IFarmResult& made = *result;
+        EXPECT_EQ(typeid(made), reply.type);
+        EXPECT_TRUE(decodeBody(*result, reply.body));
+        EXPECT_TRUE(result->success);
+        const std::size_t shortest = reply.shortestGood ? reply.shortestGood : reply.body.size();
+        for (std::size_t cut = 0; cut < shortest; ++cut) {
+            std::unique_ptr<IFarmResult> shorter(createResult(reply.command));
+            EXPECT_FALSE(decodeBody(*shorter, reply.body.substr(0, cut))) << "cut at " << cut;
+            EXPECT_FALSE(shorter->success);
+        }
+    }
+}
+
+TEST_F(AccountReplies, ExactSizesAreHeldToTheByte) {
+    TestSupport::CaptureStdout out;
+    const std::string record = loginRecord(1, "t", "n", 0, 0);
+    struct Case { uint32_t command; std::string payload; bool ok; };
+    const Case cases[] = {
+        {1008, record.substr(0, 349), false},
+        {1008, record, true},
+        {1008, record + "x", false},
+        {1004, std::string(339, 'a'), false},
+        {1004, std::string(341, 'a'), false},
+        {1010, "abcde", false},
+        {7011, std::string(151, 'n'), false},
+        {1020, std::string(179, 'n'), false},
+        {1018, balancePayload("ab", 1.0f) + "x", false},
+        {7010, "\x01\x01\x01", true},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<IFarmResult> result(createResult(c.command));
+        EXPECT_EQ(decodeBody(*result, replyBody(10000, c.payload)), c.ok) << c.command << " " << c.payload.size();
+    }
+    const std::string log = out.finish();
+    EXPECT_NE(log.find("UserLoginRes: wrong data size!"), std::string::npos);
+    EXPECT_NE(log.find("UserInfoRes: wrong data\n"), std::string::npos);
+}
+
+TEST_F(AccountReplies, LoginSetsTheSessionThePlayerAndTheLoginState) {
+    TestSupport::CaptureStdout quiet;
+    const std::string body = replyBody(10000, loginRecord(0x1122334455667788ull, "welcome", "Anna", 1, 0));
+    EXPECT_TRUE(run(1008, body));
+    GFarmProtocol* protocol = GFarmProtocol::getInstance();
+    EXPECT_TRUE(protocol->userInfoSet());
+    EXPECT_EQ(protocol->userId(), 0x1122334455667788ull);
+    EXPECT_EQ(protocol->sessionKey(), TestSupport::kReplySessionKey);
+    PERSONALINFOR* mine = CPersonalInforPool::getInstance()->getMyPersonalInfor();
+    EXPECT_EQ(mine->userID, 0x1122334455667788ull);
+    EXPECT_EQ(mine->level, 7);
+    EXPECT_EQ(mine->money, 3000);
+    EXPECT_EQ(mine->totalExp, 1200);
+    EXPECT_EQ(mine->statueID, 2);
+    EXPECT_EQ(mine->nickname, "Anna");
+    EXPECT_EQ(CPersonalInforPool::getInstance()->mLoginByte, 1);
+    NetToGameInterface* game = NetToGameInterface::getInstance();
+    EXPECT_EQ(game->getLoginState(), 0);
+    EXPECT_EQ(game->getLoginMessage(), "welcome");
+    EXPECT_TRUE(game->mRegisterSearch.load());
+    EXPECT_EQ(GNetToLogin::getInstance()->getLastCode(), 10000);
+    // The success notice: one record {1008, 10000}.
+    ASSERT_EQ(records().size(), 1u);
+    EXPECT_EQ(records().front().act, 1008);
+    EXPECT_EQ(records().front().status, 10000);
+}
+
+TEST_F(AccountReplies, LoginOutcomesByCode) {
+    TestSupport::CaptureStdout quiet;
+    struct Case { uint32_t command; uint32_t code; int state; int lastCode; };
+    const Case cases[] = {
+        {1008, 10065, 2, 10065},
+        {1008, 10007, 3, 10007},
+        {1008, 10093, WRONG_ID, 10093},
+        {1008, 12345, WRONG_ID, 12345},
+        {1006, 10065, 2, WRONG_ID},  // the PC login leaves the program's last code alone
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        reset();
+        GFarmProtocol::destroyInstance();
+        EXPECT_FALSE(run(c.command, replyBody(c.code, "refused")));
+        EXPECT_EQ(NetToGameInterface::getInstance()->getLoginState(), c.state);
+        EXPECT_EQ(GNetToLogin::getInstance()->getLastCode(), c.lastCode);
+        EXPECT_FALSE(GFarmProtocol::getInstance()->userInfoSet());
+        ASSERT_EQ(records().size(), 1u);
+        EXPECT_EQ(records().front().act, static_cast<int>(c.command));
+        EXPECT_EQ(records().front().status, static_cast<int>(c.code));
+    }
+}
+
+TEST_F(AccountReplies, FirstLoginKeepsNineteenBytesAndSetsNoSession) {
+    TestSupport::CaptureStdout quiet;
+    CPersonalInforPool::getInstance()->getMyPersonalInfor()->userID = 0xABCDEF0012ull;
+    const std::string text(20, 'w');
+    EXPECT_TRUE(run(1008, replyBody(10044, text)));
+    NetToGameInterface* game = NetToGameInterface::getInstance();
+    EXPECT_EQ(game->getLoginState(), 1);
+    EXPECT_EQ(game->getLoginMessage(), std::string(19, 'w'));
+    EXPECT_FALSE(GFarmProtocol::getInstance()->userInfoSet());
+    EXPECT_EQ(G_WinUserInput::getInstance()->mNotFirstTimeInGame, 0);
+    // A second first-login of the same player has seen the help already.
+    G_WinUserInput::getInstance()->mNotFirstTimeInGame = 1;
+    EXPECT_TRUE(run(1008, replyBody(10044, "again")));
+    EXPECT_EQ(G_WinUserInput::getInstance()->mNotFirstTimeInGame, 1);
+}
+
+TEST_F(AccountReplies, TransportFailureStillReportsAndSetsNoSession) {
+    TestSupport::CaptureStdout quiet;
+    NetToGameInterface* game = NetToGameInterface::getInstance();
+    game->setLoginState(WRONG_ID);
+    game->loginNetworkFailure();  // what the transport does first
+    std::unique_ptr<IFarmResult> result(createResult(1008));
+    result->lastError = 2;
+    result->handle(nullptr);
+    EXPECT_EQ(game->getLoginState(), -1);
+    EXPECT_FALSE(GFarmProtocol::getInstance()->userInfoSet());
+    ASSERT_EQ(records().size(), 1u);
+    EXPECT_EQ(records().front().act, 1008);
+    EXPECT_EQ(records().front().status, 0);
+}
+
+TEST_F(AccountReplies, LoginWithAccountSetsTheSession) {
+    TestSupport::CaptureStdout quiet;
+    const std::string payload = loginRecord(77, "", "", 0, 0).substr(0, 28) + fixedField("Bo", 150);
+    EXPECT_TRUE(run(1020, replyBody(10000, payload)));
+    EXPECT_EQ(GFarmProtocol::getInstance()->userId(), 77u);
+    EXPECT_EQ(CPersonalInforPool::getInstance()->getMyPersonalInfor()->nickname, "Bo");
+    EXPECT_EQ(NetToGameInterface::getInstance()->getLoginState(), 0);
+    EXPECT_TRUE(records().empty());
+}
+
+TEST_F(AccountReplies, GenericReportPostsByStatus) {
+    TestSupport::CaptureStdout quiet;
+    NetToGameInterface* game = NetToGameInterface::getInstance();
+    G_WinUserInput* input = G_WinUserInput::getInstance();
+    struct Case { int code; const char* message; bool idleReset; bool posted; const char* payload; };
+    const Case cases[] = {
+        {10000, nullptr, true, false, nullptr},
+        {10005, "x", false, true, nullptr},
+        {10004, "no money", true, true, nullptr},
+        {10090, "abc", true, true, "abc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        reset();
+        game = NetToGameInterface::getInstance();
+        input->mIdleTime = 500.0;
+        game->netRetunValueProcess(2014, 0, c.code, c.message);
+        EXPECT_EQ(input->mIdleTime == 0.0, c.idleReset);
+        ASSERT_EQ(records().size(), c.posted ? 1u : 0u);
+        if (!c.posted) continue;
+        EXPECT_EQ(records().front().act, 2014);
+        EXPECT_EQ(records().front().status, c.code);
+        if (c.payload) {
+            ASSERT_NE(records().front().payload, nullptr);
+            EXPECT_EQ(*static_cast<std::string*>(records().front().payload), c.payload);
+        } else {
+            EXPECT_EQ(records().front().payload, nullptr);
+        }
+    }
+    reset();
+    game = NetToGameInterface::getInstance();
+    game->networkTimeout();
+    game->networkError();
+    ASSERT_EQ(records().size(), 2u);
+    EXPECT_EQ(records().front().act, 100);
+    EXPECT_EQ(records().back().act, 101);
+    EXPECT_EQ(records().back().status, 10000);
+}
+
+TEST_F(AccountReplies, DecodeUtf8ConvertsLongTextsInSteps) {
+    std::string utf8;
+    for (int i = 0; i < 200; ++i) utf8 += "\xE4\xB8\xAD";  // 中, 600 bytes
+    const std::string gbk = NetToGameInterface::decodeUTF8(utf8.c_str());
+    std::string expected;
+    for (int i = 0; i < 200; ++i) expected += "\xD6\xD0";
+    EXPECT_EQ(gbk, expected);
+    EXPECT_EQ(NetToGameInterface::decodeUTF8(nullptr), "");
+}
+
+TEST_F(AccountReplies, BalanceTextIsCutButTheAmountKept) {
+    TestSupport::CaptureStdout quiet;
+    struct Case { std::string text; std::string kept; };
+    const Case cases[] = {{"12.50", "12.50"}, {std::string(300, '7'), std::string(259, '7')}, {"", ""}};
+    for (const Case& c : cases) {
+        EXPECT_TRUE(run(1018, replyBody(10000, balancePayload(c.text, 1.05f))));
+        PERSONALINFOR* mine = CPersonalInforPool::getInstance()->getMyPersonalInfor();
+        EXPECT_EQ(mine->balanceText, c.kept);
+        EXPECT_EQ(mine->balance, 1.05f);
+    }
+}
+
+TEST_F(AccountReplies, ProtocolThreadWritesWaitForTheEngineLock) {
+    TestSupport::CaptureStdout quiet;
+    CPersonalInforPool::getInstance()->getMyPersonalInfor()->balance = 0.0f;
+    const std::string body = replyBody(10000, balancePayload("9", 9.0f));
+    std::atomic<bool> done{false};
+    G_ThreadSynchronizer* lock = G_ThreadSynchronizer::getInstance();
+    lock->requireLock();
+    std::thread worker([&] {
+        run(1018, body);
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(done.load());
+    EXPECT_EQ(CPersonalInforPool::getInstance()->getMyPersonalInfor()->balance, 0.0f);
+    lock->releaseLock();
+    worker.join();
+    EXPECT_TRUE(done.load());
+    EXPECT_EQ(CPersonalInforPool::getInstance()->getMyPersonalInfor()->balance, 9.0f);
+}
+
+TEST_F(AccountReplies, SmallAccountRepliesReachTheGame) {
+    TestSupport::CaptureStdout quiet;
+    // 7011: the random name, bounded even with no zero byte.
+    EXPECT_TRUE(run(7011, replyBody(10000, std::string(150, 'r'))));
+    EXPECT_EQ(GNetToLogin::getInstance()->getText(), std::string(150, 'r'));
+    EXPECT_EQ(GNetToLogin::getInstance()->getLastCode(), 10000);
+    // 7016 refused: the code reaches the dialogs.
+    EXPECT_FALSE(run(7016, replyBody(10031, "")));
+    EXPECT_EQ(GNetToLogin::getInstance()->getLastCode(), 10031);
+    // 7010: the account-check flags, only when decoded.
+    PERSONALINFOR* mine = CPersonalInforPool::getInstance()->getMyPersonalInfor();
+    mine->hasBind = -1;
+    EXPECT_FALSE(run(7010, replyBody(10000, "\x01")));
+    EXPECT_EQ(mine->hasBind, -1);
+    EXPECT_TRUE(run(7010, replyBody(10000, std::string("\x01\x00", 2))));
+    EXPECT_EQ(mine->hasBind, 1);
+    EXPECT_EQ(mine->hasFillPwd, 0);
+    // 7018 kind 4: the address-book upload is asked for.
+    G_WinUserInput::getInstance()->mAddressBookUploadRequested = false;
+    ByteWriter w;
+    w.u32be(4);
+    w.string(std::string(20, '1'));
+    EXPECT_TRUE(run(7018, replyBody(10000, w.take())));
+    EXPECT_TRUE(G_WinUserInput::getInstance()->mAddressBookUploadRequested);
+    EXPECT_FALSE(NetToGameInterface::getInstance()->mRegisterSearch.load());
+    // 1007 and 1021 take the new statue and nickname from their requests.
+    records().clear();
+    GModyImageParam image;
+    image.value = 5;
+    EXPECT_TRUE(run(1007, replyBody(10000, ""), &image));
+    EXPECT_EQ(mine->statueID, 5);
+    GModyNickNameParam nick;
+    std::strcpy(nick.nickname, "Zed");
+    EXPECT_FALSE(run(1021, replyBody(10004, ""), &nick));
+    EXPECT_NE(mine->nickname, "Zed");
+    EXPECT_TRUE(run(1021, replyBody(10000, ""), &nick));
+    EXPECT_EQ(mine->nickname, "Zed");
+    ASSERT_EQ(records().size(), 2u);
+    EXPECT_EQ(records().front().act, 1007);
+    EXPECT_EQ(records().back().act, 1014);
+}
