@@ -55,8 +55,12 @@ struct FRIEND_FARM_INFOR {
     std::string statueIcon;
     std::string statueDir;
     uint8_t realEntry = 1;       // 0: the placeholder where a friend can be added
-    uint8_t reserved = 0;
+    uint8_t addedFlag = 0;       // set once the player has been added as a friend
     virtual ~FRIEND_FARM_INFOR() = default;
+
+    // The friend record's first value is the player's level.
+    int level() const { return value1; }
+    bool added() const { return addedFlag != 0; }
 };
 
 // One contact the server recognised after an address-book import.

@@ -1,0 +1,104 @@
+#include "client/ui/contacts/friend_rows.h"
+
+#include <algorithm>
+
+#include "client/game/statues_pool.h"
+#include "client/game/text_converters.h"
+#include "client/game/ui_texts.h"
+#include "client/ui/dialog_enter_listener.h"
+#include "client/ui/widgets/panel_widgets.h"
+#include "engine/asset/asset.h"
+#include "engine/gui/gui_manager.h"
+#include "engine/gui/layouts.h"
+#include "engine/gui/widget/text_view.h"
+
+using namespace Korrin;
+
+namespace friend_rows {
+
+namespace {
+
+constexpr int kNameBudget = 8;
+constexpr int kRowHeight = 28;
+const Rgb kRowTextColor(0.3f, 0.3f, 0.3f);
+
+G_RelativeLayoutParams* placed(int width, int height, int verbX, G_View* anchorX, int verbY, G_View* anchorY) {
+    auto* params = new G_JRelativeLayoutParams(width, height, 0, 0);
+    params->addRule(verbX, anchorX);
+    params->addRule(verbY, anchorY);
+    return params;
+}
+
+}  // namespace
+
+int pageCountFor(int size, int pageSize) {
+    if (size <= 0 || pageSize <= 0) return 0;
+    return size / pageSize + (size % pageSize != 0 ? 1 : 0);
+}
+
+int rowsOnPage(int count, int page, int pageCount, int pageSize) {
+    if (count <= 0 || page < 0 || pageSize <= 0) return 0;
+    const long long left = static_cast<long long>(count) - static_cast<long long>(pageSize) * page;
+    if (left <= 0) return 0;
+    const int rows = page == pageCount - 1 ? static_cast<int>(left) : pageSize;
+    return static_cast<int>(std::min<long long>({rows, left, pageSize}));
+}
+
+std::string shortName(const std::string& name) {
+    int characters = 0;
+    const int fits = gbkByteCount(characters, name.data(), static_cast<int>(name.size()), kNameBudget);
+    if (fits >= static_cast<int>(name.size())) return name;
+    return name.substr(0, static_cast<std::size_t>(fits)) + "...";
+}
+
+G_RelativeLayout* createRow(const RowShape& shape, G_GUIManager* gui, CFarmScriptInterface* farm) {
+    using P = G_RelativeLayoutParams;
+    auto* row = new G_RelativeLayout();
+    row->setLayoutParams(new G_GridViewLayoutParams(G_LayoutParams::FILL_PARENT, kRowHeight));
+    row->setAlpha(0.0f);
+
+    auto* head = new G_View();
+    head->setId(kHeadId);
+    P* headParams = placed(shape.headSize, shape.headSize, P::ALIGN_LEFT, row, P::ALIGN_TOP, row);
+    headParams->mLeftMargin = 4;
+    headParams->mTopMargin = 4;
+    row->addView(head, headParams);
+
+    auto* name = new G_TextView();
+    name->setId(kNameId);
+    name->setTextColor(kRowTextColor);
+    P* nameParams = placed(P::WRAP_CONTENT, P::WRAP_CONTENT, P::ALIGN_LEFT, row, P::RIGHT_OF, head);
+    nameParams->mLeftMargin = 5;
+    nameParams->mTopMargin = 10;
+    row->addView(name, nameParams);
+
+    auto* second = new G_TextView();
+    second->setId(kSecondTextId);
+    second->setTextColor(kRowTextColor);
+    P* secondParams = placed(P::WRAP_CONTENT, P::WRAP_CONTENT, P::ALIGN_LEFT, row, P::RIGHT_OF, head);
+    secondParams->mLeftMargin = 110;
+    secondParams->mTopMargin = 10;
+    row->addView(second, secondParams);
+
+    auto* button = new G_JButton(str_add_friend);
+    button->setId(kButtonId);
+    button->addMouseListener(new DialogEnterListener(gui, farm));
+    P* buttonParams = placed(60, shape.buttonHeight, P::ALIGN_RIGHT, row, P::ALIGN_TOP, row);
+    buttonParams->mTopMargin = shape.buttonTopMargin;
+    buttonParams->mRightMargin = 15;
+    row->addView(button, buttonParams);
+    return row;
+}
+
+void setHeadPicture(G_GUIManager* gui, G_View* head, int statueId) {
+    if (head == nullptr) return;
+    if (G_ABaseTexture* old = head->getTexture()) {
+        head->setTexture(nullptr);
+        gui->unregisterTexture(old, true, true);
+    }
+    const STATUE* statue = StatuesPool::getInstance()->getIconPathByID(statueId);
+    if (statue == nullptr) return;
+    head->setTexture(gui->registerTexture(statue->pictureDir.c_str(), statue->iconFile.c_str(), kTextureTypePng, true, 0));
+}
+
+}  // namespace friend_rows
