@@ -28,11 +28,6 @@ std::string fieldText(const char (&field)[N]) {
     return std::string(field, nul ? static_cast<const char*>(nul) - field : N);
 }
 
-void report(uint32_t act, const IFarmResult& result) {
-    NetToGameInterface::getInstance()->netRetunValueProcess(static_cast<int>(act), static_cast<int>(result.Ret),
-                                                            static_cast<int>(result.ErrorCode), result.errorText);
-}
-
 template <class Result>
 IFarmResult* make() {
     return new Result;
@@ -70,7 +65,7 @@ bool GGetUserInfoResult::decodePayload(PayloadReader& in) {
 void GGetUserInfoResult::handle(IParam*) {
     // The details go to the friend panels, which take them once they exist;
     // the reply is reported to the game either way.
-    report(1004, *this);
+    reportReply(1004, *this);
 }
 
 // --- 1005 ---------------------------------------------------------------
@@ -133,7 +128,7 @@ bool GUserLoginResult::decode(const uint8_t* data, uint32_t length) {
 
 void GUserLoginResult::handle(IParam*) {
     NetToGameInterface* game = NetToGameInterface::getInstance();
-    report(mCommand, *this);
+    reportReply(mCommand, *this);
     if (mCommand == 1008) GNetToLogin::getInstance()->setLastCode(static_cast<int>(ErrorCode));
     game->LoginFailed(loginText, static_cast<int>(ErrorCode), static_cast<int>(Ret));
     if (!success || ErrorCode != kReplySuccess) return;
@@ -148,7 +143,7 @@ void GUserLoginResult::handle(IParam*) {
 // --- 1007 and 1021 ------------------------------------------------------
 
 void GModyImageResult::handle(IParam* param) {
-    report(1007, *this);
+    reportReply(1007, *this);
     GModyImageParam* request = dynamic_cast<GModyImageParam*>(param);
     if (success && request) NetToGameInterface::getInstance()->modifyHeadPic(static_cast<int>(request->value));
 }
@@ -213,7 +208,7 @@ void GLoginWithAccountResult::handle(IParam*) {
         game->decodePersonalInfor(static_cast<int>(level), static_cast<int>(money), static_cast<int>(totalExp),
                                   userID, static_cast<int>(headPicture), static_cast<float>(sixth), nickname, false);
     }
-    report(1020, *this);
+    reportReply(1020, *this);
 }
 
 // --- 7010 ---------------------------------------------------------------
@@ -303,7 +298,7 @@ void showAccount(const GCheckPasswordResutl::Account& account, int pictureView, 
 
 void GCheckPasswordResutl::handle(IParam*) {
     NetToGameInterface* game = NetToGameInterface::getInstance();
-    report(7013, *this);
+    reportReply(7013, *this);
     GNetToLogin::getInstance()->setLastCode(static_cast<int>(ErrorCode));
     {
         EngineLockGuard lock;
@@ -326,6 +321,7 @@ void GCheckPasswordResutl::handle(IParam*) {
     GFarmProtocol* protocol = GFarmProtocol::getInstance();
     if (needRestart != 0) {
         logPrint(tag(), "restart...");
+        protocol->getUserInfo(game->mChosenUserID.load(), true, true);
     }
     if (ErrorCode == kReplySuccess && needChoose == 0) {
         protocol->checkAccount(true);
@@ -343,7 +339,7 @@ bool GRegisterSearchResult::decodePayload(PayloadReader& in) {
 }
 
 void GRegisterSearchResult::handle(IParam*) {
-    report(7018, *this);
+    reportReply(7018, *this);
     if (success) NetToGameInterface::getInstance()->searchRegisterInfo(static_cast<int>(kind), text);
 }
 

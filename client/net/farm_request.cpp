@@ -280,7 +280,8 @@ bool GFarmRst::onError(int code) {
     if (!sink) return true;
     if (code == kNetErrorNetwork) sink->networkError();
     if (code == kNetErrorTimeout) sink->networkTimeout();
-    if (mCommand == 1008) sink->loginNetworkFailure();
+    // Both login requests leave the program waiting on the login state.
+    if (mCommand == 1008 || mCommand == 1006) sink->loginNetworkFailure();
     if (mCommand == 7015) sink->updateCheckFailed();
     return true;
 }

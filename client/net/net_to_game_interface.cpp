@@ -7,6 +7,7 @@
 #include "client/game/text_converters.h"
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
+#include "client/net/farm_protocol.h"
 #include "engine/core/log.h"
 #include "engine/core/thread_synchronizer.h"
 #include "engine/core/wrong_id.h"
@@ -349,6 +350,12 @@ void NetToGameInterface::stopLoadingAnimation() {
 void NetToGameInterface::resetSessionIDTime() {
     EngineLockGuard lock(mLock);
     mUserInput->mIdleTime = 0.0;
+}
+
+void NetToGameInterface::saveBuyPwd(const std::string& password) {
+    Korrin::GFarmProtocol* protocol = Korrin::GFarmProtocol::getInstance();
+    std::string text = password;
+    protocol->buyProduct(protocol->pendingGoodsId(), protocol->pendingCount(), &text[0], true);
 }
 
 GNetToLogin* GNetToLogin::getInstance() {

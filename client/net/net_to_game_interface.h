@@ -89,6 +89,8 @@ public:
     void stopLoadingAnimation();
     void resetSessionIDTime();
     int calcuNextExpByTotalExp(int exp) { return exp; }
+    // Sends the protocol's pending purchase with the pay password.
+    void saveBuyPwd(const std::string& password);
 
     // The two accounts of the password check and the texts it was sent with.
     AccountSlot mAccounts[2];

@@ -1,6 +1,7 @@
 // client/net/reply_records.cpp
 #include "client/net/reply_records.h"
 
+#include "client/net/net_to_game_interface.h"
 #include "engine/core/log.h"
 
 #include <cstring>
@@ -38,6 +39,11 @@ bool PayloadReader::text(std::string* out, const char* refusal) {
     if (length > remaining()) return refuse(refusal);
     *out = mIn.string(length);
     return true;
+}
+
+void reportReply(uint32_t act, const IFarmResult& result) {
+    NetToGameInterface::getInstance()->netRetunValueProcess(static_cast<int>(act), static_cast<int>(result.Ret),
+                                                            static_cast<int>(result.ErrorCode), result.errorText);
 }
 
 bool ReplyResult::decode(const uint8_t* data, uint32_t length) {

@@ -2,12 +2,16 @@
 // How a reply class reads its payload, and the wire records that several
 // replies share.
 //
-// A result class derives from ReplyResult and implements decodePayload: the
-// base reads the 64-byte head (parseHead), logs "return code is %d!\n" with
-// Ret when the head is refused, then hands the bytes after the head to
-// decodePayload through a PayloadReader, and sets the success flag when
-// decodePayload returns true. A class whose head differs overrides decode
-// itself and still reads its payload through a PayloadReader.
+// A result class derives from ReplyResult and implements decodePayload and
+// handle; its family lists it with its command in the family's table of
+// ResultClassEntry rows, which result_classes.cpp joins into the command
+// table (account_results.cpp shows both). The base's decode reads the
+// 64-byte head (parseHead), logs "return code is %d!\n" with Ret when the
+// head is refused, then hands the bytes after the head to decodePayload
+// through a PayloadReader, and sets the success flag when decodePayload
+// returns true. A class whose head differs overrides decode itself and
+// still reads its payload through a PayloadReader. A handler usually starts
+// with reportReply, then applies the decoded values when success is set.
 //
 // The PayloadReader never reads past the payload: every count and length is
 // checked against the bytes that remain before what it covers is read, and a
@@ -90,6 +94,11 @@ private:
     ByteReader mIn;
     const char* mTag;
 };
+
+// The first step of most handlers: Ret, ErrorCode and the error text of the
+// reply reported to the game under the command `act`
+// (NetToGameInterface::netRetunValueProcess).
+void reportReply(uint32_t act, const IFarmResult& result);
 
 // The base of the reply classes that take the common head.
 class ReplyResult : public IFarmResult {

@@ -12,7 +12,12 @@
 #include "engine/core/byte_writer.h"
 #include "engine/core/thread_synchronizer.h"
 #include "engine/core/wrong_id.h"
+#include "engine/gui/gui_manager.h"
+#include "engine/gui/view.h"
+#include "engine/gui/widget/text_view.h"
+#include "client/game/ui_texts.h"
 #include "tests/support/capture_stdout.h"
+#include "tests/support/game_test_server.h"
 #include "tests/support/reply_writer.h"
 
 #include <gtest/gtest.h>
@@ -402,4 +407,137 @@ TEST_F(AccountReplies, SmallAccountRepliesReachTheGame) {
     ASSERT_EQ(records().size(), 2u);
     EXPECT_EQ(records().front().act, 1007);
     EXPECT_EQ(records().back().act, 1014);
+}
+
+namespace {
+
+std::string passwordCheckPayload(uint8_t needChoose, uint8_t needRestart) {
+    ByteWriter w;
+    w.u8(needChoose);
+    w.u8(needRestart);
+    if (!needChoose) return w.take();
+    w.u64be(501); w.u32be(3); w.string(fixedField("\xE4\xB8\xAD", 150)); w.u32be(12);  // 中
+    w.u64be(502); w.u32be(4); w.string(fixedField("", 150)); w.u32be(13);
+    return w.take();
+}
+
+bool waitFor(const std::function<bool()>& done) {
+    for (int i = 0; i < 1000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return done();
+}
+
+}  // namespace
+
+// The password check's follow-up requests, seen by a loopback game server.
+TEST_F(AccountReplies, PasswordCheckAsksForWhatTheReplySays) {
+    TestSupport::CaptureStdout quiet;
+    TestSupport::GameTestServer server([](const TestSupport::GameRequest& r) {
+        return TestSupport::ReplyScript{
+            {TestSupport::GameTestServer::contentLengthReply(TestSupport::GameTestServer::replyBody(r, 10004, ""))},
+            0, false, 0};
+    });
+    struct Case { uint8_t needChoose; uint8_t needRestart; uint32_t code; std::vector<uint32_t> asked; };
+    const Case cases[] = {
+        {0, 1, 10000, {1004, 7010, 1018}},
+        {0, 0, 10000, {7010, 1018}},
+        {1, 0, 10000, {}},
+        {0, 0, 10004, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.needChoose) << int(c.needRestart) << " " << c.code);
+        GFarmProtocol::destroyInstance();
+        GFarmProtocol* protocol = GFarmProtocol::getInstance();
+        ASSERT_TRUE(protocol->setHostURL("http://127.0.0.1/farm/api"));
+        ASSERT_TRUE(protocol->setProxy("127.0.0.1", server.port()));
+        protocol->setUserInfo(9, TestSupport::kReplySessionKey);
+        NetToGameInterface::getInstance()->mChosenUserID = 502;
+        const std::size_t before = server.received().size();
+        run(7013, replyBody(c.code, passwordCheckPayload(c.needChoose, c.needRestart)));
+        // The balance is queued: wait for it, then for anything late.
+        waitFor([&] { return server.received().size() >= before + c.asked.size(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto received = server.received();
+        std::vector<uint32_t> asked;
+        for (std::size_t i = before; i < received.size(); ++i) asked.push_back(received[i].command);
+        EXPECT_EQ(asked, c.asked);
+        if (!asked.empty() && asked[0] == 1004) {
+            // The user id that the choice panel stored.
+            EXPECT_EQ(received[before].packet.substr(kRequestHeaderSize + 32, 8), std::string("\0\0\0\0\0\0\x01\xF6", 8));
+        }
+        EXPECT_EQ(GNetToLogin::getInstance()->getLastCode(), static_cast<int>(c.code));
+    }
+    // The chosen accounts reach the two slots, names in GBK.
+    const NetToGameInterface::AccountSlot* slots = NetToGameInterface::getInstance()->mAccounts;
+    EXPECT_EQ(slots[0].userID, 0u);  // the last reply needed no choice
+    GFarmProtocol::destroyInstance();
+    run(7013, replyBody(10000, passwordCheckPayload(1, 0)));
+    EXPECT_EQ(slots[0].userID, 501u);
+    EXPECT_STREQ(slots[0].name, "\xD6\xD0");
+    EXPECT_EQ(slots[1].level, 13u);
+}
+
+// A login whose exchange fails leaves the program a login state of -1, for
+// both login requests, with a network-error record.
+TEST_F(AccountReplies, FailedLoginExchangeSetsMinusOne) {
+    TestSupport::CaptureStdout quiet;
+    TestSupport::GameTestServer server(
+        [](const TestSupport::GameRequest&) { return TestSupport::ReplyScript{{}, 0, true, 0}; });
+    for (uint32_t command : {1006u, 1008u}) {
+        SCOPED_TRACE(command);
+        reset();
+        GFarmProtocol::destroyInstance();
+        NetToGameInterface* game = NetToGameInterface::getInstance();
+        GFarmProtocol* protocol = GFarmProtocol::getInstance();
+        ASSERT_TRUE(protocol->setHostURL("http://127.0.0.1/farm/api"));
+        ASSERT_TRUE(protocol->setProxy("127.0.0.1", server.port()));
+        char password[] = "secret";
+        if (command == 1006) {
+            EXPECT_TRUE(protocol->PcUserLogin(password, "13800000000", "1", true));
+        } else {
+            EXPECT_TRUE(protocol->userLogin("13800000000", 0, 0, "", "13800000000", "u", "", "1", password, 0, true));
+        }
+        EXPECT_EQ(game->getLoginState(), -1);
+        EXPECT_FALSE(protocol->userInfoSet());
+        bool networkError = false;
+        for (const NET_RET_INFO& info : records()) networkError = networkError || info.act == 101;
+        EXPECT_TRUE(networkError);
+    }
+}
+
+TEST_F(AccountReplies, PurchaseHintChoosesItsTextByTheLastCode) {
+    G_GUIManager* gui = G_GUIManager::getInstance();
+    G_View panel;
+    G_TextView text;
+    G_View limit;
+    gui->registerView(6002, &panel);
+    gui->registerView(6018, &text);
+    gui->registerView(6053, &limit);
+    const auto hint = [](const char* reason) {
+        std::string expected = str_buy_failure;
+        expected.replace(expected.find("%s"), 2, reason);
+        return expected;
+    };
+    struct Case { int kind; int lastCode; bool panelShown; std::string text; bool limitShown; int runCode; };
+    const Case cases[] = {
+        {1, 12345, true, hint(str_error_00000), false, 0},
+        {1, 10004, true, hint(str_error_10004), false, 0},
+        {1, 10076, true, hint(str_error_10076), false, 0},
+        {1, 10074, false, "", false, OpenPayPassword},
+        {1, 10096, false, "", true, 0},
+        {0, 10004, true, "", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lastCode);
+        panel.setVisible(false);
+        limit.setVisible(false);
+        text.setText("");
+        G_WinUserInput::getInstance()->mGameRunCode = 0;
+        GNetToLogin::getInstance()->setLastCode(c.lastCode);
+        NetToGameInterface::getInstance()->errorHint(c.kind);
+        EXPECT_EQ(panel.isVisible(), c.panelShown);
+        EXPECT_EQ(text.getText(), c.text);
+        EXPECT_EQ(limit.isVisible(), c.limitShown);
+        EXPECT_EQ(G_WinUserInput::getInstance()->mGameRunCode, c.runCode);
+    }
+    for (int id : {6002, 6018, 6053}) gui->unregisterView(id);
 }
