@@ -234,6 +234,8 @@ void G_DataOceanManager::addAnimalAttriBillBoardEntity(int entityId, int collisi
             label->setText(text);
             label->setPaddingLeft(8);
             label->setPaddingTop(16);
+            // The model decoder takes textures of its own image type only.
+            label->mTextureType = background->mTextureType;
             // Not drawn yet, so it has no GL texture: deleting it here is safe.
             if (!textures->put(modelId, label)) delete label;
         }

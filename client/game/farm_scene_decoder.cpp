@@ -244,6 +244,9 @@ G_ABaseModel* CFarmSceneDecoder::decodeModel(G_MeshPool* meshes, G_TexturePool* 
         text->setText(talkText(mSceneConfig, animal, talkKind));
         text->setPaddingLeft(4);
         text->setPaddingTop(8);
+        // The model decoder takes textures of its own image type only; the
+        // text is drawn over the bubble's picture, so it is that picture's type.
+        text->mTextureType = bubble->mTextureType;
         // An id still held (it cannot be: the counter only grows) keeps its texture.
         if (!putOrFree(textures, talkId, text)) text = nullptr;
     }

@@ -10,6 +10,7 @@
 #include "engine/core/data_ocean.h"
 #include "engine/scene/engine_teardown.h"
 #include "tests/support/demo_scene.h"
+#include "tests/support/md2_writer.h"
 #include "tests/support/pack_writer.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/temp_dir.h"
@@ -29,6 +30,22 @@ std::string solidPng(uint8_t r, uint8_t g, uint8_t b) {
     return buildPng(image);
 }
 
+// A flat square of `size` units on y = 0 whose front faces up, as the
+// farm's GL state culls back faces.
+std::string groundFacingUp(float size) {
+    Md2Content content;
+    content.skinWidth = 16;
+    content.skinHeight = 16;
+    content.texCoords = {{8, 8}};
+    Md2FrameContent frame;
+    frame.scale = {{size, size, 1.0f}};
+    frame.translate = {{-size / 2.0f, -size / 2.0f, 0.0f}};
+    frame.vertices = {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 1, 0, 0}, {0, 1, 0, 0}};
+    content.triangles = {{{{0, 2, 1}}, {{0, 0, 0}}}, {{{0, 3, 2}}, {{0, 0, 0}}}};
+    content.frames = {frame};
+    return writeMd2(content);
+}
+
 IniModel model(int id, int kind, const std::string& mesh, const std::string& texture, int renderFlags,
                uint8_t pickable, int collisionType) {
     IniModel m;
@@ -46,6 +63,10 @@ IniModel model(int id, int kind, const std::string& mesh, const std::string& tex
     m.pickable = pickable;
     m.collisionType = collisionType;
     m.renderPriority = 3;
+    // Animals walk and billboards follow them.
+    m.movable = (kind == kFarmAnimalType || kind == 1 || id == FarmModel::kProps) ? 1 : 0;
+    // Billboards get no frame range: they are drawn still.
+    if (kind == 1 || id == FarmModel::kProps) m.renderOption = 0;
     return m;
 }
 
@@ -65,13 +86,17 @@ IniConfig farmConfig() {
     ornamentOther.scale = {2.0f, 2.0f, 2.0f};
     IniModel undrawn = model(kUndrawnKind, 0, "pen.md2", "pen.png", 1, 1, 1001);
     undrawn.entityType = 4;
+    // One frame only: drawn still.
+    IniModel ground = model(kGround, 6, "ground.md2", "grass.png", 1, 0, 0);
+    ground.renderOption = 0;
+    ground.frameValues[1] = 0;
     IniModel trough = model(kTrough, 0, "pen.md2", "trough.png", 0x41, 1, 1000);
     trough.shadow = {30.0f, 1.0f, 20.0f};
     config.models = {
         model(kOrnamentNear, kOrnamentKind, "tree.md2", "tree.png", 1, 0, 0),
         ornamentOther,
         model(kOrnamentKind5, 5, "tree.md2", "tree.png", 1, 0, 0),
-        model(kGround, 6, "ground.md2", "grass.png", 1, 0, 0),
+        ground,
         model(kAnimal, kFarmAnimalType, "animal.md2", "animal.png", 1, 1, 1001),
         model(kAnimalBox, kFarmAnimalType, "animal.md2", "animal2.png", 1, 1, 1000),
         model(kPen, 0, "pen.md2", "pen.png", 1, 0, 0),
@@ -93,7 +118,7 @@ void writeFarmFiles(const TempDir& dir, const IniConfig& config) {
     dir.write("resource/MRes.vxt",
               buildPack({
                   {"tree.md2", uprightGridMd2(2, 60.0f, 0.0f)},
-                  {"ground.md2", groundMd2(4000.0f)},
+                  {"ground.md2", groundFacingUp(4000.0f)},
                   {"animal.md2", uprightGridMd2(2, 40.0f, 2.0f)},
                   {"pen.md2", uprightGridMd2(2, 120.0f, 0.0f)},
                   {"small.md2", uprightGridMd2(1, 20.0f, 0.0f)},

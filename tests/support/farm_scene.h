@@ -1,0 +1,60 @@
+// tests/support/farm_scene.h
+// The generated farm of farm_fixture.h entered the way the program enters
+// it: SceneControl with the real farm entity manager reads the
+// configuration, sets up GL, decodes the scene and starts the engine; farm
+// objects are then added through the entity manager and frames run through
+// SceneControl::gameRun. The farm camera of the game is not built yet, so a
+// fixed camera part applies the configured camera and a perspective each
+// frame. Optional HUD: 25 panels with labels drawn by the GUI manager.
+// Needs a current GL context (OffscreenGL); single-threaded test use.
+#pragma once
+
+#include "tests/support/farm_fixture.h"
+#include "engine/math/vector.h"
+#include "tests/support/fon_writer.h"
+
+#include <string>
+
+class CBaseAnimal;
+class G_DataOceanManager;
+class SceneControl;
+
+namespace TestSupport {
+
+class FarmScene {
+public:
+    FarmScene(int width, int height, const IniConfig& config = farmConfig());
+    ~FarmScene();
+    FarmScene(const FarmScene&) = delete;
+    FarmScene& operator=(const FarmScene&) = delete;
+    bool ok() const { return mOk; }
+
+    // Adds an animal of model `model` and moves it (entity and record) to
+    // `position`; null when it could not be added.
+    CBaseAnimal* addAnimal(int animalId, int model, const Korrin::Vector3f& position);
+    bool addPen(int key, const Korrin::Vector3f& position);
+    bool addTrough(int kind, const Korrin::Vector3f& position);
+    bool addOrnament(int model, const Korrin::Vector3f& position);
+    // Two state billboards and one props billboard; with `talk` also a talk
+    // bubble, which hides them.
+    void addBillboards(CBaseAnimal* animal, bool talk);
+    void addHud();
+    // One frame through SceneControl::gameRun.
+    int frame(double elapsedMs);
+    // Window coordinates of a world point under the camera of the last frame.
+    bool project(const Korrin::Vector3f& world, double& winX, double& winY) const;
+
+    SceneControl* control = nullptr;
+    G_DataOceanManager* manager = nullptr;
+    TempDir dir;
+
+private:
+    int mWidth;
+    int mHeight;
+    bool mOk = false;
+    ScopedWorkingDir* mInside = nullptr;
+    FonWriter mAscii = FonWriter::ascii(8, 16);
+    FonWriter mChinese = FonWriter::chinese(16, 16);
+};
+
+}  // namespace TestSupport
