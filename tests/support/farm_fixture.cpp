@@ -46,6 +46,16 @@ std::string groundFacingUp(float size) {
     return writeMd2(content);
 }
 
+// Speech bubbles are drawn over the picture's own pixels only when it has alpha.
+std::string solidPngRgba(uint8_t r, uint8_t g, uint8_t b) {
+    PngImage image;
+    image.width = 4;
+    image.height = 4;
+    image.colourType = 6;
+    for (int i = 0; i < 16; ++i) image.rows += std::string{char(r), char(g), char(b), char(255)};
+    return buildPng(image);
+}
+
 IniModel model(int id, int kind, const std::string& mesh, const std::string& texture, int renderFlags,
                uint8_t pickable, int collisionType) {
     IniModel m;
@@ -133,8 +143,8 @@ void writeFarmFiles(const TempDir& dir, const IniConfig& config) {
                   {"product.png", solidPng(255, 128, 0)},
                   {"nest.png", solidPng(0, 255, 255)},
                   {"props.png", solidPng(255, 0, 255)},
-                  {"bubble.png", solidPng(255, 255, 255)},
-                  {"label.png", solidPng(250, 250, 200)},
+                  {"bubble.png", solidPngRgba(255, 255, 255)},
+                  {"label.png", solidPngRgba(250, 250, 200)},
               }));
     dir.write("config.ini", writeConfigIni(config));
 }

@@ -21,6 +21,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/frustum.h"
 #include "engine/render/pick_ray.h"
+#include "engine/scene/scene_manager.h"
 #include "tests/support/view_fixtures.h"
 
 #include <GL/gl.h>
@@ -124,10 +125,12 @@ void FarmScene::addBillboards(CBaseAnimal* animal, bool talk) {
         auto* board = new Korrin::G_FrameRenderEntity(FarmModel::kProps, G_DataOceanManager::kBillBoardShown, false,
                                                       id, Korrin::Vector3f(), Korrin::Quaternion(),
                                                       Korrin::Vector3f(1, 1, 1), false, WRONG_ID, false, -1, 0);
-        if (entities->put(id, board))
-            animal->mHeadBillBoardEntityID[slot] = id;
-        else
+        if (!entities->put(id, board)) {
             delete board;
+            continue;
+        }
+        animal->mHeadBillBoardEntityID[slot] = id;
+        Korrin::G_SceneManager::getInstance()->generateSpecifiedEntity(board);
     }
     Korrin::PROPS_INFO props;
     props.modelID = FarmModel::kProps;

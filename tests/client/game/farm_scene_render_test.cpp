@@ -100,15 +100,23 @@ TEST(FarmSceneRenderTest, EnteredFarmIsDecodedAndDrawn) {
     EXPECT_TRUE(near(blue, Pixel{0, 0, 255, 255}, 40)) << int(blue.r) << "," << int(blue.g) << "," << int(blue.b);
     EXPECT_TRUE(near(yellow, Pixel{255, 255, 0, 255}, 40)) << int(yellow.r) << "," << int(yellow.g) << ","
                                                           << int(yellow.b);
-    // The talk bubble exists above the left animal.
-    ASSERT_NE(ocean->getEntityPool()->get(left->mTalkBillBoardEntityID), nullptr);
-    // The right animal's stack: state billboards and the props board above them.
-    Korrin::G_ABaseEntity* top = ocean->getEntityPool()->get(right->mProps->front().entityID);
-    ASSERT_NE(top, nullptr);
-    Korrin::Vector3f topMiddle = top->mPosition;
-    topMiddle.y += 10.0f;
-    const Pixel props = pixelAt(gl, scene, topMiddle);
-    EXPECT_TRUE(near(props, Pixel{255, 0, 255, 255}, 40)) << int(props.r) << "," << int(props.g) << "," << int(props.b);
+    // The talk bubble floats above the left animal, white where no text is.
+    Korrin::G_ABaseEntity* bubble = ocean->getEntityPool()->get(left->mTalkBillBoardEntityID);
+    ASSERT_NE(bubble, nullptr);
+    Korrin::Vector3f bubbleTop = bubble->mPosition;
+    bubbleTop.y += 25.0f;
+    const Pixel board = pixelAt(gl, scene, bubbleTop);
+    EXPECT_GT(int(board.r) + board.g + board.b, 600) << int(board.r) << "," << int(board.g) << "," << int(board.b);
+    // The right animal's stack: two state billboards and the props board.
+    for (int id : {right->mHeadBillBoardEntityID[0], right->mHeadBillBoardEntityID[1], right->mProps->front().entityID}) {
+        Korrin::G_ABaseEntity* board = ocean->getEntityPool()->get(id);
+        ASSERT_NE(board, nullptr);
+        Korrin::Vector3f middle = board->mPosition;
+        middle.y += 10.0f;
+        const Pixel props = pixelAt(gl, scene, middle);
+        EXPECT_TRUE(near(props, Pixel{255, 0, 255, 255}, 40)) << int(props.r) << "," << int(props.g) << ","
+                                                             << int(props.b);
+    }
     // A removed animal leaves nothing drawn behind.
     EXPECT_TRUE(scene.manager->deleteAnimalEntity(left->mEntityID));
     scene.frame(16.0);
