@@ -15,6 +15,7 @@
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/view.h"
 #include "engine/gui/widget/text_view.h"
+#include "engine/gui/widget/toast.h"
 #include "client/game/ui_texts.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/game_test_server.h"
@@ -540,4 +541,27 @@ TEST_F(AccountReplies, PurchaseHintChoosesItsTextByTheLastCode) {
         EXPECT_EQ(G_WinUserInput::getInstance()->mGameRunCode, c.runCode);
     }
     for (int id : {6002, 6018, 6053}) gui->unregisterView(id);
+}
+
+TEST_F(AccountReplies, ToastAndLoadingViewFollowTheirCalls) {
+    G_GUIManager* gui = G_GUIManager::getInstance();
+    G_Toast toast;
+    G_TextView toastText;
+    G_BlinkView loading;
+    gui->registerView(14, &toast);
+    gui->registerView(17, &toastText);
+    gui->registerView(1199, &loading);
+    NetToGameInterface* game = NetToGameInterface::getInstance();
+    game->ShowMessage("saved", 2500);
+    EXPECT_EQ(toastText.getText(), "saved");
+    EXPECT_EQ(toast.getDuration(), 2500);
+    EXPECT_TRUE(toast.isVisible());
+    game->startLoadingAnimation();
+    EXPECT_TRUE(loading.isVisible());
+    game->stopLoadingAnimation();
+    EXPECT_FALSE(loading.isVisible());
+    for (int id : {14, 17, 1199}) gui->unregisterView(id);
+    // Without the views nothing happens.
+    game->ShowMessage("gone", 100);
+    game->startLoadingAnimation();
 }

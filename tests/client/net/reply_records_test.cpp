@@ -203,8 +203,7 @@ TEST(ReplyRecords, TextLengthIsCheckedAgainstWhatRemains) {
         PayloadReader in(bytesOf(wire), wire.size(), "Test");
         std::string text = "old";
         EXPECT_EQ(in.text(&text), c.ok) << c.length;
-        if (c.ok) EXPECT_EQ(text, std::string(c.length, 'x'));
-        else EXPECT_EQ(text, "old");
+        EXPECT_EQ(text, c.ok ? std::string(c.length, 'x') : std::string("old"));
     }
     EXPECT_NE(out.finish().find("Test: not enough data!"), std::string::npos);
 }
@@ -297,8 +296,12 @@ TEST(ReplyResult, ReadsThePayloadAfterTheHead) {
         EXPECT_EQ(result.decode(bytesOf(c.body), static_cast<uint32_t>(c.body.size())), c.ok);
         EXPECT_EQ(result.success, c.ok);
         EXPECT_EQ(result.number, c.number);
-        if (c.ok) EXPECT_STREQ(result.sessionKey, TestSupport::kReplySessionKey);
+        if (c.ok) {
+            EXPECT_STREQ(result.sessionKey, TestSupport::kReplySessionKey);
+        }
         const std::string log = out.finish();
-        if (c.log) EXPECT_NE(log.find(c.log), std::string::npos) << log;
+        if (c.log) {
+            EXPECT_NE(log.find(c.log), std::string::npos) << log;
+        }
     }
 }
