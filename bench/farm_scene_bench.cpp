@@ -7,11 +7,16 @@
 //                                50 ornaments and the ground, plus a 50-view
 //                                HUD drawn by the GUI manager;
 //   BM_FarmFrameWithoutHud       the same farm without the HUD;
-//   BM_FarmFrameWithoutBillboards the same farm and HUD, no billboards.
+//   BM_FarmFrameWithoutBillboards the same farm and HUD, no billboards;
+//   BM_FarmFrameWithoutGround    the whole farm and HUD but no ground, which
+//                                alone covers two thirds of the frame.
 // Compare with the engine's own frame benchmark, in the same session:
 //   build-rel/bench/frame_bench --benchmark_filter='^BM_WholeFrame' &&
 //   build-rel/bench/farm_scene_bench
 // Each case makes its own context and farm and draws warm-up frames first.
+// Profiled with LP_NUM_THREADS=0, nearly all of the farm frame is Mesa's
+// rasterizer filling the large upright pens, troughs and trees; the
+// engine's and the farm's own code take about 2 %.
 #include "client/game/farm_entity_manager.h"
 #include "client/game/game_records.h"
 #include "client/game/scene_control.h"
@@ -43,14 +48,14 @@ struct BenchFarm {
     CaptureStdout quiet;
     std::unique_ptr<FarmScene> scene;
 
-    BenchFarm(bool withHud, bool withBillboards) {
+    BenchFarm(bool withHud, bool withBillboards, bool withGround) {
         if (!gl.ok()) return;
         scene = std::make_unique<FarmScene>(kWidth, kHeight);
         if (!scene->ok()) {
             scene.reset();
             return;
         }
-        scene->addOrnament(M::kGround, Korrin::Vector3f(0, 0, 0));
+        if (withGround) scene->addOrnament(M::kGround, Korrin::Vector3f(0, 0, 0));
         for (int i = 0; i < 20; ++i) {
             scene->addPen(i + 1, Korrin::Vector3f(-570.0f + 60.0f * i, 0, -400));
             scene->addTrough(i + 1, Korrin::Vector3f(-570.0f + 60.0f * i, 0, -300));
@@ -74,8 +79,8 @@ struct BenchFarm {
     void frame() { scene->frame(16.0); }
 };
 
-void run(benchmark::State& state, bool withHud, bool withBillboards) {
-    BenchFarm farm(withHud, withBillboards);
+void run(benchmark::State& state, bool withHud, bool withBillboards, bool withGround = true) {
+    BenchFarm farm(withHud, withBillboards, withGround);
     if (!farm.ok()) return state.SkipWithError("no offscreen GL context or farm");
     for (auto _ : state) {
         farm.frame();
@@ -87,9 +92,11 @@ void run(benchmark::State& state, bool withHud, bool withBillboards) {
 void BM_FarmFrame(benchmark::State& state) { run(state, true, true); }
 void BM_FarmFrameWithoutHud(benchmark::State& state) { run(state, false, true); }
 void BM_FarmFrameWithoutBillboards(benchmark::State& state) { run(state, true, false); }
+void BM_FarmFrameWithoutGround(benchmark::State& state) { run(state, true, true, false); }
 
 BENCHMARK(BM_FarmFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FarmFrameWithoutHud)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FarmFrameWithoutBillboards)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FarmFrameWithoutGround)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -228,7 +228,7 @@ bool G_DataOceanManager::addAnimalEntity(CBaseAnimal* animal) {
 
     std::vector<COLOBJ> pending{{placed.collisionId, record->modelID, Korrin::kCObjSphere}};
     if (record->pickable) pending.push_back({placed.secondCollisionId, record->modelID, record->collisionType});
-    if (record->renderFlags & kRenderFlagLight) logPrint("Not support Light entity", "");
+    if (record->renderFlags & kRenderFlagLight) logPrint("Not support Light entity", "%s", "");
     Korrin::G_ABaseEntity* entity = makeEntity(*record, placed.entityId, animal->mPosition, animal->mRotation,
                                                placed.secondCollisionId, placed.collisionId);
     if (!mEngineOcean->getEntityPool()->put(placed.entityId, entity)) {

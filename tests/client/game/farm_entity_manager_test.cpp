@@ -256,7 +256,9 @@ TEST_F(FarmEntityManagerTest, RefusedAddsBuildNothing) {
         const std::string text = log.finish();
         EXPECT_EQ(counts(world.ocean), before);
         EXPECT_EQ(world.decoder->lastEntityID(), last);
-        if (c.log) EXPECT_NE(text.find(c.log), std::string::npos) << text;
+        if (c.log) {
+            EXPECT_NE(text.find(c.log), std::string::npos) << text;
+        }
     }
     EXPECT_EQ(animals()->getBaseAnimal(5)->mAnimalType, kFarmAnimalType);
     EXPECT_FALSE(manager->deleteColObj(123456));

@@ -81,8 +81,11 @@ TEST(FarmSceneRenderTest, EnteredFarmIsDecodedAndDrawn) {
         EXPECT_EQ(ocean->getEntityPool()->get(entry.first), nullptr) << entry.first;
         EXPECT_LE(entry.first, last);
     }
-    for (auto& entry : ocean->getEntityPool()->getMap())
-        if (entry.first != kFarmCameraId && entry.first != 9001) EXPECT_LE(entry.first, last);
+    for (auto& entry : ocean->getEntityPool()->getMap()) {
+        if (entry.first != kFarmCameraId && entry.first != 9001) {
+            EXPECT_LE(entry.first, last);
+        }
+    }
 
     const int before = runs();
     EXPECT_EQ(scene.frame(16.0), 0);
