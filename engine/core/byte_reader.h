@@ -16,25 +16,25 @@ namespace Korrin {
 class ByteReader {
 public:
     ByteReader(const void* data, std::size_t size)
-        : m_data(static_cast<const uint8_t*>(data)), m_size(data ? size : 0) {}
+        : mData(static_cast<const uint8_t*>(data)), mSize(data ? size : 0) {}
 
-    bool failed() const { return m_failed; }
-    std::size_t size() const { return m_size; }
-    std::size_t position() const { return m_pos; }
-    std::size_t remaining() const { return m_failed ? 0 : m_size - m_pos; }
-    const uint8_t* data() const { return m_data; }
+    bool failed() const { return mFailed; }
+    std::size_t size() const { return mSize; }
+    std::size_t position() const { return mPos; }
+    std::size_t remaining() const { return mFailed ? 0 : mSize - mPos; }
+    const uint8_t* data() const { return mData; }
     // The bytes at the cursor (valid for remaining() bytes).
-    const uint8_t* current() const { return m_data + m_pos; }
+    const uint8_t* current() const { return mData + mPos; }
 
     // Moves the cursor; an offset past the end fails.
     bool seek(std::size_t offset) {
-        if (m_failed || offset > m_size) return fail();
-        m_pos = offset;
+        if (mFailed || offset > mSize) return fail();
+        mPos = offset;
         return true;
     }
     bool skip(std::size_t count) {
         if (!has(count)) return fail();
-        m_pos += count;
+        mPos += count;
         return true;
     }
     // Copies count bytes out; on failure the destination is zero-filled.
@@ -43,8 +43,8 @@ public:
             if (out && count) std::memset(out, 0, count);
             return fail();
         }
-        if (count) std::memcpy(out, m_data + m_pos, count);
-        m_pos += count;
+        if (count) std::memcpy(out, mData + mPos, count);
+        mPos += count;
         return true;
     }
 
@@ -68,32 +68,32 @@ public:
     // A fixed-size text field of `width` bytes, cut at its first NUL.
     std::string fixedString(std::size_t width) {
         if (!has(width)) { fail(); return std::string(); }
-        const char* begin = reinterpret_cast<const char*>(m_data + m_pos);
+        const char* begin = reinterpret_cast<const char*>(mData + mPos);
         const void* nul = std::memchr(begin, 0, width);
         const std::size_t len = nul ? static_cast<const char*>(nul) - begin : width;
-        m_pos += width;
+        mPos += width;
         return std::string(begin, len);
     }
     // A string of `length` bytes exactly (no terminator expected).
     std::string string(std::size_t length) {
         if (!has(length)) { fail(); return std::string(); }
-        std::string s(reinterpret_cast<const char*>(m_data + m_pos), length);
-        m_pos += length;
+        std::string s(reinterpret_cast<const char*>(mData + mPos), length);
+        mPos += length;
         return s;
     }
 
 private:
-    bool has(std::size_t count) const { return !m_failed && count <= m_size - m_pos; }
-    bool fail() { m_failed = true; return false; }
+    bool has(std::size_t count) const { return !mFailed && count <= mSize - mPos; }
+    bool fail() { mFailed = true; return false; }
 
     uint64_t take(int width, bool bigEndian) {
         if (!has(static_cast<std::size_t>(width))) { fail(); return 0; }
         uint64_t value = 0;
         for (int i = 0; i < width; ++i) {
-            const uint64_t byte = m_data[m_pos + (bigEndian ? i : width - 1 - i)];
+            const uint64_t byte = mData[mPos + (bigEndian ? i : width - 1 - i)];
             value = (value << 8) | byte;
         }
-        m_pos += static_cast<std::size_t>(width);
+        mPos += static_cast<std::size_t>(width);
         return value;
     }
     static float bitsToFloat(uint32_t bits) {
@@ -102,10 +102,10 @@ private:
         return f;
     }
 
-    const uint8_t* m_data;
-    std::size_t m_size;
-    std::size_t m_pos = 0;
-    bool m_failed = false;
+    const uint8_t* mData;
+    std::size_t mSize;
+    std::size_t mPos = 0;
+    bool mFailed = false;
 };
 
 }  // namespace Korrin

@@ -8,7 +8,7 @@
 
 namespace Korrin {
 
-G_Messenger* G_Messenger::s_instance = nullptr;
+G_Messenger* G_Messenger::sInstance = nullptr;
 
 namespace {
 
@@ -28,8 +28,8 @@ void logSize(const char* name, const Container* container) {
 }  // namespace
 
 G_Messenger* G_Messenger::getInstance() {
-    if (!s_instance) s_instance = new G_Messenger();
-    return s_instance;
+    if (!sInstance) sInstance = new G_Messenger();
+    return sInstance;
 }
 
 G_Messenger::G_Messenger()
@@ -79,7 +79,7 @@ G_Messenger::~G_Messenger() {
     mViewMatrix = nullptr;
     mEye = nullptr;
     mCentre = nullptr;
-    if (s_instance == this) s_instance = nullptr;
+    if (sInstance == this) sInstance = nullptr;
     logPrint("G_Messenger", "released");
 }
 

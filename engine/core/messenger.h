@@ -30,7 +30,7 @@ class G_Messenger {
 public:
     static G_Messenger* getInstance();
     // The singleton if it exists; never creates one.
-    static G_Messenger* existingInstance() { return s_instance; }
+    static G_Messenger* existingInstance() { return sInstance; }
     // Deletes every container and object that exists; clears the singleton.
     ~G_Messenger();
     G_Messenger(const G_Messenger&) = delete;
@@ -74,7 +74,7 @@ public:
 private:
     G_Messenger();
 
-    static G_Messenger* s_instance;
+    static G_Messenger* sInstance;
 };
 
 }  // namespace Korrin

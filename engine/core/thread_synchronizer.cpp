@@ -4,19 +4,19 @@
 
 namespace Korrin {
 
-G_ThreadSynchronizer* G_ThreadSynchronizer::s_instance = nullptr;
+G_ThreadSynchronizer* G_ThreadSynchronizer::sInstance = nullptr;
 
 G_ThreadSynchronizer* G_ThreadSynchronizer::getInstance() {
-    if (!s_instance) s_instance = new (std::nothrow) G_ThreadSynchronizer();
-    return s_instance;
+    if (!sInstance) sInstance = new (std::nothrow) G_ThreadSynchronizer();
+    return sInstance;
 }
 
-void G_ThreadSynchronizer::requireLock() { m_section.lock(); }
+void G_ThreadSynchronizer::requireLock() { mSection.lock(); }
 
-void G_ThreadSynchronizer::releaseLock() { m_section.unlock(); }
+void G_ThreadSynchronizer::releaseLock() { mSection.unlock(); }
 
 G_ThreadSynchronizer::~G_ThreadSynchronizer() {
-    if (s_instance == this) s_instance = nullptr;
+    if (sInstance == this) sInstance = nullptr;
 }
 
 }  // namespace Korrin

@@ -13,7 +13,7 @@ class G_ThreadSynchronizer {
 public:
     static G_ThreadSynchronizer* getInstance();
     // The singleton if it exists; never creates one.
-    static G_ThreadSynchronizer* existingInstance() { return s_instance; }
+    static G_ThreadSynchronizer* existingInstance() { return sInstance; }
 
     // Blocks until the calling thread owns the lock; an owner enters again at once.
     void requireLock();
@@ -27,21 +27,21 @@ public:
 private:
     G_ThreadSynchronizer() = default;
 
-    std::recursive_mutex m_section;
-    static G_ThreadSynchronizer* s_instance;
+    std::recursive_mutex mSection;
+    static G_ThreadSynchronizer* sInstance;
 };
 
 // Holds the engine lock for one scope, so every path out releases it.
 class EngineLockGuard {
 public:
     explicit EngineLockGuard(G_ThreadSynchronizer* lock = G_ThreadSynchronizer::getInstance())
-        : m_lock(lock) { if (m_lock) m_lock->requireLock(); }
-    ~EngineLockGuard() { if (m_lock) m_lock->releaseLock(); }
+        : mLock(lock) { if (mLock) mLock->requireLock(); }
+    ~EngineLockGuard() { if (mLock) mLock->releaseLock(); }
     EngineLockGuard(const EngineLockGuard&) = delete;
     EngineLockGuard& operator=(const EngineLockGuard&) = delete;
 
 private:
-    G_ThreadSynchronizer* m_lock;
+    G_ThreadSynchronizer* mLock;
 };
 
 }  // namespace Korrin

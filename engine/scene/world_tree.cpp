@@ -14,7 +14,7 @@
 
 namespace Korrin {
 
-G_WorldTree* G_WorldTree::s_instance = nullptr;
+G_WorldTree* G_WorldTree::sInstance = nullptr;
 
 namespace {
 
@@ -59,8 +59,8 @@ bool decodeRunLength(ByteReader& in, uint8_t* pixels, std::size_t count, std::si
 }  // namespace
 
 G_WorldTree* G_WorldTree::getInstance() {
-    if (!s_instance) s_instance = new G_WorldTree(nullptr, 1, 1, 1.0f);
-    return s_instance;
+    if (!sInstance) sInstance = new G_WorldTree(nullptr, 1, 1, 1.0f);
+    return sInstance;
 }
 
 G_WorldTree::G_WorldTree(G_Camera* cam, int size, int repeat, float scale)
@@ -80,7 +80,7 @@ G_WorldTree::G_WorldTree(G_Camera* cam, int size, int repeat, float scale)
 
 G_WorldTree::~G_WorldTree() {
     release();
-    if (s_instance == this) s_instance = nullptr;
+    if (sInstance == this) sInstance = nullptr;
 }
 
 void G_WorldTree::release() {

@@ -74,7 +74,7 @@ private:
     int32_t mAllocatedGridSize;
     int32_t mAllocatedBlockCount;
 
-    static G_WorldTree* s_instance;
+    static G_WorldTree* sInstance;
 };
 
 class G_TreeNode {

@@ -15,26 +15,26 @@ CaptureStdout::CaptureStdout() {
     char name[] = "/tmp/korrin_stdout_XXXXXX";
     const int fd = mkstemp(name);
     if (fd < 0) return;
-    m_path = name;
-    m_savedFd = dup(STDOUT_FILENO);
+    mPath = name;
+    mSavedFd = dup(STDOUT_FILENO);
     dup2(fd, STDOUT_FILENO);
     close(fd);
 }
 
 std::string CaptureStdout::finish() {
-    if (m_done) return m_text;
-    m_done = true;
-    if (m_savedFd < 0) return m_text;
+    if (mDone) return mText;
+    mDone = true;
+    if (mSavedFd < 0) return mText;
     std::cout.flush();
     std::fflush(stdout);
-    dup2(m_savedFd, STDOUT_FILENO);
-    close(m_savedFd);
-    std::ifstream in(m_path, std::ios::binary);
+    dup2(mSavedFd, STDOUT_FILENO);
+    close(mSavedFd);
+    std::ifstream in(mPath, std::ios::binary);
     std::ostringstream all;
     all << in.rdbuf();
-    m_text = all.str();
-    std::remove(m_path.c_str());
-    return m_text;
+    mText = all.str();
+    std::remove(mPath.c_str());
+    return mText;
 }
 
 CaptureStdout::~CaptureStdout() { finish(); }

@@ -15,10 +15,10 @@ public:
     std::string finish();
 
 private:
-    int m_savedFd = -1;
-    std::string m_path;
-    std::string m_text;
-    bool m_done = false;
+    int mSavedFd = -1;
+    std::string mPath;
+    std::string mText;
+    bool mDone = false;
 };
 
 }  // namespace TestSupport

@@ -19,7 +19,7 @@ namespace TestSupport {
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
                            const std::vector<std::string>& extraEnv, const std::string& outputFile,
                            const std::string& workingDir)
-    : m_outputFile(outputFile) {
+    : mOutputFile(outputFile) {
     std::vector<std::string> argStore = {program};
     argStore.insert(argStore.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -44,42 +44,42 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     if (!workingDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
-    if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) m_pid = -1;
+    if (posix_spawn(&mPid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) mPid = -1;
     posix_spawn_file_actions_destroy(&actions);
 }
 
 ChildProcess::~ChildProcess() {
-    if (m_pid > 0 && !m_done) {
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, nullptr, 0);
+    if (mPid > 0 && !mDone) {
+        kill(mPid, SIGKILL);
+        waitpid(mPid, nullptr, 0);
     }
 }
 
 bool ChildProcess::running() {
-    if (m_pid <= 0 || m_done) return false;
+    if (mPid <= 0 || mDone) return false;
     int status = 0;
-    if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-        m_done = true;
-        m_status = status;
+    if (waitpid(mPid, &status, WNOHANG) == mPid) {
+        mDone = true;
+        mStatus = status;
         return false;
     }
     return true;
 }
 
 int ChildProcess::wait(int timeoutMs) {
-    if (m_pid <= 0) return -1;
+    if (mPid <= 0) return -1;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (running()) {
         if (std::chrono::steady_clock::now() >= deadline) return -1;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    if (WIFEXITED(m_status)) return WEXITSTATUS(m_status);
-    if (WIFSIGNALED(m_status)) return 128 + WTERMSIG(m_status);
+    if (WIFEXITED(mStatus)) return WEXITSTATUS(mStatus);
+    if (WIFSIGNALED(mStatus)) return 128 + WTERMSIG(mStatus);
     return -1;
 }
 
 std::string ChildProcess::output() const {
-    std::ifstream in(m_outputFile);
+    std::ifstream in(mOutputFile);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();

@@ -22,7 +22,7 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    bool started() const { return m_pid > 0; }
+    bool started() const { return mPid > 0; }
     // The exit code once the child ended within timeoutMs; -1 on time-out
     // (the child keeps running), 128 + signal when a signal ended it.
     int wait(int timeoutMs);
@@ -31,10 +31,10 @@ public:
     std::string output() const;
 
 private:
-    pid_t m_pid = -1;
-    int m_status = -1;
-    bool m_done = false;
-    std::string m_outputFile;
+    pid_t mPid = -1;
+    int mStatus = -1;
+    bool mDone = false;
+    std::string mOutputFile;
 };
 
 // ASAN_OPTIONS for a sanitized program that loads the window system's GL: the driver is unloaded before the leak

@@ -5,37 +5,37 @@
 namespace TestSupport {
 
 FonWriter::FonWriter(int width, int height, int glyphCount)
-    : m_width(width), m_height(height), m_glyphs(glyphCount),
-      m_bytes(static_cast<std::size_t>(glyphCount) * static_cast<std::size_t>(bytesPerGlyph()), 0) {}
+    : mWidth(width), mHeight(height), mGlyphs(glyphCount),
+      mBytes(static_cast<std::size_t>(glyphCount) * static_cast<std::size_t>(bytesPerGlyph()), 0) {}
 
 std::size_t FonWriter::byteOf(int glyph, int x, int y) const {
     return static_cast<std::size_t>(glyph) * bytesPerGlyph() + static_cast<std::size_t>(y) * (paddedWidth() / 8) + x / 8;
 }
 
 void FonWriter::setInk(int glyph, int x, int y, bool ink) {
-    if (glyph < 0 || glyph >= m_glyphs || x < 0 || x >= paddedWidth() || y < 0 || y >= m_height) return;
+    if (glyph < 0 || glyph >= mGlyphs || x < 0 || x >= paddedWidth() || y < 0 || y >= mHeight) return;
     const uint8_t bit = static_cast<uint8_t>(0x80u >> (x % 8));
-    uint8_t& b = m_bytes[byteOf(glyph, x, y)];
+    uint8_t& b = mBytes[byteOf(glyph, x, y)];
     b = ink ? static_cast<uint8_t>(b | bit) : static_cast<uint8_t>(b & ~bit);
 }
 
 bool FonWriter::ink(int glyph, int x, int y) const {
-    if (glyph < 0 || glyph >= m_glyphs || x < 0 || x >= m_width || y < 0 || y >= m_height) return false;
-    return (m_bytes[byteOf(glyph, x, y)] & (0x80u >> (x % 8))) != 0;
+    if (glyph < 0 || glyph >= mGlyphs || x < 0 || x >= mWidth || y < 0 || y >= mHeight) return false;
+    return (mBytes[byteOf(glyph, x, y)] & (0x80u >> (x % 8))) != 0;
 }
 
 void FonWriter::setGlyph(int glyph, const std::vector<std::string>& rows) {
-    for (int y = 0; y < m_height; ++y)
-        for (int x = 0; x < m_width; ++x) {
+    for (int y = 0; y < mHeight; ++y)
+        for (int x = 0; x < mWidth; ++x) {
             const bool on = y < static_cast<int>(rows.size()) && x < static_cast<int>(rows[y].size()) && rows[y][x] == '#';
             setInk(glyph, x, y, on);
         }
 }
 
 void FonWriter::fillDistinct() {
-    for (int g = 0; g < m_glyphs; ++g)
-        for (int y = 0; y < m_height; ++y)
-            for (int x = 0; x < m_width; ++x) {
+    for (int g = 0; g < mGlyphs; ++g)
+        for (int y = 0; y < mHeight; ++y)
+            for (int x = 0; x < mWidth; ++x) {
                 uint32_t h = static_cast<uint32_t>(g) * 2654435761u ^ static_cast<uint32_t>(y * 131 + x * 7919 + 17);
                 h ^= h >> 13;
                 h *= 0x5bd1e995u;
@@ -45,15 +45,15 @@ void FonWriter::fillDistinct() {
 }
 
 void FonWriter::setPaddingBits() {
-    for (int g = 0; g < m_glyphs; ++g)
-        for (int y = 0; y < m_height; ++y)
-            for (int x = m_width; x < paddedWidth(); ++x) setInk(g, x, y, true);
+    for (int g = 0; g < mGlyphs; ++g)
+        for (int y = 0; y < mHeight; ++y)
+            for (int x = mWidth; x < paddedWidth(); ++x) setInk(g, x, y, true);
 }
 
 bool FonWriter::writeFile(const std::string& path) const {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
-    const bool ok = std::fwrite(m_bytes.data(), 1, m_bytes.size(), f) == m_bytes.size();
+    const bool ok = std::fwrite(mBytes.data(), 1, mBytes.size(), f) == mBytes.size();
     return std::fclose(f) == 0 && ok;
 }
 

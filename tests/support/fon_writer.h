@@ -27,11 +27,11 @@ public:
     // The glyph index of the GB2312 character with these lead and trail bytes.
     static int cell(unsigned char lead, unsigned char trail) { return (lead - 0xA1) * 94 + (trail - 0xA1); }
 
-    int width() const { return m_width; }
-    int height() const { return m_height; }
-    int paddedWidth() const { return (m_width + 7) / 8 * 8; }
-    int bytesPerGlyph() const { return paddedWidth() * m_height / 8; }
-    int glyphCount() const { return m_glyphs; }
+    int width() const { return mWidth; }
+    int height() const { return mHeight; }
+    int paddedWidth() const { return (mWidth + 7) / 8 * 8; }
+    int bytesPerGlyph() const { return paddedWidth() * mHeight / 8; }
+    int glyphCount() const { return mGlyphs; }
 
     void setInk(int glyph, int x, int y, bool ink = true);
     bool ink(int glyph, int x, int y) const;
@@ -45,17 +45,17 @@ public:
     // glyph: a reader must never draw them.
     void setPaddingBits();
 
-    const std::vector<uint8_t>& bytes() const { return m_bytes; }
-    std::string str() const { return std::string(m_bytes.begin(), m_bytes.end()); }
+    const std::vector<uint8_t>& bytes() const { return mBytes; }
+    std::string str() const { return std::string(mBytes.begin(), mBytes.end()); }
     bool writeFile(const std::string& path) const;
 
 private:
     std::size_t byteOf(int glyph, int x, int y) const;
 
-    int m_width;
-    int m_height;
-    int m_glyphs;
-    std::vector<uint8_t> m_bytes;
+    int mWidth;
+    int mHeight;
+    int mGlyphs;
+    std::vector<uint8_t> mBytes;
 };
 
 }  // namespace TestSupport

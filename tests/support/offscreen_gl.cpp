@@ -12,33 +12,33 @@
 namespace TestSupport {
 
 OffscreenGL::OffscreenGL(int width, int height)
-    : m_buffer(static_cast<size_t>(width) * height * 4), m_width(width), m_height(height) {
+    : mBuffer(static_cast<size_t>(width) * height * 4), mWidth(width), mHeight(height) {
     // As the program does before its first frame.
     static const bool allocatorSetUp = Platform::keepFrameMemoryMapped();
     (void)allocatorSetUp;
     // 16-bit depth as the game window asks; an 8-bit stencil for completeness.
     OSMesaContext ctx = OSMesaCreateContextExt(OSMESA_RGBA, 16, 8, 0, nullptr);
     if (!ctx) return;
-    if (!OSMesaMakeCurrent(ctx, m_buffer.data(), GL_UNSIGNED_BYTE, width, height)) {
+    if (!OSMesaMakeCurrent(ctx, mBuffer.data(), GL_UNSIGNED_BYTE, width, height)) {
         OSMesaDestroyContext(ctx);
         return;
     }
     // Rows bottom-first, as glReadPixels and the engine's pixel buffers count.
     OSMesaPixelStore(OSMESA_Y_UP, 1);
-    m_context = ctx;
+    mContext = ctx;
     glViewport(0, 0, width, height);
 }
 
 OffscreenGL::~OffscreenGL() {
-    if (m_context) {
+    if (mContext) {
         OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
-        OSMesaDestroyContext(static_cast<OSMesaContext>(m_context));
+        OSMesaDestroyContext(static_cast<OSMesaContext>(mContext));
     }
 }
 
 Pixel OffscreenGL::pixel(int x, int y) const {
     Pixel p;
-    if (!m_context || x < 0 || y < 0 || x >= m_width || y >= m_height) return p;
+    if (!mContext || x < 0 || y < 0 || x >= mWidth || y >= mHeight) return p;
     glFinish();
     uint8_t rgba[4] = {0, 0, 0, 0};
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -48,11 +48,11 @@ Pixel OffscreenGL::pixel(int x, int y) const {
 }
 
 std::vector<uint8_t> OffscreenGL::frame() const {
-    std::vector<uint8_t> out(static_cast<size_t>(m_width) * m_height * 4);
-    if (!m_context) return out;
+    std::vector<uint8_t> out(static_cast<size_t>(mWidth) * mHeight * 4);
+    if (!mContext) return out;
     glFinish();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    glReadPixels(0, 0, mWidth, mHeight, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
     return out;
 }
 
@@ -68,12 +68,12 @@ bool OffscreenGL::savePng(const std::string& path) const {
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(m_width), static_cast<png_uint_32>(m_height), 8,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(mWidth), static_cast<png_uint_32>(mHeight), 8,
                  PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int row = m_height - 1; row >= 0; --row)
-        png_write_row(png, rgba.data() + static_cast<size_t>(row) * m_width * 4);
+    for (int row = mHeight - 1; row >= 0; --row)
+        png_write_row(png, rgba.data() + static_cast<size_t>(row) * mWidth * 4);
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     std::fclose(file);

@@ -22,9 +22,9 @@ public:
     OffscreenGL(const OffscreenGL&) = delete;
     OffscreenGL& operator=(const OffscreenGL&) = delete;
 
-    bool ok() const { return m_context != nullptr; }
-    int width() const { return m_width; }
-    int height() const { return m_height; }
+    bool ok() const { return mContext != nullptr; }
+    int width() const { return mWidth; }
+    int height() const { return mHeight; }
 
     // Window-pixel coordinates: origin bottom-left, as glReadPixels counts.
     Pixel pixel(int x, int y) const;
@@ -34,10 +34,10 @@ public:
     bool savePng(const std::string& path) const;
 
 private:
-    void* m_context = nullptr;
-    std::vector<uint8_t> m_buffer;
-    int m_width;
-    int m_height;
+    void* mContext = nullptr;
+    std::vector<uint8_t> mBuffer;
+    int mWidth;
+    int mHeight;
 };
 
 // Channel-wise comparison within a tolerance, for antialiasing-free checks

@@ -8,16 +8,16 @@ namespace TestSupport {
 
 TempDir::TempDir() {
     char name[] = "/tmp/korrin_test_XXXXXX";
-    if (mkdtemp(name)) m_path = name;
+    if (mkdtemp(name)) mPath = name;
 }
 
 TempDir::~TempDir() {
-    if (m_path.empty()) return;
+    if (mPath.empty()) return;
     std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
+    std::filesystem::remove_all(mPath, ignored);
 }
 
-std::string TempDir::file(const std::string& name) const { return m_path + "/" + name; }
+std::string TempDir::file(const std::string& name) const { return mPath + "/" + name; }
 
 std::string TempDir::write(const std::string& name, const std::string& bytes) const {
     const std::string full = file(name);

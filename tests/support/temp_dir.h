@@ -13,14 +13,14 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    const std::string& path() const { return m_path; }
+    const std::string& path() const { return mPath; }
     // path() + "/" + name
     std::string file(const std::string& name) const;
     // Writes bytes to path() + "/" + name; returns the full path.
     std::string write(const std::string& name, const std::string& bytes) const;
 
 private:
-    std::string m_path;
+    std::string mPath;
 };
 
 }  // namespace TestSupport

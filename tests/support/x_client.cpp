@@ -41,24 +41,24 @@ bool XImageRgba::savePng(const std::string& path) const {
 }
 
 XClient::XClient(const std::string& display) {
-    m_display = XOpenDisplay(display.c_str());
+    mDisplay = XOpenDisplay(display.c_str());
     // A window of the program under test may vanish between two calls.
     XSetErrorHandler(ignoreXError);
 }
 
 XClient::~XClient() {
-    if (m_display) XCloseDisplay(m_display);
+    if (mDisplay) XCloseDisplay(mDisplay);
 }
 
 std::vector<unsigned long> XClient::windows(const std::string& className) {
     std::vector<unsigned long> found;
-    if (!m_display) return found;
-    Window root = DefaultRootWindow(m_display), parent = 0, *children = nullptr;
+    if (!mDisplay) return found;
+    Window root = DefaultRootWindow(mDisplay), parent = 0, *children = nullptr;
     unsigned int count = 0;
-    if (!XQueryTree(m_display, root, &root, &parent, &children, &count)) return found;
+    if (!XQueryTree(mDisplay, root, &root, &parent, &children, &count)) return found;
     for (unsigned int i = 0; i < count; ++i) {
         XClassHint hint = {nullptr, nullptr};
-        if (XGetClassHint(m_display, children[i], &hint)) {
+        if (XGetClassHint(mDisplay, children[i], &hint)) {
             if (hint.res_class && className == hint.res_class) found.push_back(children[i]);
             if (hint.res_name) XFree(hint.res_name);
             if (hint.res_class) XFree(hint.res_class);
@@ -80,20 +80,20 @@ unsigned long XClient::findWindow(const std::string& className, int timeoutMs) {
 
 bool XClient::isViewable(unsigned long window) {
     XWindowAttributes attributes;
-    if (!m_display || !XGetWindowAttributes(m_display, window, &attributes)) return false;
+    if (!mDisplay || !XGetWindowAttributes(mDisplay, window, &attributes)) return false;
     return attributes.map_state == IsViewable;
 }
 
 bool XClient::isTopmost(unsigned long window) {
-    if (!m_display) return false;
-    Window root = DefaultRootWindow(m_display), parent = 0, *children = nullptr;
+    if (!mDisplay) return false;
+    Window root = DefaultRootWindow(mDisplay), parent = 0, *children = nullptr;
     unsigned int count = 0;
-    if (!XQueryTree(m_display, root, &root, &parent, &children, &count)) return false;
+    if (!XQueryTree(mDisplay, root, &root, &parent, &children, &count)) return false;
     bool topmost = false;
     // Children come bottom first: the window must be the last mapped one.
     for (unsigned int i = count; i-- > 0;) {
         XWindowAttributes attributes;
-        if (!XGetWindowAttributes(m_display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+        if (!XGetWindowAttributes(mDisplay, children[i], &attributes) || attributes.map_state != IsViewable) continue;
         topmost = children[i] == window;
         break;
     }
@@ -113,8 +113,8 @@ bool XClient::waitFor(const std::function<bool()>& condition, int timeoutMs) {
 XImageRgba XClient::grab(unsigned long window) {
     XImageRgba out;
     XWindowAttributes attributes;
-    if (!m_display || !XGetWindowAttributes(m_display, window, &attributes)) return out;
-    XImage* image = XGetImage(m_display, window, 0, 0, static_cast<unsigned>(attributes.width),
+    if (!mDisplay || !XGetWindowAttributes(mDisplay, window, &attributes)) return out;
+    XImage* image = XGetImage(mDisplay, window, 0, 0, static_cast<unsigned>(attributes.width),
                               static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
     if (!image) return out;
     out.width = attributes.width;
@@ -143,14 +143,14 @@ XImageRgba XClient::grab(unsigned long window) {
 }
 
 void XClient::moveTo(unsigned long window, int x, int y) {
-    if (!m_display) return;
-    XWarpPointer(m_display, None, window, 0, 0, 0, 0, x, y);
+    if (!mDisplay) return;
+    XWarpPointer(mDisplay, None, window, 0, 0, 0, 0, x, y);
     sync();
 }
 
 void XClient::button(int number, bool press) {
-    if (!m_display) return;
-    XTestFakeButtonEvent(m_display, static_cast<unsigned>(number), press ? True : False, CurrentTime);
+    if (!mDisplay) return;
+    XTestFakeButtonEvent(mDisplay, static_cast<unsigned>(number), press ? True : False, CurrentTime);
     sync();
 }
 
@@ -161,33 +161,33 @@ void XClient::click(unsigned long window, int x, int y, int number) {
 }
 
 void XClient::key(unsigned long keysym, bool press) {
-    if (!m_display) return;
-    const KeyCode code = XKeysymToKeycode(m_display, keysym);
-    XTestFakeKeyEvent(m_display, code, press ? True : False, CurrentTime);
+    if (!mDisplay) return;
+    const KeyCode code = XKeysymToKeycode(mDisplay, keysym);
+    XTestFakeKeyEvent(mDisplay, code, press ? True : False, CurrentTime);
     sync();
 }
 
 void XClient::requestClose(unsigned long window) {
-    if (!m_display) return;
+    if (!mDisplay) return;
     XEvent event = {};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+    event.xclient.message_type = XInternAtom(mDisplay, "WM_PROTOCOLS", False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(mDisplay, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(m_display, window, False, NoEventMask, &event);
+    XSendEvent(mDisplay, window, False, NoEventMask, &event);
     sync();
 }
 
 void XClient::unmap(unsigned long window) {
-    if (!m_display) return;
-    XUnmapWindow(m_display, window);
+    if (!mDisplay) return;
+    XUnmapWindow(mDisplay, window);
     sync();
 }
 
 void XClient::sync() {
-    if (m_display) XSync(m_display, False);
+    if (mDisplay) XSync(mDisplay, False);
 }
 
 }  // namespace TestSupport

@@ -31,8 +31,8 @@ public:
     XClient(const XClient&) = delete;
     XClient& operator=(const XClient&) = delete;
 
-    bool ok() const { return m_display != nullptr; }
-    _XDisplay* native() const { return m_display; }
+    bool ok() const { return mDisplay != nullptr; }
+    _XDisplay* native() const { return mDisplay; }
 
     // The first top-level window whose WM_CLASS name is `className`, waiting up
     // to timeoutMs for it to appear; 0 when none did.
@@ -60,7 +60,7 @@ public:
     void sync();
 
 private:
-    _XDisplay* m_display = nullptr;
+    _XDisplay* mDisplay = nullptr;
 };
 
 }  // namespace TestSupport

@@ -26,7 +26,7 @@ constexpr int kStartTimeoutMs = 15000;
 XvfbServer::XvfbServer(int width, int height) {
     int ends[2];
     if (pipe(ends) != 0) {
-        m_error = "pipe failed";
+        mError = "pipe failed";
         return;
     }
     fcntl(ends[0], F_SETFD, FD_CLOEXEC);
@@ -42,13 +42,13 @@ XvfbServer::XvfbServer(int width, int height) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const int spawned = posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&mPid, "Xvfb", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(ends[1]);
     if (spawned != 0) {
-        m_pid = -1;
+        mPid = -1;
         close(ends[0]);
-        m_error = std::string("cannot start Xvfb (install it with tools/dev/setup-debian.sh): ") + strerror(spawned);
+        mError = std::string("cannot start Xvfb (install it with tools/dev/setup-debian.sh): ") + strerror(spawned);
         return;
     }
 
@@ -67,25 +67,25 @@ XvfbServer::XvfbServer(int width, int height) {
     }
     close(ends[0]);
     if (number.empty() || number.back() != '\n') {
-        m_error = "Xvfb did not report a display";
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
+        mError = "Xvfb did not report a display";
+        kill(mPid, SIGKILL);
+        waitpid(mPid, nullptr, 0);
+        mPid = -1;
         return;
     }
     number.pop_back();
-    m_display = ":" + number;
+    mDisplay = ":" + number;
 }
 
 XvfbServer::~XvfbServer() {
-    if (m_pid <= 0) return;
-    kill(m_pid, SIGTERM);
+    if (mPid <= 0) return;
+    kill(mPid, SIGTERM);
     for (int i = 0; i < 200; ++i) {
-        if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) return;
+        if (waitpid(mPid, nullptr, WNOHANG) == mPid) return;
         usleep(10000);
     }
-    kill(m_pid, SIGKILL);
-    waitpid(m_pid, nullptr, 0);
+    kill(mPid, SIGKILL);
+    waitpid(mPid, nullptr, 0);
 }
 
 }  // namespace TestSupport

@@ -17,16 +17,16 @@ public:
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;
 
-    bool ok() const { return !m_display.empty(); }
+    bool ok() const { return !mDisplay.empty(); }
     // ":N", for XOpenDisplay and $DISPLAY.
-    const std::string& display() const { return m_display; }
+    const std::string& display() const { return mDisplay; }
     // Why the server is not there, when !ok().
-    const std::string& error() const { return m_error; }
+    const std::string& error() const { return mError; }
 
 private:
-    pid_t m_pid = -1;
-    std::string m_display;
-    std::string m_error;
+    pid_t mPid = -1;
+    std::string mDisplay;
+    std::string mError;
 };
 
 }  // namespace TestSupport

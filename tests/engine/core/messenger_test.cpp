@@ -21,11 +21,11 @@ namespace {
 // Tells whether the messenger deleted it through the base class.
 class WatchedReport : public G_ABaseCollisionReport {
 public:
-    explicit WatchedReport(bool* deleted) : m_deleted(deleted) {}
-    ~WatchedReport() override { *m_deleted = true; }
+    explicit WatchedReport(bool* deleted) : mDeleted(deleted) {}
+    ~WatchedReport() override { *mDeleted = true; }
 
 private:
-    bool* m_deleted;
+    bool* mDeleted;
 };
 
 class MessengerTest : public ::testing::Test {
