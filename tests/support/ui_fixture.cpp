@@ -2,10 +2,15 @@
 
 #include <GL/gl.h>
 
+#include <chrono>
+#include <thread>
+
 #include "client/game/data_ocean.h"
 #include "client/game/scene_control.h"
 #include "client/game/scene_parts.h"
 #include "client/game/user_input.h"
+#include "client/net/farm_protocol.h"
+#include "client/net/request_packet.h"
 #include "client/ui/farm_ui.h"
 #include "engine/asset/asset.h"
 #include "engine/core/data_ocean.h"
@@ -156,8 +161,55 @@ void UiFixture::expectTexturesInPack(Korrin::G_View* top) {
         const UiPicture* picture = findUiPicture(t->mFileName);
         EXPECT_NE(picture, nullptr) << "\"" << t->mFileName << "\" is not in the test interface pack";
         EXPECT_EQ(t->mPackageFilePath, "./resource/TUIRes.vxt") << t->mFileName;
-        if (picture) EXPECT_EQ(t->getWidth(), picture->width) << t->mFileName;
+        if (picture) {
+            EXPECT_EQ(t->getWidth(), picture->width) << t->mFileName;
+        }
     }
+}
+
+const char UiNetFixture::kSessionKey[] = "K0123456789abcdefghijklmnopqrstu";
+
+UiNetFixture::UiNetFixture() {
+    responder = [](const GameRequest& r) {
+        return ReplyScript{{GameTestServer::contentLengthReply(GameTestServer::replyBody(r, 10000, ""))}, 0, false, 0};
+    };
+}
+
+UiNetFixture::~UiNetFixture() = default;
+
+void UiNetFixture::SetUp() {
+    UiFixture::SetUp();
+    server = std::make_unique<GameTestServer>([this](const GameRequest& r) { return responder(r); });
+    connect();
+    protocol->setUserInfo(1, kSessionKey);
+}
+
+void UiNetFixture::TearDown() {
+    Korrin::GFarmProtocol::destroyInstance();
+    protocol = nullptr;
+    server.reset();
+    UiFixture::TearDown();
+}
+
+void UiNetFixture::connect() {
+    Korrin::GFarmProtocol::destroyInstance();
+    protocol = Korrin::GFarmProtocol::getInstance();
+    ASSERT_TRUE(protocol->setHostURL("http://127.0.0.1/farm/api"));
+    ASSERT_TRUE(protocol->setProxy("127.0.0.1", server->port()));
+    protocol->setTickSource([this] { return now += 1000; });
+}
+
+std::vector<GameRequest> UiNetFixture::requestsAfter(std::size_t before, std::size_t count) {
+    for (int i = 0; i < 1000 && server->received().size() < before + count; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const std::vector<GameRequest> all = server->received();
+    if (all.size() <= before) return {};
+    return std::vector<GameRequest>(all.begin() + static_cast<long>(before), all.end());
+}
+
+std::string UiNetFixture::body(const GameRequest& request) {
+    return request.packet.size() > Korrin::kRequestHeaderSize ? request.packet.substr(Korrin::kRequestHeaderSize)
+                                                              : std::string();
 }
 
 }  // namespace TestSupport

@@ -14,7 +14,9 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "tests/support/game_test_server.h"
 #include "tests/support/offscreen_gl.h"
 #include "tests/support/ui_pack.h"
 #include "tests/support/working_dir.h"
@@ -24,6 +26,7 @@ class G_EventManager;
 class G_GUIManager;
 class G_View;
 class G_ViewRoot;
+class GFarmProtocol;
 }  // namespace Korrin
 
 class CFarmScriptInterface;
@@ -85,6 +88,34 @@ private:
 class UiGlFixture : public UiFixture {
 protected:
     UiGlFixture() : UiFixture(true) {}
+};
+
+// The bench with the loopback game server: the protocol client points at
+// it and holds a session (user id 1, kSessionKey); every request is
+// answered with status 10000 and no payload unless the test sets another
+// responder. The throttle's clock moves a second per look.
+class UiNetFixture : public UiFixture {
+public:
+    static const char kSessionKey[];
+
+protected:
+    UiNetFixture();
+    ~UiNetFixture() override;
+    void SetUp() override;
+    void TearDown() override;
+
+    // A fresh protocol client pointed at the server, without a session.
+    void connect();
+    // The requests received after the first `before`, once `count` of them
+    // have come (or after five seconds).
+    std::vector<GameRequest> requestsAfter(std::size_t before, std::size_t count);
+    // A request's body after the 20-byte header.
+    static std::string body(const GameRequest& request);
+
+    std::unique_ptr<GameTestServer> server;
+    GameTestServer::Responder responder;
+    Korrin::GFarmProtocol* protocol = nullptr;
+    uint64_t now = 10000;
 };
 
 }  // namespace TestSupport

@@ -5,10 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "client/game/animal_pool.h"
@@ -29,34 +27,18 @@
 #include "engine/gui/widget/text_view.h"
 #include "tests/client/ui/ui_test_text.h"
 #include "tests/support/capture_stdout.h"
-#include "tests/support/game_test_server.h"
 #include "tests/support/ui_fixture.h"
 
 using namespace Korrin;
 using TestSupport::GameRequest;
-using TestSupport::GameTestServer;
-using TestSupport::ReplyScript;
 
 namespace {
 
-const char kKey[] = "K0123456789abcdefghijklmnopqrstu";  // 32 characters
-const std::string K(kKey, 32);
+const std::string K(TestSupport::UiNetFixture::kSessionKey, 32);
 
 std::string be16(uint16_t v) { return {char(v >> 8), char(v)}; }
 std::string be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
 std::string be64(uint64_t v) { return be32(uint32_t(v >> 32)) + be32(uint32_t(v)); }
-
-ReplyScript okReply(const GameRequest& r) {
-    return ReplyScript{{GameTestServer::contentLengthReply(GameTestServer::replyBody(r, 10000, ""))}, 0, false, 0};
-}
-
-bool waitFor(const std::function<bool()>& done) {
-    for (int i = 0; i < 1000; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-}
 
 // The friend strip's adapter as grid 34 holds it: a page of `count` people.
 class PagedAdapter : public G_ListAdapter, public CFriendStripPaging {
@@ -72,30 +54,18 @@ private:
     int mCount;
 };
 
-class ConfirmationTest : public TestSupport::UiFixture {
+class ConfirmationTest : public TestSupport::UiNetFixture {
 protected:
-    ConfirmationTest() : server(okReply) {}
     void SetUp() override {
-        UiFixture::SetUp();
+        UiNetFixture::SetUp();
         buildFarmUI({FarmUIBuilders::toastTips, FarmUIBuilders::dialogs});
-        connect();
-        protocol->setUserInfo(1, kKey);
         data = CGameDataOcean::getInstance();
         data->getPersonalInforPool()->getMyPersonalInfor()->userID = 1001;
         input->mFarmerID = 1001;
     }
-    // A fresh client pointed at the server, without a session.
-    void connect() {
-        GFarmProtocol::destroyInstance();
-        protocol = GFarmProtocol::getInstance();
-        ASSERT_TRUE(protocol->setHostURL("http://127.0.0.1/farm/api"));
-        ASSERT_TRUE(protocol->setProxy("127.0.0.1", server.port()));
-        protocol->setTickSource([this] { return now += 1000; });
-    }
     void TearDown() override {
-        GFarmProtocol::destroyInstance();
         DialogEnterListener::setHooks({});
-        UiFixture::TearDown();
+        UiNetFixture::TearDown();
     }
     // Clicks OK of dialog 13 carrying this tag and record.
     void confirm(int tag, void* record) {
@@ -126,16 +96,6 @@ protected:
         frame();
         return r;
     }
-    // The requests the server got since `before`, once `count` have come.
-    std::vector<GameRequest> requestsAfter(std::size_t before, std::size_t count) {
-        EXPECT_TRUE(waitFor([&] { return server.received().size() >= before + count; }));
-        std::vector<GameRequest> all = server.received();
-        return std::vector<GameRequest>(all.begin() + static_cast<long>(before), all.end());
-    }
-    static std::string body(const GameRequest& r) { return r.packet.substr(kRequestHeaderSize); }
-
-    GameTestServer server;
-    GFarmProtocol* protocol = nullptr;
     CGameDataOcean* data = nullptr;
     uint64_t now = 10000;
 };
@@ -165,14 +125,16 @@ TEST_F(ConfirmationTest, DialogTagsSendTheirRequests) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::size_t before = server.received().size();
+        const std::size_t before = server->received().size();
         confirm(c.tag, c.record());
         const std::vector<GameRequest> got = requestsAfter(before, 1);
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0].command, c.command);
         EXPECT_TRUE(got[0].signatureOk);
         EXPECT_EQ(body(got[0]), c.body);
-        if (c.tag == BagItem || c.tag == Present) EXPECT_EQ(view(13)->getParam(), nullptr);
+        if (c.tag == BagItem || c.tag == Present) {
+            EXPECT_EQ(view(13)->getParam(), nullptr);
+        }
     }
 }
 
@@ -216,10 +178,11 @@ TEST_F(ConfirmationTest, AddFriendAndVisitFixesTheKnowMePageAndVisits) {
         input->mFriendStripMode = !c.knowMeMode;
         input->mKnowMePage = c.page;
         input->mFarmerID = 1001;
-        const std::size_t before = server.received().size();
+        const std::size_t before = server->received().size();
         confirm(AddFriendAndVisit, &person);
         EXPECT_EQ(input->mKnowMePage, c.expectedPage);
-        if (c.expectedPage != c.page || (c.knowMeMode && c.count == 1)) EXPECT_EQ(adapter.page, c.expectedPage);
+        // The adapter's page is set only when the fix-up applies.
+        EXPECT_EQ(adapter.page, c.knowMeMode && c.count == 1 ? c.expectedPage : -100);
         EXPECT_EQ(input->mFarmerID, 4242u);
         EXPECT_EQ(data->getPersonalInforPool()->getFriendPersonalInfor()->userID, 4242u);
         const std::vector<GameRequest> got = requestsAfter(before, 1);
@@ -299,7 +262,7 @@ TEST_F(ConfirmationTest, RefusedRowRequestsShowTheirFailure) {
     EXPECT_EQ(static_cast<G_TextView*>(view(17))->getText(), gbk("发送邀请失败"));
     EXPECT_TRUE(view(14)->isVisible());
     EXPECT_FALSE(invited->isVisible());
-    EXPECT_EQ(server.received().size(), 0u);
+    EXPECT_EQ(server->received().size(), 0u);
 }
 
 }  // namespace
