@@ -109,10 +109,11 @@ NetToGameInterface* NetToGameInterface::existingInstance() {
     return sInstance;
 }
 
-NetToGameInterface::NetToGameInterface()
-    : mLock(Korrin::G_ThreadSynchronizer::getInstance()),
-      mUserInput(G_WinUserInput::getInstance()),
-      mLoginState(WRONG_ID) {
+Korrin::G_ThreadSynchronizer* NetToGameInterface::engineLock() { return Korrin::G_ThreadSynchronizer::getInstance(); }
+
+G_WinUserInput* NetToGameInterface::userInput() { return G_WinUserInput::getInstance(); }
+
+NetToGameInterface::NetToGameInterface() : mLoginState(WRONG_ID) {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 }
 
@@ -123,19 +124,19 @@ NetToGameInterface::~NetToGameInterface() {
 }
 
 void NetToGameInterface::post(int act, int status, void* payload) {
-    EngineLockGuard lock(mLock);
+    EngineLockGuard lock(engineLock());
     NET_RET_INFO info;
     info.act = act;
     info.status = status;
     info.payload = payload;
-    mUserInput->mNetRetInfos.push_back(info);
+    userInput()->mNetRetInfos.push_back(info);
 }
 
 void NetToGameInterface::netRetunValueProcess(int act, int ret, int errorCode, const char* message) {
     const std::string text = toGbk(message);
     logPrint("act Log", "act = %d, Ret = %d, ErrorCode = %d, Msg = %s", act, ret, errorCode, text.c_str());
-    EngineLockGuard lock(mLock);
-    if (errorCode != kStatusSessionExpired) mUserInput->mIdleTime = 0.0;
+    EngineLockGuard lock(engineLock());
+    if (errorCode != kStatusSessionExpired) userInput()->mIdleTime = 0.0;
     if (errorCode != kStatusSuccess) {
         post(act, errorCode, errorCode == kStatusServerMessage ? new std::string(text) : nullptr);
     }
@@ -195,8 +196,8 @@ std::string NetToGameInterface::getLoginMessage() const {
 
 bool NetToGameInterface::decodePersonalInfor(int level, int money, int totalExp, uint64_t userId, int statueId,
                                              float, const char* nickname, bool notify) {
-    EngineLockGuard lock(mLock);
-    mUserInput->mIdleTime = 0.0;
+    EngineLockGuard lock(engineLock());
+    userInput()->mIdleTime = 0.0;
     PERSONALINFOR info;
     info.level = level;
     info.money = money;
@@ -217,12 +218,12 @@ bool NetToGameInterface::decodePersonalInfor(int level, int money, int totalExp,
 }
 
 void NetToGameInterface::setIsFirstTimeInGame() {
-    EngineLockGuard lock(mLock);
+    EngineLockGuard lock(engineLock());
     CPersonalInforPool* pool = CPersonalInforPool::getInstance();
     LogSearchManager* seen = LogSearchManager::getInstance(pool);
     const uint64_t id = pool->getMyPersonalInfor()->userID;
     if (seen->getbSeeHelpInfo(id)) return;
-    mUserInput->mNotFirstTimeInGame = 0;
+    userInput()->mNotFirstTimeInGame = 0;
     seen->addSeeHelpInfo(id);
 }
 
@@ -232,7 +233,7 @@ void NetToGameInterface::checkAccountResult(unsigned firstFlag, unsigned secondF
         return;
     }
     {
-        EngineLockGuard lock(mLock);
+        EngineLockGuard lock(engineLock());
         PERSONALINFOR* mine = CPersonalInforPool::getInstance()->getMyPersonalInfor();
         mine->hasBind = static_cast<int>(firstFlag);
         mine->hasFillPwd = static_cast<int>(secondFlag);
@@ -242,10 +243,10 @@ void NetToGameInterface::checkAccountResult(unsigned firstFlag, unsigned secondF
 }
 
 void NetToGameInterface::searchRegisterInfo(int kind, const char* text) {
-    EngineLockGuard lock(mLock);
+    EngineLockGuard lock(engineLock());
     if (kind == 4) {
         mRegisterSearch.store(false);
-        mUserInput->mAddressBookUploadRequested = true;
+        userInput()->mAddressBookUploadRequested = true;
     } else if (kind == 2 && mRegisterNumber) {
         mRegisterNumber = false;
         // The number is only checked and logged: nothing in the game keeps it.
@@ -260,7 +261,7 @@ void NetToGameInterface::searchRegisterInfo(int kind, const char* text) {
 }
 
 void NetToGameInterface::errorHint(int kind) {
-    EngineLockGuard lock(mLock);
+    EngineLockGuard lock(engineLock());
     if (kind != 1) {
         showView(kPurchaseFailedPanel);
         return;
@@ -280,7 +281,7 @@ void NetToGameInterface::errorHint(int kind) {
     case 10071: reason = str_error_10071; break;
     case 10076: reason = str_error_10076; break;
     case 10074:
-        mUserInput->mGameRunCode = OpenPayPassword;
+        userInput()->mGameRunCode = OpenPayPassword;
         return;
     case 10096:
         showView(kPurchaseLimitPanel);
@@ -292,7 +293,7 @@ void NetToGameInterface::errorHint(int kind) {
 }
 
 void NetToGameInterface::modifyHeadPic(int statueId) {
-    EngineLockGuard lock(mLock);
+    EngineLockGuard lock(engineLock());
     post(1007, kStatusSuccess, nullptr);
     PERSONALINFOR* mine = CPersonalInforPool::getInstance()->getMyPersonalInfor();
     mine->statueID = statueId;
@@ -303,7 +304,7 @@ void NetToGameInterface::modifyHeadPic(int statueId) {
 }
 
 void NetToGameInterface::modifyNickName(const char* nameUtf8) {
-    EngineLockGuard lock(mLock);
+    EngineLockGuard lock(engineLock());
     // The interface acts on 1014 for a nickname change.
     post(1014, kStatusSuccess, nullptr);
     CPersonalInforPool::getInstance()->getMyPersonalInfor()->nickname = toGbk(nameUtf8);
@@ -329,7 +330,7 @@ std::string NetToGameInterface::decodeUTF8(const char* text) {
 }
 
 void NetToGameInterface::ShowMessage(const std::string& text, int duration) {
-    EngineLockGuard lock(mLock);
+    EngineLockGuard lock(engineLock());
     setViewText(kToastTextView, text);
     if (Korrin::G_Toast* toast = dynamic_cast<Korrin::G_Toast*>(viewById(kToastView))) {
         toast->setDuration(duration);
@@ -338,18 +339,18 @@ void NetToGameInterface::ShowMessage(const std::string& text, int duration) {
 }
 
 void NetToGameInterface::startLoadingAnimation() {
-    EngineLockGuard lock(mLock);
+    EngineLockGuard lock(engineLock());
     if (Korrin::G_BlinkView* blink = dynamic_cast<Korrin::G_BlinkView*>(viewById(kLoadingView))) blink->start();
 }
 
 void NetToGameInterface::stopLoadingAnimation() {
-    EngineLockGuard lock(mLock);
+    EngineLockGuard lock(engineLock());
     if (Korrin::G_BlinkView* blink = dynamic_cast<Korrin::G_BlinkView*>(viewById(kLoadingView))) blink->stop();
 }
 
 void NetToGameInterface::resetSessionIDTime() {
-    EngineLockGuard lock(mLock);
-    mUserInput->mIdleTime = 0.0;
+    EngineLockGuard lock(engineLock());
+    userInput()->mIdleTime = 0.0;
 }
 
 void NetToGameInterface::saveBuyPwd(const std::string& password) {

@@ -112,8 +112,11 @@ private:
     // Appends a record under the engine lock.
     void post(int act, int status, void* payload);
 
-    Korrin::G_ThreadSynchronizer* mLock;
-    G_WinUserInput* mUserInput;
+    // Fetched on each use: the engine lock and the user input may be torn
+    // down and made again while this object lives on.
+    static Korrin::G_ThreadSynchronizer* engineLock();
+    static G_WinUserInput* userInput();
+
     bool mRegisterNumber = true;
     std::atomic<int> mLoginState;
     mutable std::mutex mMessageLock;
