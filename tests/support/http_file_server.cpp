@@ -83,40 +83,41 @@ void HttpFileServer::serve(LoopbackConnection& connection) {
             extra = "Content-Range: bytes " + std::to_string(request.range) + "-" + std::to_string(size - 1) + "/" +
                     std::to_string(size) + "\r\n";
         }
-    } else {
-        body = *file;
     }
+    // The whole file goes out from where it is kept: no copy of a large one.
+    const bool whole = file && status == "200 OK";
+    const std::string& out = whole ? *file : body;
 
     const std::string lengthName = fault == Fault::kLowerCaseLength ? "content-length" : "Content-Length";
     const std::string header = "HTTP/1.1 " + status + "\r\nServer: loopback\r\n" + extra + lengthName + ": " +
-                               std::to_string(body.size()) + "\r\nContent-Type: application/octet-stream\r\n\r\n";
+                               std::to_string(out.size()) + "\r\nContent-Type: application/octet-stream\r\n\r\n";
     const std::size_t bodyBytes = static_cast<std::size_t>(std::max(0LL, count));
     switch (fault) {
         case Fault::kCutAfter:
-            connection.write(header + body.substr(0, bodyBytes));
+            connection.write(header + out.substr(0, bodyBytes));
             return;
         case Fault::kShortBody:
-            connection.write(header + body.substr(0, body.size() - std::min(body.size(), bodyBytes)));
+            connection.write(header + out.substr(0, out.size() - std::min(out.size(), bodyBytes)));
             return;
         case Fault::kLongBody:
-            connection.write(header + body + std::string(bodyBytes, 'X'));
+            connection.write(header + out + std::string(bodyBytes, 'X'));
             break;
         case Fault::kSplitHeader: {
             const std::size_t at = std::min(bodyBytes, header.size());
             if (!connection.write(header.substr(0, at)) || !connection.pause(3)) return;
-            connection.write(header.substr(at) + body);
+            connection.write(header.substr(at) + out);
             break;
         }
         case Fault::kCutReplyAt:
-            connection.write((header + body).substr(0, bodyBytes));
+            connection.write((header + out).substr(0, bodyBytes));
             return;
         case Fault::kStall:
-            connection.write(header + body.substr(0, bodyBytes));
+            connection.write(header + out.substr(0, bodyBytes));
             while (connection.pause(50)) {
             }
             return;
         default:
-            connection.write(header + body);
+            if (connection.write(header)) connection.write(out);
             break;
     }
     // Keep the connection until the client is done with it.

@@ -52,7 +52,9 @@ TEST(UpdatePaths, ListedPathsMapToLocalNamesOrAreRefused) {
         SCOPED_TRACE(c.listed);
         std::string local;
         EXPECT_EQ(UpdatePath::listedToLocal(c.listed, &local), c.local != nullptr);
-        if (c.local) EXPECT_EQ(local, c.local);
+        if (c.local) {
+            EXPECT_EQ(local, c.local);
+        }
     }
     // Paths this client composes itself may start at ".", never climb.
     EXPECT_TRUE(UpdatePath::staysInside(".\\cache\\grass.png.bk"));
