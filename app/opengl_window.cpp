@@ -19,6 +19,7 @@
 #include "engine/gui/font/image_font.h"
 #include "platform/system/single_instance.h"
 #include "platform/system/spawn.h"
+#include "platform/text/gbk_text.h"
 #include "platform/window/clock.h"
 
 namespace {
@@ -51,6 +52,8 @@ void COpenGLWindow::InitGameData() {
     SceneControl::getInstance()->decodeConfigFile(".\\config.ini");
     CIniDecode::getInstance()->ReadIniFile(".\\language\\zh_CN");
     game->getLevelExpPool()->readFile(".\\LevelExp.ini");
+    RegistryKey key;
+    loadBackupServiceSettings(key);
 }
 
 bool COpenGLWindow::CreateAndShow(const std::string& displayName, Platform::SharedWord* sharedWord) {
@@ -96,6 +99,7 @@ bool COpenGLWindow::pump() {
         mNextTick = tick + kTickMs;
         if (mChrome) mChrome->frame(static_cast<int64_t>(tick));
         mDriver.GameFrame();
+        showAccount();
     }
     return !mClosing;
 }
@@ -168,7 +172,31 @@ void COpenGLWindow::deleteUpdater() { mUpdater.reset(); }
 
 void COpenGLWindow::releaseEngineData() { Korrin::G_DataOcean::getInstance()->release(); }
 
-void COpenGLWindow::startLoginThread() { startLoginThreadStandIn(); }
+void COpenGLWindow::startLoginThread() {
+    mWorkers.emplace_back([this] {
+        LoginHost host;
+        host.target = &mLoginTarget;
+        host.postClose = [this] { mWindow.requestClose(); };
+        host.loggedIn = [this] {
+            mDriver.setState(LoggedIn);
+            mLoggedIn = true;
+        };
+        LoginThread(host, mLoginBackend);
+    });
+}
+
+void COpenGLWindow::showAccount() {
+    if (!mLoggedIn || mAccountShown || !mChrome) return;
+    std::u16string account;
+    {
+        std::lock_guard<std::mutex> hold(mLoginTarget.lock);
+        account = mLoginTarget.account;
+    }
+    std::string gbk;
+    Platform::utf16ToGbk(account, gbk, Platform::Unmappable::kQuestionMark);
+    mChrome->setAccount(gbk);
+    mAccountShown = true;
+}
 
 void COpenGLWindow::enterGame() { reportNotBuilt("entering the game", 0); }
 
@@ -187,7 +215,8 @@ bool COpenGLWindow::startUpdater(const std::string& argument) {
 }
 
 void COpenGLWindow::writeSettingNumber(const char* name, uint32_t value) {
-    RecordingSettingsKey::instance().setNumber(name, value);
+    RegistryKey key;
+    key.SetNumber(name, value);
 }
 
 void COpenGLWindow::startWorker(void (*body)(int), int argument) { mWorkers.emplace_back(body, argument); }

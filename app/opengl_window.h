@@ -10,6 +10,7 @@
 // Window thread only, except requestClose().
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "app/frame_driver.h"
+#include "app/login_thread.h"
 #include "app/stand_ins.h"
 #include "app/viewport.h"
 #include "platform/window/game_window.h"
@@ -82,6 +84,7 @@ private:
     void handleEvent(const Platform::WindowEvent& event);
     void layoutView(int windowWidth, int windowHeight);
     void titlePressed();
+    void showAccount();
     void startWorker(void (*body)(int), int argument);
     void shutDown();
 
@@ -95,7 +98,11 @@ private:
     uint64_t mNextTick = 0;
     uint64_t mLastChromeFrame = 0;
     bool mClosing = false;
-    bool mLoggedIn = false;
+    // Written by the login thread; the caption shows the account once set.
+    std::atomic<bool> mLoggedIn{false};
+    bool mAccountShown = false;
+    LoginTarget mLoginTarget;
+    FarmLoginBackend mLoginBackend;
     bool mShutDown = false;
     // Entering the game hands the farm input to the farm core, which then
     // deletes it.

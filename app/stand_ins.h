@@ -1,15 +1,11 @@
 // app/stand_ins.h
 // Stand-ins for collaborators of the game window that later work replaces,
 // each named for what it stands in for:
-//   StandInUpdateScreen  the update screen: answers 1 (play) on its first frame;
-//   startLoginThreadStandIn  the login thread: logs that it ran no login, so
-//                        the window stays in LoggingIn;
-//   RecordingSettingsKey the program's settings key: records its writes (and
-//                        logs each) instead of storing them.
+//   StandInUpdateScreen  the update screen: answers 1 (play) on its first frame.
 // The dialogs the request codes open (feedback, nickname, leave message,
 // number entry, pay password, friend search, contacts chooser) and entering
 // the game are likewise reported with one log line each until they exist.
-// Window thread, except RecordingSettingsKey (any thread, own lock).
+// Window thread.
 #pragma once
 
 #include <cstdint>
@@ -31,19 +27,6 @@ class StandInUpdateScreen : public UpdateScreen {
 public:
     int renderUpdateUI(double dt) override;
     std::vector<RestartRecord> restartList() const override { return {}; }
-};
-
-void startLoginThreadStandIn();
-
-class RecordingSettingsKey {
-public:
-    static RecordingSettingsKey& instance();
-    void setNumber(const std::string& name, uint32_t value);
-    std::vector<std::pair<std::string, uint32_t>> writes() const;
-
-private:
-    mutable std::mutex mLock;
-    std::vector<std::pair<std::string, uint32_t>> mWrites;
 };
 
 // One log line for a piece of the program that is not there yet.

@@ -34,7 +34,8 @@ protected:
         return std::make_unique<ChildProcess>(
             ZORVO_PROGRAM, args,
             std::vector<std::string>{"DISPLAY=" + mServer.display(), "XDG_RUNTIME_DIR=" + mDir.path(),
-                                     "ZORVO_SHARED_WORD=" + mWordName, TestSupport::windowProgramAsanOptions()},
+                                     "ZORVO_SHARED_WORD=" + mWordName, "ZORVO_CONFIG_DIR=" + mDir.file("config"),
+                                     TestSupport::windowProgramAsanOptions()},
             mDir.file(log));
     }
 
@@ -43,8 +44,9 @@ protected:
         const unsigned long window = mClient->findWindow(kClass, 20000);
         EXPECT_NE(window, 0u) << program.output();
         EXPECT_TRUE(XClient::waitFor([&] { return mClient->isViewable(window); }, 10000));
-        // Past the update screen (run or skipped): the login has been started.
-        EXPECT_TRUE(XClient::waitFor([&] { return program.output().find("LoginThread: stand-in") != std::string::npos; }, 20000))
+        // Past the update screen (run or skipped): the login has been started
+        // and, with no remembered account, opened the login panel.
+        EXPECT_TRUE(XClient::waitFor([&] { return program.output().find("CUserLoginDlg: stand-in") != std::string::npos; }, 20000))
             << program.output();
         return window;
     }

@@ -1,0 +1,152 @@
+// app/login_flow.h
+// Logging the player in: the remembered accounts and flags of the settings
+// key, the automatic login with the remembered password, the login dialog
+// otherwise, one login attempt (server address, sales channel, the protocol's
+// synchronous login, its login state) and, after a dialog login, writing the
+// settings back. Everything outside the flow is reached through three seams:
+// RegistryKey (the settings), LoginDialog (the login panel) and LoginBackend
+// (the configuration, the protocol and the login state).
+// Threads: a login flow runs on its own login thread; LoginTarget is read by
+// the window thread under its lock.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/system/registry_store.h"
+
+// The login state that means success; 2 and 3 are a refused account or
+// password, anything else a communication failure.
+constexpr int kLoginSuccess = 0;
+// What the login dialog shows for a login state ("" for success).
+std::u16string LoginResultText(int state);
+
+// The longest game server address (a terminator included) a login accepts.
+constexpr std::size_t kServerAddressSize = 512;
+
+// The program's settings key: texts (UTF-16 here, UTF-8 in the store) and
+// 32-bit numbers by name. Virtual so that tests can watch the writes.
+class RegistryKey {
+public:
+    RegistryKey();
+    explicit RegistryKey(const std::string& dir);
+    virtual ~RegistryKey();
+    virtual bool SetString(const std::string& name, const std::u16string& text);
+    virtual bool QueryString(const std::string& name, std::u16string& text);
+    virtual bool SetNumber(const std::string& name, uint32_t value);
+    virtual bool QueryNumber(const std::string& name, uint32_t& value);
+    // On only when the number reads back as exactly 1.
+    bool FlagOn(const std::string& name);
+
+private:
+    Platform::RegistryStore mStore;
+};
+
+// The sales channel of "./channel_config.xml": the text of the root's first
+// "channelID" child element; "" for an empty element, another layout or a
+// missing file (ReadChannel then false).
+class ChannelReader {
+public:
+    ChannelReader();
+    ~ChannelReader();
+    bool Load(const std::string& path);
+    bool Parse(const std::string& xml);
+    bool ReadChannel();
+    const std::string& channel() const { return mChannel; }
+
+private:
+    struct Document;
+    std::unique_ptr<Document> mDocument;
+    std::string mChannel;
+};
+
+// Where a successful login leaves the account and its encrypted password
+// (the game window shows the account in its caption).
+struct LoginTarget {
+    std::mutex lock;
+    std::u16string account;
+    std::u16string encryptedPassword;
+};
+
+struct LoginContext {
+    explicit LoginContext(RegistryKey& key) : key(key) {}
+    bool autoLogin = false;
+    bool rememberPassword = false;
+    bool savedSettingsPresent = false;
+    std::u16string savedPassword;
+    LoginTarget* target = nullptr;
+    RegistryKey& key;
+    std::vector<std::u16string> accounts;
+};
+
+// What one login attempt needs outside the program.
+class LoginBackend {
+public:
+    virtual ~LoginBackend();
+    // The game server address of the configuration.
+    virtual std::string serverAddress() = 0;
+    virtual void setHostURL(const char* address) = 0;
+    // Sends the login on this thread and returns the login state after it.
+    virtual int login(const std::string& passwordGbk, const std::string& accountGbk, const std::string& channel) = 0;
+    // A login succeeded with this account.
+    virtual void loggedIn(const std::u16string& account) = 0;
+};
+
+class LoginSession;
+
+// The login panel as the flow drives it. runModal shows it until it ends and
+// returns its result: 1 logged in, 3 cancelled, anything else otherwise. The
+// panel logs in through session.DoLogin and sets the context's flags.
+class LoginDialog {
+public:
+    virtual ~LoginDialog();
+    virtual void setAccountText(const std::u16string& account) = 0;
+    virtual std::u16string accountText() const = 0;
+    virtual std::u16string passwordText() const = 0;
+    virtual int runModal(LoginSession& session) = 0;
+    std::u16string GetEncryptedPassword() const;
+};
+
+// The login dialog until the panel exists: it shows nothing and ends with 0,
+// so the window stays in LoggingIn.
+class LoginDialogStandIn : public LoginDialog {
+public:
+    void setAccountText(const std::u16string& account) override { mAccount = account; }
+    std::u16string accountText() const override { return mAccount; }
+    std::u16string passwordText() const override { return std::u16string(); }
+    int runModal(LoginSession& session) override;
+
+private:
+    std::u16string mAccount;
+};
+
+class LoginSession {
+public:
+    LoginSession(LoginContext& context, LoginBackend& backend, std::function<void()> postClose);
+
+    LoginContext& context() { return mContext; }
+    // Reads "username": the pieces between commas, empty ones skipped.
+    std::vector<std::u16string> ReadAccountList();
+    // "username" = the context's accounts joined by ",".
+    void WriteAccountList();
+    // One login attempt. An empty account takes account and password from
+    // the dialog; otherwise the stored cipher text is the password.
+    int DoLogin(LoginDialog& dialog, const std::u16string& account, const std::u16string& storedPassword);
+    // The whole flow; true when the player is logged in.
+    bool LoginFlow(LoginDialog& dialog);
+
+private:
+    void writeBack(LoginDialog& dialog);
+
+    LoginContext& mContext;
+    LoginBackend& mBackend;
+    std::function<void()> mPostClose;
+};
+
+// "a,,b," -> {a, b}; and the join with ",".
+std::vector<std::u16string> splitAccountList(const std::u16string& text);
+std::u16string joinAccountList(const std::vector<std::u16string>& accounts);

@@ -1,0 +1,63 @@
+#include "app/login_thread.h"
+
+#include <memory>
+
+#include "client/game/data_ocean.h"
+#include "client/game/scene_config_pool.h"
+#include "client/game/scene_control.h"
+#include "client/net/farm_protocol.h"
+#include "client/ui/contacts/contacts_importer.h"
+#include "engine/core/log.h"
+#include "platform/text/gbk_text.h"
+
+namespace {
+
+// The protocol's login reply is not decoded yet: no login state arrives, so
+// every attempt reads as a communication failure until it is.
+int loginStateStandIn() {
+    Korrin::logPrint("LoginThread", "stand-in: no login state is decoded yet");
+    return -9000000;
+}
+
+}  // namespace
+
+std::string FarmLoginBackend::serverAddress() {
+    const char* ip = SceneControl::getInstance()->getOceanManager()->getGameDataOcean()->getSceneConfigPool()->getIP();
+    return ip ? ip : "";
+}
+
+void FarmLoginBackend::setHostURL(const char* address) { Korrin::GFarmProtocol::getInstance()->setHostURL(address); }
+
+int FarmLoginBackend::login(const std::string& passwordGbk, const std::string& accountGbk, const std::string& channel) {
+    std::string password = passwordGbk;
+    Korrin::GFarmProtocol::getInstance()->PcUserLogin(&password[0], accountGbk, channel, true);
+    return loginStateStandIn();
+}
+
+void FarmLoginBackend::loggedIn(const std::u16string& account) { CDialbookContactsImporter::setAccount(account); }
+
+int LoginThread(const LoginHost& host, LoginBackend& backend) {
+    RegistryKey key(host.settingsDir.empty() ? Platform::configDirectory() : host.settingsDir);
+    LoginContext context(key);
+    context.target = host.target;
+    LoginSession session(context, backend, host.postClose);
+    std::unique_ptr<LoginDialog> dialog =
+        host.makeDialog ? host.makeDialog() : std::unique_ptr<LoginDialog>(new LoginDialogStandIn);
+    if (!session.LoginFlow(*dialog)) return -1;
+    if (host.loggedIn) host.loggedIn();
+    return 0;
+}
+
+void loadBackupServiceSettings(RegistryKey& key) {
+    std::u16string host;
+    if (!key.QueryString("dialbook_host", host) || host.empty()) return;
+    DialbookService service;
+    Platform::utf16ToUtf8(host, service.host, Platform::Unmappable::kQuestionMark);
+    for (int i = 1; i <= 8; ++i) {
+        std::u16string value;
+        if (key.QueryString("dialbook_key" + std::to_string(i), value)) {
+            Platform::utf16ToUtf8(value, service.keys[i], Platform::Unmappable::kQuestionMark);
+        }
+    }
+    CDialbookContactsImporter::setService(service);
+}
