@@ -6,18 +6,13 @@
 #include "client/game/scene_config_pool.h"
 #include "client/game/scene_control.h"
 #include "client/net/farm_protocol.h"
+#include "client/net/net_to_game_interface.h"
 #include "client/ui/contacts/contacts_importer.h"
 #include "engine/core/log.h"
 #include "platform/text/gbk_text.h"
 
 namespace {
 
-// The protocol's login reply is not decoded yet: no login state arrives, so
-// every attempt reads as a communication failure until it is.
-int loginStateStandIn() {
-    Korrin::logPrint("LoginThread", "stand-in: no login state is decoded yet");
-    return -9000000;
-}
 
 }  // namespace
 
@@ -29,9 +24,11 @@ std::string FarmLoginBackend::serverAddress() {
 void FarmLoginBackend::setHostURL(const char* address) { Korrin::GFarmProtocol::getInstance()->setHostURL(address); }
 
 int FarmLoginBackend::login(const std::string& passwordGbk, const std::string& accountGbk, const std::string& channel) {
+    // No state of an earlier attempt may answer for this one.
+    NetToGameInterface::getInstance()->setLoginState(-9000000);
     std::string password = passwordGbk;
     Korrin::GFarmProtocol::getInstance()->PcUserLogin(&password[0], accountGbk, channel, true);
-    return loginStateStandIn();
+    return NetToGameInterface::getInstance()->getLoginState();
 }
 
 void FarmLoginBackend::loggedIn(const std::u16string& account) { CDialbookContactsImporter::setAccount(account); }

@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include "app/game_entry.h"
 #include "app/program_utils.h"
 #include "app/ui/message_box.h"
 #include "app/ui/window_chrome.h"
@@ -12,6 +13,7 @@
 #include "client/game/statues_pool.h"
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
+#include "client/net/farm_protocol.h"
 #include "engine/core/data_ocean.h"
 #include "engine/core/log.h"
 #include "engine/core/user_input.h"
@@ -54,6 +56,7 @@ void COpenGLWindow::InitGameData() {
     game->getLevelExpPool()->readFile(".\\LevelExp.ini");
     RegistryKey key;
     loadBackupServiceSettings(key);
+    Korrin::GFarmProtocol::getInstance()->addVisitListener(OnVisitUrl);
 }
 
 bool COpenGLWindow::CreateAndShow(const std::string& displayName, Platform::SharedWord* sharedWord) {
@@ -198,7 +201,10 @@ void COpenGLWindow::showAccount() {
     mAccountShown = true;
 }
 
-void COpenGLWindow::enterGame() { reportNotBuilt("entering the game", 0); }
+void COpenGLWindow::enterGame() {
+    FarmGameEntrySteps steps([this] { mInputHandedOver = true; });
+    EnterGame(steps);
+}
 
 int COpenGLWindow::gameRun(double dt) { return SceneControl::getInstance()->gameRun(dt); }
 
@@ -219,38 +225,35 @@ void COpenGLWindow::writeSettingNumber(const char* name, uint32_t value) {
     key.SetNumber(name, value);
 }
 
-void COpenGLWindow::startWorker(void (*body)(int), int argument) { mWorkers.emplace_back(body, argument); }
+void COpenGLWindow::startGameDialogThread(int code) { mDialogThreads.GameDialogThread(code); }
 
-void COpenGLWindow::startGameDialogThread(int code) {
-    startWorker([](int c) { reportNotBuilt("game dialog", c); }, code);
-}
+void COpenGLWindow::startNumberEntryThread(int limit) { mDialogThreads.NumberEntryThread(limit); }
 
-void COpenGLWindow::startNumberEntryThread(int limit) {
-    startWorker([](int l) { reportNotBuilt("number entry", l); }, limit);
-}
+void COpenGLWindow::startPayPasswordThread() { mDialogThreads.PayPasswordThread(); }
 
-void COpenGLWindow::startPayPasswordThread() {
-    startWorker([](int) { reportNotBuilt("pay password", 8); }, 0);
-}
+void COpenGLWindow::runFriendSearch() { RunFriendSearch(mDialogPanels, mFriendSearchPort); }
 
-void COpenGLWindow::runFriendSearch() { reportNotBuilt("friend search", FindFriend); }
+void COpenGLWindow::chooseContactsFile() { mChooser.ChooseContactsFile(); }
 
-void COpenGLWindow::chooseContactsFile() { reportNotBuilt("contacts chooser", ImportContacts); }
+bool COpenGLWindow::contactsChooserRunning() { return mChooser.running(); }
 
-bool COpenGLWindow::contactsChooserRunning() { return false; }
-
-void COpenGLWindow::importContactsFile() {}
+void COpenGLWindow::importContactsFile() { mChooser.ImportContactsFile(); }
 
 void COpenGLWindow::shutDown() {
     if (mShutDown) return;
     mShutDown = true;
     mClosing = true;
+    mChooser.windowClosing();
     if (mChrome) mChrome->close();
     // No dialog thread outlives what it uses.
     for (std::thread& worker : mWorkers) {
         if (worker.joinable()) worker.join();
     }
     mWorkers.clear();
+    mDialogThreads.joinAll();
+    joinUrlOpeners();
+    // The protocol's worker applies replies to the farm core: it goes first.
+    Korrin::GFarmProtocol::destroyInstance();
     Korrin::logPrint(kTag, "dialog threads joined");
     mChrome.reset();
     mUpdater.reset();

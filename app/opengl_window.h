@@ -17,7 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/contacts_chooser.h"
 #include "app/frame_driver.h"
+#include "app/game_dialogs.h"
 #include "app/login_thread.h"
 #include "app/stand_ins.h"
 #include "app/viewport.h"
@@ -85,7 +87,6 @@ private:
     void layoutView(int windowWidth, int windowHeight);
     void titlePressed();
     void showAccount();
-    void startWorker(void (*body)(int), int argument);
     void shutDown();
 
     Platform::GameWindow mWindow;
@@ -103,6 +104,11 @@ private:
     bool mAccountShown = false;
     LoginTarget mLoginTarget;
     FarmLoginBackend mLoginBackend;
+    CancellingDialogPanels mDialogPanels;
+    DialogThreads mDialogThreads{mDialogPanels};
+    FarmFriendSearchPort mFriendSearchPort;
+    FarmChooserPort mChooserPort;
+    ContactsChooser mChooser{mChooserPort, Platform::chooserBlockName()};
     bool mShutDown = false;
     // Entering the game hands the farm input to the farm core, which then
     // deletes it.

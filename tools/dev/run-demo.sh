@@ -31,6 +31,9 @@ fi
 
 export XDG_CONFIG_HOME="$build/demo-store"
 mkdir -p "$XDG_CONFIG_HOME"
+# A fresh store remembers the demo account with both boxes ticked, so the
+# client logs in by itself.
+"$build/tools/demo_login/zorvo_demo_login" "$XDG_CONFIG_HOME/ZorvoRanch" demo demo123
 status=0
 (cd "$app" && ./ZorvoZavorAvezov "$@") || status=$?
 exit "$status"

@@ -1,0 +1,109 @@
+#include "app/game_dialogs.h"
+
+#include "app/program_utils.h"
+#include "client/net/farm_protocol.h"
+#include "client/net/net_to_game_interface.h"
+#include "engine/core/log.h"
+#include "platform/system/child_control.h"
+#include "platform/text/gbk_text.h"
+
+namespace {
+
+// "请求失败" in GBK.
+const std::string kRequestFailed = "\xc7\xeb\xc7\xf3\xca\xa7\xb0\xdc";
+
+std::mutex sOpenerLock;
+std::vector<std::thread> sOpeners;
+
+void UrlOpenThread(std::string address) {
+    if (Platform::runProgramOnPath("xdg-open", {address}) != 0) {
+        Korrin::logPrint("UrlOpenThread", "the desktop could not open %s", address.c_str());
+    }
+}
+
+}  // namespace
+
+GameDialogPanels::~GameDialogPanels() = default;
+FriendSearchPort::~FriendSearchPort() = default;
+
+void CancellingDialogPanels::runGameDialog(int code) {
+    Korrin::logPrint("GameDialogThread", "stand-in: dialog %d cancelled", code);
+}
+
+void CancellingDialogPanels::runNumberEntry(int limit) {
+    Korrin::logPrint("NumberEntryThread", "stand-in: number entry (limit %d) cancelled", limit);
+}
+
+void CancellingDialogPanels::runPayPassword() {
+    Korrin::logPrint("PayPasswordThread", "stand-in: pay password cancelled");
+}
+
+bool CancellingDialogPanels::runFriendSearch(std::u16string&) {
+    Korrin::logPrint("RunFriendSearch", "stand-in: friend search cancelled");
+    return false;
+}
+
+void DialogThreads::GameDialogThread(int code) {
+    if (code < 4 || code > 6) return;
+    mThreads.emplace_back([this, code] { mPanels.runGameDialog(code); });
+}
+
+void DialogThreads::NumberEntryThread(int limit) {
+    mThreads.emplace_back([this, limit] { mPanels.runNumberEntry(limit); });
+}
+
+void DialogThreads::PayPasswordThread() {
+    mThreads.emplace_back([this] { mPanels.runPayPassword(); });
+}
+
+void DialogThreads::joinAll() {
+    for (std::thread& t : mThreads) {
+        if (t.joinable()) t.join();
+    }
+    mThreads.clear();
+}
+
+void RunFriendSearch(GameDialogPanels& panels, FriendSearchPort& port) {
+    std::u16string text;
+    if (!panels.runFriendSearch(text)) return;
+    std::string key;
+    if (!text.empty() && !WideToUtf8(text.c_str(), text.size(), key)) {
+        Korrin::logPrint("RunFriendSearch", "search text is no UTF-16");
+        port.showMessage(kRequestFailed, 1000);
+        return;
+    }
+    if (port.findFriendsByKey(key)) {
+        port.startLoadingAnimation();
+    } else {
+        port.showMessage(kRequestFailed, 1000);
+    }
+}
+
+void OnVisitUrl(const std::string& url) {
+    std::string address;
+    Platform::gbkToUtf8Text(url, address, Platform::Unmappable::kQuestionMark);
+    std::lock_guard<std::mutex> hold(sOpenerLock);
+    sOpeners.emplace_back(UrlOpenThread, address);
+}
+
+void joinUrlOpeners() {
+    std::vector<std::thread> openers;
+    {
+        std::lock_guard<std::mutex> hold(sOpenerLock);
+        openers.swap(sOpeners);
+    }
+    for (std::thread& t : openers) {
+        if (t.joinable()) t.join();
+    }
+}
+
+bool FarmFriendSearchPort::findFriendsByKey(const std::string& keyUtf8) {
+    return Korrin::GFarmProtocol::getInstance()->findFriendsByKey(static_cast<Korrin::CMoreFriendsParam::GET_MORE_TYPE>(1),
+                                                                  keyUtf8);
+}
+
+void FarmFriendSearchPort::startLoadingAnimation() { NetToGameInterface::getInstance()->startLoadingAnimation(); }
+
+void FarmFriendSearchPort::showMessage(const std::string& text, int ms) {
+    NetToGameInterface::getInstance()->ShowMessage(text, ms);
+}

@@ -1,0 +1,78 @@
+#include "app/game_entry.h"
+
+#include "app/stand_ins.h"
+#include "client/game/data_ocean.h"
+#include "client/game/farm_entity_manager.h"
+#include "client/game/personal_infor_pool.h"
+#include "client/game/scene_control.h"
+#include "client/game/user_input.h"
+#include "client/ui/ui_ids.h"
+#include "engine/core/log.h"
+#include "engine/gui/gui_manager.h"
+#include "engine/gui/widget/toast.h"
+
+GameEntrySteps::~GameEntrySteps() = default;
+
+void EnterGame(GameEntrySteps& steps) {
+    PERSONALINFOR* me = steps.myRecord();
+    if (!me) {
+        Korrin::logPrint("EnterGame", "no player record");
+        return;
+    }
+    std::string name;
+    if (steps.loginName(name)) me->nickname = name;
+    if ((me->userID & 0xFFFFFFFFu) == 0xFFFFFFFFu) {
+        Korrin::logPrint(kNoPlayerTag, "");
+        return;
+    }
+    steps.setFarmerID(static_cast<int>(static_cast<uint32_t>(me->userID)));
+    steps.decodeScene();
+    steps.initEngine();
+    steps.decodeOrnamentEx();
+    if (!steps.startLoadingView()) {
+        Korrin::logPrint("EnterGame", "no loading view %d: the farm loads without it", kLoadingViewId);
+    }
+    steps.gameInit(me->userID);
+    steps.resetRefreshWord();
+}
+
+FarmGameEntrySteps::FarmGameEntrySteps(std::function<void()> inputHandedOver)
+    : mInputHandedOver(std::move(inputHandedOver)) {}
+
+PERSONALINFOR* FarmGameEntrySteps::myRecord() {
+    FarmEntityManagerPart* manager = SceneControl::getInstance()->getOceanManager();
+    if (!manager || !manager->getGameDataOcean()) return nullptr;
+    return manager->getGameDataOcean()->getPersonalInforPool()->getMyPersonalInfor();
+}
+
+bool FarmGameEntrySteps::loginName(std::string&) {
+    reportNotBuilt("the login reply's name text", 0);
+    return false;
+}
+
+void FarmGameEntrySteps::setFarmerID(int id) { G_WinUserInput::getInstance()->setFarmerID(id); }
+
+void FarmGameEntrySteps::decodeScene() { SceneControl::getInstance()->decodeScene(); }
+
+void FarmGameEntrySteps::initEngine() {
+    SceneControl::getInstance()->initEngine(G_WinUserInput::getInstance());
+    if (mInputHandedOver) mInputHandedOver();
+}
+
+void FarmGameEntrySteps::decodeOrnamentEx() { reportNotBuilt("placing the login's ornaments", 0); }
+
+bool FarmGameEntrySteps::startLoadingView() {
+    Korrin::G_GUIManager* gui = SceneControl::getInstance()->getGUIManager();
+    auto* view = gui ? dynamic_cast<Korrin::G_BlinkView*>(gui->getViewById(kLoadingViewId)) : nullptr;
+    if (!view) return false;
+    view->start();
+    return true;
+}
+
+void FarmGameEntrySteps::gameInit(uint64_t) { reportNotBuilt("loading the farm from the server", 0); }
+
+void FarmGameEntrySteps::resetRefreshWord() {
+    if (auto* manager = dynamic_cast<G_DataOceanManager*>(SceneControl::getInstance()->getOceanManager())) {
+        manager->mRefreshWord = G_DataOceanManager::kRefreshOnEnter;
+    }
+}
