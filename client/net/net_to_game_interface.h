@@ -20,12 +20,21 @@
 
 #include <atomic>
 #include <cstdint>
+#include <list>
 #include <mutex>
 #include <string>
 
 namespace Korrin {
 class G_ThreadSynchronizer;
-}
+class Quaternion;
+class Vector3f;
+struct PET_INFO_EX;
+struct PROPS_INFO;
+struct tag_BUCKET_INFO;
+struct tag_BUCKET_PRODUCT_INFO;
+struct tag_CRIB_INFO;
+struct tag_EQUIP_INFO;
+}  // namespace Korrin
 
 class G_WinUserInput;
 
@@ -91,6 +100,40 @@ public:
     int calcuNextExpByTotalExp(int exp) { return exp; }
     // Sends the protocol's pending purchase with the pay password.
     void saveBuyPwd(const std::string& password);
+
+    // --- The shown farm's furniture and animals (net_to_game_farm.cpp). ---
+    // List appliers hold the engine lock for the whole list; the single-record
+    // members expect it held. Positions are x, y, z; rotations x, y, z, w.
+    void decodeBirthSiteEx(const std::list<Korrin::tag_EQUIP_INFO*>& sites);
+    void decodeBirthSite(int id, int modelID, const float position[3], const float rotation[4]);
+    void decodeCribEx(const std::list<Korrin::tag_CRIB_INFO*>& cribs);
+    bool decodeCrib(int modelID, int penID, int grass, int capacity, const float position[3],
+                    const float rotation[4]);
+    void decodeLookumEx(const std::list<Korrin::tag_BUCKET_INFO*>& lookums);
+    bool decodeLookum(int modelID, int lookumID, int productCount, int fourth, int lookumValue,
+                      const float position[3], const float rotation[4]);
+    void decodeProductEx(const std::list<Korrin::tag_BUCKET_PRODUCT_INFO*>& products);
+    void decodeLookumProductInfor(int modelID, int productID, int count, const char* name, int lookumID);
+    // Places the equipment file's ornaments once per game entry.
+    void decodeOrnamentEx();
+    bool decodeOrnament(int modelID, int id, bool flag, const float position[3], const float rotation[4]);
+    void decodeOrnamentExModelInfo(int envID, int firstModelID, int secondModelID);
+    // A pen upgrade; only the records and the status are used.
+    void updatePeng(std::list<Korrin::tag_EQUIP_INFO*>& records, int, int status, int, int);
+
+    void decodeAnimalEx(const std::list<Korrin::PET_INFO_EX*>& groups);
+    void AnimalStatusUpdateEx(const std::list<Korrin::PET_INFO_EX*>& groups);
+    bool decodeAnimal(int foodNum, int season, int type, int growType, int timeUsed, int totalTime, int eighth,
+                      bool ill, bool hungry, int animalID, int lastEat, const char* name, bool replyFlag,
+                      std::list<Korrin::PROPS_INFO> props);
+    void AnimalStatusUpdate(int modelID, int foodNum, int season, int type, int growType, int timeUsed,
+                            int totalTime, int eighth, bool ill, bool hungry, int animalID, int lastEat,
+                            bool replyFlag, std::list<Korrin::PROPS_INFO> props, const char* name, bool nameIsUtf8);
+    // The turn about the vertical axis that faces `from` towards `to`.
+    static Korrin::Quaternion modifyAnimalDirection(const Korrin::Quaternion& base, const Korrin::Vector3f& from,
+                                                    const Korrin::Vector3f& to);
+    // Set while every animal gives birth at once: nests are not taken then.
+    bool mNestPlacementSuppressed = false;
 
     // The two accounts of the password check and the texts it was sent with.
     AccountSlot mAccounts[2];

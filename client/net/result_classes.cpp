@@ -3,12 +3,13 @@
 // new family adds its list here.
 #include "client/net/account_results.h"
 #include "client/net/farm_result.h"
+#include "client/net/farm_scene_replies.h"
 
 namespace Korrin {
 
 std::vector<ResultClassEntry> builtInResultClasses() {
     std::vector<ResultClassEntry> all;
-    for (auto family : {accountResultClasses}) {
+    for (auto family : {accountResultClasses, farmSceneResultClasses}) {
         const std::vector<ResultClassEntry> rows = family();
         all.insert(all.end(), rows.begin(), rows.end());
     }

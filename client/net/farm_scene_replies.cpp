@@ -1,0 +1,242 @@
+// client/net/farm_scene_replies.cpp
+#include "client/net/farm_scene_replies.h"
+
+#include "client/game/scene_config_pool.h"
+#include "client/net/net_to_game_interface.h"
+#include "engine/core/log.h"
+#include "engine/core/thread_synchronizer.h"
+
+#include <list>
+
+namespace Korrin {
+
+namespace {
+
+constexpr const char* kParseNotEnough = "parse error : not enough data!\n";
+
+void report(uint32_t act, const IFarmResult& result) {
+    NetToGameInterface::getInstance()->netRetunValueProcess(static_cast<int>(act), static_cast<int>(result.Ret),
+                                                            static_cast<int>(result.ErrorCode), result.errorText);
+}
+
+// The appliers take lists of borrowed pointers; the result keeps ownership.
+template <class Record>
+std::list<Record*> borrowed(const RecordList<Record>& records) {
+    std::list<Record*> out;
+    for (const auto& record : records) out.push_back(record.get());
+    return out;
+}
+
+template <class Record>
+bool readRecords(PayloadReader& in, uint32_t count, RecordList<Record>* out, bool (*read)(PayloadReader&, Record*)) {
+    for (uint32_t i = 0; i < count; ++i) {
+        std::unique_ptr<Record> record(new Record);
+        if (!read(in, record.get())) return false;
+        out->push_back(std::move(record));
+    }
+    return true;
+}
+
+bool readProducts(PayloadReader& in, uint32_t count, uint32_t lookumID, RecordList<tag_BUCKET_PRODUCT_INFO>* out) {
+    for (uint32_t i = 0; i < count; ++i) {
+        std::unique_ptr<tag_BUCKET_PRODUCT_INFO> product(new tag_BUCKET_PRODUCT_INFO);
+        if (!readBucketProductInfo(in, product.get(), lookumID)) return false;
+        out->push_back(std::move(product));
+    }
+    return true;
+}
+
+template <class Result>
+IFarmResult* make() {
+    return new Result;
+}
+
+}  // namespace
+
+// --- 1009 and 2023 ------------------------------------------------------
+
+bool GFarmPetsInfoResult::decodePayload(PayloadReader& in) {
+    while (in.remaining() >= tag_PET_INFO::kWireSize) {
+        std::unique_ptr<PET_INFO_EX> group(new PET_INFO_EX);
+        if (!readPetInfoEx(in, group.get())) return false;
+        groups.push_back(std::move(group));
+    }
+    return mLeftOverAllowed || in.remaining() == 0;
+}
+
+bool GFarmPetsInfoResult::clear() {
+    groups.clear();
+    return true;
+}
+
+void GFarmPetsInfoResult::handle(IParam*) {
+    report(1009, *this);
+    if (success) NetToGameInterface::getInstance()->decodeAnimalEx(borrowed(groups));
+}
+
+bool GGrowUpResult::decode(const uint8_t* data, uint32_t length) {
+    uint32_t used = 0;
+    if (!parseHead(data, length, &used)) {
+        logPrint(tag(), "error occur!\n");
+        return false;
+    }
+    PayloadReader in(data + used, length - used, tag());
+    success = decodePayload(in) && !in.failed();
+    return success;
+}
+
+void GGrowUpResult::handle(IParam*) {
+    report(2023, *this);
+    if (success) NetToGameInterface::getInstance()->AnimalStatusUpdateEx(borrowed(groups));
+}
+
+// --- 1011 ---------------------------------------------------------------
+
+bool GFarmConfigResult::decodePayload(PayloadReader& in) {
+    if (!in.need(4, kParseNotEnough)) return false;
+    const uint32_t sites = in.u32();
+    if (!in.fits(sites, kEquipInfoWireSize, kParseNotEnough) || !readRecords(in, sites, &birthSites, readEquipInfo))
+        return false;
+
+    if (!in.need(4, kParseNotEnough)) return false;
+    const uint32_t cribCount = in.u32();
+    if (!in.fits(cribCount, tag_CRIB_INFO::kWireSize) || !readRecords(in, cribCount, &cribs, readCribInfo))
+        return false;
+
+    if (!in.need(4)) return false;
+    const uint32_t thirdCount = in.u32();
+    if (!in.fits(thirdCount, kEquipInfoWireSize) || !readRecords(in, thirdCount, &third, readEquipInfo)) return false;
+
+    if (!in.need(4)) return false;
+    const uint32_t lookumCount = in.u32();
+    for (uint32_t i = 0; i < lookumCount; ++i) {
+        std::unique_ptr<tag_BUCKET_INFO> lookum(new tag_BUCKET_INFO);
+        if (!readBucketInfo(in, lookum.get()) || !in.need(4)) return false;
+        const uint32_t count = in.u32();
+        if (!in.fits(count, tag_BUCKET_PRODUCT_INFO::kWireSize)) return false;
+        if (!readProducts(in, count, lookum->lookumID, &products)) return false;
+        lookums.push_back(std::move(lookum));
+    }
+
+    for (uint32_t& value : ornamentValues) {
+        if (in.remaining() < 4) break;
+        value = in.u32();
+    }
+    return in.remaining() == 0;
+}
+
+bool GFarmConfigResult::clear() {
+    birthSites.clear();
+    cribs.clear();
+    third.clear();
+    lookums.clear();
+    products.clear();
+    return true;
+}
+
+void GFarmConfigResult::handle(IParam*) {
+    report(1011, *this);
+    if (!success) return;
+    NetToGameInterface* game = NetToGameInterface::getInstance();
+    game->decodeBirthSiteEx(borrowed(birthSites));
+    game->decodeCribEx(borrowed(cribs));
+    game->decodeLookumEx(borrowed(lookums));
+    game->decodeProductEx(borrowed(products));
+    game->decodeOrnamentExModelInfo(static_cast<int>(ornamentValues[0]), static_cast<int>(ornamentValues[1]),
+                                    static_cast<int>(ornamentValues[2]));
+}
+
+// --- 1013 ---------------------------------------------------------------
+
+bool GFetchBucketInfoResult::decodePayload(PayloadReader& in) {
+    if (!in.need(4, kWrongDataSize)) return false;
+    const uint32_t buckets = in.u32();
+    for (uint32_t i = 0; i < buckets; ++i) {
+        if (!in.need(kBucketHeadSize, kWrongDataSize)) return false;
+        const uint32_t lookumID = in.u32();
+        in.skip(12);
+        const uint32_t count = in.u32();
+        if (!in.fits(count, tag_BUCKET_PRODUCT_INFO::kWireSize, kWrongDataSize)) return false;
+        if (!readProducts(in, count, lookumID, &products)) return false;
+    }
+    return true;
+}
+
+bool GFetchBucketInfoResult::clear() {
+    products.clear();
+    return true;
+}
+
+void GFetchBucketInfoResult::handle(IParam*) {
+    report(1013, *this);
+    if (success) NetToGameInterface::getInstance()->decodeProductEx(borrowed(products));
+}
+
+// --- 2021 ---------------------------------------------------------------
+
+bool GUpdateCribResult::decodePayload(PayloadReader& in) {
+    if (!in.need(12)) return false;
+    first = in.u32();
+    second = in.u32();
+    const uint32_t count = in.u32();
+    if (count > in.remaining() / kEquipInfoWireSize || in.remaining() != count * kEquipInfoWireSize)
+        return in.refuse(kWrongDataSize);
+    return readRecords(in, count, &records, readEquipInfo);
+}
+
+bool GUpdateCribResult::clear() {
+    records.clear();
+    return true;
+}
+
+void GUpdateCribResult::handle(IParam*) {
+    report(2021, *this);
+    std::list<tag_EQUIP_INFO*> list = borrowed(records);
+    NetToGameInterface::getInstance()->updatePeng(list, -1, static_cast<int>(ErrorCode), static_cast<int>(first),
+                                                  static_cast<int>(second));
+}
+
+// --- 7017 ---------------------------------------------------------------
+
+bool AnimalTalkResult::decodePayload(PayloadReader& in) {
+    if (!in.need(4)) return false;
+    const uint32_t groupCount = in.u32();
+    for (uint32_t g = 0; g < groupCount; ++g) {
+        if (!in.need(8)) return false;
+        const uint32_t count = in.u32();
+        const uint32_t type = in.u32();
+        // Each entry takes at least its ignored word and its length.
+        if (!in.fits(count, 8)) return false;
+        tag_Animal_Talk* group = new tag_Animal_Talk;
+        group->type = type;
+        group->count = count;
+        group->items = new tag_Animal_Talk_Item[count ? count : 1]();
+        bool ok = true;
+        for (uint32_t i = 0; i < count && ok; ++i) {
+            std::string text;
+            ok = in.need(4) && in.skip(4) && in.text(&text);
+            if (!ok) break;
+            tag_Animal_Talk_Item& item = group->items[i];
+            item.length = static_cast<uint32_t>(text.size());
+            item.text = new char[text.size() + 1]();
+            text.copy(item.text, text.size());
+        }
+        if (!ok) {
+            freeAnimalTalk(group);
+            return false;
+        }
+        EngineLockGuard lock;
+        CSceneConfigPool::getInstance()->putAnimalTalk(group, static_cast<int>(type));
+        ++groupsStored;
+    }
+    return true;
+}
+
+std::vector<ResultClassEntry> farmSceneResultClasses() {
+    return {
+        {1009, make<GFarmPetsInfoResult>}, {1011, make<GFarmConfigResult>}, {1013, make<GFetchBucketInfoResult>},
+        {2021, make<GUpdateCribResult>},   {2023, make<GGrowUpResult>},     {7017, make<AnimalTalkResult>},
+    };
+}
+
+}  // namespace Korrin
