@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "platform/text/gbk_text.h"
 
+#include <algorithm>
 #include <new>
 
 CContactsImporter::~CContactsImporter() {
@@ -68,7 +69,6 @@ namespace {
 constexpr std::size_t kCsvLinePiece = 999;
 // A header or data line needs this many fields (commas).
 constexpr std::size_t kCsvMinFields = 18;
-constexpr std::size_t kCsvFieldReserve = 64;
 
 // Every comma closes one field: the text after the last comma is not one.
 void splitLine(const char* line, std::size_t length, std::vector<std::string>& fields) {
@@ -85,13 +85,17 @@ void splitLine(const char* line, std::size_t length, std::vector<std::string>& f
 
 bool CCSVContactsImporter::readRows(const std::string& bytes) {
     rows.clear();
+    // About one row per line (long lines are read in pieces): the row list
+    // is sized once instead of growing by doubling.
+    rows.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     bool header = true;
     bool headerOk = false;
     std::vector<std::string> row;
     ContactsFile::forEachLinePiece(bytes, kCsvLinePiece, [&](const char* line, std::size_t length) {
         if (!header && !headerOk) return;
+        // Exactly the line's fields: a kept row holds no spare strings.
         row.clear();
-        row.reserve(kCsvFieldReserve);
+        row.reserve(static_cast<std::size_t>(std::count(line, line + length, ',')));
         splitLine(line, length, row);
         if (header) {
             header = false;
