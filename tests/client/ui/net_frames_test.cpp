@@ -1,0 +1,88 @@
+// Frames over the loopback game server: requests go out queued, the reply
+// side leaves its records, and the frames' dispatcher shows them: a reply
+// with status 10048 shows the busy toast; a connection the server drops
+// shows the network error and stops the loading effect.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "client/game/data_ocean.h"
+#include "client/game/ui_texts.h"
+#include "client/game/user_input.h"
+#include "client/net/farm_protocol.h"
+#include "client/net/net_to_game_interface.h"
+#include "client/ui/farm_ui.h"
+#include "client/ui/net_ui_control.h"
+#include "client/ui/ui_ids.h"
+#include "engine/core/thread_synchronizer.h"
+#include "engine/gui/event_manager.h"
+#include "engine/gui/widget/text_view.h"
+#include "tests/support/ui_fixture.h"
+
+using namespace Korrin;
+using TestSupport::GameRequest;
+using TestSupport::GameTestServer;
+using TestSupport::ReplyScript;
+
+namespace {
+
+class NetFramesTest : public TestSupport::UiNetFixture {
+protected:
+    void SetUp() override {
+        UiNetFixture::SetUp();
+        buildFarmUI({FarmUIBuilders::toastTips, FarmUIBuilders::loadingEffect, FarmUIBuilders::dialogs});
+        NetToGameInterface::getInstance();  // the reply side, over this test's user input
+        control = new NetUIControl(gui, input, CGameDataOcean::getInstance(), protocol);
+    }
+    void TearDown() override {
+        GFarmProtocol::destroyInstance();
+        delete NetToGameInterface::existingInstance();
+        delete control;
+        UiNetFixture::TearDown();
+    }
+    // Frames (events, then the dispatcher, under the engine lock) until
+    // `done` or five seconds.
+    bool framesUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 500; ++i) {
+            {
+                EngineLockGuard lock;
+                events->processEvent();
+                control->processRusult();
+                if (done()) return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    std::string toastText() { return static_cast<G_TextView*>(view(17))->getText(); }
+
+    NetUIControl* control = nullptr;
+};
+
+TEST_F(NetFramesTest, AReplyWithStatus10048ShowsTheBusyToast) {
+    responder = [](const GameRequest& r) {
+        return ReplyScript{{GameTestServer::contentLengthReply(GameTestServer::replyBody(r, 10048, ""))}, 0, false, 0};
+    };
+    startLoadingEffect(gui);
+    ASSERT_TRUE(protocol->modifyImage(3, false));
+    ASSERT_TRUE(framesUntil([&] { return view(14)->isVisible(); }));
+    EXPECT_EQ(toastText(), str_server_busy);
+    EXPECT_TRUE(input->mNetRetInfos.empty());
+    EXPECT_TRUE(view(1199)->isVisible());  // the busy answer leaves the wait to the handlers
+    ASSERT_EQ(server->received().size(), 1u);
+    EXPECT_EQ(server->received()[0].command, 1007u);
+}
+
+TEST_F(NetFramesTest, ADroppedConnectionShowsTheNetworkErrorAndStopsTheLoadingEffect) {
+    responder = [](const GameRequest&) { return ReplyScript{{}, 0, true, 0}; };
+    startLoadingEffect(gui);
+    ASSERT_TRUE(protocol->modifyImage(3, false));
+    ASSERT_TRUE(framesUntil([&] { return view(14)->isVisible(); }));
+    EXPECT_EQ(toastText(), str_network_error_in_connet);
+    EXPECT_FALSE(view(1199)->isVisible());
+    EXPECT_TRUE(input->mNetRetInfos.empty());
+}
+
+}  // namespace
