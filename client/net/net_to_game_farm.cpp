@@ -76,7 +76,7 @@ bool isMyFarm(unsigned long long farmer) {
 // ---- birth sites ------------------------------------------------------------
 
 void NetToGameInterface::decodeBirthSiteEx(const std::list<Korrin::tag_EQUIP_INFO*>& sites) {
-    EngineLockGuard lock(mLock);
+    EngineLockGuard lock(engineLock());
     for (const Korrin::tag_EQUIP_INFO* site : sites)
         if (site) decodeBirthSite(site->id, site->modelID, site->position, site->rotation);
 }
@@ -111,7 +111,7 @@ void NetToGameInterface::decodeBirthSite(int id, int modelID, const float positi
 // ---- pens -------------------------------------------------------------------
 
 void NetToGameInterface::decodeCribEx(const std::list<Korrin::tag_CRIB_INFO*>& cribs) {
-    EngineLockGuard lock(mLock);
+    EngineLockGuard lock(engineLock());
     post(1011, kStatusSuccess, nullptr);
     for (const Korrin::tag_CRIB_INFO* crib : cribs) {
         if (!crib) continue;
@@ -145,7 +145,7 @@ bool NetToGameInterface::decodeCrib(int modelID, int penID, int grass, int capac
 // ---- troughs ----------------------------------------------------------------
 
 void NetToGameInterface::decodeLookumEx(const std::list<Korrin::tag_BUCKET_INFO*>& lookums) {
-    EngineLockGuard lock(mLock);
+    EngineLockGuard lock(engineLock());
     for (const Korrin::tag_BUCKET_INFO* l : lookums) {
         if (!l) continue;
         decodeLookum(static_cast<int>(l->modelID), static_cast<int>(l->lookumID), static_cast<int>(l->productCount),
@@ -176,13 +176,13 @@ bool NetToGameInterface::decodeLookum(int modelID, int lookumID, int productCoun
 void NetToGameInterface::decodeProductEx(const std::list<Korrin::tag_BUCKET_PRODUCT_INFO*>& products) {
     logPrint("******************decodeProductEx ********************", "product count  = %d",
              static_cast<int>(products.size()));
-    EngineLockGuard lock(mLock);
-    if (mUserInput->mBucketPending && products.empty() && mUserInput->mBucketRequests < 2) {
-        mUserInput->mBucketRetry = true;
+    EngineLockGuard lock(engineLock());
+    if (userInput()->mBucketPending && products.empty() && userInput()->mBucketRequests < 2) {
+        userInput()->mBucketRetry = true;
     } else {
-        mUserInput->mBucketPending = false;
-        mUserInput->mBucketRequests = 0;
-        mUserInput->mBucketRetry = false;
+        userInput()->mBucketPending = false;
+        userInput()->mBucketRequests = 0;
+        userInput()->mBucketRetry = false;
     }
     // Collect first, delete afterwards: deleting changes the map being walked.
     std::vector<int> gone;
@@ -224,8 +224,8 @@ void NetToGameInterface::decodeLookumProductInfor(int modelID, int productID, in
 // ---- ornaments --------------------------------------------------------------
 
 void NetToGameInterface::decodeOrnamentEx() {
-    EngineLockGuard lock(mLock);
-    if (!mUserInput->mOrnamentsPending) return;
+    EngineLockGuard lock(engineLock());
+    if (!userInput()->mOrnamentsPending) return;
     for (const Korrin::tag_EQUIP_INFO* e : SceneDataInit::getInstance()->getList()) {
         if (!e) continue;
         if (e->modelID == 8)
@@ -233,7 +233,7 @@ void NetToGameInterface::decodeOrnamentEx() {
                      static_cast<double>(e->position[1]), static_cast<double>(e->position[2]));
         decodeOrnament(e->modelID, e->id, false, e->position, e->rotation);
     }
-    mUserInput->mOrnamentsPending = false;
+    userInput()->mOrnamentsPending = false;
 }
 
 bool NetToGameInterface::decodeOrnament(int modelID, int id, bool flag, const float position[3],
@@ -250,7 +250,7 @@ bool NetToGameInterface::decodeOrnament(int modelID, int id, bool flag, const fl
 }
 
 void NetToGameInterface::decodeOrnamentExModelInfo(int envID, int firstModelID, int secondModelID) {
-    EngineLockGuard lock(mLock);
+    EngineLockGuard lock(engineLock());
     CSceneStatusPool* status = game()->getSceneStatusPool();
     if (const Env_ModelID* env = game()->getSceneConfigPool()->getEnvInfo(envID)) {
         for (int i = 0; i < Env_ModelID::kSlots; ++i) {
@@ -273,7 +273,7 @@ void NetToGameInterface::decodeOrnamentExModelInfo(int envID, int firstModelID, 
 // ---- pen upgrade ------------------------------------------------------------
 
 void NetToGameInterface::updatePeng(std::list<Korrin::tag_EQUIP_INFO*>& records, int, int status, int, int) {
-    EngineLockGuard lock(mLock);
+    EngineLockGuard lock(engineLock());
     NET_RET_INFO info;
     info.act = 2021;
     info.status = status;
@@ -295,12 +295,12 @@ void NetToGameInterface::updatePeng(std::list<Korrin::tag_EQUIP_INFO*>& records,
             site.mPosition = toVector(r->position);
             site.mRotation = toRotation(r->rotation);
             manager()->addBirthSite(&site);
-            Korrin::GFarmProtocol::getInstance()->getPetsInfo(mUserInput->mFarmerID, false);
+            Korrin::GFarmProtocol::getInstance()->getPetsInfo(userInput()->mFarmerID, false);
             delete static_cast<int*>(info.extra);
             info.extra = new int(model->lookumType);
         }
     }
-    mUserInput->mNetRetInfos.push_back(info);
+    userInput()->mNetRetInfos.push_back(info);
 }
 
 // ---- animals ----------------------------------------------------------------
@@ -341,9 +341,9 @@ void applyAnimalGroups(NetToGameInterface* net, const std::list<Korrin::PET_INFO
 }  // namespace
 
 void NetToGameInterface::decodeAnimalEx(const std::list<Korrin::PET_INFO_EX*>& groups) {
-    EngineLockGuard lock(mLock);
+    EngineLockGuard lock(engineLock());
     CAnimalPool* animals = game()->getAnimalPool();
-    if (isMyFarm(mUserInput->mFarmerID))
+    if (isMyFarm(userInput()->mFarmerID))
         game()->getPersonalInforPool()->getMyPersonalInfor()->landSlots = static_cast<int>(groups.size());
     animals->getLandInfoMap().clear();
     logPrint("********************decodeAnimal Begin*******************", "Land Num = %d",
@@ -365,9 +365,9 @@ void NetToGameInterface::AnimalStatusUpdateEx(const std::list<Korrin::PET_INFO_E
     bool askProducts = false;
     unsigned long long farmer = 0;
     {
-        EngineLockGuard lock(mLock);
-        askProducts = mUserInput->mBucketPending;
-        farmer = mUserInput->mFarmerID;
+        EngineLockGuard lock(engineLock());
+        askProducts = userInput()->mBucketPending;
+        farmer = userInput()->mFarmerID;
     }
     if (!askProducts) return;
     logPrint("--------------getProductInfo--------------------", "");
@@ -395,7 +395,7 @@ void NetToGameInterface::AnimalStatusUpdate(int modelID, int foodNum, int season
                                             int timeUsed, int totalTime, int eighth, bool ill, bool hungry,
                                             int animalID, int lastEat, bool replyFlag,
                                             std::list<Korrin::PROPS_INFO> props, const char* name, bool nameIsUtf8) {
-    EngineLockGuard lock(mLock);
+    EngineLockGuard lock(engineLock());
     logPrint("decodeAnimal  ", "nGrowType = %d, nAimalID = %d, TimeUsed = %d, TotalTime = %d, LastEatFood = %d, foodNum = %d",
              growType, animalID, timeUsed, totalTime, lastEat, foodNum);
     if (timeUsed < 0) timeUsed = 0;
