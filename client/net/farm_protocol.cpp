@@ -65,6 +65,8 @@ GFarmProtocol::GFarmProtocol() : mTicks(systemTicks) {
 }
 
 GFarmProtocol::~GFarmProtocol() {
+    mLoadClient.cancel();
+    joinLoginLoad();
     if (mWorker) mWorker->stop();
     if (mDownloads) mDownloads->stopUpdate();
 }

@@ -14,6 +14,7 @@
 
 #include <netinet/in.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -21,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Korrin {
@@ -70,6 +72,19 @@ public:
     bool userLogin(const char* account, unsigned, unsigned, const char*, const char* loginName, const char* userName,
                    const char*, const char* channelId, const char* password, unsigned char loginFlag, bool sync);
     bool PcUserLogin(char* password, const std::string& account, const std::string& channelId, bool sync);
+
+    // Loads the player's farm at the start of the game: the farm, animal,
+    // shop and talk requests synchronously over one connection, then a
+    // thread for the social and account requests. False without a session,
+    // without a resolvable host, when one of the first replies fails (no
+    // thread then), or while the previous load still runs.
+    bool gameInit(uint64_t farmerId);
+    uint64_t farmerId() const;
+    // True once the login-load thread of the last gameInit has ended (also
+    // when none was started).
+    bool loginLoadDone() const { return mLoadDone.load(); }
+    // Waits for the login-load thread to end.
+    void joinLoginLoad();
 
     // Builders (true once sent or queued; false when refused). The account
     // and feedback builders live in farm_protocol_account.cpp, the farm and
@@ -220,6 +235,10 @@ private:
     // With `own` the request takes the parameter (made with new).
     void send(IParam* param, bool own, bool sync);
 
+    // The social and account requests of gameInit, on their own thread and
+    // connection (cancelled at destruction).
+    void runLoginLoad();
+
     mutable std::mutex mLock;  // session, host, peer, throttle, hooks
     std::unique_ptr<RequestWorker> mWorker;
     std::unique_ptr<DownloadWorker> mDownloads;
@@ -241,6 +260,11 @@ private:
     uint32_t mPendingCount = 0;
     float mPendingTotalPrice = 0.0f;
     ExpertBonusTables mExpertBonus;
+    uint64_t mFarmerId = 0;
+    std::mutex mLoadLock;  // the login-load thread handle
+    std::thread mLoadThread;
+    std::atomic<bool> mLoadDone{true};
+    SocketClient mLoadClient;
 };
 
 }  // namespace Korrin

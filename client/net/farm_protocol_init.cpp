@@ -1,0 +1,162 @@
+// client/net/farm_protocol_init.cpp
+// The start-of-game loading of GFarmProtocol: gameInit's farm, animal, shop
+// and talk requests on the caller's thread, and the login-load thread with
+// the farm state, invitations, notices, logs and account requests. Each
+// sequence keeps one connection and one request object, reset between
+// requests; the request owns each parameter, so every reply handler gets
+// its parameter.
+#include "client/net/farm_protocol.h"
+
+#include "client/game/config_file.h"
+#include "client/game/log_search_manager.h"
+#include "client/game/personal_infor_pool.h"
+#include "engine/core/log.h"
+#include "engine/core/thread_synchronizer.h"
+
+#include <memory>
+
+namespace Korrin {
+
+namespace {
+
+// Product types of the shop lists loaded at the start: animals, herbage, props.
+constexpr uint32_t kStartProductTypes[] = {51, 50, 10};
+
+// Builds `param` into the request (which takes it), runs the exchange, then
+// frees the parameter and resets the request for the next one. The
+// dispatch's answer: the result's success.
+bool exchange(SocketClient& client, GFarmRst* request, IParam* param, const sockaddr_in& peer) {
+    buildRequest(param, request, true);
+    const bool ok = runRequest(client, request, peer);
+    request->releaseParamAndReset();
+    return ok;
+}
+
+}  // namespace
+
+uint64_t GFarmProtocol::farmerId() const {
+    std::lock_guard<std::mutex> guard(mLock);
+    return mFarmerId;
+}
+
+void GFarmProtocol::joinLoginLoad() {
+    std::lock_guard<std::mutex> guard(mLoadLock);
+    if (mLoadThread.joinable()) mLoadThread.join();
+}
+
+bool GFarmProtocol::gameInit(uint64_t farmerId) {
+    if (!userInfoSet() || !update()) return false;
+    if (!mLoadDone.load()) {
+        // Waiting here could hold the caller's engine lock against the thread.
+        logPrint("GFarmProtocol", "the farm is still loading\n");
+        return false;
+    }
+    joinLoginLoad();
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        mFarmerId = farmerId;
+    }
+    CFileDecode::getInstance()->loadAnimalTalk();
+
+    std::vector<IParam*> params;
+    auto* config = keyed<GFarmConfigParam>();
+    config->id = farmerId;
+    params.push_back(config);
+    auto* pets = keyed<GPetsInfoParam>();
+    pets->id = farmerId;
+    params.push_back(pets);
+    for (uint32_t type : kStartProductTypes) {
+        auto* details = keyed<GProductDetailsParam>();
+        details->value = type;
+        params.push_back(details);
+    }
+    auto* talk = keyed<AnimalTalkParam>();
+    talk->value = 1;
+    params.push_back(talk);
+
+    sockaddr_in peer{};
+    peerAddress(&peer);
+    SocketClient client;
+    auto request = std::make_unique<GFarmRst>();
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        if (!exchange(client, request.get(), params[i], peer)) {
+            for (std::size_t rest = i + 1; rest < params.size(); ++rest) delete params[rest];
+            client.closeSocket();
+            return false;
+        }
+    }
+    request.reset();
+    {
+        std::lock_guard<std::mutex> guard(mLoadLock);
+        mLoadDone.store(false);
+        mLoadThread = std::thread([this] { runLoginLoad(); });
+    }
+    client.closeSocket();
+    return true;
+}
+
+void GFarmProtocol::runLoginLoad() {
+    const uint64_t farmer = farmerId();
+    char lastTime[32] = {};
+    {
+        EngineLockGuard lock(G_ThreadSynchronizer::existingInstance());
+        LogSearchManager::getInstance(CPersonalInforPool::getInstance())
+            ->getLastTime(lastTime, static_cast<int>(farmer));
+    }
+    sockaddr_in peer{};
+    peerAddress(&peer);
+    auto request = std::make_unique<GFarmRst>();
+
+    auto* state = keyed<GGetStateParam>();
+    state->ownerId = farmer;
+    copyTextField(state->time, sizeof state->time, lastTime, sizeof state->time - 1);
+    state->flag = true;
+    exchange(mLoadClient, request.get(), state, peer);
+
+    exchange(mLoadClient, request.get(), keyed<GFetchAllInvitedFriendsParam>(), peer);
+
+    auto* notify = keyed<GGetUserNotifyInfoParam>();
+    notify->first = farmer;
+    notify->second = 0;
+    exchange(mLoadClient, request.get(), notify, peer);
+
+    auto* notices = keyed<GGetSysNotyParam>();
+    notices->first = 0;
+    {
+        EngineLockGuard lock(G_ThreadSynchronizer::existingInstance());
+        notices->noticeId = LogSearchManager::getInstance(CPersonalInforPool::getInstance())->getNoticeMaxID();
+    }
+    notices->third = 1;
+    notices->fourth = 48;
+    notices->fixedWord = 1;
+    notices->firstFlag = true;
+    notices->secondFlag = false;
+    exchange(mLoadClient, request.get(), notices, peer);
+
+    // Its reply feeds the floating log line instead of the log list.
+    auto* logs = keyed<GLogsParam>();
+    logs->ownerId = farmer;
+    logs->first = 31;
+    copyTextField(logs->time, sizeof logs->time, lastTime, sizeof logs->time - 1);
+    logs->count = 48;
+    logs->firstFlag = true;
+    logs->secondFlag = false;
+    logs->purposeTag = 7010;
+    exchange(mLoadClient, request.get(), logs, peer);
+
+    exchange(mLoadClient, request.get(), keyed<GCheckAccountParam>(), peer);
+
+    // The account check's reply has just set the flag.
+    bool bound = false;
+    {
+        EngineLockGuard lock(G_ThreadSynchronizer::existingInstance());
+        bound = CPersonalInforPool::getInstance()->getMyPersonalInfor()->hasBind == 1;
+    }
+    if (bound) exchange(mLoadClient, request.get(), keyed<GGetBalanceParam>(), peer);
+
+    request.reset();
+    mLoadClient.closeSocket();
+    mLoadDone.store(true);
+}
+
+}  // namespace Korrin
