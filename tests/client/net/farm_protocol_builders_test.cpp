@@ -548,7 +548,7 @@ TEST(BuildersTimeout, ASynchronousBuilderWhoseExchangeTimesOutStillReturnsTrue) 
     protocol.setUserInfo(1, kKey);
     gHandles.take();
     EXPECT_TRUE(protocol.getPetsInfo(5, true));
-    EXPECT_EQ(silent.received().size(), 1u);
+    EXPECT_TRUE(waitFor([&] { return silent.received().size() == 1; }));
     setNetTimeouts(30000, 30000);
 }
 

@@ -276,7 +276,7 @@ TEST_F(GameStart, ASecondStartIsRefusedWhileTheLoadRuns) {
     GameTestServer slow([](const GameRequest& r) {
         ReplyScript script{{GameTestServer::contentLengthReply(GameTestServer::replyBody(r, 10000, ""))}, 0, false, 0};
         if (r.command == 5016) script.pieces.insert(script.pieces.begin(), std::string());
-        if (r.command == 5016) script.pauseMs = 400;
+        if (r.command == 5016) script.pauseMs = 1000;
         return script;
     });
     ASSERT_TRUE(protocol.setProxy("127.0.0.1", slow.port()));
