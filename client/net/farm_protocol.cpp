@@ -1,9 +1,11 @@
 // client/net/farm_protocol.cpp
 #include "client/net/farm_protocol.h"
 
+#include "client/net/net_to_game_interface.h"
 #include "client/net/password_cipher.h"
 #include "client/update/update_request.h"
 #include "engine/core/log.h"
+#include "engine/core/wrong_id.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -259,6 +261,8 @@ bool GFarmProtocol::userLogin(const char* account, unsigned, unsigned, const cha
     if (channelId) param.channelId = channelId;
     if (password) encryptInto(&param.password, password, kLoginKeyText);
     param.loginFlag = loginFlag;
+    // The state the program reads after the request tells this attempt only.
+    NetToGameInterface::getInstance()->setLoginState(WRONG_ID);
     send(&param, false, sync);
     return true;
 }
@@ -270,6 +274,7 @@ bool GFarmProtocol::PcUserLogin(char* password, const std::string& account, cons
     if (password) encryptInto(&param.password, password, kLoginKeyText);
     param.account = account;
     param.channelId = channelId;
+    NetToGameInterface::getInstance()->setLoginState(WRONG_ID);
     send(&param, false, sync);
     return true;
 }

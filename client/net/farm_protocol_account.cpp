@@ -5,6 +5,7 @@
 // experience-level and animal-talk requests.
 #include "client/net/farm_protocol.h"
 
+#include "client/net/net_to_game_interface.h"
 #include "client/net/password_cipher.h"
 
 #include <cstdlib>
@@ -132,6 +133,13 @@ bool GFarmProtocol::BindAccount(const char* account, const char* password, bool 
 
 bool GFarmProtocol::CheckPassword(const char* account, const char* password, uint64_t value, bool sync) {
     if (!admit(true, 7013, 0, kNoCounter)) return false;
+    // Kept for the reply, which may ask again with the chosen account; cut
+    // to leave room for the terminator the reply relies on.
+    NetToGameInterface* game = NetToGameInterface::getInstance();
+    if (account && *account)
+        copyTextField(game->mAccountText, sizeof game->mAccountText, account, sizeof game->mAccountText - 1);
+    if (password && *password)
+        copyTextField(game->mPasswordText, sizeof game->mPasswordText, password, sizeof game->mPasswordText - 1);
     auto* param = keyed<GCheckPasswordParam>();
     if (account && *account) copyTextField(param->account, sizeof param->account, account, sizeof param->account);
     if (password && *password)

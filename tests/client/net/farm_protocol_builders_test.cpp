@@ -7,6 +7,7 @@
 #include "client/net/farm_protocol.h"
 
 #include "client/net/farm_result.h"
+#include "client/net/net_to_game_interface.h"
 #include "client/net/password_cipher.h"
 #include "client/ui/contacts/addr_book_entry.h"
 
@@ -565,4 +566,17 @@ TEST(BuildersExpertBonus, TablesKeepAtMostFiveEntries) {
     EXPECT_EQ(kept.first[4][2], 77u);
     EXPECT_EQ(kept.secondCount, 2u);
     EXPECT_EQ(kept.second[1][3], 88u);
+}
+
+TEST_F(Builders, PasswordCheckKeepsItsTextsForTheReply) {
+    protocol.setUserInfo(1, kKey);
+    NetToGameInterface* game = NetToGameInterface::getInstance();
+    const std::string longAccount(200, 'a');
+    ASSERT_TRUE(protocol.CheckPassword(longAccount.c_str(), "first", 1, true));
+    EXPECT_EQ(std::string(game->mAccountText), longAccount.substr(0, 149));
+    EXPECT_STREQ(game->mPasswordText, "first");
+    // Empty or absent texts keep the earlier ones.
+    ASSERT_TRUE(protocol.CheckPassword("", nullptr, 1, true));
+    EXPECT_EQ(std::string(game->mAccountText), longAccount.substr(0, 149));
+    EXPECT_STREQ(game->mPasswordText, "first");
 }

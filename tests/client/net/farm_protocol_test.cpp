@@ -5,10 +5,13 @@
 #include "client/net/farm_protocol.h"
 
 #include "client/net/farm_result.h"
+#include "client/net/net_to_game_interface.h"
 #include "client/net/password_cipher.h"
 
 #include "tests/support/capture_stdout.h"
 #include "tests/support/game_test_server.h"
+
+#include "engine/core/wrong_id.h"
 
 #include <gtest/gtest.h>
 
@@ -284,4 +287,41 @@ TEST(ProtocolHooks, CheckNetLogsAFailingHook) {
     protocol.addCheckNetListener([] { return false; });
     protocol.CheckNet();
     EXPECT_EQ(capture.finish(), "connect: Check Net Return Fail!\n\n\n");
+}
+
+// Each login attempt starts from "no answer yet", so the state the program
+// reads afterwards never belongs to an earlier attempt.
+TEST(ProtocolLogin, StateIsResetBeforeEachAttempt) {
+    GameTestServer server([](const GameRequest& r) {
+        const uint32_t code = r.packet.find("ignored") != std::string::npos ? 10093 : 10065;
+        if (r.packet.find("cut") != std::string::npos) return ReplyScript{{}, 0, true, 0};
+        return ReplyScript{{GameTestServer::contentLengthReply(GameTestServer::replyBody(r, code, ""))}, 0, false, 0};
+    });
+    setNetTimeouts(2000, 2000);
+    GFarmProtocol protocol;
+    ASSERT_TRUE(protocol.setHostURL("http://127.0.0.1/farm/api"));
+    ASSERT_TRUE(protocol.setProxy("127.0.0.1", server.port()));
+    NetToGameInterface* game = NetToGameInterface::getInstance();
+    struct Case {
+        int before;
+        const char* account;
+        int after;
+    };
+    const Case cases[] = {
+        {0, "ignored", WRONG_ID},  // a code the login reply leaves alone
+        {3, "cut", -1},            // the exchange failed
+        {-1, "refused", 2},        // 10065
+    };
+    for (const Case& c : cases) {
+        game->setLoginState(c.before);
+        char password[] = "pw";
+        EXPECT_TRUE(protocol.PcUserLogin(password, c.account, "ch", true)) << c.account;
+        EXPECT_EQ(game->getLoginState(), c.after) << c.account;
+        game->setLoginState(c.before);
+        EXPECT_TRUE(protocol.userLogin(c.account, 0, 0, nullptr, c.account, nullptr, nullptr, nullptr, password, 1,
+                                       true))
+            << c.account;
+        EXPECT_EQ(game->getLoginState(), c.after) << c.account;
+    }
+    setNetTimeouts(30000, 30000);
 }
