@@ -3,6 +3,7 @@
 
 #include "client/game/data_ocean.h"
 #include "client/game/farm_entity_manager.h"
+#include "client/game/farm_life.h"
 #include "client/game/farm_scene_decoder.h"
 #include "engine/core/thread_synchronizer.h"
 
@@ -24,6 +25,7 @@ SceneParts SceneParts::standIns() {
 SceneParts SceneParts::defaults() {
     SceneParts parts = standIns();
     parts.entityManager = [] { return G_DataOceanManager::getInstance(); };
+    parts.behaviour = [] { return new FarmLife(); };
     return parts;
 }
 

@@ -37,6 +37,7 @@ IniConfig farmConfigWithKeys() {
             m.goodsId = kFarmProductGoods;
         }
         if (m.id == FarmModel::kBirthSite) m.lookumType = kFarmBirthSiteKind;
+        if (m.id == FarmModel::kAnimal || m.id == FarmModel::kAnimalBox) m.cribKey = kFarmPenKey;
     }
     for (int stage = 0; stage <= 5; ++stage)
         config.animalModels.push_back(
@@ -170,7 +171,7 @@ GameTestServer::Responder farmResponder(uint64_t userId, FarmLayout layout, std:
     const std::string bucketBytes = bucketsPayload(buckets);
     return [=](const GameRequest& r) {
         std::string payload;
-        if (r.command == 1006) payload = login;
+        if (r.command == 1006 || r.command == 1008) payload = login;
         if (r.command == 1011) payload = layoutBytes;
         if (r.command == 1009) payload = petBytes;
         if (r.command == 1013) payload = bucketBytes;

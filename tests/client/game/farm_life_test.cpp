@@ -1,0 +1,370 @@
+// The farm behaviour step on a clock of the test's own, over a farm loaded
+// from the loopback game server: tick timers and the requests each tick
+// sends once, the 19-minute session refresh, pen models by grass amount,
+// animal actions (idle, walking, touched, going home, couched), the couching
+// count that draws one couched animal per type, head billboards, the
+// floating log line with notice titles, and the count-down.
+#include "client/game/farm_life.h"
+
+#include "client/game/animal_pool.h"
+#include "client/game/data_ocean.h"
+#include "client/game/farm_entity_manager.h"
+#include "client/game/farm_scene_decoder.h"
+#include "client/game/game_records.h"
+#include "client/game/log_notice.h"
+#include "client/game/log_search_manager.h"
+#include "client/game/personal_infor_pool.h"
+#include "client/game/scene_control.h"
+#include "client/game/scene_status_pool.h"
+#include "client/game/ui_texts.h"
+#include "client/game/user_input.h"
+#include "client/net/farm_protocol.h"
+#include "client/net/net_to_game_interface.h"
+#include "client/net/socket_client.h"
+#include "engine/core/data_ocean.h"
+#include "engine/core/pools.h"
+#include "engine/core/thread_synchronizer.h"
+#include "engine/entity/base_entity.h"
+#include "engine/gui/gui_manager.h"
+#include "engine/gui/widget/text_view.h"
+#include "tests/support/capture_stdout.h"
+#include "tests/support/farm_fixture.h"
+#include "tests/support/farm_server.h"
+#include "tests/support/offscreen_gl.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <thread>
+
+using namespace TestSupport;
+
+namespace {
+
+constexpr uint64_t kMe = 4242;
+
+IniModel copyOf(const IniModel& from, int id, int cribKey) {
+    IniModel m = from;
+    m.id = id;
+    m.cribKey = cribKey;
+    return m;
+}
+
+// The keyed farm plus the three pen models and the four head billboards.
+IniConfig lifeConfig() {
+    IniConfig config = farmConfigWithKeys();
+    IniModel pen, props;
+    for (const IniModel& m : config.models) {
+        if (m.id == FarmModel::kPen) pen = m;
+        if (m.id == FarmModel::kProps) props = m;
+    }
+    for (int id : {FarmLife::kPenModelLow, FarmLife::kPenModelMiddle, FarmLife::kPenModelHigh})
+        config.models.push_back(copyOf(pen, id, 0));
+    for (int type = 0; type < 4; ++type) config.models.push_back(copyOf(props, 1000 + type, 0));
+    IniFrames frames;
+    frames.modelId = FarmModel::kAnimal;
+    for (int a = 0; a < 4; ++a) frames.actions[a] = {1, a * 2, a * 2 + 1};
+    config.frames.push_back(frames);
+    return config;
+}
+
+class Life : public ::testing::Test {
+protected:
+    Life() : world(lifeConfig()), server(farmResponder(kMe, standardFarm(), standardPets(6))) {}
+
+    void SetUp() override {
+        ASSERT_TRUE(world.ok());
+        Korrin::setNetTimeouts(2000, 2000);
+        Korrin::GFarmProtocol* protocol = Korrin::GFarmProtocol::getInstance();
+        ASSERT_TRUE(protocol->setHostURL("http://127.0.0.1/farm/api"));
+        ASSERT_TRUE(protocol->setProxy("127.0.0.1", server.port()));
+        input = G_WinUserInput::getInstance();
+        CaptureStdout quiet;
+        char password[] = "secret";
+        ASSERT_TRUE(protocol->PcUserLogin(password, "acc", "ch", true));
+        input->mFarmerID = kMe;
+        ASSERT_TRUE(protocol->getMeadowConfig(kMe, true));
+        ASSERT_TRUE(protocol->getPetsInfo(kMe, true));
+        input->mNetRetInfos.clear();
+        baseline = server.received().size();
+        life.mRandom = [this] { return randomValue; };
+    }
+    void TearDown() override {
+        Korrin::GFarmProtocol::destroyInstance();
+        delete NetToGameInterface::existingInstance();
+        Korrin::setNetTimeouts(30000, 30000);
+    }
+
+    void frame(double ms) {
+        farm.setTimeElapsed(ms);
+        CaptureStdout quiet;
+        life.scriptRun(0, &farm);
+    }
+    // Commands the server received since the farm was loaded, after the
+    // worker has had time to send what was queued.
+    int sent(uint32_t command, std::size_t expectAtLeast = 0) {
+        for (int i = 0; i < 200; ++i) {
+            if (server.received().size() >= baseline + expectAtLeast) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        const auto all = server.received();
+        int n = 0;
+        for (std::size_t i = baseline; i < all.size(); ++i) n += all[i].command == command;
+        return n;
+    }
+    CBaseAnimal* animal(int id) { return CGameDataOcean::getInstance()->getAnimalPool()->getBaseAnimal(id); }
+    Korrin::G_ABaseEntity* entityOf(const CBaseAnimal* a) { return world.ocean->getEntityPool()->get(a->mEntityID); }
+    int renderFlagsOf(const CBaseAnimal* a) { return Korrin::castToRenderEntity(entityOf(a))->mRenderFlag; }
+
+    FarmWorld world;
+    GameTestServer server;
+    G_WinUserInput* input = nullptr;
+    CFarmScriptInterface farm{nullptr, nullptr};
+    FarmLife life;
+    int randomValue = 99;
+    std::size_t baseline = 0;
+};
+
+}  // namespace
+
+TEST_F(Life, TickTimersKeepOrDropTheirExcess) {
+    struct Case {
+        std::vector<double> frames;
+        double minute, tenSeconds, threeMinutes;
+    };
+    const Case cases[] = {
+        {{25000.0}, 25000.0, 0.0, 25000.0},            // 15000 left above 10000: dropped
+        {{15000.0}, 15000.0, 5000.0, 15000.0},         // below: kept
+        {{130000.0}, 70000.0, 0.0, 130000.0},          // the minute keeps its excess ...
+        {{130000.0, 0.0}, 10000.0, 0.0, 130000.0},     // ... and fires again next frame
+        {{190000.0}, 130000.0, 0.0, 10000.0},
+    };
+    for (const Case& c : cases) {
+        FarmLife fresh;
+        fresh.mRandom = [] { return 99; };
+        for (double ms : c.frames) {
+            farm.setTimeElapsed(ms);
+            CaptureStdout quiet;
+            fresh.scriptRun(0, &farm);
+        }
+        EXPECT_DOUBLE_EQ(fresh.mTickTimers[FarmLife::kMinute], c.minute) << c.frames[0];
+        EXPECT_DOUBLE_EQ(fresh.mTickTimers[FarmLife::kTenSeconds], c.tenSeconds) << c.frames[0];
+        EXPECT_DOUBLE_EQ(fresh.mTickTimers[FarmLife::kThreeMinutes], c.threeMinutes) << c.frames[0];
+        input->mIdleTime = 0.0;
+    }
+}
+
+TEST_F(Life, PeriodicRequestsGoOncePerTick) {
+    for (int second = 0; second < 301; ++second) frame(1000.0);
+    EXPECT_EQ(sent(1009, 2), 1);  // the five-minute animal refresh
+    EXPECT_EQ(sent(5016), 1);     // the three-minute farm state
+    EXPECT_EQ(sent(1008), 0);     // no session refresh: idle below 19 minutes
+    EXPECT_EQ(life.mSessionRefreshes, 0);
+}
+
+TEST_F(Life, BucketRetryStopsWhenProductsArrive) {
+    auto pending = [this] {
+        Korrin::EngineLockGuard lock;
+        return input->mBucketPending;
+    };
+    input->mBucketPending = true;
+    input->mBucketRetry = true;
+    frame(10000.0);
+    EXPECT_EQ(sent(1013, 1), 1);
+    for (int i = 0; i < 400 && pending(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(pending());
+    for (int tick = 0; tick < 3; ++tick) frame(10000.0);
+    EXPECT_EQ(sent(1013), 1);
+}
+
+TEST_F(Life, NoBucketRetryAfterTwoRequests) {
+    input->mBucketPending = true;
+    input->mBucketRetry = true;
+    input->mBucketRequests = 2;
+    frame(10000.0);
+    EXPECT_EQ(sent(1013), 0);
+}
+
+TEST_F(Life, SessionRefreshAtNineteenIdleMinutesReloadsTheFarm) {
+    OffscreenGL gl(64, 64);
+    ASSERT_TRUE(gl.ok());
+    input->mIdleTime = FarmLife::kSessionRefreshMs - 1.0;
+    frame(0.0);
+    EXPECT_EQ(life.mSessionRefreshes, 0);
+    frame(1.0);
+    EXPECT_EQ(life.mSessionRefreshes, 1);
+    EXPECT_EQ(sent(1008, 4), 1);
+    EXPECT_EQ(sent(1011), 1);
+    EXPECT_EQ(sent(1009), 1);
+    EXPECT_EQ(sent(5016), 1);
+    // The farm was emptied and loaded again.
+    EXPECT_EQ(CGameDataOcean::getInstance()->getAnimalPool()->getAnimalMap().size(), 6u);
+    EXPECT_NE(CGameDataOcean::getInstance()->getSceneStatusPool()->getCrib(kFarmPenKey), nullptr);
+    for (double t : life.mTickTimers) EXPECT_EQ(t, 0.0);
+}
+
+TEST_F(Life, PenModelFollowsItsGrass) {
+    G_DataOceanManager* manager = world.manager;
+    manager->addCrib(new CBaseCrib(FarmLife::kPenModelHigh, 0, -1, 500, 0, -1, Korrin::Vector3f(),
+                                   Korrin::Quaternion()));
+    CSceneStatusPool* status = CGameDataOcean::getInstance()->getSceneStatusPool();
+    // The animals eat from pen 1, not from pen 0.
+    const struct { int grass, model; } cases[] = {
+        {20, FarmLife::kPenModelLow}, {21, FarmLife::kPenModelMiddle}, {200, FarmLife::kPenModelMiddle},
+        {201, FarmLife::kPenModelHigh}, {0, FarmLife::kPenModelLow}};
+    for (const auto& c : cases) {
+        status->getCrib(0)->mGrassNum = c.grass;
+        manager->mRefreshWord = 1;
+        frame(0.0);
+        ASSERT_NE(status->getCrib(0), nullptr);
+        EXPECT_EQ(status->getCrib(0)->mModelID, c.model) << c.grass;
+        EXPECT_EQ(status->getCrib(0)->mGrassNum, c.grass);
+        EXPECT_EQ(manager->mRefreshWord, 0);
+    }
+}
+
+TEST_F(Life, IdleAnimalWalksToARandomSpotAndStopsThere) {
+    CBaseAnimal* a = animal(1);
+    ASSERT_NE(a, nullptr);
+    randomValue = 0;  // any idle time beats a draw of 0
+    frame(16.0);
+    EXPECT_EQ(a->mAction, FarmLife::kActionWalking);
+    const Korrin::Vector3f target = a->mTarget;
+    randomValue = 99;
+    int frames = 0;
+    while (a->mAction == FarmLife::kActionWalking && frames < 5000) {
+        frame(100.0);
+        ++frames;
+    }
+    EXPECT_EQ(a->mAction, FarmLife::kActionIdle);
+    const Korrin::Vector3f at = entityOf(a)->mPosition;
+    EXPECT_LT(std::hypot(at.x - target.x, at.z - target.z), 5.0f);
+}
+
+TEST_F(Life, TouchedAnimalIdlesAgainAfterTwoSeconds) {
+    for (int ms : {2000, 2001}) {
+        CBaseAnimal* a = animal(2);
+        world.manager->addTalkBillBoardEntity(world.decoder->createEntityID(), world.decoder->createEntityID(), a, 0);
+        ASSERT_EQ(a->mAction, FarmLife::kActionTouched);
+        frame(ms);
+        EXPECT_EQ(a->mAction, ms > 2000 ? FarmLife::kActionIdle : FarmLife::kActionTouched) << ms;
+        world.manager->deleteTalkBillBoardEntity(a);
+        a->mAction = FarmLife::kActionIdle;
+    }
+}
+
+TEST_F(Life, CouchingAnimalGoesHomeCountsDownAndGetsUp) {
+    Korrin::G_GUIManager* gui = Korrin::G_GUIManager::getInstance();
+    std::unique_ptr<Korrin::G_View> panel(new Korrin::G_View());
+    std::unique_ptr<Korrin::G_TextView> text(new Korrin::G_TextView());
+    gui->registerView(FarmLife::kCountDownPanel, panel.get());
+    gui->registerView(FarmLife::kCountDownText, text.get());
+
+    CBaseAnimal* a = animal(5);
+    ASSERT_EQ(a->nGrowType, 4);
+    a->mTotalTime = 3;
+    frame(500.0);  // on its nest already: couched at once
+    EXPECT_EQ(a->mAction, FarmLife::kActionCouched);
+    frame(500.0);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(text->getText(), "2");
+    frame(1000.0);
+    EXPECT_EQ(text->getText(), "1");
+    EXPECT_EQ(sent(2023), 0);
+    frame(1000.0);
+    EXPECT_EQ(a->mAction, FarmLife::kActionIdle);
+    EXPECT_EQ(a->nGrowType, 1);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(input->mBucketPending);
+    EXPECT_EQ(sent(2023, 1), 1);
+    gui->unregisterView(FarmLife::kCountDownPanel);
+    gui->unregisterView(FarmLife::kCountDownText);
+}
+
+TEST_F(Life, OneCouchedAnimalPerTypeIsDrawn) {
+    CBaseAnimal* first = animal(1);
+    CBaseAnimal* second = animal(2);
+    CBaseAnimal* third = animal(3);
+    for (CBaseAnimal* a : {first, second, third}) a->nGrowType = 4;
+    for (CBaseAnimal* a : {first, second, third}) life.becomeCouchingAnimal(&farm, a);
+    EXPECT_EQ(CGameDataOcean::getInstance()->mCouchingAnimals[kFarmAnimalType], 3);
+    EXPECT_NE(renderFlagsOf(first), 0);
+    EXPECT_EQ(renderFlagsOf(second), 0);
+    EXPECT_EQ(renderFlagsOf(third), 0);
+    // The drawn one gets up: the next couched one of its type is drawn.
+    first->nGrowType = 1;
+    life.becomeNoCouchingAnimal(&farm, first);
+    EXPECT_NE(renderFlagsOf(second), 0);
+    EXPECT_EQ(renderFlagsOf(third), 0);
+    life.becomeNoCouchingAnimal(&farm, third);
+    life.becomeNoCouchingAnimal(&farm, second);
+    EXPECT_EQ(CGameDataOcean::getInstance()->mCouchingAnimals.count(kFarmAnimalType), 0u);
+}
+
+TEST_F(Life, HeadBillBoardsStackAndFollowTheAnimalsState) {
+    CBaseAnimal* a = animal(2);
+    auto height = [&](int type) {
+        return world.ocean->getEntityPool()->get(a->mHeadBillBoardEntityID[type])->mPosition.y;
+    };
+    a->mIll = true;
+    a->nGrowType = 3;
+    world.manager->mRefreshWord = 1;
+    frame(0.0);
+    ASSERT_NE(a->mHeadBillBoardEntityID[FarmLife::kBillBoardIll], WRONG_ID);
+    ASSERT_NE(a->mHeadBillBoardEntityID[FarmLife::kBillBoardStage3], WRONG_ID);
+    life.addBillBoardEntity(world.decoder->createEntityID(), world.decoder->createEntityID(), a,
+                            FarmLife::kBillBoardStage5);
+    // Two billboards already shown: 110 above the first one.
+    EXPECT_FLOAT_EQ(height(FarmLife::kBillBoardStage5) - height(FarmLife::kBillBoardStage3), 110.0f);
+    // Healed and grown on: the ill and stage-3 billboards go.
+    a->mIll = false;
+    a->nGrowType = 5;
+    world.manager->mRefreshWord = 1;
+    frame(0.0);
+    EXPECT_EQ(a->mHeadBillBoardEntityID[FarmLife::kBillBoardIll], WRONG_ID);
+    EXPECT_EQ(a->mHeadBillBoardEntityID[FarmLife::kBillBoardStage3], WRONG_ID);
+    EXPECT_NE(a->mHeadBillBoardEntityID[FarmLife::kBillBoardStage5], WRONG_ID);
+}
+
+TEST_F(Life, FloatingLogThenNoticeTitlesThenGone) {
+    Korrin::G_GUIManager* gui = Korrin::G_GUIManager::getInstance();
+    std::unique_ptr<Korrin::G_View> panel(new Korrin::G_View());
+    std::unique_ptr<Korrin::G_TextView> text(new Korrin::G_TextView());
+    gui->registerView(FarmLife::kFloatLogPanel, panel.get());
+    gui->registerView(FarmLife::kFloatLogText, text.get());
+    CPersonalInforPool* pool = CGameDataOcean::getInstance()->getPersonalInforPool();
+    LOG_MSG log;
+    log.type = 1;
+    log.displayName = "Lee";
+    pool->putLogInfor(log);
+    NOTICE notice;
+    notice.id = 77;
+    notice.title = std::string(70, 'n');
+    pool->putNotice(notice);
+    LogSearchManager::getInstance(pool)->setMsgMaxId(77);
+
+    frame(3999.0);
+    EXPECT_EQ(text->getText(), "");
+    frame(1.0);
+    EXPECT_NE(text->getText().find("Lee"), std::string::npos);
+    // A friend's farm stops the clock and hides the line.
+    input->mFarmerID = kMe + 1;
+    frame(10000.0);
+    EXPECT_FALSE(text->isVisible());
+    input->mFarmerID = kMe;
+    frame(2999.0);
+    EXPECT_NE(text->getText().find("Lee"), std::string::npos);
+    frame(1.0);
+    const std::string title = std::string(str_float_notify_title) + std::string(70, 'n');
+    EXPECT_EQ(text->getText(), title.substr(0, 64) + "...");
+    frame(3000.0);  // the second notice is missing: over
+    EXPECT_FALSE(text->isVisible());
+    EXPECT_FALSE(panel->isVisible());
+    frame(1.0);
+    EXPECT_FALSE(text->isVisible());
+    gui->unregisterView(FarmLife::kFloatLogPanel);
+    gui->unregisterView(FarmLife::kFloatLogText);
+}
