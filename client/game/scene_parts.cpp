@@ -3,7 +3,6 @@
 
 #include "client/game/data_ocean.h"
 #include "client/game/farm_entity_manager.h"
-#include "client/game/farm_life.h"
 #include "client/game/farm_scene_decoder.h"
 #include "engine/core/thread_synchronizer.h"
 
@@ -25,7 +24,6 @@ SceneParts SceneParts::standIns() {
 SceneParts SceneParts::defaults() {
     SceneParts parts = standIns();
     parts.entityManager = [] { return G_DataOceanManager::getInstance(); };
-    parts.behaviour = [] { return new FarmLife(); };
     return parts;
 }
 
