@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -81,6 +82,8 @@ protected:
         Korrin::GFarmProtocol* protocol = Korrin::GFarmProtocol::getInstance();
         ASSERT_TRUE(protocol->setHostURL("http://127.0.0.1/farm/api"));
         ASSERT_TRUE(protocol->setProxy("127.0.0.1", server.port()));
+        // The request throttle runs on the test's clock too.
+        protocol->setTickSource([this] { return now.load(); });
         input = G_WinUserInput::getInstance();
         CaptureStdout quiet;
         char password[] = "secret";
@@ -99,21 +102,22 @@ protected:
     }
 
     void frame(double ms) {
+        now += static_cast<uint64_t>(ms);
         farm.setTimeElapsed(ms);
         CaptureStdout quiet;
         life.scriptRun(0, &farm);
     }
     // Commands the server received since the farm was loaded, after the
     // worker has had time to send what was queued.
-    int sent(uint32_t command, std::size_t expectAtLeast = 0) {
-        for (int i = 0; i < 200; ++i) {
-            if (server.received().size() >= baseline + expectAtLeast) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        const auto all = server.received();
-        int n = 0;
-        for (std::size_t i = baseline; i < all.size(); ++i) n += all[i].command == command;
-        return n;
+    int sent(uint32_t command, int waitFor = 0) {
+        auto count = [&] {
+            const auto all = server.received();
+            int n = 0;
+            for (std::size_t i = baseline; i < all.size(); ++i) n += all[i].command == command;
+            return n;
+        };
+        for (int i = 0; i < 600 && count() < waitFor; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return count();
     }
     CBaseAnimal* animal(int id) { return CGameDataOcean::getInstance()->getAnimalPool()->getBaseAnimal(id); }
     Korrin::G_ABaseEntity* entityOf(const CBaseAnimal* a) { return world.ocean->getEntityPool()->get(a->mEntityID); }
@@ -126,6 +130,7 @@ protected:
     FarmLife life;
     int randomValue = 99;
     std::size_t baseline = 0;
+    std::atomic<uint64_t> now{1000000};
 };
 
 }  // namespace
@@ -159,8 +164,8 @@ TEST_F(Life, TickTimersKeepOrDropTheirExcess) {
 
 TEST_F(Life, PeriodicRequestsGoOncePerTick) {
     for (int second = 0; second < 301; ++second) frame(1000.0);
-    EXPECT_EQ(sent(1009, 2), 1);  // the five-minute animal refresh
-    EXPECT_EQ(sent(5016), 1);     // the three-minute farm state
+    EXPECT_EQ(sent(1009, 1), 1);  // the five-minute animal refresh
+    EXPECT_EQ(sent(5016, 1), 1);     // the three-minute farm state
     EXPECT_EQ(sent(1008), 0);     // no session refresh: idle below 19 minutes
     EXPECT_EQ(life.mSessionRefreshes, 0);
 }
@@ -196,10 +201,10 @@ TEST_F(Life, SessionRefreshAtNineteenIdleMinutesReloadsTheFarm) {
     EXPECT_EQ(life.mSessionRefreshes, 0);
     frame(1.0);
     EXPECT_EQ(life.mSessionRefreshes, 1);
-    EXPECT_EQ(sent(1008, 4), 1);
+    EXPECT_EQ(sent(1008, 1), 1);
     EXPECT_EQ(sent(1011), 1);
     EXPECT_EQ(sent(1009), 1);
-    EXPECT_EQ(sent(5016), 1);
+    EXPECT_EQ(sent(5016, 1), 1);
     // The farm was emptied and loaded again.
     EXPECT_EQ(CGameDataOcean::getInstance()->getAnimalPool()->getAnimalMap().size(), 6u);
     EXPECT_NE(CGameDataOcean::getInstance()->getSceneStatusPool()->getCrib(kFarmPenKey), nullptr);
