@@ -140,6 +140,12 @@ void CPersonalInforPool::putFriendInfor(FRIEND_FARM_INFOR* friendInfo) {
     if (friendInfo) mFriendList.push_back(friendInfo);
 }
 
+std::map<std::string, std::string> CPersonalInforPool::phoneNames() const {
+    std::map<std::string, std::string> names;
+    for (const auto& entry : mPhoneNames) names[entry.first] = entry.second.name;
+    return names;
+}
+
 void CPersonalInforPool::releaseFriendList() {
     deleteAll(mFriendList);
 }

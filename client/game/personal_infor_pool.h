@@ -276,6 +276,8 @@ public:
     void removeZorvoRanchPlayerFromImportingResult(FRIEND_IMPORTING_RSP_INFO* info);
     void removeNotZorvoRanchPlayerFromAddrBook(ADDR_BOOK_ENTRY* entry);
     std::string findNamebyTel(const std::string& key);
+    // Phone key to contact name of the imported address book.
+    std::map<std::string, std::string> phoneNames() const;
     std::string findNamebyTel(const char* key);
     void putAddressBook(const char* phone, const char* name, int group);
     const std::list<int>& getGroupNumbers() const { return mGroups; }

@@ -21,8 +21,11 @@
 #include <atomic>
 #include <cstdint>
 #include <list>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace Korrin {
 class G_ThreadSynchronizer;
@@ -34,7 +37,13 @@ struct tag_BUCKET_INFO;
 struct tag_BUCKET_PRODUCT_INFO;
 struct tag_CRIB_INFO;
 struct tag_EQUIP_INFO;
+struct tag_FRIEND_INFO;
+struct tag_FRIEND_IMPORTING_INFO;
+struct tag_RankInfo;
 }  // namespace Korrin
+
+struct FRIEND_FARM_INFOR;
+struct FRIEND_IMPORTING_RSP_INFO;
 
 class G_WinUserInput;
 
@@ -89,6 +98,33 @@ public:
     // The player's statue and nickname after the server accepted a change.
     void modifyHeadPic(int statueId);
     void modifyNickName(const char* nameUtf8);
+
+    // --- Friend replies (net_to_game_social.cpp) ---
+    // The friend strip (5001, 5017): replaces the friend list; in the
+    // player's-friends mode a reply of fewer than six friends gets a
+    // placeholder entry where a friend can be added.
+    void decodeFriendEx(int total, const std::vector<std::unique_ptr<Korrin::tag_FRIEND_INFO>>& friends);
+    // Builds one strip entry and appends it (caller holds the engine lock).
+    void decodeFriendList(uint64_t id, int flags, int x, int y, int z, const char* account, int statueId,
+                          const char* nickname);
+    // Friend search and potential friends (7004).
+    void decodeMoreFriends(const std::vector<std::unique_ptr<Korrin::tag_FRIEND_INFO>>& friends, unsigned value);
+    FRIEND_FARM_INFOR* decodeMoreFriendList(uint64_t id, int flags, int x, int y, int z, const char* account,
+                                            int statueId, const char* nickname);
+    // The ranking of the user input's current type (5021).
+    void decodeFriendSortInfo(int a, int b, int c, const std::vector<std::unique_ptr<Korrin::tag_RankInfo>>& rows);
+    void decodeMyHistoryProduct();
+    void addFriend(int ret, int code, uint64_t friendId, int extra);
+    void addMultiFriends(int ret, int code);
+    void handleEmailInvitation(int ret, int code);
+    // The address-book import's answer (7020).
+    void decodeFriendImporting(const std::vector<std::unique_ptr<Korrin::tag_FRIEND_IMPORTING_INFO>>& records);
+    FRIEND_IMPORTING_RSP_INFO* decodeFriendImportingList(uint8_t matchField, const char* matchValue, uint64_t id,
+                                                         int flags, int x, int y, int z, const char* account,
+                                                         int statueId, const char* nickname);
+    // The invited friends (5019): keys are phone keys.
+    void decodeInviteFriend(const std::map<std::string, int>& first, const std::map<std::string, int>& second,
+                            const char* message, const char* award);
 
     // UTF-8 to GBK in steps of at most 255 bytes; "" for null.
     static std::string decodeUTF8(const char* text);
@@ -154,6 +190,11 @@ private:
     NetToGameInterface();
     // Appends a record under the engine lock.
     void post(int act, int status, void* payload);
+    // The same with the record's further words.
+    void postRecord(int act, int status, void* payload, void* extra, int reserved);
+    // Fills id, flags, the three numbers, statue, account key and shown name.
+    void fillFriend(FRIEND_FARM_INFOR* out, uint64_t id, int flags, int x, int y, int z, const char* account,
+                    int statueId, const char* nickname);
 
     // Fetched on each use: the engine lock and the user input may be torn
     // down and made again while this object lives on.

@@ -4,12 +4,13 @@
 #include "client/net/account_results.h"
 #include "client/net/farm_result.h"
 #include "client/net/farm_scene_replies.h"
+#include "client/net/friend_results.h"
 
 namespace Korrin {
 
 std::vector<ResultClassEntry> builtInResultClasses() {
     std::vector<ResultClassEntry> all;
-    for (auto family : {accountResultClasses, farmSceneResultClasses}) {
+    for (auto family : {accountResultClasses, farmSceneResultClasses, friendResultClasses}) {
         const std::vector<ResultClassEntry> rows = family();
         all.insert(all.end(), rows.begin(), rows.end());
     }
