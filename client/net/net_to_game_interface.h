@@ -191,7 +191,7 @@ private:
     // Appends a record under the engine lock.
     void post(int act, int status, void* payload);
     // The same with the record's further words.
-    void postRecord(int act, int status, void* payload, void* extra, int reserved);
+    void postRecord(int act, int status, void* payload, void* extra, int reserved, int value = 0);
     // Fills id, flags, the three numbers, statue, account key and shown name.
     void fillFriend(FRIEND_FARM_INFOR* out, uint64_t id, int flags, int x, int y, int z, const char* account,
                     int statueId, const char* nickname);

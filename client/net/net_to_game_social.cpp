@@ -13,6 +13,7 @@
 #include "engine/core/thread_synchronizer.h"
 
 #include <algorithm>
+#include <cstdint>
 
 using Korrin::EngineLockGuard;
 using Korrin::logPrint;
@@ -37,11 +38,12 @@ int friendFlags(const uint32_t values[7]) {
 
 }  // namespace
 
-void NetToGameInterface::postRecord(int act, int status, void* payload, void* extra, int reserved) {
+void NetToGameInterface::postRecord(int act, int status, void* payload, void* extra, int reserved, int value) {
     EngineLockGuard lock(engineLock());
     NET_RET_INFO info;
     info.act = act;
     info.status = status;
+    info.value = value;
     info.payload = payload;
     info.extra = extra;
     info.reserved = reserved;
@@ -81,7 +83,9 @@ void NetToGameInterface::fillFriend(FRIEND_FARM_INFOR* out, uint64_t id, int fla
 void NetToGameInterface::decodeFriendEx(int total,
                                         const std::vector<std::unique_ptr<Korrin::tag_FRIEND_INFO>>& friends) {
     EngineLockGuard lock(engineLock());
-    post(5001, kStatusSuccess, new int(total));
+    // The total rides in the value word: the interface frees no payload of
+    // this record.
+    postRecord(5001, kStatusSuccess, nullptr, nullptr, 0, total);
     CPersonalInforPool* pool = CPersonalInforPool::getInstance();
     pool->releaseFriendList();
     for (const auto& f : friends) {
@@ -156,7 +160,9 @@ void NetToGameInterface::decodeFriendSortInfo(int a, int b, int c,
 void NetToGameInterface::decodeMyHistoryProduct() { post(5022, kStatusSuccess, nullptr); }
 
 void NetToGameInterface::addFriend(int, int code, uint64_t friendId, int extra) {
-    postRecord(5018, code, new uint64_t(friendId), nullptr, extra);
+    // The friend id rides in the pointer word itself (not a heap object):
+    // the interface frees no payload of this record.
+    postRecord(5018, code, reinterpret_cast<void*>(static_cast<uintptr_t>(friendId)), nullptr, extra);
 }
 
 void NetToGameInterface::addMultiFriends(int, int code) { post(5009, code, nullptr); }

@@ -141,8 +141,6 @@ protected:
     static void reset() {
         G_WinUserInput* input = G_WinUserInput::getInstance();
         for (NET_RET_INFO& info : input->mNetRetInfos) {
-            if (info.act == 5001) delete static_cast<int*>(info.payload);
-            if (info.act == 5018) delete static_cast<uint64_t*>(info.payload);
             if (info.status == 10090) delete static_cast<std::string*>(info.payload);
         }
         input->mNetRetInfos.clear();
@@ -214,7 +212,8 @@ TEST_F(FriendReplies, FriendStripGetsAPlaceholderUnderSixFriendsInItsOwnMode) {
         if (c.friends > 0) EXPECT_EQ(strip.front()->realEntry, 1);
         ASSERT_EQ(records().size(), 1u);
         EXPECT_EQ(records().front().act, 5001);
-        EXPECT_EQ(*static_cast<int*>(records().front().payload), c.friends + 10);
+        EXPECT_EQ(records().front().value, c.friends + 10);
+        EXPECT_EQ(records().front().payload, nullptr);
     }
 }
 
@@ -387,7 +386,7 @@ TEST_F(FriendReplies, HeadOnlyRepliesPostTheirCodes) {
     std::vector<NET_RET_INFO> posted(records().begin(), records().end());
     ASSERT_EQ(posted.size(), 3u);
     EXPECT_EQ(posted[0].act, 5018);
-    EXPECT_EQ(*static_cast<uint64_t*>(posted[0].payload), 77u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(posted[0].payload), 77u);
     EXPECT_EQ(posted[0].reserved, 5);
     EXPECT_EQ(posted[1].act, 5009);
     EXPECT_EQ(posted[2].act, 7021);
