@@ -86,6 +86,29 @@ bool GFarmProtocol::startUpdate() { return mDownloads->startUpdate(); }
 
 bool GFarmProtocol::stopUpdate() { return mDownloads->stopUpdate(); }
 
+namespace {
+
+// A host may end in ":port" (1 to 65535, decimal digits only); the port is
+// taken off the host. False for a port that is empty, not a number or out
+// of range, or a host that is nothing but a port.
+bool splitPort(std::string& host, uint16_t& port) {
+    const std::size_t colon = host.rfind(':');
+    if (colon == std::string::npos) return true;
+    const std::string digits = host.substr(colon + 1);
+    if (colon == 0 || digits.empty() || digits.size() > 5) return false;
+    unsigned long value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<unsigned long>(c - '0');
+    }
+    if (value == 0 || value > 65535) return false;
+    port = static_cast<uint16_t>(value);
+    host.resize(colon);
+    return true;
+}
+
+}  // namespace
+
 bool GFarmProtocol::setHostURL(const char* url) {
     if (!url || !*url) return false;
     const char* hostStart = std::strstr(url, "http://");
@@ -93,6 +116,11 @@ bool GFarmProtocol::setHostURL(const char* url) {
     const char* slash = std::strchr(hostStart, '/');
     if (!slash || slash == hostStart) return false;
     std::string host(hostStart, static_cast<std::size_t>(slash - hostStart));
+    uint16_t port = kServerPort;
+    if (!splitPort(host, port)) {
+        logPrint("connect", "bad port in %s\n", url);
+        return false;
+    }
     if (host.size() > kHostNameSize - 1) host.resize(kHostNameSize - 1);
     std::string hostText = host.substr(0, kHostTextMax);
     std::string path(slash);
@@ -101,18 +129,21 @@ bool GFarmProtocol::setHostURL(const char* url) {
         std::lock_guard<std::mutex> guard(mLock);
         std::memset(mHostName, 0, sizeof mHostName);
         std::memcpy(mHostName, host.data(), host.size());
+        mServerPort = port;
         if (!mProxySet) mNeedResolve = true;
     }
-    setRequestTarget(hostText, kServerPort, path);
+    setRequestTarget(hostText, port, path);
     return true;
 }
 
 bool GFarmProtocol::update() {
     std::string host;
+    uint16_t port = kServerPort;
     {
         std::lock_guard<std::mutex> guard(mLock);
         if (!mNeedResolve) return true;
         host = mHostName;
+        port = mServerPort;
     }
     if (host.empty()) return false;
     in_addr address{};
@@ -131,7 +162,7 @@ bool GFarmProtocol::update() {
     std::lock_guard<std::mutex> guard(mLock);
     mPeer = sockaddr_in{};
     mPeer.sin_family = AF_INET;
-    mPeer.sin_port = htons(kServerPort);
+    mPeer.sin_port = htons(port);
     mPeer.sin_addr = address;
     mNeedResolve = false;
     return true;

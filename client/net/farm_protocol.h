@@ -245,6 +245,7 @@ private:
     char mHostName[kHostNameSize] = {};
     sockaddr_in mPeer{};
     bool mNeedResolve = true;
+    uint16_t mServerPort = kServerPort;  // from the host URL, 80 unless it names one
     bool mProxySet = false;
     bool mUserInfoSet = false;
     uint64_t mUserId = 0;

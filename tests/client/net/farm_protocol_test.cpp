@@ -76,9 +76,17 @@ TEST(ProtocolAddress, HostUrlAcceptsAndRefuses) {
         bool ok;
         const char* host;
         const char* path;
+        uint16_t port = 80;
     };
     const Case cases[] = {
         {"http://farm.example.net/game/do", true, "farm.example.net", "/game/do"},
+        {"http://127.0.0.1:8080/farm", true, "127.0.0.1", "/farm", 8080},
+        {"http://127.0.0.1:65535/farm", true, "127.0.0.1", "/farm", 65535},
+        {"http://127.0.0.1:0/farm", false, "", ""},
+        {"http://127.0.0.1:65536/farm", false, "", ""},
+        {"http://127.0.0.1:/farm", false, "", ""},
+        {"http://127.0.0.1:8o/farm", false, "", ""},
+        {"http://:8080/farm", false, "", ""},
         {"farm.example.net/game/do", true, "farm.example.net", "/game/do"},
         {"see http://10.0.0.7/a?b=1", true, "10.0.0.7", "/a?b=1"},
         {"http://farm.example.net", false, "", ""},
@@ -98,7 +106,7 @@ TEST(ProtocolAddress, HostUrlAcceptsAndRefuses) {
             EXPECT_EQ(protocol.hostName(), c.host);
             EXPECT_EQ(host, c.host);
             EXPECT_EQ(path, c.path);
-            EXPECT_EQ(port, 80);
+            EXPECT_EQ(port, c.port);
             EXPECT_TRUE(protocol.needResolve());
         } else {
             EXPECT_EQ(protocol.hostName(), "");
@@ -129,6 +137,10 @@ TEST(ProtocolAddress, ResolvesDottedAddressAndProxyKeepsItsPeer) {
     ASSERT_TRUE(protocol.peerAddress(&peer));
     EXPECT_EQ(ntohs(peer.sin_port), 80);
     EXPECT_EQ(ntohl(peer.sin_addr.s_addr), 0x7F000002u);
+    ASSERT_TRUE(protocol.setHostURL("http://127.0.0.2:8081/x"));
+    ASSERT_TRUE(protocol.update());
+    ASSERT_TRUE(protocol.peerAddress(&peer));
+    EXPECT_EQ(ntohs(peer.sin_port), 8081);
 
     EXPECT_FALSE(protocol.setProxy("not an address", 8080));
     ASSERT_TRUE(protocol.setProxy("127.0.0.3", 8080));
