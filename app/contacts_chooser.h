@@ -17,11 +17,6 @@
 
 struct ADDR_BOOK_ENTRY;
 
-// The importer source code for a chosen path: the first three characters
-// after the file name's last dot, upper-cased: "XML" 2, "XLS" 1, "VCF" 4,
-// "CSV" 3; -1 for anything else and for a file name without a dot.
-int importerKindForPath(const std::u16string& path);
-
 // What the chooser needs outside itself.
 class ChooserPort {
 public:

@@ -1,11 +1,14 @@
 #include "app/game_entry.h"
 
+#include "client/net/farm_protocol.h"
+
 #include "app/stand_ins.h"
 #include "client/game/data_ocean.h"
 #include "client/game/farm_entity_manager.h"
 #include "client/game/personal_infor_pool.h"
 #include "client/game/scene_control.h"
 #include "client/game/user_input.h"
+#include "client/net/farm_protocol.h"
 #include "client/ui/ui_ids.h"
 #include "engine/core/log.h"
 #include "engine/gui/gui_manager.h"
@@ -69,7 +72,10 @@ bool FarmGameEntrySteps::startLoadingView() {
     return true;
 }
 
-void FarmGameEntrySteps::gameInit(uint64_t) { reportNotBuilt("loading the farm from the server", 0); }
+void FarmGameEntrySteps::gameInit(uint64_t farmerId) {
+    if (!Korrin::GFarmProtocol::getInstance()->gameInit(farmerId))
+        Korrin::logPrint("EnterGame", "the farm's start requests were refused");
+}
 
 void FarmGameEntrySteps::resetRefreshWord() {
     if (auto* manager = dynamic_cast<G_DataOceanManager*>(SceneControl::getInstance()->getOceanManager())) {

@@ -4,6 +4,7 @@
 #include "app/contacts_chooser.h"
 
 #include "client/ui/contacts/addr_book_entry.h"
+#include "client/ui/contacts/contacts_file_import.h"
 #include "platform/system/spawn.h"
 #include "tests/support/contacts_writers.h"
 #include "tests/support/temp_dir.h"
@@ -73,7 +74,7 @@ TEST(ContactsChooser, ExtensionTable) {
         {"d.vcard", -1},        {"e.Csv", 3},      {"f.txt", -1},           {"noext", -1}, {"g.", -1},
         {"/x.csv/file", -1},    {"h.tar.csv", 3},  {"i.cs", -1},
     };
-    for (const auto& c : cases) EXPECT_EQ(importerKindForPath(wide(c.path)), c.kind) << c.path;
+    for (const auto& c : cases) EXPECT_EQ(contactsSourceForFile(wide(c.path)), c.kind) << c.path;
 }
 
 TEST(ContactsChooser, ClosedWithoutAChoiceEndsTheWaitSilently) {
