@@ -26,7 +26,8 @@ run_one() {
   local target=$1 seconds=$2 build=$3
   local name corpus
   name=$(basename "$target")
-  corpus="$build/fuzz/corpus/$name"
+  # Absolute: a target may change its working directory before it reads.
+  corpus="$(cd "$build" && pwd)/fuzz/corpus/$name"
   mkdir -p "$corpus"
   if ASAN_OPTIONS=detect_leaks=1 "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
        -print_final_stats=0 "$corpus" > "$build/fuzz/$name.log" 2>&1; then
