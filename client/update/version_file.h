@@ -64,6 +64,14 @@ struct UpdaterInfo {
     int bytes;
 };
 
+// The head record of the version exchange; the update flow never reads it,
+// it only exists with these starting values.
+struct VersionHead {
+    int tag = 23;
+    float version = 0.0f;
+    int count = 0;
+};
+
 class VersionFile {
 public:
     static VersionFile* getInstance();
