@@ -52,11 +52,10 @@ bool CFriendImporting4PCParam::serialise(unsigned char** packet, unsigned int* l
         records.string(record.bytes());
         ++count;
     }
-    ByteWriter out;
-    writeKey(out, sessionKey);
-    out.u32be(count);
-    out.string(records.bytes());
-    return finishPacket(7020, out, packet, length);
+    return packKeyed(7020, packet, length, [&](ByteWriter& out) {
+        out.u32be(count);
+        out.string(records.bytes());
+    });
 }
 
 bool CEmailInvitationParam::serialise(unsigned char** packet, unsigned int* length) {
@@ -77,11 +76,10 @@ bool CEmailInvitationParam::serialise(unsigned char** packet, unsigned int* leng
         ++count;
     }
     if (count == 0) return false;
-    ByteWriter out;
-    writeKey(out, sessionKey);
-    out.u32be(count);
-    out.string(records.bytes());
-    return finishPacket(7021, out, packet, length);
+    return packKeyed(7021, packet, length, [&](ByteWriter& out) {
+        out.u32be(count);
+        out.string(records.bytes());
+    });
 }
 
 }  // namespace Korrin

@@ -40,6 +40,15 @@ public:
     int purposeTag = -4;
 
 protected:
+    // The one way a packet is made: `fill` writes the body, the header goes in
+    // front. False for null out-pointers, before anything is written.
+    template <typename Fill>
+    bool pack(uint32_t command, unsigned char** packet, unsigned int* length, Fill&& fill) {
+        if (!packet || !length) return false;
+        ByteWriter out;
+        fill(out);
+        return finishPacket(command, out, packet, length);
+    }
     // Puts the header (taking the next sequence number) in front of `body`.
     bool finishPacket(uint32_t command, const ByteWriter& body, unsigned char** packet, unsigned int* length);
     // The 32 characters of a session key field, no terminator.

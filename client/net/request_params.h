@@ -23,6 +23,16 @@ class IKeyParam : public IParam {
 public:
     IKeyParam();
     char sessionKey[33];
+
+protected:
+    // A body that opens with the session key.
+    template <typename Fill>
+    bool packKeyed(uint32_t command, unsigned char** packet, unsigned int* length, Fill&& fill) {
+        return pack(command, packet, length, [&](ByteWriter& out) {
+            writeKey(out, sessionKey);
+            fill(out);
+        });
+    }
 };
 
 // A body of the session key alone.
