@@ -37,15 +37,7 @@ G_DataOceanManager* G_DataOceanManager::sInstance = nullptr;
 namespace {
 
 constexpr int kDrawnEntityKind = 10;
-constexpr int kRenderFlagLight = 0x8;
 constexpr float kPi = 3.1415927f;
-
-// A collision object still to be built: id, model id and type.
-struct COLOBJ {
-    int id;
-    int modelId;
-    int type;
-};
 
 }  // namespace
 
@@ -96,20 +88,20 @@ void G_DataOceanManager::loadModelIfMissing(int modelId) {
                           modelId);
 }
 
+void G_DataOceanManager::putCobj(const COLOBJ& c) {
+    Korrin::G_ABaseCObj* cObj = mDecoder->buildCobj(c, mEngineOcean->getModelPool());
+    if (cObj && !mEngineOcean->getCollisionObjecPool()->put(c.id, cObj)) delete cObj;
+}
+
 void G_DataOceanManager::putSphere(int collisionId, int modelId) {
-    auto* sphere = new Korrin::G_SphereCObj(modelId, mEngineOcean->getModelPool()->get(modelId));
-    if (!mEngineOcean->getCollisionObjecPool()->put(collisionId, sphere)) delete sphere;
+    putCobj({collisionId, modelId, Korrin::kCObjSphere});
 }
 
 void G_DataOceanManager::makeIdsAndCollisionObjects(const MODELTABLE& record, Placed& placed) {
     placed.collisionId = mDecoder->createEntityID();
     if (record.pickable) placed.secondCollisionId = mDecoder->createEntityID();
-    putSphere(placed.collisionId, record.modelID);
-    if (record.pickable) {
-        Korrin::G_ABaseModel* model = mEngineOcean->getModelPool()->get(record.modelID);
-        if (Korrin::G_ABaseCObj* pick = mDecoder->decodeCobj(record.modelID, model, record.collisionType))
-            if (!mEngineOcean->getCollisionObjecPool()->put(placed.secondCollisionId, pick)) delete pick;
-    }
+    putCobj({placed.collisionId, record.modelID, Korrin::kCObjSphere});
+    if (record.pickable) putCobj({placed.secondCollisionId, record.modelID, record.collisionType});
     placed.entityId = mDecoder->createEntityID();
 }
 
@@ -117,19 +109,7 @@ Korrin::G_ABaseEntity* G_DataOceanManager::makeEntity(const MODELTABLE& record, 
                                                       const Korrin::Vector3f& position,
                                                       const Korrin::Quaternion& rotation, int pickId,
                                                       int frustumId) {
-    auto* entity = new Korrin::G_FrameRenderEntity(record.modelID, record.renderFlags, record.renderOption != 0,
-                                                   entityId, position, rotation, record.scale,
-                                                   record.pickable != 0, pickId, record.movable != 0, frustumId,
-                                                   record.renderPriority);
-    entity->mStartFrame = record.frameValues[0];
-    entity->mEndFrame = record.frameValues[1];
-    // A rate of 0 would make the frame time infinite: the entity keeps its default.
-    if (record.frameValues[2] > 0) {
-        entity->mFramePerSec = record.frameValues[2];
-        entity->mStandardMillionsec = static_cast<float>(1000.0 / record.frameValues[2]);
-    }
-    if (record.renderFlags & Korrin::kRenderFlagShadow) entity->mShadowScale = new Korrin::Vector3f(record.shadow);
-    return entity;
+    return Korrin::CFarmSceneDecoder::makeFrameEntity(record, entityId, position, rotation, pickId, frustumId);
 }
 
 void G_DataOceanManager::registerEntity(Korrin::G_ABaseEntity* entity) {
@@ -211,36 +191,18 @@ bool G_DataOceanManager::addAnimalEntity(CBaseAnimal* animal) {
     animals->setLandStatus(animal->mAnimalID, true);
     generateRandPosDir(animal->mPosition, animal->mRotation, kAnimalPlacementRange, 0);
     loadModelIfMissing(animal->mModelID);
-    const MODELTABLE* record = mGameOcean->getSceneConfigPool()->getModelInfor(animal->mModelID);
-    if (!record) {
-        animals->putAnimal(animal);
-        return false;
-    }
-    Placed placed;
-    placed.collisionId = mDecoder->createEntityID();
-    if (record->pickable) placed.secondCollisionId = mDecoder->createEntityID();
-    placed.entityId = mDecoder->createEntityID();
-    animal->mCollisionID = placed.collisionId;
-    animal->mSecondCollisionID = placed.secondCollisionId;
-    animal->mEntityID = placed.entityId;
+    // Its collision objects are built once the entity is pooled.
+    std::vector<COLOBJ> pending;
+    Korrin::G_ABaseEntity* entity = mDecoder->decodeAnimal(animal, pending);
+    // Kept even without an entity: the slot is taken and a later status
+    // reply still finds the animal.
     animals->putAnimal(animal);
-    if (record->entityType != kDrawnEntityKind) return false;
-
-    std::vector<COLOBJ> pending{{placed.collisionId, record->modelID, Korrin::kCObjSphere}};
-    if (record->pickable) pending.push_back({placed.secondCollisionId, record->modelID, record->collisionType});
-    if (record->renderFlags & kRenderFlagLight) logPrint("Not support Light entity", "%s", "");
-    Korrin::G_ABaseEntity* entity = makeEntity(*record, placed.entityId, animal->mPosition, animal->mRotation,
-                                               placed.secondCollisionId, placed.collisionId);
-    if (!mEngineOcean->getEntityPool()->put(placed.entityId, entity)) {
+    if (!entity) return false;
+    if (!mEngineOcean->getEntityPool()->put(entity->mEntityId, entity)) {
         delete entity;
         return false;
     }
-    Korrin::G_ABaseModel* model = mEngineOcean->getModelPool()->get(record->modelID);
-    for (const COLOBJ& c : pending) {
-        Korrin::G_ABaseCObj* cObj = c.type == Korrin::kCObjSphere ? new Korrin::G_SphereCObj(c.modelId, model)
-                                                                   : mDecoder->decodeCobj(c.modelId, model, c.type);
-        if (cObj && !mEngineOcean->getCollisionObjecPool()->put(c.id, cObj)) delete cObj;
-    }
+    for (const COLOBJ& c : pending) putCobj(c);
     mSceneManager->generateSpecifiedEntity(entity);
     return true;
 }

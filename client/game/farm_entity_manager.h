@@ -39,6 +39,7 @@
 // getFarmSceneDecodePtr()->createEntityID().
 #pragma once
 
+#include "client/game/farm_scene_decoder.h"
 #include "client/game/scene_parts.h"
 
 #include <list>
@@ -201,6 +202,8 @@ private:
     void removeBillBoard(int entityId, int collisionId);
     void setRenderFlag(int entityId, int flag);
     void setPosition(int entityId, const Korrin::Vector3f& position);
+    // Builds the collision object `c` describes and pools it.
+    void putCobj(const COLOBJ& c);
     void putSphere(int collisionId, int modelId);
 
     Korrin::G_ThreadSynchronizer* mLock;

@@ -5,7 +5,9 @@
 #include "client/game/data_ocean.h"
 #include "client/game/game_records.h"
 #include "client/game/text_converters.h"
+#include "client/game/animal_pool.h"
 #include "client/game/scene_config_pool.h"
+#include "client/game/scene_status_pool.h"
 #include "engine/asset/md2_mesh.h"
 #include "engine/asset/md2_model.h"
 #include "engine/asset/png_texture.h"
@@ -14,6 +16,8 @@
 #include "engine/core/pools.h"
 #include "engine/core/thread_synchronizer.h"
 #include "engine/entity/camera_entity.h"
+#include "engine/entity/frame_render_entity.h"
+#include "engine/physics/collision_object.h"
 #include "engine/entity/script_physics_entity.h"
 #include "engine/gui/font/text_texture.h"
 #include "engine/scene/world_tree.h"
@@ -23,6 +27,7 @@
 #include "platform/path.h"
 #include "platform/text/gbk_text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <list>
 #include <string>
@@ -34,6 +39,11 @@ G_ABaseModelDecoder* CFarmSceneDecoder::sModelDecoder = nullptr;
 int CFarmSceneDecoder::sTalkModelCounter = CFarmSceneDecoder::kFirstTalkModelID;
 
 namespace {
+
+// Only this entity kind (a drawn, frame-animated model) is made for a farm object.
+constexpr int kDrawnEntityKind = 10;
+// Render flag of a lit model: farm objects are drawn unlit.
+constexpr int kRenderFlagLight = 0x8;
 
 // A fixed-size text field up to its first zero byte, never past its end.
 std::string fieldText(const char* field, std::size_t size) {
@@ -63,6 +73,7 @@ CFarmSceneDecoder::CFarmSceneDecoder()
 }
 
 CFarmSceneDecoder::~CFarmSceneDecoder() {
+    clearPending();
     delete sModelDecoder;
     sModelDecoder = nullptr;
     for (G_ABaseTexture* texture : mRetired) delete texture;
@@ -86,11 +97,29 @@ int CFarmSceneDecoder::createEntityID() {
     return mLastID;
 }
 
-void CFarmSceneDecoder::decodeRun() { decodeInOrder(G_DataOcean::getInstance()); }
+void CFarmSceneDecoder::decodeRun() {
+    decodeInOrder(G_DataOcean::getInstance());
+    // What generateData prepared is in the pools now; a later run must not
+    // build it again for records that may have changed meanwhile.
+    EngineLockGuard guard(mLock);
+    clearPending();
+}
+
+void CFarmSceneDecoder::clearPending() {
+    mPendingModelIDs.clear();
+    mPendingCobjs.clear();
+    for (G_ABaseEntity* entity : mPendingEntities) delete entity;
+    mPendingEntities.clear();
+}
 
 void CFarmSceneDecoder::decodeMeshes(G_MeshPool* meshes) {
     EngineLockGuard guard(mLock);
     meshes->release();
+    for (int modelId : mPendingModelIDs) {
+        const MODELTABLE* record = mSceneConfig->getModelInfor(modelId);
+        if (!record) continue;
+        if (G_ABaseMesh* mesh = loadMesh(*record)) putOrFree(meshes, modelId, mesh);
+    }
 }
 
 void CFarmSceneDecoder::decodeTextures(G_TexturePool* textures) {
@@ -111,9 +140,10 @@ void CFarmSceneDecoder::decodeWorldTree(G_WorldTree* worldTree) {
     if (rule && worldTree) worldTree->height = static_cast<float>(rule->worldHeight);
 }
 
-void CFarmSceneDecoder::decodeModels(G_ModelPool* models, G_MeshPool*, G_TexturePool*) {
+void CFarmSceneDecoder::decodeModels(G_ModelPool* models, G_MeshPool* meshes, G_TexturePool* textures) {
     EngineLockGuard guard(mLock);
     models->release();
+    for (int modelId : mPendingModelIDs) decodeModel(models, meshes, textures, modelId);
 }
 
 void CFarmSceneDecoder::decodeEntities(G_EntityPool* entities) {
@@ -129,11 +159,19 @@ void CFarmSceneDecoder::decodeEntities(G_EntityPool* entities) {
         if (!putOrFree(entities, s->entityID, new G_ScriptEntity(s->entityID, s->scriptID)))
             logPrint("decodeEntities", "script entity id %d already taken, dropped", s->entityID);
     }
+    // The pool owns them from here on.
+    for (G_ABaseEntity* entity : mPendingEntities) {
+        const int id = entity->mEntityId;
+        if (!putOrFree(entities, id, entity)) logPrint("decodeEntities", "entity id %d already taken, dropped", id);
+    }
+    mPendingEntities.clear();
 }
 
-void CFarmSceneDecoder::decodeCobjs(G_CollisionObjecPool* cObjs, G_ModelPool*) {
+void CFarmSceneDecoder::decodeCobjs(G_CollisionObjecPool* cObjs, G_ModelPool* models) {
     EngineLockGuard guard(mLock);
     cObjs->release();
+    for (const COLOBJ& c : mPendingCobjs)
+        if (G_ABaseCObj* cObj = buildCobj(c, models)) putOrFree(cObjs, c.id, cObj);
 }
 
 void CFarmSceneDecoder::decodeScripts(G_ScriptPool* scripts) {
@@ -175,6 +213,129 @@ G_ABaseCObj* CFarmSceneDecoder::decodeCobj(int modelId, G_ABaseModel* model, int
     return G_StdSceneDecoder::decodeCobj(modelId, model, type);
 }
 
+G_ABaseCObj* CFarmSceneDecoder::buildCobj(const COLOBJ& c, G_ModelPool* models) {
+    return decodeCobj(c.modelId, models->get(c.modelId), c.type);
+}
+
+G_FrameRenderEntity* CFarmSceneDecoder::makeFrameEntity(const MODELTABLE& record, int entityId,
+                                                         const Vector3f& position, const Quaternion& rotation,
+                                                         int pickId, int frustumId) {
+    auto* entity = new G_FrameRenderEntity(record.modelID, record.renderFlags, record.renderOption != 0, entityId,
+                                           position, rotation, record.scale, record.pickable != 0, pickId,
+                                           record.movable != 0, frustumId, record.renderPriority);
+    entity->mStartFrame = record.frameValues[0];
+    entity->mEndFrame = record.frameValues[1];
+    // A rate of 0 would make the frame time infinite: the entity keeps its default.
+    if (record.frameValues[2] > 0) {
+        entity->mFramePerSec = record.frameValues[2];
+        entity->mStandardMillionsec = static_cast<float>(1000.0 / record.frameValues[2]);
+    }
+    if (record.renderFlags & kRenderFlagShadow) entity->mShadowScale = new Vector3f(record.shadow);
+    return entity;
+}
+
+void CFarmSceneDecoder::addPendingModel(int modelId) {
+    if (std::find(mPendingModelIDs.begin(), mPendingModelIDs.end(), modelId) == mPendingModelIDs.end())
+        mPendingModelIDs.push_back(modelId);
+}
+
+G_ABaseEntity* CFarmSceneDecoder::decodeAnimal(CBaseAnimal* animal, std::vector<COLOBJ>& cObjs) {
+    if (!animal) return nullptr;
+    const MODELTABLE* record = mSceneConfig->getModelInfor(animal->mModelID);
+    if (!record) return nullptr;
+    animal->mCollisionID = createEntityID();
+    animal->mSecondCollisionID = record->pickable ? createEntityID() : WRONG_ID;
+    animal->mEntityID = createEntityID();
+    if (record->entityType != kDrawnEntityKind) return nullptr;
+    cObjs.push_back({animal->mCollisionID, record->modelID, kCObjSphere});
+    if (record->pickable) cObjs.push_back({animal->mSecondCollisionID, record->modelID, record->collisionType});
+    if (record->renderFlags & kRenderFlagLight) logPrint("Not support Light entity", "%s", "");
+    return makeFrameEntity(*record, animal->mEntityID, animal->mPosition, animal->mRotation,
+                           animal->mSecondCollisionID, animal->mCollisionID);
+}
+
+G_ABaseEntity* CFarmSceneDecoder::decodePlaced(int modelId, const Vector3f& position, const Quaternion& rotation,
+                                               int& entityId, int& collisionId, int& secondCollisionId,
+                                               const MODELTABLE** recordOut) {
+    const MODELTABLE* record = mSceneConfig->getModelInfor(modelId);
+    if (recordOut) *recordOut = record;
+    if (!record) return nullptr;
+    collisionId = createEntityID();
+    secondCollisionId = record->pickable ? createEntityID() : WRONG_ID;
+    entityId = createEntityID();
+    addPendingModel(record->modelID);
+    mPendingCobjs.push_back({collisionId, record->modelID, kCObjSphere});
+    if (record->pickable) mPendingCobjs.push_back({secondCollisionId, record->modelID, record->collisionType});
+    if (record->entityType != kDrawnEntityKind) {
+        logPrint("generateData", "EntityType Unknow");
+        return nullptr;
+    }
+    return makeFrameEntity(*record, entityId, position, rotation, secondCollisionId, collisionId);
+}
+
+void CFarmSceneDecoder::generateData() {
+    EngineLockGuard guard(mLock);
+    clearPending();
+    CSceneStatusPool* status = mGameDataOcean->getSceneStatusPool();
+    auto keep = [this](G_ABaseEntity* entity) {
+        if (entity) mPendingEntities.push_back(entity);
+    };
+    for (auto& entry : status->getCribMap()) {
+        CBaseCrib* crib = entry.second;
+        keep(decodePlaced(crib->mModelID, crib->mPosition, crib->mRotation, crib->mEntityID, crib->mCollisionID,
+                          crib->mSecondCollisionID, nullptr));
+    }
+    for (auto& entry : status->getLookumMap()) {
+        CBaseLookum* lookum = entry.second;
+        const MODELTABLE* record = nullptr;
+        G_ABaseEntity* entity = decodePlaced(lookum->mModelID, lookum->mPosition, lookum->mRotation,
+                                             lookum->mEntityID, lookum->mCollisionID, lookum->mSecondCollisionID,
+                                             &record);
+        // The flags the tools give back after tinting troughs.
+        if (entity) lookum->mState = record->renderFlags;
+        keep(entity);
+    }
+    for (auto& entry : status->getOrnamentMap()) {
+        CBaseOrnamentation* ornament = entry.second;
+        const int oldEntityId = ornament->mEntityID;
+        const MODELTABLE* record = nullptr;
+        keep(decodePlaced(ornament->mModelID, ornament->mPosition, ornament->mRotation, ornament->mEntityID,
+                          ornament->mCollisionID, ornament->mSecondCollisionID, &record));
+        // The kind's model record names this ornament: follow its new ids.
+        if (!record) continue;
+        ORNAMENT_MODELID_INFO* info = status->getOrnamentModelInfo(record->kind);
+        if (info && info->mEntityID == oldEntityId) {
+            info->mEntityID = ornament->mEntityID;
+            info->mCollisionID = ornament->mCollisionID;
+        }
+    }
+    for (auto& entry : mGameDataOcean->getAnimalPool()->getAnimalMap()) {
+        CBaseAnimal* animal = entry.second;
+        G_ABaseEntity* entity = decodeAnimal(animal, mPendingCobjs);
+        if (entity) addPendingModel(animal->mModelID);
+        keep(entity);
+    }
+    for (auto& entry : status->getProductMap()) {
+        CBaseProduct* product = entry.second;
+        keep(decodePlaced(product->mModelID, product->mPosition, product->mRotation, product->mEntityID,
+                          product->mCollisionID, product->mSecondCollisionID, nullptr));
+    }
+    for (auto& entry : status->getBaseBirthSiteMap()) {
+        BaseBirthSite* site = entry.second;
+        keep(decodePlaced(site->mModelID, site->mPosition, site->mRotation, site->mEntityID, site->mCollisionID,
+                          site->mSecondCollisionID, nullptr));
+    }
+}
+
+G_CameraEntity* CFarmSceneDecoder::dedodeCamera() {
+    const CAMERAENTITY* c = mSceneConfig->getCameraEntity();
+    if (!c) {
+        logPrint("dedodeCamera", "   failed");
+        return nullptr;
+    }
+    return new G_CameraEntity(c->entityID, c->value1, c->value2, c->vectors[0], c->vectors[1], c->vectors[2]);
+}
+
 G_ABaseMesh* CFarmSceneDecoder::loadMesh(const MODELTABLE& record) {
     const std::string pack = fieldText(record.meshPack, sizeof(record.meshPack));
     const std::string file = fieldText(record.meshFile, sizeof(record.meshFile));
@@ -190,8 +351,11 @@ G_ABaseTexture* CFarmSceneDecoder::loadTexture(const MODELTABLE& record) {
 G_ABaseModel* CFarmSceneDecoder::decodeModel(G_MeshPool* meshes, G_TexturePool* textures, int modelId) {
     const MODELTABLE* record = mSceneConfig->getModelInfor(modelId);
     if (!record) return nullptr;
-    if (G_ABaseMesh* mesh = loadMesh(*record)) putOrFree(meshes, modelId, mesh);
-    if (G_ABaseTexture* texture = loadTexture(*record)) putOrFree(textures, modelId, texture);
+    // A pooled mesh or texture would be kept anyway: do not read it again.
+    if (!meshes->get(modelId))
+        if (G_ABaseMesh* mesh = loadMesh(*record)) putOrFree(meshes, modelId, mesh);
+    if (!textures->get(modelId))
+        if (G_ABaseTexture* texture = loadTexture(*record)) putOrFree(textures, modelId, texture);
     return sModelDecoder->decode(modelId, std::list<int>{modelId}, meshes, textures);
 }
 

@@ -5,7 +5,13 @@
 // behaviour-script plug-ins) from the scene configuration pool; the farm
 // objects are added later by the entity manager. It is also the farm's one
 // source of entity and collision object ids (createEntityID) and builds the
-// farm's models from the model table.
+// farm's models, drawn entities and collision objects from the model table.
+//
+// The batch path: generateData takes new ids for every farm object held in
+// the game pools and prepares their model ids, collision objects and
+// entities; the next decodeRun puts them into the emptied engine pools, so
+// the whole farm is rebuilt in one pass. The entity manager's one-by-one
+// adds are the usual road; nothing in the game calls generateData.
 //
 // A singleton made by the first getInstance (no lock); SceneControl deletes
 // it at tear-down. decodeRun runs on the window thread (it makes a GL
@@ -32,7 +38,21 @@ class CGameDataOcean;
 class CSceneConfigPool;
 struct MODELTABLE;
 
+// A collision object still to be built: its id, the model it is computed
+// from, and its type (1001 sphere for culling, or the model record's pick
+// type).
+struct COLOBJ {
+    int id;
+    int modelId;
+    int type;
+};
+
 namespace Korrin {
+
+class G_CameraEntity;
+class G_FrameRenderEntity;
+class Quaternion;
+class Vector3f;
 
 class CFarmSceneDecoder : public G_ABaseSceneDecoder {
 public:
@@ -71,6 +91,38 @@ public:
     // The engine's collision object computed from a model, or null for a
     // type that cannot be computed.
     G_ABaseCObj* decodeCobj(int modelId, G_ABaseModel* model, int type);
+    // The collision object `c` describes, from the model pooled under its
+    // model id (a sphere of a missing model is empty); null as decodeCobj.
+    G_ABaseCObj* buildCobj(const COLOBJ& c, G_ModelPool* models);
+
+    // The drawn, frame-animated entity of a farm object from its model
+    // record (flags, animation, scale, shadow vector); not pooled.
+    static G_FrameRenderEntity* makeFrameEntity(const MODELTABLE& record, int entityId, const Vector3f& position,
+                                                const Quaternion& rotation, int pickId, int frustumId);
+
+    // One animal's entity, at the position and rotation its record holds.
+    // With a model record, takes the collision id, the pick id (pickable
+    // only) and the entity id, in that order, and writes them into the
+    // record; when the record's entity kind is a drawn one, appends the
+    // sphere and pick collision records to `cObjs` and returns the new
+    // entity (the caller owns it). Null without a model record (no id
+    // taken) or for another entity kind (ids taken, nothing appended).
+    G_ABaseEntity* decodeAnimal(CBaseAnimal* animal, std::vector<COLOBJ>& cObjs);
+
+    // Under the engine lock: drops what an earlier call prepared, then takes
+    // new ids for every pen, trough, ornament, animal, product and birth
+    // site of the game pools (in that order), writes them into the records
+    // and prepares their models, collision objects and entities for the next
+    // decodeRun, which pools them and then forgets them.
+    void generateData();
+    const std::vector<int>& pendingModelIDs() const { return mPendingModelIDs; }
+    const std::vector<COLOBJ>& pendingCobjs() const { return mPendingCobjs; }
+    const std::vector<G_ABaseEntity*>& pendingEntities() const { return mPendingEntities; }
+
+    // A camera entity from the configured camera record (eye, centre and up
+    // only); the caller owns it. Without a camera record logs "   failed"
+    // and returns null.
+    G_CameraEntity* dedodeCamera();
 
     // A model record's mesh (MD2) and texture (PNG), each from its pack or
     // its file; null when it does not load. Nothing is pooled, no GL call.
@@ -113,10 +165,21 @@ public:
 private:
     CFarmSceneDecoder();
     bool isConfiguredID(int id) const;
+    // generateData's step for a placed object (pen, trough, ornament,
+    // product, birth site): ids into the fields, collision records, model
+    // id; the entity, or null (logged) for an undrawn entity kind. Null and
+    // nothing taken without a model record.
+    G_ABaseEntity* decodePlaced(int modelId, const Vector3f& position, const Quaternion& rotation, int& entityId,
+                                int& collisionId, int& secondCollisionId, const MODELTABLE** recordOut);
+    void addPendingModel(int modelId);
+    void clearPending();
 
     CGameDataOcean* mGameDataOcean;
     CSceneConfigPool* mSceneConfig;
     G_ThreadSynchronizer* mLock;
+    std::vector<int> mPendingModelIDs;
+    std::vector<COLOBJ> mPendingCobjs;
+    std::vector<G_ABaseEntity*> mPendingEntities;
     int mLastID = 0;
     std::function<void(G_ABaseTexture*)> mTextureSink;
     std::vector<G_ABaseTexture*> mRetired;
