@@ -40,6 +40,10 @@ struct tag_EQUIP_INFO;
 struct tag_FRIEND_INFO;
 struct tag_FRIEND_IMPORTING_INFO;
 struct tag_RankInfo;
+struct tag_PRODUCT_INFO;
+struct tag_PRODUCT_INFO_REAP_ALL;
+struct tag_PET_INFO;
+struct tag_PRIZE_INFO;
 }  // namespace Korrin
 
 struct FRIEND_FARM_INFOR;
@@ -170,6 +174,45 @@ public:
                                                     const Korrin::Vector3f& to);
     // Set while every animal gives birth at once: nests are not taken then.
     bool mNestPlacementSuppressed = false;
+
+    // --- Farm actions (net_to_game_actions.cpp) ---
+    // Reaping, catching, stealing, adding, births, curing, drugging, feeding,
+    // props and ornaments: each changes the pools under the engine lock and
+    // posts one record. Names arrive as UTF-8. The record of a successful
+    // catch (2016) carries the caught animal's id in its sixth word
+    // (reserved), never a pointer: the frame looks the animal up and removes
+    // it. Lookups that miss (a bag item, a trough, an animal) skip their step
+    // with a log line.
+    void harvestProductEx(const std::list<Korrin::tag_PRODUCT_INFO*>& products, int experience, int level,
+                          int value);
+    void harvestProductMsg(int goodsID, int count, const char* name, int storeValue);
+    void harvestProductFailed(int lookumID);
+    void harvest_ALL(const std::list<Korrin::tag_PRODUCT_INFO_REAP_ALL*>& products, int experience, int level,
+                     int gained);
+    void harvestAnimal(int animalID, const Korrin::tag_PRODUCT_INFO& product, const Korrin::tag_PRIZE_INFO& prize);
+    void harvestAnimalFailed(int animalID);
+    void stealMsgEX(const std::list<Korrin::tag_PRODUCT_INFO*>& products, int lookumID, bool single);
+    void stealAllMsg(const std::list<Korrin::tag_PRODUCT_INFO*>& products);
+    void stealMsgFailed(int lookumID, int status);
+    void addAnimalMsg(int experience, int level, int gained, int foodNum, int season, int type, int growType,
+                      int timeUsed, int totalTime, int eighth, bool ill, bool hungry, int animalID, int lastEat,
+                      const char* name);
+    void ganChanMsg(int experience, int level, int gained, int foodNum, int season, int type, int growType,
+                    int timeUsed, int totalTime, int eighth, bool ill, bool hungry, int animalID, int lastEat,
+                    const char* name, int friendExp, int friendLevel, bool success);
+    void ganChanFailed(int animalID);
+    void ganChan_All(const std::list<Korrin::tag_PET_INFO*>& animals, int experience, int level, int gained,
+                     int friendExp, int friendLevel);
+    void doctorAnimal(int experience, int level, int gained, int money, int animalID);
+    void doctorAnimalFailed(int animalID, int status);
+    void drugActMsg(int animalID, int status);
+    // The pen of key 0 of the shown farm gets `grass`; the third value is not used.
+    void addGrass(int grass, int grassGoodsID, int, int grassUsed, int totalExp, int value);
+    void useProps(int status, int kind, int propsGoodsID, int animalID);
+    void useOrnament(int ornamentGoodsID, int status);
+    // The tip that ends many action replies: kind 1 adds money, kind 2
+    // experience (levelling up while the table allows); the text is shown.
+    void decodePriceTip(const char* text, int kind, int amount);
 
     // The two accounts of the password check and the texts it was sent with.
     AccountSlot mAccounts[2];
