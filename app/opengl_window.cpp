@@ -14,6 +14,7 @@
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
+#include "client/update/updater.h"
 #include "engine/core/data_ocean.h"
 #include "engine/core/log.h"
 #include "engine/core/user_input.h"
@@ -61,7 +62,11 @@ void COpenGLWindow::InitGameData() {
 
 bool COpenGLWindow::CreateAndShow(const std::string& displayName, Platform::SharedWord* sharedWord) {
     InitGameData();
-    mUpdater = std::make_unique<StandInUpdateScreen>();
+    // Built on every start, also when the update is skipped; its GL state
+    // comes with the view's context (initGLEnvir below).
+    mUpdater = Updater::getInstance();
+    mUpdater->initiateUpdaterEnv();
+    mUpdater->initiateUIs();
 
     Platform::WindowOptions options;
     options.displayName = displayName;
@@ -150,7 +155,8 @@ void COpenGLWindow::sleepMs(int ms) { Platform::sleepMs(ms); }
 
 void COpenGLWindow::swapBuffers() {
     if (!mWindow.isOpen()) return;
-    if (mDriver.state() != InGame) {
+    // The update screen paints the whole view itself.
+    if (mDriver.state() != InGame && !(mDriver.state() == Updating && mUpdater)) {
         // Nothing else draws the view before the game does.
         glViewport(0, 0, mViewport.width, mViewport.height);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -168,10 +174,19 @@ void COpenGLWindow::postClose() { mWindow.requestClose(); }
 int COpenGLWindow::renderUpdateUI(double dt) { return mUpdater ? mUpdater->renderUpdateUI(dt) : 1; }
 
 std::vector<RestartRecord> COpenGLWindow::restartList() {
-    return mUpdater ? mUpdater->restartList() : std::vector<RestartRecord>();
+    std::vector<RestartRecord> list;
+    if (!mUpdater) return list;
+    for (const DownloadRecord& r : mUpdater->restartRecords()) list.push_back({r.temp, r.dest});
+    return list;
 }
 
-void COpenGLWindow::deleteUpdater() { mUpdater.reset(); }
+void COpenGLWindow::deleteUpdater() {
+    if (!mUpdater) return;
+    delete mUpdater;
+    mUpdater = nullptr;
+    // The screen's fonts went with it; the caption keeps a font.
+    if (!mShutDown) registerCaptionFont();
+}
 
 void COpenGLWindow::releaseEngineData() { Korrin::G_DataOcean::getInstance()->release(); }
 
@@ -252,11 +267,13 @@ void COpenGLWindow::shutDown() {
     mWorkers.clear();
     mDialogThreads.joinAll();
     joinUrlOpeners();
+    // The update screen stops its check and its downloads while the protocol
+    // still stands.
+    deleteUpdater();
     // The protocol's worker applies replies to the farm core: it goes first.
     Korrin::GFarmProtocol::destroyInstance();
     Korrin::logPrint(kTag, "dialog threads joined");
     mChrome.reset();
-    mUpdater.reset();
     mWindow.close();
     // The farm core goes after the GL context; it deletes the farm input only
     // once entering the game has handed it over.

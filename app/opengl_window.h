@@ -21,10 +21,10 @@
 #include "app/frame_driver.h"
 #include "app/game_dialogs.h"
 #include "app/login_thread.h"
-#include "app/stand_ins.h"
 #include "app/viewport.h"
 #include "platform/window/game_window.h"
 
+class Updater;
 class WindowChrome;
 
 namespace Korrin {
@@ -92,7 +92,8 @@ private:
     Platform::GameWindow mWindow;
     std::unique_ptr<WindowChrome> mChrome;
     FrameDriver mDriver;
-    std::unique_ptr<UpdateScreen> mUpdater;
+    // The update screen until the player leaves it (deleted then).
+    Updater* mUpdater = nullptr;
     Korrin::G_BaseUserInput* mInput = nullptr;
     ViewportSize mViewport;
     std::vector<std::thread> mWorkers;

@@ -6,13 +6,14 @@
 #include "client/net/farm_result.h"
 #include "client/net/farm_scene_replies.h"
 #include "client/net/friend_results.h"
+#include "client/net/update_check_reply.h"
 
 namespace Korrin {
 
 std::vector<ResultClassEntry> builtInResultClasses() {
     std::vector<ResultClassEntry> all;
     for (auto family : {accountResultClasses, farmSceneResultClasses, friendResultClasses,
-                        farmActionResultClasses}) {
+                        farmActionResultClasses, updateCheckResultClasses}) {
         const std::vector<ResultClassEntry> rows = family();
         all.insert(all.end(), rows.begin(), rows.end());
     }

@@ -11,9 +11,32 @@ G_ThreadSynchronizer* G_ThreadSynchronizer::getInstance() {
     return sInstance;
 }
 
-void G_ThreadSynchronizer::requireLock() { mSection.lock(); }
+namespace {
 
-void G_ThreadSynchronizer::releaseLock() { mSection.unlock(); }
+// Holds of the calling thread on the one engine lock.
+thread_local int tHolds = 0;
+
+}  // namespace
+
+void G_ThreadSynchronizer::requireLock() {
+    mSection.lock();
+    ++tHolds;
+}
+
+void G_ThreadSynchronizer::releaseLock() {
+    --tHolds;
+    mSection.unlock();
+}
+
+int G_ThreadSynchronizer::releaseAllHolds() {
+    const int holds = tHolds;
+    for (int i = 0; i < holds; ++i) releaseLock();
+    return holds;
+}
+
+void G_ThreadSynchronizer::retakeLock(int holds) {
+    for (int i = 0; i < holds; ++i) requireLock();
+}
 
 G_ThreadSynchronizer::~G_ThreadSynchronizer() {
     if (sInstance == this) sInstance = nullptr;

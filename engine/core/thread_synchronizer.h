@@ -19,6 +19,11 @@ public:
     void requireLock();
     // Leaves once; other threads may enter after the owner's last release.
     void releaseLock();
+    // Leaves every hold the calling thread has and says how many there were,
+    // so a wait for another thread that needs the lock cannot deadlock;
+    // retakeLock(n) enters n times again afterwards.
+    int releaseAllHolds();
+    void retakeLock(int holds);
 
     ~G_ThreadSynchronizer();
     G_ThreadSynchronizer(const G_ThreadSynchronizer&) = delete;

@@ -39,14 +39,15 @@ protected:
             mDir.file(log));
     }
 
-    // Waits for the window and for the frames to have run the first states.
-    unsigned long waitForWindow(ChildProcess& program) {
+    // Waits for the window and for the frames to have run the first states:
+    // the update screen's first frame, or (skipped) the login, which with no
+    // remembered account opens the login panel.
+    unsigned long waitForWindow(ChildProcess& program, bool updateScreen = false) {
         const unsigned long window = mClient->findWindow(kClass, 20000);
         EXPECT_NE(window, 0u) << program.output();
         EXPECT_TRUE(XClient::waitFor([&] { return mClient->isViewable(window); }, 10000));
-        // Past the update screen (run or skipped): the login has been started
-        // and, with no remembered account, opened the login panel.
-        EXPECT_TRUE(XClient::waitFor([&] { return program.output().find("CUserLoginDlg: stand-in") != std::string::npos; }, 20000))
+        const char* mark = updateScreen ? "Updater: update screen shown" : "CUserLoginDlg: stand-in";
+        EXPECT_TRUE(XClient::waitFor([&] { return program.output().find(mark) != std::string::npos; }, 20000))
             << program.output();
         return window;
     }
@@ -84,8 +85,8 @@ TEST_F(ProgramTest, OnlyTheExactFirstArgumentNoUpdateSkipsTheUpdateScreen) {
     };
     for (const auto& c : cases) {
         auto program = start(c.args, "run.log");
-        const unsigned long window = waitForWindow(*program);
-        const bool shown = program->output().find("UpdateScreen: stand-in") != std::string::npos;
+        const unsigned long window = waitForWindow(*program, c.updateScreen);
+        const bool shown = program->output().find("Updater: update screen shown") != std::string::npos;
         EXPECT_EQ(shown, c.updateScreen) << (c.args.empty() ? "(none)" : c.args[0]);
         closeAndExpectCleanEnd(*program, window);
         EXPECT_TRUE(XClient::waitFor([&] { return mClient->windows(kClass).empty(); }, 5000));

@@ -27,6 +27,9 @@ const Size kPictures[] = {
     {"yuan_bao_icon.png", 90, 30},  {"loading_01.png", 45, 45},     {"loading_02.png", 45, 45},
     {"loading_03.png", 45, 45},     {"loading_04.png", 45, 45},     {"loading_05.png", 45, 45},
     {"loading_06.png", 45, 45},
+    // The update screen's pages, progress bar and cover.
+    {"bg.png", 440, 250},           {"downLoadProcess_front.png", 300, 32}, {"downLoadProcess_back.png", 300, 32},
+    {"LoginBk.png", 800, 480},
 };
 
 // A colour of its own per index, away from black, white and the grey of

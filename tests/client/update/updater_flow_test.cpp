@@ -1,0 +1,322 @@
+// The update flow end to end: the real check against the test game server
+// (MatchFiles), downloads from the test file server, frames with a set
+// elapsed time and clicks on the screen's buttons.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/update/updater.h"
+#include "tests/client/update/updater_bench.h"
+#include "tests/support/game_test_server.h"
+#include "tests/support/http_file_server.h"
+
+namespace {
+
+using TestSupport::GameRequest;
+using TestSupport::GameTestServer;
+using TestSupport::HttpFileServer;
+using TestSupport::ReplyScript;
+using UpdaterBench::Listed;
+using UpdaterBench::md5Of;
+using UpdaterBench::readFile;
+
+// "正在更新：" in GBK.
+const std::string kUpdatingPrefix = "\xd5\xfd\xd4\xda\xb8\xfc\xd0\xc2\xa3\xba";
+
+std::string bytesOf(int size, char seed) {
+    std::string out(static_cast<std::size_t>(size), '\0');
+    for (int i = 0; i < size; ++i) out[static_cast<std::size_t>(i)] = static_cast<char>(seed + i * 7 % 251);
+    return out;
+}
+
+class FlowTest : public UpdaterBench::Bench {
+protected:
+    void SetUp() override {
+        Bench::SetUp();
+        game = std::make_unique<GameTestServer>([this](const GameRequest& r) {
+            std::lock_guard<std::mutex> hold(mLock);
+            return ReplyScript{{GameTestServer::contentLengthReply(GameTestServer::replyBody(
+                                   r, 10000, UpdaterBench::matchFilesPayload(programVersion, 1.05f, listed)))},
+                               0, false, 0};
+        });
+        files = std::make_unique<HttpFileServer>();
+    }
+    void TearDown() override {
+        Bench::TearDown();
+        files.reset();
+        game.reset();
+    }
+
+    // Serves `bytes` as `name` and lists it under `path` with its digest.
+    Listed serve(HttpFileServer& server, const std::string& name, const std::string& path, const std::string& bytes,
+                 int type) {
+        server.addFile(name, bytes);
+        Listed l;
+        l.path = path;
+        l.md5 = md5Of(bytes);
+        l.url = server.url(name);
+        l.size = static_cast<int>(bytes.size());
+        l.type = type;
+        return l;
+    }
+    void list(std::vector<Listed> l) {
+        std::lock_guard<std::mutex> hold(mLock);
+        listed = std::move(l);
+    }
+    // Builds with config.ini naming the test game server and runs frames
+    // until the check has answered and its result is shown.
+    void checkAndWait(const std::function<bool()>& until) {
+        writeConfig("http://127.0.0.1:" + std::to_string(game->port()) + "/update");
+        build();
+        ASSERT_TRUE(framesUntil(until)) << "entering " << updater->getUpdaterPhraseEntering() << " now "
+                                        << updater->getUpdaterPhraseNow();
+    }
+    int checks() {
+        int n = 0;
+        for (const GameRequest& r : game->received()) n += r.command == 7015 ? 1 : 0;
+        return n;
+    }
+    static std::vector<std::string> paths(const HttpFileServer& server) {
+        std::vector<std::string> out;
+        for (const auto& r : server.requests()) out.push_back(r.path + "@" + std::to_string(r.range));
+        return out;
+    }
+
+    std::unique_ptr<GameTestServer> game;
+    std::unique_ptr<HttpFileServer> files;
+    float programVersion = 1.05f;
+    std::vector<Listed> listed;
+    std::mutex mLock;
+};
+
+TEST_F(FlowTest, NothingToFetchPlaysOnTheFrameAfterTheCheck) {
+    const std::string grass = bytesOf(500, 'g');
+    ASSERT_TRUE(UpdaterBench::writeFile("res/grass.png", grass));
+    list({serve(*files, "grass.png", "res\\grass.png", grass, 0)});
+    bool choiceSeen = false;
+    checkAndWait([&] {
+        choiceSeen = choiceSeen || shown(30);
+        return lastResult != 0;
+    });
+    EXPECT_EQ(lastResult, 1);
+    EXPECT_FALSE(choiceSeen);
+    EXPECT_EQ(checks(), 1);
+    EXPECT_TRUE(files->requests().empty());
+    EXPECT_EQ(updater->updateURL(), "http://127.0.0.1:" + std::to_string(game->port()) + "/update");
+}
+
+TEST_F(FlowTest, DownloadAndInstallPutsEveryFileInPlaceAndLeavesNoTemporaryFile) {
+    const std::string a = bytesOf(800, 'a');
+    const std::string b = bytesOf(70000, 'b');
+    const std::string c = bytesOf(3000, 'c');
+    // Two listed files share their last name: they download apart.
+    list({serve(*files, "a", "res\\x\\tile.png", a, 1), serve(*files, "b", "pets\\cow.md2", b, 0),
+          serve(*files, "c", "res\\y\\tile.png", c, 1)});
+    ASSERT_TRUE(UpdaterBench::writeFile("res/x/tile.png", "an old tile"));
+    checkAndWait([&] { return shown(30); });
+    EXPECT_EQ(text(31), "\xb9\xb2 72.07KB");
+
+    EXPECT_EQ(click(37), 0);
+    // The first file's page as its download starts.
+    EXPECT_EQ(text(34), kUpdatingPrefix + "tile.png");
+    EXPECT_EQ(text(35), "0.00 B/ 800.00 B");
+    EXPECT_EQ(shownOf({29, 30, 32, 36, 39, 40, 41, 25}), std::vector<int>({32, 39}));
+    std::vector<std::string> temps;
+    for (const DownloadRecord& r : updater->downloadList()) temps.push_back(r.temp);
+    EXPECT_EQ(temps, std::vector<std::string>({".\\cache\\tile.png.bk", ".\\cache\\cow.md2.bk", ".\\cache\\tile.png.2.bk"}));
+
+    ASSERT_TRUE(framesUntil([&] { return lastResult != 0; }));
+    EXPECT_EQ(lastResult, 1);
+    EXPECT_EQ(md5Of(readFile("res/x/tile.png")), md5Of(a));
+    EXPECT_EQ(md5Of(readFile("pets/cow.md2")), md5Of(b));
+    EXPECT_EQ(md5Of(readFile("res/y/tile.png")), md5Of(c));
+    EXPECT_EQ(UpdaterBench::filesUnder("cache"), std::vector<std::string>());
+    EXPECT_EQ(UpdaterBench::filesUnder("res"), std::vector<std::string>({"x/tile.png", "y/tile.png"}));
+    EXPECT_EQ(updater->receivedBytes(), 800 + 70000 + 3000);
+    EXPECT_EQ(paths(*files), std::vector<std::string>({"/a@0", "/b@0", "/c@0"}));
+}
+
+TEST_F(FlowTest, ProgramFilesUnderAFullUpdateEndInTheNoticeThenThreeWithTheRestartRecordsInOrder) {
+    programVersion = 1.06f;
+    const std::string client = bytesOf(4000, 'x');
+    const std::string res = bytesOf(100, 'r');
+    const std::string helper = bytesOf(2000, 'h');
+    list({serve(*files, "client", "bin\\client.so", client, 2), serve(*files, "res", "res\\r.png", res, 1),
+          serve(*files, "helper", "bin\\helper.so", helper, 2)});
+    checkAndWait([&] { return shown(30); });
+    click(37);
+    ASSERT_TRUE(framesUntil([&] { return shown(51); }));
+    EXPECT_EQ(text(50), "\xb1\xbe\xb4\xce\xc9\xfd\xbc\xb6\xd0\xe8\xd2\xaa\xd6\xd8\xc6\xf0\xbf\xcd\xbb\xa7\xb6\xcb\xa3\xac"
+                        "\xc9\xfd\xbc\xb6\xcd\xea\xb3\xc9\xbd\xab\xbb\xe1\xd7\xd4\xb6\xaf\xd4\xcb\xd0\xd0");
+    EXPECT_FALSE(shown(39));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(frame(), 0);
+    EXPECT_EQ(click(49), 3);
+
+    std::vector<std::string> records;
+    for (const DownloadRecord& r : updater->restartRecords()) records.push_back(r.temp + "," + r.dest);
+    EXPECT_EQ(records, std::vector<std::string>({".\\cache\\client.so,bin\\client.so", ".\\cache\\helper.so,bin\\helper.so"}));
+    EXPECT_EQ(md5Of(readFile("cache/client.so")), md5Of(client));
+    EXPECT_EQ(md5Of(readFile("res/r.png")), md5Of(res));
+    EXPECT_FALSE(UpdaterBench::exists("bin/client.so"));
+}
+
+TEST_F(FlowTest, ABrokenDownloadOffersRetryAndExitAndRetryResumesTheSameFile) {
+    const std::string first = bytesOf(1500, '1');
+    const std::string second = bytesOf(5000, '2');
+    const std::string third = bytesOf(900, '3');
+    HttpFileServer faulty;
+    faulty.setFault(HttpFileServer::Fault::kCutAfter, 1200);
+    list({serve(*files, "one", "d\\one.bin", first, 1), serve(faulty, "two", "d\\two.bin", second, 1),
+          serve(*files, "three", "d\\three.bin", third, 1)});
+    checkAndWait([&] { return shown(30); });
+    click(37);
+    ASSERT_TRUE(framesUntil([&] { return shown(41); }));
+    EXPECT_EQ(text(25), "\xcd\xf8\xc2\xe7\xb4\xed\xce\xf3\xa3\xac\xc7\xeb\xd6\xd8\xca\xd4");
+    EXPECT_EQ(shownOf({25, 32, 39, 40, 41, 34, 35, 43}), std::vector<int>({25, 32, 40, 41}));
+    EXPECT_TRUE(updater->paused());
+    shot("update_error_broken_download");
+    ASSERT_EQ(updater->report().files.size(), 2u);
+
+    faulty.setFault(HttpFileServer::Fault::kNone);
+    click(41);
+    EXPECT_FALSE(updater->paused());
+    ASSERT_TRUE(framesUntil([&] { return lastResult != 0; }));
+    EXPECT_EQ(lastResult, 1);
+    EXPECT_EQ(paths(*files), std::vector<std::string>({"/one@0", "/three@0"}));
+    EXPECT_EQ(paths(faulty), std::vector<std::string>({"/two@0", "/two@1200"}));
+    EXPECT_EQ(md5Of(readFile("d/two.bin")), md5Of(second));
+    EXPECT_EQ(md5Of(readFile("d/one.bin")), md5Of(first));
+}
+
+TEST_F(FlowTest, ExitOnTheErrorPageEndsWithTwo) {
+    HttpFileServer faulty;
+    faulty.setFault(HttpFileServer::Fault::kStatus, 404);
+    list({serve(faulty, "gone", "d\\gone.bin", "0123456789", 1)});
+    checkAndWait([&] { return shown(30); });
+    click(37);
+    ASSERT_TRUE(framesUntil([&] { return shown(40); }));
+    EXPECT_EQ(click(40), 2);
+}
+
+TEST_F(FlowTest, CancelThenResumeContinuesTheSameFileFromItsSavedPart) {
+    const std::string big = bytesOf(20000, 'B');
+    HttpFileServer stalling;
+    stalling.setFault(HttpFileServer::Fault::kStall, 4000);
+    list({serve(stalling, "big", "d\\big.bin", big, 1)});
+    checkAndWait([&] { return shown(30); });
+    click(37);
+    ASSERT_TRUE(framesUntil([&] { return updater->receivedBytes() == 4000; }));
+    frame(60.0);  // the progress text and bar refresh after 50 ms
+    EXPECT_EQ(text(35), "3.91 KB/ 19.53 KB");
+    shot("update_download_page");
+
+    click(39);
+    EXPECT_TRUE(shown(44));
+    shot("update_dialog_cancel");
+    stalling.setFault(HttpFileServer::Fault::kNone);
+    click(46);
+    EXPECT_FALSE(shown(44));
+    ASSERT_TRUE(framesUntil([&] { return lastResult != 0; }));
+    EXPECT_EQ(lastResult, 1);
+    EXPECT_EQ(paths(stalling), std::vector<std::string>({"/big@0", "/big@4000"}));
+    EXPECT_EQ(md5Of(readFile("d/big.bin")), md5Of(big));
+}
+
+TEST_F(FlowTest, CancelConfirmThenDownloadFetchesTheRemainingFilesWithoutRebuildingTheList) {
+    const std::string first = bytesOf(1000, 'f');
+    const std::string big = bytesOf(20000, 'B');
+    HttpFileServer stalling;
+    stalling.setFault(HttpFileServer::Fault::kStall, 3000);
+    list({serve(*files, "first", "d\\first.bin", first, 1), serve(stalling, "big", "d\\big.bin", big, 1)});
+    checkAndWait([&] { return shown(30); });
+    click(37);
+    ASSERT_TRUE(framesUntil([&] { return updater->receivedBytes() == 4000; }));
+    click(39);
+    ASSERT_TRUE(shown(44));
+    click(47);
+    EXPECT_EQ(shownOf({29, 30, 32, 44, 48}), std::vector<int>({30, 48}));
+    frame();
+    EXPECT_EQ(shownOf({29, 30, 32, 44, 48}), std::vector<int>({30, 48}));
+    const std::list<DownloadRecord>* before = &updater->downloadList();
+    ASSERT_EQ(before->size(), 2u);
+    const std::string firstTemp = before->front().temp;
+
+    stalling.setFault(HttpFileServer::Fault::kNone);
+    click(37);
+    EXPECT_EQ(updater->downloadList().size(), 2u);
+    EXPECT_EQ(updater->downloadList().front().temp, firstTemp);
+    ASSERT_TRUE(framesUntil([&] { return lastResult != 0; }));
+    EXPECT_EQ(lastResult, 1);
+    EXPECT_EQ(paths(*files), std::vector<std::string>({"/first@0"}));
+    EXPECT_EQ(paths(stalling), std::vector<std::string>({"/big@0", "/big@3000"}));
+    EXPECT_EQ(md5Of(readFile("d/big.bin")), md5Of(big));
+}
+
+TEST_F(FlowTest, AFailedVerificationShowsTheCoverChecksAgainAndTheNextDownloadFetchesAgain) {
+    const std::string good = bytesOf(600, 'g');
+    Listed l = serve(*files, "f", "d\\f.bin", "not what was listed", 1);
+    l.md5 = md5Of(good);
+    l.size = 600;
+    list({l});
+    checkAndWait([&] { return shown(30); });
+    click(37);
+    ASSERT_TRUE(framesUntil([&] { return shown(52); }));
+    EXPECT_FALSE(UpdaterBench::exists("d/f.bin"));
+    EXPECT_TRUE(updater->downloadList().empty());
+    // The check runs again and offers the file again.
+    ASSERT_TRUE(framesUntil([&] { return checks() == 2 && shown(30) && updater->getUpdaterPhraseNow() == 3; }));
+    files->addFile("f", good);
+    click(37);
+    ASSERT_TRUE(framesUntil([&] { return lastResult != 0; }));
+    EXPECT_EQ(lastResult, 1);
+    EXPECT_EQ(paths(*files), std::vector<std::string>({"/f@0", "/f@0"}));
+    EXPECT_EQ(readFile("d/f.bin"), good);
+}
+
+TEST_F(FlowTest, AMissingConfigShowsTheDamagedNoticeWhoseOkExitsWithTwo) {
+    build();
+    EXPECT_EQ(frame(), 0);
+    EXPECT_TRUE(shown(51));
+    EXPECT_NE(text(50).find(Updater::kSiteAddress), std::string::npos);
+    EXPECT_EQ(updater->getUpdaterPhraseEntering(), 0);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(frame(), 0);
+    EXPECT_EQ(click(49), 2);
+    EXPECT_EQ(checks(), 0);
+}
+
+TEST_F(FlowTest, AnUnreachableUpdateServerShowsTheCheckErrorThenPlays) {
+    uint16_t closedPort = 0;
+    {
+        HttpFileServer gone;
+        closedPort = gone.port();
+    }
+    writeConfig("http://127.0.0.1:" + std::to_string(closedPort) + "/update");
+    build();
+    bool errorSeen = false;
+    ASSERT_TRUE(framesUntil([&] {
+        errorSeen = errorSeen || (shown(25) && shown(39) &&
+                                  text(25) == "\xcf\xc2\xd4\xd8\xb9\xfd\xb3\xcc\xd6\xd0\xd3\xf6\xb5\xbd\xb4\xed\xce\xf3");
+        return lastResult != 0;
+    }));
+    EXPECT_TRUE(errorSeen);
+    EXPECT_EQ(lastResult, 1);
+}
+
+TEST_F(FlowTest, AnUnresolvableHostShowsTheNetworkErrorThenPlays) {
+    // A label longer than 63 characters is refused by the resolver itself,
+    // before anything leaves the machine.
+    writeConfig("http://" + std::string(70, 'a') + ".test/update");
+    build();
+    bool errorSeen = false;
+    ASSERT_TRUE(framesUntil([&] {
+        errorSeen = errorSeen || (shown(40) && shown(41) && text(25).find("\xcd\xf8\xc2\xe7\xc1\xac\xbd\xd3") == 0);
+        return lastResult != 0;
+    }));
+    EXPECT_TRUE(errorSeen);
+    EXPECT_EQ(lastResult, 1);
+}
+
+}  // namespace
