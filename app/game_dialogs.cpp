@@ -26,23 +26,6 @@ void UrlOpenThread(std::string address) {
 GameDialogPanels::~GameDialogPanels() = default;
 FriendSearchPort::~FriendSearchPort() = default;
 
-void CancellingDialogPanels::runGameDialog(int code) {
-    Korrin::logPrint("GameDialogThread", "stand-in: dialog %d cancelled", code);
-}
-
-void CancellingDialogPanels::runNumberEntry(int limit) {
-    Korrin::logPrint("NumberEntryThread", "stand-in: number entry (limit %d) cancelled", limit);
-}
-
-void CancellingDialogPanels::runPayPassword() {
-    Korrin::logPrint("PayPasswordThread", "stand-in: pay password cancelled");
-}
-
-bool CancellingDialogPanels::runFriendSearch(std::u16string&) {
-    Korrin::logPrint("RunFriendSearch", "stand-in: friend search cancelled");
-    return false;
-}
-
 void DialogThreads::GameDialogThread(int code) {
     if (code < 4 || code > 6) return;
     mThreads.emplace_back([this, code] { mPanels.runGameDialog(code); });

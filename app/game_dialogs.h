@@ -5,8 +5,8 @@
 // its own that waits on its panel; the friend search runs on the window
 // thread and sends its key as UTF-8; a web address is opened by the desktop's
 // opener on a short thread with its own copy of the address.
-// The panels are reached through GameDialogPanels; until they exist a
-// stand-in cancels each at once.
+// The panels are reached through GameDialogPanels (the skinned panels of
+// app/game_dialog_panels.h in the program).
 // Threads: DialogThreads and RunFriendSearch on the window thread (the
 // dialogs then run on their threads); OnVisitUrl on any thread.
 #pragma once
@@ -26,15 +26,6 @@ public:
     virtual void runPayPassword() = 0;
     // The friend search: true with the typed text when it ended with OK.
     virtual bool runFriendSearch(std::u16string& text) = 0;
-};
-
-// Until the dialogs exist: each is cancelled at once, with a log line.
-class CancellingDialogPanels : public GameDialogPanels {
-public:
-    void runGameDialog(int code) override;
-    void runNumberEntry(int limit) override;
-    void runPayPassword() override;
-    bool runFriendSearch(std::u16string& text) override;
 };
 
 // One worker thread per opened dialog; a second request of the same kind

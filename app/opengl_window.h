@@ -19,6 +19,7 @@
 
 #include "app/contacts_chooser.h"
 #include "app/frame_driver.h"
+#include "app/game_dialog_panels.h"
 #include "app/game_dialogs.h"
 #include "app/login_thread.h"
 #include "app/viewport.h"
@@ -105,7 +106,8 @@ private:
     bool mAccountShown = false;
     LoginTarget mLoginTarget;
     FarmLoginBackend mLoginBackend;
-    CancellingDialogPanels mDialogPanels;
+    FarmGameDialogPort mDialogPort;
+    SkinDialogPanels mDialogPanels{mDialogPort};
     DialogThreads mDialogThreads{mDialogPanels};
     FarmFriendSearchPort mFriendSearchPort;
     FarmChooserPort mChooserPort;

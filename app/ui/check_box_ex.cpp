@@ -1,5 +1,8 @@
 #include "app/ui/check_box_ex.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "app/ui/skin_text.h"
 
 using Skin::SkinRect;
@@ -88,7 +91,38 @@ int ComboBoxEx::AddString(const std::string& text) {
 void ComboBoxEx::SetCurSel(int index) {
     if (index < -1 || index >= GetCount()) return;
     m_curSel = index;
-    setWindowText(index >= 0 ? m_items[static_cast<std::size_t>(index)] : std::string());
+    SetText(index >= 0 ? m_items[static_cast<std::size_t>(index)] : std::string());
+}
+
+void ComboBoxEx::SetText(const std::string& gbk) {
+    m_entry.setText(gbk);
+    m_scrollX = 0;
+    setWindowText(gbk);
+}
+
+void ComboBoxEx::DeleteString(int index) {
+    if (index < 0 || index >= GetCount()) return;
+    m_items.erase(m_items.begin() + index);
+    if (m_curSel == index) m_curSel = -1;
+    else if (m_curSel > index) --m_curSel;
+    invalidate();
+}
+
+void ComboBoxEx::InsertString(int index, const std::string& text) {
+    if (index < 0 || index > GetCount()) index = GetCount();
+    m_items.insert(m_items.begin() + index, text);
+    if (m_curSel >= index) ++m_curSel;
+    invalidate();
+}
+
+void ComboBoxEx::ResetContent() {
+    m_items.clear();
+    m_curSel = -1;
+    invalidate();
+}
+
+void ComboBoxEx::syncEntry() {
+    if (m_entry.text() != windowText()) m_entry.setText(windowText());
 }
 
 void ComboBoxEx::setDropped(bool dropped) {
@@ -104,6 +138,7 @@ void ComboBoxEx::setDropped(bool dropped) {
 }
 
 void ComboBoxEx::paint(Skin::SkinCanvas& canvas) {
+    syncEntry();
     const SkinRect box = m_dropped ? m_closedRect : rect();
     canvas.fill(box, 0xFF7F9DB9u);
     canvas.fill(SkinRect(box.left + 1, box.top + 1, box.right - 1, box.bottom - 1), 0xFFFFFFFFu);
@@ -114,8 +149,17 @@ void ComboBoxEx::paint(Skin::SkinCanvas& canvas) {
     const int cx = (arrowRect.left + arrowRect.right) / 2, cy = (arrowRect.top + arrowRect.bottom) / 2;
     for (int row = 0; row < 4; ++row)
         canvas.fill(SkinRect(cx - 3 + row, cy - 2 + row, cx + 4 - row, cy - 1 + row), 0xFF4D6185u);
-    const SkinRect textArea(box.left + 4, box.top, arrowRect.left - 2, box.bottom);
-    Skin::DrawGdiText(canvas, windowText(), 0, 12, "", 0, 400, textArea, Skin::DT_SINGLELINE | Skin::DT_VCENTER);
+    const SkinRect textArea(box.left + 4, box.top + 1, arrowRect.left - 2, box.bottom - 1);
+    const Skin::SkinFont font = Skin::SkinFont::select(12);
+    if (font.usable()) {
+        // The caret stays in view as the text grows past the box.
+        const int x = entryOffset(m_entry, 0, m_entry.caret(), font);
+        if (x - m_scrollX > textArea.width() - 1) m_scrollX = x - textArea.width() + 1;
+        if (x < m_scrollX) m_scrollX = x;
+    }
+    paintEntryLine(canvas, textArea, m_entry, 0, m_entry.charCount(), m_scrollX,
+                   m_editable && hasFocus() && m_caretOn && !m_dropped,
+                   hasFocus(), 0xFF000000u);
     if (!m_dropped) return;
     for (int i = 0; i < GetCount(); ++i) {
         const SkinRect row(box.left, box.bottom + i * kRowHeight, box.right, box.bottom + (i + 1) * kRowHeight);
@@ -130,6 +174,7 @@ void ComboBoxEx::onMouseMove(int, int) { resetTool(); }
 
 void ComboBoxEx::onLButtonDown(int x, int y) {
     resetTool();
+    syncEntry();
     if (m_dropped) {
         const SkinRect& box = m_closedRect;
         if (y >= box.bottom) {
@@ -144,26 +189,70 @@ void ComboBoxEx::onLButtonDown(int x, int y) {
         setDropped(false);
         return;
     }
-    // The arrow drops the list; the text part takes the caret.
-    if (x >= rect().right - rect().height() && GetCount() > 0) setDropped(true);
+    // The arrow drops the list (anywhere, for a list only); the text part takes the caret.
+    if ((!m_editable || x >= rect().right - rect().height()) && GetCount() > 0) {
+        setDropped(true);
+        return;
+    }
+    const Skin::SkinFont font = Skin::SkinFont::select(12);
+    if (!font.usable()) return;
+    const int target = x - (rect().left + 4) + m_scrollX;
+    int best = 0, bestDistance = 1 << 30;
+    for (int i = 0; i <= m_entry.charCount(); ++i) {
+        const int d = std::abs(entryOffset(m_entry, 0, i, font) - target);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    m_entry.moveCaret(best, false);
+    invalidate();
 }
 
 void ComboBoxEx::onKillFocus() { setDropped(false); }
 
-bool ComboBoxEx::onKeyDown(int key) {
-    if (key != kBackspace) return false;
-    std::string text = windowText();
-    if (text.empty()) return true;
-    // Remove the whole last character, two bytes for a GBK one.
-    std::size_t last = 0;
-    for (std::size_t i = 0; i < text.size(); i += Skin::SkinFont::charLength(text, i)) last = i;
-    text.erase(last);
+void ComboBoxEx::edited() {
     m_curSel = -1;
-    setWindowText(text);
+    setWindowText(m_entry.text());
+    if (m_onEditChange) m_onEditChange();
+}
+
+bool ComboBoxEx::onKeyDown(int key) {
+    syncEntry();
+    const int code = key & kKeyCodeMask;
+    const bool shift = (key & kKeyShiftFlag) != 0;
+    if (code == kKeyHome || code == kKeyEnd) {
+        m_entry.moveCaret(code == kKeyHome ? 0 : m_entry.charCount(), shift);
+        invalidate();
+        return true;
+    }
+    // Up and Down pick the neighbouring row of the list, as a combo box does.
+    if ((code == kKeyUp || code == kKeyDown) && GetCount() > 0) {
+        const int next = code == kKeyUp ? std::max(0, m_curSel - 1) : std::min(GetCount() - 1, m_curSel + 1);
+        if (next != m_curSel) {
+            SetCurSel(next);
+            notifyClick();
+        }
+        return true;
+    }
+    if (!m_editable) return false;
+    bool changed = false;
+    if (!m_entry.key(key, changed)) return false;
+    if (changed) edited();
+    else invalidate();
     return true;
 }
 
 void ComboBoxEx::onText(const std::string& gbk) {
-    m_curSel = -1;
-    setWindowText(windowText() + gbk);
+    if (!m_editable) return;
+    syncEntry();
+    if (m_entry.insert(gbk)) edited();
+}
+
+void ComboBoxEx::onTick(int64_t nowMs) {
+    if (!hasFocus()) return;
+    if (nowMs < m_nextBlink) return;
+    m_caretOn = !m_caretOn;
+    m_nextBlink = nowMs + SkinEdit::kBlinkMs;
+    invalidate();
 }

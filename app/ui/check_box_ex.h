@@ -10,9 +10,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/ui/skin_edit.h"
 #include "app/ui/skin_panel.h"
 
 class CheckBoxEx : public SkinControl {
@@ -77,6 +79,17 @@ public:
     void SetCurSel(int index);
     const std::string& item(int index) const { return m_items.at(static_cast<std::size_t>(index)); }
     bool dropped() const { return m_dropped; }
+    // The text part: typed, or set by the program (caret at its end).
+    void SetText(const std::string& gbk);
+    const TextEntry& entry() const { return m_entry; }
+    // Heard when the player edits the text (not when a row is picked).
+    void setOnEditChange(std::function<void()> onChange) { m_onEditChange = std::move(onChange); }
+    void DeleteString(int index);
+    void InsertString(int index, const std::string& text);
+    void ResetContent();
+    // A drop-down list only: the text is the picked row's, never typed.
+    void setEditable(bool editable) { m_editable = editable; }
+    bool editable() const { return m_editable; }
 
     void paint(Skin::SkinCanvas& canvas) override;
     void onMouseMove(int x, int y) override;
@@ -85,12 +98,16 @@ public:
     bool takesFocus() const override { return true; }
     bool onKeyDown(int key) override;
     void onText(const std::string& gbk) override;
+    void onTick(int64_t nowMs) override;
 
-    static constexpr int kBackspace = 0x08;
+    static constexpr int kBackspace = kKeyBackspace;
 
 private:
     void resetTool();
     void setDropped(bool dropped);
+    // The entry follows a text the program set through the window text.
+    void syncEntry();
+    void edited();
 
     std::string m_tooltipText;
     std::vector<std::string> m_tools;
@@ -98,4 +115,10 @@ private:
     int m_curSel = -1;
     bool m_dropped = false;
     Skin::SkinRect m_closedRect;
+    TextEntry m_entry;
+    std::function<void()> m_onEditChange;
+    int m_scrollX = 0;
+    bool m_caretOn = true;
+    int64_t m_nextBlink = 0;
+    bool m_editable = true;
 };

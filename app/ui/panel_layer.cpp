@@ -19,6 +19,29 @@ struct PanelLayer::Entry {
     std::shared_ptr<Request> request;
 };
 
+class PanelLayer::Dispatch {
+public:
+    explicit Dispatch(PanelLayer& layer) : mLayer(layer) { ++mLayer.mDispatchDepth; }
+    ~Dispatch() {
+        if (--mLayer.mDispatchDepth == 0) mLayer.releaseDeferred();
+    }
+    Dispatch(const Dispatch&) = delete;
+    Dispatch& operator=(const Dispatch&) = delete;
+
+private:
+    PanelLayer& mLayer;
+};
+
+void PanelLayer::releaseDeferred() {
+    if (mDeferred.empty()) return;
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        for (auto& r : mDeferred) r->done = true;
+    }
+    mDeferred.clear();
+    mChanged.notify_all();
+}
+
 PanelLayer& PanelLayer::instance() {
     static PanelLayer layer;
     return layer;
@@ -44,8 +67,13 @@ void PanelLayer::detachWindow() {
         mAttached = false;
         for (auto& r : mPending) r->done = true;
         mPending.clear();
-        for (auto& e : mOpen)
-            if (e->request) e->request->done = true;
+        const bool holdBack = onWindowThread() && mDispatchDepth > 0;
+        for (auto& e : mOpen) {
+            if (!e->request) continue;
+            // Still inside one of these panels: its owner waits until the dispatch ends.
+            if (holdBack) mDeferred.push_back(e->request);
+            else e->request->done = true;
+        }
     }
     mChanged.notify_all();
     if (onWindowThread()) {
@@ -144,6 +172,7 @@ void PanelLayer::frame(int64_t nowMs) {
         std::lock_guard<std::mutex> guard(mLock);
         pending.swap(mPending);
     }
+    Dispatch dispatch(*this);
     for (auto& r : pending) {
         openOnWindowThread(*r->panel, r->init);
         mOpen.back()->request = r;
@@ -170,6 +199,7 @@ bool PanelLayer::tooltipShown(std::string* text) const {
 bool PanelLayer::mouseDown(int x, int y, int64_t timeMs) {
     SkinPanel* p = top();
     if (!p) return false;
+    Dispatch dispatch(*this);
     p->mouseDown(x - p->x(), y - p->y(), timeMs);
     closeFinished();
     return true;
@@ -178,6 +208,7 @@ bool PanelLayer::mouseDown(int x, int y, int64_t timeMs) {
 bool PanelLayer::mouseUp(int x, int y) {
     SkinPanel* p = top();
     if (!p) return false;
+    Dispatch dispatch(*this);
     p->mouseUp(x - p->x(), y - p->y());
     closeFinished();
     return true;
@@ -186,6 +217,7 @@ bool PanelLayer::mouseUp(int x, int y) {
 bool PanelLayer::mouseMove(int x, int y) {
     SkinPanel* p = top();
     if (!p) return false;
+    Dispatch dispatch(*this);
     p->mouseMove(x - p->x(), y - p->y());
     return true;
 }
@@ -193,6 +225,7 @@ bool PanelLayer::mouseMove(int x, int y) {
 bool PanelLayer::keyDown(int key) {
     SkinPanel* p = top();
     if (!p) return false;
+    Dispatch dispatch(*this);
     p->keyDown(key);
     closeFinished();
     return true;
@@ -201,11 +234,13 @@ bool PanelLayer::keyDown(int key) {
 bool PanelLayer::textInput(const std::string& gbk) {
     SkinPanel* p = top();
     if (!p) return false;
+    Dispatch dispatch(*this);
     p->textInput(gbk);
     return true;
 }
 
 void PanelLayer::pointerLeft() {
+    Dispatch dispatch(*this);
     if (SkinPanel* p = top()) p->mouseLeave();
 }
 

@@ -82,6 +82,11 @@ private:
     void openOnWindowThread(SkinPanel& panel, const InitFn& init);
     void closeFinished();
     void syncViews();
+    // Input and ticks reach a panel inside a dispatch; a panel that a
+    // dispatch is inside of must outlive it, so its waiting thread is
+    // released only when the outermost dispatch ends.
+    class Dispatch;
+    void releaseDeferred();
 
     mutable std::mutex mLock;
     std::condition_variable mChanged;
@@ -101,4 +106,6 @@ private:
     int mTooltipX = 0;
     int mTooltipY = 0;
     bool mTooltipShown = false;
+    int mDispatchDepth = 0;
+    std::vector<std::shared_ptr<Request>> mDeferred;
 };

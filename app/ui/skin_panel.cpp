@@ -179,8 +179,26 @@ void SkinPanel::textInput(const std::string& gbk) {
 void SkinPanel::keyDown(int key) {
     if (preTranslateKey(key)) return;
     if (mFocus && mFocus->isEnabled() && mFocus->isVisible() && mFocus->onKeyDown(key)) return;
+    if ((key & 0xFFFF) == kKeyTab) {
+        focusNext((key & 0x10000) != 0);
+        return;
+    }
     if ((key == kKeyReturn || key == kKeySpace) && mFocus && mFocus->isEnabled() && mFocus->isVisible())
         onCommand(mFocus->id());
+}
+
+void SkinPanel::focusNext(bool backwards) {
+    std::vector<SkinControl*> order;
+    for (const auto& c : mControls)
+        if (c->takesFocus() && c->isVisible() && c->isEnabled()) order.push_back(c.get());
+    if (order.empty()) return;
+    std::size_t at = order.size();
+    for (std::size_t i = 0; i < order.size(); ++i)
+        if (order[i] == mFocus) at = i;
+    std::size_t next;
+    if (at == order.size()) next = backwards ? order.size() - 1 : 0;
+    else next = backwards ? (at + order.size() - 1) % order.size() : (at + 1) % order.size();
+    setFocus(order[next]);
 }
 
 void SkinPanel::tick(int64_t nowMs) {

@@ -24,6 +24,7 @@ class SkinPanel;
 constexpr int kKeyReturn = 0x0D;
 constexpr int kKeyEscape = 0x1B;
 constexpr int kKeySpace = 0x20;
+constexpr int kKeyTab = 0x09;
 
 class SkinControl {
 public:
@@ -121,6 +122,8 @@ public:
     const std::vector<std::unique_ptr<SkinControl>>& controls() const { return mControls; }
     SkinControl* focus() const { return mFocus; }
     void setFocus(SkinControl* control);
+    // Tab order: the controls that take the focus, in the order they were added.
+    void focusNext(bool backwards);
     SkinControl* hovered() const { return mHover; }
 
     // The picture shown: the back buffer, the dialog's texts, the controls;
@@ -159,6 +162,12 @@ public:
     // Ends the modal run with this result.
     void endDialog(int result);
     bool ended() const { return mEnded; }
+    // Shown again after it ended (a refused request keeps the input as typed).
+    void reopen() {
+        mEnded = false;
+        mResult = 0;
+        mDirty = true;
+    }
     int result() const { return mResult; }
 
     // A control's click (WM_COMMAND with BN_CLICKED).

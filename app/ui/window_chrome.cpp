@@ -3,6 +3,8 @@
 #include <GL/gl.h>
 
 #include "app/ui/panel_layer.h"
+#include "app/ui/skin_edit.h"
+#include "engine/core/log.h"
 
 using Platform::WindowEvent;
 using Platform::WindowEventType;
@@ -74,8 +76,20 @@ bool WindowChrome::handle(const WindowEvent& e, int64_t nowMs) {
             return true;
         }
         return layer.mouseMove(e.x, e.y);
-    case WindowEventType::KeyDown:
-        return layer.keyDown(e.key);
+    case WindowEventType::KeyDown: {
+        int key = e.key;
+        if (e.modifiers & Platform::kModifierShift) key |= kKeyShiftFlag;
+        if (e.modifiers & Platform::kModifierControl) key |= kKeyCtrlFlag;
+        return layer.keyDown(key);
+    }
+    case WindowEventType::Text: {
+        if (!layer.active()) return false;
+        int refused = 0;
+        const std::string gbk = typedTextToGbk(e.text, &refused);
+        if (refused > 0) Korrin::logPrint("WindowChrome", "%d typed character(s) have no GBK code: refused", refused);
+        if (!gbk.empty()) layer.textInput(gbk);
+        return true;
+    }
     case WindowEventType::Resize:
         if (mOps.enforceMinimumSize(e.width, e.height)) return true;
         resized(e.width, e.height);

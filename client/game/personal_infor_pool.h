@@ -220,6 +220,14 @@ public:
 
     std::vector<tag_LeaveMsgInfo*>& getLeaveMsgList() { return mLeaveMsgs; }
     void clearLeaveMsg();
+    // The board a message is being written to and the message it answers
+    // (0: none), stored by the panel that asks for the leave-message dialog.
+    void setLeaveMsgTarget(uint64_t targetId, uint64_t replyId) {
+        mLeaveMsgTargetID = targetId;
+        mLeaveMsgReplyID = replyId;
+    }
+    uint64_t getLeaveMsgTargetID() const { return mLeaveMsgTargetID; }
+    uint64_t getLeaveMsgReplyID() const { return mLeaveMsgReplyID; }
     void setTotalNum(uint32_t total) { mTotalNum = total; }
     uint32_t getTotalNum() const { return mTotalNum; }
 
@@ -321,6 +329,8 @@ private:
     std::list<FRIEND_SORT_INFOR*> mSorts[6];
     std::list<FRIEND_SORT_INFOR*> mNoSort;  // handed out for unknown types; always empty
     std::vector<tag_LeaveMsgInfo*> mLeaveMsgs;
+    uint64_t mLeaveMsgTargetID = 0;
+    uint64_t mLeaveMsgReplyID = 0;
     uint32_t mTotalNum = 0;
     std::list<MY_HARVEST_INFOR*> mHarvest;
     std::time_t mStartOfToday = 0;

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
+#include <cstring>
 
 #include "engine/core/log.h"
 #include "platform/window/input_map.h"
@@ -70,7 +72,7 @@ bool GameWindow::open(const WindowOptions& options) {
     set.background_pixmap = None;
     set.border_pixel = 0;
     set.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask |
-                     PointerMotionMask;
+                     PointerMotionMask | FocusChangeMask;
     mWidth = options.viewWidth;
     mHeight = options.viewHeight + kCaptionBandHeight;
     mWindow = XCreateWindow(mDisplay, root, 0, 0, static_cast<unsigned>(mWidth), static_cast<unsigned>(mHeight), 0,
@@ -105,6 +107,8 @@ bool GameWindow::open(const WindowOptions& options) {
     Atom protocols[] = {static_cast<Atom>(mDeleteAtom)};
     XSetWMProtocols(mDisplay, mWindow, protocols, 1);
 
+    openInputMethod();
+
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) == 0) {
         mWakeRead = pipeEnds[0];
@@ -114,7 +118,57 @@ bool GameWindow::open(const WindowOptions& options) {
     return true;
 }
 
+void GameWindow::openInputMethod() {
+    // Text from an input method needs a locale Xlib knows; the user's first,
+    // else a UTF-8 one, else none (keys then give what their keysyms type).
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    if (!current || std::strcmp(current, "C") == 0 || std::strcmp(current, "POSIX") == 0) {
+        if (!std::setlocale(LC_CTYPE, "") || !XSupportsLocale()) std::setlocale(LC_CTYPE, "C.UTF-8");
+    }
+    if (!XSupportsLocale()) {
+        Korrin::logPrint(kTag, "the locale has no X input support; keys type what their keysyms give");
+        return;
+    }
+    // XMODIFIERS names the running input method (fcitx, ibus); without one
+    // Xlib's own composes from the keyboard layout.
+    if (!XSetLocaleModifiers("")) XSetLocaleModifiers("@im=none");
+    XIM im = XOpenIM(mDisplay, nullptr, nullptr, nullptr);
+    if (!im) {
+        XSetLocaleModifiers("@im=none");
+        im = XOpenIM(mDisplay, nullptr, nullptr, nullptr);
+    }
+    if (!im) {
+        Korrin::logPrint(kTag, "no X input method; keys type what their keysyms give");
+        return;
+    }
+    // The pre-edit and status stay in the input method's own windows.
+    XIC ic = XCreateIC(im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, mWindow,
+                       XNFocusWindow, mWindow, nullptr);
+    if (!ic) {
+        XCloseIM(im);
+        Korrin::logPrint(kTag, "the X input method offers no context for the window");
+        return;
+    }
+    long filterMask = 0;
+    if (!XGetICValues(ic, XNFilterEvents, &filterMask, nullptr) && filterMask != 0) {
+        XWindowAttributes attributes;
+        XGetWindowAttributes(mDisplay, mWindow, &attributes);
+        XSelectInput(mDisplay, mWindow, attributes.your_event_mask | filterMask);
+    }
+    XSetICFocus(ic);
+    mInputMethod = im;
+    mInputContext = ic;
+}
+
+void GameWindow::closeInputMethod() {
+    if (mInputContext) XDestroyIC(static_cast<XIC>(mInputContext));
+    if (mInputMethod) XCloseIM(static_cast<XIM>(mInputMethod));
+    mInputContext = nullptr;
+    mInputMethod = nullptr;
+}
+
 void GameWindow::close() {
+    closeInputMethod();
     if (mDisplay) {
         if (mContext) {
             glXMakeCurrent(mDisplay, None, nullptr);
@@ -156,6 +210,8 @@ void GameWindow::pollEvents(std::vector<WindowEvent>& out) {
     while (XPending(mDisplay) > 0) {
         XEvent event;
         XNextEvent(mDisplay, &event);
+        // Keys the input method composes with are its own.
+        if (mInputContext && XFilterEvent(&event, None)) continue;
         translate(&event, out);
     }
     if (mWakeRead >= 0) {
@@ -213,13 +269,16 @@ void GameWindow::translate(const void* raw, std::vector<WindowEvent>& out) {
             return;
         }
         break;
-    case KeyPress: {
-        XKeyEvent key = event.xkey;
-        e.key = keyCodeForKeysym(XLookupKeysym(&key, 0));
-        if (e.key == 0) return;
-        e.type = WindowEventType::KeyDown;
-        break;
-    }
+    case KeyPress:
+        keyPress(raw, out);
+        return;
+    case FocusIn:
+    case FocusOut:
+        if (mInputContext) {
+            if (event.type == FocusIn) XSetICFocus(static_cast<XIC>(mInputContext));
+            else XUnsetICFocus(static_cast<XIC>(mInputContext));
+        }
+        return;
     case ConfigureNotify:
         if (event.xconfigure.width == mWidth && event.xconfigure.height == mHeight) return;
         mWidth = event.xconfigure.width;
@@ -240,6 +299,46 @@ void GameWindow::translate(const void* raw, std::vector<WindowEvent>& out) {
         return;
     }
     out.push_back(e);
+}
+
+void GameWindow::keyPress(const void* raw, std::vector<WindowEvent>& out) {
+    XKeyEvent key = static_cast<const XEvent*>(raw)->xkey;
+    WindowEvent down;
+    down.type = WindowEventType::KeyDown;
+    down.key = keyCodeForKeysym(XLookupKeysym(&key, 0));
+    if (key.state & ShiftMask) down.modifiers |= kModifierShift;
+    if (key.state & ControlMask) down.modifiers |= kModifierControl;
+    if (down.key != 0) out.push_back(down);
+    // Control chords type nothing.
+    if (key.state & ControlMask) return;
+
+    std::string text;
+    KeySym keysym = NoSymbol;
+    if (mInputContext) {
+        char buffer[64];
+        Status status = 0;
+        int length = Xutf8LookupString(static_cast<XIC>(mInputContext), &key, buffer, sizeof buffer, &keysym, &status);
+        if (status == XBufferOverflow && length > 0) {
+            std::string large(static_cast<std::size_t>(length), '\0');
+            length = Xutf8LookupString(static_cast<XIC>(mInputContext), &key, &large[0], length, &keysym, &status);
+            if (status == XLookupChars || status == XLookupBoth) text.assign(large.data(), static_cast<std::size_t>(length));
+        } else if (status == XLookupChars || status == XLookupBoth) {
+            text.assign(buffer, static_cast<std::size_t>(length));
+        } else if (status == XLookupKeySym) {
+            // The locale cannot spell the character: its keysym still names it.
+            text = utf8Of(characterForKeysym(keysym));
+        }
+    } else {
+        char buffer[16];
+        XLookupString(&key, buffer, sizeof buffer, &keysym, nullptr);
+        text = utf8Of(characterForKeysym(keysym));
+    }
+    text = printableUtf8(text);
+    if (text.empty()) return;
+    WindowEvent typed;
+    typed.type = WindowEventType::Text;
+    typed.text = text;
+    out.push_back(typed);
 }
 
 bool raiseWindow(const std::string& displayName, unsigned long window) {

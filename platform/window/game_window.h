@@ -20,7 +20,11 @@
 //                        with the left button alone held), caption
 //                        press/release/move (window pixels), key presses (key
 //                        codes of platform/window/input_map.h), resizes and
-//                        close requests.
+//                        close requests, and typed text (UTF-8) as the X
+//                        input method commits it: through the input method
+//                        named by XMODIFIERS when one runs (its pre-edit
+//                        stays in its own window), else Xlib's own, which
+//                        gives what the keyboard layout gives.
 //   requestClose()       any thread: a close request the next poll reports.
 //   nativeDisplay(), nativeWindow()  for the frame operations that shape,
 //                        move and maximise the window.
@@ -47,7 +51,8 @@ enum class WindowEventType {
     CaptionPress,   // any button down in the caption band (button in `button`)
     CaptionRelease,
     CaptionMove,    // pointer moved over the caption band (any buttons)
-    KeyDown,        // `key` holds the key code
+    KeyDown,        // `key` holds the key code, `modifiers` the held Shift and Control
+    Text,           // `text` holds committed text, UTF-8, printable characters only
     Resize,         // `width` x `height` is the new window size
     Paint,          // the window needs painting (X Expose)
     CloseRequest,   // the window manager or requestClose() asked to close
@@ -59,9 +64,14 @@ struct WindowEvent {
     int y = 0;
     int button = 0;  // X button number for caption presses and releases
     int key = 0;
+    int modifiers = 0;  // kModifierShift | kModifierControl
+    std::string text;
     int width = 0;
     int height = 0;
 };
+
+constexpr int kModifierShift = 1;
+constexpr int kModifierControl = 2;
 
 struct WindowOptions {
     std::string displayName;  // empty: $DISPLAY
@@ -99,11 +109,17 @@ public:
     int viewWidth() const { return mWidth; }
     int viewHeight() const { return mHeight - kCaptionBandHeight; }
 
+    // Whether an X input method was opened for the window.
+    bool hasInputMethod() const { return mInputContext != nullptr; }
+
     _XDisplay* nativeDisplay() const { return mDisplay; }
     unsigned long nativeWindow() const { return mWindow; }
 
 private:
     void translate(const void* xevent, std::vector<WindowEvent>& out);
+    void openInputMethod();
+    void closeInputMethod();
+    void keyPress(const void* xevent, std::vector<WindowEvent>& out);
 
     _XDisplay* mDisplay = nullptr;
     unsigned long mWindow = 0;
@@ -116,6 +132,8 @@ private:
     int mWakeRead = -1;
     int mWakeWrite = -1;
     std::atomic<bool> mCloseRequested{false};
+    void* mInputMethod = nullptr;
+    void* mInputContext = nullptr;
 };
 
 // Brings a window of another process forward: maps and raises it (also when

@@ -40,6 +40,56 @@ int keyCodeForKeysym(unsigned long keysym) {
     return 0;
 }
 
+char32_t characterForKeysym(unsigned long keysym) {
+    char32_t c = 0;
+    if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF)) c = static_cast<char32_t>(keysym);
+    else if ((keysym & 0xFF000000UL) == 0x01000000UL) c = static_cast<char32_t>(keysym & 0x00FFFFFFUL);
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c > 0x10FFFF) return 0;
+    return c;
+}
+
+std::string utf8Of(char32_t c) {
+    std::string out;
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+std::string printableUtf8(const std::string& utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+        std::size_t len = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        if (len == 0 || i + len > utf8.size()) return std::string();
+        char32_t c = len == 1 ? lead : len == 2 ? (lead & 0x1F) : len == 3 ? (lead & 0x0F) : (lead & 0x07);
+        for (std::size_t k = 1; k < len; ++k) {
+            const unsigned char b = static_cast<unsigned char>(utf8[i + k]);
+            if ((b & 0xC0) != 0x80) return std::string();
+            c = (c << 6) | (b & 0x3F);
+        }
+        // Overlong forms and surrogates are no characters.
+        const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (c < least[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::string();
+        if (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0)) out.append(utf8, i, len);
+        i += len;
+    }
+    return out;
+}
+
 bool isLeftDragOnly(unsigned int state) {
     constexpr unsigned int kExcluded = ShiftMask | ControlMask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
     return (state & Button1Mask) != 0 && (state & kExcluded) == 0;

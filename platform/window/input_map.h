@@ -6,10 +6,21 @@
 // Pure functions; any thread.
 #pragma once
 
+#include <string>
+
 namespace Platform {
 
 // The key code of an unshifted X keysym; 0 when the game has no code for it.
 int keyCodeForKeysym(unsigned long keysym);
+
+// The character an X keysym types (Latin-1 keysyms and the 0x01000000 |
+// code point ones); 0 when it types none or only a control character.
+char32_t characterForKeysym(unsigned long keysym);
+// UTF-8 of a code point; empty for one outside Unicode or a surrogate.
+std::string utf8Of(char32_t c);
+// `utf8` without control characters (below a blank, and DEL); "" when it
+// is not well-formed UTF-8.
+std::string printableUtf8(const std::string& utf8);
 
 // A move is a drag of the view only while the left button alone is held: no
 // other button, no Shift, no Control. Lock keys (Caps Lock, Num Lock) and the
