@@ -3,6 +3,7 @@
 
 #include "client/game/config_file.h"
 #include "client/game/data_ocean.h"
+#include "client/game/farm_camera.h"
 #include "client/game/personal_infor_pool.h"
 #include "client/game/scene_config_pool.h"
 #include "client/game/user_input.h"
@@ -197,5 +198,7 @@ int SceneControl::gameRun(double elapsedMs) {
     }
     return requestWord();
 }
+
+FarmCameraController* SceneControl::getCameraController() { return dynamic_cast<FarmCameraController*>(mCamera); }
 
 void SceneControl::scriptRun(int entityID, CFarmScriptInterface* farm) { mBehaviour->scriptRun(entityID, farm); }

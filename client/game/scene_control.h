@@ -25,6 +25,7 @@ class G_ScriptManager;
 }  // namespace Korrin
 
 class CFileDecode;
+class FarmCameraController;
 class G_WinUserInput;
 struct PERSONALINFOR;
 
@@ -75,6 +76,9 @@ public:
     Korrin::G_PickRayManager* getPickRayManager() { return mPickRayManager; }
     Korrin::G_FrustumManager* getFrustumManager() { return mFrustumManager; }
     Korrin::G_EventManager* getEventManager() { return mEventManager; }
+    // The farm camera, for the animal panel's next and previous buttons;
+    // null when another camera part is installed.
+    FarmCameraController* getCameraController();
 
     // The behaviour step's timers and flags (milliseconds).
     double mTickTimers[4] = {0.0, 0.0, 0.0, 0.0};

@@ -2,6 +2,7 @@
 #include "client/game/scene_parts.h"
 
 #include "client/game/data_ocean.h"
+#include "client/game/farm_camera.h"
 #include "client/game/farm_entity_manager.h"
 #include "client/game/farm_scene_decoder.h"
 #include "engine/core/thread_synchronizer.h"
@@ -24,6 +25,7 @@ SceneParts SceneParts::standIns() {
 SceneParts SceneParts::defaults() {
     SceneParts parts = standIns();
     parts.entityManager = [] { return G_DataOceanManager::getInstance(); };
+    parts.camera = [] { return new FarmCameraController(); };
     return parts;
 }
 

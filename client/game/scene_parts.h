@@ -8,7 +8,8 @@
 // and destroys each through its virtual destructor in its tear-down order.
 //
 // SceneControl builds with SceneParts::defaults(): the real farm entity
-// manager (G_DataOceanManager, client/game/farm_entity_manager.h) and, for
+// manager (G_DataOceanManager, client/game/farm_entity_manager.h), the real
+// farm camera (FarmCameraController, client/game/farm_camera.h) and, for
 // the parts whose real class is not installed yet, a stand-in named
 // StandIn...: it holds the engine lock and the game data ocean where the
 // real one would (the entity manager's stand-in also hands out the real farm
