@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include <cctype>
 #include <climits>
 #include <cstdio>
 
@@ -231,19 +232,21 @@ bool DlgFeedBack::check() {
 
 std::vector<std::string> ParseSuggestions(const std::string& xml) {
     std::vector<std::string> out;
+    // Texts are the system's code page unless the file says UTF-8 (a byte
+    // order mark or its declaration); the parser keeps the bytes as they are.
+    const bool bom = xml.compare(0, 3, "\xEF\xBB\xBF") == 0;
     TiXmlDocument doc;
-    doc.Parse(xml.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+    doc.Parse(xml.c_str() + (bom ? 3 : 0), nullptr, TIXML_ENCODING_LEGACY);
     if (doc.Error()) {
         Korrin::logPrint("DlgLiuyan", "suggestions not read: %s", doc.ErrorDesc());
         return out;
     }
     const TiXmlElement* root = doc.RootElement();
     if (!root) return out;
-    // Texts are the system's code page unless the file says UTF-8.
     const TiXmlDeclaration* declaration = doc.FirstChild() ? doc.FirstChild()->ToDeclaration() : nullptr;
-    const bool utf8 = xml.compare(0, 3, "\xEF\xBB\xBF") == 0 ||
-                      (declaration && declaration->Encoding() &&
-                       (std::string(declaration->Encoding()) == "UTF-8" || std::string(declaration->Encoding()) == "utf-8"));
+    std::string encoding = declaration && declaration->Encoding() ? declaration->Encoding() : "";
+    for (char& c : encoding) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const bool utf8 = bom || encoding == "UTF-8" || encoding == "UTF8";
     for (const TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
         const TiXmlNode* first = e->FirstChild();
         if (!first || !first->ToText() || !first->Value()) continue;

@@ -101,11 +101,6 @@ LoginDialog::~LoginDialog() = default;
 
 std::u16string LoginDialog::GetEncryptedPassword() const { return EncryptPassword(passwordText()); }
 
-int LoginDialogStandIn::runModal(LoginSession&) {
-    Korrin::logPrint("CUserLoginDlg", "stand-in: no login panel yet, the dialog ends with 0");
-    return 0;
-}
-
 std::vector<std::u16string> splitAccountList(const std::u16string& text) {
     std::vector<std::u16string> accounts;
     std::size_t start = 0;

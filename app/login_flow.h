@@ -111,18 +111,6 @@ public:
     std::u16string GetEncryptedPassword() const;
 };
 
-// The login dialog until the panel exists: it shows nothing and ends with 0,
-// so the window stays in LoggingIn.
-class LoginDialogStandIn : public LoginDialog {
-public:
-    void setAccountText(const std::u16string& account) override { mAccount = account; }
-    std::u16string accountText() const override { return mAccount; }
-    std::u16string passwordText() const override { return std::u16string(); }
-    int runModal(LoginSession& session) override;
-
-private:
-    std::u16string mAccount;
-};
 
 class LoginSession {
 public:

@@ -1,5 +1,7 @@
 #include "app/login_thread.h"
 
+#include "app/login_dialog.h"
+
 #include <memory>
 
 #include "client/game/data_ocean.h"
@@ -10,11 +12,6 @@
 #include "client/ui/contacts/contacts_importer.h"
 #include "engine/core/log.h"
 #include "platform/text/gbk_text.h"
-
-namespace {
-
-
-}  // namespace
 
 std::string FarmLoginBackend::serverAddress() {
     const char* ip = SceneControl::getInstance()->getOceanManager()->getGameDataOcean()->getSceneConfigPool()->getIP();
@@ -39,7 +36,7 @@ int LoginThread(const LoginHost& host, LoginBackend& backend) {
     context.target = host.target;
     LoginSession session(context, backend, host.postClose);
     std::unique_ptr<LoginDialog> dialog =
-        host.makeDialog ? host.makeDialog() : std::unique_ptr<LoginDialog>(new LoginDialogStandIn);
+        host.makeDialog ? host.makeDialog() : std::unique_ptr<LoginDialog>(new PanelLoginDialog);
     if (!session.LoginFlow(*dialog)) return -1;
     if (host.loggedIn) host.loggedIn();
     return 0;

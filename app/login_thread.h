@@ -28,7 +28,7 @@ struct LoginHost {
     std::function<void()> postClose;
     // The login succeeded: the window moves to LoggedIn.
     std::function<void()> loggedIn;
-    // The login panel; the stand-in when not set.
+    // The login panel; the skinned login panel when not set.
     std::function<std::unique_ptr<LoginDialog>()> makeDialog;
     // The settings key's folder; the configuration folder when empty.
     std::string settingsDir;

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include "app/game_entry.h"
+#include "app/login_dialog.h"
 #include "app/program_utils.h"
 #include "app/ui/message_box.h"
 #include "app/ui/window_chrome.h"
@@ -198,6 +199,12 @@ void COpenGLWindow::startLoginThread() {
         host.loggedIn = [this] {
             mDriver.setState(LoggedIn);
             mLoggedIn = true;
+        };
+        // The panel's minimise button runs on the window thread.
+        host.makeDialog = [this] {
+            return std::unique_ptr<LoginDialog>(new PanelLoginDialog([this] {
+                if (mChrome) mChrome->ops().iconify();
+            }));
         };
         LoginThread(host, mLoginBackend);
     });

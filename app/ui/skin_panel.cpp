@@ -85,7 +85,8 @@ const Skin::SkinCanvas& SkinPanel::surface() {
         mSurface = mBackBuffer;
         paintContent(mSurface);
         for (const auto& c : mControls)
-            if (c->isVisible()) c->paint(mSurface);
+            if (c->isVisible() && c.get() != mFocus) c->paint(mSurface);
+        if (mFocus && mFocus->isVisible()) mFocus->paint(mSurface);
         mDirty = false;
         ++mSurfaceGeneration;
     }
@@ -93,7 +94,8 @@ const Skin::SkinCanvas& SkinPanel::surface() {
 }
 
 SkinControl* SkinPanel::controlAt(int x, int y) const {
-    // The last added lies on top.
+    // The focused control lies over the others (a dropped list), then the last added.
+    if (mFocus && mFocus->isVisible() && mFocus->isEnabled() && mFocus->rect().contains(x, y)) return mFocus;
     for (auto it = mControls.rbegin(); it != mControls.rend(); ++it) {
         SkinControl* c = it->get();
         if (c->isVisible() && c->isEnabled() && c->rect().contains(x, y)) return c;

@@ -272,6 +272,12 @@ void GameWindow::translate(const void* raw, std::vector<WindowEvent>& out) {
     case KeyPress:
         keyPress(raw, out);
         return;
+    case MappingNotify: {
+        // A changed keyboard mapping is read again before the next key.
+        XMappingEvent mapping = event.xmapping;
+        XRefreshKeyboardMapping(&mapping);
+        return;
+    }
     case FocusIn:
     case FocusOut:
         if (mInputContext) {

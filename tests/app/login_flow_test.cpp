@@ -246,10 +246,11 @@ TEST(LoginFlow, CancelClosesTheProgramAndOtherEndsLeaveItWaiting) {
     EXPECT_TRUE(refused.key.writes.empty());
     EXPECT_TRUE(refused.target.account.empty());
 
-    Fixture standIn;
-    LoginDialogStandIn dialog;
-    EXPECT_FALSE(standIn.session.LoginFlow(dialog));
-    EXPECT_EQ(standIn.closes, 0);
+    // A panel that ends any other way (the window closing) logs nobody in and closes nothing.
+    Fixture ended;
+    ended.dialog.action = ScriptedDialog::Action::Nothing;
+    EXPECT_FALSE(ended.session.LoginFlow(ended.dialog));
+    EXPECT_EQ(ended.closes, 0);
 }
 
 TEST(LoginFlow, OneAttemptSetsTheServerReadsTheChannelAndSendsGbk) {

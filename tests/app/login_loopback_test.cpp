@@ -56,9 +56,12 @@ private:
     uint16_t mPort;
 };
 
-class CountingDialog : public LoginDialogStandIn {
+class CountingDialog : public LoginDialog {
 public:
     explicit CountingDialog(std::atomic<int>& shown) : mShown(shown) {}
+    void setAccountText(const std::u16string& account) override { mAccount = account; }
+    std::u16string accountText() const override { return mAccount; }
+    std::u16string passwordText() const override { return std::u16string(); }
     int runModal(LoginSession&) override {
         ++mShown;
         return 0;
@@ -66,6 +69,7 @@ public:
 
 private:
     std::atomic<int>& mShown;
+    std::u16string mAccount;
 };
 
 }  // namespace

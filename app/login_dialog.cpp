@@ -1,0 +1,296 @@
+#include "app/login_dialog.h"
+
+#include "app/game_dialog_panels.h"
+#include "app/ui/message_box.h"
+#include "app/ui/panel_layer.h"
+#include "app/ui/skin_text.h"
+#include "client/net/saved_password_cipher.h"
+#include "platform/text/gbk_text.h"
+
+using Skin::SkinRect;
+
+namespace {
+
+constexpr const char* kBackground = "./UI/LoginBk.png";
+constexpr int kIconResource = 128;
+
+std::string toGbk(const std::u16string& text) {
+    std::string gbk;
+    Platform::utf16ToGbk(text, gbk, Platform::Unmappable::kQuestionMark);
+    return gbk;
+}
+
+std::u16string toUtf16(const std::string& gbk) {
+    std::u16string text;
+    Platform::gbkToUtf16(gbk, text, Platform::Unmappable::kQuestionMark);
+    return text;
+}
+
+// Letter case ignored (accounts are Latin: phone numbers, mail addresses, names).
+bool sameAccount(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// The caption strip as a control of the panel: presses, moves and
+// releases reach the strip, which paints its buttons.
+class CaptionStrip : public SkinControl {
+public:
+    CaptionStrip(int id, CaptionButtons& strip) : SkinControl(id, strip.strip()), mStrip(strip) {}
+    void paint(Skin::SkinCanvas& canvas) override { mStrip.paint(canvas); }
+    void onLButtonDown(int x, int y) override { mStrip.mouseDown(x, y); }
+    void onMouseMove(int x, int y) override { mStrip.mouseMove(x, y); }
+    void onLButtonUp(int x, int y) override { mStrip.mouseUp(x, y); }
+    void onMouseLeave() override { mStrip.ncMouseLeave(); }
+    void changed() { invalidate(); }
+
+private:
+    CaptionButtons& mStrip;
+};
+
+}  // namespace
+
+std::string RegisterPageAddress() { return std::string("https://") + kAccountServiceHost + "/VXUser_Register.aspx?"; }
+
+std::string LostPasswordPageAddress() {
+    return std::string("https://") + kAccountServiceHost + "/WebStaticPage/LostPassword.html";
+}
+
+CUserLoginDlg::CUserLoginDlg(LoginContext& context)
+    : m_context(context), m_caption(CaptionButtons::Owner{}) {}
+
+void CUserLoginDlg::OnInitDialog(const SkinRect& area, const std::string& programDir) {
+    // The whole view, in place of the hidden game window.
+    moveTo(area.left, area.top);
+    const int W = area.width(), H = area.height();
+    setupSkin(W, H, programDir);
+    drawImageFile(SkinRect(0, 0, W, H), kBackground, programDir);
+    setCaption(Gbk("Zorvo农场 - 登录"));
+    m_icon = Skin::loadResourceImage(kIconResource);
+
+    // Minimise and close at the top right.
+    m_caption = CaptionButtons(CaptionButtons::Owner{
+        [this](int command) {
+            if (command == kCaptionClose) OnCancel();
+            else if (command == kCaptionMinimise && m_minimise) m_minimise();
+        },
+        [this](const SkinRect&) { invalidate(); }, [](bool) {}});
+    m_caption.addStandardButton(kCaptionMinimise);
+    m_caption.addStandardButton(kCaptionClose);
+    m_caption.moveTo(W - m_caption.strip().width(), 0);
+    addControl(std::make_unique<CaptionStrip>(kCaptionStripId, m_caption));
+
+    const int left = W / 2 - 150, right = W / 2 + 150;
+    const int top = H / 2 - 80;
+    auto label = [&](int id, const SkinRect& r, const char* text) {
+        auto l = std::make_unique<SkinLabel>(id, r, Gbk(text));
+        return static_cast<SkinLabel*>(addControl(std::move(l)));
+    };
+    label(kTitleLabelId, SkinRect(left, top - 30, right, top - 10), "Zorvo通行证登录")->setVisible(false);
+    label(kAccountLabelId, SkinRect(left, top, right, top + 18), "Zorvo通行证账号");
+    m_accountBox = static_cast<ComboBoxEx*>(
+        addControl(std::make_unique<ComboBoxEx>(kAccountId, SkinRect(left, top + 20, right, top + 44))));
+    label(kPasswordLabelId, SkinRect(left, top + 52, right, top + 70), "Zorvo通行证密码");
+    TextEntry::Options secret;
+    secret.password = true;
+    m_passwordBox = static_cast<SkinEdit*>(
+        addControl(std::make_unique<SkinEdit>(kPasswordId, SkinRect(left, top + 72, right, top + 96), secret)));
+
+    m_remember = static_cast<CheckBoxEx*>(
+        addControl(std::make_unique<CheckBoxEx>(kRememberId, SkinRect(left, top + 106, left + 120, top + 128))));
+    m_autoLogin = static_cast<CheckBoxEx*>(
+        addControl(std::make_unique<CheckBoxEx>(kAutoLoginId, SkinRect(left + 150, top + 106, left + 270, top + 128))));
+    for (CheckBoxEx* box : {m_remember, m_autoLogin}) {
+        box->loadStrip();
+        box->setTextColour(kCheckTextColour);
+    }
+    m_remember->setWindowText(Gbk("记住密码"));
+    m_autoLogin->setWindowText(Gbk("自动登录"));
+
+    auto button = [&](int id, const SkinRect& r, const std::string& normal, const std::string& pressed,
+                      const char* fallback) {
+        auto b = std::make_unique<CBtnBF>(id, r);
+        b->SetImages(normal, normal, pressed, "", kBackground);
+        // Without its picture the button still says what it does.
+        if (!b->normalImage().ok()) b->setCaption(Gbk(fallback));
+        return static_cast<CBtnBF*>(addControl(std::move(b)));
+    };
+    m_login = button(kLoginId, SkinRect(left, top + 140, left + 140, top + 176), "./UI/BtnLogin.png",
+                     "./UI/BtnLogin_down.png", "登录");
+    m_second = button(kSecondId, SkinRect(right - 140, top + 140, right, top + 176), "./UI/BtnShowHelp.png",
+                      "./UI/BtnShowHelp_Down.png", "取消");
+    button(kHiddenCancelId, SkinRect(0, 0, 1, 1), "", "", "")->setVisible(false);
+
+    auto link = [&](int id, const SkinRect& r, const char* text, const std::string& address) {
+        auto l = std::make_unique<CXHyperLink>(id, r);
+        CXHyperLink* made = static_cast<CXHyperLink*>(addControl(std::move(l)));
+        made->setWindowText(Gbk(text));
+        made->SetURL(address);
+        made->attach();
+        // One colour for all three states, as the dialog draws its links: blue.
+        made->SetLinkColor(0xFF0000u);
+        made->SetVisitedColor(0xFF0000u);
+        made->SetHoverColor(0xFF0000u);
+        return made;
+    };
+    m_register = link(kRegisterLinkId, SkinRect(right + 10, top + 24, right + 90, top + 40), "注册",
+                      RegisterPageAddress());
+    m_lostPassword = link(kLostPasswordLinkId, SkinRect(right + 10, top + 76, right + 90, top + 92), "找回密码",
+                          LostPasswordPageAddress());
+
+    for (const std::u16string& account : m_context.accounts) m_accountBox->AddString(toGbk(account));
+    m_accountBox->setTooltipText(Gbk("请使用Zorvo通行证登录！"));
+    m_accountBox->setOnEditChange([this] { accountChanged(); });
+    if (m_context.savedSettingsPresent) {
+        m_remember->SetCheck(1);
+        m_password = DecryptPassword(m_context.savedPassword);
+    }
+    writeControls();
+    setFocus(m_accountBox);
+}
+
+void CUserLoginDlg::readControls() {
+    m_account = toUtf16(m_accountBox->windowText());
+    m_password = toUtf16(m_passwordBox->text());
+}
+
+void CUserLoginDlg::writeControls() {
+    m_accountBox->SetText(toGbk(m_account));
+    m_passwordBox->setText(toGbk(m_password));
+}
+
+void CUserLoginDlg::accountChanged() {
+    readControls();
+    m_password.clear();
+    m_remember->SetCheck(0);
+    // The box is not under the pointer while the player types.
+    m_remember->onMouseLeave();
+    m_passwordBox->setText(std::string());
+}
+
+void CUserLoginDlg::paintContent(Skin::SkinCanvas& canvas) {
+    if (m_icon.ok()) canvas.drawImageFitted(m_icon, SkinRect(6, 6, 26, 26));
+    const Skin::SkinFont font = Skin::SkinFont::select(12);
+    if (font.usable()) font.draw(canvas, 32, (kCaptionHeight - font.height()) / 2, caption(), 0xFF000000u);
+}
+
+void CUserLoginDlg::OnLogin() {
+    readControls();
+    if (m_account.empty()) {
+        ExMessageBox(u"提示", u"请输入用户帐号");
+        return;
+    }
+    endDialog(kLoginRequested);
+}
+
+void CUserLoginDlg::loginSucceeded() {
+    m_context.autoLogin = m_autoLogin->GetCheck();
+    m_context.rememberPassword = m_remember->GetCheck();
+    m_result = 1;
+    RememberAccount();
+}
+
+void CUserLoginDlg::RememberAccount() {
+    readControls();
+    const std::string account = toGbk(m_account);
+    for (int i = m_accountBox->GetCount() - 1; i >= 0; --i)
+        if (sameAccount(m_accountBox->item(i), account)) m_accountBox->DeleteString(i);
+    m_accountBox->InsertString(0, account);
+    m_context.accounts.clear();
+    for (int i = 0; i < m_accountBox->GetCount(); ++i) m_context.accounts.push_back(toUtf16(m_accountBox->item(i)));
+}
+
+void CUserLoginDlg::OnCancel() {
+    m_result = kCancelled;
+    endDialog(kCancelled);
+}
+
+void CUserLoginDlg::onCommand(int id) {
+    switch (id) {
+    case kLoginId:
+        OnLogin();
+        break;
+    case kSecondId:
+    case kHiddenCancelId:
+        OnCancel();
+        break;
+    case kAccountId:
+        // A row picked from the list.
+        accountChanged();
+        break;
+    case kRememberId:
+        if (!m_remember->GetCheck()) {
+            m_autoLogin->SetCheck(0);
+            m_autoLogin->onMouseLeave();
+            m_context.rememberPassword = false;
+        } else {
+            m_context.rememberPassword = true;
+        }
+        break;
+    case kAutoLoginId:
+        if (m_autoLogin->GetCheck()) {
+            m_remember->SetCheck(1);
+            m_remember->onMouseLeave();
+            m_context.autoLogin = true;
+        } else {
+            m_context.autoLogin = false;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+bool CUserLoginDlg::preTranslateKey(int key) {
+    switch (key & kKeyCodeMask) {
+    case kKeyReturn:
+        OnLogin();
+        return true;
+    case kKeyTab:
+        setFocus(focus() == m_accountBox ? static_cast<SkinControl*>(m_passwordBox) : m_accountBox);
+        return true;
+    case kKeyEscape:
+        OnCancel();
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::u16string PanelLoginDialog::accountText() const { return mPanel ? mPanel->accountText() : mAccount; }
+
+std::u16string PanelLoginDialog::passwordText() const { return mPanel ? mPanel->passwordText() : mLastPassword; }
+
+int PanelLoginDialog::runModal(LoginSession& session) {
+    CUserLoginDlg panel(session.context());
+    panel.setAccountText(mAccount);
+    panel.setMinimise(mMinimise);
+    mPanel = &panel;
+    PanelLayer& layer = PanelLayer::instance();
+    int result = layer.runModal(panel, [&panel](const SkinRect& area, const std::string& dir) {
+        panel.OnInitDialog(area, dir);
+    });
+    while (result == CUserLoginDlg::kLoginRequested) {
+        // The panel is off the screen now: this thread may read it.
+        const int state = session.DoLogin(*this, std::u16string(), std::u16string());
+        if (state == kLoginSuccess) {
+            panel.loginSucceeded();
+            mAccount = panel.accountText();
+            mLastPassword = panel.passwordText();
+            mPanel = nullptr;
+            return 1;
+        }
+        ExMessageBox(u"提示", LoginResultText(state));
+        panel.reopen();
+        result = layer.runModal(panel);
+    }
+    mAccount = panel.accountText();
+    mPanel = nullptr;
+    return result == CUserLoginDlg::kCancelled ? 3 : result;
+}

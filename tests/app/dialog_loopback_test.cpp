@@ -1,0 +1,172 @@
+// The small dialogs and the friend search with the game's own port against
+// the loopback game server: each request byte-exact as the server sees it,
+// and frames going on while a dialog's request waits on a slow server.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/game_dialog_panels.h"
+#include "client/game/data_ocean.h"
+#include "client/game/personal_infor_pool.h"
+#include "client/net/farm_protocol.h"
+#include "client/net/net_to_game_interface.h"
+#include "client/net/password_cipher.h"
+#include "client/net/request_packet.h"
+#include "client/net/request_params.h"
+#include "client/game/user_input.h"
+#include "tests/app/dialog_script.h"
+#include "tests/support/capture_stdout.h"
+#include "tests/support/game_test_server.h"
+
+using DialogTest::Script;
+using DialogTest::Worker;
+using TestSupport::GameRequest;
+using TestSupport::GameTestServer;
+using TestSupport::ReplyScript;
+
+namespace {
+
+const char kKey[] = "K0123456789abcdefghijklmnopqrstu";  // 32 characters
+const std::string K(kKey, 32);
+
+std::string be16(uint16_t v) { return {char(v >> 8), char(v)}; }
+std::string be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+std::string be64(uint64_t v) { return be32(uint32_t(v >> 32)) + be32(uint32_t(v)); }
+std::string text(const std::string& s) { return be32(uint32_t(s.size())) + s; }
+std::string field(const std::string& s, std::size_t width) {
+    std::string f = s.substr(0, width);
+    f.resize(width, '\0');
+    return f;
+}
+
+// The search's port on the protocol; the toast and loading view are the game's.
+class SearchPort : public FarmFriendSearchPort {
+public:
+    void startLoadingAnimation() override { ++loading; }
+    void showMessage(const std::string&, int) override { ++messages; }
+    int loading = 0;
+    int messages = 0;
+};
+
+class DialogLoopbackTest : public ::testing::Test {
+protected:
+    DialogLoopbackTest()
+        : server([this](const GameRequest& r) {
+              ReplyScript script;
+              const std::string reply = GameTestServer::contentLengthReply(GameTestServer::replyBody(r, 10000, ""));
+              // The feedback is answered slowly.
+              if (r.command == 1000) script.pieces = {"", reply};
+              else script.pieces = {reply};
+              script.pauseMs = r.command == 1000 ? slowMs : 0;
+              return script;
+          }) {
+        Korrin::GFarmProtocol& protocol = *Korrin::GFarmProtocol::getInstance();
+        protocol.setHostURL("http://127.0.0.1/farm/api");
+        protocol.setProxy("127.0.0.1", server.port());
+        protocol.setUserInfo(1, kKey);
+    }
+    ~DialogLoopbackTest() override {
+        Korrin::GFarmProtocol::destroyInstance();
+        delete NetToGameInterface::existingInstance();
+    }
+    // The request of this command, once the server has it.
+    GameRequest request(uint32_t command) {
+        for (int i = 0; i < 5000; ++i) {
+            for (const GameRequest& r : server.received())
+                if (r.command == command) return r;
+            script.pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return GameRequest();
+    }
+    static std::string body(const GameRequest& r) { return r.packet.substr(Korrin::kRequestHeaderSize); }
+
+    SkinTest::Fonts fonts;
+    SkinTest::ProgramDir dir;
+    TestSupport::CaptureStdout quiet;
+    int slowMs = 0;
+    GameTestServer server;
+    Script script{dir.path()};
+    FarmGameDialogPort port;
+    SkinDialogPanels panels{port};
+};
+
+}  // namespace
+
+TEST_F(DialogLoopbackTest, EachDialogsRequestAsTheServerSeesIt) {
+    // Nickname, Chinese, as UTF-8.
+    {
+        Worker worker([&] { panels.runGameDialog(OpenNickname); });
+        ASSERT_NE(script.waitFor<CDLGNickNameMDF>(), nullptr);
+        script.type(Gbk("小明") + "a");
+        script.key(kKeyReturn);
+        ASSERT_TRUE(worker.finish(script));
+        const GameRequest r = request(1021);
+        EXPECT_TRUE(r.signatureOk);
+        EXPECT_EQ(body(r), K + text("\xE5\xB0\x8F\xE6\x98\x8E" "a"));
+    }
+    // Leave message to the stored board and reply.
+    {
+        CGameDataOcean::getInstance()->getPersonalInforPool()->setLeaveMsgTarget(0x1122334455667788ull, 9);
+        Worker worker([&] { panels.runGameDialog(OpenLeaveMessage); });
+        ASSERT_NE(script.waitFor<DlgLiuyan>(), nullptr);
+        script.type(Gbk("你好") + "!");
+        script.key(kKeyReturn);
+        ASSERT_TRUE(worker.finish(script));
+        EXPECT_EQ(body(request(5007)),
+                  K + text("") + text("\xE4\xBD\xA0\xE5\xA5\xBD!") + be64(0x1122334455667788ull) + be64(9) + be32(0));
+        EXPECT_EQ(script.takeBoxes(), std::vector<std::string>{Gbk("留言成功")});
+    }
+    // The payment password goes with the waiting purchase.
+    {
+        Korrin::GFarmProtocol::getInstance()->setPendingPurchase(51, 3, 9.0f);
+        Worker worker([&] { panels.runPayPassword(); });
+        ASSERT_NE(script.waitFor<CDlgEnterPalPwd>(), nullptr);
+        script.type("pay123");
+        script.key(kKeyReturn);
+        ASSERT_TRUE(worker.finish(script));
+        char* cipher = Korrin::EncryptPwd("pay123", kKey);
+        ASSERT_NE(cipher, nullptr);
+        const std::string expected = K + be32(51) + be32(3) + field(std::string(cipher).substr(0, 149), 150);
+        std::free(cipher);
+        EXPECT_EQ(body(request(4004)), expected);
+    }
+    // The friend search's key, Chinese, as UTF-8.
+    {
+        SearchPort search;
+        script.onFrame = [&] {
+            if (!dynamic_cast<CFriendFindingDlg*>(script.layer.openPanels().back())) return;
+            script.type(Gbk("农夫"));
+            script.key(kKeyReturn);
+        };
+        RunFriendSearch(panels, search);
+        script.onFrame = nullptr;
+        EXPECT_EQ(body(request(7004)), K + be16(1) + text("\xE5\x86\x9C\xE5\xA4\xAB"));
+        EXPECT_EQ(search.loading, 1);
+        EXPECT_EQ(search.messages, 0);
+    }
+}
+
+TEST_F(DialogLoopbackTest, FramesGoOnWhileTheFeedbackWaitsOnASlowServer) {
+    slowMs = 600;
+    Worker worker([&] { panels.runGameDialog(OpenFeedback); });
+    DlgFeedBack* dialog = script.waitFor<DlgFeedBack>();
+    ASSERT_NE(dialog, nullptr);
+    script.type("slow");
+    script.key(kKeyTab);
+    script.type("me@x.cn");
+    script.key(kKeyReturn);
+    const int before = script.frames;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 10000 && script.boxes.empty(); ++i) {
+        script.pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(script.takeBoxes(), std::vector<std::string>{Gbk("反馈成功")});
+    EXPECT_GE(waited, std::chrono::milliseconds(550));
+    // The window's frames ran all along the wait.
+    EXPECT_GT(script.frames - before, 50);
+    ASSERT_TRUE(worker.finish(script));
+    EXPECT_EQ(body(request(1000)), field(Korrin::clientVersionText(), 40) + text("me@x.cn") + text("slow"));
+}

@@ -1,0 +1,234 @@
+// The login panel driven by scripted input on a login thread: an empty
+// account refused, the result texts with the panel kept as typed, the
+// account list reordered case-insensitively with the newest first, changing
+// the account clearing password and box, the check-box coupling, Enter, Tab
+// and Escape, the caption's close, a remembered password shown only when
+// "saveuserinfo" was 1, and the store's values after a dialog login.
+#include "app/login_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+
+#include "app/game_dialog_panels.h"
+#include "client/net/saved_password_cipher.h"
+#include "tests/app/dialog_script.h"
+#include "tests/support/capture_stdout.h"
+#include "tests/support/temp_dir.h"
+
+using DialogTest::Script;
+using DialogTest::Worker;
+
+namespace {
+
+class FakeBackend : public LoginBackend {
+public:
+    std::string serverAddress() override { return "http://127.0.0.1/farm"; }
+    void setHostURL(const char*) override {}
+    int login(const std::string& password, const std::string& account, const std::string&) override {
+        std::lock_guard<std::mutex> hold(lock);
+        attempts.emplace_back(account, password);
+        const int state = states.empty() ? 0 : states.front();
+        if (!states.empty()) states.erase(states.begin());
+        return state;
+    }
+    void loggedIn(const std::u16string&) override {}
+    std::mutex lock;
+    std::vector<int> states;
+    std::vector<std::pair<std::string, std::string>> attempts;
+};
+
+class LoginPanelTest : public ::testing::Test {
+protected:
+    // Caption-button pictures of the program's size.
+    LoginPanelTest() {
+        Skin::setResourceLoader([](int) { return Skin::SkinImage(26, 32, 0xFF102030u); });
+    }
+    ~LoginPanelTest() override { Skin::setResourceLoader(nullptr); }
+
+    // The flow on its login thread with the panel.
+    void start() {
+        worker = std::make_unique<Worker>([this] { loggedIn = session.LoginFlow(dialog); });
+        panel = script.waitFor<CUserLoginDlg>();
+        ASSERT_NE(panel, nullptr);
+    }
+    std::u16string stored(const char* name) {
+        std::u16string text;
+        key.QueryString(name, text);
+        return text;
+    }
+    uint32_t number(const char* name) {
+        uint32_t value = 99;
+        key.QueryNumber(name, value);
+        return value;
+    }
+    void pickRow(int row) {
+        ComboBoxEx* box = panel->accountBox();
+        script.now += 1000;
+        const int x = panel->x() + box->rect().right - 3, y = panel->y() + box->rect().top + 5;
+        script.layer.mouseDown(x, y, script.now);
+        script.layer.mouseUp(x, y);
+        ASSERT_TRUE(box->dropped());
+        script.now += 1000;
+        const int ry = panel->y() + box->rect().top + 24 + row * ComboBoxEx::kRowHeight + 5;
+        script.layer.mouseDown(x - 40, ry, script.now);
+        script.layer.mouseUp(x - 40, ry);
+    }
+
+    SkinTest::Fonts fonts;
+    SkinTest::ProgramDir dir;
+    TestSupport::CaptureStdout quiet;
+    TestSupport::TempDir store;
+    RegistryKey key{store.path()};
+    LoginContext context{key};
+    FakeBackend backend;
+    std::atomic<int> closes{0};
+    LoginSession session{context, backend, [this] { ++closes; }};
+    PanelLoginDialog dialog;
+    Script script{dir.path()};
+    std::unique_ptr<Worker> worker;
+    CUserLoginDlg* panel = nullptr;
+    std::atomic<bool> loggedIn{false};
+};
+
+}  // namespace
+
+TEST_F(LoginPanelTest, RefusalsResultTextsAndTheStoreAfterALogin) {
+    key.SetString("username", u"anna,ANN,bob");
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(panel->accountBox()->windowText(), "anna");
+    EXPECT_EQ(panel->accountBox()->GetCount(), 3);
+    EXPECT_EQ(panel->accountBox()->tooltip(), "");  // no tool until the pointer moves
+    EXPECT_EQ(panel->width(), 800);
+    EXPECT_EQ(panel->height(), 480);
+    EXPECT_EQ(panel->focus(), panel->accountBox());
+    // An empty account: refused on the panel, nothing sent.
+    script.retype("");
+    script.key(kKeyReturn);
+    EXPECT_EQ(script.takeBoxes(), std::vector<std::string>{Gbk("请输入用户帐号")});
+    EXPECT_TRUE(backend.attempts.empty());
+
+    backend.states = {2, 3, 1, -1, 0};
+    script.type("ann");
+    script.key(kKeyTab);
+    ASSERT_EQ(panel->focus(), panel->passwordBox());
+    script.type("pw");
+    script.key(kKeyTab);
+    ASSERT_EQ(panel->focus(), panel->accountBox());
+    // Automatic login ticks the remember box too.
+    script.click(panel, panel->autoLoginBox());
+    EXPECT_TRUE(panel->rememberBox()->GetCheck());
+    const std::string refusedTexts[] = {Gbk("用户名或密码错误！"), Gbk("用户名或密码错误！"), Gbk("通讯错误！"),
+                                        Gbk("通讯错误！")};
+    for (const std::string& text : refusedTexts) {
+        script.click(panel, panel->loginButton());
+        for (int i = 0; i < 5000 && script.boxes.empty(); ++i) {
+            script.pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(script.takeBoxes(), std::vector<std::string>{text});
+        ASSERT_EQ(script.waitFor<CUserLoginDlg>(), panel);
+        EXPECT_EQ(panel->accountBox()->windowText(), "ann");
+        EXPECT_EQ(panel->passwordBox()->text(), "pw");
+    }
+    script.key(kKeyReturn);
+    ASSERT_TRUE(worker->finish(script));
+    EXPECT_TRUE(loggedIn);
+    ASSERT_EQ(backend.attempts.size(), 5u);
+    EXPECT_EQ(backend.attempts.back(), std::make_pair(std::string("ann"), std::string("pw")));
+    // 'ANN' gave way to 'ann', first; 'anna' stays.
+    EXPECT_EQ(stored("username"), u"ann,anna,bob");
+    EXPECT_EQ(number("saveuserinfo"), 1u);
+    EXPECT_EQ(number("autologin"), 1u);
+    EXPECT_EQ(stored("password"), EncryptPassword(u"pw"));
+    EXPECT_NE(number("key"), 0u);
+    EXPECT_EQ(closes, 0);
+}
+
+TEST_F(LoginPanelTest, RememberedPasswordOnlyWithSavedSettingsAndChangingTheAccountClearsIt) {
+    key.SetString("username", u"anna,bob");
+    key.SetString("password", EncryptPassword(u"secret"));
+    key.SetNumber("saveuserinfo", 1);
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(panel->passwordBox()->text(), "secret");
+    EXPECT_EQ(panel->passwordBox()->entry().shown(), "******");
+    EXPECT_TRUE(panel->rememberBox()->GetCheck());
+    // Another account from the list: password and box cleared.
+    pickRow(1);
+    EXPECT_EQ(panel->accountBox()->windowText(), "bob");
+    EXPECT_EQ(panel->passwordBox()->text(), "");
+    EXPECT_FALSE(panel->rememberBox()->GetCheck());
+    // Typing in the account box does the same.
+    panel->passwordBox()->setText("again");
+    panel->rememberBox()->SetCheck(1);
+    script.type("x");
+    EXPECT_EQ(panel->accountBox()->windowText(), "bobx");
+    EXPECT_EQ(panel->passwordBox()->text(), "");
+    EXPECT_FALSE(panel->rememberBox()->GetCheck());
+    // Unticking remember unticks the automatic login.
+    script.click(panel, panel->autoLoginBox());
+    EXPECT_TRUE(panel->rememberBox()->GetCheck());
+    script.click(panel, panel->rememberBox());
+    EXPECT_FALSE(panel->rememberBox()->GetCheck());
+    EXPECT_FALSE(panel->autoLoginBox()->GetCheck());
+    // A login with the remember box clear forgets the password.
+    script.key(kKeyTab);
+    script.type("pw2");
+    script.key(kKeyReturn);
+    ASSERT_TRUE(worker->finish(script));
+    EXPECT_TRUE(loggedIn);
+    EXPECT_EQ(stored("username"), u"bobx,anna,bob");
+    EXPECT_EQ(number("saveuserinfo"), 0u);
+    EXPECT_EQ(number("autologin"), 0u);
+    EXPECT_EQ(stored("password"), u"");
+    EXPECT_EQ(number("key"), 0u);
+}
+
+TEST_F(LoginPanelTest, WithoutSavedSettingsNoPasswordShows) {
+    key.SetString("username", u"anna");
+    key.SetString("password", EncryptPassword(u"secret"));
+    key.SetNumber("saveuserinfo", 0);
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(panel->passwordBox()->text(), "");
+    EXPECT_FALSE(panel->rememberBox()->GetCheck());
+    script.key(kKeyEscape);
+    ASSERT_TRUE(worker->finish(script));
+    EXPECT_FALSE(loggedIn);
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(backend.attempts.empty());
+}
+
+TEST_F(LoginPanelTest, CloseSecondButtonAndHiddenCancelEndTheProgram) {
+    for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE(way);
+        closes = 0;
+        start();
+        ASSERT_FALSE(HasFatalFailure());
+        if (way == 0) {
+            // The caption's close button, the last of the strip.
+            const CaptionButton& close = *panel->captionButtons().buttons().back();
+            ASSERT_FALSE(close.rect.empty());
+            script.now += 1000;
+            const int x = panel->x() + close.rect.left + 5, y = panel->y() + close.rect.top + 5;
+            script.layer.mouseDown(x, y, script.now);
+            script.layer.mouseUp(x, y);
+        } else if (way == 1) {
+            script.click(panel, panel->secondButton());
+        } else {
+            panel->onCommand(CUserLoginDlg::kHiddenCancelId);
+        }
+        ASSERT_TRUE(worker->finish(script));
+        EXPECT_FALSE(loggedIn);
+        EXPECT_EQ(closes, 1);
+    }
+}
+
+TEST(LoginLinks, BothPagesOnTheOneHost) {
+    EXPECT_EQ(RegisterPageAddress(), std::string("https://") + kAccountServiceHost + "/VXUser_Register.aspx?");
+    EXPECT_EQ(LostPasswordPageAddress(),
+              std::string("https://") + kAccountServiceHost + "/WebStaticPage/LostPassword.html");
+}
