@@ -5,6 +5,7 @@
 #include "app/ui/panel_layer.h"
 #include "app/ui/skin_text.h"
 #include "client/net/saved_password_cipher.h"
+#include "engine/core/log.h"
 #include "platform/text/gbk_text.h"
 
 using Skin::SkinRect;
@@ -153,6 +154,7 @@ void CUserLoginDlg::OnInitDialog(const SkinRect& area, const std::string& progra
     }
     writeControls();
     setFocus(m_accountBox);
+    Korrin::logPrint("CUserLoginDlg", "login panel shown");
 }
 
 void CUserLoginDlg::readControls() {

@@ -46,7 +46,7 @@ protected:
         const unsigned long window = mClient->findWindow(kClass, 20000);
         EXPECT_NE(window, 0u) << program.output();
         EXPECT_TRUE(XClient::waitFor([&] { return mClient->isViewable(window); }, 10000));
-        const char* mark = updateScreen ? "Updater: update screen shown" : "CUserLoginDlg: stand-in";
+        const char* mark = updateScreen ? "Updater: update screen shown" : "CUserLoginDlg: login panel shown";
         EXPECT_TRUE(XClient::waitFor([&] { return program.output().find(mark) != std::string::npos; }, 20000))
             << program.output();
         return window;

@@ -22,44 +22,12 @@
 #include "app/ui/window_chrome.h"
 #include "engine/gui/font/image_font.h"
 #include "platform/window/game_window.h"
+#include "tests/app/ui/demo_support.h"
 
 namespace {
 
-int64_t nowMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-void say(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
-
-// Frame pieces in the art's sizes; caption buttons 26 x 32. The colour's low
-// bits tell the resource number.
-Skin::SkinImage demoResource(int id) {
-    struct Size {
-        int id, w, h;
-    } sizes[] = {{210, 32, 28}, {211, 8, 28}, {212, 11, 28}, {213, 2, 5}, {214, 5, 5},
-                 {215, 2, 5},   {216, 2, 2},  {217, 2, 2},   {129, 2, 2}};
-    for (const Size& s : sizes)
-        if (s.id == id) return Skin::SkinImage(s.w, s.h, Skin::argb(255, 200, 220, id & 0xFF));
-    if (id >= 425 && id <= 433) return Skin::SkinImage(26, 32, Skin::argb(255, 40, id - 400, 60));
-    return Skin::SkinImage();
-}
-
-// Glyphs that are solid blocks, so text shows as ink in a screenshot.
-std::vector<unsigned char> blockGlyphs(int width, int height, int count) {
-    const int rowBytes = (width + 7) / 8;
-    std::vector<unsigned char> bytes(static_cast<size_t>(rowBytes) * height * count, 0);
-    for (int g = 0; g < count; ++g) {
-        if (count == 128 && (g <= 0x20 || g >= 0x7F)) continue;
-        for (int y = 2; y < height - 2; ++y)
-            for (int x = 1; x < width - 1; ++x)
-                bytes[(static_cast<size_t>(g) * height + y) * rowBytes + x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
-    }
-    return bytes;
-}
+using DemoSupport::nowMs;
+using DemoSupport::say;
 
 }  // namespace
 
@@ -75,11 +43,8 @@ int main(int argc, char** argv) {
     }
     if (chdir(skins.c_str()) != 0) return 2;
 
-    static std::vector<unsigned char> ascii = blockGlyphs(8, 16, 128);
-    static std::vector<unsigned char> chinese = blockGlyphs(16, 16, 94 * 94);
-    Korrin::G_ImageFont::addAsciiLib(ascii.data(), 8, 16, 12, 1, ascii.size());
-    Korrin::G_ImageFont::addChineseLib(chinese.data(), 16, 16, 12, 1, chinese.size());
-    Skin::setResourceLoader(demoResource);
+    DemoSupport::registerBlockFonts();
+    Skin::setResourceLoader(DemoSupport::demoResource);
 
     Platform::GameWindow window;
     Platform::WindowOptions options;

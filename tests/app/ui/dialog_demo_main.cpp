@@ -1,0 +1,102 @@
+// A small program that shows one of the game's dialogs in the game window,
+// as the program does, for the display tests to type into from outside. The
+// dialog's request goes to a game server on 127.0.0.1 at the given port.
+//   dialog_demo SKINS_DIR PORT --nickname | --number LIMIT
+// It prints "ready <window>", "panel <x> <y> <w> <h>" (view coordinates)
+// once the dialog shows, and "done" when the dialog's thread has ended.
+#include <GL/gl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/game_dialog_panels.h"
+#include "app/ui/panel_layer.h"
+#include "app/ui/window_chrome.h"
+#include "client/game/user_input.h"
+#include "client/net/farm_protocol.h"
+#include "platform/window/game_window.h"
+#include "tests/app/ui/demo_support.h"
+
+using DemoSupport::nowMs;
+using DemoSupport::say;
+
+int main(int argc, char** argv) {
+    if (argc < 4) return 2;
+    const std::string skins = argv[1];
+    const int port = std::atoi(argv[2]);
+    const bool nickname = !std::strcmp(argv[3], "--nickname");
+    const int limit = !std::strcmp(argv[3], "--number") && argc > 4 ? std::atoi(argv[4]) : 0;
+    if (!nickname && limit == 0) return 2;
+    if (chdir(skins.c_str()) != 0) return 2;
+
+    DemoSupport::registerBlockFonts();
+    Skin::setResourceLoader(DemoSupport::demoResource);
+    Korrin::GFarmProtocol& protocol = *Korrin::GFarmProtocol::getInstance();
+    protocol.setHostURL("http://127.0.0.1/farm/api");
+    protocol.setProxy("127.0.0.1", static_cast<uint16_t>(port));
+    protocol.setUserInfo(1, "K0123456789abcdefghijklmnopqrstu");
+
+    Platform::GameWindow window;
+    Platform::WindowOptions options;
+    options.title = "Zorvo";
+    if (!window.open(options)) return 3;
+    window.show();
+    WindowChrome chrome(window);
+
+    bool running = true;
+    bool panelShown = false;
+    auto turn = [&]() -> bool {
+        if (!running) return false;
+        window.waitForEvents(10);
+        std::vector<Platform::WindowEvent> events;
+        window.pollEvents(events);
+        const int64_t now = nowMs();
+        for (const Platform::WindowEvent& e : events) {
+            if (e.type == Platform::WindowEventType::CloseRequest) running = false;
+            else chrome.handle(e, now);
+        }
+        chrome.frame(now);
+        glViewport(0, 0, window.width(), window.height() - Platform::kCaptionBandHeight);
+        glClearColor(0.0f, 0.0f, 0.25f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        chrome.draw(10.0);
+        window.swap();
+        const auto open = PanelLayer::instance().openPanels();
+        if (!panelShown && !open.empty()) {
+            panelShown = true;
+            const SkinPanel* p = open.back();
+            say("panel " + std::to_string(p->x()) + " " + std::to_string(p->y()) + " " + std::to_string(p->width()) +
+                " " + std::to_string(p->height()));
+        }
+        return running;
+    };
+    chrome.open(turn, skins);
+    say(std::string("input method ") + (window.hasInputMethod() ? "1" : "0"));
+    say("ready " + std::to_string(window.nativeWindow()));
+
+    FarmGameDialogPort dialogPort;
+    SkinDialogPanels panels(dialogPort);
+    std::atomic<bool> finished{false};
+    std::thread worker([&] {
+        if (nickname) panels.runGameDialog(OpenNickname);
+        else panels.runNumberEntry(limit);
+        finished = true;
+    });
+    bool told = false;
+    while (turn()) {
+        if (finished && !told) {
+            say("done");
+            told = true;
+        }
+    }
+    chrome.close();
+    worker.join();
+    Korrin::GFarmProtocol::destroyInstance();
+    say("closed");
+    return 0;
+}
