@@ -14,7 +14,6 @@
 #include "client/game/farm_scene_decoder.h"
 #include "client/game/game_records.h"
 #include "client/game/goods_config_pool.h"
-#include "client/game/level_exp_pool.h"
 #include "client/game/personal_infor_pool.h"
 #include "client/game/scene_config_pool.h"
 #include "client/game/scene_status_pool.h"
@@ -27,9 +26,6 @@
 #include "engine/core/thread_synchronizer.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/view.h"
-#include "engine/gui/widget/spin_view.h"
-#include "engine/gui/widget/text_view.h"
-#include "engine/gui/widget/toast.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -67,11 +63,6 @@ constexpr int kRefreshAfterFeed = 15;
 
 // Views of the panels.
 constexpr int kPropsPanel = 5068;
-constexpr int kMoneyText = 24;
-constexpr int kExperienceBar = 58;
-constexpr int kPriceTipText = 5121;
-constexpr int kPriceTipToast = 5122;
-constexpr std::size_t kPriceTipSize = 512;
 
 CGameDataOcean* data() { return CGameDataOcean::getInstance(); }
 G_WinUserInput* input() { return G_WinUserInput::getInstance(); }
@@ -146,13 +137,9 @@ void clearLookAt() {
 
 // The unit of a trough product: the text its storage icon carries.
 std::string productUnit(int goodsID) {
-    const Storage_Icon_INFOR* icon = data()->getGoodsConfigPool()->getStorageIconInfor(kGoodsLookumProduct, goodsID);
-    if (!icon) {
-        logPrint("getProductUnit ", "Error");
-        return std::string();
-    }
-    const char* unit = reinterpret_cast<const char*>(icon->unread1);
-    return std::string(unit, strnlen(unit, sizeof icon->unread1));
+    char unit[32] = {};
+    data()->getPersonalInforPool()->getProductUnit(unit, goodsID, kGoodsLookumProduct);
+    return unit;
 }
 
 void deleteEveryProduct() {
@@ -164,10 +151,6 @@ void deleteEveryProduct() {
 Korrin::G_View* viewById(int id) {
     Korrin::G_GUIManager* gui = Korrin::G_GUIManager::existingInstance();
     return gui ? gui->getViewById(id) : nullptr;
-}
-
-void setViewText(int id, const std::string& text) {
-    if (auto* view = dynamic_cast<Korrin::G_TextView*>(viewById(id))) view->setText(text);
 }
 
 void askAnimalsAgain() { Korrin::GFarmProtocol::getInstance()->getPetsInfo(input()->mFarmerID, false); }
@@ -621,36 +604,4 @@ void NetToGameInterface::useProps(int status, int kind, int propsGoodsID, int an
 void NetToGameInterface::useOrnament(int ornamentGoodsID, int) {
     EngineLockGuard lock(engineLock());
     postInfo(6006, kStatusSuccess, ornamentGoodsID, nullptr, nullptr, true);
-}
-
-// ---- price tip ------------------------------------------------------------------
-
-void NetToGameInterface::decodePriceTip(const char* text, int kind, int amount) {
-    // The views and the player's record are shared with the frame.
-    EngineLockGuard lock(engineLock());
-    PERSONALINFOR* me = mine();
-    const bool myFarm = showingMyFarm();
-    if (kind == 1) {
-        me->money += amount;
-        if (myFarm) setViewText(kMoneyText, std::to_string(me->money));
-    } else if (kind == 2) {
-        const LevelExpPool* table = data()->getLevelExpPool();
-        int level = me->level;
-        int exp = me->totalExp + amount;
-        int need = table->getUpGradeExp(level);
-        // A level the table lacks (or one needing nothing) ends the climb.
-        while (need > 0 && exp >= need) {
-            ++level;
-            exp -= need;
-            need = table->getUpGradeExp(level);
-        }
-        me->totalExp = exp;
-        me->level = level;
-        if (myFarm) {
-            if (auto* bar = dynamic_cast<Korrin::G_ProgressBar*>(viewById(kExperienceBar)))
-                bar->setProgress(need > 0 ? static_cast<float>(exp) / static_cast<float>(need) : 0.0f);
-        }
-    }
-    setViewText(kPriceTipText, Korrin::utf8ToGbkText(text, kPriceTipSize));
-    if (auto* toast = dynamic_cast<Korrin::G_Toast*>(viewById(kPriceTipToast))) toast->show();
 }

@@ -44,8 +44,14 @@ struct tag_PRODUCT_INFO;
 struct tag_PRODUCT_INFO_REAP_ALL;
 struct tag_PET_INFO;
 struct tag_PRIZE_INFO;
+struct tag_PACKAGE_INFO;
+struct tag_STORAGE_INFO;
+struct tag_PRODUCT_DETAILS;
+struct tag_PRODUCT_TYPE_INFO;
+struct tag_BUY_HISTORY_ITEM;
 }  // namespace Korrin
 
+class CFarmScriptInterface;
 struct FRIEND_FARM_INFOR;
 struct FRIEND_IMPORTING_RSP_INFO;
 
@@ -213,6 +219,35 @@ public:
     // The tip that ends many action replies: kind 1 adds money, kind 2
     // experience (levelling up while the table allows); the text is shown.
     void decodePriceTip(const char* text, int kind, int amount);
+
+    // --- Trade (net_to_game_trade.cpp) ---
+    // The bag, storehouse and shop from their replies, sales and purchases
+    // with game money, the received present; all under the engine lock.
+    // Texts arrive as UTF-8 and are kept in GBK.
+    void decodeBagEx(const std::list<Korrin::tag_PACKAGE_INFO*>& records);
+    void decodeBag(int goodsID, int count, int goodsType, const char* name);
+    void decodeShopEx(const std::list<Korrin::tag_PRODUCT_DETAILS*>& records, int productType);
+    void decodeShop(int listType, int goodsID, int valueI, int valueA, int valueC, int grade, int valueD, int valueE,
+                    const char* name, const char* description, int valueF, int valueG, const char* shortText,
+                    int firstDuration, int secondDuration, int valueB, float valueJ, int valueH, int saleState,
+                    int yuanBao, float rmb, const char* limitMsg);
+    void decodeStoreHouseEx(const std::list<Korrin::tag_STORAGE_INFO*>& records);
+    void decodeStoreHouse(int goodsType, int goodsID, int count, int value, const char* name);
+    void sellPurchaseMsg(int income, int money, const std::list<Korrin::tag_PRODUCT_TYPE_INFO>& sold);
+    void sellAllPurchase(int income, int money);
+    void purchaseGoodsMsg(int cost, int goodsType, int goodsID, int count, int money);
+    void decodeReceivedPrice(unsigned status, const char* text, const char* errorText, int kind, int amount);
+
+    // --- Real-money purchases (net_to_game_trade.cpp) ---
+    // The pay panel from the protocol's pending purchase, the paid
+    // purchase's outcome and the purchase history; views under the engine
+    // lock. The history's adapter keeps copies of the records.
+    void showBuyUI_PC();
+    void showBuyUI();
+    void buyProduct(CFarmScriptInterface*);
+    void resultSms(const char* order, const char* text);
+    void smsBuyHint();
+    void buyHistory(unsigned total, std::list<Korrin::tag_BUY_HISTORY_ITEM*> records, float spent);
 
     // The two accounts of the password check and the texts it was sent with.
     AccountSlot mAccounts[2];

@@ -26,6 +26,7 @@
 #include "tests/support/farm_fixture.h"
 #include "tests/support/farm_server.h"
 #include "tests/support/reply_writer.h"
+#include "tests/client/net/scripted_farm.h"
 
 #include <gtest/gtest.h>
 
@@ -184,137 +185,7 @@ TEST(FarmActionReplies, FieldsAsTheyArrive) {
 
 namespace {
 
-// A farm loaded from the loopback game server; the test scripts the reply of
-// each action command.
-class ActionFarm : public ::testing::Test {
-protected:
-    static constexpr uint64_t kUser = 4242;
-    static constexpr int kPropsGoods = 30001;
-    static constexpr int kGrassGoods = 40006;
-
-    static IniConfig config() {
-        IniConfig c = farmConfigWithKeys();
-        // The pen that grass is fed into has key 0.
-        for (IniModel& m : c.models)
-            if (m.id == FarmModel::kPen) m.cribKey = 0;
-        IniStorageIcon icon;
-        icon.goodsType = 53;
-        icon.goodsId = kFarmProductGoods;
-        icon.picDir = "store";
-        icon.picFile = "egg.png";
-        c.storageIcons.push_back(icon);
-        IniGoods props;
-        props.goodsId = kPropsGoods;
-        props.propsValue = FarmModel::kProps;
-        c.goodsProps.push_back(props);
-        return c;
-    }
-
-    ActionFarm()
-        : world(config()), server([this](const GameRequest& r) {
-              std::lock_guard<std::mutex> guard(lock);
-              const auto found = scripted.find(r.command);
-              if (found == scripted.end()) return farm(r);
-              return ReplyScript{{GameTestServer::contentLengthReply(
-                                     GameTestServer::replyBody(r, found->second.first, found->second.second))},
-                                 0, false, 0};
-          }),
-          farm(farmResponder(kUser, standardFarm(), standardPets(6))) {}
-
-    void SetUp() override {
-        ASSERT_TRUE(world.ok());
-        setNetTimeouts(2000, 2000);
-        protocol = GFarmProtocol::getInstance();
-        // Each request comes a second after the last: no throttle refuses.
-        protocol->setTickSource([this] { return tick += 1000; });
-        ASSERT_TRUE(protocol->setHostURL("http://127.0.0.1/farm/api"));
-        ASSERT_TRUE(protocol->setProxy("127.0.0.1", server.port()));
-        char password[] = "secret";
-        CaptureStdout quiet;
-        ASSERT_TRUE(protocol->PcUserLogin(password, "acc", "ch", true));
-        input = G_WinUserInput::getInstance();
-        input->mFarmerID = kUser;
-        ASSERT_TRUE(protocol->getMeadowConfig(kUser, true));
-        ASSERT_TRUE(protocol->getPetsInfo(kUser, true));
-        game = CGameDataOcean::getInstance();
-        me = game->getPersonalInforPool()->getMyPersonalInfor();
-        // The unit text rides in the icon's first bytes after its ids.
-        Storage_Icon_INFOR* egg = game->getGoodsConfigPool()->getStorageIconInfor(53, kFarmProductGoods);
-        ASSERT_NE(egg, nullptr);
-        std::memcpy(egg->unread1, "pc", 3);
-        net = NetToGameInterface::getInstance();
-        dropRecords();
-    }
-    void TearDown() override {
-        GFarmProtocol::destroyInstance();
-        dropRecords();
-        delete NetToGameInterface::existingInstance();
-        setNetTimeouts(30000, 30000);
-    }
-
-    void script(uint32_t command, uint32_t code, const std::string& payload) {
-        std::lock_guard<std::mutex> guard(lock);
-        scripted[command] = {code, payload};
-    }
-
-    // The finished-request records, handed over and freed: their texts.
-    // Farm refreshes that actions ask for in the background (1009, 1013)
-    // may land at any time and are left out.
-    struct Posted {
-        int act, status, value, reserved;
-        bool hasText;
-        std::string text, extraText;
-    };
-    std::vector<Posted> takeRecords() {
-        std::vector<Posted> out;
-        EngineLockGuard guard;
-        for (NET_RET_INFO& info : input->mNetRetInfos) {
-            Posted p{info.act, info.status, info.value, info.reserved, info.payload != nullptr, "", ""};
-            auto* text = static_cast<std::string*>(info.payload);
-            if (text) p.text = *text;
-            delete text;
-            if (info.act == 2025) {
-                auto* extra = static_cast<std::string*>(info.extra);
-                if (extra) p.extraText = *extra;
-                delete extra;
-            }
-            if (info.act != 1009 && info.act != 1013) out.push_back(p);
-        }
-        input->mNetRetInfos.clear();
-        return out;
-    }
-    void dropRecords() {
-        if (G_WinUserInput* in = G_WinUserInput::getInstance()) {
-            input = in;
-            takeRecords();
-        }
-    }
-    // Waits until the server has seen `count` requests of `command`.
-    int requestsOf(uint32_t command, int atLeast) {
-        int seen = 0;
-        for (int i = 0; i < 200; ++i) {
-            seen = 0;
-            for (const GameRequest& r : server.received()) seen += r.command == command;
-            if (seen >= atLeast) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return seen;
-    }
-    CBaseAnimal* animal(int id) { return game->getAnimalPool()->getBaseAnimal(id); }
-    CBaseLookum* trough() { return game->getSceneStatusPool()->getLookum(kFarmTroughKind); }
-
-    FarmWorld world;
-    std::atomic<uint64_t> tick{1000000};
-    std::mutex lock;
-    std::map<uint32_t, std::pair<uint32_t, std::string>> scripted;
-    GameTestServer server;
-    GameTestServer::Responder farm;
-    GFarmProtocol* protocol = nullptr;
-    G_WinUserInput* input = nullptr;
-    CGameDataOcean* game = nullptr;
-    PERSONALINFOR* me = nullptr;
-    NetToGameInterface* net = nullptr;
-};
+class ActionFarm : public ScriptedFarm {};
 
 }  // namespace
 

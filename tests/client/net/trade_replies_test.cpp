@@ -1,0 +1,407 @@
+// The trade replies: each class takes its whole payload and refuses what its
+// wire rules refuse; then, on a farm loaded from the loopback game server,
+// the bag, storehouse and shop fill from their replies, sales and purchases
+// change them and the player's money, and the real-money panels and the
+// purchase history show what the Parts of the panels expect.
+#include "client/net/trade_replies.h"
+
+#include "client/game/bag.h"
+#include "client/game/shop.h"
+#include "client/game/ui_texts.h"
+#include "client/net/applier_texts.h"
+#include "client/ui/buy_history_adapter.h"
+#include "engine/core/byte_writer.h"
+#include "engine/gui/grid_view.h"
+#include "engine/gui/gui_manager.h"
+#include "engine/gui/view.h"
+#include "engine/gui/widget/text_view.h"
+#include "engine/gui/widget/toast.h"
+#include "tests/client/net/scripted_farm.h"
+#include "tests/support/reply_writer.h"
+
+#include <functional>
+#include <memory>
+
+using namespace Korrin;
+using namespace TestSupport;
+
+namespace {
+
+bool decodeBody(IFarmResult& result, const std::string& body, std::string* log = nullptr) {
+    std::unique_ptr<uint8_t[]> copy(new uint8_t[body.size() + 1]);
+    std::memcpy(copy.get(), body.data(), body.size());
+    CaptureStdout capture;
+    const bool ok = result.decode(copy.get(), static_cast<uint32_t>(body.size()));
+    if (log) *log = capture.finish();
+    return ok;
+}
+
+std::string u32s(std::initializer_list<uint32_t> values) {
+    ByteWriter w;
+    for (uint32_t v : values) w.u32be(v);
+    return w.take();
+}
+
+std::string text(const std::string& s) { return u32s({static_cast<uint32_t>(s.size())}) + s; }
+
+std::string package(uint32_t goods, uint32_t count, uint32_t type, const std::string& name) {
+    return u32s({goods, count, type}) + fixedField(name, 30);
+}
+
+std::string storage(uint32_t type, uint32_t goods, uint32_t count, uint32_t value, const std::string& name) {
+    return u32s({goods, count, type, value}) + fixedField(name, 30);
+}
+
+std::string le32(float f) {
+    ByteWriter w;
+    w.f32le(f);
+    return w.take();
+}
+
+// One shop item; fields count up from `goods` so each lands in its place.
+std::string details(uint32_t goods, float rmb = 1.5f, const std::string& limit = "lim") {
+    ByteWriter w;
+    w.u32be(goods);
+    w.u32be(1);        // not used
+    w.u32be(8);        // value B
+    w.u32be(12);       // value I
+    w.f32le(16.5f);    // value J
+    w.u32be(20);       // value A
+    w.u32be(24);       // value C
+    w.u32be(28);       // grade
+    w.f32le(-32.9f);   // value D
+    w.f32le(36.9f);    // value E
+    w.u32be(600);      // first time
+    w.u32be(119);      // second time
+    w.string(fixedField("cow", 30));
+    w.u32be(78);
+    w.u32be(82);
+    w.string(fixedField("short", 30));
+    w.string(text("desc"));
+    w.u32be(118);       // value H
+    w.u32be(2);         // sale state
+    w.u32be(300);       // YuanBao
+    w.f32le(rmb);
+    w.string(text(limit));
+    return w.take();
+}
+
+std::string historyRecord(const std::string& time, const std::string& name) {
+    return u32s({1, 2}) + le32(3.5f) + fixedField(time, 20) + text(name);
+}
+
+}  // namespace
+
+TEST(TradeReplies, PayloadsAcceptedAndRefused) {
+    const std::string bag2 = package(1, 1, 51, "a") + package(2, 1, 50, "b");
+    const std::string store = storage(53, 7001, 2, 0, "e") + storage(53, 7002, 1, 0, "m");
+    const std::string order = fixedField("k", 32) + fixedField("ORDER", 20) + text("thanks");
+    const std::string history = u32s({2}) + le32(2.5f) + u32s({0, 2}) + historyRecord("2026-1-2 3:4:5", "cow") +
+                                historyRecord("2026-1-3 3:4:5", "hen");
+    const std::string types = u32s({2, 51}) + fixedField("a", 30) + u32s({50}) + fixedField("b", 30);
+    const std::string shop = u32s({2}) + details(40001) + details(40002);
+    struct Case {
+        const char* name;
+        std::function<IFarmResult*()> make;
+        std::string payload;
+        bool ok;
+        const char* refusal = nullptr;
+        bool cutsMayDecode = false;  // whole records may stand alone
+    };
+    const Case cases[] = {
+        {"3001 84 bytes", [] { return new GPackageInfoResult; }, bag2, true, nullptr, true},
+        {"3001 85 bytes", [] { return new GPackageInfoResult; }, bag2 + "x", false},
+        {"4001", [] { return new GSellProductResult; }, u32s({5, 7}), true},
+        {"4001 9 bytes", [] { return new GSellProductResult; }, u32s({5, 7}) + "x", false, "not enough data!\n"},
+        {"4002 9 bytes", [] { return new GPurchaseResult; }, u32s({5, 7}) + "x", false, "wrong data size!\n"},
+        {"4003", [] { return new GSellAllResult; }, u32s({5, 7}), true},
+        {"4004", [] { return new GGBuyByRMBResult; }, order, true},
+        {"4004 text past end", [] { return new GGBuyByRMBResult; }, order.substr(0, order.size() - 1), false,
+         "not enough data!\n"},
+        {"4005", [] { return new OrderValidateResult; }, "\x01", true},
+        {"4005 empty", [] { return new OrderValidateResult; }, "", false, "not enough data!\n"},
+        {"4006", [] { return new BuyHistoryResult; }, history, true},
+        {"4006 12 bytes", [] { return new BuyHistoryResult; }, u32s({0, 0, 0}), false, "not enough data!\n"},
+        {"6001 92 + 45 bytes", [] { return new GStorageInfoResult; }, store + std::string(45, 'x'), true, nullptr,
+         true},
+        {"6002", [] { return new GFetchProductTypeResult; }, types, true, nullptr, true},
+        {"6002 count past end", [] { return new GFetchProductTypeResult; }, u32s({3}), false,
+         "parse error : not enough data!\n"},
+        {"6003", [] { return new GProductDetailsResult; }, shop, true},
+        {"6003 one byte more", [] { return new GProductDetailsResult; }, shop + "x", false},
+        {"6003 count past end", [] { return new GProductDetailsResult; }, u32s({1}), false, "wrong data size!\n"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<IFarmResult> result(c.make());
+        std::string log;
+        EXPECT_EQ(decodeBody(*result, replyBody(10000, c.payload), &log), c.ok) << c.name;
+        EXPECT_EQ(result->success, c.ok) << c.name;
+        if (c.refusal) EXPECT_NE(log.find(c.refusal), std::string::npos) << c.name << ": " << log;
+        if (!c.ok || c.cutsMayDecode) continue;
+        for (std::size_t cut = 0; cut < c.payload.size(); ++cut) {
+            std::unique_ptr<IFarmResult> shorter(c.make());
+            decodeBody(*shorter, replyBody(10000, c.payload.substr(0, cut)));
+            EXPECT_FALSE(shorter->success) << c.name << " cut " << cut;
+        }
+    }
+}
+
+TEST(TradeReplies, FieldsAsTheyArrive) {
+    GProductDetailsResult shop;
+    ASSERT_TRUE(decodeBody(shop, replyBody(10000, u32s({1}) + details(40001, 1.5f))));
+    ASSERT_EQ(shop.records.size(), 1u);
+    const tag_PRODUCT_DETAILS& r = *shop.records[0];
+    EXPECT_EQ(r.goodsID, 40001u);
+    EXPECT_EQ(le32(r.rmb), std::string("\x00\x00\xC0\x3F", 4));
+    EXPECT_FLOAT_EQ(r.rmb, 1.5f);
+    EXPECT_EQ(r.description, "desc");
+    EXPECT_EQ(r.limitMsg, "lim");
+    EXPECT_EQ(r.yuanBao, 300u);
+    EXPECT_STREQ(r.shortText, "short");
+
+    // The history's count leaves bytes over: decode answers, success stays unset.
+    BuyHistoryResult history;
+    EXPECT_TRUE(decodeBody(history, replyBody(10000, u32s({0}) + le32(0.0f) + u32s({0, 0}) + "x")));
+    EXPECT_FALSE(history.success);
+    // 7019 reads the head only and never sets success.
+    GIPadBuyResult ipad;
+    EXPECT_TRUE(decodeBody(ipad, replyBody(10000, "")));
+    EXPECT_FALSE(ipad.success);
+}
+
+namespace {
+
+class TradeFarm : public ScriptedFarm {
+protected:
+    CBag* bag() { return game->getBags(); }
+    CStoreHouse* store() { return game->getStoreHouse(); }
+
+    void fillStore(uint32_t eggs) {
+        script(6001, 10000, storage(53, kFarmProductGoods, eggs, 4, "egg") + storage(53, kSecondProductGoods, 3, 0, "m") +
+                                storage(53, 9999, 1, 0, "no icon"));
+        CaptureStdout quiet;
+        ASSERT_TRUE(protocol->getStorageInfo(true));
+    }
+};
+
+}  // namespace
+
+TEST_F(TradeFarm, PackageReplyOrdersTheBag) {
+    script(3001, 10000,
+           package(kFarmAnimalType, 1, 51, "cow") + package(kPropsGoods, 2, 50, "p1") +
+               package(kSecondPropsGoods, 3, 50, "p2") + package(kOrnamentGoods, 1, 52, "tree") +
+               package(7001, 1, 53, "egg"));
+    {
+        CaptureStdout capture;
+        ASSERT_TRUE(protocol->getPackageInfo(true));
+        EXPECT_NE(capture.finish().find("nShopListType = 53 Error"), std::string::npos);
+    }
+    std::vector<int> order;
+    for (const BAGINFOR* item : bag()->getList()) order.push_back(item->mGoodsID);
+    EXPECT_EQ(order, (std::vector<int>{kSecondPropsGoods, kPropsGoods, kFarmAnimalType, kOrnamentGoods}));
+    EXPECT_EQ(bag()->getBagInfor(51, kFarmAnimalType)->mPicFile, "cow.png");
+    EXPECT_EQ(bag()->getBagInfor(51, kFarmAnimalType)->mName, "cow");
+    const auto posted = takeRecords();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].act, 3001);
+    EXPECT_EQ(posted[0].status, 10000);
+}
+
+TEST_F(TradeFarm, StorehouseSalesLowerOrRemoveItems) {
+    fillStore(5);
+    ASSERT_EQ(store()->getStorageList().size(), 2u);  // the item without an icon is dropped
+    EXPECT_EQ(store()->getStorageInfor(53, kFarmProductGoods)->mValue, 4);
+    EXPECT_EQ(store()->getStorageInfor(53, kFarmProductGoods)->mPicFile, "egg.png");
+    takeRecords();
+
+    // Selling 3 of 5 leaves 2; the reply's first number is the money, the
+    // second the income.
+    script(4001, 10000, u32s({5, 7}));
+    {
+        CaptureStdout quiet;
+        ASSERT_TRUE(protocol->sellProduct(53, kFarmProductGoods, 3, true));
+    }
+    EXPECT_EQ(store()->getStorageInfor(53, kFarmProductGoods)->mCount, 2);
+    EXPECT_EQ(me->money, 5);
+    auto posted = takeRecords();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].act, 4001);
+    EXPECT_EQ(posted[0].value, 7);
+    EXPECT_EQ(posted[0].text, fillUiText(str_sold_purchase_succeed_tip, {7}, 256));
+
+    // Selling exactly what is there, or more, removes the item.
+    for (uint32_t sold : {5u, 7u}) {
+        fillStore(5);
+        std::list<tag_PRODUCT_TYPE_INFO> list{{53, static_cast<uint32_t>(kFarmProductGoods), sold}};
+        net->sellPurchaseMsg(1, 2, list);
+        EXPECT_EQ(store()->getStorageInfor(53, kFarmProductGoods), nullptr) << sold;
+    }
+    takeRecords();
+
+    // Selling everything empties the storehouse; act 4001 carries the income.
+    fillStore(5);
+    takeRecords();
+    script(4003, 10000, u32s({5, 7}));
+    {
+        CaptureStdout quiet;
+        ASSERT_TRUE(protocol->sellAllProduct(true));
+    }
+    EXPECT_TRUE(store()->getStorageList().empty());
+    EXPECT_EQ(me->money, 7);
+    posted = takeRecords();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].act, 4001);
+    EXPECT_EQ(posted[0].value, 5);
+}
+
+TEST_F(TradeFarm, PurchasesWithGameMoney) {
+    BAGINFOR* owned = new BAGINFOR;
+    owned->mGoodsType = 51;
+    owned->mGoodsID = kFarmAnimalType;
+    owned->mCount = 2;
+    bag()->putBagInfor(owned);
+    // first: money, second: cost
+    script(4002, 10000, u32s({900, 100}));
+    {
+        CaptureStdout quiet;
+        ASSERT_TRUE(protocol->purchase(51, kFarmAnimalType, 1, 0, true));
+    }
+    EXPECT_EQ(bag()->getBagInfor(51, kFarmAnimalType)->mCount, 2);
+    EXPECT_EQ(me->money, 900);
+    auto posted = takeRecords();
+    ASSERT_EQ(posted.size(), 1u);  // no report of a success
+    EXPECT_EQ(posted[0].act, 4002);
+    EXPECT_EQ(posted[0].value, kFarmAnimalType);
+    EXPECT_EQ(posted[0].text, fillUiText(str_tips4, {100}, 256));
+
+    // New herbage goes into the bag with the shop's name and the catalogue's pictures.
+    SHOPINFOR* item = new SHOPINFOR;
+    item->mShopListType = 50;
+    item->mGoodsID = kSecondPropsGoods;
+    item->mName = "seed";
+    game->getShop()->putShopInfor(item);
+    net->purchaseGoodsMsg(10, 50, kSecondPropsGoods, 4, 890);
+    BAGINFOR* bought = bag()->getBagInfor(50, kSecondPropsGoods);
+    ASSERT_NE(bought, nullptr);
+    EXPECT_EQ(bought->mCount, 4);
+    EXPECT_EQ(bought->mName, "seed");
+    EXPECT_EQ(bought->mPicFile, "p2.png");
+
+    // A failed purchase is reported and changes nothing.
+    script(4002, 10031, "");
+    {
+        CaptureStdout quiet;
+        ASSERT_TRUE(protocol->purchase(51, kFarmAnimalType, 1, 0, true));
+    }
+    posted = takeRecords();
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(posted[1].act, 4002);
+    EXPECT_EQ(posted[1].status, 10031);
+    EXPECT_EQ(me->money, 890);
+}
+
+TEST_F(TradeFarm, ShopItemsAndThePropsListClick) {
+    G_GUIManager* gui = G_GUIManager::getInstance();
+    G_BlinkView loading;
+    gui->registerView(1199, &loading);
+    game->getShop()->mPropsPending = true;
+    script(6003, 10000, u32s({1}) + details(kSecondPropsGoods, 1.5f));
+    {
+        CaptureStdout quiet;
+        ASSERT_TRUE(protocol->fetchProductDetails(50, true));
+    }
+    SHOPINFOR* item = game->getShop()->getShopInfor(50, kSecondPropsGoods);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->mName, "cow");
+    EXPECT_EQ(item->mValueB, 8);
+    EXPECT_EQ(item->mValueI, 12);
+    EXPECT_FLOAT_EQ(item->mValueJ, 16.5f);
+    EXPECT_EQ(item->mValueD, -32);  // truncated toward zero
+    EXPECT_EQ(item->mValueE, 36);
+    EXPECT_EQ(item->mFirstDuration, 10);
+    EXPECT_EQ(item->mSecondDuration, 1);
+    EXPECT_EQ(item->mValueH, 118);
+    EXPECT_EQ(item->nSaleState, 2);
+    EXPECT_EQ(item->mYuanBao, 300);
+    EXPECT_FLOAT_EQ(item->mRmb, 1.5f);
+    EXPECT_EQ(item->szLimitMsgInfo, "lim");
+    EXPECT_EQ(item->mDescription, "desc");
+    EXPECT_EQ(item->mShortText, "short");
+    EXPECT_EQ(item->mPicFile, "p2.png");
+    EXPECT_FALSE(game->getShop()->mPropsPending);
+    gui->unregisterView(1199);
+}
+
+TEST_F(TradeFarm, PayPanelAndPaidPurchaseOutcome) {
+    G_GUIManager* gui = G_GUIManager::getInstance();
+    G_View panel, order;
+    G_TextView price, balance, toastText;
+    G_Toast toast;
+    const std::pair<int, G_View*> views[] = {{6054, &panel}, {6055, &price}, {6056, &balance}, {6053, &order},
+                                             {17, &toastText}, {14, &toast}};
+    for (const auto& v : views) gui->registerView(v.first, v.second);
+    me->balance = 40.0f;
+    protocol->setPendingPurchase(40001, 2, 12.5f);
+    net->showBuyUI_PC();
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_EQ(price.getText(), fillUiText(str_product_totalprice_hint, {12.5}, 200));
+    EXPECT_NE(price.getText().find("12.5"), std::string::npos);
+    EXPECT_NE(balance.getText().find("40.0"), std::string::npos);
+
+    // With an order text only the order notice shows.
+    const int checksBefore = requestsOf(7010, 0);
+    script(4004, 10000, fixedField("k", 32) + fixedField("ORDER", 20) + text(""));
+    char password[] = "pw";
+    {
+        CaptureStdout quiet;
+        ASSERT_TRUE(protocol->buyProduct(40001, 2, password, true));
+    }
+    EXPECT_TRUE(order.isVisible());
+    EXPECT_TRUE(toastText.getText().empty());
+    // Without one: the success toast, then the account and balance asked again.
+    script(4004, 10000, fixedField("k", 32) + fixedField("", 20) + text(""));
+    {
+        CaptureStdout quiet;
+        ASSERT_TRUE(protocol->buyProduct(40001, 2, password, true));
+    }
+    EXPECT_EQ(toastText.getText(), fillUiText(str_order_Zorvoaccount, {12.5}, 200));
+    EXPECT_EQ(requestsOf(7010, checksBefore + 1), checksBefore + 1);
+    EXPECT_GE(requestsOf(1018, 1), 1);
+    for (const auto& v : views) gui->unregisterView(v.first);
+    takeRecords();
+}
+
+TEST_F(TradeFarm, PurchaseHistoryPages) {
+    G_GUIManager* gui = G_GUIManager::getInstance();
+    G_GridView grid;
+    grid.setNumColumns(1);
+    G_TextView account, page, pageCount, pageLine;
+    G_View empty;
+    const std::pair<int, G_View*> views[] = {{6013, &grid}, {6014, &account}, {6015, &page},
+                                             {6016, &pageCount}, {6017, &pageLine}, {6024, &empty}};
+    for (const auto& v : views) gui->registerView(v.first, v.second);
+    me->balanceText = "acct";
+    struct Case { uint32_t total; const char* shownPage; const char* line; bool emptyShown; };
+    const Case cases[] = {
+        {0, "", "0/1", true}, {6, "1", "1/1", false}, {7, "1", "1/2", false}, {13, "3", "3/3", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.total);
+        page.setText(c.shownPage);
+        script(4006, 10000, u32s({c.total}) + le32(2.5f) + u32s({0, 1}) + historyRecord("2020-1-2 3:04:05", "cow"));
+        {
+            CaptureStdout quiet;
+            ASSERT_TRUE(protocol->showBuyHistory(kUser, 0, 6, true));
+        }
+        EXPECT_EQ(pageLine.getText(), c.line);
+        EXPECT_EQ(empty.isVisible(), c.emptyShown);
+        EXPECT_EQ(account.getText(), fillUiText(str_paid_account_info, {"acct", 2.5}, 256));
+    }
+    // The grid's adapter holds its own copies: the reply is gone, the rows remain.
+    auto* adapter = dynamic_cast<BuyHistoryAdapter*>(grid.getAdapter());
+    ASSERT_NE(adapter, nullptr);
+    ASSERT_EQ(adapter->getCount(), 1);
+    EXPECT_NE(adapter->rowText(0).find("cow"), std::string::npos);
+    EXPECT_TRUE(adapter->rowText(1).empty());
+    for (const auto& v : views) gui->unregisterView(v.first);
+}
