@@ -196,6 +196,120 @@ void GUpdateCribResult::handle(IParam*) {
                                                   static_cast<int>(second));
 }
 
+// --- 6004 ---------------------------------------------------------------
+
+namespace {
+
+// Room for `count` more bytes; the short case logs `text` when given.
+bool room(PayloadReader& in, std::size_t count, const char* text) {
+    if (in.remaining() >= count) return true;
+    if (text) logPrint(in.tag(), "%s", text);
+    return false;
+}
+
+// A length-prefixed text whose checks log the given texts (null: silent).
+bool themeText(PayloadReader& in, std::string* out, const char* lengthLog, const char* textLog) {
+    if (!room(in, 4, lengthLog)) return false;
+    const uint32_t length = in.u32();
+    if (!room(in, length, textLog)) return false;
+    *out = in.bytes().string(length);
+    return true;
+}
+
+}  // namespace
+
+// Only the second part's checks are logged, each with its own mark.
+bool GGetThemeResult::readPart(PayloadReader& in, THEME_PART* part, bool logged) {
+    auto mark = [logged](const char* text) { return logged ? text : nullptr; };
+    if (!themeText(in, &part->textA, nullptr, mark("1"))) return false;
+    if (!themeText(in, &part->textB, mark("2"), mark("3"))) return false;
+    if (!room(in, 4, mark("4"))) return false;
+    part->value1 = in.u32();
+    if (!room(in, 4, mark("5"))) return false;
+    part->value2 = in.u32();
+    if (!room(in, 4, mark("6"))) return false;
+    part->value3 = in.f32();
+    if (!room(in, 4, mark("6"))) return false;
+    part->goodsID = in.u32();
+    if (!room(in, 4, mark("7"))) return false;
+    part->itemValue = in.u32();
+    if (!room(in, 4, nullptr)) return false;
+    part->usedState = in.u32();
+    if (!room(in, 19, nullptr)) return false;
+    in.fixedText(part->shortText, 19);
+    if (!room(in, 4, nullptr)) return false;
+    part->last = in.u32();
+    return true;
+}
+
+bool GGetThemeResult::decodePayload(PayloadReader& in) {
+    mItemsWhole = false;
+    if (!in.need(4, "not enough data\n")) return false;
+    const uint32_t count = in.u32();
+    for (uint32_t i = 0; i < count; ++i) {
+        std::unique_ptr<THEME_ITEM> item(new THEME_ITEM);
+        bool ok = themeText(in, &item->name, nullptr, nullptr);
+        for (int part = 0; ok && part < 3; ++part) ok = readPart(in, &item->parts[part], part == 1);
+        // A broken item is dropped; the list read so far stays for clear().
+        if (!ok) return true;
+        items.push_back(std::move(item));
+    }
+    mItemsWhole = true;
+    return true;
+}
+
+bool GGetThemeResult::decode(const uint8_t* data, uint32_t length) {
+    const bool read = ReplyResult::decode(data, length);
+    success = read && mItemsWhole;
+    return read;
+}
+
+bool GGetThemeResult::clear() {
+    items.clear();
+    mItemsWhole = false;
+    return IFarmResult::clear();
+}
+
+void GGetThemeResult::handle(IParam*) {
+    report(6004, *this);
+    if (success) NetToGameInterface::getInstance()->decodeTheme(borrowed(items));
+}
+
+// --- 7001 ---------------------------------------------------------------
+
+bool GExpLevelResult::decodePayload(PayloadReader& in) {
+    mNothingLeft = false;
+    if (!in.need(4)) return false;
+    rate = in.f32();
+    const std::size_t rows = in.remaining() / tag_EXP_LEVEL::kWireSize;
+    for (std::size_t i = 0; i < rows; ++i) {
+        tag_EXP_LEVEL level;
+        level.grade = in.u32();
+        level.experience = in.u32();
+        level.third = in.u32();
+        levels.push_back(level);
+    }
+    mNothingLeft = in.remaining() == 0;
+    return true;
+}
+
+bool GExpLevelResult::decode(const uint8_t* data, uint32_t length) {
+    const bool read = ReplyResult::decode(data, length);
+    success = read && mNothingLeft;
+    return read;
+}
+
+bool GExpLevelResult::clear() {
+    levels.clear();
+    mNothingLeft = false;
+    return IFarmResult::clear();
+}
+
+void GExpLevelResult::handle(IParam*) {
+    report(7001, *this);
+    if (success) NetToGameInterface::getInstance()->decodeGradeExpEx(levels, rate);
+}
+
 // --- 7017 ---------------------------------------------------------------
 
 bool AnimalTalkResult::decodePayload(PayloadReader& in) {
@@ -235,7 +349,8 @@ bool AnimalTalkResult::decodePayload(PayloadReader& in) {
 std::vector<ResultClassEntry> farmSceneResultClasses() {
     return {
         {1009, make<GFarmPetsInfoResult>}, {1011, make<GFarmConfigResult>}, {1013, make<GFetchBucketInfoResult>},
-        {2021, make<GUpdateCribResult>},   {2023, make<GGrowUpResult>},     {7017, make<AnimalTalkResult>},
+        {2021, make<GUpdateCribResult>},   {2023, make<GGrowUpResult>},     {6004, make<GGetThemeResult>},
+        {7001, make<GExpLevelResult>},     {7017, make<AnimalTalkResult>},
     };
 }
 

@@ -1,8 +1,9 @@
 // client/net/farm_scene_replies.h
 // The reply classes that describe a farm rather than answer an action: its
 // placed objects (1011), its animals (1009), the trough products on their
-// own (1013), a pen upgrade (2021), the periodic growth update (2023) and
-// the animal talk texts (7017). Their handlers hand the decoded records to
+// own (1013), a pen upgrade (2021), the periodic growth update (2023), the
+// shop's scene themes (6004), the level-experience table (7001) and the
+// animal talk texts (7017). Their handlers hand the decoded records to
 // NetToGameInterface's farm appliers, which change the pools and the scene
 // under the engine lock.
 // Each object lives for one reply on the thread that finished the request.
@@ -10,6 +11,8 @@
 
 #include "client/net/reply_records.h"
 
+#include <list>
+#include <string>
 #include <vector>
 
 namespace Korrin {
@@ -83,6 +86,83 @@ public:
 
 protected:
     bool decodePayload(PayloadReader& in) override;
+};
+
+// One of the three parts of a scene theme, in wire order (theme types 1, 2
+// and 3).
+struct THEME_PART {
+    std::string textA;
+    std::string textB;
+    uint32_t value1 = 0;
+    uint32_t value2 = 0;
+    float value3 = 0.0f;
+    uint32_t goodsID = 0;
+    uint32_t itemValue = 0;  // type 1: an environment id; types 2 and 3: a model id
+    uint32_t usedState = 0;
+    char shortText[20] = {};  // char[19] on the wire, kept terminated
+    uint32_t last = 0;
+};
+
+// A scene theme of the shop (UTF-8 texts as they arrived).
+struct THEME_ITEM {
+    std::string name;
+    THEME_PART parts[3];
+};
+
+// One row of the level-experience table.
+struct tag_EXP_LEVEL {
+    static constexpr std::size_t kWireSize = 12;
+    uint32_t grade = 0;
+    uint32_t experience = 0;
+    uint32_t third = 0;
+};
+
+// An ornament the player owns, as the server lists it.
+struct Owner_Ornament {
+    std::string name;
+    std::string description;
+    int modelID = 0;
+    int goodsID = 0;
+    int type = 0;
+    int status = 0;
+};
+
+// The shop's scene themes. An item broken in the middle leaves the success
+// flag unset (the handler then applies nothing) while decode still returns
+// true; the items read before it stay in the list until clear().
+class GGetThemeResult : public ReplyResult {
+public:
+    GGetThemeResult() : ReplyResult("GetThemeRes") {}
+    bool decode(const uint8_t* data, uint32_t length) override;
+    void handle(IParam* param) override;
+    bool clear() override;
+    RecordList<THEME_ITEM> items;
+
+protected:
+    bool decodePayload(PayloadReader& in) override;
+
+private:
+    bool readPart(PayloadReader& in, THEME_PART* part, bool logged);
+    bool mItemsWhole = false;
+};
+
+// The level-experience table: a float, then 12-byte rows to the end. Bytes
+// after the last whole row leave the success flag unset; decode still
+// returns true.
+class GExpLevelResult : public ReplyResult {
+public:
+    GExpLevelResult() : ReplyResult("ExpLevelRes") {}
+    bool decode(const uint8_t* data, uint32_t length) override;
+    void handle(IParam* param) override;
+    bool clear() override;
+    float rate = 0.0f;
+    std::list<tag_EXP_LEVEL> levels;
+
+protected:
+    bool decodePayload(PayloadReader& in) override;
+
+private:
+    bool mNothingLeft = false;
 };
 
 // The animal talk texts; each finished group goes to the scene configuration

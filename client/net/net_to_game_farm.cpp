@@ -12,19 +12,25 @@
 #include "client/game/farm_entity_manager.h"
 #include "client/game/game_records.h"
 #include "client/game/goods_config_pool.h"
+#include "client/game/level_exp_pool.h"
 #include "client/game/personal_infor_pool.h"
 #include "client/game/scene_config_pool.h"
 #include "client/game/scene_files.h"
 #include "client/game/scene_status_pool.h"
+#include "client/game/shop.h"
 #include "client/game/text_converters.h"
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
+#include "client/net/farm_scene_replies.h"
 #include "client/net/reply_records.h"
 #include "engine/core/data_ocean.h"
 #include "engine/core/pools.h"
 #include "engine/core/log.h"
 #include "engine/core/thread_synchronizer.h"
 #include "engine/entity/base_entity.h"
+#include "engine/gui/event.h"
+#include "engine/gui/event_manager.h"
+#include "engine/gui/gui_manager.h"
 #include "engine/math/matrix.h"
 
 #include <cmath>
@@ -301,6 +307,91 @@ void NetToGameInterface::updatePeng(std::list<Korrin::tag_EQUIP_INFO*>& records,
         }
     }
     userInput()->mNetRetInfos.push_back(info);
+}
+
+// ---- owned ornaments ----------------------------------------------------------
+
+void NetToGameInterface::decodeOwnerOrnament(std::list<Korrin::Owner_Ornament*> ornaments) {
+    EngineLockGuard lock(engineLock());
+    for (const Korrin::Owner_Ornament* o : ornaments) {
+        if (!o) continue;
+        logPrint("decodeOrnament", " name = %s, Des = %s,\n ModelID = %d, GoodsID = %d, nType = %d, nStatus = %d",
+                 o->name.c_str(), o->description.c_str(), o->modelID, o->goodsID, o->type, o->status);
+    }
+}
+
+// ---- shop themes ------------------------------------------------------------
+
+namespace {
+
+// The tabs a pending theme request opens: the bag's (requested from the bag)
+// or the shop's.
+constexpr int kBagThemeTab = 5113;
+constexpr int kShopThemeTab = 2018;
+constexpr int kThemeFromBag = 1;
+
+}  // namespace
+
+void NetToGameInterface::decodeTheme(std::list<Korrin::THEME_ITEM*> items) {
+    EngineLockGuard lock(engineLock());
+    CShop* shop = game()->getShop();
+    shop->releaseTheme();
+    for (const Korrin::THEME_ITEM* item : items) {
+        if (!item) continue;
+        CBaseSceneTheme* theme = new CBaseSceneTheme;
+        theme->mName = decodeUTF8(item->name.c_str());
+        // The reply lists the parts by theme type 1, 2, 3.
+        for (int type = 1; type <= 3; ++type) {
+            const Korrin::THEME_PART& part = item->parts[type - 1];
+            SceneThemeItem* block = theme->blockOfType(type);
+            if (const GoodsOrnament* goods =
+                    game()->getGoodsConfigPool()->getGoodsOrnamentInfor(static_cast<int>(part.goodsID))) {
+                block->mPicDir.assign(goods->picDir, strnlen(goods->picDir, sizeof goods->picDir));
+                block->mPicFile.assign(goods->picFile, strnlen(goods->picFile, sizeof goods->picFile));
+            }
+            block->mText1 = decodeUTF8(part.textA.c_str());
+            block->mText2 = decodeUTF8(part.textB.c_str());
+            block->mReplyValue1 = static_cast<int>(part.value1);
+            block->mReplyValue2 = static_cast<int>(part.value2);
+            block->mReplyValue3 = part.value3;
+            block->mGoodsID = static_cast<int>(part.goodsID);
+            block->mValue = static_cast<int>(part.itemValue);
+            block->mUsedState = static_cast<int>(part.usedState);
+            std::memcpy(block->mShortText, part.shortText, sizeof block->mShortText);
+            block->mLastValue = static_cast<int>(part.last);
+        }
+        shop->putThemeInfor(theme);
+    }
+    if (!shop->mThemeLoading) return;
+    stopLoadingAnimation();
+    shop->mThemeLoading = 0;
+    Korrin::G_GUIManager* gui = Korrin::G_GUIManager::existingInstance();
+    Korrin::G_View* tab = gui ? gui->getViewById(shop->mThemeType == kThemeFromBag ? kBagThemeTab : kShopThemeTab)
+                              : nullptr;
+    if (tab)
+        Korrin::G_EventManager::getInstance()->postEvent(
+            new Korrin::G_MouseEvent(Korrin::EVENT_MOUSE_CLICKED, tab, 0, 0));
+    else
+        logPrint("decodeTheme", "theme tab %d missing", shop->mThemeType == kThemeFromBag ? kBagThemeTab : kShopThemeTab);
+}
+
+// ---- level-experience table -------------------------------------------------
+
+void NetToGameInterface::decodeGradeExpEx(const std::list<Korrin::tag_EXP_LEVEL>& levels, float) {
+    EngineLockGuard lock(engineLock());
+    for (const Korrin::tag_EXP_LEVEL& level : levels)
+        decodeGradeExp(static_cast<int>(level.grade), static_cast<int>(level.experience),
+                       static_cast<int>(level.third));
+    game()->getLevelExpPool()->writeFile(".\\LevelExp.ini");
+    post(7001, kStatusSuccess, nullptr);
+}
+
+void NetToGameInterface::decodeGradeExp(int grade, int experience, int third) {
+    GRADE_EXP row;
+    row.grade = grade;
+    row.experience = experience;
+    row.third = third;
+    game()->getLevelExpPool()->putGradeExp(row);
 }
 
 // ---- animals ----------------------------------------------------------------

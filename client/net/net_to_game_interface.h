@@ -37,6 +37,9 @@ struct tag_BUCKET_INFO;
 struct tag_BUCKET_PRODUCT_INFO;
 struct tag_CRIB_INFO;
 struct tag_EQUIP_INFO;
+struct tag_EXP_LEVEL;
+struct Owner_Ornament;
+struct THEME_ITEM;
 struct tag_FRIEND_INFO;
 struct tag_FRIEND_IMPORTING_INFO;
 struct tag_RankInfo;
@@ -166,6 +169,16 @@ public:
     void decodeOrnamentExModelInfo(int envID, int firstModelID, int secondModelID);
     // A pen upgrade; only the records and the status are used.
     void updatePeng(std::list<Korrin::tag_EQUIP_INFO*>& records, int, int status, int, int);
+    // Logs the ornaments the player owns; the game keeps nothing of them.
+    void decodeOwnerOrnament(std::list<Korrin::Owner_Ornament*> ornaments);
+    // Replaces the shop's scene themes; a pending theme request then opens
+    // the bag's or the shop's decoration tab.
+    void decodeTheme(std::list<Korrin::THEME_ITEM*> items);
+    // Adds the rows to the level-experience table (a grade already held
+    // keeps its row) and saves the table; the float is not used.
+    void decodeGradeExpEx(const std::list<Korrin::tag_EXP_LEVEL>& levels, float);
+    // One row, without the lock and without saving.
+    void decodeGradeExp(int grade, int experience, int third);
 
     void decodeAnimalEx(const std::list<Korrin::PET_INFO_EX*>& groups);
     void AnimalStatusUpdateEx(const std::list<Korrin::PET_INFO_EX*>& groups);

@@ -56,11 +56,11 @@ void NetUIControl::processRusult() {
             showSessionExpired();
             return;
         }
-        if (record->status == kStatusDispatcherBusy) {
+        if (record->status == kStatusDispatcherBusy)
             showMessageToast(mGUIManager, str_server_busy);
-            continue;
-        }
-        dispatch(record);
+        else
+            dispatch(record);
+        releaseOwnedWords(record);
     }
     records.clear();
 }
@@ -73,6 +73,14 @@ void NetUIControl::dispatch(NET_RET_INFO* record) {
         return;
     }
     if (found->second) found->second(this, record);
+}
+
+void NetUIControl::releaseOwnedWords(NET_RET_INFO* record) {
+    // The pen upgrade's pen kind.
+    if (record->act == kActPenUpgrade) {
+        delete static_cast<int*>(record->extra);
+        record->extra = nullptr;
+    }
 }
 
 void NetUIControl::showSessionExpired() {

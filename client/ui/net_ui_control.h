@@ -9,6 +9,9 @@
 //    and the walk stops with this record and all behind it still queued;
 //  - status 10048 (server busy): the busy toast, the handler is skipped;
 //  - an act without a handler: one log line.
+// Words a record owns and its handler left in place (set to null when a
+// handler frees one itself) are freed once the record is consumed: the heap
+// int pen kind in the fifth word of act 2021.
 // Records a handler's synchronous request appends during the walk are
 // handled in the same walk.
 // One instance per process (getInstance). Window thread only, inside the
@@ -39,6 +42,7 @@ public:
     // Acts of the transport failures.
     static constexpr int kActTimeout = 100;
     static constexpr int kActNetworkError = 101;
+    static constexpr int kActPenUpgrade = 2021;
 
     // Made on first use over the process's GUI manager, user input, game
     // data and protocol client.
@@ -82,6 +86,8 @@ private:
     // The handler table: acts whose handlers exist. 1013 maps to none.
     static std::map<int, Handler>& handlers();
     void dispatch(NET_RET_INFO* record);
+    // Frees what the consumed record still owns (see the head comment).
+    static void releaseOwnedWords(NET_RET_INFO* record);
     void showSessionExpired();
 
     Korrin::G_GUIManager* mGUIManager;

@@ -168,3 +168,44 @@ TEST_F(NetUIControlTest, SharedFailureTextByStatus) {
 }
 
 }  // namespace
+
+// The pen upgrade's heap pen kind is freed once its record is consumed,
+// whether a handler ran, the busy toast replaced it, or the act has no
+// handler yet; a handler that frees it itself leaves null behind. LeakSanitizer
+// reports the int otherwise.
+int sPenKindSeen = 0;
+
+TEST_F(NetUIControlTest, PenUpgradeKindIsFreedWhenTheRecordIsConsumed) {
+    auto postPen = [this](int status, int kind) {
+        NET_RET_INFO record;
+        record.act = NetUIControl::kActPenUpgrade;
+        record.status = status;
+        record.extra = new int(kind);
+        input->mNetRetInfos.push_back(record);
+    };
+    postPen(NetUIControl::kStatusSuccess, 20);
+    postPen(NetUIControl::kStatusDispatcherBusy, 21);
+    walk();
+    EXPECT_TRUE(input->mNetRetInfos.empty());
+
+    NetUIControl::setHandler(NetUIControl::kActPenUpgrade, [](NetUIControl*, NET_RET_INFO* record) {
+        sPenKindSeen = *static_cast<int*>(record->extra);
+    });
+    postPen(NetUIControl::kStatusSuccess, 21);
+    walk();
+    EXPECT_EQ(sPenKindSeen, 21);
+
+    NetUIControl::setHandler(NetUIControl::kActPenUpgrade, [](NetUIControl*, NET_RET_INFO* record) {
+        delete static_cast<int*>(record->extra);
+        record->extra = nullptr;
+    });
+    postPen(NetUIControl::kStatusSuccess, 20);
+    // A null word (no new site placed) is fine too.
+    NET_RET_INFO none;
+    none.act = NetUIControl::kActPenUpgrade;
+    none.status = NetUIControl::kStatusSuccess;
+    input->mNetRetInfos.push_back(none);
+    walk();
+    EXPECT_TRUE(input->mNetRetInfos.empty());
+    NetUIControl::setHandler(NetUIControl::kActPenUpgrade, nullptr);
+}
