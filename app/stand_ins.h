@@ -1,8 +1,6 @@
 // app/stand_ins.h
-// Pieces of the program that later work replaces: the dialogs the request
-// codes open (feedback, nickname, leave message, number entry, pay password,
-// friend search, contacts chooser) and parts of entering the game are
-// reported with one log line each until they exist.
+// Pieces of the program that later work replaces: parts of entering the
+// game are reported with one log line each until they exist.
 // Window thread.
 #pragma once
 

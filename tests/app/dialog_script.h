@@ -41,7 +41,9 @@ public:
                 std::string text;
                 for (const std::string& line : box->lines()) text += line;
                 boxes.push_back(text);
-                layer.keyDown(kKeyReturn);
+                // The window closes while the box is up, or the box is acknowledged.
+                if (closeOnBox) layer.detachWindow();
+                else layer.keyDown(kKeyReturn);
             } else if (onFrame) {
                 onFrame();
             }
@@ -95,6 +97,7 @@ public:
     int64_t now = 100000;
     int frames = 0;
     std::vector<std::string> boxes;
+    bool closeOnBox = false;
     // Runs on each frame whose top panel is no message box.
     std::function<void()> onFrame;
 };

@@ -331,6 +331,18 @@ TEST_F(GameDialogPanelsTest, TwoRequestsOpenTwoPanelsAndClosingTheWindowCancelsB
     EXPECT_TRUE(port.names.empty());
 }
 
+TEST_F(GameDialogPanelsTest, ClosingTheWindowWhileARefusalShowsCancelsTheDialog) {
+    Worker worker([&] { panels.runGameDialog(OpenNickname); });
+    ASSERT_NE(script.waitFor<CDLGNickNameMDF>(), nullptr);
+    // An empty name: the refusal box opens inside the OK handler, and the
+    // window closes under it; the dialog ends as cancelled.
+    script.closeOnBox = true;
+    script.key(kKeyReturn);
+    EXPECT_EQ(script.takeBoxes(), std::vector<std::string>{Gbk("请输入昵称")});
+    ASSERT_TRUE(worker.finish(script));
+    EXPECT_TRUE(port.names.empty());
+}
+
 TEST(Suggestions, ReaderTakesTextChildrenAndEveryCutOfAGoodFileGivesNone) {
     TestSupport::CaptureStdout quiet;
     const std::string good = Gbk("<?xml version=\"1.0\"?><list><a>你好</a><b><c/></b><d/><e>再见</e></list>");
