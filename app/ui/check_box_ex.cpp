@@ -45,6 +45,12 @@ void CheckBoxEx::paint(Skin::SkinCanvas& canvas) {
         canvas.drawImagePart(m_strip, part, r.left, r.top);
         m_cellRight = part.width();
         m_cellBottom = part.height();
+    } else {
+        // Without the strip's picture the state still shows: a plain box,
+        // filled when checked, its border darker under the pointer.
+        canvas.fill(SkinRect(r.left + 2, r.top + 4, r.left + 16, r.top + 18), m_hover ? 0xFF1C5180u : 0xFF4F4F4Fu);
+        canvas.fill(SkinRect(r.left + 3, r.top + 5, r.left + 15, r.top + 17), 0xFFFFFFFFu);
+        if (m_checked == 1) canvas.fill(SkinRect(r.left + 5, r.top + 7, r.left + 13, r.top + 15), 0xFF21A121u);
     }
     const SkinRect text = textRect(tw).offset(r.left, r.top);
     Skin::DrawGdiText(canvas, windowText(), m_textColour, 12, "", 0, 400, text, Skin::DT_SINGLELINE);

@@ -1,8 +1,10 @@
-// zorvo_demo_login <settings folder> <account> <password>: when the folder
-// holds no remembered account yet, remembers this one as a login would with
-// both boxes ticked: the account list, the enciphered password, the time
-// and both flags on, so the client logs in automatically. A store that
-// already has an account is left as it is.
+// zorvo_demo_login <settings folder> <account> <password> [--manual]: when
+// the folder holds no remembered account yet, remembers this one as a login
+// would with both boxes ticked: the account list, the enciphered password,
+// the time and both flags on, so the client logs in automatically. With
+// --manual the automatic login stays off: the login panel opens filled in
+// and the player logs in with one click. A store that already has an
+// account is left as it is.
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -12,8 +14,9 @@
 #include "platform/text/gbk_text.h"
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: zorvo_demo_login <settings folder> <account> <password>\n");
+    const bool manual = argc == 5 && std::string(argv[4]) == "--manual";
+    if (argc != 4 && !manual) {
+        std::fprintf(stderr, "usage: zorvo_demo_login <settings folder> <account> <password> [--manual]\n");
         return 2;
     }
     Platform::RegistryStore store(argv[1]);
@@ -27,6 +30,6 @@ int main(int argc, char** argv) {
     }
     const bool ok = store.setString("username", argv[2]) && store.setString("password", cipher) &&
                     store.setNumber("key", static_cast<uint32_t>(std::time(nullptr))) &&
-                    store.setNumber("saveuserinfo", 1) && store.setNumber("autologin", 1);
+                    store.setNumber("saveuserinfo", 1) && store.setNumber("autologin", manual ? 0 : 1);
     return ok ? 0 : 1;
 }

@@ -4,6 +4,10 @@
 # port (config.ini points the client at it), runs the program from its folder
 # with a settings store of its own, and stops the server when the program ends.
 # Usage: run-demo.sh <build folder> [program arguments...]
+# The store remembers the demo account (demo, password demo123) with the
+# automatic login off, so the login panel opens filled in. ZORVO_DEMO_LOGIN=auto
+# ticks the automatic login too; ZORVO_DEMO_LOGIN=none leaves a new store
+# empty, as a new player finds it. ZORVO_DEMO_STORE names another store folder.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 shift
@@ -29,11 +33,14 @@ else
   "$build/tools/demo_data/zorvo_demo_data" "$app" 127.0.0.1 "$port"
 fi
 
-export XDG_CONFIG_HOME="$build/demo-store"
+export XDG_CONFIG_HOME="${ZORVO_DEMO_STORE:-$build/demo-store}"
 mkdir -p "$XDG_CONFIG_HOME"
-# A fresh store remembers the demo account with both boxes ticked, so the
-# client logs in by itself.
-"$build/tools/demo_login/zorvo_demo_login" "$XDG_CONFIG_HOME/ZorvoRanch" demo demo123
+# A fresh store remembers the demo account and its password.
+case "${ZORVO_DEMO_LOGIN:-manual}" in
+  auto) "$build/tools/demo_login/zorvo_demo_login" "$XDG_CONFIG_HOME/ZorvoRanch" demo demo123 ;;
+  none) ;;
+  *) "$build/tools/demo_login/zorvo_demo_login" "$XDG_CONFIG_HOME/ZorvoRanch" demo demo123 --manual ;;
+esac
 status=0
 (cd "$app" && ./ZorvoZavorAvezov "$@") || status=$?
 exit "$status"

@@ -26,7 +26,7 @@ TEST(Demo, ShowsTheCaptionBandWithItsTitleAndEndsCleanly) {
     TestSupport::ChildProcess demo(
         "/bin/bash", {std::string(ZORVO_SOURCE_DIR) + "/tools/dev/run-demo.sh", ZORVO_BUILD_DIR, "-NOUPDATE"},
         {"DISPLAY=" + server.display(), "XDG_RUNTIME_DIR=" + dir.path(), "ZORVO_SHARED_WORD=" + word,
-         TestSupport::windowProgramAsanOptions()},
+         "ZORVO_DEMO_LOGIN=auto", "ZORVO_DEMO_STORE=" + dir.file("store"), TestSupport::windowProgramAsanOptions()},
         dir.file("demo.log"));
     ASSERT_TRUE(demo.started());
 
