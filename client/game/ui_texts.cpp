@@ -3,6 +3,8 @@
 #include "engine/core/ini_file.h"
 #include "engine/core/log.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 // Every text shows its default from the start, so nothing read before the
@@ -89,4 +91,60 @@ void CIniDecode::setMineName(const char* name) {
     delete[] mMineName;
     mMineName = copy;
     str_mine_name_tip = mMineName;
+}
+
+namespace {
+
+// The conversions of a printf format in order, each whole (flags, width,
+// precision, length and letter), so that a text cannot ask for more output
+// than its default; "%%" is left out.
+std::string conversionsOf(const char* format) {
+    std::string out;
+    for (const char* p = format; p && *p; ++p) {
+        if (*p != '%') continue;
+        if (p[1] == '%') {
+            ++p;
+            continue;
+        }
+        out += *p++;
+        while (*p && std::strchr("-+ #0123456789.*hlLqjzt", *p)) out += *p++;
+        if (!*p) {
+            out += '?';  // a format cut inside a conversion
+            break;
+        }
+        out += *p;
+        out += ',';
+    }
+    return out;
+}
+
+}  // namespace
+
+const char* uiFormat(const char* const* pointer) {
+    if (!pointer) return "";
+    for (const UiTextEntry& entry : kTable) {
+        if (entry.pointer != pointer) continue;
+        if (*pointer && conversionsOf(*pointer) == conversionsOf(entry.defaultText)) return *pointer;
+        Korrin::logPrint("uiFormat", "%s does not fit its default; the default is used", entry.key);
+        return entry.defaultText;
+    }
+    return *pointer ? *pointer : "";
+}
+
+std::string formatText(const char* format, ...) {
+    if (!format) return std::string();
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string out;
+    if (length > 0) {
+        out.resize(static_cast<std::size_t>(length) + 1);
+        std::vsnprintf(&out[0], out.size(), format, again);
+        out.resize(static_cast<std::size_t>(length));
+    }
+    va_end(again);
+    return out;
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 class CIniFile;
 
@@ -56,3 +57,15 @@ private:
 
     static CIniDecode* sInstance;
 };
+
+// The UI text `*pointer` when its printf conversions are those of its
+// built-in default, else the default: a language file cannot make a format
+// read arguments it was not given. A pointer outside the table is returned
+// as it is.
+const char* uiFormat(const char* const* pointer);
+
+// printf into a std::string, however long the result.
+#if defined(__GNUC__)
+__attribute__((format(printf, 1, 2)))
+#endif
+std::string formatText(const char* format, ...);

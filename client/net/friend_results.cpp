@@ -2,6 +2,7 @@
 #include "client/net/friend_results.h"
 
 #include "client/game/personal_infor_pool.h"
+#include "client/game/shop.h"
 #include "client/net/net_to_game_interface.h"
 #include "client/net/social_request_params.h"
 #include "engine/core/log.h"
@@ -25,13 +26,6 @@ void readFriendHead(PayloadReader& in, tag_FRIEND_INFO* out) {
     out->userID = in.u64();
     for (uint32_t& v : out->values) v = in.u32();
     in.fixedText(out->telephone);
-}
-
-// The head of a class that overrides decode; false (logged) when refused.
-bool readHead(IFarmResult& result, const uint8_t* data, uint32_t length, const char* tag, uint32_t* used) {
-    if (result.parseHead(data, length, used)) return true;
-    logPrint(tag, kReturnCode, static_cast<int>(result.Ret));
-    return false;
 }
 
 }  // namespace
@@ -110,7 +104,7 @@ void GFetchAllInvitedFriendsResult::handle(IParam*) {
 
 bool GGetRandomFriendsResult::decode(const uint8_t* data, uint32_t length) {
     uint32_t used = 0;
-    if (!readHead(*this, data, length, tag(), &used)) return false;
+    if (!readReplyHead(*this, data, length, tag(), &used)) return false;
     PayloadReader in(data + used, length - used, tag());
     if (!in.need(4)) return false;
     const uint32_t count = in.u32();
@@ -132,7 +126,7 @@ bool GGetRandomFriendsResult::decode(const uint8_t* data, uint32_t length) {
 
 bool GGetRankResult::decode(const uint8_t* data, uint32_t length) {
     uint32_t used = 0;
-    if (!readHead(*this, data, length, tag(), &used)) return false;
+    if (!readReplyHead(*this, data, length, tag(), &used)) return false;
     PayloadReader in(data + used, length - used, tag());
     return decodePayload(in);  // the flag is never set: the applier runs anyway
 }
@@ -180,7 +174,7 @@ void GGetRankResult::handle(IParam*) {
 
 bool GGetMyHistoryProductResult::decode(const uint8_t* data, uint32_t length) {
     uint32_t used = 0;
-    if (!readHead(*this, data, length, tag(), &used)) return false;
+    if (!readReplyHead(*this, data, length, tag(), &used)) return false;
     PayloadReader in(data + used, length - used, tag());
     return decodePayload(in);  // the flag is never set
 }
@@ -268,8 +262,79 @@ void CFriendImportingResult::handle(IParam*) {
     if (success) NetToGameInterface::getInstance()->decodeFriendImporting(records);
 }
 
+// --- 1022 ---------------------------------------------------------------
+
+bool GRankBonusResult::decodePayload(PayloadReader& in) {
+    // Entries past the fifth are read and dropped: the tables hold five.
+    if (!in.need(4)) return false;
+    const uint32_t first = in.u32();
+    if (!in.fits(first, 12)) return false;
+    tables.firstCount = first < ExpertBonusTables::kMaxEntries ? first : ExpertBonusTables::kMaxEntries;
+    for (uint32_t i = 0; i < first; ++i) {
+        uint32_t row[3];
+        for (uint32_t& v : row) v = in.u32();
+        if (i < ExpertBonusTables::kMaxEntries) std::memcpy(tables.first[i], row, sizeof row);
+    }
+    if (!in.need(4)) return false;
+    const uint32_t second = in.u32();
+    if (!in.fits(second, 16)) return false;
+    tables.secondCount = second < ExpertBonusTables::kMaxEntries ? second : ExpertBonusTables::kMaxEntries;
+    for (uint32_t i = 0; i < second; ++i) {
+        const uint32_t a = in.u32();
+        const uint32_t b = in.u32();
+        const uint32_t c = in.u32();
+        const uint32_t d = in.u32();
+        if (i >= ExpertBonusTables::kMaxEntries) continue;
+        uint32_t* entry = tables.second[i];
+        entry[0] = a;
+        entry[1] = c;
+        entry[2] = d;
+        entry[3] = b;
+    }
+    return true;
+}
+
+void GRankBonusResult::handle(IParam*) {
+    if (!success) return;
+    GFarmProtocol::getInstance()->setExpertBonus(tables);
+    NetToGameInterface::getInstance()->obtainExpert(1);
+}
+
+// --- 5024 ---------------------------------------------------------------
+
+bool GGetAnimalRankResult::decode(const uint8_t* data, uint32_t length) {
+    uint32_t used = 0;
+    if (!readReplyHead(*this, data, length, tag(), &used)) return false;
+    PayloadReader in(data + used, length - used, tag());
+    return decodePayload(in);  // the flag is never set
+}
+
+bool GGetAnimalRankResult::decodePayload(PayloadReader& in) {
+    if (!in.need(4)) return false;
+    n = in.u32();
+    EngineLockGuard lock;
+    CShop* shop = CShop::getInstance();
+    shop->getAnimalRankInfo().clear();
+    for (uint32_t i = 0; i < n && in.remaining() >= 8; ++i) {
+        const int goodsId = in.i32();
+        const int rank = in.i32();
+        if (SHOPINFOR* animal = shop->getAnimalShopListByAnimalId(goodsId)) {
+            animal->mRank = rank;
+            shop->putAnimalRankInfor(animal);
+        }
+    }
+    logPrint(tag(), "count = %d", static_cast<int>(n));
+    return true;
+}
+
+void GGetAnimalRankResult::handle(IParam*) {
+    EngineLockGuard lock;
+    CShop::getInstance()->sortAnimalShopList();
+}
+
 std::vector<ResultClassEntry> friendResultClasses() {
     return {
+        {1022, make<GRankBonusResult>},
         {5001, make<GFriendsListResult>},
         {5004, make<GUpLoadResult>},
         {5008, make<GMakeFriendResult>},
@@ -280,6 +345,7 @@ std::vector<ResultClassEntry> friendResultClasses() {
         {5020, make<GGetRandomFriendsResult>},
         {5021, make<GGetRankResult>},
         {5023, make<GGetMyHistoryProductResult>},
+        {5024, make<GGetAnimalRankResult>},
         {7004, make<CMoreFriendsResult>},
         {7020, make<CFriendImportingResult>},
         {7021, make<CEMailInvitationResult>},

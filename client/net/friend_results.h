@@ -8,6 +8,7 @@
 // engine lock.
 #pragma once
 
+#include "client/net/farm_protocol.h"
 #include "client/net/reply_records.h"
 
 #include <map>
@@ -181,6 +182,32 @@ public:
     CFriendImportingResult() : ReplyResult("FriendImportingRes") {}
     void handle(IParam* param) override;
     RecordList<tag_FRIEND_IMPORTING_INFO> records;
+
+protected:
+    bool decodePayload(PayloadReader& in) override;
+};
+
+// The expert-bonus tables (1022). At most five entries of each table are
+// kept; the rest are read past. The protocol's tables change only when the
+// whole reply was read.
+class GRankBonusResult : public ReplyResult {
+public:
+    GRankBonusResult() : ReplyResult("RankBonusRes") {}
+    void handle(IParam* param) override;
+    ExpertBonusTables tables;
+
+protected:
+    bool decodePayload(PayloadReader& in) override;
+};
+
+// The animal ranking (5024), stored straight into the shop; the shop's
+// animal list is sorted again whatever the decode gave.
+class GGetAnimalRankResult : public ReplyResult {
+public:
+    GGetAnimalRankResult() : ReplyResult("GetAnimalRankRes") {}
+    bool decode(const uint8_t* data, uint32_t length) override;
+    void handle(IParam* param) override;
+    uint32_t n = 0;
 
 protected:
     bool decodePayload(PayloadReader& in) override;

@@ -52,6 +52,10 @@ struct tag_STORAGE_INFO;
 struct tag_PRODUCT_DETAILS;
 struct tag_PRODUCT_TYPE_INFO;
 struct tag_BUY_HISTORY_ITEM;
+struct tag_LOG_INFO;
+struct tag_MsgInfo;
+struct tag_SysNotyInfo;
+struct tag_USER_NOTIFY;
 }  // namespace Korrin
 
 class CFarmScriptInterface;
@@ -59,6 +63,15 @@ struct FRIEND_FARM_INFOR;
 struct FRIEND_IMPORTING_RSP_INFO;
 
 class G_WinUserInput;
+
+// The outcome of giving a present (act 2027): owned by its NET_RET_INFO,
+// which the interface deletes. Texts are GBK.
+struct PresentResult {
+    int code = 0;
+    std::string serverText;
+    std::string line;
+    int goodsType = 0;
+};
 
 class NetToGameInterface : public NetApplierPart, public Korrin::NetFailureSink {
 public:
@@ -138,6 +151,50 @@ public:
     // The invited friends (5019): keys are phone keys.
     void decodeInviteFriend(const std::map<std::string, int>& first, const std::map<std::string, int>& second,
                             const char* message, const char* award);
+
+    // --- Log, notice, message, present and expert replies (net_to_game_log.cpp) ---
+    // The farm log (5015): replaces the log list; `newestTime` is the
+    // reply's echoed time, remembered for the shown farm when not empty.
+    void decodeLogEx(const std::vector<std::unique_ptr<Korrin::tag_LOG_INFO>>& logs, const char* newestTime, bool a,
+                     bool b);
+    void decodeLogForFloatShow(const std::vector<std::unique_ptr<Korrin::tag_LOG_INFO>>& logs);
+    // One log entry into the log list (0) or the floating list (1); caller
+    // holds the engine lock. Texts are UTF-8.
+    bool decodeLogBase(const char* account, int type, const char* text, int count, const char* time,
+                       uint64_t authorId, const char* nickname, uint64_t secondId, int productType, int list);
+    bool decodeLog(const char* account, int type, const char* text, int count, const char* time, uint64_t authorId,
+                   const char* nickname, uint64_t secondId, int productType);
+    // System notices (7002), de-duplicated by id.
+    void docodeNoticeEx(bool ok, const std::vector<std::unique_ptr<Korrin::tag_SysNotyInfo>>& notices, bool a,
+                        bool b);
+    bool decodeNotice(uint64_t id, const char* time, const char* content, const char* title);
+    void LogSearch(unsigned state, int unused, bool flag);
+    // Leave messages (5010, 5012); the list changes only with code 10000.
+    void decodeLeaveMsg(const char* newestTime, unsigned code,
+                        const std::vector<std::unique_ptr<Korrin::tag_MsgInfo>>& messages, unsigned total,
+                        bool unused, bool c, bool d);
+    void decodeEncourageInfo(const std::vector<std::unique_ptr<Korrin::tag_USER_NOTIFY>>& notices);
+    // Giving a present (2027): the bag or theme ornament given away, and a
+    // PresentResult for the interface (10095 shows the server's text at once).
+    void decodePresent(unsigned code, unsigned goodsId, unsigned count, const char* text);
+    // The expert panel's page (from 1), from the protocol's bonus tables.
+    // Window thread, inside the frame.
+    void obtainExpert(int page);
+    // The author of a log or message as shown: `meText` for my account, the
+    // address-book name, the nickname, or the account with its middle
+    // digits masked. GBK in, GBK out.
+    static std::string shownAuthorName(const std::string& account, const std::string& nickname,
+                                       const char* meText);
+
+    // --- Friend panels (net_to_game_panels.cpp); window thread, in the frame ---
+    // The friend strip's page count (six a page) and its page and empty texts.
+    void setFriendNum(int total);
+    // The friend search (mode 1) or potential-friends panel.
+    void ShowMoreFriends(int unused, unsigned mode);
+    // The import-result panel on the contacts who play, or those to invite.
+    void UpdateAddableView();
+    void UpdateNeedInviteView();
+    void ShowFriendImportingResult();
 
     // UTF-8 to GBK in steps of at most 255 bytes; "" for null.
     static std::string decodeUTF8(const char* text);

@@ -46,6 +46,12 @@ void reportReply(uint32_t act, const IFarmResult& result) {
                                                             static_cast<int>(result.ErrorCode), result.errorText);
 }
 
+bool readReplyHead(IFarmResult& result, const uint8_t* data, uint32_t length, const char* tag, uint32_t* used) {
+    if (result.parseHead(data, length, used)) return true;
+    logPrint(tag, kReturnCode, static_cast<int>(result.Ret));
+    return false;
+}
+
 bool ReplyResult::decode(const uint8_t* data, uint32_t length) {
     uint32_t used = 0;
     if (!parseHead(data, length, &used)) {

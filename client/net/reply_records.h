@@ -220,6 +220,10 @@ struct tag_FRIEND_INFO {
 };
 bool readFriendInfo(PayloadReader& in, tag_FRIEND_INFO* out);
 
+// The head of a class that overrides decode: false (logged "return code is
+// %d!\n" with Ret under `tag`) when parseHead refuses it.
+bool readReplyHead(IFarmResult& result, const uint8_t* data, uint32_t length, const char* tag, uint32_t* used);
+
 // The price tip that ends some payloads; it must end the payload exactly.
 struct PriceTip {
     static constexpr std::size_t kFixedSize = 13;

@@ -7,6 +7,7 @@
 #include "client/net/farm_scene_replies.h"
 #include "client/net/friend_results.h"
 #include "client/net/trade_replies.h"
+#include "client/net/log_message_results.h"
 #include "client/net/update_check_reply.h"
 
 namespace Korrin {
@@ -14,7 +15,8 @@ namespace Korrin {
 std::vector<ResultClassEntry> builtInResultClasses() {
     std::vector<ResultClassEntry> all;
     for (auto family : {accountResultClasses, farmSceneResultClasses, friendResultClasses,
-                        farmActionResultClasses, updateCheckResultClasses, tradeResultClasses}) {
+                        farmActionResultClasses, updateCheckResultClasses, tradeResultClasses,
+                        logMessageResultClasses}) {
         const std::vector<ResultClassEntry> rows = family();
         all.insert(all.end(), rows.begin(), rows.end());
     }

@@ -5,6 +5,7 @@
 #include "client/net/friend_results.h"
 
 #include "client/game/personal_infor_pool.h"
+#include "client/game/shop.h"
 #include "client/game/statues_pool.h"
 #include "client/game/text_converters.h"
 #include "client/game/user_input.h"
@@ -125,6 +126,9 @@ std::vector<GoodReply> goodReplies() {
     const std::string imported = importRecord(4, "13800000001", 5, "13800000001", "n");
     r.push_back({7020, replyBody(10000, u32s({0}) + imported + imported), typeid(CFriendImportingResult),
                  [&imported](std::size_t at) { return at == 4 || at == 4 + imported.size(); }});
+    r.push_back({1022, replyBody(10000, u32s({1, 1, 30, 20, 1, 101, 9, 15, 25})), typeid(GRankBonusResult), never});
+    r.push_back({5024, replyBody(10000, u32s({2, 101, 1, 102, 2})), typeid(GGetAnimalRankResult),
+                 [](std::size_t at) { return at >= 4; }});
     // The lambdas above hold references to locals: resolve them now.
     for (GoodReply& g : r) {
         std::vector<bool> marks(g.body.size() + 1, false);
@@ -148,6 +152,7 @@ protected:
         input->mRankingType = 1;
         delete CPersonalInforPool::getInstance();
         delete StatuesPool::getInstance();
+        delete CShop::getInstance();
         delete NetToGameInterface::existingInstance();
     }
     static std::list<NET_RET_INFO>& records() { return G_WinUserInput::getInstance()->mNetRetInfos; }
@@ -390,4 +395,28 @@ TEST_F(FriendReplies, HeadOnlyRepliesPostTheirCodes) {
     EXPECT_EQ(posted[0].reserved, 5);
     EXPECT_EQ(posted[1].act, 5009);
     EXPECT_EQ(posted[2].act, 7021);
+}
+
+TEST_F(FriendReplies, AnimalRankingTakesTheShopsAnimalsInServerOrder) {
+    TestSupport::CaptureStdout quiet;
+    CShop* shop = CShop::getInstance();
+    for (int id : {101, 102, 103}) {
+        SHOPINFOR* item = new SHOPINFOR;
+        item->mShopListType = 51;
+        item->mGoodsID = id;
+        shop->putShopInfor(item);
+    }
+    // An unknown animal is skipped; a short last entry ends the walk.
+    EXPECT_TRUE(run(5024, u32s({4, 103, 5, 999, 1, 101, 7}) + "\x01\x02"));
+    std::vector<SHOPINFOR*> ranked(shop->getAnimalRankInfo().begin(), shop->getAnimalRankInfo().end());
+    ASSERT_EQ(ranked.size(), 2u);
+    EXPECT_EQ(ranked[0]->mGoodsID, 103);
+    EXPECT_EQ(ranked[0]->mRank, 5);
+    EXPECT_EQ(ranked[1]->mGoodsID, 101);
+    EXPECT_EQ(ranked[1]->mRank, 7);
+    ASSERT_FALSE(shop->getAnimaShoplListForSort().empty());
+    EXPECT_EQ(shop->getAnimaShoplListForSort().front()->mGoodsID, 103);
+    // A reply without its count leaves the ranking as it was, and still sorts.
+    EXPECT_FALSE(run(5024, "\x01"));
+    EXPECT_EQ(shop->getAnimalRankInfo().size(), 2u);
 }
