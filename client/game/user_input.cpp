@@ -25,6 +25,10 @@ G_WinUserInput* G_WinUserInput::getInstance() {
 }
 
 G_WinUserInput::~G_WinUserInput() {
+    // Records nobody handled still own their present results.
+    for (NET_RET_INFO& info : mNetRetInfos) {
+        if (info.act == PresentResult::kAct) delete static_cast<PresentResult*>(info.payload);
+    }
     if (sInstance == this) sInstance = nullptr;
 }
 

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <deque>
 #include <list>
+#include <string>
 #include <vector>
 
 // The request word that SceneControl::gameRun hands to the frame driver.
@@ -65,6 +66,16 @@ struct NET_RET_INFO {
     void* payload = nullptr;  // owned by the record; its type depends on the act
     void* extra = nullptr;    // a second word some acts use (owned or borrowed by act)
     int reserved = 0;
+};
+
+// The outcome of giving a present (act 2027), carried by its record and
+// deleted with it. Texts are GBK.
+struct PresentResult {
+    static constexpr int kAct = 2027;
+    int code = 0;
+    std::string serverText;
+    std::string line;
+    int goodsType = 0;
 };
 
 class G_WinUserInput : public Korrin::G_BaseUserInput {

@@ -64,15 +64,6 @@ struct FRIEND_IMPORTING_RSP_INFO;
 
 class G_WinUserInput;
 
-// The outcome of giving a present (act 2027): owned by its NET_RET_INFO,
-// which the interface deletes. Texts are GBK.
-struct PresentResult {
-    int code = 0;
-    std::string serverText;
-    std::string line;
-    int goodsType = 0;
-};
-
 class NetToGameInterface : public NetApplierPart, public Korrin::NetFailureSink {
 public:
     static constexpr int kLoginMessageSize = 150;

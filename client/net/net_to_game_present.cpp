@@ -9,6 +9,7 @@
 #include "client/game/shop.h"
 #include "client/game/text_converters.h"
 #include "client/game/ui_texts.h"
+#include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_views.h"
 #include "engine/core/thread_synchronizer.h"
