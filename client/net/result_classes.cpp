@@ -6,8 +6,8 @@
 #include "client/net/farm_result.h"
 #include "client/net/farm_scene_replies.h"
 #include "client/net/friend_results.h"
-#include "client/net/trade_replies.h"
 #include "client/net/log_message_results.h"
+#include "client/net/trade_replies.h"
 #include "client/net/update_check_reply.h"
 
 namespace Korrin {
