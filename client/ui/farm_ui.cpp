@@ -1,15 +1,96 @@
 #include "client/ui/farm_ui.h"
 
 #include "client/game/scene_control.h"
+#include "client/game/user_input.h"
+#include "client/ui/beginner_tips.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
 #include "engine/core/log.h"
+#include "engine/gui/font/image_font.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/layouts.h"
 
 using namespace Korrin;
 
 CFarmUI* CFarmUI::sInstance = nullptr;
+std::function<void(const std::string&)> CFarmUI::sJournal;
+
+namespace {
+
+struct FontFile {
+    const char* path;
+    bool chinese;
+    int width;
+    int height;
+    int size;
+    int style;
+};
+
+// Size 12 in the common, bold and underlined styles, sizes 10 and 11 in the
+// common style; an ASCII and a Chinese library each.
+const FontFile kFontFiles[] = {
+    {"./fonts/ASCII_08_16_12_Common.fon", false, 8, 16, 12, 1},
+    {"./fonts/zh_CN_16_16_12_Common.fon", true, 16, 16, 12, 1},
+    {"./fonts/ASCII_08_16_12_Bold.fon", false, 8, 16, 12, 4},
+    {"./fonts/zh_CN_16_16_12_Bold.fon", true, 16, 16, 12, 4},
+    {"./fonts/ASCII_08_16_12_Common_Underline.fon", false, 8, 16, 12, 17},
+    {"./fonts/zh_CN_16_16_12_Common_Underline.fon", true, 16, 16, 12, 17},
+    {"./fonts/ASCII_07_13_10_Common.fon", false, 7, 13, 10, 1},
+    {"./fonts/zh_CN_13_13_10_Common.fon", true, 13, 13, 10, 1},
+    {"./fonts/ASCII_08_16_11_Common.fon", false, 8, 16, 11, 1},
+    {"./fonts/zh_CN_15_15_11_Common.fon", true, 15, 15, 11, 1},
+};
+
+}  // namespace
+
+const CFarmUI::Builder CFarmUI::kBuilders[] = {
+    {"createUIShop", &CFarmUI::createUIShop},
+    {"createUIStorage", &CFarmUI::createUIStorage},
+    {"createUIBag", &CFarmUI::createUIBag},
+    {"createUILeftUpper", &CFarmUI::createUILeftUpper},
+    {"createUIRightUpper", &CFarmUI::createUIRightUpper},
+    {"createUIRightUpperExtends", &CFarmUI::createUIRightUpperExtends},
+    {"createUIFriendList", &CFarmUI::createUIFriendList},
+    {"createUILowerOwn", &CFarmUI::createUILowerOwn},
+    {"createUILowerFriend", &CFarmUI::createUILowerFriend},
+    {"createUILowerExtends", &CFarmUI::createUILowerExtends},
+    {"createUIToastTips", &CFarmUI::createUIToastTips},
+    {"createUIToastExperience", &CFarmUI::createUIToastExperience},
+    {"createUILoadingEffect", &CFarmUI::createUILoadingEffect},
+    {"createUIDialogs", &CFarmUI::createUIDialogs},
+    {"createUIAnimalInfo", &CFarmUI::createUIAnimalInfo},
+    {"createUISteal", &CFarmUI::createUISteal},
+    {"createUIGain", &CFarmUI::createUIGain},
+    {"createUIDrug", &CFarmUI::createUIDrug},
+    {"createUICure", &CFarmUI::createUICure},
+    {"createUIGanchan", &CFarmUI::createUIGanchan},
+    {"createUIBuyAnimal", &CFarmUI::createUIBuyAnimal},
+    {"createUIBuyHerbage", &CFarmUI::createUIBuyHerbage},
+    {"createUIAddHerbage", &CFarmUI::createUIAddHerbage},
+    {"createUIPersonalInfo", &CFarmUI::createUIPersonalInfo},
+    {"createUISortFriends", &CFarmUI::createUISortFriends},
+    {"createUISellAllAnimation", &CFarmUI::createUISellAllAnimation},
+    {"createUISellAnimal", &CFarmUI::createUISellAnimal},
+    {"createUIToastUpdateTip", &CFarmUI::createUIToastUpdateTip},
+    {"createUIToastUpdatePic", &CFarmUI::createUIToastUpdatePic},
+    {"createUIFarmLoading", &CFarmUI::createUIFarmLoading},
+    {"createEncourage", &CFarmUI::createEncourage},
+    {"createUIProps", &CFarmUI::createUIProps},
+    {"createUIBuyOrnament", &CFarmUI::createUIBuyOrnament},
+    {"createUIPaidLog", &CFarmUI::createUIPaidLog},
+    {"createUIFloatLog", &CFarmUI::createUIFloatLog},
+    {"createUIMagicBoxToast", &CFarmUI::createUIMagicBoxToast},
+    {"createUIDownTime", &CFarmUI::createUIDownTime},
+    {"createUISignal", &CFarmUI::createUISignal},
+    {"createUIBuySiLiao", &CFarmUI::createUIBuySiLiao},
+    {"createUIChooseInfo", &CFarmUI::createUIChooseInfo},
+    {"createUIMoreFriendsEntry", &CFarmUI::createUIMoreFriendsEntry},
+    {"createUIFindFriendsResult", &CFarmUI::createUIFindFriendsResult},
+    {"createUIPotentialFriends", &CFarmUI::createUIPotentialFriends},
+    {"createUIImportAddressBook", &CFarmUI::createUIImportAddressBook},
+    {"createUIFriendImportingResult", &CFarmUI::createUIFriendImportingResult},
+    {"createUIExpert", &CFarmUI::createUIExpert},
+};
 
 CFarmUI* CFarmUI::getInstance() {
     if (!sInstance) sInstance = new CFarmUI();
@@ -18,6 +99,65 @@ CFarmUI* CFarmUI::getInstance() {
 
 CFarmUI::~CFarmUI() {
     if (sInstance == this) sInstance = nullptr;
+}
+
+void CFarmUI::setBuildJournal(std::function<void(const std::string&)> journal) { sJournal = std::move(journal); }
+
+void CFarmUI::note(const std::string& step) {
+    if (sJournal) sJournal(step);
+}
+
+void CFarmUI::createUI(CFarmScriptInterface* farm) {
+    if (farm == nullptr) {
+        logPrint("createUI", "failed in scriptInterface == null");
+        return;
+    }
+    if (!mNotBuilt) return;
+    mNotBuilt = false;
+    loadFonts();
+    createRoot(farm);
+    for (const Builder& builder : kBuilders) {
+        note(builder.name);
+        (this->*builder.build)();
+    }
+    // The first-time panels come last, so they draw over every panel and
+    // can copy the HUD buttons' pictures.
+    auto* input = static_cast<G_WinUserInput*>(farm->getUserInput());
+    if (input == nullptr) input = G_WinUserInput::getInstance();
+    if (input->mNotFirstTimeInGame != 1) {
+        createBeginerTipPanel(mGUIManager, farm);
+        createNamePanel(mGUIManager, farm);
+    }
+    mRootView->requestLayout();
+}
+
+void CFarmUI::loadFonts() {
+    for (const FontFile& font : kFontFiles) {
+        note(std::string("font ") + font.path);
+        if (font.chinese)
+            G_ImageFont::addChineseLib(font.path, font.width, font.height, font.size, font.style);
+        else
+            G_ImageFont::addAsciiLib(font.path, font.width, font.height, font.size, font.style);
+    }
+}
+
+void CFarmUI::LogicProcess(CFarmScriptInterface* farm) {
+    if (farm == nullptr) {
+        logPrint("LogicProcess ", "pInterface == null");
+        return;
+    }
+    auto* input = static_cast<G_WinUserInput*>(farm->getUserInput());
+    if (input == nullptr || mRootView == nullptr) return;
+    removeFinishedPanel(input->mBeginnerTipState, kTipPanelId);
+    removeFinishedPanel(input->mStatuePanelState, kStatueChoicePanelId);
+}
+
+void CFarmUI::removeFinishedPanel(int& state, int id) {
+    if (state != kPanelToRemove) return;
+    if (G_View* panel = mGUIManager->getViewById(id)) {
+        if (panel->getParent() == mRootView) mRootView->removeView(panel);
+    }
+    state = kPanelRemoved;
 }
 
 bool CFarmUI::createRoot(CFarmScriptInterface* farm) {

@@ -14,6 +14,9 @@
 // frame's engine lock; it has no lock of its own.
 #pragma once
 
+#include <functional>
+#include <string>
+
 namespace Korrin {
 class G_ABaseTexture;
 class G_GUIManager;
@@ -24,6 +27,12 @@ class CFarmScriptInterface;
 
 // The id of the root view every panel hangs under.
 constexpr int kFarmUIRootId = 90000;
+// The avatar choice panel, built on demand.
+constexpr int kStatueChoicePanelId = 160;
+// The state words of the panels removed during play: 2 asks the frame to
+// remove the panel, 3 says it is gone.
+constexpr int kPanelToRemove = 2;
+constexpr int kPanelRemoved = 3;
 
 class CFarmUI {
 public:
@@ -33,6 +42,26 @@ public:
     ~CFarmUI();
     CFarmUI(const CFarmUI&) = delete;
     CFarmUI& operator=(const CFarmUI&) = delete;
+
+    // Builds the whole in-game interface once: the ten bitmap fonts, the
+    // root view, every panel builder in its fixed order (the order is also
+    // the drawing order, and a builder may look up only views of builders
+    // before it), the beginner tour and the nickname panel for a first-time
+    // player (any first-time word but 1), then the root's layout. A null
+    // interface logs and builds nothing, leaving a later call free to
+    // build; a second call after a build does nothing.
+    void createUI(CFarmScriptInterface* farm);
+
+    // The per-frame panel step. Its removal step: a first-time tour whose
+    // state word says 2 (to be removed) and the avatar choice panel likewise
+    // are taken off the root (destroyed with their listeners) and the word
+    // set to 3. A null interface logs and does nothing.
+    void LogicProcess(CFarmScriptInterface* farm);
+
+    // One step of createUI as it happens: "font <file>" for each font file
+    // loaded, then the name of each builder before it runs. For whoever
+    // watches the build (tests); empty by default.
+    static void setBuildJournal(std::function<void(const std::string&)> journal);
 
     // The part of building that comes before the first builder: keeps the
     // script interface and its GUI manager, then makes the root view (a
@@ -53,13 +82,63 @@ private:
     // A picture of the interface pack: PNG, decoded at its first draw, flag 0.
     Korrin::G_ABaseTexture* registerPicture(const char* file);
 
-    // Toasts and loading effect.
+    void loadFonts();
+    void removeFinishedPanel(int& state, int id);
+    void note(const std::string& step);
+
+    // The panel builders, in the order createUI calls them.
+    void createUIShop();
+    void createUIStorage();
+    void createUIBag();
+    void createUILeftUpper();
+    void createUIRightUpper();
+    void createUIRightUpperExtends();
+    void createUIFriendList();
+    void createUILowerOwn();
+    void createUILowerFriend();
+    void createUILowerExtends();
     void createUIToastTips();
     void createUIToastExperience();
     void createUILoadingEffect();
-    void createUIMagicBoxToast();
-    // Confirmation and notice dialogs.
     void createUIDialogs();
+    void createUIAnimalInfo();
+    void createUISteal();
+    void createUIGain();
+    void createUIDrug();
+    void createUICure();
+    void createUIGanchan();
+    void createUIBuyAnimal();
+    void createUIBuyHerbage();
+    void createUIAddHerbage();
+    void createUIPersonalInfo();
+    void createUISortFriends();
+    void createUISellAllAnimation();
+    void createUISellAnimal();
+    void createUIToastUpdateTip();
+    void createUIToastUpdatePic();
+    void createUIFarmLoading();
+    void createEncourage();
+    void createUIProps();
+    void createUIBuyOrnament();
+    void createUIPaidLog();
+    void createUIFloatLog();
+    void createUIMagicBoxToast();
+    void createUIDownTime();
+    void createUISignal();
+    void createUIBuySiLiao();
+    void createUIChooseInfo();
+    void createUIMoreFriendsEntry();
+    void createUIFindFriendsResult();
+    void createUIPotentialFriends();
+    void createUIImportAddressBook();
+    void createUIFriendImportingResult();
+    void createUIExpert();
+
+    struct Builder {
+        const char* name;
+        void (CFarmUI::*build)();
+    };
+    static const Builder kBuilders[];
 
     bool mNotBuilt = true;
     Korrin::G_GUIManager* mGUIManager = nullptr;
@@ -67,6 +146,7 @@ private:
     CFarmScriptInterface* mFarm = nullptr;
 
     static CFarmUI* sInstance;
+    static std::function<void(const std::string&)> sJournal;
 };
 
 // Runs builders in the order the caller gives; createUI is its only caller

@@ -27,6 +27,20 @@ const Size kPictures[] = {
     {"yuan_bao_icon.png", 90, 30},  {"loading_01.png", 45, 45},     {"loading_02.png", 45, 45},
     {"loading_03.png", 45, 45},     {"loading_04.png", 45, 45},     {"loading_05.png", 45, 45},
     {"loading_06.png", 45, 45},
+    // Paging arrows of the panels.
+    {"panel_right.png", 42, 64},    {"panel_right_down.png", 42, 64}, {"panel_left.png", 42, 64},
+    {"panel_left_down.png", 42, 64},
+    // The first-time tour and the nickname panel.
+    {"bg_mession.png", 64, 64},     {"arrow_up.png", 30, 40},       {"arrow_down.png", 30, 40},
+    {"arrow_left.png", 40, 30},     {"arrow_right.png", 40, 30},    {"tips_bg.png", 320, 195},
+    {"tips_kuang.png", 120, 70},    {"name.png", 284, 179},
+    {"tips_welcome_pc.png", 330, 155},          {"tips_camera_rotate_pc.png", 330, 155},
+    {"tips_display_pc.png", 330, 155},          {"tips_package_pc.png", 330, 155},
+    {"tips_heal_pc.png", 330, 155},             {"tips_ganchan_pc.png", 330, 155},
+    {"tips_fengshou_pc.png", 330, 155},         {"tips_friend_list_pc.png", 330, 155},
+    {"tips_shop_pc.png", 330, 155},             {"tips_storage_pc.png", 330, 155},
+    {"tips_status_panel_pc.png", 330, 155},     {"tips_status_panel_detail.png", 330, 155},
+    {"tips_changeHead_pc.png", 330, 155},       {"tips_goodbye_pc.png", 330, 155},
     // The update screen's pages, progress bar and cover.
     {"bg.png", 440, 250},           {"downLoadProcess_front.png", 300, 32}, {"downLoadProcess_back.png", 300, 32},
     {"LoginBk.png", 800, 480},

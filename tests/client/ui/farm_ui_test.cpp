@@ -12,6 +12,7 @@
 #include "client/ui/ui_ids.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
+#include "engine/gui/font/image_font.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/layouts.h"
 #include "engine/gui/view_group.h"
@@ -185,6 +186,105 @@ TEST_F(FarmUITest, AnIdRegisteredAgainAnswersWithTheLaterView) {
     EXPECT_NE(first->getParent(), nullptr);  // the earlier view stays in the tree
     showMessageToast(gui, "x");
     EXPECT_EQ(later->getText(), "x");
+}
+
+// Every builder, in the order createUI calls them.
+const char* const kBuilderOrder[] = {
+    "createUIShop", "createUIStorage", "createUIBag", "createUILeftUpper", "createUIRightUpper",
+    "createUIRightUpperExtends", "createUIFriendList", "createUILowerOwn", "createUILowerFriend",
+    "createUILowerExtends", "createUIToastTips", "createUIToastExperience", "createUILoadingEffect",
+    "createUIDialogs", "createUIAnimalInfo", "createUISteal", "createUIGain", "createUIDrug", "createUICure",
+    "createUIGanchan", "createUIBuyAnimal", "createUIBuyHerbage", "createUIAddHerbage", "createUIPersonalInfo",
+    "createUISortFriends", "createUISellAllAnimation", "createUISellAnimal", "createUIToastUpdateTip",
+    "createUIToastUpdatePic", "createUIFarmLoading", "createEncourage", "createUIProps", "createUIBuyOrnament",
+    "createUIPaidLog", "createUIFloatLog", "createUIMagicBoxToast", "createUIDownTime", "createUISignal",
+    "createUIBuySiLiao", "createUIChooseInfo", "createUIMoreFriendsEntry", "createUIFindFriendsResult",
+    "createUIPotentialFriends", "createUIImportAddressBook", "createUIFriendImportingResult", "createUIExpert",
+};
+
+class CreateUITest : public FarmUITest {
+protected:
+    void SetUp() override {
+        FarmUITest::SetUp();
+        CFarmUI::setBuildJournal([this](const std::string& step) { journal.push_back(step); });
+    }
+    void TearDown() override {
+        CFarmUI::setBuildJournal(nullptr);
+        FarmUITest::TearDown();
+    }
+    static std::vector<std::string> expectedJournal() {
+        std::vector<std::string> steps;
+        for (const TestSupport::UiFontFile& font : TestSupport::uiFontFiles()) steps.push_back("font " + font.path);
+        steps.insert(steps.end(), std::begin(kBuilderOrder), std::end(kBuilderOrder));
+        return steps;
+    }
+    std::vector<int> rootChildren(CFarmUI* ui) {
+        std::vector<int> ids;
+        for (G_View* child : ui->getRootView()->getInsertionOrder()) ids.push_back(child->getId());
+        return ids;
+    }
+    std::vector<std::string> journal;
+};
+
+TEST_F(CreateUITest, FontsThenEveryBuilderOnceInOrderUnderTheRoot) {
+    CFarmUI* ui = CFarmUI::getInstance();
+    ui->createUI(farm);
+    EXPECT_EQ(journal, expectedJournal());
+    EXPECT_FALSE(ui->isNotBuilt());
+    EXPECT_EQ(ui->getGUIManager(), gui);
+    EXPECT_EQ(ui->getFarmInterface(), farm);
+
+    ASSERT_NE(ui->getRootView(), nullptr);
+    EXPECT_EQ(gui->getViewById(90000), ui->getRootView());
+    ASSERT_GE(root->getInsertionOrder().size(), 1u);
+    EXPECT_EQ(root->getInsertionOrder().front(), ui->getRootView());
+    EXPECT_FLOAT_EQ(ui->getRootView()->getAlpha(), 0.0f);
+    // The purchase log and the magic box toast come after the dialogs, in
+    // build order.
+    EXPECT_EQ(rootChildren(ui), (std::vector<int>{14, 97, 5130, 1199, 13, 5051, 5064, 5123, 6047, 6051, 6012, 5122}));
+    // Every size-12 style and the sizes 10 and 11 can draw.
+    for (const TestSupport::UiFontFile& font : TestSupport::uiFontFiles()) {
+        if (font.chinese)
+            EXPECT_EQ(G_ImageFont::getChineseFontWidth(font.size, font.style), font.width) << font.path;
+        else
+            EXPECT_EQ(G_ImageFont::getAsciiFontWidth(font.size, font.style), font.width) << font.path;
+    }
+    layout();
+    const Rect& toast = view(14)->getAbsoluteRect();
+    EXPECT_NEAR(toast.x1 + toast.x2, kScreenW, 1);
+    expectTexturesInPack(ui->getRootView());
+}
+
+TEST_F(CreateUITest, ASecondCallChangesNothing) {
+    CFarmUI* ui = CFarmUI::getInstance();
+    ui->createUI(farm);
+    const std::vector<int> before = rootChildren(ui);
+    G_View* firstRoot = ui->getRootView();
+    const std::size_t contentViews = root->getInsertionOrder().size();
+    journal.clear();
+
+    ui->createUI(farm);
+    EXPECT_TRUE(journal.empty());  // no second set of fonts, no builder
+    EXPECT_EQ(ui->getRootView(), firstRoot);
+    EXPECT_EQ(gui->getViewById(90000), firstRoot);
+    EXPECT_EQ(root->getInsertionOrder().size(), contentViews);
+    EXPECT_EQ(rootChildren(ui), before);
+}
+
+TEST_F(CreateUITest, ANullInterfaceLogsAndALaterCallStillBuilds) {
+    CFarmUI* ui = CFarmUI::getInstance();
+    {
+        TestSupport::CaptureStdout out;
+        ui->createUI(nullptr);
+        EXPECT_EQ(out.finish(), "createUI: failed in scriptInterface == null\n\n");
+    }
+    EXPECT_TRUE(journal.empty());
+    EXPECT_TRUE(ui->isNotBuilt());
+    EXPECT_EQ(gui->getViewById(90000), nullptr);
+
+    ui->createUI(farm);
+    EXPECT_EQ(journal, expectedJournal());
+    EXPECT_NE(gui->getViewById(90000), nullptr);
 }
 
 TEST_F(FarmUITest, TheInstanceIsMadeOnceAndForgottenWhenDeleted) {

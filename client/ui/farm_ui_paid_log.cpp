@@ -1,0 +1,136 @@
+// The purchase log panel 6012: the account line, a one-column grid of the
+// page's purchases, the page text, the empty text and the paging arrows.
+// The reply's applier fills it; the arrows ask for pages.
+#include "client/game/ui_texts.h"
+#include "client/ui/dialog_listeners.h"
+#include "client/ui/farm_ui.h"
+#include "client/ui/paid_log_listeners.h"
+#include "client/ui/widgets/panel_widgets.h"
+#include "engine/asset/asset.h"
+#include "engine/gui/grid_view.h"
+#include "engine/gui/gui_manager.h"
+#include "engine/gui/layouts.h"
+#include "engine/gui/widget/button.h"
+#include "engine/gui/widget/text_view.h"
+
+using namespace Korrin;
+
+namespace {
+
+using P = G_RelativeLayoutParams;
+
+const Rgb kDarkGrey(0.3f, 0.3f, 0.3f);
+const Rgb kRed(1.0f, 0.0f, 0.0f);
+
+// The grid's padding: left, right, top (the first row's offset), bottom.
+constexpr int kGridPadding[4] = {5, 0, 10, 50};
+constexpr int kGridGravityLeft = 1;
+
+G_TextView* addText(G_RelativeLayout* panel, const char* text, const Rgb& colour, P* params) {
+    auto* t = new G_TextView();
+    t->setText(text);
+    t->setTextColor(colour);
+    panel->addView(t, params);
+    return t;
+}
+
+P* wrap() { return new P(-2, -2, 0, 0); }
+
+}  // namespace
+
+void CFarmUI::createUIPaidLog() {
+    // Stretchable pictures of this panel are decoded with flag 1.
+    const auto stretchable = [this](const char* file) {
+        return mGUIManager->registerTexture(kUIPackPath, file, kTextureTypePng, true, 1);
+    };
+    G_ABaseTexture* background = stretchable("panel.png");
+    G_ABaseTexture* right = stretchable("panel_right.png");
+    G_ABaseTexture* rightDown = stretchable("panel_right_down.png");
+    G_ABaseTexture* left = stretchable("panel_left.png");
+    G_ABaseTexture* leftDown = stretchable("panel_left_down.png");
+
+    auto* panel = new G_RelativeLayout();
+    panel->setTexture(background);
+    panel->setModal(true);
+    P* params = new P(420, 256, 0, 0);
+    params->addRule(P::CENTER_HORIZONTAL, mRootView);
+    params->addRule(P::CENTER_VERTICAL, mRootView);
+    mRootView->addView(panel, params);
+    mGUIManager->registerView(kPaidLogPanelId, panel);
+
+    params = wrap();
+    params->addRule(P::CENTER_HORIZONTAL, panel);
+    params->addRule(P::ALIGN_TOP, panel);
+    params->mTopMargin = 5;
+    addText(panel, str_paid_info_title, kDarkGrey, params);
+
+    params = wrap();
+    params->addRule(P::CENTER_HORIZONTAL, panel);
+    params->addRule(P::ALIGN_TOP, panel);
+    params->mTopMargin = 60;
+    G_TextView* account = addText(panel, str_paid_account_info, kDarkGrey, params);
+    account->setStyle(TEXT_STYLE_AUTO_RETURN);
+    mGUIManager->registerView(kPaidLogAccountId, account);
+
+    auto* close = new G_JButton(str_btn_close);
+    close->addMouseListener(new CloseDialog(mGUIManager, mFarm, panel));
+    params = wrap();
+    params->addRule(P::CENTER_HORIZONTAL, panel);
+    params->addRule(P::ALIGN_BOTTOM, panel);
+    params->mBottomMargin = 18;
+    panel->addView(close, params);
+
+    params = wrap();
+    params->addRule(P::ALIGN_RIGHT, panel);
+    params->addRule(P::ALIGN_BOTTOM, panel);
+    params->mRightMargin = 20;
+    params->mBottomMargin = 20;
+    mGUIManager->registerView(kPaidLogPageTextId, addText(panel, "1/3", kRed, params));
+
+    G_TextView* page = addText(panel, "1", kDarkGrey, wrap());
+    page->setVisible(false);
+    mGUIManager->registerView(kPaidLogPageId, page);
+    G_TextView* pages = addText(panel, "1", kDarkGrey, wrap());
+    pages->setVisible(false);
+    mGUIManager->registerView(kPaidLogPageCountId, pages);
+
+    auto* grid = new G_GridView();
+    grid->setNumColumns(1);
+    grid->setGravity(kGridGravityLeft);
+    grid->setAlpha(0.0f);
+    grid->setPadding(kGridPadding[0], kGridPadding[1], kGridPadding[2], kGridPadding[3]);
+    params = new P(340, 110, 0, 0);
+    params->addRule(P::CENTER_HORIZONTAL, panel);
+    params->addRule(P::BELOW, account);
+    panel->addView(grid, params);
+    mGUIManager->registerView(kPaidLogGridId, grid);
+
+    params = wrap();
+    params->addRule(P::CENTER_HORIZONTAL, panel);
+    params->addRule(P::BELOW, account);
+    params->mTopMargin = 60;
+    G_TextView* empty = addText(panel, str_none_record, kRed, params);
+    empty->setVisible(false);
+    mGUIManager->registerView(kPaidLogEmptyId, empty);
+
+    const struct {
+        G_ABaseTexture* face;
+        G_ABaseTexture* pressed;
+        int edge;
+        G_MouseListener* listener;
+    } arrows[] = {
+        {right, rightDown, P::ALIGN_RIGHT, new PaidLogNextPageListener(mGUIManager, mFarm)},
+        {left, leftDown, P::ALIGN_LEFT, new PaidLogPrePageListener(mGUIManager, mFarm)},
+    };
+    for (const auto& a : arrows) {
+        auto* arrow = new G_Button();
+        arrow->setTexture(a.face);
+        arrow->setTexMouseDown(a.pressed);
+        arrow->addMouseListener(a.listener);
+        params = new P(42, 64, 0, 0);
+        params->addRule(P::CENTER_VERTICAL, panel);
+        params->addRule(a.edge, panel);
+        panel->addView(arrow, params);
+    }
+    panel->setVisible(false);
+}

@@ -1,0 +1,45 @@
+// Builders of panels that are not built yet. Each keeps its place in
+// createUI's order as an empty member until its panel comes; the panel's
+// own file then takes the member over.
+#include "client/ui/farm_ui.h"
+
+void CFarmUI::createUIShop() {}
+void CFarmUI::createUIStorage() {}
+void CFarmUI::createUIBag() {}
+void CFarmUI::createUILeftUpper() {}
+void CFarmUI::createUIRightUpper() {}
+void CFarmUI::createUIRightUpperExtends() {}
+void CFarmUI::createUIFriendList() {}
+void CFarmUI::createUILowerOwn() {}
+void CFarmUI::createUILowerFriend() {}
+void CFarmUI::createUILowerExtends() {}
+void CFarmUI::createUIAnimalInfo() {}
+void CFarmUI::createUISteal() {}
+void CFarmUI::createUIGain() {}
+void CFarmUI::createUIDrug() {}
+void CFarmUI::createUICure() {}
+void CFarmUI::createUIGanchan() {}
+void CFarmUI::createUIBuyAnimal() {}
+void CFarmUI::createUIBuyHerbage() {}
+void CFarmUI::createUIAddHerbage() {}
+void CFarmUI::createUIPersonalInfo() {}
+void CFarmUI::createUISortFriends() {}
+void CFarmUI::createUISellAllAnimation() {}
+void CFarmUI::createUISellAnimal() {}
+void CFarmUI::createUIToastUpdateTip() {}
+void CFarmUI::createUIToastUpdatePic() {}
+void CFarmUI::createUIFarmLoading() {}
+void CFarmUI::createEncourage() {}
+void CFarmUI::createUIProps() {}
+void CFarmUI::createUIBuyOrnament() {}
+void CFarmUI::createUIFloatLog() {}
+void CFarmUI::createUIDownTime() {}
+void CFarmUI::createUISignal() {}
+void CFarmUI::createUIBuySiLiao() {}
+void CFarmUI::createUIChooseInfo() {}
+void CFarmUI::createUIMoreFriendsEntry() {}
+void CFarmUI::createUIFindFriendsResult() {}
+void CFarmUI::createUIPotentialFriends() {}
+void CFarmUI::createUIImportAddressBook() {}
+void CFarmUI::createUIFriendImportingResult() {}
+void CFarmUI::createUIExpert() {}
