@@ -105,6 +105,32 @@ void CPersonalInforPool::putAddressBook(const char* phone, const char* name, int
     mGroups.push_back(group);
 }
 
+std::string CPersonalInforPool::addressBookUploadText(int& count) const {
+    count = 0;
+    std::string text;
+    if (mAddrBook.empty()) return text;
+    for (int group : mGroups) {
+        char head[32];
+        std::snprintf(head, sizeof head, "g,%d=", group);
+        text += head;
+        bool first = true;
+        for (const ADDR_BOOK_ENTRY* entry : mAddrBook) {
+            NormalizedPhone phone;
+            if (!entry || !NormalizePhoneNumber(entry->phone.c_str(), phone)) continue;
+            const std::string key = phoneKey(phone);
+            const auto found = mPhoneNames.find(key);
+            if (found == mPhoneNames.end() || found->second.group != group) continue;
+            if (!first) text += ',';
+            text += key;
+            first = false;
+            ++count;
+        }
+        text += '$';
+    }
+    if (!text.empty()) text.pop_back();
+    return text;
+}
+
 std::string CPersonalInforPool::phoneKey(const NormalizedPhone& phone) {
     char key[32];
     std::snprintf(key, sizeof key, "%03d%08d", phone.areaCode, phone.number);

@@ -132,6 +132,10 @@ void FarmLife::scriptRun(int, CFarmScriptInterface* farm) {
             mRegisterSearchPending = false;
             net()->searchRegisterInfo(false);
         }
+        if (input->mAddressBookUploadRequested) {
+            SceneControl::upLoadAddressBook();
+            input->mAddressBookUploadRequested = false;
+        }
     }
     if (mTickFlags[kMinute] && !mRegisterSearchPending) {
         NetToGameInterface* applier = NetToGameInterface::existingInstance();

@@ -7,8 +7,7 @@
 // walking, couched, touched) with its head billboards, and drives the
 // floating log line, the notice titles and the couching count-down.
 //
-// SceneParts::defaults() still installs the stand-in step; the program
-// installs this one with SceneControl::setParts.
+// SceneParts::defaults() installs it.
 //
 // Time comes from the script interface's elapsed milliseconds, so tests run
 // it on a clock of their own; random draws come from a replaceable source.

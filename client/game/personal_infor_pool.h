@@ -289,6 +289,12 @@ public:
     std::string findNamebyTel(const char* key);
     void putAddressBook(const char* phone, const char* name, int group);
     const std::list<int>& getGroupNumbers() const { return mGroups; }
+    // The address book as the contacts upload sends it: per group of the
+    // group list "g,<group>=" and the phone keys of the book's entries in
+    // that group, comma-separated, groups joined by "$". An entry's group is
+    // the one the phone-name map holds for its phone key. `count` gets the
+    // number of phones written; an empty book gives "" and 0.
+    std::string addressBookUploadText(int& count) const;
     static bool NormalizePhoneNumber(const char* text, NormalizedPhone& out);
     // "%03d%08d" of area code and number.
     static std::string phoneKey(const NormalizedPhone& phone);

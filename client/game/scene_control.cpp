@@ -7,6 +7,8 @@
 #include "client/game/personal_infor_pool.h"
 #include "client/game/scene_config_pool.h"
 #include "client/game/user_input.h"
+#include "client/net/farm_protocol.h"
+#include "client/net/net_to_game_interface.h"
 #include "engine/asset/md2_mesh.h"
 #include "engine/asset/png_texture.h"
 #include "engine/core/gl_state.h"
@@ -202,3 +204,11 @@ int SceneControl::gameRun(double elapsedMs) {
 FarmCameraController* SceneControl::getCameraController() { return dynamic_cast<FarmCameraController*>(mCamera); }
 
 void SceneControl::scriptRun(int entityID, CFarmScriptInterface* farm) { mBehaviour->scriptRun(entityID, farm); }
+
+void SceneControl::upLoadAddressBook() {
+    int count = 0;
+    const std::string text = CGameDataOcean::getInstance()->getPersonalInforPool()->addressBookUploadText(count);
+    const NetToGameInterface* applier = NetToGameInterface::existingInstance();
+    if (count == 0 || (applier && applier->mRegisterSearch.load())) return;
+    Korrin::GFarmProtocol::getInstance()->upLoadContacts(text, false);
+}

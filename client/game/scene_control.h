@@ -69,6 +69,9 @@ public:
     int gameRun(double elapsedMs);
     // The farm behaviour step of one frame.
     void scriptRun(int entityID, CFarmScriptInterface* farm);
+    // Sends the grouped phone numbers of the address book (queued), unless
+    // the book holds none or the register search is still to answer.
+    static void upLoadAddressBook();
 
     FarmEntityManagerPart* getOceanManager() { return mOceanManager; }
     CFarmScriptInterface* getFarmInterface() { return mFarmInterface; }

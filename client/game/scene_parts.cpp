@@ -4,6 +4,7 @@
 #include "client/game/data_ocean.h"
 #include "client/game/farm_camera.h"
 #include "client/game/farm_entity_manager.h"
+#include "client/game/farm_life.h"
 #include "client/game/farm_scene_decoder.h"
 #include "engine/core/thread_synchronizer.h"
 
@@ -26,6 +27,7 @@ SceneParts SceneParts::defaults() {
     SceneParts parts = standIns();
     parts.entityManager = [] { return G_DataOceanManager::getInstance(); };
     parts.camera = [] { return new FarmCameraController(); };
+    parts.behaviour = [] { return new FarmLife(); };
     return parts;
 }
 

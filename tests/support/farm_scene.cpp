@@ -53,7 +53,7 @@ private:
 
 }  // namespace
 
-FarmScene::FarmScene(int width, int height, const IniConfig& config) : mWidth(width), mHeight(height) {
+FarmScene::FarmScene(int width, int height, const IniConfig& config, bool living) : mWidth(width), mHeight(height) {
     writeFarmFiles(dir, config);
     mInside = new ScopedWorkingDir(dir.path());
     if (!mInside->entered()) return;
@@ -64,6 +64,7 @@ FarmScene::FarmScene(int width, int height, const IniConfig& config) : mWidth(wi
 
     SceneParts parts = SceneParts::defaults();
     parts.camera = [width, height] { return new FixedFarmCamera(width, height); };
+    if (!living) parts.behaviour = [] { return new StandInBehaviour(); };
     SceneControl::setParts(parts);
     control = SceneControl::getInstance();
     if (!control->decodeConfigFile("config.ini")) return;

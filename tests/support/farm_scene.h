@@ -6,6 +6,8 @@
 // SceneControl::gameRun. The farm camera of the game is not built yet, so a
 // fixed camera part applies the configured camera and a perspective each
 // frame. Optional HUD: 25 panels with labels drawn by the GUI manager.
+// The farm's behaviour step runs only in a living scene; otherwise the
+// stand-in step keeps every animal and billboard where the test put it.
 // Needs a current GL context (OffscreenGL); single-threaded test use.
 #pragma once
 
@@ -23,7 +25,7 @@ namespace TestSupport {
 
 class FarmScene {
 public:
-    FarmScene(int width, int height, const IniConfig& config = farmConfig());
+    FarmScene(int width, int height, const IniConfig& config = farmConfig(), bool living = false);
     ~FarmScene();
     FarmScene(const FarmScene&) = delete;
     FarmScene& operator=(const FarmScene&) = delete;

@@ -111,3 +111,28 @@ TEST_F(AddressBookTest, PhoneNamesAreKeptByMobileKeyAndGroupsMoveToTheEnd) {
     pool->putAddressBook("", "x", 1);
     EXPECT_EQ(capture.finish(), "putAddressBook: pszName = null || pszTelNum == null\n\n");
 }
+
+TEST_F(AddressBookTest, UploadTextGroupsThePhonesOfTheBook) {
+    int count = -1;
+    // No entries: nothing, whatever the groups.
+    pool->putAddressBook("13600000000", "Zhao", 3);
+    EXPECT_EQ(pool->addressBookUploadText(count), "");
+    EXPECT_EQ(count, 0);
+    delete pool;
+    pool = CPersonalInforPool::getInstance();
+
+    // Entries but no group list: the group heads are all there is to send.
+    pool->setAddrBookEntries({entry("a", "", "13812345678")});
+    EXPECT_EQ(pool->addressBookUploadText(count), "");
+    EXPECT_EQ(count, 0);
+
+    pool->putAddressBook("+86 138 1234 5678", "Li", 1);
+    pool->putAddressBook("13900000000", "Wang", 1);
+    pool->putAddressBook("13700000000", "Sun", 2);
+    pool->putAddressBook("13600000000", "Zhao", 3);  // in no entry of the book
+    pool->setAddrBookEntries({entry("w", "", "139-0000-0000"), entry("x", "", "13500000000"),
+                              entry("l", "", "13812345678"), entry("s", "", "+8613700000000"),
+                              entry("n", "", "")});
+    EXPECT_EQ(pool->addressBookUploadText(count), "g,1=13900000000,13812345678$g,2=13700000000$g,3=");
+    EXPECT_EQ(count, 3);
+}

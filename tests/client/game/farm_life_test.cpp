@@ -18,6 +18,7 @@
 #include "client/game/scene_status_pool.h"
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
+#include "client/ui/contacts/addr_book_entry.h"
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
 #include "client/net/socket_client.h"
@@ -74,7 +75,18 @@ IniConfig lifeConfig() {
 
 class Life : public ::testing::Test {
 protected:
-    Life() : world(lifeConfig()), server(farmResponder(kMe, standardFarm(), standardPets(6))) {}
+    Life()
+        : world(lifeConfig()),
+          farmReplies(farmResponder(kMe, standardFarm(), standardPets(6))),
+          server([this](const GameRequest& r) {
+              if (r.command != 7018) return farmReplies(r);
+              // The register search's answer: its kind and a 20-byte text.
+              const uint32_t kind = static_cast<uint32_t>(registerKind.load());
+              std::string payload = {char(kind >> 24), char(kind >> 16), char(kind >> 8), char(kind)};
+              payload.resize(24, '\0');
+              return ReplyScript{{GameTestServer::contentLengthReply(GameTestServer::replyBody(r, 10000, payload))},
+                                 0, false, 0};
+          }) {}
 
     void SetUp() override {
         ASSERT_TRUE(world.ok());
@@ -123,7 +135,9 @@ protected:
     Korrin::G_ABaseEntity* entityOf(const CBaseAnimal* a) { return world.ocean->getEntityPool()->get(a->mEntityID); }
     int renderFlagsOf(const CBaseAnimal* a) { return Korrin::castToRenderEntity(entityOf(a))->mRenderFlag; }
 
+    std::atomic<int> registerKind{4};
     FarmWorld world;
+    GameTestServer::Responder farmReplies;
     GameTestServer server;
     G_WinUserInput* input = nullptr;
     CFarmScriptInterface farm{nullptr, nullptr};
@@ -168,6 +182,72 @@ TEST_F(Life, PeriodicRequestsGoOncePerTick) {
     EXPECT_EQ(sent(5016, 1), 1);     // the three-minute farm state
     EXPECT_EQ(sent(1008), 0);     // no session refresh: idle below 19 minutes
     EXPECT_EQ(life.mSessionRefreshes, 0);
+}
+
+TEST_F(Life, RegisterSearchAnsweredThenTheAddressBookGoesUpOnce) {
+    CPersonalInforPool* pool = CGameDataOcean::getInstance()->getPersonalInforPool();
+    pool->putAddressBook("13812345678", "Li", 1);
+    ADDR_BOOK_ENTRY* entry = new ADDR_BOOK_ENTRY();
+    entry->phone = "+86 138 1234 5678";
+    pool->setAddrBookEntries({entry});
+    NetToGameInterface* applier = NetToGameInterface::getInstance();
+    ASSERT_TRUE(applier->mRegisterSearch.load());  // from the login reply
+    auto uploadRequested = [this] {
+        Korrin::EngineLockGuard lock;
+        return input->mAddressBookUploadRequested;
+    };
+
+    frame(9999.0);
+    EXPECT_EQ(sent(7018), 0);
+    frame(1.0);
+    EXPECT_EQ(sent(7018, 1), 1);
+    for (int i = 0; i < 400 && !uploadRequested(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(uploadRequested());
+    EXPECT_FALSE(applier->mRegisterSearch.load());
+    EXPECT_EQ(sent(5004), 0);
+    frame(10000.0);
+    EXPECT_FALSE(input->mAddressBookUploadRequested);
+    ASSERT_EQ(sent(5004, 1), 1);
+    std::string packet;
+    for (const GameRequest& r : server.received())
+        if (r.command == 5004) packet = r.packet;
+    EXPECT_NE(packet.find("g,1=13812345678"), std::string::npos);
+    // Answered: no search at the minute, no second upload.
+    for (int tick = 0; tick < 6; ++tick) frame(10000.0);
+    EXPECT_EQ(sent(7018), 1);
+    EXPECT_EQ(sent(5004), 1);
+    pool->releaseAddrBookEntries();
+}
+
+TEST_F(Life, UnansweredRegisterSearchRepeatsEveryMinute) {
+    registerKind = 2;
+    frame(10000.0);
+    EXPECT_EQ(sent(7018, 1), 1);
+    frame(10000.0);  // a 10 s tick: searched already
+    EXPECT_EQ(sent(7018), 1);
+    frame(40000.0);  // the first minute
+    EXPECT_EQ(sent(7018, 2), 2);
+    frame(60000.0);
+    EXPECT_EQ(sent(7018, 3), 3);
+}
+
+TEST_F(Life, GrownAnimalIsReportedAtTheMinute) {
+    CBaseAnimal* grown = animal(1);
+    CBaseAnimal* hungry = animal(2);
+    ASSERT_LT(grown->nGrowType, 3);
+    grown->mTimeUsed = grown->mTotalTime - 1;
+    hungry->mTimeUsed = hungry->mTotalTime - 1;
+    hungry->mFoodNum = 1000;  // more than the pen holds: no growth while hungry
+    frame(59999.0);
+    EXPECT_EQ(sent(2023), 0);
+    frame(1.0);
+    EXPECT_EQ(grown->mTimeUsed, grown->mTotalTime);
+    EXPECT_TRUE(hungry->mHungry);
+    EXPECT_EQ(hungry->mTimeUsed, hungry->mTotalTime - 1);
+    ASSERT_EQ(sent(2023, 1), 1);
+    frame(1000.0);
+    EXPECT_EQ(sent(2023), 1);
+    EXPECT_FALSE(input->mBucketPending);  // no couching ended
 }
 
 TEST_F(Life, BucketRetryStopsWhenProductsArrive) {
