@@ -175,6 +175,8 @@ GameTestServer::Responder farmResponder(uint64_t userId, FarmLayout layout, std:
         if (r.command == 1011) payload = layoutBytes;
         if (r.command == 1009) payload = petBytes;
         if (r.command == 1013) payload = bucketBytes;
+        // The shop lists and the talk texts: none.
+        if (r.command == 6003 || r.command == 7017) payload = std::string(4, '\0');
         return ReplyScript{{GameTestServer::contentLengthReply(GameTestServer::replyBody(r, 10000, payload))}, 0,
                            false, 0};
     };

@@ -75,7 +75,8 @@ FarmLayout standardFarm();
 std::vector<FarmPet> standardPets(int animals);
 
 // Serves 1006 (login of `userId`), 1011 (`layout`), 1009 (`pets`), 1013
-// (the layout's products); any other command gets an empty success.
+// (the layout's products), 6003 and 7017 with no records; any other command
+// gets an empty success.
 GameTestServer::Responder farmResponder(uint64_t userId, FarmLayout layout, std::vector<FarmPet> pets);
 
 }  // namespace TestSupport

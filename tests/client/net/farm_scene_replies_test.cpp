@@ -1,8 +1,8 @@
 // The farm scene replies: each class accepts its whole payload and refuses
 // truncated or over-long ones as its wire rules say; and against the loopback
-// game server a login followed by the layout and animal requests builds the
-// farm in the pools and the scene, while the same replies again change
-// nothing.
+// game server a login followed by the game start (gameInit) builds the
+// farm in the pools and the scene, ornaments and land slots included, while
+// the same start again changes nothing.
 #include "client/net/farm_scene_replies.h"
 
 #include "client/game/animal_pool.h"
@@ -10,6 +10,7 @@
 #include "client/game/farm_entity_manager.h"
 #include "client/game/game_records.h"
 #include "client/game/personal_infor_pool.h"
+#include "client/game/scene_files.h"
 #include "client/game/scene_status_pool.h"
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
@@ -26,10 +27,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 using namespace Korrin;
 using namespace TestSupport;
@@ -138,9 +141,31 @@ protected:
         delete NetToGameInterface::existingInstance();
         setNetTimeouts(30000, 30000);
     }
+    // The game entry: the equipment file's ornaments, then gameInit's farm,
+    // animal, shop and talk requests, then its login-load thread.
     bool loadFarm() {
         CaptureStdout quiet;
-        return protocol->getMeadowConfig(kUser, true) && protocol->getPetsInfo(kUser, true);
+        for (int i = 0; i < 1000 && !protocol->loginLoadDone(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        NetToGameInterface::getInstance()->decodeOrnamentEx();
+        const bool started = protocol->gameInit(kUser);
+        protocol->joinLoginLoad();
+        return started;
+    }
+    // Two fixed ornaments: one of kind 4 (model 9, the layout reply turns it
+    // into model 8) and the kind-5 one.
+    void writeEquipment() {
+        Korrin::tag_EQUIP_INFO kind4, kind5;
+        kind4.id = 71;
+        kind4.modelID = FarmModel::kOrnamentOther;
+        kind4.position[2] = -300.0f;
+        kind4.rotation[3] = 1.0f;
+        kind5.id = 72;
+        kind5.modelID = FarmModel::kOrnamentKind5;
+        kind5.position[0] = 300.0f;
+        kind5.rotation[3] = 1.0f;
+        ASSERT_TRUE(SceneDataInit::writeInfo({&kind4, &kind5}, SceneDataInit::kFileName));
+        ASSERT_TRUE(SceneDataInit::getInstance()->readInfo(SceneDataInit::kFileName));
     }
     // Everything a farm load builds, by its ids.
     std::map<std::string, std::vector<int>> snapshot() {
@@ -150,6 +175,8 @@ protected:
         for (auto& e : status->getLookumMap()) s["lookum"].push_back(e.second->mEntityID);
         for (auto& e : status->getProductMap()) s["product"].push_back(e.second->mEntityID);
         for (auto& e : status->getBaseBirthSiteMap()) s["site"].push_back(e.second->mEntityID);
+        for (auto& e : status->getOrnamentMap()) s["ornament"].push_back(e.second->mModelID);
+        for (auto& e : status->getOrnamentModelMap()) s["ornament model"].push_back(e.second->mCurModelID);
         for (auto& e : CGameDataOcean::getInstance()->getAnimalPool()->getAnimalMap())
             s["animal"].push_back(e.second->mEntityID);
         for (auto& e : CGameDataOcean::getInstance()->getAnimalPool()->getLandInfoMap())
@@ -164,7 +191,8 @@ protected:
 
 }  // namespace
 
-TEST_F(LoadedFarm, LoginThenLayoutAndAnimalsBuildTheFarmOnce) {
+TEST_F(LoadedFarm, LoginThenGameInitBuildsTheFarmOnce) {
+    writeEquipment();
     char password[] = "secret";
     {
         CaptureStdout quiet;
@@ -198,6 +226,24 @@ TEST_F(LoadedFarm, LoginThenLayoutAndAnimalsBuildTheFarmOnce) {
     EXPECT_FLOAT_EQ(engine->getEntityPool()->get(couching->mEntityID)->mPosition.x, 150.0f);
     EXPECT_EQ(couching->mModelID, FarmModel::kAnimal);
     EXPECT_EQ(animals->getBaseAnimal(1)->mModelID, FarmModel::kAnimalBox);
+    // Every animal stands on its land slot.
+    ASSERT_EQ(animals->getLandInfoMap().size(), 6u);
+    for (auto& e : animals->getLandInfoMap()) {
+        EXPECT_TRUE(e.second) << e.first;
+        EXPECT_NE(animals->getBaseAnimal(e.first), nullptr) << e.first;
+    }
+    // Both fixed ornaments placed; the layout's values gave kind 4 model 8.
+    EXPECT_EQ(status->getOrnamentMap().size(), 2u);
+    ASSERT_NE(status->getOrnamentModelInfo(FarmModel::kOrnamentKind), nullptr);
+    EXPECT_EQ(status->getOrnamentModelInfo(FarmModel::kOrnamentKind)->mCurModelID, FarmModel::kOrnamentNear);
+    // The shop lists and the talk texts were asked for on the same start.
+    int shopLists = 0, talks = 0;
+    for (const GameRequest& r : server.received()) {
+        shopLists += r.command == 6003;
+        talks += r.command == 7017;
+    }
+    EXPECT_EQ(shopLists, 3);
+    EXPECT_EQ(talks, 1);
 
     const auto first = snapshot();
     const std::size_t entities = engine->getEntityPool()->getMap().size();
