@@ -4,6 +4,16 @@ if(KORRIN_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# ThreadSanitizer cannot share a build with AddressSanitizer; it has a build of
+# its own for the tests whose threads meet (tools/dev/run-tsan.sh).
+if(KORRIN_SANITIZE_THREAD)
+  if(KORRIN_SANITIZE OR KORRIN_FUZZ)
+    message(FATAL_ERROR "KORRIN_SANITIZE_THREAD excludes KORRIN_SANITIZE and KORRIN_FUZZ")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 # Fuzz targets need the libraries they call instrumented for coverage too.
 if(KORRIN_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")

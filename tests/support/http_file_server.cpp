@@ -28,7 +28,7 @@ std::string HttpFileServer::url(const std::string& name) const {
 
 void HttpFileServer::addFile(const std::string& name, std::string bytes) {
     std::lock_guard<std::mutex> guard(mLock);
-    mFiles["/" + name] = std::move(bytes);
+    mFiles["/" + name] = std::make_shared<const std::string>(std::move(bytes));
 }
 
 void HttpFileServer::setFault(Fault fault, long long count) {
@@ -53,14 +53,14 @@ void HttpFileServer::serve(LoopbackConnection& connection) {
 
     Fault fault;
     long long count;
-    const std::string* file = nullptr;
+    std::shared_ptr<const std::string> file;
     {
         std::lock_guard<std::mutex> guard(mLock);
         mRequests.push_back(request);
         fault = mFault;
         count = mCount;
         auto found = mFiles.find(request.path);
-        if (found != mFiles.end()) file = &found->second;  // files are never removed
+        if (found != mFiles.end()) file = found->second;
     }
 
     std::string status = "200 OK";

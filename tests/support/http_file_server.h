@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -60,7 +61,8 @@ private:
     void serve(LoopbackConnection& connection);
 
     mutable std::mutex mLock;
-    std::map<std::string, std::string> mFiles;
+    // Shared, so a file replaced while it is being sent stays whole for that reply.
+    std::map<std::string, std::shared_ptr<const std::string>> mFiles;
     Fault mFault = Fault::kNone;
     long long mCount = 0;
     std::vector<Request> mRequests;

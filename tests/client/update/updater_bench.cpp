@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <GL/osmesa.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,6 @@
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
 #include "client/update/updater.h"
-#include "engine/core/byte_writer.h"
 #include "engine/core/data_ocean.h"
 #include "engine/core/thread_synchronizer.h"
 #include "engine/gui/event_manager.h"
@@ -31,34 +31,7 @@ namespace {
 
 bool offscreenContextCurrent() { return OSMesaGetCurrentContext() != nullptr; }
 
-void text(Korrin::ByteWriter& out, const std::string& value) {
-    out.u32be(static_cast<uint32_t>(value.size()));
-    out.string(value);
-}
-
 }  // namespace
-
-std::string matchFilesPayload(float programVersion, float resVersion, const std::vector<Listed>& files,
-                              const std::string& notes) {
-    Korrin::ByteWriter out;
-    out.f32le(programVersion);
-    out.u32be(0);
-    out.zeros(50);
-    text(out, "first");
-    text(out, notes);
-    out.u32be(static_cast<uint32_t>(files.size()));
-    out.f32le(resVersion);
-    for (const Listed& f : files) {
-        out.u32be(static_cast<uint32_t>(f.size));
-        std::string field = f.md5;
-        field.resize(50, '\0');
-        out.string(field);
-        text(out, f.path);
-        text(out, f.url);
-        out.u32be(static_cast<uint32_t>(f.type));
-    }
-    return out.take();
-}
 
 std::string md5Of(const std::string& bytes) {
     MD5 digest;
@@ -98,6 +71,28 @@ std::string configWithUpdateUrl(const std::string& updateUrl) {
     config.ip = "http://127.0.0.1:1/";
     config.updateUrl = updateUrl;
     return TestSupport::writeConfigIni(config);
+}
+
+int pixelsNear(const TestSupport::OffscreenGL& gl, Korrin::G_View* v, TestSupport::Pixel colour, int tolerance) {
+    const std::vector<uint8_t> frame = gl.frame();
+    const Korrin::Rect& r = v->getAbsoluteRect();
+    int n = 0;
+    for (int y = std::max(0, std::min(r.y1, r.y2)); y < std::min(gl.height(), std::max(r.y1, r.y2)); ++y) {
+        for (int x = std::max(0, r.x1); x < std::min(gl.width(), r.x2); ++x) {
+            const uint8_t* p = &frame[(static_cast<std::size_t>(y) * gl.width() + x) * 4];
+            // Colour only: blending leaves the frame's alpha below opaque.
+            if (TestSupport::near({p[0], p[1], p[2], 255}, {colour.r, colour.g, colour.b, 255}, tolerance)) ++n;
+        }
+    }
+    return n;
+}
+
+TestSupport::Pixel pictureColour(const char* name) {
+    const TestSupport::UiPicture* p = TestSupport::findUiPicture(name);
+    EXPECT_NE(p, nullptr) << name;
+    if (!p) return {};
+    return {static_cast<uint8_t>(p->rgba >> 24), static_cast<uint8_t>(p->rgba >> 16), static_cast<uint8_t>(p->rgba >> 8),
+            255};
 }
 
 void Bench::SetUp() {
@@ -152,7 +147,11 @@ bool Bench::framesUntil(const std::function<bool()>& done, int timeoutMs, double
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < end) {
         frame(elapsed);
-        if (done()) return true;
+        {
+            // The update threads change what the condition reads under the engine lock.
+            Korrin::EngineLockGuard hold;
+            if (done()) return true;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;

@@ -16,6 +16,7 @@
 
 #include "tests/support/offscreen_gl.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/update_check_reply.h"
 #include "tests/support/working_dir.h"
 
 class Updater;
@@ -29,18 +30,8 @@ namespace UpdaterBench {
 constexpr int kScreenW = 800;
 constexpr int kScreenH = 600;
 
-// One file of an update-check reply.
-struct Listed {
-    std::string path;  // GBK, "\" separated
-    std::string md5;
-    std::string url;
-    int size = 0;
-    int type = 0;
-};
-
-// The 7015 payload after the reply head.
-std::string matchFilesPayload(float programVersion, float resVersion, const std::vector<Listed>& files,
-                              const std::string& text = "release notes");
+using TestSupport::Listed;
+using TestSupport::matchFilesPayload;
 // Lowercase hex MD5 of bytes.
 std::string md5Of(const std::string& bytes);
 // A file's whole content; empty when it cannot be read.
@@ -51,6 +42,10 @@ bool exists(const std::string& path);
 std::vector<std::string> filesUnder(const std::string& dir);
 // A config.ini whose header names `updateUrl`.
 std::string configWithUpdateUrl(const std::string& updateUrl);
+// Pixels of the last frame in the view's laid-out rectangle near `colour`.
+int pixelsNear(const TestSupport::OffscreenGL& gl, Korrin::G_View* v, TestSupport::Pixel colour, int tolerance = 6);
+// The flat colour of an interface-pack picture.
+TestSupport::Pixel pictureColour(const char* name);
 
 class Bench : public ::testing::Test {
 protected:

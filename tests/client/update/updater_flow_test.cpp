@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/update/updater.h"
+#include "engine/gui/view.h"
 #include "tests/client/update/updater_bench.h"
 #include "tests/support/game_test_server.h"
 #include "tests/support/http_file_server.h"
@@ -212,6 +213,17 @@ TEST_F(FlowTest, CancelThenResumeContinuesTheSameFileFromItsSavedPart) {
     frame(60.0);  // the progress text and bar refresh after 50 ms
     EXPECT_EQ(text(35), "3.91 KB/ 19.53 KB");
     shot("update_download_page");
+    EXPECT_EQ(text(34), kUpdatingPrefix + "big.bin");
+    // The bar at a fifth: its front picture over a fifth of it, its back over the rest.
+    const int area = 300 * 32;
+    Korrin::G_View* bar = view(43);
+    const int front = UpdaterBench::pixelsNear(*gl, bar, UpdaterBench::pictureColour("downLoadProcess_front.png"));
+    const int back = UpdaterBench::pixelsNear(*gl, bar, UpdaterBench::pictureColour("downLoadProcess_back.png"));
+    EXPECT_NEAR(front, area / 5, area / 25);
+    EXPECT_NEAR(back, area * 4 / 5, area / 25);
+    // The texts in the built-in fonts: black glyphs for the file, grey ones for the sizes.
+    EXPECT_GT(UpdaterBench::pixelsNear(*gl, view(34), {0, 0, 0, 255}, 40), 20);
+    EXPECT_GT(UpdaterBench::pixelsNear(*gl, view(35), {77, 77, 77, 255}, 40), 20);
 
     click(39);
     EXPECT_TRUE(shown(44));
@@ -253,6 +265,43 @@ TEST_F(FlowTest, CancelConfirmThenDownloadFetchesTheRemainingFilesWithoutRebuild
     EXPECT_EQ(paths(*files), std::vector<std::string>({"/first@0"}));
     EXPECT_EQ(paths(stalling), std::vector<std::string>({"/big@0", "/big@3000"}));
     EXPECT_EQ(md5Of(readFile("d/big.bin")), md5Of(big));
+}
+
+TEST_F(FlowTest, AFileThatCompletesUnderTheCancelDialogStartsNoNextFileBeforeResume) {
+    const std::string big = bytesOf(20000, 'B');
+    const std::string next = bytesOf(500, 'n');
+    HttpFileServer stalling;
+    stalling.setFault(HttpFileServer::Fault::kStall, 3000);
+    list({serve(stalling, "big", "d\\big.bin", big, 1), serve(*files, "next", "d\\next.bin", next, 1)});
+    checkAndWait([&] { return shown(30); });
+    click(37);
+    ASSERT_TRUE(framesUntil([&] { return updater->receivedBytes() == 3000; }));
+    click(39);
+    ASSERT_TRUE(shown(44));
+    // The download thread's last callback lands while the player decides.
+    updater->onCompleted();
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(frame(), 0);
+    EXPECT_TRUE(shown(44));
+    EXPECT_TRUE(files->requests().empty());
+    EXPECT_EQ(updater->getUpdaterPhraseEntering(), UPDATER_PHRASE_NONE);
+    // Resuming goes on with the next file.
+    click(46);
+    ASSERT_TRUE(framesUntil([&] { return !files->requests().empty(); }));
+    EXPECT_EQ(paths(*files), std::vector<std::string>({"/next@0"}));
+    EXPECT_EQ(text(34), kUpdatingPrefix + "next.bin");
+}
+
+TEST_F(FlowTest, AFailedCopyKeepsTheDownloadAndFailsTheVerification) {
+    const std::string body = bytesOf(700, 'k');
+    // A folder stands where the file goes.
+    ASSERT_TRUE(UpdaterBench::writeFile("res/blocked.png/inside", "x"));
+    list({serve(*files, "k", "res\\blocked.png", body, 1)});
+    checkAndWait([&] { return shown(30); });
+    click(37);
+    ASSERT_TRUE(framesUntil([&] { return shown(52); }));
+    EXPECT_EQ(lastResult, 0);
+    EXPECT_EQ(readFile("cache/blocked.png.bk"), body);
+    EXPECT_EQ(readFile("res/blocked.png/inside"), "x");
 }
 
 TEST_F(FlowTest, AFailedVerificationShowsTheCoverChecksAgainAndTheNextDownloadFetchesAgain) {

@@ -22,6 +22,8 @@
 namespace {
 
 using UpdaterBench::Bench;
+using UpdaterBench::pictureColour;
+using UpdaterBench::pixelsNear;
 
 unsigned int packed(Korrin::Rgb colour) {
     unsigned int out = 0;
@@ -40,29 +42,6 @@ void collectTextures(Korrin::G_View* v, std::set<Korrin::G_ABaseTexture*>& out) 
     if (auto* group = dynamic_cast<Korrin::G_ViewGroup*>(v)) {
         for (Korrin::G_View* child : group->getInsertionOrder()) collectTextures(child, out);
     }
-}
-
-// Pixels in the view's laid-out rectangle that are near `colour`.
-int pixelsNear(const TestSupport::OffscreenGL& gl, Korrin::G_View* v, TestSupport::Pixel colour, int tolerance = 6) {
-    const std::vector<uint8_t> frame = gl.frame();
-    const Korrin::Rect& r = v->getAbsoluteRect();
-    int n = 0;
-    for (int y = std::max(0, std::min(r.y1, r.y2)); y < std::min(gl.height(), std::max(r.y1, r.y2)); ++y) {
-        for (int x = std::max(0, r.x1); x < std::min(gl.width(), r.x2); ++x) {
-            const uint8_t* p = &frame[(static_cast<std::size_t>(y) * gl.width() + x) * 4];
-            // Colour only: blending leaves the frame's alpha below opaque.
-            if (TestSupport::near({p[0], p[1], p[2], 255}, {colour.r, colour.g, colour.b, 255}, tolerance)) ++n;
-        }
-    }
-    return n;
-}
-
-TestSupport::Pixel pictureColour(const char* name) {
-    const TestSupport::UiPicture* p = TestSupport::findUiPicture(name);
-    EXPECT_NE(p, nullptr) << name;
-    if (!p) return {};
-    return {static_cast<uint8_t>(p->rgba >> 24), static_cast<uint8_t>(p->rgba >> 16), static_cast<uint8_t>(p->rgba >> 8),
-            255};
 }
 
 using ScreenTest = Bench;
