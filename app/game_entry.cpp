@@ -37,6 +37,7 @@ void EnterGame(GameEntrySteps& steps) {
     }
     steps.gameInit(me->userID);
     steps.resetRefreshWord();
+    Korrin::logPrint("EnterGame", "entered the farm of player %llu", static_cast<unsigned long long>(me->userID));
 }
 
 FarmGameEntrySteps::FarmGameEntrySteps(std::function<void()> inputHandedOver)

@@ -63,6 +63,31 @@ std::string LostPasswordPageAddress() {
     return std::string("https://") + kAccountServiceHost + "/WebStaticPage/LostPassword.html";
 }
 
+void DlgLoginHelp::OnInitDialog(const std::string& programDir) {
+    setupSkin(kWidth, kHeight, programDir);
+    drawImageFile(SkinRect(0, 0, kWidth, kHeight), "./UI/HelpBk.png", programDir);
+    backBuffer().cutRoundedCorners(kCornerEllipse, kCornerEllipse);
+    setCaption("ZorvoFarmeLogin");
+
+    const SkinRect linkRect(20, 24, kWidth - 20, 42);
+    // The statics' own background, under the link.
+    backBuffer().fill(linkRect, kStaticBackground);
+    auto link = std::make_unique<CXHyperLink>(kLinkId, linkRect);
+    CXHyperLink* made = static_cast<CXHyperLink*>(addControl(std::move(link)));
+    made->setWindowText(Gbk("详细说明"));
+    made->SetURL(RegisterPageAddress());
+    made->attach();
+
+    auto button = std::make_unique<CBtnBF>(kButtonId, SkinRect(kWidth / 2 - 40, kHeight - 44, kWidth / 2 + 40, kHeight - 16));
+    button->SetImages("./UI/button_down.png", "./UI/button.png", "./UI/button_down.png", "", "");
+    addControl(std::move(button));
+    m_initialised = true;
+}
+
+void DlgLoginHelp::onCommand(int id) {
+    if (id == kButtonId) m_parent.onCommand(CUserLoginDlg::kSecondId);
+}
+
 CUserLoginDlg::CUserLoginDlg(LoginContext& context)
     : m_context(context), m_caption(CaptionButtons::Owner{}) {}
 
@@ -146,6 +171,8 @@ void CUserLoginDlg::OnInitDialog(const SkinRect& area, const std::string& progra
                           LostPasswordPageAddress());
 
     for (const std::u16string& account : m_context.accounts) m_accountBox->AddString(toGbk(account));
+    m_help.OnInitDialog(programDir);
+    m_help.moveTo(area.left + (W - DlgLoginHelp::kWidth) / 2, area.top + (H - DlgLoginHelp::kHeight) / 2);
     m_accountBox->setTooltipText(Gbk("请使用Zorvo通行证登录！"));
     m_accountBox->setOnEditChange([this] { accountChanged(); });
     if (m_context.savedSettingsPresent) {
@@ -180,6 +207,10 @@ void CUserLoginDlg::paintContent(Skin::SkinCanvas& canvas) {
     if (m_icon.ok()) canvas.drawImageFitted(m_icon, SkinRect(6, 6, 26, 26));
     const Skin::SkinFont font = Skin::SkinFont::select(12);
     if (font.usable()) font.draw(canvas, 32, (kCaptionHeight - font.height()) / 2, caption(), 0xFF000000u);
+}
+
+void CUserLoginDlg::onLButtonDown(int x, int y) {
+    if (y >= 0 && y < kCaptionHeight) PanelLayer::instance().beginWindowDrag(this->x() + x, this->y() + y);
 }
 
 void CUserLoginDlg::OnLogin() {

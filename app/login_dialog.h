@@ -32,6 +32,30 @@ constexpr const char* kAccountServiceHost = "passport.zorvoranch.example";
 std::string RegisterPageAddress();
 std::string LostPasswordPageAddress();
 
+// The login panel's help panel: a small rounded panel with its own picture, a
+// link to the registration page and a button that cancels the login as the
+// login panel's second button does. The login panel makes it hidden; nothing
+// shows it.
+class DlgLoginHelp : public SkinPanel {
+public:
+    static constexpr int kWidth = 238;
+    static constexpr int kHeight = 319;
+    static constexpr int kCornerEllipse = 15;
+    static constexpr int kButtonId = 1006;
+    static constexpr int kLinkId = 1019;
+    static constexpr uint32_t kStaticBackground = 0xFFC5CCC9u;  // RGB(197, 204, 201)
+
+    // `parent` hears the button's command.
+    explicit DlgLoginHelp(SkinPanel& parent) : m_parent(parent) {}
+    void OnInitDialog(const std::string& programDir);
+    bool initialised() const { return m_initialised; }
+    void onCommand(int id) override;
+
+private:
+    SkinPanel& m_parent;
+    bool m_initialised = false;
+};
+
 class CUserLoginDlg : public SkinPanel {
 public:
     static constexpr int kAccountId = 29808;
@@ -85,10 +109,13 @@ public:
     CXHyperLink* registerLink() const { return m_register; }
     CXHyperLink* lostPasswordLink() const { return m_lostPassword; }
     CaptionButtons& captionButtons() { return m_caption; }
+    DlgLoginHelp& helpPanel() { return m_help; }
 
 protected:
     void paintContent(Skin::SkinCanvas& canvas) override;
     bool preTranslateKey(int key) override;
+    // A press on the caption outside its buttons drags the window.
+    void onLButtonDown(int x, int y) override;
 
 private:
     // Controls into the fields, and back.
@@ -109,6 +136,7 @@ private:
     CXHyperLink* m_register = nullptr;
     CXHyperLink* m_lostPassword = nullptr;
     CaptionButtons m_caption;
+    DlgLoginHelp m_help{*this};
     Skin::SkinImage m_icon;
     std::function<void()> m_minimise;
 };

@@ -196,6 +196,12 @@ bool PanelLayer::tooltipShown(std::string* text) const {
     return mTooltipShown;
 }
 
+void PanelLayer::setWindowDrag(std::function<void(int, int)> begin) { mWindowDrag = std::move(begin); }
+
+void PanelLayer::beginWindowDrag(int x, int y) {
+    if (mWindowDrag) mWindowDrag(x, y);
+}
+
 bool PanelLayer::mouseDown(int x, int y, int64_t timeMs) {
     SkinPanel* p = top();
     if (!p) return false;

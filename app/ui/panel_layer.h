@@ -41,6 +41,9 @@ public:
     // new one starts.
     void detachWindow();
     void setViewSize(int width, int height);
+    // How a panel's press starts a drag of the whole window (view coordinates
+    // of the press); set by the window, none: panels cannot move it.
+    void setWindowDrag(std::function<void(int, int)> begin);
     // Whether a box can be shown now (a window is attached and not closing).
     bool canShow() const;
     Skin::SkinRect viewArea() const;
@@ -58,6 +61,9 @@ public:
     bool keyDown(int key);
     bool textInput(const std::string& gbk);
     void pointerLeft();
+    // A panel's caption was pressed where no control lies: the window follows
+    // the pointer until the button is released (window thread).
+    void beginWindowDrag(int x, int y);
     // The pointer is over a control that wants the hand cursor.
     bool wantsHandCursor() const;
 
@@ -94,6 +100,7 @@ private:
     bool mAttached = false;
     bool mClosing = false;
     std::function<bool()> mPump;
+    std::function<void(int, int)> mWindowDrag;
     std::string mProgramDir;
     int mViewWidth = 800;
     int mViewHeight = 480;

@@ -38,10 +38,25 @@ void WindowChrome::open(std::function<bool()> pump, const std::string& programDi
     mOps.setMinimumSize(SkinWindowFrame::kMinWidth, SkinWindowFrame::kMinHeight);
     mFrame->LoadFrameSkin();
     resized(mWindow.width(), mWindow.height());
-    PanelLayer::instance().attachWindow(std::move(pump), programDir);
+    PanelLayer& layer = PanelLayer::instance();
+    layer.setWindowDrag([this](int x, int y) {
+        mPanelDrag = true;
+        mOps.beginDrag(x, y + Platform::kCaptionBandHeight);
+    });
+    layer.attachWindow(std::move(pump), programDir);
 }
 
-void WindowChrome::close() { PanelLayer::instance().detachWindow(); }
+void WindowChrome::close() {
+    PanelLayer& layer = PanelLayer::instance();
+    layer.setWindowDrag(nullptr);
+    layer.detachWindow();
+    if (mPanelDrag) endPanelDrag();
+}
+
+void WindowChrome::endPanelDrag() {
+    mPanelDrag = false;
+    mOps.endDrag();
+}
 
 void WindowChrome::resized(int width, int height) {
     mFrame->RebuildBackBuffer(width, height);
@@ -56,14 +71,28 @@ bool WindowChrome::handle(const WindowEvent& e, int64_t nowMs) {
         if (e.button == 1) mFrame->lButtonDown(e.x, e.y, nowMs);
         return true;
     case WindowEventType::CaptionRelease:
+        if (mPanelDrag) {
+            if (e.button == 1) endPanelDrag();
+            return true;
+        }
         if (e.button == 1) mFrame->lButtonUp(e.x, e.y);
         return true;
     case WindowEventType::CaptionMove:
+        // The window lags the pointer, which may cross into the band.
+        if (mPanelDrag) {
+            mOps.dragMove();
+            return true;
+        }
         mFrame->mouseMove(e.x, e.y);
         return true;
     case WindowEventType::ViewPress:
         return layer.mouseDown(e.x, e.y, nowMs);
     case WindowEventType::ViewRelease:
+        // The press started a drag, so the release is the drag's alone.
+        if (mPanelDrag) {
+            endPanelDrag();
+            return true;
+        }
         // A caption drag that ended below the band is still the frame's.
         if (mFrame->dragging()) {
             mFrame->lButtonUp(e.x, e.y + band);
@@ -71,6 +100,10 @@ bool WindowChrome::handle(const WindowEvent& e, int64_t nowMs) {
         }
         return layer.mouseUp(e.x, e.y);
     case WindowEventType::ViewMove:
+        if (mPanelDrag) {
+            mOps.dragMove();
+            return true;
+        }
         if (mFrame->dragging()) {
             mFrame->mouseMove(e.x, e.y + band);
             return true;
@@ -107,7 +140,7 @@ void WindowChrome::frame(int64_t nowMs) {
     const bool inWindow = onScreen && x >= 0 && y >= 0 && x < mWindow.width() && y < mWindow.height();
     // Plain moves over the view are not reported by the window: the pointer
     // is read every frame for hovering.
-    if (!mFrame->dragging() && (x != mPointerX || y != mPointerY)) {
+    if (!mFrame->dragging() && !mPanelDrag && (x != mPointerX || y != mPointerY)) {
         mFrame->mouseMove(inWindow ? x : -1, inWindow ? y : -1);
         const bool inView = inWindow && y >= band;
         if (inView) layer.mouseMove(x, y - band);

@@ -3,7 +3,8 @@
 // X11 window. It paints the skinned frame and caption (title, account,
 // caption buttons) around the game view, routes the window's input (caption
 // presses drag, double-click maximises, caption buttons minimise, maximise
-// or close; while a panel is open it takes every view and key event), keeps
+// or close; while a panel is open it takes every view and key event, and a
+// panel with a caption of its own drags the window by it), keeps
 // the window's outline and minimum size, and shows the hand cursor over
 // links. The frame driver calls handle() for each window event, frame() and
 // draw() once per frame (draw after the game has drawn its view).
@@ -47,6 +48,7 @@ public:
 
 private:
     void resized(int width, int height);
+    void endPanelDrag();
 
     Platform::GameWindow& mWindow;
     Platform::WindowFrameOps mOps;
@@ -55,4 +57,6 @@ private:
     int mPointerX = -1;
     int mPointerY = -1;
     bool mPointerInView = false;
+    // A panel's caption press is dragging the window.
+    bool mPanelDrag = false;
 };

@@ -58,9 +58,11 @@ TEST(EnterGame, RunsItsStepsInOrderOrStopsWithoutAPlayer) {
         if (!c.entered) {
             EXPECT_TRUE(steps.calls.empty());
             EXPECT_NE(log.find(std::string(kNoPlayerTag) + ": \n"), std::string::npos) << log;
+            EXPECT_EQ(log.find("entered the farm"), std::string::npos) << log;
         } else if (c.id == 0x100000005ull) {
             EXPECT_EQ(steps.calls, all);
             EXPECT_EQ(log.find(kNoPlayerTag), std::string::npos);
+            EXPECT_NE(log.find("EnterGame: entered the farm of player 4294967301\n"), std::string::npos) << log;
         } else {
             EXPECT_EQ(steps.calls.front(), "setFarmerID -2");
             EXPECT_EQ(steps.calls.size(), all.size());

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -225,6 +226,74 @@ TEST_F(LoginPanelTest, CloseSecondButtonAndHiddenCancelEndTheProgram) {
         EXPECT_FALSE(loggedIn);
         EXPECT_EQ(closes, 1);
     }
+}
+
+TEST_F(LoginPanelTest, ACaptionPressOutsideItsButtonsDragsTheWindow) {
+    std::vector<std::pair<int, int>> drags;
+    script.layer.setWindowDrag([&](int x, int y) { drags.emplace_back(x, y); });
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const CaptionButton& close = *panel->captionButtons().buttons().back();
+    const struct {
+        int x, y;
+        bool drags;
+    } presses[] = {
+        {300, 10, true},
+        {5, CUserLoginDlg::kCaptionHeight - 1, true},
+        {close.rect.left + 5, close.rect.top + 5, false},  // a caption button
+        {300, CUserLoginDlg::kCaptionHeight, false},       // below the caption
+        {20, 400, false},
+    };
+    for (const auto& p : presses) {
+        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+        drags.clear();
+        script.now += 1000;
+        script.layer.mouseDown(panel->x() + p.x, panel->y() + p.y, script.now);
+        if (p.drags) EXPECT_EQ(drags, (std::vector<std::pair<int, int>>{{panel->x() + p.x, panel->y() + p.y}}));
+        else EXPECT_TRUE(drags.empty());
+        // Released away from the close button, so nothing is clicked.
+        script.layer.mouseUp(panel->x() + 300, panel->y() + 400);
+    }
+    script.layer.setWindowDrag(nullptr);
+    script.key(kKeyEscape);
+    ASSERT_TRUE(worker->finish(script));
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(LoginPanelTest, TheHelpPanelIsMadeHiddenAndItsButtonCancelsTheLogin) {
+    dir.dir.write("UI/HelpBk.png", SkinTest::pngOf(4, 4, SkinTest::solid(4, 4, 0xFF30A050u)));
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    DlgLoginHelp& help = panel->helpPanel();
+    ASSERT_TRUE(help.initialised());
+    const auto open = script.layer.openPanels();
+    EXPECT_EQ(std::count(open.begin(), open.end(), static_cast<SkinPanel*>(&help)), 0);
+    EXPECT_EQ(help.width(), 238);
+    EXPECT_EQ(help.height(), 319);
+    EXPECT_EQ(help.caption(), "ZorvoFarmeLogin");
+    // Its own picture, rounded by a 15 x 15 ellipse (a 9 x 9 one keeps (1, 1)).
+    EXPECT_EQ(help.backBuffer().pixel(119, 160), 0xFF30A050u);
+    EXPECT_EQ(help.backBuffer().pixel(1, 1) >> 24, 0u);
+    EXPECT_EQ(help.backBuffer().pixel(236, 317) >> 24, 0u);
+    auto* link = dynamic_cast<CXHyperLink*>(help.control(DlgLoginHelp::kLinkId));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->GetURL(), RegisterPageAddress());
+    EXPECT_EQ(link->windowText(), Gbk("详细说明"));
+    EXPECT_EQ(help.backBuffer().pixel(link->rect().left, link->rect().top), DlgLoginHelp::kStaticBackground);
+    auto* button = dynamic_cast<CBtnBF*>(help.control(DlgLoginHelp::kButtonId));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->normalImage().ok());
+
+    // Its button ends the login as the second button does.
+    const int x = (button->rect().left + button->rect().right) / 2;
+    const int y = (button->rect().top + button->rect().bottom) / 2;
+    script.now += 1000;
+    help.mouseMove(x, y);
+    help.mouseDown(x, y, script.now);
+    help.mouseUp(x, y);
+    ASSERT_TRUE(worker->finish(script));
+    EXPECT_FALSE(loggedIn);
+    EXPECT_EQ(closes, 1);
 }
 
 TEST(LoginLinks, BothPagesOnTheOneHost) {

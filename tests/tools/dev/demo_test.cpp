@@ -1,11 +1,26 @@
 // The demo as the run command starts it (after the build), on a private X
 // server: the window shows its caption band with the title over the game view,
-// and closing the window ends the program, the server and the script.
+// and closing the window ends the program, the server and the script. Tried
+// as a new player would: the login panel opens filled in and one click on
+// its login button reaches the farm; with an empty store, typing the demo
+// account and password does too, and the panel's caption drags the window.
 #include <gtest/gtest.h>
+// Xlib's macros after the test framework's headers.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/system/registry_store.h"
+#include "platform/window/window_frame_ops.h"
 
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
@@ -64,6 +79,148 @@ TEST(Demo, ShowsTheCaptionBandWithItsTitleAndEndsCleanly) {
     const std::string log = demo.output();
     EXPECT_NE(log.find("COpenGLWindow: farm core deleted"), std::string::npos) << log;
     shm_unlink(word.c_str());
+}
+
+// The login panel's places in the window: the view starts below the 25-pixel
+// caption band and the panel fills it (800 x 480); its controls sit around
+// the view's centre.
+constexpr int kBand = 25;
+constexpr int kAccountX = 400, kAccountY = kBand + 192;
+constexpr int kLoginButtonX = 320, kLoginButtonY = kBand + 318;
+// A place on the panel's own caption (its top 32 rows) away from its buttons.
+constexpr int kPanelCaptionX = 300, kPanelCaptionY = kBand + 10;
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The demo run by its command with a store of its own, driven as a new
+// player would drive it.
+class DemoLogin : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.ok()) << server.error();
+        client = std::make_unique<XClient>(server.display());
+        ASSERT_TRUE(client->ok());
+        word = "/ZorvoDemoLoginTest." + std::to_string(getpid());
+    }
+    void TearDown() override { shm_unlink(word.c_str()); }
+
+    // Runs the demo as the run command does (no arguments: the update check
+    // runs first) and waits for the login panel; the window, or 0.
+    unsigned long start(const std::string& loginMode) {
+        demo = std::make_unique<TestSupport::ChildProcess>(
+            "/bin/bash", std::vector<std::string>{std::string(ZORVO_SOURCE_DIR) + "/tools/dev/run-demo.sh", ZORVO_BUILD_DIR},
+            std::vector<std::string>{"DISPLAY=" + server.display(), "XDG_RUNTIME_DIR=" + dir.path(),
+                                     "ZORVO_SHARED_WORD=" + word, "ZORVO_DEMO_LOGIN=" + loginMode,
+                                     "ZORVO_DEMO_STORE=" + dir.file("store"), TestSupport::windowProgramAsanOptions()},
+            dir.file("demo.log"));
+        if (!demo->started()) return 0;
+        const unsigned long window = client->findWindow("ZorvoZavorAvezov", 60000);
+        if (window == 0) return 0;
+        if (!XClient::waitFor([&] { return client->isViewable(window); }, 10000)) return 0;
+        if (!said("CUserLoginDlg: login panel shown", 60000)) return 0;
+        // Key input follows the pointer without a window manager.
+        client->moveTo(window, 400, 400);
+        // A few frames for the panel to be drawn.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        return window;
+    }
+    bool said(const std::string& text, int timeoutMs = 30000) {
+        return XClient::waitFor([&] { return demo->output().find(text) != std::string::npos; }, timeoutMs);
+    }
+    std::string serverLog() const { return readText(std::string(ZORVO_BUILD_DIR) + "/demo-server.log"); }
+    bool serverSaid(const std::string& text, int timeoutMs = 30000) {
+        return XClient::waitFor([&] { return serverLog().find(text) != std::string::npos; }, timeoutMs);
+    }
+    void type(const std::string& ascii) {
+        for (char c : ascii) {
+            client->key(static_cast<unsigned char>(c), true);
+            client->key(static_cast<unsigned char>(c), false);
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    void tap(unsigned long keysym) {
+        client->key(keysym, true);
+        client->key(keysym, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    // Warps the pointer to root coordinates.
+    void pointerAt(int x, int y) {
+        XWarpPointer(client->native(), None, DefaultRootWindow(client->native()), 0, 0, 0, 0, x, y);
+        client->sync();
+    }
+    Platform::WindowBox geometry(unsigned long window) {
+        return Platform::WindowFrameOps(client->native(), window).geometry();
+    }
+    // The farm was entered and the window closes cleanly.
+    void expectFarmThenClose(unsigned long window) {
+        EXPECT_TRUE(serverSaid("login demo: accepted")) << serverLog();
+        EXPECT_TRUE(said("EnterGame: entered the farm of player 10001")) << demo->output();
+        client->requestClose(window);
+        EXPECT_EQ(demo->wait(30000), 0) << demo->output();
+    }
+
+    TestSupport::XvfbServer server;
+    TestSupport::TempDir dir;
+    std::unique_ptr<XClient> client;
+    std::string word;
+    std::unique_ptr<TestSupport::ChildProcess> demo;
+};
+
+TEST_F(DemoLogin, TheFilledInPanelReachesTheFarmWithOneClick) {
+    const unsigned long window = start("manual");
+    ASSERT_NE(window, 0u) << (demo ? demo->output() : std::string());
+    const TestSupport::XImageRgba shot = client->grab(window);
+    EXPECT_TRUE(shot.savePng(std::string(ZORVO_SHOTS_DIR) + "/demo_login_panel.png"));
+    // The demo's login button picture (flat orange) where the click goes.
+    const std::vector<int> button = shot.at(kLoginButtonX, kLoginButtonY);
+    EXPECT_NEAR(button[0], 230, 8);
+    EXPECT_NEAR(button[1], 140, 8);
+    EXPECT_NEAR(button[2], 40, 8);
+    // The update check ran first and found the client current.
+    EXPECT_NE(serverLog().find("update check: nothing to fetch"), std::string::npos) << serverLog();
+    EXPECT_EQ(serverLog().find("login "), std::string::npos) << serverLog();
+
+    client->click(window, kLoginButtonX, kLoginButtonY);
+    expectFarmThenClose(window);
+}
+
+TEST_F(DemoLogin, ANewPlayerTypesTheDemoAccountAndPassword) {
+    const unsigned long window = start("none");
+    ASSERT_NE(window, 0u) << (demo ? demo->output() : std::string());
+
+    // The panel's caption moves the window as the window's own does.
+    const Platform::WindowBox before = geometry(window);
+    pointerAt(before.x + kPanelCaptionX, before.y + kPanelCaptionY);
+    client->button(1, true);
+    for (int step = 1; step <= 4; ++step) {
+        pointerAt(before.x + kPanelCaptionX + 15 * step, before.y + kPanelCaptionY + 10 * step);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+    client->button(1, false);
+    EXPECT_TRUE(XClient::waitFor([&] { return geometry(window).x == before.x + 60; }, 5000))
+        << geometry(window).x << " from " << before.x;
+    EXPECT_EQ(geometry(window).y, before.y + 40);
+
+    client->click(window, kAccountX, kAccountY);
+    type("demo");
+    tap(XK_Tab);
+    type("demo123");
+    EXPECT_TRUE(client->grab(window).savePng(std::string(ZORVO_SHOTS_DIR) + "/demo_login_panel_typed.png"));
+    client->click(window, kLoginButtonX, kLoginButtonY);
+    expectFarmThenClose(window);
+
+    // The login remembered the account, without the password boxes ticked.
+    Platform::RegistryStore store(dir.file("store") + "/ZorvoRanch");
+    std::string account;
+    EXPECT_TRUE(store.queryString("username", account));
+    EXPECT_EQ(account, "demo");
+    uint32_t remember = 9;
+    EXPECT_TRUE(store.queryNumber("saveuserinfo", remember));
+    EXPECT_EQ(remember, 0u);
 }
 
 }  // namespace
