@@ -2,11 +2,15 @@
 // and pictures of every page the player can see (PNGs in the build tree).
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+#include <GL/osmesa.h>
+
 #include <algorithm>
 #include <set>
 
 #include "client/update/updater.h"
 #include "client/update/updater_result_adapter.h"
+#include "engine/core/gl_state.h"
 #include "engine/gui/font/image_font.h"
 #include "engine/gui/grid_view.h"
 #include "engine/gui/gui_entity_pool.h"
@@ -107,6 +111,40 @@ TEST_F(ScreenTest, SkippedUpdateBuildsAndDeletesWithoutAFrameAndLeavesNothingBeh
     EXPECT_EQ(Korrin::G_ImageFont::getAsciiFontWidth(12, 1), 0);
     EXPECT_EQ(Korrin::G_ImageFont::getChineseFontWidth(12, 1), 0);
     EXPECT_EQ(Updater::existingInstance(), nullptr);
+}
+
+TEST_F(ScreenTest, GLStateIsSetOnlyWithACurrentContext) {
+    updater = Updater::getInstance();
+    glClearColor(0.5f, 0.25f, 0.125f, 1.0f);
+    Korrin::GLAT::disableCullFace();
+    Korrin::GLAT::disableDepthTest();
+    glFrontFace(GL_CW);
+    // As during the window's creation: no context is current yet.
+    Updater::setGLContextQuery([] { return false; });
+    {
+        TestSupport::CaptureStdout out;
+        updater->initiateUpdaterEnv();
+        EXPECT_NE(out.finish().find("no GL context yet"), std::string::npos);
+    }
+    GLfloat clear[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_FLOAT_EQ(clear[0], 0.5f);
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+
+    Updater::setGLContextQuery([] { return OSMesaGetCurrentContext() != nullptr; });
+    updater->initiateUpdaterEnv();
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_EQ(std::vector<GLfloat>(clear, clear + 4), (std::vector<GLfloat>{0.0f, 0.0f, 0.0f, 1.0f}));
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    GLint front = 0, source = 0, destination = 0;
+    glGetIntegerv(GL_FRONT_FACE, &front);
+    glGetIntegerv(GL_BLEND_SRC, &source);
+    glGetIntegerv(GL_BLEND_DST, &destination);
+    EXPECT_EQ(front, GL_CCW);
+    EXPECT_EQ(source, GL_SRC_ALPHA);
+    EXPECT_EQ(destination, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 TEST(UpdaterSizeText, EveryUnitBoundary) {
