@@ -6,6 +6,8 @@
 #include "client/game/farm_entity_manager.h"
 #include "client/game/farm_life.h"
 #include "client/game/farm_scene_decoder.h"
+#include "client/ui/farm_ui.h"
+#include "client/ui/net_ui_control.h"
 #include "engine/core/thread_synchronizer.h"
 
 StandInEntityManager::StandInEntityManager()
@@ -28,6 +30,8 @@ SceneParts SceneParts::defaults() {
     parts.entityManager = [] { return G_DataOceanManager::getInstance(); };
     parts.camera = [] { return new FarmCameraController(); };
     parts.behaviour = [] { return new FarmLife(); };
+    parts.farmUI = [] { return new CFarmUIPart(); };
+    parts.netUI = [] { return new NetUIControlPart(); };
     return parts;
 }
 

@@ -10,7 +10,9 @@
 // SceneControl builds with SceneParts::defaults(): the real farm entity
 // manager (G_DataOceanManager, client/game/farm_entity_manager.h), the real
 // farm camera (FarmCameraController, client/game/farm_camera.h), the farm
-// behaviour step (FarmLife, client/game/farm_life.h) and, for
+// behaviour step (FarmLife, client/game/farm_life.h), the in-game interface
+// (CFarmUIPart, client/ui/farm_ui.h), the finished-request dispatcher
+// (NetUIControlPart, client/ui/net_ui_control.h) and, for
 // the parts whose real class is not installed yet, a stand-in named
 // StandIn...: it holds the engine lock and the game data ocean where the
 // real one would (the entity manager's stand-in also hands out the real farm

@@ -101,6 +101,8 @@ CFarmUI::~CFarmUI() {
     if (sInstance == this) sInstance = nullptr;
 }
 
+CFarmUIPart::~CFarmUIPart() { delete CFarmUI::sInstance; }
+
 void CFarmUI::setBuildJournal(std::function<void(const std::string&)> journal) { sJournal = std::move(journal); }
 
 void CFarmUI::note(const std::string& step) {

@@ -17,6 +17,8 @@
 #include <functional>
 #include <string>
 
+#include "client/game/scene_parts.h"
+
 namespace Korrin {
 class G_ABaseTexture;
 class G_GUIManager;
@@ -76,6 +78,7 @@ public:
 
 private:
     friend struct FarmUIBuilders;
+    friend class CFarmUIPart;
 
     CFarmUI() = default;
 
@@ -157,4 +160,14 @@ struct FarmUIBuilders {
     static void loadingEffect(CFarmUI* ui) { ui->createUILoadingEffect(); }
     static void magicBoxToast(CFarmUI* ui) { ui->createUIMagicBoxToast(); }
     static void dialogs(CFarmUI* ui) { ui->createUIDialogs(); }
+};
+
+// CFarmUI as the scene controller's interface part: builds through the
+// process's CFarmUI and runs its per-frame step; frees it when the scene
+// controller tears its parts down.
+class CFarmUIPart : public FarmUIPart {
+public:
+    ~CFarmUIPart() override;
+    void createUI(CFarmScriptInterface* farm) override { CFarmUI::getInstance()->createUI(farm); }
+    void LogicProcess(CFarmScriptInterface* farm) override { CFarmUI::getInstance()->LogicProcess(farm); }
 };

@@ -18,7 +18,7 @@ NetUIControl* NetUIControl::sInstance = nullptr;
 NetUIControl* NetUIControl::getInstance() {
     if (!sInstance) {
         sInstance = new NetUIControl(G_GUIManager::getInstance(), G_WinUserInput::getInstance(),
-                                     CGameDataOcean::getInstance(), GFarmProtocol::getInstance());
+                                     CGameDataOcean::getInstance(), nullptr);
     }
     return sInstance;
 }
@@ -27,6 +27,11 @@ NetUIControl::NetUIControl(G_GUIManager* gui, G_WinUserInput* input, CGameDataOc
                            GFarmProtocol* protocol)
     : mGUIManager(gui), mUserInput(input), mGameData(gameData), mProtocol(protocol) {
     if (!sInstance) sInstance = this;
+}
+
+GFarmProtocol* NetUIControl::getProtocol() {
+    if (mProtocol == nullptr) mProtocol = GFarmProtocol::getInstance();
+    return mProtocol;
 }
 
 NetUIControl::~NetUIControl() {

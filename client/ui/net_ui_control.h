@@ -44,9 +44,10 @@ public:
     static constexpr int kActNetworkError = 101;
     static constexpr int kActPenUpgrade = 2021;
 
-    // Made on first use over the process's GUI manager, user input, game
-    // data and protocol client.
+    // Made on first use over the process's GUI manager, user input and game
+    // data; the protocol client is fetched when a handler first asks for it.
     static NetUIControl* getInstance();
+    static NetUIControl* existingInstance() { return sInstance; }
     NetUIControl(Korrin::G_GUIManager* gui, G_WinUserInput* input, CGameDataOcean* gameData,
                  Korrin::GFarmProtocol* protocol);
     // Only clears the static pointer.
@@ -76,7 +77,7 @@ public:
     Korrin::G_GUIManager* getGUIManager() const { return mGUIManager; }
     G_WinUserInput* getUserInput() const { return mUserInput; }
     CGameDataOcean* getGameData() const { return mGameData; }
-    Korrin::GFarmProtocol* getProtocol() const { return mProtocol; }
+    Korrin::GFarmProtocol* getProtocol();
 
     // Failed scene-configuration and animal-list replies in a row.
     int sceneRetryCount = 0;
@@ -98,8 +99,11 @@ private:
     static NetUIControl* sInstance;
 };
 
-// The dispatcher as the scene controller's per-frame part.
+// The dispatcher as the scene controller's per-frame part. The dispatcher
+// holds the user input and GUI manager the scene controller tears down, so
+// it goes with the part.
 class NetUIControlPart : public NetUIPart {
 public:
+    ~NetUIControlPart() override { delete NetUIControl::existingInstance(); }
     void processRusult() override { NetUIControl::getInstance()->processRusult(); }
 };

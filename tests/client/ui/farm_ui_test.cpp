@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "client/game/ui_texts.h"
+#include "client/game/scene_parts.h"
+#include "client/ui/net_ui_control.h"
 #include "client/ui/ui_ids.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
@@ -285,6 +287,27 @@ TEST_F(CreateUITest, ANullInterfaceLogsAndALaterCallStillBuilds) {
     ui->createUI(farm);
     EXPECT_EQ(journal, expectedJournal());
     EXPECT_NE(gui->getViewById(90000), nullptr);
+}
+
+// The scene controller's default parts build through the process's CFarmUI
+// and dispatcher and free both when it tears them down.
+TEST_F(FarmUITest, TheSceneControllersPartsBuildAndFreeTheInterface) {
+    SceneParts parts = SceneParts::defaults();
+    FarmUIPart* ui = parts.farmUI();
+    NetUIPart* dispatcher = parts.netUI();
+    {
+        TestSupport::CaptureStdout quiet;
+        ui->createUI(farm);
+    }
+    EXPECT_FALSE(CFarmUI::getInstance()->isNotBuilt());
+    EXPECT_NE(gui->getViewById(90000), nullptr);
+    dispatcher->processRusult();
+    ASSERT_NE(NetUIControl::existingInstance(), nullptr);
+    EXPECT_EQ(NetUIControl::existingInstance()->getUserInput(), input);
+    delete dispatcher;
+    EXPECT_EQ(NetUIControl::existingInstance(), nullptr);
+    delete ui;
+    EXPECT_TRUE(CFarmUI::getInstance()->isNotBuilt());  // a fresh one
 }
 
 TEST_F(FarmUITest, TheInstanceIsMadeOnceAndForgottenWhenDeleted) {
