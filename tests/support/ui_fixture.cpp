@@ -169,7 +169,7 @@ void UiFixture::expectTexturesInPack(Korrin::G_View* top) {
 
 const char UiNetFixture::kSessionKey[] = "K0123456789abcdefghijklmnopqrstu";
 
-UiNetFixture::UiNetFixture() {
+UiNetFixture::UiNetFixture(bool withGL) : UiFixture(withGL) {
     responder = [](const GameRequest& r) {
         return ReplyScript{{GameTestServer::contentLengthReply(GameTestServer::replyBody(r, 10000, ""))}, 0, false, 0};
     };

@@ -99,7 +99,8 @@ public:
     static const char kSessionKey[];
 
 protected:
-    UiNetFixture();
+    // With GL, frames also draw, offscreen.
+    explicit UiNetFixture(bool withGL = false);
     ~UiNetFixture() override;
     void SetUp() override;
     void TearDown() override;

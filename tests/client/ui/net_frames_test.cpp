@@ -1,12 +1,15 @@
 // Frames over the loopback game server: requests go out queued, the reply
 // side leaves its records, and the frames' dispatcher shows them: a reply
 // with status 10048 shows the busy toast; a connection the server drops
-// shows the network error and stops the loading effect.
+// shows the network error and stops the loading effect; while a farm's
+// replies are awaited, the loading effect runs and is drawn in every frame.
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "client/game/data_ocean.h"
 #include "client/game/ui_texts.h"
@@ -18,7 +21,10 @@
 #include "client/ui/ui_ids.h"
 #include "engine/core/thread_synchronizer.h"
 #include "engine/gui/event_manager.h"
+#include "engine/gui/gui_manager.h"
 #include "engine/gui/widget/text_view.h"
+#include "engine/gui/widget/toast.h"
+#include "tests/support/farm_server.h"
 #include "tests/support/ui_fixture.h"
 
 using namespace Korrin;
@@ -30,6 +36,7 @@ namespace {
 
 class NetFramesTest : public TestSupport::UiNetFixture {
 protected:
+    NetFramesTest() : UiNetFixture(true) {}
     void SetUp() override {
         UiNetFixture::SetUp();
         buildFarmUI({FarmUIBuilders::toastTips, FarmUIBuilders::loadingEffect, FarmUIBuilders::dialogs});
@@ -83,6 +90,50 @@ TEST_F(NetFramesTest, ADroppedConnectionShowsTheNetworkErrorAndStopsTheLoadingEf
     EXPECT_EQ(toastText(), str_network_error_in_connet);
     EXPECT_FALSE(view(1199)->isVisible());
     EXPECT_TRUE(input->mNetRetInfos.empty());
+}
+
+// The farm's layout and animals are held by the server for a while; the
+// loading effect started for them runs, drawn, in every frame until both
+// replies have come and their records have left the list.
+TEST_F(NetFramesTest, TheLoadingEffectRunsWhileTheFarmsRepliesAreAwaited) {
+    const std::string layout = TestSupport::layoutPayload(TestSupport::FarmLayout{});
+    const std::string pets = TestSupport::petsPayload({});
+    responder = [&](const GameRequest& r) {
+        const std::string reply = GameTestServer::contentLengthReply(
+            GameTestServer::replyBody(r, 10000, r.command == 1011 ? layout : pets));
+        return ReplyScript{{std::string(), reply}, 300, false, 0};
+    };
+    auto* loading = static_cast<G_BlinkView*>(view(kLoadingViewId));
+    startLoadingEffect(gui);
+    ASSERT_TRUE(protocol->getMeadowConfig(7, false));
+    ASSERT_TRUE(protocol->getPetsInfo(7, false));
+    int frames = 0;
+    int farmRecords = 0;
+    std::vector<int> pictures;
+    for (; frames < 500 && !(farmRecords == 2 && input->mNetRetInfos.empty()); ++frames) {
+        {
+            EngineLockGuard lock;
+            events->processEvent();
+            for (const NET_RET_INFO& record : input->mNetRetInfos)
+                if (record.act == 1011 || record.act == 1009) ++farmRecords;
+            control->processRusult();
+            glClear(GL_COLOR_BUFFER_BIT);
+            gui->draw(16.0);
+        }
+        EXPECT_TRUE(loading->isVisible()) << "frame " << frames;
+        if (pictures.empty() || pictures.back() != loading->getCurrentPicture())
+            pictures.push_back(loading->getCurrentPicture());
+        const Rect& r = loading->getAbsoluteRect();
+        const TestSupport::Pixel centre = gl->pixel((r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2);
+        EXPECT_FALSE(centre.r == 0 && centre.g == 0 && centre.b == 0) << "frame " << frames;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const bool handled = farmRecords == 2 && input->mNetRetInfos.empty();
+    ASSERT_TRUE(handled);
+    EXPECT_GE(pictures.size(), 3u);  // it kept turning while the farm came
+    ASSERT_EQ(server->received().size(), 2u);
+    EXPECT_EQ(server->received()[0].command, 1011u);
+    EXPECT_EQ(server->received()[1].command, 1009u);
 }
 
 }  // namespace
