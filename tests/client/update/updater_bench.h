@@ -60,8 +60,9 @@ protected:
     void destroy();
     // One frame with this elapsed time; its result.
     int frame(double elapsed = 16.0);
-    // Frames until `done` holds or `timeoutMs` pass; false on time-out.
-    bool framesUntil(const std::function<bool()>& done, int timeoutMs = 10000, double elapsed = 16.0);
+    // Frames until `done` holds or `timeoutMs` pass; false on time-out. The
+    // limit is generous: a loaded sanitizer run may take seconds per step.
+    bool framesUntil(const std::function<bool()>& done, int timeoutMs = 60000, double elapsed = 16.0);
     // Press and release at the view's centre, then one frame; its result.
     int click(int id);
     Korrin::G_View* view(int id);
