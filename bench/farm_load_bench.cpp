@@ -7,7 +7,8 @@
 // them; the login-load thread that gameInit starts is joined untimed too.
 // The load runs without a GL context, as on the program's login thread.
 //   BM_FarmLoad   milliseconds per load; counters: the process's peak
-//                 resident memory (MiB) and the animals built.
+//                 resident memory (MiB) when the program started and
+//                 after the last load, and the animals built.
 // For real figures use an optimised build without sanitizers:
 //   build-rel/bench/farm_load_bench
 #include "client/game/animal_pool.h"
@@ -41,6 +42,9 @@ double peakResidentMiB() {
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
+
+// Before any farm was made.
+const double kStartPeakMiB = peakResidentMiB();
 
 // The load's log lines go to /dev/null rather than into memory, which would
 // count in the peak.
@@ -114,6 +118,7 @@ void BM_FarmLoad(benchmark::State& state) {
         state.ResumeTiming();
     }
     Korrin::setNetTimeouts(30000, 30000);
+    state.counters["start_peak_MiB"] = kStartPeakMiB;
     state.counters["peak_MiB"] = peakResidentMiB();
     state.counters["animals"] = static_cast<double>(built);
 }
