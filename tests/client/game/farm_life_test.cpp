@@ -453,3 +453,81 @@ TEST_F(Life, FloatingLogThenNoticeTitlesThenGone) {
     gui->unregisterView(FarmLife::kFloatLogPanel);
     gui->unregisterView(FarmLife::kFloatLogText);
 }
+
+namespace {
+
+// The floating-line views, registered for one test.
+struct FloatingViews {
+    FloatingViews() {
+        Korrin::G_GUIManager* gui = Korrin::G_GUIManager::getInstance();
+        gui->registerView(FarmLife::kFloatLogPanel, panel.get());
+        gui->registerView(FarmLife::kFloatLogText, text.get());
+    }
+    ~FloatingViews() {
+        Korrin::G_GUIManager* gui = Korrin::G_GUIManager::getInstance();
+        gui->unregisterView(FarmLife::kFloatLogPanel);
+        gui->unregisterView(FarmLife::kFloatLogText);
+    }
+    std::unique_ptr<Korrin::G_View> panel{new Korrin::G_View()};
+    std::unique_ptr<Korrin::G_TextView> text{new Korrin::G_TextView()};
+};
+
+}  // namespace
+
+TEST_F(Life, EmptyLogAndNoNoticeEndAtFourSecondsWithoutAText) {
+    FloatingViews views;
+    FarmLife fresh;
+    auto run = [&](double ms) {
+        farm.setTimeElapsed(ms);
+        CaptureStdout quiet;
+        fresh.runNotifyShow(&farm);
+    };
+    run(3999.0);
+    EXPECT_TRUE(views.text->isVisible());
+    run(1.0);
+    EXPECT_EQ(views.text->getText(), "");
+    EXPECT_FALSE(views.text->isVisible());
+    EXPECT_FALSE(views.panel->isVisible());
+    // Over for good: a notice arriving later is not shown.
+    CPersonalInforPool* pool = CGameDataOcean::getInstance()->getPersonalInforPool();
+    NOTICE notice;
+    notice.id = 5;
+    notice.title = "late";
+    pool->putNotice(notice);
+    LogSearchManager::getInstance(pool)->setMsgMaxId(5);
+    views.text->setVisible(true);
+    run(10000.0);
+    EXPECT_EQ(views.text->getText(), "");
+    EXPECT_TRUE(views.text->isVisible());  // untouched
+}
+
+TEST_F(Life, NoticeTitleIsCutOnACharacterBoundary) {
+    const std::string prefix = str_float_notify_title;
+    ASSERT_EQ(prefix.size(), 6u);
+    const std::string zhong = "\xD6\xD0";  // one double-byte character
+    struct Case {
+        std::string title, shown;
+    };
+    const Case cases[] = {
+        {std::string(58, 'a'), prefix + std::string(58, 'a')},                        // 64 bytes: whole
+        {std::string(59, 'a'), prefix + std::string(58, 'a') + "..."},                // 65: cut at 64
+        {std::string(57, 'a') + zhong, prefix + std::string(57, 'a') + "..."},         // not through the character
+        {std::string(56, 'a') + zhong, prefix + std::string(56, 'a') + zhong},         // 64 bytes with it: whole
+        {zhong + zhong, prefix + zhong + zhong},
+    };
+    FloatingViews views;
+    CPersonalInforPool* pool = CGameDataOcean::getInstance()->getPersonalInforPool();
+    for (const Case& c : cases) {
+        pool->clearNotice();
+        NOTICE notice;
+        notice.id = 9;
+        notice.title = c.title;
+        pool->putNotice(notice);
+        LogSearchManager::getInstance(pool)->setMsgMaxId(9);
+        FarmLife fresh;
+        farm.setTimeElapsed(4000.0);
+        CaptureStdout quiet;
+        fresh.runNotifyShow(&farm);
+        EXPECT_EQ(views.text->getText(), c.shown) << c.title.size();
+    }
+}

@@ -4,7 +4,7 @@
 // reply), the pen upgrade's record, animals from the animal list (land
 // slots, emptied slots, bad stages and unknown models, nests), the facing
 // turn, and the growth reply's one product request while products are
-// awaited.
+// awaited, made with the engine lock free.
 #include "client/net/net_to_game_interface.h"
 
 #include "client/game/animal_pool.h"
@@ -20,6 +20,7 @@
 #include "client/net/socket_client.h"
 #include "engine/core/data_ocean.h"
 #include "engine/core/pools.h"
+#include "engine/core/thread_synchronizer.h"
 #include "engine/entity/base_entity.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/farm_fixture.h"
@@ -27,9 +28,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <list>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -385,7 +389,17 @@ TEST(ModifyAnimalDirection, TurnsAboutTheVerticalAxisOnly) {
 }
 
 TEST_F(FarmAppliers, GrowthReplyAsksForProductsOnlyWhileTheyAreAwaited) {
-    GameTestServer server(farmResponder(kMe, standardFarm(), standardPets(1)));
+    // While the product request is out, the engine lock is free: another
+    // thread (the frame) takes it at once.
+    std::atomic<int> lockFree{-1};
+    const GameTestServer::Responder replies = farmResponder(kMe, standardFarm(), standardPets(1));
+    GameTestServer server([&](const GameRequest& r) {
+        if (r.command == 1013) {
+            auto taken = std::async(std::launch::async, [] { Korrin::EngineLockGuard lock; });
+            lockFree = taken.wait_for(std::chrono::seconds(1)) == std::future_status::ready;
+        }
+        return replies(r);
+    });
     Korrin::setNetTimeouts(2000, 2000);
     Korrin::GFarmProtocol* protocol = Korrin::GFarmProtocol::getInstance();
     ASSERT_TRUE(protocol->setHostURL("http://127.0.0.1/farm/api"));
@@ -410,6 +424,7 @@ TEST_F(FarmAppliers, GrowthReplyAsksForProductsOnlyWhileTheyAreAwaited) {
     }
     // Synchronous: asked and answered before the applier returned.
     EXPECT_EQ(buckets(), 1);
+    EXPECT_EQ(lockFree.load(), 1);
     EXPECT_NE(status()->getBaseProduct(kFarmProductGoods), nullptr);
     EXPECT_FALSE(input->mBucketPending);
     EXPECT_EQ(animals()->getBaseAnimal(1)->nGrowType, 2);
