@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Builds the tests whose threads meet (the update flow: check thread, download
-# thread, frames and clicks) with ThreadSanitizer in a build of their own and
-# runs them once; any report fails the run.
-# Usage: run-tsan.sh [test program ...]   (default: the update flow test)
+# thread, frames and clicks; the login and game dialogs: their waiting threads,
+# the panels on the window thread, the loopback servers) with ThreadSanitizer
+# in a build of their own and runs them once; any report fails the run.
+# Usage: run-tsan.sh [test program ...]   (default: those tests)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 build=${KORRIN_TSAN_BUILD:-build-tsan}
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(client_update_flow_test)
+[ ${#targets[@]} -eq 0 ] && targets=(client_update_flow_test app_dialog_loopback_test app_dialog_panels_test
+  app_login_loopback_test)
 
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 cmake -S . -B "$build" -G Ninja \
