@@ -3,7 +3,8 @@
 // dialog's request goes to a game server on 127.0.0.1 at the given port.
 //   dialog_demo SKINS_DIR PORT --nickname | --number LIMIT
 // It prints "ready <window>", "panel <x> <y> <w> <h>" (view coordinates)
-// once the dialog shows, and "done" when the dialog's thread has ended.
+// once the dialog shows, "open <n>" whenever the number of open panels
+// changes, and "done" when the dialog's thread has ended.
 #include <GL/gl.h>
 #include <unistd.h>
 
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
 
     bool running = true;
     bool panelShown = false;
+    std::size_t openCount = 0;
     auto turn = [&]() -> bool {
         if (!running) return false;
         window.waitForEvents(10);
@@ -67,6 +69,10 @@ int main(int argc, char** argv) {
         chrome.draw(10.0);
         window.swap();
         const auto open = PanelLayer::instance().openPanels();
+        if (open.size() != openCount) {
+            openCount = open.size();
+            say("open " + std::to_string(openCount));
+        }
         if (!panelShown && !open.empty()) {
             panelShown = true;
             const SkinPanel* p = open.back();

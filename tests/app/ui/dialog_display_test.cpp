@@ -71,6 +71,15 @@ protected:
         }, timeoutMs);
         return value;
     }
+    // Whether the demo's last count of open panels is `count` (waiting for it).
+    static bool openPanels(ChildProcess& demo, int count, int timeoutMs = 20000) {
+        const std::string want = "open " + std::to_string(count) + "\n";
+        return XClient::waitFor([&] {
+            const std::string out = demo.output();
+            const std::size_t last = out.rfind("open ");
+            return last != std::string::npos && out.compare(last, want.size(), want) == 0;
+        }, timeoutMs);
+    }
     // Whether the demo said `text` (waiting for it).
     static bool saw(ChildProcess& demo, const std::string& text, int timeoutMs = 20000) {
         return XClient::waitFor([&] { return demo.output().find(text) != std::string::npos; }, timeoutMs);
@@ -165,10 +174,13 @@ TEST_F(DialogDisplay, NumberDialogAndItsRefusal) {
     tapKeysym(XK_7);
     tapKeysym(XK_5);
     tapKeysym(XK_Return);
+    // The refusal's box over the dialog.
+    ASSERT_TRUE(openPanels(*demo, 2)) << demo->output();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(client->grab(window).savePng(buildDir() + "/number_dialog_refused.png"));
     // The box, then the dialog, closed with Escape; nothing was sent.
     tapKeysym(XK_Escape);
+    ASSERT_TRUE(openPanels(*demo, 1)) << demo->output();
     tapKeysym(XK_Escape);
     EXPECT_TRUE(saw(*demo, "\ndone\n")) << demo->output();
     EXPECT_TRUE(server.received().empty());
