@@ -76,15 +76,16 @@ public:
     }
 
     ScriptedFarm()
-        : world(config()), server([this](const GameRequest& r) {
+        : world(config()),
+          farm(farmResponder(kUser, standardFarm(), standardPets(6))),
+          server([this](const GameRequest& r) {
               std::lock_guard<std::mutex> guard(lock);
               const auto found = scripted.find(r.command);
               if (found == scripted.end()) return farm(r);
               return ReplyScript{{GameTestServer::contentLengthReply(
                                      GameTestServer::replyBody(r, found->second.first, found->second.second))},
                                  0, false, 0};
-          }),
-          farm(farmResponder(kUser, standardFarm(), standardPets(6))) {}
+          }) {}
 
     void SetUp() override {
         ASSERT_TRUE(world.ok());
@@ -172,8 +173,10 @@ public:
     std::atomic<uint64_t> tick{1000000};
     std::mutex lock;
     std::map<uint32_t, std::pair<uint32_t, std::string>> scripted;
-    GameTestServer server;
+    // The server answers from `farm` until it stops: it is made after and
+    // destroyed before the responder.
     GameTestServer::Responder farm;
+    GameTestServer server;
     Korrin::GFarmProtocol* protocol = nullptr;
     G_WinUserInput* input = nullptr;
     CGameDataOcean* game = nullptr;
