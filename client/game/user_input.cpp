@@ -24,11 +24,30 @@ G_WinUserInput* G_WinUserInput::getInstance() {
     return sInstance;
 }
 
-G_WinUserInput::~G_WinUserInput() {
-    // Records nobody handled still own their present results.
-    for (NET_RET_INFO& info : mNetRetInfos) {
-        if (info.act == PresentResult::kAct) delete static_cast<PresentResult*>(info.payload);
+void G_WinUserInput::releaseOwnedWords(NET_RET_INFO& info) {
+    switch (info.act) {
+    case PresentResult::kAct:
+        delete static_cast<PresentResult*>(info.payload);
+        info.payload = nullptr;
+        break;
+    case kActPenUpgrade:
+        delete static_cast<int*>(info.extra);
+        info.extra = nullptr;
+        break;
+    case kActMagicBox:
+        delete static_cast<int*>(info.payload);
+        delete static_cast<std::string*>(info.extra);
+        info.payload = nullptr;
+        info.extra = nullptr;
+        break;
+    default:
+        break;
     }
+}
+
+G_WinUserInput::~G_WinUserInput() {
+    // Records nobody handled still own their words.
+    for (NET_RET_INFO& info : mNetRetInfos) releaseOwnedWords(info);
     if (sInstance == this) sInstance = nullptr;
 }
 

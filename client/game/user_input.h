@@ -80,6 +80,9 @@ struct PresentResult {
 
 class G_WinUserInput : public Korrin::G_BaseUserInput {
 public:
+    // Acts whose records own a heap word besides a text.
+    static constexpr int kActPenUpgrade = 2021;
+    static constexpr int kActMagicBox = 2028;
     // The spin views whose dialog moves them by 50 and 5 instead of 1.
     static constexpr int kGrassSpinViewID = 40006;
     static constexpr int kFiveStepSpinViewID = 5005;
@@ -87,6 +90,10 @@ public:
     static constexpr int kAlwaysDecreaseSpinViewID = 5133;
 
     static G_WinUserInput* getInstance();
+    // Frees what a record owns by its act and clears those words: the
+    // present result (2027), the pen kind (2021), the opened box's amount
+    // and text (2028). Handlers that keep a word clear it first.
+    static void releaseOwnedWords(NET_RET_INFO& info);
     ~G_WinUserInput() override;
     G_WinUserInput(const G_WinUserInput&) = delete;
     G_WinUserInput& operator=(const G_WinUserInput&) = delete;

@@ -238,9 +238,59 @@ void GPresentResult::handle(IParam* param) {
                                                      request ? request->second : 0, presentText.c_str());
 }
 
+// --- 2028 ---------------------------------------------------------------
+
+bool GSplitPresentResult::decodePayload(PayloadReader& in) {
+    boxes.clear();
+    text.clear();
+    if (in.remaining() == 0) return true;
+    if (!in.need(4)) return false;
+    const uint32_t n = in.u32();
+    if (!in.fits(n, 8)) return false;
+    for (uint32_t i = 0; i < n; ++i) {
+        MAGIC_BOX_INFO box;
+        box.kind = in.i32();
+        box.count = in.i32();
+        boxes.push_back(box);
+    }
+    if (in.remaining() == 0) return true;
+    return in.text(&text);
+}
+
+void GSplitPresentResult::handle(IParam* param) {
+    reportReply(2028, *this);
+    if (!success) return;
+    const GSplitPresentParam* request = dynamic_cast<const GSplitPresentParam*>(param);
+    if (!request) {
+        logPrint(tag(), "no expected param\n");
+        return;
+    }
+    NetToGameInterface::getInstance()->useUseMagicBox(static_cast<int>(ErrorCode), static_cast<int>(request->value),
+                                                      text.c_str(), boxes);
+}
+
+// --- 2029 ---------------------------------------------------------------
+
+bool GReceivePresentResult::decodePayload(PayloadReader& in) {
+    if (!in.need(12)) return false;
+    kind = in.u32();
+    amount = in.u32();
+    const uint32_t length = in.u32();
+    if (length != in.remaining()) return in.refuse(kWrongData);
+    text = in.bytes().string(length);
+    return true;
+}
+
+void GReceivePresentResult::handle(IParam*) {
+    NetToGameInterface::getInstance()->decodeReceivedPrice(ErrorCode, text.c_str(), errorText, static_cast<int>(kind),
+                                                           static_cast<int>(amount));
+}
+
 std::vector<ResultClassEntry> logMessageResultClasses() {
     return {
         {2027, make<GPresentResult>},
+        {2028, make<GSplitPresentResult>},
+        {2029, make<GReceivePresentResult>},
         {5007, make<GSendMsgResult>},
         {5010, make<GGetMsgResult>},
         {5012, make<GGetMsgResult>},

@@ -8,6 +8,7 @@
 
 #include "client/net/reply_records.h"
 
+#include <list>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,41 @@ public:
 
 protected:
     bool decodePayload(PayloadReader&) override { return true; }
+};
+
+// One entry of an opened magic box: kind 1 an amount of money, kind 2 a
+// second amount, any other kind the goods id of `count` items received.
+struct MAGIC_BOX_INFO {
+    int kind = 0;
+    int count = 0;
+};
+
+// Opening a magic box (2028): its entries and a text. A payload that ends
+// where the entry count or the text would begin stands for none; a field
+// cut short is refused.
+class GSplitPresentResult : public ReplyResult {
+public:
+    GSplitPresentResult() : ReplyResult("SplitPresentRes") {}
+    void handle(IParam* param) override;
+    std::list<MAGIC_BOX_INFO> boxes;
+    std::string text;  // UTF-8
+
+protected:
+    bool decodePayload(PayloadReader& in) override;
+};
+
+// A received present (2029): a kind, an amount and a text that ends the
+// payload exactly. The applier runs whatever decode said.
+class GReceivePresentResult : public ReplyResult {
+public:
+    GReceivePresentResult() : ReplyResult("ReceivePresentRes") {}
+    void handle(IParam* param) override;
+    uint32_t kind = 0;
+    uint32_t amount = 0;
+    std::string text;  // UTF-8
+
+protected:
+    bool decodePayload(PayloadReader& in) override;
 };
 
 // The command table's log, notice, message and present rows.

@@ -56,6 +56,7 @@ struct tag_LOG_INFO;
 struct tag_MsgInfo;
 struct tag_SysNotyInfo;
 struct tag_USER_NOTIFY;
+struct MAGIC_BOX_INFO;
 }  // namespace Korrin
 
 class CFarmScriptInterface;
@@ -298,6 +299,11 @@ public:
     void sellAllPurchase(int income, int money);
     void purchaseGoodsMsg(int cost, int goodsType, int goodsID, int count, int money);
     void decodeReceivedPrice(unsigned status, const char* text, const char* errorText, int kind, int amount);
+    // An opened magic box (2028): its goods go into the bag (or mark a theme
+    // owned), a successful opening takes the box, and the two amounts and
+    // the converted text are posted. A goods id the shop does not list is
+    // skipped with a log line.
+    void useUseMagicBox(int status, int boxGoodsID, const char* text, std::list<Korrin::MAGIC_BOX_INFO> boxes);
 
     // --- Real-money purchases (net_to_game_trade.cpp) ---
     // The pay panel from the protocol's pending purchase, the paid

@@ -18,6 +18,7 @@
 #include "client/game/user_input.h"
 #include "client/net/applier_texts.h"
 #include "client/net/farm_protocol.h"
+#include "client/net/log_message_results.h"
 #include "client/net/trade_replies.h"
 #include "client/ui/buy_history_adapter.h"
 #include "engine/core/log.h"
@@ -32,6 +33,7 @@
 #include "engine/gui/widget/toast.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 using Korrin::EngineLockGuard;
@@ -384,6 +386,61 @@ void NetToGameInterface::purchaseGoodsMsg(int cost, int goodsType, int goodsID, 
             logPrint("decodeBag infor", " nGoods = %d Error", goodsID);
     }
     bag->putBagInfor(item);
+}
+
+void NetToGameInterface::useUseMagicBox(int status, int boxGoodsID, const char* text,
+                                        std::list<Korrin::MAGIC_BOX_INFO> boxes) {
+    EngineLockGuard lock(engineLock());
+    const std::string converted = text ? Korrin::utf8ToGbkText(text, std::strlen(text) + 1) : std::string();
+    int money = 0;
+    int second = 0;
+    CBag* bag = data()->getBags();
+    for (const Korrin::MAGIC_BOX_INFO& box : boxes) {
+        if (box.kind == 1) {
+            money = box.count;
+            continue;
+        }
+        if (box.kind == 2) {
+            second = box.count;
+            continue;
+        }
+        const SHOPINFOR* shop = data()->getShop()->getShopInfor(kGoodsAnimal, box.kind);
+        if (!shop) {
+            logPrint("useUseMagicBox", "no shop record for nGoodsID = %d", box.kind);
+            continue;
+        }
+        const int type = shop->mShopListType;
+        if (BAGINFOR* held = bag->getBagInfor(type, box.kind)) {
+            held->mCount += box.count;
+            continue;
+        }
+        if (type != kGoodsAnimal && type != kGoodsProps && type != kGoodsHerbage) {
+            // Anything else in a box is a theme item: owned, not in use.
+            data()->getShop()->setThemeUsedState(box.kind, 0);
+            continue;
+        }
+        BAGINFOR* item = new BAGINFOR;
+        item->mGoodsID = box.kind;
+        item->mCount = box.count;
+        item->mGoodsType = type;
+        item->mName = shop->mName;
+        goodsPictures(type, box.kind, &item->mPicDir, &item->mPicFile);
+        bag->putBagInfor(item);
+    }
+    if (status == kStatusSuccess) {
+        if (BAGINFOR* opened = bag->getBagInfor(kGoodsProps, boxGoodsID)) {
+            if (--opened->mCount <= 0) bag->eraseBag(kGoodsProps, boxGoodsID);
+        } else {
+            logPrint("useUseMagicBox", "no box nGoodsID = %d in the bag", boxGoodsID);
+        }
+    }
+    NET_RET_INFO info;
+    info.act = 2028;
+    info.status = kStatusSuccess;
+    info.value = money;
+    info.payload = new int(second);
+    info.extra = new std::string(converted);
+    input()->mNetRetInfos.push_back(info);
 }
 
 void NetToGameInterface::decodeReceivedPrice(unsigned status, const char* text, const char* errorText, int kind,

@@ -80,13 +80,7 @@ void NetUIControl::dispatch(NET_RET_INFO* record) {
     if (found->second) found->second(this, record);
 }
 
-void NetUIControl::releaseOwnedWords(NET_RET_INFO* record) {
-    // The pen upgrade's pen kind.
-    if (record->act == kActPenUpgrade) {
-        delete static_cast<int*>(record->extra);
-        record->extra = nullptr;
-    }
-}
+void NetUIControl::releaseOwnedWords(NET_RET_INFO* record) { G_WinUserInput::releaseOwnedWords(*record); }
 
 void NetUIControl::showSessionExpired() {
     if (auto* message = dynamic_cast<G_TextView*>(mGUIManager->getViewById(kQuitMessageId)))

@@ -1,6 +1,7 @@
 // tests/support/farm_server.cpp
 #include "tests/support/farm_server.h"
 
+#include "client/net/farm_protocol.h"
 #include "engine/core/byte_writer.h"
 #include "tests/support/farm_fixture.h"
 #include "tests/support/reply_writer.h"
@@ -169,17 +170,23 @@ GameTestServer::Responder farmResponder(uint64_t userId, FarmLayout layout, std:
     for (std::size_t i = 0; i < layout.lookums.size() && i < layout.lookumProducts.size(); ++i)
         buckets.push_back({layout.lookums[i].id, layout.lookumProducts[i]});
     const std::string bucketBytes = bucketsPayload(buckets);
-    return [=](const GameRequest& r) {
-        std::string payload;
-        if (r.command == 1006 || r.command == 1008) payload = login;
-        if (r.command == 1011) payload = layoutBytes;
-        if (r.command == 1009) payload = petBytes;
-        if (r.command == 1013) payload = bucketBytes;
+    return GameTestServer::payloadResponder([=](const GameRequest& r) {
+        if (r.command == 1006 || r.command == 1008) return login;
+        if (r.command == 1011) return layoutBytes;
+        if (r.command == 1009) return petBytes;
+        if (r.command == 1013) return bucketBytes;
         // The shop lists and the talk texts: none.
-        if (r.command == 6003 || r.command == 7017) payload = std::string(4, '\0');
-        return ReplyScript{{GameTestServer::contentLengthReply(GameTestServer::replyBody(r, 10000, payload))}, 0,
-                           false, 0};
-    };
+        if (r.command == 6003 || r.command == 7017) return std::string(4, '\0');
+        return std::string();
+    });
+}
+
+Korrin::GFarmProtocol* freshProtocolFor(uint16_t port, uint64_t userId) {
+    Korrin::GFarmProtocol::destroyInstance();
+    Korrin::GFarmProtocol* protocol = Korrin::GFarmProtocol::getInstance();
+    if (!protocol->setHostURL("http://127.0.0.1/farm/api") || !protocol->setProxy("127.0.0.1", port)) return nullptr;
+    protocol->setUserInfo(userId, kReplySessionKey);
+    return protocol;
 }
 
 }  // namespace TestSupport

@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+namespace Korrin {
+class GFarmProtocol;
+}
+
 namespace TestSupport {
 
 constexpr int kFarmPenKey = 1;
@@ -78,5 +82,10 @@ std::vector<FarmPet> standardPets(int animals);
 // (the layout's products), 6003 and 7017 with no records; any other command
 // gets an empty success.
 GameTestServer::Responder farmResponder(uint64_t userId, FarmLayout layout, std::vector<FarmPet> pets);
+
+// The protocol client made afresh, sending to the loopback server on `port`
+// with a session of `userId`; null when the address is refused. The caller
+// destroys it (GFarmProtocol::destroyInstance).
+Korrin::GFarmProtocol* freshProtocolFor(uint16_t port, uint64_t userId);
 
 }  // namespace TestSupport

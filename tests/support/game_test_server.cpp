@@ -100,6 +100,12 @@ std::string GameTestServer::replyBody(const GameRequest& request, uint32_t error
     return body;
 }
 
+GameTestServer::Responder GameTestServer::payloadResponder(std::function<std::string(const GameRequest&)> payloadOf) {
+    return [payloadOf](const GameRequest& r) {
+        return ReplyScript{{contentLengthReply(replyBody(r, 10000, payloadOf(r)))}, 0, false, 0};
+    };
+}
+
 std::string GameTestServer::contentLengthReply(const std::string& body) {
     return "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
            std::to_string(body.size()) + "\r\n\r\n" + body;

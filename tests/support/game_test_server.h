@@ -52,6 +52,9 @@ public:
     // session key, a word, the ErrorCode) and the payload.
     static std::string replyBody(const GameRequest& request, uint32_t errorCode, const std::string& payload,
                                  uint32_t ret = 0);
+    // Answers every request whole, with ErrorCode 10000 and the payload that
+    // `payloadOf` gives for the request.
+    static Responder payloadResponder(std::function<std::string(const GameRequest&)> payloadOf);
     // Whole HTTP replies.
     static std::string contentLengthReply(const std::string& body);
     static std::string chunkedGzipReply(const std::string& body, std::size_t chunkSize = 1000);

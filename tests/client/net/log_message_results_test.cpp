@@ -20,6 +20,7 @@
 #include "engine/gui/view.h"
 #include "engine/gui/widget/text_view.h"
 #include "tests/support/capture_stdout.h"
+#include "tests/support/farm_server.h"
 #include "tests/support/game_test_server.h"
 #include "tests/support/reply_writer.h"
 
@@ -136,6 +137,10 @@ std::vector<GoodReply> goodReplies() {
     std::vector<GoodReply> r;
     const auto never = [](std::size_t) { return false; };
     r.push_back({2027, replyBody(10000, ""), typeid(GPresentResult), never});
+    // No entries and no text stand for an empty box; so do entries without a text.
+    r.push_back({2028, replyBody(10000, u32s({2, 1, 50, 30001, 2}) + lengthText("box")), typeid(GSplitPresentResult),
+                 [](std::size_t at) { return at == 0 || at == 20; }});
+    r.push_back({2029, replyBody(10000, u32s({1, 5}) + lengthText("gift")), typeid(GReceivePresentResult), never});
     r.push_back({5007, replyBody(10000, ""), typeid(GSendMsgResult), never});
     r.push_back({7003, replyBody(10000, ""), typeid(GSetSysNotyResult), never});
     r.push_back({5015, echoBody("t", u32s({2}) + logRecord("1", "n", "t") + logRecord("2", "m", "t")),
@@ -485,17 +490,12 @@ TEST_F(LogReplies, LoopbackServerRepliesReachThePool) {
     const std::string logs = u32s({2}) + logRecord("13812345678", "", "2026-12-11 09:08:07 6") +
                              logRecord("13812345679", "Nick", "2026-12-11 09:08:08 6");
     const std::string messages = u32s({4, 1}) + message(9, "hello", "%s: hi", "Nick", "13812345678");
-    TestSupport::GameTestServer server([&](const TestSupport::GameRequest& r) {
-        const std::string payload = r.command == 5015 ? logs : r.command == 5010 ? messages : std::string();
-        return TestSupport::ReplyScript{
-            {TestSupport::GameTestServer::contentLengthReply(TestSupport::GameTestServer::replyBody(r, 10000, payload))},
-            0, false, 0};
-    });
-    GFarmProtocol::destroyInstance();
-    GFarmProtocol* protocol = GFarmProtocol::getInstance();
-    ASSERT_TRUE(protocol->setHostURL("http://127.0.0.1/farm/api"));
-    ASSERT_TRUE(protocol->setProxy("127.0.0.1", server.port()));
-    protocol->setUserInfo(9, TestSupport::kReplySessionKey);
+    TestSupport::GameTestServer server(
+        TestSupport::GameTestServer::payloadResponder([&](const TestSupport::GameRequest& r) {
+            return r.command == 5015 ? logs : r.command == 5010 ? messages : std::string();
+        }));
+    GFarmProtocol* protocol = TestSupport::freshProtocolFor(server.port(), 9);
+    ASSERT_NE(protocol, nullptr);
     G_WinUserInput::getInstance()->mFarmerID = 9;
     pool()->getMyPersonalInfor()->userID = 9;
 

@@ -130,12 +130,23 @@ public:
         int act, status, value, reserved;
         bool hasText;
         std::string text, extraText;
+        int number = 0;  // the int payload of an opened magic box
     };
     std::vector<Posted> takeRecords() {
         std::vector<Posted> out;
         Korrin::EngineLockGuard guard;
         for (NET_RET_INFO& info : input->mNetRetInfos) {
             Posted p{info.act, info.status, info.value, info.reserved, info.payload != nullptr, "", ""};
+            if (info.act == 2028) {
+                auto* number = static_cast<int*>(info.payload);
+                auto* extra = static_cast<std::string*>(info.extra);
+                if (number) p.number = *number;
+                if (extra) p.extraText = *extra;
+                delete number;
+                delete extra;
+                out.push_back(p);
+                continue;
+            }
             auto* text = static_cast<std::string*>(info.payload);
             if (text) p.text = *text;
             delete text;

@@ -405,3 +405,177 @@ TEST_F(TradeFarm, PurchaseHistoryPages) {
     EXPECT_TRUE(adapter->rowText(1).empty());
     for (const auto& v : views) gui->unregisterView(v.first);
 }
+
+TEST_F(TradeFarm, MagicBoxFillsTheBagAndTakesOneBox) {
+    constexpr int kBox = 20001;
+    constexpr int kThemeGoods = 60001;
+    const auto putBag = [this](int type, int goods, int count) {
+        BAGINFOR* item = new BAGINFOR;
+        item->mGoodsType = type;
+        item->mGoodsID = goods;
+        item->mCount = count;
+        bag()->putBagInfor(item);
+    };
+    const auto putShop = [this](int type, int goods, const char* name) {
+        SHOPINFOR* item = new SHOPINFOR;
+        item->mShopListType = type;
+        item->mGoodsID = goods;
+        item->mName = name;
+        // Filed straight into the list the box's lookup reads, whatever its type.
+        game->getShop()->getAnimalShopList().push_back(item);
+    };
+    putBag(10, kBox, 2);
+    putBag(51, kFarmAnimalType, 1);
+    putShop(51, kFarmAnimalType, "cow");
+    putShop(50, kPropsGoods, "feed");
+    putShop(52, kThemeGoods, "arch");
+    CBaseSceneTheme* theme = new CBaseSceneTheme;
+    theme->blockOfType(2)->mGoodsID = kThemeGoods;
+    theme->blockOfType(2)->mUsedState = 1;
+    game->getShop()->getThemeList().push_back(theme);
+
+    // Money 30, a second amount of 4, two more cows, three feed, the theme
+    // item, and goods the shop does not list.
+    const std::string boxes = u32s({6, 1, 30, 2, 4, static_cast<uint32_t>(kFarmAnimalType), 2,
+                                    static_cast<uint32_t>(kPropsGoods), 3, kThemeGoods, 1, 777, 9});
+    script(2028, 10000, boxes + text("\xe7\xa4\xbc"));  // "礼" in UTF-8
+    {
+        CaptureStdout capture;
+        ASSERT_TRUE(protocol->splitpresent(kBox, true));
+        EXPECT_NE(capture.finish().find("nGoodsID = 777"), std::string::npos);
+    }
+    EXPECT_EQ(bag()->getBagInfor(51, kFarmAnimalType)->mCount, 3);
+    BAGINFOR* feed = bag()->getBagInfor(50, kPropsGoods);
+    ASSERT_NE(feed, nullptr);
+    EXPECT_EQ(feed->mCount, 3);
+    EXPECT_EQ(feed->mName, "feed");
+    EXPECT_EQ(bag()->getBagInfor(52, kThemeGoods), nullptr);
+    EXPECT_EQ(theme->blockOfType(2)->mUsedState, 0);  // owned, not in use
+    EXPECT_EQ(bag()->getBagInfor(10, kBox)->mCount, 1);
+    auto posted = takeRecords();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].act, 2028);
+    EXPECT_EQ(posted[0].status, 10000);
+    EXPECT_EQ(posted[0].value, 30);
+    EXPECT_EQ(posted[0].number, 4);
+    EXPECT_EQ(posted[0].extraText, "\xc0\xf1");  // GBK
+
+    // The last box leaves the bag; a reply without entries or text is whole.
+    script(2028, 10000, "");
+    {
+        CaptureStdout quiet;
+        ASSERT_TRUE(protocol->splitpresent(kBox, true));
+    }
+    EXPECT_EQ(bag()->getBagInfor(10, kBox), nullptr);
+    posted = takeRecords();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].value, 0);
+    EXPECT_EQ(posted[0].extraText, "");
+
+    // A refused opening is reported and applies nothing.
+    putBag(10, kBox, 1);
+    script(2028, 10071, "");
+    {
+        CaptureStdout quiet;
+        ASSERT_TRUE(protocol->splitpresent(kBox, true));
+    }
+    EXPECT_EQ(bag()->getBagInfor(10, kBox)->mCount, 1);
+    posted = takeRecords();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].act, 2028);
+    EXPECT_EQ(posted[0].status, 10071);
+}
+
+TEST_F(TradeFarm, ReceivedPresentAddsToTheRecordOrShowsTheServersText) {
+    G_GUIManager* gui = G_GUIManager::getInstance();
+    G_BlinkView loading;
+    G_View notice;
+    G_TextView noticeText, money, toastText;
+    G_Toast toast;
+    const std::pair<int, G_View*> views[] = {{1199, &loading}, {2108, &notice}, {2109, &noticeText},
+                                             {24, &money}, {17, &toastText}, {14, &toast}};
+    for (const auto& v : views) gui->registerView(v.first, v.second);
+    loading.start();
+    notice.setVisible(false);
+    game->getPersonalInforPool()->mLoginByte = 1;
+    const int before = me->money;
+
+    script(2029, 10000, u32s({1, 25}) + text("gift"));
+    {
+        CaptureStdout quiet;
+        ASSERT_TRUE(protocol->SetPresentReceived(true));
+    }
+    EXPECT_EQ(me->money, before + 25);
+    EXPECT_EQ(money.getText(), std::to_string(before + 25));
+    EXPECT_EQ(noticeText.getText(), "    gift");
+    EXPECT_TRUE(notice.isVisible());
+    EXPECT_FALSE(loading.isVisible());
+    EXPECT_EQ(game->getPersonalInforPool()->mLoginByte, 0);
+    EXPECT_TRUE(toastText.getText().empty());
+
+    // A text one byte shorter than the payload is refused; the applier still
+    // runs and, without a text, shows the server's text.
+    notice.setVisible(false);
+    script(2029, 10000, u32s({1, 25, 3}) + "gift");
+    {
+        CaptureStdout capture;
+        ASSERT_TRUE(protocol->SetPresentReceived(true));
+        EXPECT_NE(capture.finish().find("wrong data!"), std::string::npos);
+    }
+    EXPECT_EQ(me->money, before + 25);
+    EXPECT_FALSE(notice.isVisible());
+    script(2029, 10082, "gone");
+    {
+        CaptureStdout quiet;
+        ASSERT_TRUE(protocol->SetPresentReceived(true));
+    }
+    EXPECT_EQ(toastText.getText(), "gone");
+    EXPECT_EQ(me->money, before + 25);
+    for (const auto& v : views) gui->unregisterView(v.first);
+    takeRecords();
+}
+
+namespace {
+std::vector<std::string> smsTexts;
+void recordSms(const std::string& a, const std::string& b) {
+    smsTexts.push_back(a);
+    smsTexts.push_back(b);
+}
+}  // namespace
+
+TEST_F(TradeFarm, SecondPayLayoutAccountGateAndSmsHint) {
+    G_GUIManager* gui = G_GUIManager::getInstance();
+    G_View panel, panelB, sms;
+    G_TextView price, balance, priceB, balanceB;
+    const std::pair<int, G_View*> views[] = {{6054, &panel}, {6055, &price}, {6056, &balance}, {6003, &panelB},
+                                             {6004, &priceB}, {6021, &balanceB}, {6027, &sms}};
+    for (const auto& v : views) {
+        gui->registerView(v.first, v.second);
+        v.second->setVisible(false);
+    }
+    me->balance = 7.25f;
+    protocol->setPendingPurchase(40001, 1, 3.0f);
+    net->showBuyUI();
+    EXPECT_TRUE(panelB.isVisible());
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_EQ(priceB.getText(), fillUiText(str_product_totalprice_hint, {3.0}, 200));
+    EXPECT_EQ(balanceB.getText(), fillUiText(str_you_account, {7.25}, 300));
+
+    // The pay panel opens only once the account check said 1.
+    me->hasBind = -1;
+    net->buyProduct(nullptr);
+    EXPECT_FALSE(panel.isVisible());
+    me->hasBind = 1;
+    net->buyProduct(nullptr);
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_EQ(balance.getText(), fillUiText(str_you_account, {7.25}, 300));
+
+    // The hint calls the hook (with its two empty texts) and shows.
+    smsTexts.clear();
+    protocol->addSmsListener(recordSms);
+    net->smsBuyHint();
+    EXPECT_EQ(smsTexts, (std::vector<std::string>{"", ""}));
+    EXPECT_TRUE(sms.isVisible());
+    protocol->addSmsListener(nullptr);
+    for (const auto& v : views) gui->unregisterView(v.first);
+}

@@ -209,3 +209,31 @@ TEST_F(NetUIControlTest, PenUpgradeKindIsFreedWhenTheRecordIsConsumed) {
     EXPECT_TRUE(input->mNetRetInfos.empty());
     NetUIControl::setHandler(NetUIControl::kActPenUpgrade, nullptr);
 }
+
+// An opened box's amount and text and a present's result go with their
+// records, once consumed or when the records are dropped unhandled.
+TEST_F(NetUIControlTest, BoxAndPresentWordsAreFreedWithTheirRecords) {
+    const auto post = [this] {
+        NET_RET_INFO box;
+        box.act = G_WinUserInput::kActMagicBox;
+        box.status = NetUIControl::kStatusSuccess;
+        box.payload = new int(4);
+        box.extra = new std::string("text");
+        input->mNetRetInfos.push_back(box);
+        NET_RET_INFO present;
+        present.act = PresentResult::kAct;
+        present.status = NetUIControl::kStatusSuccess;
+        present.payload = new PresentResult;
+        input->mNetRetInfos.push_back(present);
+    };
+    post();
+    walk();
+    EXPECT_TRUE(input->mNetRetInfos.empty());
+    post();
+    for (NET_RET_INFO& info : input->mNetRetInfos) G_WinUserInput::releaseOwnedWords(info);
+    for (const NET_RET_INFO& info : input->mNetRetInfos) {
+        EXPECT_EQ(info.payload, nullptr);
+        EXPECT_EQ(info.extra, nullptr);
+    }
+    input->mNetRetInfos.clear();
+}

@@ -39,9 +39,10 @@ protected:
         Bench::SetUp();
         game = std::make_unique<GameTestServer>([this](const GameRequest& r) {
             std::lock_guard<std::mutex> hold(mLock);
-            return ReplyScript{{GameTestServer::contentLengthReply(GameTestServer::replyBody(
-                                   r, 10000, UpdaterBench::matchFilesPayload(programVersion, 1.05f, listed)))},
-                               0, false, 0};
+            const std::string payload =
+                UpdaterBench::matchFilesPayload(programVersion, 1.05f, listed).substr(0, payloadCut);
+            return ReplyScript{
+                {GameTestServer::contentLengthReply(GameTestServer::replyBody(r, 10000, payload))}, 0, false, 0};
         });
         files = std::make_unique<HttpFileServer>();
     }
@@ -80,6 +81,17 @@ protected:
         for (const GameRequest& r : game->received()) n += r.command == 7015 ? 1 : 0;
         return n;
     }
+    // Runs frames until the screen ends; true when the check's error page
+    // (its text and cancel button) was shown on the way.
+    bool checkErrorShownBeforeTheEnd() {
+        bool seen = false;
+        const bool ended = framesUntil([&] {
+            seen = seen || (shown(25) && shown(39) &&
+                            text(25) == "\xcf\xc2\xd4\xd8\xb9\xfd\xb3\xcc\xd6\xd0\xd3\xf6\xb5\xbd\xb4\xed\xce\xf3");
+            return lastResult != 0;
+        });
+        return ended && seen;
+    }
     static std::vector<std::string> paths(const HttpFileServer& server) {
         std::vector<std::string> out;
         for (const auto& r : server.requests()) out.push_back(r.path + "@" + std::to_string(r.range));
@@ -90,6 +102,7 @@ protected:
     std::unique_ptr<HttpFileServer> files;
     float programVersion = 1.05f;
     std::vector<Listed> listed;
+    std::size_t payloadCut = std::string::npos;  // the check's payload ends here
     std::mutex mLock;
 };
 
@@ -344,14 +357,24 @@ TEST_F(FlowTest, AnUnreachableUpdateServerShowsTheCheckErrorThenPlays) {
     }
     writeConfig("http://127.0.0.1:" + std::to_string(closedPort) + "/update");
     build();
-    bool errorSeen = false;
-    ASSERT_TRUE(framesUntil([&] {
-        errorSeen = errorSeen || (shown(25) && shown(39) &&
-                                  text(25) == "\xcf\xc2\xd4\xd8\xb9\xfd\xb3\xcc\xd6\xd0\xd3\xf6\xb5\xbd\xb4\xed\xce\xf3");
-        return lastResult != 0;
-    }));
-    EXPECT_TRUE(errorSeen);
+    EXPECT_TRUE(checkErrorShownBeforeTheEnd());
     EXPECT_EQ(lastResult, 1);
+}
+
+TEST_F(FlowTest, ACutCheckReplyShowsTheCheckErrorThenPlays) {
+    // The reply stops inside its second listed file.
+    HttpFileServer unused;
+    list({serve(unused, "a", "res\\a.png", "aaaa", 1), serve(unused, "b", "res\\b.png", "bbbb", 1)});
+    {
+        std::lock_guard<std::mutex> hold(mLock);
+        payloadCut = UpdaterBench::matchFilesPayload(programVersion, 1.05f, listed).size() - 3;
+    }
+    writeConfig("http://127.0.0.1:" + std::to_string(game->port()) + "/update");
+    build();
+    EXPECT_TRUE(checkErrorShownBeforeTheEnd());
+    EXPECT_EQ(checks(), 1);
+    EXPECT_EQ(lastResult, 1);
+    EXPECT_TRUE(unused.requests().empty());
 }
 
 TEST_F(FlowTest, AnUnresolvableHostShowsTheNetworkErrorThenPlays) {
