@@ -62,10 +62,17 @@ bool GGetUserInfoResult::decodePayload(PayloadReader& in) {
     return true;
 }
 
-void GGetUserInfoResult::handle(IParam*) {
-    // The details go to the friend panels, which take them once they exist;
-    // the reply is reported to the game either way.
+void GGetUserInfoResult::handle(IParam* param) {
     reportReply(1004, *this);
+    if (!success) return;
+    const GGetUserInfoParam* request = dynamic_cast<const GGetUserInfoParam*>(param);
+    if (!request) {
+        logPrint(tag(), "no expected param\n");
+        return;
+    }
+    NetToGameInterface::getInstance()->getDetailInfoByUserID(
+        request->userId, firstText, secondText, static_cast<int>(values[1]), static_cast<int>(values[2]),
+        static_cast<int>(values[0]), static_cast<int>(values[3]), text, request->flag);
 }
 
 // --- 1005 ---------------------------------------------------------------

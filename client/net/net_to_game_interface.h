@@ -132,6 +132,11 @@ public:
     // The ranking of the user input's current type (5021).
     void decodeFriendSortInfo(int a, int b, int c, const std::vector<std::unique_ptr<Korrin::tag_RankInfo>>& rows);
     void decodeMyHistoryProduct();
+    // A player's details (1004): my own record when `mine` (then a click on
+    // view 11 refreshes my panel), else the shown friend's record and a
+    // record {1004, 10000} carrying a new u64 of the id. Texts are UTF-8.
+    void getDetailInfoByUserID(uint64_t id, const char* unused, const char* nickname, int totalExp, int level,
+                               int statueId, int money, const char* account, bool mine);
     void addFriend(int ret, int code, uint64_t friendId, int extra);
     void addMultiFriends(int ret, int code);
     void handleEmailInvitation(int ret, int code);

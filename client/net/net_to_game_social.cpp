@@ -11,6 +11,10 @@
 #include "client/net/friend_results.h"
 #include "engine/core/log.h"
 #include "engine/core/thread_synchronizer.h"
+#include "engine/gui/event.h"
+#include "engine/gui/event_manager.h"
+#include "engine/gui/gui_manager.h"
+#include "engine/gui/view.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -23,6 +27,8 @@ namespace {
 constexpr int kStatusSuccess = 10000;
 constexpr int kConvertedTextSize = 256;
 constexpr std::size_t kStripPage = 6;
+// The upper right HUD view whose click refreshes my information.
+constexpr int kMyInformationView = 11;
 
 std::string utf8ToGbk(const char* utf8) {
     if (!utf8) return std::string();
@@ -78,6 +84,50 @@ void NetToGameInterface::fillFriend(FRIEND_FARM_INFOR* out, uint64_t id, int fla
         out->statueIcon = statue->iconFile;
         out->statueDir = statue->pictureDir;
     }
+}
+
+void NetToGameInterface::getDetailInfoByUserID(uint64_t id, const char*, const char* nickname, int totalExp,
+                                               int level, int statueId, int money, const char* account, bool mine) {
+    EngineLockGuard lock(engineLock());
+    CPersonalInforPool* pool = CPersonalInforPool::getInstance();
+    const std::string nick = utf8ToGbk(nickname);
+    if (nickname)
+        logPrint("getDetailInfoByUserID", "NickName == %s", nick.c_str());
+    else
+        logPrint("getDetailInfoByUserID", "NickName == null");
+    const std::string accountText = account ? account : "";
+    std::string name;
+    if (id == pool->getMyPersonalInfor()->userID) {
+        logPrint("getDetailInfoByUserID", "\xbb\xf1\xc8\xa1\xd7\xd4\xbc\xba\xb5\xc4\xc5\xa9\xb3\xa1\xd0\xc5\xcf\xa2"
+                                          "\xbd\xe1\xb9\xfb\xce\xb4\xb4\xa6\xc0\xed");
+    } else if (account) {
+        name = pool->findNamebyTel(accountText);
+        if (name.empty() && !nick.empty() && nick != accountText) name = nick;
+    }
+    if (mine) {
+        // The panels show the placeholder name themselves for an empty
+        // nickname, so the record keeps the nickname the server sent.
+        PERSONALINFOR record;
+        record.level = level;
+        record.money = money;
+        record.totalExp = totalExp;
+        record.userID = id;
+        record.statueID = statueId;
+        record.account = accountText;
+        record.nickname = nick;
+        if (STATUE* statue = StatuesPool::getInstance()->getIconPathByID(statueId)) {
+            record.statueIcon = statue->iconFile;
+            record.statueDir = statue->pictureDir;
+        }
+        pool->setMyPersonalInfor(&record);
+        Korrin::G_GUIManager* gui = Korrin::G_GUIManager::existingInstance();
+        Korrin::G_View* myPanel = gui ? gui->getViewById(kMyInformationView) : nullptr;
+        Korrin::G_EventManager* events = Korrin::G_EventManager::existingInstance();
+        if (myPanel && events) events->postEvent(new Korrin::G_MouseEvent(Korrin::EVENT_MOUSE_CLICKED, myPanel, 0, 0));
+        return;
+    }
+    pool->putFriendInfor(id, level, totalExp, money, accountText.c_str(), statueId, name.c_str());
+    postRecord(1004, kStatusSuccess, new uint64_t(id), nullptr, 0);
 }
 
 void NetToGameInterface::decodeFriendEx(int total,

@@ -10,9 +10,17 @@
 #include "client/game/text_converters.h"
 #include "client/game/user_input.h"
 #include "client/net/net_to_game_interface.h"
+#include "client/net/request_params.h"
 #include "client/net/social_request_params.h"
 #include "engine/core/byte_writer.h"
+#include "engine/gui/event.h"
+#include "engine/gui/event_manager.h"
+#include "engine/gui/gui_manager.h"
+#include "engine/gui/view.h"
+#include "client/net/farm_protocol.h"
 #include "tests/support/capture_stdout.h"
+#include "tests/support/farm_server.h"
+#include "tests/support/game_test_server.h"
 #include "tests/support/reply_writer.h"
 
 #include <gtest/gtest.h>
@@ -419,4 +427,137 @@ TEST_F(FriendReplies, AnimalRankingTakesTheShopsAnimalsInServerOrder) {
     // A reply without its count leaves the ranking as it was, and still sorts.
     EXPECT_FALSE(run(5024, "\x01"));
     EXPECT_EQ(shop->getAnimalRankInfo().size(), 2u);
+}
+
+TEST_F(FriendReplies, PlayerDetailsFillMyRecordOrTheShownFriend) {
+    addStatue(2);
+    pool()->putAddressBook("13912345678", "Booked", 1);
+    pool()->getMyPersonalInfor()->userID = 9;
+    G_GUIManager* gui = G_GUIManager::getInstance();
+    G_EventManager* events = G_EventManager::getInstance();
+    events->release();
+    G_View myPanel;
+    gui->registerView(11, &myPanel);
+    // u32 at 0 statue, 4 experience, 8 level, 12 money; 150-byte texts, then the account.
+    const auto details = [](uint32_t statue, const std::string& nickname, const std::string& account) {
+        return u32s({statue, 700, 6, 55, 0}) + fixedField("first", 150) + fixedField(nickname, 150) +
+               fixedField(account, 20);
+    };
+    struct Case {
+        uint64_t id;
+        std::string nickname, account;
+        bool mine;
+        std::string shownName;  // the friend record's name
+    };
+    const Case cases[] = {
+        {42, "nick", "13912345678", false, "Booked"},       // the address book first
+        {43, "nick", "13600000000", false, "nick"},         // then the nickname
+        {44, "13600000000", "13600000000", false, ""},      // never the account itself
+        {9, "nick", "13912345678", false, ""},              // my own id: no name
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        GGetUserInfoParam request;
+        request.userId = c.id;
+        request.flag = c.mine;
+        TestSupport::CaptureStdout out;
+        EXPECT_TRUE(run(1004, details(2, c.nickname, c.account), &request));
+        if (c.id == 9)
+            EXPECT_NE(out.finish().find("\xce\xb4\xb4\xa6\xc0\xed"), std::string::npos);  // "未处理"
+        const PERSONALINFOR* shown = pool()->getFriendPersonalInfor();
+        EXPECT_EQ(shown->userID, c.id);
+        EXPECT_EQ(shown->nickname, c.shownName);
+        EXPECT_EQ(shown->level, 6);
+        EXPECT_EQ(shown->totalExp, 700);
+        EXPECT_EQ(shown->money, 55);
+        EXPECT_EQ(shown->account, c.account);
+        EXPECT_EQ(shown->statueIcon, "2.png");
+        ASSERT_EQ(records().size(), 1u);
+        EXPECT_EQ(records().front().act, 1004);
+        ASSERT_NE(records().front().payload, nullptr);
+        EXPECT_EQ(*static_cast<uint64_t*>(records().front().payload), c.id);
+        delete static_cast<uint64_t*>(records().front().payload);
+        records().clear();
+    }
+    EXPECT_EQ(events->getQueueSize(), 0u);
+
+    // My own details replace my record and click my information view.
+    GGetUserInfoParam request;
+    request.userId = 9;
+    request.flag = true;
+    {
+        TestSupport::CaptureStdout quiet;
+        EXPECT_TRUE(run(1004, details(2, "\xe7\x8e\x8b", "13700000000"), &request));
+    }
+    const PERSONALINFOR* me = pool()->getMyPersonalInfor();
+    EXPECT_EQ(me->nickname, "\xcd\xf5");  // GBK
+    EXPECT_EQ(me->account, "13700000000");
+    EXPECT_EQ(me->level, 6);
+    EXPECT_EQ(me->money, 55);
+    EXPECT_EQ(me->statueDir, "statues");
+    EXPECT_TRUE(records().empty());
+    const auto queued = events->getQueuedEvents();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].first, EVENT_MOUSE_CLICKED);
+    EXPECT_EQ(queued[0].second, &myPanel);
+    events->release();
+    gui->unregisterView(11);
+
+    // A refused reply is reported and changes nothing.
+    {
+        TestSupport::CaptureStdout quiet;
+        std::unique_ptr<IFarmResult> result(createResult(1004));
+        decodeBody(*result, replyBody(10031, ""));
+        result->handle(&request);
+    }
+    ASSERT_EQ(records().size(), 1u);
+    EXPECT_EQ(records().front().status, 10031);
+    EXPECT_EQ(pool()->getMyPersonalInfor()->nickname, "\xcd\xf5");
+}
+
+// Friend replies asked of a loopback game server reach the pool: the strip
+// with its placeholder, a friend's details and a ranking.
+TEST_F(FriendReplies, LoopbackServerRepliesFillTheStripDetailsAndRanking) {
+    TestSupport::CaptureStdout quiet;
+    addStatue(1);
+    const std::string strip = u32s({3}) + friendRecord(100, 0, "13800000001", "a") +
+                              friendRecord(101, 0, "13800000002", "b") + friendRecord(102, 0, "13800000003", "c");
+    const std::string details = u32s({1, 70, 4, 9, 0}) + fixedField("", 150) + fixedField("pal", 150) +
+                                fixedField("13800000002", 20);
+    const std::string ranking = u32s({5, 6, 1}) + rankRow(101, 44, "b", 1);
+    TestSupport::GameTestServer server(
+        TestSupport::GameTestServer::payloadResponder([&](const TestSupport::GameRequest& r) {
+            return r.command == 5001   ? strip
+                   : r.command == 1004 ? details
+                   : r.command == 5021 ? ranking
+                                       : std::string();
+        }));
+    GFarmProtocol* protocol = TestSupport::freshProtocolFor(server.port(), 9);
+    ASSERT_NE(protocol, nullptr);
+    pool()->getMyPersonalInfor()->userID = 9;
+
+    ASSERT_TRUE(protocol->getFriendsInfo(0, 6, true));
+    std::vector<FRIEND_FARM_INFOR*> entries(pool()->getFriendList().begin(), pool()->getFriendList().end());
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[1]->userID, 101u);
+    EXPECT_EQ(entries[1]->displayName, "b");
+    EXPECT_EQ(entries[3]->realEntry, 0);
+
+    ASSERT_TRUE(protocol->getUserInfo(101, false, true));
+    EXPECT_EQ(pool()->getFriendPersonalInfor()->userID, 101u);
+    EXPECT_EQ(pool()->getFriendPersonalInfor()->nickname, "pal");
+    EXPECT_EQ(pool()->getFriendPersonalInfor()->level, 4);
+
+    G_WinUserInput::getInstance()->mRankingType = 3;
+    ASSERT_TRUE(protocol->getFriendsSortInfo(0, 10, true));
+    ASSERT_EQ(pool()->getFriendSortInfoByType(3).size(), 1u);
+    EXPECT_EQ(pool()->getFriendSortInfoByType(3).front()->score, 44);
+
+    std::vector<int> acts;
+    for (const NET_RET_INFO& info : records()) acts.push_back(info.act);
+    EXPECT_EQ(acts, (std::vector<int>{5001, 1004, 5021}));
+    for (NET_RET_INFO& info : records())
+        if (info.act == 1004) delete static_cast<uint64_t*>(info.payload);
+    records().clear();
+    GFarmProtocol::destroyInstance();
 }
