@@ -485,6 +485,31 @@ TEST_F(ActionFarm, PropsShowTheNextTargetsTimeAndGoFirst) {
     EXPECT_EQ(animal(2)->mProps ? animal(2)->mProps->size() : 0u, 0u);
 }
 
+TEST_F(ActionFarm, PlacedOrnamentGoesFirstAndARefusalIsOnlyReported) {
+    input->mNetRetInfos.push_back(NET_RET_INFO{3001, 10000, 0, nullptr, nullptr, 0});
+    script(6006, 10000, "");
+    {
+        CaptureStdout quiet;
+        ASSERT_TRUE(protocol->useOrnament(kOrnamentGoods, true));
+    }
+    auto posted = takeRecords();
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(posted[0].act, 6006);
+    EXPECT_EQ(posted[0].status, 10000);
+    EXPECT_EQ(posted[0].value, kOrnamentGoods);
+    EXPECT_EQ(posted[1].act, 3001);
+
+    script(6006, 10066, "");
+    {
+        CaptureStdout quiet;
+        ASSERT_TRUE(protocol->useOrnament(kOrnamentGoods, true));
+    }
+    posted = takeRecords();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].status, 10066);
+    EXPECT_EQ(posted[0].value, 0);
+}
+
 TEST_F(ActionFarm, PriceTipLevelsUpWhileTheTableAllows) {
     LevelExpPool* table = game->getLevelExpPool();
     for (int grade : {3, 4, 5}) table->putGradeExp(GRADE_EXP{grade, 100 + 50 * (grade - 3), 0});
