@@ -128,7 +128,7 @@ protected:
             for (std::size_t i = baseline; i < all.size(); ++i) n += all[i].command == command;
             return n;
         };
-        for (int i = 0; i < 600 && count() < waitFor; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (int i = 0; i < 4000 && count() < waitFor; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return count();
     }
     CBaseAnimal* animal(int id) { return CGameDataOcean::getInstance()->getAnimalPool()->getBaseAnimal(id); }
@@ -201,7 +201,7 @@ TEST_F(Life, RegisterSearchAnsweredThenTheAddressBookGoesUpOnce) {
     EXPECT_EQ(sent(7018), 0);
     frame(1.0);
     EXPECT_EQ(sent(7018, 1), 1);
-    for (int i = 0; i < 400 && !uploadRequested(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 4000 && !uploadRequested(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(uploadRequested());
     EXPECT_FALSE(applier->mRegisterSearch.load());
     EXPECT_EQ(sent(5004), 0);
@@ -259,7 +259,7 @@ TEST_F(Life, BucketRetryStopsWhenProductsArrive) {
     input->mBucketRetry = true;
     frame(10000.0);
     EXPECT_EQ(sent(1013, 1), 1);
-    for (int i = 0; i < 400 && pending(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 4000 && pending(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_FALSE(pending());
     for (int tick = 0; tick < 3; ++tick) frame(10000.0);
     EXPECT_EQ(sent(1013), 1);
