@@ -67,6 +67,7 @@ GFarmProtocol::GFarmProtocol() : mTicks(systemTicks) {
 }
 
 GFarmProtocol::~GFarmProtocol() {
+    joinAside(false);
     mLoadClient.cancel();
     joinLoginLoad();
     if (mWorker) mWorker->stop();

@@ -85,6 +85,10 @@ public:
     bool loginLoadDone() const { return mLoadDone.load(); }
     // Waits for the login-load thread to end.
     void joinLoginLoad();
+    // Runs `work` on a short thread of its own (synchronous requests off the
+    // window thread). Every such thread is joined before the client is torn
+    // down, so none runs past it; finished ones are joined at the next call.
+    void runAside(std::function<void(GFarmProtocol*)> work);
 
     // Builders (true once sent or queued; false when refused). The account
     // and feedback builders live in farm_protocol_account.cpp, the farm and
@@ -264,6 +268,13 @@ private:
     uint64_t mFarmerId = 0;
     std::mutex mLoadLock;  // the login-load thread handle
     std::thread mLoadThread;
+    struct AsideThread {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::mutex mAsideLock;
+    std::list<AsideThread> mAsideThreads;
+    void joinAside(bool finishedOnly);
     std::atomic<bool> mLoadDone{true};
     SocketClient mLoadClient;
 };

@@ -44,6 +44,30 @@ void GFarmProtocol::joinLoginLoad() {
     if (mLoadThread.joinable()) mLoadThread.join();
 }
 
+void GFarmProtocol::runAside(std::function<void(GFarmProtocol*)> work) {
+    joinAside(true);
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::lock_guard<std::mutex> guard(mAsideLock);
+    mAsideThreads.push_back({std::thread([this, work = std::move(work), done] {
+                                 work(this);
+                                 done->store(true);
+                             }),
+                             done});
+}
+
+void GFarmProtocol::joinAside(bool finishedOnly) {
+    std::list<AsideThread> ending;
+    {
+        std::lock_guard<std::mutex> guard(mAsideLock);
+        for (auto it = mAsideThreads.begin(); it != mAsideThreads.end();) {
+            auto next = std::next(it);
+            if (!finishedOnly || it->done->load()) ending.splice(ending.end(), mAsideThreads, it);
+            it = next;
+        }
+    }
+    for (AsideThread& t : ending) t.thread.join();
+}
+
 bool GFarmProtocol::gameInit(uint64_t farmerId) {
     if (!userInfoSet() || !update()) return false;
     if (!mLoadDone.load()) {

@@ -160,6 +160,10 @@ struct FarmUIBuilders {
     static void loadingEffect(CFarmUI* ui) { ui->createUILoadingEffect(); }
     static void magicBoxToast(CFarmUI* ui) { ui->createUIMagicBoxToast(); }
     static void dialogs(CFarmUI* ui) { ui->createUIDialogs(); }
+    static void shop(CFarmUI* ui) { ui->createUIShop(); }
+    static void buyAnimal(CFarmUI* ui) { ui->createUIBuyAnimal(); }
+    static void buyHerbage(CFarmUI* ui) { ui->createUIBuyHerbage(); }
+    static void buySiLiao(CFarmUI* ui) { ui->createUIBuySiLiao(); }
 };
 
 // CFarmUI as the scene controller's interface part: builds through the

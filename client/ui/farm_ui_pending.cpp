@@ -3,7 +3,6 @@
 // own file then takes the member over.
 #include "client/ui/farm_ui.h"
 
-void CFarmUI::createUIShop() {}
 void CFarmUI::createUIStorage() {}
 void CFarmUI::createUIBag() {}
 void CFarmUI::createUILeftUpper() {}
@@ -19,8 +18,6 @@ void CFarmUI::createUIGain() {}
 void CFarmUI::createUIDrug() {}
 void CFarmUI::createUICure() {}
 void CFarmUI::createUIGanchan() {}
-void CFarmUI::createUIBuyAnimal() {}
-void CFarmUI::createUIBuyHerbage() {}
 void CFarmUI::createUIAddHerbage() {}
 void CFarmUI::createUIPersonalInfo() {}
 void CFarmUI::createUISortFriends() {}
@@ -35,7 +32,6 @@ void CFarmUI::createUIBuyOrnament() {}
 void CFarmUI::createUIFloatLog() {}
 void CFarmUI::createUIDownTime() {}
 void CFarmUI::createUISignal() {}
-void CFarmUI::createUIBuySiLiao() {}
 void CFarmUI::createUIChooseInfo() {}
 void CFarmUI::createUIMoreFriendsEntry() {}
 void CFarmUI::createUIFindFriendsResult() {}

@@ -44,6 +44,12 @@ const Size kPictures[] = {
     // The update screen's pages, progress bar and cover.
     {"bg.png", 440, 250},           {"downLoadProcess_front.png", 300, 32}, {"downLoadProcess_back.png", 300, 32},
     {"LoginBk.png", 800, 480},
+    // The shop, its goods cells and the purchase panels.
+    {"infomation.png", 400, 240},   {"title.png", 400, 30},         {"tab.png", 400, 30},
+    {"tab_up.png", 60, 26},         {"tab_down.png", 60, 26},       {"money.png", 16, 16},
+    {"maiwan_ch.png", 26, 26},      {"xian_ch.png", 26, 26},        {"youhui_ch.png", 26, 26},
+    {"left_jiantou_up.png", 30, 30}, {"left_jiantou_down.png", 30, 30}, {"right_jiantou_up.png", 30, 30},
+    {"right_jiantou_down.png", 30, 30}, {"middle_kuang.png", 60, 30},
 };
 
 // A colour of its own per index, away from black, white and the grey of
