@@ -243,7 +243,8 @@ TEST_F(CreateUITest, FontsThenEveryBuilderOnceInOrderUnderTheRoot) {
     EXPECT_FLOAT_EQ(ui->getRootView()->getAlpha(), 0.0f);
     // The purchase log and the magic box toast come after the dialogs, in
     // build order.
-    EXPECT_EQ(rootChildren(ui), (std::vector<int>{14, 97, 5130, 1199, 13, 5051, 5064, 5123, 6047, 6051, 6012, 5122}));
+    EXPECT_EQ(rootChildren(ui),
+              (std::vector<int>{2013, 14, 97, 5130, 1199, 13, 5051, 5064, 5123, 6047, 6051, 40, 81, 6012, 5122, 5139}));
     // Every size-12 style and the sizes 10 and 11 can draw.
     for (const TestSupport::UiFontFile& font : TestSupport::uiFontFiles()) {
         if (font.chinese)

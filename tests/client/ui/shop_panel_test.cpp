@@ -33,6 +33,7 @@
 #include "engine/gui/widget/spin_view.h"
 #include "engine/gui/widget/text_view.h"
 #include "engine/gui/widget/toast.h"
+#include "tests/client/ui/shop_test_goods.h"
 #include "tests/client/ui/ui_test_text.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/ui_fixture.h"
@@ -41,39 +42,14 @@ using namespace Korrin;
 using TestSupport::GameRequest;
 using TestSupport::GameTestServer;
 using TestSupport::ReplyScript;
+using ShopTest::Goods;
+using ShopTest::addGoods;
 
 namespace {
 
 const std::string K(TestSupport::UiNetFixture::kSessionKey, 32);
 
 std::string be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
-
-struct Goods {
-    int type;
-    int id;
-    int pay = kPayCurrency;
-    int price = 100;
-    float rmb = 2.5f;
-    int sale = kSaleNormal;
-    int level = 1;
-};
-
-SHOPINFOR* addGoods(const Goods& g) {
-    auto* r = new SHOPINFOR();
-    r->mShopListType = g.type;
-    r->mGoodsID = g.id;
-    goodsPayType(*r) = g.pay;
-    r->mYuanBao = g.price;
-    r->mRmb = g.rmb;
-    r->nSaleState = g.sale;
-    r->mGrade = g.level;
-    r->mName = "goods" + std::to_string(g.id);
-    r->mDescription = "about " + std::to_string(g.id);
-    r->mPicFile = "money.png";
-    r->mPicDir = "./resource/TUIRes.vxt";
-    CGameDataOcean::getInstance()->getShop()->putShopInfor(r);
-    return r;
-}
 
 // A stand-in for the animal information panel's title, which registers
 // id 27 before the animal purchase panel is built.
