@@ -9,6 +9,7 @@
 #include "client/game/user_input.h"
 #include "client/ui/purchase_panels.h"
 #include "client/ui/shop_panel.h"
+#include "engine/asset/asset.h"
 #include "engine/core/log.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/widget/spin_view.h"
@@ -61,13 +62,24 @@ void showButtons(G_GUIManager* gui, const BuyPanelIds& ids, const SHOPINFOR& r) 
     }
 }
 
+// The panel's own registration of the goods picture, the previous one
+// released: a cell's picture dies when the grid refills the cell, which a
+// posted tab click can do while the panel is open.
+void setPicture(G_GUIManager* gui, int id, const SHOPINFOR& r) {
+    G_View* view = gui->getViewById(id);
+    if (!view) return;
+    G_ABaseTexture* old = view->getTexture();
+    view->setTexture(gui->registerTexture(r.mPicDir.c_str(), r.mPicFile.c_str(), kTextureTypePng, true, 0));
+    if (old) gui->unregisterTexture(old, true, true);
+}
+
 }  // namespace
 
 ShopItemListener::ShopItemListener(const SHOPINFOR& goods, G_GUIManager* gui, CFarmScriptInterface* farm,
                                    ShopAutoAdapter* adapter)
     : mGoods{goods.mShopListType, goods.mGoodsID}, mGUIManager(gui), mFarm(farm), mAdapter(adapter) {}
 
-void ShopItemListener::mouseClicked(const G_MouseEvent& e) {
+void ShopItemListener::mouseClicked(const G_MouseEvent&) {
     PERSONALINFOR* me = CGameDataOcean::getInstance()->getPersonalInforPool()->getMyPersonalInfor();
     const int balance = me->money;
     SHOPINFOR* r = findGoods(mGoods);
@@ -75,18 +87,17 @@ void ShopItemListener::mouseClicked(const G_MouseEvent& e) {
         logPrint("ShopItemListener", "goods %d of type %d is gone", mGoods.id, mGoods.type);
         return;
     }
-    G_ABaseTexture* picture = e.mSourceViewPtr ? e.mSourceViewPtr->getTexture() : nullptr;
     if (r->mShopListType == kGoodsAnimal)
-        fillAnimal(*r, picture);
+        fillAnimal(*r);
     else if (r->mShopListType == kGoodsMagicBox || (r->mShopListType == kGoodsProps && goodsPayType(*r) == kPayCurrency))
-        fillHerbage(*r, picture, balance);
+        fillHerbage(*r, balance);
     else if (r->mShopListType == kGoodsProps)
-        fillFeed(*r, picture);
+        fillFeed(*r);
     else
         logPrint("Unknow or ShopAutoAdapter Error in line 326", "%s", "");
 }
 
-void ShopItemListener::fillAnimal(SHOPINFOR& r, G_ABaseTexture* picture) {
+void ShopItemListener::fillAnimal(SHOPINFOR& r) {
     const BuyPanelIds& ids = kBuyAnimalIds;
     char unit[64] = "";
     CGameDataOcean::getInstance()->getPersonalInforPool()->getProductUnit(unit, r.mGoodsID, kProductUnitKind);
@@ -104,7 +115,7 @@ void ShopItemListener::fillAnimal(SHOPINFOR& r, G_ABaseTexture* picture) {
         setGoodsParam(field, r);
         field->setValue(1.0f);
     }
-    if (G_View* view = mGUIManager->getViewById(ids.picture)) view->setTexture(picture);
+    setPicture(mGUIManager, ids.picture, r);
     mAdapter->setLimitIcon(mGUIManager->getViewById(ids.badge), r.nSaleState);
     settlePayType(r);
     writePriceLines(mGUIManager, ids, r, 1, 1.0f, ids.singleLine, true, false);
@@ -112,7 +123,7 @@ void ShopItemListener::fillAnimal(SHOPINFOR& r, G_ABaseTexture* picture) {
     show(mGUIManager, ids.panel, true);
 }
 
-void ShopItemListener::fillHerbage(SHOPINFOR& r, G_ABaseTexture* picture, int balance) {
+void ShopItemListener::fillHerbage(SHOPINFOR& r, int balance) {
     const BuyPanelIds& ids = kBuyHerbageIds;
     auto* field = dynamic_cast<G_SpinView*>(mGUIManager->getViewById(ids.quantity));
     if (field) field->setMinValue(1.0f);
@@ -120,7 +131,7 @@ void ShopItemListener::fillHerbage(SHOPINFOR& r, G_ABaseTexture* picture, int ba
     show(mGUIManager, kBuyAnimalPanelId, false);
     setText(mGUIManager, ids.name, r.mName);
     if (field) setGoodsParam(field, r);
-    if (G_View* view = mGUIManager->getViewById(ids.picture)) view->setTexture(picture);
+    setPicture(mGUIManager, ids.picture, r);
     mAdapter->setLimitIcon(mGUIManager->getViewById(ids.badge), r.nSaleState);
 
     // How many the balance pays for; a price of 0 gives the field's minimum.
@@ -148,7 +159,7 @@ void ShopItemListener::fillHerbage(SHOPINFOR& r, G_ABaseTexture* picture, int ba
     show(mGUIManager, ids.panel, true);
 }
 
-void ShopItemListener::fillFeed(SHOPINFOR& r, G_ABaseTexture* picture) {
+void ShopItemListener::fillFeed(SHOPINFOR& r) {
     const BuyPanelIds& ids = kBuyFeedIds;
     auto* field = dynamic_cast<G_SpinView*>(mGUIManager->getViewById(ids.quantity));
     if (field) field->setMinValue(1.0f);
@@ -159,7 +170,7 @@ void ShopItemListener::fillFeed(SHOPINFOR& r, G_ABaseTexture* picture) {
         setGoodsParam(field, r);
         field->setValue(1.0f);
     }
-    if (G_View* view = mGUIManager->getViewById(ids.picture)) view->setTexture(picture);
+    setPicture(mGUIManager, ids.picture, r);
     mAdapter->setLimitIcon(mGUIManager->getViewById(ids.badge), r.nSaleState);
     if (field) field->setInterval(1.0f);
     setText(mGUIManager, ids.description, r.mDescription);

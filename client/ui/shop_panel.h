@@ -177,9 +177,9 @@ public:
     const GoodsKey& getGoods() const { return mGoods; }
 
 private:
-    void fillAnimal(SHOPINFOR& r, Korrin::G_ABaseTexture* picture);
-    void fillHerbage(SHOPINFOR& r, Korrin::G_ABaseTexture* picture, int balance);
-    void fillFeed(SHOPINFOR& r, Korrin::G_ABaseTexture* picture);
+    void fillAnimal(SHOPINFOR& r);
+    void fillHerbage(SHOPINFOR& r, int balance);
+    void fillFeed(SHOPINFOR& r);
 
     GoodsKey mGoods;
     Korrin::G_GUIManager* mGUIManager;

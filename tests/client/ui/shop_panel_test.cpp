@@ -373,7 +373,9 @@ TEST_F(ShopPanelTest, AnimalPanelShowsFactsPricesAndRewritesAnUnknownPayType) {
     EXPECT_TRUE(shown(5119));
     EXPECT_TRUE(shown(78));
     EXPECT_TRUE(shown(5065));
-    EXPECT_EQ(view(67)->getTexture(), cellPart(0, 1)->getTexture());
+    // The panel holds a picture of its own: a refill of the cell frees the cell's.
+    ASSERT_NE(view(67)->getTexture(), nullptr);
+    EXPECT_NE(view(67)->getTexture(), cellPart(0, 1)->getTexture());
     EXPECT_EQ(shopDurationText(120), gbk("2小时"));
 }
 
