@@ -1,14 +1,12 @@
 #include "app/game_entry.h"
 
-#include "client/net/farm_protocol.h"
-
-#include "app/stand_ins.h"
 #include "client/game/data_ocean.h"
 #include "client/game/farm_entity_manager.h"
 #include "client/game/personal_infor_pool.h"
 #include "client/game/scene_control.h"
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
+#include "client/net/net_to_game_interface.h"
 #include "client/ui/ui_ids.h"
 #include "engine/core/log.h"
 #include "engine/gui/gui_manager.h"
@@ -23,7 +21,7 @@ void EnterGame(GameEntrySteps& steps) {
         return;
     }
     std::string name;
-    if (steps.loginName(name)) me->nickname = name;
+    if (steps.loginName(name)) me->account = name;
     if ((me->userID & 0xFFFFFFFFu) == 0xFFFFFFFFu) {
         Korrin::logPrint(kNoPlayerTag, "");
         return;
@@ -49,9 +47,9 @@ PERSONALINFOR* FarmGameEntrySteps::myRecord() {
     return manager->getGameDataOcean()->getPersonalInforPool()->getMyPersonalInfor();
 }
 
-bool FarmGameEntrySteps::loginName(std::string&) {
-    reportNotBuilt("the login reply's name text", 0);
-    return false;
+bool FarmGameEntrySteps::loginName(std::string& name) {
+    name = NetToGameInterface::getInstance()->getLoginMessage();
+    return !name.empty();
 }
 
 void FarmGameEntrySteps::setFarmerID(int id) { G_WinUserInput::getInstance()->setFarmerID(id); }
@@ -63,7 +61,7 @@ void FarmGameEntrySteps::initEngine() {
     if (mInputHandedOver) mInputHandedOver();
 }
 
-void FarmGameEntrySteps::decodeOrnamentEx() { reportNotBuilt("placing the login's ornaments", 0); }
+void FarmGameEntrySteps::decodeOrnamentEx() { NetToGameInterface::getInstance()->decodeOrnamentEx(); }
 
 bool FarmGameEntrySteps::startLoadingView() {
     Korrin::G_GUIManager* gui = SceneControl::getInstance()->getGUIManager();

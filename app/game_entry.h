@@ -17,7 +17,7 @@ public:
     virtual ~GameEntrySteps();
     // The player's own record (null before a login filled it).
     virtual PERSONALINFOR* myRecord() = 0;
-    // The name text the login reply left; false when there is none.
+    // The name text (the account) the login reply left; false when there is none.
     virtual bool loginName(std::string& name) = 0;
     virtual void setFarmerID(int id) = 0;
     virtual void decodeScene() = 0;

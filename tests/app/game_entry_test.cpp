@@ -50,11 +50,13 @@ TEST(EnterGame, RunsItsStepsInOrderOrStopsWithoutAPlayer) {
         SCOPED_TRACE(c.id);
         RecordingSteps steps;
         steps.record.userID = c.id;
-        steps.name = "\xc5\xa9\xb7\xf2";
+        steps.name = "13800000001";
         TestSupport::CaptureStdout capture;
         EnterGame(steps);
         const std::string log = capture.finish();
-        EXPECT_EQ(steps.record.nickname, "\xc5\xa9\xb7\xf2");
+        // The login reply's name text is the player's account.
+        EXPECT_EQ(steps.record.account, "13800000001");
+        EXPECT_EQ(steps.record.nickname, "");
         if (!c.entered) {
             EXPECT_TRUE(steps.calls.empty());
             EXPECT_NE(log.find(std::string(kNoPlayerTag) + ": \n"), std::string::npos) << log;
@@ -80,5 +82,5 @@ TEST(EnterGame, WithoutTheLoadingViewTheFarmStillLoads) {
     ASSERT_EQ(steps.calls.size(), 7u);
     EXPECT_EQ(steps.calls[5], "gameInit 7");
     // No login name: the record keeps its own.
-    EXPECT_EQ(steps.record.nickname, "");
+    EXPECT_EQ(steps.record.account, "");
 }

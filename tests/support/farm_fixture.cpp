@@ -122,30 +122,35 @@ IniConfig farmConfig() {
     return config;
 }
 
+std::vector<PackFile> farmModelPackFiles() {
+    return {
+        {"tree.md2", uprightGridMd2(2, 60.0f, 0.0f)},
+        {"ground.md2", groundFacingUp(4000.0f)},
+        {"animal.md2", uprightGridMd2(2, 40.0f, 2.0f)},
+        {"pen.md2", uprightGridMd2(2, 120.0f, 0.0f)},
+        {"small.md2", uprightGridMd2(1, 20.0f, 0.0f)},
+        {"bubble.md2", uprightGridMd2(1, 30.0f, 0.0f)},
+        {"tree.png", solidPng(120, 120, 120)},
+        {"tree2.png", solidPng(200, 0, 200)},
+        {"grass.png", solidPng(0, 160, 0)},
+        {"animal.png", solidPng(0, 0, 255)},
+        {"animal2.png", solidPng(255, 255, 0)},
+        {"pen.png", solidPng(255, 0, 0)},
+        {"trough.png", solidPng(128, 64, 0)},
+        {"product.png", solidPng(255, 128, 0)},
+        {"nest.png", solidPng(0, 255, 255)},
+        {"props.png", solidPng(255, 0, 255)},
+        {"bubble.png", solidPngRgba(255, 255, 255)},
+        {"label.png", solidPngRgba(250, 250, 200)},
+    };
+}
+
+PackFile farmTerrainFile() { return {"ground.png", solidPng(40, 40, 40)}; }
+
 void writeFarmFiles(const TempDir& dir, const IniConfig& config) {
     ::mkdir(dir.file("resource").c_str(), 0755);
-    dir.write("resource/TUIRes.vxt", buildPack({{"ground.png", solidPng(40, 40, 40)}}));
-    dir.write("resource/MRes.vxt",
-              buildPack({
-                  {"tree.md2", uprightGridMd2(2, 60.0f, 0.0f)},
-                  {"ground.md2", groundFacingUp(4000.0f)},
-                  {"animal.md2", uprightGridMd2(2, 40.0f, 2.0f)},
-                  {"pen.md2", uprightGridMd2(2, 120.0f, 0.0f)},
-                  {"small.md2", uprightGridMd2(1, 20.0f, 0.0f)},
-                  {"bubble.md2", uprightGridMd2(1, 30.0f, 0.0f)},
-                  {"tree.png", solidPng(120, 120, 120)},
-                  {"tree2.png", solidPng(200, 0, 200)},
-                  {"grass.png", solidPng(0, 160, 0)},
-                  {"animal.png", solidPng(0, 0, 255)},
-                  {"animal2.png", solidPng(255, 255, 0)},
-                  {"pen.png", solidPng(255, 0, 0)},
-                  {"trough.png", solidPng(128, 64, 0)},
-                  {"product.png", solidPng(255, 128, 0)},
-                  {"nest.png", solidPng(0, 255, 255)},
-                  {"props.png", solidPng(255, 0, 255)},
-                  {"bubble.png", solidPngRgba(255, 255, 255)},
-                  {"label.png", solidPngRgba(250, 250, 200)},
-              }));
+    dir.write("resource/TUIRes.vxt", buildPack({farmTerrainFile()}));
+    dir.write("resource/MRes.vxt", buildPack(farmModelPackFiles()));
     dir.write("config.ini", writeConfigIni(config));
 }
 

@@ -9,10 +9,12 @@
 #pragma once
 
 #include "tests/support/config_ini_writer.h"
+#include "tests/support/pack_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_dir.h"
 
 #include <string>
+#include <vector>
 
 class CBaseAnimal;
 class G_DataOceanManager;
@@ -54,6 +56,10 @@ constexpr int kFarmTallAnimalType = 40051;
 IniConfig farmConfig();
 // Writes both packs under dir/resource and dir/config.ini.
 void writeFarmFiles(const TempDir& dir, const IniConfig& config);
+// The files of "resource/MRes.vxt": the meshes and skins the models name.
+std::vector<PackFile> farmModelPackFiles();
+// The terrain picture the game rule names, kept in "resource/TUIRes.vxt".
+PackFile farmTerrainFile();
 // A new animal record of the given id, model and type (growth stage 1).
 CBaseAnimal* newFarmAnimal(int animalId, int modelId, int animalType);
 

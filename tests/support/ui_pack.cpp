@@ -99,9 +99,10 @@ const UiPicture* findUiPicture(const std::string& name) {
     return nullptr;
 }
 
-std::string buildUiPack() {
+std::string buildUiPack(const std::vector<PackFile>& extra) {
     std::vector<PackFile> files;
     for (const UiPicture& p : uiPictures()) files.push_back({p.name, flatPng(p)});
+    files.insert(files.end(), extra.begin(), extra.end());
     return buildPack(files);
 }
 

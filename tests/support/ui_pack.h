@@ -8,6 +8,8 @@
 // UiFixture::expectTexturesInPack).
 #pragma once
 
+#include "tests/support/pack_writer.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,8 +28,8 @@ struct UiPicture {
 const std::vector<UiPicture>& uiPictures();
 // Null when the pack holds no picture of that name.
 const UiPicture* findUiPicture(const std::string& name);
-// The whole ".vxt" pack.
-std::string buildUiPack();
+// The whole ".vxt" pack; `extra` files follow the interface's pictures.
+std::string buildUiPack(const std::vector<PackFile>& extra = {});
 
 struct UiFontFile {
     bool chinese;

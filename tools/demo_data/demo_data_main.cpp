@@ -1,9 +1,12 @@
 // zorvo_demo_data: writes the data the client needs to start into a folder,
 // from the byte layouts and with the same writers the tests use:
-//   config.ini (pointing at the development server), LevelExp.ini,
-//   statues.ini, language/zh_CN, the ten ".fon" glyph libraries made from
-//   GNU Unifont, the skins under UI/ and the interface pack
-//   resource/TUIRes.vxt (every picture the in-game panels register).
+//   config.ini (pointing at the development server, with the demo world's
+//   models, camera and goods), LevelExp.ini, statues.ini, language/zh_CN,
+//   the ten ".fon" glyph libraries made from GNU Unifont, the skins under
+//   UI/, the interface pack resource/TUIRes.vxt (every picture the in-game
+//   panels register, and the farm's terrain) and the model pack
+//   resource/MRes.vxt (the farm's meshes and skins), and SceneConfig.ini
+//   (the ground and trees placed at game entry).
 //   Pictures are flat colours, so tests find them by colour.
 // Usage: zorvo_demo_data <folder> <server host> <server port> [--config-only]
 // With --config-only only config.ini is written (the server's port changes
@@ -20,10 +23,12 @@
 #include "client/game/ui_texts.h"
 #include "platform/text/gbk_text.h"
 #include "tests/support/config_ini_writer.h"
+#include "tests/support/pack_writer.h"
 #include "tests/support/fon_writer.h"
 #include "tests/support/game_table_writer.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/ui_pack.h"
+#include "tools/demo_world/demo_world.h"
 
 namespace {
 
@@ -132,15 +137,7 @@ std::string flatPng(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8
 }
 
 bool writeConfig(const std::string& dir, const std::string& host, int port) {
-    TestSupport::IniConfig config;
-    config.ip = "http://" + host + ":" + std::to_string(port) + "/";
-    config.port = port;
-    config.updateUrl = "http://" + host + ":" + std::to_string(port) + "/update";
-    TestSupport::IniGameRule rule;
-    rule.worldHeight = 0;
-    rule.mealMinutes = 60;
-    config.gameRule.push_back(rule);
-    return writeBytes(dir + "/config.ini", TestSupport::writeConfigIni(config));
+    return writeBytes(dir + "/config.ini", TestSupport::writeConfigIni(DemoWorld::config(host, port)));
 }
 
 bool writeEverythingElse(const std::string& dir) {
@@ -189,7 +186,9 @@ bool writeEverythingElse(const std::string& dir) {
         {"BtnShowHelp_Down.png", 90, 30, 90, 130, 190}, {"HelpBk.png", 300, 200, 240, 240, 220},
     };
     for (const auto& s : skins) ok = writeBytes(dir + "/UI/" + s.name, flatPng(s.w, s.h, s.r, s.g, s.b)) && ok;
-    ok = writeBytes(dir + "/resource/TUIRes.vxt", TestSupport::buildUiPack()) && ok;
+    ok = writeBytes(dir + "/resource/TUIRes.vxt", TestSupport::buildUiPack(DemoWorld::farmPictureFiles())) && ok;
+    ok = writeBytes(dir + "/resource/MRes.vxt", TestSupport::buildPack(DemoWorld::modelPackFiles())) && ok;
+    ok = writeBytes(dir + "/SceneConfig.ini", DemoWorld::sceneConfigFile()) && ok;
     return ok;
 }
 

@@ -27,7 +27,7 @@ for _ in $(seq 1 500); do
 done
 [ -n "$port" ] || { echo "development server gave no port" >&2; exit 1; }
 
-if [ -f "$app/fonts/zh_CN_16_16_12_Common.fon" ]; then
+if [ -f "$app/fonts/zh_CN_16_16_12_Common.fon" ] && [ -f "$app/SceneConfig.ini" ]; then
   "$build/tools/demo_data/zorvo_demo_data" "$app" 127.0.0.1 "$port" --config-only
 else
   "$build/tools/demo_data/zorvo_demo_data" "$app" 127.0.0.1 "$port"

@@ -1,9 +1,10 @@
 // The demo as the run command starts it (after the build), on a private X
-// server: the window shows its caption band with the title over the game view,
-// and closing the window ends the program, the server and the script. Tried
-// as a new player would: the login panel opens filled in and one click on
-// its login button reaches the farm; with an empty store, typing the demo
-// account and password does too, and the panel's caption drags the window.
+// server: with both boxes ticked in its store the program logs in by itself
+// and the window shows the demo farm under its caption band with the title;
+// closing the window ends the program, the server and the script. Tried as a
+// new player would: the login panel opens filled in and one click on its
+// login button reaches the farm; with an empty store, typing the demo account
+// and password does too, and the panel's caption drags the window.
 #include <gtest/gtest.h>
 // Xlib's macros after the test framework's headers.
 #include <X11/Xlib.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -33,13 +35,35 @@ using TestSupport::XClient;
 
 bool isBlack(const std::vector<int>& p) { return p[0] < 16 && p[1] < 16 && p[2] < 16; }
 
-TEST(Demo, ShowsTheCaptionBandWithItsTitleAndEndsCleanly) {
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Pixels of the game view (below the band) within 40 of a colour, counted
+// on a 4-pixel grid.
+int countNear(const TestSupport::XImageRgba& shot, int r, int g, int b) {
+    int n = 0;
+    for (int y = 26; y < shot.height; y += 4) {
+        for (int x = 0; x < shot.width; x += 4) {
+            const std::vector<int> p = shot.at(x, y);
+            n += std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40 ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// As a new player runs it: no arguments (the update check comes first), a
+// store of its own that the run command seeds with the demo account, its
+// enciphered password and both boxes ticked, so the program logs in by
+// itself and enters the demo farm.
+TEST(Demo, LogsInAutomaticallyShowsTheFarmUnderItsCaptionBandAndEndsCleanly) {
     TestSupport::XvfbServer server;
     ASSERT_TRUE(server.ok()) << server.error();
     TestSupport::TempDir dir;
     const std::string word = "/ZorvoDemoTest." + std::to_string(getpid());
     TestSupport::ChildProcess demo(
-        "/bin/bash", {std::string(ZORVO_SOURCE_DIR) + "/tools/dev/run-demo.sh", ZORVO_BUILD_DIR, "-NOUPDATE"},
+        "/bin/bash", {std::string(ZORVO_SOURCE_DIR) + "/tools/dev/run-demo.sh", ZORVO_BUILD_DIR},
         {"DISPLAY=" + server.display(), "XDG_RUNTIME_DIR=" + dir.path(), "ZORVO_SHARED_WORD=" + word,
          "ZORVO_DEMO_LOGIN=auto", "ZORVO_DEMO_STORE=" + dir.file("store"), TestSupport::windowProgramAsanOptions()},
         dir.file("demo.log"));
@@ -49,17 +73,42 @@ TEST(Demo, ShowsTheCaptionBandWithItsTitleAndEndsCleanly) {
     const unsigned long window = x.findWindow("ZorvoZavorAvezov", 60000);
     ASSERT_NE(window, 0u) << demo.output();
     ASSERT_TRUE(XClient::waitFor([&] { return x.isViewable(window); }, 10000));
-    // A few frames for the band and its title to be drawn.
+
+    // The store as the run command seeded it.
+    Platform::RegistryStore store(dir.file("store") + "/ZorvoRanch");
+    std::string account, cipher;
+    uint32_t remember = 0, automatic = 0;
+    EXPECT_TRUE(store.queryString("username", account));
+    EXPECT_EQ(account, "demo");
+    EXPECT_TRUE(store.queryString("password", cipher));
+    EXPECT_EQ(cipher.size() % 16, 0u);
+    EXPECT_FALSE(cipher.empty());
+    EXPECT_TRUE(store.queryNumber("saveuserinfo", remember));
+    EXPECT_TRUE(store.queryNumber("autologin", automatic));
+    EXPECT_EQ(remember, 1u);
+    EXPECT_EQ(automatic, 1u);
+
+    // The farm: its green ground, the red pens and the blue animals fill the
+    // game view once the world has loaded.
+    const std::string serverLog = std::string(ZORVO_BUILD_DIR) + "/demo-server.log";
+    EXPECT_TRUE(XClient::waitFor([&] { return readText(serverLog).find("login demo: accepted") != std::string::npos; },
+                                 60000))
+        << readText(serverLog) << demo.output();
     TestSupport::XImageRgba shot;
-    const bool drawn = XClient::waitFor([&] {
+    const bool farmDrawn = XClient::waitFor([&] {
         shot = x.grab(window);
-        return !shot.empty() && !isBlack(shot.at(400, 12));
-    }, 20000);
+        return !shot.empty() && countNear(shot, 0, 160, 0) > 2000 && countNear(shot, 255, 0, 0) > 20 &&
+               countNear(shot, 0, 0, 255) > 10;
+    }, 60000);
     ASSERT_FALSE(shot.empty());
     EXPECT_TRUE(shot.savePng(ZORVO_SCREENSHOT));
-    EXPECT_TRUE(drawn) << demo.output();
+    EXPECT_TRUE(farmDrawn) << "green " << countNear(shot, 0, 160, 0) << " red " << countNear(shot, 255, 0, 0)
+                           << " blue " << countNear(shot, 0, 0, 255) << "\n" << demo.output();
     EXPECT_EQ(shot.width, 800);
     EXPECT_EQ(shot.height, 505);
+    const std::string served = readText(serverLog);
+    for (const char* line : {"farm 10001: command 1011", "farm 10001: command 1009", "shop list 51"})
+        EXPECT_NE(served.find(line), std::string::npos) << line << "\n" << served;
 
     // The band: drawn across the top 25 rows; the title's dark strokes lie in
     // its title area (x 22 to 80), and nowhere else in the band's middle.
@@ -70,9 +119,6 @@ TEST(Demo, ShowsTheCaptionBandWithItsTitleAndEndsCleanly) {
     }
     EXPECT_GT(titleInk, 20);
     EXPECT_EQ(bandInk, 0);
-    // The game view below the band, cleared to black before the game draws.
-    EXPECT_TRUE(isBlack(shot.at(400, 30)));
-    EXPECT_TRUE(isBlack(shot.at(400, 480)));
 
     x.requestClose(window);
     EXPECT_EQ(demo.wait(30000), 0) << demo.output();
@@ -89,11 +135,6 @@ constexpr int kAccountX = 400, kAccountY = kBand + 192;
 constexpr int kLoginButtonX = 320, kLoginButtonY = kBand + 318;
 // A place on the panel's own caption (its top 32 rows) away from its buttons.
 constexpr int kPanelCaptionX = 300, kPanelCaptionY = kBand + 10;
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The demo run by its command with a store of its own, driven as a new
 // player would drive it.

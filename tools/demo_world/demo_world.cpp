@@ -1,0 +1,436 @@
+// tools/demo_world/demo_world.cpp
+#include "tools/demo_world/demo_world.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "client/game/farm_life.h"
+#include "client/net/password_cipher.h"
+#include "client/net/request_params.h"
+#include "engine/core/byte_reader.h"
+#include "engine/core/byte_writer.h"
+#include "tests/support/farm_fixture.h"
+#include "tests/support/reply_writer.h"
+#include "tests/support/update_check_reply.h"
+
+namespace DemoWorld {
+
+namespace {
+
+using TestSupport::FarmLayout;
+using TestSupport::FarmPet;
+using TestSupport::FarmPlaced;
+using TestSupport::FarmProduct;
+using TestSupport::GameRequest;
+using TestSupport::GameTestServer;
+using TestSupport::IniConfig;
+using TestSupport::IniModel;
+using TestSupport::ReplyScript;
+using TestSupport::fixedField;
+namespace Model = TestSupport::FarmModel;
+
+// Goods types of the bag, the shop and the storehouse.
+constexpr uint32_t kTypeProps = 10;
+constexpr uint32_t kTypeHerbage = 50;
+constexpr uint32_t kTypeAnimal = 51;
+constexpr uint32_t kTypeOrnament = 52;
+constexpr uint32_t kTypeProduct = 53;
+
+// The request body starts after the 20-byte header; keyed bodies start with
+// the 32-byte session key.
+constexpr std::size_t kHeaderSize = 20;
+constexpr std::size_t kKeySize = 32;
+
+ReplyScript answer(const std::string& httpReply) { return ReplyScript{{httpReply}, 0, false, 0}; }
+
+FarmPlaced placed(uint32_t id, int model, float x, float z, uint32_t third = 0, uint32_t fourth = 0) {
+    FarmPlaced p;
+    p.id = id;
+    p.modelID = static_cast<uint32_t>(model);
+    p.third = third;
+    p.fourth = fourth;
+    p.position[0] = x;
+    p.position[2] = z;
+    return p;
+}
+
+FarmProduct product(uint32_t goods, uint32_t count, const std::string& name) {
+    FarmProduct p;
+    p.productID = goods;
+    p.count = count;
+    p.modelID = Model::kProduct;
+    p.name = name;
+    return p;
+}
+
+FarmPet pet(uint32_t id, uint32_t growType, const std::string& name) {
+    FarmPet p;
+    p.id = id;
+    p.type = static_cast<uint32_t>(TestSupport::kFarmAnimalType);
+    p.growType = growType;
+    p.totalTime = 7200;
+    p.timeUsed = 1200 * growType;
+    p.food = 3;
+    p.name = name;
+    return p;
+}
+
+// A farm with its pen at the back, the trough in front holding `eggs`
+// eggs and `milk` milk, and the birth site at the side. Each pen and trough
+// kind is one per farm.
+FarmLayout layoutOf(uint32_t grass, uint32_t eggs, uint32_t milk) {
+    FarmLayout layout;
+    layout.sites.push_back(placed(61, Model::kBirthSite, 230.0f, 40.0f));
+    layout.cribs.push_back(placed(21, Model::kPen, 0.0f, -160.0f, grass, 100));
+    std::vector<FarmProduct> products;
+    if (eggs > 0) products.push_back(product(kEggGoods, eggs, "鸡蛋"));
+    if (milk > 0) products.push_back(product(kMilkGoods, milk, "牛奶"));
+    layout.lookums.push_back(placed(31, Model::kTrough, -180.0f, 120.0f, static_cast<uint32_t>(products.size())));
+    layout.lookumProducts.push_back(products);
+    layout.ornamentValues = {0, static_cast<uint32_t>(Model::kOrnamentKind5), static_cast<uint32_t>(Model::kOrnamentNear)};
+    return layout;
+}
+
+std::vector<FarmPet> petsOf(const std::vector<uint32_t>& stages, const std::vector<std::string>& names) {
+    std::vector<FarmPet> pets;
+    for (std::size_t i = 0; i < stages.size(); ++i)
+        pets.push_back(pet(static_cast<uint32_t>(i + 1), stages[i], names[i % names.size()]));
+    return pets;
+}
+
+IniModel copyOf(const IniModel& from, int id, int cribKey) {
+    IniModel m = from;
+    m.id = id;
+    m.cribKey = cribKey;
+    return m;
+}
+
+uint64_t bodyId(const GameRequest& r) {
+    if (r.packet.size() < kHeaderSize + kKeySize + 8) return 0;
+    const std::string body = r.packet.substr(kHeaderSize + kKeySize);
+    Korrin::ByteReader in(reinterpret_cast<const uint8_t*>(body.data()), body.size());
+    return in.u64be();
+}
+
+uint32_t bodyValue(const GameRequest& r) {
+    if (r.packet.size() < kHeaderSize + kKeySize + 4) return 0;
+    const std::string body = r.packet.substr(kHeaderSize + kKeySize);
+    Korrin::ByteReader in(reinterpret_cast<const uint8_t*>(body.data()), body.size());
+    return in.u32be();
+}
+
+}  // namespace
+
+IniConfig config(const std::string& host, int port) {
+    IniConfig c = TestSupport::farmConfigWithKeys();
+    // The fixture's broken and undrawn models test the decoder; the demo has none.
+    c.models.erase(std::remove_if(c.models.begin(), c.models.end(),
+                                  [](const IniModel& m) { return m.id == Model::kNoMesh || m.id == Model::kUndrawnKind; }),
+                   c.models.end());
+    IniModel pen, props;
+    for (IniModel& m : c.models) {
+        if (m.id == Model::kPen) pen = m;
+        if (m.id == Model::kProps) props = m;
+        // The terrain shadow wants a soft blob picture; the demo's pictures are flat.
+        if (m.id == Model::kTrough) m.renderFlags = 1;
+    }
+    // The pen as its grass runs low, and the four head billboards.
+    for (int id : {FarmLife::kPenModelLow, FarmLife::kPenModelMiddle, FarmLife::kPenModelHigh})
+        c.models.push_back(copyOf(pen, id, TestSupport::kFarmPenKey));
+    for (int type = 0; type < 4; ++type) c.models.push_back(copyOf(props, FarmLife::kBillBoardModelBase + type, 0));
+    TestSupport::IniFrames frames;
+    frames.modelId = Model::kAnimal;
+    for (int a = 0; a < 4; ++a) frames.actions[a] = {1, a * 2, a * 2 + 1};
+    c.frames.push_back(frames);
+
+    const std::string address = "http://" + host + ":" + std::to_string(port);
+    c.ip = address + "/";
+    c.port = port;
+    c.updateUrl = address + "/update";
+    c.gameRule = {{0, "ground.png", 60}};
+
+    // Grass is sold and kept with the animals, and pictured as a herbage.
+    for (uint32_t goods : {kAnimalGoods, kGrassGoods}) {
+        TestSupport::IniGoods animal;
+        animal.goodsId = static_cast<int32_t>(goods);
+        animal.picDir = "animals";
+        animal.picFile = goods == kGrassGoods ? "grass.png" : "cow.png";
+        c.goodsAnimals.push_back(animal);
+    }
+    for (uint32_t goods : {kGrassGoods, kHerbageGoods, kPropsGoods, kPresentGoods}) {
+        TestSupport::IniGoods prop;
+        prop.goodsId = static_cast<int32_t>(goods);
+        prop.picDir = "props";
+        prop.picFile = "p" + std::to_string(goods) + ".png";
+        prop.propsValue = goods == kPropsGoods ? Model::kProps : 0;
+        c.goodsProps.push_back(prop);
+    }
+    TestSupport::IniGoods ornament;
+    ornament.goodsId = static_cast<int32_t>(kOrnamentGoods);
+    ornament.picDir = "ornaments";
+    ornament.picFile = "tree.png";
+    c.goodsOrnaments.push_back(ornament);
+    for (uint32_t goods : {kEggGoods, kMilkGoods}) {
+        TestSupport::IniStorageIcon icon;
+        icon.goodsType = static_cast<int32_t>(kTypeProduct);
+        icon.goodsId = static_cast<int32_t>(goods);
+        icon.picDir = "store";
+        icon.picFile = goods == kEggGoods ? "egg.png" : "milk.png";
+        c.storageIcons.push_back(icon);
+    }
+    return c;
+}
+
+std::vector<TestSupport::PackFile> modelPackFiles() { return TestSupport::farmModelPackFiles(); }
+
+std::vector<TestSupport::PackFile> farmPictureFiles() { return {TestSupport::farmTerrainFile()}; }
+
+std::string sceneConfigFile() {
+    struct Placed {
+        int32_t id, model;
+        float x, z;
+    };
+    const Placed items[] = {
+        {1, Model::kGround, 0.0f, 0.0f},
+        {2, Model::kOrnamentNear, -330.0f, -260.0f},
+        {3, Model::kOrnamentOther, 330.0f, -300.0f},
+        {4, Model::kOrnamentKind5, -380.0f, 80.0f},
+    };
+    constexpr uint32_t kRecordSize = 36;
+    const uint32_t count = static_cast<uint32_t>(sizeof items / sizeof items[0]);
+    // Two unused words, the count, two unused words, the body's length; then
+    // id, model, position and rotation (x, y, z, w) per record.
+    Korrin::ByteWriter w;
+    w.u32le(0);
+    w.u32le(0);
+    w.u32le(count);
+    w.u32le(0);
+    w.u32le(0);
+    w.u32le(count * kRecordSize);
+    for (const Placed& p : items) {
+        w.i32le(p.id);
+        w.i32le(p.model);
+        for (float f : {p.x, 0.0f, p.z, 0.0f, 0.0f, 0.0f, 1.0f}) w.f32le(f);
+    }
+    return w.take();
+}
+
+World::World() {
+    Farmer me;
+    me.id = kPlayerId;
+    me.account = kAccount;
+    me.nickname = "小农夫";
+    me.level = 3;
+    me.experience = 650;
+    me.money = 5000;
+    me.layout = layoutOf(80, 4, 2);
+    // Every growth stage: the box of a new animal (0) to the grown animal (5).
+    me.pets = petsOf({0, 1, 2, 3, 4, 5}, {"小白", "花花", "大黄", "黑豆", "点点", "阿福"});
+    me.pets[2].hungry = true;
+    me.pets[4].ill = true;
+    mFarmers[me.id] = me;
+
+    Farmer first;
+    first.id = kFriendIds[0];
+    first.account = "13800000002";
+    first.nickname = "阿明";
+    first.level = 5;
+    first.experience = 2100;
+    first.money = 8000;
+    first.layout = layoutOf(60, 6, 0);
+    first.pets = petsOf({2, 3, 5, 5}, {"豆豆", "乐乐", "壮壮"});
+    mFarmers[first.id] = first;
+
+    Farmer second;
+    second.id = kFriendIds[1];
+    second.account = "13800000003";
+    second.nickname = "小红";
+    second.level = 2;
+    second.experience = 300;
+    second.money = 1500;
+    second.layout = layoutOf(20, 0, 3);
+    second.pets = petsOf({1, 4}, {"咪咪", "球球"});
+    mFarmers[second.id] = second;
+
+    mShop = {
+        {kGrassGoods, 0, kTypeHerbage, "牧草", 10},    {kAnimalGoods, 0, kTypeAnimal, "奶牛", 300},
+        {kHerbageGoods, 0, kTypeHerbage, "草药", 20},  {kPropsGoods, 0, kTypeProps, "药水", 50},
+        {kPresentGoods, 0, kTypeProps, "礼盒", 100},
+    };
+    mBag = {
+        {kGrassGoods, 20, kTypeAnimal, "牧草", 0},   {kAnimalGoods, 1, kTypeAnimal, "奶牛", 0},
+        {kPropsGoods, 3, kTypeProps, "药水", 0},      {kHerbageGoods, 2, kTypeHerbage, "草药", 0},
+        {kPresentGoods, 1, kTypeProps, "礼盒", 0},    {kOrnamentGoods, 1, kTypeOrnament, "大树", 0},
+    };
+    mStorehouse = {
+        {kEggGoods, 12, kTypeProduct, "鸡蛋", 5},
+        {kMilkGoods, 4, kTypeProduct, "牛奶", 12},
+    };
+}
+
+const Farmer* World::farmer(uint64_t id) const {
+    const auto found = mFarmers.find(id);
+    return found == mFarmers.end() ? nullptr : &found->second;
+}
+
+std::string World::loginPayload(const Farmer& f) const {
+    Korrin::ByteWriter w;
+    w.u64be(f.id);
+    for (uint32_t v : {f.experience, f.level, f.money, f.headPicture, 0u}) w.u32be(v);
+    // The login text: the account the game keeps as the player's name text.
+    w.string(fixedField(f.account, 20));
+    w.string(fixedField("", 150));
+    w.string(fixedField(f.nickname, 150));
+    w.u8(0);  // no notification waiting
+    w.u8(0);  // not the first time in the game
+    return w.take();
+}
+
+std::string World::friendsPayload() const {
+    Korrin::ByteWriter w;
+    w.u32be(static_cast<uint32_t>(sizeof kFriendIds / sizeof kFriendIds[0]));
+    for (uint64_t id : kFriendIds) {
+        const Farmer& f = mFarmers.at(id);
+        w.u64be(f.id);
+        // Level, experience, statue, three flags (none set) and money.
+        for (uint32_t v : {f.level, f.experience, f.headPicture, 0u, 0u, 0u, f.money}) w.u32be(v);
+        w.string(fixedField(f.account, 20));
+        w.string(fixedField("", 150));
+        w.string(fixedField(f.nickname, 150));
+    }
+    return w.take();
+}
+
+std::string World::shopPayload(uint32_t listType) const {
+    Korrin::ByteWriter w;
+    uint32_t count = 0;
+    for (const Goods& g : mShop) count += g.goodsType == listType ? 1 : 0;
+    w.u32be(count);
+    for (const Goods& g : mShop) {
+        if (g.goodsType != listType) continue;
+        w.u32be(g.goodsId);
+        w.u32be(0);
+        w.u32be(1);        // valueB
+        w.u32be(0);        // valueI
+        w.f32be(1.0f);     // valueJ
+        w.u32be(g.price);  // valueA
+        w.u32be(g.price / 2);
+        w.u32be(1);        // grade
+        w.f32be(0.0f);
+        w.f32be(0.0f);
+        w.u32be(3600);     // growth times, seconds
+        w.u32be(7200);
+        w.string(fixedField(g.name, 30));
+        w.u32be(0);
+        w.u32be(0);
+        w.string(fixedField(g.name, 30));
+        const std::string description = g.name + "：演示商品";
+        w.u32be(static_cast<uint32_t>(description.size()));
+        w.string(description);
+        w.u32be(0);        // valueH
+        w.u32be(0);        // on sale
+        w.u32be(g.price);  // in-game money
+        w.f32be(static_cast<float>(g.price) / 100.0f);
+        w.u32be(0);        // no limit text
+    }
+    return w.take();
+}
+
+std::string World::bagPayload() const {
+    Korrin::ByteWriter w;
+    for (const Goods& g : mBag) {
+        w.u32be(g.goodsId);
+        w.u32be(g.count);
+        w.u32be(g.goodsType);
+        w.string(fixedField(g.name, 30));
+    }
+    return w.take();
+}
+
+std::string World::storehousePayload() const {
+    Korrin::ByteWriter w;
+    for (const Goods& g : mStorehouse) {
+        w.u32be(g.goodsId);
+        w.u32be(g.count);
+        w.u32be(g.goodsType);
+        w.u32be(g.price);
+        w.string(fixedField(g.name, 30));
+    }
+    return w.take();
+}
+
+void World::note(const std::string& line) const {
+    if (mLog) mLog(line);
+}
+
+std::string World::payloadFor(const GameRequest& r, uint32_t* code) {
+    *code = kSuccess;
+    std::lock_guard<std::mutex> guard(mLock);
+    switch (r.command) {
+    case 1006: {
+        // The account and the password's cipher text, each a counted text.
+        const std::string body = r.packet.substr(kHeaderSize);
+        Korrin::ByteReader in(reinterpret_cast<const uint8_t*>(body.data()), body.size());
+        const std::string account = in.string(in.u32be());
+        const std::string cipher = in.string(in.u32be());
+        char* expected = Korrin::EncryptPwd(kPassword, Korrin::kLoginKeyText);
+        const bool accepted = !in.failed() && account == kAccount && expected && cipher == expected;
+        std::free(expected);
+        note("login " + account + ": " + (accepted ? "accepted" : "refused"));
+        if (!accepted) {
+            *code = kWrongPassword;
+            return std::string();
+        }
+        return loginPayload(mFarmers.at(kPlayerId));
+    }
+    case 1011:
+    case 1009:
+    case 1013: {
+        const uint64_t owner = bodyId(r);
+        const Farmer* f = farmer(owner);
+        note("farm " + std::to_string(owner) + ": command " + std::to_string(r.command) + (f ? "" : " (no such farm)"));
+        if (!f) return std::string();
+        if (r.command == 1011) return TestSupport::layoutPayload(f->layout);
+        if (r.command == 1009) return TestSupport::petsPayload(f->pets);
+        std::vector<std::pair<uint32_t, std::vector<FarmProduct>>> buckets;
+        for (std::size_t i = 0; i < f->layout.lookums.size(); ++i)
+            buckets.push_back({f->layout.lookums[i].id, f->layout.lookumProducts[i]});
+        return TestSupport::bucketsPayload(buckets);
+    }
+    case 6003:
+        note("shop list " + std::to_string(bodyValue(r)));
+        return shopPayload(bodyValue(r));
+    case 3001:
+        note("bag");
+        return bagPayload();
+    case 6001:
+        note("storehouse");
+        return storehousePayload();
+    case 5001:
+        note("friends");
+        return friendsPayload();
+    case 7017:
+        note("animal talk");
+        return std::string(4, '\0');  // no talk groups
+    case 7015:
+        // The release the client already has, with no file to fetch.
+        note("update check: nothing to fetch");
+        return TestSupport::matchFilesPayload(Korrin::kClientVersionNumber, Korrin::kClientVersionNumber, {});
+    default:
+        note("command " + std::to_string(r.command) + ": not served yet, empty success");
+        return std::string();
+    }
+}
+
+ReplyScript World::respond(const GameRequest& r) {
+    if (!r.headerOk || !r.signatureOk) {
+        const std::string firstLine = r.text.substr(0, r.text.find("\r\n"));
+        note("request " + firstLine + ": not a game request, 404");
+        return answer("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+    }
+    uint32_t code = kSuccess;
+    const std::string payload = payloadFor(r, &code);
+    return answer(GameTestServer::contentLengthReply(GameTestServer::replyBody(r, code, payload)));
+}
+
+}  // namespace DemoWorld

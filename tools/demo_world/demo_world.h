@@ -1,0 +1,108 @@
+// tools/demo_world/demo_world.h
+// The demo's world, shared by the demo-data generator and the development
+// server so that both sides agree on every id: the farm's configuration
+// (models, camera, goods and their pictures) and its model pack, and the game
+// server's side held in memory: the demo player, two friends, a farm each
+// with pens, troughs holding products and animals in several growth stages,
+// the shop's three lists, the bag and the storehouse; its update check
+// finds the client current.
+// DemoWorld::respond answers one request. The server's connection threads
+// call it at the same time; one lock guards the world.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "tests/support/config_ini_writer.h"
+#include "tests/support/farm_server.h"
+#include "tests/support/game_test_server.h"
+#include "tests/support/pack_writer.h"
+
+namespace DemoWorld {
+
+constexpr const char* kAccount = "demo";
+constexpr const char* kPassword = "demo123";
+constexpr uint64_t kPlayerId = 10001;
+constexpr uint64_t kFriendIds[] = {10002, 10003};
+// Login answers: accepted, and a wrong account or password.
+constexpr uint32_t kLoginAccepted = 10000;
+constexpr uint32_t kWrongPassword = 10065;
+constexpr uint32_t kSuccess = 10000;
+
+// Goods of the demo: the animal (its shop and bag id is the animal type),
+// grass, two props, a present box, an ornament and the farm's product.
+constexpr uint32_t kAnimalGoods = 40001;
+constexpr uint32_t kGrassGoods = 40006;
+constexpr uint32_t kPropsGoods = 30001;
+constexpr uint32_t kHerbageGoods = 40017;
+constexpr uint32_t kPresentGoods = 20001;
+constexpr uint32_t kOrnamentGoods = 50001;
+constexpr uint32_t kEggGoods = 7001;
+constexpr uint32_t kMilkGoods = 7002;
+
+// The farm configuration ".\config.ini" holds, pointing at `host`:`port`.
+TestSupport::IniConfig config(const std::string& host, int port);
+// The files of "resource/MRes.vxt" (MD2 meshes and their skins).
+std::vector<TestSupport::PackFile> modelPackFiles();
+// The pictures the farm takes from "resource/TUIRes.vxt" beside the
+// interface's own: the terrain.
+std::vector<TestSupport::PackFile> farmPictureFiles();
+// The equipment file ".\SceneConfig.ini": the ground and the trees every
+// farm shows, placed once at game entry.
+std::string sceneConfigFile();
+
+struct Farmer {
+    uint64_t id = 0;
+    std::string nickname;  // UTF-8
+    std::string account;
+    uint32_t level = 1;
+    uint32_t experience = 0;
+    uint32_t money = 0;
+    uint32_t headPicture = 1;
+    TestSupport::FarmLayout layout;
+    std::vector<TestSupport::FarmPet> pets;
+};
+
+struct Goods {
+    uint32_t goodsId = 0;
+    uint32_t count = 0;
+    uint32_t goodsType = 0;
+    std::string name;  // UTF-8
+    uint32_t price = 0;
+};
+
+class World {
+public:
+    World();
+
+    // The reply to one request; requests that are not game packets, or whose
+    // signature fails, get a 404. A command the world does not know yet is
+    // answered with an empty success and one log line.
+    TestSupport::ReplyScript respond(const TestSupport::GameRequest& request);
+    // Lines the world logs (one per request), written by `log` when set.
+    void setLog(void (*log)(const std::string& line)) { mLog = log; }
+
+    // The reply payloads, also for tests.
+    std::string loginPayload(const Farmer& farmer) const;
+    std::string friendsPayload() const;
+    std::string shopPayload(uint32_t listType) const;
+    std::string bagPayload() const;
+    std::string storehousePayload() const;
+    const Farmer* farmer(uint64_t id) const;
+
+private:
+    std::string payloadFor(const TestSupport::GameRequest& request, uint32_t* code);
+    void note(const std::string& line) const;
+
+    mutable std::mutex mLock;
+    std::map<uint64_t, Farmer> mFarmers;
+    std::vector<Goods> mShop;
+    std::vector<Goods> mBag;
+    std::vector<Goods> mStorehouse;
+    void (*mLog)(const std::string& line) = nullptr;
+};
+
+}  // namespace DemoWorld
