@@ -3,6 +3,7 @@
 #include "client/game/scene_control.h"
 #include "client/game/user_input.h"
 #include "client/ui/beginner_tips.h"
+#include "client/ui/panel_logic.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
 #include "engine/core/log.h"
@@ -150,6 +151,7 @@ void CFarmUI::LogicProcess(CFarmScriptInterface* farm) {
     }
     auto* input = static_cast<G_WinUserInput*>(farm->getUserInput());
     if (input == nullptr || mRootView == nullptr) return;
+    runFarmPanelLogic(farm, input);
     removeFinishedPanel(input->mBeginnerTipState, kTipPanelId);
     removeFinishedPanel(input->mStatuePanelState, kStatueChoicePanelId);
 }

@@ -54,7 +54,8 @@ public:
     // build; a second call after a build does nothing.
     void createUI(CFarmScriptInterface* farm);
 
-    // The per-frame panel step. Its removal step: a first-time tour whose
+    // The per-frame panel step: the farm step of panel_logic.h, then the
+    // removal step: a first-time tour whose
     // state word says 2 (to be removed) and the avatar choice panel likewise
     // are taken off the root (destroyed with their listeners) and the word
     // set to 3. A null interface logs and does nothing.
@@ -164,6 +165,15 @@ struct FarmUIBuilders {
     static void buyAnimal(CFarmUI* ui) { ui->createUIBuyAnimal(); }
     static void buyHerbage(CFarmUI* ui) { ui->createUIBuyHerbage(); }
     static void buySiLiao(CFarmUI* ui) { ui->createUIBuySiLiao(); }
+    static void lowerOwn(CFarmUI* ui) { ui->createUILowerOwn(); }
+    static void lowerFriend(CFarmUI* ui) { ui->createUILowerFriend(); }
+    static void lowerExtends(CFarmUI* ui) { ui->createUILowerExtends(); }
+    static void animalInfo(CFarmUI* ui) { ui->createUIAnimalInfo(); }
+    static void steal(CFarmUI* ui) { ui->createUISteal(); }
+    static void gain(CFarmUI* ui) { ui->createUIGain(); }
+    static void drug(CFarmUI* ui) { ui->createUIDrug(); }
+    static void cure(CFarmUI* ui) { ui->createUICure(); }
+    static void ganchan(CFarmUI* ui) { ui->createUIGanchan(); }
 };
 
 // CFarmUI as the scene controller's interface part: builds through the

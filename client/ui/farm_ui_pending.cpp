@@ -9,15 +9,6 @@ void CFarmUI::createUILeftUpper() {}
 void CFarmUI::createUIRightUpper() {}
 void CFarmUI::createUIRightUpperExtends() {}
 void CFarmUI::createUIFriendList() {}
-void CFarmUI::createUILowerOwn() {}
-void CFarmUI::createUILowerFriend() {}
-void CFarmUI::createUILowerExtends() {}
-void CFarmUI::createUIAnimalInfo() {}
-void CFarmUI::createUISteal() {}
-void CFarmUI::createUIGain() {}
-void CFarmUI::createUIDrug() {}
-void CFarmUI::createUICure() {}
-void CFarmUI::createUIGanchan() {}
 void CFarmUI::createUIAddHerbage() {}
 void CFarmUI::createUIPersonalInfo() {}
 void CFarmUI::createUISortFriends() {}

@@ -39,6 +39,10 @@ public:
     G_ScriptInterface(const G_ScriptInterface&) = delete;
     G_ScriptInterface& operator=(const G_ScriptInterface&) = delete;
 
+    // True from construction; the friend-farm look tool clears it while it
+    // is selected. Nothing in the engine reads it: it is for the plug-ins.
+    bool mPluginFlag = true;
+
     double getTimeElapsed() const { return mTimeElapsed; }
     void setTimeElapsed(double elapsedMs) { mTimeElapsed = elapsedMs; }
     G_BaseUserInput* getUserInput() const { return mUserInput; }

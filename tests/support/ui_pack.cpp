@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <string>
 
 #include "engine/gui/font/image_font.h"
 #include "tests/support/fon_writer.h"
@@ -41,6 +42,29 @@ const Size kPictures[] = {
     {"tips_shop_pc.png", 330, 155},             {"tips_storage_pc.png", 330, 155},
     {"tips_status_panel_pc.png", 330, 155},     {"tips_status_panel_detail.png", 330, 155},
     {"tips_changeHead_pc.png", 330, 155},       {"tips_goodbye_pc.png", 330, 155},
+    // The lower tool bars.
+    {"panel_dibu.png", 800, 80},    {"panel_dibu_shuo.png", 70, 80}, {"trangle_down.png", 24, 16},
+    {"trangle_down_pressed.png", 24, 16}, {"trangle_up.png", 24, 16}, {"trangle_up_pressed.png", 24, 16},
+    {"xianshi.png", 60, 60},        {"xianshi_down.png", 60, 60},   {"baoguo.png", 60, 60},
+    {"baoguo_down.png", 60, 60},    {"zhiliao.png", 60, 60},        {"zhiliao_down.png", 60, 60},
+    {"ganchan.png", 60, 60},        {"ganchan_down.png", 60, 60},   {"fengshou.png", 60, 60},
+    {"fengshou_down.png", 60, 60},  {"touqie.png", 60, 60},         {"touqie_down.png", 60, 60},
+    {"pohuai.png", 60, 60},         {"pohuai_down.png", 60, 60},    {"shengji.png", 60, 60},
+    {"shengji_down.png", 60, 60},   {"UpdateDisable.png", 60, 60},  {"Update01.png", 60, 60},
+    {"Update02.png", 60, 60},       {"Update03.png", 60, 60},       {"Update04.png", 60, 60},
+    {"Update05.png", 60, 60},
+    // The action panels: buttons, arrows and the twelve frames of each
+    // result animation.
+    {"kuaijie_touqu_up.png", 64, 64},            {"kuaijie_touqu_down.png", 64, 64},
+    {"kuaijie_yijiantouqu_up.png", 64, 64},      {"kuaijie_yijiantouqu_down.png", 64, 64},
+    {"kuaijie_shouhuo_up.png", 64, 64},          {"kuaijie_shouhuo_down.png", 64, 64},
+    {"kuaijie_yijianshouhuo_up.png", 64, 64},    {"kuaijie_yijianshouhuo_down.png", 64, 64},
+    {"kuaijie_shihuai_up.png", 64, 64},          {"kuaijie_shihuai_down.png", 64, 64},
+    {"kuaijie_zhiliao_up.png", 64, 64},          {"kuaijie_zhiliao_down.png", 64, 64},
+    {"kuaijie_ganchan_up.png", 64, 64},          {"kuaijie_ganchan_down.png", 64, 64},
+    {"kuaijie_yijianganchan_up.png", 64, 64},    {"kuaijie_yijianganchan_down.png", 64, 64},
+    {"right_normal.png", 40, 40},   {"right_pressed.png", 40, 40},  {"left_normal.png", 40, 40},
+    {"left_pressed.png", 40, 40},
     // The update screen's pages, progress bar and cover.
     {"bg.png", 440, 250},           {"downLoadProcess_front.png", 300, 32}, {"downLoadProcess_back.png", 300, 32},
     {"LoginBk.png", 800, 480},
@@ -88,6 +112,10 @@ const std::vector<UiPicture>& uiPictures() {
     static const std::vector<UiPicture> pictures = [] {
         std::vector<UiPicture> all;
         for (const Size& s : kPictures) all.push_back({s.name, s.width, s.height, colourFor(all.size())});
+        // The result animations of the action panels, twelve frames each.
+        for (const char* stem : {"steal", "shouhuo", "pohuai", "zhiliao", "ganchan"})
+            for (int i = 1; i <= 12; ++i)
+                all.push_back({stem + std::to_string(i) + ".png", 32, 32, colourFor(all.size())});
         return all;
     }();
     return pictures;
