@@ -22,8 +22,12 @@ constexpr const char* kTag = "SingleInstance";
 }  // namespace
 
 std::string instanceLockPath(const std::string& name) {
+    // A runtime directory that is named but missing (a bare login shell, a
+    // sandbox) would make the lock impossible: fall back to /tmp then.
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/') return std::string(runtime) + "/" + name + ".lock";
+    struct stat info {};
+    if (runtime && runtime[0] == '/' && stat(runtime, &info) == 0 && S_ISDIR(info.st_mode))
+        return std::string(runtime) + "/" + name + ".lock";
     return "/tmp/" + name + "." + std::to_string(getuid()) + ".lock";
 }
 

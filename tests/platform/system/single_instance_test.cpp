@@ -41,8 +41,11 @@ TEST(InstanceLock, AnUnopenableLockFileIsRefusedWithOneLine) {
 TEST(InstanceLock, PathLiesInTheRuntimeDirectoryOrTmpWithTheUserId) {
     const char* saved = std::getenv("XDG_RUNTIME_DIR");
     const std::string keep = saved ? saved : "";
-    setenv("XDG_RUNTIME_DIR", "/run/user/77", 1);
-    EXPECT_EQ(Platform::instanceLockPath("ZeRezo"), "/run/user/77/ZeRezo.lock");
+    TestSupport::TempDir runtime;
+    setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    EXPECT_EQ(Platform::instanceLockPath("ZeRezo"), runtime.path() + "/ZeRezo.lock");
+    setenv("XDG_RUNTIME_DIR", (runtime.path() + "/missing").c_str(), 1);  // named but absent
+    EXPECT_EQ(Platform::instanceLockPath("ZeRezo"), "/tmp/ZeRezo." + std::to_string(getuid()) + ".lock");
     unsetenv("XDG_RUNTIME_DIR");
     EXPECT_EQ(Platform::instanceLockPath("ZeRezo"), "/tmp/ZeRezo." + std::to_string(getuid()) + ".lock");
     setenv("XDG_RUNTIME_DIR", "relative", 1);  // not a usable directory
