@@ -138,10 +138,15 @@ IniConfig config(const std::string& host, int port) {
     for (int id : {FarmLife::kPenModelLow, FarmLife::kPenModelMiddle, FarmLife::kPenModelHigh})
         c.models.push_back(copyOf(pen, id, TestSupport::kFarmPenKey));
     for (int type = 0; type < 4; ++type) c.models.push_back(copyOf(props, FarmLife::kBillBoardModelBase + type, 0));
-    TestSupport::IniFrames frames;
-    frames.modelId = Model::kAnimal;
-    for (int a = 0; a < 4; ++a) frames.actions[a] = {1, a * 2, a * 2 + 1};
-    c.frames.push_back(frames);
+    // Every animal model acts; the demo meshes have two frames, so each action
+    // runs between them.
+    for (const IniModel& m : c.models) {
+        if (m.kind != TestSupport::kFarmAnimalType) continue;
+        TestSupport::IniFrames frames;
+        frames.modelId = m.id;
+        for (int a = 0; a < 4; ++a) frames.actions[a] = {1, 0, 1};
+        c.frames.push_back(frames);
+    }
 
     const std::string address = "http://" + host + ":" + std::to_string(port);
     c.ip = address + "/";

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -169,3 +170,36 @@ TEST_F(DemoWorldTest, NoGameRequestGetsANotFound) {
 }
 
 }  // namespace
+
+// Every animal model has a frame table, and each action stays inside its
+// mesh: a frame past the mesh's last stops the animal and floods the log.
+TEST(DemoWorldConfig, EveryAnimalModelActsWithinItsMeshFrames) {
+    const TestSupport::IniConfig config = DemoWorld::config("127.0.0.1", 80);
+    std::map<std::string, int> meshFrames;
+    for (const TestSupport::PackFile& file : DemoWorld::modelPackFiles()) {
+        // The MD2 header's frame count is its eleventh 32-bit word.
+        if (file.bytes.size() < 44 || file.bytes.compare(0, 4, "IDP2") != 0) continue;
+        const auto* b = reinterpret_cast<const unsigned char*>(file.bytes.data()) + 40;
+        meshFrames[file.name] = b[0] | b[1] << 8 | b[2] << 16 | b[3] << 24;
+    }
+    int animals = 0;
+    for (const TestSupport::IniModel& model : config.models) {
+        if (model.kind != TestSupport::kFarmAnimalType) continue;
+        ++animals;
+        ASSERT_EQ(meshFrames.count(model.mesh), 1u) << model.mesh;
+        const int count = meshFrames[model.mesh];
+        int tables = 0;
+        for (const TestSupport::IniFrames& frames : config.frames) {
+            if (frames.modelId != model.id) continue;
+            ++tables;
+            for (const TestSupport::IniFrameAction& action : frames.actions) {
+                EXPECT_EQ(action.enabled, 1) << model.id;
+                EXPECT_LE(0, action.first) << model.id;
+                EXPECT_LE(action.first, action.last) << model.id;
+                EXPECT_LT(action.last, count) << model.id;
+            }
+        }
+        EXPECT_EQ(tables, 1) << model.id;
+    }
+    EXPECT_GE(animals, 2);
+}
