@@ -32,19 +32,19 @@ std::string fillUiText(const char* format, std::initializer_list<TextArg> args, 
             while (*p >= '0' && *p <= '9') ++p;
         }
         const char conversion = *p;
-        const std::size_t specLength = static_cast<std::size_t>(p - start) + (conversion ? 1 : 0);
-        const std::string spec(start, specLength);
+        const std::size_t directiveLength = static_cast<std::size_t>(p - start) + (conversion ? 1 : 0);
+        const std::string directive(start, directiveLength);
         p += conversion ? 1 : 0;
         // Widths and precisions beyond two digits are not ours to honour.
-        const bool sane = specLength <= 8;
+        const bool sane = directiveLength <= 8;
         char piece[512];
         bool used = false;
         if (sane && next != args.end()) {
             if ((conversion == 'd' || conversion == 'i') && next->kind == TextArg::kInt) {
-                std::snprintf(piece, sizeof piece, spec.c_str(), next->number);
+                std::snprintf(piece, sizeof piece, directive.c_str(), next->number);
                 used = true;
             } else if (conversion == 'f' && next->kind == TextArg::kFloat) {
-                std::snprintf(piece, sizeof piece, spec.c_str(), next->real);
+                std::snprintf(piece, sizeof piece, directive.c_str(), next->real);
                 used = true;
             } else if (conversion == 's' && next->kind == TextArg::kText) {
                 out += next->text;
@@ -56,7 +56,7 @@ std::string fillUiText(const char* format, std::initializer_list<TextArg> args, 
             out += piece;
             ++next;
         } else {
-            out += spec;
+            out += directive;
         }
     }
     if (size > 0 && out.size() > size - 1) {
