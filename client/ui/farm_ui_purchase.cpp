@@ -201,6 +201,33 @@ struct FieldPictures {
 
 }  // namespace
 
+// The goods name at the panel's top right.
+static G_TextView* addGoodsName(G_GUIManager* gui, const Frame& f, const char* text, int id, int topMargin) {
+    G_TextView* name = newText(text, kRed);
+    P* p = wrap();
+    p->addRule(P::ALIGN_RIGHT, f.panel);
+    p->addRule(P::ALIGN_TOP, f.panel);
+    p->mTopMargin = topMargin;
+    p->mRightMargin = 100;
+    f.panel->addView(name, p);
+    gui->registerView(id, name);
+    return name;
+}
+
+// The wrapping description under the name, in the box `place` gives.
+static G_TextView* addGoodsDescription(G_GUIManager* gui, const Frame& f, G_View* name, int id, P* place) {
+    G_TextView* description = newText("", kGrey);
+    description->setLineSpace(3);
+    description->setStyle(TEXT_STYLE_AUTO_RETURN);
+    place->addRule(P::ALIGN_RIGHT, f.panel);
+    place->addRule(P::BELOW, name);
+    place->mTopMargin = 20;
+    place->mRightMargin = 40;
+    f.panel->addView(description, place);
+    gui->registerView(id, description);
+    return description;
+}
+
 void CFarmUI::createUIBuyAnimal() {
     G_ABaseTexture* background = registerPicture("panel.png");
     const FieldPictures arrows{{registerPicture("left_jiantou_up.png"), registerPicture("left_jiantou_down.png"),
@@ -219,14 +246,7 @@ void CFarmUI::createUIBuyAnimal() {
     p->mTopMargin = 3;
     f.panel->addView(newText(str_animal_number, kGrey), p);
 
-    G_TextView* name = newText("\xB6\xAF\xCE\xEF", kRed);  // 动物
-    p = wrap();
-    p->addRule(P::ALIGN_RIGHT, f.panel);
-    p->addRule(P::ALIGN_TOP, f.panel);
-    p->mTopMargin = 42;
-    p->mRightMargin = 100;
-    f.panel->addView(name, p);
-    mGUIManager->registerView(kBuyAnimalIds.name, name);
+    G_TextView* name = addGoodsName(mGUIManager, f, "\xB6\xAF\xCE\xEF", kBuyAnimalIds.name, 42);  // 动物
 
     const struct {
         const char* label;
@@ -288,25 +308,8 @@ void CFarmUI::createUIBuyHerbage() {
     f.panel->addView(hint, p);
     mGUIManager->registerView(kBuyHerbageIds.savingLine, hint);
 
-    G_TextView* name = newText(str_grass, kRed);
-    p = wrap();
-    p->addRule(P::ALIGN_RIGHT, f.panel);
-    p->addRule(P::ALIGN_TOP, f.panel);
-    p->mTopMargin = 50;
-    p->mRightMargin = 100;
-    f.panel->addView(name, p);
-    mGUIManager->registerView(kBuyHerbageIds.name, name);
-
-    G_TextView* description = newText("", kGrey);
-    description->setLineSpace(3);
-    description->setStyle(TEXT_STYLE_AUTO_RETURN);
-    p = new P(150, 150, 0, 0);
-    p->addRule(P::ALIGN_RIGHT, f.panel);
-    p->addRule(P::BELOW, name);
-    p->mTopMargin = 20;
-    p->mRightMargin = 40;
-    f.panel->addView(description, p);
-    mGUIManager->registerView(kBuyHerbageIds.description, description);
+    G_TextView* name = addGoodsName(mGUIManager, f, str_grass, kBuyHerbageIds.name, 50);
+    addGoodsDescription(mGUIManager, f, name, kBuyHerbageIds.description, new P(150, 150, 0, 0));
 }
 
 void CFarmUI::createUIBuySiLiao() {
@@ -333,25 +336,9 @@ void CFarmUI::createUIBuySiLiao() {
     buildField(mGUIManager, mFarm, shape, f, saving, 5, arrows.all, new Spin_SiLiao_AddListener(mGUIManager, mFarm),
                new Spin_SiLiao_SubListener(mGUIManager, mFarm));
 
-    G_TextView* name = newText(str_grass, kRed);
-    p = wrap();
-    p->addRule(P::ALIGN_RIGHT, f.panel);
-    p->addRule(P::ALIGN_TOP, f.panel);
-    p->mTopMargin = 50;
-    p->mRightMargin = 100;
-    f.panel->addView(name, p);
-    mGUIManager->registerView(kBuyFeedIds.name, name);
-
-    G_TextView* description = newText("", kGrey);
-    description->setLineSpace(3);
-    description->setStyle(TEXT_STYLE_AUTO_RETURN);
-    p = new G_JRelativeLayoutParams(150, 60, 0, 0);
-    p->addRule(P::ALIGN_RIGHT, f.panel);
-    p->addRule(P::BELOW, name);
-    p->mTopMargin = 20;
-    p->mRightMargin = 40;
-    f.panel->addView(description, p);
-    mGUIManager->registerView(kBuyFeedIds.description, description);
+    G_TextView* name = addGoodsName(mGUIManager, f, str_grass, kBuyFeedIds.name, 50);
+    G_TextView* description =
+        addGoodsDescription(mGUIManager, f, name, kBuyFeedIds.description, new G_JRelativeLayoutParams(150, 60, 0, 0));
 
     auto* quick = new G_RelativeLayout();
     quick->setAlpha(0.0f);
