@@ -2,6 +2,10 @@
 #include "tests/support/reply_writer.h"
 
 #include "engine/core/byte_writer.h"
+#include "tests/support/capture_stdout.h"
+
+#include <cstring>
+#include <memory>
 
 namespace TestSupport {
 
@@ -23,6 +27,25 @@ std::string fixedField(const std::string& text, std::size_t width) {
     std::string field = text.substr(0, width);
     field.resize(width, '\0');
     return field;
+}
+
+std::string u32s(std::initializer_list<uint32_t> values) {
+    Korrin::ByteWriter w;
+    for (uint32_t v : values) w.u32be(v);
+    return w.take();
+}
+
+bool decodeExactCopy(Korrin::IFarmResult& result, const std::string& body) {
+    std::unique_ptr<uint8_t[]> copy(new uint8_t[body.size() + 1]);
+    std::memcpy(copy.get(), body.data(), body.size());
+    return result.decode(copy.get(), static_cast<uint32_t>(body.size()));
+}
+
+bool decodeQuietly(Korrin::IFarmResult& result, const std::string& body, std::string* log) {
+    CaptureStdout capture;
+    const bool ok = decodeExactCopy(result, body);
+    if (log) *log = capture.finish();
+    return ok;
 }
 
 }  // namespace TestSupport

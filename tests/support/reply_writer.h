@@ -6,7 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+
+#include "client/net/farm_result.h"
 
 namespace TestSupport {
 
@@ -18,5 +21,13 @@ std::string replyHead(uint32_t errorCode, const std::string& sessionKey = kReply
 std::string replyBody(uint32_t errorCode, const std::string& payload);
 // `text` cut or padded with NULs to `width` bytes.
 std::string fixedField(const std::string& text, std::size_t width);
+// Big-endian 32-bit words, one after another.
+std::string u32s(std::initializer_list<uint32_t> values);
+
+// Decodes `body` from an exact-size copy, so the sanitizer sees any read past
+// its end.
+bool decodeExactCopy(Korrin::IFarmResult& result, const std::string& body);
+// The same with the log lines captured: into `log` when given, else dropped.
+bool decodeQuietly(Korrin::IFarmResult& result, const std::string& body, std::string* log = nullptr);
 
 }  // namespace TestSupport

@@ -35,15 +35,10 @@
 using namespace Korrin;
 using TestSupport::fixedField;
 using TestSupport::replyBody;
+using TestSupport::decodeExactCopy;
 
 namespace {
 
-bool decodeBody(IFarmResult& result, const std::string& body) {
-    // An exact-size copy lets the sanitizer see any read past the end.
-    std::unique_ptr<uint8_t[]> copy(new uint8_t[body.size() + 1]);
-    std::memcpy(copy.get(), body.data(), body.size());
-    return result.decode(copy.get(), static_cast<uint32_t>(body.size()));
-}
 
 std::string loginRecord(uint64_t userId, const std::string& loginText, const std::string& nickname, uint8_t notify,
                         uint8_t firstTime) {
@@ -143,7 +138,7 @@ protected:
         std::unique_ptr<IFarmResult> result(createResult(command));
         EXPECT_TRUE(result);
         if (!result) return false;
-        const bool decoded = decodeBody(*result, body);
+        const bool decoded = decodeExactCopy(*result, body);
         result->handle(param);
         return decoded;
     }
@@ -159,12 +154,12 @@ TEST_F(AccountReplies, TableNamesEveryClassAndEachRefusesEveryTruncation) {
         ASSERT_TRUE(result);
         const IFarmResult& made = *result;
         EXPECT_EQ(typeid(made), reply.type);
-        EXPECT_TRUE(decodeBody(*result, reply.body));
+        EXPECT_TRUE(decodeExactCopy(*result, reply.body));
         EXPECT_TRUE(result->success);
         const std::size_t shortest = reply.shortestGood ? reply.shortestGood : reply.body.size();
         for (std::size_t cut = 0; cut < shortest; ++cut) {
             std::unique_ptr<IFarmResult> shorter(createResult(reply.command));
-            EXPECT_FALSE(decodeBody(*shorter, reply.body.substr(0, cut))) << "cut at " << cut;
+            EXPECT_FALSE(decodeExactCopy(*shorter, reply.body.substr(0, cut))) << "cut at " << cut;
             EXPECT_FALSE(shorter->success);
         }
     }
@@ -188,7 +183,7 @@ TEST_F(AccountReplies, ExactSizesAreHeldToTheByte) {
     };
     for (const Case& c : cases) {
         std::unique_ptr<IFarmResult> result(createResult(c.command));
-        EXPECT_EQ(decodeBody(*result, replyBody(10000, c.payload)), c.ok) << c.command << " " << c.payload.size();
+        EXPECT_EQ(decodeExactCopy(*result, replyBody(10000, c.payload)), c.ok) << c.command << " " << c.payload.size();
     }
     const std::string log = out.finish();
     EXPECT_NE(log.find("UserLoginRes: wrong data size!"), std::string::npos);

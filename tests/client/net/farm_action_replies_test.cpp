@@ -45,20 +45,7 @@ using namespace TestSupport;
 
 namespace {
 
-bool decodeBody(IFarmResult& result, const std::string& body, std::string* log = nullptr) {
-    std::unique_ptr<uint8_t[]> copy(new uint8_t[body.size() + 1]);
-    std::memcpy(copy.get(), body.data(), body.size());
-    CaptureStdout capture;
-    const bool ok = result.decode(copy.get(), static_cast<uint32_t>(body.size()));
-    if (log) *log = capture.finish();
-    return ok;
-}
 
-std::string u32s(std::initializer_list<uint32_t> values) {
-    ByteWriter w;
-    for (uint32_t v : values) w.u32be(v);
-    return w.take();
-}
 
 std::string product(uint32_t type, uint32_t goods, uint32_t count, uint32_t value, const std::string& name,
                     bool withCount = true) {
@@ -149,14 +136,14 @@ TEST(FarmActionReplies, PayloadsAcceptedAndRefused) {
     for (const Case& c : cases) {
         std::unique_ptr<IFarmResult> result(c.make());
         std::string log;
-        EXPECT_EQ(decodeBody(*result, replyBody(10000, c.payload), &log), c.ok) << c.name;
+        EXPECT_EQ(decodeQuietly(*result, replyBody(10000, c.payload), &log), c.ok) << c.name;
         EXPECT_EQ(result->success, c.ok) << c.name;
         if (c.refusal) EXPECT_NE(log.find(c.refusal), std::string::npos) << c.name << ": " << log;
         if (!c.ok) continue;
         // Every cut of an accepted payload is refused.
         for (std::size_t cut = 0; cut < c.payload.size(); ++cut) {
             std::unique_ptr<IFarmResult> shorter(c.make());
-            EXPECT_FALSE(decodeBody(*shorter, replyBody(10000, c.payload.substr(0, cut)))) << c.name << " cut " << cut;
+            EXPECT_FALSE(decodeQuietly(*shorter, replyBody(10000, c.payload.substr(0, cut)))) << c.name << " cut " << cut;
             EXPECT_FALSE(shorter->success) << c.name << " cut " << cut;
         }
     }
@@ -164,7 +151,7 @@ TEST(FarmActionReplies, PayloadsAcceptedAndRefused) {
 
 TEST(FarmActionReplies, FieldsAsTheyArrive) {
     GCatchAnimalResult caught;
-    ASSERT_TRUE(decodeBody(caught, replyBody(10000, u32s({500, 4, 20, 0}) + product(54, 40001, 0, 9, "cow", false) +
+    ASSERT_TRUE(decodeQuietly(caught, replyBody(10000, u32s({500, 4, 20, 0}) + product(54, 40001, 0, 9, "cow", false) +
                                                         tail(1, 2, 250, "tip"))));
     EXPECT_EQ(caught.prize.experience, 500u);
     EXPECT_EQ(caught.prize.experienceGained, 20u);
@@ -179,7 +166,7 @@ TEST(FarmActionReplies, FieldsAsTheyArrive) {
 
     // A broken tail fails the reply and leaves the tip unread.
     GStealResult stolen;
-    EXPECT_FALSE(decodeBody(stolen, replyBody(10000, u32s({0}) + tail(1, 1, 5, "abc").substr(0, 15))));
+    EXPECT_FALSE(decodeQuietly(stolen, replyBody(10000, u32s({0}) + tail(1, 1, 5, "abc").substr(0, 15))));
     EXPECT_FALSE(stolen.tip.read);
 }
 

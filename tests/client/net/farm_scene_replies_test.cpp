@@ -39,18 +39,7 @@ using namespace TestSupport;
 
 namespace {
 
-bool decodeBody(IFarmResult& result, const std::string& body) {
-    std::unique_ptr<uint8_t[]> copy(new uint8_t[body.size() + 1]);
-    std::memcpy(copy.get(), body.data(), body.size());
-    CaptureStdout quiet;
-    return result.decode(copy.get(), static_cast<uint32_t>(body.size()));
-}
 
-std::string u32s(std::initializer_list<uint32_t> values) {
-    ByteWriter w;
-    for (uint32_t v : values) w.u32be(v);
-    return w.take();
-}
 
 FarmLayout layoutWithThird() {
     FarmLayout layout = standardFarm();
@@ -93,7 +82,7 @@ TEST(FarmSceneReplies, PayloadsAcceptedAndRefused) {
     };
     for (const Case& c : cases) {
         std::unique_ptr<IFarmResult> result(c.make());
-        EXPECT_EQ(decodeBody(*result, replyBody(10000, c.payload)), c.ok) << c.name;
+        EXPECT_EQ(decodeQuietly(*result, replyBody(10000, c.payload)), c.ok) << c.name;
         EXPECT_EQ(result->success, c.ok) << c.name;
         // Every shorter cut of an accepted payload that ends inside a record
         // is refused (cuts at a record boundary may be a shorter farm).
@@ -101,7 +90,7 @@ TEST(FarmSceneReplies, PayloadsAcceptedAndRefused) {
         int refused = 0;
         for (std::size_t cut = 0; cut < c.payload.size(); ++cut) {
             std::unique_ptr<IFarmResult> shorter(c.make());
-            if (!decodeBody(*shorter, replyBody(10000, c.payload.substr(0, cut)))) ++refused;
+            if (!decodeQuietly(*shorter, replyBody(10000, c.payload.substr(0, cut)))) ++refused;
         }
         EXPECT_GT(refused, static_cast<int>(c.payload.size()) * 8 / 10) << c.name;
     }
@@ -111,7 +100,7 @@ TEST(FarmSceneReplies, LayoutFieldsAndOptionalOrnamentValues) {
     FarmLayout layout = standardFarm();
     layout.ornamentValues = {77};
     GFarmConfigResult result;
-    ASSERT_TRUE(decodeBody(result, replyBody(10000, layoutPayload(layout))));
+    ASSERT_TRUE(decodeQuietly(result, replyBody(10000, layoutPayload(layout))));
     ASSERT_EQ(result.birthSites.size(), 1u);
     ASSERT_EQ(result.cribs.size(), 1u);
     ASSERT_EQ(result.lookums.size(), 1u);

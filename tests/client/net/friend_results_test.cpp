@@ -34,17 +34,13 @@
 using namespace Korrin;
 using TestSupport::fixedField;
 using TestSupport::replyBody;
+using TestSupport::decodeExactCopy;
+using TestSupport::u32s;
 
 namespace {
 
 constexpr std::size_t kHead = 64;
 
-bool decodeBody(IFarmResult& result, const std::string& body) {
-    // An exact-size copy lets the sanitizer see any read past the end.
-    std::unique_ptr<uint8_t[]> copy(new uint8_t[body.size() + 1]);
-    std::memcpy(copy.get(), body.data(), body.size());
-    return result.decode(copy.get(), static_cast<uint32_t>(body.size()));
-}
 
 // values[k] = base + k; values[3..5] drive the flag bits.
 std::string friendHead(uint64_t id, uint32_t base, const std::string& telephone) {
@@ -66,11 +62,6 @@ std::string lengthText(const std::string& text) {
     return w.take();
 }
 
-std::string u32s(std::initializer_list<uint32_t> values) {
-    ByteWriter w;
-    for (uint32_t v : values) w.u32be(v);
-    return w.take();
-}
 
 std::string rankRow(uint64_t id, uint32_t score, const std::string& nick, uint32_t statue) {
     ByteWriter w;
@@ -176,7 +167,7 @@ protected:
         std::unique_ptr<IFarmResult> result(createResult(command));
         EXPECT_TRUE(result);
         if (!result) return false;
-        const bool decoded = decodeBody(*result, replyBody(10000, payload));
+        const bool decoded = decodeExactCopy(*result, replyBody(10000, payload));
         result->handle(param);
         return decoded;
     }
@@ -197,11 +188,11 @@ TEST_F(FriendReplies, TableNamesEveryClassAndEachRefusesEveryTruncation) {
         ASSERT_TRUE(result);
         const IFarmResult& made = *result;
         EXPECT_EQ(typeid(made), reply.type);
-        EXPECT_TRUE(decodeBody(*result, reply.body));
+        EXPECT_TRUE(decodeExactCopy(*result, reply.body));
         for (std::size_t cut = 0; cut < reply.body.size(); ++cut) {
             std::unique_ptr<IFarmResult> shorter(createResult(reply.command));
             const bool whole = cut >= kHead && reply.wholeAt(cut - kHead);
-            EXPECT_EQ(decodeBody(*shorter, reply.body.substr(0, cut)), whole) << "cut at " << cut;
+            EXPECT_EQ(decodeExactCopy(*shorter, reply.body.substr(0, cut)), whole) << "cut at " << cut;
             if (!whole) EXPECT_FALSE(shorter->success) << "cut at " << cut;
         }
     }
@@ -507,7 +498,7 @@ TEST_F(FriendReplies, PlayerDetailsFillMyRecordOrTheShownFriend) {
     {
         TestSupport::CaptureStdout quiet;
         std::unique_ptr<IFarmResult> result(createResult(1004));
-        decodeBody(*result, replyBody(10031, ""));
+        decodeExactCopy(*result, replyBody(10031, ""));
         result->handle(&request);
     }
     ASSERT_EQ(records().size(), 1u);

@@ -37,23 +37,14 @@
 using namespace Korrin;
 using TestSupport::fixedField;
 using TestSupport::replyBody;
+using TestSupport::decodeExactCopy;
+using TestSupport::u32s;
 
 namespace {
 
 constexpr std::size_t kHead = 64;
 
-bool decodeBody(IFarmResult& result, const std::string& body) {
-    // An exact-size copy lets the sanitizer see any read past the end.
-    std::unique_ptr<uint8_t[]> copy(new uint8_t[body.size() + 1]);
-    std::memcpy(copy.get(), body.data(), body.size());
-    return result.decode(copy.get(), static_cast<uint32_t>(body.size()));
-}
 
-std::string u32s(std::initializer_list<uint32_t> values) {
-    ByteWriter w;
-    for (uint32_t v : values) w.u32be(v);
-    return w.take();
-}
 
 std::string lengthText(const std::string& text) { return u32s({static_cast<uint32_t>(text.size())}) + text; }
 
@@ -190,7 +181,7 @@ protected:
         std::unique_ptr<IFarmResult> result(createResult(command));
         EXPECT_TRUE(result);
         if (!result) return false;
-        const bool decoded = decodeBody(*result, body);
+        const bool decoded = decodeExactCopy(*result, body);
         if (success) *success = result->success;
         result->handle(param);
         return decoded;
@@ -212,11 +203,11 @@ TEST_F(LogReplies, TableNamesEveryClassAndEachRefusesEveryTruncation) {
         ASSERT_TRUE(result);
         const IFarmResult& made = *result;
         EXPECT_EQ(typeid(made), reply.type);
-        EXPECT_TRUE(decodeBody(*result, reply.body));
+        EXPECT_TRUE(decodeExactCopy(*result, reply.body));
         EXPECT_TRUE(result->success);
         for (std::size_t cut = 0; cut < reply.body.size(); ++cut) {
             std::unique_ptr<IFarmResult> shorter(createResult(reply.command));
-            decodeBody(*shorter, reply.body.substr(0, cut));
+            decodeExactCopy(*shorter, reply.body.substr(0, cut));
             const bool whole = cut >= kHead && reply.wholeAt(cut - kHead);
             EXPECT_EQ(shorter->success, whole) << "cut at " << cut;
         }

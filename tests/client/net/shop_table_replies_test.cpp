@@ -74,11 +74,6 @@ std::string theme(const std::string& name, uint32_t goods) {
     return w.take();
 }
 
-std::string u32s(std::initializer_list<uint32_t> values) {
-    ByteWriter w;
-    for (uint32_t v : values) w.u32be(v);
-    return w.take();
-}
 
 std::string expRows(float rate, int rows, std::size_t extra) {
     ByteWriter w;

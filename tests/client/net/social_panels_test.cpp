@@ -20,20 +20,16 @@
 #include "engine/gui/widget/text_view.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/ui_fixture.h"
+#include "tests/support/reply_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 using namespace Korrin;
+using TestSupport::u32s;
 
 namespace {
-
-std::string u32s(std::initializer_list<uint32_t> values) {
-    ByteWriter w;
-    for (uint32_t v : values) w.u32be(v);
-    return w.take();
-}
 
 // A grid adapter of `count` plain items.
 class CountingAdapter : public G_ListAdapter {

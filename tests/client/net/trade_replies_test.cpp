@@ -27,20 +27,7 @@ using namespace TestSupport;
 
 namespace {
 
-bool decodeBody(IFarmResult& result, const std::string& body, std::string* log = nullptr) {
-    std::unique_ptr<uint8_t[]> copy(new uint8_t[body.size() + 1]);
-    std::memcpy(copy.get(), body.data(), body.size());
-    CaptureStdout capture;
-    const bool ok = result.decode(copy.get(), static_cast<uint32_t>(body.size()));
-    if (log) *log = capture.finish();
-    return ok;
-}
 
-std::string u32s(std::initializer_list<uint32_t> values) {
-    ByteWriter w;
-    for (uint32_t v : values) w.u32be(v);
-    return w.take();
-}
 
 std::string text(const std::string& s) { return u32s({static_cast<uint32_t>(s.size())}) + s; }
 
@@ -134,13 +121,13 @@ TEST(TradeReplies, PayloadsAcceptedAndRefused) {
     for (const Case& c : cases) {
         std::unique_ptr<IFarmResult> result(c.make());
         std::string log;
-        EXPECT_EQ(decodeBody(*result, replyBody(10000, c.payload), &log), c.ok) << c.name;
+        EXPECT_EQ(decodeQuietly(*result, replyBody(10000, c.payload), &log), c.ok) << c.name;
         EXPECT_EQ(result->success, c.ok) << c.name;
         if (c.refusal) EXPECT_NE(log.find(c.refusal), std::string::npos) << c.name << ": " << log;
         if (!c.ok || c.cutsMayDecode) continue;
         for (std::size_t cut = 0; cut < c.payload.size(); ++cut) {
             std::unique_ptr<IFarmResult> shorter(c.make());
-            decodeBody(*shorter, replyBody(10000, c.payload.substr(0, cut)));
+            decodeQuietly(*shorter, replyBody(10000, c.payload.substr(0, cut)));
             EXPECT_FALSE(shorter->success) << c.name << " cut " << cut;
         }
     }
@@ -148,7 +135,7 @@ TEST(TradeReplies, PayloadsAcceptedAndRefused) {
 
 TEST(TradeReplies, FieldsAsTheyArrive) {
     GProductDetailsResult shop;
-    ASSERT_TRUE(decodeBody(shop, replyBody(10000, u32s({1}) + details(40001, 1.5f))));
+    ASSERT_TRUE(decodeQuietly(shop, replyBody(10000, u32s({1}) + details(40001, 1.5f))));
     ASSERT_EQ(shop.records.size(), 1u);
     const tag_PRODUCT_DETAILS& r = *shop.records[0];
     EXPECT_EQ(r.goodsID, 40001u);
@@ -161,11 +148,11 @@ TEST(TradeReplies, FieldsAsTheyArrive) {
 
     // The history's count leaves bytes over: decode answers, success stays unset.
     BuyHistoryResult history;
-    EXPECT_TRUE(decodeBody(history, replyBody(10000, u32s({0}) + le32(0.0f) + u32s({0, 0}) + "x")));
+    EXPECT_TRUE(decodeQuietly(history, replyBody(10000, u32s({0}) + le32(0.0f) + u32s({0, 0}) + "x")));
     EXPECT_FALSE(history.success);
     // 7019 reads the head only and never sets success.
     GIPadBuyResult ipad;
-    EXPECT_TRUE(decodeBody(ipad, replyBody(10000, "")));
+    EXPECT_TRUE(decodeQuietly(ipad, replyBody(10000, "")));
     EXPECT_FALSE(ipad.success);
 }
 
