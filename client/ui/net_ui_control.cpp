@@ -50,6 +50,10 @@ std::map<int, NetUIControl::Handler>& NetUIControl::handlers() {
 
 void NetUIControl::setHandler(int act, Handler handler) { handlers()[act] = handler; }
 
+NetUIControl::Registration::Registration(std::initializer_list<std::pair<int, Handler>> entries) {
+    for (const auto& entry : entries) setHandler(entry.first, entry.second);
+}
+
 void NetUIControl::processRusult() {
     std::list<NET_RET_INFO>& records = mUserInput->mNetRetInfos;
     for (auto node = records.begin(); node != records.end(); ++node) {

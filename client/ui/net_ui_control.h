@@ -18,7 +18,9 @@
 // frame's engine lock; the reply side appends under the same lock.
 #pragma once
 
+#include <initializer_list>
 #include <map>
+#include <utility>
 
 #include "client/game/scene_parts.h"
 
@@ -72,6 +74,12 @@ public:
     // Enters the handler of an act (the result families enter theirs; a
     // null handler makes the act known and silent).
     static void setHandler(int act, Handler handler);
+    // A handler family enters its acts from its own file when the library
+    // loads: one file-scope `const NetUIControl::Registration` listing
+    // {act, handler} pairs, so no family edits another's table.
+    struct Registration {
+        Registration(std::initializer_list<std::pair<int, Handler>> entries);
+    };
 
     // What the handlers work with.
     Korrin::G_GUIManager* getGUIManager() const { return mGUIManager; }
