@@ -20,10 +20,11 @@ struct Size {
     int height;
 };
 
-// Sizes chosen so that the dialogs and toasts built from them have room
-// for their texts and buttons.
+// Sizes chosen so that the dialogs, panels and toasts built from them have
+// room for their texts and buttons: the purchase panels and the animal
+// panel take their size from "panel.png", and their rows need 260 pixels.
 const Size kPictures[] = {
-    {"panel.png", 64, 64},          {"little_panel.png", 260, 150}, {"button.png", 75, 23},
+    {"panel.png", 300, 260},         {"little_panel.png", 260, 150}, {"button.png", 75, 23},
     {"button_down.png", 75, 23},    {"message_bg.png", 350, 60},    {"experience.png", 100, 30},
     {"yuan_bao_icon.png", 90, 30},  {"loading_01.png", 45, 45},     {"loading_02.png", 45, 45},
     {"loading_03.png", 45, 45},     {"loading_04.png", 45, 45},     {"loading_05.png", 45, 45},

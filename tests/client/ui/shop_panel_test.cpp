@@ -464,12 +464,12 @@ TEST_F(ShopPanelTest, HerbagePanelPresetsTheQuantityFromTheBalance) {
 }
 
 TEST_F(ShopPanelTest, BuildersRegisterTheirViewsWithSizesFromThePicture) {
-    // panel.png is 64 x 64 in the test pack.
+    // panel.png is 300 x 260 in the test pack.
     layout();
-    EXPECT_EQ(view(kBuyAnimalPanelId)->getWidth(), 164);
-    EXPECT_EQ(view(kBuyAnimalPanelId)->getHeight(), 94);
-    EXPECT_EQ(view(kBuyHerbagePanelId)->getWidth(), 144);
-    EXPECT_EQ(view(kBuyFeedPanelId)->getWidth(), 144);
+    EXPECT_EQ(view(kBuyAnimalPanelId)->getWidth(), 400);
+    EXPECT_EQ(view(kBuyAnimalPanelId)->getHeight(), 290);
+    EXPECT_EQ(view(kBuyHerbagePanelId)->getWidth(), 380);
+    EXPECT_EQ(view(kBuyFeedPanelId)->getWidth(), 380);
     for (int id : {kBuyAnimalPanelId, kBuyHerbagePanelId, kBuyFeedPanelId}) EXPECT_FALSE(shown(id));
     // 27 names the purchase panel's title.
     EXPECT_EQ(view(27)->getParent(), view(kBuyAnimalPanelId));
