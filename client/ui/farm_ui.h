@@ -165,6 +165,9 @@ struct FarmUIBuilders {
     static void buyAnimal(CFarmUI* ui) { ui->createUIBuyAnimal(); }
     static void buyHerbage(CFarmUI* ui) { ui->createUIBuyHerbage(); }
     static void buySiLiao(CFarmUI* ui) { ui->createUIBuySiLiao(); }
+    static void leftUpper(CFarmUI* ui) { ui->createUILeftUpper(); }
+    static void rightUpper(CFarmUI* ui) { ui->createUIRightUpper(); }
+    static void rightUpperExtends(CFarmUI* ui) { ui->createUIRightUpperExtends(); }
     static void lowerOwn(CFarmUI* ui) { ui->createUILowerOwn(); }
     static void lowerFriend(CFarmUI* ui) { ui->createUILowerFriend(); }
     static void lowerExtends(CFarmUI* ui) { ui->createUILowerExtends(); }

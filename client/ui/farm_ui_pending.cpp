@@ -5,9 +5,6 @@
 
 void CFarmUI::createUIStorage() {}
 void CFarmUI::createUIBag() {}
-void CFarmUI::createUILeftUpper() {}
-void CFarmUI::createUIRightUpper() {}
-void CFarmUI::createUIRightUpperExtends() {}
 void CFarmUI::createUIFriendList() {}
 void CFarmUI::createUIAddHerbage() {}
 void CFarmUI::createUIPersonalInfo() {}

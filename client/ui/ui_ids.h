@@ -41,6 +41,21 @@ constexpr int kPresentGivenOrnamentId = 6049;
 constexpr int kPresentNoticeDialogId = 6051;
 constexpr int kPresentNoticeMessageId = 6052;
 
+// The upper HUD: the left bar with the shown farm owner's values, the right
+// bar with its buttons and the right bar's folded tab.
+constexpr int kRightBarId = 1;
+constexpr int kRightBarFoldedId = 4;
+constexpr int kStorageButtonId = 10;
+constexpr int kAvatarViewId = 21;
+constexpr int kFarmNameId = 22;
+constexpr int kLevelViewId = 23;
+constexpr int kMoneyViewId = 24;
+constexpr int kLeftBarId = 25;
+constexpr int kExperienceBarId = 58;
+constexpr int kNewsBlinkId = 98;
+constexpr int kLogOutButtonId = 2033;
+constexpr int kFarmInfoButtonId = 5114;
+
 // Views of other panels the dialogs touch.
 constexpr int kFriendGridId = 34;
 constexpr int kBagOrnamentGridId = 5110;

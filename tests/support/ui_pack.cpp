@@ -77,6 +77,19 @@ const Size kPictures[] = {
     {"right_jiantou_down.png", 30, 30}, {"middle_kuang.png", 60, 30},
 };
 
+// The upper HUD bars, and the avatars the demo's statues name; after the
+// animation frames, so the earlier pictures keep their colours.
+const Size kHudPictures[] = {
+    {"panel_renwu.png", 230, 64},   {"laba_bright.png", 20, 20},    {"laba_dark.png", 20, 20},
+    {"money_icon.png", 16, 16},     {"level_icon.png", 24, 24},     {"experience_front.png", 100, 10},
+    {"experience_back.png", 100, 10}, {"panel_shangbu.png", 250, 64}, {"shangdian.png", 60, 60},
+    {"shangdian_down.png", 60, 60}, {"cangku.png", 60, 60},         {"cangku_down.png", 60, 60},
+    {"home.png", 60, 60},           {"home_down.png", 60, 60},      {"LogOut.png", 60, 60},
+    {"LogOut_down.png", 60, 60},    {"trangle_right.png", 40, 40},  {"trangle_right_pressed.png", 40, 40},
+    {"panel_shangbu_shuo.png", 50, 64}, {"trangle_left.png", 40, 40}, {"trangle_left_pressed.png", 40, 40},
+    {"1.png", 54, 54},              {"2.png", 54, 54},
+};
+
 // A colour of its own per index, away from black, white and the grey of
 // the dialog texts.
 uint32_t colourFor(size_t index) {
@@ -117,6 +130,7 @@ const std::vector<UiPicture>& uiPictures() {
         for (const char* stem : {"steal", "shouhuo", "pohuai", "zhiliao", "ganchan"})
             for (int i = 1; i <= 12; ++i)
                 all.push_back({stem + std::to_string(i) + ".png", 32, 32, colourFor(all.size())});
+        for (const Size& s : kHudPictures) all.push_back({s.name, s.width, s.height, colourFor(all.size())});
         return all;
     }();
     return pictures;

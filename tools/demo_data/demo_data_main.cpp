@@ -170,7 +170,7 @@ bool writeEverythingElse(const std::string& dir) {
 
     ok = writeBytes(dir + "/LevelExp.ini",
                     TestSupport::levelExpFile(1, {{1, 0, 0}, {2, 200, 0}, {3, 600, 0}, {4, 1200, 0}, {5, 2000, 0}})) && ok;
-    ok = writeBytes(dir + "/statues.ini", TestSupport::statuesFile(1, {{1, "statue/1"}, {2, "statue/2"}})) && ok;
+    ok = writeBytes(dir + "/statues.ini", TestSupport::statuesFile(1, {{1, "./resource/TUIRes.vxt"}, {2, "./resource/TUIRes.vxt"}})) && ok;
     ok = writeLanguageFile((dir + "/language/zh_CN").c_str()) && ok;
 
     // The skins of the program's panels: flat colours of the stated sizes.
