@@ -58,6 +58,8 @@ void showAvatar(G_GUIManager* gui, G_View* view, const PERSONALINFOR& owner, boo
         view->setTexture(nullptr);
         gui->unregisterTexture(old, true, true);
     }
+    // A record without an avatar (not loaded yet) leaves the view empty.
+    if (owner.statueIcon.empty()) return;
     view->setTexture(gui->registerTexture(owner.statueDir.c_str(), owner.statueIcon.c_str(), kTextureTypePng,
                                           deferred, 0));
 }

@@ -38,7 +38,8 @@ void showExperience(Korrin::G_GUIManager* gui, const PERSONALINFOR& owner);
 void showOwnerValues(Korrin::G_GUIManager* gui, const PERSONALINFOR& owner, const std::string& name);
 // Swaps the view's picture for the record's avatar (its directory as the
 // pack, its icon file): the old texture is released, the new one
-// registered as PNG, decoded at its first draw when `deferred`.
+// registered as PNG, decoded at its first draw when `deferred`. A record
+// without an avatar file leaves the view without a picture.
 void showAvatar(Korrin::G_GUIManager* gui, Korrin::G_View* view, const PERSONALINFOR& owner, bool deferred = true);
 
 // The right bar's fold arrow: shows the tab 4, hides the bar 1.
