@@ -207,6 +207,9 @@ public:
     std::list<ENCOURAGE_INFO>& getEncourageList() { return mEncourage; }
     // str_invite_again for type 1, str_invite_text for 2, else "" (logged).
     std::string getBtnTextByEncourageType(int type);
+    // The notice the encourage panel shows, from 0.
+    int getEncourageIndex() const { return mEncourageIndex; }
+    void setEncourageIndex(int index) { mEncourageIndex = index; }
 
     void addInviteInfo(const INVITE_INFO& info) { mInvites.push_back(info); }
     std::vector<INVITE_INFO>& getVecInvite() { return mInvites; }
@@ -331,6 +334,7 @@ private:
     std::string mMsgText;
     int mFriendPages = 0;
     std::list<ENCOURAGE_INFO> mEncourage;
+    int mEncourageIndex = 0;
     std::list<FRINED_SORT_HEAD_INFOR*> mSortHeads;
     std::list<FRIEND_SORT_INFOR*> mSorts[6];
     std::list<FRIEND_SORT_INFOR*> mNoSort;  // handed out for unknown types; always empty

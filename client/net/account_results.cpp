@@ -319,8 +319,12 @@ void GCheckPasswordResutl::handle(IParam*) {
         if (needChoose != 0) {
             showAccount(accounts[0], 125, 127, 129);
             showAccount(accounts[1], 126, 128, 130);
+            // The first set shows as chosen, so it is the one confirm sends
+            // until a toggle says otherwise.
+            game->mChosenUserID = accounts[0].userID;
             if (G_GUIManager* gui = G_GUIManager::existingInstance()) {
                 if (G_View* chosen = gui->getViewById(131)) chosen->setState(VIEW_STATE_PRESSED);
+                if (G_View* other = gui->getViewById(132)) other->setState(VIEW_STATE_NORMAL);
                 if (G_View* panel = gui->getViewById(123)) panel->setVisible(true);
             }
         }

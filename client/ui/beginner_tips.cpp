@@ -7,7 +7,6 @@
 #include "engine/asset/asset.h"
 #include "engine/asset/png_texture.h"
 #include "engine/core/log.h"
-#include "engine/gui/gui_entity_pool.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/layouts.h"
 #include "engine/gui/widget/button.h"
@@ -98,21 +97,8 @@ BeginerTipData::BeginerTipData(G_GUIManager* gui) {
 }
 
 BeginerTipData::~BeginerTipData() {
-    // The GUI manager may already be gone at exit; the pool that holds the
-    // textures is the one to hand them back to.
-    G_GUIEntityPool* pool = G_GUIEntityPool::existingInstance();
-    for (G_ABaseTexture* t : mTextures) {
-        if (pool)
-            pool->unregisterTexture(t, true, true);
-        else
-            delete t;
-    }
-    for (auto& entry : mPictures) {
-        if (pool)
-            pool->unregisterTexture(entry.second, true, true);
-        else
-            delete entry.second;
-    }
+    for (G_ABaseTexture* t : mTextures) releasePanelTexture(t);
+    for (auto& entry : mPictures) releasePanelTexture(entry.second);
     if (sInstance == this) sInstance = nullptr;
 }
 

@@ -137,6 +137,10 @@ private:
     void createUIImportAddressBook();
     void createUIFriendImportingResult();
     void createUIExpert();
+    // Kept but not called by createUI: the task panel 5041 and the
+    // add-friends panel 2050 (the latter takes the bag's id 2060 when built).
+    void createUITaskPanel();
+    void createUIAddFriends();
 
     struct Builder {
         const char* name;
@@ -177,6 +181,10 @@ struct FarmUIBuilders {
     static void drug(CFarmUI* ui) { ui->createUIDrug(); }
     static void cure(CFarmUI* ui) { ui->createUICure(); }
     static void ganchan(CFarmUI* ui) { ui->createUIGanchan(); }
+    static void encourage(CFarmUI* ui) { ui->createEncourage(); }
+    static void chooseInfo(CFarmUI* ui) { ui->createUIChooseInfo(); }
+    static void taskPanel(CFarmUI* ui) { ui->createUITaskPanel(); }
+    static void addFriends(CFarmUI* ui) { ui->createUIAddFriends(); }
 };
 
 // CFarmUI as the scene controller's interface part: builds through the

@@ -14,13 +14,11 @@ void CFarmUI::createUISellAnimal() {}
 void CFarmUI::createUIToastUpdateTip() {}
 void CFarmUI::createUIToastUpdatePic() {}
 void CFarmUI::createUIFarmLoading() {}
-void CFarmUI::createEncourage() {}
 void CFarmUI::createUIProps() {}
 void CFarmUI::createUIBuyOrnament() {}
 void CFarmUI::createUIFloatLog() {}
 void CFarmUI::createUIDownTime() {}
 void CFarmUI::createUISignal() {}
-void CFarmUI::createUIChooseInfo() {}
 void CFarmUI::createUIMoreFriendsEntry() {}
 void CFarmUI::createUIFindFriendsResult() {}
 void CFarmUI::createUIPotentialFriends() {}

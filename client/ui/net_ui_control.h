@@ -70,6 +70,10 @@ public:
     // network-error text for every other status.
     void showFailure(NET_RET_INFO* record);
 
+    // Act 7009: the encourage panel opened on the first notice when the
+    // user-notify reply brought any (client/ui/social/encourage_panel.cpp).
+    void encourageSearch(NET_RET_INFO* record);
+
     using Handler = void (*)(NetUIControl*, NET_RET_INFO*);
     // Enters the handler of an act (the result families enter theirs; a
     // null handler makes the act known and silent).

@@ -1,5 +1,7 @@
 #include "client/ui/ui_ids.h"
 
+#include "client/game/ui_texts.h"
+
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/widget/text_view.h"
 #include "engine/gui/widget/toast.h"
@@ -36,4 +38,10 @@ void startLoadingEffect(G_GUIManager* gui) {
 
 void stopLoadingEffect(G_GUIManager* gui) {
     if (auto* loading = dynamic_cast<G_BlinkView*>(gui->getViewById(kLoadingViewId))) loading->stop();
+}
+
+void showPhoneOnlyNotice(G_GUIManager* gui) {
+    if (auto* message = dynamic_cast<G_TextView*>(gui->getViewById(kPhoneOnlyMessageId)))
+        message->setText(str_not_support_in_pc);
+    if (G_View* dialog = gui->getViewById(kPhoneOnlyDialogId)) dialog->setVisible(true);
 }

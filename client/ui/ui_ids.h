@@ -68,3 +68,6 @@ void showMessageToast(Korrin::G_GUIManager* gui, const char* text, int ms);
 // Starts or stops the loading blink 1199 (nothing when it is not built).
 void startLoadingEffect(Korrin::G_GUIManager* gui);
 void stopLoadingEffect(Korrin::G_GUIManager* gui);
+// The notice 5064 telling the player that an action is for the phone
+// client: its text 5062 set to str_not_support_in_pc, the dialog shown.
+void showPhoneOnlyNotice(Korrin::G_GUIManager* gui);

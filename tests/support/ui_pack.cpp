@@ -75,6 +75,8 @@ const Size kPictures[] = {
     {"maiwan_ch.png", 26, 26},      {"xian_ch.png", 26, 26},        {"youhui_ch.png", 26, 26},
     {"left_jiantou_up.png", 30, 30}, {"left_jiantou_down.png", 30, 30}, {"right_jiantou_up.png", 30, 30},
     {"right_jiantou_down.png", 30, 30}, {"middle_kuang.png", 60, 30},
+    // The game-data choice panel.
+    {"radio_button.png", 20, 20},   {"radio_button_pressed.png", 20, 20}, {"touxiang_my_default.png", 30, 30},
 };
 
 // The upper HUD bars, and the avatars the demo's statues name; after the

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/asset/asset.h"
+#include "engine/gui/gui_entity_pool.h"
 #include "engine/gui/gui_manager.h"
 
 namespace Korrin {
@@ -36,6 +37,13 @@ G_JRelativeLayoutParams::G_JRelativeLayoutParams(int width, int height, int x, i
 G_JRelativeLayoutParams::~G_JRelativeLayoutParams() = default;
 
 }  // namespace Korrin
+
+void releasePanelTexture(Korrin::G_ABaseTexture* texture) {
+    if (Korrin::G_GUIEntityPool* pool = Korrin::G_GUIEntityPool::existingInstance())
+        pool->unregisterTexture(texture, true, true);
+    else
+        delete texture;
+}
 
 G_ButtonEx::G_ButtonEx() = default;
 

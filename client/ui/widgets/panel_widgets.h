@@ -19,6 +19,8 @@
 
 namespace Korrin {
 
+class G_ABaseTexture;
+
 // The interface pack every panel picture comes from.
 extern const char* const kUIPackPath;
 
@@ -39,6 +41,12 @@ public:
 };
 
 }  // namespace Korrin
+
+// Hands back a picture that a panel's own data registered: unregistered
+// from the GUI pool and freed at the next draw. Panel data dies with its
+// views, and at exit that happens while the pool empties itself, after the
+// GUI manager may be gone; with no pool left the picture is freed at once.
+void releasePanelTexture(Korrin::G_ABaseTexture* texture);
 
 class G_ButtonEx : public Korrin::G_Button {
 public:

@@ -1,0 +1,175 @@
+#include "client/ui/social/encourage_panel.h"
+
+#include <iterator>
+#include <string>
+
+#include "client/game/data_ocean.h"
+#include "client/game/personal_infor_pool.h"
+#include "client/game/scene_control.h"
+#include "client/game/ui_texts.h"
+#include "client/game/user_input.h"
+#include "client/ui/dialog_listeners.h"
+#include "client/ui/farm_ui.h"
+#include "client/ui/net_ui_control.h"
+#include "client/ui/ui_ids.h"
+#include "client/ui/widgets/panel_widgets.h"
+#include "engine/asset/asset.h"
+#include "engine/gui/gui_manager.h"
+#include "engine/gui/layouts.h"
+#include "engine/gui/widget/button.h"
+#include "engine/gui/widget/text_view.h"
+
+using namespace Korrin;
+
+namespace {
+
+CPersonalInforPool* personalPool(CFarmScriptInterface* farm) {
+    return farm->getDataOceanManager()->getGameDataOcean()->getPersonalInforPool();
+}
+
+void setText(G_GUIManager* gui, int id, const std::string& text) {
+    if (auto* view = dynamic_cast<G_TextView*>(gui->getViewById(id))) view->setText(text);
+}
+
+// The user-notify reply: the first notice, and the panel shown, when the
+// reply brought any.
+void encourageSearch(NetUIControl* ui, NET_RET_INFO* record) { ui->encourageSearch(record); }
+
+const NetUIControl::Registration kEncourageActs{{7009, &encourageSearch}};
+
+}  // namespace
+
+void showEncourageNotice(G_GUIManager* gui, CPersonalInforPool* pool, int index) {
+    std::list<ENCOURAGE_INFO>& notices = pool->getEncourageList();
+    const int count = static_cast<int>(notices.size());
+    if (index < 0 || index >= count) return;
+    const ENCOURAGE_INFO& notice = *std::next(notices.begin(), index);
+    setText(gui, kEncourageTextId, notice.text);
+    setText(gui, kEncouragePageId, formatText("%d/%d", index + 1, count));
+    if (auto* action = dynamic_cast<G_TextView*>(gui->getViewById(kEncourageActionId))) {
+        action->setText(pool->getBtnTextByEncourageType(notice.type));
+        action->setTag(notice.type);
+    }
+}
+
+void NetUIControl::encourageSearch(NET_RET_INFO* record) {
+    if (record->status != kStatusSuccess) return;
+    CPersonalInforPool* pool = mGameData->getPersonalInforPool();
+    if (pool->getEncourageList().empty()) return;
+    pool->setEncourageIndex(0);
+    showEncourageNotice(mGUIManager, pool, 0);
+    if (G_View* panel = mGUIManager->getViewById(kEncouragePanelId)) panel->setVisible(true);
+}
+
+void EncourageListener::turn(int step) {
+    CPersonalInforPool* pool = personalPool(mFarm);
+    const int count = static_cast<int>(pool->getEncourageList().size());
+    // The panel opens only with notices; should the list have emptied
+    // since, there is nothing to page to.
+    if (count == 0) return;
+    int index = pool->getEncourageIndex() + step;
+    if (index >= count) index = 0;
+    if (index < 0) index = count - 1;
+    pool->setEncourageIndex(index);
+    showEncourageNotice(mGUIManager, pool, index);
+}
+
+void InviteAgainListener::mouseClicked(const G_MouseEvent&) { showPhoneOnlyNotice(mGUIManager); }
+
+void CFarmUI::createEncourage() {
+    const auto picture = [this](const char* file) {
+        return mGUIManager->registerTexture(kUIPackPath, file, kTextureTypePng, true, 1);
+    };
+    G_ABaseTexture* background = picture("panel.png");
+    G_ABaseTexture* button = picture("button.png");
+    G_ABaseTexture* buttonDown = picture("button_down.png");
+    G_ABaseTexture* right = picture("panel_right.png");
+    G_ABaseTexture* rightDown = picture("panel_right_down.png");
+    G_ABaseTexture* left = picture("panel_left.png");
+    G_ABaseTexture* leftDown = picture("panel_left_down.png");
+
+    using P = G_RelativeLayoutParams;
+    const Rgb grey(0.3f, 0.3f, 0.3f);
+    const Rgb red(1.0f, 0.0f, 0.0f);
+    const Rgb black(0.0f, 0.0f, 0.0f);
+
+    auto* panel = new G_RelativeLayout();
+    panel->setTexture(background);
+    panel->setModal(true);
+    P* params = new P(356, 256, 0, 0);
+    params->addRule(P::CENTER_HORIZONTAL, mRootView);
+    params->addRule(P::CENTER_VERTICAL, mRootView);
+    mRootView->addView(panel, params);
+    mGUIManager->registerView(kEncouragePanelId, panel);
+
+    const auto text = [&](int id, const char* content, const Rgb& colour, P* p) {
+        auto* view = new G_TextView();
+        view->setText(content);
+        view->setTextColor(colour);
+        mGUIManager->registerView(id, view);
+        panel->addView(view, p);
+        return view;
+    };
+
+    params = new P(-2, -2, 0, 0);
+    params->addRule(P::CENTER_HORIZONTAL, panel);
+    params->mTopMargin = 35;
+    text(kEncourageTitleId, str_congratulations_text, grey, params);
+
+    params = new P(250, 128, 0, 0);
+    params->addRule(P::CENTER_HORIZONTAL, panel);
+    params->addRule(P::ALIGN_TOP, panel);
+    params->mTopMargin = 60;
+    text(kEncourageTextId, "", grey, params)->setStyle(TEXT_STYLE_AUTO_RETURN);
+
+    params = new P(-2, -2, 0, 0);
+    params->addRule(P::CENTER_HORIZONTAL, panel);
+    params->addRule(P::ALIGN_BOTTOM, panel);
+    params->mBottomMargin = 20;
+    text(kEncouragePageId, "1/3", red, params);
+
+    auto* ok = new G_JButton(str_enter_text);
+    ok->addMouseListener(new EncourageEnterListener());
+    params = new P(80, 32, 0, 0);
+    params->addRule(P::ALIGN_RIGHT, panel);
+    params->addRule(P::ALIGN_BOTTOM, panel);
+    params->mRightMargin = 40;
+    params->mBottomMargin = 15;
+    panel->addView(ok, params);
+
+    auto* action = new G_Button();
+    action->setText("");
+    action->setTextColor(black);
+    action->setFontStyle(4);
+    action->setTexture(button);
+    action->setTexMouseDown(buttonDown);
+    action->addMouseListener(new InviteAgainListener(mGUIManager, mFarm));
+    params = new P(80, 32, 0, 0);
+    params->addRule(P::ALIGN_BOTTOM, panel);
+    params->addRule(P::ALIGN_LEFT, panel);
+    params->mLeftMargin = 40;
+    params->mBottomMargin = 15;
+    mGUIManager->registerView(kEncourageActionId, action);
+    panel->addView(action, params);
+
+    const struct {
+        G_ABaseTexture* face;
+        G_ABaseTexture* pressed;
+        int edge;
+        G_MouseListener* listener;
+    } arrows[] = {
+        {right, rightDown, P::ALIGN_RIGHT, new EncourageNextPageListener(mGUIManager, mFarm)},
+        {left, leftDown, P::ALIGN_LEFT, new EncouragePrePageListener(mGUIManager, mFarm)},
+    };
+    for (const auto& a : arrows) {
+        auto* arrow = new G_Button();
+        arrow->setTexture(a.face);
+        arrow->setTexMouseDown(a.pressed);
+        arrow->addMouseListener(a.listener);
+        params = new P(42, 64, 0, 0);
+        params->addRule(P::CENTER_VERTICAL, panel);
+        params->addRule(a.edge, panel);
+        panel->addView(arrow, params);
+    }
+    panel->setVisible(false);
+}
