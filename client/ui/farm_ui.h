@@ -185,6 +185,9 @@ struct FarmUIBuilders {
     static void chooseInfo(CFarmUI* ui) { ui->createUIChooseInfo(); }
     static void taskPanel(CFarmUI* ui) { ui->createUITaskPanel(); }
     static void addFriends(CFarmUI* ui) { ui->createUIAddFriends(); }
+    static void storage(CFarmUI* ui) { ui->createUIStorage(); }
+    static void sellAllAnimation(CFarmUI* ui) { ui->createUISellAllAnimation(); }
+    static void sellAnimal(CFarmUI* ui) { ui->createUISellAnimal(); }
 };
 
 // CFarmUI as the scene controller's interface part: builds through the

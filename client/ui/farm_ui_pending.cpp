@@ -3,14 +3,11 @@
 // own file then takes the member over.
 #include "client/ui/farm_ui.h"
 
-void CFarmUI::createUIStorage() {}
 void CFarmUI::createUIBag() {}
 void CFarmUI::createUIFriendList() {}
 void CFarmUI::createUIAddHerbage() {}
 void CFarmUI::createUIPersonalInfo() {}
 void CFarmUI::createUISortFriends() {}
-void CFarmUI::createUISellAllAnimation() {}
-void CFarmUI::createUISellAnimal() {}
 void CFarmUI::createUIToastUpdateTip() {}
 void CFarmUI::createUIToastUpdatePic() {}
 void CFarmUI::createUIFarmLoading() {}

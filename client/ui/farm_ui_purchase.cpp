@@ -61,7 +61,7 @@ P* wrap() { return new P(-2, -2, 0, 0); }
 
 // The panel, title, buttons, picture, badge, price lines and the real-money
 // group, registered in their order; the caller adds the quantity field.
-static Frame buildFrame(G_GUIManager* gui, G_RelativeLayout* root, CFarmScriptInterface* farm,
+static Frame buildFrame(G_GUIManager* gui, G_RelativeLayout* root,
                         const FrameShape& s, G_ABaseTexture* background, G_MouseListener* currency,
                         G_MouseListener* money) {
     const BuyPanelIds& ids = *s.ids;
@@ -91,7 +91,7 @@ static Frame buildFrame(G_GUIManager* gui, G_RelativeLayout* root, CFarmScriptIn
     } buttons[] = {
         {ids.currencyButton, str_paytype_yuanbao, currency, P::CENTER_HORIZONTAL},
         {ids.moneyButton, str_paytype_rmb, money, P::ALIGN_LEFT},
-        {0, str_btn_cancel, new BuyCloseListener(farm), P::ALIGN_RIGHT},
+        {0, str_btn_cancel, new BuyCloseListener(), P::ALIGN_RIGHT},
     };
     for (const auto& b : buttons) {
         auto* button = new G_JButton(b.text);
@@ -234,7 +234,7 @@ void CFarmUI::createUIBuyAnimal() {
                                 registerPicture("right_jiantou_up.png"), registerPicture("right_jiantou_down.png"),
                                 registerPicture("middle_kuang.png")}};
     const FrameShape shape{&kBuyAnimalIds, 27, 100, 40, 30, 5, 38, false, 99, 1, 100};
-    const Frame f = buildFrame(mGUIManager, mRootView, mFarm, shape, background,
+    const Frame f = buildFrame(mGUIManager, mRootView, shape, background,
                                new BuyAnimal_YuanBao_EnterListener(mGUIManager, mFarm),
                                new BuyAnimal_RMB_EnterListener(mGUIManager, mFarm));
     G_SpinView* field = buildField(mGUIManager, mFarm, shape, f, f.singleLine, 20, arrows.all,
@@ -284,7 +284,7 @@ void CFarmUI::createUIBuyHerbage() {
                                 registerPicture("right_jiantou_up.png"), registerPicture("right_jiantou_down.png"),
                                 registerPicture("middle_kuang.png")}};
     const FrameShape shape{&kBuyHerbageIds, 82, 80, 45, 26, 10, 37, true, 1000, 5, 1000};
-    const Frame f = buildFrame(mGUIManager, mRootView, mFarm, shape, background,
+    const Frame f = buildFrame(mGUIManager, mRootView, shape, background,
                                new Buy_Herbage_YuanBao_Enter_Listener(mGUIManager, mFarm),
                                new Buy_Herbage_RMB_Enter_Listener(mGUIManager, mFarm));
     f.picture->setClickable(false);
@@ -320,7 +320,7 @@ void CFarmUI::createUIBuySiLiao() {
     G_ABaseTexture* button = registerPicture("button.png");
     G_ABaseTexture* buttonDown = registerPicture("button_down.png");
     const FrameShape shape{&kBuyFeedIds, 5140, 80, 45, 30, 10, 37, true, 1000, 5, 100};
-    const Frame f = buildFrame(mGUIManager, mRootView, mFarm, shape, background,
+    const Frame f = buildFrame(mGUIManager, mRootView, shape, background,
                                new Buy_SiLiao_YuanBao_Enter_Listener(mGUIManager, mFarm),
                                new Buy_SiLiao_RMB_Enter_Listener(mGUIManager, mFarm));
 

@@ -73,6 +73,14 @@ public:
     // Act 7009: the encourage panel opened on the first notice when the
     // user-notify reply brought any (client/ui/social/encourage_panel.cpp).
     void encourageSearch(NET_RET_INFO* record);
+    // Trade results (trade_results.cpp): the storehouse list (6001), a sale
+    // (4001, also the sell-all's), a purchase (4002), grass put into the
+    // trough (2015) and an ornament set or removed (6006).
+    void loadStorage(NET_RET_INFO* record);
+    void sellProductAct(NET_RET_INFO* record);
+    void purchaseGoodsAct(NET_RET_INFO* record);
+    void addGrassAct(NET_RET_INFO* record);
+    void useOrnament(NET_RET_INFO* record);
 
     using Handler = void (*)(NetUIControl*, NET_RET_INFO*);
     // Enters the handler of an act (the result families enter theirs; a

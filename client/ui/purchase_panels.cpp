@@ -162,10 +162,6 @@ void BuyWithMoneyListener::mouseClicked(const G_MouseEvent&) {
     if (me()->hasBind == 1) NetToGameInterface::getInstance()->showBuyUI_PC();
 }
 
-void BuyCloseListener::mouseClicked(const G_MouseEvent& e) {
-    if (G_View* panel = e.mSourceViewPtr ? e.mSourceViewPtr->getParent() : nullptr) panel->setVisible(false);
-}
-
 // --- quantity fields ----------------------------------------------------------------
 
 void SpinAddListener::mouseClicked(const G_MouseEvent&) {

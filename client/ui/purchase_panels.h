@@ -8,6 +8,7 @@
 // Window thread, inside the frame's engine lock; requests are queued.
 #pragma once
 
+#include "client/ui/dialog_listeners.h"
 #include "client/ui/shop_goods.h"
 #include "engine/gui/event.h"
 
@@ -111,16 +112,6 @@ class Buy_SiLiao_RMB_Enter_Listener : public BuyWithMoneyListener {
 public:
     Buy_SiLiao_RMB_Enter_Listener(Korrin::G_GUIManager* gui, CFarmScriptInterface* farm)
         : BuyWithMoneyListener(gui, farm, kBuyFeedIds) {}
-};
-
-// The cancel button: hides its parent, the panel.
-class BuyCloseListener : public Korrin::G_MouseListener {
-public:
-    explicit BuyCloseListener(CFarmScriptInterface* farm) : mFarm(farm) {}
-    void mouseClicked(const Korrin::G_MouseEvent& e) override;
-
-private:
-    [[maybe_unused]] CFarmScriptInterface* mFarm;
 };
 
 // The animal field's arrows: the price lines for the new count.

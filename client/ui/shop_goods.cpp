@@ -13,8 +13,8 @@ namespace {
 // parameter of zero (nothing set) never reads as a key.
 constexpr uint64_t kKeyMark = uint64_t(1) << 63;
 
-uint64_t pack(const SHOPINFOR& r) {
-    return kKeyMark | (uint64_t(uint32_t(r.mShopListType) & 0x7FFFFFFFu) << 32) | uint32_t(r.mGoodsID);
+uint64_t pack(const GoodsKey& key) {
+    return kKeyMark | (uint64_t(uint32_t(key.type) & 0x7FFFFFFFu) << 32) | uint32_t(key.id);
 }
 
 }  // namespace
@@ -30,19 +30,31 @@ SHOPINFOR* findGoods(const GoodsKey& key) {
     return nullptr;
 }
 
+void setGoodsKeyParam(G_View* view, const GoodsKey& key) {
+    if (view) view->setParam(reinterpret_cast<void*>(static_cast<uintptr_t>(pack(key))));
+}
+
+bool goodsKeyOfView(const G_View* view, GoodsKey* key) {
+    const uint64_t word = view ? static_cast<uint64_t>(reinterpret_cast<uintptr_t>(view->getParam())) : 0;
+    if ((word & kKeyMark) == 0) return false;
+    key->type = static_cast<int>((word >> 32) & 0x7FFFFFFFu);
+    key->id = static_cast<int>(static_cast<uint32_t>(word));
+    return true;
+}
+
 void setGoodsParam(G_View* view, const SHOPINFOR& record) {
-    if (view) view->setParam(reinterpret_cast<void*>(static_cast<uintptr_t>(pack(record))));
+    GoodsKey key;
+    key.type = record.mShopListType;
+    key.id = record.mGoodsID;
+    setGoodsKeyParam(view, key);
 }
 
 SHOPINFOR* goodsOfView(const G_View* view, const char* tag) {
-    const uint64_t word = view ? static_cast<uint64_t>(reinterpret_cast<uintptr_t>(view->getParam())) : 0;
-    if ((word & kKeyMark) == 0) {
+    GoodsKey key;
+    if (!goodsKeyOfView(view, &key)) {
         logPrint(tag, "no goods on view %d", view ? view->getId() : WRONG_ID);
         return nullptr;
     }
-    GoodsKey key;
-    key.type = static_cast<int>((word >> 32) & 0x7FFFFFFFu);
-    key.id = static_cast<int>(static_cast<uint32_t>(word));
     SHOPINFOR* r = findGoods(key);
     if (!r) logPrint(tag, "goods %d of type %d is gone", key.id, key.type);
     return r;

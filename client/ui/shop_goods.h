@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "client/game/shop.h"
+#include "client/ui/goods_key.h"
 
 namespace Korrin {
 class G_View;
@@ -36,11 +37,6 @@ inline int goodsIncome(const SHOPINFOR& r) { return r.mValueD; }
 inline int goodsExperience(const SHOPINFOR& r) { return r.mValueE; }
 inline int goodsByProductPrice(const SHOPINFOR& r) { return r.mValueF; }
 inline int goodsOutputPerSeason(const SHOPINFOR& r) { return r.mValueG; }
-
-struct GoodsKey {
-    int type = 0;
-    int id = 0;
-};
 
 // The record of that type and id in CShop's lists; null when it is gone.
 SHOPINFOR* findGoods(const GoodsKey& key);

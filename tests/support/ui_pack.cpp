@@ -133,6 +133,9 @@ const std::vector<UiPicture>& uiPictures() {
             for (int i = 1; i <= 12; ++i)
                 all.push_back({stem + std::to_string(i) + ".png", 32, 32, colourFor(all.size())});
         for (const Size& s : kHudPictures) all.push_back({s.name, s.width, s.height, colourFor(all.size())});
+        // The storehouse's sell-all animation, fourteen frames.
+        for (int i = 1; i <= 14; ++i)
+            all.push_back({"sell" + std::to_string(i) + ".png", 240, 130, colourFor(all.size())});
         return all;
     }();
     return pictures;
