@@ -7,6 +7,7 @@
 #include "client/ui/farm_ui.h"
 #include "client/ui/hud.h"
 #include "client/ui/shop_panel.h"
+#include "client/ui/storage_panel.h"
 #include "client/ui/tool_bars.h"
 #include "client/ui/ui_ids.h"
 #include "engine/asset/asset.h"
@@ -166,11 +167,13 @@ void CFarmUI::createUIRightUpper() {
     G_AbsoluteLayout* bar = cornerBar(mRootView, panel, widthOf(panel) - 10);
     mGUIManager->registerView(kRightBarId, bar);
     barButton(bar, arrow, arrowDown, widthOf(arrow) - 10, heightOf(arrow), 0, 0, new TriangleRightListener(mFarm));
-    // The storehouse, home and log-out buttons get their listeners from
-    // the panels they open.
+    // The home and log-out buttons get their listeners from the panels
+    // they open. The storehouse's listener installs the adapter of grid
+    // 2027, built before the HUD.
     G_Button* storageButton =
         barButton(bar, storage, storageDown, widthOf(storage) - 2, heightOf(storage), 55, 0, nullptr);
     mGUIManager->registerView(kStorageButtonId, storageButton);
+    storageButton->addMouseListener(new StorageListener(mFarm, mGUIManager));
     G_Button* homeButton = barButton(bar, home, homeDown, widthOf(home) - 2, heightOf(home), 55, 0, nullptr);
     mGUIManager->registerView(kHomeButtonId, homeButton);
     homeButton->setVisible(false);

@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "client/ui/ui_ids.h"
 #include "engine/gui/event.h"
 #include "engine/gui/grid_view.h"
 
@@ -25,8 +26,7 @@ class CFarmScriptInterface;
 class CStoreHouse;
 struct STOREINFOR;
 
-// Views of the storehouse.
-constexpr int kStorageButtonId = 10;
+// Views of the storehouse (its HUD button is kStorageButtonId).
 constexpr int kStoragePanelId = 2022;
 constexpr int kStorageTitleId = 2023;
 constexpr int kStorageSellAllId = 2024;

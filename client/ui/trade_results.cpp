@@ -18,6 +18,7 @@
 #include "client/ui/net_ui_control.h"
 #include "client/ui/shop_panel.h"
 #include "client/ui/storage_panel.h"
+#include "client/ui/tool_bars.h"
 #include "client/ui/ui_ids.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
@@ -29,12 +30,6 @@
 using namespace Korrin;
 
 namespace {
-
-// The HUD's money figure and its pen-upgrade button (affordable 2101, too
-// dear 2000).
-constexpr int kHudMoneyTextId = 24;
-constexpr int kUpgradeAffordableId = 2101;
-constexpr int kUpgradeTooDearId = 2000;
 
 constexpr int kStatusNoMoney = 10034;
 constexpr int kStatusOrnamentOwned = 10086;
@@ -87,7 +82,7 @@ PERSONALINFOR* mine(NetUIControl* ui) { return ui->getGameData()->getPersonalInf
 bool onMyFarm(NetUIControl* ui) { return ui->getUserInput()->mFarmerID == mine(ui)->userID; }
 
 void showMyMoney(NetUIControl* ui) {
-    if (onMyFarm(ui)) setText(ui->getGUIManager(), kHudMoneyTextId, "%lld", mine(ui)->money);
+    if (onMyFarm(ui)) setText(ui->getGUIManager(), kMoneyViewId, "%lld", mine(ui)->money);
 }
 
 // The pen upgrade's price against my money: after a sale, whether it came
@@ -99,11 +94,11 @@ void recheckUpgrade(NetUIControl* ui, bool afterSale) {
     const int price = goods->getUpdatePrice(me->landSlots);
     G_GUIManager* gui = ui->getGUIManager();
     if (afterSale && price < me->money) {
-        setVisible(gui, kUpgradeAffordableId, true);
-        setVisible(gui, kUpgradeTooDearId, false);
+        setVisible(gui, kUpgradeBlinkId, true);
+        setVisible(gui, kUpgradeDisabledButtonId, false);
     } else if (!afterSale && price > me->money) {
-        setVisible(gui, kUpgradeAffordableId, false);
-        if (G_View* tooDear = gui->getViewById(kUpgradeTooDearId)) {
+        setVisible(gui, kUpgradeBlinkId, false);
+        if (G_View* tooDear = gui->getViewById(kUpgradeDisabledButtonId)) {
             tooDear->setTexture(gui->registerTexture(kUIPackPath, "Update01.png", kTextureTypePng, true, 0));
             tooDear->setVisible(true);
         }

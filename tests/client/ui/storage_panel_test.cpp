@@ -426,3 +426,28 @@ TEST_F(StoragePanelTest, CloseHidesThePanelAndResetsTheToolWord) {
 }
 
 }  // namespace
+
+namespace {
+
+// The storehouse and the real upper-right HUD bar, in their build order.
+class StorageHudTest : public TestSupport::UiNetFixture {
+protected:
+    void SetUp() override {
+        UiNetFixture::SetUp();
+        buildFarmUI({FarmUIBuilders::toastTips, FarmUIBuilders::loadingEffect, FarmUIBuilders::storage,
+                     FarmUIBuilders::rightUpper});
+    }
+};
+
+TEST_F(StorageHudTest, HudStorehouseButtonOpensTheStorehouse) {
+    EXPECT_NE(storageAdapter(gui), nullptr) << "the button's listener installs the grid's adapter";
+    const std::size_t before = server->received().size();
+    events->postEvent(new G_MouseEvent(EVENT_MOUSE_CLICKED, view(kStorageButtonId), 0, 0));
+    frame();
+    const std::vector<GameRequest> got = requestsAfter(before, 1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].command, 6001u);
+    EXPECT_EQ(input->mTool, kStorageTool);
+}
+
+}  // namespace
