@@ -93,6 +93,48 @@ public:
         Registration(std::initializer_list<std::pair<int, Handler>> entries);
     };
 
+    // Farm action results: the outcome of a harvest, an added animal, a
+    // cure, a drug, a hurried production, a theft, an opened box, a used
+    // prop, a pen upgrade, an avatar or nickname change, shown once the reply
+    // side has applied it (farm_action_results.cpp).
+    void harvestProduct(NET_RET_INFO* record);
+    void feedAnimal(NET_RET_INFO* record);
+    void doctorAnimal(NET_RET_INFO* record);
+    void drugAnimalAct(NET_RET_INFO* record);
+    void stealProduct(NET_RET_INFO* record);
+    void ganChan(NET_RET_INFO* record);
+    void harvestAnimal(NET_RET_INFO* record);
+    void stealAll(NET_RET_INFO* record);
+    void harvestAll(NET_RET_INFO* record);
+    void ganChanAll(NET_RET_INFO* record);
+    void useMagicBox(NET_RET_INFO* record);
+    void useProps(NET_RET_INFO* record);
+    void updatePeng(NET_RET_INFO* record);
+    void modifyStatue(NET_RET_INFO* record);
+    void modifyNickname(NET_RET_INFO* record);
+    void downLoadConfigFile(NET_RET_INFO* record);
+    void getPrice();
+    // On my farm, the pen-upgrade button in step with my level, pen and
+    // money: the blinking 2101 when an upgrade is open and affordable, the
+    // plain 2000 in its unaffordable or locked look otherwise, none once
+    // the pen is full grown. Elsewhere nothing.
+    void setUpgradeBtnState();
+
+    // Entering a farm (farm_entry.cpp): the user information of act 1004
+    // switches the shown farm (entityFriendFarm), then the scene (1011) and
+    // animal (1009) replies, in either order, end the wait.
+    void entityFriendFarm();
+    void getSceneInfo(NET_RET_INFO* record);
+    void getAnimalInfo(NET_RET_INFO* record);
+    // True while my own farm is shown.
+    bool isMyFarm() const;
+
+    // The bag refresh after an item left the bag (a fed animal, an opened
+    // box), given the goods type the bag's lists show; the bag panel sets it.
+    using BagRefresh = void (*)(NetUIControl*, int goodsType);
+    static void setBagRefresh(BagRefresh refresh);
+    static BagRefresh bagRefresh();
+
     // What the handlers work with.
     Korrin::G_GUIManager* getGUIManager() const { return mGUIManager; }
     G_WinUserInput* getUserInput() const { return mUserInput; }
