@@ -85,7 +85,9 @@ TEST_F(NetFramesTest, AReplyWithStatus10048ShowsTheBusyToast) {
 TEST_F(NetFramesTest, ADroppedConnectionShowsTheNetworkErrorAndStopsTheLoadingEffect) {
     responder = [](const GameRequest&) { return ReplyScript{{}, 0, true, 0}; };
     startLoadingEffect(gui);
-    ASSERT_TRUE(protocol->modifyImage(3, false));
+    // A request whose own failure record shows nothing (1013), so the toast
+    // is the network error's.
+    ASSERT_TRUE(protocol->getBucketInfo(7, false));
     ASSERT_TRUE(framesUntil([&] { return view(14)->isVisible(); }));
     EXPECT_EQ(toastText(), str_network_error_in_connet);
     EXPECT_FALSE(view(1199)->isVisible());
