@@ -12,6 +12,7 @@
 #include "client/net/farm_protocol.h"
 #include "client/ui/contacts/addr_book_entry.h"
 #include "client/ui/dialog_listeners.h"
+#include "client/ui/social/friend_visit.h"
 #include "client/ui/ui_ids.h"
 #include "engine/core/log.h"
 #include "engine/gui/grid_view.h"
@@ -204,8 +205,10 @@ void DialogEnterListener::addFriendAndVisit(FRIEND_FARM_INFOR* person) {
         input->mKnowMePage = input->mKnowMePage - 1 < 0 ? 0 : input->mKnowMePage - 1;
         if (auto* paging = dynamic_cast<CFriendStripPaging*>(adapter)) paging->setPage(input->mKnowMePage);
     }
-    if (hooks().visitFriendFarm)
+    if (hooks().visitFriendFarm) {
         hooks().visitFriendFarm(mGUIManager, person, mFarm);
-    else
-        logPrint("DialogEnterListener", "no friend visit installed");
+        return;
+    }
+    FriendItemListener visit(mGUIManager, person, mFarm);
+    visit.visitFriendFarm();
 }

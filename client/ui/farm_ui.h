@@ -188,6 +188,8 @@ struct FarmUIBuilders {
     static void storage(CFarmUI* ui) { ui->createUIStorage(); }
     static void sellAllAnimation(CFarmUI* ui) { ui->createUISellAllAnimation(); }
     static void sellAnimal(CFarmUI* ui) { ui->createUISellAnimal(); }
+    static void friendList(CFarmUI* ui) { ui->createUIFriendList(); }
+    static void signal(CFarmUI* ui) { ui->createUISignal(); }
 };
 
 // CFarmUI as the scene controller's interface part: builds through the

@@ -4,7 +4,6 @@
 #include "client/ui/farm_ui.h"
 
 void CFarmUI::createUIBag() {}
-void CFarmUI::createUIFriendList() {}
 void CFarmUI::createUIAddHerbage() {}
 void CFarmUI::createUIPersonalInfo() {}
 void CFarmUI::createUISortFriends() {}
@@ -15,7 +14,6 @@ void CFarmUI::createUIProps() {}
 void CFarmUI::createUIBuyOrnament() {}
 void CFarmUI::createUIFloatLog() {}
 void CFarmUI::createUIDownTime() {}
-void CFarmUI::createUISignal() {}
 void CFarmUI::createUIMoreFriendsEntry() {}
 void CFarmUI::createUIFindFriendsResult() {}
 void CFarmUI::createUIPotentialFriends() {}

@@ -81,6 +81,13 @@ public:
     void purchaseGoodsAct(NET_RET_INFO* record);
     void addGrassAct(NET_RET_INFO* record);
     void useOrnament(NET_RET_INFO* record);
+    // The friend strip's page arrived (act 5001, both lists): page count,
+    // page and empty texts, rows, the strip shown; the loading effect
+    // stops in every case.
+    void loadFriendList(NET_RET_INFO* record);
+    // A friend was added (act 5018): the next farm is awaited; when the
+    // friend-finding lists show the player, their row says "added".
+    void addFriend(NET_RET_INFO* record);
 
     using Handler = void (*)(NetUIControl*, NET_RET_INFO*);
     // Enters the handler of an act (the result families enter theirs; a

@@ -77,6 +77,13 @@ const Size kPictures[] = {
     {"right_jiantou_down.png", 30, 30}, {"middle_kuang.png", 60, 30},
     // The game-data choice panel.
     {"radio_button.png", 20, 20},   {"radio_button_pressed.png", 20, 20}, {"touxiang_my_default.png", 30, 30},
+    // The friend strip, its rows and the signal icons.
+    {"friend_button.png", 30, 90},  {"friend_button_down.png", 30, 90}, {"kuaijie_bg.png", 146, 50},
+    {"buff_touqie.png", 18, 18},    {"buff_ganchan.png", 18, 18},   {"buff_zhiliao.png", 18, 18},
+    {"icon_bg.png", 20, 20},        {"animation_present1.png", 38, 38}, {"animation_present2.png", 38, 38},
+    {"animation_present3.png", 38, 38}, {"animation_message1.png", 38, 38}, {"animation_message2.png", 38, 38},
+    {"button_message_normal.png", 38, 38}, {"button_message_down.png", 38, 38},
+    {"present_button_normal.png", 38, 38}, {"present_button_down.png", 38, 38},
 };
 
 // The upper HUD bars, and the avatars the demo's statues name; after the

@@ -1,0 +1,153 @@
+// The friend strip 9 (hidden) and its opening button 1001 at the middle of
+// the root's right edge, which stays visible. The ranking and find-friends
+// buttons get their listeners with the panels they open.
+#include "client/game/ui_texts.h"
+#include "client/ui/farm_ui.h"
+#include "client/ui/social/friend_strip.h"
+#include "client/ui/tool_modes.h"
+#include "client/ui/ui_ids.h"
+#include "client/ui/widgets/panel_widgets.h"
+#include "engine/asset/asset.h"
+#include "engine/gui/grid_view.h"
+#include "engine/gui/gui_manager.h"
+#include "engine/gui/layouts.h"
+#include "engine/gui/widget/button.h"
+#include "engine/gui/widget/text_view.h"
+
+using namespace Korrin;
+
+namespace {
+
+using P = G_RelativeLayoutParams;
+
+const Rgb kRed(1.0f, 0.0f, 0.0f);
+const Rgb kWhite(1.0f, 1.0f, 1.0f);
+const Rgb kBrown(80, 40, 29);
+const Rgb kGold(221, 171, 46);
+constexpr int kBold = 4;
+constexpr unsigned kStripGroup = 1;
+
+struct Place {
+    int verbX;
+    int verbY;
+    int left, top, right, bottom;
+};
+
+P* placed(int width, int height, G_View* anchor, const Place& place) {
+    auto* params = new P(width, height, 0, 0);
+    params->addRule(place.verbX, anchor);
+    params->addRule(place.verbY, anchor);
+    params->mLeftMargin = place.left;
+    params->mTopMargin = place.top;
+    params->mRightMargin = place.right;
+    params->mBottomMargin = place.bottom;
+    return params;
+}
+
+}  // namespace
+
+void CFarmUI::createUIFriendList() {
+    G_ABaseTexture* rightNormal = registerPicture("right_normal.png");
+    G_ABaseTexture* rightPressed = registerPicture("right_pressed.png");
+    G_ABaseTexture* leftNormal = registerPicture("left_normal.png");
+    G_ABaseTexture* leftPressed = registerPicture("left_pressed.png");
+    G_ABaseTexture* friendButton = registerPicture("friend_button.png");
+    G_ABaseTexture* friendButtonDown = registerPicture("friend_button_down.png");
+    // The two tabs and the other strip buttons draw the stretchable button
+    // pictures.
+    auto stretchable = [this](const char* file) {
+        return mGUIManager->registerTexture(kUIPackPath, file, kTextureTypePng, true, 1);
+    };
+    G_ABaseTexture* tabNormal = stretchable("button.png");
+    G_ABaseTexture* tabDown = stretchable("button_down.png");
+    G_ABaseTexture* buttonNormal = stretchable("button.png");
+    G_ABaseTexture* buttonDown = stretchable("button_down.png");
+
+    auto* strip = new G_RelativeLayout();
+    strip->setAlpha(0.0f);
+    mRootView->addView(strip, placed(410, 224, mRootView, {P::CENTER_HORIZONTAL, P::CENTER_VERTICAL, 0, 80, 0, 0}));
+    strip->setVisible(false);
+    mGUIManager->registerView(kFriendStripId, strip);
+
+    auto* empty = new G_TextView();
+    empty->setText(str_no_friends);
+    empty->setTextColor(kRed);
+    strip->addView(empty, placed(P::WRAP_CONTENT, P::WRAP_CONTENT, strip, {P::CENTER_HORIZONTAL, P::CENTER_VERTICAL, 0, 0, 0, 0}));
+    empty->setVisible(false);
+    mGUIManager->registerView(kFriendEmptyTextId, empty);
+
+    auto arrow = [&](G_ABaseTexture* normal, G_ABaseTexture* pressed, int edge, G_MouseListener* listener) {
+        auto* b = new G_Button();
+        b->setTexture(normal);
+        b->setTexMouseDown(pressed);
+        b->addMouseListener(listener);
+        strip->addView(b, placed(P::WRAP_CONTENT, P::WRAP_CONTENT, strip, {P::CENTER_VERTICAL, edge, 0, 0, 0, 0}));
+    };
+    arrow(rightNormal, rightPressed, P::ALIGN_RIGHT, new FriendNextPageListener(mGUIManager, mFarm));
+    arrow(leftNormal, leftPressed, P::ALIGN_LEFT, new FriendPrePageListener(mGUIManager, mFarm));
+
+    auto tab = [&](int id, const char* text, const Rgb& caption, const Place& place, G_MouseListener* listener) {
+        auto* t = new G_Toggle();
+        t->setGroupId(kStripGroup);
+        t->setTexture(tabNormal);
+        t->setTexMouseDown(tabDown);
+        t->setText(text);
+        t->setTextColor(caption);
+        t->setFontStyle(kBold);
+        t->addMouseListener(listener);
+        strip->addView(t, placed(100, P::WRAP_CONTENT, strip, place));
+        mGUIManager->registerView(id, t);
+        return t;
+    };
+    G_Toggle* mine = tab(kMyFriendsTabId, str_my_friends, kWhite, {P::ALIGN_TOP, P::ALIGN_LEFT, 40, 0, 0, 0},
+                         new MyFriendListener(mGUIManager, mFarm));
+    mine->setBlendColor(kGold);
+    tab(kKnowMeTabId, str_know_me, kBrown, {P::ALIGN_TOP, P::CENTER_HORIZONTAL, 135, 0, 0, 0},
+        new RecognizeMeListener(mGUIManager, mFarm));
+
+    auto* pageText = new G_TextView();
+    pageText->setText("");
+    pageText->setTextColor(kRed);
+    strip->addView(pageText, placed(P::WRAP_CONTENT, P::WRAP_CONTENT, strip, {P::ALIGN_BOTTOM, P::CENTER_HORIZONTAL, 0, 0, 135, 8}));
+    mGUIManager->registerView(kFriendPageTextId, pageText);
+
+    auto textButton = [&](G_Button* b, int width, const Place& place, int id) {
+        b->setGroupId(kStripGroup);
+        strip->addView(b, placed(width, P::WRAP_CONTENT, strip, place));
+        if (id != 0) mGUIManager->registerView(id, b);
+        return b;
+    };
+    auto pictured = [&](const char* text) {
+        auto* b = new G_Button();
+        b->setTexture(buttonNormal);
+        b->setTexMouseDown(buttonDown);
+        b->setText(text);
+        b->setTextColor(kBrown);
+        b->setFontStyle(kBold);
+        return b;
+    };
+    textButton(pictured(str_sort_friends), 100, {P::ALIGN_TOP, P::ALIGN_RIGHT, 0, 0, 40, 0}, kFriendRankingButtonId);
+    textButton(new G_JButton(str_first_page_of_friend), 70, {P::ALIGN_BOTTOM, P::ALIGN_LEFT, 40, 0, 0, 0}, 0);
+    textButton(new G_JButton(str_friend_mgr), 70, {P::ALIGN_BOTTOM, P::ALIGN_LEFT, 115, 0, 0, 0}, kFriendFindButtonId);
+    G_Button* close =
+        textButton(pictured(str_button_exit), 70, {P::ALIGN_BOTTOM, P::ALIGN_RIGHT, 0, 0, 115, 0}, kFriendCloseButtonId);
+    close->addMouseListener(new FriendCloseListener(mFarm, mGUIManager));
+    textButton(new G_JButton(str_last_page_of_friend), 70, {P::ALIGN_BOTTOM, P::ALIGN_RIGHT, 0, 0, 40, 0}, 0);
+
+    auto* grid = new G_GridView();
+    grid->setNumColumns(2);
+    grid->setVerticalSpace(2);
+    grid->setAlpha(0.0f);
+    grid->setColor(kRed);
+    strip->addView(grid, placed(300, 156, strip, {P::CENTER_HORIZONTAL, P::ALIGN_TOP, 0, 35, 0, 0}));
+    mGUIManager->registerView(kFriendGridId, grid);
+
+    // Outside the strip, so it takes clicks while the strip is hidden.
+    auto* opener = new G_Button();
+    opener->setTexture(friendButton);
+    opener->setTexMouseDown(friendButtonDown);
+    mRootView->addView(opener, placed(friendButtonDown->getWidth() + 10, P::WRAP_CONTENT, mRootView,
+                                      {P::CENTER_VERTICAL, P::ALIGN_RIGHT, 0, 0, 0, 0}));
+    mGUIManager->registerView(kFriendButtonId, opener);
+    opener->addMouseListener(new FriendListener(mFarm, mGUIManager));
+}

@@ -1,0 +1,58 @@
+// Finished friend-list requests: a page of the friend strip (act 5001, for
+// both of its lists) and a friend added (act 5018).
+#include "client/game/personal_infor_pool.h"
+#include "client/game/user_input.h"
+#include "client/net/net_to_game_interface.h"
+#include "client/ui/net_ui_control.h"
+#include "client/ui/tool_modes.h"
+#include "client/ui/ui_ids.h"
+#include "engine/gui/grid_view.h"
+#include "engine/gui/gui_manager.h"
+
+using namespace Korrin;
+
+namespace {
+
+constexpr int kSearchResultPanelId = 65537;
+constexpr int kPotentialFriendsPanelId = 65538;
+constexpr int kMoreFriendsGridLocalId = 20000;
+// The sixth word of a 5018 record when the friend-finding lists show the
+// added player.
+constexpr int kAddedFromFindingLists = 1;
+
+}  // namespace
+
+void NetUIControl::loadFriendList(NET_RET_INFO* record) {
+    stopLoadingEffect(mGUIManager);
+    if (record->status != kStatusSuccess) {
+        showFailure(record);
+        return;
+    }
+    // The total rides in the value word.
+    NetToGameInterface::getInstance()->setFriendNum(record->value);
+    if (G_View* strip = mGUIManager->getViewById(kFriendStripId)) strip->setVisible(true);
+}
+
+void NetUIControl::addFriend(NET_RET_INFO* record) {
+    if (record->status != kStatusSuccess) return;
+    mUserInput->mVisitPending = true;
+    mUserInput->mSceneArrived = false;
+    if (record->reserved != kAddedFromFindingLists) return;
+    // The user id rides in the payload word itself.
+    const uint64_t added = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(record->payload));
+    for (FRIEND_FARM_INFOR* found : CPersonalInforPool::getInstance()->getMoreFriends())
+        if (found->userID == added) found->addedFlag = 1;
+    G_View* panel = mGUIManager->getViewById(kSearchResultPanelId);
+    if (panel == nullptr || !panel->isVisible()) panel = mGUIManager->getViewById(kPotentialFriendsPanelId);
+    if (panel == nullptr) return;
+    if (auto* grid = dynamic_cast<G_GridView*>(panel->getViewById(kMoreFriendsGridLocalId))) grid->updateByAdapter();
+}
+
+namespace {
+
+const NetUIControl::Registration kFriendListResults{
+    {5001, [](NetUIControl* ui, NET_RET_INFO* record) { ui->loadFriendList(record); }},
+    {5018, [](NetUIControl* ui, NET_RET_INFO* record) { ui->addFriend(record); }},
+};
+
+}  // namespace

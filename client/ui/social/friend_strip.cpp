@@ -1,0 +1,382 @@
+#include "client/ui/social/friend_strip.h"
+
+#include <cstdio>
+#include <iterator>
+#include <list>
+
+#include "client/game/personal_infor_pool.h"
+#include "client/game/scene_control.h"
+#include "client/game/ui_texts.h"
+#include "client/game/user_input.h"
+#include "client/net/farm_protocol.h"
+#include "client/net/net_to_game_interface.h"
+#include "client/ui/contacts/friend_rows.h"
+#include "client/ui/dialog_listeners.h"
+#include "client/ui/social/friend_visit.h"
+#include "client/ui/tool_bars.h"
+#include "client/ui/tool_modes.h"
+#include "client/ui/ui_ids.h"
+#include "client/ui/widgets/panel_widgets.h"
+#include "engine/asset/asset.h"
+#include "engine/core/log.h"
+#include "engine/core/thread_synchronizer.h"
+#include "engine/gui/gui_manager.h"
+#include "engine/gui/layout_params.h"
+#include "engine/gui/layouts.h"
+#include "engine/gui/view_group.h"
+#include "engine/gui/widget/button.h"
+#include "engine/gui/widget/text_view.h"
+
+using namespace Korrin;
+
+namespace {
+
+constexpr int kFirstToolId = 1004;
+constexpr int kLastToolId = 1014;
+constexpr std::size_t kMaskFrom = 3;
+constexpr std::size_t kMaskLength = 4;
+constexpr std::size_t kLongestUnmaskedAccount = 7;
+
+const Rgb kTabCaptionBrown(80, 40, 29);
+const Rgb kTabFaceGold(221, 171, 46);
+const Rgb kWhite(1.0f, 1.0f, 1.0f);
+const Rgb kRowText(0.3f, 0.3f, 0.3f);
+const Rgb kRankText(0.0f, 0.0f, 1.0f);
+
+void show(G_GUIManager* gui, int id, bool visible) {
+    if (G_View* v = gui->getViewById(id)) v->setVisible(visible);
+}
+
+bool visible(G_GUIManager* gui, int id) {
+    G_View* v = gui->getViewById(id);
+    return v != nullptr && v->isVisible();
+}
+
+void resetToolButtons(G_GUIManager* gui) {
+    for (int id = kFirstToolId; id <= kLastToolId; ++id)
+        if (G_View* tool = gui->getViewById(id)) tool->setState(VIEW_STATE_NORMAL);
+}
+
+void startLoadingIf(G_GUIManager* gui, bool queued) {
+    if (queued) startLoadingEffect(gui);
+}
+
+// The page index of the strip's current mode.
+int& modePage(G_WinUserInput* input) { return input->mFriendStripMode ? input->mFriendPage : input->mKnowMePage; }
+
+bool requestPage(G_WinUserInput* input, int page) {
+    GFarmProtocol* protocol = GFarmProtocol::getInstance();
+    const uint32_t asked = static_cast<uint32_t>(page);
+    return input->mFriendStripMode ? protocol->getFriendsInfo(asked, kFriendPageSize, false)
+                                   : protocol->getSomeOneKnowMe(asked, kFriendPageSize, false);
+}
+
+FriendAutoAdapter* stripAdapter(G_View* grid) {
+    auto* gridView = dynamic_cast<G_GridView*>(grid);
+    return gridView ? dynamic_cast<FriendAutoAdapter*>(gridView->getAdapter()) : nullptr;
+}
+
+// The adapter of view 34 beside the clicked arrow.
+FriendAutoAdapter* adapterBeside(const G_MouseEvent& e) {
+    G_View* parent = e.mSourceViewPtr ? e.mSourceViewPtr->getParent() : nullptr;
+    return parent ? stripAdapter(parent->getViewById(kFriendGridId)) : nullptr;
+}
+
+G_RelativeLayoutParams* rowParams(int width, int height) { return new G_RelativeLayoutParams(width, height, 0, 0); }
+
+void addMarkRules(G_RelativeLayoutParams* params, G_View* head, G_View* row, int left, int bottom) {
+    params->addRule(G_RelativeLayoutParams::RIGHT_OF, head);
+    params->addRule(G_RelativeLayoutParams::ALIGN_BOTTOM, row);
+    params->mLeftMargin = left;
+    params->mBottomMargin = bottom;
+}
+
+}  // namespace
+
+std::string shownFriendName(const std::string& nickname, const std::string& account) {
+    if (!nickname.empty()) return friend_rows::shortName(nickname);
+    if (account.size() <= kLongestUnmaskedAccount) return account;
+    std::string masked = account;
+    masked.replace(kMaskFrom, kMaskLength, "****");
+    return masked;
+}
+
+void selectFriendTab(G_GUIManager* gui, bool myFriends) {
+    auto* mine = dynamic_cast<G_TextView*>(gui->getViewById(kMyFriendsTabId));
+    auto* knowMe = dynamic_cast<G_TextView*>(gui->getViewById(kKnowMeTabId));
+    G_TextView* selected = myFriends ? mine : knowMe;
+    G_TextView* other = myFriends ? knowMe : mine;
+    if (selected) {
+        selected->setState(VIEW_STATE_PRESSED);
+        selected->setTextColor(kWhite);
+        selected->setBlendColor(kTabFaceGold);
+    }
+    if (other) {
+        other->setState(VIEW_STATE_NORMAL);
+        other->setTextColor(kTabCaptionBrown);
+        other->setBlendColor(kWhite);
+    }
+}
+
+void closeFriendStrip(G_GUIManager* gui, CFarmScriptInterface* farm) {
+    show(gui, kFriendStripId, false);
+    farmInput(farm)->mTool = WRONG_ID;
+    show(gui, kFoldedUpperBarId, false);
+    show(gui, kFoldedToolBarId, false);
+    const bool own = farm->isMyFarm();
+    show(gui, own ? kFriendToolBarId : kOwnToolBarId, false);
+    show(gui, own ? kOwnToolBarId : kFriendToolBarId, true);
+    show(gui, kUpperBarId, true);
+}
+
+// ---- FriendAutoAdapter ------------------------------------------------
+
+FriendAutoAdapter::FriendAutoAdapter(CFarmScriptInterface* farm, G_GUIManager* gui) : mGUIManager(gui), mFarm(farm) {
+    auto picture = [gui](const char* file) { return gui->registerTexture(kUIPackPath, file, kTextureTypePng, false, 0); };
+    mRowBackground = picture("kuaijie_bg.png");
+    mStealMark = picture("buff_touqie.png");
+    mHurryMark = picture("buff_ganchan.png");
+    mCureMark = picture("buff_zhiliao.png");
+    mRankBadge = picture("icon_bg.png");
+}
+
+// The five textures stay with the GUI texture pool, which frees them when
+// the interface is torn down: the adapter goes only then, with the friend
+// button, when the GUI manager it was given may already be gone.
+FriendAutoAdapter::~FriendAutoAdapter() = default;
+
+int FriendAutoAdapter::getCount() {
+    EngineLockGuard lock(mFarm->getDataOceanManager()->getLock());
+    const std::size_t size = CPersonalInforPool::getInstance()->getFriendList().size();
+    return size < static_cast<std::size_t>(kFriendPageSize) ? static_cast<int>(size) : kFriendPageSize;
+}
+
+bool FriendAutoAdapter::isEmpty() { return CPersonalInforPool::getInstance()->getFriendList().empty(); }
+
+G_View* FriendAutoAdapter::getView(int position, G_View* reuse, G_GridView*) {
+    G_View* row = reuse;
+    if (row == nullptr) {
+        row = createRow(position);
+        if (auto* pageText = dynamic_cast<G_TextView*>(mGUIManager->getViewById(kFriendPageTextId))) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%d/%d", mPage + 1, CPersonalInforPool::getInstance()->getFriendPage());
+            pageText->setText(text);
+        }
+    }
+    const std::list<FRIEND_FARM_INFOR*>& list = CPersonalInforPool::getInstance()->getFriendList();
+    if (position < 0 || static_cast<std::size_t>(position) >= list.size()) {
+        logPrint("FriendAutoAdapter", "row %d is past the friend list (%zu)", position, list.size());
+        return row;
+    }
+    fillRow(row, position, **std::next(list.begin(), position));
+    return row;
+}
+
+G_View* FriendAutoAdapter::createRow(int position) {
+    using P = G_RelativeLayoutParams;
+    namespace id = friend_strip_row;
+    auto* row = new G_RelativeLayout();
+    row->setTexture(mRowBackground);
+    row->setLayoutParams(new G_GridViewLayoutParams(146, 50));
+
+    auto* head = new G_View();
+    head->setId(id::kHead);
+    head->setTag(position);
+    P* headParams = rowParams(42, 42);
+    headParams->addRule(P::ALIGN_LEFT, row);
+    headParams->addRule(P::ALIGN_TOP, row);
+    headParams->mLeftMargin = 4;
+    headParams->mTopMargin = 4;
+    row->addView(head, headParams);
+
+    auto* name = new G_TextView();
+    name->setId(id::kName);
+    name->setTextColor(kRowText);
+    P* nameParams = rowParams(P::WRAP_CONTENT, P::WRAP_CONTENT);
+    nameParams->addRule(P::ALIGN_LEFT, row);
+    nameParams->addRule(P::ALIGN_TOP, row);
+    nameParams->mLeftMargin = 55;
+    nameParams->mTopMargin = 4;
+    row->addView(name, nameParams);
+
+    auto* rank = new G_Button();
+    rank->setId(id::kRank);
+    rank->setAlpha(1.0f);
+    rank->setTextColor(kRankText);
+    rank->setTexture(mRankBadge);
+    P* rankParams = rowParams(20, 20);
+    addMarkRules(rankParams, head, row, 5, 4);
+    row->addView(rank, rankParams);
+
+    const struct {
+        int id;
+        G_ABaseTexture* picture;
+        int left;
+    } marks[] = {{id::kStealMark, mStealMark, 26}, {id::kHurryMark, mHurryMark, 45}, {id::kCureMark, mCureMark, 65}};
+    for (const auto& m : marks) {
+        auto* mark = new G_View();
+        mark->setId(m.id);
+        mark->setTexture(m.picture);
+        P* params = rowParams(18, 18);
+        addMarkRules(params, head, row, m.left, 5);
+        row->addView(mark, params);
+    }
+
+    auto* clickArea = new G_Button();
+    clickArea->setId(id::kClickArea);
+    clickArea->setModal(true);
+    clickArea->setAlpha(0.0f);
+    row->addView(clickArea, rowParams(146, 50));
+
+    auto* placeholder = new G_TextView();
+    placeholder->setId(id::kPlaceholderText);
+    placeholder->setTextColor(kRowText);
+    placeholder->setAlpha(1.0f);
+    placeholder->setPaddingTop(10);
+    placeholder->setStyle(TEXT_STYLE_MULTI_LINE);
+    placeholder->setFontSize(11);
+    placeholder->setText(str_friend_empty);
+    placeholder->setTextLayoutStyle(16);
+    P* placeholderParams = rowParams(P::FILL_PARENT, P::FILL_PARENT);
+    placeholderParams->addRule(P::CENTER_HORIZONTAL, row);
+    placeholderParams->addRule(P::CENTER_VERTICAL, row);
+    row->addView(placeholder, placeholderParams);
+    return row;
+}
+
+void FriendAutoAdapter::fillRow(G_View* row, int position, const FRIEND_FARM_INFOR& record) {
+    namespace id = friend_strip_row;
+    auto setShown = [row](int child, bool visible) {
+        if (G_View* v = row->getViewById(child)) v->setVisible(visible);
+    };
+    // A new listener each fill: the one the row had belonged to the record
+    // shown before and is deleted with the clear.
+    if (G_View* clickArea = row->getViewById(id::kClickArea)) {
+        clickArea->clearMouseListener();
+        clickArea->addMouseListener(new FriendItemListener(mGUIManager, &record, mFarm));
+    }
+    if (record.realEntry == 0) {
+        for (int child : {id::kHead, id::kName, id::kRank, id::kStealMark, id::kHurryMark, id::kCureMark})
+            setShown(child, false);
+        setShown(id::kPlaceholderText, true);
+        return;
+    }
+    for (int child : {id::kHead, id::kName, id::kRank}) setShown(child, true);
+    setShown(id::kPlaceholderText, false);
+    G_View* head = row->getViewById(id::kHead);
+    if (head != nullptr && !record.statueIcon.empty()) {
+        if (G_ABaseTexture* old = head->getTexture()) {
+            head->setTexture(nullptr);
+            mGUIManager->unregisterTexture(old, true, true);
+        }
+        head->setTexture(mGUIManager->registerTexture(record.statueDir.c_str(), record.statueIcon.c_str(),
+                                                      kTextureTypePng, true, 0));
+    } else {
+        logPrint("FriendAutoAdapter", "error convertView->getViewById(1)->setTexture(mDefaultFriendPicture)");
+    }
+    if (auto* name = dynamic_cast<G_TextView*>(row->getViewById(id::kName)))
+        name->setText(shownFriendName(record.displayName, record.accountKey));
+    if (auto* rank = dynamic_cast<G_TextView*>(row->getViewById(id::kRank)))
+        rank->setText(mPage * kFriendPageSize + position + 1);
+    setShown(id::kStealMark, (record.flags & 1) != 0);
+    setShown(id::kHurryMark, (record.flags & 4) != 0);
+    setShown(id::kCureMark, (record.flags & 2) != 0);
+}
+
+// ---- the listeners ------------------------------------------------------
+
+FriendListener::FriendListener(CFarmScriptInterface* farm, G_GUIManager* gui)
+    : mFarm(farm), mAdapter(new FriendAutoAdapter(farm, gui)), mGUIManager(gui) {
+    if (auto* grid = dynamic_cast<G_GridView*>(gui->getViewById(kFriendGridId)))
+        grid->setAdapter(mAdapter, true);
+    else
+        logPrint("FriendListener", "no friend grid %d to serve", kFriendGridId);
+}
+
+// The friend button goes with the whole view tree, after grid 34.
+FriendListener::~FriendListener() { delete mAdapter; }
+
+void FriendListener::mouseClicked(const G_MouseEvent&) {
+    NetToGameInterface* applier = NetToGameInterface::existingInstance();
+    if (applier != nullptr && applier->mRegisterSearch.load()) {
+        showMessageToast(mGUIManager, str_register_tip_in_friendListener);
+        return;
+    }
+    G_WinUserInput* input = farmInput(mFarm);
+    selectFriendTab(mGUIManager, true);
+    input->mFriendStripMode = true;
+    mAdapter->setPage(input->mFriendPage);
+    if (visible(mGUIManager, kFriendStripId)) {
+        closeFriendStrip(mGUIManager, mFarm);
+        return;
+    }
+    startLoadingIf(mGUIManager, requestPage(input, mAdapter->getPage() + 1));
+    resetToolButtons(mGUIManager);
+    show(mGUIManager, kFoldedUpperBarId, true);
+    show(mGUIManager, kFoldedToolBarId, true);
+    for (int bar : {kFriendToolBarId, kOwnToolBarId, kUpperBarId}) show(mGUIManager, bar, false);
+    input->mTool = kFriendButtonId;
+}
+
+G_WinUserInput* FriendStripListener::input() const { return farmInput(mFarm); }
+
+void MyFriendListener::mouseClicked(const G_MouseEvent&) {
+    selectFriendTab(mGUIManager, true);
+    input()->mFriendStripMode = true;
+    FriendAutoAdapter* adapter = stripAdapter(mGUIManager->getViewById(kFriendGridId));
+    if (adapter) adapter->setPage(input()->mFriendPage);
+    startLoadingIf(mGUIManager, requestPage(input(), input()->mFriendPage + 1));
+}
+
+void RecognizeMeListener::mouseClicked(const G_MouseEvent&) {
+    selectFriendTab(mGUIManager, false);
+    input()->mFriendStripMode = false;
+    CPersonalInforPool::getInstance()->releaseFriendList();
+    auto* grid = dynamic_cast<G_GridView*>(mGUIManager->getViewById(kFriendGridId));
+    if (FriendAutoAdapter* adapter = stripAdapter(grid)) adapter->setPage(input()->mKnowMePage);
+    if (grid) grid->updateByAdapter();
+    startLoadingIf(mGUIManager, requestPage(input(), input()->mKnowMePage + 1));
+}
+
+void FriendNextPageListener::mouseClicked(const G_MouseEvent& e) {
+    FriendAutoAdapter* adapter = adapterBeside(e);
+    if (adapter == nullptr) return;
+    G_WinUserInput* in = input();
+    const int pages = CPersonalInforPool::getInstance()->getFriendPage();
+    const int page = modePage(in);
+    adapter->setPage(page);
+    const bool last = page + 1 >= pages;
+    const bool queued = requestPage(in, last ? 1 : page + 2);
+    if (queued) {
+        adapter->setPage(last ? 0 : page + 1);
+        startLoadingEffect(mGUIManager);
+    }
+    modePage(in) = adapter->getPage();
+}
+
+void FriendPrePageListener::mouseClicked(const G_MouseEvent& e) {
+    FriendAutoAdapter* adapter = adapterBeside(e);
+    if (adapter == nullptr) return;
+    G_WinUserInput* in = input();
+    const int pages = CPersonalInforPool::getInstance()->getFriendPage();
+    const int page = modePage(in);
+    adapter->setPage(page);
+    bool queued = false;
+    if (page > 0) {
+        // The know-me list steps back whatever the request gives.
+        if (!in->mFriendStripMode) adapter->setPage(page - 1);
+        queued = requestPage(in, page);
+        if (queued) adapter->setPage(page - 1);
+    } else {
+        // Wrapping before the first page: the last page, never below the
+        // first when no page count is known yet.
+        adapter->setPage(pages > 0 ? pages - 1 : 0);
+        queued = requestPage(in, pages > 0 ? pages : 1);
+    }
+    if (queued) startLoadingEffect(mGUIManager);
+    modePage(in) = adapter->getPage();
+}
+
+void FriendCloseListener::mouseClicked(const G_MouseEvent&) {
+    if (visible(mGUIManager, kFriendStripId)) closeFriendStrip(mGUIManager, mFarm);
+}

@@ -1,0 +1,231 @@
+#include "client/ui/social/friend_visit.h"
+
+#include <cstdio>
+
+#include "client/game/animal_pool.h"
+#include "client/game/data_ocean.h"
+#include "client/game/farm_entity_manager.h"
+#include "client/game/game_records.h"
+#include "client/game/goods_config_pool.h"
+#include "client/game/level_exp_pool.h"
+#include "client/game/log_search_manager.h"
+#include "client/game/scene_control.h"
+#include "client/game/ui_texts.h"
+#include "client/game/user_input.h"
+#include "client/net/farm_protocol.h"
+#include "client/ui/dialog_enter_listener.h"
+#include "client/ui/dialog_listeners.h"
+#include "client/ui/social/friend_strip.h"
+#include "client/ui/social/signal_icons.h"
+#include "client/ui/tool_bars.h"
+#include "client/ui/tool_modes.h"
+#include "client/ui/ui_ids.h"
+#include "client/ui/widgets/panel_widgets.h"
+#include "engine/asset/asset.h"
+#include "engine/core/log.h"
+#include "engine/gui/gui_manager.h"
+#include "engine/gui/widget/spin_view.h"
+#include "engine/gui/widget/text_view.h"
+
+using namespace Korrin;
+
+namespace {
+
+constexpr int kFirstToolId = 1004;
+constexpr int kLastToolId = 1014;
+constexpr int kTopUpgradeLevel = 10;
+constexpr std::size_t kStateTimeBuffer = 50;
+
+void show(G_GUIManager* gui, int id, bool visible) {
+    if (G_View* v = gui->getViewById(id)) v->setVisible(visible);
+}
+
+bool visible(G_GUIManager* gui, int id) {
+    G_View* v = gui->getViewById(id);
+    return v != nullptr && v->isVisible();
+}
+
+void setText(G_GUIManager* gui, int id, const std::string& text) {
+    if (auto* label = dynamic_cast<G_TextView*>(gui->getViewById(id))) label->setText(text);
+}
+
+// Gives the view a new picture of the interface pack, releasing the old one.
+void swapPicture(G_GUIManager* gui, G_View* view, const char* pack, const char* file, bool deferred) {
+    if (view == nullptr) return;
+    if (G_ABaseTexture* old = view->getTexture()) {
+        view->setTexture(nullptr);
+        gui->unregisterTexture(old, true, true);
+    }
+    view->setTexture(gui->registerTexture(pack, file, kTextureTypePng, deferred, 0));
+}
+
+CGameDataOcean* gameData(CFarmScriptInterface* farm) { return farm->getDataOceanManager()->getGameDataOcean(); }
+
+// The own tool bar's upgrade buttons for the player's record.
+void setUpgradeButtons(G_GUIManager* gui, CFarmScriptInterface* farm, const PERSONALINFOR& me) {
+    CGoodsConfigPool* goods = gameData(farm)->getGoodsConfigPool();
+    G_View* disabled = gui->getViewById(kUpgradeDisabledButtonId);
+    if (!goods->isUpdateAvailable(me.level, me.landSlots)) {
+        show(gui, kUpgradeBlinkId, false);
+        if (me.landSlots >= kTopUpgradeLevel) {
+            show(gui, kUpgradeDisabledButtonId, false);
+        } else if (disabled) {
+            swapPicture(gui, disabled, kUIPackPath, "UpdateDisable.png", true);
+            disabled->setVisible(true);
+        }
+        return;
+    }
+    if (goods->getUpdatePrice(me.landSlots) > me.money) {
+        swapPicture(gui, disabled, kUIPackPath, "Update01.png", true);
+        return;
+    }
+    show(gui, kUpgradeBlinkId, true);
+    show(gui, kUpgradeDisabledButtonId, false);
+}
+
+void showOwnFarmBars(G_GUIManager* gui, CFarmScriptInterface* farm) {
+    show(gui, kStorehouseButtonId, true);
+    show(gui, kHomeButtonId, false);
+    if (visible(gui, kFriendToolBarId)) show(gui, kFriendToolBarId, false);
+    show(gui, kOwnToolBarId, true);
+    show(gui, kFoldedToolBarId, false);
+    setUpgradeButtons(gui, farm, *gameData(farm)->getPersonalInforPool()->getMyPersonalInfor());
+    show(gui, kSetAvatarButtonId, true);
+}
+
+void showFriendFarmBars(G_GUIManager* gui) {
+    show(gui, kLeaveMessageButtonId, true);
+    show(gui, kPresentButtonId, true);
+    show(gui, kPrizeIconId, false);
+    show(gui, kNewMessageIconId, false);
+    show(gui, kStorehouseButtonId, false);
+    show(gui, kHomeButtonId, true);
+    if (visible(gui, kOwnToolBarId)) show(gui, kOwnToolBarId, false);
+    show(gui, kFriendToolBarId, true);
+    show(gui, kFoldedToolBarId, false);
+}
+
+float experienceProgress(CGameDataOcean* data, const PERSONALINFOR& shown) {
+    const int need = data->getLevelExpPool()->getUpGradeExp(shown.level);
+    // A level the table does not know (or a need of 0) shows an empty bar.
+    if (need <= 0) return 0.0f;
+    return static_cast<float>(static_cast<double>(shown.totalExp) / static_cast<double>(need));
+}
+
+}  // namespace
+
+std::string farmStateTime(unsigned long long ownerId) {
+    char time[kStateTimeBuffer] = {};
+    LogSearchManager::getInstance(CPersonalInforPool::getInstance())
+        ->getLastTime(time, static_cast<int>(static_cast<uint32_t>(ownerId)));
+    return time;
+}
+
+void removeShownFarmAnimals(CFarmScriptInterface* farm) {
+    CAnimalPool* animals = gameData(farm)->getAnimalPool();
+    auto* manager = dynamic_cast<G_DataOceanManager*>(farm->getDataOceanManager());
+    std::map<int, CBaseAnimal*>& pool = animals->getAnimalMap();
+    while (!pool.empty()) {
+        CBaseAnimal* animal = pool.begin()->second;
+        const int animalId = pool.begin()->first;
+        if (manager != nullptr) {
+            manager->delAnimalAttriBillBoardEntity(animal);
+            manager->deleteTalkBillBoardEntity(animal);
+            manager->deleteHeadBillBoard(animal);
+            if (manager->deleteAnimalEntity(animal->mEntityID) && pool.count(animalId) == 0) continue;
+        }
+        // No entity shows this record (or no entity manager runs): the
+        // record still goes, so the loop always ends with an empty pool.
+        logPrint("removeShownFarmAnimals", "animal %d left without its entity", animalId);
+        const auto still = pool.find(animalId);
+        if (still != pool.end()) {
+            animals->setLandStatus(animalId, false);
+            delete still->second;
+            pool.erase(still);
+        }
+    }
+}
+
+void showVisitedFarm(G_GUIManager* gui, CFarmScriptInterface* farm) {
+    G_WinUserInput* input = farmInput(farm);
+    CGameDataOcean* data = gameData(farm);
+    if (farm->isMyFarm())
+        showOwnFarmBars(gui, farm);
+    else
+        showFriendFarmBars(gui);
+    show(gui, kFoldedUpperBarId, false);
+    show(gui, kUpperBarId, true);
+
+    data->mCouchingAnimals.clear();
+    removeShownFarmAnimals(farm);
+    show(gui, kPrizeIconId, false);
+
+    input->mToolTargets.clear();
+    input->mTintedEntities.clear();
+    input->mToolTargetIndex = 0;
+
+    const unsigned long long owner = input->mFarmerID;
+    GFarmProtocol* protocol = GFarmProtocol::getInstance();
+    protocol->getMeadowConfig(owner, false);
+    protocol->getPetsInfo(owner, false);
+    protocol->getFarmState(owner, farmStateTime(owner).c_str(), false, true);
+
+    const PERSONALINFOR* shown = farm->getPersonalInfor();
+    if (auto* bar = dynamic_cast<G_ProgressBar*>(gui->getViewById(kExperienceBarId)))
+        bar->setProgress(experienceProgress(data, *shown));
+    if (auto* manager = dynamic_cast<G_DataOceanManager*>(farm->getDataOceanManager()))
+        manager->mRefreshWord = kVisitRefreshWord;
+
+    input->mTool = WRONG_ID;
+    for (int id = kFirstToolId; id <= kLastToolId; ++id)
+        if (G_View* tool = gui->getViewById(id)) tool->setState(VIEW_STATE_NORMAL);
+    show(gui, kNewLogMarkId, false);
+
+    swapPicture(gui, gui->getViewById(kHudHeadPictureId), shown->statueDir.c_str(), shown->statueIcon.c_str(), false);
+    setText(gui, kHudNameTextId, shownFriendName(shown->nickname, shown->account));
+    setText(gui, kHudLevelTextId, std::to_string(shown->level));
+    setText(gui, kHudMoneyTextId, std::to_string(shown->money));
+    show(gui, kFriendStripId, false);
+}
+
+// ---- FriendItemListener -------------------------------------------------
+
+FriendItemListener::FriendItemListener(G_GUIManager* gui, const FRIEND_FARM_INFOR* record, CFarmScriptInterface* farm)
+    : mRecord(record ? *record : FRIEND_FARM_INFOR()), mGUIManager(gui), mFarm(farm) {}
+
+void FriendItemListener::mouseClicked(const G_MouseEvent&) {
+    if (mRecord.realEntry == 0) {
+        show(mGUIManager, kMoreFriendsEntryId, true);
+        return;
+    }
+    G_WinUserInput* input = farmInput(mFarm);
+    if (!input->mFriendStripMode) {
+        *pendingFriendConfirmation() = mRecord;
+        if (auto* question = dynamic_cast<G_TextView*>(mGUIManager->getViewById(kConfirmQuestionId)))
+            question->setText(str_add_friend_tips);
+        if (G_View* dialog = mGUIManager->getViewById(kConfirmDialogId)) {
+            // The dialog may still own a choice of an earlier question.
+            releaseHolderChoice(dialog);
+            dialog->setTag(AddFriendAndVisit);
+            dialog->setParam(pendingFriendConfirmation());
+            dialog->setVisible(true);
+        }
+        return;
+    }
+    input->mFarmerID = mRecord.userID;
+    gameData(mFarm)->getPersonalInforPool()->putFriendInfor(mRecord.userID, mRecord.value1, mRecord.value2,
+                                                            mRecord.value3, mRecord.accountKey.c_str(),
+                                                            mRecord.statueID, mRecord.displayName.c_str());
+    input->mVisitPending = true;
+    input->mSceneArrived = false;
+    input->mAnimalsArrived = false;
+    startLoadingEffect(mGUIManager);
+    visitFriendFarm();
+}
+
+void FriendItemListener::visitFriendFarm() { showVisitedFarm(mGUIManager, mFarm); }
+
+FRIEND_FARM_INFOR* pendingFriendConfirmation() {
+    static FRIEND_FARM_INFOR pending;
+    return &pending;
+}

@@ -1,0 +1,102 @@
+// The signal icons: built hidden in their two shared places below view 25,
+// the blink pictures changing at their intervals while drawn, and the prize
+// panel showing a collected prize's text.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "client/game/ui_texts.h"
+#include "client/net/net_to_game_interface.h"
+#include "client/ui/social/signal_icons.h"
+#include "client/ui/ui_ids.h"
+#include "engine/core/thread_synchronizer.h"
+#include "engine/gui/gui_manager.h"
+#include "engine/gui/widget/text_view.h"
+#include "engine/gui/widget/toast.h"
+#include "tests/client/ui/social/social_fixture.h"
+#include "tests/support/capture_stdout.h"
+
+using namespace Korrin;
+using namespace SocialTest;
+
+namespace {
+
+class SignalIconsTest : public SocialFixture {
+protected:
+    SignalIconsTest() : SocialFixture(true) {}
+    G_BlinkView* blink(int id) { return dynamic_cast<G_BlinkView*>(view(id)); }
+};
+
+TEST_F(SignalIconsTest, BuiltHiddenInTwoSharedPlacesBelowTheHud) {
+    for (int id : {kLeaveMessageButtonId, kNewMessageIconId, kPrizeIconId, kPresentButtonId, kPrizePanelId}) {
+        EXPECT_FALSE(view(id)->isVisible()) << id;
+        expectTexturesInPack(view(id));
+    }
+    EXPECT_EQ(static_cast<G_TextView*>(view(kPrizeTextId))->getText(), "");
+    ASSERT_NE(findByText(view(kPrizePanelId), str_present_got_price), nullptr);
+    ASSERT_NE(findByText(view(kPrizePanelId), str_btn_exit), nullptr);
+
+    const struct {
+        int id;
+        int pictures, interval;
+    } blinks[] = {{kNewMessageIconId, 2, kNewMessageBlinkMs}, {kPrizeIconId, 3, kPrizeBlinkMs}};
+    for (const auto& b : blinks) {
+        ASSERT_NE(blink(b.id), nullptr) << b.id;
+        EXPECT_EQ(blink(b.id)->getPictureCount(), b.pictures);
+        EXPECT_EQ(blink(b.id)->getIntervalTime(), b.interval);
+        EXPECT_FALSE(blink(b.id)->isModal());
+        EXPECT_TRUE(blink(b.id)->isClickable());
+    }
+
+    // Rectangles count upwards from the bottom of the view.
+    const int below = view(kSignalAnchorId)->getAbsoluteRect().y1 - 4;
+    const struct {
+        int id, left;
+    } places[] = {{kLeaveMessageButtonId, 16}, {kNewMessageIconId, 16}, {kPrizeIconId, 60}, {kPresentButtonId, 60}};
+    for (const auto& p : places) {
+        const Rect& r = view(p.id)->getAbsoluteRect();
+        EXPECT_EQ(r.x1, p.left) << p.id;
+        EXPECT_EQ(r.y2, below) << p.id;
+        EXPECT_EQ(r.x2 - r.x1, 38) << p.id;
+        EXPECT_EQ(r.y2 - r.y1, 38) << p.id;
+    }
+}
+
+TEST_F(SignalIconsTest, BlinkPicturesChangeAtTheirIntervalsEndlessly) {
+    const struct {
+        int id;
+        std::vector<std::pair<double, int>> steps;  // draw time, picture shown next
+    } cases[] = {
+        {kNewMessageIconId, {{499, 0}, {1, 1}, {500, 0}, {500, 1}, {500, 0}}},
+        {kPrizeIconId, {{332, 0}, {1, 1}, {333, 2}, {333, 0}, {333, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        G_BlinkView* icon = blink(c.id);
+        EngineLockGuard lock;
+        icon->start();
+        for (const auto& [ms, next] : c.steps) {
+            icon->draw(ms);
+            EXPECT_EQ(icon->getCurrentPicture(), next) << "after " << ms;
+        }
+        EXPECT_TRUE(icon->isVisible());
+        icon->stop();
+    }
+}
+
+TEST_F(SignalIconsTest, ThePrizePanelShowsTheCollectedPrize) {
+    TestSupport::CaptureStdout quiet;
+    NetToGameInterface::getInstance()->decodeReceivedPrice(10000, "ten coins", "", 1, 10);
+    EXPECT_TRUE(view(kPrizePanelId)->isVisible());
+    EXPECT_EQ(static_cast<G_TextView*>(view(kPrizeTextId))->getText(), "    ten coins");
+    click(findByText(view(kPrizePanelId), str_btn_exit));
+    EXPECT_FALSE(view(kPrizePanelId)->isVisible());
+
+    // A failed reply shows the toast, never the panel.
+    NetToGameInterface::getInstance()->decodeReceivedPrice(10001, "", "no prize", 1, 10);
+    EXPECT_FALSE(view(kPrizePanelId)->isVisible());
+    EXPECT_TRUE(view(kMessageToastId)->isVisible());
+    EXPECT_EQ(static_cast<G_TextView*>(view(kMessageTextId))->getText(), "no prize");
+}
+
+}  // namespace

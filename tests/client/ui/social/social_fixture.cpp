@@ -1,0 +1,188 @@
+#include "tests/client/ui/social/social_fixture.h"
+
+#include <chrono>
+#include <thread>
+
+#include "client/game/data_ocean.h"
+#include "client/game/personal_infor_pool.h"
+#include "client/game/statues_pool.h"
+#include "client/game/user_input.h"
+#include "client/net/farm_protocol.h"
+#include "client/net/net_to_game_interface.h"
+#include "client/ui/farm_ui.h"
+#include "client/ui/net_ui_control.h"
+#include "client/ui/social/friend_visit.h"
+#include "client/ui/social/signal_icons.h"
+#include "client/ui/tool_bars.h"
+#include "engine/core/thread_synchronizer.h"
+#include "engine/gui/event_manager.h"
+#include "engine/gui/gui_manager.h"
+#include "engine/gui/layout_params.h"
+#include "engine/gui/layouts.h"
+#include "engine/gui/widget/button.h"
+#include "engine/gui/widget/spin_view.h"
+#include "engine/gui/widget/text_view.h"
+#include "tests/support/capture_stdout.h"
+
+using namespace Korrin;
+using TestSupport::GameRequest;
+using TestSupport::GameTestServer;
+using TestSupport::ReplyScript;
+
+namespace SocialTest {
+
+namespace {
+
+constexpr int kNameField = 150;
+
+std::string field(const std::string& text, std::size_t width) {
+    std::string out = text.substr(0, width);
+    out.resize(width, '\0');
+    return out;
+}
+
+// The upper HUD's views the strip and the visit switch, standing where the
+// HUD panels put them closely enough for clicks and drawing.
+void hudStandIns(CFarmUI* ui) {
+    G_GUIManager* gui = ui->getGUIManager();
+    G_RelativeLayout* root = ui->getRootView();
+    auto add = [&](int id, G_View* v, int w, int h, int x, int y, bool visible) {
+        root->addView(v, new G_RelativeLayoutParams(w, h, x, y));
+        gui->registerView(id, v);
+        v->setVisible(visible);
+    };
+    add(kUpperBarId, new G_RelativeLayout(), 200, 40, 590, 0, true);
+    add(kFoldedUpperBarId, new G_View(), 30, 40, 760, 0, false);
+    add(kStorehouseButtonId, new G_Button(), 40, 40, 600, 0, true);
+    add(kHomeButtonId, new G_Button(), 40, 40, 650, 0, false);
+    add(kHudHeadPictureId, new G_View(), 42, 42, 4, 4, true);
+    add(kHudNameTextId, new G_TextView(), 80, 16, 50, 4, true);
+    add(kHudLevelTextId, new G_TextView(), 40, 16, 50, 24, true);
+    add(kHudMoneyTextId, new G_TextView(), 60, 16, 100, 24, true);
+    add(kSignalAnchorId, new G_View(), 200, 60, 0, 0, true);
+    add(kExperienceBarId, new G_ProgressBar(), 100, 10, 50, 44, true);
+    add(kNewLogMarkId, new G_View(), 10, 10, 40, 4, true);
+    add(kSetAvatarButtonId, new G_Button(), 40, 20, 0, 500, false);
+    add(kMoreFriendsEntryId, new G_RelativeLayout(), 100, 100, 350, 250, false);
+}
+
+}  // namespace
+
+std::string be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+std::string be64(uint64_t v) { return be32(uint32_t(v >> 32)) + be32(uint32_t(v)); }
+
+uint64_t friendId(int n) { return kFirstFriendId + static_cast<uint64_t>(n); }
+
+std::string friendRecord(int n) {
+    const uint32_t flags = static_cast<uint32_t>(n % 8);
+    // values: money at [0], level at [1], statue at [2], hurry, cure and
+    // steal marks at [3], [4], [5], experience at [6].
+    const uint32_t values[7] = {300u + n, 10u + n, 2, (flags & 4) ? 1u : 0u, (flags & 2) ? 1u : 0u,
+                                (flags & 1) ? 1u : 0u, 20u + n};
+    std::string out = be64(friendId(n));
+    for (uint32_t v : values) out += be32(v);
+    return out + field("1", 20) + field("", kNameField) + field("f" + std::to_string(n), kNameField);
+}
+
+uint32_t requestedPage(const std::string& body) {
+    const std::string w = body.substr(32, 4);
+    return (uint32_t(uint8_t(w[0])) << 24) | (uint32_t(uint8_t(w[1])) << 16) | (uint32_t(uint8_t(w[2])) << 8) |
+           uint8_t(w[3]);
+}
+
+uint32_t requestedSize(const std::string& body) {
+    const std::string w = body.substr(36, 4);
+    return (uint32_t(uint8_t(w[0])) << 24) | (uint32_t(uint8_t(w[1])) << 16) | (uint32_t(uint8_t(w[2])) << 8) |
+           uint8_t(w[3]);
+}
+
+void SocialFixture::SetUp() {
+    UiNetFixture::SetUp();
+    responder = [this](const GameRequest& r) {
+        std::string payload;
+        if (r.command == 5001 || r.command == 5017) {
+            const std::string body = r.packet.substr(20);
+            const int total = r.command == 5001 ? friendsTotal : knowMeTotal;
+            const int first = (static_cast<int>(requestedPage(body)) - 1) * 6;
+            payload = be32(static_cast<uint32_t>(total));
+            for (int n = first; n >= 0 && n < total && n < first + 6; ++n) payload += friendRecord(n);
+        }
+        return ReplyScript{{GameTestServer::contentLengthReply(GameTestServer::replyBody(r, 10000, payload))}, 0,
+                           false, 0};
+    };
+    {
+        TestSupport::CaptureStdout quiet;
+        auto* statue = new STATUE();
+        statue->id = 2;
+        statue->iconFile = "icon_bg.png";
+        statue->pictureDir = "./resource/TUIRes.vxt";
+        StatuesPool::getInstance()->put(statue);
+    }
+    PERSONALINFOR* me = CGameDataOcean::getInstance()->getPersonalInforPool()->getMyPersonalInfor();
+    me->userID = kMyId;
+    me->level = 5;
+    me->money = 1000;
+    me->totalExp = 50;
+    me->nickname = "me";
+    input->mFarmerID = kMyId;
+    buildFarmUI({hudStandIns, FarmUIBuilders::friendList, FarmUIBuilders::lowerOwn, FarmUIBuilders::lowerFriend,
+                 FarmUIBuilders::lowerExtends, FarmUIBuilders::toastTips, FarmUIBuilders::loadingEffect,
+                 FarmUIBuilders::dialogs, FarmUIBuilders::signal});
+    NetToGameInterface::getInstance();  // the reply side, over this test's user input
+    control = new NetUIControl(gui, input, CGameDataOcean::getInstance(), protocol);
+}
+
+void SocialFixture::TearDown() {
+    GFarmProtocol::destroyInstance();  // no reply is applied after this
+    delete NetToGameInterface::existingInstance();
+    delete control;
+    StatuesPool::getInstance()->release();
+    UiNetFixture::TearDown();
+}
+
+bool SocialFixture::framesUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 500; ++i) {
+        {
+            EngineLockGuard lock;
+            events->processEvent();
+            control->processRusult();
+            if (done()) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+bool SocialFixture::clickAndWaitForReply(G_View* target, int act) {
+    click(target);
+    // The record is in the list once the reply is applied; the same frame
+    // shows it.
+    for (int i = 0; i < 500; ++i) {
+        {
+            EngineLockGuard lock;
+            events->processEvent();
+            bool arrived = false;
+            for (const NET_RET_INFO& r : input->mNetRetInfos)
+                if (r.act == act) arrived = true;
+            control->processRusult();
+            if (arrived) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+void SocialFixture::locked(const std::function<void()>& change) {
+    EngineLockGuard lock;
+    change();
+}
+
+std::vector<GameRequest> SocialFixture::requestsOf(uint32_t command, std::size_t before) {
+    std::vector<GameRequest> out;
+    const std::vector<GameRequest> all = server->received();
+    for (std::size_t i = before; i < all.size(); ++i)
+        if (all[i].command == command) out.push_back(all[i]);
+    return out;
+}
+
+}  // namespace SocialTest
