@@ -4,6 +4,7 @@
 #include "client/ui/dialog_listeners.h"
 #include "client/ui/farm_ui.h"
 #include "client/ui/social/signal_icons.h"
+#include "client/ui/ui_ids.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
 #include "engine/gui/gui_manager.h"
@@ -48,7 +49,7 @@ void CFarmUI::createUISignal() {
     G_ABaseTexture* presentNormal = registerPicture("present_button_normal.png");
     G_ABaseTexture* presentDown = registerPicture("present_button_down.png");
     G_ABaseTexture* panel = registerPicture("panel.png");
-    G_View* anchor = mGUIManager->getViewById(kSignalAnchorId);
+    G_View* anchor = mGUIManager->getViewById(kLeftBarId);
 
     auto button = [&](int id, G_ABaseTexture* normal, G_ABaseTexture* down, int left) {
         auto* b = new G_Button();

@@ -10,7 +10,7 @@
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
-#include "client/ui/contacts/friend_rows.h"
+#include "client/ui/hud.h"
 #include "client/ui/dialog_listeners.h"
 #include "client/ui/social/friend_visit.h"
 #include "client/ui/tool_bars.h"
@@ -33,9 +33,6 @@ namespace {
 
 constexpr int kFirstToolId = 1004;
 constexpr int kLastToolId = 1014;
-constexpr std::size_t kMaskFrom = 3;
-constexpr std::size_t kMaskLength = 4;
-constexpr std::size_t kLongestUnmaskedAccount = 7;
 
 const Rgb kTabCaptionBrown(80, 40, 29);
 const Rgb kTabFaceGold(221, 171, 46);
@@ -93,14 +90,6 @@ void addMarkRules(G_RelativeLayoutParams* params, G_View* head, G_View* row, int
 
 }  // namespace
 
-std::string shownFriendName(const std::string& nickname, const std::string& account) {
-    if (!nickname.empty()) return friend_rows::shortName(nickname);
-    if (account.size() <= kLongestUnmaskedAccount) return account;
-    std::string masked = account;
-    masked.replace(kMaskFrom, kMaskLength, "****");
-    return masked;
-}
-
 void selectFriendTab(G_GUIManager* gui, bool myFriends) {
     auto* mine = dynamic_cast<G_TextView*>(gui->getViewById(kMyFriendsTabId));
     auto* knowMe = dynamic_cast<G_TextView*>(gui->getViewById(kKnowMeTabId));
@@ -121,12 +110,12 @@ void selectFriendTab(G_GUIManager* gui, bool myFriends) {
 void closeFriendStrip(G_GUIManager* gui, CFarmScriptInterface* farm) {
     show(gui, kFriendStripId, false);
     farmInput(farm)->mTool = WRONG_ID;
-    show(gui, kFoldedUpperBarId, false);
+    show(gui, kRightBarFoldedId, false);
     show(gui, kFoldedToolBarId, false);
     const bool own = farm->isMyFarm();
     show(gui, own ? kFriendToolBarId : kOwnToolBarId, false);
     show(gui, own ? kOwnToolBarId : kFriendToolBarId, true);
-    show(gui, kUpperBarId, true);
+    show(gui, kRightBarId, true);
 }
 
 // ---- FriendAutoAdapter ------------------------------------------------
@@ -275,7 +264,7 @@ void FriendAutoAdapter::fillRow(G_View* row, int position, const FRIEND_FARM_INF
         logPrint("FriendAutoAdapter", "error convertView->getViewById(1)->setTexture(mDefaultFriendPicture)");
     }
     if (auto* name = dynamic_cast<G_TextView*>(row->getViewById(id::kName)))
-        name->setText(shownFriendName(record.displayName, record.accountKey));
+        name->setText(hudName(record.displayName, maskedAccount(record.accountKey)));
     if (auto* rank = dynamic_cast<G_TextView*>(row->getViewById(id::kRank)))
         rank->setText(mPage * kFriendPageSize + position + 1);
     setShown(id::kStealMark, (record.flags & 1) != 0);
@@ -312,9 +301,9 @@ void FriendListener::mouseClicked(const G_MouseEvent&) {
     }
     startLoadingIf(mGUIManager, requestPage(input, mAdapter->getPage() + 1));
     resetToolButtons(mGUIManager);
-    show(mGUIManager, kFoldedUpperBarId, true);
+    show(mGUIManager, kRightBarFoldedId, true);
     show(mGUIManager, kFoldedToolBarId, true);
-    for (int bar : {kFriendToolBarId, kOwnToolBarId, kUpperBarId}) show(mGUIManager, bar, false);
+    for (int bar : {kFriendToolBarId, kOwnToolBarId, kRightBarId}) show(mGUIManager, bar, false);
     input->mTool = kFriendButtonId;
 }
 

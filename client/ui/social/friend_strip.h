@@ -50,12 +50,6 @@ constexpr int kClickArea = 8;
 constexpr int kPlaceholderText = 9;
 }  // namespace friend_strip_row
 
-// The name a head or the HUD shows for a player: the nickname cut to eight
-// bytes (never half a GBK character, "..." when cut); without a nickname
-// the account, its bytes 3 to 6 masked with "****" when it is longer than
-// seven bytes.
-std::string shownFriendName(const std::string& nickname, const std::string& account);
-
 // Selects the my-friends tab (5052 pressed, white caption, gold face) or the
 // know-me tab (the mirror).
 void selectFriendTab(Korrin::G_GUIManager* gui, bool myFriends);

@@ -7,7 +7,6 @@
 #include "client/game/farm_entity_manager.h"
 #include "client/game/game_records.h"
 #include "client/game/goods_config_pool.h"
-#include "client/game/level_exp_pool.h"
 #include "client/game/log_search_manager.h"
 #include "client/game/scene_control.h"
 #include "client/game/ui_texts.h"
@@ -15,6 +14,7 @@
 #include "client/net/farm_protocol.h"
 #include "client/ui/dialog_enter_listener.h"
 #include "client/ui/dialog_listeners.h"
+#include "client/ui/hud.h"
 #include "client/ui/social/friend_strip.h"
 #include "client/ui/social/signal_icons.h"
 #include "client/ui/tool_bars.h"
@@ -24,7 +24,6 @@
 #include "engine/asset/asset.h"
 #include "engine/core/log.h"
 #include "engine/gui/gui_manager.h"
-#include "engine/gui/widget/spin_view.h"
 #include "engine/gui/widget/text_view.h"
 
 using namespace Korrin;
@@ -43,10 +42,6 @@ void show(G_GUIManager* gui, int id, bool visible) {
 bool visible(G_GUIManager* gui, int id) {
     G_View* v = gui->getViewById(id);
     return v != nullptr && v->isVisible();
-}
-
-void setText(G_GUIManager* gui, int id, const std::string& text) {
-    if (auto* label = dynamic_cast<G_TextView*>(gui->getViewById(id))) label->setText(text);
 }
 
 // Gives the view a new picture of the interface pack, releasing the old one.
@@ -84,7 +79,7 @@ void setUpgradeButtons(G_GUIManager* gui, CFarmScriptInterface* farm, const PERS
 }
 
 void showOwnFarmBars(G_GUIManager* gui, CFarmScriptInterface* farm) {
-    show(gui, kStorehouseButtonId, true);
+    show(gui, kStorageButtonId, true);
     show(gui, kHomeButtonId, false);
     if (visible(gui, kFriendToolBarId)) show(gui, kFriendToolBarId, false);
     show(gui, kOwnToolBarId, true);
@@ -98,18 +93,11 @@ void showFriendFarmBars(G_GUIManager* gui) {
     show(gui, kPresentButtonId, true);
     show(gui, kPrizeIconId, false);
     show(gui, kNewMessageIconId, false);
-    show(gui, kStorehouseButtonId, false);
+    show(gui, kStorageButtonId, false);
     show(gui, kHomeButtonId, true);
     if (visible(gui, kOwnToolBarId)) show(gui, kOwnToolBarId, false);
     show(gui, kFriendToolBarId, true);
     show(gui, kFoldedToolBarId, false);
-}
-
-float experienceProgress(CGameDataOcean* data, const PERSONALINFOR& shown) {
-    const int need = data->getLevelExpPool()->getUpGradeExp(shown.level);
-    // A level the table does not know (or a need of 0) shows an empty bar.
-    if (need <= 0) return 0.0f;
-    return static_cast<float>(static_cast<double>(shown.totalExp) / static_cast<double>(need));
 }
 
 }  // namespace
@@ -153,8 +141,8 @@ void showVisitedFarm(G_GUIManager* gui, CFarmScriptInterface* farm) {
         showOwnFarmBars(gui, farm);
     else
         showFriendFarmBars(gui);
-    show(gui, kFoldedUpperBarId, false);
-    show(gui, kUpperBarId, true);
+    show(gui, kRightBarFoldedId, false);
+    show(gui, kRightBarId, true);
 
     data->mCouchingAnimals.clear();
     removeShownFarmAnimals(farm);
@@ -171,20 +159,16 @@ void showVisitedFarm(G_GUIManager* gui, CFarmScriptInterface* farm) {
     protocol->getFarmState(owner, farmStateTime(owner).c_str(), false, true);
 
     const PERSONALINFOR* shown = farm->getPersonalInfor();
-    if (auto* bar = dynamic_cast<G_ProgressBar*>(gui->getViewById(kExperienceBarId)))
-        bar->setProgress(experienceProgress(data, *shown));
     if (auto* manager = dynamic_cast<G_DataOceanManager*>(farm->getDataOceanManager()))
         manager->mRefreshWord = kVisitRefreshWord;
 
     input->mTool = WRONG_ID;
     for (int id = kFirstToolId; id <= kLastToolId; ++id)
         if (G_View* tool = gui->getViewById(id)) tool->setState(VIEW_STATE_NORMAL);
-    show(gui, kNewLogMarkId, false);
+    show(gui, kNewsBlinkId, false);
 
-    swapPicture(gui, gui->getViewById(kHudHeadPictureId), shown->statueDir.c_str(), shown->statueIcon.c_str(), false);
-    setText(gui, kHudNameTextId, shownFriendName(shown->nickname, shown->account));
-    setText(gui, kHudLevelTextId, std::to_string(shown->level));
-    setText(gui, kHudMoneyTextId, std::to_string(shown->money));
+    showAvatar(gui, gui->getViewById(kAvatarViewId), *shown, false);
+    showOwnerValues(gui, *shown, hudName(shown->nickname, maskedAccount(shown->account)));
     show(gui, kFriendStripId, false);
 }
 

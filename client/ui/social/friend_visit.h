@@ -20,16 +20,7 @@ class G_GUIManager;
 
 class CFarmScriptInterface;
 
-// HUD views a visit switches.
-constexpr int kUpperBarId = 1;
-constexpr int kFoldedUpperBarId = 4;
-constexpr int kStorehouseButtonId = 10;
-constexpr int kHudHeadPictureId = 21;
-constexpr int kHudNameTextId = 22;
-constexpr int kHudLevelTextId = 23;
-constexpr int kHudMoneyTextId = 24;
-constexpr int kExperienceBarId = 58;
-constexpr int kNewLogMarkId = 98;
+// Views a visit switches besides the HUD's (ui_ids.h).
 constexpr int kSetAvatarButtonId = 159;
 constexpr int kMoreFriendsEntryId = 65536;
 // The scene-refresh word a visit leaves for the farm step.

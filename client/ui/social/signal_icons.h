@@ -1,5 +1,5 @@
 // client/ui/social/signal_icons.h
-// The signal icons below the HUD's view 25: on the player's own farm the
+// The signal icons below the HUD's left bar 25: on the player's own farm the
 // blinking new-message icon 2105 and prize icon 2106, on a friend's farm
 // the plain leave-message button 2104 and present button 2107 in the same
 // two places (at most one of each pair shows), and the prize panel 2108
@@ -9,7 +9,6 @@
 // Window thread, inside the frame's engine lock.
 #pragma once
 
-constexpr int kSignalAnchorId = 25;
 constexpr int kLeaveMessageButtonId = 2104;
 constexpr int kNewMessageIconId = 2105;
 constexpr int kPrizeIconId = 2106;

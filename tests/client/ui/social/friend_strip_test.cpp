@@ -165,8 +165,8 @@ TEST_F(FriendStripTest, ButtonsAskForTheirPageAndSwitchTheHud) {
         });
         stopLoadingEffect(gui);
         view(kFriendStripId)->setVisible(c.open);
-        for (int bar : {kFoldedUpperBarId, kFoldedToolBarId}) view(bar)->setVisible(c.open);
-        view(kUpperBarId)->setVisible(!c.open);
+        for (int bar : {kRightBarFoldedId, kFoldedToolBarId}) view(bar)->setVisible(c.open);
+        view(kRightBarId)->setVisible(!c.open);
         view(kOwnToolBarId)->setVisible(!c.open && c.ownFarm);
         view(kFriendToolBarId)->setVisible(!c.open && !c.ownFarm);
         if (c.refused) connect();
@@ -206,9 +206,9 @@ TEST_F(FriendStripTest, ButtonsAskForTheirPageAndSwitchTheHud) {
         if (!c.openAfter) EXPECT_FALSE(view(kFriendStripId)->isVisible());
         if (c.click == Click::FriendButton && !c.open) EXPECT_FALSE(view(kFriendStripId)->isVisible());
         EXPECT_EQ(input->mTool, c.openAfter ? kFriendButtonId : WRONG_ID);
-        EXPECT_EQ(view(kFoldedUpperBarId)->isVisible(), c.openAfter);
+        EXPECT_EQ(view(kRightBarFoldedId)->isVisible(), c.openAfter);
         EXPECT_EQ(view(kFoldedToolBarId)->isVisible(), c.openAfter);
-        EXPECT_EQ(view(kUpperBarId)->isVisible(), !c.openAfter);
+        EXPECT_EQ(view(kRightBarId)->isVisible(), !c.openAfter);
         EXPECT_EQ(view(kOwnToolBarId)->isVisible(), !c.openAfter && c.ownFarm);
         EXPECT_EQ(view(kFriendToolBarId)->isVisible(), !c.openAfter && !c.ownFarm);
 
@@ -241,7 +241,7 @@ TEST_F(FriendStripTest, WhileRegisteringTheButtonOnlyShowsTheToast) {
     EXPECT_TRUE(view(kMessageToastId)->isVisible());
     EXPECT_EQ(text(view(kMessageTextId)), str_register_tip_in_friendListener);
     EXPECT_EQ(input->mTool, WRONG_ID);
-    EXPECT_TRUE(view(kUpperBarId)->isVisible());
+    EXPECT_TRUE(view(kRightBarId)->isVisible());
     EXPECT_TRUE(view(kFriendStripId)->isVisible());
     EXPECT_FALSE(view(kFoldedToolBarId)->isVisible());
     EXPECT_EQ(server->received().size(), before);
@@ -389,23 +389,6 @@ TEST_F(FriendStripTest, KnowMeHeadAsksFirstAndTheDialogKeepsItsOwnCopy) {
     EXPECT_EQ(input->mFarmerID, friendId(1));
     // The visit asks for the friend's farm.
     EXPECT_EQ(requestsOf(1011, before).size(), 1u);
-}
-
-TEST(FriendNames, NicknameCutOrAccountMasked) {
-    const struct {
-        std::string nickname, account, shown;
-    } cases[] = {
-        {"abcdefgh", "", "abcdefgh"},
-        {"abcdefghi", "", "abcdefgh..."},
-        // The eighth byte would open a double-byte character.
-        {"abcdefg\xC4\xE3", "", "abcdefg..."},
-        {"\xC4\xE3\xBA\xC3\xC4\xE3\xBA\xC3", "", "\xC4\xE3\xBA\xC3\xC4\xE3\xBA\xC3"},
-        {"", "13912345678", "139****5678"},
-        {"", "1234567", "1234567"},
-        {"", "12345678", "123****8"},
-        {"", "", ""},
-    };
-    for (const auto& c : cases) EXPECT_EQ(shownFriendName(c.nickname, c.account), c.shown) << c.nickname << c.account;
 }
 
 class FriendStripGlTest : public SocialFixture {

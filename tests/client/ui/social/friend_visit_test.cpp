@@ -97,7 +97,7 @@ protected:
             input->mTool = 1009;
         });
         view(1009)->setState(VIEW_STATE_PRESSED);
-        for (int id : {kNewMessageIconId, kPrizeIconId, kNewLogMarkId, kOwnToolBarId, kStorehouseButtonId})
+        for (int id : {kNewMessageIconId, kPrizeIconId, kNewsBlinkId, kOwnToolBarId, kStorageButtonId})
             view(id)->setVisible(true);
     }
     std::string text(int id) { return static_cast<G_TextView*>(view(id))->getText(); }
@@ -138,8 +138,8 @@ TEST_F(FriendVisitTest, AFriendsFarmSwitchesTheHudDropsTheAnimalsAndAsksForTheFa
         bool visible;
     } views[] = {
         {kLeaveMessageButtonId, true}, {kPresentButtonId, true}, {kPrizeIconId, false},   {kNewMessageIconId, false},
-        {kStorehouseButtonId, false},  {kHomeButtonId, true},    {kOwnToolBarId, false},  {kFriendToolBarId, true},
-        {kFoldedToolBarId, false},     {kFoldedUpperBarId, false}, {kUpperBarId, true},   {kNewLogMarkId, false},
+        {kStorageButtonId, false},  {kHomeButtonId, true},    {kOwnToolBarId, false},  {kFriendToolBarId, true},
+        {kFoldedToolBarId, false},     {kRightBarFoldedId, false}, {kRightBarId, true},   {kNewsBlinkId, false},
         {kFriendStripId, false},       {kSetAvatarButtonId, false},
     };
     for (const auto& v : views) EXPECT_EQ(view(v.id)->isVisible(), v.visible) << v.id;
@@ -161,10 +161,10 @@ TEST_F(FriendVisitTest, AFriendsFarmSwitchesTheHudDropsTheAnimalsAndAsksForTheFa
     EXPECT_EQ(body(got[2]).substr(40), field("2008-12-20 00:00:00 000", 30));
 
     EXPECT_FLOAT_EQ(static_cast<G_ProgressBar*>(view(kExperienceBarId))->getProgress(), 0.25f);
-    EXPECT_EQ(text(kHudNameTextId), "139****5678");
-    EXPECT_EQ(text(kHudLevelTextId), "11");
-    EXPECT_EQ(text(kHudMoneyTextId), "321");
-    const G_ABaseTexture* head = view(kHudHeadPictureId)->getTexture();
+    EXPECT_EQ(text(kFarmNameId), "139****5678");
+    EXPECT_EQ(text(kLevelViewId), "11");
+    EXPECT_EQ(text(kMoneyViewId), "321");
+    const G_ABaseTexture* head = view(kAvatarViewId)->getTexture();
     ASSERT_NE(head, nullptr);
     EXPECT_EQ(head->mFileName, "icon_bg.png");
     EXPECT_EQ(head->mPackageFilePath, "./resource/TUIRes.vxt");
@@ -203,13 +203,13 @@ TEST_F(FriendVisitTest, MyOwnHeadShowsMyFarmWithItsUpgradeButtons) {
         view(kHomeButtonId)->setVisible(true);
         view(kFriendToolBarId)->setVisible(true);
         view(kOwnToolBarId)->setVisible(false);
-        view(kStorehouseButtonId)->setVisible(false);
+        view(kStorageButtonId)->setVisible(false);
         view(kSetAvatarButtonId)->setVisible(false);
         const std::size_t before = server->received().size();
         click(clickArea(0));
 
         EXPECT_EQ(input->mFarmerID, kMyId);
-        for (int id : {kStorehouseButtonId, kOwnToolBarId, kSetAvatarButtonId, kUpperBarId})
+        for (int id : {kStorageButtonId, kOwnToolBarId, kSetAvatarButtonId, kRightBarId})
             EXPECT_TRUE(view(id)->isVisible()) << id;
         for (int id : {kHomeButtonId, kFriendToolBarId, kFoldedToolBarId, kPrizeIconId})
             EXPECT_FALSE(view(id)->isVisible()) << id;
@@ -222,9 +222,9 @@ TEST_F(FriendVisitTest, MyOwnHeadShowsMyFarmWithItsUpgradeButtons) {
         } else {
             EXPECT_EQ(picture, nullptr);
         }
-        EXPECT_EQ(text(kHudNameTextId), "me");
-        EXPECT_EQ(text(kHudLevelTextId), std::to_string(c.level));
-        EXPECT_EQ(text(kHudMoneyTextId), std::to_string(c.money));
+        EXPECT_EQ(text(kFarmNameId), "me");
+        EXPECT_EQ(text(kLevelViewId), std::to_string(c.level));
+        EXPECT_EQ(text(kMoneyViewId), std::to_string(c.money));
         EXPECT_FLOAT_EQ(static_cast<G_ProgressBar*>(view(kExperienceBarId))->getProgress(),
                         c.level == 5 ? 0.25f : 0.0f);
         EXPECT_TRUE(data()->getAnimalPool()->getAnimalMap().empty());

@@ -49,7 +49,7 @@ TEST_F(SignalIconsTest, BuiltHiddenInTwoSharedPlacesBelowTheHud) {
     }
 
     // Rectangles count upwards from the bottom of the view.
-    const int below = view(kSignalAnchorId)->getAbsoluteRect().y1 - 4;
+    const int below = view(kLeftBarId)->getAbsoluteRect().y1 - 4;
     const struct {
         int id, left;
     } places[] = {{kLeaveMessageButtonId, 16}, {kNewMessageIconId, 16}, {kPrizeIconId, 60}, {kPresentButtonId, 60}};

@@ -41,29 +41,17 @@ std::string field(const std::string& text, std::size_t width) {
     return out;
 }
 
-// The upper HUD's views the strip and the visit switch, standing where the
-// HUD panels put them closely enough for clicks and drawing.
-void hudStandIns(CFarmUI* ui) {
+// Views of panels built elsewhere that the strip and the visit reach.
+void standIns(CFarmUI* ui) {
     G_GUIManager* gui = ui->getGUIManager();
     G_RelativeLayout* root = ui->getRootView();
-    auto add = [&](int id, G_View* v, int w, int h, int x, int y, bool visible) {
+    auto add = [&](int id, G_View* v, int w, int h, int x, int y) {
         root->addView(v, new G_RelativeLayoutParams(w, h, x, y));
         gui->registerView(id, v);
-        v->setVisible(visible);
+        v->setVisible(false);
     };
-    add(kUpperBarId, new G_RelativeLayout(), 200, 40, 590, 0, true);
-    add(kFoldedUpperBarId, new G_View(), 30, 40, 760, 0, false);
-    add(kStorehouseButtonId, new G_Button(), 40, 40, 600, 0, true);
-    add(kHomeButtonId, new G_Button(), 40, 40, 650, 0, false);
-    add(kHudHeadPictureId, new G_View(), 42, 42, 4, 4, true);
-    add(kHudNameTextId, new G_TextView(), 80, 16, 50, 4, true);
-    add(kHudLevelTextId, new G_TextView(), 40, 16, 50, 24, true);
-    add(kHudMoneyTextId, new G_TextView(), 60, 16, 100, 24, true);
-    add(kSignalAnchorId, new G_View(), 200, 60, 0, 0, true);
-    add(kExperienceBarId, new G_ProgressBar(), 100, 10, 50, 44, true);
-    add(kNewLogMarkId, new G_View(), 10, 10, 40, 4, true);
-    add(kSetAvatarButtonId, new G_Button(), 40, 20, 0, 500, false);
-    add(kMoreFriendsEntryId, new G_RelativeLayout(), 100, 100, 350, 250, false);
+    add(kSetAvatarButtonId, new G_Button(), 40, 20, 0, 500);
+    add(kMoreFriendsEntryId, new G_RelativeLayout(), 100, 100, 350, 250);
 }
 
 }  // namespace
@@ -125,9 +113,10 @@ void SocialFixture::SetUp() {
     me->totalExp = 50;
     me->nickname = "me";
     input->mFarmerID = kMyId;
-    buildFarmUI({hudStandIns, FarmUIBuilders::friendList, FarmUIBuilders::lowerOwn, FarmUIBuilders::lowerFriend,
+    buildFarmUI({FarmUIBuilders::leftUpper, FarmUIBuilders::rightUpper, FarmUIBuilders::rightUpperExtends,
+                 FarmUIBuilders::friendList, FarmUIBuilders::lowerOwn, FarmUIBuilders::lowerFriend,
                  FarmUIBuilders::lowerExtends, FarmUIBuilders::toastTips, FarmUIBuilders::loadingEffect,
-                 FarmUIBuilders::dialogs, FarmUIBuilders::signal});
+                 FarmUIBuilders::dialogs, FarmUIBuilders::signal, standIns});
     NetToGameInterface::getInstance();  // the reply side, over this test's user input
     control = new NetUIControl(gui, input, CGameDataOcean::getInstance(), protocol);
 }

@@ -1,6 +1,6 @@
-// The friend strip's test bench: the interface with the strip, the tool
-// bars, toasts, loading effect, dialogs and signal icons, stand-ins for the
-// upper HUD's views (built by the HUD panels elsewhere), the reply side and
+// The friend strip's test bench: the interface with the upper HUD, the
+// strip, the tool bars, toasts, loading effect, dialogs and signal icons,
+// stand-ins for two views of panels built elsewhere, the reply side and
 // the finished-request dispatcher over the loopback server, which serves
 // pages of the friend and know-me lists from the counts the test sets.
 #pragma once
