@@ -41,6 +41,20 @@ constexpr int kPresentGivenOrnamentId = 6049;
 constexpr int kPresentNoticeDialogId = 6051;
 constexpr int kPresentNoticeMessageId = 6052;
 
+// Purchase dialogs.
+constexpr int kPurchaseFailureDialogId = 6002;
+constexpr int kPurchaseFailureMessageId = 6018;
+constexpr int kSmsOrderDialogId = 6027;
+constexpr int kPhoneConfirmDialogId = 6003;
+constexpr int kPhoneConfirmPriceId = 6004;
+constexpr int kPhoneConfirmBalanceId = 6021;
+constexpr int kSmsNoticeDialogId = 6019;
+constexpr int kCurrencyExplanationDialogId = 6050;
+constexpr int kLowBalanceDialogId = 6053;
+constexpr int kPayConfirmDialogId = 6054;
+constexpr int kPayConfirmPriceId = 6055;
+constexpr int kPayConfirmBalanceId = 6056;
+
 // The upper HUD: the left bar with the shown farm owner's values, the right
 // bar with its buttons and the right bar's folded tab.
 constexpr int kRightBarId = 1;

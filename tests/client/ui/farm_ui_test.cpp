@@ -75,7 +75,8 @@ TEST_F(FarmUITest, BuildersRegisterEveryIdHiddenUnderTheRootInBuildOrder) {
         EXPECT_EQ(found->getId(), v.id);
     }
     // Nothing of these panels shows until someone shows it.
-    const int outer[] = {14, 97, 5130, 1199, 5122, 13, 5051, 5064, 5123, 6047, 6051};
+    const int outer[] = {14,   97,   5130, 1199, 5122, 13,   5051, 5064, 6002,
+                         6027, 6003, 6019, 5123, 6047, 6050, 6053, 6051, 6054};
     std::vector<int> children;
     for (G_View* child : ui->getRootView()->getInsertionOrder()) children.push_back(child->getId());
     EXPECT_EQ(children, std::vector<int>(std::begin(outer), std::end(outer)));
@@ -242,16 +243,17 @@ TEST_F(CreateUITest, FontsThenEveryBuilderOnceInOrderUnderTheRoot) {
     EXPECT_EQ(root->getInsertionOrder().front(), ui->getRootView());
     EXPECT_FLOAT_EQ(ui->getRootView()->getAlpha(), 0.0f);
     // The storehouse after the shop; the upper bars, the friend strip with
-    // its button and the tool bars before the toasts; the animal panel, the
-    // action panels with their animations and toasts, the purchase panels,
-    // the sell-all animation and the sale dialog, the encourage panel, the
-    // purchase log, the magic box toast, the signal icons and the game-data
-    // choice after the dialogs, in build order.
+    // its button and the tool bars before the toasts; the purchase dialogs
+    // among the dialogs; the animal panel, the action panels with their
+    // animations and toasts, the purchase panels, the sell-all animation and
+    // the sale dialog, the encourage panel, the purchase log, the magic box
+    // toast, the signal icons and the game-data choice after the dialogs, in
+    // build order.
     EXPECT_EQ(rootChildren(ui), (std::vector<int>{2013, 2022, 25,   1,    4,    9,    1001, 2,    3,    5,    14,
-                                                  97,   5130, 1199, 13,   5051, 5064, 5123, 6047, 6051, 26,   41,
-                                                  5016, 5019, 95,   5014, 5020, 5013, 5022, 5030, 5029, 5002, 5032,
-                                                  40,   81,   5031, 2041, 5056, 6012, 5122, 2104, 2105, 2106, 2107,
-                                                  2108, 5139, 123}));
+                                                  97,   5130, 1199, 13,   5051, 5064, 6002, 6027, 6003, 6019, 5123,
+                                                  6047, 6050, 6053, 6051, 6054, 26,   41,   5016, 5019, 95,   5014,
+                                                  5020, 5013, 5022, 5030, 5029, 5002, 5032, 40,   81,   5031, 2041,
+                                                  5056, 6012, 5122, 2104, 2105, 2106, 2107, 2108, 5139, 123}));
     // Every size-12 style and the sizes 10 and 11 can draw.
     for (const TestSupport::UiFontFile& font : TestSupport::uiFontFiles()) {
         if (font.chinese)
