@@ -34,6 +34,8 @@ namespace {
 constexpr int kStatusNoMoney = 10034;
 constexpr int kStatusOrnamentOwned = 10086;
 constexpr int kStatusTroughFull = 10047;
+// The goods type of the bag's animal list.
+constexpr int kBagAnimalList = 51;
 // The ornaments that stand for taking a decoration off.
 constexpr int kFirstRemovalOrnament = 60003;
 constexpr int kLastRemovalOrnament = 60005;
@@ -79,10 +81,8 @@ namespace {
 
 PERSONALINFOR* mine(NetUIControl* ui) { return ui->getGameData()->getPersonalInforPool()->getMyPersonalInfor(); }
 
-bool onMyFarm(NetUIControl* ui) { return ui->getUserInput()->mFarmerID == mine(ui)->userID; }
-
 void showMyMoney(NetUIControl* ui) {
-    if (onMyFarm(ui)) setText(ui->getGUIManager(), kMoneyViewId, "%lld", mine(ui)->money);
+    if (ui->isMyFarm()) setText(ui->getGUIManager(), kMoneyViewId, "%lld", mine(ui)->money);
 }
 
 // The pen upgrade's price against my money: after a sale, whether it came
@@ -198,6 +198,9 @@ void NetUIControl::addGrassAct(NET_RET_INFO* record) {
         return;
     }
     if (std::unique_ptr<std::string> text = takeText(record)) showMessageToast(gui, text->c_str());
+    // The bag's animal list again, its page kept within the list (the bag
+    // panel's part).
+    if (BagRefresh refresh = bagRefresh()) refresh(this, kBagAnimalList);
     if (record->value != 0) floatGain(gui, kExperienceTextId, kExperienceToastId, record->value);
 }
 

@@ -269,8 +269,17 @@ TEST_F(TradeResultsTest, PurchaseShowsTextAndMoneyOnMyFarmOnly) {
     EXPECT_EQ(textOf(24), "321");
 }
 
-TEST_F(TradeResultsTest, GrassResultFloatsTheExperience) {
+std::vector<int> gBagRefreshes;
+
+TEST_F(TradeResultsTest, GrassResultFloatsTheExperienceAndRefreshesTheBag) {
+    gBagRefreshes.clear();
+    const NetUIControl::BagRefresh before = NetUIControl::bagRefresh();
+    NetUIControl::setBagRefresh([](NetUIControl*, int goodsType) { gBagRefreshes.push_back(goodsType); });
+    reply(2015, 10047, 3);
+    EXPECT_TRUE(gBagRefreshes.empty()) << "a refused feed leaves the bag";
     reply(2015, 10000, 3, "grass added");
+    NetUIControl::setBagRefresh(before);
+    EXPECT_EQ(gBagRefreshes, std::vector<int>{51});
     EXPECT_EQ(textOf(kMessageTextId), "grass added");
     EXPECT_EQ(textOf(kExperienceTextId), "+3");
     EXPECT_TRUE(shown(kExperienceToastId));
