@@ -364,6 +364,86 @@ std::string World::storehousePayload() const {
     return w.take();
 }
 
+namespace {
+
+// The body's words after the session key: goods id, count and a third.
+std::vector<uint32_t> bodyWords(const GameRequest& r, std::size_t n) {
+    std::vector<uint32_t> words;
+    if (r.packet.size() < kHeaderSize + kKeySize + 4 * n) return words;
+    const std::string body = r.packet.substr(kHeaderSize + kKeySize);
+    Korrin::ByteReader in(reinterpret_cast<const uint8_t*>(body.data()), body.size());
+    for (std::size_t i = 0; i < n; ++i) words.push_back(in.u32be());
+    return words;
+}
+
+std::string twoWords(uint32_t first, uint32_t second) {
+    Korrin::ByteWriter w;
+    w.u32be(first);
+    w.u32be(second);
+    return w.take();
+}
+
+}  // namespace
+
+// A purchase with the in-game money: the money left and the cost, or 10034
+// when the player cannot pay. The goods go into the bag.
+std::string World::purchase(const GameRequest& r, uint32_t* code) {
+    const std::vector<uint32_t> words = bodyWords(r, 3);
+    Farmer& me = mFarmers.at(kPlayerId);
+    const auto goods = std::find_if(mShop.begin(), mShop.end(),
+                                    [&](const Goods& g) { return !words.empty() && g.goodsId == words[0]; });
+    if (words.empty() || goods == mShop.end()) {
+        note("purchase: no such goods");
+        *code = kNetworkFailure;
+        return std::string();
+    }
+    const uint64_t cost = static_cast<uint64_t>(goods->price) * words[1];
+    if (cost > me.money) {
+        note("purchase " + std::to_string(words[0]) + ": not enough money");
+        *code = kNoMoney;
+        return std::string();
+    }
+    me.money -= static_cast<uint32_t>(cost);
+    const auto held = std::find_if(mBag.begin(), mBag.end(), [&](const Goods& g) { return g.goodsId == words[0]; });
+    if (held != mBag.end())
+        held->count += words[1];
+    else
+        mBag.push_back({goods->goodsId, words[1], goods->goodsType, goods->name, 0});
+    note("purchase " + std::to_string(words[0]) + " x" + std::to_string(words[1]) + ": cost " + std::to_string(cost) +
+         ", money " + std::to_string(me.money));
+    return twoWords(me.money, static_cast<uint32_t>(cost));
+}
+
+// One product sold: the money after and the income.
+std::string World::sell(const GameRequest& r) {
+    const std::vector<uint32_t> words = bodyWords(r, 3);
+    Farmer& me = mFarmers.at(kPlayerId);
+    uint32_t income = 0;
+    for (auto it = mStorehouse.begin(); !words.empty() && it != mStorehouse.end(); ++it) {
+        if (it->goodsId != words[0]) continue;
+        const uint32_t sold = std::min(it->count, words[1]);
+        income = sold * it->price;
+        it->count -= sold;
+        if (it->count == 0) mStorehouse.erase(it);
+        break;
+    }
+    me.money += income;
+    note("sell " + std::to_string(words.empty() ? 0 : words[0]) + ": income " + std::to_string(income) + ", money " +
+         std::to_string(me.money));
+    return twoWords(me.money, income);
+}
+
+// Everything in the storehouse sold: the income and the money after.
+std::string World::sellAll() {
+    Farmer& me = mFarmers.at(kPlayerId);
+    uint32_t income = 0;
+    for (const Goods& g : mStorehouse) income += g.count * g.price;
+    mStorehouse.clear();
+    me.money += income;
+    note("sell all: income " + std::to_string(income) + ", money " + std::to_string(me.money));
+    return twoWords(income, me.money);
+}
+
 void World::note(const std::string& line) const {
     if (mLog) mLog(line);
 }
@@ -411,6 +491,12 @@ std::string World::payloadFor(const GameRequest& r, uint32_t* code) {
     case 6001:
         note("storehouse");
         return storehousePayload();
+    case 4002:
+        return purchase(r, code);
+    case 4001:
+        return sell(r);
+    case 4003:
+        return sellAll();
     case 5001:
         note("friends");
         return friendsPayload();

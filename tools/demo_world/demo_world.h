@@ -31,6 +31,9 @@ constexpr uint64_t kFriendIds[] = {10002, 10003};
 constexpr uint32_t kLoginAccepted = 10000;
 constexpr uint32_t kWrongPassword = 10065;
 constexpr uint32_t kSuccess = 10000;
+// Trade refusals: the player cannot pay; a request the world cannot place.
+constexpr uint32_t kNoMoney = 10034;
+constexpr uint32_t kNetworkFailure = 10002;
 
 // Goods of the demo: the animal (its shop and bag id is the animal type),
 // grass, two props, a present box, an ornament and the farm's product.
@@ -95,6 +98,11 @@ public:
 
 private:
     std::string payloadFor(const TestSupport::GameRequest& request, uint32_t* code);
+    // The trades, under the world's lock: a purchase (4002), one sale
+    // (4001), everything sold (4003).
+    std::string purchase(const TestSupport::GameRequest& request, uint32_t* code);
+    std::string sell(const TestSupport::GameRequest& request);
+    std::string sellAll();
     void note(const std::string& line) const;
 
     mutable std::mutex mLock;

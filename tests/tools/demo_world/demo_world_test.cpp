@@ -203,3 +203,48 @@ TEST(DemoWorldConfig, EveryAnimalModelActsWithinItsMeshFrames) {
     }
     EXPECT_GE(animals, 2);
 }
+
+namespace {
+
+// Buying and selling through the client's own requests and appliers: the
+// money and the storehouse change on both sides.
+TEST_F(DemoWorldTest, TradesMoveMoneyGoodsAndProducts) {
+    ASSERT_EQ(login("demo", "demo123"), 0);
+    TestSupport::CaptureStdout quiet;
+    ASSERT_TRUE(protocol->fetchProductDetails(51, true));
+    ASSERT_TRUE(protocol->getStorageInfo(true));
+    PERSONALINFOR* me = CPersonalInforPool::getInstance()->getMyPersonalInfor();
+    ASSERT_EQ(me->money, 5000);
+
+    // Two cows at 300.
+    ASSERT_TRUE(protocol->purchase(51, DemoWorld::kAnimalGoods, 2, 1, true));
+    EXPECT_EQ(me->money, 4400);
+    // Twenty cows are more than the money left: refused, nothing changes.
+    ASSERT_TRUE(protocol->purchase(51, DemoWorld::kAnimalGoods, 20, 1, true));
+    EXPECT_EQ(me->money, 4400);
+
+    // Five of the twelve eggs at 5, then everything left: 7 eggs and 4 milk.
+    CStoreHouse* store = CGameDataOcean::getInstance()->getStoreHouse();
+    ASSERT_TRUE(protocol->sellProduct(53, DemoWorld::kEggGoods, 5, true));
+    EXPECT_EQ(me->money, 4425);
+    ASSERT_NE(store->getStorageInfor(53, DemoWorld::kEggGoods), nullptr);
+    EXPECT_EQ(store->getStorageInfor(53, DemoWorld::kEggGoods)->mCount, 7);
+    ASSERT_TRUE(protocol->sellAllProduct(true));
+    EXPECT_EQ(me->money, 4425 + 35 + 48);
+    EXPECT_TRUE(store->getStorageList().empty());
+    ASSERT_TRUE(protocol->getStorageInfo(true));
+    EXPECT_TRUE(store->getStorageList().empty()) << "the server's storehouse is empty too";
+    quiet.finish();
+
+    // Each trade left its record for the panels; the refusal its code.
+    std::vector<std::pair<int, int>> records;
+    for (const NET_RET_INFO& r : G_WinUserInput::getInstance()->mNetRetInfos) {
+        if (r.act == 4001 || r.act == 4002 || r.act == 4003) records.emplace_back(r.act, r.status);
+        G_WinUserInput::releaseOwnedWords(const_cast<NET_RET_INFO&>(r));
+        delete static_cast<std::string*>(r.payload);
+    }
+    G_WinUserInput::getInstance()->mNetRetInfos.clear();
+    EXPECT_EQ(records, (std::vector<std::pair<int, int>>{{4002, 10000}, {4002, 10034}, {4001, 10000}, {4001, 10000}}));
+}
+
+}  // namespace
