@@ -3,6 +3,7 @@
 #include "client/game/personal_infor_pool.h"
 #include "client/game/user_input.h"
 #include "client/net/net_to_game_interface.h"
+#include "client/ui/list_results.h"
 #include "client/ui/net_ui_control.h"
 #include "client/ui/tool_modes.h"
 #include "client/ui/ui_ids.h"
@@ -23,11 +24,11 @@ constexpr int kAddedFromFindingLists = 1;
 }  // namespace
 
 void NetUIControl::loadFriendList(NET_RET_INFO* record) {
-    stopLoadingEffect(mGUIManager);
     if (record->status != kStatusSuccess) {
-        showFailure(record);
+        failListLoad(this, record);
         return;
     }
+    stopLoadingEffect(mGUIManager);
     // The total rides in the value word.
     NetToGameInterface::getInstance()->setFriendNum(record->value);
     if (G_View* strip = mGUIManager->getViewById(kFriendStripId)) strip->setVisible(true);

@@ -6,7 +6,6 @@
 #include "client/game/data_ocean.h"
 #include "client/game/farm_entity_manager.h"
 #include "client/game/game_records.h"
-#include "client/game/goods_config_pool.h"
 #include "client/game/log_search_manager.h"
 #include "client/game/scene_control.h"
 #include "client/game/ui_texts.h"
@@ -15,13 +14,12 @@
 #include "client/ui/dialog_enter_listener.h"
 #include "client/ui/dialog_listeners.h"
 #include "client/ui/hud.h"
+#include "client/ui/net_ui_control.h"
 #include "client/ui/social/friend_strip.h"
 #include "client/ui/social/signal_icons.h"
 #include "client/ui/tool_bars.h"
 #include "client/ui/tool_modes.h"
 #include "client/ui/ui_ids.h"
-#include "client/ui/widgets/panel_widgets.h"
-#include "engine/asset/asset.h"
 #include "engine/core/log.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/widget/text_view.h"
@@ -32,7 +30,6 @@ namespace {
 
 constexpr int kFirstToolId = 1004;
 constexpr int kLastToolId = 1014;
-constexpr int kTopUpgradeLevel = 10;
 constexpr std::size_t kStateTimeBuffer = 50;
 
 void show(G_GUIManager* gui, int id, bool visible) {
@@ -44,47 +41,15 @@ bool visible(G_GUIManager* gui, int id) {
     return v != nullptr && v->isVisible();
 }
 
-// Gives the view a new picture of the interface pack, releasing the old one.
-void swapPicture(G_GUIManager* gui, G_View* view, const char* pack, const char* file, bool deferred) {
-    if (view == nullptr) return;
-    if (G_ABaseTexture* old = view->getTexture()) {
-        view->setTexture(nullptr);
-        gui->unregisterTexture(old, true, true);
-    }
-    view->setTexture(gui->registerTexture(pack, file, kTextureTypePng, deferred, 0));
-}
-
 CGameDataOcean* gameData(CFarmScriptInterface* farm) { return farm->getDataOceanManager()->getGameDataOcean(); }
 
-// The own tool bar's upgrade buttons for the player's record.
-void setUpgradeButtons(G_GUIManager* gui, CFarmScriptInterface* farm, const PERSONALINFOR& me) {
-    CGoodsConfigPool* goods = gameData(farm)->getGoodsConfigPool();
-    G_View* disabled = gui->getViewById(kUpgradeDisabledButtonId);
-    if (!goods->isUpdateAvailable(me.level, me.landSlots)) {
-        show(gui, kUpgradeBlinkId, false);
-        if (me.landSlots >= kTopUpgradeLevel) {
-            show(gui, kUpgradeDisabledButtonId, false);
-        } else if (disabled) {
-            swapPicture(gui, disabled, kUIPackPath, "UpdateDisable.png", true);
-            disabled->setVisible(true);
-        }
-        return;
-    }
-    if (goods->getUpdatePrice(me.landSlots) > me.money) {
-        swapPicture(gui, disabled, kUIPackPath, "Update01.png", true);
-        return;
-    }
-    show(gui, kUpgradeBlinkId, true);
-    show(gui, kUpgradeDisabledButtonId, false);
-}
-
-void showOwnFarmBars(G_GUIManager* gui, CFarmScriptInterface* farm) {
+void showOwnFarmBars(G_GUIManager* gui) {
     show(gui, kStorageButtonId, true);
     show(gui, kHomeButtonId, false);
     if (visible(gui, kFriendToolBarId)) show(gui, kFriendToolBarId, false);
     show(gui, kOwnToolBarId, true);
     show(gui, kFoldedToolBarId, false);
-    setUpgradeButtons(gui, farm, *gameData(farm)->getPersonalInforPool()->getMyPersonalInfor());
+    if (NetUIControl* control = NetUIControl::existingInstance()) control->setUpgradeBtnState();
     show(gui, kSetAvatarButtonId, true);
 }
 
@@ -138,7 +103,7 @@ void showVisitedFarm(G_GUIManager* gui, CFarmScriptInterface* farm) {
     G_WinUserInput* input = farmInput(farm);
     CGameDataOcean* data = gameData(farm);
     if (farm->isMyFarm())
-        showOwnFarmBars(gui, farm);
+        showOwnFarmBars(gui);
     else
         showFriendFarmBars(gui);
     show(gui, kRightBarFoldedId, false);
