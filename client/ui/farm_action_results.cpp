@@ -24,6 +24,7 @@
 #include "client/ui/contacts/friend_rows.h"
 #include "client/ui/failure_texts.h"
 #include "client/ui/farm_ui.h"
+#include "client/ui/farm_animals.h"
 #include "client/ui/hud.h"
 #include "client/ui/net_ui_control.h"
 #include "client/ui/tool_bars.h"
@@ -204,11 +205,7 @@ public:
     void removeAnimal(int animalId) const {
         CBaseAnimal* animal = mUi->getGameData()->getAnimalPool()->getBaseAnimal(animalId);
         G_DataOceanManager* manager = G_DataOceanManager::existingInstance();
-        if (animal == nullptr || manager == nullptr) return;
-        manager->delAnimalAttriBillBoardEntity(animal);
-        manager->deleteTalkBillBoardEntity(animal);
-        manager->deleteHeadBillBoard(animal);
-        manager->deleteAnimalEntity(animal->mEntityID);
+        removeFarmAnimal(manager, animal);
     }
     void clearLookAt() const {
         mUi->getUserInput()->mLookAtList.clear();

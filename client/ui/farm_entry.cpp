@@ -16,6 +16,7 @@
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
+#include "client/ui/farm_animals.h"
 #include "client/ui/hud.h"
 #include "client/ui/net_ui_control.h"
 #include "client/ui/tool_bars.h"
@@ -48,27 +49,6 @@ void showQuitDialog(G_GUIManager* gui) {
     if (auto* message = dynamic_cast<G_TextView*>(gui->getViewById(kQuitMessageId)))
         message->setText(str_loadscene_data_failed);
     setVisible(gui, kQuitDialogId, true);
-}
-
-// Takes every animal of the shown farm off the farm and out of the pool.
-void removeEveryAnimal(CGameDataOcean* game) {
-    CAnimalPool* animals = game->getAnimalPool();
-    G_DataOceanManager* manager = G_DataOceanManager::existingInstance();
-    auto& pool = animals->getAnimalMap();
-    while (!pool.empty()) {
-        CBaseAnimal* animal = pool.begin()->second;
-        if (manager) {
-            manager->delAnimalAttriBillBoardEntity(animal);
-            manager->deleteTalkBillBoardEntity(animal);
-            manager->deleteHeadBillBoard(animal);
-            if (manager->deleteAnimalEntity(animal->mEntityID)) continue;
-        }
-        // An animal without an entity still leaves the pool, or the loop
-        // would never end.
-        animals->setLandStatus(animal->mAnimalID, false);
-        pool.erase(pool.begin());
-        delete animal;
-    }
 }
 
 // The end of a visit: the second of the scene and animal replies stops the
@@ -115,7 +95,7 @@ void NetUIControl::entityFriendFarm() {
     setVisible(gui, kRightBarId, true);
 
     mGameData->mCouchingAnimals.clear();
-    removeEveryAnimal(mGameData);
+    removeEveryFarmAnimal(mGameData, G_DataOceanManager::existingInstance());
     input->mLookAtList.clear();
     input->mTintedEntities.clear();
     input->mLookAtIndex = 0;

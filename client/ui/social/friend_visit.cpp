@@ -2,10 +2,8 @@
 
 #include <cstdio>
 
-#include "client/game/animal_pool.h"
 #include "client/game/data_ocean.h"
 #include "client/game/farm_entity_manager.h"
-#include "client/game/game_records.h"
 #include "client/game/log_search_manager.h"
 #include "client/game/scene_control.h"
 #include "client/game/ui_texts.h"
@@ -13,6 +11,7 @@
 #include "client/net/farm_protocol.h"
 #include "client/ui/dialog_enter_listener.h"
 #include "client/ui/dialog_listeners.h"
+#include "client/ui/farm_animals.h"
 #include "client/ui/hud.h"
 #include "client/ui/net_ui_control.h"
 #include "client/ui/social/friend_strip.h"
@@ -20,7 +19,6 @@
 #include "client/ui/tool_bars.h"
 #include "client/ui/tool_modes.h"
 #include "client/ui/ui_ids.h"
-#include "engine/core/log.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/widget/text_view.h"
 
@@ -74,31 +72,6 @@ std::string farmStateTime(unsigned long long ownerId) {
     return time;
 }
 
-void removeShownFarmAnimals(CFarmScriptInterface* farm) {
-    CAnimalPool* animals = gameData(farm)->getAnimalPool();
-    auto* manager = dynamic_cast<G_DataOceanManager*>(farm->getDataOceanManager());
-    std::map<int, CBaseAnimal*>& pool = animals->getAnimalMap();
-    while (!pool.empty()) {
-        CBaseAnimal* animal = pool.begin()->second;
-        const int animalId = pool.begin()->first;
-        if (manager != nullptr) {
-            manager->delAnimalAttriBillBoardEntity(animal);
-            manager->deleteTalkBillBoardEntity(animal);
-            manager->deleteHeadBillBoard(animal);
-            if (manager->deleteAnimalEntity(animal->mEntityID) && pool.count(animalId) == 0) continue;
-        }
-        // No entity shows this record (or no entity manager runs): the
-        // record still goes, so the loop always ends with an empty pool.
-        logPrint("removeShownFarmAnimals", "animal %d left without its entity", animalId);
-        const auto still = pool.find(animalId);
-        if (still != pool.end()) {
-            animals->setLandStatus(animalId, false);
-            delete still->second;
-            pool.erase(still);
-        }
-    }
-}
-
 void showVisitedFarm(G_GUIManager* gui, CFarmScriptInterface* farm) {
     G_WinUserInput* input = farmInput(farm);
     CGameDataOcean* data = gameData(farm);
@@ -110,7 +83,7 @@ void showVisitedFarm(G_GUIManager* gui, CFarmScriptInterface* farm) {
     show(gui, kRightBarId, true);
 
     data->mCouchingAnimals.clear();
-    removeShownFarmAnimals(farm);
+    removeEveryFarmAnimal(data, dynamic_cast<G_DataOceanManager*>(farm->getDataOceanManager()));
     show(gui, kPrizeIconId, false);
 
     input->mToolTargets.clear();

@@ -31,11 +31,6 @@ constexpr int kVisitRefreshWord = 28;
 // low 32 bits, or 2008-12-20 00:00:00 000 when none is kept.
 std::string farmStateTime(unsigned long long ownerId);
 
-// Removes every animal of the shown farm: its attribute, talk and head
-// billboards, its entity with its model, mesh, texture and collision
-// objects, its land slot and its record. Nothing is left in the pool.
-void removeShownFarmAnimals(CFarmScriptInterface* farm);
-
 // The visit's steps once the shown farm's owner is set (and, for a friend,
 // the friend's record put in the personal information pool): HUD, animals,
 // tool targets, the three requests, the HUD's values and pictures. The home

@@ -1,15 +1,24 @@
 // The signal icons: built hidden in their two shared places below view 25,
-// the blink pictures changing at their intervals while drawn, and the prize
+// which icons show through the prize, visit and farm-entry events, the
+// blink pictures changing at their intervals while drawn, and the prize
 // panel showing a collected prize's text.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
+#include "client/game/data_ocean.h"
+#include "client/game/personal_infor_pool.h"
 #include "client/game/ui_texts.h"
+#include "client/game/user_input.h"
 #include "client/net/net_to_game_interface.h"
+#include "client/ui/net_ui_control.h"
+#include "client/ui/social/friend_strip.h"
 #include "client/ui/social/signal_icons.h"
+#include "client/ui/tool_modes.h"
 #include "client/ui/ui_ids.h"
 #include "engine/core/thread_synchronizer.h"
+#include "engine/gui/grid_view.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/widget/text_view.h"
 #include "engine/gui/widget/toast.h"
@@ -59,6 +68,59 @@ TEST_F(SignalIconsTest, BuiltHiddenInTwoSharedPlacesBelowTheHud) {
         EXPECT_EQ(r.y2, below) << p.id;
         EXPECT_EQ(r.x2 - r.x1, 38) << p.id;
         EXPECT_EQ(r.y2 - r.y1, 38) << p.id;
+    }
+}
+
+TEST_F(SignalIconsTest, IconsFollowPrizeVisitAndFarmEntry) {
+    TestSupport::CaptureStdout quiet;
+    auto post = [&](int act, void* payload) {
+        EngineLockGuard lock;
+        NET_RET_INFO record;
+        record.act = act;
+        record.status = 10000;
+        record.payload = payload;
+        input->mNetRetInfos.push_back(record);
+        control->processRusult();
+    };
+    auto visitHead = [&](uint64_t owner) {
+        {
+            EngineLockGuard lock;
+            CPersonalInforPool* people = CGameDataOcean::getInstance()->getPersonalInforPool();
+            people->releaseFriendList();
+            auto* head = new FRIEND_FARM_INFOR();
+            head->userID = owner;
+            people->putFriendInfor(head);
+            input->mFriendStripMode = true;
+        }
+        view(kFriendStripId)->setVisible(true);
+        auto* grid = static_cast<G_GridView*>(view(kFriendGridId));
+        grid->updateByAdapter();
+        layout();
+        frame();
+        click(grid->getInsertionOrder()[0]->getViewById(friend_strip_row::kClickArea));
+    };
+    const uint64_t friendFarm = 4321;
+    const struct {
+        const char* event;
+        std::function<void()> happen;
+        bool message, newMessage, prize, present;  // 2104, 2105, 2106, 2107
+    } steps[] = {
+        {"nothing yet", [] {}, false, false, false, false},
+        {"a prize waits", [&] { post(1008, nullptr); }, false, false, true, false},
+        {"new messages", [&] { view(kNewMessageIconId)->setVisible(true); }, false, true, true, false},
+        {"visit a friend", [&] { visitHead(friendFarm); }, true, false, false, true},
+        {"a prize while visiting", [&] { post(1008, nullptr); }, true, false, false, true},
+        {"the friend's farm entered", [&] { post(1004, new uint64_t(friendFarm)); }, true, false, false, true},
+        {"my farm entered", [&] { post(1004, new uint64_t(kMyId)); }, false, false, false, false},
+        {"a prize at home", [&] { post(1008, nullptr); }, false, false, true, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.event);
+        step.happen();
+        EXPECT_EQ(view(kLeaveMessageButtonId)->isVisible(), step.message);
+        EXPECT_EQ(view(kNewMessageIconId)->isVisible(), step.newMessage);
+        EXPECT_EQ(view(kPrizeIconId)->isVisible(), step.prize);
+        EXPECT_EQ(view(kPresentButtonId)->isVisible(), step.present);
     }
 }
 

@@ -1,6 +1,6 @@
-// A visit removes every animal of the farm shown so far from the game pool
-// and the engine: entities, billboards (state, props, talk, attribute),
-// collision objects, models and land slots, with nothing left behind, and
+// Every animal of the shown farm leaves the game pool and the engine:
+// entities, billboards (state, props, talk, attribute), collision objects,
+// models and land slots, with nothing left behind; a visit does it and
 // leaves the refresh word for the farm step.
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "client/game/scene_parts.h"
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
+#include "client/ui/farm_animals.h"
 #include "client/ui/social/friend_visit.h"
 #include "engine/core/data_ocean.h"
 #include "engine/core/pools.h"
@@ -99,7 +100,7 @@ TEST_F(FarmAnimalsTest, AFarmWithoutAnimalsKeepsItsOtherObjects) {
     ASSERT_TRUE(world.manager->addOrnament(new CBaseOrnamentation(M::kOrnamentNear, -1, false, Korrin::Vector3f(0, 0, -100),
                                                                   Korrin::Quaternion())));
     const std::size_t before = entities();
-    removeShownFarmAnimals(farm);
+    removeEveryFarmAnimal(CGameDataOcean::getInstance(), world.manager);
     quiet.finish();
     EXPECT_EQ(entities(), before);
 }
