@@ -81,6 +81,16 @@ FriendAutoAdapter* adapterBeside(const G_MouseEvent& e) {
 
 G_RelativeLayoutParams* rowParams(int width, int height) { return new G_RelativeLayoutParams(width, height, 0, 0); }
 
+// Placed `left` and `top` pixels in from the row's top left corner.
+G_RelativeLayoutParams* fromTopLeft(G_View* row, int width, int height, int left, int top) {
+    G_RelativeLayoutParams* params = rowParams(width, height);
+    params->addRule(G_RelativeLayoutParams::ALIGN_LEFT, row);
+    params->addRule(G_RelativeLayoutParams::ALIGN_TOP, row);
+    params->mLeftMargin = left;
+    params->mTopMargin = top;
+    return params;
+}
+
 void addMarkRules(G_RelativeLayoutParams* params, G_View* head, G_View* row, int left, int bottom) {
     params->addRule(G_RelativeLayoutParams::RIGHT_OF, head);
     params->addRule(G_RelativeLayoutParams::ALIGN_BOTTOM, row);
@@ -171,22 +181,12 @@ G_View* FriendAutoAdapter::createRow(int position) {
     auto* head = new G_View();
     head->setId(id::kHead);
     head->setTag(position);
-    P* headParams = rowParams(42, 42);
-    headParams->addRule(P::ALIGN_LEFT, row);
-    headParams->addRule(P::ALIGN_TOP, row);
-    headParams->mLeftMargin = 4;
-    headParams->mTopMargin = 4;
-    row->addView(head, headParams);
+    row->addView(head, fromTopLeft(row, 42, 42, 4, 4));
 
     auto* name = new G_TextView();
     name->setId(id::kName);
     name->setTextColor(kRowText);
-    P* nameParams = rowParams(P::WRAP_CONTENT, P::WRAP_CONTENT);
-    nameParams->addRule(P::ALIGN_LEFT, row);
-    nameParams->addRule(P::ALIGN_TOP, row);
-    nameParams->mLeftMargin = 55;
-    nameParams->mTopMargin = 4;
-    row->addView(name, nameParams);
+    row->addView(name, fromTopLeft(row, P::WRAP_CONTENT, P::WRAP_CONTENT, 55, 4));
 
     auto* rank = new G_Button();
     rank->setId(id::kRank);
