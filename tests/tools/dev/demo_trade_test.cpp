@@ -1,0 +1,161 @@
+// The demo's trades tried as a new player would, on a private X server with
+// the development server answering: the HUD's shop, the cow's cell and the
+// currency button buy an animal, and the HUD's money figure changes; the
+// HUD's storehouse and its sell-all button sell everything, the sell-all
+// animation plays, and then the message toast shows the server's text.
+// Screenshots of each step are written into the build tree.
+#include <gtest/gtest.h>
+// Xlib's macros after the test framework's headers.
+#include <X11/Xlib.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/ui_pack.h"
+#include "tests/support/x_client.h"
+#include "tests/support/xvfb_server.h"
+
+namespace {
+
+using TestSupport::XClient;
+using TestSupport::XImageRgba;
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Window places (the game view starts under the 25-pixel caption band and
+// is 800 x 480; the panels are centred on it).
+constexpr int kBand = 25;
+// The upper right bar's storehouse and shop buttons.
+constexpr int kStorehouseX = 645, kStorehouseY = kBand + 30;
+constexpr int kShopX = 705, kShopY = kBand + 30;
+// The HUD's money figure.
+constexpr int kMoneyX0 = 86, kMoneyX1 = 140, kMoneyY0 = kBand + 45, kMoneyY1 = kBand + 62;
+
+bool near(const std::vector<int>& p, uint32_t rgba, int tolerance = 6) {
+    return std::abs(p[0] - int(rgba >> 24 & 0xFF)) <= tolerance && std::abs(p[1] - int(rgba >> 16 & 0xFF)) <= tolerance &&
+           std::abs(p[2] - int(rgba >> 8 & 0xFF)) <= tolerance;
+}
+
+uint32_t colourOf(const std::string& picture) { return TestSupport::findUiPicture(picture)->rgba; }
+
+// The pixels of a window rectangle, for comparing two shots.
+std::vector<int> region(const XImageRgba& shot, int x0, int x1, int y0, int y1) {
+    std::vector<int> out;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const std::vector<int> p = shot.at(x, y);
+            out.insert(out.end(), p.begin(), p.end());
+        }
+    return out;
+}
+
+class DemoTrade : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.ok()) << server.error();
+        client = std::make_unique<XClient>(server.display());
+        ASSERT_TRUE(client->ok());
+        word = "/ZorvoDemoTradeTest." + std::to_string(getpid());
+    }
+    void TearDown() override { shm_unlink(word.c_str()); }
+
+    std::string serverLog() const { return readText(std::string(ZORVO_BUILD_DIR) + "/demo-server.log"); }
+    bool serverSaid(const std::string& text, int timeoutMs = 30000) {
+        return XClient::waitFor([&] { return serverLog().find(text) != std::string::npos; }, timeoutMs);
+    }
+    void shot(const std::string& name) {
+        EXPECT_TRUE(client->grab(window).savePng(std::string(ZORVO_SHOTS_DIR) + "/" + name));
+    }
+    // Waits until the pixel at (x, y) shows the picture's colour.
+    bool shows(int x, int y, const std::string& picture, int timeoutMs = 10000) {
+        return XClient::waitFor([&] { return near(client->grab(window).at(x, y), colourOf(picture)); }, timeoutMs);
+    }
+    void click(int x, int y) {
+        client->click(window, x, y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+
+    TestSupport::XvfbServer server;
+    TestSupport::TempDir dir;
+    std::unique_ptr<XClient> client;
+    std::unique_ptr<TestSupport::ChildProcess> demo;
+    std::string word;
+    unsigned long window = 0;
+};
+
+TEST_F(DemoTrade, BuyingAnAnimalLowersTheMoneyAndSellingEverythingPlaysTheAnimation) {
+    demo = std::make_unique<TestSupport::ChildProcess>(
+        "/bin/bash", std::vector<std::string>{std::string(ZORVO_SOURCE_DIR) + "/tools/dev/run-demo.sh", ZORVO_BUILD_DIR},
+        std::vector<std::string>{"DISPLAY=" + server.display(), "XDG_RUNTIME_DIR=" + dir.path(),
+                                 "ZORVO_SHARED_WORD=" + word, "ZORVO_DEMO_LOGIN=auto",
+                                 "ZORVO_DEMO_STORE=" + dir.file("store"), TestSupport::windowProgramAsanOptions()},
+        dir.file("demo.log"));
+    ASSERT_TRUE(demo->started());
+    window = client->findWindow("ZorvoZavorAvezov", 60000);
+    ASSERT_NE(window, 0u) << demo->output();
+    ASSERT_TRUE(XClient::waitFor([&] { return client->isViewable(window); }, 10000));
+    ASSERT_TRUE(XClient::waitFor([&] { return demo->output().find("EnterGame: entered the farm") != std::string::npos; },
+                                 60000))
+        << demo->output();
+    ASSERT_TRUE(serverSaid("shop list 51")) << serverLog();
+    // The farm's first frames; the HUD shows the player's money.
+    ASSERT_TRUE(shows(kShopX, kShopY, "shangdian.png", 30000)) << demo->output();
+    const XImageRgba before = client->grab(window);
+    shot("demo_trade_farm.png");
+
+    // The shop, the cow (second in the animal list, after the grass), its
+    // currency button.
+    click(kShopX, kShopY);
+    ASSERT_TRUE(shows(205, kBand + 95, "title.png")) << "the shop is open";
+    shot("demo_trade_shop.png");
+    click(400 - 310 / 2 + 155, kBand + 180);
+    ASSERT_TRUE(shows(205, kBand + 100, "panel.png")) << "the animal panel is open";
+    shot("demo_trade_animal_panel.png");
+    click(400, kBand + 358);
+    ASSERT_TRUE(serverSaid("purchase 40001 x1: cost 300, money 4700")) << serverLog();
+    const bool moneyChanged = XClient::waitFor([&] {
+        return region(client->grab(window), kMoneyX0, kMoneyX1, kMoneyY0, kMoneyY1) !=
+               region(before, kMoneyX0, kMoneyX1, kMoneyY0, kMoneyY1);
+    }, 10000);
+    shot("demo_trade_bought.png");
+    EXPECT_TRUE(moneyChanged) << "the HUD's money figure shows the money left";
+
+    // The storehouse and its sell-all button: the animation, then the text.
+    click(400, kBand + 360);  // the shop's close button
+    click(kStorehouseX, kStorehouseY);
+    ASSERT_TRUE(serverSaid("storehouse")) << serverLog();
+    ASSERT_TRUE(shows(205, kBand + 110, "panel.png")) << "the storehouse is open";
+    shot("demo_trade_storehouse.png");
+    // The purchase's toast is gone before the sale.
+    ASSERT_TRUE(XClient::waitFor([&] { return !near(client->grab(window).at(232, kBand + 240), colourOf("message_bg.png")); },
+                                 10000));
+    click(532, kBand + 348);
+    ASSERT_TRUE(serverSaid("sell all: income 108, money 4808")) << serverLog();
+    EXPECT_TRUE(XClient::waitFor([&] {
+        const std::vector<int> p = client->grab(window).at(400, kBand + 240);
+        for (int i = 1; i <= 14; ++i)
+            if (near(p, colourOf("sell" + std::to_string(i) + ".png"))) return true;
+        return false;
+    }, 10000)) << "the sell-all animation plays";
+    shot("demo_trade_selling.png");
+    EXPECT_TRUE(shows(232, kBand + 240, "message_bg.png", 10000)) << "the toast shows the server's text";
+    shot("demo_trade_sold.png");
+
+    client->requestClose(window);
+    EXPECT_EQ(demo->wait(30000), 0) << demo->output();
+}
+
+}  // namespace
