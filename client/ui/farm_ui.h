@@ -190,6 +190,11 @@ struct FarmUIBuilders {
     static void sellAnimal(CFarmUI* ui) { ui->createUISellAnimal(); }
     static void friendList(CFarmUI* ui) { ui->createUIFriendList(); }
     static void signal(CFarmUI* ui) { ui->createUISignal(); }
+    static void toastUpdateTip(CFarmUI* ui) { ui->createUIToastUpdateTip(); }
+    static void toastUpdatePic(CFarmUI* ui) { ui->createUIToastUpdatePic(); }
+    static void farmLoading(CFarmUI* ui) { ui->createUIFarmLoading(); }
+    static void floatLog(CFarmUI* ui) { ui->createUIFloatLog(); }
+    static void downTime(CFarmUI* ui) { ui->createUIDownTime(); }
 };
 
 // CFarmUI as the scene controller's interface part: builds through the

@@ -7,13 +7,8 @@ void CFarmUI::createUIBag() {}
 void CFarmUI::createUIAddHerbage() {}
 void CFarmUI::createUIPersonalInfo() {}
 void CFarmUI::createUISortFriends() {}
-void CFarmUI::createUIToastUpdateTip() {}
-void CFarmUI::createUIToastUpdatePic() {}
-void CFarmUI::createUIFarmLoading() {}
 void CFarmUI::createUIProps() {}
 void CFarmUI::createUIBuyOrnament() {}
-void CFarmUI::createUIFloatLog() {}
-void CFarmUI::createUIDownTime() {}
 void CFarmUI::createUIMoreFriendsEntry() {}
 void CFarmUI::createUIFindFriendsResult() {}
 void CFarmUI::createUIPotentialFriends() {}

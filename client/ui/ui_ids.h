@@ -68,6 +68,10 @@ constexpr int kLeftBarId = 25;
 constexpr int kExperienceBarId = 58;
 constexpr int kNewsBlinkId = 98;
 constexpr int kLogOutButtonId = 2033;
+
+// The personal information panel and the HUD's farm-info button that
+// opens it (the float log's click reaches the panel through the button).
+constexpr int kPersonalPanelId = 42;
 constexpr int kFarmInfoButtonId = 5114;
 
 // Views of other panels the dialogs touch.

@@ -143,6 +143,11 @@ const std::vector<UiPicture>& uiPictures() {
         // The storehouse's sell-all animation, fourteen frames.
         for (int i = 1; i <= 14; ++i)
             all.push_back({"sell" + std::to_string(i) + ".png", 240, 130, colourFor(all.size())});
+        // The level-up pictures.
+        for (int i = 1; i <= 13; ++i)
+            all.push_back({"upgrade_" + std::to_string(i) + ".png", 256, 128, colourFor(all.size())});
+        // The down-time box's clock.
+        all.push_back({"clock.png", 48, 48, colourFor(all.size())});
         return all;
     }();
     return pictures;
