@@ -22,6 +22,7 @@
 #include "engine/render/frustum.h"
 #include "engine/render/pick_ray.h"
 #include "engine/scene/scene_manager.h"
+#include "tests/support/ui_pack.h"
 #include "tests/support/view_fixtures.h"
 
 #include <GL/gl.h>
@@ -53,8 +54,17 @@ private:
 
 }  // namespace
 
-FarmScene::FarmScene(int width, int height, const IniConfig& config, bool living) : mWidth(width), mHeight(height) {
+FarmScene::FarmScene(int width, int height, const IniConfig& config, bool living)
+    : FarmScene(width, height, config, FarmSceneOptions{living, false, false}) {}
+
+FarmScene::FarmScene(int width, int height, const IniConfig& config, const FarmSceneOptions& options)
+    : mWidth(width), mHeight(height) {
     writeFarmFiles(dir, config);
+    if (options.interface) {
+        if (!writeUiResources(dir.path())) return;
+        // The interface pack holds the terrain beside the interface's pictures.
+        dir.write("resource/TUIRes.vxt", buildUiPack({farmTerrainFile()}));
+    }
     mInside = new ScopedWorkingDir(dir.path());
     if (!mInside->entered()) return;
     mAscii.fillDistinct();
@@ -63,8 +73,9 @@ FarmScene::FarmScene(int width, int height, const IniConfig& config, bool living
     Korrin::G_ImageFont::addChineseLib(mChinese.bytes().data(), 16, 16, 12, 1);
 
     SceneParts parts = SceneParts::defaults();
-    parts.camera = [width, height] { return new FixedFarmCamera(width, height); };
-    if (!living) parts.behaviour = [] { return new StandInBehaviour(); };
+    if (!options.farmCamera) parts.camera = [width, height] { return new FixedFarmCamera(width, height); };
+    if (!options.living) parts.behaviour = [] { return new StandInBehaviour(); };
+    if (!options.interface) parts.farmUI = [] { return new StandInFarmUI(); };
     SceneControl::setParts(parts);
     control = SceneControl::getInstance();
     if (!control->decodeConfigFile("config.ini")) return;

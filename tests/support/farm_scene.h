@@ -8,6 +8,9 @@
 // frame. Optional HUD: 25 panels with labels drawn by the GUI manager.
 // The farm's behaviour step runs only in a living scene; otherwise the
 // stand-in step keeps every animal and billboard where the test put it.
+// The in-game interface is built only when asked for, with its pictures
+// and fonts, so that the farm tests see the farm alone; the game's farm
+// camera likewise runs only when asked for.
 // Needs a current GL context (OffscreenGL); single-threaded test use.
 #pragma once
 
@@ -23,9 +26,21 @@ class SceneControl;
 
 namespace TestSupport {
 
+struct FarmSceneOptions {
+    // The farm's behaviour step runs.
+    bool living = false;
+    // The interface pack and the ten fonts are written and the scene
+    // controller builds the whole in-game interface.
+    bool interface = false;
+    // The game's farm camera runs in place of the fixed camera (which sets
+    // the projection; the farm camera leaves it to the caller).
+    bool farmCamera = false;
+};
+
 class FarmScene {
 public:
     FarmScene(int width, int height, const IniConfig& config = farmConfig(), bool living = false);
+    FarmScene(int width, int height, const IniConfig& config, const FarmSceneOptions& options);
     ~FarmScene();
     FarmScene(const FarmScene&) = delete;
     FarmScene& operator=(const FarmScene&) = delete;
