@@ -30,7 +30,6 @@ using namespace Korrin;
 
 namespace {
 
-constexpr int kPersonalPanelId = 42;
 constexpr int kPersonalEditId = 159;
 constexpr int kFriendSignalFirstId = 2104;
 constexpr int kFriendSignalSecondId = 2107;
