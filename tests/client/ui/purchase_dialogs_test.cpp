@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,12 +14,15 @@
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
 #include "client/ui/farm_ui.h"
+#include "client/ui/shop_panel.h"
 #include "client/ui/ui_ids.h"
 #include "engine/gui/event_manager.h"
+#include "engine/gui/grid_view.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/layouts.h"
 #include "engine/gui/widget/button.h"
 #include "engine/gui/widget/text_view.h"
+#include "tests/client/ui/shop_test_goods.h"
 #include "tests/client/ui/ui_test_text.h"
 #include "tests/support/ui_fixture.h"
 
@@ -195,6 +199,71 @@ TEST_F(PurchaseDialogsTest, OtherDialogsButtons) {
     EXPECT_FALSE(shown(6003));
     ASSERT_EQ(server->received().size(), before + 1);
     EXPECT_EQ(server->received().back().command, 4004u);
+}
+
+// The purchase panels' real-money buttons over the built dialogs.
+class PaidPurchaseTest : public TestSupport::UiNetFixture {
+protected:
+    std::string textOf(int id) { return static_cast<G_TextView*>(view(id))->getText(); }
+    void SetUp() override {
+        UiNetFixture::SetUp();
+        NetToGameInterface::getInstance();
+        CGameDataOcean::getInstance()->getShop()->release();
+        buildFarmUI({FarmUIBuilders::toastTips, FarmUIBuilders::loadingEffect, FarmUIBuilders::dialogs,
+                     FarmUIBuilders::shop, FarmUIBuilders::buyAnimal, FarmUIBuilders::buyHerbage,
+                     FarmUIBuilders::buySiLiao});
+    }
+    void TearDown() override {
+        CGameDataOcean::getInstance()->getShop()->release();
+        delete NetToGameInterface::existingInstance();
+        UiNetFixture::TearDown();
+    }
+    // The panel of the goods filled and shown, as a click on its cell does.
+    void fill(const SHOPINFOR& r) {
+        auto* grid = static_cast<G_GridView*>(view(kShopGridId));
+        ShopItemListener listener(r, gui, farm, static_cast<ShopAutoAdapter*>(grid->getAdapter()));
+        listener.mouseClicked(G_MouseEvent(EVENT_MOUSE_CLICKED, nullptr, 0, 0));
+        layout();
+    }
+    void post(G_View* target) {
+        events->postEvent(new G_MouseEvent(EVENT_MOUSE_CLICKED, target, 0, 0));
+        frame();
+    }
+};
+
+TEST_F(PaidPurchaseTest, PaidButtonsNoteThePurchaseAndConfirmOnlyForAPayingAccount) {
+    PERSONALINFOR* me = CGameDataOcean::getInstance()->getPersonalInforPool()->getMyPersonalInfor();
+    me->balance = 20.0f;
+    struct Case {
+        ShopTest::Goods goods;
+        int button;
+        int flag;
+        bool confirms;
+    };
+    const Case cases[] = {
+        {{kGoodsAnimal, 71, kPayBoth, 100, 2.5f}, 5065, 1, true},
+        {{kGoodsAnimal, 72, kPayBoth, 100, 2.5f}, 5065, 0, false},
+        {{kGoodsMagicBox, 73, kPayRealMoney, 100, 1.5f}, 5067, 1, true},
+        {{kGoodsProps, 74, kPayBoth, 100, 3.0f}, 5142, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.goods.id);
+        SHOPINFOR* r = ShopTest::addGoods(c.goods);
+        me->hasBind = c.flag;
+        view(6054)->setVisible(false);
+        fill(*r);
+        post(view(c.button));
+        EXPECT_EQ(protocol->pendingGoodsId(), static_cast<uint32_t>(c.goods.id));
+        EXPECT_EQ(protocol->pendingCount(), 1u);
+        EXPECT_FLOAT_EQ(protocol->pendingTotalPrice(), c.goods.rmb);
+        EXPECT_EQ(view(6054)->isVisible(), c.confirms);
+        if (c.confirms) {
+            char price[64];
+            std::snprintf(price, sizeof price, "%.1f", c.goods.rmb);
+            EXPECT_EQ(textOf(6055), gbk("本次购买：") + price + gbk(" 兽石"));
+            EXPECT_EQ(textOf(6056), gbk("账户余额：20.0 兽石"));
+        }
+    }
 }
 
 }  // namespace
