@@ -323,3 +323,55 @@ TEST_F(TradeResultsTest, OrnamentSetOrRemovedMarksTheTheme) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts the fills its grid asks for (each fill asks whether it is empty).
+class CountingAdapter : public G_ListAdapter {
+public:
+    int getCount() override { return 0; }
+    G_View* getView(int, G_View* convertView, G_GridView*) override { return convertView; }
+    bool isEmpty() override {
+        ++fills;
+        return true;
+    }
+    int fills = 0;
+};
+
+TEST_F(TradeResultsTest, OrnamentResultsRefreshTheirGrids) {
+    // Stand-ins for the shop's ornament page with its grid and the bag's
+    // ornament grid.
+    auto* page = new G_RelativeLayout();
+    ui->getRootView()->addView(page, new G_RelativeLayoutParams(100, 100, 0, 0));
+    gui->registerView(5092, page);
+    CountingAdapter shopThemes, bagOrnaments;
+    const struct {
+        int id;
+        CountingAdapter* adapter;
+    } grids[] = {{5096, &shopThemes}, {5110, &bagOrnaments}};
+    std::vector<G_GridView*> made;
+    for (const auto& g : grids) {
+        auto* grid = new G_GridView();
+        grid->setNumColumns(3);
+        page->addView(grid, new G_RelativeLayoutParams(90, 90, 0, 0));
+        gui->registerView(g.id, grid);
+        grid->setAdapter(g.adapter, false);
+        made.push_back(grid);
+    }
+    // A purchase refreshes the shop's themes only while their page shows.
+    page->setVisible(false);
+    reply(4002, 10000, 61002, "bought");
+    EXPECT_EQ(shopThemes.fills, 0);
+    page->setVisible(true);
+    reply(4002, 10000, 61002, "bought");
+    EXPECT_GT(shopThemes.fills, 0);
+    EXPECT_EQ(bagOrnaments.fills, 0);
+    // Setting an ornament refreshes the bag's ornament grid, a failure not.
+    reply(6006, 10004, 61002);
+    EXPECT_EQ(bagOrnaments.fills, 0);
+    reply(6006, 10000, 61002);
+    EXPECT_GT(bagOrnaments.fills, 0);
+    for (G_GridView* grid : made) grid->setAdapter(nullptr, false);
+}
+
+}  // namespace
