@@ -11,7 +11,7 @@ cd "$(dirname "$0")/../.."
 build=${KORRIN_TSAN_BUILD:-build-tsan}
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(client_update_flow_test app_dialog_loopback_test app_dialog_panels_test
-  app_login_loopback_test client_ui_social_friend_strip_test)
+  app_login_loopback_test client_ui_social_friend_strip_test client_ui_social_visit_frames_test)
 
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 cmake -S . -B "$build" -G Ninja \
