@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -308,6 +309,31 @@ TEST_F(FriendStripTest, APageFillsRowsPlaceholderMarksAndTexts) {
             EXPECT_TRUE(shown(r, friend_strip_row::kPlaceholderText));
         }
     }
+}
+
+TEST_F(FriendStripTest, RowsShowNamesCutOrAccountsMasked) {
+    const struct {
+        std::string nickname, account, shown;
+    } cases[] = {
+        {"abcdefgh", "13912345678", "abcdefgh"},
+        {"abcdefghi", "", "abcdefgh..."},
+        // The eighth byte would open a double-byte character.
+        {"abcdefg\xC4\xE3", "", "abcdefg..."},
+        {"", "13912345678", "139****5678"},
+        {"", "1234567", "1234567"},
+    };
+    locked([&] {
+        pool()->releaseFriendList();
+        for (const auto& c : cases) {
+            auto* record = new FRIEND_FARM_INFOR();
+            record->displayName = c.nickname;
+            record->accountKey = c.account;
+            pool()->putFriendInfor(record);
+        }
+    });
+    grid()->updateByAdapter();
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(text(row(static_cast<int>(i))->getViewById(friend_strip_row::kName)), cases[i].shown) << i;
 }
 
 TEST_F(FriendStripTest, ARowIsReusedWithANewListener) {
