@@ -1,16 +1,17 @@
-// The modal dialogs: the common confirmation 13, the quit notice 5051, the
-// phone-only notice 5064, the purchase dialogs (failure 6002, text-message
-// order 6027, phone confirmation 6003, text-message notice 6019, currency
-// explanation 6050, balance too low 6053, purchase confirmation 6054), the
-// ornament-preview bar 5123, the present-in-use dialog 6047 and the present
-// notice 6051, in that order. The pen upgrade takes its place after 13 when
-// its panel exists. Two purchase dialogs place a child against another
-// dialog (6002 against 5051, 6053 against 6050), built before them.
+// The modal dialogs: the common confirmation 13, the pen upgrade's question
+// 2005, the quit notice 5051, the phone-only notice 5064, the purchase
+// dialogs (failure 6002, text-message order 6027, phone confirmation 6003,
+// text-message notice 6019, currency explanation 6050, balance too low 6053,
+// purchase confirmation 6054), the ornament-preview bar 5123, the
+// present-in-use dialog 6047 and the present notice 6051, in that order. Two
+// purchase dialogs place a child against another dialog (6002 against 5051,
+// 6053 against 6050), built before them.
 #include "client/game/ui_texts.h"
 #include "client/ui/dialog_buttons.h"
 #include "client/ui/dialog_enter_listener.h"
 #include "client/ui/dialog_listeners.h"
 #include "client/ui/farm_ui.h"
+#include "client/ui/pen_upgrade.h"
 #include "client/ui/ui_ids.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
@@ -114,6 +115,15 @@ public:
         return buttonAt(content, listener, params);
     }
 
+    // "centred, below V by N".
+    G_TextView* textBelow(const char* text, G_View* anchor, int gap, int id = 0) {
+        auto* params = new P(-2, -2, 0, 0);
+        params->addRule(P::CENTER_HORIZONTAL, mDialog);
+        params->addRule(P::BELOW, anchor);
+        params->mTopMargin = gap;
+        return addText(text, params, id);
+    }
+
     // "x N, bottom 15", or centred when x is negative.
     G_JButton* button(const char* text, int x, G_MouseListener* listener, int width = -2) {
         auto* b = new G_JButton(text);
@@ -161,6 +171,15 @@ void CFarmUI::createUIDialogs() {
     b.button(str_btn_ok, 50, new DialogEnterListener(mGUIManager, mFarm));
     b.button(str_btn_cancel, 140, new DialogCancelListener());
     confirm->setVisible(false);
+
+    // The pen upgrade's question; its OK takes the price.
+    G_RelativeLayout* upgrade = b.dialog(kUpgradeDialogId, W + 80, H + 20);
+    b.textAtY(str_tips1, 5, kUpgradeDialogTitleId);
+    G_TextView* question = b.textAtTop(" ", 55, kUpgradeQuestionId);
+    b.textBelow(str_update_tip1, question, 5, kUpgradeNoteId)->setTextColor(Rgb(1.0f, 0.0f, 0.0f));
+    b.button(str_btn_ok, 90, new Dialog2EnterListener(mGUIManager, mFarm));
+    b.button(str_btn_cancel, 180, new Dialog2CancelListener());
+    upgrade->setVisible(false);
 
     G_RelativeLayout* quit = b.dialog(kQuitDialogId, W + 100, H + 10);
     b.textAtY(str_tips1, 5, kQuitTitleId);

@@ -8,6 +8,7 @@
 
 #include "client/game/scene_control.h"
 #include "client/ui/farm_ui.h"
+#include "client/ui/pen_upgrade.h"
 #include "client/ui/tool_modes.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
@@ -150,6 +151,7 @@ void CFarmUI::createUILowerOwn() {
     upgrade->setTexture(disabled);
     upgrade->setTexMouseDown(disabled);
     upgrade->setGroupId(kToolGroup);
+    upgrade->addMouseListener(new CUpdateListenerDisable(mFarm));
     bar->addView(upgrade, new G_AbsoluteLayoutParams(widthOf(upgradeSize), heightOf(upgradeSize), 405, 0));
     mGUIManager->registerView(kUpgradeDisabledButtonId, upgrade);
 
@@ -160,6 +162,7 @@ void CFarmUI::createUILowerOwn() {
     blink->setModal(false);
     blink->setClickable(true);
     blink->setGroupId(kToolGroup);
+    blink->addMouseListener(new CUpdateListener(mFarm));
     G_ABaseTexture* first = pics["Update01.png"];
     bar->addView(blink, new G_AbsoluteLayoutParams(widthOf(first), heightOf(first), 405, 0));
     mGUIManager->registerView(kUpgradeBlinkId, blink);

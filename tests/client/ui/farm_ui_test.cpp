@@ -64,6 +64,7 @@ TEST_F(FarmUITest, BuildersRegisterEveryIdHiddenUnderTheRootInBuildOrder) {
     } views[] = {
         {14, kToast},     {17, kText},      {97, kToast},     {96, kText},      {5130, kToast},   {5129, kText},
         {1199, kBlink},   {5122, kToast},   {5121, kText},    {13, kLayout},    {18, kText},      {19, kText},
+        {2005, kLayout},  {2006, kText},    {2007, kText},    {2008, kText},
         {5051, kLayout},  {5050, kText},    {5049, kText},    {5064, kLayout},  {5063, kText},    {5062, kText},
         {5123, kLayout},  {5125, kText},    {5101, kJButton}, {6047, kLayout},  {6048, kText},    {6049, kText},
         {6051, kLayout},  {6052, kText},
@@ -75,7 +76,7 @@ TEST_F(FarmUITest, BuildersRegisterEveryIdHiddenUnderTheRootInBuildOrder) {
         EXPECT_EQ(found->getId(), v.id);
     }
     // Nothing of these panels shows until someone shows it.
-    const int outer[] = {14,   97,   5130, 1199, 5122, 13,   5051, 5064, 6002,
+    const int outer[] = {14,   97,   5130, 1199, 5122, 13,   2005, 5051, 5064, 6002,
                          6027, 6003, 6019, 5123, 6047, 6050, 6053, 6051, 6054};
     std::vector<int> children;
     for (G_View* child : ui->getRootView()->getInsertionOrder()) children.push_back(child->getId());
@@ -84,7 +85,7 @@ TEST_F(FarmUITest, BuildersRegisterEveryIdHiddenUnderTheRootInBuildOrder) {
         EXPECT_FALSE(view(id)->isVisible()) << id;
         EXPECT_EQ(view(id)->getParent(), ui->getRootView()) << id;
     }
-    for (int id : {13, 5051, 5064, 5123, 6047, 6051}) EXPECT_TRUE(view(id)->isModal()) << id;
+    for (int id : {13, 2005, 5051, 5064, 5123, 6047, 6051}) EXPECT_TRUE(view(id)->isModal()) << id;
     EXPECT_FALSE(view(6048)->isVisible());
     EXPECT_FALSE(view(6049)->isVisible());
     EXPECT_EQ(static_cast<G_TextView*>(view(6049))->getText(), "0");
@@ -97,7 +98,8 @@ TEST_F(FarmUITest, DialogsTakeTheirSizesFromTheLittlePanelAndTheirTexts) {
     const int W = panel->width, H = panel->height;
     const struct {
         int id, width, height;
-    } sizes[] = {{5051, W + 100, H + 10}, {5064, W + 100, H + 10}, {5123, W, H}, {6051, W + 100, H + 10}};
+    } sizes[] = {{2005, W + 80, H + 20},  {5051, W + 100, H + 10}, {5064, W + 100, H + 10}, {5123, W, H},
+                 {6051, W + 100, H + 10}};
     for (const auto& s : sizes) {
         EXPECT_EQ(width(s.id), s.width) << s.id;
         EXPECT_EQ(height(s.id), s.height) << s.id;
@@ -111,6 +113,7 @@ TEST_F(FarmUITest, DialogsTakeTheirSizesFromTheLittlePanelAndTheirTexts) {
     } texts[] = {
         {19, "提示"}, {5049, "和服务器的连接被重置,请按确定退出。"}, {5062, "请通过您的手机客户端来完成该项操作"},
         {5125, "左右拖拽可以切换视角哦"}, {5101, "结束预览"}, {6052, "和服务器的连接被重置,请按确定退出。"},
+        {2006, "提示"}, {2007, " "}, {2008, "（升级窝棚后可以多饲养一只动物）"},
     };
     for (const auto& t : texts) EXPECT_EQ(static_cast<G_TextView*>(view(t.id))->getText(), gbk(t.utf8)) << t.id;
     auto* endPreview = static_cast<G_JButton*>(view(5101));
@@ -118,7 +121,7 @@ TEST_F(FarmUITest, DialogsTakeTheirSizesFromTheLittlePanelAndTheirTexts) {
     EXPECT_EQ(endPreview->getFontStyle(), 4);
     EXPECT_EQ(endPreview->getWidth(), 80);
     // Each dialog's buttons, found by caption.
-    for (int id : {13, 6047}) {
+    for (int id : {13, 2005, 6047}) {
         EXPECT_NE(findByText(view(id), str_btn_ok), nullptr) << id;
         EXPECT_NE(findByText(view(id), str_btn_cancel), nullptr) << id;
     }
@@ -251,7 +254,7 @@ TEST_F(CreateUITest, FontsThenEveryBuilderOnceInOrderUnderTheRoot) {
     // box, the signal icons and the game-data choice after the dialogs, in
     // build order.
     EXPECT_EQ(rootChildren(ui), (std::vector<int>{2013, 2022, 25,   1,    4,    9,    1001, 2,    3,    5,    14,
-                                                  97,   5130, 1199, 13,   5051, 5064, 6002, 6027, 6003, 6019, 5123,
+                                                  97,   5130, 1199, 13,   2005, 5051, 5064, 6002, 6027, 6003, 6019, 5123,
                                                   6047, 6050, 6053, 6051, 6054, 26,   41,   5016, 5019, 95,   5014,
                                                   5020, 5013, 5022, 5030, 5029, 5002, 5032, 40,   81,   5031, 2041,
                                                   2010, 5115, 5056, 6012, 2110, 5122, 6025, 2104, 2105, 2106, 2107,
