@@ -58,8 +58,10 @@ struct FRIEND_FARM_INFOR {
     uint8_t addedFlag = 0;       // set once the player has been added as a friend
     virtual ~FRIEND_FARM_INFOR() = default;
 
-    // The friend record's first value is the player's level.
+    // The friend record's values: the player's level, money and experience.
     int level() const { return value1; }
+    int money() const { return value2; }
+    int experience() const { return value3; }
     bool added() const { return addedFlag != 0; }
 };
 

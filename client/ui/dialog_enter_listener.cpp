@@ -194,8 +194,8 @@ void DialogEnterListener::addFriendAndVisit(FRIEND_FARM_INFOR* person) {
     G_WinUserInput* input = farmInput(mFarm);
     GFarmProtocol::getInstance()->makeFriends(person->userID, false, 0);
     input->mFarmerID = person->userID;
-    gameData(mFarm)->getPersonalInforPool()->putFriendInfor(person->userID, person->value1, person->value2,
-                                                            person->value3, person->accountKey.c_str(),
+    gameData(mFarm)->getPersonalInforPool()->putFriendInfor(person->userID, person->level(), person->experience(),
+                                                            person->money(), person->accountKey.c_str(),
                                                             person->statueID, person->displayName.c_str());
     // The person just added leaves the know-me list: a page that held only
     // them would show nobody.

@@ -297,8 +297,8 @@ std::string World::friendsPayload() const {
     for (uint64_t id : kFriendIds) {
         const Farmer& f = mFarmers.at(id);
         w.u64be(f.id);
-        // Level, experience, statue, three flags (none set) and money.
-        for (uint32_t v : {f.level, f.experience, f.headPicture, 0u, 0u, 0u, f.money}) w.u32be(v);
+        // Experience, level, statue, three flags (none set) and money.
+        for (uint32_t v : {f.experience, f.level, f.headPicture, 0u, 0u, 0u, f.money}) w.u32be(v);
         w.string(fixedField(f.account, 20));
         w.string(fixedField("", 150));
         w.string(fixedField(f.nickname, 150));

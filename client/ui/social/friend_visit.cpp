@@ -135,8 +135,8 @@ void FriendItemListener::mouseClicked(const G_MouseEvent&) {
         return;
     }
     input->mFarmerID = mRecord.userID;
-    gameData(mFarm)->getPersonalInforPool()->putFriendInfor(mRecord.userID, mRecord.value1, mRecord.value2,
-                                                            mRecord.value3, mRecord.accountKey.c_str(),
+    gameData(mFarm)->getPersonalInforPool()->putFriendInfor(mRecord.userID, mRecord.level(), mRecord.experience(),
+                                                            mRecord.money(), mRecord.accountKey.c_str(),
                                                             mRecord.statueID, mRecord.displayName.c_str());
     input->mVisitPending = true;
     input->mSceneArrived = false;

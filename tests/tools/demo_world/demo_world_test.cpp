@@ -158,8 +158,15 @@ TEST_F(DemoWorldTest, ShopBagStorehouseAndFriendsArriveWhole) {
     EXPECT_EQ(game->getStoreHouse()->getStorageList().size(), 2u);
     const std::list<FRIEND_FARM_INFOR*>& friends = CPersonalInforPool::getInstance()->getFriendList();
     std::vector<uint64_t> ids;
-    for (const FRIEND_FARM_INFOR* f : friends)
-        if (f->realEntry) ids.push_back(f->userID);
+    for (const FRIEND_FARM_INFOR* f : friends) {
+        if (!f->realEntry) continue;
+        ids.push_back(f->userID);
+        const DemoWorld::Farmer* farmer = demo.farmer(f->userID);
+        ASSERT_NE(farmer, nullptr);
+        EXPECT_EQ(f->level(), static_cast<int>(farmer->level));
+        EXPECT_EQ(f->money(), static_cast<int>(farmer->money));
+        EXPECT_EQ(f->experience(), static_cast<int>(farmer->experience));
+    }
     EXPECT_EQ(ids, (std::vector<uint64_t>{DemoWorld::kFriendIds[0], DemoWorld::kFriendIds[1]}));
 }
 

@@ -107,8 +107,8 @@ protected:
         r.displayName = nickname;
         r.accountKey = "13912345678";
         r.value1 = level;
-        r.value2 = exp;
-        r.value3 = money;
+        r.value2 = money;
+        r.value3 = exp;
         r.statueID = 2;
         r.statueIcon = "icon_bg.png";
         r.statueDir = "./resource/TUIRes.vxt";

@@ -63,10 +63,10 @@ uint64_t friendId(int n) { return kFirstFriendId + static_cast<uint64_t>(n); }
 
 std::string friendRecord(int n) {
     const uint32_t flags = static_cast<uint32_t>(n % 8);
-    // values: money at [0], level at [1], statue at [2], hurry, cure and
-    // steal marks at [3], [4], [5], experience at [6].
-    const uint32_t values[7] = {300u + n, 10u + n, 2, (flags & 4) ? 1u : 0u, (flags & 2) ? 1u : 0u,
-                                (flags & 1) ? 1u : 0u, 20u + n};
+    // values: experience at [0], level at [1], statue at [2], hurry, cure
+    // and steal marks at [3], [4], [5], money at [6].
+    const uint32_t values[7] = {20u + n, 10u + n, 2, (flags & 4) ? 1u : 0u, (flags & 2) ? 1u : 0u,
+                                (flags & 1) ? 1u : 0u, 300u + n};
     std::string out = be64(friendId(n));
     for (uint32_t v : values) out += be32(v);
     return out + field("1", 20) + field("", kNameField) + field("f" + std::to_string(n), kNameField);

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,7 +35,6 @@
 #include "tests/support/farm_scene.h"
 #include "tests/support/game_test_server.h"
 #include "tests/support/offscreen_gl.h"
-#include "tests/support/ui_pack.h"
 
 namespace {
 
@@ -60,13 +58,10 @@ TEST(VisitFramesTest, AHeadClickedInTheStripShowsTheFriendsFarm) {
                            false, 0};
     });
     auto quiet = std::make_unique<CaptureStdout>();
-    FarmScene scene(kWidth, kHeight);
+    FarmSceneOptions withInterface;
+    withInterface.interface = true;
+    FarmScene scene(kWidth, kHeight, farmConfig(), withInterface);
     ASSERT_TRUE(scene.ok());
-    // The interface's pictures beside the farm's ground.
-    {
-        std::ofstream pack("resource/TUIRes.vxt", std::ios::binary);
-        pack << buildUiPack({farmTerrainFile()});
-    }
     Korrin::GFarmProtocol* protocol = Korrin::GFarmProtocol::getInstance();
     ASSERT_TRUE(protocol->setHostURL("http://127.0.0.1/farm/api"));
     ASSERT_TRUE(protocol->setProxy("127.0.0.1", server.port()));
