@@ -195,6 +195,7 @@ struct FarmUIBuilders {
     static void farmLoading(CFarmUI* ui) { ui->createUIFarmLoading(); }
     static void floatLog(CFarmUI* ui) { ui->createUIFloatLog(); }
     static void downTime(CFarmUI* ui) { ui->createUIDownTime(); }
+    static void sortFriends(CFarmUI* ui) { ui->createUISortFriends(); }
 };
 
 // CFarmUI as the scene controller's interface part: builds through the

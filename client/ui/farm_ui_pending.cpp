@@ -6,7 +6,6 @@
 void CFarmUI::createUIBag() {}
 void CFarmUI::createUIAddHerbage() {}
 void CFarmUI::createUIPersonalInfo() {}
-void CFarmUI::createUISortFriends() {}
 void CFarmUI::createUIProps() {}
 void CFarmUI::createUIBuyOrnament() {}
 void CFarmUI::createUIMoreFriendsEntry() {}

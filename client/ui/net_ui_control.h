@@ -89,6 +89,10 @@ public:
     // friend-finding lists show the player, their row says "added".
     void addFriend(NET_RET_INFO* record);
 
+    // Act 5021: the rankings panel's page of the current kind shows the
+    // ranking just stored (client/ui/social/friend_sort_results.cpp).
+    void loadFriendSortList(NET_RET_INFO* record);
+
     using Handler = void (*)(NetUIControl*, NET_RET_INFO*);
     // Enters the handler of an act (the result families enter theirs; a
     // null handler makes the act known and silent).

@@ -84,6 +84,8 @@ const Size kPictures[] = {
     {"animation_present3.png", 38, 38}, {"animation_message1.png", 38, 38}, {"animation_message2.png", 38, 38},
     {"button_message_normal.png", 38, 38}, {"button_message_down.png", 38, 38},
     {"present_button_normal.png", 38, 38}, {"present_button_down.png", 38, 38},
+    // The friend rankings panel.
+    {"champion.png", 40, 40},
 };
 
 // The upper HUD bars, and the avatars the demo's statues name; after the

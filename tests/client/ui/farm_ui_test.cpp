@@ -248,17 +248,17 @@ TEST_F(CreateUITest, FontsThenEveryBuilderOnceInOrderUnderTheRoot) {
     // The storehouse after the shop; the upper bars, the friend strip with
     // its button and the tool bars before the toasts; the purchase dialogs
     // among the dialogs; the animal panel, the action panels with their
-    // animations and toasts, the purchase panels, the sell-all animation and
+    // animations and toasts, the purchase panels, the rankings, the sell-all animation and
     // the sale dialog, the level-up toast and pictures, the encourage panel,
     // the purchase log, the float log, the magic box toast, the down-time
     // box, the signal icons and the game-data choice after the dialogs, in
     // build order.
-    EXPECT_EQ(rootChildren(ui), (std::vector<int>{2013, 2022, 25,   1,    4,    9,    1001, 2,    3,    5,    14,
-                                                  97,   5130, 1199, 13,   2005, 5051, 5064, 6002, 6027, 6003, 6019, 5123,
-                                                  6047, 6050, 6053, 6051, 6054, 26,   41,   5016, 5019, 95,   5014,
-                                                  5020, 5013, 5022, 5030, 5029, 5002, 5032, 40,   81,   5031, 2041,
-                                                  2010, 5115, 5056, 6012, 2110, 5122, 6025, 2104, 2105, 2106, 2107,
-                                                  2108, 5139, 123}));
+    EXPECT_EQ(rootChildren(ui), (std::vector<int>{2013, 2022, 25, 1, 4, 9, 1001, 2, 3, 5, 14,
+                                                  97, 5130, 1199, 13, 2005, 5051, 5064, 6002, 6027, 6003, 6019,
+                                                  5123, 6047, 6050, 6053, 6051, 6054, 26, 41, 5016, 5019, 95,
+                                                  5014, 5020, 5013, 5022, 5030, 5029, 5002, 5032, 40, 81, 9000,
+                                                  5031, 2041, 2010, 5115, 5056, 6012, 2110, 5122, 6025, 2104, 2105,
+                                                  2106, 2107, 2108, 5139, 123}));
     // The farm-loading overlay is the second content view, beside the root.
     ASSERT_EQ(root->getInsertionOrder().size(), 2u);
     EXPECT_FALSE(root->getInsertionOrder().back()->isVisible());
