@@ -212,4 +212,22 @@ std::string UiNetFixture::body(const GameRequest& request) {
                                                               : std::string();
 }
 
+Pixel UiFixture::pixelAt(Korrin::G_View* v, int dx, int dy) {
+    const Korrin::Rect& r = v->getAbsoluteRect();
+    return gl->pixel(r.x1 + dx, r.y2 - 1 - dy);
+}
+
+Pixel uiPictureColour(const std::string& picture) {
+    const uint32_t rgba = findUiPicture(picture)->rgba;
+    return Pixel{static_cast<uint8_t>(rgba >> 24), static_cast<uint8_t>(rgba >> 16), static_cast<uint8_t>(rgba >> 8),
+                 255};
+}
+
+::testing::AssertionResult pixelShows(Pixel got, Pixel want, const std::string& what) {
+    got.a = want.a = 255;
+    if (near(got, want, 3)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << what << ": got " << int(got.r) << "," << int(got.g) << "," << int(got.b)
+                                         << " want " << int(want.r) << "," << int(want.g) << "," << int(want.b);
+}
+
 }  // namespace TestSupport

@@ -70,6 +70,9 @@ protected:
     // textures, blink frames) names a picture of the test pack and the pack
     // gives it a size; a builder that registers a missing name fails here.
     void expectTexturesInPack(Korrin::G_View* top);
+    // With GL: the drawn pixel at a point of a view, from its top-left
+    // corner (laid-out rectangles count y upwards, as the window does).
+    Pixel pixelAt(Korrin::G_View* view, int dx, int dy);
 
     std::unique_ptr<OffscreenGL> gl;
     Korrin::G_GUIManager* gui = nullptr;
@@ -84,6 +87,12 @@ private:
     StandInEntityManager* mEntityManager = nullptr;
     StandInNetOwner* mNetOwner = nullptr;
 };
+
+// The opaque colour a picture of the test pack draws.
+Pixel uiPictureColour(const std::string& picture);
+// A read-back pixel showing `want` (alpha aside, within 3); a failure names
+// `what` and both colours.
+::testing::AssertionResult pixelShows(Pixel got, Pixel want, const std::string& what);
 
 class UiGlFixture : public UiFixture {
 protected:

@@ -26,24 +26,14 @@
 #include "tests/support/ui_fixture.h"
 
 using namespace Korrin;
+using TestSupport::Pixel;
+using TestSupport::pixelShows;
 using ShopTest::Goods;
 using ShopTest::addGoods;
-using TestSupport::Pixel;
 
 namespace {
 
-Pixel colourOf(const std::string& picture) {
-    const uint32_t rgba = TestSupport::findUiPicture(picture)->rgba;
-    return Pixel{static_cast<uint8_t>(rgba >> 24), static_cast<uint8_t>(rgba >> 16), static_cast<uint8_t>(rgba >> 8),
-                 255};
-}
-
-::testing::AssertionResult pixelIs(Pixel got, Pixel want, const std::string& what) {
-    got.a = want.a = 255;
-    if (TestSupport::near(got, want, 3)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << what << ": got " << int(got.r) << "," << int(got.g) << "," << int(got.b)
-                                         << " want " << int(want.r) << "," << int(want.g) << "," << int(want.b);
-}
+TestSupport::Pixel colourOf(const std::string& picture) { return TestSupport::uiPictureColour(picture); }
 
 // Pictures of the test pack standing in for the goods' own pictures: one
 // colour per goods, so a cell showing the wrong goods shows.
@@ -74,12 +64,6 @@ protected:
         UiNetFixture::TearDown();
     }
     void save(const std::string& name) { EXPECT_TRUE(gl->savePng(std::string(KORRIN_UI_SHOTS_DIR) + "/" + name)); }
-    // The drawn pixel at a point of a view, from its top-left corner (laid
-    // out rectangles count y upwards, as the window does).
-    Pixel at(G_View* v, int dx, int dy) {
-        const Rect& r = v->getAbsoluteRect();
-        return gl->pixel(r.x1 + dx, r.y2 - 1 - dy);
-    }
     G_View* cell(int position) {
         return static_cast<G_ViewGroup*>(view(kShopGridId))->getInsertionOrder().at(static_cast<std::size_t>(position));
     }
@@ -103,8 +87,8 @@ TEST_F(ShopGlTest, APageOfGoodsThenTheAnimalPanelOverIt) {
 
     // The page: the title bar, the tab strip and the page behind the cells.
     G_View* window = view(kShopPanelId);
-    EXPECT_TRUE(pixelIs(at(window, 3, 3), colourOf("title.png"), "title bar"));
-    EXPECT_TRUE(pixelIs(at(view(kShopGoodsPageId), 3, 3), colourOf("infomation.png"), "goods page"));
+    EXPECT_TRUE(pixelShows(pixelAt(window, 3, 3), colourOf("title.png"), "title bar"));
+    EXPECT_TRUE(pixelShows(pixelAt(view(kShopGoodsPageId), 3, 3), colourOf("infomation.png"), "goods page"));
     // Each cell's button shows its goods' picture; the badge sits in the
     // button's lower right corner for the discount, sold-out and limited goods.
     const char* const badges[] = {"youhui_ch.png", nullptr, "maiwan_ch.png", "xian_ch.png", nullptr, nullptr};
@@ -112,12 +96,12 @@ TEST_F(ShopGlTest, APageOfGoodsThenTheAnimalPanelOverIt) {
         SCOPED_TRACE(i);
         G_View* button = cell(i)->getViewById(1);
         ASSERT_NE(button, nullptr);
-        EXPECT_TRUE(pixelIs(at(button, 4, 4), colourOf(kGoodsPictures[i]), "goods picture"));
-        const Pixel corner = at(button, 57 - 3, 57 - 3);
+        EXPECT_TRUE(pixelShows(pixelAt(button, 4, 4), colourOf(kGoodsPictures[i]), "goods picture"));
+        const Pixel corner = pixelAt(button, 57 - 3, 57 - 3);
         if (badges[i])
-            EXPECT_TRUE(pixelIs(corner, colourOf(badges[i]), badges[i]));
+            EXPECT_TRUE(pixelShows(corner, colourOf(badges[i]), badges[i]));
         else
-            EXPECT_TRUE(pixelIs(corner, colourOf(kGoodsPictures[i]), "no badge"));
+            EXPECT_TRUE(pixelShows(corner, colourOf(kGoodsPictures[i]), "no badge"));
     }
 
     // The first goods opens the animal panel over the shop.
@@ -129,23 +113,23 @@ TEST_F(ShopGlTest, APageOfGoodsThenTheAnimalPanelOverIt) {
     save("shop_animal_panel.png");
 
     G_View* panel = view(kBuyAnimalPanelId);
-    EXPECT_TRUE(pixelIs(at(panel, 3, 3), colourOf("panel.png"), "panel"));
-    EXPECT_TRUE(pixelIs(at(view(67), 10, 10), colourOf(kGoodsPictures[0]), "panel picture"));
-    EXPECT_TRUE(pixelIs(at(view(5146), 15, 15), colourOf("youhui_ch.png"), "panel badge"));
+    EXPECT_TRUE(pixelShows(pixelAt(panel, 3, 3), colourOf("panel.png"), "panel"));
+    EXPECT_TRUE(pixelShows(pixelAt(view(67), 10, 10), colourOf(kGoodsPictures[0]), "panel picture"));
+    EXPECT_TRUE(pixelShows(pixelAt(view(5146), 15, 15), colourOf("youhui_ch.png"), "panel badge"));
     // The three buttons on one line, none over another: the real-money
     // button, the currency button, the cancel button.
     G_View* cancel = findByText(panel, str_btn_cancel);
     ASSERT_NE(cancel, nullptr);
     for (G_View* button : {view(5065), view(78), cancel})
-        EXPECT_TRUE(pixelIs(at(button, 2, 1), colourOf("button.png"), "button"));
+        EXPECT_TRUE(pixelShows(pixelAt(button, 2, 1), colourOf("button.png"), "button"));
     EXPECT_LT(view(5065)->getAbsoluteRect().x2, view(78)->getAbsoluteRect().x1);
     EXPECT_LT(view(78)->getAbsoluteRect().x2, cancel->getAbsoluteRect().x1);
     // The quantity field: its arrows and its edit box.
     G_View* field = view(69);
-    EXPECT_TRUE(pixelIs(at(field, 3, 20), colourOf("left_jiantou_up.png"), "minus arrow"));
-    EXPECT_TRUE(pixelIs(at(field, field->getWidth() - 4, 20), colourOf("right_jiantou_up.png"), "plus arrow"));
+    EXPECT_TRUE(pixelShows(pixelAt(field, 3, 20), colourOf("left_jiantou_up.png"), "minus arrow"));
+    EXPECT_TRUE(pixelShows(pixelAt(field, field->getWidth() - 4, 20), colourOf("right_jiantou_up.png"), "plus arrow"));
     // Outside the panel, the shop is still drawn behind it.
-    EXPECT_TRUE(pixelIs(at(window, 3, 3), colourOf("title.png"), "title bar behind"));
+    EXPECT_TRUE(pixelShows(pixelAt(window, 3, 3), colourOf("title.png"), "title bar behind"));
 }
 
 }  // namespace

@@ -24,23 +24,12 @@
 #include "tests/support/ui_fixture.h"
 
 using namespace Korrin;
+using TestSupport::pixelShows;
 using StorageTest::addProduct;
-using TestSupport::Pixel;
 
 namespace {
 
-Pixel colourOf(const std::string& picture) {
-    const uint32_t rgba = TestSupport::findUiPicture(picture)->rgba;
-    return Pixel{static_cast<uint8_t>(rgba >> 24), static_cast<uint8_t>(rgba >> 16), static_cast<uint8_t>(rgba >> 8),
-                 255};
-}
-
-::testing::AssertionResult pixelIs(Pixel got, Pixel want, const std::string& what) {
-    got.a = want.a = 255;
-    if (TestSupport::near(got, want, 3)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << what << ": got " << int(got.r) << "," << int(got.g) << "," << int(got.b)
-                                         << " want " << int(want.r) << "," << int(want.g) << "," << int(want.b);
-}
+TestSupport::Pixel colourOf(const std::string& picture) { return TestSupport::uiPictureColour(picture); }
 
 // Pictures of the test pack standing in for the products' own pictures.
 const char* const kProductPictures[] = {"xianshi.png", "baoguo.png", "zhiliao.png", "ganchan.png",
@@ -74,12 +63,6 @@ protected:
         layout();
     }
     void save(const std::string& name) { EXPECT_TRUE(gl->savePng(std::string(KORRIN_UI_SHOTS_DIR) + "/" + name)); }
-    // The drawn pixel at a point of a view, from its top-left corner (laid
-    // out rectangles count y upwards).
-    Pixel at(G_View* v, int dx, int dy) {
-        const Rect& r = v->getAbsoluteRect();
-        return gl->pixel(r.x1 + dx, r.y2 - 1 - dy);
-    }
     G_View* cellButton(int position) {
         return static_cast<G_ViewGroup*>(view(kStorageGridId))
             ->getInsertionOrder()
@@ -99,11 +82,11 @@ TEST_F(StorageGlTest, APageOfProductsThenTheSaleDialogOverIt) {
     save("storage_page.png");
 
     G_View* panel = view(kStoragePanelId);
-    EXPECT_TRUE(pixelIs(at(panel, 3, 3), colourOf("panel.png"), "panel"));
-    EXPECT_TRUE(pixelIs(at(view(kStorageMoneyIconId), 3, 3), colourOf("money_icon.png"), "money icon"));
+    EXPECT_TRUE(pixelShows(pixelAt(panel, 3, 3), colourOf("panel.png"), "panel"));
+    EXPECT_TRUE(pixelShows(pixelAt(view(kStorageMoneyIconId), 3, 3), colourOf("money_icon.png"), "money icon"));
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_TRUE(pixelIs(at(cellButton(i), 4, 4), colourOf(kProductPictures[i]), "product picture"));
+        EXPECT_TRUE(pixelShows(pixelAt(cellButton(i), 4, 4), colourOf(kProductPictures[i]), "product picture"));
     }
     // Three cells a row, two rows, left to right.
     EXPECT_LT(cellButton(0)->getAbsoluteRect().x2, cellButton(1)->getAbsoluteRect().x1);
@@ -116,14 +99,14 @@ TEST_F(StorageGlTest, APageOfProductsThenTheSaleDialogOverIt) {
     ASSERT_TRUE(view(kSaleDialogId)->isVisible());
     save("storage_sale_dialog.png");
     G_View* dialog = view(kSaleDialogId);
-    EXPECT_TRUE(pixelIs(at(dialog, 3, 3), colourOf("panel.png"), "dialog"));
-    EXPECT_TRUE(pixelIs(at(view(kSalePictureId), 40, 40), colourOf(kProductPictures[2]), "dialog picture"));
+    EXPECT_TRUE(pixelShows(pixelAt(dialog, 3, 3), colourOf("panel.png"), "dialog"));
+    EXPECT_TRUE(pixelShows(pixelAt(view(kSalePictureId), 40, 40), colourOf(kProductPictures[2]), "dialog picture"));
     G_View* field = view(kSaleQuantityId);
-    EXPECT_TRUE(pixelIs(at(field, 3, 20), colourOf("left_jiantou_up.png"), "minus arrow"));
-    EXPECT_TRUE(pixelIs(at(field, field->getWidth() - 4, 20), colourOf("right_jiantou_up.png"), "plus arrow"));
+    EXPECT_TRUE(pixelShows(pixelAt(field, 3, 20), colourOf("left_jiantou_up.png"), "minus arrow"));
+    EXPECT_TRUE(pixelShows(pixelAt(field, field->getWidth() - 4, 20), colourOf("right_jiantou_up.png"), "plus arrow"));
     EXPECT_EQ(static_cast<G_SpinView*>(field)->getValue(), 4.0f);
     // The storehouse is still drawn beside the dialog.
-    EXPECT_TRUE(pixelIs(at(panel, 3, 3), colourOf("panel.png"), "panel behind"));
+    EXPECT_TRUE(pixelShows(pixelAt(panel, 3, 3), colourOf("panel.png"), "panel behind"));
     expectTexturesInPack(panel);
 }
 
@@ -142,8 +125,8 @@ TEST_F(StorageGlTest, SellAllTextShowsWhenTheFourteenFramesEnd) {
         EXPECT_EQ(animation->getCurrentPicture(), i);
         EXPECT_FALSE(toast->isVisible());
         frame(150.0);
-        if (i < 13)
-            EXPECT_TRUE(pixelIs(at(animation, 120, 65), colourOf("sell" + std::to_string(i + 1) + ".png"), "frame"));
+        const std::string picture = "sell" + std::to_string(i + 1) + ".png";
+        if (i < 13) EXPECT_TRUE(pixelShows(pixelAt(animation, 120, 65), colourOf(picture), "frame"));
     }
     EXPECT_FALSE(animation->isVisible());
     EXPECT_TRUE(toast->isVisible());
