@@ -27,7 +27,10 @@ for _ in $(seq 1 500); do
 done
 [ -n "$port" ] || { echo "development server gave no port" >&2; exit 1; }
 
-if [ -f "$app/fonts/zh_CN_16_16_12_Common.fon" ] && [ -f "$app/SceneConfig.ini" ]; then
+# The data is written whole again when the generator is newer than the
+# interface pack it wrote (new pictures, new sizes).
+if [ -f "$app/fonts/zh_CN_16_16_12_Common.fon" ] && [ -f "$app/SceneConfig.ini" ] &&
+   [ "$app/resource/TUIRes.vxt" -nt "$build/tools/demo_data/zorvo_demo_data" ]; then
   "$build/tools/demo_data/zorvo_demo_data" "$app" 127.0.0.1 "$port" --config-only
 else
   "$build/tools/demo_data/zorvo_demo_data" "$app" 127.0.0.1 "$port"
