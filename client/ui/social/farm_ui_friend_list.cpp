@@ -1,8 +1,9 @@
 // The friend strip 9 (hidden) and its opening button 1001 at the middle of
-// the root's right edge, which stays visible. The ranking and find-friends
-// buttons get their listeners with the panels they open.
+// the root's right edge, which stays visible. The rankings button opens the
+// rankings panel; the find-friends button gets its listener with its panel.
 #include "client/game/ui_texts.h"
 #include "client/ui/farm_ui.h"
+#include "client/ui/social/friend_sort_listeners.h"
 #include "client/ui/social/friend_strip.h"
 #include "client/ui/tool_modes.h"
 #include "client/ui/ui_ids.h"
@@ -126,7 +127,9 @@ void CFarmUI::createUIFriendList() {
         b->setFontStyle(kBold);
         return b;
     };
-    textButton(pictured(str_sort_friends), 100, {P::ALIGN_TOP, P::ALIGN_RIGHT, 0, 0, 40, 0}, kFriendRankingButtonId);
+    G_Button* rankings =
+        textButton(pictured(str_sort_friends), 100, {P::ALIGN_TOP, P::ALIGN_RIGHT, 0, 0, 40, 0}, kFriendRankingButtonId);
+    rankings->addMouseListener(new SortFriendsListener(mGUIManager, mFarm));
     textButton(new G_JButton(str_first_page_of_friend), 70, {P::ALIGN_BOTTOM, P::ALIGN_LEFT, 40, 0, 0, 0}, 0);
     textButton(new G_JButton(str_friend_mgr), 70, {P::ALIGN_BOTTOM, P::ALIGN_LEFT, 115, 0, 0, 0}, kFriendFindButtonId);
     G_Button* close =

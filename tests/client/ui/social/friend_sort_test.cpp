@@ -34,6 +34,8 @@
 #include "client/ui/net_ui_control.h"
 #include "client/ui/social/friend_sort_adapter.h"
 #include "client/ui/social/friend_sort_listeners.h"
+#include "client/ui/social/friend_strip.h"
+#include "client/ui/tool_modes.h"
 #include "client/ui/ui_ids.h"
 #include "engine/asset/asset.h"
 #include "engine/core/thread_synchronizer.h"
@@ -373,6 +375,24 @@ TEST_F(FriendSortTest, OpeningAsksOnceAndClosingDropsEveryRanking) {
     EXPECT_EQ(view(kSortLevelTabId)->getState(), VIEW_STATE_PRESSED);
     EXPECT_TRUE(view(kSortLevelPageId)->isVisible());
     EXPECT_FALSE(view(kSortMoneyPageId)->isVisible());
+}
+
+// The friend strip's rankings button is the opener in the game.
+TEST_F(FriendSortTest, TheFriendStripsRankingsButtonOpensThePanel) {
+    {
+        TestSupport::CaptureStdout quiet;
+        FarmUIBuilders::friendList(CFarmUI::getInstance());
+    }
+    layout();
+    view(kFriendStripId)->setVisible(true);
+    frame();
+    reply(rankPayload(2, 30, friends(3)));
+    const std::vector<GameRequest> sent = clickAndSettle(view(kFriendRankingButtonId));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(body(sent[0]), rankBody(1, 0));
+    EXPECT_TRUE(view(kSortPanelId)->isVisible());
+    EXPECT_EQ(view(kSortLevelTabId)->getState(), VIEW_STATE_PRESSED);
+    EXPECT_EQ(rows(kSortLevelGridId).size(), 3u);
 }
 
 TEST_F(FriendSortTest, RowsComeInTwoPagesOfFive) {
