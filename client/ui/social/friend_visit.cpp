@@ -86,9 +86,12 @@ void showVisitedFarm(G_GUIManager* gui, CFarmScriptInterface* farm) {
     removeEveryFarmAnimal(data, dynamic_cast<G_DataOceanManager*>(farm->getDataOceanManager()));
     show(gui, kPrizeIconId, false);
 
+    // The targets of the tools and of the camera named the animals just gone.
+    input->mLookAtList.clear();
+    input->mLookAtIndex = 0;
     input->mToolTargets.clear();
-    input->mTintedEntities.clear();
     input->mToolTargetIndex = 0;
+    input->mTintedEntities.clear();
 
     const unsigned long long owner = input->mFarmerID;
     GFarmProtocol* protocol = GFarmProtocol::getInstance();

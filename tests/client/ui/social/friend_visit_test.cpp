@@ -93,6 +93,8 @@ protected:
             data()->mCouchingAnimals[40001] = 2;
             input->mToolTargets = {7, 8};
             input->mToolTargetIndex = 1;
+            input->mLookAtList = {17, 18};
+            input->mLookAtIndex = 1;
             input->mTintedEntities = {7};
             input->mTool = 1009;
         });
@@ -147,6 +149,8 @@ TEST_F(FriendVisitTest, AFriendsFarmSwitchesTheHudDropsTheAnimalsAndAsksForTheFa
     EXPECT_TRUE(data()->getAnimalPool()->getAnimalMap().empty());
     EXPECT_TRUE(data()->mCouchingAnimals.empty());
     EXPECT_TRUE(input->mToolTargets.empty());
+    EXPECT_TRUE(input->mLookAtList.empty());
+    EXPECT_EQ(input->mLookAtIndex, 0);
     EXPECT_TRUE(input->mTintedEntities.empty());
     EXPECT_EQ(input->mToolTargetIndex, 0);
     EXPECT_EQ(input->mTool, WRONG_ID);
