@@ -152,7 +152,9 @@ void NetToGameInterface::obtainExpert(int page) {
     const uint32_t entries = tables.secondCount < Korrin::ExpertBonusTables::kMaxEntries
                                  ? tables.secondCount
                                  : Korrin::ExpertBonusTables::kMaxEntries;
-    const int pages = static_cast<int>((entries + 1) / 2);
+    // Two entries a page, then the rank table as the last page, so the
+    // arrows reach it and a player without entries sees "1/1".
+    const int pages = static_cast<int>((entries + 1) / 2) + 1;
     setVisible(view(kExpertPanel), true);
     setText(view(kExpertPageText), formatText("%d/%d", page, pages));
     if (auto* number = dynamic_cast<Korrin::G_TextView*>(view(kExpertPageNumber))) number->setText(page);

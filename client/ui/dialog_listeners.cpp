@@ -71,10 +71,12 @@ void DialogPresentEnterListener::mouseClicked(const G_MouseEvent&) {
         logPrint("DialogPresentEnterListener", "no present chosen");
         return;
     }
+    logPrint("case PRESENT", "begin");
     GFarmProtocol::getInstance()->present(static_cast<uint32_t>(choice->goodsId),
                                           static_cast<uint32_t>(choice->amount), farmInput(mFarm)->mFarmerID,
                                           nullptr, false);
     releaseHolderChoice(dialog);
+    logPrint("case PRESENT", "end");
     const int ornament = std::atoi(pending->getText().c_str());
     mFarm->getDataOceanManager()->getGameDataOcean()->getShop()->setThemeUsedState(ornament, -1);
     auto* grid = dynamic_cast<G_GridView*>(mGUIManager->getViewById(kBagOrnamentGridId));

@@ -141,6 +141,10 @@ private:
     // add-friends panel 2050 (the latter takes the bag's id 2060 when built).
     void createUITaskPanel();
     void createUIAddFriends();
+    // Also kept but not called: the present panel 2095 and the stand-alone
+    // harvest panel 9040 (which takes the personal panel's 9041 to 9044).
+    void createPresentPanel();
+    void createUIMyHarvest();
 
     struct Builder {
         const char* name;
@@ -196,6 +200,9 @@ struct FarmUIBuilders {
     static void floatLog(CFarmUI* ui) { ui->createUIFloatLog(); }
     static void downTime(CFarmUI* ui) { ui->createUIDownTime(); }
     static void sortFriends(CFarmUI* ui) { ui->createUISortFriends(); }
+    static void expert(CFarmUI* ui) { ui->createUIExpert(); }
+    static void presentPanel(CFarmUI* ui) { ui->createPresentPanel(); }
+    static void myHarvest(CFarmUI* ui) { ui->createUIMyHarvest(); }
 };
 
 // CFarmUI as the scene controller's interface part: builds through the

@@ -13,4 +13,3 @@ void CFarmUI::createUIFindFriendsResult() {}
 void CFarmUI::createUIPotentialFriends() {}
 void CFarmUI::createUIImportAddressBook() {}
 void CFarmUI::createUIFriendImportingResult() {}
-void CFarmUI::createUIExpert() {}

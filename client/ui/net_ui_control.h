@@ -88,6 +88,9 @@ public:
     // A friend was added (act 5018): the next farm is awaited; when the
     // friend-finding lists show the player, their row says "added".
     void addFriend(NET_RET_INFO* record);
+    // Act 5022: the harvest history from its first page, or the no-harvest
+    // text (client/ui/social/harvest_list.cpp).
+    void loadMyHistoryProductList(NET_RET_INFO* record);
 
     // Act 5021: the rankings panel's page of the current kind shows the
     // ranking just stored (client/ui/social/friend_sort_results.cpp).

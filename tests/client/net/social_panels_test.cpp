@@ -103,9 +103,10 @@ TEST_F(SocialPanels, ExpertPanelShowsTwoEntriesAPageThenTheRankTable) {
 
     ASSERT_TRUE(protocol->getExpertBonus(true));
     EXPECT_TRUE(panel->isVisible());
-    EXPECT_EQ(text(6032)->getText(), "1/2");
+    // Two pages of entries, then the rank table as the last page.
+    EXPECT_EQ(text(6032)->getText(), "1/3");
     EXPECT_EQ(text(6029)->getText(), "1");
-    EXPECT_EQ(text(6030)->getText(), "2");
+    EXPECT_EQ(text(6030)->getText(), "3");
     const std::string entry[5] = {formatText(str_xxx_privilege, "cow"), formatText(str_xxx_increase, "cow"), " 15%",
                                   formatText(str_xxx_minus, "cow"), " 25%"};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(text(6033 + i)->getText(), entry[i]) << i;
@@ -118,12 +119,13 @@ TEST_F(SocialPanels, ExpertPanelShowsTwoEntriesAPageThenTheRankTable) {
 
     NetToGameInterface* game = NetToGameInterface::getInstance();
     game->obtainExpert(2);
-    EXPECT_EQ(text(6032)->getText(), "2/2");
+    EXPECT_EQ(text(6032)->getText(), "2/3");
     EXPECT_EQ(text(6033)->getText(), formatText(str_xxx_privilege, "hen"));
     EXPECT_TRUE(view(6033)->isVisible());
     for (int id = 6038; id <= 6042; ++id) EXPECT_FALSE(view(id)->isVisible()) << id;
 
     game->obtainExpert(3);
+    EXPECT_EQ(text(6032)->getText(), "3/3");
     for (int id = 6033; id <= 6042; ++id) EXPECT_FALSE(view(id)->isVisible()) << id;
     EXPECT_FALSE(view(6045)->isVisible());
     EXPECT_TRUE(view(6043)->isVisible());

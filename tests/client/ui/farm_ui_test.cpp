@@ -245,20 +245,47 @@ TEST_F(CreateUITest, FontsThenEveryBuilderOnceInOrderUnderTheRoot) {
     ASSERT_GE(root->getInsertionOrder().size(), 1u);
     EXPECT_EQ(root->getInsertionOrder().front(), ui->getRootView());
     EXPECT_FLOAT_EQ(ui->getRootView()->getAlpha(), 0.0f);
-    // The storehouse after the shop; the upper bars, the friend strip with
-    // its button and the tool bars before the toasts; the purchase dialogs
-    // among the dialogs; the animal panel, the action panels with their
-    // animations and toasts, the purchase panels, the rankings, the sell-all animation and
-    // the sale dialog, the level-up toast and pictures, the encourage panel,
-    // the purchase log, the float log, the magic box toast, the down-time
-    // box, the signal icons and the game-data choice after the dialogs, in
-    // build order.
-    EXPECT_EQ(rootChildren(ui), (std::vector<int>{2013, 2022, 25, 1, 4, 9, 1001, 2, 3, 5, 14,
-                                                  97, 5130, 1199, 13, 2005, 5051, 5064, 6002, 6027, 6003, 6019,
-                                                  5123, 6047, 6050, 6053, 6051, 6054, 26, 41, 5016, 5019, 95,
-                                                  5014, 5020, 5013, 5022, 5030, 5029, 5002, 5032, 40, 81, 9000,
-                                                  5031, 2041, 2010, 5115, 5056, 6012, 2110, 5122, 6025, 2104, 2105,
-                                                  2106, 2107, 2108, 5139, 123}));
+    // The root's panels in build order (the order is also the drawing
+    // order). One builder a line, so that panels added apart merge apart.
+    const std::vector<std::vector<int>> builds = {
+        {2013},                          // shop
+        {2022},                          // storehouse
+        {25, 1},                         // left upper bar
+        {4},                             // right upper bar
+        {9, 1001},                       // friend strip and its button
+        {2, 3, 5},                       // lower tool bars
+        {14},                            // message toast
+        {97},                            // experience toast
+        {5130},                          // money toast
+        {1199},                          // loading effect
+        {13, 2005, 5051, 5064, 6002, 6027, 6003, 6019, 5123, 6047, 6050, 6053, 6051, 6054},  // dialogs
+        {26},                            // animal information
+        {41, 5016},                      // steal panel and its animation
+        {5019, 95},                      // harvest panel and its animation
+        {5014, 5020},                    // drug panel and its animation
+        {5013, 5022},                    // cure panel and its animation
+        {5030, 5029},                    // hurry panel and its animation
+        {5002},                          // animal purchase
+        {5032},                          // herbage purchase
+        {40, 81},                        // action toasts
+        {9000},                          // friend rankings
+        {5031},                          // sell-all animation
+        {2041},                          // sale dialog
+        {2010},                          // level-up toast
+        {5115},                          // level-up pictures
+        {5056},                          // encourage panel
+        {6012},                          // purchase log
+        {2110},                          // float log
+        {5122},                          // magic box toast
+        {6025},                          // down-time box
+        {2104, 2105, 2106, 2107, 2108},  // signal icons
+        {5139},                          // feed purchase
+        {123},                           // game-data choice
+        {6028},                          // expert panel
+    };
+    std::vector<int> expected;
+    for (const std::vector<int>& build : builds) expected.insert(expected.end(), build.begin(), build.end());
+    EXPECT_EQ(rootChildren(ui), expected);
     // The farm-loading overlay is the second content view, beside the root.
     ASSERT_EQ(root->getInsertionOrder().size(), 2u);
     EXPECT_FALSE(root->getInsertionOrder().back()->isVisible());

@@ -1,0 +1,199 @@
+#include "client/ui/social/expert_panel.h"
+
+#include <cstdlib>
+
+#include "client/game/ui_texts.h"
+#include "client/net/farm_protocol.h"
+#include "client/net/net_to_game_interface.h"
+#include "client/ui/dialog_listeners.h"
+#include "client/ui/farm_ui.h"
+#include "client/ui/social/harvest_list.h"
+#include "client/ui/ui_ids.h"
+#include "client/ui/widgets/panel_widgets.h"
+#include "engine/asset/asset.h"
+#include "engine/gui/gui_manager.h"
+#include "engine/gui/layout_params.h"
+#include "engine/gui/layouts.h"
+#include "engine/gui/widget/button.h"
+#include "engine/gui/widget/text_view.h"
+
+using namespace Korrin;
+
+namespace {
+
+constexpr int kPageNumberId = 6029;
+constexpr int kPageCountId = 6030;
+
+// The other pages of the personal panel the results tab hides, in order.
+constexpr int kOtherPersonalPages[] = {2094, 2048, 2049, 2084, 45, 46, 47, 56, 57};
+
+}  // namespace
+
+int ExpertPageListener::pageNumber(int id) const {
+    auto* text = dynamic_cast<G_TextView*>(mGUIManager->getViewById(id));
+    return text ? std::atoi(text->getText().c_str()) : 0;
+}
+
+void ExpertNextPageListener::mouseClicked(const G_MouseEvent&) {
+    const int page = pageNumber(kPageNumberId);
+    if (page + 1 <= pageNumber(kPageCountId)) NetToGameInterface::getInstance()->obtainExpert(page + 1);
+}
+
+void ExperPrePageListener::mouseClicked(const G_MouseEvent&) {
+    const int page = pageNumber(kPageNumberId);
+    if (page - 1 > 0) NetToGameInterface::getInstance()->obtainExpert(page - 1);
+}
+
+TabExpertListener::TabExpertListener(CFarmScriptInterface* farm, G_GUIManager* gui)
+    : mGUIManager(gui), mAdapter(new MyHarvestAdapter(gui, farm)) {
+    installAdapter();
+}
+
+TabExpertListener::~TabExpertListener() {
+    delete mAdapter;
+    mAdapter = nullptr;
+}
+
+void TabExpertListener::installAdapter() {
+    auto* grid = dynamic_cast<G_GridView*>(mGUIManager->getViewById(kHarvestGridId));
+    if (grid != nullptr && grid->getAdapter() != mAdapter) grid->setAdapter(mAdapter, true);
+}
+
+void TabExpertListener::mouseClicked(const G_MouseEvent& e) {
+    G_View* page = mGUIManager->getViewById(kHarvestPageId);
+    if (page != nullptr && page->isVisible()) {
+        if (e.mSourceViewPtr) e.mSourceViewPtr->setState(VIEW_STATE_PRESSED);
+        return;
+    }
+    installAdapter();
+    if (page) page->setVisible(true);
+    if (G_View* empty = mGUIManager->getViewById(kHarvestEmptyId)) empty->setVisible(false);
+    if (GFarmProtocol::getInstance()->getMyHistoryProduct(false)) startLoadingEffect(mGUIManager);
+    for (int id : kOtherPersonalPages) {
+        if (G_View* view = mGUIManager->getViewById(id)) view->setVisible(false);
+    }
+}
+
+void CFarmUI::createUIExpert() {
+    const auto picture = [this](const char* file) {
+        return mGUIManager->registerTexture(kUIPackPath, file, kTextureTypePng, true, 1);
+    };
+    G_ABaseTexture* background = picture("panel.png");
+    picture("button.png");
+    picture("button_down.png");
+    G_ABaseTexture* right = picture("panel_right.png");
+    G_ABaseTexture* rightDown = picture("panel_right_down.png");
+    G_ABaseTexture* left = picture("panel_left.png");
+    G_ABaseTexture* leftDown = picture("panel_left_down.png");
+
+    using P = G_RelativeLayoutParams;
+    const Rgb black(0.0f, 0.0f, 0.0f);
+    const Rgb red(1.0f, 0.0f, 0.0f);
+    const Rgb grey(0.3f, 0.3f, 0.3f);
+
+    auto* panel = new G_RelativeLayout();
+    panel->setTexture(background);
+    panel->setModal(true);
+    P* params = new P(420, 256, 0, 0);
+    params->addRule(P::CENTER_HORIZONTAL, mRootView);
+    params->addRule(P::CENTER_VERTICAL, mRootView);
+    mRootView->addView(panel, params);
+    mGUIManager->registerView(kExpertPanelId, panel);
+
+    const auto text = [&](int id, const char* content, const Rgb& colour, P* p) {
+        auto* view = new G_TextView();
+        view->setText(content);
+        view->setTextColor(colour);
+        if (id != 0) mGUIManager->registerView(id, view);
+        panel->addView(view, p);
+        return view;
+    };
+    const auto wrap = [] { return new P(-2, -2, 0, 0); };
+
+    params = wrap();
+    params->addRule(P::CENTER_HORIZONTAL, panel);
+    params->mTopMargin = 5;
+    text(0, str_expert_title, grey, params);
+
+    auto* close = new G_JButton(str_btn_close);
+    close->addMouseListener(new CloseDialog(mGUIManager, mFarm, panel));
+    params = wrap();
+    params->addRule(P::CENTER_HORIZONTAL, panel);
+    params->addRule(P::ALIGN_BOTTOM, panel);
+    params->mBottomMargin = 18;
+    panel->addView(close, params);
+
+    params = wrap();
+    params->addRule(P::ALIGN_RIGHT, panel);
+    params->addRule(P::ALIGN_BOTTOM, panel);
+    params->mRightMargin = 20;
+    params->mBottomMargin = 20;
+    text(6032, "1/3", red, params);
+    text(kPageNumberId, "1", grey, wrap())->setVisible(false);
+    text(kPageCountId, "1", grey, wrap())->setVisible(false);
+
+    // A column of lines 20 pixels apart; each percentage 1 pixel right of
+    // the line it completes.
+    const auto line = [&](int id, const char* content, G_View* above) {
+        P* p = wrap();
+        p->addRule(P::ALIGN_LEFT, panel);
+        if (above)
+            p->addRule(P::ALIGN_TOP, above);
+        else
+            p->addRule(P::ALIGN_TOP, panel);
+        p->mLeftMargin = 60;
+        p->mTopMargin = above ? 20 : 40;
+        return text(id, content, black, p);
+    };
+    const auto percent = [&](int id, const char* content, G_View* lineView, G_View* above) {
+        P* p = wrap();
+        p->addRule(P::RIGHT_OF, lineView);
+        p->addRule(P::ALIGN_TOP, above);
+        p->mLeftMargin = 1;
+        p->mTopMargin = 20;
+        return text(id, content, red, p);
+    };
+    G_View* above = line(6045, str_my_privilege, nullptr);
+    for (int first : {6033, 6038}) {
+        G_View* title = line(first, str_xxx_privilege, above);
+        G_View* increase = line(first + 1, str_xxx_increase, title);
+        percent(first + 2, "40%", increase, title);
+        G_View* minus = line(first + 3, str_xxx_minus, increase);
+        percent(first + 4, "10%", minus, increase);
+        above = minus;
+    }
+
+    params = new P(200, 160, 0, 0);
+    params->addRule(P::CENTER_HORIZONTAL, panel);
+    params->addRule(P::ALIGN_TOP, panel);
+    params->mLeftMargin = 100;
+    params->mTopMargin = 40;
+    text(6043, "     1      2       3 \n    4      5   6", black, params)->setStyle(TEXT_STYLE_MULTI_LINE);
+
+    params = wrap();
+    params->addRule(P::CENTER_HORIZONTAL, panel);
+    params->addRule(P::ALIGN_BOTTOM, panel);
+    params->mBottomMargin = 60;
+    text(6044, str_expert_hint, red, params);
+
+    const struct {
+        G_ABaseTexture* face;
+        G_ABaseTexture* pressed;
+        int edge;
+        G_MouseListener* listener;
+    } arrows[] = {
+        {right, rightDown, P::ALIGN_RIGHT, new ExpertNextPageListener(mGUIManager, mFarm)},
+        {left, leftDown, P::ALIGN_LEFT, new ExperPrePageListener(mGUIManager, mFarm)},
+    };
+    for (const auto& a : arrows) {
+        auto* arrow = new G_Button();
+        arrow->setTexture(a.face);
+        arrow->setTexMouseDown(a.pressed);
+        arrow->addMouseListener(a.listener);
+        params = new P(42, 64, 0, 0);
+        params->addRule(P::CENTER_VERTICAL, panel);
+        params->addRule(a.edge, panel);
+        panel->addView(arrow, params);
+    }
+    panel->setVisible(false);
+}

@@ -1,0 +1,130 @@
+#include "client/ui/social/present_listeners.h"
+
+#include "client/game/game_records.h"
+#include "client/game/scene_control.h"
+#include "client/game/ui_texts.h"
+#include "client/net/farm_protocol.h"
+#include "client/ui/farm_ui.h"
+#include "client/ui/ui_ids.h"
+#include "client/ui/widgets/panel_widgets.h"
+#include "engine/asset/asset.h"
+#include "engine/core/messenger.h"
+#include "engine/gui/grid_view.h"
+#include "engine/gui/gui_manager.h"
+#include "engine/gui/layout_params.h"
+#include "engine/gui/layouts.h"
+#include "engine/gui/widget/button.h"
+#include "engine/gui/widget/text_view.h"
+
+using namespace Korrin;
+
+namespace {
+
+// The bag's present hints and its animal count, the friend strip.
+constexpr int kBagPresentHintIds[] = {2102, 5117};
+constexpr int kBagAnimalCountId = 2060;
+constexpr int kFriendStripId = 9;
+// The tool buttons the present mode releases; 1005 and 1010 keep their state.
+constexpr int kReleasedToolButtons[] = {1004, 1006, 1007, 1008, 1009, 1011, 1012, 1013, 1014};
+
+}  // namespace
+
+void PresentPanelListener::setVisible(int id, bool visible) const {
+    if (G_View* view = mGUIManager->getViewById(id)) view->setVisible(visible);
+}
+
+void PresentListener::mouseClicked(const G_MouseEvent&) {
+    startLoadingEffect(mGUIManager);
+    GFarmProtocol::getInstance()->getPackageInfo(false);
+    if (G_Messenger* messenger = mFarm->getMessenger()) {
+        messenger->mNearestEntityId = WRONG_ID;
+        if (messenger->pickEntityIdIInterPointMap) messenger->pickEntityIdIInterPointMap->clear();
+    }
+    for (int id : kBagPresentHintIds) {
+        if (auto* hint = dynamic_cast<G_TextView*>(mGUIManager->getViewById(id))) hint->setText(str_present_chose_present);
+        setVisible(id, true);
+    }
+    setVisible(kBagAnimalCountId, false);
+    setVisible(kFriendStripId, false);
+    for (int id : kReleasedToolButtons) {
+        if (G_View* button = mGUIManager->getViewById(id)) button->setState(VIEW_STATE_NORMAL);
+    }
+}
+
+void presentBlinkListener::mouseClicked(const G_MouseEvent&) {
+    setVisible(kPrizeIconId, false);
+    startLoadingEffect(mGUIManager);
+    GFarmProtocol::getInstance()->SetPresentReceived(false);
+}
+
+void CFarmUI::createPresentPanel() {
+    G_ABaseTexture* background = registerPicture("panel.png");
+    G_ABaseTexture* right = registerPicture("panel_right.png");
+    G_ABaseTexture* rightDown = registerPicture("panel_right_down.png");
+    G_ABaseTexture* left = registerPicture("panel_left.png");
+    G_ABaseTexture* leftDown = registerPicture("panel_left_down.png");
+
+    using P = G_RelativeLayoutParams;
+    auto* panel = new G_RelativeLayout();
+    panel->setTexture(background);
+    panel->setModal(true);
+    P* params = new P(351, 247, 0, 0);
+    params->addRule(P::CENTER_HORIZONTAL, mRootView);
+    params->addRule(P::CENTER_VERTICAL, mRootView);
+    mRootView->addView(panel, params);
+    mGUIManager->registerView(kPresentPanelId, panel);
+
+    // The arrows have no listener: nothing pages this grid.
+    const struct {
+        G_ABaseTexture* face;
+        G_ABaseTexture* pressed;
+        int edge;
+    } arrows[] = {{right, rightDown, P::ALIGN_RIGHT}, {left, leftDown, P::ALIGN_LEFT}};
+    for (const auto& a : arrows) {
+        auto* arrow = new G_Button();
+        arrow->setTexture(a.face);
+        arrow->setTexMouseDown(a.pressed);
+        params = new P((a.face ? a.face->getWidth() : 0) + 10, -2, 0, 0);
+        params->addRule(a.edge, panel);
+        params->addRule(P::CENTER_VERTICAL, panel);
+        panel->addView(arrow, params);
+    }
+
+    auto* grid = new G_GridView();
+    grid->setNumColumns(3);
+    grid->setAlpha(0.5f);
+    grid->setPadding(1, 1, 20, 0);
+    grid->setVerticalSpace(8);
+    params = new P(310, 182, 0, 0);
+    params->addRule(P::CENTER_HORIZONTAL, panel);
+    params->mTopMargin = 42;
+    panel->addView(grid, params);
+    mGUIManager->registerView(2100, grid);
+
+    auto* title = new G_TextView();
+    title->setText("\xD4\xF9 \xCB\xCD");  // 赠 送
+    title->setTextColor(Rgb(0.3f, 0.3f, 0.3f));
+    params = new P(-2, -2, 0, 0);
+    params->addRule(P::ALIGN_TOP, panel);
+    params->addRule(P::CENTER_HORIZONTAL, panel);
+    params->mTopMargin = 4;
+    panel->addView(title, params);
+
+    auto* close = new G_JButton(str_btn_close);
+    close->addMouseListener(new PresentExitListener(mGUIManager, mFarm));
+    params = new P(-2, -2, 0, 0);
+    params->addRule(P::ALIGN_BOTTOM, panel);
+    params->addRule(P::CENTER_HORIZONTAL, panel);
+    params->mBottomMargin = 12;
+    panel->addView(close, params);
+
+    auto* counter = new G_TextView();
+    counter->setText("12/12");
+    counter->setTextColor(Rgb(0.8f, 0.0f, 0.0f));
+    params = new P(-2, -2, 0, 0);
+    params->addRule(P::ALIGN_BOTTOM, panel);
+    params->addRule(P::RIGHT_OF, close);
+    params->mLeftMargin = 42;
+    panel->addView(counter, params);
+    mGUIManager->registerView(2101, counter);
+}
