@@ -47,7 +47,11 @@ void G_GUIManager::addContentView(G_View* view) {
 
 void G_GUIManager::addContentView(G_View* view, G_LayoutParams* params) { pool()->getViewRoot()->addView(view, params); }
 
-bool G_GUIManager::registerView(int id, G_View* view) { return pool()->registerView(id, view); }
+bool G_GUIManager::registerView(int id, G_View* view) {
+    const bool fresh = pool()->registerView(id, view);
+    if (mWatcher) mWatcher(id, fresh);
+    return fresh;
+}
 G_View* G_GUIManager::getViewById(int id) const { return pool()->getViewById(id); }
 void G_GUIManager::unregisterView(int id) { pool()->unregisterView(id); }
 int G_GUIManager::getViewsTotal() const { return pool()->getViewsTotal(); }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace Korrin {
 
@@ -43,6 +44,10 @@ public:
 
     // False when the id replaced an earlier registration.
     bool registerView(int id, G_View* view);
+    // Told of every registration that follows: the id, and false when it
+    // replaced an earlier one. For whoever watches a build (tests); an empty
+    // function stops it.
+    void setRegistrationWatcher(std::function<void(int id, bool fresh)> watcher) { mWatcher = std::move(watcher); }
     G_View* getViewById(int id) const;
     void unregisterView(int id);
     int getViewsTotal() const;
@@ -73,6 +78,7 @@ private:
     mutable G_GUIEntityPool* mPool;
     int32_t mScreenWidth = 480;
     int32_t mScreenHeight = 320;
+    std::function<void(int, bool)> mWatcher;
 
     static G_GUIManager* mInstance;
 };

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -580,6 +581,38 @@ TEST_F(ShopPanelTest, AGoodsReplacedWhileThePanelIsOpenIsFoundAgain) {
     EXPECT_FALSE(shown(kBuyAnimalPanelId));
     EXPECT_EQ(textOf(kMessageTextId), "");
     EXPECT_EQ(server->received().size(), before);
+}
+
+// The purchase panels' builders as createUI runs them, after the animal
+// panel whose title registered 27 first: every id in the order of
+// registration; 27 alone is reported as taken, and names the animal
+// purchase panel's title from then on.
+class PurchaseBuildersTest : public TestSupport::UiFixture {};
+
+TEST_F(PurchaseBuildersTest, RegisterTheirIdsInOrderAndTakeOver27) {
+    std::vector<int> ids;
+    std::vector<int> taken;
+    gui->setRegistrationWatcher([&](int id, bool fresh) {
+        ids.push_back(id);
+        if (!fresh) taken.push_back(id);
+    });
+    buildFarmUI({FarmUIBuilders::animalInfo, FarmUIBuilders::buyAnimal, FarmUIBuilders::buyHerbage,
+                 FarmUIBuilders::buySiLiao});
+    gui->setRegistrationWatcher(nullptr);
+
+    const auto first = std::find(ids.begin(), ids.end(), kBuyAnimalPanelId);
+    ASSERT_NE(first, ids.end());
+    const std::vector<int> purchase(first, ids.end());
+    const std::vector<int> expected{
+        // The animal purchase panel.
+        40, 27, 78, 5065, 67, 5146, 5073, 5074, 5119, 5075, 69, 70, 71, 2038, 2039, 73, 74, 75, 76, 77,
+        // The herbage purchase panel.
+        81, 82, 5066, 5067, 84, 5144, 5076, 5077, 5120, 5078, 86, 5128, 87, 80,
+        // The feed purchase panel.
+        5139, 5140, 5143, 5142, 5138, 5145, 5137, 5136, 5141, 5135, 5134, 5133, 5132, 5131};
+    EXPECT_EQ(purchase, expected);
+    EXPECT_EQ(taken, std::vector<int>{27});
+    EXPECT_EQ(view(27)->getParent(), view(kBuyAnimalPanelId));
 }
 
 }  // namespace

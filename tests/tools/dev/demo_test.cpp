@@ -26,6 +26,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/ui_pack.h"
 #include "tests/support/x_client.h"
 #include "tests/support/xvfb_server.h"
 
@@ -262,6 +263,67 @@ TEST_F(DemoLogin, ANewPlayerTypesTheDemoAccountAndPassword) {
     uint32_t remember = 9;
     EXPECT_TRUE(store.queryNumber("saveuserinfo", remember));
     EXPECT_EQ(remember, 0u);
+}
+
+// The own farm's tool bar lies along the bottom of the game view (80 pixels
+// high); the harvest button is the fifth, 340 pixels in, 60 pixels square.
+constexpr int kHarvestX = 340 + 30, kHarvestY = kBand + 480 - 80 + 30;
+
+// The colour of a picture of the demo's interface pack.
+std::vector<int> pictureColour(const char* name) {
+    const uint32_t rgba = TestSupport::findUiPicture(name)->rgba;
+    return {static_cast<int>(rgba >> 24), static_cast<int>((rgba >> 16) & 0xFF), static_cast<int>((rgba >> 8) & 0xFF)};
+}
+
+TEST_F(DemoLogin, HarvestFadesTheOthersAndOpensItsPanelPressedAgainItRestoresTheColours) {
+    const unsigned long window = start("manual");
+    ASSERT_NE(window, 0u) << (demo ? demo->output() : std::string());
+    client->click(window, kLoginButtonX, kLoginButtonY);
+    ASSERT_TRUE(said("EnterGame: entered the farm of player 10001")) << demo->output();
+
+    // The demo's animals are blue on green grass; faded to a third over the
+    // grass they turn sea green. The harvest panel's two buttons have
+    // colours of their own.
+    const std::vector<int> blue{0, 0, 255}, faded{0, 112, 77};
+    const std::vector<int> reap = pictureColour("kuaijie_shouhuo_up.png");
+    const std::vector<int> reapAll = pictureColour("kuaijie_yijianshouhuo_up.png");
+    auto count = [](const TestSupport::XImageRgba& shot, const std::vector<int>& c) {
+        return countNear(shot, c[0], c[1], c[2]);
+    };
+    TestSupport::XImageRgba shot;
+    ASSERT_TRUE(XClient::waitFor([&] {
+        shot = client->grab(window);
+        return !shot.empty() && count(shot, blue) > 10 && countNear(shot, 0, 160, 0) > 2000;
+    }, 60000)) << demo->output();
+    // Other pictures may come near the buttons' colours: counted before.
+    EXPECT_EQ(count(shot, faded), 0);
+    const int reapBefore = count(shot, reap), reapAllBefore = count(shot, reapAll);
+
+    // Harvest: the trough with its eggs and milk and the grown animal are
+    // the targets; the young ones fade and the panel opens.
+    client->click(window, kHarvestX, kHarvestY);
+    const bool opened = XClient::waitFor([&] {
+        shot = client->grab(window);
+        return count(shot, faded) > 15 && count(shot, reap) > reapBefore + 100 &&
+               count(shot, reapAll) > reapAllBefore + 100;
+    }, 10000);
+    EXPECT_TRUE(shot.savePng(std::string(ZORVO_SHOTS_DIR) + "/demo_harvest.png"));
+    EXPECT_TRUE(opened) << "faded " << count(shot, faded) << " reap " << count(shot, reap) << " reap all "
+                        << count(shot, reapAll) << "\n" << demo->output();
+
+    // Pressed again: the panel closes and every animal has its colour back.
+    client->click(window, kHarvestX, kHarvestY);
+    const bool restored = XClient::waitFor([&] {
+        shot = client->grab(window);
+        return count(shot, faded) == 0 && count(shot, reap) <= reapBefore && count(shot, reapAll) <= reapAllBefore &&
+               count(shot, blue) > 10;
+    }, 10000);
+    EXPECT_TRUE(shot.savePng(std::string(ZORVO_SHOTS_DIR) + "/demo_harvest_released.png"));
+    EXPECT_TRUE(restored) << "faded " << count(shot, faded) << " reap " << count(shot, reap) << " blue "
+                          << count(shot, blue) << "\n" << demo->output();
+
+    client->requestClose(window);
+    EXPECT_EQ(demo->wait(30000), 0) << demo->output();
 }
 
 }  // namespace
