@@ -112,8 +112,7 @@ protected:
     // The HUD button's click, delivered to it as the event manager does
     // (a shown shop is modal and would take a click played at the button).
     void openShop() { post(hudShop); }
-    // A click delivered to the view itself: the test pack's small panel
-    // picture makes the purchase panels' three buttons overlap.
+    // A click delivered to the view itself, as a posted click is.
     void post(G_View* target) {
         events->postEvent(new G_MouseEvent(EVENT_MOUSE_CLICKED, target, 0, 0));
         frame();
@@ -613,6 +612,28 @@ TEST_F(PurchaseBuildersTest, RegisterTheirIdsInOrderAndTakeOver27) {
     EXPECT_EQ(purchase, expected);
     EXPECT_EQ(taken, std::vector<int>{27});
     EXPECT_EQ(view(27)->getParent(), view(kBuyAnimalPanelId));
+}
+
+// The shop button as the upper right bar builds it: a real click on it
+// opens the shop on its first page and keeps the shop's tool word.
+class HudShopButtonTest : public TestSupport::UiNetFixture {
+protected:
+    void TearDown() override {
+        CGameDataOcean::getInstance()->getShop()->release();
+        UiNetFixture::TearDown();
+    }
+};
+
+TEST_F(HudShopButtonTest, TheUpperBarsShopButtonOpensTheShop) {
+    CGameDataOcean::getInstance()->getShop()->release();
+    for (int i = 0; i < 7; ++i) addGoods({kGoodsAnimal, 100 + i});
+    buildFarmUI({FarmUIBuilders::shop, FarmUIBuilders::leftUpper, FarmUIBuilders::rightUpper,
+                 FarmUIBuilders::loadingEffect});
+    ASSERT_FALSE(view(kShopPanelId)->isVisible());
+    click(view(kShopButtonId));
+    EXPECT_TRUE(view(kShopPanelId)->isVisible());
+    EXPECT_EQ(input->mTool, kShopButtonId);
+    EXPECT_EQ(static_cast<G_TextView*>(view(kShopPageTextId))->getText(), "1/2");
 }
 
 }  // namespace
