@@ -41,6 +41,10 @@ constexpr uint32_t kTypeProduct = 53;
 constexpr std::size_t kHeaderSize = 20;
 constexpr std::size_t kKeySize = 32;
 
+// Refusals: an unknown player, an animal that cannot be caught.
+constexpr uint32_t kNoSuchPlayer = 10004;
+constexpr uint32_t kAnimalGone = 10019;
+
 ReplyScript answer(const std::string& httpReply) { return ReplyScript{{httpReply}, 0, false, 0}; }
 
 FarmPlaced placed(uint32_t id, int model, float x, float z, uint32_t third = 0, uint32_t fourth = 0) {
@@ -226,7 +230,7 @@ World::World() {
     me.account = kAccount;
     me.nickname = "小农夫";
     me.level = 3;
-    me.experience = 650;
+    me.experience = 300;
     me.money = 5000;
     me.layout = layoutOf(80, 4, 2);
     // Every growth stage: the box of a new animal (0) to the grown animal (5).
@@ -444,6 +448,38 @@ std::string World::sellAll() {
     return twoWords(income, me.money);
 }
 
+std::string World::userInfoPayload(const Farmer& f) const {
+    Korrin::ByteWriter w;
+    for (uint32_t v : {f.headPicture, f.experience, f.level, f.money, 0u}) w.u32be(v);
+    w.string(fixedField("", 150));
+    w.string(fixedField(f.nickname, 150));
+    w.string(fixedField(f.account, 20));
+    return w.take();
+}
+
+std::string World::catchPayload(uint32_t animalId) {
+    Farmer& me = mFarmers.at(kPlayerId);
+    const auto grown = std::find_if(me.pets.begin(), me.pets.end(), [&](const FarmPet& p) {
+        return p.id == animalId && p.growType == kGrownStage;
+    });
+    if (grown == me.pets.end()) return std::string();
+    me.pets.erase(grown);
+    me.experience += kCatchExperience;
+    Korrin::ByteWriter w;
+    for (uint32_t v : {me.experience, me.level, kCatchExperience, 0u}) w.u32be(v);
+    // The product: the storehouse's milk, one at its price.
+    w.u32be(kTypeProduct);
+    w.u32be(kMilkGoods);
+    w.u32be(12);
+    w.string(fixedField("牛奶", 30));
+    // No price tip.
+    w.u8(0);
+    w.u32be(0);
+    w.u32be(0);
+    w.u32be(0);
+    return w.take();
+}
+
 void World::note(const std::string& line) const {
     if (mLog) mLog(line);
 }
@@ -481,6 +517,23 @@ std::string World::payloadFor(const GameRequest& r, uint32_t* code) {
         for (std::size_t i = 0; i < f->layout.lookums.size(); ++i)
             buckets.push_back({f->layout.lookums[i].id, f->layout.lookumProducts[i]});
         return TestSupport::bucketsPayload(buckets);
+    }
+    case 1004: {
+        const uint64_t id = bodyId(r);
+        const Farmer* f = farmer(id);
+        note("user information " + std::to_string(id) + (f ? "" : " (no such player)"));
+        if (!f) {
+            *code = kNoSuchPlayer;
+            return std::string();
+        }
+        return userInfoPayload(*f);
+    }
+    case 2016: {
+        const uint32_t animal = bodyValue(r);
+        std::string payload = catchPayload(animal);
+        note("catch animal " + std::to_string(animal) + (payload.empty() ? ": refused" : ""));
+        if (payload.empty()) *code = kAnimalGone;
+        return payload;
     }
     case 6003:
         note("shop list " + std::to_string(bodyValue(r)));

@@ -35,6 +35,10 @@ constexpr uint32_t kSuccess = 10000;
 constexpr uint32_t kNoMoney = 10034;
 constexpr uint32_t kNetworkFailure = 10002;
 
+// What catching a grown animal gives.
+constexpr uint32_t kCatchExperience = 30;
+constexpr uint32_t kGrownStage = 5;
+
 // Goods of the demo: the animal (its shop and bag id is the animal type),
 // grass, two props, a present box, an ornament and the farm's product.
 constexpr uint32_t kAnimalGoods = 40001;
@@ -94,6 +98,13 @@ public:
     std::string shopPayload(uint32_t listType) const;
     std::string bagPayload() const;
     std::string storehousePayload() const;
+    // A player's details (command 1004): statue, experience, level, money,
+    // nickname and account.
+    std::string userInfoPayload(const Farmer& farmer) const;
+    // A grown animal of the demo player's farm caught (command 2016): the new
+    // experience and level, the gain, the product it gives; it leaves the
+    // farm. Empty (refused) for an animal that is not grown or not there.
+    std::string catchPayload(uint32_t animalId);
     const Farmer* farmer(uint64_t id) const;
 
 private:

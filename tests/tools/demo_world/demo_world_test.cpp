@@ -255,3 +255,46 @@ TEST_F(DemoWorldTest, TradesMoveMoneyGoodsAndProducts) {
 }
 
 }  // namespace
+
+namespace {
+
+// A player's details and a caught animal through the client's own requests
+// and appliers: a friend's details fill the shown friend's record; the grown
+// animal gives its experience and leaves the farm, a second catch is refused.
+TEST_F(DemoWorldTest, UserInformationAndCatchingAGrownAnimal) {
+    ASSERT_EQ(login("demo", "demo123"), 0);
+    loadFarm(DemoWorld::kPlayerId);
+    TestSupport::CaptureStdout quiet;
+    ASSERT_TRUE(protocol->getUserInfo(DemoWorld::kFriendIds[0], false, true));
+    const PERSONALINFOR* buddy = CPersonalInforPool::getInstance()->getFriendPersonalInfor();
+    EXPECT_EQ(buddy->userID, DemoWorld::kFriendIds[0]);
+    EXPECT_EQ(buddy->level, 5);
+    EXPECT_EQ(buddy->money, 8000);
+    EXPECT_EQ(buddy->totalExp, 2100);
+
+    PERSONALINFOR* me = CPersonalInforPool::getInstance()->getMyPersonalInfor();
+    const int before = me->totalExp;
+    CAnimalPool* animals = CGameDataOcean::getInstance()->getAnimalPool();
+    ASSERT_NE(animals->getBaseAnimal(6), nullptr);
+    ASSERT_TRUE(protocol->catchAnimal(6, true));
+    EXPECT_EQ(me->totalExp, before + static_cast<int>(DemoWorld::kCatchExperience));
+    ASSERT_TRUE(protocol->catchAnimal(6, true));
+    EXPECT_EQ(me->totalExp, before + static_cast<int>(DemoWorld::kCatchExperience));
+    ASSERT_TRUE(protocol->catchAnimal(1, true));  // not grown
+    quiet.finish();
+
+    std::vector<std::pair<int, int>> records;
+    for (const NET_RET_INFO& r : G_WinUserInput::getInstance()->mNetRetInfos) {
+        if (r.act == 1004 || r.act == 2016) records.emplace_back(r.act, r.status);
+        if (r.act == 1004) delete static_cast<uint64_t*>(r.payload);
+        if (r.act == 2016) delete static_cast<std::string*>(r.payload);
+    }
+    G_WinUserInput::getInstance()->mNetRetInfos.clear();
+    // One friend's details, one catch; the refused ones say the animal is gone.
+    ASSERT_GE(records.size(), 4u);
+    EXPECT_EQ(records[0], std::make_pair(1004, 10000));
+    EXPECT_EQ(records[1], std::make_pair(2016, 10000));
+    for (std::size_t i = 2; i < records.size(); ++i) EXPECT_EQ(records[i], std::make_pair(2016, 10019)) << i;
+}
+
+}  // namespace
