@@ -1,0 +1,235 @@
+// The demo's HUD through the game's own frames against the development
+// server's world (in this process, on 127.0.0.1 with a port it chose): the
+// demo farm entered as the program enters it, every panel built, drawn
+// offscreen. The HUD shows the demo player's avatar, name, level, money and
+// bar; harvesting the grown animal with the harvest tool floats the
+// experience and moves the bar; asking for a friend's user information
+// shows the friend's farm, values and tool bar; asking for mine brings
+// mine back. Screenshots of each step are written into the build tree.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "client/game/animal_pool.h"
+#include "client/game/data_ocean.h"
+#include "client/game/game_records.h"
+#include "client/game/level_exp_pool.h"
+#include "client/game/personal_infor_pool.h"
+#include "client/game/scene_control.h"
+#include "client/game/user_input.h"
+#include "client/net/farm_protocol.h"
+#include "client/net/net_to_game_interface.h"
+#include "client/ui/action_panels.h"
+#include "client/ui/hud.h"
+#include "client/ui/tool_bars.h"
+#include "client/ui/ui_ids.h"
+#include "engine/asset/asset.h"
+#include "engine/gui/event_manager.h"
+#include "engine/gui/gui_manager.h"
+#include "engine/gui/widget/spin_view.h"
+#include "engine/gui/widget/text_view.h"
+#include "platform/text/gbk_text.h"
+#include "tests/support/capture_stdout.h"
+#include "tests/support/farm_scene.h"
+#include "tests/support/game_test_server.h"
+#include "tests/support/offscreen_gl.h"
+#include "tests/support/ui_pack.h"
+#include "tools/demo_world/demo_world.h"
+
+namespace {
+
+using namespace TestSupport;
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr char kSession[] = "K0123456789abcdefghijklmnopqrstu";
+constexpr int kHarvestTool = 1008;
+// The demo player's grown animal.
+constexpr int kGrownAnimal = 6;
+
+std::string gbk(const std::string& utf8) {
+    std::string out;
+    Platform::utf8ToGbkText(utf8, out);
+    return out;
+}
+
+std::mutex sLogLock;
+std::vector<std::string> sServerLog;
+
+class DemoHud : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(gl.ok());
+        sServerLog.clear();
+        world.setLog([](const std::string& line) {
+            std::lock_guard<std::mutex> guard(sLogLock);
+            sServerLog.push_back(line);
+        });
+        server = std::make_unique<GameTestServer>([this](const GameRequest& r) { return world.respond(r); });
+        quiet = std::make_unique<CaptureStdout>();
+        // The player as the login leaves the record.
+        const DemoWorld::Farmer* demo = world.farmer(DemoWorld::kPlayerId);
+        PERSONALINFOR* me = CPersonalInforPool::getInstance()->getMyPersonalInfor();
+        me->userID = demo->id;
+        me->level = static_cast<int>(demo->level);
+        me->totalExp = static_cast<int>(demo->experience);
+        me->money = static_cast<int>(demo->money);
+        me->nickname = gbk(demo->nickname);
+        me->account = demo->account;
+        me->statueDir = "./resource/TUIRes.vxt";
+        me->statueIcon = "1.png";
+        me->landSlots = 6;
+        G_WinUserInput::getInstance()->mFarmerID = DemoWorld::kPlayerId;
+        // The demo's level table.
+        LevelExpPool* levels = CGameDataOcean::getInstance()->getLevelExpPool();
+        for (GRADE_EXP row : {GRADE_EXP{1, 0, 0}, GRADE_EXP{2, 200, 0}, GRADE_EXP{3, 600, 0}, GRADE_EXP{4, 1200, 0},
+                              GRADE_EXP{5, 2000, 0}})
+            levels->putGradeExp(row);
+
+        FarmSceneOptions options;
+        options.interface = true;
+        scene = std::make_unique<FarmScene>(kWidth, kHeight, DemoWorld::config("127.0.0.1", server->port()), options);
+        ASSERT_TRUE(scene->ok());
+        protocol = Korrin::GFarmProtocol::getInstance();
+        ASSERT_TRUE(protocol->setHostURL("http://127.0.0.1/farm/api"));
+        ASSERT_TRUE(protocol->setProxy("127.0.0.1", server->port()));
+        protocol->setTickSource([this] { return now += 1000; });
+        protocol->setUserInfo(DemoWorld::kPlayerId, kSession);
+        NetToGameInterface::getInstance();
+        gui = scene->control->getGUIManager();
+        events = Korrin::G_EventManager::getInstance();
+        scene->frame(16.0);
+        // The test's own failures must be seen.
+        quiet.reset();
+    }
+    void TearDown() override {
+        Korrin::GFarmProtocol::destroyInstance();
+        delete NetToGameInterface::existingInstance();
+        scene.reset();
+        quiet.reset();
+        server.reset();
+    }
+
+    bool framesUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 1000; ++i) {
+            scene->frame(16.0);
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    void click(Korrin::G_View* v) {
+        ASSERT_NE(v, nullptr);
+        const Korrin::Rect& r = v->getAbsoluteRect();
+        events->importMouseDown((r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2);
+        events->importMouseUp((r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2);
+        scene->frame(16.0);
+    }
+    bool served(const std::string& line) {
+        std::lock_guard<std::mutex> guard(sLogLock);
+        for (const std::string& l : sServerLog)
+            if (l == line) return true;
+        return false;
+    }
+    Korrin::G_View* view(int id) { return gui->getViewById(id); }
+    std::string text(int id) { return static_cast<Korrin::G_TextView*>(view(id))->getText(); }
+    float bar() { return static_cast<Korrin::G_ProgressBar*>(view(kExperienceBarId))->getProgress(); }
+    bool loading() { return view(kLoadingViewId)->isVisible(); }
+    // Asks for a player's user information as the game does and waits for
+    // the farm it shows.
+    void askUserInformation(uint64_t id) {
+        ASSERT_TRUE(protocol->getUserInfo(id, false, false));
+        ASSERT_TRUE(framesUntil([&] { return G_WinUserInput::getInstance()->mFarmerID == id && loading(); }));
+        ASSERT_TRUE(framesUntil([&] { return !loading(); }));
+        scene->frame(16.0);
+    }
+    void shot(const std::string& name) { EXPECT_TRUE(gl.savePng(std::string(ZORVO_SHOTS_DIR) + "/" + name)); }
+    // The avatar's picture is drawn at the avatar's place.
+    void expectAvatarDrawn(const char* picture) {
+        const Korrin::Rect& r = view(kAvatarViewId)->getAbsoluteRect();
+        const Pixel p = gl.pixel((r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2);
+        const uint32_t rgba = findUiPicture(picture)->rgba;
+        EXPECT_NEAR(p.r, static_cast<int>(rgba >> 24 & 0xFF), 6) << picture;
+        EXPECT_NEAR(p.g, static_cast<int>(rgba >> 16 & 0xFF), 6) << picture;
+        EXPECT_NEAR(p.b, static_cast<int>(rgba >> 8 & 0xFF), 6) << picture;
+    }
+
+    OffscreenGL gl{kWidth, kHeight};
+    DemoWorld::World world;
+    std::unique_ptr<GameTestServer> server;
+    std::unique_ptr<CaptureStdout> quiet;
+    std::unique_ptr<FarmScene> scene;
+    Korrin::GFarmProtocol* protocol = nullptr;
+    Korrin::G_GUIManager* gui = nullptr;
+    Korrin::G_EventManager* events = nullptr;
+    uint64_t now = 10000;
+};
+
+TEST_F(DemoHud, HarvestMovesTheBarAndVisitsSwitchTheHudBetweenFriendAndMe) {
+    // My farm: entered through my own user information.
+    askUserInformation(DemoWorld::kPlayerId);
+    ASSERT_TRUE(served("user information 10001"));
+    ASSERT_TRUE(served("farm 10001: command 1009"));
+    EXPECT_EQ(text(kFarmNameId), gbk("小农夫"));
+    EXPECT_EQ(text(kLevelViewId), "3");
+    EXPECT_EQ(text(kMoneyViewId), "5000");
+    EXPECT_FLOAT_EQ(bar(), 300.0f / 600.0f);
+    EXPECT_TRUE(view(kOwnToolBarId)->isVisible());
+    expectAvatarDrawn("1.png");
+    shot("demo_hud_mine.png");
+
+    // The harvest tool on the grown animal, then the harvest button.
+    CBaseAnimal* grown = CGameDataOcean::getInstance()->getAnimalPool()->getBaseAnimal(kGrownAnimal);
+    ASSERT_NE(grown, nullptr);
+    const int grownEntity = grown->mEntityID;
+    click(view(kHarvestTool));
+    G_WinUserInput* input = G_WinUserInput::getInstance();
+    ASSERT_EQ(input->mTool, kHarvestTool);
+    int index = -1;
+    for (std::size_t i = 0; i < input->mLookAtList.size(); ++i)
+        if (input->mLookAtList[i] == grownEntity) index = static_cast<int>(i);
+    ASSERT_GE(index, 0) << "the grown animal is one of the harvest's targets";
+    input->mLookAtIndex = index;
+    scene->frame(16.0);
+    click(view(kHarvestButtonId));
+    ASSERT_TRUE(framesUntil([&] { return text(kExperienceTextId) == "+30"; }));
+    EXPECT_TRUE(served("catch animal 6"));
+    EXPECT_TRUE(view(kExperienceToastId)->isVisible());
+    EXPECT_FLOAT_EQ(bar(), 330.0f / 600.0f);
+    EXPECT_EQ(CGameDataOcean::getInstance()->getAnimalPool()->getBaseAnimal(kGrownAnimal), nullptr);
+    shot("demo_hud_harvest.png");
+
+    // A friend's user information: the friend's farm and values, bar 3.
+    const uint64_t friendId = DemoWorld::kFriendIds[0];
+    askUserInformation(friendId);
+    EXPECT_TRUE(served("user information 10002"));
+    EXPECT_TRUE(served("farm 10002: command 1011"));
+    EXPECT_EQ(text(kFarmNameId), gbk("阿明"));
+    EXPECT_EQ(text(kLevelViewId), "5");
+    EXPECT_EQ(text(kMoneyViewId), "8000");
+    EXPECT_FLOAT_EQ(bar(), 1.0f);  // 2100 of the 2000 that level 5 needs: full
+    EXPECT_TRUE(view(kFriendToolBarId)->isVisible());
+    EXPECT_FALSE(view(kOwnToolBarId)->isVisible());
+    EXPECT_TRUE(view(kHomeButtonId)->isVisible());
+    EXPECT_FALSE(view(kStorageButtonId)->isVisible());
+    shot("demo_hud_friend.png");
+
+    // Mine again.
+    askUserInformation(DemoWorld::kPlayerId);
+    EXPECT_EQ(text(kFarmNameId), gbk("小农夫"));
+    EXPECT_EQ(text(kLevelViewId), "3");
+    EXPECT_EQ(text(kMoneyViewId), "5000");
+    EXPECT_FLOAT_EQ(bar(), 330.0f / 600.0f);
+    EXPECT_TRUE(view(kOwnToolBarId)->isVisible());
+    EXPECT_FALSE(view(kFriendToolBarId)->isVisible());
+    expectAvatarDrawn("1.png");
+    shot("demo_hud_home.png");
+}
+
+}  // namespace
