@@ -1,8 +1,9 @@
-// The signal icons and the prize panel, built hidden. The icons' listeners
-// come with the leave-message and present panels.
+// The signal icons and the prize panel, built hidden, with the present and
+// prize listeners; the message icons' listeners come with the leave-message
+// panels.
 #include "client/game/ui_texts.h"
-#include "client/ui/dialog_listeners.h"
 #include "client/ui/farm_ui.h"
+#include "client/ui/social/present_listeners.h"
 #include "client/ui/social/signal_icons.h"
 #include "client/ui/ui_ids.h"
 #include "client/ui/widgets/panel_widgets.h"
@@ -51,16 +52,19 @@ void CFarmUI::createUISignal() {
     G_ABaseTexture* panel = registerPicture("panel.png");
     G_View* anchor = mGUIManager->getViewById(kLeftBarId);
 
-    auto button = [&](int id, G_ABaseTexture* normal, G_ABaseTexture* down, int left) {
+    auto button = [&](int id, G_ABaseTexture* normal, G_ABaseTexture* down, int left, G_MouseListener* listener) {
         auto* b = new G_Button();
         b->setTexture(normal);
         b->setTexMouseDown(down);
+        b->addMouseListener(listener);
         mRootView->addView(b, iconPlace(mRootView, anchor, left));
         mGUIManager->registerView(id, b);
         b->setVisible(false);
     };
-    auto blink = [&](int id, std::initializer_list<G_ABaseTexture*> pictures, int interval, int left) {
+    auto blink = [&](int id, std::initializer_list<G_ABaseTexture*> pictures, int interval, int left,
+                     G_MouseListener* listener) {
         auto* b = new G_BlinkView();
+        b->addMouseListener(listener);
         for (G_ABaseTexture* picture : pictures) b->addPicture(picture);
         b->setIntervalTime(interval);
         b->setModal(false);
@@ -68,10 +72,11 @@ void CFarmUI::createUISignal() {
         mRootView->addView(b, iconPlace(mRootView, anchor, left));
         mGUIManager->registerView(id, b);
     };
-    button(kLeaveMessageButtonId, messageNormal, messageDown, kMessagePlaceLeft);
-    blink(kNewMessageIconId, {message1, message2}, kNewMessageBlinkMs, kMessagePlaceLeft);
-    blink(kPrizeIconId, {present1, present2, present3}, kPrizeBlinkMs, kPresentPlaceLeft);
-    button(kPresentButtonId, presentNormal, presentDown, kPresentPlaceLeft);
+    button(kLeaveMessageButtonId, messageNormal, messageDown, kMessagePlaceLeft, nullptr);
+    blink(kNewMessageIconId, {message1, message2}, kNewMessageBlinkMs, kMessagePlaceLeft, nullptr);
+    blink(kPrizeIconId, {present1, present2, present3}, kPrizeBlinkMs, kPresentPlaceLeft,
+          new presentBlinkListener(mGUIManager, mFarm));
+    button(kPresentButtonId, presentNormal, presentDown, kPresentPlaceLeft, new PresentListener(mGUIManager, mFarm));
 
     auto* prize = new G_RelativeLayout();
     prize->setTexture(panel);
@@ -107,7 +112,6 @@ void CFarmUI::createUISignal() {
     exitParams->addRule(P::ALIGN_BOTTOM, prize);
     exitParams->addRule(P::CENTER_HORIZONTAL, prize);
     exitParams->mBottomMargin = 12;
-    // The exit hides the panel it sits in.
-    exit->addMouseListener(new CloseParentListener());
+    exit->addMouseListener(new PriceExitListener(mGUIManager, mFarm));
     prize->addView(exit, exitParams);
 }

@@ -8,6 +8,7 @@
 // inside the frame's engine lock.
 #pragma once
 
+#include "client/ui/social/signal_icons.h"
 #include "engine/gui/event.h"
 
 namespace Korrin {
@@ -16,9 +17,6 @@ class G_GUIManager;
 
 class CFarmScriptInterface;
 
-constexpr int kPrizeIconId = 2106;
-constexpr int kPresentButtonId = 2107;
-constexpr int kPrizePanelId = 2108;
 constexpr int kPresentPanelId = 2095;
 
 class PresentPanelListener : public Korrin::G_MouseListener {

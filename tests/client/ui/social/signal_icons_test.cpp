@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "client/game/data_ocean.h"
 #include "client/game/personal_infor_pool.h"
@@ -121,6 +122,27 @@ TEST_F(SignalIconsTest, IconsFollowPrizeVisitAndFarmEntry) {
         EXPECT_EQ(view(kNewMessageIconId)->isVisible(), step.newMessage);
         EXPECT_EQ(view(kPrizeIconId)->isVisible(), step.prize);
         EXPECT_EQ(view(kPresentButtonId)->isVisible(), step.present);
+    }
+}
+
+TEST_F(SignalIconsTest, PrizeIconAndPresentButtonAskForWhatTheyOpen) {
+    const struct {
+        int id;
+        uint32_t command;
+        bool visibleAfter;
+    } cases[] = {{kPrizeIconId, 2029, false}, {kPresentButtonId, 3001, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        view(c.id)->setVisible(true);
+        layout();
+        frame();
+        const std::size_t before = server->received().size();
+        click(view(c.id));
+        const std::vector<TestSupport::GameRequest> got = requestsAfter(before, 1);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].command, c.command);
+        EXPECT_EQ(view(c.id)->isVisible(), c.visibleAfter);
+        view(c.id)->setVisible(false);
     }
 }
 
