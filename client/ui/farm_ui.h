@@ -145,6 +145,9 @@ private:
     // harvest panel 9040 (which takes the personal panel's 9041 to 9044).
     void createPresentPanel();
     void createUIMyHarvest();
+    // The preview overlay with its turning arrows: built only when asked,
+    // never by createUI; it takes over id 5101 from the preview bar.
+    void createUIPreView();
 
     struct Builder {
         const char* name;
@@ -203,6 +206,9 @@ struct FarmUIBuilders {
     static void expert(CFarmUI* ui) { ui->createUIExpert(); }
     static void presentPanel(CFarmUI* ui) { ui->createPresentPanel(); }
     static void myHarvest(CFarmUI* ui) { ui->createUIMyHarvest(); }
+    static void addHerbage(CFarmUI* ui) { ui->createUIAddHerbage(); }
+    static void buyOrnament(CFarmUI* ui) { ui->createUIBuyOrnament(); }
+    static void preView(CFarmUI* ui) { ui->createUIPreView(); }
 };
 
 // CFarmUI as the scene controller's interface part: builds through the

@@ -12,6 +12,7 @@
 #include "client/ui/dialog_listeners.h"
 #include "client/ui/farm_ui.h"
 #include "client/ui/pen_upgrade.h"
+#include "client/ui/ornament_shop.h"
 #include "client/ui/ui_ids.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
@@ -236,8 +237,8 @@ void CFarmUI::createUIDialogs() {
     b.textAtTop(str_preview_context, 55, kPreviewHintId);
     registerPicture("button.png");
     registerPicture("button_down.png");
-    // The shop's preview attaches the listener that ends the preview.
-    G_JButton* endPreview = b.button(str_btn_cancel, kCentred, nullptr, 80);
+    G_JButton* endPreview =
+        b.button(str_btn_cancel, kCentred, new ShopOrnamentPreView_Close(mGUIManager, mFarm), 80);
     endPreview->setText(str_close_preview_text);
     endPreview->setTextColor(Rgb(80, 40, 29));
     endPreview->setFontStyle(4);

@@ -4,10 +4,8 @@
 #include "client/ui/farm_ui.h"
 
 void CFarmUI::createUIBag() {}
-void CFarmUI::createUIAddHerbage() {}
 void CFarmUI::createUIPersonalInfo() {}
 void CFarmUI::createUIProps() {}
-void CFarmUI::createUIBuyOrnament() {}
 void CFarmUI::createUIMoreFriendsEntry() {}
 void CFarmUI::createUIFindFriendsResult() {}
 void CFarmUI::createUIPotentialFriends() {}

@@ -3,6 +3,7 @@
 // tab strip, whose listeners install the adapters on them.
 #include "client/game/ui_texts.h"
 #include "client/ui/farm_ui.h"
+#include "client/ui/ornament_shop.h"
 #include "client/ui/shop_panel.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
@@ -40,7 +41,7 @@ G_Button* addArrow(G_RelativeLayout* page, G_ABaseTexture* face, G_ABaseTexture*
     auto* arrow = new G_Button();
     arrow->setTexture(face);
     arrow->setTexMouseDown(pressed);
-    if (listener) arrow->addMouseListener(listener);
+    arrow->addMouseListener(listener);
     P* p = new P(width + 10, -2, 0, 0);
     p->addRule(edge, page);
     p->addRule(P::CENTER_VERTICAL, page);
@@ -139,12 +140,10 @@ void CFarmUI::createUIShop() {
     mGUIManager->registerView(kShopPageTextId, addCloseAndPageText(goods, mGUIManager, mFarm, "1/3"));
 
     G_RelativeLayout* ornaments = newPage(kShopOrnamentPageId);
-    // The decoration page's arrows are paged by the ornament shop's own
-    // listeners; until those exist they sit without one.
-    mGUIManager->registerView(kShopOrnamentNextId,
-                              addArrow(ornaments, right, rightDown, right->getWidth(), P::ALIGN_RIGHT, nullptr));
-    mGUIManager->registerView(kShopOrnamentPrevId,
-                              addArrow(ornaments, left, leftDown, leftDown->getWidth(), P::ALIGN_LEFT, nullptr));
+    mGUIManager->registerView(kShopOrnamentNextId, addArrow(ornaments, right, rightDown, right->getWidth(),
+                                                            P::ALIGN_RIGHT, new OrnamentNextPageListener(mGUIManager, mFarm)));
+    mGUIManager->registerView(kShopOrnamentPrevId, addArrow(ornaments, left, leftDown, leftDown->getWidth(),
+                                                            P::ALIGN_LEFT, new OrnamentPrePageListener(mGUIManager, mFarm)));
     p = wrap();
     p->addRule(P::CENTER_HORIZONTAL, ornaments);
     p->addRule(P::ALIGN_TOP, ornaments);

@@ -7,6 +7,7 @@
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
+#include "client/ui/ornament_shop.h"
 #include "client/ui/ui_ids.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
@@ -415,6 +416,17 @@ void TabToolsListener::mouseClicked(const G_MouseEvent& e) {
     updateGrid();
 }
 
+TabOrnamentListener::TabOrnamentListener(G_GUIManager* gui, CFarmScriptInterface* farm)
+    : ShopPanelListener(gui, farm), mAdapter(new ShopOrnamentAutoAdapter(gui, farm)) {
+    if (auto* grid = dynamic_cast<G_GridView*>(viewById(kShopOrnamentGridId))) grid->setAdapter(mAdapter, true);
+}
+
+// Like the goods grid, the ornament grid never reads its adapter as it dies.
+TabOrnamentListener::~TabOrnamentListener() {
+    delete mAdapter;
+    mAdapter = nullptr;
+}
+
 void TabOrnamentListener::mouseClicked(const G_MouseEvent& e) {
     if (shop()->mThemeLoading) {
         startLoadingEffect(mGUIManager);
@@ -426,6 +438,7 @@ void TabOrnamentListener::mouseClicked(const G_MouseEvent& e) {
     if (e.mSourceViewPtr) e.mSourceViewPtr->setState(VIEW_STATE_PRESSED);
     setState(kShopAnimalTabId, VIEW_STATE_NORMAL);
     setState(kShopPropsTabId, VIEW_STATE_NORMAL);
+    showOrnamentPage(mGUIManager, mAdapter);
 }
 
 namespace {

@@ -27,6 +27,7 @@ class G_View;
 }  // namespace Korrin
 
 class CFarmScriptInterface;
+class ShopOrnamentAutoAdapter;
 
 // Views of the shop.
 constexpr int kShopButtonId = 1002;
@@ -48,7 +49,6 @@ constexpr int kShopOrnamentGridId = 5096;
 constexpr int kShopThemeNameId = 5097;
 constexpr int kShopOrnamentNextId = 5091;
 constexpr int kShopOrnamentPrevId = 5090;
-constexpr int kAddHerbagePanelId = 5010;
 constexpr int kFriendListPanelId = 9;
 // The opening panel CShop notes for the theme reply: the shop.
 constexpr int kThemeRequesterShop = 2;
@@ -140,11 +140,16 @@ public:
 };
 
 // Tab 2018: the first click after an opening asks for the themes; later
-// clicks switch to the decoration page.
+// clicks switch to the decoration page. Makes and owns the ornament grid's
+// adapter.
 class TabOrnamentListener : public ShopPanelListener {
 public:
-    using ShopPanelListener::ShopPanelListener;
+    TabOrnamentListener(Korrin::G_GUIManager* gui, CFarmScriptInterface* farm);
+    ~TabOrnamentListener() override;
     void mouseClicked(const Korrin::G_MouseEvent& e) override;
+
+private:
+    ShopOrnamentAutoAdapter* mAdapter;
 };
 
 class ShopPrePageListener : public ShopPanelListener {

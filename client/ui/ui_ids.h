@@ -74,6 +74,9 @@ constexpr int kLogOutButtonId = 2033;
 constexpr int kPersonalPanelId = 42;
 constexpr int kFarmInfoButtonId = 5114;
 
+// The add-herbage panel, which the shop's opening closes.
+constexpr int kAddHerbagePanelId = 5010;
+
 // Views of other panels the dialogs touch.
 constexpr int kFriendGridId = 34;
 constexpr int kBagOrnamentGridId = 5110;

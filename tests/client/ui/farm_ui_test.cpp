@@ -268,12 +268,14 @@ TEST_F(CreateUITest, FontsThenEveryBuilderOnceInOrderUnderTheRoot) {
         {5002},                          // animal purchase
         {5032},                          // herbage purchase
         {40, 81},                        // action toasts
+        {5010},                          // add herbage
         {9000},                          // friend rankings
         {5031},                          // sell-all animation
         {2041},                          // sale dialog
         {2010},                          // level-up toast
         {5115},                          // level-up pictures
         {5056},                          // encourage panel
+        {5079},                          // ornament purchase
         {6012},                          // purchase log
         {2110},                          // float log
         {5122},                          // magic box toast
