@@ -110,8 +110,10 @@ TEST_F(AddHerbagePanelTest, BuiltHiddenAndModalWithTheHerbagePicture) {
     EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(panel->isModal());
     const Rect& r = panel->getAbsoluteRect();
-    EXPECT_EQ(r.x2 - r.x1, 64 + 80);  // "panel.png" of the test pack is 64 x 64
-    EXPECT_EQ(r.y2 - r.y1, 64 + 30);
+    const TestSupport::UiPicture* background = TestSupport::findUiPicture("panel.png");
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(r.x2 - r.x1, background->width + 80);
+    EXPECT_EQ(r.y2 - r.y1, background->height + 30);
     EXPECT_EQ(textOf(kAddHerbageTitleId), gbk("添加牧草"));
     EXPECT_EQ(textOf(kAddHerbageNameId), gbk("牧草"));
     EXPECT_EQ(textOf(kAddHerbageTroughId), "10");
