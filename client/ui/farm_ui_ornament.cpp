@@ -3,9 +3,9 @@
 // the ornament cells of the shop; and the preview overlay 5098 with its
 // turning arrows, which only createUIPreView builds (createUI never does).
 #include "client/game/ui_texts.h"
+#include "client/ui/dialog_listeners.h"
 #include "client/ui/farm_ui.h"
 #include "client/ui/ornament_shop.h"
-#include "client/ui/purchase_panels.h"
 #include "client/ui/ui_ids.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
@@ -98,7 +98,7 @@ void CFarmUI::createUIBuyOrnament() {
     mGUIManager->registerView(kBuyOrnamentMoneyButtonId, realMoney);
 
     auto* cancel = new G_JButton(str_btn_cancel);
-    cancel->addMouseListener(new BuyCloseListener(mFarm));
+    cancel->addMouseListener(new BuyCloseListener());
     p = new P(70, -2, 0, 0);
     p->addRule(P::ALIGN_RIGHT, panel);
     p->addRule(P::ALIGN_BOTTOM, panel);
