@@ -109,17 +109,7 @@ protected:
         input->mFarmerID = 1;
         prepareFarm();
         buildFarmUI({FarmUIBuilders::toastTips, FarmUIBuilders::loadingEffect, FarmUIBuilders::dialogs,
-                     FarmUIBuilders::shop, FarmUIBuilders::buyOrnament, registerPayPanel});
-    }
-    // Stand-ins for the pay panel and its two texts, which the payment
-    // confirmation fills and shows.
-    static void registerPayPanel(CFarmUI* ui) {
-        for (int id : {6054, 6055, 6056}) {
-            auto* v = new G_TextView();
-            v->setVisible(false);
-            ui->getRootView()->addView(v, new G_RelativeLayoutParams(-2, -2, 0, 0));
-            ui->getGUIManager()->registerView(id, v);
-        }
+                     FarmUIBuilders::shop, FarmUIBuilders::buyOrnament});
     }
     void TearDown() override {
         shop()->releaseTheme();
@@ -410,7 +400,7 @@ TEST_F(OrnamentShopTest, PayButtonsBuyOnlyWhatIsNotBoughtAndLeaveThePanelOpen) {
         me()->hasBind = c.bind;
         clickCell(c.cell);
         static_cast<G_TextView*>(view(kMessageTextId))->setText("");
-        view(6054)->setVisible(false);
+        view(kPayConfirmDialogId)->setVisible(false);
         protocol->setPendingPurchase(0, 0, 0.0f);
 
         const std::size_t before = server->received().size();
@@ -437,7 +427,7 @@ TEST_F(OrnamentShopTest, PayButtonsBuyOnlyWhatIsNotBoughtAndLeaveThePanelOpen) {
             EXPECT_EQ(protocol->pendingGoodsId(), 0u);
             EXPECT_EQ(textOf(kMessageTextId), gbk("该物品已购买过, 无需再购买"));
         }
-        EXPECT_EQ(shown(6054), c.confirmation);
+        EXPECT_EQ(shown(kPayConfirmDialogId), c.confirmation);
         EXPECT_TRUE(shown(kBuyOrnamentPanelId));
         // No request beyond the currency button's.
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
