@@ -107,6 +107,12 @@ TEST(Demo, LogsInAutomaticallyShowsTheFarmUnderItsCaptionBandAndEndsCleanly) {
                            << " blue " << countNear(shot, 0, 0, 255) << "\n" << demo.output();
     EXPECT_EQ(shot.width, 800);
     EXPECT_EQ(shot.height, 505);
+    // The HUD's left bar shows the demo player's avatar.
+    const uint32_t avatar = TestSupport::findUiPicture("1.png")->rgba;
+    const std::vector<int> face = shot.at(32, 25 + 32);
+    EXPECT_NEAR(face[0], int(avatar >> 24), 8);
+    EXPECT_NEAR(face[1], int(avatar >> 16 & 0xFF), 8);
+    EXPECT_NEAR(face[2], int(avatar >> 8 & 0xFF), 8);
     const std::string served = readText(serverLog);
     for (const char* line : {"farm 10001: command 1011", "farm 10001: command 1009", "shop list 51"})
         EXPECT_NE(served.find(line), std::string::npos) << line << "\n" << served;
