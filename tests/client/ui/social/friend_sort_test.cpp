@@ -546,6 +546,14 @@ TEST_F(FriendSortTest, TheAnimalPageStepsThroughTheRankedSpeciesAndWraps) {
     clickAndSettle(view(kSortLevelTabId));
     EXPECT_TRUE(clickAndSettle(view(kSortAnimalTabId)).empty());
     EXPECT_EQ(text(kSortAnimalNumberId), "2/3");
+    // Closed and opened again: the species stay known, the ranking starts
+    // again at the first species.
+    clickAndSettle(button(kSortAnimalPageId, str_btn_close));
+    open();
+    sent = clickAndSettle(view(kSortAnimalTabId));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(body(sent[0]), rankBody(3, 103));
+    EXPECT_EQ(text(kSortAnimalNumberId), "1/3");
 }
 
 TEST_F(FriendSortTest, OwnRanksOutsideTheHundredReadSo) {
