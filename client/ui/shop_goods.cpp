@@ -49,13 +49,4 @@ void setGoodsParam(G_View* view, const SHOPINFOR& record) {
     setGoodsKeyParam(view, key);
 }
 
-SHOPINFOR* goodsOfView(const G_View* view, const char* tag) {
-    GoodsKey key;
-    if (!goodsKeyOfView(view, &key)) {
-        logPrint(tag, "no goods on view %d", view ? view->getId() : WRONG_ID);
-        return nullptr;
-    }
-    SHOPINFOR* r = findGoods(key);
-    if (!r) logPrint(tag, "goods %d of type %d is gone", key.id, key.type);
-    return r;
-}
+SHOPINFOR* goodsOfView(const G_View* view, const char* tag) { return recordOfView(view, tag, findGoods); }

@@ -69,14 +69,7 @@ void setProductParam(G_View* view, const STOREINFOR& product) {
 }
 
 STOREINFOR* productOfView(const G_View* view, const char* tag) {
-    GoodsKey key;
-    if (!goodsKeyOfView(view, &key)) {
-        logPrint(tag, "no product on view %d", view ? view->getId() : WRONG_ID);
-        return nullptr;
-    }
-    STOREINFOR* r = findStoredProduct(key.type, key.id);
-    if (!r) logPrint(tag, "product %d of type %d is gone", key.id, key.type);
-    return r;
+    return recordOfView(view, tag, [](const GoodsKey& key) { return findStoredProduct(key.type, key.id); });
 }
 
 StorageAutoAdapter* storageAdapter(G_GUIManager* gui) {
