@@ -1,9 +1,14 @@
 #include "app/game_dialogs.h"
 
+#include <cstring>
+
 #include "app/program_utils.h"
+#include "client/game/personal_infor_pool.h"
+#include "client/game/text_converters.h"
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
 #include "engine/core/log.h"
+#include "engine/core/thread_synchronizer.h"
 #include "platform/system/child_control.h"
 #include "platform/text/gbk_text.h"
 
@@ -81,6 +86,14 @@ void joinUrlOpeners() {
 }
 
 bool FarmFriendSearchPort::findFriendsByKey(const std::string& keyUtf8) {
+    // Kept so that the search result's title names what was searched for.
+    {
+        Korrin::EngineLockGuard lock;
+        std::string gbk(keyUtf8.size() + 1, '\0');
+        uft8ToGbk(static_cast<int>(gbk.size()), keyUtf8.c_str(), &gbk[0]);
+        gbk.resize(std::strlen(gbk.c_str()));
+        CPersonalInforPool::getInstance()->mSearchKey = gbk;
+    }
     return Korrin::GFarmProtocol::getInstance()->findFriendsByKey(static_cast<Korrin::CMoreFriendsParam::GET_MORE_TYPE>(1),
                                                                   keyUtf8);
 }

@@ -190,6 +190,9 @@ struct FarmUIBuilders {
     static void ganchan(CFarmUI* ui) { ui->createUIGanchan(); }
     static void encourage(CFarmUI* ui) { ui->createEncourage(); }
     static void chooseInfo(CFarmUI* ui) { ui->createUIChooseInfo(); }
+    static void moreFriendsEntry(CFarmUI* ui) { ui->createUIMoreFriendsEntry(); }
+    static void findFriendsResult(CFarmUI* ui) { ui->createUIFindFriendsResult(); }
+    static void potentialFriends(CFarmUI* ui) { ui->createUIPotentialFriends(); }
     static void taskPanel(CFarmUI* ui) { ui->createUITaskPanel(); }
     static void addFriends(CFarmUI* ui) { ui->createUIAddFriends(); }
     static void storage(CFarmUI* ui) { ui->createUIStorage(); }

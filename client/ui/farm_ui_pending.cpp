@@ -6,8 +6,5 @@
 void CFarmUI::createUIBag() {}
 void CFarmUI::createUIPersonalInfo() {}
 void CFarmUI::createUIProps() {}
-void CFarmUI::createUIMoreFriendsEntry() {}
-void CFarmUI::createUIFindFriendsResult() {}
-void CFarmUI::createUIPotentialFriends() {}
 void CFarmUI::createUIImportAddressBook() {}
 void CFarmUI::createUIFriendImportingResult() {}

@@ -73,6 +73,11 @@ public:
     // Act 7009: the encourage panel opened on the first notice when the
     // user-notify reply brought any (client/ui/social/encourage_panel.cpp).
     void encourageSearch(NET_RET_INFO* record);
+    // Friend finding (client/ui/social/friend_finding.cpp): a key search or a
+    // batch of recommendations (7004) shows its panel, an add-all (5009)
+    // says how it went.
+    void loadMoreFriendsResult(NET_RET_INFO* record);
+    void addMultiFriends(NET_RET_INFO* record);
     // Trade results (trade_results.cpp): the storehouse list (6001), a sale
     // (4001, also the sell-all's), a purchase (4002), grass put into the
     // trough (2015) and an ornament set or removed (6006).

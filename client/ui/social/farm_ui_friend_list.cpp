@@ -4,6 +4,7 @@
 #include "client/game/ui_texts.h"
 #include "client/ui/farm_ui.h"
 #include "client/ui/social/friend_sort_listeners.h"
+#include "client/ui/social/friend_finding.h"
 #include "client/ui/social/friend_strip.h"
 #include "client/ui/tool_modes.h"
 #include "client/ui/ui_ids.h"
@@ -130,12 +131,17 @@ void CFarmUI::createUIFriendList() {
     G_Button* rankings =
         textButton(pictured(str_sort_friends), 100, {P::ALIGN_TOP, P::ALIGN_RIGHT, 0, 0, 40, 0}, kFriendRankingButtonId);
     rankings->addMouseListener(new SortFriendsListener(mGUIManager, mFarm));
-    textButton(new G_JButton(str_first_page_of_friend), 70, {P::ALIGN_BOTTOM, P::ALIGN_LEFT, 40, 0, 0, 0}, 0);
-    textButton(new G_JButton(str_friend_mgr), 70, {P::ALIGN_BOTTOM, P::ALIGN_LEFT, 115, 0, 0, 0}, kFriendFindButtonId);
+    // First page, friend finding and last page answer through the friend
+    // finding's text-dispatch listener.
+    textButton(new G_JButton(str_first_page_of_friend), 70, {P::ALIGN_BOTTOM, P::ALIGN_LEFT, 40, 0, 0, 0}, 0)
+        ->addMouseListener(new CMoreFriendsUIListener(mGUIManager, mFarm));
+    textButton(new G_JButton(str_friend_mgr), 70, {P::ALIGN_BOTTOM, P::ALIGN_LEFT, 115, 0, 0, 0}, kFriendFindButtonId)
+        ->addMouseListener(new CMoreFriendsUIListener(mGUIManager, mFarm));
     G_Button* close =
         textButton(pictured(str_button_exit), 70, {P::ALIGN_BOTTOM, P::ALIGN_RIGHT, 0, 0, 115, 0}, kFriendCloseButtonId);
     close->addMouseListener(new FriendCloseListener(mFarm, mGUIManager));
-    textButton(new G_JButton(str_last_page_of_friend), 70, {P::ALIGN_BOTTOM, P::ALIGN_RIGHT, 0, 0, 40, 0}, 0);
+    textButton(new G_JButton(str_last_page_of_friend), 70, {P::ALIGN_BOTTOM, P::ALIGN_RIGHT, 0, 0, 40, 0}, 0)
+        ->addMouseListener(new CMoreFriendsUIListener(mGUIManager, mFarm));
 
     auto* grid = new G_GridView();
     grid->setNumColumns(2);

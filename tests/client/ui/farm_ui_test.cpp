@@ -283,6 +283,9 @@ TEST_F(CreateUITest, FontsThenEveryBuilderOnceInOrderUnderTheRoot) {
         {2104, 2105, 2106, 2107, 2108},  // signal icons
         {5139},                          // feed purchase
         {123},                           // game-data choice
+        {65536},                         // friend-finding entry
+        {65537},                         // search result
+        {65538},                         // potential friends
         {6028},                          // expert panel
     };
     std::vector<int> expected;

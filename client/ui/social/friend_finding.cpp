@@ -1,0 +1,388 @@
+#include "client/ui/social/friend_finding.h"
+
+#include <vector>
+
+#include "client/game/data_ocean.h"
+#include "client/game/personal_infor_pool.h"
+#include "client/game/scene_control.h"
+#include "client/game/ui_texts.h"
+#include "client/game/user_input.h"
+#include "client/net/farm_protocol.h"
+#include "client/net/net_to_game_interface.h"
+#include "client/ui/contacts/more_friends_adapter.h"
+#include "client/ui/dialog_enter_listener.h"
+#include "client/ui/dialog_listeners.h"
+#include "client/ui/farm_ui.h"
+#include "client/ui/list_results.h"
+#include "client/ui/net_ui_control.h"
+#include "client/ui/ui_ids.h"
+#include "client/ui/widgets/panel_widgets.h"
+#include "engine/asset/asset.h"
+#include "engine/gui/grid_view.h"
+#include "engine/gui/gui_manager.h"
+#include "engine/gui/layout_params.h"
+#include "engine/gui/layouts.h"
+#include "engine/gui/widget/button.h"
+#include "engine/gui/widget/text_view.h"
+
+using namespace Korrin;
+
+namespace {
+
+using P = G_RelativeLayoutParams;
+
+constexpr int kFriendStripGrid = 34;
+constexpr int kStripPageSize = 6;
+constexpr int kRefusedMessageMs = 1000;
+
+const Rgb kBlack(0.0f, 0.0f, 0.0f);
+const Rgb kRed(1.0f, 0.0f, 0.0f);
+
+CPersonalInforPool* pool(CFarmScriptInterface* farm) {
+    return farm->getDataOceanManager()->getGameDataOcean()->getPersonalInforPool();
+}
+
+void showRefused() { NetToGameInterface::getInstance()->ShowMessage(str_fail_to_request, kRefusedMessageMs); }
+
+G_TextView* textIn(G_View* panel, int id) { return panel ? dynamic_cast<G_TextView*>(panel->getViewById(id)) : nullptr; }
+
+// A search result of more than one page shows its arrows and page text,
+// so that every player found can be reached.
+void showSearchPaging(G_GUIManager* gui) {
+    G_View* panel = gui->getViewById(kFindFriendsResultId);
+    auto* group = dynamic_cast<G_ViewGroup*>(panel);
+    auto* grid = panel ? dynamic_cast<G_GridView*>(panel->getViewById(kFindingGridId)) : nullptr;
+    auto* adapter = grid ? dynamic_cast<CMoreFriendsAdapter*>(grid->getAdapter()) : nullptr;
+    if (group == nullptr || adapter == nullptr) return;
+    const bool paged = adapter->getPageCount() > 1;
+    for (G_View* child : group->getInsertionOrder()) {
+        auto* arrow = dynamic_cast<G_Button*>(child);
+        if (arrow && arrow->getText().empty()) arrow->setVisible(paged);
+    }
+    if (G_TextView* text = textIn(panel, kFindingPageTextId)) {
+        text->setText(formatText("%d/%d", 1, adapter->getPageCount()));
+        text->setVisible(paged);
+    }
+}
+
+// The 7004 reply: the search result or the potential friends shown.
+void loadMoreFriendsResult(NetUIControl* ui, NET_RET_INFO* record) { ui->loadMoreFriendsResult(record); }
+void addMultiFriends(NetUIControl* ui, NET_RET_INFO* record) { ui->addMultiFriends(record); }
+
+const NetUIControl::Registration kFindingActs{{7004, &loadMoreFriendsResult}, {5009, &addMultiFriends}};
+
+}  // namespace
+
+void NetUIControl::loadMoreFriendsResult(NET_RET_INFO* record) {
+    stopLoadingEffect(mGUIManager);
+    if (record->status == kStatusSuccess) {
+        NetToGameInterface::getInstance()->ShowMoreFriends(0, static_cast<unsigned>(record->reserved));
+        if (record->reserved == CMoreFriendsParam::BY_KEY) showSearchPaging(mGUIManager);
+    } else
+        NetToGameInterface::getInstance()->ShowMessage(
+            record->status == kStatusServerBusy ? str_server_busy : str_network_error, kRefusedMessageMs);
+}
+
+void NetUIControl::addMultiFriends(NET_RET_INFO* record) {
+    NetToGameInterface::getInstance()->ShowMessage(
+        record->status == kStatusSuccess ? str_friend_adding_done : str_friend_adding_failed, kRefusedMessageMs);
+}
+
+// --- the one text-dispatch listener -------------------------------------------
+
+CMoreFriendsUIListener::~CMoreFriendsUIListener() = default;
+
+void CMoreFriendsUIListener::keepAdapter(CMoreFriendsAdapter* adapter) { mAdapter.reset(adapter); }
+
+void CMoreFriendsUIListener::mouseClicked(const G_MouseEvent& e) {
+    auto* button = dynamic_cast<G_TextView*>(e.mSourceViewPtr);
+    if (button == nullptr) return;
+    const std::string text = button->getText();
+    G_View* entry = mGUIManager->getViewById(kFindFriendsEntryId);
+    if (text == str_friend_mgr) {
+        if (entry) entry->setVisible(true);
+    } else if (text == str_search_friend || text == str_return) {
+        if (G_View* result = mGUIManager->getViewById(kFindFriendsResultId)) result->setVisible(false);
+        farmInput(mFarm)->mGameRunCode = FindFriend;
+    } else if (text == str_intracity_friend || text == str_random_friend || text == str_next_batch) {
+        requestPotentialFriends(text);
+    } else if (text == str_invite_friend2) {
+        // Inviting is not offered here.
+    } else if (text == str_addr_book_importing) {
+        if (G_View* import = mFarm->getGUIManager()->getViewById(kImportAddressBookId)) import->setVisible(true);
+    } else if (text == str_btn_close) {
+        if (G_View* parent = button->getParent()) parent->setVisible(false);
+    } else if (text == str_first_page_of_friend || text == str_last_page_of_friend) {
+        jumpFriendPage(text);
+    }
+}
+
+void CMoreFriendsUIListener::requestPotentialFriends(const std::string& text) {
+    G_View* panel = mGUIManager->getViewById(kPotentialFriendsId);
+    G_TextView* title = textIn(panel, kPotentialTitleId);
+    std::string kind;
+    if (text == str_next_batch) {
+        if (panel) panel->setVisible(false);
+        if (title) kind = title->getText();
+    } else if (text == str_intracity_friend || text == str_random_friend) {
+        if (title) title->setText(text);
+        kind = text;
+    }
+    const auto query = kind == str_intracity_friend ? CMoreFriendsParam::POTENTIAL_FIRST : CMoreFriendsParam::POTENTIAL_SECOND;
+    if (GFarmProtocol::getInstance()->getMorePotentialFriends(query))
+        startLoadingEffect(G_GUIManager::getInstance());
+    else
+        showRefused();
+}
+
+void CMoreFriendsUIListener::jumpFriendPage(const std::string& text) {
+    auto* grid = dynamic_cast<G_GridView*>(mGUIManager->getViewById(kFriendStripGrid));
+    auto* paging = grid ? dynamic_cast<CFriendStripPaging*>(grid->getAdapter()) : nullptr;
+    G_WinUserInput* input = farmInput(mFarm);
+    const bool last = text == str_last_page_of_friend;
+    const int page = last ? pool(mFarm)->getFriendPage() : 1;
+    GFarmProtocol* protocol = GFarmProtocol::getInstance();
+    const bool queued = input->mFriendStripMode ? protocol->getFriendsInfo(page, kStripPageSize, false)
+                                                : protocol->getSomeOneKnowMe(page, kStripPageSize, false);
+    if (!queued) {
+        showRefused();
+        return;
+    }
+    const int index = last && page != 0 ? page - 1 : 0;
+    if (paging) paging->setPage(index);
+    (input->mFriendStripMode ? input->mFriendPage : input->mKnowMePage) = index;
+    startLoadingEffect(mGUIManager);
+}
+
+void CFriendFindingRstTurnPageListener::mouseClicked(const G_MouseEvent& e) {
+    G_View* panel = mGUIManager->getViewById(kFindFriendsResultId);
+    auto* grid = panel ? dynamic_cast<G_GridView*>(panel->getViewById(kFindingGridId)) : nullptr;
+    auto* adapter = grid ? dynamic_cast<CMoreFriendsAdapter*>(grid->getAdapter()) : nullptr;
+    if (adapter == nullptr || adapter->getPageCount() == 0 || e.mSourceViewPtr == nullptr) return;
+    int page = adapter->getCurrentPage();
+    if (e.mSourceViewPtr->getTag() != 0) {
+        if (page >= adapter->getPageCount() - 1) return;
+        ++page;
+    } else {
+        if (page == 0) return;
+        --page;
+    }
+    adapter->setCurrentPage(page);
+    if (G_TextView* text = textIn(panel, kFindingPageTextId))
+        text->setText(formatText("%d/%d", page + 1, adapter->getPageCount()));
+    grid->updateByAdapter();
+}
+
+void CPotentialFriendsUIMultiAddListener::mouseClicked(const G_MouseEvent& e) {
+    const std::vector<FRIEND_FARM_INFOR*>& players = pool(mFarm)->getMoreFriends();
+    if (players.empty()) return;
+    std::vector<uint64_t> ids;
+    ids.reserve(players.size());
+    for (const FRIEND_FARM_INFOR* player : players) {
+        if (player) ids.push_back(player->userID);
+    }
+    GFarmProtocol::getInstance()->addMultiFriends(ids);
+    if (e.mSourceViewPtr && e.mSourceViewPtr->getParent()) e.mSourceViewPtr->getParent()->setVisible(false);
+}
+
+// --- builders -------------------------------------------------------------------
+
+namespace {
+
+// A modal 380 x 256 panel centred on the root, `topMargin` lower.
+G_RelativeLayout* findingPanel(G_RelativeLayout* root, G_ABaseTexture* background, int topMargin) {
+    auto* panel = new G_RelativeLayout();
+    panel->setTexture(background);
+    panel->setModal(true);
+    P* params = new P(380, 256, 0, 0);
+    params->addRule(P::CENTER_HORIZONTAL, root);
+    params->addRule(P::CENTER_VERTICAL, root);
+    params->mTopMargin = topMargin;
+    root->addView(panel, params);
+    return panel;
+}
+
+P* placed(G_View* anchor, int width, int height, std::initializer_list<int> rules, int left, int top, int right,
+          int bottom) {
+    P* params = new P(width, height, 0, 0);
+    for (int rule : rules) params->addRule(rule, anchor);
+    params->mLeftMargin = left;
+    params->mTopMargin = top;
+    params->mRightMargin = right;
+    params->mBottomMargin = bottom;
+    return params;
+}
+
+G_TextView* addText(G_RelativeLayout* panel, const char* text, const Rgb& colour, int fontSize, P* params) {
+    auto* view = new G_TextView();
+    view->setText(text);
+    view->setTextColor(colour);
+    if (fontSize > 0) view->setFontSize(fontSize);
+    panel->addView(view, params);
+    return view;
+}
+
+}  // namespace
+
+void CFarmUI::createUIMoreFriendsEntry() {
+    const auto picture = [this](const char* file) {
+        return mGUIManager->registerTexture(kUIPackPath, file, kTextureTypePng, true, 1);
+    };
+    G_ABaseTexture* background = picture("panel.png");
+    G_ABaseTexture* button = picture("button.png");
+    G_ABaseTexture* buttonDown = picture("button_down.png");
+
+    G_RelativeLayout* panel = findingPanel(mRootView, background, 0);
+    mGUIManager->registerView(kFindFriendsEntryId, panel);
+
+    const auto textButton = [&](const char* text, P* params, bool listens) {
+        auto* b = new G_JButton(text);
+        b->setTexture(button);
+        b->setTexMouseDown(buttonDown);
+        if (listens) b->addMouseListener(new CMoreFriendsUIListener(mGUIManager, mFarm));
+        panel->addView(b, params);
+        return b;
+    };
+    addText(panel, str_friend_mgr, kBlack, 0, placed(panel, -2, -2, {P::CENTER_HORIZONTAL, P::ALIGN_TOP}, 0, 5, 0, 0));
+    const struct {
+        const char* button;
+        const char* description;
+        int buttonTop;
+        int textTop;
+        bool listens;
+        bool shown;
+        bool wraps;
+    } rows[] = {
+        {str_search_friend, str_search_friend_desc, 35, 37, true, true, false},
+        {str_intracity_friend, str_intracity_friend_desc, 68, 70, true, true, false},
+        {str_random_friend, str_random_friend_desc, 101, 103, true, true, false},
+        // Built hidden; nothing shows them.
+        {str_invite_friend2, str_invite_friend_desc2, 167, 165, false, false, true},
+        {str_addr_book_importing, str_addr_book_importing_desc, 134, 134, true, false, true},
+    };
+    for (const auto& row : rows) {
+        G_Button* b =
+            textButton(row.button, placed(panel, 90, 28, {P::ALIGN_LEFT, P::ALIGN_TOP}, 25, row.buttonTop, 0, 0), row.listens);
+        G_TextView* description = addText(panel, row.description, kBlack, 11, placed(panel, -2, -2, {}, 125, row.textTop, 0, 0));
+        if (row.wraps) description->setStyle(TEXT_STYLE_AUTO_RETURN);
+        if (!row.shown) {
+            b->setVisible(false);
+            description->setVisible(false);
+        }
+    }
+    textButton(str_btn_close, placed(panel, -2, -2, {P::ALIGN_BOTTOM, P::CENTER_HORIZONTAL}, 0, 0, 0, 20), true);
+    panel->setVisible(false);
+}
+
+void CFarmUI::createUIFindFriendsResult() {
+    const auto picture = [this](const char* file, int mode) {
+        return mGUIManager->registerTexture(kUIPackPath, file, kTextureTypePng, true, mode);
+    };
+    G_ABaseTexture* background = picture("panel.png", 1);
+    G_ABaseTexture* button = picture("button.png", 1);
+    G_ABaseTexture* buttonDown = picture("button_down.png", 1);
+    G_ABaseTexture* right = picture("panel_right.png", 0);
+    G_ABaseTexture* rightDown = picture("panel_right_down.png", 0);
+    G_ABaseTexture* left = picture("panel_left.png", 0);
+    G_ABaseTexture* leftDown = picture("panel_left_down.png", 0);
+
+    G_RelativeLayout* panel = findingPanel(mRootView, background, 80);
+    panel->setVisible(false);
+    mGUIManager->registerView(kFindFriendsResultId, panel);
+
+    addText(panel, str_search_result_fmt, kBlack, 0, placed(panel, -2, -2, {P::CENTER_HORIZONTAL, P::ALIGN_TOP}, 0, 5, 0, 0))
+        ->setId(kFindingTitleId);
+    addText(panel, "test", kRed, 11, placed(panel, -2, -2, {P::ALIGN_LEFT, P::ALIGN_TOP}, 25, 35, 0, 0))->setId(kFindingMessageId);
+
+    const struct {
+        int tag;
+        G_ABaseTexture* face;
+        G_ABaseTexture* pressed;
+        int edge;
+    } arrows[] = {{0, left, leftDown, P::ALIGN_LEFT}, {1, right, rightDown, P::ALIGN_RIGHT}};
+    for (const auto& a : arrows) {
+        auto* arrow = new G_Button();
+        arrow->setTag(a.tag);
+        arrow->setTexture(a.face);
+        arrow->setTexMouseDown(a.pressed);
+        arrow->addMouseListener(new CFriendFindingRstTurnPageListener(mGUIManager, mFarm));
+        P* params = new G_JRelativeLayoutParams(-2, -2, 0, 0);
+        params->addRule(P::CENTER_VERTICAL, panel);
+        params->addRule(a.edge, panel);
+        panel->addView(arrow, params);
+        arrow->setVisible(false);
+    }
+
+    auto* grid = new G_GridView();
+    grid->setId(kFindingGridId);
+    grid->setNumColumns(1);
+    grid->setVerticalSpace(1);
+    grid->setAlpha(0.0f);
+    panel->addView(grid, placed(panel, 300, 150, {P::CENTER_HORIZONTAL, P::ALIGN_TOP}, 0, 52, 0, 0));
+    grid->setAdapter(new CMoreFriendsAdapter(mGUIManager, mFarm), true);
+
+    const auto textButton = [&](const char* text, P* params) {
+        auto* b = new G_JButton(text);
+        b->setTexture(button);
+        b->setTexMouseDown(buttonDown);
+        auto* listener = new CMoreFriendsUIListener(mGUIManager, mFarm);
+        b->addMouseListener(listener);
+        panel->addView(b, params);
+        return listener;
+    };
+    textButton(str_return, placed(panel, 80, -2, {P::ALIGN_LEFT, P::ALIGN_BOTTOM}, 30, 0, 0, 15));
+    G_TextView* pageText = addText(panel, "1/2", kRed, 0, placed(panel, -2, -2, {P::CENTER_HORIZONTAL, P::ALIGN_BOTTOM}, 0, 0, 0, 15));
+    pageText->setId(kFindingPageTextId);
+    pageText->setVisible(false);
+    textButton(str_btn_close, placed(panel, -2, -2, {P::ALIGN_RIGHT, P::ALIGN_BOTTOM}, 0, 0, 30, 15))
+        ->keepAdapter(static_cast<CMoreFriendsAdapter*>(grid->getAdapter()));
+}
+
+void CFarmUI::createUIPotentialFriends() {
+    const auto picture = [this](const char* file) {
+        return mGUIManager->registerTexture(kUIPackPath, file, kTextureTypePng, true, 1);
+    };
+    G_ABaseTexture* background = picture("panel.png");
+    G_ABaseTexture* button = picture("button.png");
+    G_ABaseTexture* buttonDown = picture("button_down.png");
+
+    G_RelativeLayout* panel = findingPanel(mRootView, background, 80);
+    panel->setVisible(false);
+    mGUIManager->registerView(kPotentialFriendsId, panel);
+
+    addText(panel, "none", kBlack, 0, placed(panel, -2, -2, {P::CENTER_HORIZONTAL, P::ALIGN_TOP}, 0, 5, 0, 0))
+        ->setId(kPotentialTitleId);
+    G_TextView* message = addText(panel, str_intra_friend_limit_tip, kRed, 11,
+                                  placed(panel, -2, -2, {P::CENTER_HORIZONTAL, P::ALIGN_TOP}, 0, 35, 0, 0));
+    message->setId(kFindingMessageId);
+    message->setVisible(false);
+
+    auto* grid = new G_GridView();
+    grid->setId(kFindingGridId);
+    grid->setNumColumns(1);
+    grid->setVerticalSpace(1);
+    grid->setAlpha(0.0f);
+    panel->addView(grid, placed(panel, 300, 155, {P::CENTER_HORIZONTAL, P::ALIGN_TOP}, 0, 40, 0, 0));
+    grid->setAdapter(new CMoreFriendsAdapter(mGUIManager, mFarm), true);
+
+    const struct {
+        const char* text;
+        std::initializer_list<int> rules;
+        int left;
+        int right;
+        G_MouseListener* listener;
+    } buttons[] = {
+        {str_add_all, {P::ALIGN_LEFT, P::ALIGN_BOTTOM}, 30, 0, new CPotentialFriendsUIMultiAddListener(mGUIManager, mFarm)},
+        {str_next_batch, {P::CENTER_HORIZONTAL, P::ALIGN_BOTTOM}, 0, 0, new CMoreFriendsUIListener(mGUIManager, mFarm)},
+        {str_btn_close, {P::ALIGN_RIGHT, P::ALIGN_BOTTOM}, 0, 30, new CMoreFriendsUIListener(mGUIManager, mFarm)},
+    };
+    static_cast<CMoreFriendsUIListener*>(buttons[2].listener)
+        ->keepAdapter(static_cast<CMoreFriendsAdapter*>(grid->getAdapter()));
+    for (const auto& b : buttons) {
+        auto* view = new G_JButton(b.text);
+        view->setTexture(button);
+        view->setTexMouseDown(buttonDown);
+        view->addMouseListener(b.listener);
+        panel->addView(view, placed(panel, 80, -2, b.rules, b.left, 0, b.right, 15));
+    }
+}
