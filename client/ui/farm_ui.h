@@ -193,6 +193,8 @@ struct FarmUIBuilders {
     static void moreFriendsEntry(CFarmUI* ui) { ui->createUIMoreFriendsEntry(); }
     static void findFriendsResult(CFarmUI* ui) { ui->createUIFindFriendsResult(); }
     static void potentialFriends(CFarmUI* ui) { ui->createUIPotentialFriends(); }
+    static void importAddressBook(CFarmUI* ui) { ui->createUIImportAddressBook(); }
+    static void friendImportingResult(CFarmUI* ui) { ui->createUIFriendImportingResult(); }
     static void taskPanel(CFarmUI* ui) { ui->createUITaskPanel(); }
     static void addFriends(CFarmUI* ui) { ui->createUIAddFriends(); }
     static void storage(CFarmUI* ui) { ui->createUIStorage(); }

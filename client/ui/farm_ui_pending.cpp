@@ -6,5 +6,3 @@
 void CFarmUI::createUIBag() {}
 void CFarmUI::createUIPersonalInfo() {}
 void CFarmUI::createUIProps() {}
-void CFarmUI::createUIImportAddressBook() {}
-void CFarmUI::createUIFriendImportingResult() {}

@@ -78,6 +78,11 @@ public:
     // says how it went.
     void loadMoreFriendsResult(NET_RET_INFO* record);
     void addMultiFriends(NET_RET_INFO* record);
+    // The import's answer (7020) shows the importing result on its players
+    // page; an invitation (7021) says how it went
+    // (client/ui/social/address_book_import.cpp).
+    void loadFriendImportResult(NET_RET_INFO* record);
+    void handleEmailInvitation(NET_RET_INFO* record);
     // Trade results (trade_results.cpp): the storehouse list (6001), a sale
     // (4001, also the sell-all's), a purchase (4002), grass put into the
     // trough (2015) and an ornament set or removed (6006).

@@ -92,7 +92,7 @@ void NetUIControl::addMultiFriends(NET_RET_INFO* record) {
 
 CMoreFriendsUIListener::~CMoreFriendsUIListener() = default;
 
-void CMoreFriendsUIListener::keepAdapter(CMoreFriendsAdapter* adapter) { mAdapter.reset(adapter); }
+void CMoreFriendsUIListener::keepAdapter(G_ListAdapter* adapter) { mAdapter.reset(adapter); }
 
 void CMoreFriendsUIListener::mouseClicked(const G_MouseEvent& e) {
     auto* button = dynamic_cast<G_TextView*>(e.mSourceViewPtr);
@@ -335,7 +335,7 @@ void CFarmUI::createUIFindFriendsResult() {
     pageText->setId(kFindingPageTextId);
     pageText->setVisible(false);
     textButton(str_btn_close, placed(panel, -2, -2, {P::ALIGN_RIGHT, P::ALIGN_BOTTOM}, 0, 0, 30, 15))
-        ->keepAdapter(static_cast<CMoreFriendsAdapter*>(grid->getAdapter()));
+        ->keepAdapter(grid->getAdapter());
 }
 
 void CFarmUI::createUIPotentialFriends() {
@@ -377,7 +377,7 @@ void CFarmUI::createUIPotentialFriends() {
         {str_btn_close, {P::ALIGN_RIGHT, P::ALIGN_BOTTOM}, 0, 30, new CMoreFriendsUIListener(mGUIManager, mFarm)},
     };
     static_cast<CMoreFriendsUIListener*>(buttons[2].listener)
-        ->keepAdapter(static_cast<CMoreFriendsAdapter*>(grid->getAdapter()));
+        ->keepAdapter(grid->getAdapter());
     for (const auto& b : buttons) {
         auto* view = new G_JButton(b.text);
         view->setTexture(button);

@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "client/ui/contacts/more_friends_adapter.h"
 #include "engine/gui/event.h"
+#include "engine/gui/grid_view.h"
 
 namespace Korrin {
 class G_GUIManager;
@@ -49,7 +49,7 @@ public:
     void mouseClicked(const Korrin::G_MouseEvent& e) override;
     // The adapter of the panel whose close button this listener serves: a
     // grid does not own its adapter, so it goes with the panel this way.
-    void keepAdapter(CMoreFriendsAdapter* adapter);
+    void keepAdapter(Korrin::G_ListAdapter* adapter);
     // A batch of recommended players of the kind the text names (the next
     // batch: the kind the potential-friends title names).
     void requestPotentialFriends(const std::string& text);
@@ -57,7 +57,7 @@ public:
     void jumpFriendPage(const std::string& text);
 
 private:
-    std::unique_ptr<CMoreFriendsAdapter> mAdapter;
+    std::unique_ptr<Korrin::G_ListAdapter> mAdapter;
 };
 
 // The search result's arrows: tag 0 the previous page, any other the next.

@@ -286,6 +286,8 @@ TEST_F(CreateUITest, FontsThenEveryBuilderOnceInOrderUnderTheRoot) {
         {65536},                         // friend-finding entry
         {65537},                         // search result
         {65538},                         // potential friends
+        {65539},                         // address-book import
+        {65540},                         // importing result
         {6028},                          // expert panel
     };
     std::vector<int> expected;
