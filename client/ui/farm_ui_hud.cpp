@@ -142,12 +142,13 @@ void CFarmUI::createUILeftUpper() {
     auto* experience = new G_ProgressBar();
     experience->setBackgroundTexture(experienceBack);
     experience->setProgressTexture(experienceFront);
-    experience->setProgress(experienceFraction(shown.totalExp, shown.level));
     P* experienceParams =
         params(widthOf(experienceBack), heightOf(experienceBack), {{P::ALIGN_TOP, bar}, {P::RIGHT_OF, level}});
     experienceParams->mTopMargin = 24;
     experienceParams->mLeftMargin = 5;
     bar->addView(experience, experienceParams);
+    // Once the bar has its size: the progress takes its part of the width.
+    experience->setProgress(experienceFraction(shown.totalExp, shown.level));
     mGUIManager->registerView(kExperienceBarId, experience);
 }
 

@@ -103,7 +103,9 @@ TEST_F(HudTest, BarsShowTheOwnerInViewsSizedByTheirPictures) {
     EXPECT_EQ(text(kFarmNameId), gbk("小农夫"));
     EXPECT_EQ(text(kLevelViewId), "3");
     EXPECT_EQ(text(kMoneyViewId), "5000");
-    EXPECT_FLOAT_EQ(static_cast<G_ProgressBar*>(view(kExperienceBarId))->getProgress(), 0.25f);
+    auto* experience = static_cast<G_ProgressBar*>(view(kExperienceBarId));
+    EXPECT_FLOAT_EQ(experience->getProgress(), 0.25f);
+    EXPECT_EQ(experience->getProgressView()->getWidth(), pictureWidth("experience_back.png") / 4);
     EXPECT_EQ(view(kAvatarViewId)->getTexture()->mFileName, "1.png");
     EXPECT_EQ(view(kAvatarViewId)->getTexture()->mPackageFilePath, "./resource/TUIRes.vxt");
 

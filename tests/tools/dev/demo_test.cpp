@@ -113,6 +113,14 @@ TEST(Demo, LogsInAutomaticallyShowsTheFarmUnderItsCaptionBandAndEndsCleanly) {
     EXPECT_NEAR(face[0], int(avatar >> 24), 8);
     EXPECT_NEAR(face[1], int(avatar >> 16 & 0xFF), 8);
     EXPECT_NEAR(face[2], int(avatar >> 8 & 0xFF), 8);
+    // Its experience bar half full: 300 of the 600 that level 3 needs.
+    const uint32_t front = TestSupport::findUiPicture("experience_front.png")->rgba;
+    const uint32_t back = TestSupport::findUiPicture("experience_back.png")->rgba;
+    const std::vector<int> earned = shot.at(110, 25 + 29), toEarn = shot.at(190, 25 + 29);
+    EXPECT_NEAR(earned[0], int(front >> 24), 8);
+    EXPECT_NEAR(earned[1], int(front >> 16 & 0xFF), 8);
+    EXPECT_NEAR(toEarn[0], int(back >> 24), 8);
+    EXPECT_NEAR(toEarn[1], int(back >> 16 & 0xFF), 8);
     const std::string served = readText(serverLog);
     for (const char* line : {"farm 10001: command 1011", "farm 10001: command 1009", "shop list 51"})
         EXPECT_NE(served.find(line), std::string::npos) << line << "\n" << served;
