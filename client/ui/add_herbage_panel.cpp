@@ -46,6 +46,13 @@ void showGroup(G_GUIManager* gui, std::initializer_list<int> ids, bool visible) 
     for (int id : ids) show(gui, id, visible);
 }
 
+// The herbage the field names, or the herbage goods when it names none (an
+// opener that keeps no key still gets the bag's herbage at click time).
+int fieldGoods(const G_View* field) {
+    const int goods = addHerbageGoodsOf(field);
+    return goods != 0 ? goods : kHerbageGoodsId;
+}
+
 }  // namespace
 
 int addHerbageGoodsOf(const G_View* field) {
@@ -111,9 +118,8 @@ void ADD_Herbage_OKListener::mouseClicked(const G_MouseEvent&) {
     const BAGINFOR* herbage = data->getBags()->getBagInfor(kHerbageBagType, kHerbageGoodsId);
     const CBaseCrib* pen = data->getSceneStatusPool()->getBaseCrib(kHerbagePenKey);
     auto* field = dynamic_cast<G_SpinView*>(mGUIManager->getViewById(kAddHerbageFieldId));
-    const int goods = addHerbageGoodsOf(field);
-    if (herbage && pen && pen->mGrassNum < pen->mCapacity && field && goods != 0) {
-        GFarmProtocol::getInstance()->feed(userInput(mFarm)->mFarmerID, static_cast<uint32_t>(goods),
+    if (herbage && pen && pen->mGrassNum < pen->mCapacity && field) {
+        GFarmProtocol::getInstance()->feed(userInput(mFarm)->mFarmerID, static_cast<uint32_t>(fieldGoods(field)),
                                            static_cast<uint32_t>(static_cast<int>(field->getValue())),
                                            static_cast<uint32_t>(pen->mCribID), false);
     }
@@ -126,8 +132,9 @@ void ADD_Herbage_CANCEL_Listener::mouseClicked(const G_MouseEvent&) {
 
 void _Sub_Herbage_SpinSubListener::mouseClicked(const G_MouseEvent&) {
     auto* field = dynamic_cast<G_SpinView*>(mGUIManager->getViewById(kAddHerbageFieldId));
-    const int goods = addHerbageGoodsOf(field);
-    const BAGINFOR* herbage = goods ? gameData()->getBags()->getBagInfor(kHerbageBagType, goods) : nullptr;
+    if (!field) return;
+    const int goods = fieldGoods(field);
+    const BAGINFOR* herbage = gameData()->getBags()->getBagInfor(kHerbageBagType, goods);
     if (!herbage) {
         logPrint("_Sub_Herbage_SpinSubListener", "no herbage %d in the bag", goods);
         return;

@@ -5,7 +5,8 @@
 // close buttons and of its amount field 5005.
 // The field's parameter names the herbage by its goods id, never by a bag
 // record's address (a bag reply replaces the records); the listeners look
-// the bag up when clicked.
+// the bag up when clicked, and take the herbage goods 40006 when the field
+// names none (so any opener's parameter is safe).
 // Window thread, inside the frame's engine lock; the feed request is queued.
 #pragma once
 

@@ -230,6 +230,21 @@ TEST_F(AddHerbagePanelTest, AddSendsTheFeedRequestOnlyWithHerbageAndRoomAndAlway
             EXPECT_EQ(server->received().size(), before);
         }
     }
+    // A parameter that names no herbage (another opener's) still feeds the
+    // bag's herbage.
+    data()->getBags()->release();
+    putHerbage(40);
+    input->mFarmerID = 1;
+    fill();
+    field()->setParam(data()->getBags()->getBagInfor(kHerbageBagType, kHerbageGoodsId));
+    {
+        const std::size_t before = server->received().size();
+        post(view(kAddHerbageOkId));
+        const std::vector<GameRequest> got = requestsAfter(before, 1);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(body(got[0]), K + be64(1) + be32(kHerbageGoodsId) + be32(20) + be32(kPenId));
+    }
+
     // Close only closes.
     fill();
     const std::size_t before = server->received().size();
