@@ -133,16 +133,24 @@ TEST_F(SignalIconsTest, PrizeIconAndPresentButtonAskForWhatTheyOpen) {
     } cases[] = {{kPrizeIconId, 2029, false}, {kPresentButtonId, 3001, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
-        view(c.id)->setVisible(true);
-        layout();
+        // The replies of the earlier case reach the views on the protocol's
+        // thread: the test touches them under the engine lock too.
+        G_View* icon = nullptr;
+        locked([&] {
+            icon = view(c.id);
+            icon->setVisible(true);
+            layout();
+        });
         frame();
         const std::size_t before = server->received().size();
-        click(view(c.id));
+        click(icon);
         const std::vector<TestSupport::GameRequest> got = requestsAfter(before, 1);
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0].command, c.command);
-        EXPECT_EQ(view(c.id)->isVisible(), c.visibleAfter);
-        view(c.id)->setVisible(false);
+        locked([&] {
+            EXPECT_EQ(icon->isVisible(), c.visibleAfter);
+            icon->setVisible(false);
+        });
     }
 }
 
