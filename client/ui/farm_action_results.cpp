@@ -42,7 +42,6 @@ using namespace Korrin;
 namespace {
 
 // Views the results write besides the HUD's.
-constexpr int kPersonalNameId = 48;
 constexpr int kPersonalAvatarId = 51;
 constexpr int kUpgradeToastId = 2010;
 constexpr int kUpgradeTextId = 2011;

@@ -33,8 +33,6 @@ namespace {
 constexpr int kPersonalEditId = 159;
 constexpr int kFriendSignalFirstId = 2104;
 constexpr int kFriendSignalSecondId = 2107;
-constexpr int kFirstToolButtonId = 1004;
-constexpr int kLastToolButtonId = 1014;
 // The farm step places and updates the animals of a new farm at once.
 constexpr int kRefreshNewFarm = 28;
 constexpr int kRefreshAnimals = 1;

@@ -214,6 +214,7 @@ struct FarmUIBuilders {
     static void addHerbage(CFarmUI* ui) { ui->createUIAddHerbage(); }
     static void buyOrnament(CFarmUI* ui) { ui->createUIBuyOrnament(); }
     static void preView(CFarmUI* ui) { ui->createUIPreView(); }
+    static void personalInfo(CFarmUI* ui) { ui->createUIPersonalInfo(); }
 };
 
 // CFarmUI as the scene controller's interface part: builds through the

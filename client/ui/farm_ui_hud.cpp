@@ -6,6 +6,8 @@
 #include "client/game/ui_texts.h"
 #include "client/ui/farm_ui.h"
 #include "client/ui/hud.h"
+#include "client/ui/hud_navigation.h"
+#include "client/ui/personal_panel.h"
 #include "client/ui/shop_panel.h"
 #include "client/ui/storage_panel.h"
 #include "client/ui/tool_bars.h"
@@ -88,6 +90,7 @@ void CFarmUI::createUILeftUpper() {
     auto* farmInfo = new G_Button();
     farmInfo->setAlpha(0.0f);
     farmInfo->setModal(true);
+    farmInfo->addMouseListener(new FarmInfoListener(mGUIManager, mFarm));
     bar->addView(farmInfo, new P(-1, -1, 0, 0));
     mGUIManager->registerView(kFarmInfoButtonId, farmInfo);
 
@@ -98,6 +101,7 @@ void CFarmUI::createUILeftUpper() {
     P* nameParams = params(-2, -2, {{P::ALIGN_TOP, bar}, {P::RIGHT_OF, avatar}});
     nameParams->mTopMargin = 5;
     nameParams->mLeftMargin = 5;
+    name->addMouseListener(new NicknameListener(mGUIManager, mFarm));
     bar->addView(name, nameParams);
     mGUIManager->registerView(kFarmNameId, name);
 
@@ -168,20 +172,21 @@ void CFarmUI::createUIRightUpper() {
     G_AbsoluteLayout* bar = cornerBar(mRootView, panel, widthOf(panel) - 10);
     mGUIManager->registerView(kRightBarId, bar);
     barButton(bar, arrow, arrowDown, widthOf(arrow) - 10, heightOf(arrow), 0, 0, new TriangleRightListener(mFarm));
-    // The home and log-out buttons get their listeners from the panels
-    // they open. The storehouse's listener installs the adapter of grid
-    // 2027, built before the HUD.
+    // The storehouse's listener installs the adapter of grid 2027, built
+    // before the HUD.
     G_Button* storageButton =
         barButton(bar, storage, storageDown, widthOf(storage) - 2, heightOf(storage), 55, 0, nullptr);
     mGUIManager->registerView(kStorageButtonId, storageButton);
     storageButton->addMouseListener(new StorageListener(mFarm, mGUIManager));
-    G_Button* homeButton = barButton(bar, home, homeDown, widthOf(home) - 2, heightOf(home), 55, 0, nullptr);
+    G_Button* homeButton = barButton(bar, home, homeDown, widthOf(home) - 2, heightOf(home), 55, 0,
+                                     new HomeListener(mFarm, mGUIManager));
     mGUIManager->registerView(kHomeButtonId, homeButton);
     homeButton->setVisible(false);
     G_Button* shopButton =
         barButton(bar, shop, shopDown, widthOf(shop), heightOf(shop), 116, 0, new ShopListener(mGUIManager, mFarm));
     mGUIManager->registerView(kShopButtonId, shopButton);
-    G_Button* logOutButton = barButton(bar, logOut, logOutDown, widthOf(logOut), heightOf(logOut), 180, 2, nullptr);
+    G_Button* logOutButton = barButton(bar, logOut, logOutDown, widthOf(logOut), heightOf(logOut), 180, 2,
+                                       new LogOutListener(mFarm, mGUIManager));
     mGUIManager->registerView(kLogOutButtonId, logOutButton);
 }
 

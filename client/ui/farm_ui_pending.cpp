@@ -4,5 +4,4 @@
 #include "client/ui/farm_ui.h"
 
 void CFarmUI::createUIBag() {}
-void CFarmUI::createUIPersonalInfo() {}
 void CFarmUI::createUIProps() {}

@@ -106,6 +106,19 @@ public:
     // ranking just stored (client/ui/social/friend_sort_results.cpp).
     void loadFriendSortList(NET_RET_INFO* record);
 
+    // The personal panel's lists (personal_results.cpp). Each first stops
+    // the wait indicator the record's payload word names (the loading view
+    // when set, else the panel's own) and does nothing more when its value
+    // word is set. Notices (7002; the status word is a success flag), leave
+    // messages (5010), the farm log (5015): on success the list's page and
+    // tab shown in panel 42, else the failure toast. The farm-state check
+    // (5016): the news marks from the new-item bits of the value word,
+    // merged into the old ones when the payload word is set.
+    void dealNotify(NET_RET_INFO* record);
+    void dealLeaveMsg(NET_RET_INFO* record);
+    void loadLogAct(NET_RET_INFO* record);
+    void LogSearchAct(NET_RET_INFO* record);
+
     using Handler = void (*)(NetUIControl*, NET_RET_INFO*);
     // Enters the handler of an act (the result families enter theirs; a
     // null handler makes the act known and silent).

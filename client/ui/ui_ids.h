@@ -73,6 +73,53 @@ constexpr int kLogOutButtonId = 2033;
 // opens it (the float log's click reaches the panel through the button).
 constexpr int kPersonalPanelId = 42;
 constexpr int kFarmInfoButtonId = 5114;
+// The tool buttons of both tool bars, 1004 to 1014.
+constexpr int kFirstToolButtonId = 1004;
+constexpr int kLastToolButtonId = 1014;
+
+// The views of the personal information panel 42: frame, pages, counters
+// and tabs (its harvest page 9041 to 9044 is in social/harvest_list.h).
+constexpr int kPersonalTitleId = 43;
+constexpr int kLogGridId = 44;
+constexpr int kPersonalPageId = 45;
+constexpr int kLogPageId = 46;
+constexpr int kNoticePageId = 47;
+constexpr int kPersonalNameId = 48;
+constexpr int kPersonalLevelId = 49;
+constexpr int kPersonalExperienceId = 50;
+constexpr int kPersonalHeadId = 51;
+constexpr int kPersonalMoneyId = 52;
+constexpr int kPersonalTabId = 53;
+constexpr int kLogTabId = 54;
+constexpr int kNoticeTabId = 55;
+constexpr int kLogCounterId = 56;
+constexpr int kNoticeCounterId = 57;
+constexpr int kHelpButtonId = 59;
+constexpr int kLeaveMsgTabId = 60;
+constexpr int kNoticeGridId = 61;
+constexpr int kNoNoticeTextId = 62;
+constexpr int kSetHeadButtonId = 159;
+constexpr int kInviteButtonId = 2048;
+constexpr int kFeedbackButtonId = 2049;
+constexpr int kLeaveMsgPageId = 2084;
+constexpr int kNoLeaveMsgTextId = 2085;
+constexpr int kLeaveMsgGridId = 2086;
+constexpr int kLeaveMsgViewButtonId = 2094;
+constexpr int kPersonalWaitId = 2112;
+constexpr int kNameLinkId = 6005;
+constexpr int kBalanceId = 6011;
+constexpr int kBalanceLabelId = 6020;
+constexpr int kNameOpenBracketId = 6022;
+constexpr int kNameCloseBracketId = 6023;
+constexpr int kHarvestTabId = 6046;
+// The leave-message detail view, a child of the root.
+constexpr int kLeaveMsgDetailId = 2087;
+constexpr int kDetailHeadId = 2088;
+constexpr int kDetailNameId = 2089;
+constexpr int kDetailTimeId = 2090;
+constexpr int kDetailTextId = 2091;
+constexpr int kDetailPositionId = 2092;
+constexpr int kDetailReplyId = 2093;
 
 // The add-herbage panel, which the shop's opening closes.
 constexpr int kAddHerbagePanelId = 5010;

@@ -99,6 +99,8 @@ const Size kHudPictures[] = {
     {"LogOut_down.png", 60, 60},    {"trangle_right.png", 40, 40},  {"trangle_right_pressed.png", 40, 40},
     {"panel_shangbu_shuo.png", 50, 64}, {"trangle_left.png", 40, 40}, {"trangle_left_pressed.png", 40, 40},
     {"1.png", 54, 54},              {"2.png", 54, 54},
+    // The personal information panel.
+    {"help_button_up.png", 24, 24}, {"help_button_down.png", 24, 24},
 };
 
 // A colour of its own per index, away from black, white and the grey of

@@ -1,8 +1,8 @@
-// The signal icons and the prize panel, built hidden, with the present and
-// prize listeners; the message icons' listeners come with the leave-message
-// panels.
+// The signal icons and the prize panel, built hidden, with the listeners
+// of the message icons and of the present and prize icons.
 #include "client/game/ui_texts.h"
 #include "client/ui/farm_ui.h"
+#include "client/ui/leave_messages.h"
 #include "client/ui/social/present_listeners.h"
 #include "client/ui/social/signal_icons.h"
 #include "client/ui/ui_ids.h"
@@ -72,8 +72,10 @@ void CFarmUI::createUISignal() {
         mRootView->addView(b, iconPlace(mRootView, anchor, left));
         mGUIManager->registerView(id, b);
     };
-    button(kLeaveMessageButtonId, messageNormal, messageDown, kMessagePlaceLeft, nullptr);
-    blink(kNewMessageIconId, {message1, message2}, kNewMessageBlinkMs, kMessagePlaceLeft, nullptr);
+    button(kLeaveMessageButtonId, messageNormal, messageDown, kMessagePlaceLeft,
+           new LeaveMsgSendMsgListener(mGUIManager, mFarm));
+    blink(kNewMessageIconId, {message1, message2}, kNewMessageBlinkMs, kMessagePlaceLeft,
+          new LeaveMsgBlinkListener(mGUIManager, mFarm));
     blink(kPrizeIconId, {present1, present2, present3}, kPrizeBlinkMs, kPresentPlaceLeft,
           new presentBlinkListener(mGUIManager, mFarm));
     button(kPresentButtonId, presentNormal, presentDown, kPresentPlaceLeft, new PresentListener(mGUIManager, mFarm));

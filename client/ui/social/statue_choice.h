@@ -13,6 +13,7 @@
 
 #include <map>
 
+#include "client/ui/ui_ids.h"
 #include "engine/gui/event.h"
 #include "engine/gui/grid_view.h"
 
@@ -29,9 +30,8 @@ struct STATUE;
 constexpr int kStatuePreviewId = 153;
 constexpr int kStatueGridId = 152;
 constexpr int kStatuePageId = 158;
-// The personal panel and its "set head picture" button.
-constexpr int kPersonalPanelId = 42;
-constexpr int kSetHeadButtonId = 159;
+// The personal panel 42 and its "set head picture" button 159 are in
+// ui_ids.h.
 
 class StatueSeleData {
 public:

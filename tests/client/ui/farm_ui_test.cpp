@@ -269,6 +269,7 @@ TEST_F(CreateUITest, FontsThenEveryBuilderOnceInOrderUnderTheRoot) {
         {5032},                          // herbage purchase
         {40, 81},                        // action toasts
         {5010},                          // add herbage
+        {42, 2087},                      // personal panel and its message view
         {9000},                          // friend rankings
         {5031},                          // sell-all animation
         {2041},                          // sale dialog

@@ -1,0 +1,118 @@
+#include "client/ui/notice_list.h"
+
+#include "client/game/data_ocean.h"
+#include "client/game/log_search_manager.h"
+#include "client/game/personal_infor_pool.h"
+#include "client/game/scene_control.h"
+#include "client/net/farm_protocol.h"
+#include "client/ui/social/harvest_list.h"
+#include "client/ui/ui_ids.h"
+#include "engine/gui/gui_manager.h"
+#include "engine/gui/layout_params.h"
+#include "engine/gui/layouts.h"
+#include "engine/gui/widget/text_view.h"
+
+using namespace Korrin;
+using namespace personal;
+
+namespace {
+
+using P = G_RelativeLayoutParams;
+
+constexpr int kTitleId = 1;
+constexpr int kTextId = 2;
+constexpr int kListCount = 48;
+const Rgb kGrey(0.3f, 0.3f, 0.3f);
+
+std::vector<NOTICE>& notices(CFarmScriptInterface* farm) {
+    return farm->getDataOceanManager()->getGameDataOcean()->getPersonalInforPool()->getNoticeVec();
+}
+
+G_RelativeLayout* newRow() {
+    auto* row = new G_RelativeLayout();
+    row->setLayoutParams(new G_GridViewLayoutParams(320, 160));
+    row->setAlpha(0.0f);
+    auto* title = new G_TextView();
+    title->setId(kTitleId);
+    title->setTextColor(kGrey);
+    P* params = new P(-2, -2, 0, 0);
+    params->addRule(P::ALIGN_TOP, row);
+    params->addRule(P::CENTER_HORIZONTAL, row);
+    params->mTopMargin = 2;
+    row->addView(title, params);
+    auto* text = new G_TextView();
+    text->setId(kTextId);
+    text->setTextColor(kGrey);
+    text->setLineSpace(3);
+    text->setStyle(TEXT_STYLE_AUTO_RETURN);
+    params = new P(310, 140, 0, 0);
+    params->addRule(P::BELOW, title);
+    params->addRule(P::CENTER_HORIZONTAL, row);
+    params->mTopMargin = 10;
+    row->addView(text, params);
+    return row;
+}
+
+}  // namespace
+
+int NoticeAdapter::pageCount() {
+    const int n = static_cast<int>(notices(mFarm).size());
+    return n == 0 ? 1 : n;
+}
+
+int NoticeAdapter::getCount() {
+    return mPage >= 0 && mPage < static_cast<int>(notices(mFarm).size()) ? 1 : 0;
+}
+
+bool NoticeAdapter::isEmpty() { return notices(mFarm).empty(); }
+
+G_View* NoticeAdapter::getView(int position, G_View* reuse, G_GridView*) {
+    G_View* row = reuse ? reuse : newRow();
+    const std::vector<NOTICE>& list = notices(mFarm);
+    const long long index = static_cast<long long>(mPage) + position;
+    if (index < 0 || index >= static_cast<long long>(list.size())) return row;
+    const NOTICE& notice = list[static_cast<std::size_t>(index)];
+    if (auto* title = dynamic_cast<G_TextView*>(row->getViewById(kTitleId))) {
+        if (!notice.title.empty()) title->setText(notice.title);
+        title->setVisible(!notice.title.empty());
+    }
+    if (auto* text = dynamic_cast<G_TextView*>(row->getViewById(kTextId))) text->setText(notice.content);
+    return row;
+}
+
+TabNoticeListener::TabNoticeListener(G_GUIManager* gui, CFarmScriptInterface* farm)
+    : PersonalListener(gui, farm), mAdapter(new NoticeAdapter(gui, farm, 0)) {
+    if (auto* grid = dynamic_cast<G_GridView*>(gui->getViewById(kNoticeGridId))) grid->setAdapter(mAdapter, true);
+}
+
+TabNoticeListener::~TabNoticeListener() { delete mAdapter; }
+
+void TabNoticeListener::mouseClicked(const G_MouseEvent& e) {
+    if (isShown(mGUIManager, kNoticePageId)) {
+        if (e.mSourceViewPtr) e.mSourceViewPtr->setState(VIEW_STATE_PRESSED);
+    } else {
+        startWait(mGUIManager, false);
+        const uint64_t newest = LogSearchManager::getInstance(CPersonalInforPool::getInstance())->mNoticeMaxID;
+        GFarmProtocol::getInstance()->getSysNotyInfo(0, newest, 1, kListCount, false, false);
+    }
+    show(mGUIManager, kHarvestPageId, false);
+    show(mGUIManager, kHarvestPageTextId, false);
+}
+
+void NoticeNextPageListener::turn(const G_MouseEvent& e, int step) {
+    G_View* arrow = e.mSourceViewPtr;
+    G_View* page = arrow ? arrow->getParent() : nullptr;
+    auto* grid = page ? dynamic_cast<G_GridView*>(page->getViewById(kNoticeGridId)) : nullptr;
+    auto* adapter = grid ? dynamic_cast<NoticeAdapter*>(grid->getAdapter()) : nullptr;
+    if (!adapter) return;
+    const int pages = adapter->pageCount();
+    int next = adapter->getPage() + step;
+    if (next < 0 || next >= pages) next = step > 0 ? 0 : pages - 1;
+    adapter->setPage(next);
+    setText(mGUIManager, kNoticeCounterId, pageText(next + 1, pages));
+    grid->updateByAdapter();
+}
+
+void NoticeNextPageListener::mouseClicked(const G_MouseEvent& e) { turn(e, 1); }
+
+void NoticePrePageListener::mouseClicked(const G_MouseEvent& e) { turn(e, -1); }
