@@ -13,7 +13,10 @@
 #include "client/game/statues_pool.h"
 #include "client/ui/farm_ui.h"
 #include "client/ui/net_ui_control.h"
+#include "client/net/net_to_game_interface.h"
+#include "client/ui/social/address_book_import.h"
 #include "client/ui/social/encourage_panel.h"
+#include "client/ui/social/friend_finding.h"
 #include "client/ui/social/statue_choice.h"
 #include "client/game/user_input.h"
 #include "engine/gui/grid_view.h"
@@ -120,6 +123,47 @@ TEST_F(SocialPanelsGlTest, StatueChoiceOnItsSecondPage) {
     G_View* first = static_cast<G_GridView*>(view(kStatueGridId))->getInsertionOrder().at(0)->getViewById(1);
     const Rect& r = first->getAbsoluteRect();
     EXPECT_TRUE(nearColour(gl->pixel((r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2), Pixel{40 + 9 * 12, 200 - 9 * 9, 90, 255}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SocialPanelsGlTest, FriendFindingEntryAndAFilledImportingResult) {
+    buildFarmUI({FarmUIBuilders::moreFriendsEntry, FarmUIBuilders::importAddressBook,
+                 FarmUIBuilders::friendImportingResult});
+    G_View* entry = view(kFindFriendsEntryId);
+    entry->setVisible(true);
+    layout();
+    frame();
+    frame();
+    save("friend_finding_entry.png");
+    EXPECT_TRUE(nearColour(at(entry, 3, 3), pictureColour("panel.png")));
+    // The search button, 25 in and 35 down.
+    EXPECT_TRUE(nearColour(at(entry, 27, 37), pictureColour("button.png")));
+    entry->setVisible(false);
+
+    CPersonalInforPool* pool = CGameDataOcean::getInstance()->getPersonalInforPool();
+    for (int i = 0; i < 7; ++i) {
+        auto* player = new FRIEND_IMPORTING_RSP_INFO;
+        player->userID = 900 + static_cast<uint64_t>(i);
+        player->displayName = "player" + std::to_string(i);
+        pool->putFriendImportingRspInfos(player);
+    }
+    NetToGameInterface::getInstance()->UpdateAddableView();
+    G_View* result = view(kImportingResultId);
+    result->setVisible(true);
+    layout();
+    frame();
+    frame();
+    save("importing_result_players.png");
+    EXPECT_TRUE(nearColour(at(result, 3, 3), pictureColour("panel.png")));
+    auto* grid = static_cast<G_GridView*>(result->getViewById(kImportingGridId));
+    int rows = 0;
+    for (G_View* row : grid->getInsertionOrder()) rows += row->isVisible() ? 1 : 0;
+    EXPECT_EQ(rows, 5);
+    pool->releaseFriendImportingRspInfos();
+    delete NetToGameInterface::existingInstance();
 }
 
 }  // namespace
