@@ -132,8 +132,7 @@ void MessageNextPageListener::turn(const G_MouseEvent& e, int step) {
     auto* adapter = grid ? dynamic_cast<MessageAdapter*>(grid->getAdapter()) : nullptr;
     if (!adapter) return;
     const int pages = adapter->pageCount();
-    int next = adapter->getPage() + step;
-    if (next < 0 || next >= pages) next = step > 0 ? 0 : pages - 1;
+    const int next = wrapPage(adapter->getPage(), step, pages);
     adapter->setPage(next);
     setText(mGUIManager, kLogCounterId, pageText(next + 1, pages));
     grid->updateByAdapter();

@@ -106,8 +106,7 @@ void NoticeNextPageListener::turn(const G_MouseEvent& e, int step) {
     auto* adapter = grid ? dynamic_cast<NoticeAdapter*>(grid->getAdapter()) : nullptr;
     if (!adapter) return;
     const int pages = adapter->pageCount();
-    int next = adapter->getPage() + step;
-    if (next < 0 || next >= pages) next = step > 0 ? 0 : pages - 1;
+    const int next = wrapPage(adapter->getPage(), step, pages);
     adapter->setPage(next);
     setText(mGUIManager, kNoticeCounterId, pageText(next + 1, pages));
     grid->updateByAdapter();

@@ -84,6 +84,12 @@ std::string pageText(int page, int pages) {
     return text;
 }
 
+int wrapPage(int page, int step, int pages) {
+    const int next = page + step;
+    if (next < 0 || next >= pages) return step > 0 ? 0 : pages - 1;
+    return next;
+}
+
 bool onOwnFarm(CFarmScriptInterface* farm) {
     return farmInput(farm)->mFarmerID == gameData(farm)->getPersonalInforPool()->getMyPersonalInfor()->userID;
 }

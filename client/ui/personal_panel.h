@@ -53,6 +53,10 @@ std::string cutText(const std::string& text, int budget, const char* tail);
 // "%d/%d".
 std::string pageText(int page, int pages);
 
+// The page `step` pages away from `page` among `pages`, wrapping at both
+// ends (a page outside the range starts again at the first or the last).
+int wrapPage(int page, int step, int pages);
+
 // The shown farm is the player's own.
 bool onOwnFarm(CFarmScriptInterface* farm);
 // The newest log time read on the owner's farm, as the list requests send it.
