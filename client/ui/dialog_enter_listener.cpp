@@ -42,6 +42,17 @@ bool isOwnFarm(CFarmScriptInterface* farm) {
 
 void logMissingParameter(int tag) { logPrint("DialogEnterListener", "tag %d has no record", tag); }
 
+// A row's record is the pool's; a reply may have replaced the list after the
+// row was filled and before it is refilled. Only a record still in the list
+// is read.
+template <class Record>
+bool stillListed(const std::vector<Record*>& list, const void* record) {
+    for (const Record* held : list) {
+        if (held == record) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void DialogEnterListener::setHooks(const DialogEnterHooks& installed) { hooks() = installed; }
@@ -135,7 +146,7 @@ void DialogEnterListener::mouseClicked(const G_MouseEvent& e) {
     case AddSearchedFriend: {
         auto* person = static_cast<FRIEND_FARM_INFOR*>(holder->getParam());
         holder->setVisible(true);
-        if (person == nullptr) {
+        if (person == nullptr || !stillListed(gameData(mFarm)->getPersonalInforPool()->getMoreFriends(), person)) {
             logMissingParameter(tag);
             break;
         }
@@ -151,7 +162,8 @@ void DialogEnterListener::mouseClicked(const G_MouseEvent& e) {
     case AddImportedPlayer: {
         auto* player = static_cast<FRIEND_IMPORTING_RSP_INFO*>(holder->getParam());
         holder->setVisible(true);
-        if (player == nullptr) {
+        if (player == nullptr ||
+            !stillListed(gameData(mFarm)->getPersonalInforPool()->getFriendImportingRspInfos(), player)) {
             logMissingParameter(tag);
             break;
         }
@@ -168,7 +180,7 @@ void DialogEnterListener::mouseClicked(const G_MouseEvent& e) {
     }
     case InviteContact: {
         auto* contact = static_cast<ADDR_BOOK_ENTRY*>(holder->getParam());
-        if (contact == nullptr) {
+        if (contact == nullptr || !stillListed(gameData(mFarm)->getPersonalInforPool()->getAddrBookEntries(), contact)) {
             logMissingParameter(tag);
             break;
         }

@@ -15,6 +15,7 @@
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
+#include "client/ui/contacts/friend_rows.h"
 #include "client/ui/contacts/more_friends_adapter.h"
 #include "client/ui/farm_ui.h"
 #include "client/ui/net_ui_control.h"
@@ -267,6 +268,33 @@ TEST_F(FriendFindingTest, AnEarlierRowOfTheDispatchWinsATie) {
     click(button(kFindFriendsEntryId, str_btn_close));
     EXPECT_TRUE(panel(kFindFriendsEntryId)->isVisible()) << "close reads as invite, which does nothing";
     str_invite_friend2 = savedInvite;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FriendFindingTest, ARowClickedAfterANewReplyReplacedItsListReadsNothingFreed) {
+    found(3, 1);
+    auto* grid = static_cast<G_GridView*>(view(kFindFriendsResultId)->getViewById(kFindingGridId));
+    G_View* add = grid->getInsertionOrder().at(0)->getViewById(friend_rows::kButtonId);
+    ASSERT_NE(add, nullptr);
+    // The protocol side replaces the list; the rows are refilled only when
+    // the finished request is handled in a later frame.
+    pool()->releaseMoreFriends();
+    auto* stranger = new FRIEND_FARM_INFOR;
+    stranger->userID = 42;
+    pool()->putMoreFriendsInfo(stranger);
+    const std::size_t before = server->received().size();
+    clickQuietly(add);
+    EXPECT_EQ(server->received().size(), before) << "the row's old record is not read";
+
+    // Once refilled, the row adds the player it now shows.
+    found(1, 1);
+    clickQuietly(add);
+    const auto sent = requestsAfter(before, 1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].command, 5008u);
 }
 
 }  // namespace
