@@ -198,9 +198,11 @@ TEST_F(ConfirmationTest, RowsAddAndInvite) {
     int addableRefreshes = 0, inviteRefreshes = 0;
     DialogEnterListener::setHooks({{}, [&] { ++addableRefreshes; }, [&] { ++inviteRefreshes; }});
 
-    FRIEND_FARM_INFOR found;
-    found.userID = 92;
-    G_RelativeLayout* searched = row(AddSearchedFriend, &found);
+    // A row's record is one of the pool's friend-finding list.
+    auto* found = new FRIEND_FARM_INFOR;
+    found->userID = 92;
+    data->getPersonalInforPool()->putMoreFriendsInfo(found);
+    G_RelativeLayout* searched = row(AddSearchedFriend, found);
     click(searched->getViewById(4));
     std::vector<GameRequest> got = requestsAfter(0, 1);
     ASSERT_EQ(got.size(), 1u);
@@ -241,9 +243,11 @@ TEST_F(ConfirmationTest, RowsAddAndInvite) {
 // was, the other two toast their failure for a second.
 TEST_F(ConfirmationTest, RefusedRowRequestsShowTheirFailure) {
     connect();
-    FRIEND_FARM_INFOR found;
-    found.userID = 92;
-    G_RelativeLayout* searched = row(AddSearchedFriend, &found);
+    // A row's record is one of the pool's friend-finding list.
+    auto* found = new FRIEND_FARM_INFOR;
+    found->userID = 92;
+    data->getPersonalInforPool()->putMoreFriendsInfo(found);
+    G_RelativeLayout* searched = row(AddSearchedFriend, found);
     click(searched->getViewById(4));
     EXPECT_TRUE(searched->getViewById(4)->isVisible());
     EXPECT_FALSE(searched->getViewById(5)->isVisible());
