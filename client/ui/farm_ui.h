@@ -173,6 +173,8 @@ struct FarmUIBuilders {
     static void magicBoxToast(CFarmUI* ui) { ui->createUIMagicBoxToast(); }
     static void dialogs(CFarmUI* ui) { ui->createUIDialogs(); }
     static void shop(CFarmUI* ui) { ui->createUIShop(); }
+    static void bag(CFarmUI* ui) { ui->createUIBag(); }
+    static void props(CFarmUI* ui) { ui->createUIProps(); }
     static void buyAnimal(CFarmUI* ui) { ui->createUIBuyAnimal(); }
     static void buyHerbage(CFarmUI* ui) { ui->createUIBuyHerbage(); }
     static void buySiLiao(CFarmUI* ui) { ui->createUIBuySiLiao(); }

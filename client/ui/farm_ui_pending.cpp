@@ -3,5 +3,3 @@
 // own file then takes the member over.
 #include "client/ui/farm_ui.h"
 
-void CFarmUI::createUIBag() {}
-void CFarmUI::createUIProps() {}

@@ -9,6 +9,7 @@
 #include "client/game/scene_control.h"
 #include "client/ui/farm_ui.h"
 #include "client/ui/pen_upgrade.h"
+#include "client/ui/bag_panel.h"
 #include "client/ui/tool_modes.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
@@ -47,6 +48,9 @@ template <class L>
 G_MouseListener* make(CFarmScriptInterface* farm) {
     return new L(farm);
 }
+
+// The bag buttons' listener sets its adapter on the bag's grid, built before.
+G_MouseListener* makeBagListener(CFarmScriptInterface* farm) { return new BagListener(farm, farm->getGUIManager()); }
 
 // One button of a bar, at (x, 0); null listener: the button's own issue
 // attaches it.
@@ -134,7 +138,7 @@ void CFarmUI::createUILowerOwn() {
                       "Update01.png", "Update02.png", "Update03.png", "Update04.png", "Update05.png"});
     static const BarButton kButtons[] = {
         {1004, "xianshi.png", "xianshi_down.png", true, 80, make<CMyXianShi>},
-        {kOwnBagButtonId, "baoguo.png", "baoguo_down.png", false, 145, nullptr},
+        {kOwnBagButtonId, "baoguo.png", "baoguo_down.png", false, 145, makeBagListener},
         {1006, "zhiliao.png", "zhiliao_down.png", true, 210, make<CMyZhiLiao>},
         {1007, "ganchan.png", "ganchan_down.png", true, 275, make<CMyGanChan>},
         {1008, "fengshou.png", "fengshou_down.png", true, 340, make<CMyFengShou>},
@@ -177,7 +181,7 @@ void CFarmUI::createUILowerFriend() {
                       "panel_dibu_shuo.png"});
     static const BarButton kButtons[] = {
         {1009, "xianshi.png", "xianshi_down.png", true, 80, make<CFriXianShi>},
-        {kFriendBagButtonId, "baoguo.png", "baoguo_down.png", false, 145, nullptr},
+        {kFriendBagButtonId, "baoguo.png", "baoguo_down.png", false, 145, makeBagListener},
         {1011, "zhiliao.png", "zhiliao_down.png", true, 210, make<CFriZhiLiao>},
         {1012, "pohuai.png", "pohuai_down.png", true, 275, make<CFriXiaYao>},
         {1013, "ganchan.png", "ganchan_down.png", true, 340, make<CFriGanChan>},

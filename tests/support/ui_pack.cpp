@@ -103,6 +103,11 @@ const Size kHudPictures[] = {
     {"help_button_up.png", 24, 24}, {"help_button_down.png", 24, 24},
 };
 
+// The props panel; last, so the earlier pictures keep their colours.
+const Size kPropsPictures[] = {
+    {"props_close_up.png", 64, 64}, {"close_normal_down.png", 64, 64},
+};
+
 // A colour of its own per index, away from black, white and the grey of
 // the dialog texts.
 uint32_t colourFor(size_t index) {
@@ -152,6 +157,7 @@ const std::vector<UiPicture>& uiPictures() {
             all.push_back({"upgrade_" + std::to_string(i) + ".png", 256, 128, colourFor(all.size())});
         // The down-time box's clock.
         all.push_back({"clock.png", 48, 48, colourFor(all.size())});
+        for (const Size& s : kPropsPictures) all.push_back({s.name, s.width, s.height, colourFor(all.size())});
         return all;
     }();
     return pictures;

@@ -250,6 +250,7 @@ TEST_F(CreateUITest, FontsThenEveryBuilderOnceInOrderUnderTheRoot) {
     const std::vector<std::vector<int>> builds = {
         {2013},                          // shop
         {2022},                          // storehouse
+        {2028},                          // bag
         {25, 1},                         // left upper bar
         {4},                             // right upper bar
         {9, 1001},                       // friend strip and its button
@@ -276,6 +277,7 @@ TEST_F(CreateUITest, FontsThenEveryBuilderOnceInOrderUnderTheRoot) {
         {2010},                          // level-up toast
         {5115},                          // level-up pictures
         {5056},                          // encourage panel
+        {5068},                          // props panel
         {5079},                          // ornament purchase
         {6012},                          // purchase log
         {2110},                          // float log
