@@ -176,24 +176,7 @@ void CFarmUI::createUIExpert() {
     params->mBottomMargin = 60;
     text(6044, str_expert_hint, red, params);
 
-    const struct {
-        G_ABaseTexture* face;
-        G_ABaseTexture* pressed;
-        int edge;
-        G_MouseListener* listener;
-    } arrows[] = {
-        {right, rightDown, P::ALIGN_RIGHT, new ExpertNextPageListener(mGUIManager, mFarm)},
-        {left, leftDown, P::ALIGN_LEFT, new ExperPrePageListener(mGUIManager, mFarm)},
-    };
-    for (const auto& a : arrows) {
-        auto* arrow = new G_Button();
-        arrow->setTexture(a.face);
-        arrow->setTexMouseDown(a.pressed);
-        arrow->addMouseListener(a.listener);
-        params = new P(42, 64, 0, 0);
-        params->addRule(P::CENTER_VERTICAL, panel);
-        params->addRule(a.edge, panel);
-        panel->addView(arrow, params);
-    }
+    addPagingArrows(panel, 42, 64, right, rightDown, new ExpertNextPageListener(mGUIManager, mFarm), left, leftDown,
+                    new ExperPrePageListener(mGUIManager, mFarm));
     panel->setVisible(false);
 }

@@ -5,6 +5,7 @@
 #include "engine/asset/asset.h"
 #include "engine/gui/gui_entity_pool.h"
 #include "engine/gui/gui_manager.h"
+#include "engine/gui/layouts.h"
 
 namespace Korrin {
 
@@ -37,6 +38,28 @@ G_JRelativeLayoutParams::G_JRelativeLayoutParams(int width, int height, int x, i
 G_JRelativeLayoutParams::~G_JRelativeLayoutParams() = default;
 
 }  // namespace Korrin
+
+void addPagingArrows(Korrin::G_RelativeLayout* panel, int width, int height, Korrin::G_ABaseTexture* right,
+                     Korrin::G_ABaseTexture* rightDown, Korrin::G_MouseListener* next, Korrin::G_ABaseTexture* left,
+                     Korrin::G_ABaseTexture* leftDown, Korrin::G_MouseListener* previous) {
+    using P = Korrin::G_RelativeLayoutParams;
+    const struct {
+        Korrin::G_ABaseTexture* face;
+        Korrin::G_ABaseTexture* pressed;
+        int edge;
+        Korrin::G_MouseListener* listener;
+    } arrows[] = {{right, rightDown, P::ALIGN_RIGHT, next}, {left, leftDown, P::ALIGN_LEFT, previous}};
+    for (const auto& a : arrows) {
+        auto* arrow = new Korrin::G_Button();
+        arrow->setTexture(a.face);
+        arrow->setTexMouseDown(a.pressed);
+        arrow->addMouseListener(a.listener);
+        P* params = new P(width, height, 0, 0);
+        params->addRule(P::CENTER_VERTICAL, panel);
+        params->addRule(a.edge, panel);
+        panel->addView(arrow, params);
+    }
+}
 
 void releasePanelTexture(Korrin::G_ABaseTexture* texture) {
     if (Korrin::G_GUIEntityPool* pool = Korrin::G_GUIEntityPool::existingInstance())

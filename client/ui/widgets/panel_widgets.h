@@ -20,6 +20,8 @@
 namespace Korrin {
 
 class G_ABaseTexture;
+class G_MouseListener;
+class G_RelativeLayout;
 
 // The interface pack every panel picture comes from.
 extern const char* const kUIPackPath;
@@ -41,6 +43,13 @@ public:
 };
 
 }  // namespace Korrin
+
+// The two paging arrows of a panel, each `width` x `height`, centred
+// vertically: next against the panel's right edge, then previous against its
+// left, each with its normal and pressed picture and its listener.
+void addPagingArrows(Korrin::G_RelativeLayout* panel, int width, int height, Korrin::G_ABaseTexture* right,
+                     Korrin::G_ABaseTexture* rightDown, Korrin::G_MouseListener* next, Korrin::G_ABaseTexture* left,
+                     Korrin::G_ABaseTexture* leftDown, Korrin::G_MouseListener* previous);
 
 // Hands back a picture that a panel's own data registered: unregistered
 // from the GUI pool and freed at the next draw. Panel data dies with its
