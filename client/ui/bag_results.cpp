@@ -84,6 +84,10 @@ void loadBag(NetUIControl* ui, NET_RET_INFO* record) {
     }
 }
 
+// The feeding, magic-box and grass results refill the goods grid through here.
+void refreshBagOf(NetUIControl* ui, int goodsType) { refreshBagGoods(ui->getGUIManager(), goodsType); }
+
 const NetUIControl::Registration kBagResults{{3001, loadBag}};
+const bool kBagRefreshInstalled = (NetUIControl::setBagRefresh(refreshBagOf), true);
 
 }  // namespace

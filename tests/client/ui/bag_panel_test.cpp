@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,7 @@
 #include "client/ui/dialog_listeners.h"
 #include "client/ui/farm_ui.h"
 #include "client/ui/net_ui_control.h"
+#include "client/ui/prop_mode.h"
 #include "client/ui/tool_bars.h"
 #include "client/ui/tool_modes.h"
 #include "client/ui/ui_ids.h"
@@ -381,6 +384,119 @@ TEST_F(BagPanelTest, RefreshAfterGoodsLeftStepsThePageBack) {
     refreshBagGoods(gui, kBagGoodsBox);
     EXPECT_EQ(textOf(kBagPageTextId), "1/1");
     EXPECT_EQ(shownIds(), (std::vector<int>{601, 602}));
+}
+
+TEST_F(BagPanelTest, ResultHandlersRefreshTheBagThroughTheInstalledRefresh) {
+    ASSERT_NE(NetUIControl::bagRefresh(), nullptr);
+    for (int i = 0; i < 7; ++i) addBag(kBagGoodsAnimal, 500 + i, 1);
+    post(view(kBagAnimalTabId));
+    post(view(kBagNextPageId));
+    bag()->eraseBag(kBagGoodsAnimal, 506);
+    NetUIControl::bagRefresh()(control, kBagGoodsAnimal);
+    EXPECT_EQ(textOf(kBagPageTextId), "1/1");
+    EXPECT_EQ(shownCells(kBagGoodsGridId), 6);
+}
+
+TEST_F(BagPanelTest, PropModeTargetsFadesAndFillsThePanel) {
+    const struct {
+        int stage;
+        bool hungry, usedKind1, usedKind2;
+    } animals[] = {{0, false, false, false}, {2, true, false, false}, {3, false, false, false},
+                   {4, false, false, false}, {5, false, false, false}, {1, false, true, false},
+                   {1, false, false, true}};
+    CAnimalPool* pool = CGameDataOcean::getInstance()->getAnimalPool();
+    for (int i = 0; i < 7; ++i) {
+        CBaseAnimal* a = TestSupport::newFarmAnimal(20 + i, 1, TestSupport::kFarmAnimalType);
+        a->mEntityID = 700 + i;
+        a->nGrowType = animals[i].stage;
+        a->mHungry = animals[i].hungry;
+        if (animals[i].usedKind1) a->mProps->push_back({1, 1, WRONG_ID, WRONG_ID, WRONG_ID});
+        if (animals[i].usedKind2) a->mProps->push_back({2, 1, WRONG_ID, WRONG_ID, WRONG_ID});
+        ASSERT_TRUE(pool->putAnimal(a));
+    }
+    const struct {
+        int kind;
+        std::vector<int> targets;
+    } cases[] = {{1, {700, 706}}, {2, {700, 701, 702, 705}}, {3, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        bag()->release();
+        CGameDataOcean::getInstance()->getShop()->release();
+        addBag(kBagGoodsProp, 40100, 3, "pill");
+        addShopProp(40100, c.kind);
+        view(kBagPanelId)->setVisible(true);
+        view(kPropPanelId)->setVisible(false);
+        input->mTool = kBagControlId;
+        post(view(kBagPropsTabId));
+        postCell(kBagGoodsGridId, 0);
+        EXPECT_EQ(input->mLookAtList, c.targets);
+        EXPECT_EQ(input->mLookAtIndex, 0);
+        if (c.targets.empty()) {
+            EXPECT_EQ(textOf(kMessageTextId), str_useprops_no_suitable_animal);
+            EXPECT_TRUE(shown(kBagPanelId));
+            continue;
+        }
+        EXPECT_FALSE(shown(kBagPanelId));
+        EXPECT_TRUE(shown(kPropPanelId));
+        EXPECT_EQ(input->mTool, kPropModeId);
+        EXPECT_EQ(textOf(kPropTextId), "pill\n  x3");
+        // Next and previous wrap over the targets.
+        const int n = static_cast<int>(c.targets.size());
+        input->mLookAtIndex = n - 1;
+        G_MouseEvent e(EVENT_MOUSE_CLICKED, view(kPropButtonId), 0, 0);
+        NextPropsListener(gui, farm).mouseClicked(e);
+        EXPECT_EQ(input->mLookAtIndex, 0);
+        PrePropsListener(gui, farm).mouseClicked(e);
+        EXPECT_EQ(input->mLookAtIndex, n - 1);
+    }
+}
+
+TEST_F(BagPanelTest, PropButtonUsesThePropOrSaysItIsUsedUpAndCloseEndsTheMode) {
+    CBaseAnimal* a = TestSupport::newFarmAnimal(31, 1, TestSupport::kFarmAnimalType);
+    a->mEntityID = 731;
+    a->nGrowType = 0;
+    ASSERT_TRUE(CGameDataOcean::getInstance()->getAnimalPool()->putAnimal(a));
+    BAGINFOR* item = addBag(kBagGoodsProp, 40100, 2, "pill");
+    addShopProp(40100, 2);
+    post(view(kBagPropsTabId));
+    postCell(kBagGoodsGridId, 0);
+    ASSERT_TRUE(shown(kPropPanelId));
+    std::size_t before = server->received().size();
+    post(view(kPropButtonId));
+    std::vector<GameRequest> got = requestsAfter(before, 1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].command, 2026u);
+    const std::string ids = be32(31) + be32(2) + be32(40100);
+    EXPECT_EQ(body(got[0]).substr(body(got[0]).size() - ids.size()), ids);
+    // The use reply takes the animal off the list; it is put back.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    input->mLookAtList = {731};
+    input->mLookAtIndex = 0;
+    item->mCount = 0;
+    post(view(kPropButtonId));
+    EXPECT_EQ(textOf(kMessageTextId), fillUiText(str_useProps_noGoods, {"pill"}, 512));
+    before = server->received().size();
+    post(view(kPropCloseButtonId));
+    got = requestsAfter(before, 1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].command, 1009u);
+    EXPECT_FALSE(shown(kPropPanelId));
+    EXPECT_TRUE(input->mLookAtList.empty());
+}
+
+TEST(PropTimeLeft, HoursAndMinutesNeverNegative) {
+    const struct {
+        int total, used;
+        const char* text;
+    } cases[] = {{3725, 100, "1小时1分钟"}, {125 * 60, 0, "2小时5分钟"}, {45 * 60, 0, "45分钟"},
+                 {100, 3725, "0分钟"}, {60 * 60, 0, "1小时0分钟"}};
+    for (const auto& c : cases) {
+        CBaseAnimal* a = TestSupport::newFarmAnimal(1, 1, TestSupport::kFarmAnimalType);
+        a->mTotalTime = c.total;
+        a->mTimeUsed = c.used;
+        EXPECT_EQ(propTimeLeftText(*a), gbk(c.text)) << c.total << " " << c.used;
+        delete a;
+    }
 }
 
 TEST_F(BagPanelTest, BagReplyFailsWithItsToastAndStopsTheLoadingEffect) {
