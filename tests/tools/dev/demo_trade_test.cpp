@@ -158,4 +158,28 @@ TEST_F(DemoTrade, BuyingAnAnimalLowersTheMoneyAndSellingEverythingPlaysTheAnimat
     EXPECT_EQ(demo->wait(30000), 0) << demo->output();
 }
 
+// The bag button of the own tool bar, second, 145 pixels in; the bag window
+// stands where the shop does, its title bar at the same place.
+TEST_F(DemoTrade, TheBagButtonOpensTheBagOnTheDemosGoods) {
+    demo = std::make_unique<TestSupport::ChildProcess>(
+        "/bin/bash", std::vector<std::string>{std::string(ZORVO_SOURCE_DIR) + "/tools/dev/run-demo.sh", ZORVO_BUILD_DIR},
+        std::vector<std::string>{"DISPLAY=" + server.display(), "XDG_RUNTIME_DIR=" + dir.path(),
+                                 "ZORVO_SHARED_WORD=" + word, "ZORVO_DEMO_LOGIN=auto",
+                                 "ZORVO_DEMO_STORE=" + dir.file("store"), TestSupport::windowProgramAsanOptions()},
+        dir.file("demo.log"));
+    ASSERT_TRUE(demo->started());
+    window = client->findWindow("ZorvoZavorAvezov", 60000);
+    ASSERT_NE(window, 0u) << demo->output();
+    ASSERT_TRUE(XClient::waitFor([&] { return demo->output().find("EnterGame: entered the farm") != std::string::npos; },
+                                 60000))
+        << demo->output();
+    ASSERT_TRUE(shows(kShopX, kShopY, "shangdian.png", 30000)) << demo->output();
+    ASSERT_FALSE(near(client->grab(window).at(205, kBand + 95), colourOf("title.png")));
+    click(145 + 30, kBand + 480 - 80 + 30);
+    EXPECT_TRUE(shows(205, kBand + 95, "title.png")) << "the bag is open";
+    shot("demo_bag.png");
+    client->requestClose(window);
+    EXPECT_EQ(demo->wait(30000), 0) << demo->output();
+}
+
 }  // namespace
