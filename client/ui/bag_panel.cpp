@@ -15,7 +15,7 @@
 #include "client/game/user_input.h"
 #include "client/net/applier_texts.h"
 #include "client/net/farm_protocol.h"
-#include "client/ui/add_herbage_fill.h"
+#include "client/ui/add_herbage_panel.h"
 #include "client/ui/dialog_enter_listener.h"
 #include "client/ui/dialog_listeners.h"
 #include "client/ui/list_results.h"
@@ -543,11 +543,7 @@ void BagItemListener::act(BAGINFOR& item) {
     }
 }
 
-void BagItemListener::fillGrassDialog(BAGINFOR& item) {
-    CBaseCrib* pen = gameData()->getSceneStatusPool()->getBaseCrib(0);
-    if (pen == nullptr) return;
-    fillAddHerbagePanel(mGUIManager, *pen, &item, onMyFarm());
-}
+void BagItemListener::fillGrassDialog(BAGINFOR& item) { showAddHerbagePanel(mGUIManager, mFarm, &item); }
 
 void BagItemListener::choosePresent(BAGINFOR& item) {
     int amount = 1;

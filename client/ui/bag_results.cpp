@@ -7,7 +7,7 @@
 #include "client/game/personal_infor_pool.h"
 #include "client/game/scene_status_pool.h"
 #include "client/game/user_input.h"
-#include "client/ui/add_herbage_fill.h"
+#include "client/ui/add_herbage_panel.h"
 #include "client/ui/bag_panel.h"
 #include "client/ui/list_results.h"
 #include "client/ui/net_ui_control.h"
@@ -21,8 +21,6 @@ using namespace Korrin;
 
 namespace {
 
-constexpr int kFeedingPen = 0;
-
 void setVisible(G_GUIManager* gui, int id, bool visible) {
     if (G_View* v = gui->getViewById(id)) v->setVisible(visible);
 }
@@ -32,17 +30,9 @@ bool onMyFarm(NetUIControl* ui, PERSONALINFOR** me) {
     return *me != nullptr && ui->getUserInput()->mFarmerID == (*me)->userID;
 }
 
+// A farm without a pen has nothing to feed: the dialog stays closed.
 void openFeeding(NetUIControl* ui) {
-    CGameDataOcean* data = ui->getGameData();
-    CBaseCrib* pen = data->getSceneStatusPool()->getBaseCrib(kFeedingPen);
-    // A farm without a pen has nothing to feed.
-    if (pen == nullptr) {
-        logPrint("loadBag", "no pen to feed");
-        return;
-    }
-    PERSONALINFOR* me = nullptr;
-    const bool mine = onMyFarm(ui, &me);
-    fillAddHerbagePanel(ui->getGUIManager(), *pen, data->getBags()->getBagInfor(kBagGoodsProp, kBagGrassGoods), mine);
+    showAddHerbagePanel(ui->getGUIManager(), nullptr, ui->getGameData()->getBags()->getBagInfor(kBagGoodsProp, kBagGrassGoods));
 }
 
 void openBag(NetUIControl* ui) {

@@ -26,7 +26,7 @@
 #include "client/game/user_input.h"
 #include "client/net/applier_texts.h"
 #include "client/net/farm_protocol.h"
-#include "client/ui/add_herbage_fill.h"
+#include "client/ui/add_herbage_panel.h"
 #include "client/ui/dialog_enter_listener.h"
 #include "client/ui/dialog_listeners.h"
 #include "client/ui/farm_ui.h"
@@ -79,13 +79,13 @@ protected:
         // The friend strip and the add-herbage dialog come with other
         // panels; plain views stand in for them.
         addStandIn(kFriendStripId, new G_RelativeLayout());
-        addStandIn(kAddHerbageDialogId, new G_RelativeLayout());
-        for (int id : {kAddHerbagePenTextId, kAddHerbageBagCountId}) addStandIn(id, new G_TextView());
-        for (int id : {kAddHerbageSpinnerLabelId, kAddHerbageNoneTextId, kAddHerbageNoneIconId, kAddHerbageShopButtonId,
-                       kAddHerbageFullMarkId, kAddHerbageFriendNoteId})
+        addStandIn(kAddHerbagePanelId, new G_RelativeLayout());
+        for (int id : {kAddHerbageTroughId, kAddHerbageBagCountId}) addStandIn(id, new G_TextView());
+        for (int id : {kAddHerbageCountLabelId, kAddHerbageNoneLeftId, kAddHerbageNoneLeftSecondId, kAddHerbageShopButtonId,
+                       kAddHerbageFullHintId, kAddHerbageBonusHintId})
             addStandIn(id, new G_View());
         auto* spinner = new G_SpinView(VALUE_TYPE_INT, SPIN_STYLE_BUTTONS);
-        addStandIn(kAddHerbageSpinnerId, spinner);
+        addStandIn(kAddHerbageFieldId, spinner);
         spinner->setMaxValue(1000.0f);
         layout();
         control = new NetUIControl(gui, input, CGameDataOcean::getInstance(), protocol);
@@ -548,7 +548,7 @@ struct GrassCase {
 };
 
 TEST_F(BagPanelTest, GrassDialogProposesByFarmRoomAndBag) {
-    const std::vector<int> none{kAddHerbageNoneTextId, kAddHerbageNoneIconId, kAddHerbageShopButtonId};
+    const std::vector<int> none{kAddHerbageNoneLeftId, kAddHerbageNoneLeftSecondId, kAddHerbageShopButtonId};
     const GrassCase cases[] = {
         {"own farm, room 7", true, true, 93, 100, 25, 7, {5005, 2003}, {2004, 2034, 2035, 2036, 2037}},
         {"friend's farm", true, false, 93, 100, 25, 10, {5005, 2003, 2037}, {2004, 2034, 2035, 2036}},
@@ -568,7 +568,7 @@ TEST_F(BagPanelTest, GrassDialogProposesByFarmRoomAndBag) {
         if (c.inBag > 0) addBag(kBagGoodsProp, kBagGrassGoods, c.inBag);
         addShopProp(kBagGrassGoods, 0);
         input->mFarmerID = c.myFarm ? kMe : kFriend;
-        view(kAddHerbageDialogId)->setVisible(false);
+        view(kAddHerbagePanelId)->setVisible(false);
         for (int id : c.shows) view(id)->setVisible(false);
         for (int id : c.hides) view(id)->setVisible(true);
         if (c.fromTrough) {
@@ -582,17 +582,15 @@ TEST_F(BagPanelTest, GrassDialogProposesByFarmRoomAndBag) {
             ASSERT_EQ(shownIds().front(), kBagGrassGoods);
             postCell(kBagGoodsGridId, 0);
         }
-        EXPECT_TRUE(shown(kAddHerbageDialogId));
-        EXPECT_EQ(textOf(kAddHerbagePenTextId), std::to_string(c.grass) + "/" + std::to_string(c.capacity));
+        EXPECT_TRUE(shown(kAddHerbagePanelId));
+        EXPECT_EQ(textOf(kAddHerbageTroughId), std::to_string(c.grass) + "/" + std::to_string(c.capacity));
         EXPECT_EQ(textOf(kAddHerbageBagCountId), std::to_string(c.inBag));
         for (int id : c.shows) EXPECT_TRUE(shown(id)) << id;
         for (int id : c.hides) EXPECT_FALSE(shown(id)) << id;
-        auto* spinner = static_cast<G_SpinView*>(view(kAddHerbageSpinnerId));
+        auto* spinner = static_cast<G_SpinView*>(view(kAddHerbageFieldId));
         if (c.proposed >= 0) EXPECT_EQ(static_cast<int>(spinner->getValue()), c.proposed);
-        BAGINFOR* named = bagItemOfView(spinner, "test");
         if (c.inBag > 0) {
-            ASSERT_NE(named, nullptr);
-            EXPECT_EQ(named->mGoodsID, kBagGrassGoods);
+            EXPECT_EQ(addHerbageGoodsOf(spinner), kBagGrassGoods);
         } else {
             EXPECT_EQ(spinner->getParam(), nullptr);
         }
@@ -606,7 +604,7 @@ TEST_F(BagPanelTest, TroughClickWithoutAPenOpensNothingAndClearsTheByte) {
     openBag();
     out.finish();
     EXPECT_FALSE(input->mCribPicked);
-    EXPECT_FALSE(shown(kAddHerbageDialogId));
+    EXPECT_FALSE(shown(kAddHerbagePanelId));
     EXPECT_FALSE(shown(kBagPanelId));
 }
 
@@ -687,7 +685,7 @@ TEST_F(BagPanelTest, APropWithoutAShopRecordDoesNothing) {
     TestSupport::CaptureStdout out;
     postCell(kBagGoodsGridId, 0);
     EXPECT_NE(out.finish().find("no shop record"), std::string::npos);
-    EXPECT_FALSE(shown(kAddHerbageDialogId));
+    EXPECT_FALSE(shown(kAddHerbagePanelId));
     EXPECT_FALSE(shown(kPropPanelId));
 }
 
