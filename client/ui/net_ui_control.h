@@ -101,6 +101,10 @@ public:
     // Act 5022: the harvest history from its first page, or the no-harvest
     // text (client/ui/social/harvest_list.cpp).
     void loadMyHistoryProductList(NET_RET_INFO* record);
+    // Act 2027: the present's line, then the bag's ornament grid or its
+    // goods refreshed; a refusal shows the server's text
+    // (client/ui/social/present_listeners.cpp).
+    void dealpresent(NET_RET_INFO* record);
 
     // Act 5021: the rankings panel's page of the current kind shows the
     // ranking just stored (client/ui/social/friend_sort_results.cpp).

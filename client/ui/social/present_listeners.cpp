@@ -3,7 +3,10 @@
 #include "client/game/game_records.h"
 #include "client/game/scene_control.h"
 #include "client/game/ui_texts.h"
+#include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
+#include "client/ui/bag_panel.h"
+#include "client/ui/net_ui_control.h"
 #include "client/ui/farm_ui.h"
 #include "client/ui/ui_ids.h"
 #include "client/ui/widgets/panel_widgets.h"
@@ -20,14 +23,38 @@ using namespace Korrin;
 
 namespace {
 
-// The bag's present hints and its animal count, the friend strip.
-constexpr int kBagPresentHintIds[] = {2102, 5117};
-constexpr int kBagAnimalCountId = 2060;
+// The bag's present hints (its animal count is bag_panel.h's), the friend
+// strip.
+constexpr int kBagPresentHintIds[] = {kBagPresentMarkId, kBagOrnamentPresentMarkId};
 constexpr int kFriendStripId = 9;
 // The tool buttons the present mode releases; 1005 and 1010 keep their state.
 constexpr int kReleasedToolButtons[] = {1004, 1006, 1007, 1008, 1009, 1011, 1012, 1013, 1014};
 
+constexpr int kOrnamentGoods = 52;
+
+// The present's outcome: its line, or the server's refusal.
+void dealpresent(NetUIControl* ui, NET_RET_INFO* record) { ui->dealpresent(record); }
+
+const NetUIControl::Registration kPresentActs{{PresentResult::kAct, &dealpresent}};
+
 }  // namespace
+
+void NetUIControl::dealpresent(NET_RET_INFO* record) {
+    // The record keeps the result; it is freed with the record.
+    const auto* result = static_cast<const PresentResult*>(record->payload);
+    if (result == nullptr) return;
+    if (result->code != kStatusSuccess) {
+        showMessageToast(mGUIManager, result->serverText.empty() ? str_network_error : result->serverText.c_str());
+        return;
+    }
+    if (!result->line.empty()) showMessageToast(mGUIManager, result->line.c_str());
+    if (result->goodsType == kOrnamentGoods) {
+        auto* grid = dynamic_cast<G_GridView*>(mGUIManager->getViewById(kBagOrnamentGridId));
+        if (grid != nullptr && grid->getAdapter() != nullptr) grid->updateByAdapter();
+    } else {
+        refreshBagGoods(mGUIManager, result->goodsType);
+    }
+}
 
 void PresentPanelListener::setVisible(int id, bool visible) const {
     if (G_View* view = mGUIManager->getViewById(id)) view->setVisible(visible);

@@ -4,6 +4,11 @@
 // the interface keeps without building them.
 #include "client/ui/social/present_listeners.h"
 
+#include "client/game/data_ocean.h"
+#include "client/game/user_input.h"
+#include "client/ui/bag_panel.h"
+#include "client/ui/net_ui_control.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -144,6 +149,57 @@ TEST_F(PresentListenersTest, StandAloneHarvestPanelWithoutAdapterDoesNotPage) {
     for (G_View* arrow : arrows) click(arrow);
     EXPECT_EQ(static_cast<G_TextView*>(view(kHarvestPageTextId))->getText(), "1/1");
     EXPECT_TRUE(view(kHarvestEmptyId)->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+class PresentResultTest : public TestSupport::UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        buildFarmUI({FarmUIBuilders::toastTips, FarmUIBuilders::bag});
+        control = new NetUIControl(gui, input, CGameDataOcean::getInstance(), nullptr);
+    }
+    void TearDown() override {
+        delete control;
+        UiFixture::TearDown();
+    }
+    // One 2027 record carrying its result, as the reply side leaves it.
+    void present(int code, const std::string& line, const std::string& serverText, int goodsType) {
+        auto* result = new PresentResult;
+        result->code = code;
+        result->line = line;
+        result->serverText = serverText;
+        result->goodsType = goodsType;
+        NET_RET_INFO record;
+        record.act = PresentResult::kAct;
+        record.status = code;
+        record.payload = result;
+        input->mNetRetInfos.push_back(record);
+        TestSupport::CaptureStdout quiet;
+        control->processRusult();
+    }
+    std::string toast() { return static_cast<G_TextView*>(view(kMessageTextId))->getText(); }
+
+    NetUIControl* control = nullptr;
+};
+
+TEST_F(PresentResultTest, SuccessShowsTheLineAndRefreshesTheBag) {
+    view(kBagEmptyTextId)->setVisible(false);
+    present(10000, "given", "", 51);
+    EXPECT_EQ(toast(), "given");
+    EXPECT_TRUE(view(kBagEmptyTextId)->isVisible()) << "the emptied bag shows its empty mark after the refresh";
+    present(10000, "ornament given", "", 52);
+    EXPECT_EQ(toast(), "ornament given");
+}
+
+TEST_F(PresentResultTest, ARefusalShowsTheServersTextOrTheNetworkError) {
+    present(10001, "", "not your friend", 51);
+    EXPECT_EQ(toast(), "not your friend");
+    present(10001, "", "", 51);
+    EXPECT_EQ(toast(), str_network_error);
 }
 
 }  // namespace
