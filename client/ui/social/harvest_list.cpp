@@ -139,7 +139,7 @@ void HarvestListener::turn(int step) {
 }
 
 void MyHarvestCloseListener::mouseClicked(const G_MouseEvent&) {
-    if (G_View* panel = mGUIManager->getViewById(kHarvestPanelId)) panel->setVisible(false);
+    if (G_View* panel = mGUIManager->getViewById(kMyHarvestPanelId)) panel->setVisible(false);
     mFarm->getDataOceanManager()->getGameDataOcean()->getPersonalInforPool()->releaseMyHarvestInfor();
 }
 
@@ -186,7 +186,7 @@ void CFarmUI::createUIMyHarvest() {
     params->addRule(P::CENTER_HORIZONTAL, mRootView);
     params->addRule(P::CENTER_VERTICAL, mRootView);
     mRootView->addView(panel, params);
-    mGUIManager->registerView(kHarvestPanelId, panel);
+    mGUIManager->registerView(kMyHarvestPanelId, panel);
 
     auto* titleBar = new G_RelativeLayout();
     titleBar->setTexture(title);

@@ -19,7 +19,7 @@ class G_GUIManager;
 
 class CFarmScriptInterface;
 
-constexpr int kHarvestPanelId = 9040;
+constexpr int kMyHarvestPanelId = 9040;
 constexpr int kHarvestPageId = 9041;
 constexpr int kHarvestGridId = 9042;
 constexpr int kHarvestPageTextId = 9043;

@@ -126,7 +126,7 @@ protected:
     void expert(const std::vector<uint32_t>& entryGoods) {
         expertPayload = u32s({2, 1, 30, 20, 2, 20, 10}) + u32s({static_cast<uint32_t>(entryGoods.size())});
         for (uint32_t goods : entryGoods) expertPayload += u32s({goods, 9, goods % 100, goods % 100 + 5});
-        view(kHarvestPanelId)->setVisible(false);
+        view(kMyHarvestPanelId)->setVisible(false);
         TestSupport::CaptureStdout quiet;
         ASSERT_TRUE(protocol->getExpertBonus(true));
         layout();
@@ -145,7 +145,7 @@ std::string total(int n) { return "\xB9\xB2:" + std::to_string(n); }
 TEST_F(HarvestExpertTest, FourteenRecordsPageInThreeWithWrap) {
     records(14);
     historyReply();
-    view(kHarvestPanelId)->setVisible(true);
+    view(kMyHarvestPanelId)->setVisible(true);
     frame();
     EXPECT_EQ(text(kHarvestPageTextId), "1/3");
     EXPECT_EQ(shownTotals().size(), 6u);
@@ -171,7 +171,7 @@ TEST_F(HarvestExpertTest, FourteenRecordsPageInThreeWithWrap) {
 TEST_F(HarvestExpertTest, OnePageStaysAndAnEmptyListDoesNotPage) {
     records(6);
     historyReply();
-    view(kHarvestPanelId)->setVisible(true);
+    view(kMyHarvestPanelId)->setVisible(true);
     frame();
     for (bool next : {true, false}) {
         click(arrow(kHarvestPageId, next));
@@ -222,10 +222,10 @@ TEST_F(HarvestExpertTest, AFailedHistoryRewindsAndToasts) {
 
 TEST_F(HarvestExpertTest, CloseOfTheStandAlonePanelDropsTheRecords) {
     records(3);
-    view(kHarvestPanelId)->setVisible(true);
+    view(kMyHarvestPanelId)->setVisible(true);
     frame();
-    click(findByText(view(kHarvestPanelId), str_btn_close));
-    EXPECT_FALSE(shown(kHarvestPanelId));
+    click(findByText(view(kMyHarvestPanelId), str_btn_close));
+    EXPECT_FALSE(shown(kMyHarvestPanelId));
     EXPECT_TRUE(pool()->getMyHarvestInfo().empty());
 }
 

@@ -114,7 +114,7 @@ TEST_F(PresentListenersTest, CreateUIBuildsNeitherKeptPanel) {
         TestSupport::CaptureStdout quiet;
         CFarmUI::getInstance()->createUI(farm);
     }
-    for (int id : {kPresentPanelId, 2100, kHarvestPanelId}) EXPECT_EQ(gui->getViewById(id), nullptr) << id;
+    for (int id : {kPresentPanelId, 2100, kMyHarvestPanelId}) EXPECT_EQ(gui->getViewById(id), nullptr) << id;
 }
 
 TEST_F(PresentListenersTest, PresentPanelBuildsShownAndCloses) {
@@ -133,7 +133,7 @@ TEST_F(PresentListenersTest, PresentPanelBuildsShownAndCloses) {
 
 TEST_F(PresentListenersTest, StandAloneHarvestPanelWithoutAdapterDoesNotPage) {
     buildFarmUI({FarmUIBuilders::myHarvest});
-    G_View* panel = view(kHarvestPanelId);
+    G_View* panel = view(kMyHarvestPanelId);
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(panel->getWidth(), 400);
     EXPECT_EQ(panel->getHeight(), 280);
