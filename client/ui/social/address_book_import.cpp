@@ -15,6 +15,7 @@
 #include "client/ui/farm_ui.h"
 #include "client/ui/net_ui_control.h"
 #include "client/ui/social/friend_finding.h"
+#include "client/ui/social/grid_page_turn.h"
 #include "client/ui/ui_ids.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
@@ -111,22 +112,8 @@ void CFriendImportingListener::mouseClicked(const G_MouseEvent& e) {
 }
 
 void CFriendImportingRstTurnPageListener::mouseClicked(const G_MouseEvent& e) {
-    G_View* panel = mGUIManager->getViewById(kImportingResultId);
-    auto* grid = panel ? dynamic_cast<G_GridView*>(panel->getViewById(kImportingGridId)) : nullptr;
-    auto* adapter = grid ? dynamic_cast<CFriendImportingRstAdapter*>(grid->getAdapter()) : nullptr;
-    if (adapter == nullptr || adapter->getPageCount() == 0 || e.mSourceViewPtr == nullptr) return;
-    int page = adapter->getCurrentPage();
-    if (e.mSourceViewPtr->getTag() != 0) {
-        if (page >= adapter->getPageCount() - 1) return;
-        ++page;
-    } else {
-        if (page == 0) return;
-        --page;
-    }
-    adapter->setCurrentPage(page);
-    if (auto* text = dynamic_cast<G_TextView*>(panel->getViewById(kImportingPageTextId)))
-        text->setText(formatText("%d/%d", page + 1, adapter->getPageCount()));
-    grid->updateByAdapter();
+    turnGridPage<CFriendImportingRstAdapter>(mGUIManager->getViewById(kImportingResultId), kImportingGridId,
+                                             kImportingPageTextId, e.mSourceViewPtr);
 }
 
 void CFriendImportingRstUIBtnListener::mouseClicked(const G_MouseEvent& e) {

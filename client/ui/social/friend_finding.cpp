@@ -13,6 +13,7 @@
 #include "client/ui/dialog_enter_listener.h"
 #include "client/ui/dialog_listeners.h"
 #include "client/ui/farm_ui.h"
+#include "client/ui/social/grid_page_turn.h"
 #include "client/ui/list_results.h"
 #include "client/ui/net_ui_control.h"
 #include "client/ui/ui_ids.h"
@@ -155,22 +156,8 @@ void CMoreFriendsUIListener::jumpFriendPage(const std::string& text) {
 }
 
 void CFriendFindingRstTurnPageListener::mouseClicked(const G_MouseEvent& e) {
-    G_View* panel = mGUIManager->getViewById(kFindFriendsResultId);
-    auto* grid = panel ? dynamic_cast<G_GridView*>(panel->getViewById(kFindingGridId)) : nullptr;
-    auto* adapter = grid ? dynamic_cast<CMoreFriendsAdapter*>(grid->getAdapter()) : nullptr;
-    if (adapter == nullptr || adapter->getPageCount() == 0 || e.mSourceViewPtr == nullptr) return;
-    int page = adapter->getCurrentPage();
-    if (e.mSourceViewPtr->getTag() != 0) {
-        if (page >= adapter->getPageCount() - 1) return;
-        ++page;
-    } else {
-        if (page == 0) return;
-        --page;
-    }
-    adapter->setCurrentPage(page);
-    if (G_TextView* text = textIn(panel, kFindingPageTextId))
-        text->setText(formatText("%d/%d", page + 1, adapter->getPageCount()));
-    grid->updateByAdapter();
+    turnGridPage<CMoreFriendsAdapter>(mGUIManager->getViewById(kFindFriendsResultId), kFindingGridId,
+                                      kFindingPageTextId, e.mSourceViewPtr);
 }
 
 void CPotentialFriendsUIMultiAddListener::mouseClicked(const G_MouseEvent& e) {
