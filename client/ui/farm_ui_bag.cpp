@@ -22,9 +22,6 @@ using P = G_RelativeLayoutParams;
 
 const Rgb kDarkGrey(0.3f, 0.3f, 0.3f);
 const Rgb kDarkRed(0.8f, 0.0f, 0.0f);
-const Rgb kTabText(0.2f, 0.2f, 0.2f);
-constexpr int kTabGroup = 1;
-constexpr int kBoldStyle = 4;
 
 P* wrap() { return new P(-2, -2, 0, 0); }
 
@@ -182,42 +179,10 @@ void CFarmUI::createUIBag() {
     ornaments->addView(ornamentGrid, p);
     mGUIManager->registerView(kBagOrnamentGridId, ornamentGrid);
 
-    auto* strip = new G_RelativeLayout();
-    strip->setTexture(tab);
-    p = new P(-1, -2, 0, 0);
-    p->addRule(P::BELOW, bar);
-    window->addView(strip, p);
-
-    const struct {
-        int id;
-        const char* text;
-        G_MouseListener* listener;
-    } tabs[] = {
+    addTabStrip(mGUIManager, window, bar, tab, tabUp, tabDown,
+                {
         {kBagAnimalTabId, str_animal, new BAG_TabAnimalListener(mFarm, mGUIManager)},
         {kBagPropsTabId, str_prop, new BAG_TabToolsListener(mGUIManager, mFarm)},
         {kBagOrnamentTabId, str_decorate, new BAG_TabOrnamentListener(mFarm, mGUIManager)},
-    };
-    G_View* previous = nullptr;
-    for (const auto& t : tabs) {
-        auto* toggle = new G_Toggle();
-        toggle->setTexture(tabUp);
-        toggle->setTexMouseDown(tabDown);
-        toggle->setText(t.text);
-        toggle->setFontStyle(kBoldStyle);
-        toggle->setTextColor(kTabText);
-        toggle->setGroupId(kTabGroup);
-        toggle->addMouseListener(t.listener);
-        P* params = new G_JRelativeLayoutParams(-2, tabUp->getHeight() - 2, 0, 0);
-        if (previous) {
-            params->addRule(P::RIGHT_OF, previous);
-        } else {
-            params->addRule(P::ALIGN_LEFT, strip);
-            params->mLeftMargin = 17;
-        }
-        params->addRule(P::ALIGN_BOTTOM, strip);
-        params->mBottomMargin = 2;
-        strip->addView(toggle, params);
-        mGUIManager->registerView(t.id, toggle);
-        previous = toggle;
-    }
+                });
 }

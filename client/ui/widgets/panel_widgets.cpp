@@ -61,6 +61,42 @@ void addPagingArrows(Korrin::G_RelativeLayout* panel, int width, int height, Kor
     }
 }
 
+void addTabStrip(Korrin::G_GUIManager* gui, Korrin::G_RelativeLayout* window, Korrin::G_View* bar,
+                 Korrin::G_ABaseTexture* strip, Korrin::G_ABaseTexture* tabUp, Korrin::G_ABaseTexture* tabDown,
+                 std::initializer_list<PanelTab> tabs) {
+    using P = Korrin::G_RelativeLayoutParams;
+    constexpr int kTabGroup = 1;
+    auto* band = new Korrin::G_RelativeLayout();
+    band->setTexture(strip);
+    P* params = new P(-1, -2, 0, 0);
+    params->addRule(P::BELOW, bar);
+    window->addView(band, params);
+
+    Korrin::G_View* previous = nullptr;
+    for (const PanelTab& t : tabs) {
+        auto* toggle = new Korrin::G_Toggle();
+        toggle->setTexture(tabUp);
+        toggle->setTexMouseDown(tabDown);
+        toggle->setText(t.text);
+        toggle->setFontStyle(Korrin::kBoldStyle);
+        toggle->setTextColor(Korrin::Rgb(0.2f, 0.2f, 0.2f));
+        toggle->setGroupId(kTabGroup);
+        toggle->addMouseListener(t.listener);
+        params = new Korrin::G_JRelativeLayoutParams(-2, tabUp->getHeight() - 2, 0, 0);
+        if (previous) {
+            params->addRule(P::RIGHT_OF, previous);
+        } else {
+            params->addRule(P::ALIGN_LEFT, band);
+            params->mLeftMargin = 17;
+        }
+        params->addRule(P::ALIGN_BOTTOM, band);
+        params->mBottomMargin = 2;
+        band->addView(toggle, params);
+        gui->registerView(t.id, toggle);
+        previous = toggle;
+    }
+}
+
 void releasePanelTexture(Korrin::G_ABaseTexture* texture) {
     if (Korrin::G_GUIEntityPool* pool = Korrin::G_GUIEntityPool::existingInstance())
         pool->unregisterTexture(texture, true, true);

@@ -11,6 +11,7 @@
 // Window thread only, under the engine lock (like the whole toolkit).
 #pragma once
 
+#include <initializer_list>
 #include <list>
 #include <string>
 
@@ -20,8 +21,10 @@
 namespace Korrin {
 
 class G_ABaseTexture;
+class G_GUIManager;
 class G_MouseListener;
 class G_RelativeLayout;
+class G_View;
 
 // The interface pack every panel picture comes from.
 extern const char* const kUIPackPath;
@@ -50,6 +53,20 @@ public:
 void addPagingArrows(Korrin::G_RelativeLayout* panel, int width, int height, Korrin::G_ABaseTexture* right,
                      Korrin::G_ABaseTexture* rightDown, Korrin::G_MouseListener* next, Korrin::G_ABaseTexture* left,
                      Korrin::G_ABaseTexture* leftDown, Korrin::G_MouseListener* previous);
+
+// One tab of a window's tab strip: its id, caption and click listener.
+struct PanelTab {
+    int id;
+    const char* text;
+    Korrin::G_MouseListener* listener;
+};
+
+// The tab strip of the shop and the bag: a full-width strip with the
+// picture `strip` below `bar` in `window`, then the tabs left to right from
+// 17 pixels in, toggles of one group in bold dark grey, each registered.
+void addTabStrip(Korrin::G_GUIManager* gui, Korrin::G_RelativeLayout* window, Korrin::G_View* bar,
+                 Korrin::G_ABaseTexture* strip, Korrin::G_ABaseTexture* tabUp, Korrin::G_ABaseTexture* tabDown,
+                 std::initializer_list<PanelTab> tabs);
 
 // Hands back a picture that a panel's own data registered: unregistered
 // from the GUI pool and freed at the next draw. Panel data dies with its
