@@ -180,9 +180,7 @@ void CFarmUI::createUIBag() {
     mGUIManager->registerView(kBagOrnamentGridId, ornamentGrid);
 
     addTabStrip(mGUIManager, window, bar, tab, tabUp, tabDown,
-                {
-        {kBagAnimalTabId, str_animal, new BAG_TabAnimalListener(mFarm, mGUIManager)},
-        {kBagPropsTabId, str_prop, new BAG_TabToolsListener(mGUIManager, mFarm)},
-        {kBagOrnamentTabId, str_decorate, new BAG_TabOrnamentListener(mFarm, mGUIManager)},
-                });
+                {{kBagAnimalTabId, str_animal, new BAG_TabAnimalListener(mFarm, mGUIManager)},
+                 {kBagPropsTabId, str_prop, new BAG_TabToolsListener(mGUIManager, mFarm)},
+                 {kBagOrnamentTabId, str_decorate, new BAG_TabOrnamentListener(mFarm, mGUIManager)}});
 }

@@ -163,9 +163,7 @@ void CFarmUI::createUIShop() {
     mGUIManager->registerView(kShopOrnamentGridId, ornamentGrid);
 
     addTabStrip(mGUIManager, window, bar, tab, tabUp, tabDown,
-                {
-        {kShopAnimalTabId, str_animal, new TabAnimalListener(mGUIManager, mFarm)},
-        {kShopPropsTabId, str_prop, new TabToolsListener(mGUIManager, mFarm)},
-        {kShopOrnamentTabId, str_decorate, new TabOrnamentListener(mGUIManager, mFarm)},
-                });
+                {{kShopAnimalTabId, str_animal, new TabAnimalListener(mGUIManager, mFarm)},
+                 {kShopPropsTabId, str_prop, new TabToolsListener(mGUIManager, mFarm)},
+                 {kShopOrnamentTabId, str_decorate, new TabOrnamentListener(mGUIManager, mFarm)}});
 }
