@@ -87,22 +87,9 @@ void CFarmUI::createUIShop() {
     G_ABaseTexture* tabUp = registerPicture("tab_up.png");
     G_ABaseTexture* tabDown = registerPicture("tab_down.png");
 
-    auto* window = new G_RelativeLayout();
-    window->setAlpha(0.0f);
-    window->setModal(true);
-    window->setVisible(false);
-    P* p = new P(400, 300, 0, 0);
-    p->addRule(P::CENTER_HORIZONTAL, mRootView);
-    p->addRule(P::CENTER_VERTICAL, mRootView);
-    mRootView->addView(window, p);
-    mGUIManager->registerView(kShopPanelId, window);
-
-    auto* bar = new G_RelativeLayout();
-    bar->setTexture(title);
-    p = new P(-1, title->getHeight() - 5, 0, 0);
-    p->addRule(P::ALIGN_TOP, window);
-    window->addView(bar, p);
-    p = wrap();
+    G_RelativeLayout* bar = nullptr;
+    G_RelativeLayout* window = addTitledWindow(mGUIManager, mRootView, kShopPanelId, title, &bar);
+    P* p = wrap();
     p->setY(5);
     p->addRule(P::CENTER_HORIZONTAL, bar);
     mGUIManager->registerView(kShopTitleId, addText(bar, str_shop, kDarkGrey, p));

@@ -61,6 +61,27 @@ void addPagingArrows(Korrin::G_RelativeLayout* panel, int width, int height, Kor
     }
 }
 
+Korrin::G_RelativeLayout* addTitledWindow(Korrin::G_GUIManager* gui, Korrin::G_RelativeLayout* root, int id,
+                                          Korrin::G_ABaseTexture* title, Korrin::G_RelativeLayout** bar) {
+    using P = Korrin::G_RelativeLayoutParams;
+    auto* window = new Korrin::G_RelativeLayout();
+    window->setAlpha(0.0f);
+    window->setModal(true);
+    window->setVisible(false);
+    P* params = new P(400, 300, 0, 0);
+    params->addRule(P::CENTER_HORIZONTAL, root);
+    params->addRule(P::CENTER_VERTICAL, root);
+    root->addView(window, params);
+    gui->registerView(id, window);
+
+    *bar = new Korrin::G_RelativeLayout();
+    (*bar)->setTexture(title);
+    params = new P(-1, title->getHeight() - 5, 0, 0);
+    params->addRule(P::ALIGN_TOP, window);
+    window->addView(*bar, params);
+    return window;
+}
+
 void addTabStrip(Korrin::G_GUIManager* gui, Korrin::G_RelativeLayout* window, Korrin::G_View* bar,
                  Korrin::G_ABaseTexture* strip, Korrin::G_ABaseTexture* tabUp, Korrin::G_ABaseTexture* tabDown,
                  std::initializer_list<PanelTab> tabs) {

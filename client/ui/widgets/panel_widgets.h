@@ -54,6 +54,12 @@ void addPagingArrows(Korrin::G_RelativeLayout* panel, int width, int height, Kor
                      Korrin::G_ABaseTexture* rightDown, Korrin::G_MouseListener* next, Korrin::G_ABaseTexture* left,
                      Korrin::G_ABaseTexture* leftDown, Korrin::G_MouseListener* previous);
 
+// The shop's and the bag's window: 400 x 300, alpha 0, modal and hidden,
+// centred on `root` and registered under `id`, with its title bar (the
+// picture `title`, 5 pixels less high) along its top, returned in *bar.
+Korrin::G_RelativeLayout* addTitledWindow(Korrin::G_GUIManager* gui, Korrin::G_RelativeLayout* root, int id,
+                                          Korrin::G_ABaseTexture* title, Korrin::G_RelativeLayout** bar);
+
 // One tab of a window's tab strip: its id, caption and click listener.
 struct PanelTab {
     int id;
