@@ -232,21 +232,8 @@ void CFarmUI::createUIFriendImportingResult() {
     text(str_friend_mgr, 0, kBlack, placed(panel, -2, -2, {P::CENTER_HORIZONTAL, P::ALIGN_TOP}, 0, 5, 0, 0));
     text("none", kImportingInfoId, kBlack, placed(panel, -2, -2, {P::CENTER_HORIZONTAL, P::ALIGN_TOP}, 0, 33, 0, 0));
 
-    const struct {
-        int tag;
-        G_ABaseTexture* face;
-        G_ABaseTexture* pressed;
-        int edge;
-    } arrows[] = {{0, left, leftDown, P::ALIGN_LEFT}, {1, right, rightDown, P::ALIGN_RIGHT}};
-    for (const auto& a : arrows) {
-        auto* arrow = new G_Button();
-        arrow->setTag(a.tag);
-        arrow->setTexture(a.face);
-        arrow->setTexMouseDown(a.pressed);
-        arrow->addMouseListener(new CFriendImportingRstTurnPageListener(mGUIManager, mFarm));
-        panel->addView(arrow, placed(panel, -2, -2, {P::CENTER_VERTICAL, a.edge}, 0, 0, 0, 0,
-                                     new G_JRelativeLayoutParams(-2, -2, 0, 0)));
-    }
+    addTaggedArrows<CFriendImportingRstTurnPageListener>(mGUIManager, mFarm, panel, left, leftDown, right, rightDown,
+                                                         true);
 
     auto* grid = new G_GridView();
     grid->setId(kImportingGridId);

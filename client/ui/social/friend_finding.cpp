@@ -281,24 +281,9 @@ void CFarmUI::createUIFindFriendsResult() {
         ->setId(kFindingTitleId);
     addText(panel, "test", kRed, 11, placed(panel, -2, -2, {P::ALIGN_LEFT, P::ALIGN_TOP}, 25, 35, 0, 0))->setId(kFindingMessageId);
 
-    const struct {
-        int tag;
-        G_ABaseTexture* face;
-        G_ABaseTexture* pressed;
-        int edge;
-    } arrows[] = {{0, left, leftDown, P::ALIGN_LEFT}, {1, right, rightDown, P::ALIGN_RIGHT}};
-    for (const auto& a : arrows) {
-        auto* arrow = new G_Button();
-        arrow->setTag(a.tag);
-        arrow->setTexture(a.face);
-        arrow->setTexMouseDown(a.pressed);
-        arrow->addMouseListener(new CFriendFindingRstTurnPageListener(mGUIManager, mFarm));
-        P* params = new G_JRelativeLayoutParams(-2, -2, 0, 0);
-        params->addRule(P::CENTER_VERTICAL, panel);
-        params->addRule(a.edge, panel);
-        panel->addView(arrow, params);
-        arrow->setVisible(false);
-    }
+    // Shown only by a result of more than one page.
+    addTaggedArrows<CFriendFindingRstTurnPageListener>(mGUIManager, mFarm, panel, left, leftDown, right, rightDown,
+                                                       false);
 
     auto* grid = new G_GridView();
     grid->setId(kFindingGridId);

@@ -5,9 +5,13 @@
 // Window thread, inside the frame's engine lock.
 #pragma once
 
+class CFarmScriptInterface;
+
 #include "client/game/ui_texts.h"
+#include "client/ui/widgets/panel_widgets.h"
 #include "engine/gui/event.h"
 #include "engine/gui/grid_view.h"
+#include "engine/gui/layouts.h"
 #include "engine/gui/widget/text_view.h"
 
 // Turns the page of grid `gridId` inside `panel` for a click on `arrow`,
@@ -30,4 +34,32 @@ void turnGridPage(Korrin::G_View* panel, int gridId, int textId, const Korrin::G
     if (auto* text = dynamic_cast<Korrin::G_TextView*>(panel->getViewById(textId)))
         text->setText(formatText("%d/%d", page + 1, adapter->getPageCount()));
     grid->updateByAdapter();
+}
+
+// The two arrows of such a panel, centred vertically on its edges: the
+// previous (tag 0) on the left, then the next (tag 1) on the right, each with
+// its own `Listener` made from the GUI manager and the script interface.
+template <class Listener>
+void addTaggedArrows(Korrin::G_GUIManager* gui, CFarmScriptInterface* farm, Korrin::G_RelativeLayout* panel,
+                     Korrin::G_ABaseTexture* left, Korrin::G_ABaseTexture* leftDown, Korrin::G_ABaseTexture* right,
+                     Korrin::G_ABaseTexture* rightDown, bool shown) {
+    using P = Korrin::G_RelativeLayoutParams;
+    const struct {
+        int tag;
+        Korrin::G_ABaseTexture* face;
+        Korrin::G_ABaseTexture* pressed;
+        int edge;
+    } arrows[] = {{0, left, leftDown, P::ALIGN_LEFT}, {1, right, rightDown, P::ALIGN_RIGHT}};
+    for (const auto& a : arrows) {
+        auto* arrow = new Korrin::G_Button();
+        arrow->setTag(a.tag);
+        arrow->setTexture(a.face);
+        arrow->setTexMouseDown(a.pressed);
+        arrow->addMouseListener(new Listener(gui, farm));
+        P* params = new Korrin::G_JRelativeLayoutParams(-2, -2, 0, 0);
+        params->addRule(P::CENTER_VERTICAL, panel);
+        params->addRule(a.edge, panel);
+        panel->addView(arrow, params);
+        if (!shown) arrow->setVisible(false);
+    }
 }
