@@ -5,14 +5,14 @@
 // Window thread, inside the frame's engine lock.
 #pragma once
 
-class CFarmScriptInterface;
-
 #include "client/game/ui_texts.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/gui/event.h"
 #include "engine/gui/grid_view.h"
 #include "engine/gui/layouts.h"
 #include "engine/gui/widget/text_view.h"
+
+class CFarmScriptInterface;
 
 // Turns the page of grid `gridId` inside `panel` for a click on `arrow`,
 // writes "%d/%d" into the panel's text `textId` and refills the grid.
