@@ -302,7 +302,15 @@ bool GUpdateRequest::onReceive(char** buffer, int length, int* used, bool* done,
 }
 
 bool GUpdateRequest::receiveDone() {
-    if (UpdaterCallbacks* callbacks = updaterCallbacks()) callbacks->onCompleted();
+    // The file is flushed and the profile written before the screen hears of
+    // it: the screen may install the file and remove the profile at once.
+    const bool written = closeFileAndSaveProfile();
+    UpdaterCallbacks* callbacks = updaterCallbacks();
+    if (!written) {
+        if (callbacks) callbacks->onError(kDownloadError);
+        return false;
+    }
+    if (callbacks) callbacks->onCompleted();
     return true;
 }
 
@@ -311,14 +319,23 @@ bool GUpdateRequest::onError(int) {
     return true;
 }
 
-bool GUpdateRequest::clear() {
-    if (mFile && std::fclose(mFile) != 0) logPrint(kTag, "closing %s failed", mLocalPath.c_str());
+bool GUpdateRequest::closeFileAndSaveProfile() {
+    bool closed = true;
+    if (mFile && std::fclose(mFile) != 0) {
+        logPrint(kTag, "closing %s failed", mLocalPath.c_str());
+        closed = false;
+    }
     mFile = nullptr;
     if (mProfile) {
         ProfileStore::save(mProfile);
         ProfileStore::release(mProfile);
         mProfile = nullptr;
     }
+    return closed;
+}
+
+bool GUpdateRequest::clear() {
+    closeFileAndSaveProfile();
     mVersion = 0.0f;
     mHeaderPending = true;
     mSize = 0;

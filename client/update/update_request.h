@@ -54,6 +54,8 @@ public:
 
 private:
     bool writeBody(const char* data, uint32_t count, bool* done);
+    // False when the file's last bytes could not be written out.
+    bool closeFileAndSaveProfile();
     // Empties the target file and forgets the part.
     bool restartFile();
     void fail(const char* format, const char* detail);

@@ -18,7 +18,18 @@ void RecordingUpdaterStandIn::onReciving(int current, int total, int delta) {
     mBytes += delta;
 }
 
+void RecordingUpdaterStandIn::setOnCompleted(std::function<void()> look) {
+    std::lock_guard<std::mutex> guard(mLock);
+    mOnCompleted = std::move(look);
+}
+
 void RecordingUpdaterStandIn::onCompleted() {
+    std::function<void()> look;
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        look = mOnCompleted;
+    }
+    if (look) look();
     {
         std::lock_guard<std::mutex> guard(mLock);
         ++mCompletions;

@@ -118,6 +118,22 @@ TEST_F(DownloadTest, AFreshDownloadSendsTheExactRequestAndWritesItsProfileOnce) 
     delete VersionFile::getInstance();
 }
 
+TEST_F(DownloadTest, TheFileAndItsProfileAreWholeWhenCompletionIsAnnounced) {
+    // The screen installs the file and removes its profile as soon as it
+    // hears of the completion, while the download thread is still running.
+    const std::string content = fileOf(70001);
+    mServer.addFile("cow.md2", content);
+    std::string fileSeen;
+    std::string profileSeen;
+    mScreen.setOnCompleted([&] {
+        fileSeen = digestOf(readFile(local("cache/cow.md2.bk")));
+        profileSeen = readFile(local("cache/cow.md2.bk.cah"));
+    });
+    ASSERT_TRUE(download("cow.md2", ".\\cache\\cow.md2.bk"));
+    EXPECT_EQ(fileSeen, digestOf(content));
+    EXPECT_EQ(profileSeen, profileText("1.050000", mServer.url("cow.md2"), ".\\cache\\cow.md2.bk", 70001, 70001));
+}
+
 TEST_F(DownloadTest, OnlyAPartItsProfileVouchesForIsContinued) {
     const std::string content = fileOf(5000);
     mServer.addFile("a.png", content);
