@@ -42,6 +42,10 @@ public:
     static constexpr int kScreenW = 800;
     static constexpr int kScreenH = 600;
 
+    // The first text view (or button) under `top` showing exactly `text`,
+    // depth first; null when none.
+    static Korrin::G_View* findByText(Korrin::G_View* top, const std::string& text);
+
 protected:
     explicit UiFixture(bool withGL = false) : mWithGL(withGL) {}
 
@@ -61,9 +65,6 @@ protected:
     // The interface's root and the given builders run in order, then the
     // tree is laid out. The CFarmUI instance dies with the test.
     CFarmUI* buildFarmUI(std::initializer_list<void (*)(CFarmUI*)> builders);
-    // The first text view (or button) under `top` showing exactly `text`,
-    // depth first; null when none.
-    Korrin::G_View* findByText(Korrin::G_View* top, const std::string& text);
     // The registered view of that id; fails the test when there is none.
     Korrin::G_View* view(int id);
     // Every texture shown by a view under `top` (face, pressed and hover

@@ -6,6 +6,7 @@
 
 #include "client/game/farm_life.h"
 #include "client/net/password_cipher.h"
+#include "client/net/reply_records.h"
 #include "client/net/request_params.h"
 #include "engine/core/byte_reader.h"
 #include "engine/core/byte_writer.h"
@@ -41,9 +42,16 @@ constexpr uint32_t kTypeProduct = 53;
 constexpr std::size_t kHeaderSize = 20;
 constexpr std::size_t kKeySize = 32;
 
-// Refusals: an unknown player, an animal that cannot be caught.
+// Refusals: an unknown player, an animal that cannot be caught, a land that
+// cannot take an animal, a prop that cannot be used.
 constexpr uint32_t kNoSuchPlayer = 10004;
 constexpr uint32_t kAnimalGone = 10019;
+constexpr uint32_t kLandTaken = 10020;
+constexpr uint32_t kPropRefused = 10063;
+
+// Land states of the animal list: a land left empty, a land with its animal.
+constexpr uint32_t kLandEmpty = 1;
+constexpr uint32_t kLandHoldsAnimal = 2;
 
 ReplyScript answer(const std::string& httpReply) { return ReplyScript{{httpReply}, 0, false, 0}; }
 
@@ -237,6 +245,12 @@ World::World() {
     me.pets = petsOf({0, 1, 2, 3, 4, 5}, {"小白", "花花", "大黄", "黑豆", "点点", "阿福"});
     me.pets[2].hungry = true;
     me.pets[4].ill = true;
+    // Two empty lands for animals from the bag.
+    for (uint32_t land : {7u, 8u}) {
+        FarmPet empty = pet(land, 0, "");
+        empty.landStatus = kLandEmpty;
+        me.pets.push_back(empty);
+    }
     mFarmers[me.id] = me;
 
     Farmer first;
@@ -263,12 +277,12 @@ World::World() {
 
     mShop = {
         {kGrassGoods, 0, kTypeHerbage, "牧草", 10},    {kAnimalGoods, 0, kTypeAnimal, "奶牛", 300},
-        {kHerbageGoods, 0, kTypeHerbage, "草药", 20},  {kPropsGoods, 0, kTypeProps, "药水", 50},
+        {kHerbageGoods, 0, kTypeHerbage, "草药", 20},  {kPropsGoods, 0, kTypeHerbage, "药水", 50, 1},
         {kPresentGoods, 0, kTypeProps, "礼盒", 100},
     };
     mBag = {
         {kGrassGoods, 20, kTypeAnimal, "牧草", 0},   {kAnimalGoods, 1, kTypeAnimal, "奶牛", 0},
-        {kPropsGoods, 3, kTypeProps, "药水", 0},      {kHerbageGoods, 2, kTypeHerbage, "草药", 0},
+        {kPropsGoods, 3, kTypeHerbage, "药水", 0},    {kHerbageGoods, 2, kTypeHerbage, "草药", 0},
         {kPresentGoods, 1, kTypeProps, "礼盒", 0},    {kOrnamentGoods, 1, kTypeOrnament, "大树", 0},
     };
     mStorehouse = {
@@ -280,6 +294,13 @@ World::World() {
 const Farmer* World::farmer(uint64_t id) const {
     const auto found = mFarmers.find(id);
     return found == mFarmers.end() ? nullptr : &found->second;
+}
+
+uint32_t World::bagCount(uint32_t goodsId) const {
+    std::lock_guard<std::mutex> guard(mLock);
+    uint32_t count = 0;
+    for (const Goods& g : mBag) count += g.goodsId == goodsId ? g.count : 0;
+    return count;
 }
 
 std::string World::loginPayload(const Farmer& f) const {
@@ -320,7 +341,7 @@ std::string World::shopPayload(uint32_t listType) const {
         w.u32be(g.goodsId);
         w.u32be(0);
         w.u32be(1);        // valueB
-        w.u32be(0);        // valueI
+        w.u32be(g.useKind);
         w.f32be(1.0f);     // valueJ
         w.u32be(g.price);  // valueA
         w.u32be(g.price / 2);
@@ -460,10 +481,11 @@ std::string World::userInfoPayload(const Farmer& f) const {
 std::string World::catchPayload(uint32_t animalId) {
     Farmer& me = mFarmers.at(kPlayerId);
     const auto grown = std::find_if(me.pets.begin(), me.pets.end(), [&](const FarmPet& p) {
-        return p.id == animalId && p.growType == kGrownStage;
+        return p.id == animalId && p.landStatus == kLandHoldsAnimal && p.growType == kGrownStage;
     });
     if (grown == me.pets.end()) return std::string();
-    me.pets.erase(grown);
+    grown->landStatus = kLandEmpty;
+    grown->props.clear();
     me.experience += kCatchExperience;
     Korrin::ByteWriter w;
     for (uint32_t v : {me.experience, me.level, kCatchExperience, 0u}) w.u32be(v);
@@ -478,6 +500,52 @@ std::string World::catchPayload(uint32_t animalId) {
     w.u32be(0);
     w.u32be(0);
     return w.take();
+}
+
+bool World::takeFromBag(uint32_t goodsId, uint32_t goodsType) {
+    const auto held = std::find_if(mBag.begin(), mBag.end(), [&](const Goods& g) {
+        return g.goodsId == goodsId && g.goodsType == goodsType && g.count > 0;
+    });
+    if (held == mBag.end()) return false;
+    if (--held->count == 0) mBag.erase(held);
+    return true;
+}
+
+std::string World::placePayload(uint32_t goodsId, uint32_t landId) {
+    Farmer& me = mFarmers.at(kPlayerId);
+    const auto land = std::find_if(me.pets.begin(), me.pets.end(), [&](const FarmPet& p) {
+        return p.id == landId && p.landStatus == kLandEmpty;
+    });
+    const auto animal = std::find_if(mBag.begin(), mBag.end(), [&](const Goods& g) {
+        return g.goodsId == goodsId && g.goodsType == kTypeAnimal && goodsId != kGrassGoods;
+    });
+    if (land == me.pets.end() || animal == mBag.end()) return std::string();
+    // A young animal, its growth stage just begun.
+    *land = pet(landId, 1, animal->name);
+    land->type = goodsId;
+    land->timeUsed = 0;
+    takeFromBag(goodsId, kTypeAnimal);
+    me.experience += kPlaceExperience;
+    Korrin::ByteWriter w;
+    for (uint32_t v : {me.experience, me.level, kPlaceExperience, 0u}) w.u32be(v);
+    w.string(TestSupport::petsPayload({*land}).substr(0, Korrin::tag_PET_INFO::kWireSize));
+    return w.take();
+}
+
+bool World::useProp(uint32_t animalId, uint32_t kind, uint32_t goodsId) {
+    Farmer& me = mFarmers.at(kPlayerId);
+    const auto animal = std::find_if(me.pets.begin(), me.pets.end(), [&](const FarmPet& p) {
+        return p.id == animalId && p.landStatus == kLandHoldsAnimal;
+    });
+    const auto prop = std::find_if(mShop.begin(), mShop.end(), [&](const Goods& g) {
+        return g.goodsId == goodsId && g.useKind != 0 && g.useKind == kind;
+    });
+    if (animal == me.pets.end() || prop == mShop.end()) return false;
+    for (const auto& carried : animal->props)
+        if (carried.first == kind) return false;
+    if (!takeFromBag(goodsId, kTypeHerbage)) return false;
+    animal->props.push_back({kind, goodsId});
+    return true;
 }
 
 void World::note(const std::string& line) const {
@@ -534,6 +602,25 @@ std::string World::payloadFor(const GameRequest& r, uint32_t* code) {
         note("catch animal " + std::to_string(animal) + (payload.empty() ? ": refused" : ""));
         if (payload.empty()) *code = kAnimalGone;
         return payload;
+    }
+    case 2014: {
+        const std::vector<uint32_t> words = bodyWords(r, 2);
+        std::string payload = words.size() == 2 ? placePayload(words[0], words[1]) : std::string();
+        note(words.size() == 2 ? "place animal " + std::to_string(words[0]) + " on land " + std::to_string(words[1]) +
+                                     (payload.empty() ? ": refused" : "")
+                               : "place animal: refused");
+        if (payload.empty()) *code = kLandTaken;
+        return payload;
+    }
+    case 2026: {
+        // The farm's owner, then the animal, the prop's kind and the prop.
+        const std::vector<uint32_t> words = bodyWords(r, 5);
+        const bool used = words.size() == 5 && bodyId(r) == kPlayerId && useProp(words[2], words[3], words[4]);
+        note(words.size() == 5 ? "use prop " + std::to_string(words[4]) + " on animal " + std::to_string(words[2]) +
+                                     (used ? "" : ": refused")
+                               : "use prop: refused");
+        if (!used) *code = kPropRefused;
+        return std::string();
     }
     case 6003:
         note("shop list " + std::to_string(bodyValue(r)));

@@ -35,8 +35,9 @@ constexpr uint32_t kSuccess = 10000;
 constexpr uint32_t kNoMoney = 10034;
 constexpr uint32_t kNetworkFailure = 10002;
 
-// What catching a grown animal gives.
+// What catching a grown animal and placing a new one give.
 constexpr uint32_t kCatchExperience = 30;
+constexpr uint32_t kPlaceExperience = 10;
 constexpr uint32_t kGrownStage = 5;
 
 // Goods of the demo: the animal (its shop and bag id is the animal type),
@@ -79,6 +80,7 @@ struct Goods {
     uint32_t goodsType = 0;
     std::string name;  // UTF-8
     uint32_t price = 0;
+    uint32_t useKind = 0;  // a prop's use on animals (1: growth time shown)
 };
 
 class World {
@@ -105,7 +107,18 @@ public:
     // experience and level, the gain, the product it gives; it leaves the
     // farm. Empty (refused) for an animal that is not grown or not there.
     std::string catchPayload(uint32_t animalId);
+    // An animal of the bag placed on an empty land of the demo player's farm
+    // (command 2014): the new experience and level, the gain, and the new
+    // animal's record. Empty (refused) when the bag holds no such animal or
+    // the land is not an empty one.
+    std::string placePayload(uint32_t goodsId, uint32_t landId);
+    // A prop of the bag used on an animal of the demo player's farm (command
+    // 2026): the animal carries it from then on. False when the animal, the
+    // prop or its kind does not match, or the animal already carries that kind.
+    bool useProp(uint32_t animalId, uint32_t kind, uint32_t goodsId);
     const Farmer* farmer(uint64_t id) const;
+    // How many of that goods the bag holds.
+    uint32_t bagCount(uint32_t goodsId) const;
 
 private:
     std::string payloadFor(const TestSupport::GameRequest& request, uint32_t* code);
@@ -114,6 +127,8 @@ private:
     std::string purchase(const TestSupport::GameRequest& request, uint32_t* code);
     std::string sell(const TestSupport::GameRequest& request);
     std::string sellAll();
+    // One of the bag's goods taken out; false when it holds none.
+    bool takeFromBag(uint32_t goodsId, uint32_t goodsType);
     void note(const std::string& line) const;
 
     mutable std::mutex mLock;

@@ -5,9 +5,12 @@
 // bar; harvesting the grown animal with the harvest tool floats the
 // experience and moves the bar; asking for a friend's user information
 // shows the friend's farm, values and tool bar; asking for mine brings
-// mine back. Screenshots of each step are written into the build tree.
+// mine back. The bag places its cow on an empty land, and the prop of the
+// bag, used on an animal, hangs its billboard over it. Screenshots of each
+// step are written into the build tree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "client/game/animal_pool.h"
+#include "client/game/ui_texts.h"
 #include "client/game/data_ocean.h"
 #include "client/game/game_records.h"
 #include "client/game/level_exp_pool.h"
@@ -26,11 +30,20 @@
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
 #include "client/ui/action_panels.h"
+#include "client/ui/bag_panel.h"
 #include "client/ui/hud.h"
+#include "client/ui/list_results.h"
+#include "client/ui/prop_mode.h"
+#include "client/ui/shop_panel.h"
+#include "client/ui/tool_modes.h"
 #include "client/ui/tool_bars.h"
 #include "client/ui/ui_ids.h"
 #include "engine/asset/asset.h"
+#include "engine/core/data_ocean.h"
+#include "engine/core/pools.h"
+#include "engine/core/wrong_id.h"
 #include "engine/gui/event_manager.h"
+#include "engine/gui/grid_view.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/widget/spin_view.h"
 #include "engine/gui/widget/text_view.h"
@@ -39,6 +52,7 @@
 #include "tests/support/farm_scene.h"
 #include "tests/support/game_test_server.h"
 #include "tests/support/offscreen_gl.h"
+#include "tests/support/ui_fixture.h"
 #include "tests/support/ui_pack.h"
 #include "tools/demo_world/demo_world.h"
 
@@ -149,6 +163,19 @@ protected:
         ASSERT_TRUE(framesUntil([&] { return !loading(); }));
         scene->frame(16.0);
     }
+    // Clicks the button of the bag's cell showing that goods on this page.
+    void clickBagGoods(int goodsId) {
+        auto* grid = static_cast<Korrin::G_GridView*>(view(kBagGoodsGridId));
+        const auto& items = static_cast<BagAutoAdapter*>(grid->getAdapter())->items();
+        const auto at = std::find_if(items.begin(), items.end(), [&](const BagKey& k) { return k.id == goodsId; });
+        ASSERT_NE(at, items.end()) << "goods " << goodsId << " is not shown";
+        const std::size_t position = static_cast<std::size_t>(at - items.begin());
+        ASSERT_LT(position, static_cast<std::size_t>(kBagPageSize));
+        click(grid->getInsertionOrder().at(position)->getViewById(1));
+    }
+    static bool inScene(int entityId) {
+        return entityId != WRONG_ID && Korrin::G_DataOcean::getInstance()->getEntityPool()->get(entityId) != nullptr;
+    }
     void shot(const std::string& name) { EXPECT_TRUE(gl.savePng(std::string(ZORVO_SHOTS_DIR) + "/" + name)); }
     // The avatar's picture is drawn at the avatar's place.
     void expectAvatarDrawn(const char* picture) {
@@ -230,6 +257,65 @@ TEST_F(DemoHud, HarvestMovesTheBarAndVisitsSwitchTheHudBetweenFriendAndMe) {
     EXPECT_FALSE(view(kFriendToolBarId)->isVisible());
     expectAvatarDrawn("1.png");
     shot("demo_hud_home.png");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DemoHud, TheBagPlacesItsCowAndAPropUsedOnAnAnimalShowsItsBillboards) {
+    askUserInformation(DemoWorld::kPlayerId);
+    CAnimalPool* animals = CGameDataOcean::getInstance()->getAnimalPool();
+    ASSERT_EQ(animals->getBaseAnimal(7), nullptr) << "land 7 starts empty";
+    // The shop's props list, which the bag's prop needs, comes with its tab.
+    click(view(kShopButtonId));
+    ASSERT_TRUE(framesUntil([&] { return view(kShopPanelId)->isVisible(); }));
+    click(view(kShopPropsTabId));
+    ASSERT_TRUE(framesUntil([&] { return served("shop list 50") && !loading(); }));
+    click(TestSupport::UiFixture::findByText(view(kShopGoodsPageId), str_btn_close));
+    ASSERT_FALSE(view(kShopPanelId)->isVisible());
+
+    // The bag, its cow, the breeding question, yes.
+    click(view(kBagControlId));
+    ASSERT_TRUE(framesUntil([&] { return served("bag") && view(kBagPanelId)->isVisible(); }));
+    shot("demo_hud_bag.png");
+    clickBagGoods(static_cast<int>(DemoWorld::kAnimalGoods));
+    ASSERT_TRUE(view(kConfirmDialogId)->isVisible());
+    click(TestSupport::UiFixture::findByText(view(kConfirmDialogId), str_btn_ok));
+    ASSERT_TRUE(framesUntil([&] { return animals->getBaseAnimal(7) != nullptr; }));
+    EXPECT_TRUE(served("place animal 40001 on land 7"));
+    const CBaseAnimal* placed = animals->getBaseAnimal(7);
+    EXPECT_EQ(placed->nGrowType, 1);
+    EXPECT_TRUE(inScene(placed->mEntityID)) << "the new animal stands on the farm";
+    EXPECT_EQ(world.bagCount(DemoWorld::kAnimalGoods), 0u);
+    EXPECT_EQ(text(kMoneyViewId), "5000");
+    shot("demo_hud_placed.png");
+
+    // The bag's props tab, the prop: the prop mode shows the time
+    // left over the first animal it suits.
+    ASSERT_TRUE(view(kBagPanelId)->isVisible()) << "the bag stays open";
+    click(view(kBagPropsTabId));
+    clickBagGoods(static_cast<int>(DemoWorld::kPropsGoods));
+    ASSERT_TRUE(view(kPropPanelId)->isVisible()) << "the prop mode is on";
+    G_WinUserInput* input = G_WinUserInput::getInstance();
+    ASSERT_FALSE(input->mLookAtList.empty());
+    CBaseAnimal* chosen = animals->getBaseAnimalByEntityID(input->getLookAtEntity(input->mLookAtIndex));
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_TRUE(inScene(chosen->mAttriBillBoardEntityID)) << "the time billboard hangs over the chosen animal";
+    scene->frame(16.0);
+    shot("demo_hud_prop_mode.png");
+
+    // Used: the animal carries the prop's billboard.
+    const int usedOn = chosen->mAnimalID;
+    click(view(kPropButtonId));
+    ASSERT_TRUE(framesUntil([&] { return chosen->mProps && !chosen->mProps->empty(); }));
+    EXPECT_TRUE(served("use prop 30001 on animal " + std::to_string(usedOn)));
+    EXPECT_EQ(chosen->mProps->front().goodsID, static_cast<int>(DemoWorld::kPropsGoods));
+    EXPECT_TRUE(inScene(chosen->mProps->front().entityID)) << "the prop's billboard hangs over the animal";
+    EXPECT_EQ(chosen->mAttriBillBoardEntityID, WRONG_ID);
+    EXPECT_EQ(world.bagCount(DemoWorld::kPropsGoods), 2u);
+    scene->frame(16.0);
+    shot("demo_hud_prop_used.png");
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // the development server answering: the HUD's shop, the cow's cell and the
 // currency button buy an animal, and the HUD's money figure changes; the
 // HUD's storehouse and its sell-all button sell everything, the sell-all
-// animation plays, and then the message toast shows the server's text.
+// animation plays, and then the message toast shows the server's text. The
+// bag places its cow on the farm and uses its prop on an animal.
 // Screenshots of each step are written into the build tree.
 #include <gtest/gtest.h>
 // Xlib's macros after the test framework's headers.
@@ -159,8 +160,10 @@ TEST_F(DemoTrade, BuyingAnAnimalLowersTheMoneyAndSellingEverythingPlaysTheAnimat
 }
 
 // The bag button of the own tool bar, second, 145 pixels in; the bag window
-// stands where the shop does, its title bar at the same place.
-TEST_F(DemoTrade, TheBagButtonOpensTheBagOnTheDemosGoods) {
+// stands where the shop does, its title bar at the same place. The cow
+// goes onto the farm's empty land; the prop (whose shop record comes with
+// the shop's props tab) goes onto an animal through the props panel.
+TEST_F(DemoTrade, TheBagOpensOnTheDemosGoodsPlacesItsCowAndUsesItsProp) {
     demo = std::make_unique<TestSupport::ChildProcess>(
         "/bin/bash", std::vector<std::string>{std::string(ZORVO_SOURCE_DIR) + "/tools/dev/run-demo.sh", ZORVO_BUILD_DIR},
         std::vector<std::string>{"DISPLAY=" + server.display(), "XDG_RUNTIME_DIR=" + dir.path(),
@@ -175,9 +178,32 @@ TEST_F(DemoTrade, TheBagButtonOpensTheBagOnTheDemosGoods) {
         << demo->output();
     ASSERT_TRUE(shows(kShopX, kShopY, "shangdian.png", 30000)) << demo->output();
     ASSERT_FALSE(near(client->grab(window).at(205, kBand + 95), colourOf("title.png")));
+    // The shop's props tab, then its close button.
+    click(kShopX, kShopY);
+    ASSERT_TRUE(shows(205, kBand + 95, "title.png")) << "the shop is open";
+    click(307, kBand + 131);
+    ASSERT_TRUE(serverSaid("shop list 50")) << serverLog();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    click(400, kBand + 361);
+    ASSERT_TRUE(XClient::waitFor([&] { return !near(client->grab(window).at(205, kBand + 95), colourOf("title.png")); },
+                                 10000));
+
     click(145 + 30, kBand + 480 - 80 + 30);
-    EXPECT_TRUE(shows(205, kBand + 95, "title.png")) << "the bag is open";
+    ASSERT_TRUE(shows(205, kBand + 95, "title.png")) << "the bag is open";
     shot("demo_bag.png");
+    // The cow (second after the grass) and yes to the breeding question.
+    click(400, kBand + 190);
+    click(357, kBand + 289);
+    EXPECT_TRUE(serverSaid("place animal 40001 on land 7")) << serverLog();
+    shot("demo_bag_placed.png");
+    // The props tab, the prop (second after the herbage), the props panel's
+    // use button.
+    click(307, kBand + 131);
+    click(501, kBand + 190);
+    click(568, kBand + 268);
+    EXPECT_TRUE(serverSaid("use prop 30001 on animal")) << serverLog();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    shot("demo_prop_used.png");
     client->requestClose(window);
     EXPECT_EQ(demo->wait(30000), 0) << demo->output();
 }
