@@ -144,8 +144,14 @@ bool showRanking(G_GUIManager* gui, CGameDataOcean* data, G_WinUserInput* input,
         return true;
     case FriendSortType::Animal: {
         setText(gui, kSortAnimalOwnRankId, ownRankText(rank, &str_panel_sort_animal_sort_desc));
-        if (const SHOPINFOR* species = currentSpecies(data, input)) {
-            const int total = static_cast<int>(data->getShop()->getAnimaShoplListForSort().size());
+        // The ranking answers the species it was asked for; when the index no
+        // longer names one (the list changed meanwhile), no species is named.
+        std::list<SHOPINFOR*>& list = data->getShop()->getAnimaShoplListForSort();
+        const int total = static_cast<int>(list.size());
+        if (input->mAnimalRankingPage < 0 || input->mAnimalRankingPage >= total) {
+            logPrint("FriendSort", "animal ranking %d is outside the %d species", input->mAnimalRankingPage, total);
+        } else {
+            const SHOPINFOR* species = *std::next(list.begin(), input->mAnimalRankingPage);
             setText(gui, kSortAnimalNumberId, formatText("%d/%d", input->mAnimalRankingPage + 1, total));
             setText(gui, kSortAnimalTitleId, formatText(uiFormat(&str_panel_sort_animal_desc), species->mName.c_str()));
             showSpeciesIcon(gui, data, *species);

@@ -542,6 +542,28 @@ TEST_F(FriendSortTest, TheAnimalPageStepsThroughTheRankedSpeciesAndWraps) {
         EXPECT_EQ(text(kSortAnimalTitleId), gbk(s.title));
         EXPECT_EQ(pictureOf(kSortAnimalIconId), s.icon);
     }
+    // A ranking whose index no longer names a species (the list changed
+    // meanwhile) names none: the species texts stay as they were.
+    const std::string ownCount = text(kSortAnimalOwnCountId);
+    for (int outside : {3, -1}) {
+        SCOPED_TRACE(outside);
+        input->mAnimalRankingPage = outside;
+        NET_RET_INFO record;
+        record.act = 5021;
+        record.status = NetUIControl::kStatusSuccess;
+        {
+            EngineLockGuard hold;
+            TestSupport::CaptureStdout quiet;
+            input->mNetRetInfos.push_back(record);
+            control->processRusult();
+        }
+        EXPECT_EQ(text(kSortAnimalNumberId), "2/3");
+        EXPECT_EQ(text(kSortAnimalTitleId), gbk("小鸡达人"));
+        EXPECT_EQ(text(kSortAnimalOwnCountId), ownCount);
+        EXPECT_EQ(pictureOf(kSortAnimalIconId), "arrow_up.png");
+        EXPECT_EQ(input->mAnimalRankingPage, outside);
+    }
+    input->mAnimalRankingPage = 1;
     // Back to the tab: the species are known and a ranking is held.
     clickAndSettle(view(kSortLevelTabId));
     EXPECT_TRUE(clickAndSettle(view(kSortAnimalTabId)).empty());
