@@ -2,9 +2,9 @@
 // page's purchases, the page text, the empty text and the paging arrows.
 // The reply's applier fills it; the arrows ask for pages.
 #include "client/game/ui_texts.h"
-#include "client/ui/dialog_listeners.h"
 #include "client/ui/farm_ui.h"
 #include "client/ui/paid_log_listeners.h"
+#include "client/ui/widgets/panel_frames.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
 #include "engine/gui/grid_view.h"
@@ -26,14 +26,6 @@ const Rgb kRed(1.0f, 0.0f, 0.0f);
 constexpr int kGridPadding[4] = {5, 0, 10, 50};
 constexpr int kGridGravityLeft = 1;
 
-G_TextView* addText(G_RelativeLayout* panel, const char* text, const Rgb& colour, P* params) {
-    auto* t = new G_TextView();
-    t->setText(text);
-    t->setTextColor(colour);
-    panel->addView(t, params);
-    return t;
-}
-
 P* wrap() { return new P(-2, -2, 0, 0); }
 
 }  // namespace
@@ -49,50 +41,23 @@ void CFarmUI::createUIPaidLog() {
     G_ABaseTexture* left = stretchable("panel_left.png");
     G_ABaseTexture* leftDown = stretchable("panel_left_down.png");
 
-    auto* panel = new G_RelativeLayout();
-    panel->setTexture(background);
-    panel->setModal(true);
-    P* params = new P(420, 256, 0, 0);
-    params->addRule(P::CENTER_HORIZONTAL, mRootView);
-    params->addRule(P::CENTER_VERTICAL, mRootView);
-    mRootView->addView(panel, params);
-    mGUIManager->registerView(kPaidLogPanelId, panel);
+    G_RelativeLayout* panel = addPagedDialog(mGUIManager, mRootView, kPaidLogPanelId, background);
 
-    params = wrap();
+    P* params = wrap();
     params->addRule(P::CENTER_HORIZONTAL, panel);
     params->addRule(P::ALIGN_TOP, panel);
     params->mTopMargin = 5;
-    addText(panel, str_paid_info_title, kDarkGrey, params);
+    addPanelText(panel, str_paid_info_title, kDarkGrey, params);
 
     params = wrap();
     params->addRule(P::CENTER_HORIZONTAL, panel);
     params->addRule(P::ALIGN_TOP, panel);
     params->mTopMargin = 60;
-    G_TextView* account = addText(panel, str_paid_account_info, kDarkGrey, params);
+    G_TextView* account = addPanelText(panel, str_paid_account_info, kDarkGrey, params);
     account->setStyle(TEXT_STYLE_AUTO_RETURN);
     mGUIManager->registerView(kPaidLogAccountId, account);
 
-    auto* close = new G_JButton(str_btn_close);
-    close->addMouseListener(new CloseDialog(mGUIManager, mFarm, panel));
-    params = wrap();
-    params->addRule(P::CENTER_HORIZONTAL, panel);
-    params->addRule(P::ALIGN_BOTTOM, panel);
-    params->mBottomMargin = 18;
-    panel->addView(close, params);
-
-    params = wrap();
-    params->addRule(P::ALIGN_RIGHT, panel);
-    params->addRule(P::ALIGN_BOTTOM, panel);
-    params->mRightMargin = 20;
-    params->mBottomMargin = 20;
-    mGUIManager->registerView(kPaidLogPageTextId, addText(panel, "1/3", kRed, params));
-
-    G_TextView* page = addText(panel, "1", kDarkGrey, wrap());
-    page->setVisible(false);
-    mGUIManager->registerView(kPaidLogPageId, page);
-    G_TextView* pages = addText(panel, "1", kDarkGrey, wrap());
-    pages->setVisible(false);
-    mGUIManager->registerView(kPaidLogPageCountId, pages);
+    addPagedDialogFoot(mGUIManager, mFarm, panel, kPaidLogPageTextId, kPaidLogPageId, kPaidLogPageCountId);
 
     auto* grid = new G_GridView();
     grid->setNumColumns(1);
@@ -109,7 +74,7 @@ void CFarmUI::createUIPaidLog() {
     params->addRule(P::CENTER_HORIZONTAL, panel);
     params->addRule(P::BELOW, account);
     params->mTopMargin = 60;
-    G_TextView* empty = addText(panel, str_none_record, kRed, params);
+    G_TextView* empty = addPanelText(panel, str_none_record, kRed, params);
     empty->setVisible(false);
     mGUIManager->registerView(kPaidLogEmptyId, empty);
 

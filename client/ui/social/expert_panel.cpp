@@ -5,10 +5,10 @@
 #include "client/game/ui_texts.h"
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
-#include "client/ui/dialog_listeners.h"
 #include "client/ui/farm_ui.h"
 #include "client/ui/social/harvest_list.h"
 #include "client/ui/ui_ids.h"
+#include "client/ui/widgets/panel_frames.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
 #include "engine/gui/gui_manager.h"
@@ -91,46 +91,20 @@ void CFarmUI::createUIExpert() {
     const Rgb red(1.0f, 0.0f, 0.0f);
     const Rgb grey(0.3f, 0.3f, 0.3f);
 
-    auto* panel = new G_RelativeLayout();
-    panel->setTexture(background);
-    panel->setModal(true);
-    P* params = new P(420, 256, 0, 0);
-    params->addRule(P::CENTER_HORIZONTAL, mRootView);
-    params->addRule(P::CENTER_VERTICAL, mRootView);
-    mRootView->addView(panel, params);
-    mGUIManager->registerView(kExpertPanelId, panel);
+    G_RelativeLayout* panel = addPagedDialog(mGUIManager, mRootView, kExpertPanelId, background);
 
     const auto text = [&](int id, const char* content, const Rgb& colour, P* p) {
-        auto* view = new G_TextView();
-        view->setText(content);
-        view->setTextColor(colour);
+        G_TextView* view = addPanelText(panel, content, colour, p);
         if (id != 0) mGUIManager->registerView(id, view);
-        panel->addView(view, p);
         return view;
     };
     const auto wrap = [] { return new P(-2, -2, 0, 0); };
 
-    params = wrap();
+    P* params = wrap();
     params->addRule(P::CENTER_HORIZONTAL, panel);
     params->mTopMargin = 5;
     text(0, str_expert_title, grey, params);
-
-    auto* close = new G_JButton(str_btn_close);
-    close->addMouseListener(new CloseDialog(mGUIManager, mFarm, panel));
-    params = wrap();
-    params->addRule(P::CENTER_HORIZONTAL, panel);
-    params->addRule(P::ALIGN_BOTTOM, panel);
-    params->mBottomMargin = 18;
-    panel->addView(close, params);
-
-    params = wrap();
-    params->addRule(P::ALIGN_RIGHT, panel);
-    params->addRule(P::ALIGN_BOTTOM, panel);
-    params->mRightMargin = 20;
-    params->mBottomMargin = 20;
-    text(6032, "1/3", red, params);
-    text(kPageNumberId, "1", grey, wrap())->setVisible(false);
-    text(kPageCountId, "1", grey, wrap())->setVisible(false);
+    addPagedDialogFoot(mGUIManager, mFarm, panel, 6032, kPageNumberId, kPageCountId);
 
     // A column of lines 20 pixels apart; each percentage 1 pixel right of
     // the line it completes.

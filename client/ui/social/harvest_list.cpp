@@ -15,6 +15,7 @@
 #include "client/ui/list_results.h"
 #include "client/ui/net_ui_control.h"
 #include "client/ui/ui_ids.h"
+#include "client/ui/widgets/panel_frames.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
 #include "engine/gui/gui_manager.h"
@@ -174,45 +175,26 @@ void CFarmUI::createUIMyHarvest() {
     // Registered with the panel's pictures, shown on none of its views.
     for (const char* unused : {"tab.png", "button.png", "button_down.png", "tab_down.png", "tab_up.png"})
         registerPicture(unused);
-    const int titleHeight = title ? title->getHeight() : 0;
     const int informationHeight = information ? information->getHeight() : 0;
     const Rgb grey(0.3f, 0.3f, 0.3f);
     const Rgb red(1.0f, 0.0f, 0.0f);
 
-    auto* panel = new G_RelativeLayout();
-    panel->setAlpha(0.0f);
-    panel->setModal(true);
-    P* params = new P(400, 280, 0, 0);
-    params->addRule(P::CENTER_HORIZONTAL, mRootView);
-    params->addRule(P::CENTER_VERTICAL, mRootView);
-    mRootView->addView(panel, params);
-    mGUIManager->registerView(kMyHarvestPanelId, panel);
-
-    auto* titleBar = new G_RelativeLayout();
-    titleBar->setTexture(title);
-    params = new P(-1, -2, 0, 0);
-    params->addRule(P::ALIGN_TOP, panel);
-    panel->addView(titleBar, params);
+    const InformationWindow window =
+        addInformationWindow(mGUIManager, mRootView, kMyHarvestPanelId, title, information);
     auto* caption = new G_TextView();
     caption->setText(str_panel_sort_friends_my_harvest);
     caption->setFontStyle(4);
     caption->setTextColor(grey);
-    params = new P(-2, -2, 0, 5);
-    params->addRule(P::CENTER_HORIZONTAL, titleBar);
+    P* params = new P(-2, -2, 0, 5);
+    params->addRule(P::CENTER_HORIZONTAL, window.titleBar);
     params->mTopMargin = 3;
-    titleBar->addView(caption, params);
-
-    auto* body = new G_RelativeLayout();
-    body->setTexture(information);
-    params = new P(-1, 280 - titleHeight, 0, 0);
-    params->addRule(P::ALIGN_BOTTOM, panel);
-    panel->addView(body, params);
+    window.titleBar->addView(caption, params);
 
     auto* page = new G_RelativeLayout();
     page->setAlpha(0.0f);
     params = new P(-1, informationHeight, 0, 0);
-    params->addRule(P::ALIGN_TOP, body);
-    body->addView(page, params);
+    params->addRule(P::ALIGN_TOP, window.body);
+    window.body->addView(page, params);
     mGUIManager->registerView(kHarvestPageId, page);
 
     const struct {
@@ -273,5 +255,5 @@ void CFarmUI::createUIMyHarvest() {
     page->addView(pageText, params);
     mGUIManager->registerView(kHarvestPageTextId, pageText);
 
-    panel->setVisible(false);
+    window.panel->setVisible(false);
 }

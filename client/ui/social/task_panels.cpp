@@ -3,6 +3,7 @@
 // are placeholders; only the task panel's cancel button acts.
 #include "client/game/ui_texts.h"
 #include "client/ui/farm_ui.h"
+#include "client/ui/widgets/panel_frames.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
 #include "engine/gui/gui_manager.h"
@@ -33,14 +34,6 @@ private:
     G_GUIManager* mGUIManager;
 };
 
-G_TextView* addText(G_RelativeLayout* parent, const char* text, const Rgb& colour, P* params) {
-    auto* view = new G_TextView();
-    view->setText(text);
-    view->setTextColor(colour);
-    parent->addView(view, params);
-    return view;
-}
-
 }  // namespace
 
 void CFarmUI::createUITaskPanel() {
@@ -48,39 +41,20 @@ void CFarmUI::createUITaskPanel() {
     G_ABaseTexture* title = registerPicture("title.png");
     const Rgb grey(0.3f, 0.3f, 0.3f);
 
-    auto* panel = new G_RelativeLayout();
-    panel->setAlpha(0.0f);
-    panel->setModal(true);
-    P* params = new P(400, 280, 0, 0);
-    params->addRule(P::CENTER_HORIZONTAL, mRootView);
-    params->addRule(P::CENTER_VERTICAL, mRootView);
-    mRootView->addView(panel, params);
-    mGUIManager->registerView(kTaskPanelId, panel);
-
-    auto* titleBar = new G_RelativeLayout();
-    titleBar->setTexture(title);
-    params = new P(-1, -2, 0, 0);
-    params->addRule(P::ALIGN_TOP, panel);
-    panel->addView(titleBar, params);
-
-    params = new P(-2, -2, 0, 5);
-    params->addRule(P::CENTER_HORIZONTAL, titleBar);
-    mGUIManager->registerView(5040, addText(titleBar, str_panel_task_text, grey, params));
-
-    // The body fills what the title picture leaves of the panel; the height
-    // comes from the picture's header when it is not decoded yet.
-    auto* body = new G_RelativeLayout();
+    const InformationWindow window = addInformationWindow(mGUIManager, mRootView, kTaskPanelId, title, information);
+    G_RelativeLayout* panel = window.panel;
+    G_RelativeLayout* body = window.body;
     body->setAlpha(1.0f);
-    body->setTexture(information);
-    params = new P(-1, 280 - (title ? title->getHeight() : 0), 0, 0);
-    params->addRule(P::ALIGN_BOTTOM, panel);
-    panel->addView(body, params);
+
+    P* params = new P(-2, -2, 0, 5);
+    params->addRule(P::CENTER_HORIZONTAL, window.titleBar);
+    mGUIManager->registerView(5040, addPanelText(window.titleBar, str_panel_task_text, grey, params));
 
     params = new P(-2, -2, 0, 5);
     params->addRule(P::CENTER_HORIZONTAL, body);
     params->addRule(P::ALIGN_TOP, body);
     params->mTopMargin = 18;
-    G_TextView* task = addText(body, "2222", grey, params);
+    G_TextView* task = addPanelText(body, "2222", grey, params);
     mGUIManager->registerView(5042, task);
 
     const auto line = [&](G_View* below, int top, const char* label, const char* value, int valueId) {
@@ -89,13 +63,13 @@ void CFarmUI::createUITaskPanel() {
         p->addRule(P::BELOW, below);
         p->mTopMargin = top;
         p->mLeftMargin = 20;
-        G_TextView* caption = addText(body, label, grey, p);
+        G_TextView* caption = addPanelText(body, label, grey, p);
         p = new P(-2, -2, 0, 5);
         p->addRule(P::RIGHT_OF, caption);
         p->addRule(P::BELOW, below);
         p->mTopMargin = top;
         p->mLeftMargin = 10;
-        mGUIManager->registerView(valueId, addText(body, value, grey, p));
+        mGUIManager->registerView(valueId, addPanelText(body, value, grey, p));
         return caption;
     };
     G_View* description = line(task, 20, "\xCB\xB5\xC3\xF7:", "adfsdfsdf:", 5043);                 // 说明:
@@ -147,7 +121,7 @@ void CFarmUI::createUIAddFriends() {
     params->addRule(P::CENTER_HORIZONTAL, panel);
     params->addRule(P::ALIGN_TOP, panel);
     params->mTopMargin = 10;
-    mGUIManager->registerView(2051, addText(panel, str_add_friend_title, black, params));
+    mGUIManager->registerView(2051, addPanelText(panel, str_add_friend_title, black, params));
 
     auto* exit = new G_JButton(str_btn_exit);
     params = new P(80, -2, 0, 0);
@@ -196,15 +170,15 @@ void CFarmUI::createUIAddFriends() {
             p->mLeftMargin = left;
             return p;
         };
-        mGUIManager->registerView(base + 5, addText(row, "test", black, rightOfIcon(88, -2, 32)));
-        mGUIManager->registerView(base + 10, addText(row, "152\xBC\xB6", black, rightOfIcon(48, -2, 144)));  // 152级
+        mGUIManager->registerView(base + 5, addPanelText(row, "test", black, rightOfIcon(88, -2, 32)));
+        mGUIManager->registerView(base + 10, addPanelText(row, "152\xBC\xB6", black, rightOfIcon(48, -2, 144)));  // 152级
 
         auto* button = new G_JButton(str_btn_average);
         button->setVisible(true);
         mGUIManager->registerView(base + 20, button);
         row->addView(button, rightOfIcon(80, 32, 228));
 
-        G_TextView* added = addText(row, "\xCC\xED\xBC\xD3\xB3\xC9\xB9\xA6", black, rightOfIcon(-2, -2, 228));  // 添加成功
+        G_TextView* added = addPanelText(row, "\xCC\xED\xBC\xD3\xB3\xC9\xB9\xA6", black, rightOfIcon(-2, -2, 228));  // 添加成功
         mGUIManager->registerView(base + 25, added);
         added->setVisible(false);
     }
