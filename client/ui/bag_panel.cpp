@@ -22,6 +22,7 @@
 #include "client/ui/prop_mode.h"
 #include "client/ui/tool_modes.h"
 #include "client/ui/ui_ids.h"
+#include "client/ui/widgets/goods_cell.h"
 #include "engine/asset/asset.h"
 #include "engine/core/log.h"
 #include "engine/core/messenger.h"
@@ -48,7 +49,6 @@ constexpr int kOrnamentDate = 6;
 constexpr std::size_t kQuestionSize = 512;
 
 const Rgb kCountColour(1.0f, 0.0f, 0.0f);
-const Rgb kOrnamentColour(240, 75, 15);
 
 constexpr int kToolButtons[] = {1004, 1006, 1007, 1008, 1009, 1011, 1012, 1013, 1014};
 
@@ -56,22 +56,6 @@ CGameDataOcean* gameData() { return CGameDataOcean::getInstance(); }
 
 void setCellText(G_View* cell, int id, const std::string& text) {
     if (auto* t = dynamic_cast<G_TextView*>(cell->getViewById(id))) t->setText(text);
-}
-
-// Gives the cell's button a new picture (the old one unregistered) and a
-// new listener (the old ones deleted).
-void dressCellButton(G_GUIManager* gui, G_View* cell, const std::string& dir, const std::string& file,
-                     G_MouseListener* listener) {
-    G_View* button = cell->getViewById(kCellButton);
-    if (button == nullptr) {
-        delete listener;
-        return;
-    }
-    G_ABaseTexture* picture = gui->registerTexture(dir.c_str(), file.c_str(), kTextureTypePng, true, 0);
-    if (G_ABaseTexture* old = button->getTexture()) gui->unregisterTexture(old, true, true);
-    button->setTexture(picture);
-    button->clearMouseListener();
-    button->addMouseListener(listener);
 }
 
 BagAutoAdapter* goodsAdapterOf(G_GridView* grid) {
@@ -130,27 +114,7 @@ int BagAutoAdapter::getCount() {
 
 bool BagAutoAdapter::isEmpty() { return mItems.empty(); }
 
-G_View* BagAutoAdapter::newCell() {
-    auto* cell = new G_RelativeLayout();
-    cell->setAlpha(0.0f);
-    cell->setLayoutParams(new G_GridViewLayoutParams(50, 70));
-
-    auto* button = new G_Button();
-    button->setId(kCellButton);
-    P* p = new P(-1, 50, 0, 0);
-    p->addRule(P::ALIGN_TOP, cell);
-    p->addRule(P::CENTER_HORIZONTAL, cell);
-    cell->addView(button, p);
-
-    auto* count = new G_TextView();
-    count->setId(kCellCount);
-    count->setTextColor(kCountColour);
-    p = new P(-2, -2, 0, 0);
-    p->addRule(P::CENTER_HORIZONTAL, cell);
-    p->addRule(P::ALIGN_BOTTOM, cell);
-    cell->addView(count, p);
-    return cell;
-}
+G_View* BagAutoAdapter::newCell() { return newCountCell(kCellButton, kCellCount); }
 
 G_View* BagAutoAdapter::getView(int position, G_View* convertView, G_GridView*) {
     const int index = position + kBagPageSize * mPage;
@@ -162,7 +126,8 @@ G_View* BagAutoAdapter::getView(int position, G_View* convertView, G_GridView*) 
         logPrint("BagAutoAdapter", "goods %d left the bag", mItems[static_cast<std::size_t>(index)].id);
         return cell;
     }
-    dressCellButton(mGUIManager, cell, item->mPicDir, item->mPicFile, new BagItemListener(mGUIManager, *item, mFarm));
+    dressCellButton(mGUIManager, cell, kCellButton, item->mPicDir, item->mPicFile,
+                    new BagItemListener(mGUIManager, *item, mFarm));
     if (auto* count = dynamic_cast<G_TextView*>(cell->getViewById(kCellCount))) {
         char text[16];
         std::snprintf(text, sizeof text, "%d", item->mCount);
@@ -247,31 +212,15 @@ std::string ornamentDateText(const SceneThemeItem& entry) {
 }
 
 G_View* Bag_OrnamentAutoAdapter::newCell() {
-    auto* cell = new G_RelativeLayout();
-    cell->setAlpha(0.0f);
-    cell->setLayoutParams(new G_GridViewLayoutParams(100, 110));
-
+    G_RelativeLayout* cell = newGoodsCell(100, 110);
     auto* button = new G_Button();
-    button->setId(kCellButton);
-    P* p = new P(58, 58, 0, 0);
-    p->addRule(P::ALIGN_TOP, cell);
-    p->addRule(P::CENTER_HORIZONTAL, cell);
-    cell->addView(button, p);
-
-    auto* box = new G_RelativeLayout();
-    box->setAlpha(0.0f);
-    p = new P(100, 32, 0, 0);
-    p->addRule(P::BELOW, button);
-    p->addRule(P::CENTER_HORIZONTAL, cell);
-    cell->addView(box, p);
+    addCellButton(cell, button, kCellButton, 58, 58);
+    addPriceBox(cell, button);
 
     G_View* above = button;
     for (int id : {kOrnamentState, kOrnamentDate}) {
-        auto* text = new G_TextView();
-        text->setId(id);
-        text->setTextColor(kOrnamentColour);
-        text->setFontSize(11);
-        p = new P(-2, -2, 0, 0);
+        G_TextView* text = newPriceText(id);
+        P* p = new P(-2, -2, 0, 0);
         p->addRule(P::BELOW, above);
         p->addRule(P::CENTER_HORIZONTAL, cell);
         if (id == kOrnamentState) p->mTopMargin = 5;
@@ -287,7 +236,7 @@ G_View* Bag_OrnamentAutoAdapter::getView(int position, G_View* convertView, G_Gr
     CBaseSceneTheme* theme = currentTheme();
     SceneThemeItem* entry = themeSlotEntry(theme, position % 3);
     if (entry == nullptr) return cell;
-    dressCellButton(mGUIManager, cell, entry->mPicDir, entry->mPicFile,
+    dressCellButton(mGUIManager, cell, kCellButton, entry->mPicDir, entry->mPicFile,
                     new Bag_OrnamentItemListener(entry->mGoodsID, mGUIManager, mFarm));
     G_View* date = cell->getViewById(kOrnamentDate);
     switch (entry->mUsedState) {

@@ -18,6 +18,8 @@
 #include "client/net/net_to_game_interface.h"
 #include "client/ui/shop_panel.h"
 #include "client/ui/ui_ids.h"
+#include "client/ui/widgets/goods_cell.h"
+#include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
 #include "engine/core/log.h"
 #include "engine/core/wrong_id.h"
@@ -25,7 +27,6 @@
 #include "engine/gui/layouts.h"
 #include "engine/gui/widget/button.h"
 #include "engine/gui/widget/text_view.h"
-#include "client/ui/widgets/panel_widgets.h"
 
 using namespace Korrin;
 
@@ -57,8 +58,6 @@ constexpr int kTurnRightWord = 5099;
 // Type in nothing, goods id in the low word, and a mark bit so that a
 // parameter of zero (nothing set) never reads as a key.
 constexpr uint64_t kThemeMark = uint64_t(1) << 62;
-
-const Rgb kPriceColour(240, 75, 15);
 
 CGameDataOcean* gameData() { return CGameDataOcean::getInstance(); }
 
@@ -216,40 +215,15 @@ CBaseSceneTheme* ShopOrnamentAutoAdapter::getThemeAt(ShopOrnamentAutoAdapter* ad
 }
 
 G_View* ShopOrnamentAutoAdapter::newCell() {
-    const auto priceText = [](int id) {
-        auto* t = new G_TextView();
-        t->setId(id);
-        t->setTextColor(kPriceColour);
-        t->setFontSize(11);
-        return t;
-    };
-
-    auto* cell = new G_RelativeLayout();
-    cell->setAlpha(0.0f);
-    cell->setLayoutParams(new G_GridViewLayoutParams(90, 120));
-
+    G_RelativeLayout* cell = newGoodsCell(90, 120);
     auto* picture = new G_Button();
-    picture->setId(kCellPicture);
-    P* p = new P(58, 58, 0, 0);
-    p->addRule(P::ALIGN_TOP, cell);
-    p->addRule(P::CENTER_HORIZONTAL, cell);
-    cell->addView(picture, p);
+    addCellButton(cell, picture, kCellPicture, 58, 58);
 
-    auto* box = new G_RelativeLayout();
-    box->setAlpha(0.0f);
-    p = new P(100, 32, 0, 0);
-    p->addRule(P::BELOW, picture);
-    p->addRule(P::CENTER_HORIZONTAL, cell);
-    cell->addView(box, p);
+    G_RelativeLayout* box = addPriceBox(cell, picture);
+    addSinglePrice(box, kCellPrice);
 
-    G_TextView* single = priceText(kCellPrice);
-    p = new P(-2, -2, 0, 0);
-    p->addRule(P::CENTER_HORIZONTAL, box);
-    p->addRule(P::CENTER_VERTICAL, box);
-    box->addView(single, p);
-
-    G_TextView* both = priceText(kCellBothCurrency);
-    p = new P(-2, -2, 0, 0);
+    G_TextView* both = newPriceText(kCellBothCurrency);
+    P* p = new P(-2, -2, 0, 0);
     p->addRule(P::ALIGN_TOP, box);
     p->addRule(P::CENTER_HORIZONTAL, box);
     box->addView(both, p);
@@ -263,23 +237,15 @@ G_View* ShopOrnamentAutoAdapter::newCell() {
     p->mTopMargin = 15;
     box->addView(row, p);
 
-    auto* icon = new G_View();
-    icon->setTexture(mMoneyIcon);
-    p = new P(16, 16, 0, 0);
-    p->addRule(P::ALIGN_TOP, box);
-    p->addRule(P::CENTER_VERTICAL, row);
-    p->mLeftMargin = 20;
-    p->mTopMargin = 16;
-    row->addView(icon, p);
-
-    G_TextView* money = priceText(kCellRealMoney);
+    G_View* icon = addMoneyIcon(row, box, mMoneyIcon);
+    G_TextView* money = newPriceText(kCellRealMoney);
     p = new P(-2, -2, 0, 0);
     p->addRule(P::ALIGN_LEFT, icon);
     p->addRule(P::CENTER_VERTICAL, row);
     p->mLeftMargin = 25;
     box->addView(money, p);
 
-    G_TextView* state = priceText(kCellState);
+    G_TextView* state = newPriceText(kCellState);
     p = new P(-2, -2, 0, 0);
     p->addRule(P::BELOW, box);
     p->addRule(P::CENTER_HORIZONTAL, cell);
@@ -326,13 +292,8 @@ G_View* ShopOrnamentAutoAdapter::getView(int position, G_View* convertView, G_Gr
     if (!theme) return cell;
     const SceneThemeItem& o = themeOrnament(*theme, position);
 
-    G_ABaseTexture* picture = registerOrnamentPicture(mGUIManager, o);
-    if (G_View* button = cell->getViewById(kCellPicture)) {
-        if (G_ABaseTexture* old = button->getTexture()) mGUIManager->unregisterTexture(old, true, true);
-        button->setTexture(picture);
-        button->clearMouseListener();
-        button->addMouseListener(new OrnamentItemListener(themeKeyOf(*theme), mGUIManager, mFarm, position));
-    }
+    dressCellButton(mGUIManager, cell, kCellPicture, o.mPicDir, o.mPicFile,
+                    new OrnamentItemListener(themeKeyOf(*theme), mGUIManager, mFarm, position));
     writePrices(cell, o);
     setChildText(cell, kCellState, stateText(ornamentState(o)));
     setText(mGUIManager, kShopThemeNameId, theme->mName);

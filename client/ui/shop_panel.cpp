@@ -9,6 +9,7 @@
 #include "client/net/farm_protocol.h"
 #include "client/ui/ornament_shop.h"
 #include "client/ui/ui_ids.h"
+#include "client/ui/widgets/goods_cell.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
 #include "engine/core/log.h"
@@ -32,8 +33,6 @@ constexpr int kCellRealMoney = 4;
 constexpr int kCellRealMoneyRow = 5;
 constexpr int kCellBadge = 6;
 constexpr int kCellLevel = 7;
-
-const Rgb kPriceColour(240, 75, 15);
 
 constexpr int kOwnToolButtons[] = {1004, 1006, 1007, 1008, 1009, 1011, 1012, 1013};
 
@@ -113,22 +112,15 @@ void ShopAutoAdapter::reload(bool props) {
 }
 
 G_View* ShopAutoAdapter::newCell() {
-    auto* cell = new G_RelativeLayout();
-    cell->setAlpha(0.0f);
-    cell->setLayoutParams(new G_GridViewLayoutParams(100, 90));
-
+    G_RelativeLayout* cell = newGoodsCell(100, 90);
     auto* button = new G_ButtonEx();
-    button->setId(kCellButton);
-    P* p = new P(58, 58, 0, 0);
-    p->addRule(P::ALIGN_TOP, cell);
-    p->addRule(P::CENTER_HORIZONTAL, cell);
-    cell->addView(button, p);
+    addCellButton(cell, button, kCellButton, 58, 58);
 
     auto* badge = new G_RelativeLayout();
     badge->setId(kCellBadge);
     badge->setTexture(mSoldOutBadge);
     badge->setClickable(false);
-    p = new P(26, 26, 0, 0);
+    P* p = new P(26, 26, 0, 0);
     p->addRule(P::ALIGN_BOTTOM, button);
     p->addRule(P::ALIGN_RIGHT, button);
     cell->addView(badge, p);
@@ -147,27 +139,10 @@ G_View* ShopAutoAdapter::newCell() {
     cell->addView(level, p);
     button->addChildView(level);
 
-    auto* box = new G_RelativeLayout();
-    box->setAlpha(0.0f);
-    p = new P(100, 32, 0, 0);
-    p->addRule(P::BELOW, button);
-    p->addRule(P::CENTER_HORIZONTAL, cell);
-    cell->addView(box, p);
+    G_RelativeLayout* box = addPriceBox(cell, button);
+    addSinglePrice(box, kCellPrice);
 
-    const auto priceText = [](int id) {
-        auto* t = new G_TextView();
-        t->setId(id);
-        t->setTextColor(kPriceColour);
-        t->setFontSize(11);
-        return t;
-    };
-    G_TextView* single = priceText(kCellPrice);
-    p = new P(-2, -2, 0, 0);
-    p->addRule(P::CENTER_HORIZONTAL, box);
-    p->addRule(P::CENTER_VERTICAL, box);
-    box->addView(single, p);
-
-    G_TextView* both = priceText(kCellBothCurrency);
+    G_TextView* both = newPriceText(kCellBothCurrency);
     p = new P(-2, -2, 0, 0);
     p->addRule(P::ALIGN_TOP, box);
     p->addRule(P::CENTER_HORIZONTAL, box);
@@ -182,16 +157,8 @@ G_View* ShopAutoAdapter::newCell() {
     p->addRule(P::ALIGN_LEFT, box);
     box->addView(row, p);
 
-    auto* icon = new G_View();
-    icon->setTexture(mMoneyIcon);
-    p = new P(16, 16, 0, 0);
-    p->addRule(P::ALIGN_TOP, box);
-    p->addRule(P::CENTER_VERTICAL, row);
-    p->mLeftMargin = 20;
-    p->mTopMargin = 16;
-    row->addView(icon, p);
-
-    G_TextView* money = priceText(kCellRealMoney);
+    G_View* icon = addMoneyIcon(row, box, mMoneyIcon);
+    G_TextView* money = newPriceText(kCellRealMoney);
     p = new P(-2, -2, 0, 0);
     p->addRule(P::ALIGN_LEFT, icon);
     p->addRule(P::CENTER_VERTICAL, row);
@@ -246,14 +213,8 @@ G_View* ShopAutoAdapter::getView(int position, G_View* convertView, G_GridView*)
     std::advance(it, index);
     SHOPINFOR& r = **it;
 
-    G_ABaseTexture* picture =
-        mGUIManager->registerTexture(r.mPicDir.c_str(), r.mPicFile.c_str(), kTextureTypePng, true, 0);
-    if (G_View* button = cell->getViewById(kCellButton)) {
-        if (G_ABaseTexture* old = button->getTexture()) mGUIManager->unregisterTexture(old, true, true);
-        button->setTexture(picture);
-        button->clearMouseListener();
-        button->addMouseListener(new ShopItemListener(r, mGUIManager, mFarm, this));
-    }
+    dressCellButton(mGUIManager, cell, kCellButton, r.mPicDir, r.mPicFile,
+                    new ShopItemListener(r, mGUIManager, mFarm, this));
     writePrices(cell, r);
     setLimitIcon(cell->getViewById(kCellBadge), r.nSaleState);
     if (r.mShopListType == kGoodsAnimal) {

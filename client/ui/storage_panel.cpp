@@ -13,6 +13,7 @@
 #include "client/ui/goods_key.h"
 #include "client/ui/list_results.h"
 #include "client/ui/ui_ids.h"
+#include "client/ui/widgets/goods_cell.h"
 #include "engine/asset/asset.h"
 #include "engine/core/log.h"
 #include "engine/core/messenger.h"
@@ -91,27 +92,7 @@ int StorageAutoAdapter::getCount() {
 
 bool StorageAutoAdapter::isEmpty() { return storeHouse()->getStorageList().empty(); }
 
-G_View* StorageAutoAdapter::newCell() {
-    auto* cell = new G_RelativeLayout();
-    cell->setAlpha(0.0f);
-    cell->setLayoutParams(new G_GridViewLayoutParams(50, 70));
-
-    auto* button = new G_Button();
-    button->setId(kCellButton);
-    P* p = new P(-1, 50, 0, 0);
-    p->addRule(P::ALIGN_TOP, cell);
-    p->addRule(P::CENTER_HORIZONTAL, cell);
-    cell->addView(button, p);
-
-    auto* count = new G_TextView();
-    count->setId(kCellCount);
-    count->setTextColor(Rgb(1.0f, 0.0f, 0.0f));
-    p = new P(-2, -2, 0, 0);
-    p->addRule(P::CENTER_HORIZONTAL, cell);
-    p->addRule(P::ALIGN_BOTTOM, cell);
-    cell->addView(count, p);
-    return cell;
-}
+G_View* StorageAutoAdapter::newCell() { return newCountCell(kCellButton, kCellCount); }
 
 G_View* StorageAutoAdapter::getView(int position, G_View* convertView, G_GridView*) {
     G_View* cell = convertView ? convertView : newCell();

@@ -1,0 +1,51 @@
+// client/ui/widgets/goods_cell.h
+// The pieces the goods grids (shop, ornament shop, bag, storehouse) build
+// their cells from. A cell is a transparent relative layout carrying grid
+// parameters; the adapter finds its views again by local id, so the ids
+// given here are the ones its getView looks for.
+// Ownership follows the view tree. Window thread only, under the engine lock.
+#pragma once
+
+#include <string>
+
+namespace Korrin {
+class G_ABaseTexture;
+class G_Button;
+class G_GUIManager;
+class G_MouseListener;
+class G_RelativeLayout;
+class G_TextView;
+class G_View;
+}  // namespace Korrin
+
+// A transparent cell of `width` x `height` for a grid.
+Korrin::G_RelativeLayout* newGoodsCell(int width, int height);
+
+// Puts `button` into `cell` under the local `id`: `width` x `height`, along
+// the cell's top, centred.
+void addCellButton(Korrin::G_RelativeLayout* cell, Korrin::G_Button* button, int id, int width, int height);
+
+// The bag's and the storehouse's 50 x 70 cell: a full-width picture button
+// 50 high on top and the count, in red, centred at the foot.
+Korrin::G_RelativeLayout* newCountCell(int buttonId, int countId);
+
+// The transparent 100 x 32 box below `above`, centred in `cell`, that
+// carries the cell's price lines.
+Korrin::G_RelativeLayout* addPriceBox(Korrin::G_RelativeLayout* cell, Korrin::G_View* above);
+
+// A price or state line of a cell: orange, 11 point, under the local `id`.
+Korrin::G_TextView* newPriceText(int id);
+
+// The price line of a single currency, centred in `box`.
+Korrin::G_TextView* addSinglePrice(Korrin::G_RelativeLayout* box, int id);
+
+// The money picture at the head of a cell's real-money `row`: 16 x 16,
+// centred on the row, 20 in and 16 down from the top of `box`.
+Korrin::G_View* addMoneyIcon(Korrin::G_RelativeLayout* row, Korrin::G_View* box, Korrin::G_ABaseTexture* picture);
+
+// Gives the cell's button (local `buttonId`) the picture `file` of `dir`,
+// registered, in place of its old one (unregistered), and `listener` in
+// place of its old ones (deleted). A cell without the button deletes
+// `listener` and registers nothing.
+void dressCellButton(Korrin::G_GUIManager* gui, Korrin::G_View* cell, int buttonId, const std::string& dir,
+                     const std::string& file, Korrin::G_MouseListener* listener);
