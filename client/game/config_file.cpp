@@ -254,7 +254,7 @@ bool CFileDecode::decodeData(const uint8_t* data, std::size_t size) {
     if (!data) size = 0;
     // A short header reads as zeros past its end, as the file gives it.
     uint8_t header[kHeaderSize] = {};
-    std::memcpy(header, data, size < kHeaderSize ? size : kHeaderSize);
+    if (size > 0) std::memcpy(header, data, size < kHeaderSize ? size : kHeaderSize);
 
     CSceneConfigPool* scene = mOcean->getSceneConfigPool();
     char ip[kIPSize];

@@ -12,6 +12,7 @@
 // With --config-only only config.ini is written (the server's port changes
 // from run to run; the rest is made once).
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,10 +37,23 @@ using TestSupport::FonWriter;
 
 constexpr const char* kUnifont = "/usr/share/unifont/unifont.hex";
 
+// Written beside and renamed into place: a program starting meanwhile reads
+// the old file or the new one, never a part.
 bool writeBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
+    const std::string part = path + ".part" + std::to_string(getpid());
+    {
+        std::ofstream out(part, std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out.flush()) {
+            std::remove(part.c_str());
+            return false;
+        }
+    }
+    if (std::rename(part.c_str(), path.c_str()) != 0) {
+        std::remove(part.c_str());
+        return false;
+    }
+    return true;
 }
 
 // Unifont glyphs: 16 rows of 8 or 16 pixels, by code point.
@@ -118,7 +132,7 @@ bool writeFont(const std::string& dir, const std::map<uint32_t, Glyph>& unifont,
     char name[96];
     std::snprintf(name, sizeof name, "%s/fonts/%s_%02d_%02d_%02d_%s.fon", dir.c_str(), chinese ? "zh_CN" : "ASCII",
                   width, height, size, styleName);
-    return fon.writeFile(name);
+    return writeBytes(name, std::string(fon.bytes().begin(), fon.bytes().end()));
 }
 
 std::string flatPng(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8_t b) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 
 namespace {
 
@@ -292,10 +293,13 @@ TEST_F(ConfigFileTest, TextsWithoutTerminatorStayInsideTheirFields) {
     EXPECT_EQ(std::strlen(scene->getIP()), 511u);
 }
 
-TEST_F(ConfigFileTest, MissingFileIsRefused) {
+TEST_F(ConfigFileTest, MissingOrEmptyFileIsRefused) {
     TestSupport::TempDir dir;
     EXPECT_FALSE(reader->decodeFile(dir.file("absent.ini").c_str()));
     EXPECT_FALSE(reader->decodeFile(nullptr));
+    // A file caught while another program writes it may still be empty.
+    std::ofstream(dir.file("empty.ini"), std::ios::binary).close();
+    EXPECT_FALSE(reader->decodeFile(dir.file("empty.ini").c_str()));
 }
 
 }  // namespace

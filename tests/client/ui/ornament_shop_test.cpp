@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <list>
@@ -157,7 +158,10 @@ TEST_F(OrnamentShopTest, FirstTabClickFetchesTheThemesAndTheReplyShowsThePage) {
     // Two themes on the wire: name, then per ornament two texts, pay type,
     // currency price, money price (little-endian), goods id, value, state,
     // a 19-byte text and the validity days.
-    responder = [](const GameRequest& r) {
+    // The reply waits until the loading view has been seen.
+    std::atomic<bool> answer{false};
+    responder = [&answer](const GameRequest& r) {
+        for (int i = 0; i < 500 && !answer; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::string payload;
         if (r.command == 6004) {
             ByteWriter w;
@@ -191,6 +195,7 @@ TEST_F(OrnamentShopTest, FirstTabClickFetchesTheThemesAndTheReplyShowsThePage) {
     const std::size_t before = server->received().size();
     post(view(kShopOrnamentTabId));
     EXPECT_TRUE(shown(kLoadingViewId));
+    answer = true;
     const std::vector<GameRequest> got = requestsAfter(before, 1);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].command, 6004u);

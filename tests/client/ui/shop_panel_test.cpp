@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -271,7 +272,10 @@ TEST_F(ShopPanelTest, UnknownPayTypeAndSaleStateLeaveTheViewsAndLog) {
 }
 
 TEST_F(ShopPanelTest, PropsTabReloadsThroughTwoRequestsThenShowsTheFreshList) {
-    responder = [](const GameRequest& r) {
+    // The replies wait until the loading view has been seen.
+    std::atomic<bool> answer{false};
+    responder = [&answer](const GameRequest& r) {
+        for (int i = 0; i < 500 && !answer; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         // Product details with no records: the applier still learns the type.
         const std::string payload = r.command == 6003 ? be32(0) : "";
         return ReplyScript{{GameTestServer::contentLengthReply(GameTestServer::replyBody(r, 10000, payload))}, 0,
@@ -285,6 +289,7 @@ TEST_F(ShopPanelTest, PropsTabReloadsThroughTwoRequestsThenShowsTheFreshList) {
     EXPECT_TRUE(view(kLoadingViewId)->isVisible());
     EXPECT_EQ(adapter()->mGoods.size(), 1u);
     addGoods({kGoodsProps, 2, kPayBoth});
+    answer = true;
     const std::vector<GameRequest> got = requestsAfter(before, 2);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].command, 6003u);
