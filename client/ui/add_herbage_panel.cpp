@@ -117,10 +117,10 @@ void ADD_Herbage_OKListener::mouseClicked(const G_MouseEvent&) {
     CGameDataOcean* data = gameData();
     const BAGINFOR* herbage = data->getBags()->getBagInfor(kHerbageBagType, kHerbageGoodsId);
     const CBaseCrib* pen = data->getSceneStatusPool()->getBaseCrib(kHerbagePenKey);
-    auto* field = dynamic_cast<G_SpinView*>(mGUIManager->getViewById(kAddHerbageFieldId));
-    if (herbage && pen && pen->mGrassNum < pen->mCapacity && field) {
-        GFarmProtocol::getInstance()->feed(userInput(mFarm)->mFarmerID, static_cast<uint32_t>(fieldGoods(field)),
-                                           static_cast<uint32_t>(static_cast<int>(field->getValue())),
+    G_SpinView* amount = field();
+    if (herbage && pen && pen->mGrassNum < pen->mCapacity && amount) {
+        GFarmProtocol::getInstance()->feed(userInput(mFarm)->mFarmerID, static_cast<uint32_t>(fieldGoods(amount)),
+                                           static_cast<uint32_t>(static_cast<int>(amount->getValue())),
                                            static_cast<uint32_t>(pen->mCribID), false);
     }
     show(mGUIManager, kAddHerbagePanelId, false);
@@ -131,13 +131,13 @@ void ADD_Herbage_CANCEL_Listener::mouseClicked(const G_MouseEvent&) {
 }
 
 void _Sub_Herbage_SpinSubListener::mouseClicked(const G_MouseEvent&) {
-    auto* field = dynamic_cast<G_SpinView*>(mGUIManager->getViewById(kAddHerbageFieldId));
-    if (!field) return;
-    const int goods = fieldGoods(field);
+    G_SpinView* amount = field();
+    if (!amount) return;
+    const int goods = fieldGoods(amount);
     const BAGINFOR* herbage = gameData()->getBags()->getBagInfor(kHerbageBagType, goods);
     if (!herbage) {
         logPrint("_Sub_Herbage_SpinSubListener", "no herbage %d in the bag", goods);
         return;
     }
-    if (field->getValue() > static_cast<float>(herbage->mCount)) field->setValue(static_cast<float>(herbage->mCount));
+    if (amount->getValue() > static_cast<float>(herbage->mCount)) amount->setValue(static_cast<float>(herbage->mCount));
 }

@@ -10,7 +10,7 @@
 // Window thread, inside the frame's engine lock; the feed request is queued.
 #pragma once
 
-#include "engine/gui/event.h"
+#include "client/ui/widgets/quantity_field.h"
 
 namespace Korrin {
 class G_GUIManager;
@@ -52,48 +52,39 @@ bool showAddHerbagePanel(Korrin::G_GUIManager* gui, CFarmScriptInterface* farm, 
 // The goods id field 5005 names; 0 when it names none.
 int addHerbageGoodsOf(const Korrin::G_View* field);
 
+// The panel's listeners, on the amount field 5005.
+class AddHerbageListener : public QuantityDialogListener {
+public:
+    AddHerbageListener(Korrin::G_GUIManager* gui, CFarmScriptInterface* farm)
+        : QuantityDialogListener(gui, farm, kAddHerbageFieldId) {}
+};
+
 // The add button 5008: with herbage in the bag and room in the trough,
 // queues the feed request (2015) for the field's amount; always closes.
-class ADD_Herbage_OKListener : public Korrin::G_MouseListener {
+class ADD_Herbage_OKListener : public AddHerbageListener {
 public:
-    ADD_Herbage_OKListener(Korrin::G_GUIManager* gui, CFarmScriptInterface* farm) : mGUIManager(gui), mFarm(farm) {}
+    using AddHerbageListener::AddHerbageListener;
     void mouseClicked(const Korrin::G_MouseEvent& e) override;
-
-private:
-    Korrin::G_GUIManager* mGUIManager;
-    CFarmScriptInterface* mFarm;
 };
 
 // The close button: hides 5010.
-class ADD_Herbage_CANCEL_Listener : public Korrin::G_MouseListener {
+class ADD_Herbage_CANCEL_Listener : public AddHerbageListener {
 public:
-    ADD_Herbage_CANCEL_Listener(Korrin::G_GUIManager* gui, CFarmScriptInterface* farm) : mGUIManager(gui), mFarm(farm) {}
+    using AddHerbageListener::AddHerbageListener;
     void mouseClicked(const Korrin::G_MouseEvent& e) override;
-
-private:
-    Korrin::G_GUIManager* mGUIManager;
-    [[maybe_unused]] CFarmScriptInterface* mFarm;
 };
 
 // The field's plus arrow: the field's own step and maximum are enough.
-class _Add_Herbage_SpinAddListener : public Korrin::G_MouseListener {
+class _Add_Herbage_SpinAddListener : public AddHerbageListener {
 public:
-    _Add_Herbage_SpinAddListener(Korrin::G_GUIManager* gui, CFarmScriptInterface* farm) : mGUIManager(gui), mFarm(farm) {}
+    using AddHerbageListener::AddHerbageListener;
     void mouseClicked(const Korrin::G_MouseEvent&) override {}
-
-private:
-    [[maybe_unused]] Korrin::G_GUIManager* mGUIManager;
-    [[maybe_unused]] CFarmScriptInterface* mFarm;
 };
 
 // The field's minus arrow (also the number entry's way in): keeps the
 // amount within the herbage the bag holds now.
-class _Sub_Herbage_SpinSubListener : public Korrin::G_MouseListener {
+class _Sub_Herbage_SpinSubListener : public AddHerbageListener {
 public:
-    _Sub_Herbage_SpinSubListener(Korrin::G_GUIManager* gui, CFarmScriptInterface* farm) : mGUIManager(gui), mFarm(farm) {}
+    using AddHerbageListener::AddHerbageListener;
     void mouseClicked(const Korrin::G_MouseEvent& e) override;
-
-private:
-    Korrin::G_GUIManager* mGUIManager;
-    [[maybe_unused]] CFarmScriptInterface* mFarm;
 };

@@ -6,9 +6,9 @@
 #include "client/game/ui_texts.h"
 #include "client/ui/dialog_listeners.h"
 #include "client/ui/farm_ui.h"
-#include "client/ui/purchase_panels.h"
 #include "client/ui/storage_panel.h"
 #include "client/ui/widgets/panel_widgets.h"
+#include "client/ui/widgets/quantity_field.h"
 #include "engine/asset/asset.h"
 #include "engine/gui/grid_view.h"
 #include "engine/gui/gui_manager.h"
@@ -32,26 +32,7 @@ constexpr int kSellAllFrames = 14;
 constexpr int kSellAllFrameTime = 150;
 constexpr int kSaleEntryLimit = 100;
 
-G_TextView* newText(const char* text, const Rgb& colour) {
-    auto* t = new G_TextView();
-    t->setText(text);
-    t->setTextColor(colour);
-    return t;
-}
-
 P* wrap() { return new P(-2, -2, 0, 0); }
-
-// A panel of the root: modal, hidden, centred, with the background.
-G_RelativeLayout* addCentredPanel(G_RelativeLayout* root, G_ABaseTexture* background, P* params) {
-    auto* panel = new G_RelativeLayout();
-    panel->setTexture(background);
-    panel->setModal(true);
-    params->addRule(P::CENTER_HORIZONTAL, root);
-    params->addRule(P::CENTER_VERTICAL, root);
-    root->addView(panel, params);
-    panel->setVisible(false);
-    return panel;
-}
 
 // A page arrow on one edge of the panel, centred vertically.
 void addArrow(G_RelativeLayout* panel, G_ABaseTexture* face, G_ABaseTexture* pressed, int width, int edge,
@@ -78,19 +59,12 @@ void CFarmUI::createUIStorage() {
     const int W = background->getWidth();
     const int H = background->getHeight();
 
-    G_RelativeLayout* panel = addCentredPanel(mRootView, background, new P(W + 100, H + 10, 0, 0));
-    mGUIManager->registerView(kStoragePanelId, panel);
-
-    P* p = wrap();
-    p->setY(5);
-    p->addRule(P::CENTER_HORIZONTAL, panel);
-    G_TextView* title = newText(str_cangku, kDarkGrey);
-    panel->addView(title, p);
-    mGUIManager->registerView(kStorageTitleId, title);
+    G_RelativeLayout* panel = addCentredPanel(mGUIManager, mRootView, kStoragePanelId, background, W + 100, H + 10);
+    addPanelTitle(mGUIManager, panel, kStorageTitleId, str_cangku);
 
     auto* close = new G_JButton(str_btn_close);
     close->addMouseListener(new StorageCloseListener(mFarm));
-    p = wrap();
+    P* p = wrap();
     p->addRule(P::CENTER_HORIZONTAL, panel);
     p->addRule(P::ALIGN_BOTTOM, panel);
     p->mBottomMargin = 15;
@@ -118,15 +92,12 @@ void CFarmUI::createUIStorage() {
     panel->addView(icon, p);
     mGUIManager->registerView(kStorageMoneyIconId, icon);
 
-    G_TextView* value = newText("", kRed);
-    value->setVisible(true);
     p = wrap();
     p->addRule(P::ALIGN_BOTTOM, panel);
     p->addRule(P::RIGHT_OF, icon);
     p->mBottomMargin = 20;
     p->mLeftMargin = 5;
-    panel->addView(value, p);
-    mGUIManager->registerView(kStorageValueId, value);
+    addPanelText(mGUIManager, panel, kStorageValueId, "", kRed, p);
 
     addArrow(panel, right, rightDown, right->getWidth(), P::ALIGN_RIGHT,
              new StorageNextPageListener(mGUIManager, mFarm));
@@ -143,22 +114,17 @@ void CFarmUI::createUIStorage() {
     panel->addView(grid, p);
     mGUIManager->registerView(kStorageGridId, grid);
 
-    G_TextView* empty = newText(str_store_empty, kRed);
-    empty->setVisible(true);
     p = wrap();
     p->addRule(P::CENTER_HORIZONTAL, panel);
     p->addRule(P::CENTER_VERTICAL, panel);
-    panel->addView(empty, p);
-    mGUIManager->registerView(kStorageEmptyTextId, empty);
+    addPanelText(mGUIManager, panel, kStorageEmptyTextId, str_store_empty, kRed, p);
 
-    G_TextView* page = newText("1/3", kRed);
     p = wrap();
     p->addRule(P::ALIGN_RIGHT, panel);
     p->addRule(P::ABOVE, close);
     p->mRightMargin = 50;
     p->mBottomMargin = 5;
-    panel->addView(page, p);
-    mGUIManager->registerView(kStoragePageTextId, page);
+    addPanelText(mGUIManager, panel, kStoragePageTextId, "1/3", kRed, p);
 }
 
 void CFarmUI::createUISellAllAnimation() {
@@ -181,109 +147,33 @@ void CFarmUI::createUISellAllAnimation() {
 
 void CFarmUI::createUISellAnimal() {
     G_ABaseTexture* background = registerPicture("panel.png");
-    G_ABaseTexture* minus = registerPicture("left_jiantou_up.png");
-    G_ABaseTexture* minusDown = registerPicture("left_jiantou_down.png");
-    G_ABaseTexture* plus = registerPicture("right_jiantou_up.png");
-    G_ABaseTexture* plusDown = registerPicture("right_jiantou_down.png");
-    G_ABaseTexture* frame = registerPicture("middle_kuang.png");
+    const QuantityFieldPictures arrows = registerQuantityFieldPictures(mGUIManager);
 
-    G_RelativeLayout* dialog =
-        addCentredPanel(mRootView, background, new P(background->getWidth() + 60, background->getHeight() - 10, 0, 0));
-    mGUIManager->registerView(kSaleDialogId, dialog);
+    G_RelativeLayout* dialog = addCentredPanel(mGUIManager, mRootView, kSaleDialogId, background,
+                                               background->getWidth() + 60, background->getHeight() - 10);
+    addPanelTitle(mGUIManager, dialog, 0, str_sell_product);
+    addButtonPair(dialog, str_btn_ok, new SellOKListener(mGUIManager, mFarm), str_btn_cancel, new SellCancelListener(),
+                  80, 15);
+
+    const QuantityColumn column{kSalePictureId, 40, kSaleQuantityId, 10, 1, kSaleEntryLimit, str_sell_number, 0};
+    const QuantityColumnViews views = addQuantityColumn(mGUIManager, mFarm, dialog, column, arrows, nullptr,
+                                                        new Spin_Product_AddListener(mGUIManager, mFarm),
+                                                        new Spin_Product_SubListener(mGUIManager, mFarm));
 
     P* p = wrap();
-    p->setY(5);
-    p->addRule(P::CENTER_HORIZONTAL, dialog);
-    dialog->addView(newText(str_sell_product, kDarkGrey), p);
-
-    const struct {
-        const char* text;
-        G_MouseListener* listener;
-        int edge;
-    } buttons[] = {
-        {str_btn_ok, new SellOKListener(mGUIManager, mFarm), P::ALIGN_LEFT},
-        {str_btn_cancel, new SellCancelListener(), P::ALIGN_RIGHT},
-    };
-    for (const auto& b : buttons) {
-        auto* button = new G_JButton(b.text);
-        button->addMouseListener(b.listener);
-        p = wrap();
-        p->addRule(b.edge, dialog);
-        p->addRule(P::ALIGN_BOTTOM, dialog);
-        (b.edge == P::ALIGN_LEFT ? p->mLeftMargin : p->mRightMargin) = 80;
-        p->mBottomMargin = 15;
-        dialog->addView(button, p);
-    }
-
-    auto* picture = new G_View();
-    p = new P(80, 80, 0, 0);
-    p->addRule(P::ALIGN_TOP, dialog);
-    p->addRule(P::ALIGN_LEFT, dialog);
-    p->mTopMargin = 40;
-    p->mLeftMargin = 30;
-    dialog->addView(picture, p);
-    mGUIManager->registerView(kSalePictureId, picture);
-
-    auto* field = new G_SpinView(VALUE_TYPE_INT, SPIN_STYLE_BUTTONS);
-    field->setMinValue(1.0f);
-    field->setMaxValue(99.0f);
-    field->setInterval(1.0f);
-    field->setAlpha(0.0f);
-    field->setSubButtonTexture(minus, minusDown);
-    field->setAddButtonTexture(plus, plusDown);
-    field->setEditViewTexture(frame);
-    p = new P(146, 40, 0, 0);
-    p->addRule(P::CENTER_HORIZONTAL, picture);
-    p->addRule(P::BELOW, picture);
-    p->mTopMargin = 10;
-    dialog->addView(field, p);
-    mGUIManager->registerView(kSaleQuantityId, field);
-    field->addAddListener(new Spin_Product_AddListener(mGUIManager, mFarm));
-    field->addSubListener(new Spin_Product_SubListener(mGUIManager, mFarm));
-    field->addEnterNumListener(new SpinEnterNumListener(mGUIManager, mFarm, kSaleQuantityId, kSaleEntryLimit));
-
-    G_TextView* countLabel = newText(str_sell_number, kDarkGrey);
-    p = wrap();
-    p->addRule(P::CENTER_HORIZONTAL, field);
-    p->addRule(P::BELOW, field);
+    p->addRule(P::RIGHT_OF, views.caption);
+    p->addRule(P::BELOW, views.field);
     p->mTopMargin = 3;
-    dialog->addView(countLabel, p);
+    addPanelText(mGUIManager, dialog, kSaleCountTextId, "10)", kDarkGrey, p);
 
-    G_TextView* count = newText("10)", kDarkGrey);
-    p = wrap();
-    p->addRule(P::RIGHT_OF, countLabel);
-    p->addRule(P::BELOW, field);
-    p->mTopMargin = 3;
-    dialog->addView(count, p);
-    mGUIManager->registerView(kSaleCountTextId, count);
-
-    G_TextView* name = newText(str_product_name, kNameBlue);
     p = wrap();
     p->addRule(P::ALIGN_RIGHT, dialog);
     p->addRule(P::ALIGN_TOP, dialog);
     p->mTopMargin = 45;
     p->mRightMargin = 90;
-    dialog->addView(name, p);
-    mGUIManager->registerView(kSaleNameId, name);
+    G_TextView* name = addPanelText(mGUIManager, dialog, kSaleNameId, str_product_name, kNameBlue, p);
 
-    // A label at the right with its red figure after it, below `above`.
-    const auto labelled = [&](const char* label, G_View* above, int top, const char* placeholder, int id) {
-        G_TextView* l = newText(label, kDarkGrey);
-        P* lp = wrap();
-        lp->addRule(P::ALIGN_RIGHT, dialog);
-        lp->addRule(P::BELOW, above);
-        lp->mTopMargin = top;
-        lp->mRightMargin = 110;
-        dialog->addView(l, lp);
-        G_TextView* figure = newText(placeholder, kRed);
-        P* fp = wrap();
-        fp->addRule(P::RIGHT_OF, l);
-        fp->addRule(P::BELOW, above);
-        fp->mTopMargin = top;
-        dialog->addView(figure, fp);
-        mGUIManager->registerView(id, figure);
-        return l;
-    };
-    G_TextView* priceLabel = labelled(str_product_price, name, 18, "12", kSaleUnitPriceId);
-    labelled(str_product_total_price, priceLabel, 8, "120000", kSaleTotalId);
+    G_TextView* priceLabel =
+        addLabelledFigure(mGUIManager, dialog, name, 18, 110, str_product_price, "12", kRed, kSaleUnitPriceId);
+    addLabelledFigure(mGUIManager, dialog, priceLabel, 8, 110, str_product_total_price, "120000", kRed, kSaleTotalId);
 }

@@ -224,8 +224,8 @@ void SellOKListener::mouseClicked(const G_MouseEvent& e) {
     // A product sold meanwhile (its whole stack, by an earlier OK) closes
     // the dialog without a request.
     if (const STOREINFOR* r = productOfView(dialog, "SellOKListener")) {
-        auto* field = dynamic_cast<G_SpinView*>(mGUIManager->getViewById(kSaleQuantityId));
-        const int count = field ? static_cast<int>(field->getValue()) : 0;
+        G_SpinView* quantity = field();
+        const int count = quantity ? static_cast<int>(quantity->getValue()) : 0;
         GFarmProtocol::getInstance()->sellProduct(static_cast<uint32_t>(r->mGoodsType),
                                                   static_cast<uint32_t>(r->mGoodsID), static_cast<uint32_t>(count),
                                                   false);
@@ -234,10 +234,10 @@ void SellOKListener::mouseClicked(const G_MouseEvent& e) {
 }
 
 void Spin_Product_AddListener::mouseClicked(const G_MouseEvent&) {
-    auto* field = dynamic_cast<G_SpinView*>(mGUIManager->getViewById(kSaleQuantityId));
-    if (!field) return;
-    const long long n = static_cast<int>(field->getValue());
-    setText(mGUIManager, kSaleTotalId, currencyLine(n * field->getTag()));
+    G_SpinView* quantity = field();
+    if (!quantity) return;
+    const long long n = static_cast<int>(quantity->getValue());
+    setText(mGUIManager, kSaleTotalId, currencyLine(n * quantity->getTag()));
 }
 
 // A sale result without a text shows none.

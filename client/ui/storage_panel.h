@@ -14,6 +14,7 @@
 #include <string>
 
 #include "client/ui/ui_ids.h"
+#include "client/ui/widgets/quantity_field.h"
 #include "engine/gui/event.h"
 #include "engine/gui/grid_view.h"
 
@@ -162,28 +163,27 @@ private:
     CFarmScriptInterface* mFarm;
 };
 
+// The sale dialog's listeners, on the quantity field 2043.
+class SaleDialogListener : public QuantityDialogListener {
+public:
+    SaleDialogListener(Korrin::G_GUIManager* gui, CFarmScriptInterface* farm)
+        : QuantityDialogListener(gui, farm, kSaleQuantityId) {}
+};
+
 // The sale dialog's OK: queues 4001 for the product the dialog names with
 // the field's count, then hides the dialog.
-class SellOKListener : public Korrin::G_MouseListener {
+class SellOKListener : public SaleDialogListener {
 public:
-    SellOKListener(Korrin::G_GUIManager* gui, CFarmScriptInterface* farm) : mGUIManager(gui), mFarm(farm) {}
+    using SaleDialogListener::SaleDialogListener;
     void mouseClicked(const Korrin::G_MouseEvent& e) override;
-
-private:
-    Korrin::G_GUIManager* mGUIManager;
-    [[maybe_unused]] CFarmScriptInterface* mFarm;
 };
 
 // The sale field's arrows: the total 2047 for the new count (the unit price
 // is the field's tag).
-class Spin_Product_AddListener : public Korrin::G_MouseListener {
+class Spin_Product_AddListener : public SaleDialogListener {
 public:
-    Spin_Product_AddListener(Korrin::G_GUIManager* gui, CFarmScriptInterface* farm) : mGUIManager(gui), mFarm(farm) {}
+    using SaleDialogListener::SaleDialogListener;
     void mouseClicked(const Korrin::G_MouseEvent& e) override;
-
-private:
-    Korrin::G_GUIManager* mGUIManager;
-    [[maybe_unused]] CFarmScriptInterface* mFarm;
 };
 class Spin_Product_SubListener : public Spin_Product_AddListener {
 public:

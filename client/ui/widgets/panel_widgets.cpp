@@ -6,6 +6,7 @@
 #include "engine/gui/gui_entity_pool.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/layouts.h"
+#include "engine/gui/widget/text_view.h"
 
 namespace Korrin {
 
@@ -59,6 +60,78 @@ void addPagingArrows(Korrin::G_RelativeLayout* panel, int width, int height, Kor
         params->addRule(a.edge, panel);
         panel->addView(arrow, params);
     }
+}
+
+const Korrin::Rgb kPanelGrey(0.3f, 0.3f, 0.3f);
+
+Korrin::G_RelativeLayout* addCentredPanel(Korrin::G_GUIManager* gui, Korrin::G_RelativeLayout* root, int id,
+                                          Korrin::G_ABaseTexture* background, int width, int height) {
+    using P = Korrin::G_RelativeLayoutParams;
+    auto* panel = new Korrin::G_RelativeLayout();
+    panel->setTexture(background);
+    panel->setModal(true);
+    P* params = new P(width, height, 0, 0);
+    params->addRule(P::CENTER_HORIZONTAL, root);
+    params->addRule(P::CENTER_VERTICAL, root);
+    root->addView(panel, params);
+    panel->setVisible(false);
+    gui->registerView(id, panel);
+    return panel;
+}
+
+Korrin::G_TextView* addPanelText(Korrin::G_GUIManager* gui, Korrin::G_RelativeLayout* panel, int id, const char* text,
+                                 const Korrin::Rgb& colour, Korrin::G_RelativeLayoutParams* params) {
+    auto* view = new Korrin::G_TextView();
+    view->setText(text);
+    view->setTextColor(colour);
+    panel->addView(view, params);
+    if (id) gui->registerView(id, view);
+    return view;
+}
+
+Korrin::G_TextView* addPanelTitle(Korrin::G_GUIManager* gui, Korrin::G_RelativeLayout* panel, int id,
+                                  const char* text) {
+    using P = Korrin::G_RelativeLayoutParams;
+    P* params = new P(-2, -2, 0, 0);
+    params->setY(5);
+    params->addRule(P::CENTER_HORIZONTAL, panel);
+    return addPanelText(gui, panel, id, text, kPanelGrey, params);
+}
+
+ButtonPair addButtonPair(Korrin::G_RelativeLayout* dialog, const char* leftText, Korrin::G_MouseListener* leftListener,
+                         const char* rightText, Korrin::G_MouseListener* rightListener, int side, int bottom) {
+    using P = Korrin::G_RelativeLayoutParams;
+    const auto add = [&](const char* text, Korrin::G_MouseListener* listener, int edge) {
+        auto* button = new Korrin::G_JButton(text);
+        button->addMouseListener(listener);
+        P* params = new P(-2, -2, 0, 0);
+        params->addRule(edge, dialog);
+        params->addRule(P::ALIGN_BOTTOM, dialog);
+        (edge == P::ALIGN_LEFT ? params->mLeftMargin : params->mRightMargin) = side;
+        params->mBottomMargin = bottom;
+        dialog->addView(button, params);
+        return button;
+    };
+    Korrin::G_JButton* left = add(leftText, leftListener, P::ALIGN_LEFT);
+    return {left, add(rightText, rightListener, P::ALIGN_RIGHT)};
+}
+
+Korrin::G_TextView* addLabelledFigure(Korrin::G_GUIManager* gui, Korrin::G_RelativeLayout* panel, Korrin::G_View* above,
+                                      int top, int right, const char* label, const char* figure,
+                                      const Korrin::Rgb& colour, int figureId) {
+    using P = Korrin::G_RelativeLayoutParams;
+    P* params = new P(-2, -2, 0, 0);
+    params->addRule(P::ALIGN_RIGHT, panel);
+    params->addRule(P::BELOW, above);
+    params->mTopMargin = top;
+    params->mRightMargin = right;
+    Korrin::G_TextView* labelView = addPanelText(gui, panel, 0, label, kPanelGrey, params);
+    params = new P(-2, -2, 0, 0);
+    params->addRule(P::RIGHT_OF, labelView);
+    params->addRule(P::BELOW, above);
+    params->mTopMargin = top;
+    addPanelText(gui, panel, figureId, figure, colour, params);
+    return labelView;
 }
 
 Korrin::G_RelativeLayout* addTitledWindow(Korrin::G_GUIManager* gui, Korrin::G_RelativeLayout* root, int id,

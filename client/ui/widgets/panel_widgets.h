@@ -4,7 +4,9 @@
 // bold style fixed by the class); G_ButtonEx, a button that draws a list of
 // carried views over its own face; G_JRelativeLayoutParams, relative-layout
 // parameters built from six ints that lay out exactly like
-// G_RelativeLayoutParams from the first four.
+// G_RelativeLayoutParams from the first four. Below them, the builders of
+// the pieces many panels share (centred panel, title, texts, button pair,
+// labelled figures, paging arrows, titled window, tab strip).
 // Ownership follows the view tree: a group deletes these views and a view
 // its parameters. A G_ButtonEx never owns the views it carries, and a
 // G_JButton leaves its two textures registered when it dies.
@@ -24,7 +26,9 @@ class G_ABaseTexture;
 class G_GUIManager;
 class G_MouseListener;
 class G_RelativeLayout;
+class G_TextView;
 class G_View;
+class Rgb;
 
 // The interface pack every panel picture comes from.
 extern const char* const kUIPackPath;
@@ -53,6 +57,41 @@ public:
 void addPagingArrows(Korrin::G_RelativeLayout* panel, int width, int height, Korrin::G_ABaseTexture* right,
                      Korrin::G_ABaseTexture* rightDown, Korrin::G_MouseListener* next, Korrin::G_ABaseTexture* left,
                      Korrin::G_ABaseTexture* leftDown, Korrin::G_MouseListener* previous);
+
+// The grey of panel titles, labels and captions.
+extern const Korrin::Rgb kPanelGrey;
+
+// A panel of `root`, width x height: the background, modal and hidden,
+// centred on the root and registered under `id`.
+Korrin::G_RelativeLayout* addCentredPanel(Korrin::G_GUIManager* gui, Korrin::G_RelativeLayout* root, int id,
+                                          Korrin::G_ABaseTexture* background, int width, int height);
+
+// A text in `colour` added to `panel` with `params`, registered under `id`
+// (0: not registered).
+Korrin::G_TextView* addPanelText(Korrin::G_GUIManager* gui, Korrin::G_RelativeLayout* panel, int id, const char* text,
+                                 const Korrin::Rgb& colour, Korrin::G_RelativeLayoutParams* params);
+
+// A panel's title: grey, 5 pixels from the top, centred; registered under
+// `id` (0: not registered).
+Korrin::G_TextView* addPanelTitle(Korrin::G_GUIManager* gui, Korrin::G_RelativeLayout* panel, int id,
+                                  const char* text);
+
+// A dialog's two standard buttons, `bottom` pixels above its bottom edge:
+// the first `side` pixels in from the left edge, the second as far in from
+// the right. Returns them in that order.
+struct ButtonPair {
+    Korrin::G_JButton* left;
+    Korrin::G_JButton* right;
+};
+ButtonPair addButtonPair(Korrin::G_RelativeLayout* dialog, const char* leftText, Korrin::G_MouseListener* leftListener,
+                         const char* rightText, Korrin::G_MouseListener* rightListener, int side, int bottom);
+
+// A grey label against the panel's right edge (`right` pixels in), `top`
+// pixels below `above`, with its figure in `colour` right of it, registered
+// under `figureId`. Returns the label, for the next row to go below.
+Korrin::G_TextView* addLabelledFigure(Korrin::G_GUIManager* gui, Korrin::G_RelativeLayout* panel, Korrin::G_View* above,
+                                      int top, int right, const char* label, const char* figure,
+                                      const Korrin::Rgb& colour, int figureId);
 
 // The shop's and the bag's window: 400 x 300, alpha 0, modal and hidden,
 // centred on `root` and registered under `id`, with its title bar (the
