@@ -13,6 +13,7 @@
 #include "client/ui/farm_ui.h"
 #include "client/ui/shop_panel.h"
 #include "client/ui/ui_ids.h"
+#include "client/ui/widgets/panel_frames.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "client/ui/widgets/quantity_field.h"
 #include "engine/asset/asset.h"
@@ -72,19 +73,19 @@ void CFarmUI::createUIAddHerbage() {
     p->addRule(P::CENTER_HORIZONTAL, panel);
     p->addRule(P::BELOW, views.caption);
     p->mTopMargin = 10;
-    addPanelText(mGUIManager, panel, kAddHerbageBonusHintId, str_herbage_tip1, kRed, p);
+    mGUIManager->registerView(kAddHerbageBonusHintId, addPanelText(panel, str_herbage_tip1, kRed, p));
 
     p = wrap();
     p->addRule(P::ALIGN_RIGHT, panel);
     p->addRule(P::ALIGN_TOP, panel);
     p->mRightMargin = 100;
     p->mTopMargin = 90;
-    G_TextView* troughLabel = addPanelText(mGUIManager, panel, 0, str_herbage_current_number, kGrey, p);
+    G_TextView* troughLabel = addPanelText(panel, str_herbage_current_number, kGrey, p);
 
     p = wrap();
     p->addRule(P::RIGHT_OF, troughLabel);
     p->addRule(P::ALIGN_TOP, troughLabel);
-    addPanelText(mGUIManager, panel, kAddHerbageTroughId, "10", kRed, p);
+    mGUIManager->registerView(kAddHerbageTroughId, addPanelText(panel, "10", kRed, p));
 
     addLabelledFigure(mGUIManager, panel, troughLabel, 7, 100, str_bag_herbage_number, "0", kBlue,
                       kAddHerbageBagCountId);
@@ -94,7 +95,7 @@ void CFarmUI::createUIAddHerbage() {
     p->addRule(P::ALIGN_TOP, panel);
     p->mTopMargin = 50;
     p->mRightMargin = 100;
-    addPanelText(mGUIManager, panel, kAddHerbageNameId, str_grass, kRed, p);
+    mGUIManager->registerView(kAddHerbageNameId, addPanelText(panel, str_grass, kRed, p));
 
     auto* shopButton = new G_Button();
     shopButton->setTexture(shop);
@@ -125,6 +126,6 @@ void CFarmUI::createUIAddHerbage() {
         p->addRule(line.rule, line.anchor);
         p->addRule(P::ALIGN_BOTTOM, panel);
         p->mBottomMargin = 80;
-        addPanelText(mGUIManager, panel, line.id, line.text, kRed, p);
+        mGUIManager->registerView(line.id, addPanelText(panel, line.text, kRed, p));
     }
 }

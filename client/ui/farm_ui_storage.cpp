@@ -7,6 +7,7 @@
 #include "client/ui/dialog_listeners.h"
 #include "client/ui/farm_ui.h"
 #include "client/ui/storage_panel.h"
+#include "client/ui/widgets/panel_frames.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "client/ui/widgets/quantity_field.h"
 #include "engine/asset/asset.h"
@@ -97,7 +98,7 @@ void CFarmUI::createUIStorage() {
     p->addRule(P::RIGHT_OF, icon);
     p->mBottomMargin = 20;
     p->mLeftMargin = 5;
-    addPanelText(mGUIManager, panel, kStorageValueId, "", kRed, p);
+    mGUIManager->registerView(kStorageValueId, addPanelText(panel, "", kRed, p));
 
     addArrow(panel, right, rightDown, right->getWidth(), P::ALIGN_RIGHT,
              new StorageNextPageListener(mGUIManager, mFarm));
@@ -117,14 +118,14 @@ void CFarmUI::createUIStorage() {
     p = wrap();
     p->addRule(P::CENTER_HORIZONTAL, panel);
     p->addRule(P::CENTER_VERTICAL, panel);
-    addPanelText(mGUIManager, panel, kStorageEmptyTextId, str_store_empty, kRed, p);
+    mGUIManager->registerView(kStorageEmptyTextId, addPanelText(panel, str_store_empty, kRed, p));
 
     p = wrap();
     p->addRule(P::ALIGN_RIGHT, panel);
     p->addRule(P::ABOVE, close);
     p->mRightMargin = 50;
     p->mBottomMargin = 5;
-    addPanelText(mGUIManager, panel, kStoragePageTextId, "1/3", kRed, p);
+    mGUIManager->registerView(kStoragePageTextId, addPanelText(panel, "1/3", kRed, p));
 }
 
 void CFarmUI::createUISellAllAnimation() {
@@ -164,14 +165,15 @@ void CFarmUI::createUISellAnimal() {
     p->addRule(P::RIGHT_OF, views.caption);
     p->addRule(P::BELOW, views.field);
     p->mTopMargin = 3;
-    addPanelText(mGUIManager, dialog, kSaleCountTextId, "10)", kDarkGrey, p);
+    mGUIManager->registerView(kSaleCountTextId, addPanelText(dialog, "10)", kDarkGrey, p));
 
     p = wrap();
     p->addRule(P::ALIGN_RIGHT, dialog);
     p->addRule(P::ALIGN_TOP, dialog);
     p->mTopMargin = 45;
     p->mRightMargin = 90;
-    G_TextView* name = addPanelText(mGUIManager, dialog, kSaleNameId, str_product_name, kNameBlue, p);
+    G_TextView* name = addPanelText(dialog, str_product_name, kNameBlue, p);
+    mGUIManager->registerView(kSaleNameId, name);
 
     G_TextView* priceLabel =
         addLabelledFigure(mGUIManager, dialog, name, 18, 110, str_product_price, "12", kRed, kSaleUnitPriceId);

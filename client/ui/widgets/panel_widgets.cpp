@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "client/ui/widgets/panel_frames.h"
 #include "engine/asset/asset.h"
 #include "engine/gui/gui_entity_pool.h"
 #include "engine/gui/gui_manager.h"
@@ -79,23 +80,15 @@ Korrin::G_RelativeLayout* addCentredPanel(Korrin::G_GUIManager* gui, Korrin::G_R
     return panel;
 }
 
-Korrin::G_TextView* addPanelText(Korrin::G_GUIManager* gui, Korrin::G_RelativeLayout* panel, int id, const char* text,
-                                 const Korrin::Rgb& colour, Korrin::G_RelativeLayoutParams* params) {
-    auto* view = new Korrin::G_TextView();
-    view->setText(text);
-    view->setTextColor(colour);
-    panel->addView(view, params);
-    if (id) gui->registerView(id, view);
-    return view;
-}
-
 Korrin::G_TextView* addPanelTitle(Korrin::G_GUIManager* gui, Korrin::G_RelativeLayout* panel, int id,
                                   const char* text) {
     using P = Korrin::G_RelativeLayoutParams;
     P* params = new P(-2, -2, 0, 0);
     params->setY(5);
     params->addRule(P::CENTER_HORIZONTAL, panel);
-    return addPanelText(gui, panel, id, text, kPanelGrey, params);
+    Korrin::G_TextView* title = addPanelText(panel, text, kPanelGrey, params);
+    if (id) gui->registerView(id, title);
+    return title;
 }
 
 ButtonPair addButtonPair(Korrin::G_RelativeLayout* dialog, const char* leftText, Korrin::G_MouseListener* leftListener,
@@ -125,12 +118,12 @@ Korrin::G_TextView* addLabelledFigure(Korrin::G_GUIManager* gui, Korrin::G_Relat
     params->addRule(P::BELOW, above);
     params->mTopMargin = top;
     params->mRightMargin = right;
-    Korrin::G_TextView* labelView = addPanelText(gui, panel, 0, label, kPanelGrey, params);
+    Korrin::G_TextView* labelView = addPanelText(panel, label, kPanelGrey, params);
     params = new P(-2, -2, 0, 0);
     params->addRule(P::RIGHT_OF, labelView);
     params->addRule(P::BELOW, above);
     params->mTopMargin = top;
-    addPanelText(gui, panel, figureId, figure, colour, params);
+    gui->registerView(figureId, addPanelText(panel, figure, colour, params));
     return labelView;
 }
 

@@ -5,8 +5,8 @@
 // carried views over its own face; G_JRelativeLayoutParams, relative-layout
 // parameters built from six ints that lay out exactly like
 // G_RelativeLayoutParams from the first four. Below them, the builders of
-// the pieces many panels share (centred panel, title, texts, button pair,
-// labelled figures, paging arrows, titled window, tab strip).
+// the pieces many panels share (centred panel, title, button pair, labelled
+// figures, paging arrows, titled window, tab strip).
 // Ownership follows the view tree: a group deletes these views and a view
 // its parameters. A G_ButtonEx never owns the views it carries, and a
 // G_JButton leaves its two textures registered when it dies.
@@ -65,11 +65,6 @@ extern const Korrin::Rgb kPanelGrey;
 // centred on the root and registered under `id`.
 Korrin::G_RelativeLayout* addCentredPanel(Korrin::G_GUIManager* gui, Korrin::G_RelativeLayout* root, int id,
                                           Korrin::G_ABaseTexture* background, int width, int height);
-
-// A text in `colour` added to `panel` with `params`, registered under `id`
-// (0: not registered).
-Korrin::G_TextView* addPanelText(Korrin::G_GUIManager* gui, Korrin::G_RelativeLayout* panel, int id, const char* text,
-                                 const Korrin::Rgb& colour, Korrin::G_RelativeLayoutParams* params);
 
 // A panel's title: grey, 5 pixels from the top, centred; registered under
 // `id` (0: not registered).

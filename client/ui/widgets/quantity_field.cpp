@@ -1,6 +1,7 @@
 #include "client/ui/widgets/quantity_field.h"
 
 #include "client/ui/purchase_panels.h"
+#include "client/ui/widgets/panel_frames.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
 #include "engine/gui/gui_manager.h"
@@ -55,7 +56,8 @@ QuantityColumnViews addQuantityColumn(G_GUIManager* gui, CFarmScriptInterface* f
     p->addRule(P::CENTER_HORIZONTAL, views.field);
     p->addRule(P::BELOW, views.field);
     p->mTopMargin = 3;
-    views.caption = addPanelText(gui, dialog, column.captionId, column.caption, kPanelGrey, p);
+    views.caption = addPanelText(dialog, column.caption, kPanelGrey, p);
+    if (column.captionId) gui->registerView(column.captionId, views.caption);
     return views;
 }
 
