@@ -8,7 +8,6 @@
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
 #include "client/ui/dialog_listeners.h"
-#include "client/ui/social/harvest_list.h"
 #include "client/ui/ui_ids.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/layout_params.h"
@@ -32,10 +31,6 @@ constexpr int kRowHeight = 19;
 constexpr int kLogKinds = 31;
 constexpr int kListCount = 48;
 const Rgb kGrey(0.3f, 0.3f, 0.3f);
-
-CPersonalInforPool* pool(CFarmScriptInterface* farm) {
-    return farm->getDataOceanManager()->getGameDataOcean()->getPersonalInforPool();
-}
 
 G_RelativeLayout* newRow() {
     auto* row = new G_RelativeLayout();
@@ -68,31 +63,31 @@ void setChildText(G_View* row, int id, const char* text) {
 }  // namespace
 
 int MessageAdapter::pageCount() {
-    const int n = static_cast<int>(pool(mFarm)->getLogVec().size());
+    const int n = static_cast<int>(listPool(mFarm)->getLogVec().size());
     return n == 0 ? 1 : (n + kPageSize - 1) / kPageSize;
 }
 
 int MessageAdapter::getCount() {
     const long long left =
-        static_cast<long long>(pool(mFarm)->getLogVec().size()) - static_cast<long long>(mPage) * kPageSize;
+        static_cast<long long>(listPool(mFarm)->getLogVec().size()) - static_cast<long long>(mPage) * kPageSize;
     if (mPage < 0 || left <= 0) return 0;
     return left < kPageSize ? static_cast<int>(left) : kPageSize;
 }
 
-bool MessageAdapter::isEmpty() { return pool(mFarm)->getLogVec().empty(); }
+bool MessageAdapter::isEmpty() { return listPool(mFarm)->getLogVec().empty(); }
 
 G_View* MessageAdapter::getView(int position, G_View* reuse, G_GridView*) {
     G_View* row = reuse ? reuse : newRow();
-    std::vector<LOG_MSG>& logs = pool(mFarm)->getLogVec();
+    std::vector<LOG_MSG>& logs = listPool(mFarm)->getLogVec();
     const std::size_t index = static_cast<std::size_t>(mPage) * kPageSize + static_cast<std::size_t>(position);
     if (position < 0 || index >= logs.size()) return row;
     const LOG_MSG& log = logs[index];
     char text[256] = {};
-    setChildText(row, kTimeId, pool(mFarm)->decodeLogTimeContext(text, log));
+    setChildText(row, kTimeId, listPool(mFarm)->decodeLogTimeContext(text, log));
     setChildText(row, kAuthorId, log.displayName.c_str());
     // Cleared again: an unknown kind leaves the buffer as it was.
     std::memset(text, 0, sizeof text);
-    setChildText(row, kActionId, pool(mFarm)->decodeLogActionContext(text, log));
+    setChildText(row, kActionId, listPool(mFarm)->decodeLogActionContext(text, log));
     if (G_View* button = row->getViewById(kRowButtonId)) {
         if (onOwnFarm(mFarm)) {
             button->setVisible(true);
@@ -106,43 +101,21 @@ G_View* MessageAdapter::getView(int position, G_View* reuse, G_GridView*) {
 }
 
 TabMessageListener::TabMessageListener(G_GUIManager* gui, CFarmScriptInterface* farm)
-    : PersonalListener(gui, farm), mAdapter(new MessageAdapter(gui, farm, 0)) {
-    if (auto* grid = dynamic_cast<G_GridView*>(gui->getViewById(kLogGridId))) grid->setAdapter(mAdapter, true);
+    : PersonalListTab(gui, farm, new MessageAdapter(gui, farm, 0), kLogGridId, kLogPageId) {}
+
+void TabMessageListener::requestList() {
+    startWait(mGUIManager, false);
+    const uint64_t owner = farmInput(mFarm)->mFarmerID;
+    GFarmProtocol::getInstance()->getLogInfo(owner, kLogKinds, lastReadTime(owner).c_str(), kListCount, false, false);
 }
 
-TabMessageListener::~TabMessageListener() { delete mAdapter; }
+MessageNextPageListener::MessageNextPageListener(G_GUIManager* gui, CFarmScriptInterface* farm)
+    : PagedListArrow(gui, farm, kLogGridId, kLogCounterId, 1) {}
 
-void TabMessageListener::mouseClicked(const G_MouseEvent& e) {
-    if (isShown(mGUIManager, kLogPageId)) {
-        if (e.mSourceViewPtr) e.mSourceViewPtr->setState(VIEW_STATE_PRESSED);
-    } else {
-        startWait(mGUIManager, false);
-        const uint64_t owner = farmInput(mFarm)->mFarmerID;
-        GFarmProtocol::getInstance()->getLogInfo(owner, kLogKinds, lastReadTime(owner).c_str(), kListCount, false,
-                                                 false);
-    }
-    show(mGUIManager, kHarvestPageId, false);
-    show(mGUIManager, kHarvestPageTextId, false);
-}
-
-void MessageNextPageListener::turn(const G_MouseEvent& e, int step) {
-    G_View* arrow = e.mSourceViewPtr;
-    G_View* page = arrow ? arrow->getParent() : nullptr;
-    auto* grid = page ? dynamic_cast<G_GridView*>(page->getViewById(kLogGridId)) : nullptr;
-    auto* adapter = grid ? dynamic_cast<MessageAdapter*>(grid->getAdapter()) : nullptr;
-    if (!adapter) return;
-    const int pages = adapter->pageCount();
-    const int next = wrapPage(adapter->getPage(), step, pages);
-    adapter->setPage(next);
-    setText(mGUIManager, kLogCounterId, pageText(next + 1, pages));
-    grid->updateByAdapter();
-}
-
-void MessageNextPageListener::mouseClicked(const G_MouseEvent& e) { turn(e, 1); }
-
-void MessagePrePageListener::mouseClicked(const G_MouseEvent& e) { turn(e, -1); }
+MessagePrePageListener::MessagePrePageListener(G_GUIManager* gui, CFarmScriptInterface* farm)
+    : PagedListArrow(gui, farm, kLogGridId, kLogCounterId, -1) {}
 
 void MessageItemListener::mouseClicked(const G_MouseEvent&) {
-    if (mAuthorId != pool(mFarm)->getMyPersonalInfor()->userID)
+    if (mAuthorId != listPool(mFarm)->getMyPersonalInfor()->userID)
         GFarmProtocol::getInstance()->getUserInfo(mAuthorId, false, false);
 }

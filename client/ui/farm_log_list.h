@@ -10,15 +10,14 @@
 
 #include <cstdint>
 
-#include "client/ui/personal_panel.h"
-#include "engine/gui/grid_view.h"
+#include "client/ui/personal_list_pages.h"
 
-class MessageAdapter : public Korrin::G_ListAdapter {
+class MessageAdapter : public PagedListAdapter {
 public:
     static constexpr int kPageSize = 8;
 
     MessageAdapter(Korrin::G_GUIManager* gui, CFarmScriptInterface* farm, int page = 0)
-        : mGUIManager(gui), mFarm(farm), mPage(page) {}
+        : PagedListAdapter(gui, farm, page) {}
 
     // Every page but the last shows eight rows, the last the rest; a page
     // past the end shows none.
@@ -27,45 +26,28 @@ public:
     bool isEmpty() override;
 
     // 1 for an empty log, else the entries over eight rounded up.
-    int pageCount();
-    int getPage() const { return mPage; }
-    void setPage(int page) { mPage = page; }
-
-private:
-    Korrin::G_GUIManager* mGUIManager;
-    CFarmScriptInterface* mFarm;
-    int mPage;
+    int pageCount() override;
 };
 
-// Tab 54: asks for the shown farm's log behind the panel's wait indicator
-// unless the log page is shown already.
-class TabMessageListener : public PersonalListener {
+// Tab 54 over grid 44: asks for the shown farm's log.
+class TabMessageListener : public PersonalListTab {
 public:
-    // Installs a new adapter on grid 44 (which must exist) and fills it.
     TabMessageListener(Korrin::G_GUIManager* gui, CFarmScriptInterface* farm);
-    ~TabMessageListener() override;
-    void mouseClicked(const Korrin::G_MouseEvent& e) override;
-    MessageAdapter* getAdapter() { return mAdapter; }
+    MessageAdapter* getAdapter() { return static_cast<MessageAdapter*>(mAdapter); }
 
 private:
-    MessageAdapter* mAdapter;
+    void requestList() override;
 };
 
-class MessageNextPageListener : public PersonalListener {
+// The arrows of grid 44 and counter 56.
+class MessageNextPageListener : public PagedListArrow {
 public:
-    using PersonalListener::PersonalListener;
-    void mouseClicked(const Korrin::G_MouseEvent& e) override;
-
-protected:
-    // Turns grid 44 (a sibling of the clicked arrow) by `step` pages,
-    // wrapping, then writes counter 56 and refills the grid.
-    void turn(const Korrin::G_MouseEvent& e, int step);
+    MessageNextPageListener(Korrin::G_GUIManager* gui, CFarmScriptInterface* farm);
 };
 
-class MessagePrePageListener : public MessageNextPageListener {
+class MessagePrePageListener : public PagedListArrow {
 public:
-    using MessageNextPageListener::MessageNextPageListener;
-    void mouseClicked(const Korrin::G_MouseEvent& e) override;
+    MessagePrePageListener(Korrin::G_GUIManager* gui, CFarmScriptInterface* farm);
 };
 
 // A log row on the own farm: asks for the author's farm, unless the author

@@ -10,7 +10,6 @@
 #include "client/net/farm_protocol.h"
 #include "client/ui/contacts/friend_rows.h"
 #include "client/ui/dialog_listeners.h"
-#include "client/ui/social/harvest_list.h"
 #include "client/ui/ui_ids.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/layout_params.h"
@@ -33,12 +32,8 @@ constexpr int kNameBudget = 8;
 const Rgb kGrey(0.3f, 0.3f, 0.3f);
 const Rgb kDarkRed(0.8f, 0.0f, 0.0f);
 
-CPersonalInforPool* pool(CFarmScriptInterface* farm) {
-    return farm->getDataOceanManager()->getGameDataOcean()->getPersonalInforPool();
-}
-
 tag_LeaveMsgInfo* messageAt(CFarmScriptInterface* farm, int index) {
-    std::vector<tag_LeaveMsgInfo*>& list = pool(farm)->getLeaveMsgList();
+    std::vector<tag_LeaveMsgInfo*>& list = listPool(farm)->getLeaveMsgList();
     if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
     return list[static_cast<std::size_t>(index)];
 }
@@ -124,21 +119,21 @@ bool showLeaveMessage(G_GUIManager* gui, CFarmScriptInterface* farm, int index) 
     friend_rows::setHeadPicture(gui, gui->getViewById(kDetailHeadId), system ? 0 : static_cast<int>(m->value2));
     setText(gui, kDetailTimeId, m->timeText);
     setText(gui, kDetailTextId, m->text);
-    setText(gui, kDetailPositionId, pageText(index + 1, static_cast<int>(pool(farm)->getLeaveMsgList().size())));
-    pool(farm)->setLeaveMsgTarget(m->value1, m->msgID);
+    setText(gui, kDetailPositionId, pageText(index + 1, static_cast<int>(listPool(farm)->getLeaveMsgList().size())));
+    listPool(farm)->setLeaveMsgTarget(m->value1, m->msgID);
     return true;
 }
 
 }  // namespace personal
 
 int LeaveMsgAdapter::pageCount() {
-    const uint32_t total = pool(mFarm)->getTotalNum();
+    const uint32_t total = listPool(mFarm)->getTotalNum();
     return static_cast<int>((total + kPageSize - 1) / kPageSize);
 }
 
-int LeaveMsgAdapter::getCount() { return static_cast<int>(pool(mFarm)->getLeaveMsgList().size()); }
+int LeaveMsgAdapter::getCount() { return static_cast<int>(listPool(mFarm)->getLeaveMsgList().size()); }
 
-bool LeaveMsgAdapter::isEmpty() { return pool(mFarm)->getLeaveMsgList().empty(); }
+bool LeaveMsgAdapter::isEmpty() { return listPool(mFarm)->getLeaveMsgList().empty(); }
 
 G_View* LeaveMsgAdapter::getView(int position, G_View* reuse, G_GridView*) {
     G_View* row = reuse ? reuse : newRow(position);
@@ -159,21 +154,11 @@ G_View* LeaveMsgAdapter::getView(int position, G_View* reuse, G_GridView*) {
 }
 
 TabLeaveMsgListener::TabLeaveMsgListener(G_GUIManager* gui, CFarmScriptInterface* farm)
-    : PersonalListener(gui, farm), mAdapter(new LeaveMsgAdapter(gui, farm, 1)) {
-    if (auto* grid = dynamic_cast<G_GridView*>(gui->getViewById(kLeaveMsgGridId))) grid->setAdapter(mAdapter, true);
-}
+    : PersonalListTab(gui, farm, new LeaveMsgAdapter(gui, farm, 1), kLeaveMsgGridId, kLeaveMsgPageId) {}
 
-TabLeaveMsgListener::~TabLeaveMsgListener() { delete mAdapter; }
-
-void TabLeaveMsgListener::mouseClicked(const G_MouseEvent& e) {
-    if (isShown(mGUIManager, kLeaveMsgPageId)) {
-        if (e.mSourceViewPtr) e.mSourceViewPtr->setState(VIEW_STATE_PRESSED);
-    } else {
-        mAdapter->setPage(1);
-        requestPage(mGUIManager, mFarm, 1);
-    }
-    show(mGUIManager, kHarvestPageId, false);
-    show(mGUIManager, kHarvestPageTextId, false);
+void TabLeaveMsgListener::requestList() {
+    mAdapter->setPage(1);
+    requestPage(mGUIManager, mFarm, 1);
 }
 
 void LeaveMsgRightListener::mouseClicked(const G_MouseEvent&) {
@@ -195,7 +180,7 @@ void LeaveMsgDetailListener::mouseClicked(const G_MouseEvent&) { openDetail(mGUI
 void msgShowListener::mouseClicked(const G_MouseEvent&) { openDetail(mGUIManager, mFarm, 0); }
 
 void LeaveMsgDetailRightListener::mouseClicked(const G_MouseEvent&) {
-    const int count = static_cast<int>(pool(mFarm)->getLeaveMsgList().size());
+    const int count = static_cast<int>(listPool(mFarm)->getLeaveMsgList().size());
     if (count == 0) return;
     const int n = shownPosition(mGUIManager);
     const int next = n >= 1 && n < count ? n + 1 : 1;
@@ -203,7 +188,7 @@ void LeaveMsgDetailRightListener::mouseClicked(const G_MouseEvent&) {
 }
 
 void LeaveMsgDetailLeftListener::mouseClicked(const G_MouseEvent&) {
-    const int count = static_cast<int>(pool(mFarm)->getLeaveMsgList().size());
+    const int count = static_cast<int>(listPool(mFarm)->getLeaveMsgList().size());
     if (count == 0) return;
     const int n = shownPosition(mGUIManager);
     const int previous = n > 1 && n <= count ? n - 1 : count;
@@ -220,7 +205,7 @@ void SendbackListener::mouseClicked(const G_MouseEvent&) { farmInput(mFarm)->mGa
 void LeaveMsgSendMsgListener::mouseClicked(const G_MouseEvent&) {
     G_WinUserInput* input = farmInput(mFarm);
     input->mGameRunCode = OpenLeaveMessage;
-    pool(mFarm)->setLeaveMsgTarget(input->mFarmerID, 0);
+    listPool(mFarm)->setLeaveMsgTarget(input->mFarmerID, 0);
 }
 
 void LeaveMsgBlinkListener::mouseClicked(const G_MouseEvent&) {

@@ -14,8 +14,7 @@
 
 #include <cstdint>
 
-#include "client/ui/personal_panel.h"
-#include "engine/gui/grid_view.h"
+#include "client/ui/personal_list_pages.h"
 
 namespace personal {
 
@@ -29,42 +28,31 @@ bool showLeaveMessage(Korrin::G_GUIManager* gui, CFarmScriptInterface* farm, int
 
 }  // namespace personal
 
-class LeaveMsgAdapter : public Korrin::G_ListAdapter {
+class LeaveMsgAdapter : public PagedListAdapter {
 public:
     static constexpr int kPageSize = 5;
 
     LeaveMsgAdapter(Korrin::G_GUIManager* gui, CFarmScriptInterface* farm, int page = 1)
-        : mGUIManager(gui), mFarm(farm), mPage(page) {}
+        : PagedListAdapter(gui, farm, page) {}
 
     // The whole fetched page.
     int getCount() override;
     Korrin::G_View* getView(int position, Korrin::G_View* reuse, Korrin::G_GridView* grid) override;
     bool isEmpty() override;
 
-    // The server's total over five rounded up; 0 without messages.
-    int pageCount();
-    // The server page shown, from 1.
-    int getPage() const { return mPage; }
-    void setPage(int page) { mPage = page; }
-
-private:
-    Korrin::G_GUIManager* mGUIManager;
-    CFarmScriptInterface* mFarm;
-    int mPage;
+    // The server's total over five rounded up; 0 without messages. The
+    // page shown counts from 1.
+    int pageCount() override;
 };
 
-// Tab 60: asks for page 1 behind the panel's wait indicator unless the
-// page is shown already.
-class TabLeaveMsgListener : public PersonalListener {
+// Tab 60 over grid 2086 (its adapter starts on page 1): asks for page 1.
+class TabLeaveMsgListener : public PersonalListTab {
 public:
-    // Installs a new adapter (page 1) on grid 2086 (which must exist).
     TabLeaveMsgListener(Korrin::G_GUIManager* gui, CFarmScriptInterface* farm);
-    ~TabLeaveMsgListener() override;
-    void mouseClicked(const Korrin::G_MouseEvent& e) override;
-    LeaveMsgAdapter* getAdapter() { return mAdapter; }
+    LeaveMsgAdapter* getAdapter() { return static_cast<LeaveMsgAdapter*>(mAdapter); }
 
 private:
-    LeaveMsgAdapter* mAdapter;
+    void requestList() override;
 };
 
 // The page arrows: the next or previous server page, wrapping.

@@ -5,7 +5,6 @@
 #include "client/game/personal_infor_pool.h"
 #include "client/game/scene_control.h"
 #include "client/net/farm_protocol.h"
-#include "client/ui/social/harvest_list.h"
 #include "client/ui/ui_ids.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/layout_params.h"
@@ -25,7 +24,7 @@ constexpr int kListCount = 48;
 const Rgb kGrey(0.3f, 0.3f, 0.3f);
 
 std::vector<NOTICE>& notices(CFarmScriptInterface* farm) {
-    return farm->getDataOceanManager()->getGameDataOcean()->getPersonalInforPool()->getNoticeVec();
+    return listPool(farm)->getNoticeVec();
 }
 
 G_RelativeLayout* newRow() {
@@ -81,37 +80,16 @@ G_View* NoticeAdapter::getView(int position, G_View* reuse, G_GridView*) {
 }
 
 TabNoticeListener::TabNoticeListener(G_GUIManager* gui, CFarmScriptInterface* farm)
-    : PersonalListener(gui, farm), mAdapter(new NoticeAdapter(gui, farm, 0)) {
-    if (auto* grid = dynamic_cast<G_GridView*>(gui->getViewById(kNoticeGridId))) grid->setAdapter(mAdapter, true);
+    : PersonalListTab(gui, farm, new NoticeAdapter(gui, farm, 0), kNoticeGridId, kNoticePageId) {}
+
+void TabNoticeListener::requestList() {
+    startWait(mGUIManager, false);
+    const uint64_t newest = LogSearchManager::getInstance(CPersonalInforPool::getInstance())->mNoticeMaxID;
+    GFarmProtocol::getInstance()->getSysNotyInfo(0, newest, 1, kListCount, false, false);
 }
 
-TabNoticeListener::~TabNoticeListener() { delete mAdapter; }
+NoticeNextPageListener::NoticeNextPageListener(G_GUIManager* gui, CFarmScriptInterface* farm)
+    : PagedListArrow(gui, farm, kNoticeGridId, kNoticeCounterId, 1) {}
 
-void TabNoticeListener::mouseClicked(const G_MouseEvent& e) {
-    if (isShown(mGUIManager, kNoticePageId)) {
-        if (e.mSourceViewPtr) e.mSourceViewPtr->setState(VIEW_STATE_PRESSED);
-    } else {
-        startWait(mGUIManager, false);
-        const uint64_t newest = LogSearchManager::getInstance(CPersonalInforPool::getInstance())->mNoticeMaxID;
-        GFarmProtocol::getInstance()->getSysNotyInfo(0, newest, 1, kListCount, false, false);
-    }
-    show(mGUIManager, kHarvestPageId, false);
-    show(mGUIManager, kHarvestPageTextId, false);
-}
-
-void NoticeNextPageListener::turn(const G_MouseEvent& e, int step) {
-    G_View* arrow = e.mSourceViewPtr;
-    G_View* page = arrow ? arrow->getParent() : nullptr;
-    auto* grid = page ? dynamic_cast<G_GridView*>(page->getViewById(kNoticeGridId)) : nullptr;
-    auto* adapter = grid ? dynamic_cast<NoticeAdapter*>(grid->getAdapter()) : nullptr;
-    if (!adapter) return;
-    const int pages = adapter->pageCount();
-    const int next = wrapPage(adapter->getPage(), step, pages);
-    adapter->setPage(next);
-    setText(mGUIManager, kNoticeCounterId, pageText(next + 1, pages));
-    grid->updateByAdapter();
-}
-
-void NoticeNextPageListener::mouseClicked(const G_MouseEvent& e) { turn(e, 1); }
-
-void NoticePrePageListener::mouseClicked(const G_MouseEvent& e) { turn(e, -1); }
+NoticePrePageListener::NoticePrePageListener(G_GUIManager* gui, CFarmScriptInterface* farm)
+    : PagedListArrow(gui, farm, kNoticeGridId, kNoticeCounterId, -1) {}

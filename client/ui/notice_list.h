@@ -8,13 +8,12 @@
 // lock.
 #pragma once
 
-#include "client/ui/personal_panel.h"
-#include "engine/gui/grid_view.h"
+#include "client/ui/personal_list_pages.h"
 
-class NoticeAdapter : public Korrin::G_ListAdapter {
+class NoticeAdapter : public PagedListAdapter {
 public:
     NoticeAdapter(Korrin::G_GUIManager* gui, CFarmScriptInterface* farm, int page = 0)
-        : mGUIManager(gui), mFarm(farm), mPage(page) {}
+        : PagedListAdapter(gui, farm, page) {}
 
     // 1 while the page names a notice, else 0.
     int getCount() override;
@@ -22,43 +21,26 @@ public:
     bool isEmpty() override;
 
     // One notice a page; 1 when there is none.
-    int pageCount();
-    int getPage() const { return mPage; }
-    void setPage(int page) { mPage = page; }
-
-private:
-    [[maybe_unused]] Korrin::G_GUIManager* mGUIManager;
-    CFarmScriptInterface* mFarm;
-    int mPage;
+    int pageCount() override;
 };
 
-// Tab 55: asks for the new notices behind the panel's wait indicator
-// unless the notice page is shown already.
-class TabNoticeListener : public PersonalListener {
+// Tab 55 over grid 61: asks for the notices newer than the newest seen.
+class TabNoticeListener : public PersonalListTab {
 public:
-    // Installs a new adapter on grid 61 (which must exist) and fills it.
     TabNoticeListener(Korrin::G_GUIManager* gui, CFarmScriptInterface* farm);
-    ~TabNoticeListener() override;
-    void mouseClicked(const Korrin::G_MouseEvent& e) override;
-    NoticeAdapter* getAdapter() { return mAdapter; }
+    NoticeAdapter* getAdapter() { return static_cast<NoticeAdapter*>(mAdapter); }
 
 private:
-    NoticeAdapter* mAdapter;
+    void requestList() override;
 };
 
-class NoticeNextPageListener : public PersonalListener {
+// The arrows of grid 61 and counter 57.
+class NoticeNextPageListener : public PagedListArrow {
 public:
-    using PersonalListener::PersonalListener;
-    void mouseClicked(const Korrin::G_MouseEvent& e) override;
-
-protected:
-    // Turns grid 61 (a sibling of the clicked arrow) by `step`, wrapping,
-    // then writes counter 57 and refills the grid.
-    void turn(const Korrin::G_MouseEvent& e, int step);
+    NoticeNextPageListener(Korrin::G_GUIManager* gui, CFarmScriptInterface* farm);
 };
 
-class NoticePrePageListener : public NoticeNextPageListener {
+class NoticePrePageListener : public PagedListArrow {
 public:
-    using NoticeNextPageListener::NoticeNextPageListener;
-    void mouseClicked(const Korrin::G_MouseEvent& e) override;
+    NoticePrePageListener(Korrin::G_GUIManager* gui, CFarmScriptInterface* farm);
 };
