@@ -1,7 +1,5 @@
 #include "client/ui/contacts/friend_importing_rst_adapter.h"
 
-#include <cstdio>
-
 #include "client/game/personal_infor_pool.h"
 #include "client/game/scene_control.h"
 #include "client/game/scene_parts.h"
@@ -9,7 +7,6 @@
 #include "client/ui/contacts/addr_book_entry.h"
 #include "client/ui/contacts/friend_rows.h"
 #include "client/ui/dialog_enter_listener.h"
-#include "engine/core/thread_synchronizer.h"
 #include "engine/gui/layout_params.h"
 #include "engine/gui/layouts.h"
 #include "engine/gui/widget/button.h"
@@ -39,27 +36,11 @@ void switchLayout(G_View* row, bool players) {
 
 }  // namespace
 
-CFriendImportingRstAdapter::CFriendImportingRstAdapter(G_GUIManager* gui, CFarmScriptInterface* farm)
-    : mGUIManager(gui), mFarm(farm) {}
-
-CFriendImportingRstAdapter::~CFriendImportingRstAdapter() = default;
-
 int CFriendImportingRstAdapter::listSize() {
     CPersonalInforPool* pool = CPersonalInforPool::getInstance();
     return static_cast<int>(mode ? pool->getZorvoRanchPlayerFromImportingResult().size()
                                  : pool->getIsNotZorvoRanchPlayerFromAddrBook().size());
 }
-
-int CFriendImportingRstAdapter::getCount() {
-    int count = 0;
-    {
-        EngineLockGuard lock(mFarm->getDataOceanManager()->getLock());
-        count = listSize();
-    }
-    return friend_rows::rowsOnPage(count, currentPage, pageCount, pageSize);
-}
-
-bool CFriendImportingRstAdapter::isEmpty() { return listSize() == 0; }
 
 G_View* CFriendImportingRstAdapter::getView(int position, G_View* reuse, G_GridView*) {
     G_View* row = reuse != nullptr ? reuse : createRowView();
@@ -79,14 +60,7 @@ G_View* CFriendImportingRstAdapter::getView(int position, G_View* reuse, G_GridV
 G_View* CFriendImportingRstAdapter::createRowView() { return friend_rows::createRow(kRowShape, mGUIManager, mFarm); }
 
 void CFriendImportingRstAdapter::fillPlayerRow(G_View* row, FRIEND_IMPORTING_RSP_INFO* player) {
-    friend_rows::setHeadPicture(mGUIManager, row->getViewById(friend_rows::kHeadId), player->statueID);
-    if (auto* name = dynamic_cast<G_TextView*>(row->getViewById(friend_rows::kNameId)))
-        name->setText(friend_rows::shortName(player->displayName));
-    if (auto* level = dynamic_cast<G_TextView*>(row->getViewById(friend_rows::kSecondTextId))) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%d\xBC\xB6", player->level());  // 级
-        level->setText(text);
-    }
+    friend_rows::showPlayer(mGUIManager, row, *player);
     G_View* button = row->getViewById(friend_rows::kButtonId);
     if (player->added()) {
         if (button) button->setEnable(false);

@@ -9,46 +9,28 @@
 // which holds it.
 #pragma once
 
-#include "engine/gui/grid_view.h"
+#include "client/ui/contacts/friend_rows.h"
 
-namespace Korrin {
-class G_GUIManager;
-}
-
-class CFarmScriptInterface;
 struct ADDR_BOOK_ENTRY;
 struct FRIEND_IMPORTING_RSP_INFO;
 
-class CFriendImportingRstAdapter : public Korrin::G_ListAdapter {
+class CFriendImportingRstAdapter : public friend_rows::PagedAdapter {
 public:
-    static constexpr int kPageSize = 5;
+    using PagedAdapter::PagedAdapter;
 
-    CFriendImportingRstAdapter(Korrin::G_GUIManager* gui, CFarmScriptInterface* farm);
-    ~CFriendImportingRstAdapter() override;
-
-    int getCount() override;
     Korrin::G_View* getView(int position, Korrin::G_View* reuse, Korrin::G_GridView* grid) override;
-    bool isEmpty() override;
 
     // true: the players; false: the contacts to invite.
     void setMode(bool players) { mode = players; }
     bool getMode() const { return mode; }
-    void setCurrentPage(int page) { currentPage = page; }
-    int getCurrentPage() const { return currentPage; }
-    void setPageCount(int count) { pageCount = count; }
-    int getPageCount() const { return pageCount; }
-    int getPageSize() const { return pageSize; }
+
+protected:
+    int listSize() override;
 
 private:
     Korrin::G_View* createRowView();
     void fillPlayerRow(Korrin::G_View* row, FRIEND_IMPORTING_RSP_INFO* player);
     void fillContactRow(Korrin::G_View* row, ADDR_BOOK_ENTRY* contact);
-    int listSize();
 
     bool mode = true;
-    int currentPage = 0;
-    int pageCount = 0;
-    int pageSize = kPageSize;
-    Korrin::G_GUIManager* mGUIManager;
-    CFarmScriptInterface* mFarm;
 };

@@ -1,13 +1,17 @@
 #include "client/ui/contacts/friend_rows.h"
 
 #include <algorithm>
+#include <cstdio>
 
+#include "client/game/personal_infor_pool.h"
+#include "client/game/scene_control.h"
 #include "client/game/statues_pool.h"
 #include "client/game/text_converters.h"
 #include "client/game/ui_texts.h"
 #include "client/ui/dialog_enter_listener.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
+#include "engine/core/thread_synchronizer.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/layouts.h"
 #include "engine/gui/widget/text_view.h"
@@ -99,6 +103,25 @@ void setHeadPicture(G_GUIManager* gui, G_View* head, int statueId) {
     const STATUE* statue = StatuesPool::getInstance()->getIconPathByID(statueId);
     if (statue == nullptr) return;
     head->setTexture(gui->registerTexture(statue->pictureDir.c_str(), statue->iconFile.c_str(), kTextureTypePng, true, 0));
+}
+
+void showPlayer(G_GUIManager* gui, G_View* row, const FRIEND_FARM_INFOR& player) {
+    setHeadPicture(gui, row->getViewById(kHeadId), player.statueID);
+    if (auto* name = dynamic_cast<G_TextView*>(row->getViewById(kNameId))) name->setText(shortName(player.displayName));
+    if (auto* level = dynamic_cast<G_TextView*>(row->getViewById(kSecondTextId))) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%d\xBC\xB6", player.level());  // 级
+        level->setText(text);
+    }
+}
+
+int PagedAdapter::getCount() {
+    int count = 0;
+    {
+        EngineLockGuard lock(mFarm->getDataOceanManager()->getLock());
+        count = listSize();
+    }
+    return rowsOnPage(count, currentPage, pageCount, pageSize);
 }
 
 }  // namespace friend_rows

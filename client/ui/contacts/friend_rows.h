@@ -1,11 +1,15 @@
 // client/ui/contacts/friend_rows.h
 // What the friend-finding and importing-result lists share: the paging
-// arithmetic, the row skeleton (head picture, name, second text, add button),
-// the short display name and the head picture looked up by statue id.
-// Window thread, inside the frame's engine lock.
+// arithmetic and state of their adapters, the row skeleton (head picture,
+// name, second text, add button), the short display name, the head picture
+// looked up by statue id and a player's picture, name and level.
+// Window thread, inside the frame's engine lock (PagedAdapter::getCount
+// takes it itself).
 #pragma once
 
 #include <string>
+
+#include "engine/gui/grid_view.h"
 
 namespace Korrin {
 class G_GUIManager;
@@ -14,6 +18,7 @@ class G_View;
 }  // namespace Korrin
 
 class CFarmScriptInterface;
+struct FRIEND_FARM_INFOR;
 
 namespace friend_rows {
 
@@ -49,5 +54,38 @@ Korrin::G_RelativeLayout* createRow(const RowShape& shape, Korrin::G_GUIManager*
 // Replaces the head view's picture by the statue's icon; a statue id the
 // table lacks leaves the view without a picture.
 void setHeadPicture(Korrin::G_GUIManager* gui, Korrin::G_View* head, int statueId);
+
+// A player's head picture, short name and level ("%d级") in `row`.
+void showPlayer(Korrin::G_GUIManager* gui, Korrin::G_View* row, const FRIEND_FARM_INFOR& player);
+
+// A grid adapter over one list of the personal information pool, five rows
+// a page. The reply handlers set the page count, the page arrows the
+// current page; the records stay the pool's.
+class PagedAdapter : public Korrin::G_ListAdapter {
+public:
+    static constexpr int kPageSize = 5;
+
+    PagedAdapter(Korrin::G_GUIManager* gui, CFarmScriptInterface* farm) : mGUIManager(gui), mFarm(farm) {}
+
+    // The rows of the current page, the list counted under the engine lock.
+    int getCount() override;
+    bool isEmpty() override { return listSize() == 0; }
+
+    void setCurrentPage(int page) { currentPage = page; }
+    int getCurrentPage() const { return currentPage; }
+    void setPageCount(int count) { pageCount = count; }
+    int getPageCount() const { return pageCount; }
+    int getPageSize() const { return pageSize; }
+
+protected:
+    // The records of the list now shown.
+    virtual int listSize() = 0;
+
+    int currentPage = 0;
+    int pageCount = 0;
+    int pageSize = kPageSize;
+    Korrin::G_GUIManager* mGUIManager;
+    CFarmScriptInterface* mFarm;
+};
 
 }  // namespace friend_rows

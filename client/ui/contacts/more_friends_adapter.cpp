@@ -1,7 +1,5 @@
 #include "client/ui/contacts/more_friends_adapter.h"
 
-#include <cstdio>
-
 #include "client/game/personal_infor_pool.h"
 #include "client/game/scene_control.h"
 #include "client/game/scene_parts.h"
@@ -9,7 +7,6 @@
 #include "client/ui/contacts/friend_rows.h"
 #include "client/ui/dialog_enter_listener.h"
 #include "engine/core/log.h"
-#include "engine/core/thread_synchronizer.h"
 #include "engine/gui/layout_params.h"
 #include "engine/gui/layouts.h"
 #include "engine/gui/widget/text_view.h"
@@ -24,20 +21,7 @@ constexpr int kStatusFontSize = 11;
 
 }  // namespace
 
-CMoreFriendsAdapter::CMoreFriendsAdapter(G_GUIManager* gui, CFarmScriptInterface* farm) : mGUIManager(gui), mFarm(farm) {}
-
-CMoreFriendsAdapter::~CMoreFriendsAdapter() = default;
-
-int CMoreFriendsAdapter::getCount() {
-    int count = 0;
-    {
-        EngineLockGuard lock(mFarm->getDataOceanManager()->getLock());
-        count = static_cast<int>(CPersonalInforPool::getInstance()->getMoreFriends().size());
-    }
-    return friend_rows::rowsOnPage(count, currentPage, pageCount, pageSize);
-}
-
-bool CMoreFriendsAdapter::isEmpty() { return CPersonalInforPool::getInstance()->getMoreFriends().empty(); }
+int CMoreFriendsAdapter::listSize() { return static_cast<int>(CPersonalInforPool::getInstance()->getMoreFriends().size()); }
 
 G_View* CMoreFriendsAdapter::getView(int position, G_View* reuse, G_GridView*) {
     G_View* row = reuse != nullptr ? reuse : createRowView();
@@ -70,14 +54,7 @@ G_View* CMoreFriendsAdapter::createRowView() {
 }
 
 void CMoreFriendsAdapter::fillRow(G_View* row, FRIEND_FARM_INFOR* record) {
-    friend_rows::setHeadPicture(mGUIManager, row->getViewById(friend_rows::kHeadId), record->statueID);
-    if (auto* name = dynamic_cast<G_TextView*>(row->getViewById(friend_rows::kNameId)))
-        name->setText(friend_rows::shortName(record->displayName));
-    if (auto* level = dynamic_cast<G_TextView*>(row->getViewById(friend_rows::kSecondTextId))) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%d\xBC\xB6", record->level());  // 级
-        level->setText(text);
-    }
+    friend_rows::showPlayer(mGUIManager, row, *record);
     G_View* button = row->getViewById(friend_rows::kButtonId);
     auto* status = dynamic_cast<G_TextView*>(row->getViewById(friend_rows::kStatusTextId));
     if (record->added()) {

@@ -8,39 +8,20 @@
 // which holds it.
 #pragma once
 
-#include "engine/gui/grid_view.h"
+#include "client/ui/contacts/friend_rows.h"
 
-namespace Korrin {
-class G_GUIManager;
-}
-
-class CFarmScriptInterface;
 struct FRIEND_FARM_INFOR;
 
-class CMoreFriendsAdapter : public Korrin::G_ListAdapter {
+class CMoreFriendsAdapter : public friend_rows::PagedAdapter {
 public:
-    static constexpr int kPageSize = 5;
+    using PagedAdapter::PagedAdapter;
 
-    CMoreFriendsAdapter(Korrin::G_GUIManager* gui, CFarmScriptInterface* farm);
-    ~CMoreFriendsAdapter() override;
-
-    int getCount() override;
     Korrin::G_View* getView(int position, Korrin::G_View* reuse, Korrin::G_GridView* grid) override;
-    bool isEmpty() override;
 
-    void setCurrentPage(int page) { currentPage = page; }
-    int getCurrentPage() const { return currentPage; }
-    void setPageCount(int count) { pageCount = count; }
-    int getPageCount() const { return pageCount; }
-    int getPageSize() const { return pageSize; }
+protected:
+    int listSize() override;
 
 private:
     Korrin::G_View* createRowView();
     void fillRow(Korrin::G_View* row, FRIEND_FARM_INFOR* record);
-
-    int currentPage = 0;
-    int pageCount = 0;
-    int pageSize = kPageSize;
-    Korrin::G_GUIManager* mGUIManager;
-    CFarmScriptInterface* mFarm;
 };
