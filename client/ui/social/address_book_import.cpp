@@ -14,6 +14,7 @@
 #include "client/ui/dialog_listeners.h"
 #include "client/ui/farm_ui.h"
 #include "client/ui/net_ui_control.h"
+#include "client/ui/social/finding_panels.h"
 #include "client/ui/social/friend_finding.h"
 #include "client/ui/social/grid_page_turn.h"
 #include "client/ui/ui_ids.h"
@@ -32,6 +33,9 @@ using namespace Korrin;
 namespace {
 
 using P = G_RelativeLayoutParams;
+using finding_panels::addPanel;
+using finding_panels::addTextButton;
+using finding_panels::placed;
 
 constexpr unsigned kBackupServiceImporter = 5;
 constexpr unsigned kMailClientImporter = 0;
@@ -42,27 +46,12 @@ constexpr int kResultMessageMs = 1000;
 const Rgb kBlack(0.0f, 0.0f, 0.0f);
 const Rgb kRed(1.0f, 0.0f, 0.0f);
 
-CPersonalInforPool* pool(CFarmScriptInterface* farm) {
-    return farm->getDataOceanManager()->getGameDataOcean()->getPersonalInforPool();
-}
-
 void message(const char* text, int ms) { NetToGameInterface::getInstance()->ShowMessage(text, ms); }
 
 void loadFriendImportResult(NetUIControl* ui, NET_RET_INFO* record) { ui->loadFriendImportResult(record); }
 void handleEmailInvitation(NetUIControl* ui, NET_RET_INFO* record) { ui->handleEmailInvitation(record); }
 
 const NetUIControl::Registration kImportActs{{7020, &loadFriendImportResult}, {7021, &handleEmailInvitation}};
-
-P* placed(G_View* anchor, int width, int height, std::initializer_list<int> rules, int left, int top, int right,
-          int bottom, P* params = nullptr) {
-    if (params == nullptr) params = new P(width, height, 0, 0);
-    for (int rule : rules) params->addRule(rule, anchor);
-    params->mLeftMargin = left;
-    params->mTopMargin = top;
-    params->mRightMargin = right;
-    params->mBottomMargin = bottom;
-    return params;
-}
 
 }  // namespace
 
@@ -100,7 +89,7 @@ void CFriendImportingListener::mouseClicked(const G_MouseEvent& e) {
         message(str_fail_to_import, kImportFailedMs);
     } else {
         const std::vector<ADDR_BOOK_ENTRY*> entries = importer->takeEntries();
-        CPersonalInforPool* contacts = pool(mFarm);
+        CPersonalInforPool* contacts = finding_panels::personalInfor(mFarm);
         contacts->releaseAddrBookEntries();
         contacts->setAddrBookEntries(entries);
         if (GFarmProtocol::getInstance()->doFriendImportingReq(entries))
@@ -121,7 +110,7 @@ void CFriendImportingRstUIBtnListener::mouseClicked(const G_MouseEvent& e) {
     if (button == nullptr) return;
     const std::string text = button->getText();
     G_View* panel = mGUIManager->getViewById(kImportingResultId);
-    CPersonalInforPool* lists = pool(mFarm);
+    CPersonalInforPool* lists = finding_panels::personalInfor(mFarm);
     NetToGameInterface* views = NetToGameInterface::getInstance();
     if (text == str_next_step) {
         views->UpdateNeedInviteView();
@@ -161,10 +150,7 @@ void CFarmUI::createUIImportAddressBook() {
     G_ABaseTexture* button = picture("button.png");
     G_ABaseTexture* buttonDown = picture("button_down.png");
 
-    auto* panel = new G_RelativeLayout();
-    panel->setModal(true);
-    panel->setTexture(background);
-    mRootView->addView(panel, placed(mRootView, 380, 256, {P::CENTER_HORIZONTAL, P::CENTER_VERTICAL}, 0, 0, 0, 0));
+    G_RelativeLayout* panel = addPanel(mRootView, background, 0);
     mGUIManager->registerView(kImportAddressBookId, panel);
     panel->setVisible(false);
 
@@ -183,11 +169,8 @@ void CFarmUI::createUIImportAddressBook() {
         {str_file_importing, str_file_importing_desc, 130},
     };
     for (const auto& source : sources) {
-        auto* b = new G_JButton(source.button);
-        b->setTexture(button);
-        b->setTexMouseDown(buttonDown);
-        b->addMouseListener(new CFriendImportingListener(mGUIManager, mFarm));
-        panel->addView(b, placed(panel, 115, -2, {P::ALIGN_LEFT, P::ALIGN_TOP}, 25, source.top, 0, 0));
+        addTextButton(panel, source.button, button, buttonDown, new CFriendImportingListener(mGUIManager, mFarm),
+                      placed(panel, 115, -2, {P::ALIGN_LEFT, P::ALIGN_TOP}, 25, source.top, 0, 0));
         auto* description = new G_TextView();
         description->setFontSize(11);
         description->setStyle(TEXT_STYLE_AUTO_RETURN);
@@ -196,11 +179,8 @@ void CFarmUI::createUIImportAddressBook() {
         panel->addView(description, placed(panel, -2, -2, {}, 150, source.top + 2, 0, 0));
     }
 
-    auto* close = new G_JButton(str_btn_close);
-    close->setTexture(button);
-    close->setTexMouseDown(buttonDown);
-    close->addMouseListener(new CMoreFriendsUIListener(mGUIManager, mFarm));
-    panel->addView(close, placed(panel, -2, -2, {P::ALIGN_BOTTOM, P::CENTER_HORIZONTAL}, 0, 0, 0, 20));
+    addTextButton(panel, str_btn_close, button, buttonDown, new CMoreFriendsUIListener(mGUIManager, mFarm),
+                  placed(panel, -2, -2, {P::ALIGN_BOTTOM, P::CENTER_HORIZONTAL}, 0, 0, 0, 20));
 }
 
 void CFarmUI::createUIFriendImportingResult() {
@@ -215,10 +195,7 @@ void CFarmUI::createUIFriendImportingResult() {
     G_ABaseTexture* left = picture("panel_left.png");
     G_ABaseTexture* leftDown = picture("panel_left_down.png");
 
-    auto* panel = new G_RelativeLayout();
-    panel->setModal(true);
-    panel->setTexture(background);
-    mRootView->addView(panel, placed(mRootView, 380, 256, {P::CENTER_HORIZONTAL, P::CENTER_VERTICAL}, 0, 80, 0, 0));
+    G_RelativeLayout* panel = addPanel(mRootView, background, 80);
     mGUIManager->registerView(kImportingResultId, panel);
     panel->setVisible(false);
 
@@ -235,23 +212,13 @@ void CFarmUI::createUIFriendImportingResult() {
     addTaggedArrows<CFriendImportingRstTurnPageListener>(mGUIManager, mFarm, panel, left, leftDown, right, rightDown,
                                                          true);
 
-    auto* grid = new G_GridView();
-    grid->setId(kImportingGridId);
-    grid->setNumColumns(1);
-    grid->setVerticalSpace(1);
-    grid->setAlpha(0.0f);
-    panel->addView(grid, placed(panel, 300, 155, {P::CENTER_HORIZONTAL, P::ALIGN_TOP}, 0, 50, 0, 0));
     auto* adapter = new CFriendImportingRstAdapter(mGUIManager, mFarm);
-    grid->setAdapter(adapter, true);
+    finding_panels::addPlayerGrid(panel, kImportingGridId, 155, 50, adapter);
 
     const auto action = [&](int id, std::initializer_list<int> rules, int left, int right) {
-        auto* b = new G_JButton("none");
-        b->setId(id);
-        b->setTexture(button);
-        b->setTexMouseDown(buttonDown);
         auto* listener = new CFriendImportingRstUIBtnListener(mGUIManager, mFarm);
-        b->addMouseListener(listener);
-        panel->addView(b, placed(panel, 80, -2, rules, left, 0, right, 15));
+        addTextButton(panel, "none", button, buttonDown, listener, placed(panel, 80, -2, rules, left, 0, right, 15))
+            ->setId(id);
         return listener;
     };
     action(kImportingLeftButtonId, {P::ALIGN_LEFT, P::ALIGN_BOTTOM}, 30, 0)->keepAdapter(adapter);

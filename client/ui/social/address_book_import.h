@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "client/ui/social/finding_panels.h"
 #include "engine/gui/event.h"
 #include "engine/gui/grid_view.h"
 
@@ -28,33 +29,24 @@ constexpr int kImportingLeftButtonId = 10002;
 constexpr int kImportingPageTextId = 10003;
 constexpr int kImportingRightButtonId = 10004;
 
-class ImportListener : public Korrin::G_MouseListener {
-public:
-    ImportListener(Korrin::G_GUIManager* gui, CFarmScriptInterface* farm) : mGUIManager(gui), mFarm(farm) {}
-
-protected:
-    Korrin::G_GUIManager* mGUIManager;
-    CFarmScriptInterface* mFarm;
-};
-
 // The three import buttons.
-class CFriendImportingListener : public ImportListener {
+class CFriendImportingListener : public FindingListener {
 public:
-    using ImportListener::ImportListener;
+    using FindingListener::FindingListener;
     void mouseClicked(const Korrin::G_MouseEvent& e) override;
 };
 
 // The result's arrows: tag 0 the previous page, any other the next.
-class CFriendImportingRstTurnPageListener : public ImportListener {
+class CFriendImportingRstTurnPageListener : public FindingListener {
 public:
-    using ImportListener::ImportListener;
+    using FindingListener::FindingListener;
     void mouseClicked(const Korrin::G_MouseEvent& e) override;
 };
 
 // The result's two action buttons: next step, add all, invite all, done.
-class CFriendImportingRstUIBtnListener : public ImportListener {
+class CFriendImportingRstUIBtnListener : public FindingListener {
 public:
-    using ImportListener::ImportListener;
+    using FindingListener::FindingListener;
     void mouseClicked(const Korrin::G_MouseEvent& e) override;
     // The result grid's adapter: a grid does not own its adapter, so it goes
     // with the panel through one of its buttons.

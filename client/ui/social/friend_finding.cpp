@@ -13,6 +13,7 @@
 #include "client/ui/dialog_enter_listener.h"
 #include "client/ui/dialog_listeners.h"
 #include "client/ui/farm_ui.h"
+#include "client/ui/social/finding_panels.h"
 #include "client/ui/social/grid_page_turn.h"
 #include "client/ui/list_results.h"
 #include "client/ui/net_ui_control.h"
@@ -31,6 +32,9 @@ using namespace Korrin;
 namespace {
 
 using P = G_RelativeLayoutParams;
+using finding_panels::addPanel;
+using finding_panels::addTextButton;
+using finding_panels::placed;
 
 constexpr int kFriendStripGrid = 34;
 constexpr int kStripPageSize = 6;
@@ -38,10 +42,6 @@ constexpr int kRefusedMessageMs = 1000;
 
 const Rgb kBlack(0.0f, 0.0f, 0.0f);
 const Rgb kRed(1.0f, 0.0f, 0.0f);
-
-CPersonalInforPool* pool(CFarmScriptInterface* farm) {
-    return farm->getDataOceanManager()->getGameDataOcean()->getPersonalInforPool();
-}
 
 void showRefused() { NetToGameInterface::getInstance()->ShowMessage(str_fail_to_request, kRefusedMessageMs); }
 
@@ -141,7 +141,7 @@ void CMoreFriendsUIListener::jumpFriendPage(const std::string& text) {
     auto* paging = grid ? dynamic_cast<CFriendStripPaging*>(grid->getAdapter()) : nullptr;
     G_WinUserInput* input = farmInput(mFarm);
     const bool last = text == str_last_page_of_friend;
-    const int page = last ? pool(mFarm)->getFriendPage() : 1;
+    const int page = last ? finding_panels::personalInfor(mFarm)->getFriendPage() : 1;
     GFarmProtocol* protocol = GFarmProtocol::getInstance();
     const bool queued = input->mFriendStripMode ? protocol->getFriendsInfo(page, kStripPageSize, false)
                                                 : protocol->getSomeOneKnowMe(page, kStripPageSize, false);
@@ -161,7 +161,7 @@ void CFriendFindingRstTurnPageListener::mouseClicked(const G_MouseEvent& e) {
 }
 
 void CPotentialFriendsUIMultiAddListener::mouseClicked(const G_MouseEvent& e) {
-    const std::vector<FRIEND_FARM_INFOR*>& players = pool(mFarm)->getMoreFriends();
+    const std::vector<FRIEND_FARM_INFOR*>& players = finding_panels::personalInfor(mFarm)->getMoreFriends();
     if (players.empty()) return;
     std::vector<uint64_t> ids;
     ids.reserve(players.size());
@@ -175,30 +175,6 @@ void CPotentialFriendsUIMultiAddListener::mouseClicked(const G_MouseEvent& e) {
 // --- builders -------------------------------------------------------------------
 
 namespace {
-
-// A modal 380 x 256 panel centred on the root, `topMargin` lower.
-G_RelativeLayout* findingPanel(G_RelativeLayout* root, G_ABaseTexture* background, int topMargin) {
-    auto* panel = new G_RelativeLayout();
-    panel->setTexture(background);
-    panel->setModal(true);
-    P* params = new P(380, 256, 0, 0);
-    params->addRule(P::CENTER_HORIZONTAL, root);
-    params->addRule(P::CENTER_VERTICAL, root);
-    params->mTopMargin = topMargin;
-    root->addView(panel, params);
-    return panel;
-}
-
-P* placed(G_View* anchor, int width, int height, std::initializer_list<int> rules, int left, int top, int right,
-          int bottom) {
-    P* params = new P(width, height, 0, 0);
-    for (int rule : rules) params->addRule(rule, anchor);
-    params->mLeftMargin = left;
-    params->mTopMargin = top;
-    params->mRightMargin = right;
-    params->mBottomMargin = bottom;
-    return params;
-}
 
 G_TextView* addText(G_RelativeLayout* panel, const char* text, const Rgb& colour, int fontSize, P* params) {
     auto* view = new G_TextView();
@@ -219,16 +195,12 @@ void CFarmUI::createUIMoreFriendsEntry() {
     G_ABaseTexture* button = picture("button.png");
     G_ABaseTexture* buttonDown = picture("button_down.png");
 
-    G_RelativeLayout* panel = findingPanel(mRootView, background, 0);
+    G_RelativeLayout* panel = addPanel(mRootView, background, 0);
     mGUIManager->registerView(kFindFriendsEntryId, panel);
 
     const auto textButton = [&](const char* text, P* params, bool listens) {
-        auto* b = new G_JButton(text);
-        b->setTexture(button);
-        b->setTexMouseDown(buttonDown);
-        if (listens) b->addMouseListener(new CMoreFriendsUIListener(mGUIManager, mFarm));
-        panel->addView(b, params);
-        return b;
+        G_MouseListener* listener = listens ? new CMoreFriendsUIListener(mGUIManager, mFarm) : nullptr;
+        return addTextButton(panel, text, button, buttonDown, listener, params);
     };
     addText(panel, str_friend_mgr, kBlack, 0, placed(panel, -2, -2, {P::CENTER_HORIZONTAL, P::ALIGN_TOP}, 0, 5, 0, 0));
     const struct {
@@ -273,7 +245,7 @@ void CFarmUI::createUIFindFriendsResult() {
     G_ABaseTexture* left = picture("panel_left.png", 0);
     G_ABaseTexture* leftDown = picture("panel_left_down.png", 0);
 
-    G_RelativeLayout* panel = findingPanel(mRootView, background, 80);
+    G_RelativeLayout* panel = addPanel(mRootView, background, 80);
     panel->setVisible(false);
     mGUIManager->registerView(kFindFriendsResultId, panel);
 
@@ -285,21 +257,12 @@ void CFarmUI::createUIFindFriendsResult() {
     addTaggedArrows<CFriendFindingRstTurnPageListener>(mGUIManager, mFarm, panel, left, leftDown, right, rightDown,
                                                        false);
 
-    auto* grid = new G_GridView();
-    grid->setId(kFindingGridId);
-    grid->setNumColumns(1);
-    grid->setVerticalSpace(1);
-    grid->setAlpha(0.0f);
-    panel->addView(grid, placed(panel, 300, 150, {P::CENTER_HORIZONTAL, P::ALIGN_TOP}, 0, 52, 0, 0));
-    grid->setAdapter(new CMoreFriendsAdapter(mGUIManager, mFarm), true);
+    G_GridView* grid =
+        finding_panels::addPlayerGrid(panel, kFindingGridId, 150, 52, new CMoreFriendsAdapter(mGUIManager, mFarm));
 
     const auto textButton = [&](const char* text, P* params) {
-        auto* b = new G_JButton(text);
-        b->setTexture(button);
-        b->setTexMouseDown(buttonDown);
         auto* listener = new CMoreFriendsUIListener(mGUIManager, mFarm);
-        b->addMouseListener(listener);
-        panel->addView(b, params);
+        addTextButton(panel, text, button, buttonDown, listener, params);
         return listener;
     };
     textButton(str_return, placed(panel, 80, -2, {P::ALIGN_LEFT, P::ALIGN_BOTTOM}, 30, 0, 0, 15));
@@ -318,7 +281,7 @@ void CFarmUI::createUIPotentialFriends() {
     G_ABaseTexture* button = picture("button.png");
     G_ABaseTexture* buttonDown = picture("button_down.png");
 
-    G_RelativeLayout* panel = findingPanel(mRootView, background, 80);
+    G_RelativeLayout* panel = addPanel(mRootView, background, 80);
     panel->setVisible(false);
     mGUIManager->registerView(kPotentialFriendsId, panel);
 
@@ -329,13 +292,8 @@ void CFarmUI::createUIPotentialFriends() {
     message->setId(kFindingMessageId);
     message->setVisible(false);
 
-    auto* grid = new G_GridView();
-    grid->setId(kFindingGridId);
-    grid->setNumColumns(1);
-    grid->setVerticalSpace(1);
-    grid->setAlpha(0.0f);
-    panel->addView(grid, placed(panel, 300, 155, {P::CENTER_HORIZONTAL, P::ALIGN_TOP}, 0, 40, 0, 0));
-    grid->setAdapter(new CMoreFriendsAdapter(mGUIManager, mFarm), true);
+    G_GridView* grid =
+        finding_panels::addPlayerGrid(panel, kFindingGridId, 155, 40, new CMoreFriendsAdapter(mGUIManager, mFarm));
 
     const struct {
         const char* text;
@@ -350,11 +308,6 @@ void CFarmUI::createUIPotentialFriends() {
     };
     static_cast<CMoreFriendsUIListener*>(buttons[2].listener)
         ->keepAdapter(grid->getAdapter());
-    for (const auto& b : buttons) {
-        auto* view = new G_JButton(b.text);
-        view->setTexture(button);
-        view->setTexMouseDown(buttonDown);
-        view->addMouseListener(b.listener);
-        panel->addView(view, placed(panel, 80, -2, b.rules, b.left, 0, b.right, 15));
-    }
+    for (const auto& b : buttons)
+        addTextButton(panel, b.text, button, buttonDown, b.listener, placed(panel, 80, -2, b.rules, b.left, 0, b.right, 15));
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "client/ui/social/finding_panels.h"
 #include "engine/gui/event.h"
 #include "engine/gui/grid_view.h"
 
@@ -32,15 +33,6 @@ constexpr int kPotentialTitleId = 1;
 constexpr int kFindingMessageId = 10000;
 constexpr int kFindingGridId = 20000;
 constexpr int kFindingPageTextId = 30000;
-
-class FindingListener : public Korrin::G_MouseListener {
-public:
-    FindingListener(Korrin::G_GUIManager* gui, CFarmScriptInterface* farm) : mGUIManager(gui), mFarm(farm) {}
-
-protected:
-    Korrin::G_GUIManager* mGUIManager;
-    CFarmScriptInterface* mFarm;
-};
 
 class CMoreFriendsUIListener : public FindingListener {
 public:
