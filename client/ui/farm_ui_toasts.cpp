@@ -26,32 +26,46 @@ void centreOn(G_RelativeLayoutParams* params, G_View* anchor) {
     params->addRule(G_RelativeLayoutParams::CENTER_VERTICAL, anchor);
 }
 
+struct MessageToast {
+    int toastId, textId;
+    int duration;
+    int height, frameHeight;  // all 350 wide
+    int textWidth, textHeight;
+};
+
+// A toast centred on the root over the message background, with `text`
+// (styled by the caller) centred in its frame.
+void addMessageToast(G_RelativeLayout* root, G_GUIManager* gui, G_ABaseTexture* background, const MessageToast& m,
+                     G_TextView* text) {
+    auto* toast = new G_Toast();
+    toast->setDuration(m.duration);
+    toast->setDisappearTime(kFadeOutTime);
+    auto* params = new G_JRelativeLayoutParams(350, m.height, 0, 0);
+    centreOn(params, root);
+    root->addView(toast, params);
+    gui->registerView(m.toastId, toast);
+
+    auto* frame = new G_RelativeLayout();
+    frame->setTexture(background);
+    auto* frameParams = new G_JRelativeLayoutParams(350, m.frameHeight, 0, 0);
+    centreOn(frameParams, root);
+    toast->setView(frame, frameParams);
+
+    auto* textParams = new G_RelativeLayoutParams(m.textWidth, m.textHeight, 0, 0);
+    centreOn(textParams, frame);
+    frame->addView(text, textParams);
+    gui->registerView(m.textId, text);
+}
+
 }  // namespace
 
 void CFarmUI::createUIToastTips() {
     G_ABaseTexture* background = registerPicture("message_bg.png");
-
-    auto* toast = new G_Toast();
-    toast->setDuration(kToastTime);
-    toast->setDisappearTime(kFadeOutTime);
-    auto* params = new G_JRelativeLayoutParams(350, 60, 0, 0);
-    centreOn(params, mRootView);
-    mRootView->addView(toast, params);
-    mGUIManager->registerView(kMessageToastId, toast);
-
-    auto* frame = new G_RelativeLayout();
-    frame->setTexture(background);
-    auto* frameParams = new G_JRelativeLayoutParams(350, 60, 0, 0);
-    centreOn(frameParams, mRootView);
-    toast->setView(frame, frameParams);
-
     auto* text = new G_TextView();
     text->setText(str_tips2);
     text->setTextColor(kDarkGrey);
-    auto* textParams = new G_RelativeLayoutParams(-2, -2, 0, 0);
-    centreOn(textParams, frame);
-    frame->addView(text, textParams);
-    mGUIManager->registerView(kMessageTextId, text);
+    addMessageToast(mRootView, mGUIManager, background, {kMessageToastId, kMessageTextId, kToastTime, 60, 60, -2, -2},
+                    text);
 }
 
 void CFarmUI::createUIToastExperience() {
@@ -120,28 +134,11 @@ void CFarmUI::createUILoadingEffect() {
 
 void CFarmUI::createUIMagicBoxToast() {
     G_ABaseTexture* background = registerPicture("message_bg.png");
-
-    auto* toast = new G_Toast();
-    toast->setDuration(kMagicBoxToastTime);
-    toast->setDisappearTime(kFadeOutTime);
-    auto* params = new G_JRelativeLayoutParams(350, 76, 0, 0);
-    centreOn(params, mRootView);
-    mRootView->addView(toast, params);
-    mGUIManager->registerView(kMagicBoxToastId, toast);
-
-    auto* frame = new G_RelativeLayout();
-    frame->setTexture(background);
-    auto* frameParams = new G_JRelativeLayoutParams(350, 72, 0, 0);
-    centreOn(frameParams, mRootView);
-    toast->setView(frame, frameParams);
-
     auto* text = new G_TextView();
     text->setTextColor(kDarkGrey);
     text->setStyle(TEXT_STYLE_AUTO_RETURN);
     text->setLineSpace(3);
     text->setText(str_tips2);
-    auto* textParams = new G_RelativeLayoutParams(300, 60, 0, 0);
-    centreOn(textParams, frame);
-    frame->addView(text, textParams);
-    mGUIManager->registerView(kMagicBoxTextId, text);
+    addMessageToast(mRootView, mGUIManager, background,
+                    {kMagicBoxToastId, kMagicBoxTextId, kMagicBoxToastTime, 76, 72, 300, 60}, text);
 }
