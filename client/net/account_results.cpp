@@ -33,6 +33,17 @@ IFarmResult* make() {
     return new Result;
 }
 
+// The player's id and five numbers that open both login records.
+template <class Login>
+void readPlayerNumbers(PayloadReader& in, Login& login) {
+    login.userID = in.u64();
+    login.totalExp = in.u32();
+    login.level = in.u32();
+    login.money = in.u32();
+    login.headPicture = in.u32();
+    login.sixth = in.u32();
+}
+
 }  // namespace
 
 // --- 1000 and 1: a head that stops after the request echo ---------------
@@ -116,12 +127,7 @@ bool GUserLoginResult::decode(const uint8_t* data, uint32_t length) {
         return true;
     }
     if (!in.need(kFixedPartSize)) return false;
-    userID = in.u64();
-    totalExp = in.u32();
-    level = in.u32();
-    money = in.u32();
-    headPicture = in.u32();
-    sixth = in.u32();
+    readPlayerNumbers(in, *this);
     in.bytes().bytes(loginText, sizeof loginText);
     loginText[sizeof loginText - 1] = 0;
     if (!in.exactly(kRecordSize - kFixedPartSize)) return false;
@@ -196,12 +202,7 @@ void GGetBalanceResult::handle(IParam*) {
 
 bool GLoginWithAccountResult::decodePayload(PayloadReader& in) {
     if (!in.exactly(kRecordSize, kNotEnoughData)) return false;
-    userID = in.u64();
-    totalExp = in.u32();
-    level = in.u32();
-    money = in.u32();
-    headPicture = in.u32();
-    sixth = in.u32();
+    readPlayerNumbers(in, *this);
     in.fixedText(nickname);
     return true;
 }
