@@ -29,7 +29,6 @@ namespace {
 
 using P = G_RelativeLayoutParams;
 
-const Rgb kGrey(0.3f, 0.3f, 0.3f);
 const Rgb kRed(1.0f, 0.0f, 0.0f);
 const Rgb kBlue(0, 153, 253);
 constexpr int kFieldStep = 5;
@@ -80,7 +79,7 @@ void CFarmUI::createUIAddHerbage() {
     p->addRule(P::ALIGN_TOP, panel);
     p->mRightMargin = 100;
     p->mTopMargin = 90;
-    G_TextView* troughLabel = addPanelText(panel, str_herbage_current_number, kGrey, p);
+    G_TextView* troughLabel = addPanelText(panel, str_herbage_current_number, kPanelGrey, p);
 
     p = wrap();
     p->addRule(P::RIGHT_OF, troughLabel);

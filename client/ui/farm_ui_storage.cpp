@@ -25,7 +25,6 @@ namespace {
 
 using P = G_RelativeLayoutParams;
 
-const Rgb kDarkGrey(0.3f, 0.3f, 0.3f);
 const Rgb kRed(1.0f, 0.0f, 0.0f);
 const Rgb kNameBlue(0, 153, 253);
 
@@ -165,7 +164,7 @@ void CFarmUI::createUISellAnimal() {
     p->addRule(P::RIGHT_OF, views.caption);
     p->addRule(P::BELOW, views.field);
     p->mTopMargin = 3;
-    mGUIManager->registerView(kSaleCountTextId, addPanelText(dialog, "10)", kDarkGrey, p));
+    mGUIManager->registerView(kSaleCountTextId, addPanelText(dialog, "10)", kPanelGrey, p));
 
     p = wrap();
     p->addRule(P::ALIGN_RIGHT, dialog);
