@@ -41,7 +41,7 @@ void CFarmUI::createUIPaidLog() {
     G_ABaseTexture* left = stretchable("panel_left.png");
     G_ABaseTexture* leftDown = stretchable("panel_left_down.png");
 
-    G_RelativeLayout* panel = addPagedDialog(mGUIManager, mRootView, kPaidLogPanelId, background);
+    G_RelativeLayout* panel = addCentredPanel(mGUIManager, mRootView, kPaidLogPanelId, background, 420, 256);
 
     P* params = wrap();
     params->addRule(P::CENTER_HORIZONTAL, panel);
@@ -80,5 +80,4 @@ void CFarmUI::createUIPaidLog() {
 
     addPagingArrows(panel, 42, 64, right, rightDown, new PaidLogNextPageListener(mGUIManager, mFarm), left, leftDown,
                     new PaidLogPrePageListener(mGUIManager, mFarm));
-    panel->setVisible(false);
 }

@@ -91,7 +91,7 @@ void CFarmUI::createUIExpert() {
     const Rgb red(1.0f, 0.0f, 0.0f);
     const Rgb grey(0.3f, 0.3f, 0.3f);
 
-    G_RelativeLayout* panel = addPagedDialog(mGUIManager, mRootView, kExpertPanelId, background);
+    G_RelativeLayout* panel = addCentredPanel(mGUIManager, mRootView, kExpertPanelId, background, 420, 256);
 
     const auto text = [&](int id, const char* content, const Rgb& colour, P* p) {
         G_TextView* view = addPanelText(panel, content, colour, p);
@@ -152,5 +152,4 @@ void CFarmUI::createUIExpert() {
 
     addPagingArrows(panel, 42, 64, right, rightDown, new ExpertNextPageListener(mGUIManager, mFarm), left, leftDown,
                     new ExperPrePageListener(mGUIManager, mFarm));
-    panel->setVisible(false);
 }

@@ -255,5 +255,4 @@ void CFarmUI::createUIMyHarvest() {
     page->addView(pageText, params);
     mGUIManager->registerView(kHarvestPageTextId, pageText);
 
-    window.panel->setVisible(false);
 }

@@ -99,7 +99,6 @@ void CFarmUI::createUITaskPanel() {
         mGUIManager->registerView(page.id, button);
         body->addView(button, params);
     }
-    panel->setVisible(false);
 }
 
 void CFarmUI::createUIAddFriends() {

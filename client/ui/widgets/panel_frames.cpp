@@ -14,18 +14,7 @@ namespace {
 
 using P = G_RelativeLayoutParams;
 
-const Rgb kGrey(0.3f, 0.3f, 0.3f);
 const Rgb kRed(1.0f, 0.0f, 0.0f);
-
-// Makes `panel` modal, centres it on `root` and registers it under `id`.
-void placeCentred(G_GUIManager* gui, G_RelativeLayout* root, int id, G_RelativeLayout* panel, int width, int height) {
-    panel->setModal(true);
-    P* params = new P(width, height, 0, 0);
-    params->addRule(P::CENTER_HORIZONTAL, root);
-    params->addRule(P::CENTER_VERTICAL, root);
-    root->addView(panel, params);
-    gui->registerView(id, panel);
-}
 
 P* wrap() { return new P(-2, -2, 0, 0); }
 
@@ -43,9 +32,8 @@ InformationWindow addInformationWindow(G_GUIManager* gui, G_RelativeLayout* root
                                        G_ABaseTexture* information) {
     constexpr int kHeight = 280;
     InformationWindow window{};
-    window.panel = new G_RelativeLayout();
+    window.panel = addCentredPanel(gui, root, id, nullptr, 400, kHeight);
     window.panel->setAlpha(0.0f);
-    placeCentred(gui, root, id, window.panel, 400, kHeight);
 
     window.titleBar = new G_RelativeLayout();
     window.titleBar->setTexture(title);
@@ -60,13 +48,6 @@ InformationWindow addInformationWindow(G_GUIManager* gui, G_RelativeLayout* root
     params->addRule(P::ALIGN_BOTTOM, window.panel);
     window.panel->addView(window.body, params);
     return window;
-}
-
-G_RelativeLayout* addPagedDialog(G_GUIManager* gui, G_RelativeLayout* root, int id, G_ABaseTexture* background) {
-    auto* panel = new G_RelativeLayout();
-    panel->setTexture(background);
-    placeCentred(gui, root, id, panel, 420, 256);
-    return panel;
 }
 
 void addPagedDialogFoot(G_GUIManager* gui, CFarmScriptInterface* farm, G_RelativeLayout* dialog, int pageTextId,
@@ -87,7 +68,7 @@ void addPagedDialogFoot(G_GUIManager* gui, CFarmScriptInterface* farm, G_Relativ
     gui->registerView(pageTextId, addPanelText(dialog, "1/3", kRed, params));
 
     for (int id : {pageId, pageCountId}) {
-        G_TextView* hidden = addPanelText(dialog, "1", kGrey, wrap());
+        G_TextView* hidden = addPanelText(dialog, "1", kPanelGrey, wrap());
         hidden->setVisible(false);
         gui->registerView(id, hidden);
     }

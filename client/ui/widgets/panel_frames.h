@@ -1,9 +1,8 @@
 // client/ui/widgets/panel_frames.h
 // The frames several panels are built in: the information window of the
-// task and harvest panels, and the paged dialog of the purchase log and the
-// expert panel with its foot (close button, page text, hidden page
-// number and page count). The caller adds the contents and hides the panel
-// when it is done. Also the coloured text those panels place.
+// task and harvest panels, and the foot of the paged dialogs of the purchase
+// log and the expert panel (close button, page text, hidden page number and
+// page count). Also the coloured text those panels place.
 // Ownership follows the view tree. Window thread only, under the engine lock.
 #pragma once
 
@@ -29,21 +28,17 @@ struct InformationWindow {
     Korrin::G_RelativeLayout* body;
 };
 
-// A 400 x 280 window, alpha 0 and modal, centred on `root` and registered
-// under `id`: the title bar (the picture `title`, its own height) along its
-// top, then the body (the picture `information`) filling the rest along its
-// bottom. Either picture may be null; a missing title takes no height.
+// A 400 x 280 window, alpha 0, modal and hidden, centred on `root` and
+// registered under `id`: the title bar (the picture `title`, its own
+// height) along its top, then the body (the picture `information`) filling
+// the rest along its bottom. Either picture may be null; a missing title
+// takes no height.
 InformationWindow addInformationWindow(Korrin::G_GUIManager* gui, Korrin::G_RelativeLayout* root, int id,
                                        Korrin::G_ABaseTexture* title, Korrin::G_ABaseTexture* information);
 
-// A 420 x 256 modal dialog with the picture `background`, centred on `root`
-// and registered under `id`.
-Korrin::G_RelativeLayout* addPagedDialog(Korrin::G_GUIManager* gui, Korrin::G_RelativeLayout* root, int id,
-                                         Korrin::G_ABaseTexture* background);
-
-// The paged dialog's foot: the close button 18 pixels above the bottom edge
-// (it hides `dialog`), the red page text "1/3" at the lower right under
-// `pageTextId`, then the hidden texts "1" under `pageId` and `pageCountId`
-// that the arrows read.
+// The foot of a paged dialog (a centred panel of 420 x 256): the close
+// button 18 pixels above the bottom edge (it hides `dialog`), the red page
+// text "1/3" at the lower right under `pageTextId`, then the hidden texts
+// "1" under `pageId` and `pageCountId` that the arrows read.
 void addPagedDialogFoot(Korrin::G_GUIManager* gui, CFarmScriptInterface* farm, Korrin::G_RelativeLayout* dialog,
                         int pageTextId, int pageId, int pageCountId);

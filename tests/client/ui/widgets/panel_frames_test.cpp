@@ -29,14 +29,10 @@ protected:
 
 TEST_F(PanelFramesTest, PagedDialogFootHoldsThePageTextsAndClosesItsDialog) {
     G_RelativeLayout* top = rootView();
-    G_RelativeLayout* dialog = addPagedDialog(gui, top, kDialogId, nullptr);
+    G_RelativeLayout* dialog = addCentredPanel(gui, top, kDialogId, nullptr, 420, 256);
     addPagedDialogFoot(gui, farm, dialog, kPageTextId, kPageId, kPageCountId);
     layout();
 
-    EXPECT_EQ(view(kDialogId), dialog);
-    EXPECT_TRUE(dialog->isModal());
-    EXPECT_EQ(dialog->getWidth(), 420);
-    EXPECT_EQ(dialog->getHeight(), 256);
     EXPECT_EQ(text(kPageTextId), "1/3");
     EXPECT_TRUE(view(kPageTextId)->isVisible());
     for (int id : {kPageId, kPageCountId}) {
@@ -44,6 +40,7 @@ TEST_F(PanelFramesTest, PagedDialogFootHoldsThePageTextsAndClosesItsDialog) {
         EXPECT_FALSE(view(id)->isVisible()) << id;
     }
 
+    dialog->setVisible(true);
     frame();
     click(findByText(dialog, str_btn_close));
     EXPECT_FALSE(dialog->isVisible());
@@ -63,6 +60,7 @@ TEST_F(PanelFramesTest, InformationBodyFillsWhatTheTitleLeaves) {
         layout();
         EXPECT_EQ(view(id), window.panel);
         EXPECT_TRUE(window.panel->isModal());
+        EXPECT_FALSE(window.panel->isVisible());
         EXPECT_EQ(window.panel->getWidth(), 400);
         EXPECT_EQ(window.panel->getHeight(), 280);
         EXPECT_EQ(window.titleBar->getParent(), window.panel);
