@@ -46,4 +46,5 @@ case "${ZORVO_DEMO_LOGIN:-manual}" in
 esac
 status=0
 (cd "$app" && ./ZorvoZavorAvezov "$@") || status=$?
+kill -0 "$server" 2>/dev/null || echo "the development server (port $port) ended before the program" >&2
 exit "$status"

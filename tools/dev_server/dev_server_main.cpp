@@ -36,6 +36,8 @@ int main() {
     std::fflush(stdout);
     int received = 0;
     sigwait(&stopSignals, &received);
+    std::printf("stopped by signal %d\n", received);
+    std::fflush(stdout);
     server.stop();
     return 0;
 }

@@ -228,6 +228,13 @@ TEST_F(StatueChoiceTest, CloseRemovesThePanelInTheSameFrameWithItsPictures) {
 }
 
 TEST_F(StatueChoiceTest, OpeningAfterAFailedChangeLeavesOnePanel) {
+    // The server refuses the change.
+    responder = [](const TestSupport::GameRequest& r) {
+        const uint32_t status = r.command == 1007 ? 10001 : 10000;
+        return TestSupport::ReplyScript{
+            {TestSupport::GameTestServer::contentLengthReply(TestSupport::GameTestServer::replyBody(r, status, ""))}, 0,
+            false, 0};
+    };
     table(12);
     open();
     click(cellButton(3));
