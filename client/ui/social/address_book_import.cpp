@@ -29,13 +29,11 @@
 #include "engine/gui/widget/toast.h"
 
 using namespace Korrin;
+using namespace finding_panels;
 
 namespace {
 
 using P = G_RelativeLayoutParams;
-using finding_panels::addPanel;
-using finding_panels::addTextButton;
-using finding_panels::placed;
 
 constexpr unsigned kBackupServiceImporter = 5;
 constexpr unsigned kMailClientImporter = 0;
@@ -89,7 +87,7 @@ void CFriendImportingListener::mouseClicked(const G_MouseEvent& e) {
         message(str_fail_to_import, kImportFailedMs);
     } else {
         const std::vector<ADDR_BOOK_ENTRY*> entries = importer->takeEntries();
-        CPersonalInforPool* contacts = finding_panels::personalInfor(mFarm);
+        CPersonalInforPool* contacts = personalInfor(mFarm);
         contacts->releaseAddrBookEntries();
         contacts->setAddrBookEntries(entries);
         if (GFarmProtocol::getInstance()->doFriendImportingReq(entries))
@@ -110,7 +108,7 @@ void CFriendImportingRstUIBtnListener::mouseClicked(const G_MouseEvent& e) {
     if (button == nullptr) return;
     const std::string text = button->getText();
     G_View* panel = mGUIManager->getViewById(kImportingResultId);
-    CPersonalInforPool* lists = finding_panels::personalInfor(mFarm);
+    CPersonalInforPool* lists = personalInfor(mFarm);
     NetToGameInterface* views = NetToGameInterface::getInstance();
     if (text == str_next_step) {
         views->UpdateNeedInviteView();
@@ -143,12 +141,9 @@ void CFriendImportingRstUIBtnListener::mouseClicked(const G_MouseEvent& e) {
 }
 
 void CFarmUI::createUIImportAddressBook() {
-    const auto picture = [this](const char* file) {
-        return mGUIManager->registerTexture(kUIPackPath, file, kTextureTypePng, true, 1);
-    };
-    G_ABaseTexture* background = picture("panel.png");
-    G_ABaseTexture* button = picture("button.png");
-    G_ABaseTexture* buttonDown = picture("button_down.png");
+    G_ABaseTexture* background = panelPicture(mGUIManager, "panel.png");
+    G_ABaseTexture* button = panelPicture(mGUIManager, "button.png");
+    G_ABaseTexture* buttonDown = panelPicture(mGUIManager, "button_down.png");
 
     G_RelativeLayout* panel = addPanel(mRootView, background, 0);
     mGUIManager->registerView(kImportAddressBookId, panel);
@@ -185,15 +180,12 @@ void CFarmUI::createUIImportAddressBook() {
 
 void CFarmUI::createUIFriendImportingResult() {
     G_ABaseTexture* background = mGUIManager->registerTexture(kUIPackPath, "panel.png", kTextureTypePng, false, 1);
-    const auto picture = [this](const char* file) {
-        return mGUIManager->registerTexture(kUIPackPath, file, kTextureTypePng, true, 1);
-    };
-    G_ABaseTexture* button = picture("button.png");
-    G_ABaseTexture* buttonDown = picture("button_down.png");
-    G_ABaseTexture* right = picture("panel_right.png");
-    G_ABaseTexture* rightDown = picture("panel_right_down.png");
-    G_ABaseTexture* left = picture("panel_left.png");
-    G_ABaseTexture* leftDown = picture("panel_left_down.png");
+    G_ABaseTexture* button = panelPicture(mGUIManager, "button.png");
+    G_ABaseTexture* buttonDown = panelPicture(mGUIManager, "button_down.png");
+    G_ABaseTexture* right = panelPicture(mGUIManager, "panel_right.png");
+    G_ABaseTexture* rightDown = panelPicture(mGUIManager, "panel_right_down.png");
+    G_ABaseTexture* left = panelPicture(mGUIManager, "panel_left.png");
+    G_ABaseTexture* leftDown = panelPicture(mGUIManager, "panel_left_down.png");
 
     G_RelativeLayout* panel = addPanel(mRootView, background, 80);
     mGUIManager->registerView(kImportingResultId, panel);
@@ -213,7 +205,7 @@ void CFarmUI::createUIFriendImportingResult() {
                                                          true);
 
     auto* adapter = new CFriendImportingRstAdapter(mGUIManager, mFarm);
-    finding_panels::addPlayerGrid(panel, kImportingGridId, 155, 50, adapter);
+    addPlayerGrid(panel, kImportingGridId, 155, 50, adapter);
 
     const auto action = [&](int id, std::initializer_list<int> rules, int left, int right) {
         auto* listener = new CFriendImportingRstUIBtnListener(mGUIManager, mFarm);

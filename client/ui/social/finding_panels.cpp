@@ -3,7 +3,9 @@
 #include "client/game/data_ocean.h"
 #include "client/game/scene_control.h"
 #include "client/ui/widgets/panel_widgets.h"
+#include "engine/asset/asset.h"
 #include "engine/gui/grid_view.h"
+#include "engine/gui/gui_manager.h"
 #include "engine/gui/layouts.h"
 
 using namespace Korrin;
@@ -14,6 +16,10 @@ using P = G_RelativeLayoutParams;
 
 CPersonalInforPool* personalInfor(CFarmScriptInterface* farm) {
     return farm->getDataOceanManager()->getGameDataOcean()->getPersonalInforPool();
+}
+
+G_ABaseTexture* panelPicture(G_GUIManager* gui, const char* file, int mode) {
+    return gui->registerTexture(kUIPackPath, file, kTextureTypePng, true, mode);
 }
 
 P* placed(G_View* anchor, int width, int height, std::initializer_list<int> rules, int left, int top, int right,

@@ -36,6 +36,9 @@ namespace finding_panels {
 
 CPersonalInforPool* personalInfor(CFarmScriptInterface* farm);
 
+// A PNG of the interface pack, read at its first draw, in texture `mode`.
+Korrin::G_ABaseTexture* panelPicture(Korrin::G_GUIManager* gui, const char* file, int mode = 1);
+
 // Parameters of `width` x `height` with each rule against `anchor` and the
 // four margins.
 Korrin::G_RelativeLayoutParams* placed(Korrin::G_View* anchor, int width, int height, std::initializer_list<int> rules,

@@ -28,13 +28,11 @@
 #include "engine/gui/widget/text_view.h"
 
 using namespace Korrin;
+using namespace finding_panels;
 
 namespace {
 
 using P = G_RelativeLayoutParams;
-using finding_panels::addPanel;
-using finding_panels::addTextButton;
-using finding_panels::placed;
 
 constexpr int kFriendStripGrid = 34;
 constexpr int kStripPageSize = 6;
@@ -141,7 +139,7 @@ void CMoreFriendsUIListener::jumpFriendPage(const std::string& text) {
     auto* paging = grid ? dynamic_cast<CFriendStripPaging*>(grid->getAdapter()) : nullptr;
     G_WinUserInput* input = farmInput(mFarm);
     const bool last = text == str_last_page_of_friend;
-    const int page = last ? finding_panels::personalInfor(mFarm)->getFriendPage() : 1;
+    const int page = last ? personalInfor(mFarm)->getFriendPage() : 1;
     GFarmProtocol* protocol = GFarmProtocol::getInstance();
     const bool queued = input->mFriendStripMode ? protocol->getFriendsInfo(page, kStripPageSize, false)
                                                 : protocol->getSomeOneKnowMe(page, kStripPageSize, false);
@@ -161,7 +159,7 @@ void CFriendFindingRstTurnPageListener::mouseClicked(const G_MouseEvent& e) {
 }
 
 void CPotentialFriendsUIMultiAddListener::mouseClicked(const G_MouseEvent& e) {
-    const std::vector<FRIEND_FARM_INFOR*>& players = finding_panels::personalInfor(mFarm)->getMoreFriends();
+    const std::vector<FRIEND_FARM_INFOR*>& players = personalInfor(mFarm)->getMoreFriends();
     if (players.empty()) return;
     std::vector<uint64_t> ids;
     ids.reserve(players.size());
@@ -188,12 +186,9 @@ G_TextView* addText(G_RelativeLayout* panel, const char* text, const Rgb& colour
 }  // namespace
 
 void CFarmUI::createUIMoreFriendsEntry() {
-    const auto picture = [this](const char* file) {
-        return mGUIManager->registerTexture(kUIPackPath, file, kTextureTypePng, true, 1);
-    };
-    G_ABaseTexture* background = picture("panel.png");
-    G_ABaseTexture* button = picture("button.png");
-    G_ABaseTexture* buttonDown = picture("button_down.png");
+    G_ABaseTexture* background = panelPicture(mGUIManager, "panel.png");
+    G_ABaseTexture* button = panelPicture(mGUIManager, "button.png");
+    G_ABaseTexture* buttonDown = panelPicture(mGUIManager, "button_down.png");
 
     G_RelativeLayout* panel = addPanel(mRootView, background, 0);
     mGUIManager->registerView(kFindFriendsEntryId, panel);
@@ -234,16 +229,13 @@ void CFarmUI::createUIMoreFriendsEntry() {
 }
 
 void CFarmUI::createUIFindFriendsResult() {
-    const auto picture = [this](const char* file, int mode) {
-        return mGUIManager->registerTexture(kUIPackPath, file, kTextureTypePng, true, mode);
-    };
-    G_ABaseTexture* background = picture("panel.png", 1);
-    G_ABaseTexture* button = picture("button.png", 1);
-    G_ABaseTexture* buttonDown = picture("button_down.png", 1);
-    G_ABaseTexture* right = picture("panel_right.png", 0);
-    G_ABaseTexture* rightDown = picture("panel_right_down.png", 0);
-    G_ABaseTexture* left = picture("panel_left.png", 0);
-    G_ABaseTexture* leftDown = picture("panel_left_down.png", 0);
+    G_ABaseTexture* background = panelPicture(mGUIManager, "panel.png");
+    G_ABaseTexture* button = panelPicture(mGUIManager, "button.png");
+    G_ABaseTexture* buttonDown = panelPicture(mGUIManager, "button_down.png");
+    G_ABaseTexture* right = panelPicture(mGUIManager, "panel_right.png", 0);
+    G_ABaseTexture* rightDown = panelPicture(mGUIManager, "panel_right_down.png", 0);
+    G_ABaseTexture* left = panelPicture(mGUIManager, "panel_left.png", 0);
+    G_ABaseTexture* leftDown = panelPicture(mGUIManager, "panel_left_down.png", 0);
 
     G_RelativeLayout* panel = addPanel(mRootView, background, 80);
     panel->setVisible(false);
@@ -258,7 +250,7 @@ void CFarmUI::createUIFindFriendsResult() {
                                                        false);
 
     G_GridView* grid =
-        finding_panels::addPlayerGrid(panel, kFindingGridId, 150, 52, new CMoreFriendsAdapter(mGUIManager, mFarm));
+        addPlayerGrid(panel, kFindingGridId, 150, 52, new CMoreFriendsAdapter(mGUIManager, mFarm));
 
     const auto textButton = [&](const char* text, P* params) {
         auto* listener = new CMoreFriendsUIListener(mGUIManager, mFarm);
@@ -274,12 +266,9 @@ void CFarmUI::createUIFindFriendsResult() {
 }
 
 void CFarmUI::createUIPotentialFriends() {
-    const auto picture = [this](const char* file) {
-        return mGUIManager->registerTexture(kUIPackPath, file, kTextureTypePng, true, 1);
-    };
-    G_ABaseTexture* background = picture("panel.png");
-    G_ABaseTexture* button = picture("button.png");
-    G_ABaseTexture* buttonDown = picture("button_down.png");
+    G_ABaseTexture* background = panelPicture(mGUIManager, "panel.png");
+    G_ABaseTexture* button = panelPicture(mGUIManager, "button.png");
+    G_ABaseTexture* buttonDown = panelPicture(mGUIManager, "button_down.png");
 
     G_RelativeLayout* panel = addPanel(mRootView, background, 80);
     panel->setVisible(false);
@@ -293,7 +282,7 @@ void CFarmUI::createUIPotentialFriends() {
     message->setVisible(false);
 
     G_GridView* grid =
-        finding_panels::addPlayerGrid(panel, kFindingGridId, 155, 40, new CMoreFriendsAdapter(mGUIManager, mFarm));
+        addPlayerGrid(panel, kFindingGridId, 155, 40, new CMoreFriendsAdapter(mGUIManager, mFarm));
 
     const struct {
         const char* text;
