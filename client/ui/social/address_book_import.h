@@ -12,14 +12,7 @@
 #include <memory>
 
 #include "client/ui/social/finding_panels.h"
-#include "engine/gui/event.h"
 #include "engine/gui/grid_view.h"
-
-namespace Korrin {
-class G_GUIManager;
-}
-
-class CFarmScriptInterface;
 
 constexpr int kImportingResultId = 65540;
 // Local ids inside 65540.

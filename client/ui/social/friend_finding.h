@@ -14,14 +14,7 @@
 #include <string>
 
 #include "client/ui/social/finding_panels.h"
-#include "engine/gui/event.h"
 #include "engine/gui/grid_view.h"
-
-namespace Korrin {
-class G_GUIManager;
-}
-
-class CFarmScriptInterface;
 
 constexpr int kFindFriendsEntryId = 65536;
 constexpr int kFindFriendsResultId = 65537;
