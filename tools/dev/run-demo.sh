@@ -44,6 +44,7 @@ case "${ZORVO_DEMO_LOGIN:-manual}" in
   none) ;;
   *) "$build/tools/demo_login/zorvo_demo_login" "$XDG_CONFIG_HOME/ZorvoRanch" demo demo123 --manual ;;
 esac
+echo "development server on 127.0.0.1:$port" >&2
 status=0
 (cd "$app" && ./ZorvoZavorAvezov "$@") || status=$?
 kill -0 "$server" 2>/dev/null || echo "the development server (port $port) ended before the program" >&2

@@ -168,7 +168,9 @@ protected:
         auto* grid = static_cast<Korrin::G_GridView*>(view(kBagGoodsGridId));
         const auto& items = static_cast<BagAutoAdapter*>(grid->getAdapter())->items();
         const auto at = std::find_if(items.begin(), items.end(), [&](const BagKey& k) { return k.id == goodsId; });
-        ASSERT_NE(at, items.end()) << "goods " << goodsId << " is not shown";
+        std::string shown;
+        for (const BagKey& k : items) shown += " " + std::to_string(k.id);
+        ASSERT_NE(at, items.end()) << "goods " << goodsId << " is not shown; shown:" << shown;
         const std::size_t position = static_cast<std::size_t>(at - items.begin());
         ASSERT_LT(position, static_cast<std::size_t>(kBagPageSize));
         click(grid->getInsertionOrder().at(position)->getViewById(1));
@@ -283,6 +285,9 @@ TEST_F(DemoHud, TheBagPlacesItsCowAndAPropUsedOnAnAnimalShowsItsBillboards) {
     ASSERT_TRUE(view(kConfirmDialogId)->isVisible());
     click(TestSupport::UiFixture::findByText(view(kConfirmDialogId), str_btn_ok));
     ASSERT_TRUE(framesUntil([&] { return animals->getBaseAnimal(7) != nullptr; }));
+    // The reply's record, posted before the animal arrived, refreshes the bag
+    // on the next frame.
+    scene->frame(16.0);
     EXPECT_TRUE(served("place animal 40001 on land 7"));
     const CBaseAnimal* placed = animals->getBaseAnimal(7);
     EXPECT_EQ(placed->nGrowType, 1);

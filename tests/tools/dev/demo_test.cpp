@@ -304,13 +304,13 @@ TEST_F(DemoLogin, HarvestFadesTheOthersAndOpensItsPanelPressedAgainItRestoresThe
     auto count = [](const TestSupport::XImageRgba& shot, const std::vector<int>& c) {
         return countNear(shot, c[0], c[1], c[2]);
     };
+    // The farm settled: nothing faded while the first frames blend in.
     TestSupport::XImageRgba shot;
     ASSERT_TRUE(XClient::waitFor([&] {
         shot = client->grab(window);
-        return !shot.empty() && count(shot, blue) > 10 && countNear(shot, 0, 160, 0) > 2000;
-    }, 60000)) << demo->output();
+        return !shot.empty() && count(shot, blue) > 10 && countNear(shot, 0, 160, 0) > 2000 && count(shot, faded) == 0;
+    }, 60000)) << "faded " << count(shot, faded) << "\n" << demo->output();
     // Other pictures may come near the buttons' colours: counted before.
-    EXPECT_EQ(count(shot, faded), 0);
     const int reapBefore = count(shot, reap), reapAllBefore = count(shot, reapAll);
 
     // Harvest: the trough with its eggs and milk and the grown animal are
