@@ -1,8 +1,6 @@
 // client/net/socket_client.cpp
 #include "client/net/socket_client.h"
 
-#include <arpa/inet.h>
-
 #include "engine/core/log.h"
 
 #include <cstring>
@@ -77,9 +75,7 @@ bool SocketClient::connect() {
     }
     if (status != NetStatus::Ok) {
         logPrint("connect", "connect error\n");
-        char address[INET_ADDRSTRLEN] = "?";
-        inet_ntop(AF_INET, &mPeer.sin_addr, address, sizeof address);
-        logPrint("connect", "to %s:%u\n", address, static_cast<unsigned>(ntohs(mPeer.sin_port)));
+        logPrint("connect", "to %s\n", addressText(mPeer).c_str());
         report(kNetErrorNetwork);
         return false;
     }

@@ -27,6 +27,12 @@ int64_t nowMs() {
 
 }  // namespace
 
+std::string addressText(const sockaddr_in& address) {
+    char text[INET_ADDRSTRLEN] = "?";
+    inet_ntop(AF_INET, &address.sin_addr, text, sizeof text);
+    return std::string(text) + ":" + std::to_string(ntohs(address.sin_port));
+}
+
 bool resolveIPv4(const std::string& host, uint16_t port, sockaddr_in* out) {
     if (!out || host.empty()) return false;
     sockaddr_in address{};

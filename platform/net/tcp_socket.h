@@ -28,6 +28,8 @@ enum class NetStatus {
 // "1.2.3.4" or a host name to an IPv4 address with the given port; false when
 // the name does not resolve (no previous address is kept).
 bool resolveIPv4(const std::string& host, uint16_t port, sockaddr_in* out);
+// "1.2.3.4:80", for log lines.
+std::string addressText(const sockaddr_in& address);
 
 class TcpSocket {
 public:
