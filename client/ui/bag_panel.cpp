@@ -54,10 +54,6 @@ constexpr int kToolButtons[] = {1004, 1006, 1007, 1008, 1009, 1011, 1012, 1013, 
 
 CGameDataOcean* gameData() { return CGameDataOcean::getInstance(); }
 
-void setCellText(G_View* cell, int id, const std::string& text) {
-    if (auto* t = dynamic_cast<G_TextView*>(cell->getViewById(id))) t->setText(text);
-}
-
 BagAutoAdapter* goodsAdapterOf(G_GridView* grid) {
     return grid ? dynamic_cast<BagAutoAdapter*>(grid->getAdapter()) : nullptr;
 }

@@ -42,6 +42,7 @@ constexpr int kCellBothCurrency = 3;
 constexpr int kCellRealMoney = 4;
 constexpr int kCellState = 5;
 constexpr int kCellRealMoneyRow = 6;
+constexpr CellPriceIds kPriceLines{kCellPrice, kCellBothCurrency, kCellRealMoney, kCellRealMoneyRow};
 
 constexpr int kCellsPerTheme = 3;
 constexpr int kPayCurrencyOnly = 1;
@@ -81,26 +82,6 @@ void showText(G_GUIManager* gui, int id, const std::string& text) {
         t->setText(text);
         t->setVisible(true);
     }
-}
-
-void setChildVisible(G_View* cell, int id, bool visible) {
-    if (G_View* v = cell->getViewById(id)) v->setVisible(visible);
-}
-
-void setChildText(G_View* cell, int id, const std::string& text) {
-    if (auto* t = dynamic_cast<G_TextView*>(cell->getViewById(id))) t->setText(text);
-}
-
-std::string currencyText(int amount) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%s %d", str_money_tip, amount);
-    return text;
-}
-
-std::string moneyText(float amount, const char* format = "%0.1f") {
-    char text[64];
-    std::snprintf(text, sizeof text, format, amount);
-    return text;
 }
 
 std::string pageText(int page, int pages) {
@@ -256,27 +237,17 @@ G_View* ShopOrnamentAutoAdapter::newCell() {
 void ShopOrnamentAutoAdapter::writePrices(G_View* cell, const SceneThemeItem& o) {
     switch (ornamentPayType(o)) {
     case kPayRealMoneyOnly:
-        setChildVisible(cell, kCellPrice, false);
-        setChildVisible(cell, kCellBothCurrency, false);
         // The cell's price keeps a blank after the number.
-        setChildText(cell, kCellRealMoney, moneyText(ornamentMoneyPrice(o), "%0.1f "));
-        setChildVisible(cell, kCellRealMoney, true);
-        setChildVisible(cell, kCellRealMoneyRow, true);
+        showCellPrices(cell, kPriceLines, CellPrice::RealMoney, std::string(),
+                       realMoneyPriceText(ornamentMoneyPrice(o)) + " ");
         break;
     case kPayCurrencyOnly:
-        setChildText(cell, kCellPrice, currencyText(ornamentCurrencyPrice(o)));
-        setChildVisible(cell, kCellPrice, true);
-        setChildVisible(cell, kCellBothCurrency, false);
-        setChildVisible(cell, kCellRealMoney, false);
-        setChildVisible(cell, kCellRealMoneyRow, false);
+        showCellPrices(cell, kPriceLines, CellPrice::Currency, currencyPriceText(ornamentCurrencyPrice(o)),
+                       std::string());
         break;
     default:
-        setChildVisible(cell, kCellPrice, false);
-        setChildText(cell, kCellBothCurrency, currencyText(ornamentCurrencyPrice(o)));
-        setChildVisible(cell, kCellBothCurrency, true);
-        setChildText(cell, kCellRealMoney, moneyText(ornamentMoneyPrice(o)));
-        setChildVisible(cell, kCellRealMoney, true);
-        setChildVisible(cell, kCellRealMoneyRow, true);
+        showCellPrices(cell, kPriceLines, CellPrice::Both, currencyPriceText(ornamentCurrencyPrice(o)),
+                       realMoneyPriceText(ornamentMoneyPrice(o)));
         break;
     }
 }
@@ -295,7 +266,7 @@ G_View* ShopOrnamentAutoAdapter::getView(int position, G_View* convertView, G_Gr
     dressCellButton(mGUIManager, cell, kCellPicture, o.mPicDir, o.mPicFile,
                     new OrnamentItemListener(themeKeyOf(*theme), mGUIManager, mFarm, position));
     writePrices(cell, o);
-    setChildText(cell, kCellState, stateText(ornamentState(o)));
+    setCellText(cell, kCellState, stateText(ornamentState(o)));
     setText(mGUIManager, kShopThemeNameId, theme->mName);
     return cell;
 }
@@ -380,9 +351,9 @@ void OrnamentItemListener::mouseClicked(const G_MouseEvent&) {
          {kBuyOrnamentMoneyGroupId, true}, {kBuyOrnamentMoneyButtonId, true}, {kBuyOrnamentCurrencyButtonId, true}},
     };
     const int row = ornamentPayType(o) == kPayCurrencyOnly ? 0 : ornamentPayType(o) == kPayRealMoneyOnly ? 1 : 2;
-    setText(mGUIManager, kBuyOrnamentSingleLineId, currencyText(ornamentCurrencyPrice(o)));
-    setText(mGUIManager, kBuyOrnamentDoubleLineId, currencyText(ornamentCurrencyPrice(o)));
-    setText(mGUIManager, kBuyOrnamentMoneyLineId, moneyText(ornamentMoneyPrice(o)));
+    setText(mGUIManager, kBuyOrnamentSingleLineId, currencyPriceText(ornamentCurrencyPrice(o)));
+    setText(mGUIManager, kBuyOrnamentDoubleLineId, currencyPriceText(ornamentCurrencyPrice(o)));
+    setText(mGUIManager, kBuyOrnamentMoneyLineId, realMoneyPriceText(ornamentMoneyPrice(o)));
     for (const auto& v : byPayType[row]) show(mGUIManager, v.id, v.shown);
 
     // The format comes from the language file: filled, never printf'd.

@@ -33,6 +33,7 @@ constexpr int kCellRealMoney = 4;
 constexpr int kCellRealMoneyRow = 5;
 constexpr int kCellBadge = 6;
 constexpr int kCellLevel = 7;
+constexpr CellPriceIds kPriceLines{kCellPrice, kCellBothCurrency, kCellRealMoney, kCellRealMoneyRow};
 
 constexpr int kOwnToolButtons[] = {1004, 1006, 1007, 1008, 1009, 1011, 1012, 1013};
 
@@ -41,26 +42,6 @@ CShop* shop() { return CGameDataOcean::getInstance()->getShop(); }
 G_WinUserInput* userInput(CFarmScriptInterface* farm) {
     auto* input = farm ? static_cast<G_WinUserInput*>(farm->getUserInput()) : nullptr;
     return input ? input : G_WinUserInput::getInstance();
-}
-
-void setChildVisible(G_View* cell, int id, bool visible) {
-    if (G_View* v = cell->getViewById(id)) v->setVisible(visible);
-}
-
-void setChildText(G_View* cell, int id, const std::string& text) {
-    if (auto* t = dynamic_cast<G_TextView*>(cell->getViewById(id))) t->setText(text);
-}
-
-std::string currencyText(int amount) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%s %d", str_money_tip, amount);
-    return text;
-}
-
-std::string realMoneyText(float amount) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%0.1f", amount);
-    return text;
 }
 
 }  // namespace
@@ -169,35 +150,18 @@ G_View* ShopAutoAdapter::newCell() {
 
 void ShopAutoAdapter::writePrices(G_View* cell, SHOPINFOR& r) {
     if (r.nSaleState == kSaleSoldOut) {
-        setChildText(cell, kCellPrice, str_yishuowan_tip);
-        setChildVisible(cell, kCellPrice, true);
-        setChildVisible(cell, kCellBothCurrency, false);
-        setChildVisible(cell, kCellRealMoney, false);
-        setChildVisible(cell, kCellRealMoneyRow, false);
+        showCellPrices(cell, kPriceLines, CellPrice::Currency, str_yishuowan_tip, std::string());
         return;
     }
     switch (goodsPayType(r)) {
     case kPayCurrency:
-        setChildText(cell, kCellPrice, currencyText(r.mYuanBao));
-        setChildVisible(cell, kCellPrice, true);
-        setChildVisible(cell, kCellBothCurrency, false);
-        setChildVisible(cell, kCellRealMoney, false);
-        setChildVisible(cell, kCellRealMoneyRow, false);
+        showCellPrices(cell, kPriceLines, CellPrice::Currency, currencyPriceText(r.mYuanBao), std::string());
         break;
     case kPayRealMoney:
-        setChildVisible(cell, kCellPrice, false);
-        setChildVisible(cell, kCellBothCurrency, false);
-        setChildText(cell, kCellRealMoney, realMoneyText(r.mRmb));
-        setChildVisible(cell, kCellRealMoney, true);
-        setChildVisible(cell, kCellRealMoneyRow, true);
+        showCellPrices(cell, kPriceLines, CellPrice::RealMoney, std::string(), realMoneyPriceText(r.mRmb));
         break;
     case kPayBoth:
-        setChildVisible(cell, kCellPrice, false);
-        setChildText(cell, kCellBothCurrency, currencyText(r.mYuanBao));
-        setChildVisible(cell, kCellBothCurrency, true);
-        setChildText(cell, kCellRealMoney, realMoneyText(r.mRmb));
-        setChildVisible(cell, kCellRealMoney, true);
-        setChildVisible(cell, kCellRealMoneyRow, true);
+        showCellPrices(cell, kPriceLines, CellPrice::Both, currencyPriceText(r.mYuanBao), realMoneyPriceText(r.mRmb));
         break;
     default:
         logPrint("ShopAutoAdapter Error ", "nPayTyte = %d", goodsPayType(r));
@@ -220,10 +184,10 @@ G_View* ShopAutoAdapter::getView(int position, G_View* convertView, G_GridView*)
     if (r.mShopListType == kGoodsAnimal) {
         char text[64];
         std::snprintf(text, sizeof text, "%d%s", r.mGrade, str_level_tip);
-        setChildText(cell, kCellLevel, text);
-        setChildVisible(cell, kCellLevel, true);
+        setCellText(cell, kCellLevel, text);
+        setCellVisible(cell, kCellLevel, true);
     } else {
-        setChildVisible(cell, kCellLevel, false);
+        setCellVisible(cell, kCellLevel, false);
     }
     return cell;
 }

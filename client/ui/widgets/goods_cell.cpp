@@ -1,5 +1,9 @@
 #include "client/ui/widgets/goods_cell.h"
 
+#include <cstdio>
+
+#include "client/game/ui_texts.h"
+
 #include "engine/asset/asset.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/layout_params.h"
@@ -83,6 +87,55 @@ G_View* addMoneyIcon(G_RelativeLayout* row, G_View* box, G_ABaseTexture* picture
     p->setMargin(20, 16, 0, 0);
     row->addView(icon, p);
     return icon;
+}
+
+void setCellVisible(G_View* cell, int id, bool visible) {
+    if (G_View* v = cell->getViewById(id)) v->setVisible(visible);
+}
+
+void setCellText(G_View* cell, int id, const std::string& text) {
+    if (auto* t = dynamic_cast<G_TextView*>(cell->getViewById(id))) t->setText(text);
+}
+
+std::string currencyPriceText(int amount) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%s %d", str_money_tip, amount);
+    return text;
+}
+
+std::string realMoneyPriceText(float amount) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%0.1f", amount);
+    return text;
+}
+
+void showCellPrices(G_View* cell, const CellPriceIds& ids, CellPrice shown, const std::string& currency,
+                    const std::string& money) {
+    // The order counts: a line shown moves to the end of its group's drawing.
+    switch (shown) {
+    case CellPrice::Currency:
+        setCellText(cell, ids.single, currency);
+        setCellVisible(cell, ids.single, true);
+        setCellVisible(cell, ids.both, false);
+        setCellVisible(cell, ids.money, false);
+        setCellVisible(cell, ids.moneyRow, false);
+        break;
+    case CellPrice::RealMoney:
+        setCellVisible(cell, ids.single, false);
+        setCellVisible(cell, ids.both, false);
+        setCellText(cell, ids.money, money);
+        setCellVisible(cell, ids.money, true);
+        setCellVisible(cell, ids.moneyRow, true);
+        break;
+    case CellPrice::Both:
+        setCellVisible(cell, ids.single, false);
+        setCellText(cell, ids.both, currency);
+        setCellVisible(cell, ids.both, true);
+        setCellText(cell, ids.money, money);
+        setCellVisible(cell, ids.money, true);
+        setCellVisible(cell, ids.moneyRow, true);
+        break;
+    }
 }
 
 void dressCellButton(G_GUIManager* gui, G_View* cell, int buttonId, const std::string& dir, const std::string& file,

@@ -43,6 +43,35 @@ Korrin::G_TextView* addSinglePrice(Korrin::G_RelativeLayout* box, int id);
 // centred on the row, 20 in and 16 down from the top of `box`.
 Korrin::G_View* addMoneyIcon(Korrin::G_RelativeLayout* row, Korrin::G_View* box, Korrin::G_ABaseTexture* picture);
 
+// Shows or hides the cell's view of local `id`; nothing without one.
+void setCellVisible(Korrin::G_View* cell, int id, bool visible);
+// Sets the text of the cell's text view of local `id`; nothing without one.
+void setCellText(Korrin::G_View* cell, int id, const std::string& text);
+
+// A price in the game's currency ("<currency word> <amount>") and in real
+// money (one decimal), as the cells and the ornament purchase panel show them.
+std::string currencyPriceText(int amount);
+std::string realMoneyPriceText(float amount);
+
+// The local ids of a cell's price lines: the single line, the line of the
+// currency price beside a real-money price, and the real-money price with
+// the row that carries it.
+struct CellPriceIds {
+    int single;
+    int both;
+    int money;
+    int moneyRow;
+};
+
+// Which prices a cell shows.
+enum class CellPrice { Currency, RealMoney, Both };
+
+// Shows `currency` alone on the single line, `money` alone on the real-money
+// row, or both (`currency` on its line beside the row), and hides the other
+// lines. Only the lines shown get their text.
+void showCellPrices(Korrin::G_View* cell, const CellPriceIds& ids, CellPrice shown, const std::string& currency,
+                    const std::string& money);
+
 // Gives the cell's button (local `buttonId`) the picture `file` of `dir`,
 // registered, in place of its old one (unregistered), and `listener` in
 // place of its old ones (deleted). A cell without the button deletes
