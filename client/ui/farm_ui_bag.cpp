@@ -6,6 +6,7 @@
 #include "client/ui/farm_ui.h"
 #include "client/ui/ui_ids.h"
 #include "client/ui/widgets/goods_window.h"
+#include "client/ui/widgets/panel_frames.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/layout_params.h"
@@ -34,7 +35,7 @@ G_TextView* addFootText(G_RelativeLayout* page, G_View* close, const std::string
     }
     p->addRule(P::ALIGN_BOTTOM, page);
     p->mBottomMargin = 24;
-    return addPanelText(page, text, kDarkRed, p);
+    return addPanelText(page, text.c_str(), kDarkRed, p);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "client/ui/ornament_shop.h"
 #include "client/ui/shop_panel.h"
 #include "client/ui/widgets/goods_window.h"
+#include "client/ui/widgets/panel_frames.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/layouts.h"

@@ -1,6 +1,7 @@
 #include "client/ui/widgets/goods_window.h"
 
 #include "client/game/ui_texts.h"
+#include "client/ui/widgets/panel_frames.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
 #include "engine/gui/grid_view.h"
@@ -15,8 +16,6 @@ using namespace Korrin;
 namespace {
 
 using P = G_RelativeLayoutParams;
-
-const Rgb kDarkGrey(0.3f, 0.3f, 0.3f);
 
 P* wrap() { return new P(-2, -2, 0, 0); }
 
@@ -55,13 +54,10 @@ GoodsWindowPictures registerGoodsWindowPictures(G_GUIManager* gui) {
 }
 
 GoodsWindow addGoodsWindow(G_GUIManager* gui, G_RelativeLayout* root, int id, const GoodsWindowPictures& pictures,
-                           const std::string& caption) {
+                           const char* caption) {
     GoodsWindow w{};
     w.window = addTitledWindow(gui, root, id, pictures.title, &w.bar);
-    P* p = wrap();
-    p->setY(5);
-    p->addRule(P::CENTER_HORIZONTAL, w.bar);
-    w.caption = addPanelText(w.bar, caption, kDarkGrey, p);
+    w.caption = addPanelTitle(gui, w.bar, 0, caption);
     return w;
 }
 
@@ -76,20 +72,12 @@ G_RelativeLayout* addGoodsPage(G_GUIManager* gui, G_RelativeLayout* window, cons
     return page;
 }
 
-G_TextView* addPanelText(G_ViewGroup* parent, const std::string& text, const Rgb& colour, P* params) {
-    auto* t = new G_TextView();
-    t->setText(text);
-    t->setTextColor(colour);
-    parent->addView(t, params);
-    return t;
-}
-
-G_TextView* addEmptyText(G_RelativeLayout* page, const std::string& text) {
+G_TextView* addEmptyText(G_RelativeLayout* page, const char* text) {
     P* p = wrap();
     p->addRule(P::CENTER_HORIZONTAL, page);
     p->addRule(P::ALIGN_TOP, page);
     p->mTopMargin = 90;
-    return addPanelText(page, text, kDarkGrey, p);
+    return addPanelText(page, text, kPanelGrey, p);
 }
 
 PageArrows addPageArrows(G_RelativeLayout* page, const GoodsWindowPictures& pictures, G_MouseListener* next,
@@ -127,7 +115,7 @@ G_GridView* addThemeGrid(G_GUIManager* gui, G_RelativeLayout* page, int nameId, 
     p->addRule(P::ALIGN_TOP, page);
     p->mLeftMargin = 30;
     p->mTopMargin = 20;
-    G_TextView* name = addPanelText(page, "\xB1\xF9\xCC\xEC\xD1\xA9\xB5\xD8", kDarkGrey, p);  // 冰天雪地
+    G_TextView* name = addPanelText(page, "\xB1\xF9\xCC\xEC\xD1\xA9\xB5\xD8", kPanelGrey, p);  // 冰天雪地
     gui->registerView(nameId, name);
     G_GridView* grid = newGrid(10, 2);
     p = new P(310, 120, 0, 0);

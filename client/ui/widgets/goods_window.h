@@ -6,8 +6,6 @@
 // Ownership follows the view tree. Window thread only, under the engine lock.
 #pragma once
 
-#include <string>
-
 namespace Korrin {
 class G_ABaseTexture;
 class G_Button;
@@ -16,10 +14,7 @@ class G_GUIManager;
 class G_JButton;
 class G_MouseListener;
 class G_RelativeLayout;
-class G_RelativeLayoutParams;
 class G_TextView;
-class G_ViewGroup;
-class Rgb;
 }  // namespace Korrin
 
 // The window's pictures of the interface pack, registered in this order.
@@ -43,10 +38,10 @@ struct GoodsWindow {
     Korrin::G_TextView* caption;
 };
 
-// The titled window (see addTitledWindow) under `id`, with `caption` in dark
-// grey centred on its title bar, 5 down.
+// The titled window (see addTitledWindow) under `id`, with `caption` as
+// the panel title of its title bar (see addPanelTitle; not registered).
 GoodsWindow addGoodsWindow(Korrin::G_GUIManager* gui, Korrin::G_RelativeLayout* root, int id,
-                           const GoodsWindowPictures& pictures, const std::string& caption);
+                           const GoodsWindowPictures& pictures, const char* caption);
 
 // A page of the window, registered under `id`: the information picture, full
 // width, along the window's bottom, as high as the window leaves below its
@@ -54,12 +49,9 @@ GoodsWindow addGoodsWindow(Korrin::G_GUIManager* gui, Korrin::G_RelativeLayout* 
 Korrin::G_RelativeLayout* addGoodsPage(Korrin::G_GUIManager* gui, Korrin::G_RelativeLayout* window,
                                        const GoodsWindowPictures& pictures, int id);
 
-// `text` in `colour` added to `parent` with `params`.
-Korrin::G_TextView* addPanelText(Korrin::G_ViewGroup* parent, const std::string& text, const Korrin::Rgb& colour,
-                                 Korrin::G_RelativeLayoutParams* params);
-
-// The mark of an empty page: `text` in dark grey, centred, 90 below the top.
-Korrin::G_TextView* addEmptyText(Korrin::G_RelativeLayout* page, const std::string& text);
+// The mark of an empty page: `text` in the panel grey, centred, 90 below
+// the top.
+Korrin::G_TextView* addEmptyText(Korrin::G_RelativeLayout* page, const char* text);
 
 struct PageArrows {
     Korrin::G_Button* next;
@@ -82,6 +74,6 @@ Korrin::G_JButton* addCloseButton(Korrin::G_RelativeLayout* page, Korrin::G_Mous
 Korrin::G_GridView* addGoodsGrid(Korrin::G_RelativeLayout* page, const GoodsWindowPictures& pictures, int top,
                                  int spacing);
 
-// The theme's name (dark grey, 30 in and 20 down) and 30 below it the grid
+// The theme's name (panel grey, 30 in and 20 down) and 30 below it the grid
 // of its ornaments, 310 x 120, registered under `nameId` and `gridId`.
 Korrin::G_GridView* addThemeGrid(Korrin::G_GUIManager* gui, Korrin::G_RelativeLayout* page, int nameId, int gridId);
