@@ -219,12 +219,7 @@ G_View* ShopOrnamentAutoAdapter::newCell() {
     box->addView(row, p);
 
     G_View* icon = addMoneyIcon(row, box, mMoneyIcon);
-    G_TextView* money = newPriceText(kCellRealMoney);
-    p = new P(-2, -2, 0, 0);
-    p->addRule(P::ALIGN_LEFT, icon);
-    p->addRule(P::CENTER_VERTICAL, row);
-    p->mLeftMargin = 25;
-    box->addView(money, p);
+    addMoneyLine(box, kCellRealMoney, icon, row, 25);
 
     G_TextView* state = newPriceText(kCellState);
     p = new P(-2, -2, 0, 0);

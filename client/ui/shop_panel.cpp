@@ -139,12 +139,7 @@ G_View* ShopAutoAdapter::newCell() {
     box->addView(row, p);
 
     G_View* icon = addMoneyIcon(row, box, mMoneyIcon);
-    G_TextView* money = newPriceText(kCellRealMoney);
-    p = new P(-2, -2, 0, 0);
-    p->addRule(P::ALIGN_LEFT, icon);
-    p->addRule(P::CENTER_VERTICAL, row);
-    p->mLeftMargin = 26;
-    row->addView(money, p);
+    addMoneyLine(row, kCellRealMoney, icon, row, 26);
     return cell;
 }
 

@@ -89,6 +89,16 @@ G_View* addMoneyIcon(G_RelativeLayout* row, G_View* box, G_ABaseTexture* picture
     return icon;
 }
 
+G_TextView* addMoneyLine(G_RelativeLayout* parent, int id, G_View* icon, G_View* row, int gap) {
+    G_TextView* money = newPriceText(id);
+    P* p = new P(-2, -2, 0, 0);
+    p->addRule(P::ALIGN_LEFT, icon);
+    p->addRule(P::CENTER_VERTICAL, row);
+    p->mLeftMargin = gap;
+    parent->addView(money, p);
+    return money;
+}
+
 void setCellVisible(G_View* cell, int id, bool visible) {
     if (G_View* v = cell->getViewById(id)) v->setVisible(visible);
 }

@@ -43,6 +43,11 @@ Korrin::G_TextView* addSinglePrice(Korrin::G_RelativeLayout* box, int id);
 // centred on the row, 20 in and 16 down from the top of `box`.
 Korrin::G_View* addMoneyIcon(Korrin::G_RelativeLayout* row, Korrin::G_View* box, Korrin::G_ABaseTexture* picture);
 
+// The real-money price line (local `id`) added to `parent`: centred on the
+// `row`, `gap` pixels right of the money `icon`'s left edge.
+Korrin::G_TextView* addMoneyLine(Korrin::G_RelativeLayout* parent, int id, Korrin::G_View* icon,
+                                 Korrin::G_View* row, int gap);
+
 // Shows or hides the cell's view of local `id`; nothing without one.
 void setCellVisible(Korrin::G_View* cell, int id, bool visible);
 // Sets the text of the cell's text view of local `id`; nothing without one.
