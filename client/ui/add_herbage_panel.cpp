@@ -13,6 +13,7 @@
 #include "client/game/scene_status_pool.h"
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
+#include "client/ui/dialog_listeners.h"
 #include "client/ui/ui_ids.h"
 #include "engine/core/log.h"
 #include "engine/gui/gui_manager.h"
@@ -28,11 +29,6 @@ namespace {
 constexpr uint64_t kHerbageMark = uint64_t(1) << 61;
 
 CGameDataOcean* gameData() { return CGameDataOcean::getInstance(); }
-
-G_WinUserInput* userInput(CFarmScriptInterface* farm) {
-    auto* input = farm ? static_cast<G_WinUserInput*>(farm->getUserInput()) : nullptr;
-    return input ? input : G_WinUserInput::getInstance();
-}
 
 void show(G_GUIManager* gui, int id, bool visible) {
     if (G_View* v = gui->getViewById(id)) v->setVisible(visible);
@@ -86,7 +82,7 @@ bool showAddHerbagePanel(G_GUIManager* gui, CFarmScriptInterface* farm, const BA
     setText(gui, kAddHerbageBagCountId, text);
     if (field) field->setMaxValue(static_cast<float>(herbage->mCount));
     const bool ownFarm =
-        userInput(farm)->mFarmerID == gameData()->getPersonalInforPool()->getMyPersonalInfor()->userID;
+        farmInput(farm)->mFarmerID == gameData()->getPersonalInforPool()->getMyPersonalInfor()->userID;
     if (pen->mCapacity <= pen->mGrassNum) {
         showGroup(gui, {kAddHerbageCountLabelId, kAddHerbageFieldId}, false);
         show(gui, kAddHerbageFullHintId, true);
@@ -119,7 +115,7 @@ void ADD_Herbage_OKListener::mouseClicked(const G_MouseEvent&) {
     const CBaseCrib* pen = data->getSceneStatusPool()->getBaseCrib(kHerbagePenKey);
     G_SpinView* amount = field();
     if (herbage && pen && pen->mGrassNum < pen->mCapacity && amount) {
-        GFarmProtocol::getInstance()->feed(userInput(mFarm)->mFarmerID, static_cast<uint32_t>(fieldGoods(amount)),
+        GFarmProtocol::getInstance()->feed(farmInput(mFarm)->mFarmerID, static_cast<uint32_t>(fieldGoods(amount)),
                                            static_cast<uint32_t>(static_cast<int>(amount->getValue())),
                                            static_cast<uint32_t>(pen->mCribID), false);
     }

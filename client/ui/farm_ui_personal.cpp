@@ -14,6 +14,7 @@
 #include "client/ui/social/harvest_list.h"
 #include "client/ui/social/statue_choice.h"
 #include "client/ui/ui_ids.h"
+#include "client/ui/widgets/panel_frames.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
 #include "engine/gui/grid_view.h"
@@ -66,14 +67,6 @@ template <typename Params>
 Params* placed(Params* params, std::initializer_list<std::pair<int, G_View*>> rules) {
     for (const auto& rule : rules) params->addRule(rule.first, rule.second);
     return params;
-}
-
-G_TextView* addText(G_RelativeLayout* parent, const std::string& text, const Rgb& colour, P* params) {
-    auto* view = new G_TextView();
-    view->setText(text);
-    view->setTextColor(colour);
-    parent->addView(view, params);
-    return view;
 }
 
 // An arrow button at the left or right edge of `page`, centred in height.
@@ -155,7 +148,7 @@ void CFarmUI::createUIPersonalInfo() {
     titleBar->setTexture(pic.title);
     panel->addView(titleBar, placed(new P(-1, -2, 0, 0), {{P::ALIGN_TOP, panel}}));
     P* params = placed(new P(-2, -2, 0, 8), {{P::CENTER_HORIZONTAL, titleBar}});
-    gui->registerView(kPersonalTitleId, addText(titleBar, str_panel_persnal_info, kGrey, params));
+    gui->registerView(kPersonalTitleId, addPanelText(titleBar, str_panel_persnal_info, kGrey, params));
 
     auto* area = new G_RelativeLayout();
     area->setTexture(pic.information);
@@ -182,7 +175,7 @@ void CFarmUI::createUIPersonalInfo() {
         P* spot = placed(wrap(), {{P::ALIGN_RIGHT, area}, {P::ALIGN_BOTTOM, close}});
         spot->mRightMargin = 68;
         spot->mBottomMargin = 5;
-        G_TextView* counter = addText(area, "12/12", kRed, spot);
+        G_TextView* counter = addPanelText(area, "12/12", kRed, spot);
         gui->registerView(id, counter);
         return counter;
     };
@@ -238,7 +231,7 @@ void CFarmUI::createUIPersonalInfo() {
     params = placed(new P(85, 20, 0, 0), {{P::ALIGN_TOP, personalPage}, {P::RIGHT_OF, head}});
     params->mLeftMargin = 20;
     params->mTopMargin = 30;
-    G_TextView* name = addText(personalPage, str_panel_persnal_info, kGrey, params);
+    G_TextView* name = addPanelText(personalPage, str_panel_persnal_info, kGrey, params);
     name->setAlpha(0.0f);
     name->addMouseListener(new NicknameListener(gui, mFarm));
     gui->registerView(kPersonalNameId, name);
@@ -246,12 +239,12 @@ void CFarmUI::createUIPersonalInfo() {
     params = placed(wrap(), {{P::BELOW, name}, {P::RIGHT_OF, head}});
     params->mLeftMargin = 20;
     params->mTopMargin = 25;
-    G_TextView* levelLabel = addText(personalPage, str_panel_persnal_info_level, kGrey, params);
+    G_TextView* levelLabel = addPanelText(personalPage, str_panel_persnal_info_level, kGrey, params);
 
     params = placed(wrap(), {{P::ALIGN_TOP, personalPage}, {P::RIGHT_OF, name}});
     params->mLeftMargin = 5;
     params->mTopMargin = 30;
-    G_TextView* open = addText(personalPage, "(", kBlack, params);
+    G_TextView* open = addPanelText(personalPage, "(", kBlack, params);
     open->setFontStyle(kBoldStyle);
     gui->registerView(kNameOpenBracketId, open);
 
@@ -269,43 +262,43 @@ void CFarmUI::createUIPersonalInfo() {
     params = placed(wrap(), {{P::ALIGN_TOP, personalPage}, {P::RIGHT_OF, link}});
     params->mLeftMargin = 5;
     params->mTopMargin = 30;
-    G_TextView* closeBracket = addText(personalPage, ")", kBlack, params);
+    G_TextView* closeBracket = addPanelText(personalPage, ")", kBlack, params);
     closeBracket->setFontStyle(kBoldStyle);
     gui->registerView(kNameCloseBracketId, closeBracket);
 
     params = placed(wrap(), {{P::BELOW, name}, {P::RIGHT_OF, levelLabel}});
     params->mTopMargin = 25;
-    gui->registerView(kPersonalLevelId, addText(personalPage, "12", kValueBlue, params));
+    gui->registerView(kPersonalLevelId, addPanelText(personalPage, "12", kValueBlue, params));
 
     // 30 pixels right of the level label, so the level has a column of its own.
     params = placed(wrap(), {{P::BELOW, name}, {P::RIGHT_OF, levelLabel}});
     params->mLeftMargin = 30;
     params->mTopMargin = 25;
-    G_TextView* expLabel = addText(personalPage, str_panel_persnal_info_exp, kGrey, params);
+    G_TextView* expLabel = addPanelText(personalPage, str_panel_persnal_info_exp, kGrey, params);
 
     params = placed(wrap(), {{P::BELOW, name}, {P::RIGHT_OF, expLabel}});
     params->mTopMargin = 25;
-    gui->registerView(kPersonalExperienceId, addText(personalPage, "1024", kValueBlue, params));
+    gui->registerView(kPersonalExperienceId, addPanelText(personalPage, "1024", kValueBlue, params));
 
     params = placed(wrap(), {{P::BELOW, levelLabel}, {P::RIGHT_OF, head}});
     params->mLeftMargin = 20;
     params->mTopMargin = 10;
-    G_TextView* moneyLabel = addText(personalPage, str_panel_persnal_info_money, kGrey, params);
+    G_TextView* moneyLabel = addPanelText(personalPage, str_panel_persnal_info_money, kGrey, params);
 
     params = placed(wrap(), {{P::BELOW, levelLabel}, {P::RIGHT_OF, moneyLabel}});
     params->mTopMargin = 10;
-    gui->registerView(kPersonalMoneyId, addText(personalPage, "2048", kRed, params));
+    gui->registerView(kPersonalMoneyId, addPanelText(personalPage, "2048", kRed, params));
 
     params = placed(wrap(), {{P::BELOW, moneyLabel}, {P::RIGHT_OF, head}});
     params->mLeftMargin = 20;
     params->mTopMargin = 10;
-    G_TextView* balanceLabel = addText(personalPage, str_Zorvoaccount_money, kGrey, params);
+    G_TextView* balanceLabel = addPanelText(personalPage, str_Zorvoaccount_money, kGrey, params);
     balanceLabel->setVisible(false);
     gui->registerView(kBalanceLabelId, balanceLabel);
 
     params = placed(wrap(), {{P::BELOW, moneyLabel}, {P::RIGHT_OF, balanceLabel}});
     params->mTopMargin = 10;
-    G_TextView* balance = addText(personalPage, "2048", kBlack, params);
+    G_TextView* balance = addPanelText(personalPage, "2048", kBlack, params);
     balance->setVisible(false);
     gui->registerView(kBalanceId, balance);
 
@@ -330,7 +323,7 @@ void CFarmUI::createUIPersonalInfo() {
     gui->registerView(kNoticePageId, noticePage);
     params = placed(wrap(), {{P::CENTER_HORIZONTAL, area}, {P::ALIGN_TOP, area}});
     params->mTopMargin = 80;
-    gui->registerView(kNoNoticeTextId, addText(noticePage, str_no_notice_info, kGrey, params));
+    gui->registerView(kNoNoticeTextId, addPanelText(noticePage, str_no_notice_info, kGrey, params));
     addArrow(noticePage, pic.right, pic.rightDown, rightWidth, P::ALIGN_RIGHT, false,
              new NoticeNextPageListener(gui, mFarm));
     addArrow(noticePage, pic.left, pic.leftDown, leftWidth, P::ALIGN_LEFT, false,
@@ -349,7 +342,7 @@ void CFarmUI::createUIPersonalInfo() {
     addArrow(messagePage, pic.left, pic.leftDown, leftWidth, P::ALIGN_LEFT, true,
              new LeaveMsgLeftListener(gui, mFarm));
     params = placed(wrap(), {{P::CENTER_HORIZONTAL, messagePage}, {P::CENTER_VERTICAL, messagePage}});
-    G_TextView* noMessage = addText(messagePage, str_no_leave_msg, kGrey, params);
+    G_TextView* noMessage = addPanelText(messagePage, str_no_leave_msg, kGrey, params);
     noMessage->setVisible(false);
     gui->registerView(kNoLeaveMsgTextId, noMessage);
     const int messagePadding[4] = {0, 0, 1, 1};
@@ -382,14 +375,14 @@ void CFarmUI::createUIPersonalInfo() {
     gui->registerView(kDetailHeadId, authorHead);
     params = placed(wrap(), {{P::BELOW, authorHead}, {P::CENTER_HORIZONTAL, author}});
     params->mTopMargin = 4;
-    gui->registerView(kDetailNameId, addText(author, "138****0000", kGrey, params));
-    gui->registerView(kDetailTimeId, addText(detail, "2010-4-28 14:21", kGrey, new P(-2, -2, 132, 48)));
-    G_TextView* text = addText(detail, "Hello", kGrey, new P(180, 128, 132, 68));
+    gui->registerView(kDetailNameId, addPanelText(author, "138****0000", kGrey, params));
+    gui->registerView(kDetailTimeId, addPanelText(detail, "2010-4-28 14:21", kGrey, new P(-2, -2, 132, 48)));
+    G_TextView* text = addPanelText(detail, "Hello", kGrey, new P(180, 128, 132, 68));
     text->setStyle(TEXT_STYLE_AUTO_RETURN);
     gui->registerView(kDetailTextId, text);
     params = placed(wrap(), {{P::CENTER_HORIZONTAL, detail}, {P::ALIGN_BOTTOM, detail}});
     params->mBottomMargin = 18;
-    G_TextView* position = addText(detail, "12/12", kDarkRed, params);
+    G_TextView* position = addPanelText(detail, "12/12", kDarkRed, params);
     gui->registerView(kDetailPositionId, position);
     auto* detailClose = new G_JButton(str_button_exit);
     detailClose->addMouseListener(new LeaveMsgDetaiCloseListener(gui, mFarm));
@@ -424,7 +417,7 @@ void CFarmUI::createUIPersonalInfo() {
     harvestGrid->setId(kHarvestGridId);
     gui->registerView(kHarvestGridId, harvestGrid);
     params = placed(wrap(), {{P::CENTER_VERTICAL, harvestPage}, {P::CENTER_HORIZONTAL, harvestPage}});
-    gui->registerView(kHarvestEmptyId, addText(harvestPage, str_panel_sort_friends_no_harvest, kRed, params));
+    gui->registerView(kHarvestEmptyId, addPanelText(harvestPage, str_panel_sort_friends_no_harvest, kRed, params));
     addCounter(kHarvestPageTextId)->setVisible(false);
 
     // The tab strip.

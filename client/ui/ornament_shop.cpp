@@ -16,6 +16,7 @@
 #include "client/net/applier_texts.h"
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
+#include "client/ui/dialog_listeners.h"
 #include "client/ui/shop_panel.h"
 #include "client/ui/ui_ids.h"
 #include "client/ui/widgets/goods_cell.h"
@@ -61,11 +62,6 @@ constexpr int kTurnRightWord = 5099;
 constexpr uint64_t kThemeMark = uint64_t(1) << 62;
 
 CGameDataOcean* gameData() { return CGameDataOcean::getInstance(); }
-
-G_WinUserInput* userInput(CFarmScriptInterface* farm) {
-    auto* input = farm ? static_cast<G_WinUserInput*>(farm->getUserInput()) : nullptr;
-    return input ? input : G_WinUserInput::getInstance();
-}
 
 PERSONALINFOR* me() { return gameData()->getPersonalInforPool()->getMyPersonalInfor(); }
 
@@ -315,7 +311,7 @@ void OrnamentPageListener::mouseClicked(const G_MouseEvent& e) {
 // --- choosing and buying ----------------------------------------------------------
 
 void OrnamentItemListener::mouseClicked(const G_MouseEvent&) {
-    if (userInput(mFarm)->mFarmerID != me()->userID) {
+    if (farmInput(mFarm)->mFarmerID != me()->userID) {
         showMessageToast(mGUIManager, str_ornament_buy_error);
         return;
     }
@@ -446,6 +442,6 @@ void ShopOrnamentPreView_Close::mouseClicked(const G_MouseEvent& e) {
     show(mGUIManager, kPreviewBarId, false);
 }
 
-void ShopOrnamentPreView_Left::mouseClicked(const G_MouseEvent&) { userInput(mFarm)->mTool = kTurnLeftWord; }
+void ShopOrnamentPreView_Left::mouseClicked(const G_MouseEvent&) { farmInput(mFarm)->mTool = kTurnLeftWord; }
 
-void ShopOrnamentPreView_Right::mouseClicked(const G_MouseEvent&) { userInput(mFarm)->mTool = kTurnRightWord; }
+void ShopOrnamentPreView_Right::mouseClicked(const G_MouseEvent&) { farmInput(mFarm)->mTool = kTurnRightWord; }

@@ -7,6 +7,7 @@
 #include "client/game/scene_control.h"
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
+#include "client/ui/dialog_listeners.h"
 #include "client/ui/purchase_panels.h"
 #include "client/ui/shop_panel.h"
 #include "engine/asset/asset.h"
@@ -34,11 +35,6 @@ std::string format(const char* fmt, Args... args) {
     char text[256];
     std::snprintf(text, sizeof text, fmt, args...);
     return text;
-}
-
-G_WinUserInput* userInput(CFarmScriptInterface* farm) {
-    auto* input = farm ? static_cast<G_WinUserInput*>(farm->getUserInput()) : nullptr;
-    return input ? input : G_WinUserInput::getInstance();
 }
 
 // The pay type any type but 1 and 2 becomes, written into the record.
@@ -149,7 +145,7 @@ void ShopItemListener::fillHerbage(SHOPINFOR& r, int balance) {
         field->setValue(static_cast<float>(value));
         field->setInterval(static_cast<float>(step));
     }
-    userInput(mFarm)->mBuyQuantity = 1.0f;
+    farmInput(mFarm)->mBuyQuantity = 1.0f;
     setText(mGUIManager, ids.description, r.mDescription);
     show(mGUIManager, ids.description, true);
     const int q = field ? static_cast<int>(field->getValue()) : value;
@@ -164,7 +160,7 @@ void ShopItemListener::fillFeed(SHOPINFOR& r) {
     auto* field = dynamic_cast<G_SpinView*>(mGUIManager->getViewById(ids.quantity));
     if (field) field->setMinValue(1.0f);
     show(mGUIManager, ids.savingLine, false);
-    userInput(mFarm)->mBuyQuantity = 1.0f;
+    farmInput(mFarm)->mBuyQuantity = 1.0f;
     setText(mGUIManager, ids.name, r.mName);
     if (field) {
         setGoodsParam(field, r);

@@ -7,6 +7,7 @@
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
+#include "client/ui/dialog_listeners.h"
 #include "client/ui/ornament_shop.h"
 #include "client/ui/ui_ids.h"
 #include "client/ui/widgets/goods_cell.h"
@@ -38,11 +39,6 @@ constexpr CellPriceIds kPriceLines{kCellPrice, kCellBothCurrency, kCellRealMoney
 constexpr int kOwnToolButtons[] = {1004, 1006, 1007, 1008, 1009, 1011, 1012, 1013};
 
 CShop* shop() { return CGameDataOcean::getInstance()->getShop(); }
-
-G_WinUserInput* userInput(CFarmScriptInterface* farm) {
-    auto* input = farm ? static_cast<G_WinUserInput*>(farm->getUserInput()) : nullptr;
-    return input ? input : G_WinUserInput::getInstance();
-}
 
 }  // namespace
 
@@ -272,7 +268,7 @@ void ShopListener::mouseClicked(const G_MouseEvent&) {
     setState(kShopAnimalTabId, VIEW_STATE_PRESSED);
     setState(kShopPropsTabId, VIEW_STATE_NORMAL);
     setState(kShopOrnamentTabId, VIEW_STATE_NORMAL);
-    userInput(mFarm)->mTool = kShopButtonId;
+    farmInput(mFarm)->mTool = kShopButtonId;
 
     ShopAutoAdapter* adapter = goodsAdapter();
     if (!adapter) {
@@ -396,5 +392,5 @@ void ShopNextPageListener::mouseClicked(const G_MouseEvent& e) {
 void ShopCloseListener::mouseClicked(const G_MouseEvent& e) {
     G_View* page = e.mSourceViewPtr ? e.mSourceViewPtr->getParent() : nullptr;
     if (G_View* panel = page ? page->getParent() : nullptr) panel->setVisible(false);
-    userInput(mFarm)->mTool = WRONG_ID;
+    farmInput(mFarm)->mTool = WRONG_ID;
 }

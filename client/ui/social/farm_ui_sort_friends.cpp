@@ -7,6 +7,7 @@
 #include "client/ui/farm_ui.h"
 #include "client/ui/social/friend_sort_adapter.h"
 #include "client/ui/social/friend_sort_listeners.h"
+#include "client/ui/widgets/panel_frames.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
 #include "engine/gui/grid_view.h"
@@ -37,14 +38,6 @@ enum Picture { Right, RightDown, Left, LeftDown, Information, Title, Tab, Button
 
 P* params(int width, int height, int x = 0, int y = 0) { return new P(width, height, x, y); }
 P* wrap() { return params(P::WRAP_CONTENT, P::WRAP_CONTENT); }
-
-G_TextView* addText(G_RelativeLayout* parent, const char* text, const Rgb& colour, P* p) {
-    auto* view = new G_TextView();
-    view->setText(text);
-    view->setTextColor(colour);
-    parent->addView(view, p);
-    return view;
-}
 
 // The ranking rows: one column, left-aligned cells, transparent.
 G_GridView* addGrid(G_RelativeLayout* parent, G_GUIManager* gui, int id, P* p) {
@@ -116,7 +109,7 @@ struct SortPanelBuilder {
         p->addRule(P::CENTER_HORIZONTAL, body);
         p->addRule(P::ALIGN_TOP, body);
         p->mTopMargin = 3;
-        G_TextView* ownRank = addText(page, " ", kGrey, p);
+        G_TextView* ownRank = addPanelText(page, " ", kGrey, p);
         gui->registerView(ids[1], ownRank);
 
         addArrows(page, next, previous);
@@ -136,7 +129,7 @@ struct SortPanelBuilder {
         p->addRule(P::ALIGN_BOTTOM, page);
         p->mRightMargin = 20;
         p->mBottomMargin = 15;
-        gui->registerView(ids[3], addText(page, pageText, kRed, p));
+        gui->registerView(ids[3], addPanelText(page, pageText, kRed, p));
     }
 
     // The left column of the animal and good-and-evil pages.
@@ -155,7 +148,7 @@ struct SortPanelBuilder {
         p->addRule(P::CENTER_HORIZONTAL, page);
         p->addRule(P::ALIGN_TOP, page);
         p->mTopMargin = 3;
-        G_TextView* notice = addText(page, text, kGrey, p);
+        G_TextView* notice = addPanelText(page, text, kGrey, p);
         gui->registerView(id, notice);
         return notice;
     }
@@ -166,7 +159,7 @@ struct SortPanelBuilder {
         p->addRule(P::CENTER_HORIZONTAL, column);
         p->addRule(P::BELOW, above);
         p->mTopMargin = 3;
-        G_TextView* text = addText(column, "", kGrey, p);
+        G_TextView* text = addPanelText(column, "", kGrey, p);
         gui->registerView(id, text);
         return text;
     }
@@ -175,7 +168,7 @@ struct SortPanelBuilder {
         p->addRule(P::CENTER_HORIZONTAL, column);
         p->addRule(P::ALIGN_TOP, column);
         p->mTopMargin = 3;
-        G_TextView* title = addText(column, " ", kGrey, p);
+        G_TextView* title = addPanelText(column, " ", kGrey, p);
         title->setFontStyle(kBold);
         gui->registerView(id, title);
         return title;
@@ -239,7 +232,7 @@ struct SortPanelBuilder {
         p->addRule(P::CENTER_HORIZONTAL, page);
         p->addRule(P::ALIGN_BOTTOM, page);
         p->mBottomMargin = 15;
-        gui->registerView(kSortAnimalNumberId, addText(page, "", kRed, p));
+        gui->registerView(kSortAnimalNumberId, addPanelText(page, "", kRed, p));
         addColumnClose(page, grid);
         page->setVisible(false);
     }
@@ -288,7 +281,7 @@ struct SortPanelBuilder {
         p->addRule(P::LEFT_OF, close);
         p->mRightMargin = 10;
         p->mBottomMargin = 15;
-        gui->registerView(kSortFriendPageTextId, addText(page, "", kRed, p));
+        gui->registerView(kSortFriendPageTextId, addPanelText(page, "", kRed, p));
         page->setVisible(false);
     }
 
@@ -351,7 +344,7 @@ void CFarmUI::createUISortFriends() {
     p = params(P::WRAP_CONTENT, P::WRAP_CONTENT, 0, 5);
     p->addRule(P::CENTER_HORIZONTAL, titleBar);
     p->mTopMargin = 3;
-    G_TextView* title = addText(titleBar, str_panel_sort_friends, kGrey, p);
+    G_TextView* title = addPanelText(titleBar, str_panel_sort_friends, kGrey, p);
     title->setFontStyle(kBold);
     mGUIManager->registerView(kSortTitleId, title);
 

@@ -20,7 +20,7 @@ P* wrap() { return new P(-2, -2, 0, 0); }
 
 }  // namespace
 
-G_TextView* addPanelText(G_RelativeLayout* parent, const char* text, const Rgb& colour, P* params) {
+G_TextView* addPanelText(G_RelativeLayout* parent, const std::string& text, const Rgb& colour, P* params) {
     auto* view = new G_TextView();
     view->setText(text);
     view->setTextColor(colour);

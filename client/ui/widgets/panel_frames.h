@@ -6,6 +6,8 @@
 // Ownership follows the view tree. Window thread only, under the engine lock.
 #pragma once
 
+#include <string>
+
 class CFarmScriptInterface;
 
 namespace Korrin {
@@ -18,7 +20,7 @@ class Rgb;
 }  // namespace Korrin
 
 // A text view showing `text` in `colour`, added to `parent` with `params`.
-Korrin::G_TextView* addPanelText(Korrin::G_RelativeLayout* parent, const char* text, const Korrin::Rgb& colour,
+Korrin::G_TextView* addPanelText(Korrin::G_RelativeLayout* parent, const std::string& text, const Korrin::Rgb& colour,
                                  Korrin::G_RelativeLayoutParams* params);
 
 // The parts of an information window.
