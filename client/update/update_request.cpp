@@ -315,6 +315,8 @@ bool GUpdateRequest::receiveDone() {
 }
 
 bool GUpdateRequest::onError(int) {
+    // The part and its profile are on disk before the screen offers a retry.
+    closeFileAndSaveProfile();
     if (UpdaterCallbacks* callbacks = updaterCallbacks()) callbacks->onError(kDownloadError);
     return true;
 }

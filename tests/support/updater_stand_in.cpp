@@ -18,16 +18,16 @@ void RecordingUpdaterStandIn::onReciving(int current, int total, int delta) {
     mBytes += delta;
 }
 
-void RecordingUpdaterStandIn::setOnCompleted(std::function<void()> look) {
+void RecordingUpdaterStandIn::setOnEnd(std::function<void()> look) {
     std::lock_guard<std::mutex> guard(mLock);
-    mOnCompleted = std::move(look);
+    mOnEnd = std::move(look);
 }
 
 void RecordingUpdaterStandIn::onCompleted() {
     std::function<void()> look;
     {
         std::lock_guard<std::mutex> guard(mLock);
-        look = mOnCompleted;
+        look = mOnEnd;
     }
     if (look) look();
     {
@@ -38,6 +38,12 @@ void RecordingUpdaterStandIn::onCompleted() {
 }
 
 void RecordingUpdaterStandIn::onError(int code) {
+    std::function<void()> look;
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        look = mOnEnd;
+    }
+    if (look) look();
     {
         std::lock_guard<std::mutex> guard(mLock);
         mErrors.push_back(code);

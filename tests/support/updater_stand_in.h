@@ -29,9 +29,9 @@ public:
     void onCompleted() override;
     void onError(int code) override;
 
-    // Runs `look` on the download thread at each completion, before it is
-    // counted: what a real screen would find on disk at that moment.
-    void setOnCompleted(std::function<void()> look);
+    // Runs `look` on the download thread at each completion and error,
+    // before it is counted: what a real screen would find on disk then.
+    void setOnEnd(std::function<void()> look);
     // Waits until `ends` completions and errors have come in all (false on time-out).
     bool waitForEnds(int ends, int timeoutMs = 10000);
     int completions() const;
@@ -43,7 +43,7 @@ public:
 private:
     mutable std::mutex mLock;
     std::condition_variable mChanged;
-    std::function<void()> mOnCompleted;
+    std::function<void()> mOnEnd;
     int mCompletions = 0;
     std::vector<int> mErrors;
     std::vector<Progress> mProgress;

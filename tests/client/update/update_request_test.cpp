@@ -125,13 +125,32 @@ TEST_F(DownloadTest, TheFileAndItsProfileAreWholeWhenCompletionIsAnnounced) {
     mServer.addFile("cow.md2", content);
     std::string fileSeen;
     std::string profileSeen;
-    mScreen.setOnCompleted([&] {
+    mScreen.setOnEnd([&] {
         fileSeen = digestOf(readFile(local("cache/cow.md2.bk")));
         profileSeen = readFile(local("cache/cow.md2.bk.cah"));
     });
     ASSERT_TRUE(download("cow.md2", ".\\cache\\cow.md2.bk"));
     EXPECT_EQ(fileSeen, digestOf(content));
     EXPECT_EQ(profileSeen, profileText("1.050000", mServer.url("cow.md2"), ".\\cache\\cow.md2.bk", 70001, 70001));
+}
+
+TEST_F(DownloadTest, ACutTransferHasItsPartAndProfileOnDiskWhenTheErrorIsAnnounced) {
+    // The screen's retry starts a new request at once: it must find them.
+    const std::string content = fileOf(70001);
+    mServer.addFile("cut.png", content);
+    mServer.setFault(Fault::kCutAfter, 50000);
+    std::string partSeen;
+    std::string rangeSeen;
+    mScreen.setOnEnd([&] {
+        partSeen = digestOf(readFile(local("cache/cut.png.bk")));
+        const std::string profile = readFile(local("cache/cut.png.bk.cah"));
+        const std::size_t range = profile.find("Range");
+        rangeSeen = range == std::string::npos ? "no profile" : profile.substr(range);
+    });
+    ASSERT_TRUE(download("cut.png", ".\\cache\\cut.png.bk"));
+    EXPECT_EQ(mScreen.errors(), std::vector<int>{GUpdateRequest::kDownloadError});
+    EXPECT_EQ(partSeen, digestOf(content.substr(0, 50000)));
+    EXPECT_EQ(rangeSeen, "Range\t= 50000\n");
 }
 
 TEST_F(DownloadTest, OnlyAPartItsProfileVouchesForIsContinued) {
