@@ -7,6 +7,7 @@
 #include "client/ui/dialog_listeners.h"
 #include "client/ui/farm_ui.h"
 #include "client/ui/storage_panel.h"
+#include "client/ui/widgets/goods_window.h"
 #include "client/ui/widgets/panel_frames.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "client/ui/widgets/quantity_field.h"
@@ -33,19 +34,6 @@ constexpr int kSellAllFrameTime = 150;
 constexpr int kSaleEntryLimit = 100;
 
 P* wrap() { return new P(-2, -2, 0, 0); }
-
-// A page arrow on one edge of the panel, centred vertically.
-void addArrow(G_RelativeLayout* panel, G_ABaseTexture* face, G_ABaseTexture* pressed, int width, int edge,
-              G_MouseListener* listener) {
-    auto* arrow = new G_Button();
-    arrow->setTexture(face);
-    arrow->setTexMouseDown(pressed);
-    arrow->addMouseListener(listener);
-    P* p = new P(width + 10, -2, 0, 0);
-    p->addRule(edge, panel);
-    p->addRule(P::CENTER_VERTICAL, panel);
-    panel->addView(arrow, p);
-}
 
 }  // namespace
 
@@ -99,10 +87,8 @@ void CFarmUI::createUIStorage() {
     p->mLeftMargin = 5;
     mGUIManager->registerView(kStorageValueId, addPanelText(panel, "", kRed, p));
 
-    addArrow(panel, right, rightDown, right->getWidth(), P::ALIGN_RIGHT,
-             new StorageNextPageListener(mGUIManager, mFarm));
-    addArrow(panel, left, leftDown, leftDown->getWidth(), P::ALIGN_LEFT,
-             new StoragePrePageListener(mGUIManager, mFarm));
+    addPageArrows(panel, right, rightDown, left, leftDown, new StorageNextPageListener(mGUIManager, mFarm),
+                  new StoragePrePageListener(mGUIManager, mFarm));
 
     auto* grid = new G_GridView();
     grid->setNumColumns(3);

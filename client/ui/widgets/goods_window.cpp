@@ -82,10 +82,15 @@ G_TextView* addEmptyText(G_RelativeLayout* page, const char* text) {
 
 PageArrows addPageArrows(G_RelativeLayout* page, const GoodsWindowPictures& pictures, G_MouseListener* next,
                          G_MouseListener* previous) {
+    return addPageArrows(page, pictures.right, pictures.rightDown, pictures.left, pictures.leftDown, next, previous);
+}
+
+PageArrows addPageArrows(G_RelativeLayout* page, G_ABaseTexture* right, G_ABaseTexture* rightDown,
+                         G_ABaseTexture* left, G_ABaseTexture* leftDown, G_MouseListener* next,
+                         G_MouseListener* previous) {
     PageArrows arrows{};
-    arrows.next = addArrow(page, pictures.right, pictures.rightDown, pictures.right->getWidth(), P::ALIGN_RIGHT, next);
-    arrows.previous =
-        addArrow(page, pictures.left, pictures.leftDown, pictures.leftDown->getWidth(), P::ALIGN_LEFT, previous);
+    arrows.next = addArrow(page, right, rightDown, right->getWidth(), P::ALIGN_RIGHT, next);
+    arrows.previous = addArrow(page, left, leftDown, leftDown->getWidth(), P::ALIGN_LEFT, previous);
     return arrows;
 }
 

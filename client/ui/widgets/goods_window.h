@@ -64,6 +64,12 @@ struct PageArrows {
 // without one.
 PageArrows addPageArrows(Korrin::G_RelativeLayout* page, const GoodsWindowPictures& pictures,
                          Korrin::G_MouseListener* next, Korrin::G_MouseListener* previous);
+// The same arrows from their four pictures alone, for a panel that
+// registers its pictures itself.
+PageArrows addPageArrows(Korrin::G_RelativeLayout* page, Korrin::G_ABaseTexture* right,
+                         Korrin::G_ABaseTexture* rightDown, Korrin::G_ABaseTexture* left,
+                         Korrin::G_ABaseTexture* leftDown, Korrin::G_MouseListener* next,
+                         Korrin::G_MouseListener* previous);
 
 // The close button at the page's foot: centred, 18 above the bottom.
 Korrin::G_JButton* addCloseButton(Korrin::G_RelativeLayout* page, Korrin::G_MouseListener* listener);
