@@ -101,13 +101,7 @@ G_View* StorageAutoAdapter::getView(int position, G_View* convertView, G_GridVie
     if (index < 0 || index >= static_cast<int>(products.size())) return cell;
     const STOREINFOR& r = **std::next(products.begin(), index);
 
-    G_ABaseTexture* icon = mGUIManager->registerTexture(r.mPicDir.c_str(), r.mPicFile.c_str(), kTextureTypePng, true, 0);
-    if (G_View* button = cell->getViewById(kCellButton)) {
-        if (G_ABaseTexture* old = button->getTexture()) mGUIManager->unregisterTexture(old, true, true);
-        button->setTexture(icon);
-        button->clearMouseListener();
-        button->addMouseListener(new StorageItemListener(r, mGUIManager));
-    }
+    dressCellButton(mGUIManager, cell, kCellButton, r.mPicDir, r.mPicFile, new StorageItemListener(r, mGUIManager));
     if (auto* count = dynamic_cast<G_TextView*>(cell->getViewById(kCellCount))) {
         char text[32];
         std::snprintf(text, sizeof text, "%d", r.mCount);
