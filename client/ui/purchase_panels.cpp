@@ -11,6 +11,7 @@
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
 #include "client/ui/ui_ids.h"
+#include "client/ui/widgets/goods_cell.h"
 #include "engine/core/log.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/view_group.h"
@@ -49,18 +50,6 @@ void showText(G_GUIManager* gui, int id, const std::string& text) {
     }
 }
 
-std::string currencyText(int amount) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%s %d", str_money_tip, amount);
-    return text;
-}
-
-std::string moneyText(float amount) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%0.1f", amount);
-    return text;
-}
-
 }  // namespace
 
 float purchaseDiscountRate(const SHOPINFOR& r, int n) {
@@ -85,13 +74,13 @@ void writePriceLines(G_GUIManager* gui, const BuyPanelIds& ids, SHOPINFOR& r, in
     const float money = r.mRmb * static_cast<float>(n) * d;
     switch (goodsPayType(r)) {
     case kPayRealMoney:
-        showText(gui, ids.moneyLine, moneyText(money));
+        showText(gui, ids.moneyLine, realMoneyPriceText(money));
         show(gui, ids.singleLine, false);
         show(gui, ids.doubleLine, false);
         show(gui, ids.moneyGroup, true);
         break;
     case kPayCurrency:
-        showText(gui, ids.singleLine, currencyText(currency));
+        showText(gui, ids.singleLine, currencyPriceText(currency));
         show(gui, ids.doubleLine, false);
         show(gui, ids.moneyLine, false);
         show(gui, ids.moneyGroup, false);
@@ -100,8 +89,8 @@ void writePriceLines(G_GUIManager* gui, const BuyPanelIds& ids, SHOPINFOR& r, in
     default:
         goodsPayType(r) = kPayBoth;
         show(gui, ids.singleLine, false);
-        showText(gui, ids.doubleLine, currencyText(currency));
-        showText(gui, ids.moneyLine, moneyText(money));
+        showText(gui, ids.doubleLine, currencyPriceText(currency));
+        showText(gui, ids.moneyLine, realMoneyPriceText(money));
         show(gui, ids.moneyGroup, true);
         break;
     }

@@ -54,7 +54,7 @@ void setCellVisible(Korrin::G_View* cell, int id, bool visible);
 void setCellText(Korrin::G_View* cell, int id, const std::string& text);
 
 // A price in the game's currency ("<currency word> <amount>") and in real
-// money (one decimal), as the cells and the ornament purchase panel show them.
+// money (one decimal), as the cells and the purchase panels show them.
 std::string currencyPriceText(int amount);
 std::string realMoneyPriceText(float amount);
 
