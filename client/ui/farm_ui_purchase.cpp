@@ -6,6 +6,7 @@
 #include "client/ui/farm_ui.h"
 #include "client/ui/purchase_panels.h"
 #include "client/ui/widgets/panel_widgets.h"
+#include "client/ui/widgets/quantity_field.h"
 #include "engine/asset/asset.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/layouts.h"
@@ -166,40 +167,15 @@ static Frame buildFrame(G_GUIManager* gui, G_RelativeLayout* root,
     return f;
 }
 
-// The quantity field with its pictures, range and step, added under
-// `anchor`; registered, then given its listeners: plus, minus, number entry.
+// The quantity field under `anchor`, centred under the picture, with the
+// panel's range, step and entry limit.
 static G_SpinView* buildField(G_GUIManager* gui, CFarmScriptInterface* farm, const FrameShape& s, const Frame& f,
-                              G_View* anchor, int top, G_ABaseTexture* const arrows[5], G_MouseListener* plus,
+                              G_View* anchor, int top, const QuantityFieldPictures& arrows, G_MouseListener* plus,
                               G_MouseListener* minus) {
-    auto* field = new G_SpinView(VALUE_TYPE_INT, SPIN_STYLE_BUTTONS);
-    field->setAlpha(0.0f);
-    field->setMinValue(1.0f);
-    field->setMaxValue(static_cast<float>(s.fieldMax));
-    field->setInterval(static_cast<float>(s.fieldStep));
-    field->setSubButtonTexture(arrows[0], arrows[1]);
-    field->setAddButtonTexture(arrows[2], arrows[3]);
-    field->setEditViewTexture(arrows[4]);
-    P* p = new P(146, 40, 0, 0);
-    p->addRule(P::CENTER_HORIZONTAL, f.picture);
-    p->addRule(P::BELOW, anchor);
-    p->mTopMargin = top;
-    f.panel->addView(field, p);
-    gui->registerView(s.ids->quantity, field);
-    field->addAddListener(plus);
-    field->addSubListener(minus);
-    field->addEnterNumListener(new SpinEnterNumListener(gui, farm, s.ids->quantity, s.entryLimit));
-    return field;
+    return addQuantityField(gui, farm, f.panel,
+                            {s.ids->quantity, s.fieldStep, s.fieldMax, s.entryLimit, f.picture, anchor, top}, arrows,
+                            plus, minus);
 }
-
-namespace {
-
-// The five pictures of a quantity field: minus, minus pressed, plus, plus
-// pressed, the number's frame.
-struct FieldPictures {
-    G_ABaseTexture* all[5];
-};
-
-}  // namespace
 
 // The goods name at the panel's top right.
 static G_TextView* addGoodsName(G_GUIManager* gui, const Frame& f, const char* text, int id, int topMargin) {
@@ -230,21 +206,14 @@ static G_TextView* addGoodsDescription(G_GUIManager* gui, const Frame& f, G_View
 
 void CFarmUI::createUIBuyAnimal() {
     G_ABaseTexture* background = registerPicture("panel.png");
-    const FieldPictures arrows{{registerPicture("left_jiantou_up.png"), registerPicture("left_jiantou_down.png"),
-                                registerPicture("right_jiantou_up.png"), registerPicture("right_jiantou_down.png"),
-                                registerPicture("middle_kuang.png")}};
+    const QuantityFieldPictures arrows = registerQuantityFieldPictures(mGUIManager);
     const FrameShape shape{&kBuyAnimalIds, 27, 100, 40, 30, 5, 38, false, 99, 1, 100};
     const Frame f = buildFrame(mGUIManager, mRootView, shape, background,
                                new BuyAnimal_YuanBao_EnterListener(mGUIManager, mFarm),
                                new BuyAnimal_RMB_EnterListener(mGUIManager, mFarm));
-    G_SpinView* field = buildField(mGUIManager, mFarm, shape, f, f.singleLine, 20, arrows.all,
+    G_SpinView* field = buildField(mGUIManager, mFarm, shape, f, f.singleLine, 20, arrows,
                                    new SpinAddListener(mGUIManager, mFarm), new SpinSubListener(mGUIManager, mFarm));
-
-    P* p = wrap();
-    p->addRule(P::CENTER_HORIZONTAL, field);
-    p->addRule(P::BELOW, field);
-    p->mTopMargin = 3;
-    f.panel->addView(newText(str_animal_number, kGrey), p);
+    addQuantityCaption(mGUIManager, f.panel, field, str_animal_number, 0);
 
     G_TextView* name = addGoodsName(mGUIManager, f, "\xB6\xAF\xCE\xEF", kBuyAnimalIds.name, 42);  // 动物
 
@@ -260,7 +229,7 @@ void CFarmUI::createUIBuyAnimal() {
     bool first = true;
     for (const auto& row : facts) {
         G_TextView* label = newText(row.label, kGrey);
-        p = wrap();
+        P* p = wrap();
         p->addRule(P::ALIGN_RIGHT, f.panel);
         p->addRule(P::BELOW, above);
         p->mRightMargin = 140;
@@ -280,28 +249,20 @@ void CFarmUI::createUIBuyAnimal() {
 
 void CFarmUI::createUIBuyHerbage() {
     G_ABaseTexture* background = registerPicture("panel.png");
-    const FieldPictures arrows{{registerPicture("left_jiantou_up.png"), registerPicture("left_jiantou_down.png"),
-                                registerPicture("right_jiantou_up.png"), registerPicture("right_jiantou_down.png"),
-                                registerPicture("middle_kuang.png")}};
+    const QuantityFieldPictures arrows = registerQuantityFieldPictures(mGUIManager);
     const FrameShape shape{&kBuyHerbageIds, 82, 80, 45, 26, 10, 37, true, 1000, 5, 1000};
     const Frame f = buildFrame(mGUIManager, mRootView, shape, background,
                                new Buy_Herbage_YuanBao_Enter_Listener(mGUIManager, mFarm),
                                new Buy_Herbage_RMB_Enter_Listener(mGUIManager, mFarm));
     f.picture->setClickable(false);
     G_SpinView* field =
-        buildField(mGUIManager, mFarm, shape, f, f.singleLine, 20, arrows.all,
+        buildField(mGUIManager, mFarm, shape, f, f.singleLine, 20, arrows,
                    new Spin_Herbage_AddListener(mGUIManager, mFarm), new Spin_Herbage_SubListener(mGUIManager, mFarm));
-
-    G_TextView* count = newText(str_animal_number, kGrey);
-    P* p = wrap();
-    p->addRule(P::CENTER_HORIZONTAL, field);
-    p->addRule(P::BELOW, field);
-    p->mTopMargin = 3;
-    f.panel->addView(count, p);
+    G_TextView* count = addQuantityCaption(mGUIManager, f.panel, field, str_animal_number, 0);
 
     G_TextView* hint = newText("123", kRed);
     hint->setFontSize(11);
-    p = wrap();
+    P* p = wrap();
     p->addRule(P::CENTER_HORIZONTAL, count);
     p->addRule(P::BELOW, count);
     p->mTopMargin = 1;
@@ -314,9 +275,7 @@ void CFarmUI::createUIBuyHerbage() {
 
 void CFarmUI::createUIBuySiLiao() {
     G_ABaseTexture* background = registerPicture("panel.png");
-    const FieldPictures arrows{{registerPicture("left_jiantou_up.png"), registerPicture("left_jiantou_down.png"),
-                                registerPicture("right_jiantou_up.png"), registerPicture("right_jiantou_down.png"),
-                                registerPicture("middle_kuang.png")}};
+    const QuantityFieldPictures arrows = registerQuantityFieldPictures(mGUIManager);
     G_ABaseTexture* button = registerPicture("button.png");
     G_ABaseTexture* buttonDown = registerPicture("button_down.png");
     const FrameShape shape{&kBuyFeedIds, 5140, 80, 45, 30, 10, 37, true, 1000, 5, 100};
@@ -333,7 +292,7 @@ void CFarmUI::createUIBuySiLiao() {
     f.panel->addView(saving, p);
     mGUIManager->registerView(kBuyFeedIds.savingLine, saving);
 
-    buildField(mGUIManager, mFarm, shape, f, saving, 5, arrows.all, new Spin_SiLiao_AddListener(mGUIManager, mFarm),
+    buildField(mGUIManager, mFarm, shape, f, saving, 5, arrows, new Spin_SiLiao_AddListener(mGUIManager, mFarm),
                new Spin_SiLiao_SubListener(mGUIManager, mFarm));
 
     G_TextView* name = addGoodsName(mGUIManager, f, str_grass, kBuyFeedIds.name, 50);

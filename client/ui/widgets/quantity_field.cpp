@@ -11,6 +11,8 @@
 
 using namespace Korrin;
 
+using P = G_RelativeLayoutParams;
+
 QuantityFieldPictures registerQuantityFieldPictures(G_GUIManager* gui) {
     const auto picture = [gui](const char* file) {
         return gui->registerTexture(kUIPackPath, file, kTextureTypePng, true, 0);
@@ -20,10 +22,43 @@ QuantityFieldPictures registerQuantityFieldPictures(G_GUIManager* gui) {
             picture("right_jiantou_down.png"), picture("middle_kuang.png")};
 }
 
+G_SpinView* addQuantityField(G_GUIManager* gui, CFarmScriptInterface* farm, G_RelativeLayout* dialog,
+                             const QuantityField& place, const QuantityFieldPictures& pictures, G_MouseListener* plus,
+                             G_MouseListener* minus) {
+    auto* field = new G_SpinView(VALUE_TYPE_INT, SPIN_STYLE_BUTTONS);
+    field->setAlpha(0.0f);
+    field->setMinValue(1.0f);
+    if (place.maxValue) field->setMaxValue(static_cast<float>(place.maxValue));
+    field->setInterval(static_cast<float>(place.step));
+    field->setSubButtonTexture(pictures.minus, pictures.minusDown);
+    field->setAddButtonTexture(pictures.plus, pictures.plusDown);
+    field->setEditViewTexture(pictures.frame);
+    P* p = new P(146, 40, 0, 0);
+    p->addRule(P::CENTER_HORIZONTAL, place.centreOn);
+    p->addRule(P::BELOW, place.below);
+    p->mTopMargin = place.top;
+    dialog->addView(field, p);
+    gui->registerView(place.id, field);
+    field->addAddListener(plus);
+    field->addSubListener(minus);
+    field->addEnterNumListener(new SpinEnterNumListener(gui, farm, place.id, place.entryLimit));
+    return field;
+}
+
+G_TextView* addQuantityCaption(G_GUIManager* gui, G_RelativeLayout* dialog, G_View* field, const char* caption,
+                               int id) {
+    P* p = new P(-2, -2, 0, 0);
+    p->addRule(P::CENTER_HORIZONTAL, field);
+    p->addRule(P::BELOW, field);
+    p->mTopMargin = 3;
+    G_TextView* text = addPanelText(dialog, caption, kPanelGrey, p);
+    if (id) gui->registerView(id, text);
+    return text;
+}
+
 QuantityColumnViews addQuantityColumn(G_GUIManager* gui, CFarmScriptInterface* farm, G_RelativeLayout* dialog,
                                       const QuantityColumn& column, const QuantityFieldPictures& pictures,
                                       G_ABaseTexture* goods, G_MouseListener* plus, G_MouseListener* minus) {
-    using P = G_RelativeLayoutParams;
     QuantityColumnViews views{};
     views.picture = new G_View();
     views.picture->setTexture(goods);
@@ -35,29 +70,11 @@ QuantityColumnViews addQuantityColumn(G_GUIManager* gui, CFarmScriptInterface* f
     dialog->addView(views.picture, p);
     gui->registerView(column.pictureId, views.picture);
 
-    views.field = new G_SpinView(VALUE_TYPE_INT, SPIN_STYLE_BUTTONS);
-    views.field->setAlpha(0.0f);
-    views.field->setMinValue(1.0f);
-    views.field->setInterval(static_cast<float>(column.step));
-    views.field->setSubButtonTexture(pictures.minus, pictures.minusDown);
-    views.field->setAddButtonTexture(pictures.plus, pictures.plusDown);
-    views.field->setEditViewTexture(pictures.frame);
-    p = new P(146, 40, 0, 0);
-    p->addRule(P::CENTER_HORIZONTAL, views.picture);
-    p->addRule(P::BELOW, views.picture);
-    p->mTopMargin = column.fieldTop;
-    dialog->addView(views.field, p);
-    gui->registerView(column.fieldId, views.field);
-    views.field->addAddListener(plus);
-    views.field->addSubListener(minus);
-    views.field->addEnterNumListener(new SpinEnterNumListener(gui, farm, column.fieldId, column.entryLimit));
-
-    p = new P(-2, -2, 0, 0);
-    p->addRule(P::CENTER_HORIZONTAL, views.field);
-    p->addRule(P::BELOW, views.field);
-    p->mTopMargin = 3;
-    views.caption = addPanelText(dialog, column.caption, kPanelGrey, p);
-    if (column.captionId) gui->registerView(column.captionId, views.caption);
+    views.field = addQuantityField(gui, farm, dialog,
+                                   {column.fieldId, column.step, 0, column.entryLimit, views.picture, views.picture,
+                                    column.fieldTop},
+                                   pictures, plus, minus);
+    views.caption = addQuantityCaption(gui, dialog, views.field, column.caption, column.captionId);
     return views;
 }
 

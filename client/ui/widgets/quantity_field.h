@@ -1,7 +1,8 @@
 // client/ui/widgets/quantity_field.h
 // What a dialog that asks "how many" is built around (the add-herbage
-// panel, the storehouse's sale dialog): the column of the goods picture,
-// the quantity field under it and the caption under the field; and the
+// panel, the storehouse's sale dialog, the purchase panels): the column of
+// the goods picture, the quantity field under it and the caption under the
+// field, or the field and caption alone; and the
 // base of the dialog's listeners, which find the field by its id when
 // clicked rather than keep its address.
 // Views belong to the dialog, listeners to the view they are added to.
@@ -50,6 +51,29 @@ struct QuantityColumnViews {
     Korrin::G_SpinView* field;
     Korrin::G_TextView* caption;
 };
+
+// Where a quantity field goes and how it counts.
+struct QuantityField {
+    int id;
+    int step;                // the arrows' step
+    int maxValue;            // 0: left to whoever fills the field
+    int entryLimit;          // handed to the number entry
+    Korrin::G_View* centreOn;  // centred under this view
+    Korrin::G_View* below;
+    int top;                 // between `below` and the field
+};
+
+// The transparent 146 x 40 field, from 1, registered under its id, then
+// given its plus and minus listeners and the number entry.
+Korrin::G_SpinView* addQuantityField(Korrin::G_GUIManager* gui, CFarmScriptInterface* farm,
+                                     Korrin::G_RelativeLayout* dialog, const QuantityField& place,
+                                     const QuantityFieldPictures& pictures, Korrin::G_MouseListener* plus,
+                                     Korrin::G_MouseListener* minus);
+
+// The grey caption centred 3 pixels under `field`; registered under `id`
+// (0: not registered).
+Korrin::G_TextView* addQuantityCaption(Korrin::G_GUIManager* gui, Korrin::G_RelativeLayout* dialog,
+                                       Korrin::G_View* field, const char* caption, int id);
 
 // The column at the dialog's left: the picture `goods` (null: none yet),
 // 80 x 80 and 30 pixels in; centred under it the transparent field, from 1
