@@ -97,13 +97,10 @@ public:
 };
 
 // Head only; the applier takes the image id from the request.
-class GModyImageResult : public ReplyResult {
+class GModyImageResult : public HeadOnlyResult {
 public:
-    GModyImageResult() : ReplyResult("ModyImageRes") {}
+    GModyImageResult() : HeadOnlyResult("ModyImageRes") {}
     void handle(IParam* param) override;
-
-protected:
-    bool decodePayload(PayloadReader&) override { return true; }
 };
 
 // Four bytes kept as they came; nothing uses them.
@@ -149,13 +146,10 @@ protected:
 };
 
 // Head only; the applier takes the nickname from the request.
-class GModyNickNameResult : public ReplyResult {
+class GModyNickNameResult : public HeadOnlyResult {
 public:
-    GModyNickNameResult() : ReplyResult("ModyNickNameRes") {}
+    GModyNickNameResult() : HeadOnlyResult("ModyNickNameRes") {}
     void handle(IParam* param) override;
-
-protected:
-    bool decodePayload(PayloadReader&) override { return true; }
 };
 
 class GCheckAccountResult : public ReplyResult {
@@ -182,14 +176,13 @@ protected:
 
 // Binding (7012) and registration (7016): head only; the code goes to the
 // program's dialogs.
-class GBindAccountResult : public ReplyResult {
+class GBindAccountResult : public HeadOnlyResult {
 public:
-    GBindAccountResult() : ReplyResult("BindAccountRes") {}
+    GBindAccountResult() : HeadOnlyResult("BindAccountRes") {}
     void handle(IParam* param) override;
 
 protected:
-    explicit GBindAccountResult(const char* tag) : ReplyResult(tag) {}
-    bool decodePayload(PayloadReader&) override { return true; }
+    explicit GBindAccountResult(const char* tag) : HeadOnlyResult(tag) {}
 };
 
 class GRegisterAccountResult : public GBindAccountResult {

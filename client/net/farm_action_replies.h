@@ -160,26 +160,17 @@ protected:
     bool decodePayload(PayloadReader& in) override;
 };
 
-// 2026 and 6006 read the head only.
-class HeadOnlyActionResult : public ReplyResult {
+// 2026 (head only): a prop used on an animal; the applier runs whatever the reply said.
+class UsePropsResult : public HeadOnlyResult {
 public:
-    using ReplyResult::ReplyResult;
-
-protected:
-    bool decodePayload(PayloadReader&) override { return true; }
-};
-
-// 2026: a prop used on an animal; the applier runs whatever the reply said.
-class UsePropsResult : public HeadOnlyActionResult {
-public:
-    UsePropsResult() : HeadOnlyActionResult("UsePropsRes") {}
+    UsePropsResult() : HeadOnlyResult("UsePropsRes") {}
     void handle(IParam* param) override;
 };
 
-// 6006: an owned ornament placed.
-class GUseOrnamentResult : public HeadOnlyActionResult {
+// 6006 (head only): an owned ornament placed.
+class GUseOrnamentResult : public HeadOnlyResult {
 public:
-    GUseOrnamentResult() : HeadOnlyActionResult("UseOrnamentRes") {}
+    GUseOrnamentResult() : HeadOnlyResult("UseOrnamentRes") {}
     void handle(IParam* param) override;
 };
 

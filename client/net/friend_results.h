@@ -55,49 +55,34 @@ public:
 };
 
 // Replies that carry the head only.
-class GUpLoadResult : public ReplyResult {
+class GUpLoadResult : public HeadOnlyResult {
 public:
-    GUpLoadResult() : ReplyResult("UpLoadRes") {}
+    GUpLoadResult() : HeadOnlyResult("UpLoadRes") {}
     void handle(IParam*) override {}
-
-protected:
-    bool decodePayload(PayloadReader&) override { return true; }
 };
 
-class GMakeFriendResult : public ReplyResult {
+class GMakeFriendResult : public HeadOnlyResult {
 public:
-    GMakeFriendResult() : ReplyResult("MakeFriendRes") {}
+    GMakeFriendResult() : HeadOnlyResult("MakeFriendRes") {}
     void handle(IParam* param) override;
-
-protected:
-    bool decodePayload(PayloadReader&) override { return true; }
 };
 
-class CAddMultiFriendsResult : public ReplyResult {
+class CAddMultiFriendsResult : public HeadOnlyResult {
 public:
-    CAddMultiFriendsResult() : ReplyResult("AddMultiFriendsRes") {}
+    CAddMultiFriendsResult() : HeadOnlyResult("AddMultiFriendsRes") {}
     void handle(IParam* param) override;
-
-protected:
-    bool decodePayload(PayloadReader&) override { return true; }
 };
 
-class GInviteFriendsResult : public ReplyResult {
+class GInviteFriendsResult : public HeadOnlyResult {
 public:
-    GInviteFriendsResult() : ReplyResult("InviteFriendsRes") {}
+    GInviteFriendsResult() : HeadOnlyResult("InviteFriendsRes") {}
     void handle(IParam* param) override;
-
-protected:
-    bool decodePayload(PayloadReader&) override { return true; }
 };
 
-class CEMailInvitationResult : public ReplyResult {
+class CEMailInvitationResult : public HeadOnlyResult {
 public:
-    CEMailInvitationResult() : ReplyResult("EMailInvitationRes") {}
+    CEMailInvitationResult() : HeadOnlyResult("EMailInvitationRes") {}
     void handle(IParam* param) override;
-
-protected:
-    bool decodePayload(PayloadReader&) override { return true; }
 };
 
 // The invited friends (5019): two comma lists and two texts.

@@ -136,22 +136,16 @@ protected:
 };
 
 // Head only: sending a message (5007), marking a notice read (7003).
-class GSendMsgResult : public ReplyResult {
+class GSendMsgResult : public HeadOnlyResult {
 public:
-    GSendMsgResult() : ReplyResult("SendMsgRes") {}
+    GSendMsgResult() : HeadOnlyResult("SendMsgRes") {}
     void handle(IParam*) override {}
-
-protected:
-    bool decodePayload(PayloadReader&) override { return true; }
 };
 
-class GSetSysNotyResult : public ReplyResult {
+class GSetSysNotyResult : public HeadOnlyResult {
 public:
-    GSetSysNotyResult() : ReplyResult("SetSysNotyRes") {}
+    GSetSysNotyResult() : HeadOnlyResult("SetSysNotyRes") {}
     void handle(IParam*) override {}
-
-protected:
-    bool decodePayload(PayloadReader&) override { return true; }
 };
 
 // Giving a present (2027): a refused present keeps every byte after the

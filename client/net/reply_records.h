@@ -115,6 +115,16 @@ private:
     const char* mTag;
 };
 
+// A reply that carries the head only: nothing after it is read, and the
+// handler works from the head and the request.
+class HeadOnlyResult : public ReplyResult {
+public:
+    using ReplyResult::ReplyResult;
+
+protected:
+    bool decodePayload(PayloadReader&) override { return true; }
+};
+
 // A gained or stolen product (46 bytes; 42 in the catch-animal reply, which
 // leaves out the third value and means 1).
 struct tag_PRODUCT_INFO {

@@ -217,14 +217,11 @@ protected:
 };
 
 // 7019: the head only; the code goes to the purchase dialogs.
-class GIPadBuyResult : public ReplyResult {
+class GIPadBuyResult : public HeadOnlyResult {
 public:
-    GIPadBuyResult() : ReplyResult("IPadBuyRes") {}
+    GIPadBuyResult() : HeadOnlyResult("IPadBuyRes") {}
     bool decode(const uint8_t* data, uint32_t length) override;
     void handle(IParam* param) override;
-
-protected:
-    bool decodePayload(PayloadReader&) override { return true; }
 };
 
 // The rows of the command table for these replies.
