@@ -28,10 +28,6 @@ std::string fieldText(const char (&field)[N]) {
     return std::string(field, nul ? static_cast<const char*>(nul) - field : N);
 }
 
-template <class Result>
-IFarmResult* make() {
-    return new Result;
-}
 
 // The player's id and five numbers that open both login records.
 template <class Login>
@@ -357,23 +353,23 @@ void GRegisterSearchResult::handle(IParam*) {
 
 std::vector<ResultClassEntry> accountResultClasses() {
     return {
-        {1, make<GChannelResult>},
-        {1000, make<GFeedbackResult>},
-        {1004, make<GGetUserInfoResult>},
-        {1005, make<GUserLogoutResult>},
-        {1006, make<GPcUserLoginResult>},
-        {1007, make<GModyImageResult>},
-        {1008, make<GUserLoginResult>},
-        {1010, make<GCheckUserResult>},
-        {1018, make<GGetBalanceResult>},
-        {1020, make<GLoginWithAccountResult>},
-        {1021, make<GModyNickNameResult>},
-        {7010, make<GCheckAccountResult>},
-        {7011, make<GRandomNameResult>},
-        {7012, make<GBindAccountResult>},
-        {7013, make<GCheckPasswordResutl>},
-        {7016, make<GRegisterAccountResult>},
-        {7018, make<GRegisterSearchResult>},
+        {1, makeResult<GChannelResult>},
+        {1000, makeResult<GFeedbackResult>},
+        {1004, makeResult<GGetUserInfoResult>},
+        {1005, makeResult<GUserLogoutResult>},
+        {1006, makeResult<GPcUserLoginResult>},
+        {1007, makeResult<GModyImageResult>},
+        {1008, makeResult<GUserLoginResult>},
+        {1010, makeResult<GCheckUserResult>},
+        {1018, makeResult<GGetBalanceResult>},
+        {1020, makeResult<GLoginWithAccountResult>},
+        {1021, makeResult<GModyNickNameResult>},
+        {7010, makeResult<GCheckAccountResult>},
+        {7011, makeResult<GRandomNameResult>},
+        {7012, makeResult<GBindAccountResult>},
+        {7013, makeResult<GCheckPasswordResutl>},
+        {7016, makeResult<GRegisterAccountResult>},
+        {7018, makeResult<GRegisterSearchResult>},
     };
 }
 

@@ -14,24 +14,12 @@ namespace {
 
 NetToGameInterface* game() { return NetToGameInterface::getInstance(); }
 
-template <class Record>
-std::list<Record*> borrowed(const RecordList<Record>& records) {
-    std::list<Record*> out;
-    for (const auto& record : records) out.push_back(record.get());
-    return out;
-}
-
 template <class Param>
 const Param* requestAs(IParam* param) {
     return dynamic_cast<const Param*>(param);
 }
 
 int asInt(uint32_t value) { return static_cast<int>(value); }
-
-template <class Result>
-IFarmResult* make() {
-    return new Result;
-}
 
 }  // namespace
 
@@ -88,14 +76,7 @@ void GAddPetResult::handle(IParam*) {
 // --- 2015 ---------------------------------------------------------------
 
 bool GFeedResult::decode(const uint8_t* data, uint32_t length) {
-    uint32_t used = 0;
-    if (!parseHead(data, length, &used)) {
-        logPrint(tag(), "error occur!\n");
-        return false;
-    }
-    PayloadReader in(data + used, length - used, tag());
-    success = decodePayload(in) && !in.failed();
-    return success;
+    return decodeWithRefusal(data, length, "error occur!\n");
 }
 
 bool GFeedResult::decodePayload(PayloadReader& in) {
@@ -355,11 +336,13 @@ void GStealAllResult::handle(IParam*) {
 
 std::vector<ResultClassEntry> farmActionResultClasses() {
     return {
-        {1012, make<GReapResult>},        {2014, make<GAddPetResult>},      {2015, make<GFeedResult>},
-        {2016, make<GCatchAnimalResult>}, {2017, make<GAccoucheResult>},    {2018, make<GCurePetResult>},
-        {2019, make<GDoEvilResult>},      {2022, make<GProcreateResult>},   {2024, make<GAccoucheAllResult>},
-        {2025, make<GReapAllResult>},     {2026, make<UsePropsResult>},     {5003, make<GStealResult>},
-        {5014, make<GStealAllResult>},    {6006, make<GUseOrnamentResult>},
+        {1012, makeResult<GReapResult>},        {2014, makeResult<GAddPetResult>},
+        {2015, makeResult<GFeedResult>},        {2016, makeResult<GCatchAnimalResult>},
+        {2017, makeResult<GAccoucheResult>},    {2018, makeResult<GCurePetResult>},
+        {2019, makeResult<GDoEvilResult>},      {2022, makeResult<GProcreateResult>},
+        {2024, makeResult<GAccoucheAllResult>}, {2025, makeResult<GReapAllResult>},
+        {2026, makeResult<UsePropsResult>},     {5003, makeResult<GStealResult>},
+        {5014, makeResult<GStealAllResult>},    {6006, makeResult<GUseOrnamentResult>},
     };
 }
 

@@ -14,19 +14,6 @@ namespace {
 
 constexpr const char* kParseNotEnough = "parse error : not enough data!\n";
 
-void report(uint32_t act, const IFarmResult& result) {
-    NetToGameInterface::getInstance()->netRetunValueProcess(static_cast<int>(act), static_cast<int>(result.Ret),
-                                                            static_cast<int>(result.ErrorCode), result.errorText);
-}
-
-// The appliers take lists of borrowed pointers; the result keeps ownership.
-template <class Record>
-std::list<Record*> borrowed(const RecordList<Record>& records) {
-    std::list<Record*> out;
-    for (const auto& record : records) out.push_back(record.get());
-    return out;
-}
-
 template <class Record>
 bool readRecords(PayloadReader& in, uint32_t count, RecordList<Record>* out, bool (*read)(PayloadReader&, Record*)) {
     for (uint32_t i = 0; i < count; ++i) {
@@ -46,10 +33,6 @@ bool readProducts(PayloadReader& in, uint32_t count, uint32_t lookumID, RecordLi
     return true;
 }
 
-template <class Result>
-IFarmResult* make() {
-    return new Result;
-}
 
 }  // namespace
 
@@ -70,23 +53,16 @@ bool GFarmPetsInfoResult::clear() {
 }
 
 void GFarmPetsInfoResult::handle(IParam*) {
-    report(1009, *this);
+    reportReply(1009, *this);
     if (success) NetToGameInterface::getInstance()->decodeAnimalEx(borrowed(groups));
 }
 
 bool GGrowUpResult::decode(const uint8_t* data, uint32_t length) {
-    uint32_t used = 0;
-    if (!parseHead(data, length, &used)) {
-        logPrint(tag(), "error occur!\n");
-        return false;
-    }
-    PayloadReader in(data + used, length - used, tag());
-    success = decodePayload(in) && !in.failed();
-    return success;
+    return decodeWithRefusal(data, length, "error occur!\n");
 }
 
 void GGrowUpResult::handle(IParam*) {
-    report(2023, *this);
+    reportReply(2023, *this);
     if (success) NetToGameInterface::getInstance()->AnimalStatusUpdateEx(borrowed(groups));
 }
 
@@ -135,7 +111,7 @@ bool GFarmConfigResult::clear() {
 }
 
 void GFarmConfigResult::handle(IParam*) {
-    report(1011, *this);
+    reportReply(1011, *this);
     if (!success) return;
     NetToGameInterface* game = NetToGameInterface::getInstance();
     game->decodeBirthSiteEx(borrowed(birthSites));
@@ -168,7 +144,7 @@ bool GFetchBucketInfoResult::clear() {
 }
 
 void GFetchBucketInfoResult::handle(IParam*) {
-    report(1013, *this);
+    reportReply(1013, *this);
     if (success) NetToGameInterface::getInstance()->decodeProductEx(borrowed(products));
 }
 
@@ -190,7 +166,7 @@ bool GUpdateCribResult::clear() {
 }
 
 void GUpdateCribResult::handle(IParam*) {
-    report(2021, *this);
+    reportReply(2021, *this);
     std::list<tag_EQUIP_INFO*> list = borrowed(records);
     NetToGameInterface::getInstance()->updatePeng(list, -1, static_cast<int>(ErrorCode), static_cast<int>(first),
                                                   static_cast<int>(second));
@@ -271,7 +247,7 @@ bool GGetThemeResult::clear() {
 }
 
 void GGetThemeResult::handle(IParam*) {
-    report(6004, *this);
+    reportReply(6004, *this);
     if (success) NetToGameInterface::getInstance()->decodeTheme(borrowed(items));
 }
 
@@ -306,7 +282,7 @@ bool GExpLevelResult::clear() {
 }
 
 void GExpLevelResult::handle(IParam*) {
-    report(7001, *this);
+    reportReply(7001, *this);
     if (success) NetToGameInterface::getInstance()->decodeGradeExpEx(levels, rate);
 }
 
@@ -348,9 +324,10 @@ bool AnimalTalkResult::decodePayload(PayloadReader& in) {
 
 std::vector<ResultClassEntry> farmSceneResultClasses() {
     return {
-        {1009, make<GFarmPetsInfoResult>}, {1011, make<GFarmConfigResult>}, {1013, make<GFetchBucketInfoResult>},
-        {2021, make<GUpdateCribResult>},   {2023, make<GGrowUpResult>},     {6004, make<GGetThemeResult>},
-        {7001, make<GExpLevelResult>},     {7017, make<AnimalTalkResult>},
+        {1009, makeResult<GFarmPetsInfoResult>},    {1011, makeResult<GFarmConfigResult>},
+        {1013, makeResult<GFetchBucketInfoResult>}, {2021, makeResult<GUpdateCribResult>},
+        {2023, makeResult<GGrowUpResult>},          {6004, makeResult<GGetThemeResult>},
+        {7001, makeResult<GExpLevelResult>},        {7017, makeResult<AnimalTalkResult>},
     };
 }
 

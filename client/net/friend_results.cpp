@@ -16,10 +16,6 @@ namespace {
 
 constexpr std::size_t kFriendHeadSize = 56;
 
-template <class Result>
-IFarmResult* make() {
-    return new Result;
-}
 
 // The head the short and import records share: id, seven numbers, char[20].
 void readFriendHead(PayloadReader& in, tag_FRIEND_INFO* out) {
@@ -334,21 +330,21 @@ void GGetAnimalRankResult::handle(IParam*) {
 
 std::vector<ResultClassEntry> friendResultClasses() {
     return {
-        {1022, make<GRankBonusResult>},
-        {5001, make<GFriendsListResult>},
-        {5004, make<GUpLoadResult>},
-        {5008, make<GMakeFriendResult>},
-        {5009, make<CAddMultiFriendsResult>},
-        {5017, make<GGetSomeOneKnowMeResult>},
-        {5018, make<GInviteFriendsResult>},
-        {5019, make<GFetchAllInvitedFriendsResult>},
-        {5020, make<GGetRandomFriendsResult>},
-        {5021, make<GGetRankResult>},
-        {5023, make<GGetMyHistoryProductResult>},
-        {5024, make<GGetAnimalRankResult>},
-        {7004, make<CMoreFriendsResult>},
-        {7020, make<CFriendImportingResult>},
-        {7021, make<CEMailInvitationResult>},
+        {1022, makeResult<GRankBonusResult>},
+        {5001, makeResult<GFriendsListResult>},
+        {5004, makeResult<GUpLoadResult>},
+        {5008, makeResult<GMakeFriendResult>},
+        {5009, makeResult<CAddMultiFriendsResult>},
+        {5017, makeResult<GGetSomeOneKnowMeResult>},
+        {5018, makeResult<GInviteFriendsResult>},
+        {5019, makeResult<GFetchAllInvitedFriendsResult>},
+        {5020, makeResult<GGetRandomFriendsResult>},
+        {5021, makeResult<GGetRankResult>},
+        {5023, makeResult<GGetMyHistoryProductResult>},
+        {5024, makeResult<GGetAnimalRankResult>},
+        {7004, makeResult<CMoreFriendsResult>},
+        {7020, makeResult<CFriendImportingResult>},
+        {7021, makeResult<CEMailInvitationResult>},
     };
 }
 

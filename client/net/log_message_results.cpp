@@ -15,10 +15,6 @@ namespace {
 
 constexpr std::size_t kEchoSize = kRequestEchoSize;
 
-template <class Result>
-IFarmResult* make() {
-    return new Result;
-}
 
 std::string rawText(const uint8_t* bytes, std::size_t width) {
     const void* nul = std::memchr(bytes, 0, width);
@@ -288,17 +284,17 @@ void GReceivePresentResult::handle(IParam*) {
 
 std::vector<ResultClassEntry> logMessageResultClasses() {
     return {
-        {2027, make<GPresentResult>},
-        {2028, make<GSplitPresentResult>},
-        {2029, make<GReceivePresentResult>},
-        {5007, make<GSendMsgResult>},
-        {5010, make<GGetMsgResult>},
-        {5012, make<GGetMsgResult>},
-        {5015, make<GGetLogInfoResult>},
-        {5016, make<GGetStateResult>},
-        {7002, make<GGetSysNotyResult>},
-        {7003, make<GSetSysNotyResult>},
-        {7009, make<GGetUserNotifyResult>},
+        {2027, makeResult<GPresentResult>},
+        {2028, makeResult<GSplitPresentResult>},
+        {2029, makeResult<GReceivePresentResult>},
+        {5007, makeResult<GSendMsgResult>},
+        {5010, makeResult<GGetMsgResult>},
+        {5012, makeResult<GGetMsgResult>},
+        {5015, makeResult<GGetLogInfoResult>},
+        {5016, makeResult<GGetStateResult>},
+        {7002, makeResult<GGetSysNotyResult>},
+        {7003, makeResult<GSetSysNotyResult>},
+        {7009, makeResult<GGetUserNotifyResult>},
     };
 }
 

@@ -46,22 +46,28 @@ void reportReply(uint32_t act, const IFarmResult& result) {
                                                             static_cast<int>(result.ErrorCode), result.errorText);
 }
 
-bool readReplyHead(IFarmResult& result, const uint8_t* data, uint32_t length, const char* tag, uint32_t* used) {
+bool readReplyHead(IFarmResult& result, const uint8_t* data, uint32_t length, const char* tag, uint32_t* used,
+                   const char* refusal) {
     if (result.parseHead(data, length, used)) return true;
-    logPrint(tag, kReturnCode, static_cast<int>(result.Ret));
+    if (refusal) logPrint(tag, refusal, static_cast<int>(result.Ret));
     return false;
 }
 
 bool ReplyResult::decode(const uint8_t* data, uint32_t length) {
     uint32_t used = 0;
-    if (!parseHead(data, length, &used)) {
-        logPrint(mTag, kReturnCode, static_cast<int>(Ret));
-        return false;
-    }
+    if (!readReplyHead(*this, data, length, mTag, &used)) return false;
     PayloadReader in(data + used, length - used, mTag);
     if (!decodePayload(in) || in.failed()) return false;
     success = true;
     return true;
+}
+
+bool ReplyResult::decodeWithRefusal(const uint8_t* data, uint32_t length, const char* headRefusal) {
+    uint32_t used = 0;
+    if (!readReplyHead(*this, data, length, mTag, &used, headRefusal)) return false;
+    PayloadReader in(data + used, length - used, mTag);
+    success = decodePayload(in) && !in.failed();
+    return success;
 }
 
 bool readProductInfo(PayloadReader& in, tag_PRODUCT_INFO* out, bool withThirdValue) {

@@ -33,6 +33,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,20 @@ constexpr const char* kReturnCode = "return code is %d!\n";
 // Records a decode allocated, freed with the list.
 template <class Record>
 using RecordList = std::vector<std::unique_ptr<Record>>;
+
+// The appliers take lists of borrowed pointers; the result keeps ownership.
+template <class Record>
+std::list<Record*> borrowed(const RecordList<Record>& records) {
+    std::list<Record*> out;
+    for (const auto& record : records) out.push_back(record.get());
+    return out;
+}
+
+// The factory of a row of a family's command table.
+template <class Result>
+IFarmResult* makeResult() {
+    return new Result;
+}
 
 class PayloadReader {
 public:
@@ -110,6 +125,10 @@ public:
 protected:
     // The payload after the head; true when it was read whole.
     virtual bool decodePayload(PayloadReader& in) = 0;
+    // For a decode whose head refusal differs: the head (a refusal logs
+    // `headRefusal` with Ret, null: no line), then the payload; the success
+    // flag is whether both were read whole, and is returned.
+    bool decodeWithRefusal(const uint8_t* data, uint32_t length, const char* headRefusal);
 
 private:
     const char* mTag;
@@ -230,9 +249,11 @@ struct tag_FRIEND_INFO {
 };
 bool readFriendInfo(PayloadReader& in, tag_FRIEND_INFO* out);
 
-// The head of a class that overrides decode: false (logged "return code is
-// %d!\n" with Ret under `tag`) when parseHead refuses it.
-bool readReplyHead(IFarmResult& result, const uint8_t* data, uint32_t length, const char* tag, uint32_t* used);
+// The head of a class that overrides decode: false (logged `refusal`, by
+// default "return code is %d!\n", with Ret under `tag`; null: no line) when
+// parseHead refuses it.
+bool readReplyHead(IFarmResult& result, const uint8_t* data, uint32_t length, const char* tag, uint32_t* used,
+                   const char* refusal = kReturnCode);
 
 // The price tip that ends some payloads; it must end the payload exactly.
 struct PriceTip {

@@ -14,38 +14,14 @@ namespace {
 
 NetToGameInterface* game() { return NetToGameInterface::getInstance(); }
 
-template <class Record>
-std::list<Record*> borrowed(const RecordList<Record>& records) {
-    std::list<Record*> out;
-    for (const auto& record : records) out.push_back(record.get());
-    return out;
-}
-
 int asInt(uint32_t value) { return static_cast<int>(value); }
-
-template <class Result>
-IFarmResult* make() {
-    return new Result;
-}
-
-// The common head; `refusal` (null: none) is logged with Ret when it fails.
-bool readHead(IFarmResult& result, const uint8_t* data, uint32_t length, uint32_t* used, const char* tag,
-              const char* refusal) {
-    if (result.parseHead(data, length, used)) return true;
-    if (refusal) logPrint(tag, refusal, static_cast<int>(result.Ret));
-    return false;
-}
 
 }  // namespace
 
 // --- 3001 ---------------------------------------------------------------
 
 bool GPackageInfoResult::decode(const uint8_t* data, uint32_t length) {
-    uint32_t used = 0;
-    if (!readHead(*this, data, length, &used, tag(), nullptr)) return false;
-    PayloadReader in(data + used, length - used, tag());
-    success = decodePayload(in) && !in.failed();
-    return success;
+    return decodeWithRefusal(data, length, nullptr);
 }
 
 bool GPackageInfoResult::decodePayload(PayloadReader& in) {
@@ -141,7 +117,7 @@ bool OrderValidateResult::decodePayload(PayloadReader& in) {
 
 bool BuyHistoryResult::decode(const uint8_t* data, uint32_t length) {
     uint32_t used = 0;
-    if (!readHead(*this, data, length, &used, tag(), kReturnCode)) return false;
+    if (!readReplyHead(*this, data, length, tag(), &used)) return false;
     PayloadReader in(data + used, length - used, tag());
     mWhole = false;
     if (!decodePayload(in) || in.failed()) return false;
@@ -181,11 +157,7 @@ void BuyHistoryResult::handle(IParam*) {
 // --- 6001 ---------------------------------------------------------------
 
 bool GStorageInfoResult::decode(const uint8_t* data, uint32_t length) {
-    uint32_t used = 0;
-    if (!readHead(*this, data, length, &used, tag(), nullptr)) return false;
-    PayloadReader in(data + used, length - used, tag());
-    success = decodePayload(in) && !in.failed();
-    return success;
+    return decodeWithRefusal(data, length, nullptr);
 }
 
 bool GStorageInfoResult::decodePayload(PayloadReader& in) {
@@ -304,17 +276,19 @@ void GProductDetailsResult::handle(IParam* param) {
 
 bool GIPadBuyResult::decode(const uint8_t* data, uint32_t length) {
     uint32_t used = 0;
-    return readHead(*this, data, length, &used, tag(), kReturnCode);
+    return readReplyHead(*this, data, length, tag(), &used);
 }
 
 void GIPadBuyResult::handle(IParam*) { GNetToLogin::getInstance()->setLastCode(asInt(ErrorCode)); }
 
 std::vector<ResultClassEntry> tradeResultClasses() {
     return {
-        {3001, make<GPackageInfoResult>}, {4001, make<GSellProductResult>},      {4002, make<GPurchaseResult>},
-        {4003, make<GSellAllResult>},     {4004, make<GGBuyByRMBResult>},        {4005, make<OrderValidateResult>},
-        {4006, make<BuyHistoryResult>},   {6001, make<GStorageInfoResult>},      {6002, make<GFetchProductTypeResult>},
-        {6003, make<GProductDetailsResult>}, {7019, make<GIPadBuyResult>},
+        {3001, makeResult<GPackageInfoResult>},      {4001, makeResult<GSellProductResult>},
+        {4002, makeResult<GPurchaseResult>},         {4003, makeResult<GSellAllResult>},
+        {4004, makeResult<GGBuyByRMBResult>},        {4005, makeResult<OrderValidateResult>},
+        {4006, makeResult<BuyHistoryResult>},        {6001, makeResult<GStorageInfoResult>},
+        {6002, makeResult<GFetchProductTypeResult>}, {6003, makeResult<GProductDetailsResult>},
+        {7019, makeResult<GIPadBuyResult>},
     };
 }
 

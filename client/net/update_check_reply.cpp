@@ -16,11 +16,6 @@ namespace {
 // The server's client kind of an update check.
 constexpr int kUpdateClientKind = 8;
 
-template <class T>
-IFarmResult* make() {
-    return new T;
-}
-
 // A listed text kept in a fixed field: refused (not cut) when it does not
 // fit with its terminator.
 bool keep(const std::string& text, char* out, std::size_t size) {
@@ -84,6 +79,6 @@ bool GMatchFilesResult::clear() {
     return ReplyResult::clear();
 }
 
-std::vector<ResultClassEntry> updateCheckResultClasses() { return {{7015, make<GMatchFilesResult>}}; }
+std::vector<ResultClassEntry> updateCheckResultClasses() { return {{7015, makeResult<GMatchFilesResult>}}; }
 
 }  // namespace Korrin
