@@ -21,6 +21,8 @@ const Param* requestAs(IParam* param) {
 
 int asInt(uint32_t value) { return static_cast<int>(value); }
 
+bool readWholeProduct(PayloadReader& in, tag_PRODUCT_INFO* out) { return readProductInfo(in, out); }
+
 }  // namespace
 
 void PriceTipResult::showTip() const {
@@ -37,11 +39,7 @@ bool GReapResult::decodePayload(PayloadReader& in) {
     c = in.u32();
     const uint32_t count = in.u32();
     if (!in.fits(count, tag_PRODUCT_INFO::kWireSize)) return false;
-    for (uint32_t i = 0; i < count; ++i) {
-        std::unique_ptr<tag_PRODUCT_INFO> product(new tag_PRODUCT_INFO);
-        if (!readProductInfo(in, product.get())) return false;
-        products.push_back(std::move(product));
-    }
+    if (!readRecords(in, count, &products, readWholeProduct)) return false;
     return readPriceTip(in, &tip);
 }
 
@@ -252,11 +250,7 @@ bool GReapAllResult::decodePayload(PayloadReader& in) {
     c = in.u32();
     const uint32_t count = in.u32();
     if (!in.fits(count, tag_PRODUCT_INFO_REAP_ALL::kWireSize, kRefusal)) return false;
-    for (uint32_t i = 0; i < count; ++i) {
-        std::unique_ptr<tag_PRODUCT_INFO_REAP_ALL> product(new tag_PRODUCT_INFO_REAP_ALL);
-        if (!readProductInfoReapAll(in, product.get())) return false;
-        products.push_back(std::move(product));
-    }
+    if (!readRecords(in, count, &products, readProductInfoReapAll)) return false;
     return readPriceTip(in, &tip);
 }
 
@@ -300,11 +294,7 @@ bool GStealResult::decodePayload(PayloadReader& in) {
     if (!in.need(4)) return false;
     const uint32_t count = in.u32();
     if (!in.fits(count, tag_PRODUCT_INFO::kWireSize, mCountRefusal)) return false;
-    for (uint32_t i = 0; i < count; ++i) {
-        std::unique_ptr<tag_PRODUCT_INFO> product(new tag_PRODUCT_INFO);
-        if (!readProductInfo(in, product.get())) return false;
-        products.push_back(std::move(product));
-    }
+    if (!readRecords(in, count, &products, readWholeProduct)) return false;
     return readPriceTip(in, &tip);
 }
 

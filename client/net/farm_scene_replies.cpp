@@ -14,25 +14,11 @@ namespace {
 
 constexpr const char* kParseNotEnough = "parse error : not enough data!\n";
 
-template <class Record>
-bool readRecords(PayloadReader& in, uint32_t count, RecordList<Record>* out, bool (*read)(PayloadReader&, Record*)) {
-    for (uint32_t i = 0; i < count; ++i) {
-        std::unique_ptr<Record> record(new Record);
-        if (!read(in, record.get())) return false;
-        out->push_back(std::move(record));
-    }
-    return true;
-}
-
 bool readProducts(PayloadReader& in, uint32_t count, uint32_t lookumID, RecordList<tag_BUCKET_PRODUCT_INFO>* out) {
-    for (uint32_t i = 0; i < count; ++i) {
-        std::unique_ptr<tag_BUCKET_PRODUCT_INFO> product(new tag_BUCKET_PRODUCT_INFO);
-        if (!readBucketProductInfo(in, product.get(), lookumID)) return false;
-        out->push_back(std::move(product));
-    }
-    return true;
+    return readRecords(in, count, out, [lookumID](PayloadReader& reader, tag_BUCKET_PRODUCT_INFO* product) {
+        return readBucketProductInfo(reader, product, lookumID);
+    });
 }
-
 
 }  // namespace
 

@@ -110,6 +110,18 @@ private:
     const char* mTag;
 };
 
+// `count` records appended to `out`, each read by `read(in, record)`;
+// false at the first record `read` refuses (the ones before it stay).
+template <class Record, class Read>
+bool readRecords(PayloadReader& in, uint32_t count, RecordList<Record>* out, Read read) {
+    for (uint32_t i = 0; i < count; ++i) {
+        std::unique_ptr<Record> record(new Record);
+        if (!read(in, record.get())) return false;
+        out->push_back(std::move(record));
+    }
+    return true;
+}
+
 // The first step of most handlers: Ret, ErrorCode and the error text of the
 // reply reported to the game under the command `act`
 // (NetToGameInterface::netRetunValueProcess).
