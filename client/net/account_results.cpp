@@ -86,10 +86,7 @@ void GGetUserInfoResult::handle(IParam* param) {
 
 bool GUserLogoutResult::decode(const uint8_t* data, uint32_t length) {
     uint32_t used = 0;
-    if (!parseHead(data, length, &used)) {
-        logPrint("UserLogoutRes", kReturnCode, static_cast<int>(Ret));
-        return false;
-    }
+    if (!readReplyHead(*this, data, length, "UserLogoutRes", &used)) return false;
     logPrint("UserLogoutRes", "parse successfully!\n");
     success = true;
     return true;
@@ -110,10 +107,7 @@ bool GUserLoginResult::parseHead(const uint8_t* data, uint32_t length, uint32_t*
 
 bool GUserLoginResult::decode(const uint8_t* data, uint32_t length) {
     uint32_t used = 0;
-    if (!parseHead(data, length, &used)) {
-        logPrint(mTag, kReturnCode, static_cast<int>(Ret));
-        return false;
-    }
+    if (!readReplyHead(*this, data, length, mTag, &used)) return false;
     PayloadReader in(data + used, length - used, mTag);
     if (ErrorCode != kReplySuccess) {
         const std::size_t keep = in.remaining() < sizeof loginText - 1 ? in.remaining() : sizeof loginText - 1;
