@@ -121,10 +121,7 @@ bool GGetRandomFriendsResult::decode(const uint8_t* data, uint32_t length) {
 // --- 5021 ---------------------------------------------------------------
 
 bool GGetRankResult::decode(const uint8_t* data, uint32_t length) {
-    uint32_t used = 0;
-    if (!readReplyHead(*this, data, length, tag(), &used)) return false;
-    PayloadReader in(data + used, length - used, tag());
-    return decodePayload(in);  // the flag is never set: the applier runs anyway
+    return decodeLeavingFlag(data, length);  // the flag is never set: the applier runs anyway
 }
 
 bool GGetRankResult::decodePayload(PayloadReader& in) {
@@ -169,10 +166,7 @@ void GGetRankResult::handle(IParam*) {
 // --- 5023 ---------------------------------------------------------------
 
 bool GGetMyHistoryProductResult::decode(const uint8_t* data, uint32_t length) {
-    uint32_t used = 0;
-    if (!readReplyHead(*this, data, length, tag(), &used)) return false;
-    PayloadReader in(data + used, length - used, tag());
-    return decodePayload(in);  // the flag is never set
+    return decodeLeavingFlag(data, length);  // the flag is never set
 }
 
 bool GGetMyHistoryProductResult::decodePayload(PayloadReader& in) {
@@ -299,10 +293,7 @@ void GRankBonusResult::handle(IParam*) {
 // --- 5024 ---------------------------------------------------------------
 
 bool GGetAnimalRankResult::decode(const uint8_t* data, uint32_t length) {
-    uint32_t used = 0;
-    if (!readReplyHead(*this, data, length, tag(), &used)) return false;
-    PayloadReader in(data + used, length - used, tag());
-    return decodePayload(in);  // the flag is never set
+    return decodeLeavingFlag(data, length);  // the flag is never set
 }
 
 bool GGetAnimalRankResult::decodePayload(PayloadReader& in) {

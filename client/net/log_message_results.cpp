@@ -113,10 +113,7 @@ bool GGetMsgResult::parseEcho(const uint8_t* data, uint32_t length, uint32_t* us
 }
 
 bool GGetMsgResult::decode(const uint8_t* data, uint32_t length) {
-    uint32_t used = 0;
-    if (!readReplyHead(*this, data, length, tag(), &used)) return false;
-    PayloadReader in(data + used, length - used, tag());
-    return decodePayload(in);  // sets the flag itself
+    return decodeLeavingFlag(data, length);  // sets the flag itself
 }
 
 bool GGetMsgResult::decodePayload(PayloadReader& in) {
@@ -191,10 +188,7 @@ void GGetSysNotyResult::handle(IParam* param) {
 // --- 7009 ---------------------------------------------------------------
 
 bool GGetUserNotifyResult::decode(const uint8_t* data, uint32_t length) {
-    uint32_t used = 0;
-    if (!readReplyHead(*this, data, length, tag(), &used)) return false;
-    PayloadReader in(data + used, length - used, tag());
-    return decodePayload(in);
+    return decodeLeavingFlag(data, length);
 }
 
 bool GGetUserNotifyResult::decodePayload(PayloadReader& in) {

@@ -70,6 +70,13 @@ bool ReplyResult::decodeWithRefusal(const uint8_t* data, uint32_t length, const 
     return success;
 }
 
+bool ReplyResult::decodeLeavingFlag(const uint8_t* data, uint32_t length) {
+    uint32_t used = 0;
+    if (!readReplyHead(*this, data, length, mTag, &used)) return false;
+    PayloadReader in(data + used, length - used, mTag);
+    return decodePayload(in);
+}
+
 bool readProductInfo(PayloadReader& in, tag_PRODUCT_INFO* out, bool withThirdValue) {
     if (!in.need(withThirdValue ? tag_PRODUCT_INFO::kWireSize : tag_PRODUCT_INFO::kWireSize - 4)) return false;
     out->productID = in.u32();

@@ -9,7 +9,9 @@
 // 64-byte head (parseHead), logs "return code is %d!\n" with Ret when the
 // head is refused, then hands the bytes after the head to decodePayload
 // through a PayloadReader, and sets the success flag when decodePayload
-// returns true. A class whose head differs overrides decode itself and
+// returns true. A reply that carries the head only derives from
+// HeadOnlyResult. A class whose head or flag differs overrides decode
+// (decodeWithRefusal and decodeLeavingFlag cover the usual variants) and
 // still reads its payload through a PayloadReader. A handler usually starts
 // with reportReply, then applies the decoded values when success is set.
 //
@@ -141,6 +143,10 @@ protected:
     // `headRefusal` with Ret, null: no line), then the payload; the success
     // flag is whether both were read whole, and is returned.
     bool decodeWithRefusal(const uint8_t* data, uint32_t length, const char* headRefusal);
+    // For a class whose decodePayload sets the success flag itself (or
+    // never): the head as decode reads it, then the payload; returns what
+    // decodePayload returned, false when the head is refused.
+    bool decodeLeavingFlag(const uint8_t* data, uint32_t length);
 
 private:
     const char* mTag;
