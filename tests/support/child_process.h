@@ -1,8 +1,8 @@
 // tests/support/child_process.h
 // Runs a program under test as a child process: its arguments, extra
 // environment, working folder, and its standard output and error captured to
-// a file the test reads. The child is killed and reaped if the test does not
-// wait for it.
+// a file the test reads. The child runs in a process group of its own; if
+// the test does not wait for it, the group is killed and the child reaped.
 #pragma once
 
 #include <sys/types.h>

@@ -4,12 +4,16 @@
 // closing the window ends the program, the server and the script. Tried as a
 // new player would: the login panel opens filled in and one click on its
 // login button reaches the farm; with an empty store, typing the demo account
-// and password does too, and the panel's caption drags the window.
+// and password does too, and the panel's caption drags the window. A run
+// stopped midway by a failing test leaves no server behind.
 #include <gtest/gtest.h>
 // Xlib's macros after the test framework's headers.
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -139,6 +143,44 @@ TEST(Demo, LogsInAutomaticallyShowsTheFarmUnderItsCaptionBandAndEndsCleanly) {
     EXPECT_EQ(demo.wait(30000), 0) << demo.output();
     const std::string log = demo.output();
     EXPECT_NE(log.find("COpenGLWindow: farm core deleted"), std::string::npos) << log;
+    shm_unlink(word.c_str());
+}
+
+// Whether something accepts connections on 127.0.0.1:port.
+bool listening(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool connected = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return connected;
+}
+
+TEST(Demo, ARunStoppedMidwayLeavesNoServerBehind) {
+    TestSupport::XvfbServer server;
+    ASSERT_TRUE(server.ok()) << server.error();
+    TestSupport::TempDir dir;
+    const std::string word = "/ZorvoDemoStopTest." + std::to_string(getpid());
+    int port = 0;
+    {
+        TestSupport::ChildProcess demo(
+            "/bin/bash", {std::string(ZORVO_SOURCE_DIR) + "/tools/dev/run-demo.sh", ZORVO_BUILD_DIR},
+            {"DISPLAY=" + server.display(), "XDG_RUNTIME_DIR=" + dir.path(), "ZORVO_SHARED_WORD=" + word,
+             "ZORVO_DEMO_STORE=" + dir.file("store"), TestSupport::windowProgramAsanOptions()},
+            dir.file("demo.log"));
+        ASSERT_TRUE(demo.started());
+        const std::string mark = "development server on 127.0.0.1:";
+        ASSERT_TRUE(XClient::waitFor([&] { return demo.output().find(mark) != std::string::npos; }, 60000))
+            << demo.output();
+        const std::string out = demo.output();
+        port = std::atoi(out.c_str() + out.find(mark) + mark.size());
+        ASSERT_GT(port, 0);
+        ASSERT_TRUE(listening(port));
+        // The test ends here without waiting: the run is killed.
+    }
+    EXPECT_TRUE(XClient::waitFor([&] { return !listening(port); }, 5000)) << "the server outlived its run";
     shm_unlink(word.c_str());
 }
 
