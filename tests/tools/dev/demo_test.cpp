@@ -18,8 +18,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -28,22 +26,17 @@
 #include "platform/system/registry_store.h"
 #include "platform/window/window_frame_ops.h"
 
-#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_pack.h"
 #include "tests/support/x_client.h"
 #include "tests/support/xvfb_server.h"
+#include "tests/tools/dev/demo_run.h"
 
 namespace {
 
 using TestSupport::XClient;
 
 bool isBlack(const std::vector<int>& p) { return p[0] < 16 && p[1] < 16 && p[2] < 16; }
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Pixels of the game view (below the band) within 40 of a colour, counted
 // on a 4-pixel grid.
@@ -67,11 +60,8 @@ TEST(Demo, LogsInAutomaticallyShowsTheFarmUnderItsCaptionBandAndEndsCleanly) {
     ASSERT_TRUE(server.ok()) << server.error();
     TestSupport::TempDir dir;
     const std::string word = "/ZorvoDemoTest." + std::to_string(getpid());
-    TestSupport::ChildProcess demo(
-        "/bin/bash", {std::string(ZORVO_SOURCE_DIR) + "/tools/dev/run-demo.sh", ZORVO_BUILD_DIR},
-        {"DISPLAY=" + server.display(), "XDG_RUNTIME_DIR=" + dir.path(), "ZORVO_SHARED_WORD=" + word,
-         "ZORVO_DEMO_LOGIN=auto", "ZORVO_DEMO_STORE=" + dir.file("store"), TestSupport::windowProgramAsanOptions()},
-        dir.file("demo.log"));
+    const std::unique_ptr<TestSupport::ChildProcess> run = DemoRun::start(server, dir, word, "auto");
+    TestSupport::ChildProcess& demo = *run;
     ASSERT_TRUE(demo.started());
 
     XClient x(server.display());
@@ -95,10 +85,7 @@ TEST(Demo, LogsInAutomaticallyShowsTheFarmUnderItsCaptionBandAndEndsCleanly) {
 
     // The farm: its green ground, the red pens and the blue animals fill the
     // game view once the world has loaded.
-    const std::string serverLog = std::string(ZORVO_BUILD_DIR) + "/demo-server.log";
-    EXPECT_TRUE(XClient::waitFor([&] { return readText(serverLog).find("login demo: accepted") != std::string::npos; },
-                                 60000))
-        << readText(serverLog) << demo.output();
+    EXPECT_TRUE(DemoRun::serverSaid("login demo: accepted", 60000)) << DemoRun::serverLog() << demo.output();
     TestSupport::XImageRgba shot;
     const bool farmDrawn = XClient::waitFor([&] {
         shot = x.grab(window);
@@ -125,7 +112,7 @@ TEST(Demo, LogsInAutomaticallyShowsTheFarmUnderItsCaptionBandAndEndsCleanly) {
     EXPECT_NEAR(earned[1], int(front >> 16 & 0xFF), 8);
     EXPECT_NEAR(toEarn[0], int(back >> 24), 8);
     EXPECT_NEAR(toEarn[1], int(back >> 16 & 0xFF), 8);
-    const std::string served = readText(serverLog);
+    const std::string served = DemoRun::serverLog();
     for (const char* line : {"farm 10001: command 1011", "farm 10001: command 1009", "shop list 51"})
         EXPECT_NE(served.find(line), std::string::npos) << line << "\n" << served;
 
@@ -165,16 +152,12 @@ TEST(Demo, ARunStoppedMidwayLeavesNoServerBehind) {
     const std::string word = "/ZorvoDemoStopTest." + std::to_string(getpid());
     int port = 0;
     {
-        TestSupport::ChildProcess demo(
-            "/bin/bash", {std::string(ZORVO_SOURCE_DIR) + "/tools/dev/run-demo.sh", ZORVO_BUILD_DIR},
-            {"DISPLAY=" + server.display(), "XDG_RUNTIME_DIR=" + dir.path(), "ZORVO_SHARED_WORD=" + word,
-             "ZORVO_DEMO_STORE=" + dir.file("store"), TestSupport::windowProgramAsanOptions()},
-            dir.file("demo.log"));
-        ASSERT_TRUE(demo.started());
+        const std::unique_ptr<TestSupport::ChildProcess> demo = DemoRun::start(server, dir, word, "manual");
+        ASSERT_TRUE(demo->started());
         const std::string mark = "development server on 127.0.0.1:";
-        ASSERT_TRUE(XClient::waitFor([&] { return demo.output().find(mark) != std::string::npos; }, 60000))
-            << demo.output();
-        const std::string out = demo.output();
+        ASSERT_TRUE(XClient::waitFor([&] { return demo->output().find(mark) != std::string::npos; }, 60000))
+            << demo->output();
+        const std::string out = demo->output();
         port = std::atoi(out.c_str() + out.find(mark) + mark.size());
         ASSERT_GT(port, 0);
         ASSERT_TRUE(listening(port));
@@ -208,12 +191,7 @@ protected:
     // Runs the demo as the run command does (no arguments: the update check
     // runs first) and waits for the login panel; the window, or 0.
     unsigned long start(const std::string& loginMode) {
-        demo = std::make_unique<TestSupport::ChildProcess>(
-            "/bin/bash", std::vector<std::string>{std::string(ZORVO_SOURCE_DIR) + "/tools/dev/run-demo.sh", ZORVO_BUILD_DIR},
-            std::vector<std::string>{"DISPLAY=" + server.display(), "XDG_RUNTIME_DIR=" + dir.path(),
-                                     "ZORVO_SHARED_WORD=" + word, "ZORVO_DEMO_LOGIN=" + loginMode,
-                                     "ZORVO_DEMO_STORE=" + dir.file("store"), TestSupport::windowProgramAsanOptions()},
-            dir.file("demo.log"));
+        demo = DemoRun::start(server, dir, word, loginMode);
         if (!demo->started()) return 0;
         const unsigned long window = client->findWindow("ZorvoZavorAvezov", 60000);
         if (window == 0) return 0;
@@ -227,10 +205,6 @@ protected:
     }
     bool said(const std::string& text, int timeoutMs = 30000) {
         return XClient::waitFor([&] { return demo->output().find(text) != std::string::npos; }, timeoutMs);
-    }
-    std::string serverLog() const { return readText(std::string(ZORVO_BUILD_DIR) + "/demo-server.log"); }
-    bool serverSaid(const std::string& text, int timeoutMs = 30000) {
-        return XClient::waitFor([&] { return serverLog().find(text) != std::string::npos; }, timeoutMs);
     }
     void type(const std::string& ascii) {
         for (char c : ascii) {
@@ -255,7 +229,7 @@ protected:
     }
     // The farm was entered and the window closes cleanly.
     void expectFarmThenClose(unsigned long window) {
-        EXPECT_TRUE(serverSaid("login demo: accepted")) << serverLog();
+        EXPECT_TRUE(DemoRun::serverSaid("login demo: accepted")) << DemoRun::serverLog();
         EXPECT_TRUE(said("EnterGame: entered the farm of player 10001")) << demo->output();
         client->requestClose(window);
         EXPECT_EQ(demo->wait(30000), 0) << demo->output();
@@ -279,8 +253,8 @@ TEST_F(DemoLogin, TheFilledInPanelReachesTheFarmWithOneClick) {
     EXPECT_NEAR(button[1], 140, 8);
     EXPECT_NEAR(button[2], 40, 8);
     // The update check ran first and found the client current.
-    EXPECT_NE(serverLog().find("update check: nothing to fetch"), std::string::npos) << serverLog();
-    EXPECT_EQ(serverLog().find("login "), std::string::npos) << serverLog();
+    EXPECT_NE(DemoRun::serverLog().find("update check: nothing to fetch"), std::string::npos) << DemoRun::serverLog();
+    EXPECT_EQ(DemoRun::serverLog().find("login "), std::string::npos) << DemoRun::serverLog();
 
     client->click(window, kLoginButtonX, kLoginButtonY);
     expectFarmThenClose(window);

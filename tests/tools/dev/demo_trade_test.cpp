@@ -13,28 +13,21 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_pack.h"
 #include "tests/support/x_client.h"
 #include "tests/support/xvfb_server.h"
+#include "tests/tools/dev/demo_run.h"
 
 namespace {
 
 using TestSupport::XClient;
 using TestSupport::XImageRgba;
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Window places (the game view starts under the 25-pixel caption band and
 // is 800 x 480; the panels are centred on it).
@@ -73,10 +66,6 @@ protected:
     }
     void TearDown() override { shm_unlink(word.c_str()); }
 
-    std::string serverLog() const { return readText(std::string(ZORVO_BUILD_DIR) + "/demo-server.log"); }
-    bool serverSaid(const std::string& text, int timeoutMs = 30000) {
-        return XClient::waitFor([&] { return serverLog().find(text) != std::string::npos; }, timeoutMs);
-    }
     void shot(const std::string& name) {
         EXPECT_TRUE(client->grab(window).savePng(std::string(ZORVO_SHOTS_DIR) + "/" + name));
     }
@@ -98,12 +87,7 @@ protected:
 };
 
 TEST_F(DemoTrade, BuyingAnAnimalLowersTheMoneyAndSellingEverythingPlaysTheAnimation) {
-    demo = std::make_unique<TestSupport::ChildProcess>(
-        "/bin/bash", std::vector<std::string>{std::string(ZORVO_SOURCE_DIR) + "/tools/dev/run-demo.sh", ZORVO_BUILD_DIR},
-        std::vector<std::string>{"DISPLAY=" + server.display(), "XDG_RUNTIME_DIR=" + dir.path(),
-                                 "ZORVO_SHARED_WORD=" + word, "ZORVO_DEMO_LOGIN=auto",
-                                 "ZORVO_DEMO_STORE=" + dir.file("store"), TestSupport::windowProgramAsanOptions()},
-        dir.file("demo.log"));
+    demo = DemoRun::start(server, dir, word, "auto");
     ASSERT_TRUE(demo->started());
     window = client->findWindow("ZorvoZavorAvezov", 60000);
     ASSERT_NE(window, 0u) << demo->output();
@@ -111,7 +95,7 @@ TEST_F(DemoTrade, BuyingAnAnimalLowersTheMoneyAndSellingEverythingPlaysTheAnimat
     ASSERT_TRUE(XClient::waitFor([&] { return demo->output().find("EnterGame: entered the farm") != std::string::npos; },
                                  60000))
         << demo->output();
-    ASSERT_TRUE(serverSaid("shop list 51")) << serverLog();
+    ASSERT_TRUE(DemoRun::serverSaid("shop list 51")) << DemoRun::serverLog();
     // The farm's first frames; the HUD shows the player's money.
     ASSERT_TRUE(shows(kShopX, kShopY, "shangdian.png", 30000)) << demo->output();
     const XImageRgba before = client->grab(window);
@@ -126,7 +110,7 @@ TEST_F(DemoTrade, BuyingAnAnimalLowersTheMoneyAndSellingEverythingPlaysTheAnimat
     ASSERT_TRUE(shows(205, kBand + 100, "panel.png")) << "the animal panel is open";
     shot("demo_trade_animal_panel.png");
     click(400, kBand + 358);
-    ASSERT_TRUE(serverSaid("purchase 40001 x1: cost 300, money 4700")) << serverLog();
+    ASSERT_TRUE(DemoRun::serverSaid("purchase 40001 x1: cost 300, money 4700")) << DemoRun::serverLog();
     const bool moneyChanged = XClient::waitFor([&] {
         return region(client->grab(window), kMoneyX0, kMoneyX1, kMoneyY0, kMoneyY1) !=
                region(before, kMoneyX0, kMoneyX1, kMoneyY0, kMoneyY1);
@@ -137,14 +121,14 @@ TEST_F(DemoTrade, BuyingAnAnimalLowersTheMoneyAndSellingEverythingPlaysTheAnimat
     // The storehouse and its sell-all button: the animation, then the text.
     click(400, kBand + 360);  // the shop's close button
     click(kStorehouseX, kStorehouseY);
-    ASSERT_TRUE(serverSaid("storehouse")) << serverLog();
+    ASSERT_TRUE(DemoRun::serverSaid("storehouse")) << DemoRun::serverLog();
     ASSERT_TRUE(shows(205, kBand + 110, "panel.png")) << "the storehouse is open";
     shot("demo_trade_storehouse.png");
     // The purchase's toast is gone before the sale.
     ASSERT_TRUE(XClient::waitFor([&] { return !near(client->grab(window).at(232, kBand + 240), colourOf("message_bg.png")); },
                                  10000));
     click(532, kBand + 348);
-    ASSERT_TRUE(serverSaid("sell all: income 108, money 4808")) << serverLog();
+    ASSERT_TRUE(DemoRun::serverSaid("sell all: income 108, money 4808")) << DemoRun::serverLog();
     EXPECT_TRUE(XClient::waitFor([&] {
         const std::vector<int> p = client->grab(window).at(400, kBand + 240);
         for (int i = 1; i <= 14; ++i)
@@ -164,12 +148,7 @@ TEST_F(DemoTrade, BuyingAnAnimalLowersTheMoneyAndSellingEverythingPlaysTheAnimat
 // goes onto the farm's empty land; the prop (whose shop record comes with
 // the shop's props tab) goes onto an animal through the props panel.
 TEST_F(DemoTrade, TheBagOpensOnTheDemosGoodsPlacesItsCowAndUsesItsProp) {
-    demo = std::make_unique<TestSupport::ChildProcess>(
-        "/bin/bash", std::vector<std::string>{std::string(ZORVO_SOURCE_DIR) + "/tools/dev/run-demo.sh", ZORVO_BUILD_DIR},
-        std::vector<std::string>{"DISPLAY=" + server.display(), "XDG_RUNTIME_DIR=" + dir.path(),
-                                 "ZORVO_SHARED_WORD=" + word, "ZORVO_DEMO_LOGIN=auto",
-                                 "ZORVO_DEMO_STORE=" + dir.file("store"), TestSupport::windowProgramAsanOptions()},
-        dir.file("demo.log"));
+    demo = DemoRun::start(server, dir, word, "auto");
     ASSERT_TRUE(demo->started());
     window = client->findWindow("ZorvoZavorAvezov", 60000);
     ASSERT_NE(window, 0u) << demo->output();
@@ -182,7 +161,7 @@ TEST_F(DemoTrade, TheBagOpensOnTheDemosGoodsPlacesItsCowAndUsesItsProp) {
     click(kShopX, kShopY);
     ASSERT_TRUE(shows(205, kBand + 95, "title.png")) << "the shop is open";
     click(307, kBand + 131);
-    ASSERT_TRUE(serverSaid("shop list 50")) << serverLog();
+    ASSERT_TRUE(DemoRun::serverSaid("shop list 50")) << DemoRun::serverLog();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     click(400, kBand + 361);
     ASSERT_TRUE(XClient::waitFor([&] { return !near(client->grab(window).at(205, kBand + 95), colourOf("title.png")); },
@@ -194,14 +173,14 @@ TEST_F(DemoTrade, TheBagOpensOnTheDemosGoodsPlacesItsCowAndUsesItsProp) {
     // The cow (second after the grass) and yes to the breeding question.
     click(400, kBand + 190);
     click(357, kBand + 289);
-    EXPECT_TRUE(serverSaid("place animal 40001 on land 7")) << serverLog();
+    EXPECT_TRUE(DemoRun::serverSaid("place animal 40001 on land 7")) << DemoRun::serverLog();
     shot("demo_bag_placed.png");
     // The props tab, the prop (second after the herbage), the props panel's
     // use button.
     click(307, kBand + 131);
     click(501, kBand + 190);
     click(568, kBand + 268);
-    EXPECT_TRUE(serverSaid("use prop 30001 on animal")) << serverLog();
+    EXPECT_TRUE(DemoRun::serverSaid("use prop 30001 on animal")) << DemoRun::serverLog();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     shot("demo_prop_used.png");
     client->requestClose(window);

@@ -1,0 +1,47 @@
+// tests/tools/dev/demo_run.h
+// The demo started by its run command for the Xvfb demo tests, and the
+// development server's log the run command writes into the build folder.
+#pragma once
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/x_client.h"
+#include "tests/support/xvfb_server.h"
+
+namespace DemoRun {
+
+inline std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs tools/dev/run-demo.sh on the build (no program arguments: the update
+// check runs first) on `server`'s display, with its runtime folder and
+// settings store under `dir` and the shared word `word`. `login` seeds the
+// store as the run command's ZORVO_DEMO_LOGIN does ("auto", "manual", "none").
+inline std::unique_ptr<TestSupport::ChildProcess> start(const TestSupport::XvfbServer& server,
+                                                        const TestSupport::TempDir& dir, const std::string& word,
+                                                        const std::string& login) {
+    return std::make_unique<TestSupport::ChildProcess>(
+        "/bin/bash", std::vector<std::string>{std::string(ZORVO_SOURCE_DIR) + "/tools/dev/run-demo.sh", ZORVO_BUILD_DIR},
+        std::vector<std::string>{"DISPLAY=" + server.display(), "XDG_RUNTIME_DIR=" + dir.path(),
+                                 "ZORVO_SHARED_WORD=" + word, "ZORVO_DEMO_LOGIN=" + login,
+                                 "ZORVO_DEMO_STORE=" + dir.file("store"), TestSupport::windowProgramAsanOptions()},
+        dir.file("demo.log"));
+}
+
+// What the development server has logged so far.
+inline std::string serverLog() { return readText(std::string(ZORVO_BUILD_DIR) + "/demo-server.log"); }
+
+// Waits until the server's log holds `text`.
+inline bool serverSaid(const std::string& text, int timeoutMs = 30000) {
+    return TestSupport::XClient::waitFor([&] { return serverLog().find(text) != std::string::npos; }, timeoutMs);
+}
+
+}  // namespace DemoRun
