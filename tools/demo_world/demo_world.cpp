@@ -117,18 +117,24 @@ IniModel copyOf(const IniModel& from, int id, int cribKey) {
     return m;
 }
 
-uint64_t bodyId(const GameRequest& r) {
-    if (r.packet.size() < kHeaderSize + kKeySize + 8) return 0;
-    const std::string body = r.packet.substr(kHeaderSize + kKeySize);
-    Korrin::ByteReader in(reinterpret_cast<const uint8_t*>(body.data()), body.size());
-    return in.u64be();
+// The request's body after the session key (nothing when it stops sooner):
+// a read past its end gives 0.
+Korrin::ByteReader afterKey(const GameRequest& r) {
+    const std::size_t start = std::min(r.packet.size(), kHeaderSize + kKeySize);
+    return Korrin::ByteReader(r.packet.data() + start, r.packet.size() - start);
 }
 
-uint32_t bodyValue(const GameRequest& r) {
-    if (r.packet.size() < kHeaderSize + kKeySize + 4) return 0;
-    const std::string body = r.packet.substr(kHeaderSize + kKeySize);
-    Korrin::ByteReader in(reinterpret_cast<const uint8_t*>(body.data()), body.size());
-    return in.u32be();
+uint64_t bodyId(const GameRequest& r) { return afterKey(r).u64be(); }
+
+uint32_t bodyValue(const GameRequest& r) { return afterKey(r).u32be(); }
+
+// The body's first `n` words after the session key; none when it is shorter.
+std::vector<uint32_t> bodyWords(const GameRequest& r, std::size_t n) {
+    Korrin::ByteReader in = afterKey(r);
+    std::vector<uint32_t> words;
+    for (std::size_t i = 0; i < n; ++i) words.push_back(in.u32be());
+    if (in.failed()) words.clear();
+    return words;
 }
 
 }  // namespace
@@ -390,16 +396,6 @@ std::string World::storehousePayload() const {
 }
 
 namespace {
-
-// The body's words after the session key: goods id, count and a third.
-std::vector<uint32_t> bodyWords(const GameRequest& r, std::size_t n) {
-    std::vector<uint32_t> words;
-    if (r.packet.size() < kHeaderSize + kKeySize + 4 * n) return words;
-    const std::string body = r.packet.substr(kHeaderSize + kKeySize);
-    Korrin::ByteReader in(reinterpret_cast<const uint8_t*>(body.data()), body.size());
-    for (std::size_t i = 0; i < n; ++i) words.push_back(in.u32be());
-    return words;
-}
 
 std::string twoWords(uint32_t first, uint32_t second) {
     Korrin::ByteWriter w;
