@@ -23,13 +23,18 @@ void RecordingUpdaterStandIn::setOnEnd(std::function<void()> look) {
     mOnEnd = std::move(look);
 }
 
-void RecordingUpdaterStandIn::onCompleted() {
+// Outside the lock: the look may take its time reading files.
+void RecordingUpdaterStandIn::runOnEnd() {
     std::function<void()> look;
     {
         std::lock_guard<std::mutex> guard(mLock);
         look = mOnEnd;
     }
     if (look) look();
+}
+
+void RecordingUpdaterStandIn::onCompleted() {
+    runOnEnd();
     {
         std::lock_guard<std::mutex> guard(mLock);
         ++mCompletions;
@@ -38,12 +43,7 @@ void RecordingUpdaterStandIn::onCompleted() {
 }
 
 void RecordingUpdaterStandIn::onError(int code) {
-    std::function<void()> look;
-    {
-        std::lock_guard<std::mutex> guard(mLock);
-        look = mOnEnd;
-    }
-    if (look) look();
+    runOnEnd();
     {
         std::lock_guard<std::mutex> guard(mLock);
         mErrors.push_back(code);

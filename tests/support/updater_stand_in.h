@@ -41,6 +41,9 @@ public:
     long long bytesReported() const;
 
 private:
+    // The look set by setOnEnd, if any, outside the lock.
+    void runOnEnd();
+
     mutable std::mutex mLock;
     std::condition_variable mChanged;
     std::function<void()> mOnEnd;
