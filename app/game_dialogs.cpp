@@ -1,10 +1,8 @@
 #include "app/game_dialogs.h"
 
-#include <cstring>
-
 #include "app/program_utils.h"
 #include "client/game/personal_infor_pool.h"
-#include "client/game/text_converters.h"
+#include "client/net/applier_texts.h"
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
 #include "engine/core/log.h"
@@ -87,12 +85,12 @@ void joinUrlOpeners() {
 
 bool FarmFriendSearchPort::findFriendsByKey(const std::string& keyUtf8) {
     // Kept so that the search result's title names what was searched for.
+    // Room for two bytes a character: the converter takes at most half its
+    // room in characters, so the UTF-8 length alone would cut ASCII keys.
+    const std::string keyGbk = Korrin::utf8ToGbkText(keyUtf8.c_str(), 2 * keyUtf8.size() + 2);
     {
         Korrin::EngineLockGuard lock;
-        std::string gbk(keyUtf8.size() + 1, '\0');
-        uft8ToGbk(static_cast<int>(gbk.size()), keyUtf8.c_str(), &gbk[0]);
-        gbk.resize(std::strlen(gbk.c_str()));
-        CPersonalInforPool::getInstance()->mSearchKey = gbk;
+        CPersonalInforPool::getInstance()->mSearchKey = keyGbk;
     }
     return Korrin::GFarmProtocol::getInstance()->findFriendsByKey(static_cast<Korrin::CMoreFriendsParam::GET_MORE_TYPE>(1),
                                                                   keyUtf8);

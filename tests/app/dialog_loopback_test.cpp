@@ -147,6 +147,21 @@ TEST_F(DialogLoopbackTest, EachDialogsRequestAsTheServerSeesIt) {
     }
 }
 
+TEST_F(DialogLoopbackTest, TheSearchKeyIsKeptWholeForTheResultTitle) {
+    // One byte a character in UTF-8 and in GBK, three to two, and a mix.
+    for (const std::string& key : {std::string("farmer"), Gbk("农夫"), Gbk("老王") + "farm"}) {
+        SearchPort search;
+        script.onFrame = [&] {
+            if (!dynamic_cast<CFriendFindingDlg*>(script.layer.openPanels().back())) return;
+            script.type(key);
+            script.key(kKeyReturn);
+        };
+        RunFriendSearch(panels, search);
+        script.onFrame = nullptr;
+        EXPECT_EQ(CPersonalInforPool::getInstance()->mSearchKey, key);
+    }
+}
+
 TEST_F(DialogLoopbackTest, FramesGoOnWhileTheFeedbackWaitsOnASlowServer) {
     slowMs = 600;
     Worker worker([&] { panels.runGameDialog(OpenFeedback); });
