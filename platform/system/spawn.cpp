@@ -24,15 +24,7 @@ bool setWorkingDirectory(const std::string& dir) {
     return chdir(dir.c_str()) == 0;
 }
 
-pid_t spawnProgram(const std::string& path, const std::vector<std::string>& args,
-                   const std::vector<std::string>& extraEnv) {
-    std::vector<std::string> argStore;
-    argStore.push_back(path);
-    argStore.insert(argStore.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argStore) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
+std::vector<std::string> environmentWith(const std::vector<std::string>& extraEnv) {
     std::vector<std::string> envStore;
     for (char** e = environ; e && *e; ++e) {
         const char* eq = std::strchr(*e, '=');
@@ -44,6 +36,19 @@ pid_t spawnProgram(const std::string& path, const std::vector<std::string>& args
         if (!replaced) envStore.emplace_back(*e);
     }
     envStore.insert(envStore.end(), extraEnv.begin(), extraEnv.end());
+    return envStore;
+}
+
+pid_t spawnProgram(const std::string& path, const std::vector<std::string>& args,
+                   const std::vector<std::string>& extraEnv) {
+    std::vector<std::string> argStore;
+    argStore.push_back(path);
+    argStore.insert(argStore.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argStore) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    std::vector<std::string> envStore = environmentWith(extraEnv);
     std::vector<char*> envp;
     for (std::string& e : envStore) envp.push_back(e.data());
     envp.push_back(nullptr);

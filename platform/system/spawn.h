@@ -19,6 +19,10 @@ std::string programDirectory();
 // beside the program; false when it cannot.
 bool setWorkingDirectory(const std::string& dir);
 
+// The client's environment with `extraEnv` ("NAME=value" entries) in it: each
+// replaces the variable of the same name, and comes after the others.
+std::vector<std::string> environmentWith(const std::vector<std::string>& extraEnv);
+
 // Starts `path` with `args` (not counting argv[0], which is the path) and the
 // client's environment plus `extraEnv` ("NAME=value" entries, which replace
 // variables of the same name). The child's pid, or -1 with a log line.

@@ -1,5 +1,7 @@
 #include "tests/support/child_process.h"
 
+#include "platform/system/spawn.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -7,12 +9,9 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
-
-extern char** environ;
 
 namespace TestSupport {
 
@@ -26,15 +25,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     for (std::string& a : argStore) argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    std::vector<std::string> envStore;
-    for (char** e = environ; e && *e; ++e) {
-        const std::string entry = *e;
-        const std::string name = entry.substr(0, entry.find('='));
-        bool replaced = false;
-        for (const std::string& x : extraEnv) replaced = replaced || x.compare(0, name.size() + 1, name + "=") == 0;
-        if (!replaced) envStore.push_back(entry);
-    }
-    envStore.insert(envStore.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<std::string> envStore = Platform::environmentWith(extraEnv);
     std::vector<char*> envp;
     for (std::string& e : envStore) envp.push_back(e.data());
     envp.push_back(nullptr);

@@ -23,13 +23,12 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/system/spawn.h"
 #include "platform/window/window_frame_ops.h"
 #include "tests/app/ui/skin_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x_client.h"
 #include "tests/support/xvfb_server.h"
-
-extern char** environ;
 
 namespace {
 
@@ -55,18 +54,11 @@ public:
         std::vector<char*> argv;
         for (std::string& a : all) argv.push_back(a.data());
         argv.push_back(nullptr);
-        std::vector<std::string> environment = {"DISPLAY=" + display,
-                                                // Mesa and Xlib keep memory for the process's life.
-                                                "ASAN_OPTIONS=detect_leaks=0"};
-        environment.insert(environment.end(), env.begin(), env.end());
-        // The parent's environment, less what is given above.
-        for (char** e = environ; *e; ++e) {
-            const std::string entry = *e;
-            const std::string key = entry.substr(0, entry.find('=') + 1);
-            bool given = false;
-            for (const std::string& g : environment) given = given || g.rfind(key, 0) == 0;
-            if (!given) environment.push_back(entry);
-        }
+        std::vector<std::string> given = {"DISPLAY=" + display,
+                                          // Mesa and Xlib keep memory for the process's life.
+                                          "ASAN_OPTIONS=detect_leaks=0"};
+        given.insert(given.end(), env.begin(), env.end());
+        std::vector<std::string> environment = Platform::environmentWith(given);
         std::vector<char*> envp;
         for (std::string& e : environment) envp.push_back(e.data());
         envp.push_back(nullptr);
