@@ -12,7 +12,6 @@
 // With --config-only only config.ini is written (the server's port changes
 // from run to run; the rest is made once).
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "client/game/game_file.h"
 #include "client/game/ui_texts.h"
 #include "platform/text/gbk_text.h"
 #include "tests/support/config_ini_writer.h"
@@ -39,22 +39,7 @@ constexpr const char* kUnifont = "/usr/share/unifont/unifont.hex";
 
 // Written beside and renamed into place: a program starting meanwhile reads
 // the old file or the new one, never a part.
-bool writeBytes(const std::string& path, const std::string& bytes) {
-    const std::string part = path + ".part" + std::to_string(getpid());
-    {
-        std::ofstream out(part, std::ios::binary);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) {
-            std::remove(part.c_str());
-            return false;
-        }
-    }
-    if (std::rename(part.c_str(), path.c_str()) != 0) {
-        std::remove(part.c_str());
-        return false;
-    }
-    return true;
-}
+bool writeBytes(const std::string& path, const std::string& bytes) { return GameFile::replaceWhole(path.c_str(), bytes); }
 
 // Unifont glyphs: 16 rows of 8 or 16 pixels, by code point.
 struct Glyph {
