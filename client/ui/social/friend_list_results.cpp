@@ -5,6 +5,7 @@
 #include "client/net/net_to_game_interface.h"
 #include "client/ui/list_results.h"
 #include "client/ui/net_ui_control.h"
+#include "client/ui/social/friend_finding.h"
 #include "client/ui/tool_modes.h"
 #include "client/ui/ui_ids.h"
 #include "engine/gui/grid_view.h"
@@ -14,9 +15,6 @@ using namespace Korrin;
 
 namespace {
 
-constexpr int kSearchResultPanelId = 65537;
-constexpr int kPotentialFriendsPanelId = 65538;
-constexpr int kMoreFriendsGridLocalId = 20000;
 // The sixth word of a 5018 record when the friend-finding lists show the
 // added player.
 constexpr int kAddedFromFindingLists = 1;
@@ -43,10 +41,10 @@ void NetUIControl::addFriend(NET_RET_INFO* record) {
     const uint64_t added = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(record->payload));
     for (FRIEND_FARM_INFOR* found : CPersonalInforPool::getInstance()->getMoreFriends())
         if (found->userID == added) found->addedFlag = 1;
-    G_View* panel = mGUIManager->getViewById(kSearchResultPanelId);
-    if (panel == nullptr || !panel->isVisible()) panel = mGUIManager->getViewById(kPotentialFriendsPanelId);
+    G_View* panel = mGUIManager->getViewById(kFindFriendsResultId);
+    if (panel == nullptr || !panel->isVisible()) panel = mGUIManager->getViewById(kPotentialFriendsId);
     if (panel == nullptr) return;
-    if (auto* grid = dynamic_cast<G_GridView*>(panel->getViewById(kMoreFriendsGridLocalId))) grid->updateByAdapter();
+    if (auto* grid = dynamic_cast<G_GridView*>(panel->getViewById(kFindingGridId))) grid->updateByAdapter();
 }
 
 namespace {
