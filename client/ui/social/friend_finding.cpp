@@ -14,6 +14,7 @@
 #include "client/ui/dialog_listeners.h"
 #include "client/ui/farm_ui.h"
 #include "client/ui/social/finding_panels.h"
+#include "client/ui/social/friend_strip.h"
 #include "client/ui/social/grid_page_turn.h"
 #include "client/ui/list_results.h"
 #include "client/ui/net_ui_control.h"
@@ -34,8 +35,6 @@ namespace {
 
 using P = G_RelativeLayoutParams;
 
-constexpr int kFriendStripGrid = 34;
-constexpr int kStripPageSize = 6;
 constexpr int kRefusedMessageMs = 1000;
 
 const Rgb kBlack(0.0f, 0.0f, 0.0f);
@@ -135,21 +134,18 @@ void CMoreFriendsUIListener::requestPotentialFriends(const std::string& text) {
 }
 
 void CMoreFriendsUIListener::jumpFriendPage(const std::string& text) {
-    auto* grid = dynamic_cast<G_GridView*>(mGUIManager->getViewById(kFriendStripGrid));
+    auto* grid = dynamic_cast<G_GridView*>(mGUIManager->getViewById(kFriendGridId));
     auto* paging = grid ? dynamic_cast<CFriendStripPaging*>(grid->getAdapter()) : nullptr;
     G_WinUserInput* input = farmInput(mFarm);
     const bool last = text == str_last_page_of_friend;
     const int page = last ? personalInfor(mFarm)->getFriendPage() : 1;
-    GFarmProtocol* protocol = GFarmProtocol::getInstance();
-    const bool queued = input->mFriendStripMode ? protocol->getFriendsInfo(page, kStripPageSize, false)
-                                                : protocol->getSomeOneKnowMe(page, kStripPageSize, false);
-    if (!queued) {
+    if (!requestFriendStripPage(input, page)) {
         showRefused();
         return;
     }
     const int index = last && page != 0 ? page - 1 : 0;
     if (paging) paging->setPage(index);
-    (input->mFriendStripMode ? input->mFriendPage : input->mKnowMePage) = index;
+    friendStripPage(input) = index;
     startLoadingEffect(mGUIManager);
 }
 

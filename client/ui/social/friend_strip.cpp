@@ -58,16 +58,6 @@ void startLoadingIf(G_GUIManager* gui, bool queued) {
     if (queued) startLoadingEffect(gui);
 }
 
-// The page index of the strip's current mode.
-int& modePage(G_WinUserInput* input) { return input->mFriendStripMode ? input->mFriendPage : input->mKnowMePage; }
-
-bool requestPage(G_WinUserInput* input, int page) {
-    GFarmProtocol* protocol = GFarmProtocol::getInstance();
-    const uint32_t asked = static_cast<uint32_t>(page);
-    return input->mFriendStripMode ? protocol->getFriendsInfo(asked, kFriendPageSize, false)
-                                   : protocol->getSomeOneKnowMe(asked, kFriendPageSize, false);
-}
-
 FriendAutoAdapter* stripAdapter(G_View* grid) {
     auto* gridView = dynamic_cast<G_GridView*>(grid);
     return gridView ? dynamic_cast<FriendAutoAdapter*>(gridView->getAdapter()) : nullptr;
@@ -99,6 +89,17 @@ void addMarkRules(G_RelativeLayoutParams* params, G_View* head, G_View* row, int
 }
 
 }  // namespace
+
+int& friendStripPage(G_WinUserInput* input) {
+    return input->mFriendStripMode ? input->mFriendPage : input->mKnowMePage;
+}
+
+bool requestFriendStripPage(G_WinUserInput* input, int page) {
+    GFarmProtocol* protocol = GFarmProtocol::getInstance();
+    const uint32_t asked = static_cast<uint32_t>(page);
+    return input->mFriendStripMode ? protocol->getFriendsInfo(asked, kFriendPageSize, false)
+                                   : protocol->getSomeOneKnowMe(asked, kFriendPageSize, false);
+}
 
 void selectFriendTab(G_GUIManager* gui, bool myFriends) {
     auto* mine = dynamic_cast<G_TextView*>(gui->getViewById(kMyFriendsTabId));
@@ -299,7 +300,7 @@ void FriendListener::mouseClicked(const G_MouseEvent&) {
         closeFriendStrip(mGUIManager, mFarm);
         return;
     }
-    startLoadingIf(mGUIManager, requestPage(input, mAdapter->getPage() + 1));
+    startLoadingIf(mGUIManager, requestFriendStripPage(input, mAdapter->getPage() + 1));
     resetToolButtons(mGUIManager);
     show(mGUIManager, kRightBarFoldedId, true);
     show(mGUIManager, kFoldedToolBarId, true);
@@ -314,7 +315,7 @@ void MyFriendListener::mouseClicked(const G_MouseEvent&) {
     input()->mFriendStripMode = true;
     FriendAutoAdapter* adapter = stripAdapter(mGUIManager->getViewById(kFriendGridId));
     if (adapter) adapter->setPage(input()->mFriendPage);
-    startLoadingIf(mGUIManager, requestPage(input(), input()->mFriendPage + 1));
+    startLoadingIf(mGUIManager, requestFriendStripPage(input(), input()->mFriendPage + 1));
 }
 
 void RecognizeMeListener::mouseClicked(const G_MouseEvent&) {
@@ -324,7 +325,7 @@ void RecognizeMeListener::mouseClicked(const G_MouseEvent&) {
     auto* grid = dynamic_cast<G_GridView*>(mGUIManager->getViewById(kFriendGridId));
     if (FriendAutoAdapter* adapter = stripAdapter(grid)) adapter->setPage(input()->mKnowMePage);
     if (grid) grid->updateByAdapter();
-    startLoadingIf(mGUIManager, requestPage(input(), input()->mKnowMePage + 1));
+    startLoadingIf(mGUIManager, requestFriendStripPage(input(), input()->mKnowMePage + 1));
 }
 
 void FriendNextPageListener::mouseClicked(const G_MouseEvent& e) {
@@ -332,15 +333,15 @@ void FriendNextPageListener::mouseClicked(const G_MouseEvent& e) {
     if (adapter == nullptr) return;
     G_WinUserInput* in = input();
     const int pages = CPersonalInforPool::getInstance()->getFriendPage();
-    const int page = modePage(in);
+    const int page = friendStripPage(in);
     adapter->setPage(page);
     const bool last = page + 1 >= pages;
-    const bool queued = requestPage(in, last ? 1 : page + 2);
+    const bool queued = requestFriendStripPage(in, last ? 1 : page + 2);
     if (queued) {
         adapter->setPage(last ? 0 : page + 1);
         startLoadingEffect(mGUIManager);
     }
-    modePage(in) = adapter->getPage();
+    friendStripPage(in) = adapter->getPage();
 }
 
 void FriendPrePageListener::mouseClicked(const G_MouseEvent& e) {
@@ -348,22 +349,22 @@ void FriendPrePageListener::mouseClicked(const G_MouseEvent& e) {
     if (adapter == nullptr) return;
     G_WinUserInput* in = input();
     const int pages = CPersonalInforPool::getInstance()->getFriendPage();
-    const int page = modePage(in);
+    const int page = friendStripPage(in);
     adapter->setPage(page);
     bool queued = false;
     if (page > 0) {
         // The know-me list steps back whatever the request gives.
         if (!in->mFriendStripMode) adapter->setPage(page - 1);
-        queued = requestPage(in, page);
+        queued = requestFriendStripPage(in, page);
         if (queued) adapter->setPage(page - 1);
     } else {
         // Wrapping before the first page: the last page, never below the
         // first when no page count is known yet.
         adapter->setPage(pages > 0 ? pages - 1 : 0);
-        queued = requestPage(in, pages > 0 ? pages : 1);
+        queued = requestFriendStripPage(in, pages > 0 ? pages : 1);
     }
     if (queued) startLoadingEffect(mGUIManager);
-    modePage(in) = adapter->getPage();
+    friendStripPage(in) = adapter->getPage();
 }
 
 void FriendCloseListener::mouseClicked(const G_MouseEvent&) {

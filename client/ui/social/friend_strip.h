@@ -50,6 +50,14 @@ constexpr int kClickArea = 8;
 constexpr int kPlaceholderText = 9;
 }  // namespace friend_strip_row
 
+// The page index (from 0) of the strip's current mode: the friend page or
+// the know-me page.
+int& friendStripPage(G_WinUserInput* input);
+
+// Asks for page `page` (counted from 1) of the current mode's list, six
+// heads a page. False when the request was not queued.
+bool requestFriendStripPage(G_WinUserInput* input, int page);
+
 // Selects the my-friends tab (5052 pressed, white caption, gold face) or the
 // know-me tab (the mirror).
 void selectFriendTab(Korrin::G_GUIManager* gui, bool myFriends);
