@@ -31,9 +31,6 @@ using namespace Korrin;
 
 namespace {
 
-constexpr int kFirstToolId = 1004;
-constexpr int kLastToolId = 1014;
-
 const Rgb kTabCaptionBrown(80, 40, 29);
 const Rgb kTabFaceGold(221, 171, 46);
 const Rgb kWhite(1.0f, 1.0f, 1.0f);
@@ -50,7 +47,7 @@ bool visible(G_GUIManager* gui, int id) {
 }
 
 void resetToolButtons(G_GUIManager* gui) {
-    for (int id = kFirstToolId; id <= kLastToolId; ++id)
+    for (int id = kFirstToolButtonId; id <= kLastToolButtonId; ++id)
         if (G_View* tool = gui->getViewById(id)) tool->setState(VIEW_STATE_NORMAL);
 }
 

@@ -26,8 +26,6 @@ using namespace Korrin;
 
 namespace {
 
-constexpr int kFirstToolId = 1004;
-constexpr int kLastToolId = 1014;
 constexpr std::size_t kStateTimeBuffer = 50;
 
 void show(G_GUIManager* gui, int id, bool visible) {
@@ -104,7 +102,7 @@ void showVisitedFarm(G_GUIManager* gui, CFarmScriptInterface* farm) {
         manager->mRefreshWord = kVisitRefreshWord;
 
     input->mTool = WRONG_ID;
-    for (int id = kFirstToolId; id <= kLastToolId; ++id)
+    for (int id = kFirstToolButtonId; id <= kLastToolButtonId; ++id)
         if (G_View* tool = gui->getViewById(id)) tool->setState(VIEW_STATE_NORMAL);
     show(gui, kNewsBlinkId, false);
 

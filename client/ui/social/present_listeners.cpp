@@ -8,6 +8,7 @@
 #include "client/ui/bag_panel.h"
 #include "client/ui/net_ui_control.h"
 #include "client/ui/farm_ui.h"
+#include "client/ui/tool_modes.h"
 #include "client/ui/ui_ids.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
@@ -23,10 +24,8 @@ using namespace Korrin;
 
 namespace {
 
-// The bag's present hints (its animal count is bag_panel.h's), the friend
-// strip.
+// The bag's present hints (its animal count is bag_panel.h's).
 constexpr int kBagPresentHintIds[] = {kBagPresentMarkId, kBagOrnamentPresentMarkId};
-constexpr int kFriendStripId = 9;
 // The tool buttons the present mode releases; 1005 and 1010 keep their state.
 constexpr int kReleasedToolButtons[] = {1004, 1006, 1007, 1008, 1009, 1011, 1012, 1013, 1014};
 
