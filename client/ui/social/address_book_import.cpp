@@ -18,6 +18,7 @@
 #include "client/ui/social/friend_finding.h"
 #include "client/ui/social/grid_page_turn.h"
 #include "client/ui/ui_ids.h"
+#include "client/ui/widgets/panel_frames.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
 #include "engine/gui/grid_view.h"
@@ -149,10 +150,8 @@ void CFarmUI::createUIImportAddressBook() {
     mGUIManager->registerView(kImportAddressBookId, panel);
     panel->setVisible(false);
 
-    auto* title = new G_TextView();
-    title->setTextColor(kBlack);
-    title->setText(str_addr_book_importing);
-    panel->addView(title, placed(panel, -2, -2, {P::CENTER_HORIZONTAL, P::ALIGN_TOP}, 0, 5, 0, 0));
+    addPanelText(panel, str_addr_book_importing, kBlack,
+                 placed(panel, -2, -2, {P::CENTER_HORIZONTAL, P::ALIGN_TOP}, 0, 5, 0, 0));
 
     const struct {
         const char* button;
@@ -192,11 +191,8 @@ void CFarmUI::createUIFriendImportingResult() {
     panel->setVisible(false);
 
     const auto text = [&](const char* content, int id, const Rgb& colour, P* params) {
-        auto* view = new G_TextView();
-        view->setText(content);
+        G_TextView* view = addPanelText(panel, content, colour, params);
         if (id != 0) view->setId(id);
-        view->setTextColor(colour);
-        panel->addView(view, params);
     };
     text(str_friend_mgr, 0, kBlack, placed(panel, -2, -2, {P::CENTER_HORIZONTAL, P::ALIGN_TOP}, 0, 5, 0, 0));
     text("none", kImportingInfoId, kBlack, placed(panel, -2, -2, {P::CENTER_HORIZONTAL, P::ALIGN_TOP}, 0, 33, 0, 0));

@@ -19,6 +19,7 @@
 #include "client/ui/list_results.h"
 #include "client/ui/net_ui_control.h"
 #include "client/ui/ui_ids.h"
+#include "client/ui/widgets/panel_frames.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
 #include "engine/gui/grid_view.h"
@@ -171,11 +172,8 @@ void CPotentialFriendsUIMultiAddListener::mouseClicked(const G_MouseEvent& e) {
 namespace {
 
 G_TextView* addText(G_RelativeLayout* panel, const char* text, const Rgb& colour, int fontSize, P* params) {
-    auto* view = new G_TextView();
-    view->setText(text);
-    view->setTextColor(colour);
+    G_TextView* view = addPanelText(panel, text, colour, params);
     if (fontSize > 0) view->setFontSize(fontSize);
-    panel->addView(view, params);
     return view;
 }
 
