@@ -12,6 +12,7 @@
 #include "client/ui/farm_ui.h"
 #include "client/ui/net_ui_control.h"
 #include "client/ui/ui_ids.h"
+#include "client/ui/widgets/panel_frames.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
 #include "engine/gui/gui_manager.h"
@@ -93,25 +94,15 @@ void CFarmUI::createEncourage() {
     const Rgb red(1.0f, 0.0f, 0.0f);
     const Rgb black(0.0f, 0.0f, 0.0f);
 
-    auto* panel = new G_RelativeLayout();
-    panel->setTexture(background);
-    panel->setModal(true);
-    P* params = new P(356, 256, 0, 0);
-    params->addRule(P::CENTER_HORIZONTAL, mRootView);
-    params->addRule(P::CENTER_VERTICAL, mRootView);
-    mRootView->addView(panel, params);
-    mGUIManager->registerView(kEncouragePanelId, panel);
+    G_RelativeLayout* panel = addCentredPanel(mGUIManager, mRootView, kEncouragePanelId, background, 356, 256);
 
     const auto text = [&](int id, const char* content, const Rgb& colour, P* p) {
-        auto* view = new G_TextView();
-        view->setText(content);
-        view->setTextColor(colour);
+        G_TextView* view = addPanelText(panel, content, colour, p);
         mGUIManager->registerView(id, view);
-        panel->addView(view, p);
         return view;
     };
 
-    params = new P(-2, -2, 0, 0);
+    P* params = new P(-2, -2, 0, 0);
     params->addRule(P::CENTER_HORIZONTAL, panel);
     params->mTopMargin = 35;
     text(kEncourageTitleId, str_congratulations_text, grey, params);
@@ -154,5 +145,4 @@ void CFarmUI::createEncourage() {
 
     addPagingArrows(panel, 42, 64, right, rightDown, new EncourageNextPageListener(mGUIManager, mFarm), left, leftDown,
                     new EncouragePrePageListener(mGUIManager, mFarm));
-    panel->setVisible(false);
 }
