@@ -15,6 +15,7 @@
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
+#include "client/ui/list_results.h"
 #include "client/ui/social/friend_sort_adapter.h"
 #include "client/ui/ui_ids.h"
 #include "engine/asset/asset.h"
@@ -128,7 +129,7 @@ bool showRanking(G_GUIManager* gui, CGameDataOcean* data, G_WinUserInput* input,
     // The rows that can really be shown decide the pages, as they do the rows.
     const int stored = static_cast<int>(pool->getFriendSortInfoByType(kind).size());
     const int count = std::max(0, std::min(head->value3, stored));
-    const int pages = std::max(1, (count + kSortRowsPerPage - 1) / kSortRowsPerPage);
+    const int pages = listPageCount(count, kSortRowsPerPage);
     const int rank = head->value1;
     const int mine = head->value2;
     switch (static_cast<FriendSortType>(kind)) {

@@ -158,8 +158,7 @@ void NetUIControl::loadMyHistoryProductList(NET_RET_INFO* record) {
     // Refreshed either way, so no cell of an earlier reply stays shown.
     if (grid) grid->updateByAdapter();
     if (records > 0) {
-        setPageText(mGUIManager, 1, harvestPages(records));
-        if (G_View* text = mGUIManager->getViewById(kHarvestPageTextId)) text->setVisible(true);
+        showPageText(mGUIManager, kHarvestPageTextId, 0, harvestPages(records));
     } else if (G_View* empty = mGUIManager->getViewById(kHarvestEmptyId)) {
         empty->setVisible(true);
     }
