@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "client/ui/list_results.h"
 #include "engine/gui/grid_view.h"
 
 namespace Korrin {
@@ -62,8 +63,9 @@ constexpr int kSortFriendStatueId = 9033;
 constexpr int kSortFriendOwnRankId = 9034;
 constexpr int kSortFriendGridId = 9035;
 
-// Rows a grid shows at once; a ranking has at most two such pages.
-constexpr int kSortRowsPerPage = 5;
+// Rows a grid shows at once (the ranking page size); a ranking has at most
+// two such pages.
+constexpr int kSortRowsPerPage = kRankingPageSize;
 // The statue pictures of the good-and-evil lists.
 constexpr int kGoodnessStatueId = 12;
 constexpr int kEvilStatueId = 23;
