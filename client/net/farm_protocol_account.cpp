@@ -134,13 +134,12 @@ bool GFarmProtocol::BindAccount(const char* account, const char* password, bool 
 bool GFarmProtocol::CheckPassword(const char* account, const char* password, uint64_t value, bool sync) {
     if (!admit(true, 7013, 0, kNoCounter)) return false;
     // Kept for the reply, which may ask again with the chosen account; cut
-    // to leave room for the terminator the reply relies on.
-    // The choice panel asks again with the very texts kept here: a copy
-    // onto itself would clear them.
+    // to leave room for the terminator the reply relies on. The choice panel
+    // asks again with the very texts kept here.
     NetToGameInterface* game = NetToGameInterface::getInstance();
-    if (account && *account && account != game->mAccountText)
+    if (account && *account)
         copyTextField(game->mAccountText, sizeof game->mAccountText, account, sizeof game->mAccountText - 1);
-    if (password && *password && password != game->mPasswordText)
+    if (password && *password)
         copyTextField(game->mPasswordText, sizeof game->mPasswordText, password, sizeof game->mPasswordText - 1);
     auto* param = keyed<GCheckPasswordParam>();
     if (account && *account) copyTextField(param->account, sizeof param->account, account, sizeof param->account);

@@ -70,11 +70,12 @@ void IParam::writeText(ByteWriter& out, const std::string& text) {
 
 void copyTextField(char* field, std::size_t fieldSize, const char* text, std::size_t maxChars) {
     if (!field || fieldSize == 0) return;
-    std::memset(field, 0, fieldSize);
-    if (!text) return;
-    std::size_t n = strnlen(text, maxChars);
+    std::size_t n = text ? strnlen(text, maxChars) : 0;
     if (n > fieldSize) n = fieldSize;
-    std::memcpy(field, text, n);
+    // The text may lie in the field itself (a request sent again with the
+    // texts kept from the last one): it is moved before the rest is zeroed.
+    if (n) std::memmove(field, text, n);
+    std::memset(field + n, 0, fieldSize - n);
 }
 
 bool writeRequestHeader(IParam* param, uint32_t command, uint32_t bodyLength) {

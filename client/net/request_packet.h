@@ -58,7 +58,8 @@ protected:
 };
 
 // Zero-fills a fixed text field of `fieldSize` bytes and copies at most
-// `maxChars` characters of `text` (null: left zero) into it.
+// `maxChars` characters of `text` (null: left zero) into it. `text` may lie
+// in the field, the field itself included.
 void copyTextField(char* field, std::size_t fieldSize, const char* text, std::size_t maxChars);
 
 // Fills the parameter's header with the command, the body length and the

@@ -495,6 +495,17 @@ TEST(RequestParams, PacketSizesOfTheFixedFieldCommands) {
     }
 }
 
+TEST(RequestParams, ATextFieldCopiedFromItselfKeepsItsText) {
+    // Onto itself, as a request sent again with the texts kept from the
+    // last one, and from a later part of itself.
+    char field[8];
+    copyTextField(field, sizeof field, "player", sizeof field - 1);
+    copyTextField(field, sizeof field, field, sizeof field - 1);
+    EXPECT_EQ(std::string(field, sizeof field), std::string("player\0\0", 8));
+    copyTextField(field, sizeof field, field + 2, 3);
+    EXPECT_EQ(std::string(field, sizeof field), std::string("aye\0\0\0\0\0", 8));
+}
+
 TEST(RequestParams, RefusalsAllocateNothing) {
     unsigned int length = 0;
     unsigned char* packet = nullptr;
