@@ -191,13 +191,16 @@ int FriendSortListener::storedCount(int kind) {
     return static_cast<int>(gameData()->getPersonalInforPool()->getFriendSortInfoByType(kind).size());
 }
 
+void FriendSortListener::openList(int kind, int pageId) {
+    userInput()->mRankingType = kind;
+    friend_sort::showOnlyPage(mGUIManager, pageId);
+    if (storedCount(kind) == 0) friend_sort::requestRanking(mGUIManager, kind, 0);
+}
+
 void SortFriendsListener::mouseClicked(const G_MouseEvent&) {
     if (G_View* panel = mGUIManager->getViewById(kSortPanelId)) panel->setVisible(true);
     if (G_View* tab = mGUIManager->getViewById(kSortLevelTabId)) tab->setState(VIEW_STATE_PRESSED);
-    userInput()->mRankingType = static_cast<int>(FriendSortType::Level);
-    friend_sort::showOnlyPage(mGUIManager, kSortLevelPageId);
-    if (storedCount(static_cast<int>(FriendSortType::Level)) == 0)
-        friend_sort::requestRanking(mGUIManager, static_cast<int>(FriendSortType::Level), 0);
+    openList(static_cast<int>(FriendSortType::Level), kSortLevelPageId);
 }
 
 void SortCloseListener::mouseClicked(const G_MouseEvent&) {
@@ -233,20 +236,14 @@ TabSortLevelListener::TabSortLevelListener(CFarmScriptInterface* farm, G_GUIMana
     : TabSortListener(farm, gui, static_cast<int>(FriendSortType::Level), kSortLevelGridId) {}
 
 void TabSortLevelListener::mouseClicked(const G_MouseEvent&) {
-    const int kind = static_cast<int>(FriendSortType::Level);
-    userInput()->mRankingType = kind;
-    friend_sort::showOnlyPage(mGUIManager, kSortLevelPageId);
-    if (storedCount(kind) == 0) friend_sort::requestRanking(mGUIManager, kind, 0);
+    openList(static_cast<int>(FriendSortType::Level), kSortLevelPageId);
 }
 
 TabSortMoneyListener::TabSortMoneyListener(CFarmScriptInterface* farm, G_GUIManager* gui)
     : TabSortListener(farm, gui, static_cast<int>(FriendSortType::Money), kSortMoneyGridId) {}
 
 void TabSortMoneyListener::mouseClicked(const G_MouseEvent&) {
-    const int kind = static_cast<int>(FriendSortType::Money);
-    userInput()->mRankingType = kind;
-    friend_sort::showOnlyPage(mGUIManager, kSortMoneyPageId);
-    if (storedCount(kind) == 0) friend_sort::requestRanking(mGUIManager, kind, 0);
+    openList(static_cast<int>(FriendSortType::Money), kSortMoneyPageId);
 }
 
 TabSortAnimalListener::TabSortAnimalListener(CFarmScriptInterface* farm, G_GUIManager* gui)

@@ -55,6 +55,9 @@ protected:
     G_WinUserInput* userInput();
     // Entries stored for the kind.
     int storedCount(int kind);
+    // Makes `kind` current and shows only its page; asks for the ranking
+    // when none of the kind is stored.
+    void openList(int kind, int pageId);
 
     Korrin::G_GUIManager* mGUIManager;
     CFarmScriptInterface* mFarm;
