@@ -23,9 +23,11 @@
 #include "engine/gui/widget/spin_view.h"
 #include "engine/gui/widget/text_view.h"
 #include "tests/support/capture_stdout.h"
+#include "tests/support/reply_writer.h"
 
 using namespace Korrin;
 using TestSupport::GameRequest;
+using TestSupport::fixedField;
 using TestSupport::GameTestServer;
 using TestSupport::ReplyScript;
 
@@ -34,12 +36,6 @@ namespace SocialTest {
 namespace {
 
 constexpr int kNameField = 150;
-
-std::string field(const std::string& text, std::size_t width) {
-    std::string out = text.substr(0, width);
-    out.resize(width, '\0');
-    return out;
-}
 
 // Views of panels built elsewhere that the strip and the visit reach.
 void standIns(CFarmUI* ui) {
@@ -69,7 +65,7 @@ std::string friendRecord(int n) {
                                 (flags & 1) ? 1u : 0u, 300u + n};
     std::string out = be64(friendId(n));
     for (uint32_t v : values) out += be32(v);
-    return out + field("1", 20) + field("", kNameField) + field("f" + std::to_string(n), kNameField);
+    return out + fixedField("1", 20) + fixedField("", kNameField) + fixedField("f" + std::to_string(n), kNameField);
 }
 
 uint32_t requestedPage(const std::string& body) {
