@@ -10,6 +10,7 @@
 #include "client/ui/dialog_listeners.h"
 #include "client/ui/farm_ui.h"
 #include "client/ui/tool_modes.h"
+#include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
 #include "engine/gui/gui_manager.h"
@@ -37,8 +38,6 @@ constexpr int kToastTextWidth = 280;
 constexpr int kToastTextHeight = 40;
 constexpr int kToastFadeOut = 300;
 
-const Rgb kLabelColour(0.0f, 0.0f, 0.0f);
-const Rgb kToastTextColour(0.3f, 0.3f, 0.3f);
 
 using MakeAction = G_MouseListener* (*)(CFarmScriptInterface*, G_GUIManager*);
 template <class L>
@@ -112,7 +111,7 @@ void buildActionPanel(G_GUIManager* gui, G_RelativeLayout* root, CFarmScriptInte
 
         auto* label = new G_TextView();
         label->setText(b.label);
-        label->setTextColor(kLabelColour);
+        label->setTextColor(kBlack);
         auto* labelParams = new G_RelativeLayoutParams(-2, -2, 0, 0);
         labelParams->addRule(G_RelativeLayoutParams::CENTER_HORIZONTAL, button);
         labelParams->addRule(G_RelativeLayoutParams::BELOW, button);
@@ -173,7 +172,7 @@ void buildActionPanel(G_GUIManager* gui, G_RelativeLayout* root, CFarmScriptInte
     text->setText(str_tips2);
     text->setLineSpace(4);
     text->setStyle(TEXT_STYLE_AUTO_RETURN);
-    text->setTextColor(kToastTextColour);
+    text->setTextColor(kGrey);
     auto* textParams = new G_RelativeLayoutParams(kToastTextWidth, kToastTextHeight, 0, 0);
     textParams->addRule(G_RelativeLayoutParams::CENTER_HORIZONTAL, frame);
     textParams->addRule(G_RelativeLayoutParams::CENTER_VERTICAL, frame);

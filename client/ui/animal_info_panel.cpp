@@ -6,6 +6,7 @@
 #include "client/game/user_input.h"
 #include "client/ui/dialog_listeners.h"
 #include "client/ui/farm_ui.h"
+#include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
 #include "engine/core/messenger.h"
@@ -18,9 +19,6 @@
 using namespace Korrin;
 
 namespace {
-
-const Rgb kGrey(0.3f, 0.3f, 0.3f);
-const Rgb kRed(1.0f, 0.0f, 0.0f);
 
 constexpr int kPanelLeftMargin = 5;
 constexpr int kTitleY = 5;

@@ -23,6 +23,7 @@
 #include "client/ui/tool_modes.h"
 #include "client/ui/ui_ids.h"
 #include "client/ui/widgets/goods_cell.h"
+#include "client/ui/widgets/palette.h"
 #include "engine/asset/asset.h"
 #include "engine/core/log.h"
 #include "engine/core/messenger.h"
@@ -48,7 +49,6 @@ constexpr int kOrnamentDate = 6;
 // Room for the questions built from a goods name.
 constexpr std::size_t kQuestionSize = 512;
 
-const Rgb kCountColour(1.0f, 0.0f, 0.0f);
 
 constexpr int kToolButtons[] = {1004, 1006, 1007, 1008, 1009, 1011, 1012, 1013, 1014};
 
@@ -128,7 +128,7 @@ G_View* BagAutoAdapter::getView(int position, G_View* convertView, G_GridView*) 
         char text[16];
         std::snprintf(text, sizeof text, "%d", item->mCount);
         count->setText(text);
-        count->setTextColor(kCountColour);
+        count->setTextColor(kRed);
     }
     return cell;
 }

@@ -9,6 +9,7 @@
 #include "client/net/farm_protocol.h"
 #include "client/ui/dialog_listeners.h"
 #include "client/ui/ui_ids.h"
+#include "client/ui/widgets/palette.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/layout_params.h"
 #include "engine/gui/layouts.h"
@@ -30,7 +31,6 @@ constexpr int kRowWidth = 320;
 constexpr int kRowHeight = 19;
 constexpr int kLogKinds = 31;
 constexpr int kListCount = 48;
-const Rgb kGrey(0.3f, 0.3f, 0.3f);
 
 G_RelativeLayout* newRow() {
     auto* row = new G_RelativeLayout();

@@ -13,6 +13,7 @@
 #include "client/ui/farm_ui.h"
 #include "client/ui/shop_panel.h"
 #include "client/ui/ui_ids.h"
+#include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_frames.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "client/ui/widgets/quantity_field.h"
@@ -29,8 +30,6 @@ namespace {
 
 using P = G_RelativeLayoutParams;
 
-const Rgb kRed(1.0f, 0.0f, 0.0f);
-const Rgb kBlue(0, 153, 253);
 constexpr int kFieldStep = 5;
 constexpr int kEntryKind = 1000;
 
@@ -86,7 +85,7 @@ void CFarmUI::createUIAddHerbage() {
     p->addRule(P::ALIGN_TOP, troughLabel);
     mGUIManager->registerView(kAddHerbageTroughId, addPanelText(panel, "10", kRed, p));
 
-    addLabelledFigure(mGUIManager, panel, troughLabel, 7, 100, str_bag_herbage_number, "0", kBlue,
+    addLabelledFigure(mGUIManager, panel, troughLabel, 7, 100, str_bag_herbage_number, "0", kSkyBlue,
                       kAddHerbageBagCountId);
 
     p = wrap();

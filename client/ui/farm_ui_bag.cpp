@@ -6,6 +6,7 @@
 #include "client/ui/farm_ui.h"
 #include "client/ui/ui_ids.h"
 #include "client/ui/widgets/goods_window.h"
+#include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_frames.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/gui/gui_manager.h"
@@ -20,7 +21,6 @@ namespace {
 
 using P = G_RelativeLayoutParams;
 
-const Rgb kDarkRed(0.8f, 0.0f, 0.0f);
 
 // A dark red line beside the close button: left of it (`leftGap`) or right
 // of it (`rightGap`), 24 above the page's foot.

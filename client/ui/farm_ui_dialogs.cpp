@@ -14,6 +14,7 @@
 #include "client/ui/ornament_shop.h"
 #include "client/ui/pen_upgrade.h"
 #include "client/ui/ui_ids.h"
+#include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
 #include "engine/gui/gui_manager.h"
@@ -27,8 +28,6 @@ namespace {
 
 using P = G_RelativeLayoutParams;
 
-const Rgb kDarkGrey(0.3f, 0.3f, 0.3f);
-const Rgb kLinkBlue(0.0f, 0.0f, 1.0f);
 
 // Builds one dialog's children in table order.
 class DialogBuilder {
@@ -141,7 +140,7 @@ private:
     G_TextView* addText(const char* text, P* params, int id) {
         auto* t = new G_TextView();
         t->setText(text);
-        t->setTextColor(kDarkGrey);
+        t->setTextColor(kGrey);
         mDialog->addView(t, params);
         if (id > 0) mGui->registerView(id, t);
         return t;
@@ -292,7 +291,7 @@ void CFarmUI::createUIDialogs() {
     auto* link = new G_Button();
     link->setAlpha(0.0f);
     link->setText(str_what_animal_money);
-    link->setTextColor(kLinkBlue);
+    link->setTextColor(kBlue);
     link->addMouseListener(new WhatAnimalDialog(mGUIManager, mFarm));
     pay->addView(link, DialogBuilder::addRule(b.on(P::ALIGN_RIGHT, 20), P::BELOW, balance, 20));
     b.wrapped(str_buy_hint_pc, b.centred(DialogBuilder::addRule(new P(300, 60, 0, 0), P::BELOW, link, 10)), 5);

@@ -12,6 +12,7 @@
 #include "client/ui/storage_panel.h"
 #include "client/ui/tool_bars.h"
 #include "client/ui/ui_ids.h"
+#include "client/ui/widgets/palette.h"
 #include "engine/asset/asset.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/layout_params.h"
@@ -27,8 +28,6 @@ namespace {
 
 using P = G_RelativeLayoutParams;
 
-const Rgb kBlack(0.0f, 0.0f, 0.0f);
-const Rgb kRed(1.0f, 0.0f, 0.0f);
 constexpr int kNewsFrameTime = 400;
 
 int widthOf(G_ABaseTexture* t) { return t ? t->getWidth() : 0; }

@@ -7,6 +7,7 @@
 #include "client/ui/farm_ui.h"
 #include "client/ui/ornament_shop.h"
 #include "client/ui/ui_ids.h"
+#include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
 #include "engine/gui/gui_manager.h"
@@ -20,10 +21,6 @@ namespace {
 
 using P = G_RelativeLayoutParams;
 
-const Rgb kGrey(0.3f, 0.3f, 0.3f);
-const Rgb kRed(1.0f, 0.0f, 0.0f);
-const Rgb kPrice(240, 75, 15);
-const Rgb kButtonText(80, 40, 29);
 constexpr int kBoldStyle = 4;
 
 G_TextView* newText(const char* text, const Rgb& colour) {
@@ -34,7 +31,7 @@ G_TextView* newText(const char* text, const Rgb& colour) {
 }
 
 G_TextView* newPriceText(const char* text) {
-    G_TextView* t = newText(text, kPrice);
+    G_TextView* t = newText(text, kPriceOrange);
     t->setFontSize(11);
     return t;
 }
@@ -72,7 +69,7 @@ void CFarmUI::createUIBuyOrnament() {
     const auto textButton = [&](const char* text, G_MouseListener* listener) {
         auto* b = new G_Button();
         b->setText(text);
-        b->setTextColor(kButtonText);
+        b->setTextColor(kBrown);
         b->setFontStyle(kBoldStyle);
         b->setTexture(button);
         b->setTexMouseDown(buttonDown);

@@ -4,6 +4,7 @@
 #include "client/game/ui_texts.h"
 #include "client/ui/farm_ui.h"
 #include "client/ui/paid_log_listeners.h"
+#include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_frames.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
@@ -19,8 +20,6 @@ namespace {
 
 using P = G_RelativeLayoutParams;
 
-const Rgb kDarkGrey(0.3f, 0.3f, 0.3f);
-const Rgb kRed(1.0f, 0.0f, 0.0f);
 
 // The grid's padding: left, right, top (the first row's offset), bottom.
 constexpr int kGridPadding[4] = {5, 0, 10, 50};
@@ -47,13 +46,13 @@ void CFarmUI::createUIPaidLog() {
     params->addRule(P::CENTER_HORIZONTAL, panel);
     params->addRule(P::ALIGN_TOP, panel);
     params->mTopMargin = 5;
-    addPanelText(panel, str_paid_info_title, kDarkGrey, params);
+    addPanelText(panel, str_paid_info_title, kGrey, params);
 
     params = wrap();
     params->addRule(P::CENTER_HORIZONTAL, panel);
     params->addRule(P::ALIGN_TOP, panel);
     params->mTopMargin = 60;
-    G_TextView* account = addPanelText(panel, str_paid_account_info, kDarkGrey, params);
+    G_TextView* account = addPanelText(panel, str_paid_account_info, kGrey, params);
     account->setStyle(TEXT_STYLE_AUTO_RETURN);
     mGUIManager->registerView(kPaidLogAccountId, account);
 

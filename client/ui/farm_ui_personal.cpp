@@ -14,6 +14,7 @@
 #include "client/ui/social/harvest_list.h"
 #include "client/ui/social/statue_choice.h"
 #include "client/ui/ui_ids.h"
+#include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_frames.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
@@ -36,13 +37,6 @@ constexpr int kPanelHeight = 280;
 constexpr int kTabGroup = 1;
 constexpr int kBoldStyle = 4;
 constexpr int kGravityLeft = 1;
-const Rgb kGrey(0.3f, 0.3f, 0.3f);
-const Rgb kRed(1.0f, 0.0f, 0.0f);
-const Rgb kDarkRed(0.8f, 0.0f, 0.0f);
-const Rgb kBlack(0.0f, 0.0f, 0.0f);
-const Rgb kBlue(0.0f, 0.0f, 1.0f);
-const Rgb kTabText(0.2f, 0.2f, 0.2f);
-const Rgb kValueBlue(0, 153, 253);
 
 // The pictures of the panel, in the order they are registered.
 struct Pictures {
@@ -268,7 +262,7 @@ void CFarmUI::createUIPersonalInfo() {
 
     params = placed(wrap(), {{P::BELOW, name}, {P::RIGHT_OF, levelLabel}});
     params->mTopMargin = 25;
-    gui->registerView(kPersonalLevelId, addPanelText(personalPage, "12", kValueBlue, params));
+    gui->registerView(kPersonalLevelId, addPanelText(personalPage, "12", kSkyBlue, params));
 
     // 30 pixels right of the level label, so the level has a column of its own.
     params = placed(wrap(), {{P::BELOW, name}, {P::RIGHT_OF, levelLabel}});
@@ -278,7 +272,7 @@ void CFarmUI::createUIPersonalInfo() {
 
     params = placed(wrap(), {{P::BELOW, name}, {P::RIGHT_OF, expLabel}});
     params->mTopMargin = 25;
-    gui->registerView(kPersonalExperienceId, addPanelText(personalPage, "1024", kValueBlue, params));
+    gui->registerView(kPersonalExperienceId, addPanelText(personalPage, "1024", kSkyBlue, params));
 
     params = placed(wrap(), {{P::BELOW, levelLabel}, {P::RIGHT_OF, head}});
     params->mLeftMargin = 20;
@@ -432,7 +426,7 @@ void CFarmUI::createUIPersonalInfo() {
         tab->setTexMouseDown(pic.tabDown);
         tab->setText(caption);
         tab->setFontStyle(kBoldStyle);
-        tab->setTextColor(kTabText);
+        tab->setTextColor(kCharcoal);
         J* tp = new J(width, tabHeight, 0, 0);
         tp->addRule(P::ALIGN_BOTTOM, strip);
         tp->mBottomMargin = 2;

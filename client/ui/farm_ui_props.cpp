@@ -5,6 +5,7 @@
 #include "client/ui/farm_ui.h"
 #include "client/ui/prop_mode.h"
 #include "client/ui/tool_modes.h"
+#include "client/ui/widgets/palette.h"
 #include "engine/asset/asset.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/layout_params.h"
@@ -18,7 +19,6 @@ namespace {
 
 using P = G_RelativeLayoutParams;
 
-const Rgb kBlack(0.0f, 0.0f, 0.0f);
 // Text split at line feeds.
 constexpr eTextViewStyle kLineFeedStyle = TEXT_STYLE_MULTI_LINE;
 

@@ -5,6 +5,7 @@
 #include "client/game/ui_texts.h"
 #include "client/ui/farm_ui.h"
 #include "client/ui/purchase_panels.h"
+#include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "client/ui/widgets/quantity_field.h"
 #include "engine/asset/asset.h"
@@ -20,10 +21,6 @@ namespace {
 
 using P = G_RelativeLayoutParams;
 
-const Rgb kGrey(0.3f, 0.3f, 0.3f);
-const Rgb kRed(1.0f, 0.0f, 0.0f);
-const Rgb kBlack(0.0f, 0.0f, 0.0f);
-const Rgb kPrice(240, 75, 15);
 const Rgb kSaving(3, 168, 68);
 constexpr int kBoldStyle = 4;
 
@@ -125,7 +122,7 @@ static Frame buildFrame(G_GUIManager* gui, G_RelativeLayout* root,
     gui->registerView(ids.badge, badge);
 
     const auto priceLine = [&](int id, const char* placeholder) {
-        G_TextView* line = newText(placeholder, kPrice);
+        G_TextView* line = newText(placeholder, kPriceOrange);
         line->setFontSize(11);
         P* params = wrap();
         params->addRule(P::CENTER_HORIZONTAL, f.picture);
@@ -147,7 +144,7 @@ static Frame buildFrame(G_GUIManager* gui, G_RelativeLayout* root,
     f.panel->addView(f.group, p);
     gui->registerView(ids.moneyGroup, f.group);
 
-    G_TextView* label = newText(str_money, kPrice);
+    G_TextView* label = newText(str_money, kPriceOrange);
     label->setFontSize(11);
     p = wrap();
     p->addRule(P::ALIGN_LEFT, f.group);
@@ -155,7 +152,7 @@ static Frame buildFrame(G_GUIManager* gui, G_RelativeLayout* root,
     p->mLeftMargin = s.labelLeft;
     f.group->addView(label, p);
 
-    G_TextView* price = newText("\xBB\xC6\xBD\xF0 0.9", kPrice);  // 黄金 0.9
+    G_TextView* price = newText("\xBB\xC6\xBD\xF0 0.9", kPriceOrange);  // 黄金 0.9
     price->setFontSize(11);
     p = wrap();
     p->addRule(P::ALIGN_LEFT, label);

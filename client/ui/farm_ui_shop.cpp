@@ -6,6 +6,7 @@
 #include "client/ui/ornament_shop.h"
 #include "client/ui/shop_panel.h"
 #include "client/ui/widgets/goods_window.h"
+#include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_frames.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/gui/gui_manager.h"
@@ -19,7 +20,6 @@ namespace {
 
 using P = G_RelativeLayoutParams;
 
-const Rgb kRed(1.0f, 0.0f, 0.0f);
 
 // The close button at the page's foot and the page text beside it.
 G_TextView* addCloseAndPageText(G_RelativeLayout* page, G_GUIManager* gui, CFarmScriptInterface* farm,

@@ -6,6 +6,7 @@
 #include "client/ui/farm_ui.h"
 #include "client/ui/small_panels.h"
 #include "client/ui/ui_ids.h"
+#include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
 #include "engine/core/log.h"
@@ -21,8 +22,6 @@ namespace {
 
 using P = G_RelativeLayoutParams;
 
-const Rgb kDarkGrey(0.3f, 0.3f, 0.3f);
-const Rgb kBlack(0.0f, 0.0f, 0.0f);
 
 constexpr int kTipWidth = 350;
 constexpr int kTipHeight = 60;
@@ -71,7 +70,7 @@ void CFarmUI::createUIToastUpdateTip() {
 
     auto* text = new G_TextView();
     text->setText(str_tips2);
-    text->setTextColor(kDarkGrey);
+    text->setTextColor(kGrey);
     frame->addView(text, centred(-2, -2, frame));
     mGUIManager->registerView(kUpdateTipTextId, text);
 }

@@ -8,6 +8,7 @@
 #include "client/ui/farm_ui.h"
 #include "client/ui/storage_panel.h"
 #include "client/ui/widgets/goods_window.h"
+#include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_frames.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "client/ui/widgets/quantity_field.h"
@@ -26,8 +27,6 @@ namespace {
 
 using P = G_RelativeLayoutParams;
 
-const Rgb kRed(1.0f, 0.0f, 0.0f);
-const Rgb kNameBlue(0, 153, 253);
 
 constexpr int kSellAllFrames = 14;
 constexpr int kSellAllFrameTime = 150;
@@ -157,7 +156,7 @@ void CFarmUI::createUISellAnimal() {
     p->addRule(P::ALIGN_TOP, dialog);
     p->mTopMargin = 45;
     p->mRightMargin = 90;
-    G_TextView* name = addPanelText(dialog, str_product_name, kNameBlue, p);
+    G_TextView* name = addPanelText(dialog, str_product_name, kSkyBlue, p);
     mGUIManager->registerView(kSaleNameId, name);
 
     G_TextView* priceLabel =

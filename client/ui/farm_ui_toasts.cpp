@@ -3,6 +3,7 @@
 #include "client/game/ui_texts.h"
 #include "client/ui/farm_ui.h"
 #include "client/ui/ui_ids.h"
+#include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
 #include "engine/gui/gui_manager.h"
@@ -13,9 +14,6 @@
 using namespace Korrin;
 
 namespace {
-
-const Rgb kDarkGrey(0.3f, 0.3f, 0.3f);
-const Rgb kBlue(0.0f, 0.0f, 1.0f);
 
 constexpr int kToastTime = 1500;
 constexpr int kMagicBoxToastTime = 3000;
@@ -63,7 +61,7 @@ void CFarmUI::createUIToastTips() {
     G_ABaseTexture* background = registerPicture("message_bg.png");
     auto* text = new G_TextView();
     text->setText(str_tips2);
-    text->setTextColor(kDarkGrey);
+    text->setTextColor(kGrey);
     addMessageToast(mRootView, mGUIManager, background, {kMessageToastId, kMessageTextId, kToastTime, 60, 60, -2, -2},
                     text);
 }
@@ -135,7 +133,7 @@ void CFarmUI::createUILoadingEffect() {
 void CFarmUI::createUIMagicBoxToast() {
     G_ABaseTexture* background = registerPicture("message_bg.png");
     auto* text = new G_TextView();
-    text->setTextColor(kDarkGrey);
+    text->setTextColor(kGrey);
     text->setStyle(TEXT_STYLE_AUTO_RETURN);
     text->setLineSpace(3);
     text->setText(str_tips2);

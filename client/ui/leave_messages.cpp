@@ -11,6 +11,7 @@
 #include "client/ui/contacts/friend_rows.h"
 #include "client/ui/dialog_listeners.h"
 #include "client/ui/ui_ids.h"
+#include "client/ui/widgets/palette.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/layout_params.h"
 #include "engine/gui/layouts.h"
@@ -29,8 +30,6 @@ constexpr int kHeadingId = 2;
 constexpr int kTextId = 3;
 constexpr int kContentBudget = 36;
 constexpr int kNameBudget = 8;
-const Rgb kGrey(0.3f, 0.3f, 0.3f);
-const Rgb kDarkRed(0.8f, 0.0f, 0.0f);
 
 tag_LeaveMsgInfo* messageAt(CFarmScriptInterface* farm, int index) {
     std::vector<tag_LeaveMsgInfo*>& list = listPool(farm)->getLeaveMsgList();

@@ -6,6 +6,7 @@
 #include "client/game/scene_control.h"
 #include "client/net/farm_protocol.h"
 #include "client/ui/ui_ids.h"
+#include "client/ui/widgets/palette.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/layout_params.h"
 #include "engine/gui/layouts.h"
@@ -21,7 +22,6 @@ using P = G_RelativeLayoutParams;
 constexpr int kTitleId = 1;
 constexpr int kTextId = 2;
 constexpr int kListCount = 48;
-const Rgb kGrey(0.3f, 0.3f, 0.3f);
 
 std::vector<NOTICE>& notices(CFarmScriptInterface* farm) {
     return listPool(farm)->getNoticeVec();

@@ -9,6 +9,7 @@
 #include "client/game/text_converters.h"
 #include "client/game/ui_texts.h"
 #include "client/ui/dialog_enter_listener.h"
+#include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
 #include "engine/core/thread_synchronizer.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr int kNameBudget = 8;
 constexpr int kRowHeight = 28;
-const Rgb kRowTextColor(0.3f, 0.3f, 0.3f);
 
 G_RelativeLayoutParams* placed(int width, int height, int verbX, G_View* anchorX, int verbY, G_View* anchorY) {
     auto* params = new G_JRelativeLayoutParams(width, height, 0, 0);
@@ -70,7 +70,7 @@ G_RelativeLayout* createRow(const RowShape& shape, G_GUIManager* gui, CFarmScrip
 
     auto* name = new G_TextView();
     name->setId(kNameId);
-    name->setTextColor(kRowTextColor);
+    name->setTextColor(kGrey);
     P* nameParams = placed(P::WRAP_CONTENT, P::WRAP_CONTENT, P::ALIGN_LEFT, row, P::RIGHT_OF, head);
     nameParams->mLeftMargin = 5;
     nameParams->mTopMargin = 10;
@@ -78,7 +78,7 @@ G_RelativeLayout* createRow(const RowShape& shape, G_GUIManager* gui, CFarmScrip
 
     auto* second = new G_TextView();
     second->setId(kSecondTextId);
-    second->setTextColor(kRowTextColor);
+    second->setTextColor(kGrey);
     P* secondParams = placed(P::WRAP_CONTENT, P::WRAP_CONTENT, P::ALIGN_LEFT, row, P::RIGHT_OF, head);
     secondParams->mLeftMargin = 110;
     secondParams->mTopMargin = 10;

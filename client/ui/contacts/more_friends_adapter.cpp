@@ -6,6 +6,7 @@
 #include "client/game/ui_texts.h"
 #include "client/ui/contacts/friend_rows.h"
 #include "client/ui/dialog_enter_listener.h"
+#include "client/ui/widgets/palette.h"
 #include "engine/core/log.h"
 #include "engine/gui/layout_params.h"
 #include "engine/gui/layouts.h"
@@ -16,7 +17,6 @@ using namespace Korrin;
 namespace {
 
 constexpr friend_rows::RowShape kRowShape{24, 22, 7};
-const Rgb kRowTextColor(0.3f, 0.3f, 0.3f);
 constexpr int kStatusFontSize = 11;
 
 }  // namespace
@@ -41,7 +41,7 @@ G_View* CMoreFriendsAdapter::createRowView() {
     auto* status = new G_TextView();
     status->setId(friend_rows::kStatusTextId);
     status->setText(str_friend_added);
-    status->setTextColor(kRowTextColor);
+    status->setTextColor(kGrey);
     status->setFontSize(kStatusFontSize);
     auto* params = new P(60, 20, 0, 0);
     params->addRule(P::ALIGN_RIGHT, row);

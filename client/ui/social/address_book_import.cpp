@@ -18,6 +18,7 @@
 #include "client/ui/social/friend_finding.h"
 #include "client/ui/social/grid_page_turn.h"
 #include "client/ui/ui_ids.h"
+#include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_frames.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
@@ -42,8 +43,6 @@ constexpr int kImportFailedMs = 2000;
 constexpr int kImportingMs = 10000;
 constexpr int kResultMessageMs = 1000;
 
-const Rgb kBlack(0.0f, 0.0f, 0.0f);
-const Rgb kRed(1.0f, 0.0f, 0.0f);
 
 void message(const char* text, int ms) { NetToGameInterface::getInstance()->ShowMessage(text, ms); }
 

@@ -8,6 +8,7 @@
 #include "client/ui/social/friend_strip.h"
 #include "client/ui/tool_modes.h"
 #include "client/ui/ui_ids.h"
+#include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
 #include "engine/gui/grid_view.h"
@@ -22,10 +23,6 @@ namespace {
 
 using P = G_RelativeLayoutParams;
 
-const Rgb kRed(1.0f, 0.0f, 0.0f);
-const Rgb kWhite(1.0f, 1.0f, 1.0f);
-const Rgb kBrown(80, 40, 29);
-const Rgb kGold(221, 171, 46);
 constexpr int kBold = 4;
 constexpr unsigned kStripGroup = 1;
 

@@ -6,6 +6,7 @@
 #include "client/ui/social/present_listeners.h"
 #include "client/ui/social/signal_icons.h"
 #include "client/ui/ui_ids.h"
+#include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
 #include "engine/gui/gui_manager.h"
@@ -20,7 +21,6 @@ namespace {
 
 using P = G_RelativeLayoutParams;
 
-const Rgb kPrizeText(0.2f, 0.2f, 0.2f);
 constexpr int kIconSize = 38;
 constexpr int kMessagePlaceLeft = 16;
 constexpr int kPresentPlaceLeft = 60;
@@ -93,7 +93,7 @@ void CFarmUI::createUISignal() {
     auto* title = new G_TextView();
     title->setText(str_present_got_price);
     title->setFontStyle(4);
-    title->setTextColor(kPrizeText);
+    title->setTextColor(kCharcoal);
     auto* titleParams = new P(P::WRAP_CONTENT, P::WRAP_CONTENT, 0, 0);
     titleParams->addRule(P::CENTER_HORIZONTAL, prize);
     titleParams->mTopMargin = 4;
@@ -101,7 +101,7 @@ void CFarmUI::createUISignal() {
 
     auto* text = new G_TextView();
     text->setText("");
-    text->setTextColor(kPrizeText);
+    text->setTextColor(kCharcoal);
     text->setStyle(TEXT_STYLE_AUTO_RETURN);
     auto* textParams = new P(200, 80, 0, 0);
     textParams->addRule(P::CENTER_HORIZONTAL, prize);

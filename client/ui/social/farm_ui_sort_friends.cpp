@@ -7,6 +7,7 @@
 #include "client/ui/farm_ui.h"
 #include "client/ui/social/friend_sort_adapter.h"
 #include "client/ui/social/friend_sort_listeners.h"
+#include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_frames.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
@@ -22,8 +23,6 @@ namespace {
 
 using P = G_RelativeLayoutParams;
 
-const Rgb kGrey(0.3f, 0.3f, 0.3f);
-const Rgb kRed(1.0f, 0.0f, 0.0f);
 constexpr int kBold = 4;
 constexpr int kTabGroup = 1;
 constexpr int kGridGravityLeft = 1;

@@ -19,6 +19,7 @@
 #include "client/ui/list_results.h"
 #include "client/ui/net_ui_control.h"
 #include "client/ui/ui_ids.h"
+#include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_frames.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
@@ -37,9 +38,6 @@ namespace {
 using P = G_RelativeLayoutParams;
 
 constexpr int kRefusedMessageMs = 1000;
-
-const Rgb kBlack(0.0f, 0.0f, 0.0f);
-const Rgb kRed(1.0f, 0.0f, 0.0f);
 
 void showRefused() { NetToGameInterface::getInstance()->ShowMessage(str_fail_to_request, kRefusedMessageMs); }
 

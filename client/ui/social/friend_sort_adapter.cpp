@@ -7,6 +7,7 @@
 #include "client/game/personal_infor_pool.h"
 #include "client/game/scene_control.h"
 #include "client/ui/contacts/friend_rows.h"
+#include "client/ui/widgets/palette.h"
 #include "engine/asset/asset.h"
 #include "engine/core/log.h"
 #include "engine/core/thread_synchronizer.h"
@@ -21,14 +22,13 @@ namespace {
 
 using P = G_RelativeLayoutParams;
 
-const Rgb kRowTextColor(0.3f, 0.3f, 0.3f);
 // A phone number longer than this shows its 4th to 7th digits masked.
 constexpr std::size_t kPhoneShownWhole = 7;
 
 G_TextView* rowText(G_RelativeLayout* row, int id, P* params) {
     auto* text = new G_TextView();
     text->setId(id);
-    text->setTextColor(kRowTextColor);
+    text->setTextColor(kGrey);
     row->addView(text, params);
     return text;
 }

@@ -16,6 +16,7 @@
 #include "client/ui/tool_bars.h"
 #include "client/ui/tool_modes.h"
 #include "client/ui/ui_ids.h"
+#include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
 #include "engine/core/log.h"
@@ -30,12 +31,6 @@
 using namespace Korrin;
 
 namespace {
-
-const Rgb kTabCaptionBrown(80, 40, 29);
-const Rgb kTabFaceGold(221, 171, 46);
-const Rgb kWhite(1.0f, 1.0f, 1.0f);
-const Rgb kRowText(0.3f, 0.3f, 0.3f);
-const Rgb kRankText(0.0f, 0.0f, 1.0f);
 
 void show(G_GUIManager* gui, int id, bool visible) {
     if (G_View* v = gui->getViewById(id)) v->setVisible(visible);
@@ -106,11 +101,11 @@ void selectFriendTab(G_GUIManager* gui, bool myFriends) {
     if (selected) {
         selected->setState(VIEW_STATE_PRESSED);
         selected->setTextColor(kWhite);
-        selected->setBlendColor(kTabFaceGold);
+        selected->setBlendColor(kGold);
     }
     if (other) {
         other->setState(VIEW_STATE_NORMAL);
-        other->setTextColor(kTabCaptionBrown);
+        other->setTextColor(kBrown);
         other->setBlendColor(kWhite);
     }
 }
@@ -183,13 +178,13 @@ G_View* FriendAutoAdapter::createRow(int position) {
 
     auto* name = new G_TextView();
     name->setId(id::kName);
-    name->setTextColor(kRowText);
+    name->setTextColor(kGrey);
     row->addView(name, fromTopLeft(row, P::WRAP_CONTENT, P::WRAP_CONTENT, 55, 4));
 
     auto* rank = new G_Button();
     rank->setId(id::kRank);
     rank->setAlpha(1.0f);
-    rank->setTextColor(kRankText);
+    rank->setTextColor(kBlue);
     rank->setTexture(mRankBadge);
     P* rankParams = rowParams(20, 20);
     addMarkRules(rankParams, head, row, 5, 4);
@@ -217,7 +212,7 @@ G_View* FriendAutoAdapter::createRow(int position) {
 
     auto* placeholder = new G_TextView();
     placeholder->setId(id::kPlaceholderText);
-    placeholder->setTextColor(kRowText);
+    placeholder->setTextColor(kGrey);
     placeholder->setAlpha(1.0f);
     placeholder->setPaddingTop(10);
     placeholder->setStyle(TEXT_STYLE_MULTI_LINE);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "client/game/ui_texts.h"
+#include "client/ui/widgets/palette.h"
 
 #include "engine/asset/asset.h"
 #include "engine/gui/gui_manager.h"
@@ -16,9 +17,6 @@ using namespace Korrin;
 namespace {
 
 using P = G_RelativeLayoutParams;
-
-const Rgb kPriceColour(240, 75, 15);
-const Rgb kCountColour(1.0f, 0.0f, 0.0f);
 
 }  // namespace
 
@@ -43,7 +41,7 @@ G_RelativeLayout* newCountCell(int buttonId, int countId) {
 
     auto* count = new G_TextView();
     count->setId(countId);
-    count->setTextColor(kCountColour);
+    count->setTextColor(kRed);
     P* p = new P(-2, -2, 0, 0);
     p->addRule(P::CENTER_HORIZONTAL, cell);
     p->addRule(P::ALIGN_BOTTOM, cell);
@@ -64,7 +62,7 @@ G_RelativeLayout* addPriceBox(G_RelativeLayout* cell, G_View* above) {
 G_TextView* newPriceText(int id) {
     auto* t = new G_TextView();
     t->setId(id);
-    t->setTextColor(kPriceColour);
+    t->setTextColor(kPriceOrange);
     t->setFontSize(11);
     return t;
 }

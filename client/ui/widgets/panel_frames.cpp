@@ -1,3 +1,4 @@
+#include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_frames.h"
 
 #include "client/game/ui_texts.h"
@@ -14,7 +15,6 @@ namespace {
 
 using P = G_RelativeLayoutParams;
 
-const Rgb kRed(1.0f, 0.0f, 0.0f);
 
 P* wrap() { return new P(-2, -2, 0, 0); }
 

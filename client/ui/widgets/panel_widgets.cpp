@@ -63,8 +63,6 @@ void addPagingArrows(Korrin::G_RelativeLayout* panel, int width, int height, Kor
     }
 }
 
-const Korrin::Rgb kPanelGrey(0.3f, 0.3f, 0.3f);
-
 Korrin::G_RelativeLayout* addCentredPanel(Korrin::G_GUIManager* gui, Korrin::G_RelativeLayout* root, int id,
                                           Korrin::G_ABaseTexture* background, int width, int height) {
     using P = Korrin::G_RelativeLayoutParams;

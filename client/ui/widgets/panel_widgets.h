@@ -17,6 +17,7 @@
 #include <list>
 #include <string>
 
+#include "client/ui/widgets/palette.h"
 #include "engine/gui/layout_params.h"
 #include "engine/gui/widget/button.h"
 
@@ -59,7 +60,7 @@ void addPagingArrows(Korrin::G_RelativeLayout* panel, int width, int height, Kor
                      Korrin::G_ABaseTexture* leftDown, Korrin::G_MouseListener* previous);
 
 // The grey of panel titles, labels and captions.
-extern const Korrin::Rgb kPanelGrey;
+inline const Korrin::Rgb& kPanelGrey = kGrey;
 
 // A panel of `root`, width x height: the background, modal and hidden,
 // centred on the root and registered under `id`.
