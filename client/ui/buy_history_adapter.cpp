@@ -4,6 +4,7 @@
 #include "client/game/personal_infor_pool.h"
 #include "client/net/net_to_game_interface.h"
 #include "client/net/trade_replies.h"
+#include "client/ui/widgets/palette.h"
 #include "engine/gui/widget/text_view.h"
 
 namespace {
@@ -39,7 +40,7 @@ Korrin::G_View* BuyHistoryAdapter::getView(int position, Korrin::G_View* reuse, 
         row = new Korrin::G_TextView();
         row->setStyle(Korrin::TEXT_STYLE_MULTI_LINE);
         row->setId(kRowId);
-        row->setTextColor(Korrin::Rgb(240, 75, 15));
+        row->setTextColor(kPriceOrange);
         row->setFontSize(kRowFontSize);
     }
     row->setText(rowText(position));

@@ -176,7 +176,7 @@ void CFarmUI::createUIDialogs() {
     G_RelativeLayout* upgrade = b.dialog(kUpgradeDialogId, W + 80, H + 20);
     b.textAtY(str_tips1, 5, kUpgradeDialogTitleId);
     G_TextView* question = b.textAtTop(" ", 55, kUpgradeQuestionId);
-    b.textBelow(str_update_tip1, question, 5, kUpgradeNoteId)->setTextColor(Rgb(1.0f, 0.0f, 0.0f));
+    b.textBelow(str_update_tip1, question, 5, kUpgradeNoteId)->setTextColor(kRed);
     b.button(str_btn_ok, 90, new Dialog2EnterListener(mGUIManager, mFarm));
     b.button(str_btn_cancel, 180, new Dialog2CancelListener());
     upgrade->setVisible(false);
@@ -239,7 +239,7 @@ void CFarmUI::createUIDialogs() {
     G_JButton* endPreview =
         b.button(str_btn_cancel, kCentred, new ShopOrnamentPreView_Close(mGUIManager, mFarm), 80);
     endPreview->setText(str_close_preview_text);
-    endPreview->setTextColor(Rgb(80, 40, 29));
+    endPreview->setTextColor(kBrown);
     endPreview->setFontStyle(4);
     mGUIManager->registerView(kPreviewEndButtonId, endPreview);
 

@@ -205,7 +205,7 @@ void CFarmUI::createUIPreView() {
 
     auto* overlay = new G_RelativeLayout();
     overlay->setModal(true);
-    overlay->setBlendColor(Rgb(0.3f, 0.3f, 0.3f));
+    overlay->setBlendColor(kGrey);
     overlay->setAlpha(0.0f);
     P* p = new P(-1, -1, 0, 0);
     p->addRule(P::CENTER_HORIZONTAL, mRootView);

@@ -364,7 +364,7 @@ void CFarmUI::createUIPersonalInfo() {
     params->mLeftMargin = 40;
     detail->addView(author, params);
     auto* authorHead = new G_View();
-    authorHead->setColor(Rgb(1.0f, 0.0f, 0.0f));
+    authorHead->setColor(kRed);
     author->addView(authorHead, placed(new P(64, 64, 0, 0), {{P::CENTER_HORIZONTAL, author}}));
     gui->registerView(kDetailHeadId, authorHead);
     params = placed(wrap(), {{P::BELOW, authorHead}, {P::CENTER_HORIZONTAL, author}});

@@ -11,6 +11,7 @@
 #include "client/ui/ornament_shop.h"
 #include "client/ui/ui_ids.h"
 #include "client/ui/widgets/goods_cell.h"
+#include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
 #include "engine/core/log.h"
@@ -107,7 +108,7 @@ G_View* ShopAutoAdapter::newCell() {
     level->setId(kCellLevel);
     level->setText("5");
     level->setFontSize(11);
-    level->setTextColor(Rgb(0.0f, 0.0f, 0.0f));
+    level->setTextColor(kBlack);
     p = new P(-2, -2, 0, 0);
     p->addRule(P::ALIGN_BOTTOM, button);
     p->addRule(P::ALIGN_LEFT, button);

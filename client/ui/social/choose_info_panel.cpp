@@ -4,6 +4,7 @@
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
 #include "client/ui/farm_ui.h"
+#include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
 #include "engine/gui/gui_manager.h"
@@ -53,11 +54,10 @@ void CFarmUI::createUIChooseInfo() {
     const int titleHeight = title ? title->getHeight() : 0;
 
     using P = G_RelativeLayoutParams;
-    const Rgb grey(0.3f, 0.3f, 0.3f);
     const auto text = [&](G_RelativeLayout* parent, const char* content, P* params) {
         auto* view = new G_TextView();
         view->setText(content);
-        view->setTextColor(grey);
+        view->setTextColor(kGrey);
         parent->addView(view, params);
         return view;
     };
@@ -143,7 +143,7 @@ void CFarmUI::createUIChooseInfo() {
         for (const auto& t : texts) {
             auto* view = new G_TextView();
             view->setText(t.content);
-            view->setTextColor(grey);
+            view->setTextColor(kGrey);
             params = new P(-2, -2, 0, 0);
             params->addRule(P::RIGHT_OF, left);
             params->addRule(P::CENTER_VERTICAL, row);

@@ -12,6 +12,7 @@
 #include "client/ui/farm_ui.h"
 #include "client/ui/net_ui_control.h"
 #include "client/ui/ui_ids.h"
+#include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_frames.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
@@ -90,9 +91,6 @@ void CFarmUI::createEncourage() {
     G_ABaseTexture* leftDown = picture("panel_left_down.png");
 
     using P = G_RelativeLayoutParams;
-    const Rgb grey(0.3f, 0.3f, 0.3f);
-    const Rgb red(1.0f, 0.0f, 0.0f);
-    const Rgb black(0.0f, 0.0f, 0.0f);
 
     G_RelativeLayout* panel = addCentredPanel(mGUIManager, mRootView, kEncouragePanelId, background, 356, 256);
 
@@ -105,19 +103,19 @@ void CFarmUI::createEncourage() {
     P* params = new P(-2, -2, 0, 0);
     params->addRule(P::CENTER_HORIZONTAL, panel);
     params->mTopMargin = 35;
-    text(kEncourageTitleId, str_congratulations_text, grey, params);
+    text(kEncourageTitleId, str_congratulations_text, kGrey, params);
 
     params = new P(250, 128, 0, 0);
     params->addRule(P::CENTER_HORIZONTAL, panel);
     params->addRule(P::ALIGN_TOP, panel);
     params->mTopMargin = 60;
-    text(kEncourageTextId, "", grey, params)->setStyle(TEXT_STYLE_AUTO_RETURN);
+    text(kEncourageTextId, "", kGrey, params)->setStyle(TEXT_STYLE_AUTO_RETURN);
 
     params = new P(-2, -2, 0, 0);
     params->addRule(P::CENTER_HORIZONTAL, panel);
     params->addRule(P::ALIGN_BOTTOM, panel);
     params->mBottomMargin = 20;
-    text(kEncouragePageId, "1/3", red, params);
+    text(kEncouragePageId, "1/3", kRed, params);
 
     auto* ok = new G_JButton(str_enter_text);
     ok->addMouseListener(new EncourageEnterListener());
@@ -130,7 +128,7 @@ void CFarmUI::createEncourage() {
 
     auto* action = new G_Button();
     action->setText("");
-    action->setTextColor(black);
+    action->setTextColor(kBlack);
     action->setFontStyle(4);
     action->setTexture(button);
     action->setTexMouseDown(buttonDown);

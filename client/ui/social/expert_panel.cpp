@@ -8,6 +8,7 @@
 #include "client/ui/farm_ui.h"
 #include "client/ui/social/harvest_list.h"
 #include "client/ui/ui_ids.h"
+#include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_frames.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
@@ -87,9 +88,6 @@ void CFarmUI::createUIExpert() {
     G_ABaseTexture* leftDown = picture("panel_left_down.png");
 
     using P = G_RelativeLayoutParams;
-    const Rgb black(0.0f, 0.0f, 0.0f);
-    const Rgb red(1.0f, 0.0f, 0.0f);
-    const Rgb grey(0.3f, 0.3f, 0.3f);
 
     G_RelativeLayout* panel = addCentredPanel(mGUIManager, mRootView, kExpertPanelId, background, 420, 256);
 
@@ -103,7 +101,7 @@ void CFarmUI::createUIExpert() {
     P* params = wrap();
     params->addRule(P::CENTER_HORIZONTAL, panel);
     params->mTopMargin = 5;
-    text(0, str_expert_title, grey, params);
+    text(0, str_expert_title, kGrey, params);
     addPagedDialogFoot(mGUIManager, mFarm, panel, 6032, kPageNumberId, kPageCountId);
 
     // A column of lines 20 pixels apart; each percentage 1 pixel right of
@@ -117,7 +115,7 @@ void CFarmUI::createUIExpert() {
             p->addRule(P::ALIGN_TOP, panel);
         p->mLeftMargin = 60;
         p->mTopMargin = above ? 20 : 40;
-        return text(id, content, black, p);
+        return text(id, content, kBlack, p);
     };
     const auto percent = [&](int id, const char* content, G_View* lineView, G_View* above) {
         P* p = wrap();
@@ -125,7 +123,7 @@ void CFarmUI::createUIExpert() {
         p->addRule(P::ALIGN_TOP, above);
         p->mLeftMargin = 1;
         p->mTopMargin = 20;
-        return text(id, content, red, p);
+        return text(id, content, kRed, p);
     };
     G_View* above = line(6045, str_my_privilege, nullptr);
     for (int first : {6033, 6038}) {
@@ -142,13 +140,13 @@ void CFarmUI::createUIExpert() {
     params->addRule(P::ALIGN_TOP, panel);
     params->mLeftMargin = 100;
     params->mTopMargin = 40;
-    text(6043, "     1      2       3 \n    4      5   6", black, params)->setStyle(TEXT_STYLE_MULTI_LINE);
+    text(6043, "     1      2       3 \n    4      5   6", kBlack, params)->setStyle(TEXT_STYLE_MULTI_LINE);
 
     params = wrap();
     params->addRule(P::CENTER_HORIZONTAL, panel);
     params->addRule(P::ALIGN_BOTTOM, panel);
     params->mBottomMargin = 60;
-    text(6044, str_expert_hint, red, params);
+    text(6044, str_expert_hint, kRed, params);
 
     addPagingArrows(panel, 42, 64, right, rightDown, new ExpertNextPageListener(mGUIManager, mFarm), left, leftDown,
                     new ExperPrePageListener(mGUIManager, mFarm));

@@ -15,6 +15,7 @@
 #include "client/ui/list_results.h"
 #include "client/ui/net_ui_control.h"
 #include "client/ui/ui_ids.h"
+#include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_frames.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
@@ -49,7 +50,7 @@ void setPageText(G_GUIManager* gui, int page, int pages) {
 G_TextView* cellText(G_RelativeLayout* cell, int id, P* params) {
     auto* text = new G_TextView();
     text->setId(id);
-    text->setTextColor(Rgb(0.3f, 0.3f, 0.3f));
+    text->setTextColor(kGrey);
     cell->addView(text, params);
     return text;
 }
@@ -175,15 +176,13 @@ void CFarmUI::createUIMyHarvest() {
     for (const char* unused : {"tab.png", "button.png", "button_down.png", "tab_down.png", "tab_up.png"})
         registerPicture(unused);
     const int informationHeight = information ? information->getHeight() : 0;
-    const Rgb grey(0.3f, 0.3f, 0.3f);
-    const Rgb red(1.0f, 0.0f, 0.0f);
 
     const InformationWindow window =
         addInformationWindow(mGUIManager, mRootView, kMyHarvestPanelId, title, information);
     auto* caption = new G_TextView();
     caption->setText(str_panel_sort_friends_my_harvest);
     caption->setFontStyle(4);
-    caption->setTextColor(grey);
+    caption->setTextColor(kGrey);
     P* params = new P(-2, -2, 0, 5);
     params->addRule(P::CENTER_HORIZONTAL, window.titleBar);
     params->mTopMargin = 3;
@@ -229,7 +228,7 @@ void CFarmUI::createUIMyHarvest() {
 
     auto* empty = new G_TextView();
     empty->setText(str_panel_sort_friends_no_harvest);
-    empty->setTextColor(red);
+    empty->setTextColor(kRed);
     params = new P(-2, -2, 0, 0);
     params->addRule(P::CENTER_VERTICAL, page);
     params->addRule(P::CENTER_HORIZONTAL, page);
@@ -245,7 +244,7 @@ void CFarmUI::createUIMyHarvest() {
 
     auto* pageText = new G_TextView();
     pageText->setText("1/1");
-    pageText->setTextColor(red);
+    pageText->setTextColor(kRed);
     params = new P(-2, -2, 0, 0);
     params->addRule(P::ALIGN_RIGHT, page);
     params->addRule(P::ALIGN_BOTTOM, page);

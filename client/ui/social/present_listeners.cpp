@@ -10,6 +10,7 @@
 #include "client/ui/farm_ui.h"
 #include "client/ui/tool_modes.h"
 #include "client/ui/ui_ids.h"
+#include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
 #include "engine/core/messenger.h"
@@ -129,7 +130,7 @@ void CFarmUI::createPresentPanel() {
 
     auto* title = new G_TextView();
     title->setText("\xD4\xF9 \xCB\xCD");  // 赠 送
-    title->setTextColor(Rgb(0.3f, 0.3f, 0.3f));
+    title->setTextColor(kGrey);
     params = new P(-2, -2, 0, 0);
     params->addRule(P::ALIGN_TOP, panel);
     params->addRule(P::CENTER_HORIZONTAL, panel);
@@ -146,7 +147,7 @@ void CFarmUI::createPresentPanel() {
 
     auto* counter = new G_TextView();
     counter->setText("12/12");
-    counter->setTextColor(Rgb(0.8f, 0.0f, 0.0f));
+    counter->setTextColor(kDarkRed);
     params = new P(-2, -2, 0, 0);
     params->addRule(P::ALIGN_BOTTOM, panel);
     params->addRule(P::RIGHT_OF, close);

@@ -12,6 +12,7 @@
 #include "client/net/farm_protocol.h"
 #include "client/ui/dialog_listeners.h"
 #include "client/ui/farm_ui.h"
+#include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
 #include "engine/core/log.h"
@@ -236,7 +237,7 @@ void createStatueSeleUI(CFarmScriptInterface* farm, G_GUIManager* gui) {
 
     auto* label = new G_TextView();
     label->setText(formatText("%d/%d", 1, data->mPageCount));
-    label->setTextColor(Rgb(1.0f, 0.0f, 0.0f));
+    label->setTextColor(kRed);
     params = new P(-2, -2, 0, 0);
     params->addRule(P::BELOW, frame);
     params->addRule(P::CENTER_HORIZONTAL, frame);

@@ -3,6 +3,7 @@
 // are placeholders; only the task panel's cancel button acts.
 #include "client/game/ui_texts.h"
 #include "client/ui/farm_ui.h"
+#include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_frames.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
@@ -39,7 +40,6 @@ private:
 void CFarmUI::createUITaskPanel() {
     G_ABaseTexture* information = registerPicture("infomation.png");
     G_ABaseTexture* title = registerPicture("title.png");
-    const Rgb grey(0.3f, 0.3f, 0.3f);
 
     const InformationWindow window = addInformationWindow(mGUIManager, mRootView, kTaskPanelId, title, information);
     G_RelativeLayout* panel = window.panel;
@@ -48,13 +48,13 @@ void CFarmUI::createUITaskPanel() {
 
     P* params = new P(-2, -2, 0, 5);
     params->addRule(P::CENTER_HORIZONTAL, window.titleBar);
-    mGUIManager->registerView(5040, addPanelText(window.titleBar, str_panel_task_text, grey, params));
+    mGUIManager->registerView(5040, addPanelText(window.titleBar, str_panel_task_text, kGrey, params));
 
     params = new P(-2, -2, 0, 5);
     params->addRule(P::CENTER_HORIZONTAL, body);
     params->addRule(P::ALIGN_TOP, body);
     params->mTopMargin = 18;
-    G_TextView* task = addPanelText(body, "2222", grey, params);
+    G_TextView* task = addPanelText(body, "2222", kGrey, params);
     mGUIManager->registerView(5042, task);
 
     const auto line = [&](G_View* below, int top, const char* label, const char* value, int valueId) {
@@ -63,13 +63,13 @@ void CFarmUI::createUITaskPanel() {
         p->addRule(P::BELOW, below);
         p->mTopMargin = top;
         p->mLeftMargin = 20;
-        G_TextView* caption = addPanelText(body, label, grey, p);
+        G_TextView* caption = addPanelText(body, label, kGrey, p);
         p = new P(-2, -2, 0, 5);
         p->addRule(P::RIGHT_OF, caption);
         p->addRule(P::BELOW, below);
         p->mTopMargin = top;
         p->mLeftMargin = 10;
-        mGUIManager->registerView(valueId, addPanelText(body, value, grey, p));
+        mGUIManager->registerView(valueId, addPanelText(body, value, kGrey, p));
         return caption;
     };
     G_View* description = line(task, 20, "\xCB\xB5\xC3\xF7:", "adfsdfsdf:", 5043);                 // 说明:
@@ -104,7 +104,6 @@ void CFarmUI::createUITaskPanel() {
 void CFarmUI::createUIAddFriends() {
     G_ABaseTexture* background = registerPicture("panel.png");
     G_ABaseTexture* icon = registerPicture("baoguo.png");
-    const Rgb black(0.0f, 0.0f, 0.0f);
 
     auto* panel = new G_RelativeLayout();
     panel->setTexture(background);
@@ -120,7 +119,7 @@ void CFarmUI::createUIAddFriends() {
     params->addRule(P::CENTER_HORIZONTAL, panel);
     params->addRule(P::ALIGN_TOP, panel);
     params->mTopMargin = 10;
-    mGUIManager->registerView(2051, addPanelText(panel, str_add_friend_title, black, params));
+    mGUIManager->registerView(2051, addPanelText(panel, str_add_friend_title, kBlack, params));
 
     auto* exit = new G_JButton(str_btn_exit);
     params = new P(80, -2, 0, 0);
@@ -169,15 +168,15 @@ void CFarmUI::createUIAddFriends() {
             p->mLeftMargin = left;
             return p;
         };
-        mGUIManager->registerView(base + 5, addPanelText(row, "test", black, rightOfIcon(88, -2, 32)));
-        mGUIManager->registerView(base + 10, addPanelText(row, "152\xBC\xB6", black, rightOfIcon(48, -2, 144)));  // 152级
+        mGUIManager->registerView(base + 5, addPanelText(row, "test", kBlack, rightOfIcon(88, -2, 32)));
+        mGUIManager->registerView(base + 10, addPanelText(row, "152\xBC\xB6", kBlack, rightOfIcon(48, -2, 144)));  // 152级
 
         auto* button = new G_JButton(str_btn_average);
         button->setVisible(true);
         mGUIManager->registerView(base + 20, button);
         row->addView(button, rightOfIcon(80, 32, 228));
 
-        G_TextView* added = addPanelText(row, "\xCC\xED\xBC\xD3\xB3\xC9\xB9\xA6", black, rightOfIcon(-2, -2, 228));  // 添加成功
+        G_TextView* added = addPanelText(row, "\xCC\xED\xBC\xD3\xB3\xC9\xB9\xA6", kBlack, rightOfIcon(-2, -2, 228));  // 添加成功
         mGUIManager->registerView(base + 25, added);
         added->setVisible(false);
     }

@@ -27,7 +27,7 @@ G_JButton::G_JButton(std::string text) {
     G_ABaseTexture* pressed = gui->registerTexture(kUIPackPath, "button_down.png", kTextureTypePng, true, 0);
     setTexture(normal);
     setTexMouseDown(pressed);
-    setTextColor(Rgb(80, 40, 29));
+    setTextColor(kBrown);
     setText(std::move(text));
     setFontStyle(kBoldStyle);
 }
@@ -164,7 +164,7 @@ void addTabStrip(Korrin::G_GUIManager* gui, Korrin::G_RelativeLayout* window, Ko
         toggle->setTexMouseDown(tabDown);
         toggle->setText(t.text);
         toggle->setFontStyle(Korrin::kBoldStyle);
-        toggle->setTextColor(Korrin::Rgb(0.2f, 0.2f, 0.2f));
+        toggle->setTextColor(kCharcoal);
         toggle->setGroupId(kTabGroup);
         toggle->addMouseListener(t.listener);
         params = new Korrin::G_JRelativeLayoutParams(-2, tabUp->getHeight() - 2, 0, 0);
