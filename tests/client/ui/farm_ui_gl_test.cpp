@@ -50,11 +50,6 @@ protected:
                      FarmUIBuilders::magicBoxToast, FarmUIBuilders::dialogs});
     }
     void save(const std::string& name) { gl->savePng(std::string(KORRIN_UI_SHOTS_DIR) + "/" + name); }
-    // Window pixel at a point of a view, from its top-left corner.
-    Pixel at(G_View* v, int dx, int dy) {
-        const Rect& r = v->getAbsoluteRect();
-        return gl->pixel(r.x1 + dx, r.y2 - 1 - dy);
-    }
 };
 
 TEST_F(FarmUIGlTest, EachToastStaysForItsDurationThenFadesOutIn300Ms) {
@@ -89,9 +84,9 @@ TEST_F(FarmUIGlTest, MessageToastShowsTheSecondOfTwoTextsOnce) {
     G_View* toast = view(14);
     auto* text = static_cast<G_TextView*>(view(17));
     EXPECT_EQ(text->getText(), "Hi");
-    EXPECT_TRUE(pixelIs(at(toast, 3, 3), colourOf("message_bg.png")));
-    EXPECT_TRUE(pixelIs(at(toast, 346, 56), colourOf("message_bg.png")));
-    EXPECT_TRUE(pixelIs(at(toast, -3, 30), kBlack));
+    EXPECT_TRUE(pixelIs(pixelAt(toast, 3, 3), colourOf("message_bg.png")));
+    EXPECT_TRUE(pixelIs(pixelAt(toast, 346, 56), colourOf("message_bg.png")));
+    EXPECT_TRUE(pixelIs(pixelAt(toast, -3, 30), kBlack));
     // The text is centred in the frame; its inked pixels are dark grey, the
     // others show the background.
     const Rect& r = text->getAbsoluteRect();
@@ -110,7 +105,7 @@ TEST_F(FarmUIGlTest, MessageToastShowsTheSecondOfTwoTextsOnce) {
     frame(301.0);
     EXPECT_FALSE(toast->isVisible());
     frame();
-    EXPECT_TRUE(pixelIs(at(toast, 3, 3), kBlack));
+    EXPECT_TRUE(pixelIs(pixelAt(toast, 3, 3), kBlack));
 }
 
 TEST_F(FarmUIGlTest, LoadingEffectCyclesItsSixFramesEvery100Ms) {
@@ -123,13 +118,13 @@ TEST_F(FarmUIGlTest, LoadingEffectCyclesItsSixFramesEvery100Ms) {
         SCOPED_TRACE(step);
         EXPECT_EQ(loading->getCurrentPicture(), step % 6);
         frame(0.0);
-        EXPECT_TRUE(pixelIs(at(loading, 22, 22), colourOf(kFrames[step % 6], 0.7f)));
+        EXPECT_TRUE(pixelIs(pixelAt(loading, 22, 22), colourOf(kFrames[step % 6], 0.7f)));
         frame(100.0);
     }
     EXPECT_TRUE(loading->isVisible()) << "the loading effect stopped by itself";
     stopLoadingEffect(gui);
     frame();
-    EXPECT_TRUE(pixelIs(at(loading, 22, 22), kBlack));
+    EXPECT_TRUE(pixelIs(pixelAt(loading, 22, 22), kBlack));
 }
 
 TEST_F(FarmUIGlTest, ConfirmationDialogDrawsItsPanelButtonsAndPressedState) {
@@ -143,10 +138,10 @@ TEST_F(FarmUIGlTest, ConfirmationDialogDrawsItsPanelButtonsAndPressedState) {
     G_View* cancel = findByText(dialog, str_btn_cancel);
     ASSERT_NE(ok, nullptr);
     ASSERT_NE(cancel, nullptr);
-    EXPECT_TRUE(pixelIs(at(dialog, 2, 2), colourOf("little_panel.png")));
-    EXPECT_TRUE(pixelIs(at(dialog, dialog->getWidth() - 3, dialog->getHeight() - 3), colourOf("little_panel.png")));
-    EXPECT_TRUE(pixelIs(at(ok, 1, 1), colourOf("button.png")));
-    EXPECT_TRUE(pixelIs(at(cancel, 1, 1), colourOf("button.png")));
+    EXPECT_TRUE(pixelIs(pixelAt(dialog, 2, 2), colourOf("little_panel.png")));
+    EXPECT_TRUE(pixelIs(pixelAt(dialog, dialog->getWidth() - 3, dialog->getHeight() - 3), colourOf("little_panel.png")));
+    EXPECT_TRUE(pixelIs(pixelAt(ok, 1, 1), colourOf("button.png")));
+    EXPECT_TRUE(pixelIs(pixelAt(cancel, 1, 1), colourOf("button.png")));
     // The buttons stand 50 and 140 pixels in, 15 above the bottom edge.
     EXPECT_EQ(ok->getAbsoluteRect().x1 - dialog->getAbsoluteRect().x1, 50);
     EXPECT_EQ(cancel->getAbsoluteRect().x1 - dialog->getAbsoluteRect().x1, 140);
@@ -160,8 +155,8 @@ TEST_F(FarmUIGlTest, ConfirmationDialogDrawsItsPanelButtonsAndPressedState) {
     events->importMouseDown(r.x1 + 2, r.y1 + 2);
     frame();
     save("dialog_13_ok_pressed.png");
-    EXPECT_TRUE(pixelIs(at(ok, 1, 1), colourOf("button_down.png")));
-    EXPECT_TRUE(pixelIs(at(cancel, 1, 1), colourOf("button.png")));
+    EXPECT_TRUE(pixelIs(pixelAt(ok, 1, 1), colourOf("button_down.png")));
+    EXPECT_TRUE(pixelIs(pixelAt(cancel, 1, 1), colourOf("button.png")));
 }
 
 }  // namespace

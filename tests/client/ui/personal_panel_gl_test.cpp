@@ -32,11 +32,6 @@ class PersonalPanelGlTest : public PersonalBench {
 protected:
     PersonalPanelGlTest() : PersonalBench(true) {}
     void save(const std::string& name) { gl->savePng(std::string(KORRIN_UI_SHOTS_DIR) + "/" + name); }
-    // Window pixel at a point of a view, from its top-left corner.
-    Pixel at(G_View* v, int dx, int dy) {
-        const Rect& r = v->getAbsoluteRect();
-        return gl->pixel(r.x1 + dx, r.y2 - 1 - dy);
-    }
     // Pixels of the view's rectangle near the texts' grey.
     int greyPixels(G_View* v) {
         const Rect& r = v->getAbsoluteRect();
@@ -64,10 +59,10 @@ TEST_F(PersonalPanelGlTest, ThePanelOpenOnTheLog) {
 
     G_View* panel = view(kPersonalPanelId);
     G_View* area = view(kLogPageId)->getParent();
-    EXPECT_TRUE(pixelIs(at(panel, 3, 3), colourOf("title.png")));
-    EXPECT_TRUE(pixelIs(at(area, 3, area->getHeight() - 3), colourOf("infomation.png")));
-    EXPECT_TRUE(pixelIs(at(view(kLogTabId), 1, 1), colourOf("tab_down.png")));
-    EXPECT_TRUE(pixelIs(at(view(kNoticeTabId), 1, 1), colourOf("tab_up.png")));
+    EXPECT_TRUE(pixelIs(pixelAt(panel, 3, 3), colourOf("title.png")));
+    EXPECT_TRUE(pixelIs(pixelAt(area, 3, area->getHeight() - 3), colourOf("infomation.png")));
+    EXPECT_TRUE(pixelIs(pixelAt(view(kLogTabId), 1, 1), colourOf("tab_down.png")));
+    EXPECT_TRUE(pixelIs(pixelAt(view(kNoticeTabId), 1, 1), colourOf("tab_up.png")));
     // Eight rows of grey text in the log grid, none on the hidden personal page.
     EXPECT_GT(greyPixels(view(kLogGridId)), 200);
     EXPECT_FALSE(view(kPersonalPageId)->isVisible());
@@ -91,12 +86,12 @@ TEST_F(PersonalPanelGlTest, TheLeaveMessageDetailView) {
     G_View* detail = view(kLeaveMsgDetailId);
     ASSERT_TRUE(detail->isVisible());
     EXPECT_FALSE(view(kPersonalPanelId)->isVisible());
-    EXPECT_TRUE(pixelIs(at(detail, 2, 2), colourOf("panel.png")));
-    EXPECT_TRUE(pixelIs(at(detail, detail->getWidth() - 3, detail->getHeight() - 3), colourOf("panel.png")));
+    EXPECT_TRUE(pixelIs(pixelAt(detail, 2, 2), colourOf("panel.png")));
+    EXPECT_TRUE(pixelIs(pixelAt(detail, detail->getWidth() - 3, detail->getHeight() - 3), colourOf("panel.png")));
     // No statue table here: the head keeps its plain red quad.
-    EXPECT_TRUE(pixelIs(at(view(kDetailHeadId), 32, 32), Pixel{255, 0, 0, 255}));
+    EXPECT_TRUE(pixelIs(pixelAt(view(kDetailHeadId), 32, 32), Pixel{255, 0, 0, 255}));
     EXPECT_GT(greyPixels(view(kDetailTextId)), 50);
-    EXPECT_TRUE(pixelIs(at(view(kDetailReplyId), 1, 1), colourOf("button.png")));
+    EXPECT_TRUE(pixelIs(pixelAt(view(kDetailReplyId), 1, 1), colourOf("button.png")));
 }
 
 }  // namespace

@@ -50,10 +50,6 @@ Pixel pictureColour(const char* picture) {
 class SocialPanelsGlTest : public TestSupport::UiGlFixture {
 protected:
     void save(const std::string& name) { gl->savePng(std::string(KORRIN_UI_SHOTS_DIR) + "/" + name); }
-    Pixel at(G_View* v, int dx, int dy) {
-        const Rect& r = v->getAbsoluteRect();
-        return gl->pixel(r.x1 + dx, r.y2 - 1 - dy);
-    }
 };
 
 TEST_F(SocialPanelsGlTest, EncouragePanelWithANotice) {
@@ -77,9 +73,9 @@ TEST_F(SocialPanelsGlTest, EncouragePanelWithANotice) {
     save("encourage_panel.png");
     G_View* panel = view(kEncouragePanelId);
     ASSERT_TRUE(panel->isVisible());
-    EXPECT_TRUE(nearColour(at(panel, 5, 5), pictureColour("panel.png")));
-    EXPECT_TRUE(nearColour(at(panel, 2, panel->getHeight() / 2), pictureColour("panel_left.png")));
-    EXPECT_TRUE(nearColour(at(panel, panel->getWidth() - 3, panel->getHeight() / 2), pictureColour("panel_right.png")));
+    EXPECT_TRUE(nearColour(pixelAt(panel, 5, 5), pictureColour("panel.png")));
+    EXPECT_TRUE(nearColour(pixelAt(panel, 2, panel->getHeight() / 2), pictureColour("panel_left.png")));
+    EXPECT_TRUE(nearColour(pixelAt(panel, panel->getWidth() - 3, panel->getHeight() / 2), pictureColour("panel_right.png")));
 }
 
 TEST_F(SocialPanelsGlTest, StatueChoiceOnItsSecondPage) {
@@ -118,7 +114,7 @@ TEST_F(SocialPanelsGlTest, StatueChoiceOnItsSecondPage) {
     frame();
     save("statue_choice.png");
     G_View* panel = view(kStatueChoicePanelId);
-    EXPECT_TRUE(nearColour(at(panel, 3, panel->getHeight() - 3), pictureColour("tips_bg.png")));
+    EXPECT_TRUE(nearColour(pixelAt(panel, 3, panel->getHeight() - 3), pictureColour("tips_bg.png")));
     // The first cell of the second page shows statue 209.
     G_View* first = static_cast<G_GridView*>(view(kStatueGridId))->getInsertionOrder().at(0)->getViewById(1);
     const Rect& r = first->getAbsoluteRect();
@@ -138,9 +134,9 @@ TEST_F(SocialPanelsGlTest, FriendFindingEntryAndAFilledImportingResult) {
     frame();
     frame();
     save("friend_finding_entry.png");
-    EXPECT_TRUE(nearColour(at(entry, 3, 3), pictureColour("panel.png")));
+    EXPECT_TRUE(nearColour(pixelAt(entry, 3, 3), pictureColour("panel.png")));
     // The search button, 25 in and 35 down.
-    EXPECT_TRUE(nearColour(at(entry, 27, 37), pictureColour("button.png")));
+    EXPECT_TRUE(nearColour(pixelAt(entry, 27, 37), pictureColour("button.png")));
     entry->setVisible(false);
 
     CPersonalInforPool* pool = CGameDataOcean::getInstance()->getPersonalInforPool();
@@ -157,7 +153,7 @@ TEST_F(SocialPanelsGlTest, FriendFindingEntryAndAFilledImportingResult) {
     frame();
     frame();
     save("importing_result_players.png");
-    EXPECT_TRUE(nearColour(at(result, 3, 3), pictureColour("panel.png")));
+    EXPECT_TRUE(nearColour(pixelAt(result, 3, 3), pictureColour("panel.png")));
     auto* grid = static_cast<G_GridView*>(result->getViewById(kImportingGridId));
     int rows = 0;
     for (G_View* row : grid->getInsertionOrder()) rows += row->isVisible() ? 1 : 0;
