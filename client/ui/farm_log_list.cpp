@@ -63,8 +63,7 @@ void setChildText(G_View* row, int id, const char* text) {
 }  // namespace
 
 int MessageAdapter::pageCount() {
-    const int n = static_cast<int>(listPool(mFarm)->getLogVec().size());
-    return n == 0 ? 1 : (n + kPageSize - 1) / kPageSize;
+    return listPageCount(static_cast<int>(listPool(mFarm)->getLogVec().size()), kPageSize);
 }
 
 int MessageAdapter::getCount() {

@@ -10,11 +10,12 @@
 
 #include <cstdint>
 
+#include "client/ui/list_results.h"
 #include "client/ui/personal_list_pages.h"
 
 class MessageAdapter : public PagedListAdapter {
 public:
-    static constexpr int kPageSize = 8;
+    static constexpr int kPageSize = kLogPageSize;
 
     MessageAdapter(Korrin::G_GUIManager* gui, CFarmScriptInterface* farm, int page = 0)
         : PagedListAdapter(gui, farm, page) {}

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "client/ui/list_results.h"
 #include "client/ui/personal_list_pages.h"
 
 namespace personal {
@@ -30,7 +31,7 @@ bool showLeaveMessage(Korrin::G_GUIManager* gui, CFarmScriptInterface* farm, int
 
 class LeaveMsgAdapter : public PagedListAdapter {
 public:
-    static constexpr int kPageSize = 5;
+    static constexpr int kPageSize = kLeaveMessagePageSize;
 
     LeaveMsgAdapter(Korrin::G_GUIManager* gui, CFarmScriptInterface* farm, int page = 1)
         : PagedListAdapter(gui, farm, page) {}
