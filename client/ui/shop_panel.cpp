@@ -8,6 +8,7 @@
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
 #include "client/ui/dialog_listeners.h"
+#include "client/ui/list_results.h"
 #include "client/ui/ornament_shop.h"
 #include "client/ui/ui_ids.h"
 #include "client/ui/widgets/goods_cell.h"
@@ -43,10 +44,7 @@ CShop* shop() { return CGameDataOcean::getInstance()->getShop(); }
 
 }  // namespace
 
-int shopPageCount(int goods) {
-    const int pages = goods / kShopPageSize + (goods % kShopPageSize ? 1 : 0);
-    return pages > 0 ? pages : 1;
-}
+int shopPageCount(int goods) { return listPageCount(goods, kShopPageSize); }
 
 std::string shopDurationText(int minutes) {
     const int h = minutes / 60;
