@@ -38,7 +38,6 @@ constexpr int kToastTextWidth = 280;
 constexpr int kToastTextHeight = 40;
 constexpr int kToastFadeOut = 300;
 
-
 using MakeAction = G_MouseListener* (*)(CFarmScriptInterface*, G_GUIManager*);
 template <class L>
 G_MouseListener* make(CFarmScriptInterface* farm, G_GUIManager* gui) {

@@ -49,7 +49,6 @@ constexpr int kOrnamentDate = 6;
 // Room for the questions built from a goods name.
 constexpr std::size_t kQuestionSize = 512;
 
-
 constexpr int kToolButtons[] = {1004, 1006, 1007, 1008, 1009, 1011, 1012, 1013, 1014};
 
 CGameDataOcean* gameData() { return CGameDataOcean::getInstance(); }

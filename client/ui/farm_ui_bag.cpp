@@ -21,7 +21,6 @@ namespace {
 
 using P = G_RelativeLayoutParams;
 
-
 // A dark red line beside the close button: left of it (`leftGap`) or right
 // of it (`rightGap`), 24 above the page's foot.
 G_TextView* addFootText(G_RelativeLayout* page, G_View* close, const std::string& text, int leftGap, int rightGap) {

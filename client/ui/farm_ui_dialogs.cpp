@@ -28,7 +28,6 @@ namespace {
 
 using P = G_RelativeLayoutParams;
 
-
 // Builds one dialog's children in table order.
 class DialogBuilder {
 public:

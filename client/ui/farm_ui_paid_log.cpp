@@ -20,7 +20,6 @@ namespace {
 
 using P = G_RelativeLayoutParams;
 
-
 // The grid's padding: left, right, top (the first row's offset), bottom.
 constexpr int kGridPadding[4] = {5, 0, 10, 50};
 constexpr int kGridGravityLeft = 1;

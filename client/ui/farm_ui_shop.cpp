@@ -20,7 +20,6 @@ namespace {
 
 using P = G_RelativeLayoutParams;
 
-
 // The close button at the page's foot and the page text beside it.
 G_TextView* addCloseAndPageText(G_RelativeLayout* page, G_GUIManager* gui, CFarmScriptInterface* farm,
                                 const char* placeholder) {

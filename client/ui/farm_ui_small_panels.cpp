@@ -22,7 +22,6 @@ namespace {
 
 using P = G_RelativeLayoutParams;
 
-
 constexpr int kTipWidth = 350;
 constexpr int kTipHeight = 60;
 constexpr int kTipDuration = 700;

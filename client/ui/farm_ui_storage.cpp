@@ -27,7 +27,6 @@ namespace {
 
 using P = G_RelativeLayoutParams;
 
-
 constexpr int kSellAllFrames = 14;
 constexpr int kSellAllFrameTime = 150;
 constexpr int kSaleEntryLimit = 100;

@@ -43,7 +43,6 @@ constexpr int kImportFailedMs = 2000;
 constexpr int kImportingMs = 10000;
 constexpr int kResultMessageMs = 1000;
 
-
 void message(const char* text, int ms) { NetToGameInterface::getInstance()->ShowMessage(text, ms); }
 
 void loadFriendImportResult(NetUIControl* ui, NET_RET_INFO* record) { ui->loadFriendImportResult(record); }

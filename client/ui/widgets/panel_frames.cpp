@@ -15,7 +15,6 @@ namespace {
 
 using P = G_RelativeLayoutParams;
 
-
 P* wrap() { return new P(-2, -2, 0, 0); }
 
 }  // namespace
