@@ -234,12 +234,7 @@ void ShopPanelListener::showFirstPageText(const ShopAutoAdapter& adapter) const 
 }
 
 void ShopPanelListener::showPageText(int page, int pages) const {
-    if (auto* text = dynamic_cast<G_TextView*>(viewById(kShopPageTextId))) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%d/%d", page, pages);
-        text->setText(line);
-        text->setVisible(true);
-    }
+    ::showPageText(mGUIManager, kShopPageTextId, page - 1, pages);
 }
 
 void ShopPanelListener::updateGrid() const {
