@@ -370,10 +370,7 @@ void BAG_TabOrnamentListener::mouseClicked(const G_MouseEvent&) {
     const int themes = mAdapter->themeCount();
     if (themes > 0) {
         setVisible(kBagOrnamentEmptyTextId, false);
-        char text[32];
-        std::snprintf(text, sizeof text, "%d/%d", mAdapter->mThemeIndex + 1, themes);
-        setText(kBagThemePageTextId, text);
-        setVisible(kBagThemePageTextId, true);
+        showPageText(mGUIManager, kBagThemePageTextId, mAdapter->mThemeIndex, themes);
         if (CBaseSceneTheme* theme = mAdapter->currentTheme()) setText(kBagThemeNameId, theme->mName);
         setVisible(kBagThemeNameId, true);
     } else {
