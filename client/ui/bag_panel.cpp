@@ -69,6 +69,16 @@ void showGoodsPageText(G_GUIManager* gui, const BagAutoAdapter& adapter) {
     }
 }
 
+// The grid that still holds `adapter` is pointed away from it, then the
+// adapter is deleted: the bag is built before the tool bars and dies after
+// them.
+void deleteGridAdapter(int gridId, G_ListAdapter* adapter) {
+    G_GUIManager* gui = G_GUIManager::existingInstance();
+    auto* grid = gui ? dynamic_cast<G_GridView*>(gui->getViewById(gridId)) : nullptr;
+    if (grid && grid->getAdapter() == adapter) grid->setAdapter(nullptr, false);
+    delete adapter;
+}
+
 }  // namespace
 
 BAGINFOR* findBagItem(const BagKey& key) { return gameData()->getBags()->getBagInfor(key.type, key.id); }
@@ -282,14 +292,7 @@ BagListener::BagListener(CFarmScriptInterface* farm, G_GUIManager* gui)
     if (auto* grid = dynamic_cast<G_GridView*>(viewById(kBagGoodsGridId))) grid->setAdapter(mAdapter, false);
 }
 
-// The bag is built before the tool bars and dies after them: a grid that
-// still holds this adapter is pointed away from it first.
-BagListener::~BagListener() {
-    G_GUIManager* gui = G_GUIManager::existingInstance();
-    auto* grid = gui ? dynamic_cast<G_GridView*>(gui->getViewById(kBagGoodsGridId)) : nullptr;
-    if (grid && grid->getAdapter() == mAdapter) grid->setAdapter(nullptr, false);
-    delete mAdapter;
-}
+BagListener::~BagListener() { deleteGridAdapter(kBagGoodsGridId, mAdapter); }
 
 void BagListener::mouseClicked(const G_MouseEvent&) {
     CShop* shop = gameData()->getShop();
@@ -313,12 +316,7 @@ BAG_TabAnimalListener::BAG_TabAnimalListener(CFarmScriptInterface* farm, G_GUIMa
     if (auto* grid = dynamic_cast<G_GridView*>(viewById(kBagGoodsGridId))) grid->setAdapter(mAdapter, true);
 }
 
-BAG_TabAnimalListener::~BAG_TabAnimalListener() {
-    G_GUIManager* gui = G_GUIManager::existingInstance();
-    auto* grid = gui ? dynamic_cast<G_GridView*>(gui->getViewById(kBagGoodsGridId)) : nullptr;
-    if (grid && grid->getAdapter() == mAdapter) grid->setAdapter(nullptr, false);
-    delete mAdapter;
-}
+BAG_TabAnimalListener::~BAG_TabAnimalListener() { deleteGridAdapter(kBagGoodsGridId, mAdapter); }
 
 void BAG_TabAnimalListener::mouseClicked(const G_MouseEvent&) {
     auto* grid = dynamic_cast<G_GridView*>(viewById(kBagGoodsGridId));
@@ -354,12 +352,7 @@ BAG_TabOrnamentListener::BAG_TabOrnamentListener(CFarmScriptInterface* farm, G_G
     if (auto* grid = dynamic_cast<G_GridView*>(viewById(kBagOrnamentGridId))) grid->setAdapter(mAdapter, true);
 }
 
-BAG_TabOrnamentListener::~BAG_TabOrnamentListener() {
-    G_GUIManager* gui = G_GUIManager::existingInstance();
-    auto* grid = gui ? dynamic_cast<G_GridView*>(gui->getViewById(kBagOrnamentGridId)) : nullptr;
-    if (grid && grid->getAdapter() == mAdapter) grid->setAdapter(nullptr, false);
-    delete mAdapter;
-}
+BAG_TabOrnamentListener::~BAG_TabOrnamentListener() { deleteGridAdapter(kBagOrnamentGridId, mAdapter); }
 
 void BAG_TabOrnamentListener::mouseClicked(const G_MouseEvent&) {
     if (gameData()->getShop()->mThemeLoading) {
