@@ -87,7 +87,7 @@ BAGINFOR* findBagItem(const BagKey& key) { return gameData()->getBags()->getBagI
 
 BagAutoAdapter::BagAutoAdapter(CFarmScriptInterface* farm, G_GUIManager* gui) : mFarm(farm), mGUIManager(gui) {}
 
-BagAutoAdapter::~BagAutoAdapter() { mItems.clear(); }
+BagAutoAdapter::~BagAutoAdapter() = default;
 
 void BagAutoAdapter::filter(int goodsType) {
     mItems.clear();
