@@ -132,8 +132,7 @@ void NetUIControl::LogSearchAct(NET_RET_INFO* record) {
     const uint32_t fresh = static_cast<uint32_t>(record->value);
     const uint32_t old = record->payload != nullptr ? marks->getCurrentStatus() : fresh;
     marks->setCurrentStatus(fresh);
-    const bool own = mUserInput->mFarmerID == mGameData->getPersonalInforPool()->getMyPersonalInfor()->userID;
-    if (own && ((old | fresh) & kNewMessage)) {
+    if (isMyFarm() && ((old | fresh) & kNewMessage)) {
         marks->setHasNewMsg();
         show(mGUIManager, kNewMessageIconId, true);
     }
