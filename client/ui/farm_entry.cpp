@@ -108,8 +108,7 @@ void NetUIControl::entityFriendFarm() {
 
     if (G_DataOceanManager* manager = G_DataOceanManager::existingInstance()) manager->mRefreshWord = kRefreshNewFarm;
     input->mTool = WRONG_ID;
-    for (int id = kFirstToolButtonId; id <= kLastToolButtonId; ++id)
-        if (G_View* tool = gui->getViewById(id)) tool->setState(VIEW_STATE_NORMAL);
+    releaseToolButtons(gui);
 
     if (G_View* news = gui->getViewById(kNewsBlinkId)) {
         news->setVisible(false);

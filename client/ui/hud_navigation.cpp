@@ -83,7 +83,7 @@ void HomeListener::mouseClicked(const G_MouseEvent&) {
         manager->mRefreshWord = G_DataOceanManager::kRefreshOnEnter;
     input->mTool = WRONG_ID;
 
-    for (int id = kFirstToolButtonId; id <= kLastToolButtonId; ++id) setState(gui, id, VIEW_STATE_NORMAL);
+    releaseToolButtons(gui);
     show(gui, kNewsBlinkId, false);
     // The shown owner is the player again: experience bar, money, name, level.
     showOwnerValues(gui, *mFarm->getPersonalInfor(), hudName(me->nickname, str_mine_name_tip));

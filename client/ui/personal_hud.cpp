@@ -11,7 +11,7 @@ using namespace Korrin;
 namespace personal {
 
 void leaveToolMode(G_GUIManager* gui, G_WinUserInput* input) {
-    for (int id = kFirstToolButtonId; id <= kLastToolButtonId; ++id) setState(gui, id, VIEW_STATE_NORMAL);
+    releaseToolButtons(gui);
     for (int id : {kFriendStripId, kStealPanelId, kHarvestPanelId, kCurePanelId, kDrugPanelId, kPropPanelId})
         show(gui, id, false);
     input->mTool = 0;

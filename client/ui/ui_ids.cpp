@@ -36,6 +36,11 @@ void startLoadingEffect(G_GUIManager* gui) {
     if (auto* loading = dynamic_cast<G_BlinkView*>(gui->getViewById(kLoadingViewId))) loading->start();
 }
 
+void releaseToolButtons(G_GUIManager* gui) {
+    for (int id = kFirstToolButtonId; id <= kLastToolButtonId; ++id)
+        if (G_View* tool = gui->getViewById(id)) tool->setState(VIEW_STATE_NORMAL);
+}
+
 void stopLoadingEffect(G_GUIManager* gui) {
     if (auto* loading = dynamic_cast<G_BlinkView*>(gui->getViewById(kLoadingViewId))) loading->stop();
 }

@@ -133,6 +133,8 @@ constexpr int kBagOrnamentGridId = 5110;
 void showMessageToast(Korrin::G_GUIManager* gui, const char* text);
 // The same after setting the toast's duration to `ms`.
 void showMessageToast(Korrin::G_GUIManager* gui, const char* text, int ms);
+// Puts every built tool button (1004 to 1014) back to its normal state.
+void releaseToolButtons(Korrin::G_GUIManager* gui);
 // Starts or stops the loading blink 1199 (nothing when it is not built).
 void startLoadingEffect(Korrin::G_GUIManager* gui);
 void stopLoadingEffect(Korrin::G_GUIManager* gui);

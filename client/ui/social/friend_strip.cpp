@@ -41,11 +41,6 @@ bool visible(G_GUIManager* gui, int id) {
     return v != nullptr && v->isVisible();
 }
 
-void resetToolButtons(G_GUIManager* gui) {
-    for (int id = kFirstToolButtonId; id <= kLastToolButtonId; ++id)
-        if (G_View* tool = gui->getViewById(id)) tool->setState(VIEW_STATE_NORMAL);
-}
-
 void startLoadingIf(G_GUIManager* gui, bool queued) {
     if (queued) startLoadingEffect(gui);
 }
@@ -293,7 +288,7 @@ void FriendListener::mouseClicked(const G_MouseEvent&) {
         return;
     }
     startLoadingIf(mGUIManager, requestFriendStripPage(input, mAdapter->getPage() + 1));
-    resetToolButtons(mGUIManager);
+    releaseToolButtons(mGUIManager);
     show(mGUIManager, kRightBarFoldedId, true);
     show(mGUIManager, kFoldedToolBarId, true);
     for (int bar : {kFriendToolBarId, kOwnToolBarId, kRightBarId}) show(mGUIManager, bar, false);

@@ -102,8 +102,7 @@ void showVisitedFarm(G_GUIManager* gui, CFarmScriptInterface* farm) {
         manager->mRefreshWord = kVisitRefreshWord;
 
     input->mTool = WRONG_ID;
-    for (int id = kFirstToolButtonId; id <= kLastToolButtonId; ++id)
-        if (G_View* tool = gui->getViewById(id)) tool->setState(VIEW_STATE_NORMAL);
+    releaseToolButtons(gui);
     show(gui, kNewsBlinkId, false);
 
     showAvatar(gui, gui->getViewById(kAvatarViewId), *shown, false);
