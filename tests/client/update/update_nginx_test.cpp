@@ -2,10 +2,10 @@
 // of the request's Range line and answers 200 with the whole file, so
 // against it every download starts from byte 0; resume is tested against
 // the tests' own file server.
-#include "client/game/md5.h"
 #include "client/net/farm_protocol.h"
 #include "client/net/socket_client.h"
 #include "client/update/update_request.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/nginx_server.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/updater_stand_in.h"
@@ -13,42 +13,15 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
+#include <algorithm>
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using TestSupport::readFileBytes;
+using TestSupport::sizeAndMd5;
+using TestSupport::writeFileBytes;
 
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string digestOf(const std::string& bytes) {
-    MD5 digest;
-    digest.update(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size()));
-    digest.finalize();
-    std::unique_ptr<char[]> hex(digest.hex_digest());
-    return std::to_string(bytes.size()) + " bytes, " + hex.get();
-}
-
-std::string fileOf(std::size_t size) {
-    std::string bytes(size, '\0');
-    uint32_t x = 5;
-    for (char& c : bytes) {
-        x = x * 1103515245u + 12345u;
-        c = static_cast<char>(x >> 24);
-    }
-    return bytes;
-}
+std::string fileOf(std::size_t size) { return TestSupport::patternedBytes(size, 5); }
 
 class NginxDownload : public ::testing::Test {
 protected:
@@ -82,11 +55,11 @@ protected:
 
 TEST_F(NginxDownload, AWholeFileOf64MiBArrivesAsServed) {
     const std::string content = fileOf(64u << 20);
-    writeFile(mRoot.file("res/big.pack"), content);
+    writeFileBytes(mRoot.file("res/big.pack"), content);
     ASSERT_TRUE(download("res/big.pack", ".\\cache\\big.pack.bk"));
     EXPECT_EQ(mScreen.completions(), 1);
     EXPECT_TRUE(mScreen.errors().empty());
-    EXPECT_EQ(digestOf(readFile(local("cache/big.pack.bk"))), digestOf(content));
+    EXPECT_EQ(sizeAndMd5(readFileBytes(local("cache/big.pack.bk"))), sizeAndMd5(content));
     EXPECT_EQ(mScreen.bytesReported(), static_cast<long long>(content.size()));
     // The body came in reads larger than the reply buffer's 4 KiB.
     int largest = 0;
@@ -96,27 +69,27 @@ TEST_F(NginxDownload, AWholeFileOf64MiBArrivesAsServed) {
 
 TEST_F(NginxDownload, ANotFoundPageIsAnErrorThatKeepsThePart) {
     const std::string part = fileOf(3000).substr(0, 1000);
-    writeFile(local("cache/gone.png.bk"), part);
+    writeFileBytes(local("cache/gone.png.bk"), part);
     const std::string profile = "[Update]\nversion\t= 1.050000\nurl\t= " + mNginx.url("gone.png") +
                                 "\npath\t= .\\cache\\gone.png.bk\nsize\t= 3000\nRange\t= 1000\n";
-    writeFile(local("cache/gone.png.bk.cah"), profile);
+    writeFileBytes(local("cache/gone.png.bk.cah"), profile);
     ASSERT_TRUE(download("gone.png", ".\\cache\\gone.png.bk"));
     EXPECT_EQ(mScreen.errors(), std::vector<int>{Korrin::GUpdateRequest::kDownloadError});
     EXPECT_EQ(mScreen.completions(), 0);
-    EXPECT_EQ(readFile(local("cache/gone.png.bk")), part);
-    EXPECT_EQ(readFile(local("cache/gone.png.bk.cah")), profile);
+    EXPECT_EQ(readFileBytes(local("cache/gone.png.bk")), part);
+    EXPECT_EQ(readFileBytes(local("cache/gone.png.bk.cah")), profile);
 }
 
 TEST_F(NginxDownload, ASavedPartIsFetchedAgainWholeFromAServerThatIgnoresTheByteUnit) {
     const std::string content = fileOf(300000);
-    writeFile(mRoot.file("a.png"), content);
-    writeFile(local("cache/a.png.bk"), std::string(1000, 'Z'));
-    writeFile(local("cache/a.png.bk.cah"), "[Update]\nversion\t= 1.050000\nurl\t= " + mNginx.url("a.png") +
+    writeFileBytes(mRoot.file("a.png"), content);
+    writeFileBytes(local("cache/a.png.bk"), std::string(1000, 'Z'));
+    writeFileBytes(local("cache/a.png.bk.cah"), "[Update]\nversion\t= 1.050000\nurl\t= " + mNginx.url("a.png") +
                                                "\npath\t= .\\cache\\a.png.bk\nsize\t= 300000\nRange\t= 1000\n");
     ASSERT_TRUE(download("a.png", ".\\cache\\a.png.bk"));
     EXPECT_EQ(mScreen.completions(), 1);
-    EXPECT_EQ(digestOf(readFile(local("cache/a.png.bk"))), digestOf(content));
-    EXPECT_NE(readFile(local("cache/a.png.bk.cah")).find("size\t= 300000\nRange\t= 300000\n"), std::string::npos);
+    EXPECT_EQ(sizeAndMd5(readFileBytes(local("cache/a.png.bk"))), sizeAndMd5(content));
+    EXPECT_NE(readFileBytes(local("cache/a.png.bk.cah")).find("size\t= 300000\nRange\t= 300000\n"), std::string::npos);
 }
 
 }  // namespace

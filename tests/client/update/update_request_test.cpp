@@ -5,6 +5,7 @@
 #include "client/net/socket_client.h"
 #include "client/update/version_file.h"
 #include "client/game/md5.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/http_file_server.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/updater_stand_in.h"
@@ -28,39 +29,14 @@ using Korrin::GFarmProtocol;
 using Korrin::GUpdateRequest;
 using Korrin::ProfileStore;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using TestSupport::readFileBytes;
+using TestSupport::writeFileBytes;
 
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string md5Of(const std::string& bytes) {
-    MD5 digest;
-    digest.update(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size()));
-    digest.finalize();
-    std::unique_ptr<char[]> hex(digest.hex_digest());
-    return hex.get();
-}
-
-// Files are compared by size and digest: a failure stays readable.
-std::string digestOf(const std::string& bytes) { return std::to_string(bytes.size()) + " bytes, " + md5Of(bytes); }
-
-// Bytes that differ at every offset, so a part in the wrong place shows.
-std::string fileOf(std::size_t size, unsigned seed = 7) {
-    std::string bytes(size, '\0');
-    uint32_t x = seed;
-    for (char& c : bytes) {
-        x = x * 1103515245u + 12345u;
-        c = static_cast<char>(x >> 24);
-    }
-    return bytes;
-}
+std::string readFile(const std::string& path) { return readFileBytes(path); }
+void writeFile(const std::string& path, const std::string& bytes) { writeFileBytes(path, bytes); }
+std::string md5Of(const std::string& bytes) { return TestSupport::md5Hex(bytes); }
+std::string digestOf(const std::string& bytes) { return TestSupport::sizeAndMd5(bytes); }
+std::string fileOf(std::size_t size, unsigned seed = 7) { return TestSupport::patternedBytes(size, seed); }
 
 std::string profileText(const std::string& version, const std::string& url, const std::string& path,
                         long long size, long long range) {

@@ -2,6 +2,7 @@
 #include "client/update/hand_over.h"
 #include "client/update/updater.h"
 #include "tests/support/child_process.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_dir.h"
 
@@ -9,27 +10,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+std::string readFile(const std::string& path) { return TestSupport::readFileBytes(path); }
+void writeFile(const std::string& path, const std::string& bytes) { TestSupport::writeFileBytes(path, bytes); }
 
 TEST(HandOverList, PathsThatCouldLeaveTheFolderRefuseTheWholeList) {
     const struct {
