@@ -6,9 +6,7 @@
 #include "platform/system/directory.h"
 #include "platform/text/gbk_text.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/system/file_sync.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -48,52 +46,6 @@ bool makeFoldersFor(const std::string& path, std::string* why) {
         }
     }
     return true;
-}
-
-// Copies `from` into a new file beside `to`, flushed to disk; its name in *copy.
-bool copyBeside(const Pair& pair, std::string* copy, std::string* why) {
-    const int in = open(pair.temporary.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        *why = describe("cannot read", pair.temporary, errno);
-        return false;
-    }
-    struct stat source {};
-    struct stat target {};
-    const mode_t mode = (stat(pair.destination.c_str(), &target) == 0 ? target.st_mode
-                         : fstat(in, &source) == 0               ? source.st_mode
-                                                                 : 0644) &
-                        07777;
-    *copy = pair.destination + ".XXXXXX";
-    const int out = mkstemp(&(*copy)[0]);
-    if (out < 0) {
-        *why = describe("cannot write beside", pair.destination, errno);
-        copy->clear();
-        close(in);
-        return false;
-    }
-    bool ok = fchmod(out, mode) == 0;
-    char block[64 * 1024];
-    while (ok) {
-        const ssize_t got = read(in, block, sizeof block);
-        if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        for (ssize_t done = 0; ok && done < got;) {
-            const ssize_t wrote = write(out, block + done, static_cast<std::size_t>(got - done));
-            if (wrote < 0 && errno == EINTR) continue;
-            if (wrote <= 0) ok = false;
-            else done += wrote;
-        }
-    }
-    const int error = errno;
-    ok = ok && fsync(out) == 0;
-    ok = close(out) == 0 && ok;
-    close(in);
-    if (!ok) *why = describe("cannot copy to", *copy, error);
-    return ok;
 }
 
 }  // namespace
@@ -137,12 +89,13 @@ bool installPairs(const std::vector<Pair>& pairs, std::string* why) {
     bool ok = true;
     for (const Pair& pair : pairs) {
         std::string copy;
-        ok = makeFoldersFor(pair.destination, why) && copyBeside(pair, &copy, why);
+        ok = makeFoldersFor(pair.destination, why) &&
+             Platform::copyBeside(pair.temporary, pair.destination, &copy, why);
         if (!copy.empty()) copies.push_back(copy);
         if (!ok) break;
     }
     if (!ok) {
-        for (const std::string& copy : copies) unlink(copy.c_str());
+        for (const std::string& copy : copies) std::remove(copy.c_str());
         return false;
     }
     // Every new file is whole on disk: only renames are left, which do not fail
@@ -150,14 +103,14 @@ bool installPairs(const std::vector<Pair>& pairs, std::string* why) {
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         if (std::rename(copies[i].c_str(), pairs[i].destination.c_str()) != 0) {
             *why = describe("cannot move the new file over", pairs[i].destination, errno);
-            for (std::size_t j = i; j < copies.size(); ++j) unlink(copies[j].c_str());
+            for (std::size_t j = i; j < copies.size(); ++j) std::remove(copies[j].c_str());
             return false;
         }
     }
     for (const Pair& pair : pairs) {
         bool installed = false;  // a temporary path that another pair installed stays
         for (const Pair& other : pairs) installed = installed || other.destination == pair.temporary;
-        if (!installed) unlink(pair.temporary.c_str());
+        if (!installed) std::remove(pair.temporary.c_str());
     }
     return true;
 }

@@ -6,8 +6,7 @@
 #include "client/update/update_paths.h"
 #include "client/update/updater_callbacks.h"
 #include "engine/core/log.h"
-
-#include <unistd.h>
+#include "platform/system/file_sync.h"
 
 #include <atomic>
 #include <chrono>
@@ -201,7 +200,7 @@ bool GUpdateRequest::buildRequest(const char* url, const char* path, float versi
         // and the rest is continued. A part shorter than "Range" is not vouched for.
         if (length > static_cast<long>(mRange)) {
             logPrint(kTag, "part of %ld bytes cut back to its saved %u", length, mRange);
-            if (ftruncate(fileno(mFile), static_cast<off_t>(mRange)) != 0 && !restartFile()) {
+            if (!Platform::truncateOpenFile(mFile, mRange) && !restartFile()) {
                 ProfileStore::release(mProfile);
                 mProfile = nullptr;
                 return false;
@@ -253,7 +252,7 @@ bool GUpdateRequest::restartFile() {
 }
 
 bool GUpdateRequest::saveInStep(bool durable) {
-    if (!mFile || std::fflush(mFile) != 0 || (durable && fdatasync(fileno(mFile)) != 0)) {
+    if (!mFile || (durable ? !Platform::syncOpenFile(mFile) : std::fflush(mFile) != 0)) {
         logPrint(kTag, "cannot flush %s", mLocalPath.c_str());
         return false;
     }
