@@ -1,5 +1,6 @@
 #include "app/frame_driver.h"
 
+#include "client/update/update_paths.h"
 #include "engine/core/log.h"
 #include "platform/text/gbk_text.h"
 
@@ -20,6 +21,24 @@ std::string buildHandOverText(const std::vector<RestartRecord>& records) {
         text += ',';
     }
     return text;
+}
+
+bool handOverArgument(const std::vector<RestartRecord>& records, std::string* argument) {
+    argument->clear();
+    for (const RestartRecord& r : records) {
+        if (!UpdatePath::handOverCarries(r.temporaryPath.c_str()) ||
+            !UpdatePath::handOverCarries(r.destinationPath.c_str())) {
+            Korrin::logPrint("GameFrame", "the restart list cannot carry %s; the updater is not started",
+                             r.destinationPath.c_str());
+            return false;
+        }
+    }
+    const std::string gbk = buildHandOverText(records);
+    if (!gbk.empty() && !Platform::gbkToUtf8Text(gbk, *argument)) {
+        Korrin::logPrint("GameFrame", "the restart list is not GBK text; the updater is not started");
+        argument->clear();
+    }
+    return !argument->empty();
 }
 
 FrameDriver::FrameDriver(FrameHost& host) : mHost(host) {}
@@ -50,13 +69,8 @@ void FrameDriver::GameFrame() {
         if (result == 2) {
             mHost.postClose();
         } else if (result == 3) {
-            const std::string gbk = buildHandOverText(mHost.restartList());
             std::string argument;
-            if (!gbk.empty() && !Platform::gbkToUtf8Text(gbk, argument)) {
-                Korrin::logPrint("GameFrame", "the restart list is not GBK text; the updater is not started");
-                argument.clear();
-            }
-            if (!argument.empty()) mHost.startUpdater(argument);
+            if (handOverArgument(mHost.restartList(), &argument)) mHost.startUpdater(argument);
             mHost.postClose();
         }
         break;

@@ -38,6 +38,11 @@ struct RestartRecord {
 // by a comma; empty for an empty list.
 std::string buildHandOverText(const std::vector<RestartRecord>& records);
 
+// The outside updater's argument for a restart list: the hand-over text in
+// UTF-8. False (with one log line) when a path holds a comma or a control
+// byte, which the list cannot carry, or is not GBK text; also for an empty list.
+bool handOverArgument(const std::vector<RestartRecord>& records, std::string* argument);
+
 class FrameHost {
 public:
     virtual ~FrameHost() = default;

@@ -33,7 +33,7 @@ ReadResult readAll(const char* path, std::string& bytes) {
     return ReadResult::kRead;
 }
 
-bool replaceWhole(const char* path, const std::string& bytes) {
+bool replaceWhole(const char* path, const std::string& bytes, bool durable) {
     if (!path) return false;
     const std::string target = Platform::toLocalPath(path);
     std::string temp = target + ".XXXXXX";
@@ -47,7 +47,7 @@ bool replaceWhole(const char* path, const std::string& bytes) {
         if (wrote <= 0) break;
         done += static_cast<std::size_t>(wrote);
     }
-    const bool written = done == bytes.size() && fsync(fd) == 0;
+    const bool written = done == bytes.size() && (!durable || fsync(fd) == 0);
     const bool closed = close(fd) == 0;
     if (!written || !closed || std::rename(temp.c_str(), target.c_str()) != 0) {
         unlink(temp.c_str());

@@ -21,7 +21,9 @@ ReadResult readAll(const char* path, std::string& bytes);
 
 // Writes `bytes` to a new file beside `path` and renames it over `path`, so
 // the old file stays whole until the new one is complete. False (old file
-// untouched, nothing left behind) when any step fails.
-bool replaceWhole(const char* path, const std::string& bytes);
+// untouched, nothing left behind) when any step fails. Without `durable`
+// the new file is not forced to the disk before the rename: it survives the
+// process being killed, not a power cut.
+bool replaceWhole(const char* path, const std::string& bytes, bool durable = true);
 
 }  // namespace GameFile

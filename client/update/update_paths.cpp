@@ -6,6 +6,7 @@
 #include "platform/system/directory.h"
 #include "platform/text/gbk_text.h"
 
+#include <cstring>
 #include <vector>
 
 namespace UpdatePath {
@@ -33,7 +34,8 @@ bool startsWithDrive(const std::string& path) {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
-// Control bytes are never trail bytes of a GBK character: a byte scan is exact.
+}  // namespace
+
 bool hasControlByte(const char* path) {
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(path); *p; ++p) {
         if (*p < 0x20 || *p == 0x7F) return true;
@@ -41,7 +43,17 @@ bool hasControlByte(const char* path) {
     return false;
 }
 
-}  // namespace
+bool handOverCarries(const char* path) {
+    return path && !hasControlByte(path) && !std::strchr(path, ',');
+}
+
+bool insideFolder(const std::string& path) {
+    if (path.empty() || isSeparator(path[0]) || startsWithDrive(path)) return false;
+    for (const std::string& part : components(path)) {
+        if (part == "..") return false;
+    }
+    return true;
+}
 
 bool toLocal(const char* gbkPath, std::string* local) {
     if (!gbkPath || !local) return false;
@@ -56,6 +68,8 @@ bool listedToLocal(const char* gbkPath, std::string* local) {
     const char* why = nullptr;
     std::string utf8;
     if (hasControlByte(gbkPath)) why = "a control byte";
+    // The restart list separates its paths with commas.
+    if (!why && std::strchr(gbkPath, ',')) why = "a comma";
     if (!why && !Platform::gbkToUtf8Text(gbkPath, utf8)) why = "no GBK text";
     if (!why && (utf8.empty() || isSeparator(utf8[0]) || startsWithDrive(utf8))) why = "not relative";
     if (!why) {
@@ -76,12 +90,7 @@ bool listedToLocal(const char* gbkPath, std::string* local) {
 
 bool staysInside(const char* gbkPath) {
     std::string utf8;
-    if (!gbkPath || hasControlByte(gbkPath) || !Platform::gbkToUtf8Text(gbkPath, utf8)) return false;
-    if (utf8.empty() || isSeparator(utf8[0]) || startsWithDrive(utf8)) return false;
-    for (const std::string& part : components(utf8)) {
-        if (part == "..") return false;
-    }
-    return true;
+    return gbkPath && !hasControlByte(gbkPath) && Platform::gbkToUtf8Text(gbkPath, utf8) && insideFolder(utf8);
 }
 
 std::string lastComponent(const char* gbkPath) {

@@ -18,13 +18,26 @@ bool toLocal(const char* gbkPath, std::string* local);
 // A path as the server lists it, as a local path; false (with one log line
 // naming the path) when it is absolute (a leading separator or a drive),
 // has an empty, "." or ".." component under either separator, holds a
-// control byte, or does not convert.
+// control byte or a comma (the restart list could not carry it), or does
+// not convert.
 bool listedToLocal(const char* gbkPath, std::string* local);
 
 // True when a GBK path is relative, none of its components is ".." and it
 // holds no control byte: the rule for paths this client composes itself
 // (".\cache\x.bk").
 bool staysInside(const char* gbkPath);
+
+// A converted (UTF-8) path under either separator that is relative (no
+// leading separator, no drive) and has no ".." component.
+bool insideFolder(const std::string& path);
+
+// The path holds a byte below 0x20 or 0x7F. Control bytes are never trail
+// bytes of a GBK character, so the scan is exact for GBK and UTF-8 alike.
+bool hasControlByte(const char* path);
+
+// The path can travel in the restart list 'temp1,dest1,...,': no comma
+// (never a GBK trail byte either) and no control byte.
+bool handOverCarries(const char* path);
 
 // The part of a GBK path after its last "\" or "/" (the whole path when
 // there is none). Double-byte characters are stepped over whole, so a

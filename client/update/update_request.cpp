@@ -1,18 +1,27 @@
 // client/update/update_request.cpp
 #include "client/update/update_request.h"
 
+#include "client/game/game_file.h"
 #include "client/net/profile_store.h"
 #include "client/update/update_paths.h"
 #include "client/update/updater_callbacks.h"
 #include "engine/core/log.h"
+#include "platform/system/file_sync.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
 std::atomic<UpdaterCallbacks*> sCallbacks{nullptr};
+
+uint64_t nowMs() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
 
 constexpr const char* kTag = "GUpdateRequest";
 constexpr std::size_t kMaxHostLength = 259;
@@ -175,6 +184,8 @@ bool GUpdateRequest::buildRequest(const char* url, const char* path, float versi
     makeFoldersOnTheWay(path);
     logPrint("DownLoadFile Save Path ", "%s", path);
     mFile = std::fopen(mLocalPath.c_str(), mRange > 0 ? "ab" : "wb");
+    // Whole reads go to the file in one write each.
+    if (mFile) std::setvbuf(mFile, nullptr, _IOFBF, kBodyReadBytes);
     if (!mFile) {
         fail("cannot open %s", path);
         ProfileStore::release(mProfile);  // nothing was fetched: the old profile stays
@@ -184,14 +195,31 @@ bool GUpdateRequest::buildRequest(const char* url, const char* path, float versi
     if (mRange > 0) {
         const bool positioned = std::fseek(mFile, 0, SEEK_END) == 0;
         const long length = positioned ? std::ftell(mFile) : -1;
-        if (length != static_cast<long>(mRange) && !restartFile()) {
+        // The part is flushed before each profile save, so bytes past "Range"
+        // are what arrived after the last save (a killed download): they go,
+        // and the rest is continued. A part shorter than "Range" is not vouched for.
+        if (length > static_cast<long>(mRange)) {
+            logPrint(kTag, "part of %ld bytes cut back to its saved %u", length, mRange);
+            if (!Platform::truncateOpenFile(mFile, mRange) && !restartFile()) {
+                ProfileStore::release(mProfile);
+                mProfile = nullptr;
+                return false;
+            }
+        } else if (length != static_cast<long>(mRange) && !restartFile()) {
             ProfileStore::release(mProfile);
             mProfile = nullptr;
             return false;
         }
     }
-    // A part not vouched for must not be vouched for by the saved profile either.
-    if (mRange == 0 && mProfile && ProfileStore::findExact(mProfile, "Range")) ProfileStore::setRange(mProfile, 0);
+    // A part not vouched for must not be vouched for by the saved profile
+    // either, on disk too: a download killed before its first save would
+    // otherwise resume into bytes of this new start.
+    if (mRange == 0 && mProfile && ProfileStore::findExact(mProfile, "Range")) {
+        ProfileStore::setRange(mProfile, 0);
+        saveInStep(false);
+    }
+    mSavedRange = mRange;
+    mLastDurableMs = nowMs();
 
     std::string text = "GET ";
     text += slash;
@@ -212,11 +240,30 @@ bool GUpdateRequest::buildRequest(const char* url, const char* path, float versi
 bool GUpdateRequest::restartFile() {
     if (mFile) std::fclose(mFile);
     mFile = std::fopen(mLocalPath.c_str(), "wb");
+    if (mFile) std::setvbuf(mFile, nullptr, _IOFBF, kBodyReadBytes);
     mRange = 0;
     mSize = 0;
-    if (mProfile && ProfileStore::findExact(mProfile, "Range")) ProfileStore::setRange(mProfile, 0);
+    if (mProfile && ProfileStore::findExact(mProfile, "Range")) {
+        ProfileStore::setRange(mProfile, 0);
+        if (mFile) saveInStep(false);
+    }
     if (!mFile) fail("cannot empty %s", mLocalPath.c_str());
     return mFile != nullptr;
+}
+
+bool GUpdateRequest::saveInStep(bool durable) {
+    if (!mFile || (durable ? !Platform::syncOpenFile(mFile) : std::fflush(mFile) != 0)) {
+        logPrint(kTag, "cannot flush %s", mLocalPath.c_str());
+        return false;
+    }
+    mSavedRange = mRange;
+    if (!mProfile) return true;
+    const std::string text = mProfile->text();
+    if (!text.empty() && !GameFile::replaceWhole(mProfile->fileName().c_str(), text, durable)) {
+        logPrint(kTag, "cannot save the profile of %s", mLocalPath.c_str());
+        return false;
+    }
+    return true;
 }
 
 bool GUpdateRequest::writeBody(const char* data, uint32_t count, bool* done) {
@@ -234,6 +281,15 @@ bool GUpdateRequest::writeBody(const char* data, uint32_t count, bool* done) {
         callbacks->onReciving(static_cast<int>(mRange), static_cast<int>(mSize), static_cast<int>(count));
     if (mRange == mSize) *done = true;
     if (mProfile) ProfileStore::setRange(mProfile, static_cast<int>(mRange));
+    // A finished file is saved on close; a part at least every step.
+    if (!*done) {
+        const uint64_t now = nowMs();
+        const bool durable = now - mLastDurableMs >= static_cast<uint64_t>(kSaveEveryMs);
+        if (durable || mRange - mSavedRange >= kSaveEveryBytes) {
+            if (durable) mLastDurableMs = now;
+            return saveInStep(durable);
+        }
+    }
     return true;
 }
 
@@ -294,11 +350,23 @@ bool GUpdateRequest::parseReplyHeader(char* buffer, int count, int* kept, bool* 
     return writeBody(buffer + end, static_cast<uint32_t>(count - end), done);
 }
 
-bool GUpdateRequest::onReceive(char** buffer, int length, int* used, bool* done, int*) {
+bool GUpdateRequest::onReceive(char** buffer, int length, int* used, bool* done, int* capacity) {
     if (!buffer || !*buffer || length < 0 || !used || !done) return false;
-    if (mHeaderPending) return parseReplyHeader(*buffer, length, used, done);
-    *used = 0;
-    return writeBody(*buffer, static_cast<uint32_t>(length), done);
+    bool ok;
+    if (mHeaderPending) {
+        ok = parseReplyHeader(*buffer, length, used, done);
+    } else {
+        *used = 0;
+        ok = writeBody(*buffer, static_cast<uint32_t>(length), done);
+    }
+    // The header came through the reply buffer; the body is taken in larger
+    // reads (the socket client allocates with new[] and one byte to spare).
+    if (ok && !mHeaderPending && !*done && capacity && *capacity < kBodyReadBytes && *used == 0) {
+        delete[] *buffer;
+        *buffer = new char[static_cast<std::size_t>(kBodyReadBytes) + 1];
+        *capacity = kBodyReadBytes;
+    }
+    return ok;
 }
 
 bool GUpdateRequest::receiveDone() {
@@ -342,6 +410,7 @@ bool GUpdateRequest::clear() {
     mHeaderPending = true;
     mSize = 0;
     mRange = 0;
+    mSavedRange = 0;
     mHost.clear();
     mPort = 80;
     mFileName.clear();

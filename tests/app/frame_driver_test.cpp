@@ -141,6 +141,10 @@ TEST(GameFrame, UpdateResultsCloseStartTheUpdaterOrDoNothing) {
           "sleep 25"}},
         // A path that is no GBK text is not handed over; the client still closes.
         {3, {{"t\x81", "d"}}, {"update 0", "close", "swap", "sleep 25"}},
+        // A comma or control byte would split or break the list: nothing is handed over.
+        {3, {{"t1", "d1"}, {".\\cache\\evil", "b,cache/x,/abs/evil"}}, {"update 0", "close", "swap", "sleep 25"}},
+        {3, {{"t,1", "d1"}}, {"update 0", "close", "swap", "sleep 25"}},
+        {3, {{"t1", "d\n1"}}, {"update 0", "close", "swap", "sleep 25"}},
         {0, {}, {"update 0", "swap", "sleep 25"}},
         {4, {}, {"update 0", "swap", "sleep 25"}},
         {-1, {}, {"update 0", "swap", "sleep 25"}},

@@ -111,6 +111,14 @@ void HttpFileServer::serve(LoopbackConnection& connection) {
         case Fault::kCutReplyAt:
             connection.write((header + out).substr(0, bodyBytes));
             return;
+        case Fault::kTrickle: {
+            if (!connection.write(header)) return;
+            const std::size_t piece = std::max<std::size_t>(bodyBytes, 1);
+            for (std::size_t at = 0; at < out.size(); at += piece) {
+                if (!connection.write(out.substr(at, piece)) || !connection.pause(1)) return;
+            }
+            break;
+        }
         case Fault::kStall:
             connection.write(header + out.substr(0, bodyBytes));
             while (connection.pause(50)) {

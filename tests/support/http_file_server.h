@@ -33,6 +33,7 @@ public:
         kLowerCaseLength, // the length field spelled "content-length"
         kStall,           // the header and `count` body bytes, then nothing
         kCutReplyAt,      // the first `count` bytes of the whole reply, then close
+        kTrickle,         // the body in pieces of `count` bytes, 1 ms apart
     };
 
     struct Request {

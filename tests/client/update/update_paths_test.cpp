@@ -47,6 +47,17 @@ TEST(UpdatePaths, ListedPathsMapToLocalNamesOrAreRefused) {
         {"/x", nullptr},
         {"D:x", nullptr},
         {"a\tb", nullptr},
+        // The restart list splits at commas: "b,cache/x,/abs/evil" would move
+        // another listed file to /abs/evil.
+        {"b,cache/x,/abs/evil", nullptr},
+        {"res\\a,b.png", nullptr},
+        {"res\\grass.png,", nullptr},
+        {"a\x7F", nullptr},
+        // A lead byte before a separator is one character with it: no climb.
+        {"\x81\\..\\x", "\xE4\xB9\x97../x"},
+        {"a\\\x81\\..\\..\\x", nullptr},
+        {"C:\\x", nullptr},
+        {"\\x", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.listed);

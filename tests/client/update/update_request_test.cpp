@@ -5,6 +5,7 @@
 #include "client/net/socket_client.h"
 #include "client/update/version_file.h"
 #include "client/game/md5.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/http_file_server.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/updater_stand_in.h"
@@ -15,8 +16,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -26,39 +29,14 @@ using Korrin::GFarmProtocol;
 using Korrin::GUpdateRequest;
 using Korrin::ProfileStore;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using TestSupport::readFileBytes;
+using TestSupport::writeFileBytes;
 
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string md5Of(const std::string& bytes) {
-    MD5 digest;
-    digest.update(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size()));
-    digest.finalize();
-    std::unique_ptr<char[]> hex(digest.hex_digest());
-    return hex.get();
-}
-
-// Files are compared by size and digest: a failure stays readable.
-std::string digestOf(const std::string& bytes) { return std::to_string(bytes.size()) + " bytes, " + md5Of(bytes); }
-
-// Bytes that differ at every offset, so a part in the wrong place shows.
-std::string fileOf(std::size_t size, unsigned seed = 7) {
-    std::string bytes(size, '\0');
-    uint32_t x = seed;
-    for (char& c : bytes) {
-        x = x * 1103515245u + 12345u;
-        c = static_cast<char>(x >> 24);
-    }
-    return bytes;
-}
+std::string readFile(const std::string& path) { return readFileBytes(path); }
+void writeFile(const std::string& path, const std::string& bytes) { writeFileBytes(path, bytes); }
+std::string md5Of(const std::string& bytes) { return TestSupport::md5Hex(bytes); }
+std::string digestOf(const std::string& bytes) { return TestSupport::sizeAndMd5(bytes); }
+std::string fileOf(std::size_t size, unsigned seed = 7) { return TestSupport::patternedBytes(size, seed); }
 
 std::string profileText(const std::string& version, const std::string& url, const std::string& path,
                         long long size, long long range) {
@@ -170,7 +148,9 @@ TEST_F(DownloadTest, OnlyAPartItsProfileVouchesForIsContinued) {
          1000},
         {"version within 0.0001", profileText("1.049990", url, target, 5000, 1000), 1000, 1000},
         {"file one byte short", profileText("1.050000", url, target, 5000, 1000), 999, 0},
-        {"file one byte long", profileText("1.050000", url, target, 5000, 1000), 1001, 0},
+        // Bytes past "Range" arrived after the last save: they go, the rest is continued.
+        {"file one byte long", profileText("1.050000", url, target, 5000, 1000), 1001, 1000},
+        {"file far longer", profileText("1.050000", url, target, 5000, 1000), 1200, 1000},
         {"Range equal to size", profileText("1.050000", url, target, 1000, 1000), 1000, 0},
         {"Range past size", profileText("1.050000", url, target, 900, 1000), 1000, 0},
         {"other version", profileText("1.040000", url, target, 5000, 1000), 1000, 0},
@@ -189,7 +169,9 @@ TEST_F(DownloadTest, OnlyAPartItsProfileVouchesForIsContinued) {
         ASSERT_EQ(mServer.requests().size(), before + 1);
         EXPECT_EQ(mServer.requests().back().range, c.expectedRange);
         const std::string expected =
-            c.expectedRange > 0 ? garbage.substr(0, c.partBytes) + content.substr(c.partBytes) : content;
+            c.expectedRange > 0 ? garbage.substr(0, static_cast<std::size_t>(c.expectedRange)) +
+                                      content.substr(static_cast<std::size_t>(c.expectedRange))
+                                : content;
         EXPECT_EQ(digestOf(readFile(local("cache/a.png.bk"))), digestOf(expected));
         EXPECT_NE(readFile(local("cache/a.png.bk.cah")).find("size\t= 5000\nRange\t= 5000\n"), std::string::npos);
     }
@@ -223,8 +205,8 @@ protected:
     }
 
     std::string part() const { return readFile(local("cache/c.png.bk")); }
-    int savedRange() const {
-        ProfileStore* store = ProfileStore::loadFile(local("cache/c.png.bk.cah").c_str());
+    int savedRange(const std::string& name = "c.png.bk") const {
+        ProfileStore* store = ProfileStore::loadFile(local("cache/" + name + ".cah").c_str());
         const int range = ProfileStore::getInt(store, "Range");
         ProfileStore::release(store);
         return range;
@@ -388,29 +370,54 @@ TEST_F(DownloadTest, UnusableURLsAndPathsQueueNothingAndTouchNothingOutside) {
 
 namespace {
 
-TEST_F(FaultTest, ADownloadKilledMidTransferIsStartedAgainByTheNextRun) {
-    // The child continues the saved part of 1000 bytes and is killed while
-    // the server holds the rest back: the part has grown past what the
-    // profile (still "Range 1000") vouches for.
-    const std::string big = fileOf(400000, 11);
-    mServer.addFile("c.png", big);  // the same name, new content: only a restart can match it
-    mServer.setFault(Fault::kStall, 200000);
-    {
-        TestSupport::ChildProcess child(DOWNLOAD_CHILD_PATH, {mDir.path(), mServer.url("c.png"), kTarget}, {},
-                                        local("child.log"));
-        ASSERT_TRUE(child.started());
-        for (int i = 0; i < 10000 && std::filesystem::file_size(local("cache/c.png.bk")) <= 1000; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_GT(std::filesystem::file_size(local("cache/c.png.bk")), 1000u);
-        EXPECT_TRUE(child.running());
-    }  // the destructor ends the child with SIGKILL
-    ASSERT_EQ(mServer.requests().back().range, 1000);
-    EXPECT_EQ(savedRange(), 1000);
+TEST_F(FaultTest, ADownloadKilledAtRandomPointsResumesFromWhatIsOnDisk) {
+    // A file of several save steps, sent slowly enough to be killed inside.
+    const std::string big = fileOf(12 * 1024 * 1024 + 777, 11);
+    mServer.addFile("k.png", big);
+    mServer.setFault(Fault::kTrickle, 32 * 1024);
+    const std::string part = local("cache/k.png.bk");
+    const std::string target = ".\\cache\\k.png.bk";
+    std::mt19937 random(47);
+    uint64_t killedAt = 0;
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        const std::size_t requests = mServer.requests().size();
+        // Somewhere past the next save step, short of the end.
+        const uint64_t point = killedAt + GUpdateRequest::kSaveEveryBytes + 64 * 1024 + random() % (1024 * 1024);
+        {
+            TestSupport::ChildProcess child(DOWNLOAD_CHILD_PATH, {mDir.path(), mServer.url("k.png"), target}, {},
+                                            local("child.log"));
+            ASSERT_TRUE(child.started());
+            const auto partBytes = [&] {
+                std::error_code error;
+                const auto bytes = std::filesystem::file_size(part, error);
+                return error ? 0 : bytes;
+            };
+            // The request is sent once the part has been cut back to its profile.
+            for (int i = 0; i < 60000 && child.running() && mServer.requests().size() == requests; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            for (int i = 0; i < 60000 && child.running() && partBytes() < point; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ASSERT_TRUE(child.running()) << child.output();
+        }  // the destructor ends the child with SIGKILL
+        ASSERT_EQ(mServer.requests().size(), requests + 1);
+        // Each run starts from what the last one left on disk, never again from 0.
+        const long long saved = savedRange("k.png.bk");
+        EXPECT_EQ(mServer.requests().back().range, round == 0 ? 0 : static_cast<long long>(killedAt));
+        const std::string onDisk = readFile(part);
+        // The profile never claims bytes the file does not hold, and lags it by at most one step.
+        ASSERT_LE(saved, static_cast<long long>(onDisk.size()));
+        EXPECT_LT(onDisk.size() - static_cast<std::size_t>(saved), 2u * GUpdateRequest::kSaveEveryBytes);
+        EXPECT_EQ(digestOf(onDisk.substr(0, static_cast<std::size_t>(saved))),
+                  digestOf(big.substr(0, static_cast<std::size_t>(saved))));
+        EXPECT_GT(static_cast<uint64_t>(saved), killedAt);
+        killedAt = static_cast<uint64_t>(saved);
+    }
 
     mServer.setFault(Fault::kNone);
-    ASSERT_TRUE(download("c.png", kTarget));
-    EXPECT_EQ(mServer.requests().back().range, 0);
-    EXPECT_TRUE(VersionFile::getInstance()->performCheckingFileMd5(kTarget, md5Of(big).c_str()));
+    ASSERT_TRUE(download("k.png", target));
+    EXPECT_EQ(mServer.requests().back().range, static_cast<long long>(killedAt));
+    EXPECT_TRUE(VersionFile::getInstance()->performCheckingFileMd5(target.c_str(), md5Of(big).c_str()));
     delete VersionFile::getInstance();
 }
 
