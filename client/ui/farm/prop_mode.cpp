@@ -177,7 +177,7 @@ void UsePropsListener::mouseClicked(const G_MouseEvent& e) {
     }
     SHOPINFOR* prop = propGoodsOfView(e.mSourceViewPtr);
     if (prop == nullptr) return;
-    BAGINFOR* item = gameData()->getBags()->getBagInfor(kBagGoodsProp, prop->mGoodsID);
+    BAGINFOR* item = gameData()->getBags()->getBagInfor(kGoodsHerbage, prop->mGoodsID);
     if (item != nullptr && item->mCount > 0) {
         GFarmProtocol::getInstance()->useProps(input->mFarmerID, animal->mAnimalID, goodsPropKind(*prop),
                                                prop->mGoodsID, false);

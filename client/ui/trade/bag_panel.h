@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "client/game/goods_types.h"
 #include "engine/gui/event.h"
 #include "engine/gui/grid_view.h"
 
@@ -54,10 +55,7 @@ constexpr int kBagControlId = 1005;
 // The theme reply's requester word for the bag.
 constexpr int kThemeRequesterBag = 1;
 
-// Goods types of bag records, and the goods the bag singles out.
-constexpr int kBagGoodsBox = 10;
-constexpr int kBagGoodsProp = 50;
-constexpr int kBagGoodsAnimal = 51;
+// The goods the bag singles out.
 constexpr int kBagGrassGoods = 40006;
 constexpr int kBagFirstPropGoods = 40017;
 
