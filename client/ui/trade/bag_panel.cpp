@@ -463,7 +463,7 @@ void BagItemListener::act(BAGINFOR& item) {
             break;
         }
         if (goodsPropKind(*prop) != 0)
-            startPropMode(mFarm, mGUIManager, item, *prop);
+            useProp(prop);
         else
             fillGrassDialog(item);
         break;

@@ -30,6 +30,7 @@ class G_View;
 class CBaseSceneTheme;
 class CFarmScriptInterface;
 struct BAGINFOR;
+struct SHOPINFOR;
 struct SceneThemeItem;
 
 // Views of the bag window.
@@ -239,6 +240,10 @@ private:
     void choosePresent(BAGINFOR& item);
     void fillGrassDialog(BAGINFOR& item);
     void askConfirmation(const std::string& question);
+    // A prop with a use kind: enters the prop mode for this bag record (the
+    // animals it suits become the look-at list; without one, a toast and the
+    // bag stays open). Defined with the prop mode, client/ui/farm/prop_mode.cpp.
+    void useProp(const SHOPINFOR* prop);
 
     BagKey mGoods;
 };
