@@ -137,7 +137,7 @@ bool SmallGameDialog::preTranslateKey(int key) {
     return false;
 }
 
-void SmallGameDialog::paintContent(Skin::SkinCanvas& canvas) {
+void SmallGameDialog::paintContent(Skin::DialogBackBuffer& canvas) {
     for (const Band& b : mBands) Skin::DrawSkinText(canvas, b.text, SkinRect(0, b.top, width(), b.bottom));
 }
 
@@ -391,7 +391,7 @@ void CFriendFindingDlg::OnInitDialog(const SkinRect& area, const std::string& pr
     setFocus(m_edit);
 }
 
-void CFriendFindingDlg::paintContent(Skin::SkinCanvas& canvas) {
+void CFriendFindingDlg::paintContent(Skin::DialogBackBuffer& canvas) {
     const Skin::SkinFont font = Skin::SkinFont::select(12);
     if (!font.usable()) return;
     font.draw(canvas, kHintX, kHintY, Gbk("输入Zorvo通行证、电子邮箱或好友昵称进行好友搜索。"), kHintColour);

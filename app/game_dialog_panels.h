@@ -90,7 +90,7 @@ protected:
     virtual void init() = 0;
     // OK pressed: true ends the dialog with IDOK.
     virtual bool check() = 0;
-    void paintContent(Skin::SkinCanvas& canvas) override;
+    void paintContent(Skin::DialogBackBuffer& canvas) override;
     bool preTranslateKey(int key) override;
     void addBand(const std::string& gbk, int top, int bottom) { mBands.push_back({gbk, top, bottom}); }
     SkinEdit* addEdit(int id, const Skin::SkinRect& rect, const TextEntry::Options& options);
@@ -248,7 +248,7 @@ public:
     SkinEdit* edit() const { return m_edit; }
 
 protected:
-    void paintContent(Skin::SkinCanvas& canvas) override;
+    void paintContent(Skin::DialogBackBuffer& canvas) override;
     bool preTranslateKey(int key) override;
 
 private:

@@ -44,7 +44,7 @@ bool sameAccount(const std::string& a, const std::string& b) {
 class CaptionStrip : public SkinControl {
 public:
     CaptionStrip(int id, CaptionButtons& strip) : SkinControl(id, strip.strip()), mStrip(strip) {}
-    void paint(Skin::SkinCanvas& canvas) override { mStrip.paint(canvas); }
+    void paint(Skin::DialogBackBuffer& canvas) override { mStrip.paint(canvas); }
     void onLButtonDown(int x, int y) override { mStrip.mouseDown(x, y); }
     void onMouseMove(int x, int y) override { mStrip.mouseMove(x, y); }
     void onLButtonUp(int x, int y) override { mStrip.mouseUp(x, y); }
@@ -203,8 +203,8 @@ void CUserLoginDlg::accountChanged() {
     m_passwordBox->setText(std::string());
 }
 
-void CUserLoginDlg::paintContent(Skin::SkinCanvas& canvas) {
-    if (m_icon.ok()) canvas.drawImageFitted(m_icon, SkinRect(6, 6, 26, 26));
+void CUserLoginDlg::paintContent(Skin::DialogBackBuffer& canvas) {
+    if (m_icon.ok()) canvas.DrawImageFitted(m_icon, SkinRect(6, 6, 26, 26));
     const Skin::SkinFont font = Skin::SkinFont::select(12);
     if (font.usable()) font.draw(canvas, 32, (kCaptionHeight - font.height()) / 2, caption(), 0xFF000000u);
 }

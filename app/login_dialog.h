@@ -112,7 +112,7 @@ public:
     DlgLoginHelp& helpPanel() { return m_help; }
 
 protected:
-    void paintContent(Skin::SkinCanvas& canvas) override;
+    void paintContent(Skin::DialogBackBuffer& canvas) override;
     bool preTranslateKey(int key) override;
     // A press on the caption outside its buttons drags the window.
     void onLButtonDown(int x, int y) override;

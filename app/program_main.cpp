@@ -18,7 +18,11 @@ constexpr const char* kInstanceName = "ZeRezo";
 
 }  // namespace
 
-int ZorvoProgramMain(int argc, char** argv) {
+CZorvoFarmWinApp::CZorvoFarmWinApp() = default;
+
+CZorvoFarmWinApp::~CZorvoFarmWinApp() = default;
+
+bool CZorvoFarmWinApp::InitInstance(int argc, char** argv) {
     // A second start brings the first instance's window forward and ends.
     static Platform::InstanceLock lock;
     if (!lock.acquire(Platform::instanceLockPath(kInstanceName))) {
@@ -26,7 +30,7 @@ int ZorvoProgramMain(int argc, char** argv) {
         if (word.open(Platform::sharedWordName(), false) && word.read() != 0) {
             Platform::raiseWindow("", word.read());
         }
-        return 0;
+        return false;
     }
 
     // Relative data paths are relative to the program's folder.
@@ -39,13 +43,21 @@ int ZorvoProgramMain(int argc, char** argv) {
     Platform::SharedWord word;
     word.open(Platform::sharedWordName(), true);
 
-    auto window = std::make_unique<COpenGLWindow>();
-    if (skipUpdate) window->setState(SkipUpdate);
-    if (!window->CreateAndShow("", word.isOpen() ? &word : nullptr)) {
+    mWindow = std::make_unique<COpenGLWindow>();
+    if (skipUpdate) mWindow->setState(SkipUpdate);
+    if (!mWindow->CreateAndShow("", word.isOpen() ? &word : nullptr)) {
         Korrin::logPrint(kTag, "no game window: the program ends");
-        return 1;
+        mExitCode = 1;
+        return false;
     }
-    window->RunModalLoop();
-    window.reset();
-    return 0;
+    mWindow->RunModalLoop();
+    return false;
+}
+
+int CZorvoFarmWinApp::ExitInstance() { return mExitCode; }
+
+int ZorvoProgramMain(int argc, char** argv) {
+    CZorvoFarmWinApp app;
+    app.InitInstance(argc, argv);
+    return app.ExitInstance();
 }

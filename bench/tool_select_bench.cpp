@@ -8,7 +8,6 @@
 #include "client/game/data_ocean.h"
 #include "client/game/game_records.h"
 #include "client/game/scene_control.h"
-#include "client/game/scene_parts.h"
 #include "client/game/scene_status_pool.h"
 #include "client/game/user_input.h"
 #include "client/ui/farm/tool_modes.h"
@@ -17,6 +16,7 @@
 #include "engine/entity/frame_render_entity.h"
 #include "engine/gui/event.h"
 #include "tests/support/farm_fixture.h"
+#include "tests/support/scene_stand_ins.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 
 #include "client/game/data_ocean.h"
 #include "client/game/scene_control.h"
-#include "client/game/scene_parts.h"
 #include "client/game/user_input.h"
 #include "client/ui/farm_ui.h"
 #include "client/ui/net_ui_control.h"
@@ -18,6 +17,7 @@
 #include "engine/gui/gui_entity_pool.h"
 #include "engine/gui/gui_manager.h"
 #include "tests/support/capture_stdout.h"
+#include "tests/support/scene_stand_ins.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_pack.h"
 #include "tests/support/working_dir.h"

@@ -128,10 +128,10 @@ void CaptionButtons::ncMouseLeave() {
     repaintStrip();
 }
 
-void CaptionButtons::paint(Skin::SkinCanvas& canvas) const {
+void CaptionButtons::paint(Skin::DialogBackBuffer& canvas) const {
     for (const auto& b : mButtons) {
         const Skin::SkinImage& image = b->state == 2 ? b->pressed : b->state == 1 ? b->hover : b->normal;
-        canvas.drawImageStretched(image, b->rect);
+        canvas.DrawImageStretched(image, b->rect);
     }
 }
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/ui/skin_canvas.h"
+#include "app/ui/dialog_back_buffer.h"
 
 // Commands the caption buttons send (the owner's command message 0x13A6).
 constexpr int kCaptionCommandMessage = 0x13A6;
@@ -58,7 +58,7 @@ public:
     CaptionButton* mouseMove(int x, int y);
     CaptionButton* mouseUp(int x, int y);
     void ncMouseLeave();
-    void paint(Skin::SkinCanvas& canvas) const;
+    void paint(Skin::DialogBackBuffer& canvas) const;
     void removeAll();
 
     const Skin::SkinRect& strip() const { return mStrip; }

@@ -35,7 +35,7 @@ void CheckBoxEx::SetCheck(int check) {
     invalidate();
 }
 
-void CheckBoxEx::paint(Skin::SkinCanvas& canvas) {
+void CheckBoxEx::paint(Skin::DialogBackBuffer& canvas) {
     const SkinRect& r = rect();
     const Skin::SkinFont font = Skin::SkinFont::select(12, Skin::kFontCommon);
     const int tw = font.measure(windowText());
@@ -143,7 +143,7 @@ void ComboBoxEx::setDropped(bool dropped) {
     m_dropped = dropped;
 }
 
-void ComboBoxEx::paint(Skin::SkinCanvas& canvas) {
+void ComboBoxEx::paint(Skin::DialogBackBuffer& canvas) {
     syncEntry();
     const SkinRect box = m_dropped ? m_closedRect : rect();
     canvas.fill(box, 0xFF7F9DB9u);

@@ -44,7 +44,7 @@ public:
     int cellRight() const { return m_cellRight; }
     int cellBottom() const { return m_cellBottom; }
 
-    void paint(Skin::SkinCanvas& canvas) override;
+    void paint(Skin::DialogBackBuffer& canvas) override;
     void onMouseMove(int x, int y) override;
     void onMouseLeave() override;
     void onLButtonDown(int x, int y) override;
@@ -91,7 +91,7 @@ public:
     void setEditable(bool editable) { m_editable = editable; }
     bool editable() const { return m_editable; }
 
-    void paint(Skin::SkinCanvas& canvas) override;
+    void paint(Skin::DialogBackBuffer& canvas) override;
     void onMouseMove(int x, int y) override;
     void onLButtonDown(int x, int y) override;
     void onKillFocus() override;

@@ -60,7 +60,7 @@ void CheckLog::writeLine(const std::string& text) {
 
 void CheckLog::startCheck(const std::string& text) {
     std::lock_guard<std::recursive_mutex> guard(mLock);
-    Entry entry;
+    CheckEntry entry;
     entry.marker = std::hash<std::thread::id>()(std::this_thread::get_id()) == mMainThread ? '-' : '=';
     entry.indentation.assign(static_cast<std::size_t>(mDepth > 0 ? mDepth : 0), entry.marker);
     entry.text = entry.indentation + entry.name + text;
@@ -82,7 +82,7 @@ void CheckLog::endCheck() {
     if (mOpen.empty()) return;
     mDepth -= 2;
     mNesting -= 1;
-    const Entry entry = mOpen.back();
+    const CheckEntry entry = mOpen.back();
     mOpen.pop_back();
     if (entry.scope)
         writeLine(entry.indentation + entry.marker + "} " + "//" + entry.name + " " + entry.text);

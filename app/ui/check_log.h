@@ -46,7 +46,8 @@ private:
     // Composes a line with the counter, bumps it and writes it.
     void writeLine(const std::string& text);
 
-    struct Entry {
+    // One started check.
+    struct CheckEntry {
         char marker = '-';
         std::string name;
         std::string text;
@@ -64,6 +65,6 @@ private:
     std::function<std::time_t()> mClock;
     std::function<long()> mThreadNumber;
     // The checks started and not yet ended, innermost last.
-    std::vector<Entry> mOpen;
+    std::vector<CheckEntry> mOpen;
 };
 

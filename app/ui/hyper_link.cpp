@@ -60,7 +60,7 @@ uint32_t CXHyperLink::currentColour() const {
     return m_visited ? m_visitedColour : m_linkColour;
 }
 
-void CXHyperLink::paint(Skin::SkinCanvas& canvas) {
+void CXHyperLink::paint(Skin::DialogBackBuffer& canvas) {
     const Skin::SkinFont font = Skin::SkinFont::select(kFontSize, Skin::kFontCommon);
     const uint32_t c = currentColour();
     const uint32_t colour = Skin::argb(255, c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);

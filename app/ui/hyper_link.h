@@ -69,7 +69,7 @@ public:
     bool underlined() const { return m_underlined; }
     bool timerRunning() const { return m_timerRunning; }
 
-    void paint(Skin::SkinCanvas& canvas) override;
+    void paint(Skin::DialogBackBuffer& canvas) override;
     void onMouseMove(int x, int y) override;
     void onMouseLeave() override;
     void onLButtonUp(int x, int y) override;

@@ -94,7 +94,7 @@ void CExMessageBoxDlg::OnInitDialog(const SkinRect& area, const std::string& pro
     invalidate();
 }
 
-void CExMessageBoxDlg::paintContent(Skin::SkinCanvas& canvas) {
+void CExMessageBoxDlg::paintContent(Skin::DialogBackBuffer& canvas) {
     const Skin::SkinFont font = Skin::SkinFont::select(kFontSize, Skin::kFontCommon);
     if (!font.usable()) return;
     const int h = font.measure("\xD6\xD0\xB9\xFA") > 0 ? font.height() : 0;

@@ -73,7 +73,7 @@ public:
     void onCommand(int id) override;
 
 protected:
-    void paintContent(Skin::SkinCanvas& canvas) override;
+    void paintContent(Skin::DialogBackBuffer& canvas) override;
     bool preTranslateKey(int key) override;
     void onLButtonDown(int x, int y) override;
 

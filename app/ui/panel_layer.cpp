@@ -257,13 +257,13 @@ bool PanelLayer::wantsHandCursor() const {
 
 void PanelLayer::syncViews() {
     for (auto& e : mOpen) {
-        const Skin::SkinCanvas& surface = e->panel->surface();
+        const Skin::DialogBackBuffer& surface = e->panel->surface();
         mViews.place(e->panel, surface.image(), e->panel->surfaceGeneration(), e->panel->x(), e->panel->y());
     }
     if (!mTooltipShown) return;
     const Skin::SkinFont font = Skin::SkinFont::select(12, Skin::kFontCommon);
     const int tw = font.measure(mTooltipText) + 8, th = font.height() + 6;
-    Skin::SkinCanvas tip(tw, th, 0xFF000000u);
+    Skin::DialogBackBuffer tip(tw, th, 0xFF000000u);
     tip.fill(SkinRect(1, 1, tw - 1, th - 1), 0xFFFFFFE1u);
     font.draw(tip, 4, 3, mTooltipText, 0xFF000000u);
     // The tooltip's picture is uploaded again only when its text changes.

@@ -10,9 +10,9 @@ void CBarButton::RedrawOnLeave() {
     invalidate();
 }
 
-void CBarButton::DrawButton(Skin::SkinCanvas&, const SkinRect&, uint32_t, uint32_t, uint32_t) {}
+void CBarButton::DrawButton(Skin::DialogBackBuffer&, const SkinRect&, uint32_t, uint32_t, uint32_t) {}
 
-void CBarButton::paint(Skin::SkinCanvas& canvas) {
+void CBarButton::paint(Skin::DialogBackBuffer& canvas) {
     m_focused = hasFocus();
     if (m_hovering && !m_pressed) DrawButton(canvas, rect(), m_hoverTextColour, m_hoverFill, m_hoverFill);
     else if (m_focused) DrawButton(canvas, rect(), m_textColour, m_focusFill1, m_focusFill2);
@@ -53,7 +53,7 @@ void CBtnBF::makeDisabledImage() {
     if (!m_disabled.ok()) CheckLog::instance().check("MyASSERT! DrawFunc::IsImageOk(m_pBmpDisable)");
 }
 
-void CBtnBF::DrawButton(Skin::SkinCanvas& canvas, const SkinRect& area, uint32_t textColour, uint32_t, uint32_t) {
+void CBtnBF::DrawButton(Skin::DialogBackBuffer& canvas, const SkinRect& area, uint32_t textColour, uint32_t, uint32_t) {
     // No tooltip window exists in a panel: the panel shows the text after a hover.
     if (!m_tooltipText.empty()) m_tooltipCreated = true;
     SkinRect r = area;
@@ -69,7 +69,7 @@ void CBtnBF::DrawButton(Skin::SkinCanvas& canvas, const SkinRect& area, uint32_t
             r.top += 1;
         }
     }
-    canvas.drawImageStretched(*image, r);
+    canvas.DrawImageStretched(*image, r);
     m_lastRect = r;
     m_lastTextColour = textColour;
     m_lastImage = image;

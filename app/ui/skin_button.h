@@ -20,10 +20,10 @@ public:
     // Clears hovering and repaints with the focus state's colours.
     virtual void RedrawOnLeave();
     // Draws the button; nothing here.
-    virtual void DrawButton(Skin::SkinCanvas& canvas, const Skin::SkinRect& rect, uint32_t textColour, uint32_t fill1,
-                            uint32_t fill2);
+    virtual void DrawButton(Skin::DialogBackBuffer& canvas, const Skin::SkinRect& rect, uint32_t textColour,
+                            uint32_t fill1, uint32_t fill2);
 
-    void paint(Skin::SkinCanvas& canvas) override;
+    void paint(Skin::DialogBackBuffer& canvas) override;
     void onMouseMove(int x, int y) override;
     void onMouseLeave() override { RedrawOnLeave(); }
     bool takesFocus() const override { return true; }
@@ -62,7 +62,7 @@ public:
     void SetImages(const std::string& normal, const std::string& hover, const std::string& pressed,
                    const std::string& disabled, const std::string& background);
 
-    void DrawButton(Skin::SkinCanvas& canvas, const Skin::SkinRect& rect, uint32_t textColour, uint32_t fill1,
+    void DrawButton(Skin::DialogBackBuffer& canvas, const Skin::SkinRect& rect, uint32_t textColour, uint32_t fill1,
                     uint32_t fill2) override;
     void RedrawOnLeave() override;
     void onMouseMove(int x, int y) override;

@@ -168,13 +168,13 @@ int entryOffset(const TextEntry& entry, int begin, int index, const SkinFont& fo
     return font.measure(shown, shownByte(entry, begin), shownByte(entry, index));
 }
 
-void paintEntryLine(Skin::SkinCanvas& canvas, const SkinRect& area, const TextEntry& entry, int begin, int end,
-                    int scrollX, bool caret, bool focused, uint32_t textColour) {
+void paintEntryLine(Skin::DialogBackBuffer& canvas, const SkinRect& area, const TextEntry& entry, int begin,
+                    int end, int scrollX, bool caret, bool focused, uint32_t textColour) {
     if (area.empty()) return;
     const SkinFont font = SkinFont::select(kFontSize);
     const int lineHeight = font.usable() ? font.height() : kFontSize;
     // Drawn apart first so that nothing leaves the area.
-    Skin::SkinCanvas line(area.width(), area.height(), 0);
+    Skin::DialogBackBuffer line(area.width(), area.height(), 0);
     const std::string shown = entry.shown();
     const int top = std::max(0, (area.height() - lineHeight) / 2);
     const int selBegin = std::max(begin, entry.selectionStart());
@@ -312,7 +312,7 @@ int SkinEdit::indexAt(int x, int y) const {
     return best;
 }
 
-void SkinEdit::paint(Skin::SkinCanvas& canvas) {
+void SkinEdit::paint(Skin::DialogBackBuffer& canvas) {
     const SkinRect& r = rect();
     canvas.fill(r, kBorderColour);
     canvas.fill(SkinRect(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1), isEnabled() ? kFieldColour : 0xFFF0F0F0u);

@@ -127,7 +127,7 @@ public:
     // The character index nearest to a point (client coordinates).
     int indexAt(int x, int y) const;
 
-    void paint(Skin::SkinCanvas& canvas) override;
+    void paint(Skin::DialogBackBuffer& canvas) override;
     void onLButtonDown(int x, int y) override;
     void onLButtonDblClk(int x, int y) override;
     void onLButtonUp(int x, int y) override;
@@ -158,7 +158,7 @@ private:
 // Draws one line of an entry into `area` of the canvas, scrolled left by
 // `scrollX`, with its selection and (when `caret`) the caret; clipped to the
 // area. Used by the edit box and the account box.
-void paintEntryLine(Skin::SkinCanvas& canvas, const Skin::SkinRect& area, const TextEntry& entry, int begin, int end,
-                    int scrollX, bool caret, bool focused, uint32_t textColour);
+void paintEntryLine(Skin::DialogBackBuffer& canvas, const Skin::SkinRect& area, const TextEntry& entry, int begin,
+                    int end, int scrollX, bool caret, bool focused, uint32_t textColour);
 // The x (from the start of the line) of a character index in a line.
 int entryOffset(const TextEntry& entry, int begin, int index, const Skin::SkinFont& font);

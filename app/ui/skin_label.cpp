@@ -5,7 +5,7 @@
 using Skin::SkinFont;
 using Skin::SkinRect;
 
-void SkinLabel::paint(Skin::SkinCanvas& canvas) {
+void SkinLabel::paint(Skin::DialogBackBuffer& canvas) {
     const SkinRect& r = rect();
     if (Skin::alphaOf(mBackground) != 0) canvas.fill(r, mBackground);
     const SkinFont font = SkinFont::select(12);

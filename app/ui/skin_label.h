@@ -24,7 +24,7 @@ public:
     void setWrapped(bool wrapped) { mWrapped = wrapped; invalidate(); }
     uint32_t textColour() const { return mTextColour; }
 
-    void paint(Skin::SkinCanvas& canvas) override;
+    void paint(Skin::DialogBackBuffer& canvas) override;
 
 private:
     uint32_t mTextColour = 0xFF000000u;

@@ -47,14 +47,14 @@ void SkinPanel::setupSkin(int width, int height, const std::string& programDir) 
     mBackBuffer.create(width, height);
     if (mBackBuffer.empty()) return;
     const Skin::SkinImage panel = Skin::loadSkinImage(Skin::resolveSkinPath(kPanelSkin, programDir));
-    mBackBuffer.drawImageStretched(panel, SkinRect(0, 0, width, height));
+    mBackBuffer.DrawImageStretched(panel, SkinRect(0, 0, width, height));
     mBackBuffer.cutRoundedCorners(9, 9);
     invalidate();
 }
 
 void SkinPanel::drawImageFile(const SkinRect& rect, const std::string& path, const std::string& programDir) {
     if (mBackBuffer.width() == 0 || mBackBuffer.height() == 0) return;
-    mBackBuffer.drawImageStretched(Skin::loadSkinImage(Skin::resolveSkinPath(path, programDir)), rect);
+    mBackBuffer.DrawImageStretched(Skin::loadSkinImage(Skin::resolveSkinPath(path, programDir)), rect);
     invalidate();
 }
 
@@ -80,7 +80,7 @@ void SkinPanel::setFocus(SkinControl* control) {
     invalidate();
 }
 
-const Skin::SkinCanvas& SkinPanel::surface() {
+const Skin::DialogBackBuffer& SkinPanel::surface() {
     if (mDirty) {
         mSurface = mBackBuffer;
         paintContent(mSurface);

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/skin_canvas.h"
+#include "app/ui/dialog_back_buffer.h"
 
 class SkinPanel;
 
@@ -46,7 +46,7 @@ public:
     bool hasFocus() const;
 
     // Paints the control into the panel's surface at its rectangle.
-    virtual void paint(Skin::SkinCanvas& canvas) = 0;
+    virtual void paint(Skin::DialogBackBuffer& canvas) = 0;
 
     // Points are in the panel's client coordinates.
     virtual void onMouseMove(int, int) {}
@@ -110,7 +110,7 @@ public:
     // buffer of the client size, the panel picture stretched over it, the
     // corners rounded by a 9 x 9 ellipse. A zero size gets no picture.
     void setupSkin(int width, int height, const std::string& programDir);
-    Skin::SkinCanvas& backBuffer() { return mBackBuffer; }
+    Skin::DialogBackBuffer& backBuffer() { return mBackBuffer; }
     // A picture file stretched into a rectangle of the back buffer; the path
     // is resolved beside the program. Nothing on a zero-sized buffer or a
     // file that does not load.
@@ -128,7 +128,7 @@ public:
 
     // The picture shown: the back buffer, the dialog's texts, the controls;
     // made again only after something changed.
-    const Skin::SkinCanvas& surface();
+    const Skin::DialogBackBuffer& surface();
     // Bumped each time the surface is made again.
     unsigned int surfaceGeneration() const { return mSurfaceGeneration; }
     void invalidate() { mDirty = true; }
@@ -175,7 +175,7 @@ public:
 
 protected:
     // The dialog's own texts, drawn on every paint.
-    virtual void paintContent(Skin::SkinCanvas&) {}
+    virtual void paintContent(Skin::DialogBackBuffer&) {}
     // Key handling before the controls; true when handled.
     virtual bool preTranslateKey(int key);
     // A press that no control took.
@@ -188,8 +188,8 @@ private:
     int mX = 0;
     int mY = 0;
     std::string mCaption;
-    Skin::SkinCanvas mBackBuffer;
-    Skin::SkinCanvas mSurface;
+    Skin::DialogBackBuffer mBackBuffer;
+    Skin::DialogBackBuffer mSurface;
     bool mDirty = true;
     unsigned int mSurfaceGeneration = 0;
     std::vector<std::unique_ptr<SkinControl>> mControls;

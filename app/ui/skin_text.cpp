@@ -80,7 +80,7 @@ int SkinFont::measure(const std::string& text, std::size_t begin, std::size_t en
     return width;
 }
 
-void SkinFont::draw(SkinCanvas& canvas, int x, int y, const std::string& text, uint32_t colour) const {
+void SkinFont::draw(DialogBackBuffer& canvas, int x, int y, const std::string& text, uint32_t colour) const {
     const int lineHeight = height();
     std::vector<unsigned char> glyph;
     int pen = x;
@@ -146,7 +146,7 @@ int centredY(const SkinRect& rect, int lineHeight) { return rect.top + (rect.hei
 
 namespace {
 
-void drawLine(SkinCanvas& canvas, const std::string& text, uint32_t colour, const SkinFont& font,
+void drawLine(DialogBackBuffer& canvas, const std::string& text, uint32_t colour, const SkinFont& font,
               const SkinRect& rect, SkinAlign align, bool vcentre, bool ellipsis) {
     if (!font.usable() || text.empty()) return;
     const std::string shown = ellipsis ? ellipsizeWord(text, rect.width(), font) : text;
@@ -157,19 +157,19 @@ void drawLine(SkinCanvas& canvas, const std::string& text, uint32_t colour, cons
 
 }  // namespace
 
-void DrawSkinText(SkinCanvas& canvas, const std::string& text, uint32_t colour, int fontStyle, SkinAlign alignment,
-                  const std::string&, const SkinRect& rect, float size) {
+void DrawSkinText(DialogBackBuffer& canvas, const std::string& text, uint32_t colour, int fontStyle,
+                  SkinAlign alignment, const std::string&, const SkinRect& rect, float size) {
     // Style bit 1 of the regular/bold/italic set is bold.
     const int style = (fontStyle & 1) ? kFontBold : kFontCommon;
     const SkinFont font = SkinFont::select(static_cast<int>(size + 0.5f), style);
     drawLine(canvas, text, colour, font, rect, alignment, true, true);
 }
 
-void DrawSkinText(SkinCanvas& canvas, const std::string& text, const SkinRect& rect) {
+void DrawSkinText(DialogBackBuffer& canvas, const std::string& text, const SkinRect& rect) {
     DrawSkinText(canvas, text, 0xFF000000u, 0, kAlignCenter, "\xCB\xCE\xCC\xE5", rect, 12.0f);
 }
 
-void DrawGdiText(SkinCanvas& canvas, const std::string& text, uint32_t colorRef, int height, const std::string&,
+void DrawGdiText(DialogBackBuffer& canvas, const std::string& text, uint32_t colorRef, int height, const std::string&,
                  unsigned int horizontalFlags, int weight, const SkinRect& rect, unsigned int format) {
     if (text.empty()) return;
     const unsigned int flags = format | horizontalFlags;

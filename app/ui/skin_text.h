@@ -1,6 +1,6 @@
 // app/ui/skin_text.h
 // Text on the skinned panels: GBK text drawn with the engine's registered
-// bitmap-font libraries into a SkinCanvas. A face and a size choose the
+// bitmap-font libraries into a DialogBackBuffer. A face and a size choose the
 // registered library of the nearest nominal size (faces all map to the same
 // libraries; bold weights and the underline choose the style). Measuring
 // follows the libraries' widths: one ASCII width per single byte, one
@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/ui/skin_canvas.h"
+#include "app/ui/dialog_back_buffer.h"
 
 namespace Korrin {
 struct FontAttribute;
@@ -42,7 +42,7 @@ public:
     int measure(const std::string& text) const;
     int measure(const std::string& text, std::size_t begin, std::size_t end) const;
     // One line with the top of its cell at y.
-    void draw(SkinCanvas& canvas, int x, int y, const std::string& text, uint32_t colour) const;
+    void draw(DialogBackBuffer& canvas, int x, int y, const std::string& text, uint32_t colour) const;
 
     const Korrin::FontAttribute* asciiLib() const { return mAscii; }
     const Korrin::FontAttribute* chineseLib() const { return mChinese; }
@@ -73,13 +73,13 @@ int centredY(const SkinRect& rect, int lineHeight);
 
 // One line, centred vertically, aligned horizontally, cut with a word
 // ellipsis when wider than the rectangle; drawn in `colour` (ARGB).
-void DrawSkinText(SkinCanvas& canvas, const std::string& text, uint32_t colour, int fontStyle, SkinAlign alignment,
-                  const std::string& fontFace, const SkinRect& rect, float size);
+void DrawSkinText(DialogBackBuffer& canvas, const std::string& text, uint32_t colour, int fontStyle,
+                  SkinAlign alignment, const std::string& fontFace, const SkinRect& rect, float size);
 // The program's usual call: opaque black, regular, centred, size 12.
-void DrawSkinText(SkinCanvas& canvas, const std::string& text, const SkinRect& rect);
+void DrawSkinText(DialogBackBuffer& canvas, const std::string& text, const SkinRect& rect);
 // Colour as COLORREF (0x00BBGGRR); weight 700 and above is bold. Nothing for
 // an empty text.
-void DrawGdiText(SkinCanvas& canvas, const std::string& text, uint32_t colorRef, int height,
+void DrawGdiText(DialogBackBuffer& canvas, const std::string& text, uint32_t colorRef, int height,
                  const std::string& fontFace, unsigned int horizontalFlags, int weight, const SkinRect& rect,
                  unsigned int format);
 

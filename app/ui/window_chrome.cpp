@@ -160,7 +160,7 @@ void WindowChrome::draw(double elapsed) {
     glGetIntegerv(GL_VIEWPORT, viewport);
     glViewport(0, 0, W, H);
     // The frame's edges lie over the view's outermost pixels, so it shows all around it.
-    const Skin::SkinCanvas& surface = mFrame->surface(mFrame->innerRect(band));
+    const Skin::DialogBackBuffer& surface = mFrame->surface(mFrame->innerRect(band));
     mViews.place(mFrame.get(), surface.image(), mFrame->surfaceGeneration(), 0, 0);
     mViews.draw(W, H, elapsed);
     glViewport(0, 0, W, H - band);

@@ -147,7 +147,7 @@ void SkinWindowFrame::command(int code) {
     }
 }
 
-const Skin::SkinCanvas& SkinWindowFrame::surface(const SkinRect& viewHole) {
+const Skin::DialogBackBuffer& SkinWindowFrame::surface(const SkinRect& viewHole) {
     if (!mDirty && viewHole == mLastHole) return mSurface;
     mSurface = mBackBuffer;
     if (!mSurface.empty()) {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/ui/caption_buttons.h"
-#include "app/ui/skin_canvas.h"
+#include "app/ui/dialog_back_buffer.h"
 
 // What the frame asks of its window.
 struct FrameOps {
@@ -85,7 +85,7 @@ public:
     // The picture of the window now: the back buffer, the caption buttons
     // and the caption texts; `viewHole` (window coordinates) is left clear
     // for the game view.
-    const Skin::SkinCanvas& surface(const Skin::SkinRect& viewHole);
+    const Skin::DialogBackBuffer& surface(const Skin::SkinRect& viewHole);
     unsigned int surfaceGeneration() const { return mSurfaceGeneration; }
 
     // Inside the left, right and bottom edges, from `top` down.
@@ -97,14 +97,14 @@ public:
     bool maximisedFlag() const { return mMaximised; }
     bool dragging() const { return mDragging; }
     CaptionButtons& captionButtons() { return *mButtons; }
-    const Skin::SkinCanvas& backBuffer() const { return mBackBuffer; }
+    const Skin::DialogBackBuffer& backBuffer() const { return mBackBuffer; }
 
 private:
     Kind mKind;
     FrameOps mOps;
     std::array<Skin::SkinImage, 9> mPieces;
-    Skin::SkinCanvas mBackBuffer;
-    Skin::SkinCanvas mSurface;
+    Skin::DialogBackBuffer mBackBuffer;
+    Skin::DialogBackBuffer mSurface;
     Skin::SkinRect mLastHole;
     bool mDirty = true;
     unsigned int mSurfaceGeneration = 0;

@@ -9,19 +9,11 @@
 #include <list>
 #include <string>
 
+#include "client/game/goods_types.h"
+
 namespace Korrin {
 class G_ABaseTexture;
 }
-
-// Goods types shared by the bag, the shop, purchases and the catalogue.
-enum eGoodsType {
-    kGoodsProps = 10,
-    kGoodsHerbage = 50,
-    kGoodsAnimal = 51,
-    kGoodsOrnament = 52,
-    kGoodsLookumProduct = 53,
-    kGoodsReapAll = 54,
-};
 
 struct BAGINFOR {
     int mGoodsID = -1;

@@ -8,6 +8,7 @@
 #include "client/game/scene_config_pool.h"
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
+#include "client/net/game_net_interface.h"
 #include "client/net/net_to_game_interface.h"
 #include "engine/asset/md2_mesh.h"
 #include "engine/asset/png_texture.h"
@@ -55,6 +56,8 @@ CPersonalInforPool* personalPool(FarmEntityManagerPart* entityManager) {
 }
 
 }  // namespace
+
+CGameNetInterface* CFarmScriptInterface::getGameToNetInter() { return dynamic_cast<CGameNetInterface*>(mNetOwner); }
 
 bool CFarmScriptInterface::isMyFarmID(unsigned long long id) {
     return id == personalPool(mEntityManager)->getMyPersonalInfor()->userID;

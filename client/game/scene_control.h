@@ -25,6 +25,7 @@ class G_ScriptManager;
 }  // namespace Korrin
 
 class CFileDecode;
+class CGameNetInterface;
 class FarmCameraController;
 class G_WinUserInput;
 struct PERSONALINFOR;
@@ -34,7 +35,8 @@ public:
     CFarmScriptInterface(FarmEntityManagerPart* entityManager, NetOwnerPart* netOwner);
 
     FarmEntityManagerPart* getDataOceanManager() { return mEntityManager; }
-    NetOwnerPart* getGameToNetInter() { return mNetOwner; }
+    // The protocol owner; null when another net part is installed.
+    CGameNetInterface* getGameToNetInter();
     // The record of the farmer whose farm is shown: mine on my own farm,
     // else the visited friend's.
     PERSONALINFOR* getPersonalInfor();
@@ -51,7 +53,8 @@ public:
     // A tap: touch-up less than this many pixels from touch-down on each axis.
     static constexpr float kTapDistance = 10.0f;
 
-    // The collaborators the next getInstance builds with; stand-ins until set.
+    // The collaborators the next getInstance builds with; the real parts
+    // (SceneParts::defaults) until set.
     static void setParts(const SceneParts& parts);
     static SceneControl* getInstance();
     ~SceneControl();
@@ -82,17 +85,6 @@ public:
     // The farm camera, for the animal panel's next and previous buttons;
     // null when another camera part is installed.
     FarmCameraController* getCameraController();
-
-    // The behaviour step's timers and flags (milliseconds).
-    double mTickTimers[4] = {0.0, 0.0, 0.0, 0.0};
-    double mNoticeTimer = 0.0;
-    bool mLogShown = false;
-    int mNoticeIndex = 0;
-    bool mNoticesDone = false;
-    double mNextNoticeSwitch = 7000.0;
-    bool mTickFlags[4] = {false, false, false, false};
-    int mCountDownSeconds = 0;
-    bool mRegisterSearchPending = true;
 
 private:
     SceneControl();

@@ -8,15 +8,13 @@
 // and destroys each through its virtual destructor in its tear-down order.
 //
 // SceneControl builds with SceneParts::defaults(): the real farm entity
-// manager (G_DataOceanManager, client/game/farm_entity_manager.h), the real
-// farm camera (FarmCameraController, client/game/farm_camera.h), the farm
+// manager (G_DataOceanManager, client/game/farm_entity_manager.h), the farm
+// camera (FarmCameraController, client/game/farm_camera.h), the farm
 // behaviour step (FarmLife, client/game/farm_life.h), the in-game interface
 // (CFarmUIPart, client/ui/farm_ui.h), the finished-request dispatcher
-// (NetUIControlPart, client/ui/net_ui_control.h) and, for
-// the parts whose real class is not installed yet, a stand-in named
-// StandIn...: it holds the engine lock and the game data ocean where the
-// real one would (the entity manager's stand-in also hands out the real farm
-// scene decoder), and otherwise does nothing. Tests install other parts with
+// (NetUIControlPart, client/ui/net_ui_control.h), the reply applier (the
+// NetToGameInterface singleton) and the protocol owner (the
+// CGameNetInterface singleton). Tests install other parts with
 // SceneControl::setParts.
 // Installed and used on the window thread only.
 #pragma once
@@ -91,47 +89,6 @@ struct SceneParts {
     std::function<FarmCameraPart*()> camera;
     std::function<FarmBehaviourPart*()> behaviour;
 
-    // Every part a stand-in.
-    static SceneParts standIns();
-    // The real classes that exist, stand-ins for the others.
+    // The real parts of the running game.
     static SceneParts defaults();
-};
-
-class StandInEntityManager : public FarmEntityManagerPart {
-public:
-    StandInEntityManager();
-    // The farm entity manager owns the game data ocean; so does its stand-in.
-    ~StandInEntityManager() override;
-    Korrin::G_ThreadSynchronizer* getLock() override { return mLock; }
-    CGameDataOcean* getGameDataOcean() override { return mOcean; }
-    // The real farm scene decoder, made on the first call.
-    Korrin::G_ABaseSceneDecoder* getSceneDecoder() override;
-
-private:
-    Korrin::G_ThreadSynchronizer* mLock;
-    CGameDataOcean* mOcean;
-};
-
-class StandInFarmUI : public FarmUIPart {
-public:
-    void createUI(CFarmScriptInterface*) override {}
-    void LogicProcess(CFarmScriptInterface*) override {}
-};
-
-class StandInNetUI : public NetUIPart {
-public:
-    void processRusult() override {}
-};
-
-class StandInNetApplier : public NetApplierPart {};
-class StandInNetOwner : public NetOwnerPart {};
-
-class StandInCamera : public FarmCameraPart {
-public:
-    void update(int) override {}
-};
-
-class StandInBehaviour : public FarmBehaviourPart {
-public:
-    void scriptRun(int, CFarmScriptInterface*) override {}
 };

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 // Every text shows its default from the start, so nothing read before the
 // language file is ever blank or null.
@@ -25,8 +26,57 @@ void pointAtDefaults() {
     for (const UiTextEntry& entry : kTable) *entry.pointer = entry.defaultText;
 }
 
+// A line break is kept in the language file as the two characters "\n", so
+// that every text stays on its own key=value line.
+std::string lineBreaksEscaped(const char* text) {
+    std::string out;
+    for (const char* p = text; *p; ++p) {
+        if (*p == '\n') {
+            out += "\\n";
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
+// The file's "\n" pairs back to line breaks; false when there is none. A GBK
+// character is stepped over whole, as its second byte may be a backslash.
+bool lineBreaksRestored(const char* text, std::string& out) {
+    bool restored = false;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p;) {
+        if (*p >= 0x81 && *p <= 0xFE && p[1]) {
+            out.append(reinterpret_cast<const char*>(p), 2);
+            p += 2;
+        } else if (*p == '\\' && p[1] == 'n') {
+            out += '\n';
+            p += 2;
+            restored = true;
+        } else {
+            out += static_cast<char>(*p++);
+        }
+    }
+    return restored;
+}
+
 void fillWithDefaults(CIniFile& file) {
-    for (const UiTextEntry& entry : kTable) file.Set(entry.section, entry.key, entry.defaultText);
+    for (const UiTextEntry& entry : kTable) {
+        file.Set(entry.section, entry.key, lineBreaksEscaped(entry.defaultText).c_str());
+    }
+}
+
+// Every pointer at the file's value, else at its default; the file's values
+// take their line breaks back first.
+void pointAtFile(CIniFile& file) {
+    for (const UiTextEntry& entry : kTable) {
+        const char* value = file.Get(entry.section, entry.key, entry.defaultText);
+        std::string restored;
+        if (value != entry.defaultText && lineBreaksRestored(value, restored)) {
+            file.Set(entry.section, entry.key, restored.c_str());
+            value = file.Get(entry.section, entry.key, entry.defaultText);
+        }
+        *entry.pointer = value;
+    }
 }
 
 }  // namespace
@@ -65,19 +115,15 @@ CIniDecode::~CIniDecode() {
 
 void CIniDecode::ReadIniFile(const char* path) {
     mIniFile->Load(path);
-    for (const UiTextEntry& entry : kTable) {
-        *entry.pointer = mIniFile->Get(entry.section, entry.key, entry.defaultText);
-    }
+    pointAtFile(*mIniFile);
 }
 
 void CIniDecode::iniSave(const char* path) {
     fillWithDefaults(*mIniFile);
-    // Set replaced values the pointers may have pointed at.
-    for (const UiTextEntry& entry : kTable) {
-        *entry.pointer = mIniFile->Get(entry.section, entry.key, entry.defaultText);
-    }
-    if (mMineName) str_mine_name_tip = mMineName;
     mIniFile->Save(path);
+    // Set replaced values the pointers may have pointed at.
+    pointAtFile(*mIniFile);
+    if (mMineName) str_mine_name_tip = mMineName;
 }
 
 void CIniDecode::setMineName(const char* name) {

@@ -6,6 +6,8 @@
 // once at start-up on the window thread, then they are only read (any
 // thread). After CIniDecode is destroyed they point at the defaults again,
 // never at freed text.
+// A line break of a text is written in the language file as the two
+// characters "\n" and read back as a line break.
 #pragma once
 
 #include <cstddef>

@@ -62,18 +62,25 @@ SceneThemeItem* themeOrnamentWithId(unsigned goodsId) {
     return nullptr;
 }
 
+// The stored words of an expert entry: the reply's {unused, goods id,
+// increase, reduction} is kept as {unused, increase, reduction, goods id}.
+constexpr int kExpertIncreaseWord = 1;
+constexpr int kExpertReductionWord = 2;
+constexpr int kExpertGoodsWord = 3;
+
 // One expert entry into five views from `first`; false when the shop does
 // not know the animal.
 bool fillExpertEntry(int first, const uint32_t entry[4]) {
-    const SHOPINFOR* goods = CShop::getInstance()->getShopInfor(kGoodsAnimal, static_cast<int>(entry[0]));
+    const SHOPINFOR* goods =
+        CShop::getInstance()->getShopInfor(kGoodsAnimal, static_cast<int>(entry[kExpertGoodsWord]));
     if (!goods) return false;
     const char* name = goods->mName.c_str();
     const std::string texts[kEntryViewCount] = {
         formatText(uiFormat(&str_xxx_privilege), name),
         formatText(uiFormat(&str_xxx_increase), name),
-        formatText(" %d%s", static_cast<int>(entry[1]), "%"),
+        formatText(" %d%s", static_cast<int>(entry[kExpertIncreaseWord]), "%"),
         formatText(uiFormat(&str_xxx_minus), name),
-        formatText(" %d%s", static_cast<int>(entry[2]), "%"),
+        formatText(" %d%s", static_cast<int>(entry[kExpertReductionWord]), "%"),
     };
     for (int i = 0; i < kEntryViewCount; ++i) {
         setText(view(first + i), texts[i]);

@@ -42,7 +42,6 @@ using Korrin::logPrint;
 namespace {
 
 constexpr int kStatusSuccess = 10000;
-constexpr int kPropsListType = 50;
 
 // Views of the panels.
 constexpr int kToastView = 14;
@@ -235,7 +234,7 @@ void NetToGameInterface::decodeShopEx(const std::list<Korrin::tag_PRODUCT_DETAIL
                    static_cast<int>(r->nSaleState), static_cast<int>(r->yuanBao), r->rmb, r->limitMsg.c_str());
     }
     CShop* shop = data()->getShop();
-    if (productType == kPropsListType && shop->mPropsPending) {
+    if (productType == kGoodsHerbage && shop->mPropsPending) {
         shop->mPropsPending = false;
         postClick(kShopPropsButton);
         stopLoading();

@@ -71,7 +71,7 @@ bool DownloadWorker::addTask(DownloadRequest* request) {
         if (mThread.joinable() && mThreadEnded.load()) mThread.join();
         if (!mThread.joinable()) {
             mThreadEnded.store(false);
-            mThread = std::thread([this] { run(); });
+            mThread = std::thread([this] { down_load_thread_routine(); });
         }
     }
     return mQueue.add(request);
@@ -101,7 +101,7 @@ bool DownloadWorker::stopUpdate() {
     return true;
 }
 
-void DownloadWorker::run() {
+void DownloadWorker::down_load_thread_routine() {
     DownloadRequest* request = nullptr;
     while (mQueue.take(&request)) {
         logPrint("GFarmProtocol", "load...\n");

@@ -80,7 +80,7 @@ public:
     bool threadRunning() const;
 
 private:
-    void run();
+    void down_load_thread_routine();
 
     PeerSource mProxy;
     RequestQueue<DownloadRequest> mQueue;

@@ -22,6 +22,7 @@
 #include "engine/render/frustum.h"
 #include "engine/render/pick_ray.h"
 #include "engine/scene/scene_manager.h"
+#include "tests/support/scene_stand_ins.h"
 #include "tests/support/ui_pack.h"
 #include "tests/support/view_fixtures.h"
 

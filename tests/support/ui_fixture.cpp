@@ -1,3 +1,4 @@
+#include "tests/support/scene_stand_ins.h"
 #include "tests/support/ui_fixture.h"
 
 #include <GL/gl.h>
@@ -7,7 +8,6 @@
 
 #include "client/game/data_ocean.h"
 #include "client/game/scene_control.h"
-#include "client/game/scene_parts.h"
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
 #include "client/net/request_packet.h"

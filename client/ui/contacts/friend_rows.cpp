@@ -44,8 +44,10 @@ int rowsOnPage(int count, int page, int pageCount, int pageSize) {
     if (count <= 0 || page < 0 || pageSize <= 0) return 0;
     const long long left = static_cast<long long>(count) - static_cast<long long>(pageSize) * page;
     if (left <= 0) return 0;
-    const int rows = page == pageCount - 1 ? static_cast<int>(left) : pageSize;
-    return static_cast<int>(std::min<long long>({rows, left, pageSize}));
+    // The last page holds every record left: the potential-friends batch is
+    // one page, however many players the server sent.
+    if (page == pageCount - 1) return static_cast<int>(left);
+    return static_cast<int>(std::min<long long>(left, pageSize));
 }
 
 std::string shortName(const std::string& name) {

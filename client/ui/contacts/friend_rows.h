@@ -32,9 +32,10 @@ constexpr int kStatusTextId = 5;
 // Pages needed for `size` records, a remainder counting as one more page.
 int pageCountFor(int size, int pageSize);
 
-// Rows shown on `page`: the page size, or what is left on the last page.
-// Never more than the records left from the page's first index, so a page
-// count that is stale after the list shrank cannot send a row past its end.
+// Rows shown on `page`: the page size, or every record left on the last
+// page. Never more than the records left from the page's first index, so a
+// page count that is stale after the list shrank cannot send a row past its
+// end.
 int rowsOnPage(int count, int page, int pageCount, int pageSize);
 
 // The name as a row shows it: whole when it fits in 8 bytes, else the bytes

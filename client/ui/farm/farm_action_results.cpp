@@ -71,9 +71,6 @@ constexpr int kStatusHarvestAllFailed = 1;
 constexpr int kStatusNothingToSteal = 2;
 
 // Goods types the bag refresh shows, and the props of the prop panel.
-constexpr int kAnimalGoodsType = 51;
-constexpr int kBoxGoodsType = 10;
-constexpr int kPropGoodsType = 50;
 // Pen kinds of an upgrade.
 constexpr int kPenKindWo = 20;
 constexpr int kPenKindPeng = 21;
@@ -262,7 +259,7 @@ void NetUIControl::feedAnimal(NET_RET_INFO* record) {
         return;
     }
     const Text text = takeText(record);
-    r.refreshBag(kAnimalGoodsType);
+    r.refreshBag(kGoodsAnimal);
     const int animals = static_cast<int>(getGameData()->getAnimalPool()->getAnimalMap().size());
     r.setText(kBagAnimalCountId, formatText(uiFormat(&str_current_animal_number), animals, r.mine()->landSlots));
     r.floatExperience(text);
@@ -418,7 +415,7 @@ void NetUIControl::useMagicBox(NET_RET_INFO* record) {
     }
     const std::unique_ptr<int> gained = takeInt(record->payload);
     const Text line = takeSecondText(record);
-    r.refreshBag(kBoxGoodsType);
+    r.refreshBag(kGoodsProps);
     PERSONALINFOR& me = *r.mine();
     const int gain = gained ? *gained : 0;
     // Levels up as far as the gain reaches, keeping the remainder; a level
@@ -460,7 +457,7 @@ void NetUIControl::useProps(NET_RET_INFO* record) {
         return;
     }
     if (record->value == 0) return;
-    if (const BAGINFOR* item = getGameData()->getBags()->getBagInfor(kPropGoodsType, record->value)) {
+    if (const BAGINFOR* item = getGameData()->getBags()->getBagInfor(kGoodsHerbage, record->value)) {
         char line[256];
         std::snprintf(line, sizeof line, "%s\n  x%d", item->mName.c_str(), item->mCount);
         r.setText(kPropsItemTextId, line);

@@ -108,14 +108,22 @@ std::string propPanelLine(const std::string& name, int count) {
     return fillUiText("%s\n  x%d", {name, count}, kLineSize);
 }
 
-bool startPropMode(CFarmScriptInterface* farm, G_GUIManager* gui, const BAGINFOR& item, const SHOPINFOR& prop) {
+void BagItemListener::useProp(const SHOPINFOR* prop) {
+    const BAGINFOR* bagged = findBagItem(mGoods);
+    if (prop == nullptr || bagged == nullptr) {
+        logPrint("BagItemListener", "useProp: goods %d of type %d is not usable", mGoods.id, mGoods.type);
+        return;
+    }
+    const BAGINFOR& item = *bagged;
+    CFarmScriptInterface* farm = mFarm;
+    G_GUIManager* gui = mGUIManager;
     G_WinUserInput* input = farmInput(farm);
     input->mLookAtList.clear();
     untintFarm(farm, input);
     input->mLookAtIndex = 0;
     if (G_DataOceanManager* manager = entityManager(farm)) manager->recoverLookumEntityRendFlag();
 
-    const int kind = goodsPropKind(prop);
+    const int kind = goodsPropKind(*prop);
     for (const auto& entry : gameData()->getAnimalPool()->getAnimalMap()) {
         const CBaseAnimal* animal = entry.second;
         if (animal == nullptr) continue;
@@ -129,12 +137,12 @@ bool startPropMode(CFarmScriptInterface* farm, G_GUIManager* gui, const BAGINFOR
     }
     if (input->mLookAtList.empty()) {
         showMessageToast(gui, str_useprops_no_suitable_animal);
-        return false;
+        return;
     }
 
     G_ABaseTexture* icon = gui->registerTexture(item.mPicDir.c_str(), item.mPicFile.c_str(), kTextureTypePng, false, 0);
     if (auto* button = dynamic_cast<G_Button*>(gui->getViewById(kPropButtonId))) {
-        setPropGoods(button, prop);
+        setPropGoods(button, *prop);
         button->setTexture(icon);
         button->setTexMouseDown(icon);
         button->setAlpha(1.0f);
@@ -145,7 +153,6 @@ bool startPropMode(CFarmScriptInterface* farm, G_GUIManager* gui, const BAGINFOR
     input->mTool = kPropModeId;
     if (G_View* panel = gui->getViewById(kPropPanelId)) panel->setVisible(true);
     if (kind == kPropKindTimed) showTimeLeft(farm, animalAt(input, 0));
-    return true;
 }
 
 // ---- the panel's listeners ------------------------------------------------------
@@ -177,7 +184,7 @@ void UsePropsListener::mouseClicked(const G_MouseEvent& e) {
     }
     SHOPINFOR* prop = propGoodsOfView(e.mSourceViewPtr);
     if (prop == nullptr) return;
-    BAGINFOR* item = gameData()->getBags()->getBagInfor(kBagGoodsProp, prop->mGoodsID);
+    BAGINFOR* item = gameData()->getBags()->getBagInfor(kGoodsHerbage, prop->mGoodsID);
     if (item != nullptr && item->mCount > 0) {
         GFarmProtocol::getInstance()->useProps(input->mFarmerID, animal->mAnimalID, goodsPropKind(*prop),
                                                prop->mGoodsID, false);

@@ -47,10 +47,7 @@ bool propSuitsAnimal(int kind, const CBaseAnimal& animal);
 // one hour on, else "%d%s" (minutes, str_Min); never negative.
 std::string propTimeLeftText(const CBaseAnimal& animal);
 
-// Enters the prop mode for the bag record and its shop record. False, with
-// the no-suitable-animal toast and the bag left open, when no animal suits.
-bool startPropMode(CFarmScriptInterface* farm, Korrin::G_GUIManager* gui, const BAGINFOR& item,
-                   const SHOPINFOR& prop);
+// The mode is entered by BagItemListener::useProp (defined with the mode).
 
 // "%s\n  x%d": the panel's line for a prop.
 std::string propPanelLine(const std::string& name, int count);

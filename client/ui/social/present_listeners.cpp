@@ -1,6 +1,7 @@
 #include "client/ui/social/present_listeners.h"
 
 #include "client/game/game_records.h"
+#include "client/game/goods_types.h"
 #include "client/game/scene_control.h"
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
@@ -30,7 +31,6 @@ constexpr int kBagPresentHintIds[] = {kBagPresentMarkId, kBagOrnamentPresentMark
 // The tool buttons the present mode releases; 1005 and 1010 keep their state.
 constexpr int kReleasedToolButtons[] = {1004, 1006, 1007, 1008, 1009, 1011, 1012, 1013, 1014};
 
-constexpr int kOrnamentGoods = 52;
 
 // The present's outcome: its line, or the server's refusal.
 void dealpresent(NetUIControl* ui, NET_RET_INFO* record) { ui->dealpresent(record); }
@@ -48,7 +48,7 @@ void NetUIControl::dealpresent(NET_RET_INFO* record) {
         return;
     }
     if (!result->line.empty()) showMessageToast(mGUIManager, result->line.c_str());
-    if (result->goodsType == kOrnamentGoods) {
+    if (result->goodsType == kGoodsOrnament) {
         auto* grid = dynamic_cast<G_GridView*>(mGUIManager->getViewById(kBagOrnamentGridId));
         if (grid != nullptr && grid->getAdapter() != nullptr) grid->updateByAdapter();
     } else {

@@ -111,7 +111,7 @@ bool showAddHerbagePanel(G_GUIManager* gui, CFarmScriptInterface* farm, const BA
 
 void ADD_Herbage_OKListener::mouseClicked(const G_MouseEvent&) {
     CGameDataOcean* data = gameData();
-    const BAGINFOR* herbage = data->getBags()->getBagInfor(kHerbageBagType, kHerbageGoodsId);
+    const BAGINFOR* herbage = data->getBags()->getBagInfor(kGoodsHerbage, kHerbageGoodsId);
     const CBaseCrib* pen = data->getSceneStatusPool()->getBaseCrib(kHerbagePenKey);
     G_SpinView* amount = field();
     if (herbage && pen && pen->mGrassNum < pen->mCapacity && amount) {
@@ -130,7 +130,7 @@ void _Sub_Herbage_SpinSubListener::mouseClicked(const G_MouseEvent&) {
     G_SpinView* amount = field();
     if (!amount) return;
     const int goods = fieldGoods(amount);
-    const BAGINFOR* herbage = gameData()->getBags()->getBagInfor(kHerbageBagType, goods);
+    const BAGINFOR* herbage = gameData()->getBags()->getBagInfor(kGoodsHerbage, goods);
     if (!herbage) {
         logPrint("_Sub_Herbage_SpinSubListener", "no herbage %d in the bag", goods);
         return;

@@ -10,6 +10,7 @@
 // Window thread, inside the frame's engine lock; the feed request is queued.
 #pragma once
 
+#include "client/game/goods_types.h"
 #include "client/ui/widgets/quantity_field.h"
 
 namespace Korrin {
@@ -35,7 +36,6 @@ constexpr int kAddHerbageNoneLeftSecondId = 2034;
 constexpr int kAddHerbageFullHintId = 2036;
 // The herbage goods and the bag type it is kept under.
 constexpr int kHerbageGoodsId = 40006;
-constexpr int kHerbageBagType = 50;
 // The pen whose trough the panel fills.
 constexpr int kHerbagePenKey = 0;
 // On a friend's farm the amount starts at most here.

@@ -92,15 +92,15 @@ BagAutoAdapter::~BagAutoAdapter() = default;
 void BagAutoAdapter::filter(int goodsType) {
     mItems.clear();
     const std::list<BAGINFOR*>& bag = gameData()->getBags()->getList();
-    if (goodsType == kBagGoodsAnimal) {
+    if (goodsType == kGoodsAnimal) {
         for (const BAGINFOR* r : bag)
-            if (r && r->mGoodsType == kBagGoodsAnimal && r->mGoodsID != kBagGrassGoods)
+            if (r && r->mGoodsType == kGoodsAnimal && r->mGoodsID != kBagGrassGoods)
                 mItems.push_back({r->mGoodsType, r->mGoodsID});
         for (const BAGINFOR* r : bag)
             if (r && r->mGoodsID == kBagGrassGoods) mItems.insert(mItems.begin(), {r->mGoodsType, r->mGoodsID});
-    } else if (goodsType == kBagGoodsProp || goodsType == kBagGoodsBox) {
+    } else if (goodsType == kGoodsHerbage || goodsType == kGoodsProps) {
         for (const BAGINFOR* r : bag) {
-            if (!r || (r->mGoodsType != kBagGoodsProp && r->mGoodsType != kBagGoodsBox)) continue;
+            if (!r || (r->mGoodsType != kGoodsHerbage && r->mGoodsType != kGoodsProps)) continue;
             if (r->mGoodsID == kBagGrassGoods) continue;
             if (r->mGoodsID == kBagFirstPropGoods)
                 mItems.insert(mItems.begin(), {r->mGoodsType, r->mGoodsID});
@@ -323,7 +323,7 @@ void BAG_TabAnimalListener::mouseClicked(const G_MouseEvent&) {
     BagAutoAdapter* adapter = goodsAdapterOf(grid);
     if (adapter == nullptr) return;
     adapter->mPage = 0;
-    adapter->filter(kBagGoodsAnimal);
+    adapter->filter(kGoodsAnimal);
     showGoodsPageText(mGUIManager, *adapter);
     setVisible(kBagOrnamentPageId, false);
     grid->updateByAdapter();
@@ -337,7 +337,7 @@ void BAG_TabToolsListener::mouseClicked(const G_MouseEvent& e) {
     BagAutoAdapter* adapter = goodsAdapterOf(grid);
     if (adapter == nullptr) return;
     adapter->mPage = 0;
-    adapter->filter(kBagGoodsProp);
+    adapter->filter(kGoodsHerbage);
     if (e.mSourceViewPtr) e.mSourceViewPtr->setState(VIEW_STATE_PRESSED);
     setState(kBagAnimalTabId, VIEW_STATE_NORMAL);
     setState(kBagOrnamentTabId, VIEW_STATE_NORMAL);
@@ -447,7 +447,7 @@ void BagItemListener::askConfirmation(const std::string& question) {
 
 void BagItemListener::act(BAGINFOR& item) {
     switch (item.mGoodsType) {
-    case kBagGoodsAnimal:
+    case kGoodsAnimal:
         if (!onMyFarm()) {
             toast(str_feed_animal_error_tip);
         } else if (gameData()->getAnimalPool()->getEmptyLandID() == -1) {
@@ -456,19 +456,19 @@ void BagItemListener::act(BAGINFOR& item) {
             askConfirmation(fillUiText(str_tips_breed_animal, {item.mName}, kQuestionSize));
         }
         break;
-    case kBagGoodsProp: {
-        SHOPINFOR* prop = gameData()->getShop()->getShopInfor(kBagGoodsProp, item.mGoodsID);
+    case kGoodsHerbage: {
+        SHOPINFOR* prop = gameData()->getShop()->getShopInfor(kGoodsHerbage, item.mGoodsID);
         if (prop == nullptr) {
             logPrint("BagItemListener", "prop %d has no shop record", item.mGoodsID);
             break;
         }
         if (goodsPropKind(*prop) != 0)
-            startPropMode(mFarm, mGUIManager, item, *prop);
+            useProp(prop);
         else
             fillGrassDialog(item);
         break;
     }
-    case kBagGoodsBox:
+    case kGoodsProps:
         askConfirmation(fillUiText(str_open_box, {item.mName}, kQuestionSize));
         break;
     default:
@@ -483,10 +483,10 @@ void BagItemListener::choosePresent(BAGINFOR& item) {
     int amount = 1;
     std::string question;
     switch (item.mGoodsType) {
-    case kBagGoodsAnimal:
+    case kGoodsAnimal:
         question = fillUiText(str_presnet_tip1, {1, str_use_ornament_buy_error_measure, item.mName}, kQuestionSize);
         break;
-    case kBagGoodsProp:
+    case kGoodsHerbage:
         if (item.mGoodsID == kBagGrassGoods) {
             amount = std::min(item.mCount, 10);
             question = fillUiText(str_presnet_tip1, {amount, str_present_cao_measure, item.mName}, kQuestionSize);
@@ -494,7 +494,7 @@ void BagItemListener::choosePresent(BAGINFOR& item) {
             question = fillUiText(str_presnet_tip1, {1, str_present_shi_liao_measure, item.mName}, kQuestionSize);
         }
         break;
-    case kBagGoodsBox:
+    case kGoodsProps:
         question = fillUiText(str_presnet_tip1, {1, str_unit_tip, item.mName}, kQuestionSize);
         break;
     default:

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "client/game/goods_types.h"
 #include "engine/gui/event.h"
 #include "engine/gui/grid_view.h"
 
@@ -29,6 +30,7 @@ class G_View;
 class CBaseSceneTheme;
 class CFarmScriptInterface;
 struct BAGINFOR;
+struct SHOPINFOR;
 struct SceneThemeItem;
 
 // Views of the bag window.
@@ -54,10 +56,7 @@ constexpr int kBagControlId = 1005;
 // The theme reply's requester word for the bag.
 constexpr int kThemeRequesterBag = 1;
 
-// Goods types of bag records, and the goods the bag singles out.
-constexpr int kBagGoodsBox = 10;
-constexpr int kBagGoodsProp = 50;
-constexpr int kBagGoodsAnimal = 51;
+// The goods the bag singles out.
 constexpr int kBagGrassGoods = 40006;
 constexpr int kBagFirstPropGoods = 40017;
 
@@ -241,6 +240,10 @@ private:
     void choosePresent(BAGINFOR& item);
     void fillGrassDialog(BAGINFOR& item);
     void askConfirmation(const std::string& question);
+    // A prop with a use kind: enters the prop mode for this bag record (the
+    // animals it suits become the look-at list; without one, a toast and the
+    // bag stays open). Defined with the prop mode, client/ui/farm/prop_mode.cpp.
+    void useProp(const SHOPINFOR* prop);
 
     BagKey mGoods;
 };

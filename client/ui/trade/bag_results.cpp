@@ -32,7 +32,7 @@ bool onMyFarm(NetUIControl* ui, PERSONALINFOR** me) {
 
 // A farm without a pen has nothing to feed: the dialog stays closed.
 void openFeeding(NetUIControl* ui) {
-    showAddHerbagePanel(ui->getGUIManager(), nullptr, ui->getGameData()->getBags()->getBagInfor(kBagGoodsProp, kBagGrassGoods));
+    showAddHerbagePanel(ui->getGUIManager(), nullptr, ui->getGameData()->getBags()->getBagInfor(kGoodsHerbage, kBagGrassGoods));
 }
 
 void openBag(NetUIControl* ui) {
@@ -46,7 +46,7 @@ void openBag(NetUIControl* ui) {
     auto* grid = dynamic_cast<G_GridView*>(gui->getViewById(kBagGoodsGridId));
     if (auto* adapter = grid ? dynamic_cast<BagAutoAdapter*>(grid->getAdapter()) : nullptr) {
         adapter->mPage = 0;
-        refreshBagGoods(gui, kBagGoodsAnimal);
+        refreshBagGoods(gui, kGoodsAnimal);
     }
     PERSONALINFOR* me = nullptr;
     if (onMyFarm(ui, &me)) {

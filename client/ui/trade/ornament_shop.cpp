@@ -378,7 +378,7 @@ void Buy_Ornament_YuanBao_Enter_Listener::mouseClicked(const G_MouseEvent&) {
         showMessageToast(mGUIManager, str_use_ornament_buy_error);
         return;
     }
-    GFarmProtocol::getInstance()->purchase(kOrnamentGoodsType, static_cast<uint32_t>(o->mGoodsID), 1, 1, false);
+    GFarmProtocol::getInstance()->purchase(kGoodsOrnament, static_cast<uint32_t>(o->mGoodsID), 1, 1, false);
 }
 
 void Buy_Ornament_RMB_Enter_Listener::mouseClicked(const G_MouseEvent&) {

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "client/game/game_records.h"
+#include "client/game/goods_types.h"
 #include "engine/gui/event.h"
 #include "engine/gui/grid_view.h"
 
@@ -50,7 +51,6 @@ constexpr int kPreviewTurnRightId = 5099;
 constexpr int kPreviewTurnLeftId = 5100;
 
 // The goods type the ornaments are bought under.
-constexpr int kOrnamentGoodsType = 52;
 // Ornament states: not bought; bought; anything else is in use.
 constexpr int kOrnamentNotBought = -1;
 constexpr int kOrnamentBought = 0;

@@ -7,6 +7,7 @@
 #include "client/game/personal_infor_pool.h"
 #include "client/game/scene_control.h"
 #include "client/net/farm_protocol.h"
+#include "engine/gui/grid_view.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/widget/text_view.h"
 
@@ -37,7 +38,12 @@ void PaidLogNextPageListener::turnTo(int step) {
     current->setText(wanted);
     const uint64_t me =
         mFarm->getDataOceanManager()->getGameDataOcean()->getPersonalInforPool()->getMyPersonalInfor()->userID;
-    if (!GFarmProtocol::getInstance()->showBuyHistory(me, static_cast<uint32_t>(wanted), kPaidLogPageSize, true)) {
+    // A page that arrives gets a new adapter; a failed reply leaves the grid
+    // as it was, and the page goes back as for a refused request.
+    G_GridView* grid = dynamic_cast<G_GridView*>(mGUIManager->getViewById(kPaidLogGridId));
+    const G_ListAdapter* shown = grid ? grid->getAdapter() : nullptr;
+    if (!GFarmProtocol::getInstance()->showBuyHistory(me, static_cast<uint32_t>(wanted), kPaidLogPageSize, true) ||
+        (grid && grid->getAdapter() == shown)) {
         current->setText(before);
         return;
     }

@@ -6,7 +6,8 @@
 // reply has been applied (or the protocol's wait ran out); the reply's
 // applier refills the grid and the page text. There is no wrap-around: the
 // arrows do nothing past the first or last page. A request the protocol
-// refuses puts the old page back, so the next click does not skip a page.
+// refuses, or whose reply fails, puts the old page back, so the next click
+// does not skip a page.
 // Window thread, inside the frame's engine lock.
 #pragma once
 

@@ -53,7 +53,7 @@ void showText(G_GUIManager* gui, int id, const std::string& text) {
 }  // namespace
 
 float purchaseDiscountRate(const SHOPINFOR& r, int n) {
-    if (r.mShopListType != kGoodsProps || r.mGoodsID == kHerbageGoods || r.mGoodsID == kLargeHerbageGoods)
+    if (r.mShopListType != kGoodsHerbage || r.mGoodsID == kHerbageGoods || r.mGoodsID == kLargeHerbageGoods)
         return 1.0f;
     if (n >= 100) return 0.5f;
     if (n >= 50) return 0.7f;

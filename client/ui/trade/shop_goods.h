@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "client/game/goods_types.h"
 #include "client/game/shop.h"
 #include "client/ui/trade/goods_key.h"
 
@@ -16,11 +17,8 @@ namespace Korrin {
 class G_View;
 }
 
-// Goods types, pay types and sale states of a shop record.
-constexpr int kGoodsMagicBox = 10;
-constexpr int kGoodsProps = 50;
-constexpr int kGoodsAnimal = 51;
-constexpr int kGoodsOrnament = 52;
+// Pay types and sale states of a shop record (its goods type is one of
+// client/game/goods_types.h).
 constexpr int kPayCurrency = 1;
 constexpr int kPayRealMoney = 2;
 constexpr int kPayBoth = 3;

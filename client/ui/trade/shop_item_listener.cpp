@@ -85,9 +85,9 @@ void ShopItemListener::mouseClicked(const G_MouseEvent&) {
     }
     if (r->mShopListType == kGoodsAnimal)
         fillAnimal(*r);
-    else if (r->mShopListType == kGoodsMagicBox || (r->mShopListType == kGoodsProps && goodsPayType(*r) == kPayCurrency))
+    else if (r->mShopListType == kGoodsProps || (r->mShopListType == kGoodsHerbage && goodsPayType(*r) == kPayCurrency))
         fillHerbage(*r, balance);
-    else if (r->mShopListType == kGoodsProps)
+    else if (r->mShopListType == kGoodsHerbage)
         fillFeed(*r);
     else
         logPrint("Unknow or ShopAutoAdapter Error in line 326", "%s", "");
@@ -138,7 +138,7 @@ void ShopItemListener::fillHerbage(SHOPINFOR& r, int balance) {
     if (r.mGoodsID == CShop::kGrassGoodsID) {
         value = !priced ? 1 : n > 50 ? 50 : n > 1 ? n : 1;
         step = 0;
-    } else if (r.mShopListType == kGoodsMagicBox && goodsPayType(r) != kPayRealMoney && goodsPayType(r) != kPayBoth) {
+    } else if (r.mShopListType == kGoodsProps && goodsPayType(r) != kPayRealMoney && goodsPayType(r) != kPayBoth) {
         value = priced && n <= 1 ? n : 1;
     }
     if (field) {

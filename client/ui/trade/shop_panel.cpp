@@ -309,8 +309,8 @@ void TabToolsListener::mouseClicked(const G_MouseEvent& e) {
     if (shop()->mPropsPending) {
         startLoadingEffect(mGUIManager);
         GFarmProtocol::getInstance()->runAside([](GFarmProtocol* protocol) {
-            protocol->fetchProductDetails(kGoodsMagicBox, true);
             protocol->fetchProductDetails(kGoodsProps, true);
+            protocol->fetchProductDetails(kGoodsHerbage, true);
         });
         return;
     }

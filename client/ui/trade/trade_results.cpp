@@ -10,6 +10,7 @@
 #include "client/game/data_ocean.h"
 #include "client/game/farm_entity_manager.h"
 #include "client/game/goods_config_pool.h"
+#include "client/game/goods_types.h"
 #include "client/game/personal_infor_pool.h"
 #include "client/game/shop.h"
 #include "client/game/ui_texts.h"
@@ -35,7 +36,6 @@ constexpr int kStatusNoMoney = 10034;
 constexpr int kStatusOrnamentOwned = 10086;
 constexpr int kStatusTroughFull = 10047;
 // The goods type of the bag's animal list.
-constexpr int kBagAnimalList = 51;
 // The ornaments that stand for taking a decoration off.
 constexpr int kFirstRemovalOrnament = 60003;
 constexpr int kLastRemovalOrnament = 60005;
@@ -200,7 +200,7 @@ void NetUIControl::addGrassAct(NET_RET_INFO* record) {
     if (std::unique_ptr<std::string> text = takeText(record)) showMessageToast(gui, text->c_str());
     // The bag's animal list again, its page kept within the list (the bag
     // panel's part).
-    if (BagRefresh refresh = bagRefresh()) refresh(this, kBagAnimalList);
+    if (BagRefresh refresh = bagRefresh()) refresh(this, kGoodsAnimal);
     if (record->value != 0) floatGain(gui, kExperienceTextId, kExperienceToastId, record->value);
 }
 

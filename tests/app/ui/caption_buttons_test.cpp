@@ -111,7 +111,7 @@ TEST_F(CaptionButtonsTest, HoverAndLeave) {
 }
 
 TEST_F(CaptionButtonsTest, PaintShowsThePictureOfEachState) {
-    Skin::SkinCanvas canvas(800, 40, 0);
+    Skin::DialogBackBuffer canvas(800, 40, 0);
     strip->mouseDown(kMinX, kY);
     strip->mouseMove(kCloseX, kY);
     strip->paint(canvas);

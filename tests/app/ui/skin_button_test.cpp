@@ -113,15 +113,15 @@ TEST_F(SkinButtonTest, ReleaseOffTheButtonIsNoClick) {
 
 TEST_F(SkinButtonTest, CaptionCentredAndCutAfterItsLastWholeWord) {
     button->setCaption("OK Cancel Now");
-    Skin::SkinCanvas expected = panel.backBuffer();
-    expected.drawImageStretched(Skin::loadSkinImage("./UI/button.png"), SkinRect(10, 10, 70, 30));
+    Skin::DialogBackBuffer expected = panel.backBuffer();
+    expected.DrawImageStretched(Skin::loadSkinImage("./UI/button.png"), SkinRect(10, 10, 70, 30));
     Skin::DrawGdiText(expected, "OK...", 0x00555555u, 12, "", Skin::DT_CENTER, 400, SkinRect(10, 10, 70, 30),
                       Skin::DT_SINGLELINE | Skin::DT_VCENTER);
     EXPECT_EQ(panel.surface().image().pixels(), expected.image().pixels());
     // The window text, when set, takes the caption's place.
     button->setWindowText("Go");
-    Skin::SkinCanvas go = panel.backBuffer();
-    go.drawImageStretched(Skin::loadSkinImage("./UI/button.png"), SkinRect(10, 10, 70, 30));
+    Skin::DialogBackBuffer go = panel.backBuffer();
+    go.DrawImageStretched(Skin::loadSkinImage("./UI/button.png"), SkinRect(10, 10, 70, 30));
     Skin::DrawGdiText(go, "Go", 0x00555555u, 12, "", Skin::DT_CENTER, 400, SkinRect(10, 10, 70, 30),
                       Skin::DT_SINGLELINE | Skin::DT_VCENTER);
     EXPECT_EQ(panel.surface().image().pixels(), go.image().pixels());

@@ -121,7 +121,7 @@ TEST(SkinEditBox, OneLineScrollsToKeepTheCaretInViewAndTheMaskIsPainted) {
     panel.keyDown(kKeyHome);
     EXPECT_EQ(edit->scrollX(), 0);
     // The second star is drawn 8 pixels into the text area (ink at its cell's top-left).
-    const Skin::SkinCanvas& surface = panel.surface();
+    const Skin::DialogBackBuffer& surface = panel.surface();
     EXPECT_EQ(surface.pixel(21, 13), 0xFF000000u);
     // A press at the right end puts the caret after the last shown star.
     panel.keyDown(kKeyEnd);

@@ -2,7 +2,7 @@
 // operations the panels paint with.
 #include <gtest/gtest.h>
 
-#include "app/ui/skin_canvas.h"
+#include "app/ui/dialog_back_buffer.h"
 #include "app/ui/skin_image.h"
 #include "app/ui/skin_panel.h"
 #include "tests/app/ui/skin_fixture.h"
@@ -90,12 +90,12 @@ TEST(LoadSkinImage, PixelsTopRowFirstAndRefusals) {
     EXPECT_FALSE(Skin::loadSkinImage("").ok());
 }
 
-TEST(SkinCanvas, StretchBlendAndFitted) {
-    Skin::SkinCanvas canvas(8, 8, 0xFF000000u);
+TEST(DialogBackBuffer, StretchBlendAndFitted) {
+    Skin::DialogBackBuffer canvas(8, 8, 0xFF000000u);
     Skin::SkinImage two(2, 1);
     two.setPixel(0, 0, 0xFFFF0000u);
     two.setPixel(1, 0, 0x800000FFu);
-    canvas.drawImageStretched(two, SkinRect(0, 0, 4, 2));
+    canvas.DrawImageStretched(two, SkinRect(0, 0, 4, 2));
     EXPECT_EQ(canvas.pixel(0, 0), 0xFFFF0000u);
     EXPECT_EQ(canvas.pixel(1, 1), 0xFFFF0000u);
     // Half-transparent blue over black.
@@ -103,17 +103,17 @@ TEST(SkinCanvas, StretchBlendAndFitted) {
     EXPECT_EQ(canvas.pixel(4, 0), 0xFF000000u);
 
     // A 2 x 1 image fitted into 8 x 8 keeps its size, centred.
-    Skin::SkinCanvas fitted(8, 8, 0);
-    fitted.drawImageFitted(two, SkinRect(8, 8, 0, 0));
+    Skin::DialogBackBuffer fitted(8, 8, 0);
+    fitted.DrawImageFitted(two, SkinRect(8, 8, 0, 0));
     EXPECT_EQ(fitted.pixel(3, 4), 0xFFFF0000u);
     EXPECT_EQ(fitted.pixel(2, 4), 0u);
     const unsigned int before = fitted.generation();
-    fitted.drawImageFitted(two, SkinRect(3, 3, 3, 9));
+    fitted.DrawImageFitted(two, SkinRect(3, 3, 3, 9));
     EXPECT_EQ(fitted.generation(), before);
 }
 
-TEST(SkinCanvas, RoundedCornersOfANineByNineEllipse) {
-    Skin::SkinCanvas canvas(40, 30, 0xFFFFFFFFu);
+TEST(DialogBackBuffer, RoundedCornersOfANineByNineEllipse) {
+    Skin::DialogBackBuffer canvas(40, 30, 0xFFFFFFFFu);
     canvas.cutRoundedCorners(9, 9);
     struct Case {
         int x, y;
@@ -129,11 +129,11 @@ TEST(SkinCanvas, RoundedCornersOfANineByNineEllipse) {
     EXPECT_EQ(canvas.pixel(20, 15), 0xFFFFFFFFu);
 }
 
-TEST(SkinCanvas, FramePiecesOverTheBackgroundColourTiledFromTheOrigin) {
+TEST(DialogBackBuffer, FramePiecesOverTheBackgroundColourTiledFromTheOrigin) {
     Skin::SkinImage piece(2, 1);
     piece.setPixel(0, 0, 0xFF0000FFu);
     piece.setPixel(1, 0, 0x00000000u);
-    Skin::SkinCanvas canvas(8, 2, 0xFF123456u);
+    Skin::DialogBackBuffer canvas(8, 2, 0xFF123456u);
     canvas.copyImageTiled(piece, SkinRect(3, 0, 7, 2), 0x00E2E2E2u);
     EXPECT_EQ(canvas.pixel(2, 0), 0xFF123456u);
     // Column 3 is odd: the transparent pixel, showing the background colour.
@@ -165,7 +165,7 @@ TEST(SkinPanelBuffer, PictureFilesDrawnBesideTheProgram) {
     EXPECT_EQ(panel.surface().pixel(15, 15), SkinTest::kButtonColour);
     EXPECT_EQ(panel.surface().pixel(25, 15), SkinTest::kPanelColour);
     // Fitted: a 6 x 4 picture in a 30 x 30 square keeps its size, centred.
-    Skin::SkinCanvas canvas(30, 30, 0);
+    Skin::DialogBackBuffer canvas(30, 30, 0);
     Skin::DrawImageFile(canvas, "./UI/button.png", SkinRect(0, 0, 30, 30));
     EXPECT_EQ(canvas.pixel(12, 13), SkinTest::kButtonColour);
     EXPECT_EQ(canvas.pixel(11, 13), 0u);

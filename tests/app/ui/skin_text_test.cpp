@@ -11,7 +11,7 @@ using Skin::SkinRect;
 namespace {
 
 // x of every inked pixel in row y of the canvas.
-std::vector<int> inkInRow(const Skin::SkinCanvas& canvas, int y, uint32_t ink) {
+std::vector<int> inkInRow(const Skin::DialogBackBuffer& canvas, int y, uint32_t ink) {
     std::vector<int> xs;
     for (int x = 0; x < canvas.width(); ++x)
         if (canvas.pixel(x, y) == ink) xs.push_back(x);
@@ -89,13 +89,13 @@ TEST(SkinText, DrawSkinTextCentresAndCuts) {
     SkinTest::Fonts fonts;
     const uint32_t ink = 0xFF000000u;
     // "ab" (16 px) centred in 100 x 30 at (10, 5): left 10 + 42, top 5 + 7.
-    Skin::SkinCanvas canvas(120, 40, 0xFFFFFFFFu);
+    Skin::DialogBackBuffer canvas(120, 40, 0xFFFFFFFFu);
     Skin::DrawSkinText(canvas, "ab", SkinRect(10, 5, 110, 35));
     EXPECT_EQ(inkInRow(canvas, 12, ink), (std::vector<int>{52, 60}));
     EXPECT_TRUE(inkInRow(canvas, 11, ink).empty());
 
     // "ab cd ef" is too wide for 44 px: cut after "ab".
-    Skin::SkinCanvas cut(60, 20, 0xFFFFFFFFu);
+    Skin::DialogBackBuffer cut(60, 20, 0xFFFFFFFFu);
     Skin::DrawSkinText(cut, "ab cd ef", 0xFF0000FFu, 0, Skin::kAlignNear, "", SkinRect(0, 2, 44, 18), 12.0f);
     EXPECT_EQ(inkInRow(cut, 2, 0xFF0000FFu), (std::vector<int>{0, 8, 16, 24, 32}));
     // The three dots of "ab..." at their (3, 15) pixel.
@@ -115,12 +115,12 @@ TEST(SkinText, DrawGdiTextFlagsAndColour) {
         {Skin::DT_VCENTER, 0, 0},
     };
     for (const Case& c : cases) {
-        Skin::SkinCanvas canvas(100, 30, 0xFFFFFFFFu);
+        Skin::DialogBackBuffer canvas(100, 30, 0xFFFFFFFFu);
         // COLORREF 0x00BBGGRR.
         Skin::DrawGdiText(canvas, "ab", 0x00332211u, 12, "", 0, 400, SkinRect(0, 0, 100, 30), c.flags);
         EXPECT_EQ(canvas.pixel(c.x, c.y), 0xFF112233u) << c.flags;
     }
-    Skin::SkinCanvas canvas(10, 10, 0xFFFFFFFFu);
+    Skin::DialogBackBuffer canvas(10, 10, 0xFFFFFFFFu);
     const unsigned int before = canvas.generation();
     Skin::DrawGdiText(canvas, "", 0, 12, "", 0, 400, SkinRect(0, 0, 10, 10), 0);
     EXPECT_EQ(canvas.generation(), before);

@@ -72,7 +72,7 @@ TEST_F(WindowFrameTest, NinePiecesInTheirPlaces) {
 
     // Painted: each piece's colour in its place, the background colour behind
     // a transparent pixel of the tiled top edge (tiled from the origin).
-    const Skin::SkinCanvas& buffer = frame->backBuffer();
+    const Skin::DialogBackBuffer& buffer = frame->backBuffer();
     struct Probe {
         int x, y;
         uint32_t colour;
@@ -174,7 +174,7 @@ TEST_F(WindowFrameTest, SurfaceHasButtonsTitleAccountAndAHoleForTheView) {
     SkinTest::Fonts fonts;
     frame->setTitle("Zo");
     frame->setAccount("me");
-    const Skin::SkinCanvas& s = frame->surface(frame->innerRect(25));
+    const Skin::DialogBackBuffer& s = frame->surface(frame->innerRect(25));
     EXPECT_EQ(s.pixel(735, 10), 0xFF000000u | 431u);
     // Title near the left of its rectangle, centred vertically: top 5 + 1.
     EXPECT_EQ(s.pixel(22, 6), 0xFF000000u);

@@ -3,6 +3,7 @@
 #include "client/game/bag.h"
 #include "client/game/game_records.h"
 #include "client/game/shop.h"
+#include "client/ui/trade/shop_goods.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,19 @@ std::vector<std::string> names(const std::list<BAGINFOR*>& items) {
     std::vector<std::string> out;
     for (const BAGINFOR* item : items) out.push_back(item->mName);
     return out;
+}
+
+// The bag, the shop's panels and the protocol name each goods type alike,
+// so one translation unit can use both headers.
+TEST(GoodsTypes, BagAndShopPanelsShareOneSetOfNames) {
+    const struct {
+        int type;
+        int value;
+    } cases[] = {
+        {kGoodsProps, 10},         {kGoodsHerbage, 50},       {kGoodsAnimal, 51},
+        {kGoodsOrnament, 52},      {kGoodsLookumProduct, 53}, {kGoodsReapAll, 54},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.type, c.value);
 }
 
 TEST(BagTest, NewItemsStartUnset) {

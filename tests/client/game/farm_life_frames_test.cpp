@@ -61,7 +61,8 @@ IniConfig livingConfig() {
     return config;
 }
 
-// The protocol client and its applier go before the scene that they feed.
+// The protocol client goes before the scene that it feeds; the scene's
+// tear-down frees the reply applier.
 struct Connection {
     explicit Connection(const GameTestServer& server) {
         Korrin::setNetTimeouts(2000, 2000);
@@ -71,7 +72,6 @@ struct Connection {
     ~Connection() {
         protocol->joinLoginLoad();
         Korrin::GFarmProtocol::destroyInstance();
-        delete NetToGameInterface::existingInstance();
         Korrin::setNetTimeouts(30000, 30000);
     }
     Korrin::GFarmProtocol* protocol = nullptr;

@@ -7,6 +7,9 @@
 #include "client/game/personal_infor_pool.h"
 #include "client/game/scene_config_pool.h"
 #include "client/game/user_input.h"
+#include "client/net/farm_protocol.h"
+#include "client/net/game_net_interface.h"
+#include "client/net/net_to_game_interface.h"
 #include "engine/core/data_ocean.h"
 #include "engine/core/messenger.h"
 #include "engine/core/thread_synchronizer.h"
@@ -19,6 +22,7 @@
 #include "engine/scene/scene_manager.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/offscreen_gl.h"
+#include "tests/support/scene_stand_ins.h"
 #include "tests/support/view_fixtures.h"
 
 #include <GL/gl.h>
@@ -156,7 +160,7 @@ protected:
         delete control;
         Korrin::tearDownEngine();
         delete quiet;
-        SceneControl::setParts(SceneParts::standIns());
+        SceneControl::setParts(TestSupport::standInSceneParts());
         gJournal = nullptr;
     }
     // Sets the engine up with the farm input; the journal starts empty after.
@@ -184,11 +188,29 @@ TEST_F(SceneControlTest, ConstructionTakesItsPartsInOrder) {
     EXPECT_EQ(journal, (Journal{"entityManager", "netOwner", "farmUI", "camera", "behaviour"}));
     EXPECT_EQ(SceneControl::getInstance(), control);
     EXPECT_EQ(control->getFarmInterface()->getDataOceanManager(), control->getOceanManager());
-    EXPECT_NE(control->getFarmInterface()->getGameToNetInter(), nullptr);
-    EXPECT_DOUBLE_EQ(control->mNextNoticeSwitch, 7000.0);
-    EXPECT_TRUE(control->mRegisterSearchPending);
     control->decodeScene();
     EXPECT_EQ(journal.back(), "decodeRun");
+}
+
+// The running game's parts: the protocol owner that the script interface
+// hands out and the reply applier singleton, both freed at tear-down.
+TEST_F(SceneControlTest, TheRunningGameUsesAndFreesTheRealNetParts) {
+    delete control;
+    const SceneParts real = SceneParts::defaults();
+    SceneParts parts = recordingParts();
+    parts.netOwner = real.netOwner;
+    parts.netApplier = real.netApplier;
+    SceneControl::setParts(parts);
+    control = SceneControl::getInstance();
+    CGameNetInterface* owner = control->getFarmInterface()->getGameToNetInter();
+    ASSERT_NE(owner, nullptr);
+    EXPECT_EQ(owner, CGameNetInterface::getInstance());
+    EXPECT_EQ(owner->getProtocol(), Korrin::GFarmProtocol::getInstance());
+    start();
+    EXPECT_NE(NetToGameInterface::existingInstance(), nullptr);
+    delete control;
+    control = nullptr;
+    EXPECT_EQ(NetToGameInterface::existingInstance(), nullptr);
 }
 
 TEST_F(SceneControlTest, ShownFarmIsMineOnlyWhenItsOwnerIsMe) {

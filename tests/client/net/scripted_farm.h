@@ -39,7 +39,7 @@ public:
     static constexpr int kPropsGoods = 30001;
     static constexpr int kGrassGoods = 40006;
     static constexpr int kSecondPropsGoods = 30002;
-    static constexpr int kOrnamentGoods = 50001;
+    static constexpr int kGoodsOrnament = 50001;
     static constexpr int kSecondProductGoods = 7002;
 
     static IniConfig config() {
@@ -66,7 +66,7 @@ public:
         animalGoods.picFile = "cow.png";
         c.goodsAnimals.push_back(animalGoods);
         IniGoods ornament;
-        ornament.goodsId = kOrnamentGoods;
+        ornament.goodsId = kGoodsOrnament;
         ornament.picFile = "tree.png";
         c.goodsOrnaments.push_back(ornament);
         icon.goodsId = kSecondProductGoods;

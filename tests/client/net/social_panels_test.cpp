@@ -83,8 +83,8 @@ protected:
 
 TEST_F(SocialPanels, ExpertPanelShowsTwoEntriesAPageThenTheRankTable) {
     TestSupport::CaptureStdout quiet;
-    // Rank rows {rank, increase, reduction}; expert rows {goods, b, increase, reduction}.
-    const std::string payload = u32s({2, 1, 30, 20, 2, 20, 10, 3, 101, 9, 15, 25, 102, 9, 16, 26, 103, 9, 17, 27});
+    // Rank rows {rank, increase, reduction}; expert rows {unused, goods, increase, reduction}.
+    const std::string payload = u32s({2, 1, 30, 20, 2, 20, 10, 3, 9, 101, 15, 25, 9, 102, 16, 26, 9, 103, 17, 27});
     responder = [&](const TestSupport::GameRequest& r) {
         const std::string body = r.command == 1022 ? payload : std::string();
         return TestSupport::ReplyScript{

@@ -123,8 +123,8 @@ protected:
         quiet.reset();
     }
     void TearDown() override {
+        // The scene's tear-down frees the reply applier.
         Korrin::GFarmProtocol::destroyInstance();
-        delete NetToGameInterface::existingInstance();
         scene.reset();
         quiet.reset();
         server.reset();

@@ -38,7 +38,8 @@ TEST(FriendRowPaging, RowsOnEachPage) {
         {0, 0, 0, 0},  {0, 2, 3, 0},                  // empty, whatever the page
         {5, 0, 1, 5},                                 // exactly one page
         {6, 1, 3, 1},  {6, 2, 3, 0},                  // list shrank under a stale page count
-        {20, 0, 1, 5},                                // list grew under a stale page count
+        {20, 0, 1, 20},                               // one page holds the whole batch
+        {20, 1, 1, 5},                                // past the last page: a page's rows
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.count << " records, page " << c.page << " of " << c.pageCount);

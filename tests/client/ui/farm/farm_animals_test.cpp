@@ -11,7 +11,6 @@
 #include "client/game/game_records.h"
 #include "client/game/personal_infor_pool.h"
 #include "client/game/scene_control.h"
-#include "client/game/scene_parts.h"
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
 #include "client/ui/farm/farm_animals.h"
@@ -23,6 +22,7 @@
 #include "engine/gui/gui_manager.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/farm_fixture.h"
+#include "tests/support/scene_stand_ins.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "engine/gui/gui_manager.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/farm_fixture.h"
+#include "tests/support/scene_stand_ins.h"
 #include "tests/support/ui_fixture.h"
 
 using namespace Korrin;

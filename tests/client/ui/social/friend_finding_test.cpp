@@ -79,6 +79,7 @@ protected:
         for (int i = 0; i < count; ++i) {
             auto* player = new FRIEND_FARM_INFOR;
             player->userID = 500 + static_cast<uint64_t>(i);
+            player->displayName = "p" + std::to_string(i);
             pool()->putMoreFriendsInfo(player);
         }
         NET_RET_INFO record;
@@ -224,8 +225,11 @@ TEST_F(FriendFindingTest, SearchResultPagesAndNamesTheKey) {
 
 TEST_F(FriendFindingTest, PotentialBatchShowsEveryPlayerAndAddAllSendsThem) {
     found(8, 3);
-    // The adapter shows at most a page's five rows; add-all takes all eight.
-    EXPECT_EQ(shownRows(kPotentialFriendsId), 5);
+    // The batch is one page: every player gets a row, beyond the page size.
+    EXPECT_EQ(shownRows(kPotentialFriendsId), 8);
+    const auto rows = static_cast<G_GridView*>(view(kPotentialFriendsId)->getViewById(kFindingGridId))->getInsertionOrder();
+    ASSERT_GE(rows.size(), 8u);
+    EXPECT_EQ(static_cast<G_TextView*>(rows[7]->getViewById(friend_rows::kNameId))->getText(), "p7");
     const std::size_t before = server->received().size();
     click(button(kPotentialFriendsId, str_add_all));
     EXPECT_FALSE(panel(kPotentialFriendsId)->isVisible());

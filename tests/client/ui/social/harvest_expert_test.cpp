@@ -122,10 +122,10 @@ protected:
         CShop::getInstance()->putShopInfor(item);
     }
     // The expert reply: the rank rows {rank, increase, reduction}, then the
-    // entries {goods, unused, increase, reduction}.
+    // entries {unused, goods, increase, reduction}.
     void expert(const std::vector<uint32_t>& entryGoods) {
         expertPayload = u32s({2, 1, 30, 20, 2, 20, 10}) + u32s({static_cast<uint32_t>(entryGoods.size())});
-        for (uint32_t goods : entryGoods) expertPayload += u32s({goods, 9, goods % 100, goods % 100 + 5});
+        for (uint32_t goods : entryGoods) expertPayload += u32s({9, goods, goods % 100, goods % 100 + 5});
         view(kMyHarvestPanelId)->setVisible(false);
         TestSupport::CaptureStdout quiet;
         ASSERT_TRUE(protocol->getExpertBonus(true));
@@ -237,7 +237,7 @@ TEST_F(HarvestExpertTest, ExpertButtonOpensThePanelWithinTheClick) {
     expectTexturesInPack(view(kExpertPanelId));
     layout();
     frame();
-    expertPayload = u32s({0, 1, 101, 9, 40, 50});
+    expertPayload = u32s({0, 1, 9, 101, 40, 50});
     {
         TestSupport::CaptureStdout quiet;
         click(button);

@@ -121,7 +121,6 @@ TEST(VisitFramesTest, AHeadClickedInTheStripShowsTheFriendsFarm) {
     EXPECT_EQ(static_cast<Korrin::G_TextView*>(gui->getViewById(kLevelViewId))->getText(), "12");
 
     Korrin::GFarmProtocol::destroyInstance();
-    delete NetToGameInterface::existingInstance();
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ protected:
     static BAGINFOR* putHerbage(int count) {
         auto* item = new BAGINFOR();
         item->mGoodsID = kHerbageGoodsId;
-        item->mGoodsType = kHerbageBagType;
+        item->mGoodsType = kGoodsHerbage;
         item->mCount = count;
         data()->getBags()->putBagInfor(item);
         return item;
@@ -97,7 +97,7 @@ protected:
         layout();
     }
     void fill() {
-        ASSERT_TRUE(showAddHerbagePanel(gui, farm, data()->getBags()->getBagInfor(kHerbageBagType, kHerbageGoodsId)));
+        ASSERT_TRUE(showAddHerbagePanel(gui, farm, data()->getBags()->getBagInfor(kGoodsHerbage, kHerbageGoodsId)));
         layout();
     }
     // The amount field's parts: its number, minus and plus arrows.
@@ -189,7 +189,7 @@ TEST_F(AddHerbagePanelTest, TheFourFillsShowTheirViewsAndValues) {
 TEST_F(AddHerbagePanelTest, WithoutAPenNothingOpens) {
     putHerbage(5);
     TestSupport::CaptureStdout out;
-    EXPECT_FALSE(showAddHerbagePanel(gui, farm, data()->getBags()->getBagInfor(kHerbageBagType, kHerbageGoodsId)));
+    EXPECT_FALSE(showAddHerbagePanel(gui, farm, data()->getBags()->getBagInfor(kGoodsHerbage, kHerbageGoodsId)));
     EXPECT_EQ(out.finish(), "showAddHerbagePanel: no pen 0\n\n");
     EXPECT_FALSE(shown(kAddHerbagePanelId));
 }
@@ -236,7 +236,7 @@ TEST_F(AddHerbagePanelTest, AddSendsTheFeedRequestOnlyWithHerbageAndRoomAndAlway
     putHerbage(40);
     input->mFarmerID = 1;
     fill();
-    field()->setParam(data()->getBags()->getBagInfor(kHerbageBagType, kHerbageGoodsId));
+    field()->setParam(data()->getBags()->getBagInfor(kGoodsHerbage, kHerbageGoodsId));
     {
         const std::size_t before = server->received().size();
         post(view(kAddHerbageOkId));

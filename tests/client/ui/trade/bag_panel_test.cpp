@@ -117,7 +117,7 @@ protected:
     }
     static SHOPINFOR* addShopProp(int id, int kind) {
         auto* r = new SHOPINFOR;
-        r->mShopListType = kBagGoodsProp;
+        r->mShopListType = kGoodsHerbage;
         r->mGoodsID = id;
         r->mValueI = kind;
         r->mName = "s" + std::to_string(id);
@@ -247,19 +247,19 @@ TEST_F(BagPanelTest, BagButtonAsksForTheBagAndResetsToolsAndMarks) {
 }
 
 TEST_F(BagPanelTest, FiltersPutGrassFirstOnAnimalsAnd40017FirstOnProps) {
-    addBag(kBagGoodsProp, 40020, 1);
-    addBag(kBagGoodsAnimal, 501, 1);
-    addBag(kBagGoodsBox, 601, 1);
-    addBag(kBagGoodsProp, 40017, 2);
-    addBag(kBagGoodsAnimal, 502, 1);
+    addBag(kGoodsHerbage, 40020, 1);
+    addBag(kGoodsAnimal, 501, 1);
+    addBag(kGoodsProps, 601, 1);
+    addBag(kGoodsHerbage, 40017, 2);
+    addBag(kGoodsAnimal, 502, 1);
     addBag(52, 701, 1);
-    addBag(kBagGoodsProp, 40006, 25);
+    addBag(kGoodsHerbage, 40006, 25);
     const struct {
         int type;
         std::vector<int> ids;
-    } cases[] = {{kBagGoodsAnimal, {40006, 501, 502}},
-                 {kBagGoodsProp, {40017, 40020, 601}},
-                 {kBagGoodsBox, {40017, 40020, 601}},
+    } cases[] = {{kGoodsAnimal, {40006, 501, 502}},
+                 {kGoodsHerbage, {40017, 40020, 601}},
+                 {kGoodsProps, {40017, 40020, 601}},
                  {52, {}}};
     BagAutoAdapter filterOnly(farm, gui);
     for (const auto& c : cases) {
@@ -274,8 +274,8 @@ TEST_F(BagPanelTest, FiltersPutGrassFirstOnAnimalsAnd40017FirstOnProps) {
 }
 
 TEST_F(BagPanelTest, TabsShowTheirItemsPageLabelAndCountLine) {
-    for (int i = 0; i < 7; ++i) addBag(kBagGoodsProp, 41000 + i, i + 1);
-    addBag(kBagGoodsAnimal, 501, 3);
+    for (int i = 0; i < 7; ++i) addBag(kGoodsHerbage, 41000 + i, i + 1);
+    addBag(kGoodsAnimal, 501, 3);
     openBag();
     EXPECT_TRUE(shown(kBagPanelId));
     EXPECT_FALSE(shown(kLoadingViewId));
@@ -326,14 +326,14 @@ TEST_F(BagPanelTest, PageLabelsByItemCount) {
     } cases[] = {{1, "1/1"}, {6, "1/1"}, {7, "1/2"}, {12, "1/2"}, {13, "1/3"}};
     for (const auto& c : cases) {
         bag()->release();
-        for (int i = 0; i < c.items; ++i) addBag(kBagGoodsAnimal, 500 + i, 1);
+        for (int i = 0; i < c.items; ++i) addBag(kGoodsAnimal, 500 + i, 1);
         post(view(kBagAnimalTabId));
         EXPECT_EQ(textOf(kBagPageTextId), c.label) << c.items;
     }
 }
 
 TEST_F(BagPanelTest, AnEmptyTabShowsItsNoteAndPagesAsOneOfOne) {
-    addBag(kBagGoodsAnimal, 501, 1);
+    addBag(kGoodsAnimal, 501, 1);
     openBag();
     post(view(kBagPropsTabId));
     EXPECT_TRUE(shown(kBagEmptyTextId));
@@ -349,7 +349,7 @@ TEST_F(BagPanelTest, AnEmptyTabShowsItsNoteAndPagesAsOneOfOne) {
 }
 
 TEST_F(BagPanelTest, ACellPastTheShownItemsStaysEmpty) {
-    addBag(kBagGoodsAnimal, 501, 4);
+    addBag(kGoodsAnimal, 501, 4);
     post(view(kBagAnimalTabId));
     G_View* reused = cell(kBagGoodsGridId, 0);
     G_View* same = adapter()->getView(3, reused, goodsGrid());
@@ -362,37 +362,37 @@ TEST_F(BagPanelTest, ACellPastTheShownItemsStaysEmpty) {
 }
 
 TEST_F(BagPanelTest, RefreshAfterGoodsLeftStepsThePageBack) {
-    for (int i = 0; i < 7; ++i) addBag(kBagGoodsAnimal, 500 + i, 1);
+    for (int i = 0; i < 7; ++i) addBag(kGoodsAnimal, 500 + i, 1);
     post(view(kBagAnimalTabId));
     post(view(kBagNextPageId));
     ASSERT_EQ(textOf(kBagPageTextId), "2/2");
-    bag()->eraseBag(kBagGoodsAnimal, 506);
-    refreshBagGoods(gui, kBagGoodsAnimal);
+    bag()->eraseBag(kGoodsAnimal, 506);
+    refreshBagGoods(gui, kGoodsAnimal);
     EXPECT_EQ(adapter()->mPage, 0);
     EXPECT_EQ(textOf(kBagPageTextId), "1/1");
     EXPECT_EQ(shownCells(kBagGoodsGridId), 6);
 
     bag()->release();
-    refreshBagGoods(gui, kBagGoodsAnimal);
+    refreshBagGoods(gui, kGoodsAnimal);
     EXPECT_FALSE(shown(kBagPageTextId));
     EXPECT_TRUE(shown(kBagEmptyTextId));
     EXPECT_EQ(shownCells(kBagGoodsGridId), 0);
 
     // Boxes: a box that opened leaves the props page.
-    addBag(kBagGoodsBox, 601, 1);
-    addBag(kBagGoodsBox, 602, 1);
-    refreshBagGoods(gui, kBagGoodsBox);
+    addBag(kGoodsProps, 601, 1);
+    addBag(kGoodsProps, 602, 1);
+    refreshBagGoods(gui, kGoodsProps);
     EXPECT_EQ(textOf(kBagPageTextId), "1/1");
     EXPECT_EQ(shownIds(), (std::vector<int>{601, 602}));
 }
 
 TEST_F(BagPanelTest, ResultHandlersRefreshTheBagThroughTheInstalledRefresh) {
     ASSERT_NE(NetUIControl::bagRefresh(), nullptr);
-    for (int i = 0; i < 7; ++i) addBag(kBagGoodsAnimal, 500 + i, 1);
+    for (int i = 0; i < 7; ++i) addBag(kGoodsAnimal, 500 + i, 1);
     post(view(kBagAnimalTabId));
     post(view(kBagNextPageId));
-    bag()->eraseBag(kBagGoodsAnimal, 506);
-    NetUIControl::bagRefresh()(control, kBagGoodsAnimal);
+    bag()->eraseBag(kGoodsAnimal, 506);
+    NetUIControl::bagRefresh()(control, kGoodsAnimal);
     EXPECT_EQ(textOf(kBagPageTextId), "1/1");
     EXPECT_EQ(shownCells(kBagGoodsGridId), 6);
 }
@@ -422,7 +422,7 @@ TEST_F(BagPanelTest, PropModeTargetsFadesAndFillsThePanel) {
         SCOPED_TRACE(c.kind);
         bag()->release();
         CGameDataOcean::getInstance()->getShop()->release();
-        addBag(kBagGoodsProp, 40100, 3, "pill");
+        addBag(kGoodsHerbage, 40100, 3, "pill");
         addShopProp(40100, c.kind);
         view(kBagPanelId)->setVisible(true);
         view(kPropPanelId)->setVisible(false);
@@ -456,7 +456,7 @@ TEST_F(BagPanelTest, PropButtonUsesThePropOrSaysItIsUsedUpAndCloseEndsTheMode) {
     a->mEntityID = 731;
     a->nGrowType = 0;
     ASSERT_TRUE(CGameDataOcean::getInstance()->getAnimalPool()->putAnimal(a));
-    BAGINFOR* item = addBag(kBagGoodsProp, 40100, 2, "pill");
+    BAGINFOR* item = addBag(kGoodsHerbage, 40100, 2, "pill");
     addShopProp(40100, 2);
     post(view(kBagPropsTabId));
     postCell(kBagGoodsGridId, 0);
@@ -565,7 +565,7 @@ TEST_F(BagPanelTest, GrassDialogProposesByFarmRoomAndBag) {
         bag()->release();
         CGameDataOcean::getInstance()->getSceneStatusPool()->releaseCrib();
         addPen(c.grass, c.capacity);
-        if (c.inBag > 0) addBag(kBagGoodsProp, kBagGrassGoods, c.inBag);
+        if (c.inBag > 0) addBag(kGoodsHerbage, kBagGrassGoods, c.inBag);
         addShopProp(kBagGrassGoods, 0);
         input->mFarmerID = c.myFarm ? kMe : kFriend;
         view(kAddHerbagePanelId)->setVisible(false);
@@ -598,7 +598,7 @@ TEST_F(BagPanelTest, GrassDialogProposesByFarmRoomAndBag) {
 }
 
 TEST_F(BagPanelTest, TroughClickWithoutAPenOpensNothingAndClearsTheByte) {
-    addBag(kBagGoodsProp, kBagGrassGoods, 25);
+    addBag(kGoodsHerbage, kBagGrassGoods, 25);
     input->mCribPicked = true;
     TestSupport::CaptureStdout out;
     openBag();
@@ -611,7 +611,7 @@ TEST_F(BagPanelTest, TroughClickWithoutAPenOpensNothingAndClearsTheByte) {
 // ---- item clicks -----------------------------------------------------------------
 
 TEST_F(BagPanelTest, AnimalCellRefusesOrAsksToBreed) {
-    addBag(kBagGoodsAnimal, 501, 1, gbk("奶牛"));
+    addBag(kGoodsAnimal, 501, 1, gbk("奶牛"));
     CAnimalPool* animals = CGameDataOcean::getInstance()->getAnimalPool();
     const struct {
         const char* name;
@@ -641,7 +641,7 @@ TEST_F(BagPanelTest, AnimalCellRefusesOrAsksToBreed) {
         EXPECT_EQ(view(kConfirmDialogId)->getTag(), BagItem);
         auto* choice = static_cast<BagItemChoice*>(view(kConfirmDialogId)->getParam());
         ASSERT_NE(choice, nullptr);
-        EXPECT_EQ(choice->goodsType, kBagGoodsAnimal);
+        EXPECT_EQ(choice->goodsType, kGoodsAnimal);
         EXPECT_EQ(choice->goodsId, 501);
     }
     // OK places the animal on the free land.
@@ -654,7 +654,7 @@ TEST_F(BagPanelTest, AnimalCellRefusesOrAsksToBreed) {
 }
 
 TEST_F(BagPanelTest, BoxCellAsksToOpenAndOkSendsIt) {
-    addBag(kBagGoodsBox, 601, 2, gbk("神秘盒"));
+    addBag(kGoodsProps, 601, 2, gbk("神秘盒"));
     post(view(kBagPropsTabId));
     postCell(kBagGoodsGridId, 0);
     ASSERT_TRUE(shown(kConfirmDialogId));
@@ -669,7 +669,7 @@ TEST_F(BagPanelTest, BoxCellAsksToOpenAndOkSendsIt) {
 }
 
 TEST_F(BagPanelTest, ACellWhoseGoodsLeftTheBagDoesNothing) {
-    addBag(kBagGoodsBox, 601, 2);
+    addBag(kGoodsProps, 601, 2);
     post(view(kBagPropsTabId));
     bag()->release();
     TestSupport::CaptureStdout out;
@@ -679,7 +679,7 @@ TEST_F(BagPanelTest, ACellWhoseGoodsLeftTheBagDoesNothing) {
 }
 
 TEST_F(BagPanelTest, APropWithoutAShopRecordDoesNothing) {
-    addBag(kBagGoodsProp, 40030, 2);
+    addBag(kGoodsHerbage, 40030, 2);
     addPen(10, 100);
     post(view(kBagPropsTabId));
     TestSupport::CaptureStdout out;
@@ -695,18 +695,18 @@ TEST_F(BagPanelTest, PresentChoiceAmountsAndMeasureWords) {
         int amount;
         const char* question;
     } cases[] = {
-        {kBagGoodsAnimal, 501, 3, 1, "确定赠送1只奶牛吗？"},
-        {kBagGoodsProp, kBagGrassGoods, 25, 10, "确定赠送10棵奶牛吗？"},
-        {kBagGoodsProp, kBagGrassGoods, 4, 4, "确定赠送4棵奶牛吗？"},
-        {kBagGoodsProp, 40020, 25, 1, "确定赠送1包奶牛吗？"},
-        {kBagGoodsBox, 601, 5, 1, "确定赠送1个奶牛吗？"},
+        {kGoodsAnimal, 501, 3, 1, "确定赠送1只奶牛吗？"},
+        {kGoodsHerbage, kBagGrassGoods, 25, 10, "确定赠送10棵奶牛吗？"},
+        {kGoodsHerbage, kBagGrassGoods, 4, 4, "确定赠送4棵奶牛吗？"},
+        {kGoodsHerbage, 40020, 25, 1, "确定赠送1包奶牛吗？"},
+        {kGoodsProps, 601, 5, 1, "确定赠送1个奶牛吗？"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         bag()->release();
         addBag(c.type, c.id, c.count, gbk("奶牛"));
         showPresentMarks();
-        const bool animalsTab = c.type == kBagGoodsAnimal || c.id == kBagGrassGoods;
+        const bool animalsTab = c.type == kGoodsAnimal || c.id == kBagGrassGoods;
         post(view(animalsTab ? kBagAnimalTabId : kBagPropsTabId));
         postCell(kBagGoodsGridId, 0);
         ASSERT_TRUE(shown(kConfirmDialogId));

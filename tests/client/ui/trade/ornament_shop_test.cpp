@@ -47,6 +47,7 @@
 #include "tests/support/capture_stdout.h"
 #include "tests/support/config_ini_writer.h"
 #include "tests/support/farm_fixture.h"
+#include "tests/support/scene_stand_ins.h"
 #include "tests/support/ui_fixture.h"
 
 using namespace Korrin;

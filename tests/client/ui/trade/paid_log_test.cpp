@@ -86,7 +86,7 @@ protected:
         }
         layout();
         responder = [this](const GameRequest& r) {
-            return ReplyScript{{GameTestServer::contentLengthReply(GameTestServer::replyBody(r, 10000, reply))}, 0,
+            return ReplyScript{{GameTestServer::contentLengthReply(GameTestServer::replyBody(r, code, reply))}, 0,
                                false, 0};
         };
     }
@@ -128,6 +128,7 @@ protected:
         return out;
     }
     std::string reply;
+    uint32_t code = 10000;
 };
 
 TEST_F(PaidLogTest, PanelStartsHiddenWithItsTextsAndArrows) {
@@ -211,6 +212,27 @@ TEST_F(PaidLogTest, ARefusedRequestLeavesThePageAsItWas) {
     EXPECT_EQ(text(kPaidLogPageId)->getText(), "1");
     at(2, 3);
     EXPECT_TRUE(page(false).empty());
+    EXPECT_EQ(text(kPaidLogPageId)->getText(), "2");
+}
+
+TEST_F(PaidLogTest, AFailedReplyPutsThePageBack) {
+    reply = historyPayload(13, 2.5f, {{today(9, 5), "小鸡"}});
+    at(1, 3);
+    ASSERT_EQ(page(true).size(), 1u);
+    ASSERT_EQ(text(kPaidLogPageTextId)->getText(), "2/3");
+
+    code = 10004;
+    for (int click = 0; click < 2; ++click) {
+        SCOPED_TRACE(click);
+        const std::vector<GameRequest> sent = page(true);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(body(sent[0]), K + be64(kMe) + be32(3) + be32(6)) << "the same page is asked again";
+        EXPECT_EQ(text(kPaidLogPageId)->getText(), "2");
+        EXPECT_EQ(text(kPaidLogPageTextId)->getText(), "2/3");
+    }
+    const std::vector<GameRequest> sent = page(false);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(body(sent[0]), K + be64(kMe) + be32(1) + be32(6));
     EXPECT_EQ(text(kPaidLogPageId)->getText(), "2");
 }
 

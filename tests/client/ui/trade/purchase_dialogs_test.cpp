@@ -243,8 +243,8 @@ TEST_F(PaidPurchaseTest, PaidButtonsNoteThePurchaseAndConfirmOnlyForAPayingAccou
     const Case cases[] = {
         {{kGoodsAnimal, 71, kPayBoth, 100, 2.5f}, 5065, 1, true},
         {{kGoodsAnimal, 72, kPayBoth, 100, 2.5f}, 5065, 0, false},
-        {{kGoodsMagicBox, 73, kPayRealMoney, 100, 1.5f}, 5067, 1, true},
-        {{kGoodsProps, 74, kPayBoth, 100, 3.0f}, 5142, 2, false},
+        {{kGoodsProps, 73, kPayRealMoney, 100, 1.5f}, 5067, 1, true},
+        {{kGoodsHerbage, 74, kPayBoth, 100, 3.0f}, 5142, 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.goods.id);

@@ -71,7 +71,7 @@ protected:
 };
 
 TEST_F(PurchasePanelsTest, HerbageMovesByItsOwnStepsWithinTheBalance) {
-    SHOPINFOR* grass = addGoods({kGoodsProps, CShop::kGrassGoodsID, kPayCurrency, 1});
+    SHOPINFOR* grass = addGoods({kGoodsHerbage, CShop::kGrassGoodsID, kPayCurrency, 1});
     fill(*grass);
     G_SpinView* q = field(86);
     EXPECT_EQ(q->getValue(), 50.0f);
@@ -99,7 +99,7 @@ TEST_F(PurchasePanelsTest, HerbageMovesByItsOwnStepsWithinTheBalance) {
 }
 
 TEST_F(PurchasePanelsTest, FeedDiscountSavingLineAndQuickButtons) {
-    SHOPINFOR* feed = addGoods({kGoodsProps, 7, kPayBoth, 10, 2.0f});
+    SHOPINFOR* feed = addGoods({kGoodsHerbage, 7, kPayBoth, 10, 2.0f});
     fill(*feed);
     EXPECT_FALSE(view(5134)->isVisible());
     G_SpinView* q = field(5133);
@@ -149,10 +149,10 @@ TEST_F(PurchasePanelsTest, HerbageGoodsWithoutDiscountAndAnimalsKeepTheRateOne) 
         float rate;
     };
     const Case cases[] = {
-        {{kGoodsProps, 3, kPayBoth}, 9, 1.0f},       {{kGoodsProps, 3, kPayBoth}, 10, 0.9f},
-        {{kGoodsProps, 3, kPayBoth}, 50, 0.7f},      {{kGoodsProps, 3, kPayBoth}, 100, 0.5f},
-        {{kGoodsProps, CShop::kGrassGoodsID}, 100, 1.0f}, {{kGoodsProps, CShop::kFirstHerbageGoodsID}, 100, 1.0f},
-        {{kGoodsMagicBox, 4}, 100, 1.0f},            {{kGoodsAnimal, 5}, 100, 1.0f},
+        {{kGoodsHerbage, 3, kPayBoth}, 9, 1.0f},       {{kGoodsHerbage, 3, kPayBoth}, 10, 0.9f},
+        {{kGoodsHerbage, 3, kPayBoth}, 50, 0.7f},      {{kGoodsHerbage, 3, kPayBoth}, 100, 0.5f},
+        {{kGoodsHerbage, CShop::kGrassGoodsID}, 100, 1.0f}, {{kGoodsHerbage, CShop::kFirstHerbageGoodsID}, 100, 1.0f},
+        {{kGoodsProps, 4}, 100, 1.0f},            {{kGoodsAnimal, 5}, 100, 1.0f},
     };
     for (const Case& c : cases) {
         SHOPINFOR r;
@@ -163,8 +163,8 @@ TEST_F(PurchasePanelsTest, HerbageGoodsWithoutDiscountAndAnimalsKeepTheRateOne) 
 }
 
 TEST_F(PurchasePanelsTest, NumberEntryAsksWithTheLimitOfTheGoods) {
-    SHOPINFOR* grass = addGoods({kGoodsProps, CShop::kGrassGoodsID, kPayCurrency, 1});
-    SHOPINFOR* box = addGoods({kGoodsMagicBox, 8, kPayRealMoney});
+    SHOPINFOR* grass = addGoods({kGoodsHerbage, CShop::kGrassGoodsID, kPayCurrency, 1});
+    SHOPINFOR* box = addGoods({kGoodsProps, 8, kPayRealMoney});
     SHOPINFOR* animal = addGoods({kGoodsAnimal, 9});
     struct Case {
         SHOPINFOR* goods;
@@ -199,11 +199,11 @@ TEST_F(PurchasePanelsTest, CurrencyButtonsRefuseInOrderThenQueueThePurchase) {
         const char* toast;  // UTF-8; null: the purchase is queued
     };
     const Case cases[] = {
-        {{kGoodsMagicBox, 2, kPayCurrency, 100}, 50, 10, -1, 5066, "购买数量不能为0"},
-        {{kGoodsProps, 3, kPayBoth, 10, 1.0f, kSaleSoldOut}, 1000, 10, 1, 5143, "该商品已卖完，请明天再来吧"},
-        {{kGoodsProps, 3, kPayBoth, 10}, 100, 10, 11, 5143, "对不起,您的元宝不足"},
-        {{kGoodsProps, 3, kPayBoth, 10, 1.0f, kSaleNormal, 20}, 1000, 10, 11, 5143, "对不起，您的等级不够"},
-        {{kGoodsProps, 3, kPayBoth, 10}, 1000, 10, 11, 5143, nullptr},
+        {{kGoodsProps, 2, kPayCurrency, 100}, 50, 10, -1, 5066, "购买数量不能为0"},
+        {{kGoodsHerbage, 3, kPayBoth, 10, 1.0f, kSaleSoldOut}, 1000, 10, 1, 5143, "该商品已卖完，请明天再来吧"},
+        {{kGoodsHerbage, 3, kPayBoth, 10}, 100, 10, 11, 5143, "对不起,您的元宝不足"},
+        {{kGoodsHerbage, 3, kPayBoth, 10, 1.0f, kSaleNormal, 20}, 1000, 10, 11, 5143, "对不起，您的等级不够"},
+        {{kGoodsHerbage, 3, kPayBoth, 10}, 1000, 10, 11, 5143, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.toast ? c.toast : "queued");

@@ -288,7 +288,7 @@ TEST_F(ShopPanelTest, PropsTabReloadsThroughTwoRequestsThenShowsTheFreshList) {
     // Nothing changes on this click but the loading view.
     EXPECT_TRUE(view(kLoadingViewId)->isVisible());
     EXPECT_EQ(adapter()->mGoods.size(), 1u);
-    addGoods({kGoodsProps, 2, kPayBoth});
+    addGoods({kGoodsHerbage, 2, kPayBoth});
     answer = true;
     const std::vector<GameRequest> got = requestsAfter(before, 2);
     ASSERT_EQ(got.size(), 2u);
@@ -324,10 +324,10 @@ TEST_F(ShopPanelTest, CellOpensThePanelThatFitsTheGoods) {
     };
     const Case cases[] = {
         {{kGoodsAnimal, 1}, kBuyAnimalPanelId},
-        {{kGoodsMagicBox, 2, kPayRealMoney}, kBuyHerbagePanelId},
-        {{kGoodsProps, 3, kPayCurrency}, kBuyHerbagePanelId},
-        {{kGoodsProps, 4, kPayRealMoney}, kBuyFeedPanelId},
-        {{kGoodsProps, 5, kPayBoth}, kBuyFeedPanelId},
+        {{kGoodsProps, 2, kPayRealMoney}, kBuyHerbagePanelId},
+        {{kGoodsHerbage, 3, kPayCurrency}, kBuyHerbagePanelId},
+        {{kGoodsHerbage, 4, kPayRealMoney}, kBuyFeedPanelId},
+        {{kGoodsHerbage, 5, kPayBoth}, kBuyFeedPanelId},
     };
     for (const Case& c : cases) {
         CGameDataOcean::getInstance()->getShop()->release();
@@ -397,12 +397,12 @@ TEST_F(ShopPanelTest, PurchasePanelPricesFollowThePayTypeTables) {
         {{kGoodsAnimal, 3, kPayCurrency, 10, 1.0f, kSaleSoldOut}, 40, {5073, 78}, {5074, 5075, 5119, 5065}},
         {{kGoodsAnimal, 4, kPayCurrency}, 40, {5073, 78}, {5074, 5075, 5119, 5065}},
         {{kGoodsAnimal, 5, kPayBoth, 10, 1.0f, kSaleSoldOut}, 40, {5073, 78, 5065}, {5074, 5075, 5119}},
-        {{kGoodsMagicBox, 6, kPayBoth, 10, 1.0f, kSaleSoldOut}, 81, {5076, 5066, 5067}, {5077, 5078, 5120, 5128}},
-        {{kGoodsMagicBox, 7, kPayBoth}, 81, {5077, 5078, 5120, 5066, 5067}, {5076, 5128}},
-        {{kGoodsProps, 8, kPayRealMoney, 10, 1.0f, kSaleSoldOut}, 5139, {5136, 5142}, {5137, 5135, 5141, 5143, 5134}},
-        {{kGoodsProps, 9, kPayRealMoney}, 5139, {5135, 5141, 5142}, {5137, 5136, 5143, 5134}},
-        {{kGoodsProps, 10, kPayBoth, 10, 1.0f, kSaleSoldOut}, 5139, {5136, 5142, 5143}, {5137, 5135, 5141}},
-        {{kGoodsProps, 11, kPayBoth}, 5139, {5136, 5135, 5141, 5142, 5143}, {5137}},
+        {{kGoodsProps, 6, kPayBoth, 10, 1.0f, kSaleSoldOut}, 81, {5076, 5066, 5067}, {5077, 5078, 5120, 5128}},
+        {{kGoodsProps, 7, kPayBoth}, 81, {5077, 5078, 5120, 5066, 5067}, {5076, 5128}},
+        {{kGoodsHerbage, 8, kPayRealMoney, 10, 1.0f, kSaleSoldOut}, 5139, {5136, 5142}, {5137, 5135, 5141, 5143, 5134}},
+        {{kGoodsHerbage, 9, kPayRealMoney}, 5139, {5135, 5141, 5142}, {5137, 5136, 5143, 5134}},
+        {{kGoodsHerbage, 10, kPayBoth, 10, 1.0f, kSaleSoldOut}, 5139, {5136, 5142, 5143}, {5137, 5135, 5141}},
+        {{kGoodsHerbage, 11, kPayBoth}, 5139, {5136, 5135, 5141, 5142, 5143}, {5137}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.goods.id);
@@ -435,15 +435,15 @@ TEST_F(ShopPanelTest, HerbagePanelPresetsTheQuantityFromTheBalance) {
         float value;
     };
     const Case cases[] = {
-        {{kGoodsProps, CShop::kGrassGoodsID, kPayCurrency, 10}, 1000, 50.0f},
-        {{kGoodsProps, CShop::kGrassGoodsID, kPayCurrency, 10}, 30, 3.0f},
-        {{kGoodsProps, CShop::kGrassGoodsID, kPayCurrency, 10}, 5, 1.0f},
-        {{kGoodsProps, CShop::kGrassGoodsID, kPayCurrency, 0}, 1000, 1.0f},
-        {{kGoodsMagicBox, 2, kPayCurrency, 100}, 50, 0.0f},
-        {{kGoodsMagicBox, 2, kPayCurrency, 100}, 500, 1.0f},
-        {{kGoodsMagicBox, 2, kPayCurrency, 0}, 500, 1.0f},
-        {{kGoodsMagicBox, 2, kPayRealMoney, 100}, 50, 1.0f},
-        {{kGoodsProps, 3, kPayCurrency, 100}, 50, 1.0f},
+        {{kGoodsHerbage, CShop::kGrassGoodsID, kPayCurrency, 10}, 1000, 50.0f},
+        {{kGoodsHerbage, CShop::kGrassGoodsID, kPayCurrency, 10}, 30, 3.0f},
+        {{kGoodsHerbage, CShop::kGrassGoodsID, kPayCurrency, 10}, 5, 1.0f},
+        {{kGoodsHerbage, CShop::kGrassGoodsID, kPayCurrency, 0}, 1000, 1.0f},
+        {{kGoodsProps, 2, kPayCurrency, 100}, 50, 0.0f},
+        {{kGoodsProps, 2, kPayCurrency, 100}, 500, 1.0f},
+        {{kGoodsProps, 2, kPayCurrency, 0}, 500, 1.0f},
+        {{kGoodsProps, 2, kPayRealMoney, 100}, 50, 1.0f},
+        {{kGoodsHerbage, 3, kPayCurrency, 100}, 50, 1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.goods.id) + " at " + std::to_string(c.goods.price) + " with " +

@@ -1,8 +1,8 @@
-// app/ui/skin_canvas.h
-// SkinCanvas: the back buffer of a skinned panel or of the window frame, an
-// RGBA picture (top row first) that the panel's drawing operations paint
-// into and that is shown on screen as one texture. Drawing clips to the
-// canvas; nothing outside it is touched.
+// app/ui/dialog_back_buffer.h
+// DialogBackBuffer: the back buffer of a skinned panel or of the window
+// frame, an RGBA picture (top row first) that the panel's drawing operations
+// paint into and that is shown on screen as one texture. Drawing clips to
+// the buffer; nothing outside it is touched.
 // One owner; the thread that owns the panel.
 #pragma once
 
@@ -14,10 +14,10 @@
 
 namespace Skin {
 
-class SkinCanvas {
+class DialogBackBuffer {
 public:
-    SkinCanvas() = default;
-    SkinCanvas(int width, int height, uint32_t fill = 0);
+    DialogBackBuffer() = default;
+    DialogBackBuffer(int width, int height, uint32_t fill = 0);
 
     // Drops the old picture; a zero or negative side gives an empty canvas.
     void create(int width, int height, uint32_t fill = 0);
@@ -36,10 +36,10 @@ public:
     void blendPixel(int x, int y, uint32_t colour);
 
     // The whole image scaled into the rectangle (nearest pixel), blended.
-    void drawImageStretched(const SkinImage& image, const SkinRect& rect);
+    void DrawImageStretched(const SkinImage& image, const SkinRect& rect);
     // The image fitted into the rectangle (FitRectToImage); nothing for an
     // empty rectangle; a reversed rectangle is put right first.
-    void drawImageFitted(const SkinImage& image, const SkinRect& rect);
+    void DrawImageFitted(const SkinImage& image, const SkinRect& rect);
     // One part of the image, at its own size, with its top-left corner at (x, y).
     void drawImagePart(const SkinImage& image, const SkinRect& part, int x, int y);
 
@@ -62,7 +62,7 @@ private:
 
 // Loads the file (the path as given) and draws it fitted into the
 // rectangle; a file that does not load draws nothing.
-void DrawImageFile(SkinCanvas& canvas, const std::string& path, const SkinRect& rect);
+void DrawImageFile(DialogBackBuffer& canvas, const std::string& path, const SkinRect& rect);
 
 // Source-over blending of straight-alpha colours.
 uint32_t blendOver(uint32_t dst, uint32_t src);

@@ -1,4 +1,4 @@
-#include "app/ui/skin_canvas.h"
+#include "app/ui/dialog_back_buffer.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -42,26 +42,26 @@ bool insideRoundRect(int x, int y, int w, int h, int ellipseWidth, int ellipseHe
     return dx * dx + dy * dy <= 1.0;
 }
 
-SkinCanvas::SkinCanvas(int width, int height, uint32_t fill) { create(width, height, fill); }
+DialogBackBuffer::DialogBackBuffer(int width, int height, uint32_t fill) { create(width, height, fill); }
 
-void SkinCanvas::create(int width, int height, uint32_t fill) {
+void DialogBackBuffer::create(int width, int height, uint32_t fill) {
     mImage = SkinImage(width, height, fill);
     touch();
 }
 
-void SkinCanvas::putPixel(int x, int y, uint32_t colour) {
+void DialogBackBuffer::putPixel(int x, int y, uint32_t colour) {
     if (x < 0 || y < 0 || x >= width() || y >= height()) return;
     mImage.setPixel(x, y, colour);
     touch();
 }
 
-void SkinCanvas::blendPixel(int x, int y, uint32_t colour) {
+void DialogBackBuffer::blendPixel(int x, int y, uint32_t colour) {
     if (x < 0 || y < 0 || x >= width() || y >= height()) return;
     mImage.setPixel(x, y, blendOver(mImage.pixel(x, y), colour));
     touch();
 }
 
-void SkinCanvas::fill(const SkinRect& rect, uint32_t colour) {
+void DialogBackBuffer::fill(const SkinRect& rect, uint32_t colour) {
     const int x0 = std::max(rect.left, 0), x1 = std::min(rect.right, width());
     const int y0 = std::max(rect.top, 0), y1 = std::min(rect.bottom, height());
     for (int y = y0; y < y1; ++y)
@@ -90,23 +90,23 @@ void forStretched(int canvasW, int canvasH, const SkinImage& image, const SkinRe
 
 }  // namespace
 
-void SkinCanvas::drawImageStretched(const SkinImage& image, const SkinRect& rect) {
+void DialogBackBuffer::DrawImageStretched(const SkinImage& image, const SkinRect& rect) {
     forStretched(width(), height(), image, rect, [&](int x, int y, int sx, int sy) {
         mImage.setPixel(x, y, blendOver(mImage.pixel(x, y), image.pixel(sx, sy)));
     });
     touch();
 }
 
-void SkinCanvas::drawImageFitted(const SkinImage& image, const SkinRect& rect) {
+void DialogBackBuffer::DrawImageFitted(const SkinImage& image, const SkinRect& rect) {
     if (rect.left == rect.right || rect.top == rect.bottom) return;
     SkinRect r = rect;
     if (r.left > r.right) std::swap(r.left, r.right);
     if (r.top > r.bottom) std::swap(r.top, r.bottom);
     if (!image.ok()) return;
-    drawImageStretched(image, FitRectToImage(r, image.width(), image.height()));
+    DrawImageStretched(image, FitRectToImage(r, image.width(), image.height()));
 }
 
-void SkinCanvas::drawImagePart(const SkinImage& image, const SkinRect& part, int x, int y) {
+void DialogBackBuffer::drawImagePart(const SkinImage& image, const SkinRect& part, int x, int y) {
     if (!image.ok()) return;
     const SkinRect p(std::max(part.left, 0), std::max(part.top, 0), std::min(part.right, image.width()),
                      std::min(part.bottom, image.height()));
@@ -120,14 +120,14 @@ void SkinCanvas::drawImagePart(const SkinImage& image, const SkinRect& part, int
     touch();
 }
 
-void SkinCanvas::copyImageStretched(const SkinImage& image, const SkinRect& rect, uint32_t background) {
+void DialogBackBuffer::copyImageStretched(const SkinImage& image, const SkinRect& rect, uint32_t background) {
     const uint32_t base = background | 0xFF000000u;
     forStretched(width(), height(), image, rect,
                  [&](int x, int y, int sx, int sy) { mImage.setPixel(x, y, blendOver(base, image.pixel(sx, sy))); });
     touch();
 }
 
-void SkinCanvas::copyImageTiled(const SkinImage& image, const SkinRect& rect, uint32_t background) {
+void DialogBackBuffer::copyImageTiled(const SkinImage& image, const SkinRect& rect, uint32_t background) {
     if (!image.ok() || rect.empty()) return;
     const uint32_t base = background | 0xFF000000u;
     const int x0 = std::max(rect.left, 0), x1 = std::min(rect.right, width());
@@ -138,16 +138,16 @@ void SkinCanvas::copyImageTiled(const SkinImage& image, const SkinRect& rect, ui
     touch();
 }
 
-void SkinCanvas::cutRoundedCorners(int ellipseWidth, int ellipseHeight) {
+void DialogBackBuffer::cutRoundedCorners(int ellipseWidth, int ellipseHeight) {
     for (int y = 0; y < height(); ++y)
         for (int x = 0; x < width(); ++x)
             if (!insideRoundRect(x, y, width(), height(), ellipseWidth, ellipseHeight)) mImage.setPixel(x, y, 0);
     touch();
 }
 
-void DrawImageFile(SkinCanvas& canvas, const std::string& path, const SkinRect& rect) {
+void DrawImageFile(DialogBackBuffer& canvas, const std::string& path, const SkinRect& rect) {
     if (rect.left == rect.right || rect.top == rect.bottom) return;
-    canvas.drawImageFitted(loadSkinImage(path), rect);
+    canvas.DrawImageFitted(loadSkinImage(path), rect);
 }
 
 }  // namespace Skin
