@@ -299,6 +299,7 @@ TEST(LoginFlow, ChannelFileCases) {
         {"<?xml version=\"1.0\"?><!-- c --><r><channelID>q</channelID></r>", true, "q"},
         {"", false, ""},
         {"<root><channelID>unclosed", false, ""},
+        {"<?xml version=\"1.0\"?><config><channel url=\"http://127\xcb", false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.xml);
