@@ -1,6 +1,7 @@
 // engine/core/xml_parse.cpp
 #include "engine/core/xml_parse.h"
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -22,13 +23,18 @@ void keepWhiteSpace() {
 
 bool parseXml(TiXmlDocument& document, const char* data, std::size_t size, TiXmlEncoding encoding) {
     keepWhiteSpace();
+    // TinyXML reads text up to its first NUL; nothing behind it may be reached.
+    const void* nul = data ? std::memchr(data, '\0', size) : nullptr;
+    if (nul) size = static_cast<std::size_t>(static_cast<const char*>(nul) - data);
     std::string padded;
     padded.reserve(size + kPadding);
     if (data) padded.assign(data, size);
     padded.append(kPadding, '\0');
     document.Clear();
     document.Parse(padded.c_str(), nullptr, encoding);
-    return !document.Error();
+    if (!document.Error()) return true;
+    document.Clear();  // what came before the fault is no document; the error stays readable
+    return false;
 }
 
 bool parseXml(TiXmlDocument& document, const std::string& text, TiXmlEncoding encoding) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,21 @@ TEST(XmlParse, TextCutInsideAUtf8SequenceIsRefusedWithinItsBytes) {
         for (std::size_t n = 0; n < text.size(); ++n) parseAlone(text.substr(0, n));
     }
     EXPECT_TRUE(parseAlone("<a b=\"\xe5\xbc\xa0\">\xe4\xb8\x89</a>"));
+}
+
+// Raw TinyXML steps over the NUL behind a cut sequence and parses whatever
+// follows it; through parseXml the text ends at its NUL or its size.
+TEST(XmlParse, NothingBehindTheTextIsParsed) {
+    const char buffer[] = "<?xml version=\"1.0\"?><a b=\"\xcb\0Q\"/>";
+    const std::size_t textSize = std::strlen(buffer);
+    TiXmlDocument raw;
+    raw.Parse(buffer);
+    ASSERT_FALSE(raw.Error()) << "TinyXML no longer reads past the terminator; this guard may go";
+    for (const std::size_t size : {textSize, sizeof buffer - 1}) {
+        TiXmlDocument document;
+        EXPECT_FALSE(parseXml(document, buffer, size)) << size;
+        EXPECT_EQ(document.RootElement(), nullptr);
+    }
 }
 
 TEST(XmlParse, ElementTextKeepsItsWhiteSpace) {
