@@ -305,7 +305,8 @@ TEST(ProtocolHooks, CheckNetLogsAFailingHook) {
 
 std::atomic<int> sCheckNetCalls{0};
 
-// Every connect, queued, synchronous or download, asks the registered hook.
+// A connect asks the hook registered with the protocol; a false answer is
+// only logged and the request still goes out.
 TEST(ProtocolHooks, EachConnectCallsTheRegisteredCheckNetHook) {
     GameTestServer server(GameTestServer::payloadResponder([](const GameRequest&) { return std::string(); }));
     setNetTimeouts(2000, 2000);
