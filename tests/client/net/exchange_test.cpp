@@ -410,10 +410,10 @@ TEST_F(Exchange, RequestDroppedOnAKeptConnectionIsSentOnceMore) {
 // that was not built) reach the game like a cut reply, and the update check
 // always hears of its failure.
 TEST_F(Exchange, FailuresAfterTheExchangeAreReported) {
-    const auto bomb = [](const GameRequest& r) {
-        const std::string body = GameTestServer::replyBody(r, 10000, std::string(GFarmRst::kMaxBodyBytes + 1, 'z'));
-        return whole(GameTestServer::chunkedGzipReply(body, 8000));
-    };
+    // Made once, before any request waits on it; the echoed head is not compared.
+    const std::string bombReply = GameTestServer::chunkedGzipReply(
+        GameTestServer::replyBody(GameRequest{}, 10000, std::string(GFarmRst::kMaxBodyBytes + 1, 'z')), 8000);
+    const auto bomb = [&](const GameRequest&) { return whole(bombReply); };
     const auto notGzip = [](const GameRequest&) {
         return whole("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 5\r\n\r\nplain");
     };
