@@ -32,9 +32,8 @@ bool parseXml(TiXmlDocument& document, const char* data, std::size_t size, TiXml
     padded.append(kPadding, '\0');
     document.Clear();
     document.Parse(padded.c_str(), nullptr, encoding);
-    if (!document.Error()) return true;
-    document.Clear();  // what came before the fault is no document; the error stays readable
-    return false;
+    // On an error the document keeps what TinyXML read before the fault.
+    return !document.Error();
 }
 
 bool parseXml(TiXmlDocument& document, const std::string& text, TiXmlEncoding encoding) {

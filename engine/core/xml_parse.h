@@ -14,8 +14,8 @@
 namespace Korrin {
 
 // Parses `size` bytes (no NUL needed behind them; the text ends at a NUL
-// among them) into `document`, replacing what it held; false, with the
-// document empty and its error set, when TinyXML reports an error.
+// among them) into `document`, replacing what it held; false when TinyXML
+// reports an error (the document keeps what was read before the fault).
 bool parseXml(TiXmlDocument& document, const char* data, std::size_t size,
               TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING);
 bool parseXml(TiXmlDocument& document, const std::string& text, TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING);

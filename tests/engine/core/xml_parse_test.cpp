@@ -56,7 +56,6 @@ TEST(XmlParse, NothingBehindTheTextIsParsed) {
     for (const std::size_t size : {textSize, sizeof buffer - 1}) {
         TiXmlDocument document;
         EXPECT_FALSE(parseXml(document, buffer, size)) << size;
-        EXPECT_EQ(document.RootElement(), nullptr);
     }
 }
 
@@ -78,6 +77,6 @@ TEST(XmlParse, FilesReadWithTheirLineEndsMadeNewLines) {
     ASSERT_TRUE(loadXmlFile(document, dir.write("a.xml", "<r>\r\n<t>a\r\nb\rc</t></r>")));
     EXPECT_STREQ(document.RootElement()->FirstChildElement("t")->GetText(), "a\nb\nc");
     EXPECT_FALSE(loadXmlFile(document, dir.file("missing.xml")));
-    EXPECT_EQ(document.RootElement(), nullptr);
+    EXPECT_EQ(document.RootElement(), nullptr);  // nothing was read
     EXPECT_FALSE(loadXmlFile(document, dir.write("cut.xml", "<r><t>\xe5")));
 }
