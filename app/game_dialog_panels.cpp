@@ -15,6 +15,7 @@
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
 #include "engine/core/log.h"
+#include "engine/core/xml_parse.h"
 #include "engine/core/thread_synchronizer.h"
 #include "platform/text/gbk_text.h"
 
@@ -236,8 +237,8 @@ std::vector<std::string> ParseSuggestions(const std::string& xml) {
     // order mark or its declaration); the parser keeps the bytes as they are.
     const bool bom = xml.compare(0, 3, "\xEF\xBB\xBF") == 0;
     TiXmlDocument doc;
-    doc.Parse(xml.c_str() + (bom ? 3 : 0), nullptr, TIXML_ENCODING_LEGACY);
-    if (doc.Error()) {
+    const std::size_t skip = bom ? 3 : 0;
+    if (!Korrin::parseXml(doc, xml.data() + skip, xml.size() - skip, TIXML_ENCODING_LEGACY)) {
         Korrin::logPrint("DlgLiuyan", "suggestions not read: %s", doc.ErrorDesc());
         return out;
     }

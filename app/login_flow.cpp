@@ -6,6 +6,7 @@
 
 #include "client/net/saved_password_cipher.h"
 #include "engine/core/log.h"
+#include "engine/core/xml_parse.h"
 #include "platform/text/gbk_text.h"
 
 namespace {
@@ -72,15 +73,13 @@ ChannelReader::~ChannelReader() = default;
 // A file that does not parse whole gives no channel, not what came before
 // the fault.
 bool ChannelReader::Load(const std::string& path) {
-    if (mDocument->xml.LoadFile(path.c_str())) return true;
+    if (Korrin::loadXmlFile(mDocument->xml, path)) return true;
     mDocument->xml.Clear();
     return false;
 }
 
 bool ChannelReader::Parse(const std::string& xml) {
-    mDocument->xml.Clear();
-    mDocument->xml.Parse(xml.c_str());
-    if (!mDocument->xml.Error()) return true;
+    if (Korrin::parseXml(mDocument->xml, xml)) return true;
     mDocument->xml.Clear();
     return false;
 }

@@ -1,5 +1,6 @@
 // Request and reply throughput of the protocol transport: building and
 // signing requests, and reading replies with Content-Length or chunked gzip.
+#include "client/game/md5.h"
 #include "client/net/farm_request.h"
 #include "client/net/request_packet.h"
 #include "client/net/request_params.h"
@@ -8,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -57,6 +59,57 @@ static void BM_BuildAndSign100k(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 100000);
 }
 BENCHMARK(BM_BuildAndSign100k)->Unit(benchmark::kMillisecond);
+
+// The same building and signing into one request object reset between
+// requests: the cost without the request's own creation and end (whose log
+// line is a write to the standard output each time).
+static void BM_BuildAndSignReused100k(benchmark::State& state) {
+    setRequestTarget("game.example", 80, "/farm/gateway");
+    GFeedParam param;
+    std::memcpy(param.sessionKey, "0123456789abcdef0123456789abcdef", 33);
+    param.ownerId = 123456789;
+    GFarmRst request;
+    for (auto _ : state) {
+        for (int i = 0; i < 100000; ++i) {
+            request.reset();
+            param.first = static_cast<uint32_t>(i);
+            buildRequest(&param, &request, false);
+            benchmark::DoNotOptimize(request.sendBuffer().data);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(BM_BuildAndSignReused100k)->Unit(benchmark::kMillisecond);
+
+// The same bytes as each request above (packet and salt) through MD5 alone,
+// 100,000 digests per iteration: the floor the building and signing is held to.
+static void BM_Md5OfTheSignedBytes100k(benchmark::State& state) {
+    GFeedParam param;
+    std::memcpy(param.sessionKey, "0123456789abcdef0123456789abcdef", 33);
+    param.ownerId = 123456789;
+    unsigned char* packet = nullptr;
+    unsigned int length = 0;
+    if (!param.serialise(&packet, &length)) {
+        state.SkipWithError("the request does not build");
+        return;
+    }
+    std::string block(reinterpret_cast<const char*>(packet), length);
+    std::free(packet);
+    block.append(reinterpret_cast<const char*>(kRequestSigningSalt), sizeof kRequestSigningSalt);
+    for (auto _ : state) {
+        for (int i = 0; i < 100000; ++i) {
+            block[8] = static_cast<char>(i);
+            MD5 md5;
+            md5.update(reinterpret_cast<const unsigned char*>(block.data()), static_cast<unsigned int>(block.size()));
+            md5.finalize();
+            unsigned char* digest = md5.raw_digest();
+            benchmark::DoNotOptimize(digest[0]);
+            delete[] digest;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(BM_Md5OfTheSignedBytes100k)->Unit(benchmark::kMillisecond);
 
 // 10,000 replies of about 2 kB per iteration.
 static void BM_Parse10kContentLengthReplies(benchmark::State& state) {

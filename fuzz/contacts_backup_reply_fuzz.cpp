@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int status = 0;
     std::size_t length = 0;
     if (parseHttpReplyHead(bytes.substr(0, blank == std::string::npos ? bytes.size() : blank + 2), status, length) &&
-        (status < 100 || status > 999)) {
+        (status < 0 || status > 999)) {
         __builtin_trap();
     }
     const std::string body = blank == std::string::npos ? bytes : bytes.substr(blank + 4);

@@ -133,7 +133,9 @@ void GUserLoginResult::handle(IParam*) {
     NetToGameInterface* game = NetToGameInterface::getInstance();
     reportReply(mCommand, *this);
     if (mCommand == 1008) GNetToLogin::getInstance()->setLastCode(static_cast<int>(ErrorCode));
-    game->LoginFailed(loginText, static_cast<int>(ErrorCode), static_cast<int>(Ret));
+    // A success code on a record that does not decode is a failed login.
+    const bool undecodable = !success && ErrorCode == kReplySuccess;
+    game->LoginFailed(loginText, static_cast<int>(ErrorCode), undecodable ? -1 : static_cast<int>(Ret));
     if (!success || ErrorCode != kReplySuccess) return;
     game->mFirstTimeInGame = firstTimeInGame;
     game->mRegisterSearch.store(true);

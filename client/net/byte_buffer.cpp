@@ -7,7 +7,7 @@
 namespace Korrin {
 
 namespace {
-constexpr uint64_t kGrowStep = 1024;
+constexpr uint64_t kMinGrowStep = 1024;
 }
 
 ByteBuffer::~ByteBuffer() { release(); }
@@ -26,7 +26,7 @@ void ByteBuffer::release() {
     capacity = 0;
 }
 
-uint32_t AppendToBuffer(ByteBuffer* buffer, const void* source, uint32_t length) {
+uint32_t AppendToBuffer(ByteBuffer* buffer, const void* source, uint32_t length, uint64_t capacityLimit) {
     if (!buffer) return 0;
     if (!source) {
         buffer->errorFlags |= ByteBuffer::kNullSource;
@@ -35,8 +35,11 @@ uint32_t AppendToBuffer(ByteBuffer* buffer, const void* source, uint32_t length)
     // 64-bit arithmetic: the room for the NUL must never wrap around.
     const uint64_t needed = static_cast<uint64_t>(buffer->size) + length;
     if (needed >= buffer->capacity) {
-        uint64_t capacity = buffer->capacity;
-        while (needed >= capacity) capacity += kGrowStep;
+        // Doubling keeps many small appends linear in the bytes held.
+        uint64_t capacity = buffer->capacity * uint64_t(2);
+        if (capacity < buffer->capacity + kMinGrowStep) capacity = buffer->capacity + kMinGrowStep;
+        if (capacity > capacityLimit) capacity = capacityLimit;
+        if (capacity <= needed) capacity = needed + 1;
         void* grown = capacity <= UINT32_MAX ? std::realloc(buffer->data, capacity) : nullptr;
         if (!grown) {
             buffer->errorFlags |= ByteBuffer::kOutOfMemory;

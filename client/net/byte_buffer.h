@@ -1,7 +1,7 @@
 // client/net/byte_buffer.h
 // The transport's growable byte buffer: request text and packet, reply header
-// and bodies, and download data. It grows in 1024-byte steps and always keeps
-// a NUL behind the held bytes. One thread at a time (the request's owner).
+// and bodies, and download data. It grows geometrically (at least 1024 bytes
+// at a time) and always keeps a NUL behind the held bytes. One thread at a time (the request's owner).
 #pragma once
 
 #include <cstdint>
@@ -30,6 +30,9 @@ struct ByteBuffer {
 
 // Appends `length` bytes and returns length; 0 on failure (null source:
 // flag 8; no memory or a size past 4 GiB: flag 1 and the buffer emptied).
-uint32_t AppendToBuffer(ByteBuffer* buffer, const void* source, uint32_t length);
+// Growth never takes the block past `capacityLimit` bytes unless the held
+// bytes and their NUL need more.
+uint32_t AppendToBuffer(ByteBuffer* buffer, const void* source, uint32_t length,
+                        uint64_t capacityLimit = UINT32_MAX);
 
 }  // namespace Korrin

@@ -56,14 +56,18 @@ void GFarmProtocol::destroyInstance() {
 }
 
 GFarmProtocol::GFarmProtocol() : mTicks(systemTicks) {
-    mWorker = std::make_unique<RequestWorker>([this](sockaddr_in* peer) { return peerAddress(peer); });
+    const ConnectCheck check = [this] { CheckNet(); };
+    mLoadClient.setConnectCheck(check);
+    mWorker = std::make_unique<RequestWorker>([this](sockaddr_in* peer) { return peerAddress(peer); }, check);
     // Downloads connect to their own host unless a proxy stands between.
-    mDownloads = std::make_unique<DownloadWorker>([this](sockaddr_in* peer) {
-        std::lock_guard<std::mutex> guard(mLock);
-        if (!mProxySet || !peer) return false;
-        *peer = mPeer;
-        return true;
-    });
+    mDownloads = std::make_unique<DownloadWorker>(
+        [this](sockaddr_in* peer) {
+            std::lock_guard<std::mutex> guard(mLock);
+            if (!mProxySet || !peer) return false;
+            *peer = mPeer;
+            return true;
+        },
+        check);
 }
 
 GFarmProtocol::~GFarmProtocol() {
@@ -273,6 +277,7 @@ void GFarmProtocol::send(IParam* param, bool own, bool sync) {
         sockaddr_in peer{};
         peerAddress(&peer);
         SocketClient client;
+        client.setConnectCheck([this] { CheckNet(); });
         runRequest(client, &request, peer);
         client.closeSocket();
         return;

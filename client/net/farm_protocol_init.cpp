@@ -101,6 +101,7 @@ bool GFarmProtocol::gameInit(uint64_t farmerId) {
     sockaddr_in peer{};
     peerAddress(&peer);
     SocketClient client;
+    client.setConnectCheck([this] { CheckNet(); });
     auto request = std::make_unique<GFarmRst>();
     for (std::size_t i = 0; i < params.size(); ++i) {
         if (!exchange(client, request.get(), params[i], peer)) {

@@ -62,6 +62,7 @@ void GFarmRst::reset() {
     mChunked = false;
     mCompressed = false;
     mLastError = kNetErrorNone;
+    mCloseAfterReply = false;
     mHeaderPending = true;
     mSendBuffer.clear();
     mHeader.clear();
@@ -149,6 +150,8 @@ bool GFarmRst::headerStep(const char* data, uint32_t length, bool* done) {
     ProfileStore::release(mFields);
     mFields = ProfileStore::parseText(fields.c_str() + firstLineEnd + 2);
 
+    const char* connection = ProfileStore::findEntry(mFields, "Connection");
+    mCloseAfterReply = fields.compare(0, 9, "HTTP/1.0 ") == 0 || (connection && strcasestr(connection, "close"));
     mCompressed = !contentEncoding().empty();
     const char* transfer = ProfileStore::findEntry(mFields, "Transfer-Encoding");
     const bool transferChunked = transfer && strcasestr(transfer, "chunked") != nullptr;
@@ -172,13 +175,18 @@ bool GFarmRst::headerStep(const char* data, uint32_t length, bool* done) {
 }
 
 bool GFarmRst::bodyStep(const char* data, uint32_t length, bool* done) {
-    if (static_cast<uint64_t>(mRawBody.size) + length > static_cast<uint64_t>(mContentLength)) {
-        logPrint("GFarmRst", "more body bytes than the %lld announced", static_cast<long long>(mContentLength));
-        return false;
-    }
-    if (length && AppendToBuffer(&mRawBody, data, length) != length) return false;
+    const uint64_t wanted = static_cast<uint64_t>(mContentLength) - mRawBody.size;
+    const uint32_t take = length < wanted ? length : static_cast<uint32_t>(wanted);
+    if (take && AppendToBuffer(&mRawBody, data, take, static_cast<uint64_t>(mContentLength) + 1) != take) return false;
     *done = mRawBody.size == static_cast<uint64_t>(mContentLength);
+    if (take < length) noteStrayBytes(length - take);
     return true;
+}
+
+void GFarmRst::noteStrayBytes(uint32_t count) {
+    // Nobody asked for them: the connection's framing can no longer be trusted.
+    logPrint("GFarmRst", "%u bytes after the reply; the connection is closed", unsigned(count));
+    mCloseAfterReply = true;
 }
 
 bool GFarmRst::chunkStep(const char* data, uint32_t length, bool* done) {
@@ -212,17 +220,32 @@ bool GFarmRst::chunkStep(const char* data, uint32_t length, bool* done) {
             }
             mSizeLine.clear();
             if (size == 0) {
-                // Whatever follows the last chunk (trailers) is not needed.
-                mChunkState = ChunkState::Finished;
+                // Trailer lines up to an empty one end the reply; they are not kept.
+                mChunkState = ChunkState::Trailer;
+                mChunkLeft = 0;
             } else {
                 mChunkLeft = size;
                 mChunkState = ChunkState::Data;
             }
             break;
         }
+        case ChunkState::Trailer: {
+            const char c = data[i++];
+            if (++mChunkLeft > kMaxHeaderBytes) {
+                logPrint("GFarmRst", "chunk trailer longer than %u bytes", unsigned(kMaxHeaderBytes));
+                return false;
+            }
+            if (c == '\n') {
+                if (mSizeLine.empty()) mChunkState = ChunkState::Finished;
+                mSizeLine.clear();
+            } else if (c != '\r' && mSizeLine.empty()) {
+                mSizeLine.push_back(c);  // marks the line as not empty
+            }
+            break;
+        }
         case ChunkState::Data: {
             const uint32_t take = mChunkLeft < length - i ? static_cast<uint32_t>(mChunkLeft) : length - i;
-            if (AppendToBuffer(&mRawBody, data + i, take) != take) return false;
+            if (AppendToBuffer(&mRawBody, data + i, take, kMaxBodyBytes + 1) != take) return false;
             i += take;
             mChunkLeft -= take;
             if (mChunkLeft == 0) mChunkState = ChunkState::DataEnd;
@@ -233,6 +256,7 @@ bool GFarmRst::chunkStep(const char* data, uint32_t length, bool* done) {
         }
     }
     *done = mChunkState == ChunkState::Finished;
+    if (i < length) noteStrayBytes(length - i);
     return true;
 }
 
@@ -254,6 +278,13 @@ bool GFarmRst::inflateBody() {
     unsigned char block[16384];
     int status = Z_OK;
     while (status != Z_STREAM_END) {
+        if (cancelRequested()) {
+            inflateEnd(&stream);
+            logPrint("GFarmRst", "inflate stopped: the thread is forced to shutdown!\n");
+            mInflatedBody.release();
+            if (mLastError == kNetErrorNone) mLastError = kNetErrorNetwork;
+            return false;
+        }
         stream.next_out = block;
         stream.avail_out = sizeof block;
         status = inflate(&stream, Z_NO_FLUSH);
@@ -261,10 +292,10 @@ bool GFarmRst::inflateBody() {
         const bool stalled = status == Z_OK && produced == 0 && stream.avail_in == 0;
         if ((status != Z_OK && status != Z_STREAM_END) || stalled ||
             mInflatedBody.size + uint64_t(produced) > kMaxBodyBytes ||
-            (produced && AppendToBuffer(&mInflatedBody, block, produced) != produced)) {
+            (produced && AppendToBuffer(&mInflatedBody, block, produced, kMaxBodyBytes + 1) != produced)) {
             inflateEnd(&stream);
-            logPrint("GFarmRst", "inflate failed (%d)", status);
-            mInflatedBody.clear();
+            logPrint("GFarmRst", "inflate failed (%d, %u bytes so far)", status, unsigned(mInflatedBody.size));
+            mInflatedBody.release();
             mLastError = kNetErrorInflate;
             return false;
         }
@@ -276,15 +307,22 @@ bool GFarmRst::inflateBody() {
 bool GFarmRst::onError(int code) {
     logPrint("GFarmRst", "Error code : %d\n", code);
     mLastError = code;
+    postFailure(code);
+    return true;
+}
+
+void GFarmRst::postFailure(int code) {
     NetFailureSink* sink = netFailureSink();
-    if (!sink) return true;
-    if (code == kNetErrorNetwork) sink->networkError();
+    if (!sink) return;
+    // A body that does not inflate is a reply as unusable as a cut one.
+    if (code == kNetErrorNetwork || code == kNetErrorInflate) sink->networkError();
     if (code == kNetErrorTimeout) sink->networkTimeout();
     // Both login requests leave the program waiting on the login state.
     if (mCommand == 1008 || mCommand == 1006) sink->loginNetworkFailure();
     if (mCommand == 7015) sink->updateCheckFailed();
-    return true;
 }
+
+bool GFarmRst::keepConnection() const { return !mCloseAfterReply; }
 
 bool GFarmRst::onCancel() {
     logPrint("GFarmRst", "the thread is forced to shutdown!\n");

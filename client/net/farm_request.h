@@ -53,8 +53,19 @@ public:
     bool onCancel() override;
     // The reply dispatch.
     bool onComplete() override;
+    // False after a reply that asked to close (a "Connection: close" field or
+    // an HTTP/1.0 status line) or that was followed by more bytes.
+    bool keepConnection() const override;
 
-    // Inflates the raw body (zlib or gzip) into the inflated body.
+    // Posts the failure records of `code` for this request's command: the
+    // game's network error (time-out for 2), and the login or update check
+    // failure. onError posts through it; so does the dispatch for a body
+    // that does not inflate or a request that was not built.
+    void postFailure(int code);
+
+    // Inflates the raw body (zlib or gzip) into the inflated body, stopping
+    // (error 4, nothing kept) past kMaxBodyBytes; stops without an error
+    // record when the exchange is cancelled meanwhile.
     bool inflateBody();
 
     ByteBuffer& sendBuffer() { return mSendBuffer; }
@@ -83,11 +94,12 @@ public:
     int64_t contentLengthField() const;
 
 private:
-    enum class ChunkState { SizeLine, Data, DataEnd, Finished };
+    enum class ChunkState { SizeLine, Data, DataEnd, Trailer, Finished };
 
     bool headerStep(const char* data, uint32_t length, bool* done);
     bool bodyStep(const char* data, uint32_t length, bool* done);
     bool chunkStep(const char* data, uint32_t length, bool* done);
+    void noteStrayBytes(uint32_t count);
 
     ByteBuffer mSendBuffer;
     IParam* mParam = nullptr;
@@ -101,6 +113,7 @@ private:
     ByteBuffer mRawBody;
     ByteBuffer mInflatedBody;
     int mLastError = kNetErrorNone;
+    bool mCloseAfterReply = false;
 
     ChunkState mChunkState = ChunkState::SizeLine;
     std::string mSizeLine;

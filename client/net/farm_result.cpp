@@ -123,6 +123,10 @@ IFarmResult* createResult(uint32_t command) {
 bool dispatchReply(GFarmRst* request) {
     if (!request) return false;
     if (request->lastError() == kNetErrorNone && request->compressed()) request->inflateBody();
+    // The exchange reported its own failures; these two nobody has told yet.
+    if (request->lastError() == kNetErrorInflate || request->lastError() == kNetErrorBuild) {
+        request->postFailure(request->lastError());
+    }
     IFarmResult* result = createResult(request->command());
     if (!result) return false;
     result->lastError = request->lastError();

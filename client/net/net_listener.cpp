@@ -11,5 +11,18 @@ bool INetListener::afterSend() { return true; }
 bool INetListener::receiveDone() { return true; }
 bool INetListener::onCancel() { return true; }
 bool INetListener::onComplete() { return false; }
+bool INetListener::keepConnection() const { return true; }
+
+void INetListener::setCancelFlags(const std::atomic<bool>* first, const std::atomic<bool>* second) {
+    mCancelFlags[0] = first;
+    mCancelFlags[1] = second;
+}
+
+bool INetListener::cancelRequested() const {
+    for (const std::atomic<bool>* flag : mCancelFlags) {
+        if (flag && flag->load()) return true;
+    }
+    return false;
+}
 
 }  // namespace Korrin

@@ -4,6 +4,8 @@
 // end of the exchange. Called on the one thread that runs the exchange.
 #pragma once
 
+#include <atomic>
+
 namespace Korrin {
 
 class INetListener {
@@ -21,6 +23,17 @@ public:
     virtual bool onError(int code) = 0;
     virtual bool onCancel();
     virtual bool onComplete();
+    // After a complete reply: false when the connection must not carry another
+    // request (the reply asked to close, or bytes followed it).
+    virtual bool keepConnection() const;
+
+    // The exchange's cancel flags (either may be null), set by the socket
+    // client for the length of its run; long work after the reply polls them.
+    void setCancelFlags(const std::atomic<bool>* first, const std::atomic<bool>* second);
+    bool cancelRequested() const;
+
+private:
+    const std::atomic<bool>* mCancelFlags[2] = {nullptr, nullptr};
 };
 
 enum NetErrorCode : int {

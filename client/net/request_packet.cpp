@@ -140,6 +140,14 @@ std::string requestText(uint32_t packetLength, uint16_t version) {
     return text;
 }
 
+namespace {
+
+uint32_t commandOf(const unsigned char* packet) {
+    return (uint32_t(packet[4]) << 24) | (uint32_t(packet[5]) << 16) | (uint32_t(packet[6]) << 8) | packet[7];
+}
+
+}  // namespace
+
 bool buildRequest(IParam* param, GFarmRst* request, bool own) {
     if (!request) return false;
     if (!param) {
@@ -149,7 +157,11 @@ bool buildRequest(IParam* param, GFarmRst* request, bool own) {
     if (own) request->setParam(param);
     unsigned char* packet = nullptr;
     unsigned int length = 0;
-    if (!param->serialise(&packet, &length) || !packet || length < kRequestHeaderSize) {
+    const bool serialised = param->serialise(&packet, &length) && packet;
+    // The command is kept even for a packet refused below, so that its
+    // failure reaches whoever waits on that command.
+    if (serialised && length >= 8) request->setCommand(commandOf(packet));
+    if (!serialised || length < kRequestHeaderSize) {
         std::free(packet);
         request->setLastError(kNetErrorBuild);
         return false;
@@ -165,15 +177,12 @@ bool buildRequest(IParam* param, GFarmRst* request, bool own) {
         appended = AppendToBuffer(&out, digest, kSignatureSize) == kSignatureSize;
         delete[] digest;
     }
-    const uint32_t command =
-        (uint32_t(packet[4]) << 24) | (uint32_t(packet[5]) << 16) | (uint32_t(packet[6]) << 8) | packet[7];
     std::free(packet);
     if (!appended) {
         out.clear();
         request->setLastError(kNetErrorBuild);
         return false;
     }
-    request->setCommand(command);
     return true;
 }
 

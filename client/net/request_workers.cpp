@@ -15,7 +15,8 @@ bool runRequest(SocketClient& client, GFarmRst* request, const sockaddr_in& peer
     return client.run(cancel);
 }
 
-RequestWorker::RequestWorker(PeerSource peer) : mPeer(std::move(peer)) {
+RequestWorker::RequestWorker(PeerSource peer, ConnectCheck check) : mPeer(std::move(peer)) {
+    mClient.setConnectCheck(std::move(check));
     mThread = std::thread([this] { run(); });
 }
 
@@ -53,7 +54,8 @@ void RequestWorker::stop() {
     mQueue.deleteAll();
 }
 
-DownloadWorker::DownloadWorker(PeerSource proxy) : mProxy(std::move(proxy)) {}
+DownloadWorker::DownloadWorker(PeerSource proxy, ConnectCheck check)
+    : mProxy(std::move(proxy)), mConnectCheck(std::move(check)) {}
 
 DownloadWorker::~DownloadWorker() { stopUpdate(); }
 
@@ -106,6 +108,7 @@ void DownloadWorker::down_load_thread_routine() {
     while (mQueue.take(&request)) {
         logPrint("GFarmProtocol", "load...\n");
         SocketClient client;
+        client.setConnectCheck(mConnectCheck);
         {
             std::lock_guard<std::mutex> guard(mThreadLock);
             mActiveClient = &client;

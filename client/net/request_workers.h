@@ -29,10 +29,12 @@ bool runRequest(SocketClient& client, GFarmRst* request, const sockaddr_in& peer
 // Where the current peer comes from: the protocol's resolved server address
 // (the request worker) or its proxy (the download worker); false when unset.
 using PeerSource = std::function<bool(sockaddr_in*)>;
+// What each connect of the worker's clients calls first (the check-net step).
+using ConnectCheck = std::function<void()>;
 
 class RequestWorker {
 public:
-    explicit RequestWorker(PeerSource peer);
+    explicit RequestWorker(PeerSource peer, ConnectCheck check = {});
     ~RequestWorker();
     RequestWorker(const RequestWorker&) = delete;
     RequestWorker& operator=(const RequestWorker&) = delete;
@@ -64,7 +66,7 @@ public:
 
 class DownloadWorker {
 public:
-    explicit DownloadWorker(PeerSource proxy);
+    explicit DownloadWorker(PeerSource proxy, ConnectCheck check = {});
     ~DownloadWorker();
     DownloadWorker(const DownloadWorker&) = delete;
     DownloadWorker& operator=(const DownloadWorker&) = delete;
@@ -83,6 +85,7 @@ private:
     void down_load_thread_routine();
 
     PeerSource mProxy;
+    ConnectCheck mConnectCheck;
     RequestQueue<DownloadRequest> mQueue;
     std::atomic<bool> mCancel{false};
     mutable std::mutex mThreadLock;  // the thread handle and the client in use

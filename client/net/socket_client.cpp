@@ -3,6 +3,8 @@
 
 #include "engine/core/log.h"
 
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -12,11 +14,15 @@ namespace {
 
 std::atomic<int> sConnectTimeoutMs{30000};
 std::atomic<int> sWaitTimeoutMs{30000};
-std::atomic<bool (*)()> sConnectCheckHook{nullptr};
 
 constexpr int kReceiveCapacity = 4096;
 
 bool isCancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(); }
+
+int64_t nowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 }  // namespace
 
@@ -26,7 +32,6 @@ void setNetTimeouts(int connectMs, int waitMs) {
 }
 int netConnectTimeoutMs() { return sConnectTimeoutMs.load(); }
 int netWaitTimeoutMs() { return sWaitTimeoutMs.load(); }
-void setConnectCheckHook(bool (*hook)()) { sConnectCheckHook.store(hook); }
 
 bool SocketClient::setPeer(const sockaddr_in* address) {
     if (!address) return false;
@@ -60,9 +65,7 @@ bool SocketClient::connect() {
         return false;
     }
     closeSocket();
-    if (bool (*hook)() = sConnectCheckHook.load()) {
-        if (!hook()) logPrint("connect", "Check Net Return Fail!\n");
-    }
+    if (mConnectCheck) mConnectCheck();
     const NetStatus status = mSocket.connect(mPeer, sConnectTimeoutMs.load());
     if (status == NetStatus::Cancelled) {
         if (mHasRequest && mListener) mListener->onCancel();
@@ -84,52 +87,60 @@ bool SocketClient::connect() {
     return true;
 }
 
-bool SocketClient::sendStep(const std::atomic<bool>* cancel) {
-    if ((mPeerChanged || !mConnected) && !connect()) return false;
+SocketClient::Attempt SocketClient::sendStep(const std::atomic<bool>* cancel, bool reused) {
     if (isCancelled(cancel) || mSocket.cancelled()) {
         mListener->onCancel();
-        mListener->afterSend();
-        return true;
+        closeSocket();
+        return Attempt::Finished;
     }
     const uint32_t total = mSendBuffer->size;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        std::size_t sent = 0;
-        const NetStatus status = mSocket.sendAll(mSendBuffer->data, total, sConnectTimeoutMs.load(), &sent);
-        if (status == NetStatus::Cancelled) {
-            mListener->onCancel();
-            return false;
-        }
-        if (status == NetStatus::Ok) {
-            const bool accepted = mListener->onSent(static_cast<int>(sent), static_cast<int>(total));
-            if (accepted) mListener->afterSend();
-            return accepted;
-        }
-        if (status == NetStatus::TimedOut) {
-            // The peer stopped reading; a reconnect would not help.
-            logPrint("GSock", "send time expired\n");
-            report(kNetErrorTimeout);
-            closeSocket();
-            return false;
-        }
-        // A kept connection the server closed: one reconnect and a second try.
-        if (attempt == 0 && !connect()) return false;
+    std::size_t sent = 0;
+    const NetStatus status = mSocket.sendAll(mSendBuffer->data, total, sConnectTimeoutMs.load(), &sent);
+    if (status == NetStatus::Cancelled) {
+        mListener->onCancel();
+        closeSocket();
+        return Attempt::Finished;
     }
-    logPrint("GSock", "send failed twice\n");
-    report(kNetErrorNetwork);
-    closeSocket();
-    return false;
+    if (status == NetStatus::TimedOut) {
+        // The peer stopped reading; a reconnect would not help.
+        logPrint("GSock", "send time expired\n");
+        report(kNetErrorTimeout);
+        closeSocket();
+        return Attempt::Finished;
+    }
+    if (status != NetStatus::Ok) {
+        closeSocket();
+        // A kept connection the server closed while we sent.
+        if (reused) return Attempt::Retry;
+        logPrint("GSock", "send failed\n");
+        report(kNetErrorNetwork);
+        return Attempt::Finished;
+    }
+    if (!mListener->onSent(static_cast<int>(sent), static_cast<int>(total))) {
+        closeSocket();
+        return Attempt::Finished;
+    }
+    mListener->afterSend();
+    return receiveStep(cancel, reused);
 }
 
-bool SocketClient::receiveStep(const std::atomic<bool>* cancel) {
+SocketClient::Attempt SocketClient::receiveStep(const std::atomic<bool>* cancel, bool reused) {
+    const int waitMs = sWaitTimeoutMs.load();
+    // A trickle of bytes must not hold the worker past one limit for the whole reply.
+    const int64_t deadline = nowMs() + 2 * static_cast<int64_t>(waitMs);
     int capacity = kReceiveCapacity;
     char* buffer = new char[static_cast<std::size_t>(capacity) + 1];
     int used = 0;
     bool done = false;
     bool result = true;
+    bool anyByte = false;
     while (!done && !isCancelled(cancel)) {
+        const int64_t left = deadline - nowMs();
         std::size_t got = 0;
-        const NetStatus status = mSocket.receive(buffer + used, static_cast<std::size_t>(capacity - used),
-                                                 sWaitTimeoutMs.load(), &got);
+        const NetStatus status =
+            left <= 0 ? NetStatus::TimedOut
+                      : mSocket.receive(buffer + used, static_cast<std::size_t>(capacity - used),
+                                        left < waitMs ? static_cast<int>(left) : waitMs, &got);
         if (status == NetStatus::Cancelled) break;
         if (status == NetStatus::TimedOut) {
             logPrint("GSock", "time expired\n");
@@ -138,11 +149,18 @@ bool SocketClient::receiveStep(const std::atomic<bool>* cancel) {
             break;
         }
         if (status != NetStatus::Ok) {
+            if (reused && !anyByte) {
+                // The server had closed the kept connection: nothing was answered.
+                delete[] buffer;
+                closeSocket();
+                return Attempt::Retry;
+            }
             logPrint("GSock", "connection closed or failed\n");
             report(kNetErrorNetwork);
             result = false;
             break;
         }
+        anyByte = true;
         const int length = used + static_cast<int>(got);
         buffer[length] = 0;
         used = 0;
@@ -168,9 +186,10 @@ bool SocketClient::receiveStep(const std::atomic<bool>* cancel) {
         mListener->receiveDone();
     }
     delete[] buffer;
-    mHasRequest = false;
-    if (!result) closeSocket();  // a reply cut short leaves the stream unusable
-    return result;
+    // A reply cut short leaves the stream unusable; so does one that asked
+    // to close or was followed by bytes nobody asked for.
+    if (!result || !mListener->keepConnection()) closeSocket();
+    return Attempt::Finished;
 }
 
 bool SocketClient::run(const std::atomic<bool>* cancel) {
@@ -179,13 +198,21 @@ bool SocketClient::run(const std::atomic<bool>* cancel) {
         return false;
     }
     INetListener* listener = mListener;
-    // A kept connection the server has closed since is replaced before use.
-    if (mConnected && mSocket.peerClosed()) closeSocket();
-    if ((mConnected && !mPeerChanged) || connect()) {
-        if (sendStep(cancel)) receiveStep(cancel);
+    listener->setCancelFlags(cancel, mSocket.cancelFlag());
+    // A stray reply or an end-of-file waiting on a kept connection would be
+    // taken for this request's reply: such a connection is replaced first.
+    if (mConnected && (mPeerChanged || !mSocket.readyForReuse())) closeSocket();
+    const bool reused = mConnected;
+    if (reused || connect()) {
+        if (sendStep(cancel, reused) == Attempt::Retry) {
+            logPrint("GSock", "kept connection closed by the server; sending again on a new one\n");
+            if (connect()) sendStep(cancel, false);
+        }
     }
     mHasRequest = false;
-    return listener->onComplete();
+    const bool answer = listener->onComplete();
+    listener->setCancelFlags(nullptr, nullptr);
+    return answer;
 }
 
 }  // namespace Korrin

@@ -12,6 +12,7 @@
 #include <netinet/in.h>
 
 #include <atomic>
+#include <functional>
 
 namespace Korrin {
 
@@ -20,9 +21,6 @@ namespace Korrin {
 void setNetTimeouts(int connectMs, int waitMs);
 int netConnectTimeoutMs();
 int netWaitTimeoutMs();
-
-// Called before each connect when set; a false answer is only logged.
-void setConnectCheckHook(bool (*hook)());
 
 class SocketClient {
 public:
@@ -35,8 +33,13 @@ public:
 
     bool setPeer(const sockaddr_in* address);
     bool setRequest(ByteBuffer* buffer, INetListener* listener);
+    // Called before each connect (the protocol's check-net step).
+    void setConnectCheck(std::function<void()> check) { mConnectCheck = std::move(check); }
     // One exchange: connect when needed, send, receive, then the listener's
     // onComplete, whose answer is returned. `cancel` may be null.
+    // A kept connection is reused only when nothing waits on it; a request
+    // that fails on it before any reply byte goes once more on a new one.
+    // The whole reply must arrive within twice the per-read wait of its send.
     bool run(const std::atomic<bool>* cancel);
     void closeSocket();
     // Any thread: ends the running exchange (and every later one).
@@ -46,9 +49,11 @@ public:
     bool peerChanged() const { return mPeerChanged; }
 
 private:
+    enum class Attempt { Finished, Retry };
+
     bool connect();
-    bool sendStep(const std::atomic<bool>* cancel);
-    bool receiveStep(const std::atomic<bool>* cancel);
+    Attempt sendStep(const std::atomic<bool>* cancel, bool reused);
+    Attempt receiveStep(const std::atomic<bool>* cancel, bool reused);
     void report(int code);
 
     bool mPeerSet = false;
@@ -59,6 +64,7 @@ private:
     sockaddr_in mPeer{};
     ByteBuffer* mSendBuffer = nullptr;
     INetListener* mListener = nullptr;
+    std::function<void()> mConnectCheck;
 };
 
 }  // namespace Korrin

@@ -2,6 +2,7 @@
 
 #include "engine/core/data_ocean.h"
 #include "engine/core/log.h"
+#include "engine/core/xml_parse.h"
 #include "engine/core/pools.h"
 #include "engine/entity/camera_entity.h"
 #include "engine/entity/frame_render_entity.h"
@@ -121,7 +122,7 @@ bool G_StdSceneDecoder::loadFile(const char* fileName) {
     const char* name = fileName ? fileName : "";
     delete mDocument;
     mDocument = new TiXmlDocument(Platform::toLocalPath(name).c_str());
-    if (!mDocument->LoadFile()) {
+    if (!loadXmlFile(*mDocument, Platform::toLocalPath(name))) {
         logPrint("decode scene file failed", "%s", name);
         return false;
     }

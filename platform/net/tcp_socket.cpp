@@ -64,14 +64,13 @@ void TcpSocket::close() {
     mFd = -1;
 }
 
-bool TcpSocket::peerClosed() const {
-    if (mFd < 0) return true;
+bool TcpSocket::readyForReuse() const {
+    std::lock_guard<std::mutex> guard(mLock);
+    if (mFd < 0) return false;
     pollfd entry{mFd, static_cast<short>(POLLIN | POLLRDHUP), 0};
-    if (::poll(&entry, 1, 0) <= 0) return false;
-    if (entry.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) return true;
-    char byte;
-    const ssize_t n = ::recv(mFd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+    // Readable means unread bytes or an end-of-file: either way the next
+    // reply could not be told apart from what is already there.
+    return ::poll(&entry, 1, 0) == 0;
 }
 
 void TcpSocket::cancel() {

@@ -48,15 +48,18 @@ public:
     NetStatus receive(void* buffer, std::size_t capacity, int timeoutMs, std::size_t* received);
     void close();
     bool isOpen() const;
-    // True when the peer has closed or reset an open connection (checked
-    // without waiting), so a kept connection can be replaced before use.
-    bool peerClosed() const;
+    // True when an open connection has nothing waiting on it: no unread
+    // bytes, no end-of-file, no error (checked without waiting). A kept
+    // connection that fails this is replaced before the next request.
+    bool readyForReuse() const;
 
     // Any thread: wakes a blocked connect, send or receive, which then
     // returns Cancelled, as does every later call until resetCancel().
     void cancel();
     void resetCancel();
     bool cancelled() const { return mCancelled.load(); }
+    // The flag cancel() sets, for work after the exchange that polls it.
+    const std::atomic<bool>* cancelFlag() const { return &mCancelled; }
 
 private:
     // Waits for `events` on the socket in short slices so that a cancel is

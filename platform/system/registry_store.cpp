@@ -45,6 +45,31 @@ bool makeFolder(const std::string& dir) {
     return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
+// The folder must be the user's alone: group or other bits are taken away,
+// and a link to a folder of another user is not written through.
+bool secureFolder(const std::string& dir) {
+    struct stat link;
+    struct stat info;
+    if (::lstat(dir.c_str(), &link) != 0 || ::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        Korrin::logPrint(kTag, "the settings folder %s is no folder", dir.c_str());
+        return false;
+    }
+    if (S_ISLNK(link.st_mode) && info.st_uid != ::geteuid()) {
+        Korrin::logPrint(kTag, "the settings folder %s links to a folder of another user; settings not saved",
+                         dir.c_str());
+        return false;
+    }
+    if ((info.st_mode & 077) != 0) {
+        if (::chmod(dir.c_str(), 0700) != 0) {
+            Korrin::logPrint(kTag, "cannot make the settings folder %s private: %s", dir.c_str(), std::strerror(errno));
+            return false;
+        }
+        Korrin::logPrint(kTag, "the settings folder %s was open to others (mode %o); now 0700", dir.c_str(),
+                         unsigned(info.st_mode & 0777));
+    }
+    return true;
+}
+
 uint32_t crcOf(const std::string& bytes) {
     return static_cast<uint32_t>(
         crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
@@ -141,6 +166,7 @@ bool RegistryStore::write(const std::string& name, StoreValueType type, const st
         Korrin::logPrint(kTag, "cannot make the folder %s", mDir.c_str());
         return false;
     }
+    if (!secureFolder(mDir)) return false;
     std::string temp = mDir + "/." + name + ".XXXXXX";
     const int fd = ::mkstemp(&temp[0]);
     if (fd < 0) {
@@ -160,8 +186,19 @@ bool RegistryStore::write(const std::string& name, StoreValueType type, const st
 
 bool RegistryStore::read(const std::string& name, StoreValueType type, std::string& payload) const {
     if (!plainName(name)) return false;
-    const int fd = ::open(pathOf(name).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    // A FIFO or a device would block or feed the reader forever, and a link
+    // could point anywhere: only a regular file is a value.
+    const int fd = ::open(pathOf(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) {
+        if (errno == ELOOP) Korrin::logPrint(kTag, "%s is a link; it reads as missing", name.c_str());
+        return false;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        Korrin::logPrint(kTag, "%s is no regular file; it reads as missing", name.c_str());
+        ::close(fd);
+        return false;
+    }
     std::string bytes;
     char buffer[4096];
     bool ok = true;

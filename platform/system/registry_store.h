@@ -4,7 +4,9 @@
 // A value is a text (UTF-8) or a 32-bit number. Each write goes to a
 // temporary file that is then renamed over the old one, so a reader sees the
 // old value or the new one, never half of one. A file that is cut short,
-// garbled or of the other type reads as a missing value.
+// garbled or of the other type reads as a missing value; so does anything
+// but a regular file (a link, a FIFO, a device). Writers keep the folder
+// 0700 and do not write through a link to another user's folder.
 // Any thread; separate objects over the same folder may be used at once.
 #pragma once
 

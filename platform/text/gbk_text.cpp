@@ -55,6 +55,19 @@ iconv_t converter(Route route) {
     return converters.get(route);
 }
 
+char16_t unitAt(const char* bytes) {
+    char16_t unit;
+    std::memcpy(&unit, bytes, 2);
+    return unit;
+}
+
+// A high surrogate followed by a low one, in native byte order.
+bool isSurrogatePair(const char* bytes) {
+    const char16_t high = unitAt(bytes);
+    const char16_t low = unitAt(bytes + 2);
+    return high >= 0xD800 && high <= 0xDBFF && low >= 0xDC00 && low <= 0xDFFF;
+}
+
 // Converts exactly the given bytes; `out` receives the target bytes.
 bool runIconv(Route route, const void* data, std::size_t size, std::string& out, Unmappable mode) {
     out.clear();
@@ -80,8 +93,10 @@ bool runIconv(Route route, const void* data, std::size_t size, std::string& out,
             return false;
         }
         out += question;
-        // A sequence cut by the end of the text is one bad character.
-        const std::size_t unit = errno == EINVAL ? inLeft : kRoutes[route].sourceUnit;
+        // A sequence cut by the end of the text is one bad character; so is
+        // a UTF-16 surrogate pair (a character outside the 16-bit range).
+        std::size_t unit = errno == EINVAL ? inLeft : kRoutes[route].sourceUnit;
+        if (errno != EINVAL && unit == 2 && inLeft >= 4 && isSurrogatePair(in)) unit = 4;
         const std::size_t skip = inLeft < unit ? inLeft : unit;
         in += skip;
         inLeft -= skip;

@@ -299,6 +299,7 @@ TEST(LoginFlow, ChannelFileCases) {
         {"<?xml version=\"1.0\"?><!-- c --><r><channelID>q</channelID></r>", true, "q"},
         {"", false, ""},
         {"<root><channelID>unclosed", false, ""},
+        {"<?xml version=\"1.0\"?><config><channel url=\"http://127\xcb", false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.xml);
@@ -306,6 +307,15 @@ TEST(LoginFlow, ChannelFileCases) {
         reader.Parse(c.xml);
         EXPECT_EQ(reader.ReadChannel(), c.read);
         EXPECT_EQ(reader.channel(), c.channel);
+    }
+    // Text cut inside a UTF-8 sequence ends there: the parser must not step
+    // over the NUL into what lies behind it.
+    {
+        const char cut[] = "<?xml version=\"1.0\"?><config><channelID a=\"\xcb\0Q\">abc</channelID></config>";
+        ChannelReader reader;
+        EXPECT_FALSE(reader.Parse(std::string(cut, sizeof cut - 1)));
+        EXPECT_FALSE(reader.ReadChannel());
+        EXPECT_EQ(reader.channel(), "");
     }
     ChannelReader missing;
     EXPECT_FALSE(missing.Load("/nonexistent/channel_config.xml"));

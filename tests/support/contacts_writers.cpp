@@ -65,6 +65,12 @@ std::string escapeXml(const std::string& text) {
     return out;
 }
 
+// A workbook's <t>: spreadsheet programs mark text with edge spaces as preserved.
+std::string textElement(const std::string& text) {
+    const bool edges = !text.empty() && (text.front() == ' ' || text.back() == ' ');
+    return std::string(edges ? "<t xml:space=\"preserve\">" : "<t>") + escapeXml(text) + "</t>";
+}
+
 // UTF-16 bytes in the given order.
 std::string utf16Bytes(const std::string& utf8, bool bigEndian) {
     std::u16string units;
@@ -160,7 +166,7 @@ std::string xlsxWorkbook(const std::vector<WorkbookCell>& cells) {
         if (cell.isNumber) {
             xml += "><v>" + numberText(cell.number) + "</v></c>";
         } else if (cell.inlineText) {
-            xml += " t=\"inlineStr\"><is><t>" + escapeXml(cell.text) + "</t></is></c>";
+            xml += " t=\"inlineStr\"><is>" + textElement(cell.text) + "</is></c>";
         } else {
             xml += " t=\"s\"><v>" + std::to_string(shared.size()) + "</v></c>";
             shared.push_back(cell.text);
@@ -174,7 +180,7 @@ std::string xlsxWorkbook(const std::vector<WorkbookCell>& cells) {
     for (const auto& row : rows) sheet += "<row r=\"" + std::to_string(row.first) + "\">" + row.second + "</row>";
     sheet += "</sheetData></worksheet>";
     std::string strings = head + "<sst xmlns=\"" + main + "\" count=\"" + std::to_string(shared.size()) + "\">";
-    for (const std::string& text : shared) strings += "<si><t>" + escapeXml(text) + "</t></si>";
+    for (const std::string& text : shared) strings += "<si>" + textElement(text) + "</si>";
     strings += "</sst>";
 
     const std::string parts[][2] = {

@@ -81,6 +81,7 @@ void GameTestServer::serve(LoopbackConnection& connection) {
             if (i > 0 && script.pauseMs > 0 && !connection.pause(script.pauseMs)) return;
             if (!connection.write(script.pieces[i])) return;
         }
+        ++mRepliesWritten;
         if (script.close) return;
         if (script.silenceMs > 0 && !connection.pause(script.silenceMs)) return;
     }

@@ -9,6 +9,7 @@
 
 #include "tests/support/loopback_server.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -46,6 +47,8 @@ public:
     uint16_t port() const { return mServer->port(); }
     int connections() const { return mServer->connectionsAccepted(); }
     std::vector<GameRequest> received() const;
+    // Scripts written to their last piece, over all connections.
+    int repliesWritten() const { return mRepliesWritten.load(); }
     void stop() { mServer->stop(); }
 
     // Reply bodies: the 64-byte head (Ret, the echoed request header, a
@@ -69,6 +72,7 @@ private:
     mutable std::mutex mLock;
     std::vector<GameRequest> mReceived;
     int mNextConnection = 0;
+    std::atomic<int> mRepliesWritten{0};
     std::unique_ptr<LoopbackServer> mServer;
 };
 

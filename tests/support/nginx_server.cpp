@@ -58,6 +58,8 @@ std::string readFile(const std::string& path) {
 
 }  // namespace
 
+sockaddr_in NginxServer::address() const { return loopback(mPort); }
+
 NginxServer::NginxServer(std::string documentRoot, std::string serverSnippet)
     : mRoot(std::move(documentRoot)), mSnippet(std::move(serverSnippet)) {}
 

@@ -10,6 +10,8 @@
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
+#include <netinet/in.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,6 +37,8 @@ public:
     uint16_t port() const { return mPort; }
     // "http://127.0.0.1:<port>/<path>"
     std::string url(const std::string& path) const;
+    // Its listening address, for a socket client of a test.
+    sockaddr_in address() const;
     // Its error log and what it printed.
     std::string errorLog() const;
 

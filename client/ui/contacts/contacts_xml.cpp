@@ -1,6 +1,7 @@
 #include "client/ui/contacts/contacts_xml.h"
 
 #include "engine/core/log.h"
+#include "engine/core/xml_parse.h"
 #include "platform/text/gbk_text.h"
 
 #include <cstring>
@@ -188,9 +189,7 @@ bool parse(const char* tag, const std::string& bytes, TiXmlDocument& document) {
         Korrin::logPrint(tag, "document nests deeper than %d elements", kMaxDepth);
         return false;
     }
-    document.Clear();
-    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    if (document.Error()) {
+    if (!Korrin::parseXml(document, text, TIXML_ENCODING_UTF8)) {
         Korrin::logPrint(tag, "malformed document: %s (line %d, column %d)", document.ErrorDesc(),
                          document.ErrorRow(), document.ErrorCol());
         return false;

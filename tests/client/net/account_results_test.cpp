@@ -217,6 +217,24 @@ TEST_F(AccountReplies, LoginSetsTheSessionThePlayerAndTheLoginState) {
     EXPECT_EQ(records().front().status, 10000);
 }
 
+// A success code on a cut or padded record must not let the program in
+// without a session.
+TEST_F(AccountReplies, UndecodableSuccessfulLoginIsAFailedLogin) {
+    TestSupport::CaptureStdout quiet;
+    const std::string record = loginRecord(5, "welcome", "Anna", 0, 0);
+    for (const uint32_t command : {1008u, 1006u}) {
+        for (const std::string& payload : {record.substr(0, 349), record + "x", std::string()}) {
+            SCOPED_TRACE(std::to_string(command) + " payload of " + std::to_string(payload.size()));
+            reset();
+            GFarmProtocol::destroyInstance();
+            NetToGameInterface::getInstance()->setLoginState(WRONG_ID);
+            EXPECT_FALSE(run(command, replyBody(10000, payload)));
+            EXPECT_EQ(NetToGameInterface::getInstance()->getLoginState(), -1);
+            EXPECT_FALSE(GFarmProtocol::getInstance()->userInfoSet());
+        }
+    }
+}
+
 TEST_F(AccountReplies, LoginOutcomesByCode) {
     TestSupport::CaptureStdout quiet;
     struct Case { uint32_t command; uint32_t code; int state; int lastCode; };

@@ -17,10 +17,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Korrin;
@@ -196,11 +200,14 @@ TEST_F(Exchange, EachFailureLeavesExactlyOneRecord) {
              return whole("HTTP/1.1 200 OK\r\nContent-Length: 18446744073709551615\r\n\r\n");
          },
          "error", kNetErrorNetwork},
-        {"bytes past the length later",
-         [](const GameRequest&) {
-             return ReplyScript{{"HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nab", "cdef"}, 20, false, 0};
+        {"a trickle past the reply's limit",
+         [](const GameRequest& r) {
+             const std::string reply = GameTestServer::contentLengthReply(GameTestServer::replyBody(r, 10000, "x"));
+             std::vector<std::string> bytes;
+             for (char c : reply) bytes.emplace_back(1, c);
+             return ReplyScript{bytes, 40, false, 0};
          },
-         "error", kNetErrorNetwork},
+         "timeout", kNetErrorTimeout},
         {"oversized chunk",
          [](const GameRequest&) {
              return whole("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n7FFFFFFFFFFFFFFF\r\n");
@@ -303,4 +310,153 @@ TEST_F(Exchange, CancelledBeforehandReadsNothingAndStillCompletes) {
     EXPECT_FALSE(handled().success);
     EXPECT_EQ(handled().lastError, kNetErrorNetwork);
     EXPECT_TRUE(mSink.records().empty());
+}
+
+namespace {
+
+// Waits on a condition the test cannot be told about directly.
+bool waitUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 10000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return done();
+}
+
+std::string numberedReply(const GameRequest& r, int number) {
+    return GameTestServer::contentLengthReply(GameTestServer::replyBody(r, 10000, "reply-" + std::to_string(number)));
+}
+
+}  // namespace
+
+// One unasked reply, in the same read as a good one or waiting before the next
+// send, must not become the next request's reply.
+TEST_F(Exchange, StrayReplyNeverShiftsLaterReplies) {
+    for (const bool sameRead : {true, false}) {
+        SCOPED_TRACE(sameRead ? "in the same read" : "waiting before the next send");
+        std::atomic<int> served{0};
+        GameTestServer server([&](const GameRequest& r) {
+            const int number = ++served;
+            const std::string reply = numberedReply(r, number);
+            if (number != 1) return whole(reply);
+            const std::string stray = numberedReply(r, 99);
+            if (sameRead) return whole(reply + stray);
+            return ReplyScript{{reply, stray}, 30, false, 0};
+        });
+        SocketClient client;
+        ASSERT_TRUE(exchange(client, server, balance()));
+        EXPECT_EQ(handled().payload, "reply-1");
+        ASSERT_TRUE(waitUntil([&] { return server.repliesWritten() == 1; }));
+        for (int number = 2; number <= 3; ++number) {
+            ASSERT_TRUE(exchange(client, server, balance()));
+            EXPECT_EQ(handled().payload, "reply-" + std::to_string(number));
+        }
+        EXPECT_EQ(server.connections(), 2);
+        EXPECT_TRUE(mSink.records().empty());
+    }
+}
+
+TEST_F(Exchange, ReplyThatAsksToCloseEndsTheConnection) {
+    const struct {
+        const char* head;
+        bool kept;
+    } cases[] = {
+        {"HTTP/1.0 200 OK\r\n", false},
+        {"HTTP/1.1 200 OK\r\nConnection: close\r\n", false},
+        {"HTTP/1.1 200 OK\r\nConnection: Close\r\n", false},
+        {"HTTP/1.1 200 OK\r\nConnection: keep-alive\r\n", true},
+        {"HTTP/1.1 200 OK\r\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.head);
+        // The server keeps the connection open: only the reply says to close.
+        GameTestServer server([&](const GameRequest& r) {
+            const std::string body = GameTestServer::replyBody(r, 10000, "x");
+            return whole(std::string(c.head) + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+        });
+        SocketClient client;
+        ASSERT_TRUE(exchange(client, server, balance()));
+        EXPECT_EQ(client.isConnected(), c.kept);
+        ASSERT_TRUE(exchange(client, server, balance()));
+        EXPECT_EQ(server.connections(), c.kept ? 1 : 2);
+        EXPECT_TRUE(mSink.records().empty());
+    }
+}
+
+// A kept connection the server drops when the next request arrives: that
+// request goes once more on a new connection. On a new connection the same
+// drop is a network error, not a second send.
+TEST_F(Exchange, RequestDroppedOnAKeptConnectionIsSentOnceMore) {
+    std::atomic<int> served{0};
+    GameTestServer server([&](const GameRequest& r) {
+        const int number = ++served;
+        if (number == 2) return ReplyScript{{}, 0, true, 0};  // dropped, unanswered
+        return whole(numberedReply(r, number));
+    });
+    SocketClient client;
+    ASSERT_TRUE(exchange(client, server, balance()));
+    ASSERT_TRUE(client.isConnected());
+    ASSERT_TRUE(exchange(client, server, balance()));
+    EXPECT_EQ(handled().payload, "reply-3");
+    EXPECT_EQ(server.connections(), 2);
+    EXPECT_TRUE(mSink.records().empty());
+
+    GameTestServer dropping([](const GameRequest&) { return ReplyScript{{}, 0, true, 0}; });
+    SocketClient fresh;
+    EXPECT_FALSE(exchange(fresh, dropping, balance()));
+    EXPECT_EQ(mSink.records(), std::vector<std::string>{"error"});
+    dropping.stop();
+    EXPECT_EQ(dropping.received().size(), 1u);
+}
+
+// Failures found after the exchange (a body that does not inflate, a request
+// that was not built) reach the game like a cut reply, and the update check
+// always hears of its failure.
+TEST_F(Exchange, FailuresAfterTheExchangeAreReported) {
+    // Made once, before any request waits on it; the echoed head is not compared.
+    const std::string bombReply = GameTestServer::chunkedGzipReply(
+        GameTestServer::replyBody(GameRequest{}, 10000, std::string(GFarmRst::kMaxBodyBytes + 1, 'z')), 8000);
+    const auto bomb = [&](const GameRequest&) { return whole(bombReply); };
+    const auto notGzip = [](const GameRequest&) {
+        return whole("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 5\r\n\r\nplain");
+    };
+    const struct {
+        const char* name;
+        bool update;
+        std::function<ReplyScript(const GameRequest&)> script;
+        std::vector<std::string> records;
+    } cases[] = {
+        {"bomb", false, bomb, {"error"}},
+        {"bomb to the update check", true, bomb, {"error", "update"}},
+        {"no gzip to the update check", true, notGzip, {"error", "update"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingSink sink;
+        setNetFailureSink(&sink);
+        GameTestServer server(c.script);
+        SocketClient client;
+        IParam* param = c.update ? static_cast<IParam*>(new GMatchFilesParam) : balance();
+        EXPECT_FALSE(exchange(client, server, param));
+        EXPECT_EQ(sink.records(), c.records);
+        EXPECT_EQ(handled().lastError, kNetErrorInflate);
+    }
+
+    // An update check whose packet is refused after it was made.
+    class ShortPacket : public IParam {
+    public:
+        bool serialise(unsigned char** packet, unsigned int* length) override {
+            static const unsigned char bytes[8] = {'F', 'M', 0, 5, 0, 0, 0x1b, 0x67};  // 7015
+            *packet = static_cast<unsigned char*>(std::malloc(sizeof bytes));
+            std::memcpy(*packet, bytes, sizeof bytes);
+            *length = sizeof bytes;
+            return true;
+        }
+    };
+    RecordingSink sink;
+    setNetFailureSink(&sink);
+    SocketClient client;
+    GFarmRst request;
+    ShortPacket param;
+    EXPECT_FALSE(buildRequest(&param, &request, false));
+    EXPECT_EQ(request.command(), 7015u);
+    EXPECT_FALSE(runRequest(client, &request, sockaddr_in{}));
+    EXPECT_EQ(sink.records(), std::vector<std::string>{"update"});
 }

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -299,6 +301,30 @@ TEST(ProtocolHooks, CheckNetLogsAFailingHook) {
     protocol.addCheckNetListener([] { return false; });
     protocol.CheckNet();
     EXPECT_EQ(capture.finish(), "connect: Check Net Return Fail!\n\n\n");
+}
+
+std::atomic<int> sCheckNetCalls{0};
+
+// A connect asks the hook registered with the protocol; a false answer is
+// only logged and the request still goes out.
+TEST(ProtocolHooks, EachConnectCallsTheRegisteredCheckNetHook) {
+    GameTestServer server(GameTestServer::payloadResponder([](const GameRequest&) { return std::string(); }));
+    setNetTimeouts(2000, 2000);
+    GFarmProtocol protocol;
+    ASSERT_TRUE(protocol.setHostURL("http://127.0.0.1/farm/api"));
+    ASSERT_TRUE(protocol.setProxy("127.0.0.1", server.port()));
+    sCheckNetCalls = 0;
+    protocol.addCheckNetListener([] {
+        ++sCheckNetCalls;
+        return false;
+    });
+    CaptureStdout capture;
+    EXPECT_TRUE(protocol.matchFile(true));
+    const std::string log = capture.finish();
+    EXPECT_EQ(sCheckNetCalls.load(), 1);
+    EXPECT_NE(log.find("connect: Check Net Return Fail!"), std::string::npos);
+    EXPECT_EQ(server.received().size(), 1u);  // a failing hook is only logged
+    setNetTimeouts(30000, 30000);
 }
 
 // Each login attempt starts from "no answer yet", so the state the program

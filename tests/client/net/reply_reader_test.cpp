@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -154,7 +155,6 @@ TEST(ReplyReader, BadFramingIsRefused) {
         {"length past 4 GiB", "HTTP/1.1 200 OK\r\nContent-Length: 4294967306\r\n\r\n"},
         {"length past 64-bit", "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\n"},
         {"two lengths", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Length: 30\r\n\r\nabc"},
-        {"bytes past the length with the header", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nabc"},
         {"negative chunk", chunkedHead + "-5\r\nabcde\r\n"},
         {"chunk size of text", chunkedHead + "zz\r\n"},
         {"empty chunk size", chunkedHead + "\r\n"},
@@ -174,10 +174,56 @@ TEST(ReplyReader, BadFramingIsRefused) {
             EXPECT_FALSE(feed(byByte, bytewise(c.reply), &done));
         }
     }
-    GFarmRst later;
-    bool done = false;
-    ASSERT_TRUE(feed(later, {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\na"}, &done));
-    EXPECT_FALSE(feed(later, {"bc"}, &done));
+}
+
+// A reply ends exactly where its framing says. Bytes after it belong to no
+// request: the reply stands, and its connection must not carry another.
+TEST(ReplyReader, ReplyEndsWhereItsFramingSaysAndStrayBytesEndTheConnection) {
+    const std::string chunked = GameTestServer::chunkedGzipReply("abc", 2);
+    const std::string chunkedHead = chunked.substr(0, chunked.size() - 5);  // without "0\r\n\r\n"
+    const struct {
+        const char* name;
+        std::vector<std::string> pieces;
+        bool done;
+        bool kept;
+    } cases[] = {
+        {"exact length", {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nab"}, true, true},
+        {"bytes past the length with the header", {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nabc"}, true, false},
+        {"bytes past the length later", {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\na", "bc"}, true, false},
+        {"chunked, exact", {chunked}, true, true},
+        {"chunked, last line not yet here", {chunkedHead + "0\r\n"}, false, true},
+        {"chunked with trailers", {chunkedHead + "0\r\nX-Sum: 1\r\nX-More: 2\r\n\r\n"}, true, true},
+        {"chunked, then a stray reply", {chunked + "HTTP/1.1 200 OK\r\n"}, true, false},
+        {"HTTP/1.0", {"HTTP/1.0 200 OK\r\nContent-Length: 1\r\n\r\na"}, true, false},
+        {"asks to close", {"HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 1\r\n\r\na"}, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GFarmRst request;
+        bool done = false;
+        ASSERT_TRUE(feed(request, c.pieces, &done));
+        EXPECT_EQ(done, c.done);
+        EXPECT_EQ(request.keepConnection(), c.kept);
+    }
+}
+
+// A body that inflates past the limit stops there and keeps nothing; a cancel
+// stops the inflate at once, without the inflate error.
+TEST(ReplyReader, InflateStopsAtTheLimitOrOnCancel) {
+    const std::string bomb = GameTestServer::chunkedGzipReply(std::string(GFarmRst::kMaxBodyBytes + 1, 'z'), 8000);
+    for (const bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled ? "cancelled" : "limit");
+        GFarmRst request;
+        bool done = false;
+        ASSERT_TRUE(feed(request, {bomb}, &done));
+        ASSERT_TRUE(done);
+        const std::atomic<bool> flag{cancelled};
+        request.setCancelFlags(nullptr, &flag);
+        EXPECT_FALSE(request.inflateBody());
+        EXPECT_EQ(request.lastError(), cancelled ? kNetErrorNetwork : kNetErrorInflate);
+        EXPECT_EQ(request.inflatedBody().size, 0u);
+        EXPECT_EQ(request.inflatedBody().capacity, 0u);
+    }
 }
 
 TEST(ReplyReader, UncompressedOrTruncatedBodiesFailToInflate) {

@@ -114,6 +114,28 @@ TEST(RequestPacket, HostToNet64PutsTheHighByteFirst) {
     EXPECT_EQ(hostToNet64(hostToNet64(0x0102030405060708ull)), 0x0102030405060708ull);
 }
 
+// Many small appends (a large reply read a few KiB at a time) copy each held
+// byte a bounded number of times, and a limit keeps the block within it.
+TEST(ByteBuffer, GrowsGeometricallyWithinALimit) {
+    const std::string piece(1024, 'q');
+    const uint32_t total = 64u << 20;
+    for (const uint64_t limit : {uint64_t(UINT32_MAX), uint64_t(total) + 1}) {
+        ByteBuffer buffer;
+        int growths = 0;
+        uint32_t capacity = 0;
+        for (uint32_t held = 0; held < total; held += piece.size()) {
+            ASSERT_EQ(AppendToBuffer(&buffer, piece.data(), static_cast<uint32_t>(piece.size()), limit), piece.size());
+            if (buffer.capacity != capacity) ++growths;
+            capacity = buffer.capacity;
+        }
+        EXPECT_LE(growths, 20) << limit;
+        EXPECT_EQ(buffer.size, total);
+        EXPECT_LE(buffer.capacity, limit);
+        EXPECT_EQ(buffer.data[total - 1], 'q');
+        EXPECT_EQ(buffer.data[total], 0);
+    }
+}
+
 TEST(ByteBuffer, GrowsInStepsOf1024AndKeepsANulBehindTheData) {
     ByteBuffer buffer;
     const std::string bytes(1000, 'a');

@@ -2,11 +2,14 @@
 // atomic replacement, and cut or garbled files reading as missing.
 #include "platform/system/registry_store.h"
 
+#include "tests/support/capture_stdout.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
 
 #include <cstdlib>
 #include <filesystem>
@@ -91,6 +94,69 @@ TEST(RegistryStore, FilesArePrivateAndReplacedWhole) {
         names.push_back(entry.path().filename().string());
     }
     EXPECT_EQ(names, std::vector<std::string>{"password"});
+}
+
+// Only a regular file is a value: a link (even to a good value), a FIFO (whose
+// open or read would wait for a writer forever) and a device read as missing,
+// each with one log line.
+TEST(RegistryStore, AnythingButARegularFileReadsAsMissing) {
+    TestSupport::TempDir temp;
+    RegistryStore store(temp.file("settings"));
+    ASSERT_TRUE(store.setString("good", "value"));
+    RegistryStore elsewhere(temp.file("other"));
+    ASSERT_TRUE(elsewhere.setString("good", "planted"));
+    ASSERT_EQ(::symlink(temp.file("other/good").c_str(), temp.file("settings/linked").c_str()), 0);
+    ASSERT_EQ(::mkfifo(temp.file("settings/fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", temp.file("settings/device").c_str()), 0);
+    ASSERT_EQ(::mkdir(temp.file("settings/folder").c_str(), 0700), 0);
+    for (const char* name : {"linked", "fifo", "device", "folder"}) {
+        SCOPED_TRACE(name);
+        TestSupport::CaptureStdout out;
+        std::string text = "untouched";
+        EXPECT_FALSE(store.queryString(name, text));
+        EXPECT_EQ(text, "untouched");
+        const std::string log = out.finish();
+        const std::size_t line = log.find("RegistryStore: ");
+        EXPECT_NE(line, std::string::npos) << log;
+        EXPECT_EQ(log.find("RegistryStore: ", line + 1), std::string::npos) << log;
+        EXPECT_NE(log.find(name), std::string::npos) << log;
+    }
+    std::string text;
+    EXPECT_TRUE(store.queryString("good", text));
+}
+
+TEST(RegistryStore, FolderIsTightenedOrRefused) {
+    TestSupport::TempDir temp;
+    // An existing folder open to others is made private when written to.
+    const std::string open = temp.file("open");
+    ASSERT_EQ(::mkdir(open.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(open.c_str(), 0775), 0);
+    {
+        TestSupport::CaptureStdout out;
+        EXPECT_TRUE(RegistryStore(open).setNumber("n", 7));
+        EXPECT_NE(out.finish().find("now 0700"), std::string::npos);
+    }
+    struct stat info;
+    ASSERT_EQ(::stat(open.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    // A link to the user's own folder is used.
+    const std::string own = temp.file("own");
+    ASSERT_EQ(::mkdir(own.c_str(), 0700), 0);
+    ASSERT_EQ(::symlink(own.c_str(), temp.file("own-link").c_str()), 0);
+    EXPECT_TRUE(RegistryStore(temp.file("own-link")).setNumber("n", 1));
+
+    // A link to another user's folder is not written through.
+    const std::string foreign = temp.file("foreign");
+    ASSERT_EQ(::mkdir(foreign.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(foreign.c_str(), 0777), 0);
+    const uid_t other = ::geteuid() == 65534 ? 65533 : 65534;
+    if (::chown(foreign.c_str(), other, other) != 0) GTEST_SKIP() << "giving a folder away needs root";
+    ASSERT_EQ(::symlink(foreign.c_str(), temp.file("foreign-link").c_str()), 0);
+    TestSupport::CaptureStdout out;
+    EXPECT_FALSE(RegistryStore(temp.file("foreign-link")).setString("password", "secret"));
+    EXPECT_NE(out.finish().find("another user"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(foreign + "/password"));
 }
 
 TEST(RegistryStore, EveryCutOrGarbledFileReadsAsMissing) {

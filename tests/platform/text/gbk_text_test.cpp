@@ -61,6 +61,8 @@ TEST(GbkText, BadOrMissingCharactersAreRefusedOrBecomeQuestionMarks) {
         {"x\xC0\x80y", "x??y"},              // overlong: each bad byte is one '?'
         {"\xE4\xB8", "?"},                   // cut at the end (one '?' for the cut sequence)
         {kUtf8ZhongWen + "\xFF", kGbkZhongWen + "?"},
+        {"Lee\xF0\x9F\x98\x80!", "Lee?!"},                  // outside the 16-bit range: one character, one '?'
+        {"\xF0\x9F\x98\x80\xF0\x9F\x8C\xB1", "??"},     // two such characters side by side
     };
     for (const Case& c : cases) {
         std::string out = "old";
@@ -73,6 +75,20 @@ TEST(GbkText, BadOrMissingCharactersAreRefusedOrBecomeQuestionMarks) {
     EXPECT_FALSE(Platform::gbkToUtf16("a\xD6", units));  // lead byte at the end
     ASSERT_TRUE(Platform::gbkToUtf16("a\xD6", units, Unmappable::kQuestionMark));
     EXPECT_EQ(units, u"a?");
+    // Straight from UTF-16: a pair is one character, a lone surrogate one bad unit.
+    const struct {
+        std::u16string units;
+        std::string gbk;
+    } fromUnits[] = {
+        {u"a\U0001F600b", "a?b"},
+        {std::u16string(u"a") + char16_t(0xD83D) + u"b", "a?b"},
+        {std::u16string(u"a") + char16_t(0xDE00) + char16_t(0xD83D), "a??"},
+    };
+    for (const auto& c : fromUnits) {
+        std::string out;
+        ASSERT_TRUE(Platform::utf16ToGbk(c.units, out, Unmappable::kQuestionMark));
+        EXPECT_EQ(out, c.gbk);
+    }
 }
 
 TEST(GbkText, ThreadsConvertIndependently) {

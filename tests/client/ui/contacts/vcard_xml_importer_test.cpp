@@ -154,6 +154,11 @@ TEST(XmlContactsImporter, BuildsEachRecordFromTheFourTagsInDocumentOrder) {
          true, {{"", "", "1??"}}},
         {"a lead byte cut by the end of the text", head + "<a><Contact>" + child(kMobile, "1") + "</Contact></a>\xF0\x9F",
          true, {{"", "", "1"}}},
+        {"text keeps its white space",
+         head + "<a><Contact>" + child(kSurname, " Lee") + child(kGiven, "Anne  Marie ") + child(kMobile, "138 0013  8000") +
+             "</Contact></a>",
+         true, {{" LeeAnne  Marie ", "", "138 0013  8000"}}},
+        {"a lead byte cut inside an attribute value", head + "<a><Contact b=\"\xcb", false, {}},
         {"a comment inside a Contact", head + "<a><Contact><!-- c -->" + child(kMobile, "1") + "</Contact></a>", false,
          {}},
         {"text inside a Contact", head + "<a><Contact>x" + child(kMobile, "1") + "</Contact></a>", false, {}},

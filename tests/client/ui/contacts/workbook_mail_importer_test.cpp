@@ -109,6 +109,23 @@ TEST(ExcelContactsImporter, ReadsXlsxAndXlsWorkbooks) {
     }
 }
 
+// Cells are taken as they stand: spreadsheets write leading, trailing and
+// repeated spaces (with xml:space="preserve") and the import keeps them.
+TEST(ExcelContactsImporter, CellTextKeepsItsWhiteSpace) {
+    WorkbookCell inlineGiven = textCell("A2", "Anne  Marie ");
+    inlineGiven.inlineText = true;
+    const std::vector<WorkbookCell> cells = {
+        textCell("B2", " Lee"), inlineGiven, textCell("H2", "138 0013  8000"), textCell("Q2", " a@b.cn"),
+    };
+    TempDir dir;
+    for (const std::string& file : {dir.write("book.xlsx", TestSupport::xlsxWorkbook(cells)),
+                                    dir.write("book.xls", TestSupport::xlsWorkbook(cells))}) {
+        const ImportOutcome outcome = importFile<CExcelContactsImporter>(file);
+        EXPECT_TRUE(outcome.ok) << file << "\n" << outcome.log;
+        EXPECT_EQ(outcome.records, (std::vector<Contact>{{" LeeAnne  Marie ", " a@b.cn", "138 0013  8000"}})) << file;
+    }
+}
+
 TEST(ExcelContactsImporter, NumbersReadAsTheSpreadsheetWritesThem) {
     const struct {
         double value;
