@@ -8,7 +8,10 @@
 #pragma once
 
 #include "tests/support/loopback_server.h"
+#include "tests/support/wait.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -46,6 +49,11 @@ public:
     uint16_t port() const { return mServer->port(); }
     int connections() const { return mServer->connectionsAccepted(); }
     std::vector<GameRequest> received() const;
+    // Blocks until `enough` holds for the requests received so far (true),
+    // or `cap` runs out (false): by default the hang guard, for waits on
+    // what must come. `enough` runs under the server's lock.
+    bool waitForReceived(const std::function<bool(const std::vector<GameRequest>&)>& enough,
+                         std::chrono::milliseconds cap = kHangGuard) const;
     void stop() { mServer->stop(); }
 
     // Reply bodies: the 64-byte head (Ret, the echoed request header, a
@@ -67,6 +75,7 @@ private:
 
     Responder mResponder;
     mutable std::mutex mLock;
+    mutable std::condition_variable mArrived;
     std::vector<GameRequest> mReceived;
     int mNextConnection = 0;
     std::unique_ptr<LoopbackServer> mServer;

@@ -26,6 +26,7 @@
 #include "engine/gui/widget/toast.h"
 #include "tests/support/farm_server.h"
 #include "tests/support/ui_fixture.h"
+#include "tests/support/wait.h"
 
 using namespace Korrin;
 using TestSupport::GameRequest;
@@ -50,18 +51,14 @@ protected:
         UiNetFixture::TearDown();
     }
     // Frames (events, then the dispatcher, under the engine lock) until
-    // `done` or five seconds.
+    // `done`.
     bool framesUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 500; ++i) {
-            {
-                EngineLockGuard lock;
-                events->processEvent();
-                control->processRusult();
-                if (done()) return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+        return TestSupport::waitUntil([&] {
+            EngineLockGuard lock;
+            events->processEvent();
+            control->processRusult();
+            return done();
+        });
     }
     std::string toastText() { return static_cast<G_TextView*>(view(17))->getText(); }
 

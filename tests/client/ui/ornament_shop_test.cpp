@@ -48,6 +48,7 @@
 #include "tests/support/config_ini_writer.h"
 #include "tests/support/farm_fixture.h"
 #include "tests/support/ui_fixture.h"
+#include "tests/support/wait.h"
 
 using namespace Korrin;
 using TestSupport::GameRequest;
@@ -161,7 +162,7 @@ TEST_F(OrnamentShopTest, FirstTabClickFetchesTheThemesAndTheReplyShowsThePage) {
     // The reply waits until the loading view has been seen.
     std::atomic<bool> answer{false};
     responder = [&answer](const GameRequest& r) {
-        for (int i = 0; i < 500 && !answer; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        TestSupport::waitUntil([&answer] { return answer.load(); });
         std::string payload;
         if (r.command == 6004) {
             ByteWriter w;
@@ -199,7 +200,7 @@ TEST_F(OrnamentShopTest, FirstTabClickFetchesTheThemesAndTheReplyShowsThePage) {
     const std::vector<GameRequest> got = requestsAfter(before, 1);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].command, 6004u);
-    for (int i = 0; i < 500 && shop()->mThemeLoading; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    TestSupport::waitUntil([&] { return !shop()->mThemeLoading; });
     ASSERT_FALSE(shop()->mThemeLoading);
     frame();  // the reply's click on the tab
     layout();

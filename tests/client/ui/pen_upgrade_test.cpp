@@ -77,7 +77,7 @@ protected:
     }
     int upgradesSent(std::size_t before) {
         int n = 0;
-        for (const GameRequest& r : requestsAfter(before, 1)) n += r.command == 2021 ? 1 : 0;
+        for (const GameRequest& r : requestsWithin(before, 1)) n += r.command == 2021 ? 1 : 0;
         return n;
     }
 

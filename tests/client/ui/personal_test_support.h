@@ -42,6 +42,7 @@
 #include "tests/support/capture_stdout.h"
 #include "tests/support/reply_writer.h"
 #include "tests/support/ui_fixture.h"
+#include "tests/support/wait.h"
 
 namespace personal_test {
 
@@ -185,35 +186,27 @@ protected:
         gui->getViewById(kHomeButtonIdForTests)->setVisible(false);
     }
 
-    // Frames (events, then the dispatcher) until `done` or five seconds.
+    // Frames (events, then the dispatcher) until `done`.
     bool framesUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 500; ++i) {
-            {
-                Korrin::EngineLockGuard lock;
-                events->processEvent();
-                control->processRusult();
-                if (done()) return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+        return TestSupport::waitUntil([&] {
+            Korrin::EngineLockGuard lock;
+            events->processEvent();
+            control->processRusult();
+            return done();
+        });
     }
-    // Frames until `count` records of `act` have been handled (five
-    // seconds at most).
+    // Frames until `count` records of `act` have been handled.
     bool untilHandled(int act, int count = 1) {
         int seen = 0;
-        for (int i = 0; i < 500 && seen < count; ++i) {
-            {
-                Korrin::EngineLockGuard lock;
-                events->processEvent();
-                for (const NET_RET_INFO& r : input->mNetRetInfos)
-                    if (r.act == act) ++seen;
-                TestSupport::CaptureStdout quiet;
-                control->processRusult();
-            }
-            if (seen < count) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return seen >= count;
+        return TestSupport::waitUntil([&] {
+            Korrin::EngineLockGuard lock;
+            events->processEvent();
+            for (const NET_RET_INFO& r : input->mNetRetInfos)
+                if (r.act == act) ++seen;
+            TestSupport::CaptureStdout quiet;
+            control->processRusult();
+            return seen >= count;
+        });
     }
     // The requests a click sent, once `count` of them have come.
     std::vector<TestSupport::GameRequest> sentBy(Korrin::G_View* v, std::size_t count) {

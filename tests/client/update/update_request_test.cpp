@@ -306,8 +306,7 @@ TEST_F(FaultTest, AStalledTransferTimesOutOrIsCancelledKeepingItsPart) {
     Korrin::setNetTimeouts(5000, 5000);
     std::filesystem::remove(local("cache/c.png.bk.cah"));
     ASSERT_TRUE(mProtocol.UpdateRes(mServer.url("c.png").c_str(), kTarget, 1.05f));
-    for (int i = 0; i < 2000 && mScreen.bytesReported() < 2500 + 1500; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return mScreen.bytesReported() >= 2500 + 1500; }));
     EXPECT_FALSE(std::filesystem::exists(local("cache/c.png.bk.cah")));
     mProtocol.stopUpdate();
     EXPECT_EQ(mScreen.errors().size(), 2u);
@@ -385,6 +384,7 @@ TEST_F(DownloadTest, UnusableURLsAndPathsQueueNothingAndTouchNothingOutside) {
 }  // namespace
 
 #include "tests/support/child_process.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -399,8 +399,7 @@ TEST_F(FaultTest, ADownloadKilledMidTransferIsStartedAgainByTheNextRun) {
         TestSupport::ChildProcess child(DOWNLOAD_CHILD_PATH, {mDir.path(), mServer.url("c.png"), kTarget}, {},
                                         local("child.log"));
         ASSERT_TRUE(child.started());
-        for (int i = 0; i < 10000 && std::filesystem::file_size(local("cache/c.png.bk")) <= 1000; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        TestSupport::waitUntil([&] { return std::filesystem::file_size(local("cache/c.png.bk")) > 1000; });
         ASSERT_GT(std::filesystem::file_size(local("cache/c.png.bk")), 1000u);
         EXPECT_TRUE(child.running());
     }  // the destructor ends the child with SIGKILL
