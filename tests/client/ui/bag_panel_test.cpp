@@ -94,6 +94,7 @@ protected:
         control = new NetUIControl(gui, input, CGameDataOcean::getInstance(), protocol);
     }
     void TearDown() override {
+        Korrin::GFarmProtocol::destroyInstance();  // no late reply touches the bag below
         delete control;
         CGameDataOcean::getInstance()->getShop()->release();
         CGameDataOcean::getInstance()->getBags()->release();

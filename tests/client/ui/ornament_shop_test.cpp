@@ -34,6 +34,7 @@
 #include "engine/asset/asset.h"
 #include "engine/core/byte_writer.h"
 #include "engine/core/data_ocean.h"
+#include "engine/core/thread_synchronizer.h"
 #include "engine/core/wrong_id.h"
 #include "engine/gui/event_manager.h"
 #include "engine/gui/grid_view.h"
@@ -114,6 +115,7 @@ protected:
                      FarmUIBuilders::shop, FarmUIBuilders::buyOrnament});
     }
     void TearDown() override {
+        Korrin::GFarmProtocol::destroyInstance();  // no late reply fills the shop below
         shop()->releaseTheme();
         UiNetFixture::TearDown();
     }
@@ -200,7 +202,10 @@ TEST_F(OrnamentShopTest, FirstTabClickFetchesTheThemesAndTheReplyShowsThePage) {
     const std::vector<GameRequest> got = requestsAfter(before, 1);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].command, 6004u);
-    TestSupport::waitUntil([&] { return !shop()->mThemeLoading; });
+    TestSupport::waitUntil([&] {
+        EngineLockGuard lock;
+        return !shop()->mThemeLoading;
+    });
     ASSERT_FALSE(shop()->mThemeLoading);
     frame();  // the reply's click on the tab
     layout();
@@ -523,6 +528,7 @@ protected:
         farm->setUserInput(input);
     }
     void TearDown() override {
+        Korrin::GFarmProtocol::destroyInstance();  // no late reply fills the shop below
         shop()->releaseTheme();
         {
             TestSupport::CaptureStdout quiet;

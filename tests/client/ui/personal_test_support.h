@@ -156,8 +156,8 @@ protected:
         };
     }
     void TearDown() override {
+        Korrin::GFarmProtocol::destroyInstance();  // no reply is applied after this
         delete LogSearchManager::getInstance(CPersonalInforPool::getInstance());
-        Korrin::GFarmProtocol::destroyInstance();
         delete NetToGameInterface::existingInstance();
         delete control;
         UiNetFixture::TearDown();

@@ -25,6 +25,7 @@
 #include "client/ui/purchase_panels.h"
 #include "client/ui/ui_ids.h"
 #include "engine/core/messenger.h"
+#include "engine/core/thread_synchronizer.h"
 #include "engine/core/wrong_id.h"
 #include "engine/gui/event_manager.h"
 #include "engine/gui/grid_view.h"
@@ -88,6 +89,7 @@ protected:
         layout();
     }
     void TearDown() override {
+        Korrin::GFarmProtocol::destroyInstance();  // no late reply fills the shop below
         CGameDataOcean::getInstance()->getShop()->release();
         UiNetFixture::TearDown();
     }
@@ -298,7 +300,10 @@ TEST_F(ShopPanelTest, PropsTabReloadsThroughTwoRequestsThenShowsTheFreshList) {
     EXPECT_EQ(got[1].command, 6003u);
     EXPECT_EQ(body(got[1]), K + be32(50));
     // The applier posts a click on the tab; the next frame shows the list.
-    TestSupport::waitUntil([] { return !CGameDataOcean::getInstance()->getShop()->mPropsPending; });
+    TestSupport::waitUntil([] {
+        EngineLockGuard lock;
+        return !CGameDataOcean::getInstance()->getShop()->mPropsPending;
+    });
     ASSERT_FALSE(CGameDataOcean::getInstance()->getShop()->mPropsPending);
     frame();
     EXPECT_FALSE(view(kLoadingViewId)->isVisible());
@@ -623,6 +628,7 @@ TEST_F(PurchaseBuildersTest, RegisterTheirIdsInOrderAndTakeOver27) {
 class HudShopButtonTest : public TestSupport::UiNetFixture {
 protected:
     void TearDown() override {
+        Korrin::GFarmProtocol::destroyInstance();  // no late reply fills the shop below
         CGameDataOcean::getInstance()->getShop()->release();
         UiNetFixture::TearDown();
     }

@@ -9,6 +9,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/updater_stand_in.h"
 #include "tests/support/working_dir.h"
+#include "tests/support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -384,7 +385,6 @@ TEST_F(DownloadTest, UnusableURLsAndPathsQueueNothingAndTouchNothingOutside) {
 }  // namespace
 
 #include "tests/support/child_process.h"
-#include "tests/support/wait.h"
 
 namespace {
 
