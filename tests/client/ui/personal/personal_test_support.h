@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -144,15 +145,22 @@ protected:
         }
         layout();
         // Empty lists unless a test scripts others.
-        payloads = {{5015, be32(0)}, {7002, be32(0)}, {5010, be32(0) + be32(0)}};
+        answer(5015, be32(0));
+        answer(7002, be32(0));
+        answer(5010, be32(0) + be32(0));
         responder = [this](const TestSupport::GameRequest& r) {
-            const auto found = payloads.find(r.command);
-            const std::string payload = found == payloads.end() ? std::string() : found->second;
-            const auto code = codes.find(r.command);
-            return TestSupport::ReplyScript{
-                {TestSupport::GameTestServer::contentLengthReply(TestSupport::GameTestServer::replyBody(
-                    r, code == codes.end() ? 10000u : code->second, payload))},
-                0, false, 0};
+            std::string payload;
+            uint32_t code = 10000u;
+            {
+                std::lock_guard<std::mutex> hold(mAnswersLock);
+                const auto found = mPayloads.find(r.command);
+                if (found != mPayloads.end()) payload = found->second;
+                const auto coded = mCodes.find(r.command);
+                if (coded != mCodes.end()) code = coded->second;
+            }
+            return TestSupport::ReplyScript{{TestSupport::GameTestServer::contentLengthReply(
+                                                TestSupport::GameTestServer::replyBody(r, code, payload))},
+                                            0, false, 0};
         };
     }
     void TearDown() override {
@@ -230,8 +238,21 @@ protected:
 
     NetUIControl* control = nullptr;
     Korrin::G_Button* farmInfo = nullptr;
-    std::map<uint32_t, std::string> payloads;
-    std::map<uint32_t, uint32_t> codes;
+    // What the server answers to a command, and with which ErrorCode; the
+    // server's thread reads both.
+    void answer(uint32_t command, const std::string& payload) {
+        std::lock_guard<std::mutex> hold(mAnswersLock);
+        mPayloads[command] = payload;
+    }
+    void answerCode(uint32_t command, uint32_t code) {
+        std::lock_guard<std::mutex> hold(mAnswersLock);
+        mCodes[command] = code;
+    }
+
+private:
+    std::mutex mAnswersLock;
+    std::map<uint32_t, std::string> mPayloads;
+    std::map<uint32_t, uint32_t> mCodes;
 };
 
 }  // namespace personal_test
