@@ -112,8 +112,11 @@ protected:
         Korrin::setNetTimeouts(30000, 30000);
     }
 
+    // One behaviour step under the engine lock, as the frame runs it: the
+    // worker applies replies to the same state meanwhile.
     void frame(double ms) {
         now += static_cast<uint64_t>(ms);
+        Korrin::EngineLockGuard lock;
         farm.setTimeElapsed(ms);
         CaptureStdout quiet;
         life.scriptRun(0, &farm);
@@ -163,6 +166,7 @@ TEST_F(Life, TickTimersKeepOrDropTheirExcess) {
     for (const Case& c : cases) {
         FarmLife fresh;
         fresh.mRandom = [] { return 99; };
+        Korrin::EngineLockGuard lock;
         for (double ms : c.frames) {
             farm.setTimeElapsed(ms);
             CaptureStdout quiet;
