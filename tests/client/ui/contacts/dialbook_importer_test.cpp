@@ -79,13 +79,8 @@ std::string item(const std::string& name, const std::string& phone, const std::s
 class DialbookImporterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        DialbookService service;
-        service.host = server.host();
-        for (int i = 0; i < 9; ++i) service.keys[i] = kKeys[i];
-        service.connectTimeoutMs = 1000;
-        service.sendTimeoutMs = 1000;
-        service.receiveTimeoutMs = 400;
-        CDialbookContactsImporter::setService(service);
+        // Replies wait on a loaded machine; only the time-out cases wait less.
+        useTimeouts(60000);
         CDialbookContactsImporter::setAccount(u"abc");
         CDialbookContactsImporter::setKeyIndexChooser([] { return 3; });
     }
@@ -93,6 +88,15 @@ protected:
         CDialbookContactsImporter::clearService();
         CDialbookContactsImporter::setAccount(u"");
         CDialbookContactsImporter::setKeyIndexChooser(nullptr);
+    }
+    void useTimeouts(int receiveTimeoutMs) {
+        DialbookService service;
+        service.host = server.host();
+        for (int i = 0; i < 9; ++i) service.keys[i] = kKeys[i];
+        service.connectTimeoutMs = 1000;
+        service.sendTimeoutMs = 1000;
+        service.receiveTimeoutMs = receiveTimeoutMs;
+        CDialbookContactsImporter::setService(service);
     }
     ImportOutcome importNow() {
         CDialbookContactsImporter importer;
@@ -149,6 +153,7 @@ TEST_F(DialbookImporterTest, ChoosesAKeyFrom1To8) {
 }
 
 TEST_F(DialbookImporterTest, ReadsItemsAndRefusesEveryBadReplyWithinTheTimeOuts) {
+    useTimeouts(400);
     const std::string good = itemsXml({item("\xE5\xBC\xA0", "138", "z@x"), item("B", "", "b@x"), item("C", "", "")});
     struct Case {
         const char* what;
