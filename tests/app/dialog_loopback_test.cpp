@@ -17,6 +17,7 @@
 #include "tests/app/dialog_script.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/game_test_server.h"
+#include "tests/support/wait.h"
 
 using DialogTest::Script;
 using DialogTest::Worker;
@@ -71,13 +72,17 @@ protected:
     }
     // The request of this command, once the server has it.
     GameRequest request(uint32_t command) {
-        for (int i = 0; i < 5000; ++i) {
+        GameRequest found;
+        TestSupport::waitUntil([&] {
             for (const GameRequest& r : server.received())
-                if (r.command == command) return r;
+                if (r.command == command) {
+                    found = r;
+                    return true;
+                }
             script.pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return GameRequest();
+            return false;
+        });
+        return found;
     }
     static std::string body(const GameRequest& r) { return r.packet.substr(Korrin::kRequestHeaderSize); }
 
@@ -173,10 +178,11 @@ TEST_F(DialogLoopbackTest, FramesGoOnWhileTheFeedbackWaitsOnASlowServer) {
     script.key(kKeyReturn);
     const int before = script.frames;
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 10000 && script.boxes.empty(); ++i) {
+    TestSupport::waitUntil([&] {
+        if (!script.boxes.empty()) return true;
         script.pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+        return false;
+    });
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(script.takeBoxes(), std::vector<std::string>{Gbk("反馈成功")});
     EXPECT_GE(waited, std::chrono::milliseconds(550));

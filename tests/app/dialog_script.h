@@ -19,6 +19,7 @@
 #include "app/ui/panel_layer.h"
 #include "app/ui/skin_edit.h"
 #include "tests/app/ui/skin_fixture.h"
+#include "tests/support/wait.h"
 
 namespace DialogTest {
 
@@ -51,24 +52,26 @@ public:
         return true;
     }
 
-    // The open panel of this type (pumping until it shows), or null after 5 s.
+    // The open panel of this type (pumping until it shows), or null when
+    // it never does.
     template <typename T>
     T* waitFor() {
-        for (int i = 0; i < 5000; ++i) {
+        T* found = nullptr;
+        TestSupport::waitUntil([&] {
             for (SkinPanel* p : layer.openPanels())
-                if (auto* t = dynamic_cast<T*>(p)) return t;
+                if ((found = dynamic_cast<T*>(p)) != nullptr) return true;
             pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return nullptr;
+            return false;
+        });
+        return found;
     }
-    // Pumps until the flag is set (5 s at most).
+    // Pumps until the flag is set.
     bool pumpUntil(const std::atomic<bool>& flag) {
-        for (int i = 0; i < 5000 && !flag; ++i) {
+        return TestSupport::waitUntil([&] {
+            if (flag) return true;
             pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return flag;
+            return false;
+        });
     }
 
     void type(const std::string& gbk) { layer.textInput(gbk); }

@@ -13,6 +13,7 @@
 #include "client/game/user_input.h"
 #include "tests/app/dialog_script.h"
 #include "tests/support/capture_stdout.h"
+#include "tests/support/wait.h"
 
 using DialogTest::Script;
 using DialogTest::Worker;
@@ -167,13 +168,13 @@ TEST_F(GameDialogPanelsTest, FeedbackLimitsAndAFailedSendShowsThePanelAgain) {
     script.key(kKeyReturn);
     // The server did not take it: the panel again, as typed, no message.
     DlgFeedBack* again = nullptr;
-    for (int i = 0; i < 5000 && !again; ++i) {
+    TestSupport::waitUntil([&] {
         script.pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::lock_guard<std::mutex> hold(port.lock);
         if (port.feedbacks.size() == 1 && !script.layer.openPanels().empty())
             again = dynamic_cast<DlgFeedBack*>(script.layer.openPanels().back());
-    }
+        return again != nullptr;
+    });
     ASSERT_EQ(again, dialog);
     EXPECT_TRUE(script.takeBoxes().empty());
     EXPECT_EQ(dialog->contact()->text(), repeat("m", 200));
@@ -320,10 +321,11 @@ TEST_F(GameDialogPanelsTest, TwoRequestsOpenTwoPanelsAndClosingTheWindowCancelsB
     DialogThreads threads(panels);
     threads.GameDialogThread(OpenNickname);
     threads.GameDialogThread(OpenNickname);
-    for (int i = 0; i < 5000 && script.layer.openPanels().size() < 2; ++i) {
+    TestSupport::waitUntil([&] {
+        if (script.layer.openPanels().size() >= 2) return true;
         script.pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+        return false;
+    });
     ASSERT_EQ(script.layer.openPanels().size(), 2u);
     script.type("half");
     script.layer.detachWindow();

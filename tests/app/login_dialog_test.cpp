@@ -17,6 +17,7 @@
 #include "tests/app/dialog_script.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
 
 using DialogTest::Script;
 using DialogTest::Worker;
@@ -125,10 +126,11 @@ TEST_F(LoginPanelTest, RefusalsResultTextsAndTheStoreAfterALogin) {
                                         Gbk("通讯错误！")};
     for (const std::string& text : refusedTexts) {
         script.click(panel, panel->loginButton());
-        for (int i = 0; i < 5000 && script.boxes.empty(); ++i) {
+        TestSupport::waitUntil([&] {
+            if (!script.boxes.empty()) return true;
             script.pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+            return false;
+        });
         EXPECT_EQ(script.takeBoxes(), std::vector<std::string>{text});
         ASSERT_EQ(script.waitFor<CUserLoginDlg>(), panel);
         EXPECT_EQ(panel->accountBox()->windowText(), "ann");

@@ -43,6 +43,12 @@ std::vector<GameRequest> GameTestServer::received() const {
     return mReceived;
 }
 
+bool GameTestServer::waitForReceived(const std::function<bool(const std::vector<GameRequest>&)>& enough,
+                                     std::chrono::milliseconds cap) const {
+    std::unique_lock<std::mutex> guard(mLock);
+    return mArrived.wait_for(guard, cap, [&] { return enough(mReceived); });
+}
+
 void GameTestServer::serve(LoopbackConnection& connection) {
     int number;
     {
@@ -76,6 +82,7 @@ void GameTestServer::serve(LoopbackConnection& connection) {
             std::lock_guard<std::mutex> guard(mLock);
             mReceived.push_back(request);
         }
+        mArrived.notify_all();
         const ReplyScript script = mResponder(request);
         for (std::size_t i = 0; i < script.pieces.size(); ++i) {
             if (i > 0 && script.pauseMs > 0 && !connection.pause(script.pauseMs)) return;

@@ -8,8 +8,11 @@
 #pragma once
 
 #include "tests/support/loopback_server.h"
+#include "tests/support/wait.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -49,6 +52,11 @@ public:
     std::vector<GameRequest> received() const;
     // Scripts written to their last piece, over all connections.
     int repliesWritten() const { return mRepliesWritten.load(); }
+    // Blocks until `enough` holds for the requests received so far (true),
+    // or `cap` runs out (false): by default the hang guard, for waits on
+    // what must come. `enough` runs under the server's lock.
+    bool waitForReceived(const std::function<bool(const std::vector<GameRequest>&)>& enough,
+                         std::chrono::milliseconds cap = kHangGuard) const;
     void stop() { mServer->stop(); }
 
     // Reply bodies: the 64-byte head (Ret, the echoed request header, a
@@ -70,6 +78,7 @@ private:
 
     Responder mResponder;
     mutable std::mutex mLock;
+    mutable std::condition_variable mArrived;
     std::vector<GameRequest> mReceived;
     int mNextConnection = 0;
     std::atomic<int> mRepliesWritten{0};

@@ -2,7 +2,11 @@
 // the same way from ctest, a debugger or the shell.
 extern "C" {
 
-const char* __asan_default_options() { return "detect_leaks=1:halt_on_error=1:detect_odr_violation=0"; }
+// Stack frames are kept after return, so a callback writing into a finished
+// test body's locals is reported instead of scribbling on a later frame.
+const char* __asan_default_options() {
+    return "detect_leaks=1:halt_on_error=1:detect_odr_violation=0:detect_stack_use_after_return=1";
+}
 
 const char* __tsan_default_options() { return "halt_on_error=1:second_deadlock_stack=1"; }
 

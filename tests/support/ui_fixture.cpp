@@ -3,8 +3,6 @@
 
 #include <GL/gl.h>
 
-#include <chrono>
-#include <thread>
 
 #include "client/game/data_ocean.h"
 #include "client/game/scene_control.h"
@@ -200,8 +198,12 @@ void UiNetFixture::connect() {
 }
 
 std::vector<GameRequest> UiNetFixture::requestsAfter(std::size_t before, std::size_t count) {
-    for (int i = 0; i < 1000 && server->received().size() < before + count; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return requestsWithin(before, count, kHangGuard);
+}
+
+std::vector<GameRequest> UiNetFixture::requestsWithin(std::size_t before, std::size_t count,
+                                                      std::chrono::milliseconds spell) {
+    server->waitForReceived([&](const std::vector<GameRequest>& all) { return all.size() >= before + count; }, spell);
     const std::vector<GameRequest> all = server->received();
     if (all.size() <= before) return {};
     return std::vector<GameRequest>(all.begin() + static_cast<long>(before), all.end());

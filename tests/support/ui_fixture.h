@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -118,8 +119,15 @@ protected:
     // A fresh protocol client pointed at the server, without a session.
     void connect();
     // The requests received after the first `before`, once `count` of them
-    // have come (or after five seconds).
+    // have come. To check that nothing was sent, queue a probe request and
+    // wait for it instead: the worker sends in queue order.
     std::vector<GameRequest> requestsAfter(std::size_t before, std::size_t count);
+    // The requests received after the first `before`, once `count` of them
+    // have come or a quiet spell has passed: for checks that fewer than
+    // `count` are sent. Load can only hide a late request from such a
+    // check, never fail a sound one.
+    std::vector<GameRequest> requestsWithin(std::size_t before, std::size_t count,
+                                            std::chrono::milliseconds spell = std::chrono::seconds(5));
     // A request's body after the 20-byte header.
     static std::string body(const GameRequest& request);
 

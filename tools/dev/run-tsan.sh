@@ -1,29 +1,40 @@
 #!/usr/bin/env bash
-# Builds the tests whose threads meet (the update flow: check thread, download
-# thread, frames and clicks; the login and game dialogs: their waiting threads,
-# the panels on the window thread, the loopback servers; the friend strip:
-# replies applied while frames run) with ThreadSanitizer
-# in a build of their own and runs them once; any report fails the run.
-# Usage: run-tsan.sh [test program ...]   (default: those tests)
+# Builds every test program whose threads meet with ThreadSanitizer in a build
+# of its own and runs them; any report fails the run. Those are all the
+# programs of tests/app, tests/client/net, tests/client/update and
+# tests/client/ui (worker threads, loopback servers, update threads, replies
+# applied while frames run), every program labelled `net` (it starts a
+# server), and the programs elsewhere that start threads of their own.
+# Usage: run-tsan.sh [test program ...]   (default: those programs)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 build=${KORRIN_TSAN_BUILD:-build-tsan}
-targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(client_update_flow_test app_dialog_loopback_test app_dialog_panels_test
-  app_login_loopback_test client_ui_social_friend_strip_test client_ui_social_visit_frames_test)
+jobs=${KORRIN_JOBS:-$(nproc)}
 
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DKORRIN_SANITIZE_THREAD=ON -DKORRIN_BENCH=OFF >/dev/null
-cmake --build "$build" -j "${KORRIN_JOBS:-$(nproc)}" --target "${targets[@]}"
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  # Programs outside those folders that start threads without a server.
+  own_threads='client_game_farm_life_test|client_game_scene_control_test|client_game_user_input_test'
+  own_threads+='|engine_core_log_test|engine_gui_event_queue_test|engine_scene_engine_frame_test'
+  own_threads+='|engine_scene_engine_teardown_test|platform_text_gbk_text_test|platform_window_game_window_test'
+  mapfile -t targets < <(ctest --test-dir "$build" --show-only=json-v1 | jq -r --arg own "^(${own_threads})\$" '
+    .tests[]
+    | select((.name | test("^(app|client_net|client_update|client_ui)_") or test($own))
+             or ([.properties[]? | select(.name == "LABELS") | .value[]] | index("net")))
+    | .name' | sort -u)
+fi
+[ ${#targets[@]} -gt 0 ] || { echo "run-tsan.sh: no test programs found" >&2; exit 1; }
+
+cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
 # Mesa's rasteriser runs its own threads; the tests draw on one.
 export LP_NUM_THREADS=0
-status=0
-for t in "${targets[@]}"; do
-  ctest --test-dir "$build" --output-on-failure --timeout 600 -R "^${t}\$" || status=1
-done
-exit "$status"
+regex="^($(IFS='|'; echo "${targets[*]}"))\$"
+ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600 -R "$regex"

@@ -20,6 +20,7 @@
 #include "tests/app/ui/skin_fixture.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/offscreen_gl.h"
+#include "tests/support/wait.h"
 
 using Skin::SkinRect;
 using TestSupport::Pixel;
@@ -83,10 +84,11 @@ protected:
 TEST_F(PanelLayerGL, BoxFromAWorkerAppearsWhileFramesRunAndEnterClosesIt) {
     g_exMessageBoxResult = 0;
     auto box = std::async(std::launch::async, [] { return ExMessageBox("\xCC\xE1\xCA\xBE", "abc"); });
-    for (int i = 0; i < 500 && layer.openPanels().empty(); ++i) {
+    TestSupport::waitUntil([&] {
+        if (!layer.openPanels().empty()) return true;
         pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+        return false;
+    });
     ASSERT_EQ(layer.openPanels().size(), 1u);
     pump();
     saveReference("message_box.png");
@@ -101,7 +103,11 @@ TEST_F(PanelLayerGL, BoxFromAWorkerAppearsWhileFramesRunAndEnterClosesIt) {
     EXPECT_EQ(box.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
 
     EXPECT_TRUE(layer.keyDown(kKeyReturn));
-    for (int i = 0; i < 500 && box.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready; ++i) pump();
+    TestSupport::waitUntil([&] {
+        if (box.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready) return true;
+        pump();
+        return false;
+    });
     ASSERT_EQ(box.wait_for(std::chrono::milliseconds(0)), std::future_status::ready);
     EXPECT_EQ(box.get(), 1);
     pump();
@@ -132,10 +138,11 @@ TEST_F(PanelLayerGL, ButtonsInEachStateCheckBoxAndLink) {
         });
         done = true;
     });
-    for (int i = 0; i < 500 && layer.openPanels().empty(); ++i) {
+    TestSupport::waitUntil([&] {
+        if (!layer.openPanels().empty()) return true;
         pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+        return false;
+    });
     ASSERT_EQ(layer.openPanels().size(), 1u);
     // Button 11 hovered, 12 pressed, 13 disabled; the link hovered last.
     panel.control(13)->setEnabled(false);
@@ -197,12 +204,13 @@ TEST_F(PanelLayerGL, NestedLoopOnTheWindowThreadKeepsFramesRunning) {
 TEST_F(PanelLayerGL, BoxAskedForWhileTheWindowClosesReturnsAtOnce) {
     // One worker already waiting, then the window goes.
     auto waiting = std::async(std::launch::async, [] { return ExMessageBox("", "first"); });
-    for (int i = 0; i < 200 && layer.openPanels().empty(); ++i) {
+    TestSupport::waitUntil([&] {
+        if (!layer.openPanels().empty()) return true;
         pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+        return false;
+    });
     layer.detachWindow();
-    EXPECT_EQ(waiting.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(waiting.wait_for(TestSupport::kHangGuard), std::future_status::ready);
     TestSupport::CaptureStdout quiet;
     const auto start = std::chrono::steady_clock::now();
     ExMessageBox("", "late");

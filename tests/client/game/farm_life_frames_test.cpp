@@ -146,7 +146,11 @@ TEST(FarmLifeFrames, LoadedFarmLivesForThreeHundredFramesOffscreen) {
         for (std::size_t i = requestsBefore; i < received.size(); ++i) n += received[i].command == 7018;
         return n;
     };
-    for (int i = 0; i < 4000 && searches() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    server.waitForReceived([&](const std::vector<GameRequest>& all) {
+        for (std::size_t i = requestsBefore; i < all.size(); ++i)
+            if (all[i].command == 7018) return true;
+        return false;
+    });
     EXPECT_EQ(searches(), 1);
 }
 

@@ -32,15 +32,14 @@
 #include "tests/support/farm_fixture.h"
 #include "tests/support/farm_server.h"
 #include "tests/support/offscreen_gl.h"
+#include "tests/support/wait.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
-#include <thread>
 
 using namespace TestSupport;
 
@@ -113,23 +112,26 @@ protected:
         Korrin::setNetTimeouts(30000, 30000);
     }
 
+    // One behaviour step under the engine lock, as the frame runs it: the
+    // worker applies replies to the same state meanwhile.
     void frame(double ms) {
         now += static_cast<uint64_t>(ms);
+        Korrin::EngineLockGuard lock;
         farm.setTimeElapsed(ms);
         CaptureStdout quiet;
         life.scriptRun(0, &farm);
     }
-    // Commands the server received since the farm was loaded, after the
-    // worker has had time to send what was queued.
+    // Commands the server received since the farm was loaded, once at
+    // least `waitFor` of them have arrived.
     int sent(uint32_t command, int waitFor = 0) {
-        auto count = [&] {
-            const auto all = server.received();
+        auto count = [&](const std::vector<GameRequest>& all) {
             int n = 0;
             for (std::size_t i = baseline; i < all.size(); ++i) n += all[i].command == command;
             return n;
         };
-        for (int i = 0; i < 4000 && count() < waitFor; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return count();
+        if (waitFor > 0)
+            server.waitForReceived([&](const std::vector<GameRequest>& all) { return count(all) >= waitFor; });
+        return count(server.received());
     }
     CBaseAnimal* animal(int id) { return CGameDataOcean::getInstance()->getAnimalPool()->getBaseAnimal(id); }
     Korrin::G_ABaseEntity* entityOf(const CBaseAnimal* a) { return world.ocean->getEntityPool()->get(a->mEntityID); }
@@ -164,6 +166,7 @@ TEST_F(Life, TickTimersKeepOrDropTheirExcess) {
     for (const Case& c : cases) {
         FarmLife fresh;
         fresh.mRandom = [] { return 99; };
+        Korrin::EngineLockGuard lock;
         for (double ms : c.frames) {
             farm.setTimeElapsed(ms);
             CaptureStdout quiet;
@@ -201,8 +204,7 @@ TEST_F(Life, RegisterSearchAnsweredThenTheAddressBookGoesUpOnce) {
     EXPECT_EQ(sent(7018), 0);
     frame(1.0);
     EXPECT_EQ(sent(7018, 1), 1);
-    for (int i = 0; i < 4000 && !uploadRequested(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(uploadRequested());
+    ASSERT_TRUE(waitUntil(uploadRequested));
     EXPECT_FALSE(applier->mRegisterSearch.load());
     EXPECT_EQ(sent(5004), 0);
     frame(10000.0);
@@ -259,8 +261,7 @@ TEST_F(Life, BucketRetryStopsWhenProductsArrive) {
     input->mBucketRetry = true;
     frame(10000.0);
     EXPECT_EQ(sent(1013, 1), 1);
-    for (int i = 0; i < 4000 && pending(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_FALSE(pending());
+    EXPECT_TRUE(waitUntil([&] { return !pending(); }));
     for (int tick = 0; tick < 3; ++tick) frame(10000.0);
     EXPECT_EQ(sent(1013), 1);
 }

@@ -69,19 +69,16 @@ private:
     Korrin::G_ABaseSceneDecoder* mDecoder = nullptr;
 };
 
-// Tells whether another thread could take the engine lock right now.
+// Tells whether the engine lock is free of the calling thread's holds; the
+// holds are left while another thread takes the lock once (so no other
+// thread keeps it either), then taken again.
 bool lockIsFree() {
-    std::atomic<bool> taken{false};
-    std::thread other([&] {
-        Korrin::EngineLockGuard guard;
-        taken = true;
-    });
-    for (int i = 0; i < 50 && !taken; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const bool free = taken;
-    if (!free) Korrin::G_ThreadSynchronizer::getInstance()->releaseLock();  // let it finish...
+    Korrin::G_ThreadSynchronizer* lock = Korrin::G_ThreadSynchronizer::getInstance();
+    const int holds = lock->releaseAllHolds();
+    std::thread other([] { Korrin::EngineLockGuard guard; });
     other.join();
-    if (!free) Korrin::G_ThreadSynchronizer::getInstance()->requireLock();  // ...and hold it again
-    return free;
+    lock->retakeLock(holds);
+    return holds == 0;
 }
 
 class RecordingFarmUI : public FarmUIPart {

@@ -20,6 +20,7 @@
 #include "tests/support/capture_stdout.h"
 #include "tests/support/game_test_server.h"
 #include "tests/support/reply_writer.h"
+#include "tests/support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -435,10 +436,7 @@ std::string passwordCheckPayload(uint8_t needChoose, uint8_t needRestart) {
     return w.take();
 }
 
-bool waitFor(const std::function<bool()>& done) {
-    for (int i = 0; i < 1000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return done();
-}
+bool waitFor(const std::function<bool()>& done) { return TestSupport::waitUntil(done); }
 
 }  // namespace
 

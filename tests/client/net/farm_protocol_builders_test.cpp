@@ -13,6 +13,7 @@
 
 #include "tests/support/capture_stdout.h"
 #include "tests/support/game_test_server.h"
+#include "tests/support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -329,13 +330,7 @@ std::vector<Row> builderTable() {
 // 7019's body apart from its check field: key, the numbers, the two texts.
 const std::string kIpadBodyStart = K + be32(5) + be32(6) + field("product", 25) + field("receipt-text", 32);
 
-bool waitFor(const std::function<bool()>& done) {
-    for (int i = 0; i < 1000; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-}
+bool waitFor(const std::function<bool()>& done) { return TestSupport::waitUntil(done); }
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "client/net/password_cipher.h"
 
 #include "tests/support/game_test_server.h"
+#include "tests/support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -146,8 +147,7 @@ protected:
         return protocol.PcUserLogin(password, "13800000001", "ch7", true);
     }
     std::vector<GameRequest> waitForLoad() {
-        for (int i = 0; i < 1000 && !protocol.loginLoadDone(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        TestSupport::waitUntil([&] { return protocol.loginLoadDone(); });
         EXPECT_TRUE(protocol.loginLoadDone());
         protocol.joinLoginLoad();
         return server.received();

@@ -243,8 +243,7 @@ TEST_F(Protocol, RequestsArriveByteExactOnEitherRoad) {
     char password[] = "secret";
     ASSERT_TRUE(protocol.PcUserLogin(password, "acc", "ch", true));
     ASSERT_TRUE(protocol.stealProduct(0x1122334455667788ull, 42, false));
-    for (int i = 0; i < 400 && server.received().size() < 2; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    server.waitForReceived([](const std::vector<GameRequest>& all) { return all.size() >= 2; });
     const auto received = server.received();
     ASSERT_EQ(received.size(), 2u);
 

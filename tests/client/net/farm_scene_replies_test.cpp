@@ -24,6 +24,7 @@
 #include "tests/support/farm_fixture.h"
 #include "tests/support/farm_server.h"
 #include "tests/support/reply_writer.h"
+#include "tests/support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -134,8 +135,7 @@ protected:
     // animal, shop and talk requests, then its login-load thread.
     bool loadFarm() {
         CaptureStdout quiet;
-        for (int i = 0; i < 1000 && !protocol->loginLoadDone(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        TestSupport::waitUntil([&] { return protocol->loginLoadDone(); });
         NetToGameInterface::getInstance()->decodeOrnamentEx();
         const bool started = protocol->gameInit(kUser);
         protocol->joinLoginLoad();

@@ -25,6 +25,7 @@
 #include "tests/support/capture_stdout.h"
 #include "tests/support/farm_fixture.h"
 #include "tests/support/farm_server.h"
+#include "tests/support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -396,7 +397,7 @@ TEST_F(FarmAppliers, GrowthReplyAsksForProductsOnlyWhileTheyAreAwaited) {
     GameTestServer server([&](const GameRequest& r) {
         if (r.command == 1013) {
             auto taken = std::async(std::launch::async, [] { Korrin::EngineLockGuard lock; });
-            lockFree = taken.wait_for(std::chrono::seconds(1)) == std::future_status::ready;
+            lockFree = taken.wait_for(TestSupport::kHangGuard) == std::future_status::ready;
         }
         return replies(r);
     });

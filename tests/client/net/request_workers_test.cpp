@@ -9,6 +9,7 @@
 
 #include "tests/support/game_test_server.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -44,14 +45,7 @@ std::vector<std::string> takeLog() {
     return log;
 }
 
-bool waitFor(const std::function<bool()>& condition, int ms = 5000) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < deadline) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return condition();
-}
+bool waitFor(const std::function<bool()>& condition) { return TestSupport::waitUntil(condition); }
 
 class NotingResult : public IFarmResult {
 public:

@@ -169,12 +169,11 @@ public:
     // Waits until the server has seen `count` requests of `command`.
     int requestsOf(uint32_t command, int atLeast) {
         int seen = 0;
-        for (int i = 0; i < 200; ++i) {
+        server.waitForReceived([&](const std::vector<GameRequest>& all) {
             seen = 0;
-            for (const GameRequest& r : server.received()) seen += r.command == command;
-            if (seen >= atLeast) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+            for (const GameRequest& r : all) seen += r.command == command;
+            return seen >= atLeast;
+        });
         return seen;
     }
     CBaseAnimal* animal(int id) { return game->getAnimalPool()->getBaseAnimal(id); }

@@ -6,9 +6,8 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <atomic>
 #include <functional>
-#include <thread>
 #include <vector>
 
 #include "client/game/data_ocean.h"
@@ -26,6 +25,7 @@
 #include "engine/gui/widget/toast.h"
 #include "tests/support/farm_server.h"
 #include "tests/support/ui_fixture.h"
+#include "tests/support/wait.h"
 
 using namespace Korrin;
 using TestSupport::GameRequest;
@@ -50,18 +50,14 @@ protected:
         UiNetFixture::TearDown();
     }
     // Frames (events, then the dispatcher, under the engine lock) until
-    // `done` or five seconds.
+    // `done`.
     bool framesUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 500; ++i) {
-            {
-                EngineLockGuard lock;
-                events->processEvent();
-                control->processRusult();
-                if (done()) return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+        return TestSupport::waitUntil([&] {
+            EngineLockGuard lock;
+            events->processEvent();
+            control->processRusult();
+            return done();
+        });
     }
     std::string toastText() { return static_cast<G_TextView*>(view(17))->getText(); }
 
@@ -100,10 +96,14 @@ TEST_F(NetFramesTest, ADroppedConnectionShowsTheNetworkErrorAndStopsTheLoadingEf
 TEST_F(NetFramesTest, TheLoadingEffectRunsWhileTheFarmsRepliesAreAwaited) {
     const std::string layout = TestSupport::layoutPayload(TestSupport::FarmLayout{});
     const std::string pets = TestSupport::petsPayload({});
+    // The replies are held until drawn frames have turned the effect a few
+    // times, however slowly frames come on a loaded machine.
+    std::atomic<bool> turned{false};
     responder = [&](const GameRequest& r) {
+        TestSupport::waitUntil([&] { return turned.load(); });
         const std::string reply = GameTestServer::contentLengthReply(
             GameTestServer::replyBody(r, 10000, r.command == 1011 ? layout : pets));
-        return ReplyScript{{std::string(), reply}, 300, false, 0};
+        return ReplyScript{{reply}, 0, false, 0};
     };
     auto* loading = static_cast<G_BlinkView*>(view(kLoadingViewId));
     startLoadingEffect(gui);
@@ -112,7 +112,7 @@ TEST_F(NetFramesTest, TheLoadingEffectRunsWhileTheFarmsRepliesAreAwaited) {
     int frames = 0;
     int farmRecords = 0;
     std::vector<int> pictures;
-    for (; frames < 500 && !(farmRecords == 2 && input->mNetRetInfos.empty()); ++frames) {
+    TestSupport::waitUntil([&] {
         {
             EngineLockGuard lock;
             events->processEvent();
@@ -128,8 +128,10 @@ TEST_F(NetFramesTest, TheLoadingEffectRunsWhileTheFarmsRepliesAreAwaited) {
         const Rect& r = loading->getAbsoluteRect();
         const TestSupport::Pixel centre = gl->pixel((r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2);
         EXPECT_FALSE(centre.r == 0 && centre.g == 0 && centre.b == 0) << "frame " << frames;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+        if (pictures.size() >= 3) turned = true;
+        ++frames;
+        return farmRecords == 2 && input->mNetRetInfos.empty();
+    });
     const bool handled = farmRecords == 2 && input->mNetRetInfos.empty();
     ASSERT_TRUE(handled);
     EXPECT_GE(pictures.size(), 3u);  // it kept turning while the farm came

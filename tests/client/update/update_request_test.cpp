@@ -10,6 +10,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/updater_stand_in.h"
 #include "tests/support/working_dir.h"
+#include "tests/support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -288,8 +289,7 @@ TEST_F(FaultTest, AStalledTransferTimesOutOrIsCancelledKeepingItsPart) {
     Korrin::setNetTimeouts(5000, 5000);
     std::filesystem::remove(local("cache/c.png.bk.cah"));
     ASSERT_TRUE(mProtocol.UpdateRes(mServer.url("c.png").c_str(), kTarget, 1.05f));
-    for (int i = 0; i < 2000 && mScreen.bytesReported() < 2500 + 1500; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return mScreen.bytesReported() >= 2500 + 1500; }));
     EXPECT_FALSE(std::filesystem::exists(local("cache/c.png.bk.cah")));
     mProtocol.stopUpdate();
     EXPECT_EQ(mScreen.errors().size(), 2u);
@@ -394,10 +394,8 @@ TEST_F(FaultTest, ADownloadKilledAtRandomPointsResumesFromWhatIsOnDisk) {
                 return error ? 0 : bytes;
             };
             // The request is sent once the part has been cut back to its profile.
-            for (int i = 0; i < 60000 && child.running() && mServer.requests().size() == requests; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            for (int i = 0; i < 60000 && child.running() && partBytes() < point; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            TestSupport::waitUntil([&] { return !child.running() || mServer.requests().size() != requests; });
+            TestSupport::waitUntil([&] { return !child.running() || partBytes() >= point; });
             ASSERT_TRUE(child.running()) << child.output();
         }  // the destructor ends the child with SIGKILL
         ASSERT_EQ(mServer.requests().size(), requests + 1);

@@ -24,6 +24,7 @@
 #include "tests/support/capture_stdout.h"
 #include "tests/support/config_ini_writer.h"
 #include "tests/support/ui_pack.h"
+#include "tests/support/wait.h"
 
 namespace UpdaterBench {
 
@@ -143,18 +144,13 @@ int Bench::frame(double elapsed) {
     return lastResult;
 }
 
-bool Bench::framesUntil(const std::function<bool()>& done, int timeoutMs, double elapsed) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < end) {
+bool Bench::framesUntil(const std::function<bool()>& done, double elapsed) {
+    return TestSupport::waitUntil([&] {
         frame(elapsed);
-        {
-            // The update threads change what the condition reads under the engine lock.
-            Korrin::EngineLockGuard hold;
-            if (done()) return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+        // The update threads change what the condition reads under the engine lock.
+        Korrin::EngineLockGuard hold;
+        return done();
+    });
 }
 
 Korrin::G_View* Bench::view(int id) {

@@ -60,9 +60,8 @@ protected:
     void destroy();
     // One frame with this elapsed time; its result.
     int frame(double elapsed = 16.0);
-    // Frames until `done` holds or `timeoutMs` pass; false on time-out. The
-    // limit is generous: a loaded sanitizer run may take seconds per step.
-    bool framesUntil(const std::function<bool()>& done, int timeoutMs = 60000, double elapsed = 16.0);
+    // Frames until `done` holds; false only when the hang guard runs out.
+    bool framesUntil(const std::function<bool()>& done, double elapsed = 16.0);
     // Press and release at the view's centre, then one frame; its result.
     int click(int id);
     Korrin::G_View* view(int id);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/wait.h"
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -51,7 +53,7 @@ TEST(ThreadSynchronizer, OtherThreadWaitsForTheOwnersLastRelease) {
     lock->releaseLock();
     EXPECT_FALSE(becomesTrue(entered, std::chrono::milliseconds(100)));
     lock->releaseLock();
-    EXPECT_TRUE(becomesTrue(entered, std::chrono::seconds(10)));
+    EXPECT_TRUE(becomesTrue(entered, TestSupport::kHangGuard));
     other.join();
     delete lock;
 }
@@ -78,7 +80,7 @@ TEST(EngineLockGuard, HoldsTheLockForItsScopeOnEveryWayOut) {
         return true;
     };
     EXPECT_FALSE(scopeWithEarlyReturn(true));                  // held until the return
-    EXPECT_TRUE(becomesTrue(taken, std::chrono::seconds(10)));  // and released by it
+    EXPECT_TRUE(becomesTrue(taken, TestSupport::kHangGuard));  // and released by it
     other.join();
 
     try {
@@ -89,7 +91,7 @@ TEST(EngineLockGuard, HoldsTheLockForItsScopeOnEveryWayOut) {
         throw 1;
     } catch (int) {
     }
-    EXPECT_TRUE(becomesTrue(taken, std::chrono::seconds(10)));  // both entries left while unwinding
+    EXPECT_TRUE(becomesTrue(taken, TestSupport::kHangGuard));  // both entries left while unwinding
     other.join();
 
     { Korrin::EngineLockGuard none(nullptr); }  // no lock: nothing to take or leave

@@ -11,6 +11,7 @@
 #include "engine/render/pick_ray.h"
 #include "engine/render/render_manager.h"
 #include "engine/scene/scene_manager.h"
+#include "tests/support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ public:
                                          lock->requireLock();
                                          lock->releaseLock();
                                          return true;
-                                     }).wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+                                     }).wait_for(TestSupport::kHangGuard) == std::future_status::ready;
         }
         gDeaths.push_back(seen);
     }

@@ -4,6 +4,7 @@
 #include "platform/net/tcp_socket.h"
 
 #include "tests/support/loopback_server.h"
+#include "tests/support/wait.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -107,7 +108,7 @@ TEST(TcpSocket, LargeSendWaitsForASlowReader) {
     std::size_t sent = 0;
     EXPECT_EQ(socket.sendAll(payload.data(), payload.size(), 5000, &sent), NetStatus::Ok);
     EXPECT_EQ(sent, total);
-    for (int i = 0; i < 500 && read.load() < total; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    TestSupport::waitUntil([&] { return read.load() >= total; });
     server.stop();
     EXPECT_EQ(read.load(), total);
 }

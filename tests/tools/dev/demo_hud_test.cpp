@@ -54,6 +54,7 @@
 #include "tests/support/offscreen_gl.h"
 #include "tests/support/ui_fixture.h"
 #include "tests/support/ui_pack.h"
+#include "tests/support/wait.h"
 #include "tools/demo_world/demo_world.h"
 
 namespace {
@@ -131,12 +132,10 @@ protected:
     }
 
     bool framesUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 1000; ++i) {
+        return TestSupport::waitUntil([&] {
             scene->frame(16.0);
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+            return done();
+        });
     }
     void click(Korrin::G_View* v) {
         ASSERT_NE(v, nullptr);

@@ -25,9 +25,6 @@ const char* const kKeys[9] = {
 // silent until the server stops; keeps the last request.
 class BackupServer {
 public:
-    std::string reply;
-    bool hold = false;
-
     BackupServer()
         : mServer([this](LoopbackConnection& connection) {
               std::string request;
@@ -37,13 +34,19 @@ public:
               {
                   std::lock_guard<std::mutex> guard(mLock);
                   mRequest = request;
-                  answer = reply;
-                  hold = this->hold;
+                  answer = mReply;
+                  hold = mHold;
               }
               connection.write(answer);
               if (hold) connection.pause(60000);
           }) {}
 
+    // What the next requests are answered with; the server's thread reads it.
+    void answer(const std::string& reply, bool hold = false) {
+        std::lock_guard<std::mutex> guard(mLock);
+        mReply = reply;
+        mHold = hold;
+    }
     std::string request() {
         std::lock_guard<std::mutex> guard(mLock);
         return mRequest;
@@ -52,6 +55,8 @@ public:
 
 private:
     std::mutex mLock;
+    std::string mReply;
+    bool mHold = false;
     std::string mRequest;
     LoopbackServer mServer;
 };
@@ -74,13 +79,8 @@ std::string item(const std::string& name, const std::string& phone, const std::s
 class DialbookImporterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        DialbookService service;
-        service.host = server.host();
-        for (int i = 0; i < 9; ++i) service.keys[i] = kKeys[i];
-        service.connectTimeoutMs = 1000;
-        service.sendTimeoutMs = 1000;
-        service.receiveTimeoutMs = 400;
-        CDialbookContactsImporter::setService(service);
+        // Replies wait on a loaded machine; only the time-out cases wait less.
+        useTimeouts(60000);
         CDialbookContactsImporter::setAccount(u"abc");
         CDialbookContactsImporter::setKeyIndexChooser([] { return 3; });
     }
@@ -88,6 +88,15 @@ protected:
         CDialbookContactsImporter::clearService();
         CDialbookContactsImporter::setAccount(u"");
         CDialbookContactsImporter::setKeyIndexChooser(nullptr);
+    }
+    void useTimeouts(int receiveTimeoutMs) {
+        DialbookService service;
+        service.host = server.host();
+        for (int i = 0; i < 9; ++i) service.keys[i] = kKeys[i];
+        service.connectTimeoutMs = 1000;
+        service.sendTimeoutMs = 1000;
+        service.receiveTimeoutMs = receiveTimeoutMs;
+        CDialbookContactsImporter::setService(service);
     }
     ImportOutcome importNow() {
         CDialbookContactsImporter importer;
@@ -108,7 +117,7 @@ std::string md5Hex(const std::string& bytes) {
 }
 
 TEST_F(DialbookImporterTest, SendsTheSignedRequestByteForByte) {
-    server.reply = httpReply(itemsXml({item("A", "138", "")}));
+    server.answer(httpReply(itemsXml({item("A", "138", "")})));
     ASSERT_TRUE(importNow().ok);
     EXPECT_EQ(server.request(), "GET /Service/WombelBackupService.aspx?mt=4&qt=1007&ps=1024&account=abc&ts=3&sign=" +
                                     md5Hex(std::string("abc3") + kKeys[3]) + " HTTP/1.1\r\nHost: " + server.host() +
@@ -119,7 +128,7 @@ TEST_F(DialbookImporterTest, SendsTheSignedRequestByteForByte) {
 
 TEST_F(DialbookImporterTest, EncodesAccountBytesThatWouldBreakTheQueryButSignsThemRaw) {
     CDialbookContactsImporter::setAccount(u"a b&c%#+\u5F20\n=");
-    server.reply = httpReply(itemsXml({item("A", "138", "")}));
+    server.answer(httpReply(itemsXml({item("A", "138", "")})));
     ASSERT_TRUE(importNow().ok);
     const std::string raw = "a b&c%#+\xD5\xC5\n=";
     EXPECT_EQ(server.request().substr(0, server.request().find(" HTTP/1.1")),
@@ -129,7 +138,7 @@ TEST_F(DialbookImporterTest, EncodesAccountBytesThatWouldBreakTheQueryButSignsTh
 
 TEST_F(DialbookImporterTest, ChoosesAKeyFrom1To8) {
     CDialbookContactsImporter::setKeyIndexChooser(nullptr);
-    server.reply = httpReply(itemsXml({item("A", "138", "")}));
+    server.answer(httpReply(itemsXml({item("A", "138", "")})));
     for (int i = 0; i < 12; ++i) {
         ASSERT_TRUE(importNow().ok);
         const std::string request = server.request();
@@ -144,6 +153,7 @@ TEST_F(DialbookImporterTest, ChoosesAKeyFrom1To8) {
 }
 
 TEST_F(DialbookImporterTest, ReadsItemsAndRefusesEveryBadReplyWithinTheTimeOuts) {
+    useTimeouts(400);
     const std::string good = itemsXml({item("\xE5\xBC\xA0", "138", "z@x"), item("B", "", "b@x"), item("C", "", "")});
     struct Case {
         const char* what;
@@ -181,8 +191,7 @@ TEST_F(DialbookImporterTest, ReadsItemsAndRefusesEveryBadReplyWithinTheTimeOuts)
         {"malformed", httpReply("<a><item>"), false, false, {}},
     };
     for (const Case& c : cases) {
-        server.reply = c.reply;
-        server.hold = c.hold;
+        server.answer(c.reply, c.hold);
         const auto start = std::chrono::steady_clock::now();
         const ImportOutcome outcome = importNow();
         const auto took = std::chrono::steady_clock::now() - start;
@@ -196,7 +205,7 @@ TEST_F(DialbookImporterTest, ReadsItemsAndRefusesEveryBadReplyWithinTheTimeOuts)
 TEST_F(DialbookImporterTest, EveryTruncatedReplyIsRefused) {
     const std::string reply = httpReply(itemsXml({item("A", "138", "a@x"), item("B", "139", "")}));
     for (std::size_t n = 0; n < reply.size(); ++n) {
-        server.reply = reply.substr(0, n);
+        server.answer(reply.substr(0, n));
         const ImportOutcome outcome = importNow();
         EXPECT_FALSE(outcome.ok) << n;
         EXPECT_TRUE(outcome.records.empty()) << n;

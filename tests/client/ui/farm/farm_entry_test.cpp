@@ -39,6 +39,7 @@
 #include "tests/support/capture_stdout.h"
 #include "tests/support/farm_server.h"
 #include "tests/support/ui_fixture.h"
+#include "tests/support/wait.h"
 
 using namespace Korrin;
 using TestSupport::GameRequest;
@@ -200,14 +201,12 @@ protected:
         delete NetToGameInterface::existingInstance();
         EntryBench::TearDown();
     }
-    // Frames of the dispatcher until `done` or ten seconds.
+    // Frames of the dispatcher until `done`.
     bool walkUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 1000; ++i) {
+        return TestSupport::waitUntil([&] {
             walk();
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+            return done();
+        });
     }
     int requestsOf(uint32_t command) {
         int n = 0;

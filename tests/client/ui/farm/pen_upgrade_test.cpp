@@ -75,9 +75,12 @@ protected:
         layout();
         clickQuiet(findByText(view(kUpgradeDialogId), caption));
     }
-    int upgradesSent(std::size_t before) {
+    // Upgrade requests after the first `before`: once one came, or (when
+    // none is expected) after a quiet spell.
+    int upgradesSent(std::size_t before, bool expected) {
         int n = 0;
-        for (const GameRequest& r : requestsAfter(before, 1)) n += r.command == 2021 ? 1 : 0;
+        for (const GameRequest& r : expected ? requestsAfter(before, 1) : requestsWithin(before, 1))
+            n += r.command == 2021 ? 1 : 0;
         return n;
     }
 
@@ -123,7 +126,7 @@ TEST_F(PenUpgradeTest, OkTakesTheMoneyAtOnceAndSendsTheUpgrade) {
     EXPECT_EQ(me->money, 500);
     EXPECT_EQ(text(kMoneyViewId), "500");
     EXPECT_FALSE(shown(kUpgradeDialogId));
-    EXPECT_EQ(upgradesSent(before), 1);
+    EXPECT_EQ(upgradesSent(before, true), 1);
 }
 
 TEST_F(PenUpgradeTest, CancelChangesNothingAndReopeningAsksTheNewPrice) {
@@ -135,7 +138,7 @@ TEST_F(PenUpgradeTest, CancelChangesNothingAndReopeningAsksTheNewPrice) {
     EXPECT_FALSE(shown(kUpgradeDialogId));
     EXPECT_EQ(me->money, 5000);
     EXPECT_EQ(text(kMoneyViewId), "5000");
-    EXPECT_EQ(upgradesSent(before), 0);
+    EXPECT_EQ(upgradesSent(before, false), 0);
 
     me->level = 12;
     me->landSlots = 9;
@@ -157,7 +160,7 @@ TEST_F(PenUpgradeTest, WithoutAnUpgradeInTheTableNothingOpensAndNothingIsTaken) 
     clickDialogButton(str_btn_ok);
     EXPECT_EQ(me->money, 1000);
     EXPECT_FALSE(shown(kUpgradeDialogId));
-    EXPECT_EQ(upgradesSent(before), 0);
+    EXPECT_EQ(upgradesSent(before, false), 0);
 }
 
 TEST_F(PenUpgradeTest, HelpAddsATourThatAnswersTo101AndClosingItBringsThePanelBackOnce) {

@@ -53,14 +53,14 @@ protected:
     }
     // Opens the panel on the log through the farm-info button.
     void openLog(const std::vector<Log>& logs) {
-        payloads[5015] = logPayload(logs);
+        answer(5015, logPayload(logs));
         sentBy(farmInfo, 1);
         ASSERT_TRUE(untilHandled(5015));
         layout();
         frame();
     }
     void openMessages(uint32_t total, const std::vector<Message>& messages) {
-        payloads[5010] = messagePayload(total, messages);
+        answer(5010, messagePayload(total, messages));
         view(kPersonalPanelId)->setVisible(true);
         view(kLeaveMsgPageId)->setVisible(false);
         frame();
@@ -163,7 +163,7 @@ TEST_F(PersonalListsTest, RowsVisitTheirAuthorOnTheOwnFarmOnly) {
 }
 
 TEST_F(PersonalListsTest, NoticesShowOneAPageWithTheTitleOnlyWhenThereIsOne) {
-    payloads[7002] = noticePayload({{30, "", "third"}, {20, "T2", "second"}, {10, "T1", "first"}});
+    answer(7002, noticePayload({{30, "", "third"}, {20, "T2", "second"}, {10, "T1", "first"}}));
     marks()->setHasNewLog();
     view(kPersonalPanelId)->setVisible(true);
     frame();
@@ -261,7 +261,7 @@ TEST_F(PersonalListsTest, LeaveMessagesArePagedByTheServerBothWays) {
     } steps[] = {{true, 2, 2, "2/2"}, {true, 1, 5, "1/2"}, {false, 2, 2, "2/2"}, {false, 1, 5, "1/2"}};
     for (const auto& s : steps) {
         SCOPED_TRACE(s.counter);
-        payloads[5010] = messagePayload(7, messagesOf(static_cast<int>(s.rows)));
+        answer(5010, messagePayload(7, messagesOf(static_cast<int>(s.rows))));
         std::vector<GameRequest> sent = sentBy(arrow(kLeaveMsgPageId, s.right), 1);
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].command, 5010u);
@@ -398,7 +398,7 @@ TEST_F(PersonalListsTest, TheSignalIconsWriteANewMessageOrOpenTheList) {
     // The new-message icon on the own farm opens page 1 behind the loading view.
     input->mFarmerID = kMe;
     input->mTool = 1006;
-    payloads[5010] = messagePayload(2, messagesOf(2));
+    answer(5010, messagePayload(2, messagesOf(2)));
     std::vector<GameRequest> sent = sentBy(view(kNewMessageIconId), 1);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(askedPage(sent[0]), 1u);
@@ -460,7 +460,7 @@ TEST_F(PersonalListsTest, FailedRepliesShowTheFailureToastAndStopTheWait) {
     } cases[] = {{10004, str_server_busy}, {10001, str_network_error}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
-        codes[5010] = c.code;
+        answerCode(5010, c.code);
         view(kPersonalPanelId)->setVisible(true);
         view(kLeaveMsgPageId)->setVisible(false);
         frame();

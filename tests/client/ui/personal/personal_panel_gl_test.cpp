@@ -49,7 +49,7 @@ protected:
 TEST_F(PersonalPanelGlTest, ThePanelOpenOnTheLog) {
     std::vector<Log> logs;
     for (int i = 0; i < 9; ++i) logs.push_back({kFriend, 8, "friend" + std::to_string(i)});
-    payloads[5015] = logPayload(logs);
+    answer(5015, logPayload(logs));
     sentBy(farmInfo, 1);
     ASSERT_TRUE(untilHandled(5015));
     layout();
@@ -69,8 +69,8 @@ TEST_F(PersonalPanelGlTest, ThePanelOpenOnTheLog) {
 }
 
 TEST_F(PersonalPanelGlTest, TheLeaveMessageDetailView) {
-    payloads[5010] = messagePayload(2, {{100, 501, 1, "Hello from the farm next door", "%s", "neighbour"},
-                                        {101, 502, 1, "second", "%s", "other"}});
+    answer(5010, messagePayload(2, {{100, 501, 1, "Hello from the farm next door", "%s", "neighbour"},
+                                    {101, 502, 1, "second", "%s", "other"}}));
     view(kPersonalPanelId)->setVisible(true);
     frame();
     sentBy(view(kLeaveMsgTabId), 1);

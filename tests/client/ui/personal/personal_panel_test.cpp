@@ -188,7 +188,7 @@ TEST_F(PersonalPanelTest, OpeningWithUnreadNoticesAsksOnlyForTheNotices) {
     EXPECT_EQ(sent[0].command, 7002u);
     EXPECT_EQ(body(sent[0]).substr(0, 32 + 4 + 8 + 8), K + be32(0) + be64(0x0102030405060708ull) + be32(1) + be32(48));
     EXPECT_EQ(state(kLogTabId), VIEW_STATE_PRESSED);
-    payloads[7002] = noticePayload({{9, "t", "c"}});
+    answer(7002, noticePayload({{9, "t", "c"}}));
     ASSERT_TRUE(untilHandled(7002));
     EXPECT_EQ(state(kNoticeTabId), VIEW_STATE_PRESSED);
     EXPECT_EQ(state(kLogTabId), VIEW_STATE_NORMAL);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,6 +43,7 @@
 #include "tests/support/capture_stdout.h"
 #include "tests/support/reply_writer.h"
 #include "tests/support/ui_fixture.h"
+#include "tests/support/wait.h"
 
 namespace personal_test {
 
@@ -143,20 +145,27 @@ protected:
         }
         layout();
         // Empty lists unless a test scripts others.
-        payloads = {{5015, be32(0)}, {7002, be32(0)}, {5010, be32(0) + be32(0)}};
+        answer(5015, be32(0));
+        answer(7002, be32(0));
+        answer(5010, be32(0) + be32(0));
         responder = [this](const TestSupport::GameRequest& r) {
-            const auto found = payloads.find(r.command);
-            const std::string payload = found == payloads.end() ? std::string() : found->second;
-            const auto code = codes.find(r.command);
-            return TestSupport::ReplyScript{
-                {TestSupport::GameTestServer::contentLengthReply(TestSupport::GameTestServer::replyBody(
-                    r, code == codes.end() ? 10000u : code->second, payload))},
-                0, false, 0};
+            std::string payload;
+            uint32_t code = 10000u;
+            {
+                std::lock_guard<std::mutex> hold(mAnswersLock);
+                const auto found = mPayloads.find(r.command);
+                if (found != mPayloads.end()) payload = found->second;
+                const auto coded = mCodes.find(r.command);
+                if (coded != mCodes.end()) code = coded->second;
+            }
+            return TestSupport::ReplyScript{{TestSupport::GameTestServer::contentLengthReply(
+                                                TestSupport::GameTestServer::replyBody(r, code, payload))},
+                                            0, false, 0};
         };
     }
     void TearDown() override {
+        Korrin::GFarmProtocol::destroyInstance();  // no reply is applied after this
         delete LogSearchManager::getInstance(CPersonalInforPool::getInstance());
-        Korrin::GFarmProtocol::destroyInstance();
         delete NetToGameInterface::existingInstance();
         delete control;
         UiNetFixture::TearDown();
@@ -185,35 +194,27 @@ protected:
         gui->getViewById(kHomeButtonIdForTests)->setVisible(false);
     }
 
-    // Frames (events, then the dispatcher) until `done` or five seconds.
+    // Frames (events, then the dispatcher) until `done`.
     bool framesUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 500; ++i) {
-            {
-                Korrin::EngineLockGuard lock;
-                events->processEvent();
-                control->processRusult();
-                if (done()) return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+        return TestSupport::waitUntil([&] {
+            Korrin::EngineLockGuard lock;
+            events->processEvent();
+            control->processRusult();
+            return done();
+        });
     }
-    // Frames until `count` records of `act` have been handled (five
-    // seconds at most).
+    // Frames until `count` records of `act` have been handled.
     bool untilHandled(int act, int count = 1) {
         int seen = 0;
-        for (int i = 0; i < 500 && seen < count; ++i) {
-            {
-                Korrin::EngineLockGuard lock;
-                events->processEvent();
-                for (const NET_RET_INFO& r : input->mNetRetInfos)
-                    if (r.act == act) ++seen;
-                TestSupport::CaptureStdout quiet;
-                control->processRusult();
-            }
-            if (seen < count) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return seen >= count;
+        return TestSupport::waitUntil([&] {
+            Korrin::EngineLockGuard lock;
+            events->processEvent();
+            for (const NET_RET_INFO& r : input->mNetRetInfos)
+                if (r.act == act) ++seen;
+            TestSupport::CaptureStdout quiet;
+            control->processRusult();
+            return seen >= count;
+        });
     }
     // The requests a click sent, once `count` of them have come.
     std::vector<TestSupport::GameRequest> sentBy(Korrin::G_View* v, std::size_t count) {
@@ -237,8 +238,21 @@ protected:
 
     NetUIControl* control = nullptr;
     Korrin::G_Button* farmInfo = nullptr;
-    std::map<uint32_t, std::string> payloads;
-    std::map<uint32_t, uint32_t> codes;
+    // What the server answers to a command, and with which ErrorCode; the
+    // server's thread reads both.
+    void answer(uint32_t command, const std::string& payload) {
+        std::lock_guard<std::mutex> hold(mAnswersLock);
+        mPayloads[command] = payload;
+    }
+    void answerCode(uint32_t command, uint32_t code) {
+        std::lock_guard<std::mutex> hold(mAnswersLock);
+        mCodes[command] = code;
+    }
+
+private:
+    std::mutex mAnswersLock;
+    std::map<uint32_t, std::string> mPayloads;
+    std::map<uint32_t, uint32_t> mCodes;
 };
 
 }  // namespace personal_test

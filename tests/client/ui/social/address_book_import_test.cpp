@@ -20,6 +20,7 @@
 #include "client/ui/net_ui_control.h"
 #include "client/ui/social/friend_finding.h"
 #include "client/ui/ui_ids.h"
+#include "engine/core/thread_synchronizer.h"
 #include "engine/gui/grid_view.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/layouts.h"
@@ -67,6 +68,7 @@ protected:
             contact->email = "c" + std::to_string(i) + "@mail.example";
             book.push_back(contact);
         }
+        EngineLockGuard lock;  // as the window thread dispatches
         pool()->setAddrBookEntries(book);
         NET_RET_INFO record;
         record.act = 7020;
@@ -187,6 +189,7 @@ TEST_F(AddressBookImportTest, RepliesThatFailToast) {
     } cases[] = {{7020, 10004, str_server_busy}, {7020, 10001, str_network_error}, {7021, 10000, str_invitation_done},
                  {7021, 10001, str_invitation_failed}};
     for (const auto& c : cases) {
+        EngineLockGuard lock;
         NET_RET_INFO record;
         record.act = c.act;
         record.status = c.status;

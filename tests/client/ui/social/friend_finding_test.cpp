@@ -21,6 +21,7 @@
 #include "client/ui/net_ui_control.h"
 #include "client/ui/ui_ids.h"
 #include "client/ui/widgets/panel_widgets.h"
+#include "engine/core/thread_synchronizer.h"
 #include "engine/gui/grid_view.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/layout_params.h"
@@ -75,6 +76,7 @@ protected:
     std::vector<GameRequest> sentAfter(std::size_t before, std::size_t count) { return requestsAfter(before, count); }
     // The players of a 7004 reply, as the protocol side leaves them.
     void found(int count, int kind) {
+        EngineLockGuard lock;  // as the window thread dispatches
         pool()->releaseMoreFriends();
         for (int i = 0; i < count; ++i) {
             auto* player = new FRIEND_FARM_INFOR;
@@ -255,6 +257,7 @@ TEST_F(FriendFindingTest, AddAllAndFailedRepliesToast) {
     } cases[] = {{5009, 10000, str_friend_adding_done}, {5009, 10004, str_friend_adding_failed},
                  {7004, 10004, str_server_busy}, {7004, 10001, str_network_error}};
     for (const auto& c : cases) {
+        EngineLockGuard lock;
         NET_RET_INFO record;
         record.act = c.act;
         record.status = c.status;

@@ -49,6 +49,7 @@
 #include "tests/client/ui/ui_test_text.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/ui_fixture.h"
+#include "tests/support/wait.h"
 
 using namespace Korrin;
 using TestSupport::GameRequest;
@@ -177,18 +178,14 @@ protected:
         std::lock_guard<std::mutex> hold(lock);
         speciesReply = payload;
     }
-    // Frames (events, then the dispatcher) until `done` or five seconds.
+    // Frames (events, then the dispatcher) until `done`.
     bool framesUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 500; ++i) {
-            {
-                EngineLockGuard hold;
-                events->processEvent();
-                control->processRusult();
-                if (done()) return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+        return TestSupport::waitUntil([&] {
+            EngineLockGuard hold;
+            events->processEvent();
+            control->processRusult();
+            return done();
+        });
     }
     // Clicks the view; the requests it led to, each waited for and its
     // reply shown (the loading view stops when the ranking's handler ran).

@@ -35,6 +35,7 @@
 #include "tests/client/ui/social/social_fixture.h"
 #include "tests/client/ui/ui_test_text.h"
 #include "tests/support/capture_stdout.h"
+#include "tests/support/wait.h"
 
 using namespace Korrin;
 using namespace SocialTest;
@@ -369,12 +370,11 @@ TEST_F(FriendStripTest, AClickAfterAReplyReplacedTheListUsesTheRowsCopy) {
     G_View* second = row(1);
     click(arrow(true));
     // Wait for the reply to replace the list, without letting a frame show it.
-    for (int i = 0; i < 500; ++i) {
+    TestSupport::waitUntil([&] {
         bool replaced = false;
         locked([&] { replaced = !pool()->getFriendList().empty() && pool()->getFriendList().front()->userID == friendId(6); });
-        if (replaced) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+        return replaced;
+    });
     const std::size_t before = server->received().size();
     {
         EngineLockGuard lock;

@@ -297,7 +297,7 @@ TEST_F(HarvestExpertTest, ResultsTabAsksOnceAndKeepsItselfPressed) {
 
     click(tab);
     EXPECT_EQ(tab->getState(), VIEW_STATE_PRESSED);
-    EXPECT_EQ(requestsAfter(before, 2).size(), 1u) << "no second request";
+    EXPECT_EQ(requestsWithin(before, 2).size(), 1u) << "no second request";
     EXPECT_EQ(grid()->getAdapter(), tabListener->getAdapter());
 }
 

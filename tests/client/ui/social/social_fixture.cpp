@@ -24,6 +24,7 @@
 #include "engine/gui/widget/text_view.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/reply_writer.h"
+#include "tests/support/wait.h"
 
 using namespace Korrin;
 using TestSupport::GameRequest;
@@ -126,35 +127,27 @@ void SocialFixture::TearDown() {
 }
 
 bool SocialFixture::framesUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 500; ++i) {
-        {
-            EngineLockGuard lock;
-            events->processEvent();
-            control->processRusult();
-            if (done()) return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return TestSupport::waitUntil([&] {
+        EngineLockGuard lock;
+        events->processEvent();
+        control->processRusult();
+        return done();
+    });
 }
 
 bool SocialFixture::clickAndWaitForReply(G_View* target, int act) {
     click(target);
     // The record is in the list once the reply is applied; the same frame
     // shows it.
-    for (int i = 0; i < 500; ++i) {
-        {
-            EngineLockGuard lock;
-            events->processEvent();
-            bool arrived = false;
-            for (const NET_RET_INFO& r : input->mNetRetInfos)
-                if (r.act == act) arrived = true;
-            control->processRusult();
-            if (arrived) return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return TestSupport::waitUntil([&] {
+        EngineLockGuard lock;
+        events->processEvent();
+        bool arrived = false;
+        for (const NET_RET_INFO& r : input->mNetRetInfos)
+            if (r.act == act) arrived = true;
+        control->processRusult();
+        return arrived;
+    });
 }
 
 void SocialFixture::locked(const std::function<void()>& change) {

@@ -40,7 +40,7 @@ protected:
     void TearDown() override;
 
     // Frames (events, then the dispatcher, under the engine lock) until
-    // `done` holds or five seconds pass.
+    // `done` holds.
     bool framesUntil(const std::function<bool()>& done);
     // Clicks the view and lets the reply it asks for be shown.
     bool clickAndWaitForReply(Korrin::G_View* target, int act);

@@ -35,6 +35,7 @@
 #include "tests/support/farm_scene.h"
 #include "tests/support/game_test_server.h"
 #include "tests/support/offscreen_gl.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -83,12 +84,10 @@ TEST(VisitFramesTest, AHeadClickedInTheStripShowsTheFriendsFarm) {
     Korrin::G_GUIManager* gui = scene.control->getGUIManager();
     Korrin::G_EventManager* events = Korrin::G_EventManager::getInstance();
     auto framesUntil = [&](const std::function<bool()>& done) {
-        for (int i = 0; i < 500; ++i) {
+        return TestSupport::waitUntil([&] {
             scene.frame(16.0);
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+            return done();
+        });
     };
     auto click = [&](Korrin::G_View* v) {
         const Korrin::Rect& r = v->getAbsoluteRect();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -36,6 +37,7 @@
 #include "client/ui/trade/add_herbage_panel.h"
 #include "client/ui/ui_ids.h"
 #include "engine/core/messenger.h"
+#include "engine/core/thread_synchronizer.h"
 #include "engine/core/wrong_id.h"
 #include "engine/gui/event_manager.h"
 #include "engine/gui/grid_view.h"
@@ -49,6 +51,7 @@
 #include "tests/support/capture_stdout.h"
 #include "tests/support/farm_fixture.h"
 #include "tests/support/ui_fixture.h"
+#include "tests/support/wait.h"
 
 using namespace Korrin;
 using TestSupport::GameRequest;
@@ -91,6 +94,7 @@ protected:
         control = new NetUIControl(gui, input, CGameDataOcean::getInstance(), protocol);
     }
     void TearDown() override {
+        Korrin::GFarmProtocol::destroyInstance();  // no late reply touches the bag below
         delete control;
         CGameDataOcean::getInstance()->getShop()->release();
         CGameDataOcean::getInstance()->getBags()->release();
@@ -468,8 +472,13 @@ TEST_F(BagPanelTest, PropButtonUsesThePropOrSaysItIsUsedUpAndCloseEndsTheMode) {
     EXPECT_EQ(got[0].command, 2026u);
     const std::string ids = be32(31) + be32(2) + be32(40100);
     EXPECT_EQ(body(got[0]).substr(body(got[0]).size() - ids.size()), ids);
-    // The use reply takes the animal off the list; it is put back.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The use reply takes the animal off the list (the whole reply under the
+    // engine lock); it is put back.
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        EngineLockGuard lock;
+        const std::vector<int>& list = input->mLookAtList;
+        return std::find(list.begin(), list.end(), 731) == list.end();
+    }));
     input->mLookAtList = {731};
     input->mLookAtIndex = 0;
     item->mCount = 0;

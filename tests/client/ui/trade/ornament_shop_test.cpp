@@ -34,6 +34,7 @@
 #include "engine/asset/asset.h"
 #include "engine/core/byte_writer.h"
 #include "engine/core/data_ocean.h"
+#include "engine/core/thread_synchronizer.h"
 #include "engine/core/wrong_id.h"
 #include "engine/gui/event_manager.h"
 #include "engine/gui/grid_view.h"
@@ -49,6 +50,7 @@
 #include "tests/support/farm_fixture.h"
 #include "tests/support/scene_stand_ins.h"
 #include "tests/support/ui_fixture.h"
+#include "tests/support/wait.h"
 
 using namespace Korrin;
 using TestSupport::GameRequest;
@@ -114,6 +116,7 @@ protected:
                      FarmUIBuilders::shop, FarmUIBuilders::buyOrnament});
     }
     void TearDown() override {
+        Korrin::GFarmProtocol::destroyInstance();  // no late reply fills the shop below
         shop()->releaseTheme();
         UiNetFixture::TearDown();
     }
@@ -162,7 +165,7 @@ TEST_F(OrnamentShopTest, FirstTabClickFetchesTheThemesAndTheReplyShowsThePage) {
     // The reply waits until the loading view has been seen.
     std::atomic<bool> answer{false};
     responder = [&answer](const GameRequest& r) {
-        for (int i = 0; i < 500 && !answer; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        TestSupport::waitUntil([&answer] { return answer.load(); });
         std::string payload;
         if (r.command == 6004) {
             ByteWriter w;
@@ -200,7 +203,10 @@ TEST_F(OrnamentShopTest, FirstTabClickFetchesTheThemesAndTheReplyShowsThePage) {
     const std::vector<GameRequest> got = requestsAfter(before, 1);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].command, 6004u);
-    for (int i = 0; i < 500 && shop()->mThemeLoading; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    TestSupport::waitUntil([&] {
+        EngineLockGuard lock;
+        return !shop()->mThemeLoading;
+    });
     ASSERT_FALSE(shop()->mThemeLoading);
     frame();  // the reply's click on the tab
     layout();
@@ -523,6 +529,7 @@ protected:
         farm->setUserInput(input);
     }
     void TearDown() override {
+        Korrin::GFarmProtocol::destroyInstance();  // no late reply fills the shop below
         shop()->releaseTheme();
         {
             TestSupport::CaptureStdout quiet;

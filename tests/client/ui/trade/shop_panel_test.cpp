@@ -25,6 +25,7 @@
 #include "client/ui/trade/purchase_panels.h"
 #include "client/ui/ui_ids.h"
 #include "engine/core/messenger.h"
+#include "engine/core/thread_synchronizer.h"
 #include "engine/core/wrong_id.h"
 #include "engine/gui/event_manager.h"
 #include "engine/gui/grid_view.h"
@@ -39,6 +40,7 @@
 #include "tests/client/ui/ui_test_text.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/ui_fixture.h"
+#include "tests/support/wait.h"
 
 using namespace Korrin;
 using TestSupport::GameRequest;
@@ -87,6 +89,7 @@ protected:
         layout();
     }
     void TearDown() override {
+        Korrin::GFarmProtocol::destroyInstance();  // no late reply fills the shop below
         CGameDataOcean::getInstance()->getShop()->release();
         UiNetFixture::TearDown();
     }
@@ -275,7 +278,7 @@ TEST_F(ShopPanelTest, PropsTabReloadsThroughTwoRequestsThenShowsTheFreshList) {
     // The replies wait until the loading view has been seen.
     std::atomic<bool> answer{false};
     responder = [&answer](const GameRequest& r) {
-        for (int i = 0; i < 500 && !answer; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        TestSupport::waitUntil([&answer] { return answer.load(); });
         // Product details with no records: the applier still learns the type.
         const std::string payload = r.command == 6003 ? be32(0) : "";
         return ReplyScript{{GameTestServer::contentLengthReply(GameTestServer::replyBody(r, 10000, payload))}, 0,
@@ -297,9 +300,10 @@ TEST_F(ShopPanelTest, PropsTabReloadsThroughTwoRequestsThenShowsTheFreshList) {
     EXPECT_EQ(got[1].command, 6003u);
     EXPECT_EQ(body(got[1]), K + be32(50));
     // The applier posts a click on the tab; the next frame shows the list.
-    for (int i = 0; i < 500 && CGameDataOcean::getInstance()->getShop()->mPropsPending; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    TestSupport::waitUntil([] {
+        EngineLockGuard lock;
+        return !CGameDataOcean::getInstance()->getShop()->mPropsPending;
+    });
     ASSERT_FALSE(CGameDataOcean::getInstance()->getShop()->mPropsPending);
     frame();
     EXPECT_FALSE(view(kLoadingViewId)->isVisible());
@@ -624,6 +628,7 @@ TEST_F(PurchaseBuildersTest, RegisterTheirIdsInOrderAndTakeOver27) {
 class HudShopButtonTest : public TestSupport::UiNetFixture {
 protected:
     void TearDown() override {
+        Korrin::GFarmProtocol::destroyInstance();  // no late reply fills the shop below
         CGameDataOcean::getInstance()->getShop()->release();
         UiNetFixture::TearDown();
     }

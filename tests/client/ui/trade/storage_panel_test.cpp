@@ -7,9 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "client/game/data_ocean.h"
@@ -32,6 +30,7 @@
 #include "tests/client/ui/trade/storage_test_products.h"
 #include "tests/client/ui/ui_test_text.h"
 #include "tests/support/ui_fixture.h"
+#include "tests/support/wait.h"
 
 using namespace Korrin;
 using StorageTest::addProduct;
@@ -81,20 +80,27 @@ protected:
     // Waits for the record the loopback's busy reply to `act` leaves, then
     // drops every record.
     void settle(int act) {
-        for (int i = 0; i < 1000; ++i) {
-            {
-                EngineLockGuard lock;
-                for (const NET_RET_INFO& r : input->mNetRetInfos) {
-                    if (r.act == act) {
-                        for (NET_RET_INFO& each : input->mNetRetInfos) G_WinUserInput::releaseOwnedWords(each);
-                        input->mNetRetInfos.clear();
-                        return;
-                    }
+        const bool settled = TestSupport::waitUntil([&] {
+            EngineLockGuard lock;
+            for (const NET_RET_INFO& r : input->mNetRetInfos) {
+                if (r.act == act) {
+                    for (NET_RET_INFO& each : input->mNetRetInfos) G_WinUserInput::releaseOwnedWords(each);
+                    input->mNetRetInfos.clear();
+                    return true;
                 }
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ADD_FAILURE() << "no reply to " << act;
+            return false;
+        });
+        if (!settled) ADD_FAILURE() << "no reply to " << act;
+    }
+    // Nothing was queued since `before`: a trough request queued now as a
+    // probe (the storehouse never asks for troughs) is the next request the
+    // server sees, since the worker sends in queue order.
+    bool nothingSentSince(std::size_t before) {
+        EXPECT_TRUE(protocol->getBucketInfo(1, false));
+        const std::vector<GameRequest> got = requestsAfter(before, 1);
+        settle(1013);
+        return got.size() == 1 && got[0].command == 1013;
     }
     // The reply's record as the reply side leaves it, then one walk.
     void reply(int act, int status, int value = 0, std::string* text = nullptr) {
@@ -373,7 +379,7 @@ TEST_F(StoragePanelTest, OkSellsTheChosenCountAndCancelSendsNothing) {
     before = server->received().size();
     post(dialogButton("取消"));
     EXPECT_FALSE(shown(kSaleDialogId));
-    EXPECT_TRUE(requestsAfter(before, 1).empty());
+    EXPECT_TRUE(nothingSentSince(before));
 }
 
 TEST_F(StoragePanelTest, ProductSoldMeanwhileClosesTheDialogWithoutARequest) {
@@ -384,7 +390,7 @@ TEST_F(StoragePanelTest, ProductSoldMeanwhileClosesTheDialogWithoutARequest) {
     const std::size_t before = server->received().size();
     post(dialogButton("确认"));
     EXPECT_FALSE(shown(kSaleDialogId));
-    EXPECT_TRUE(requestsAfter(before, 1).empty());
+    EXPECT_TRUE(nothingSentSince(before));
     // A cell of a product gone does not open the dialog.
     addProduct({53, 10, 4, 6});
     open();
@@ -409,7 +415,7 @@ TEST_F(StoragePanelTest, SellAllQueuesOnlyWithSomethingToSellAndAlwaysCloses) {
             EXPECT_EQ(body(got[0]), K);
             settle(4003);
         } else {
-            EXPECT_TRUE(requestsAfter(before, 1).empty());
+            EXPECT_TRUE(nothingSentSince(before));
         }
         EXPECT_EQ(input->mSellAllPending, products > 0) << products;
         EXPECT_FALSE(shown(kStoragePanelId));

@@ -25,7 +25,13 @@ namespace {
 
 constexpr int kButton = 1;
 
-class GoodsCellTest : public TestSupport::UiFixture {};
+// The listeners' journal and death count outlive the test body: a listener
+// still on a button dies in TearDown, after the body has returned.
+class GoodsCellTest : public TestSupport::UiFixture {
+protected:
+    Journal journal;
+    int deaths = 0;
+};
 
 TEST_F(GoodsCellTest, DressedButtonTakesThePictureAndOnlyTheNewListener) {
     G_RelativeLayout* cell = newGoodsCell(100, 90);
@@ -35,8 +41,6 @@ TEST_F(GoodsCellTest, DressedButtonTakesThePictureAndOnlyTheNewListener) {
     G_View* button = cell->getViewById(kButton);
     ASSERT_NE(button, nullptr);
 
-    Journal journal;
-    int deaths = 0;
     dressCellButton(gui, cell, kButton, "./resource/TUIRes.vxt", "money.png",
                     new RecordingListener("first", &journal, &deaths));
     G_ABaseTexture* first = button->getTexture();
@@ -58,8 +62,6 @@ TEST_F(GoodsCellTest, DressedButtonTakesThePictureAndOnlyTheNewListener) {
 TEST_F(GoodsCellTest, CellWithoutItsButtonDeletesTheListenerAndRegistersNothing) {
     G_RelativeLayout* cell = newGoodsCell(50, 70);
     root->addView(cell, new G_RelativeLayoutParams(50, 70, 0, 0));
-    int deaths = 0;
-    Journal journal;
     // No GUI manager: registering a picture would crash.
     dressCellButton(nullptr, cell, kButton, "./resource/TUIRes.vxt", "money.png",
                     new RecordingListener("orphan", &journal, &deaths));

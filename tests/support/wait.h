@@ -1,0 +1,18 @@
+// tests/support/wait.h
+// Waiting in a test for what another thread does: the wait ends when the
+// condition holds. The cap is only a hang guard, far beyond what any load
+// makes a working wait take, so a busy machine slows a test but never
+// fails it; it stays under CTest's timeout so a hung wait still reports.
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+namespace TestSupport {
+
+constexpr std::chrono::seconds kHangGuard{240};
+
+// Polls `condition` until it holds (true) or the hang guard runs out (false).
+bool waitUntil(const std::function<bool()>& condition);
+
+}  // namespace TestSupport
