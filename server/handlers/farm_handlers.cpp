@@ -21,6 +21,7 @@ constexpr uint32_t kPlaceExperience = 10;
 constexpr uint32_t kReapExperience = 2;
 constexpr uint32_t kFeedExperience = 1;
 constexpr uint32_t kCureExperience = 5;
+constexpr uint32_t kCureMoney = 10;  // the money a cure earns
 constexpr uint32_t kHurryExperience = 3;
 constexpr uint32_t kStealLimit = 2;  // of each product, per theft
 constexpr uint32_t kPenUpgradeCost = 500;
@@ -319,6 +320,7 @@ std::string hurryAll(Exchange& x) {
     const Player farmer = owner->id == x.me().id ? x.me() : *owner;
     Korrin::ByteWriter w;
     writeGain(w, x.me(), gained);
+    w.u32be(0);
     w.u32be(farmer.experience);
     w.u32be(farmer.level);
     w.u32be(static_cast<uint32_t>(given.size()));
@@ -340,10 +342,11 @@ std::string cure(Exchange& x) {
         ++x.me().good;
     }
     x.world.gainExperience(x.me(), kCureExperience);
+    x.me().money += kCureMoney;
     x.world.savePlayer(x.me());
     Korrin::ByteWriter w;
     writeGain(w, x.me(), kCureExperience);
-    w.u32be(x.me().money);
+    w.u32be(kCureMoney);
     writePetState(w, *a);
     writeNoPriceTip(w);
     x.note = "cured animal " + std::to_string(a->id) + " of " + std::to_string(owner->id);
@@ -379,8 +382,9 @@ std::string upgradePen(Exchange& x) {
     Korrin::ByteWriter w;
     w.u32be(x.me().money);
     w.u32be(pen.capacity);
+    // The birth site that goes with the pen stays as it stands.
     w.u32be(1);
-    writeEquip(w, World::kPenId, static_cast<uint32_t>(Model::kPen), kPenX, kPenZ);
+    writeEquip(w, World::kBirthSiteId, static_cast<uint32_t>(Model::kBirthSite), kSiteX, kSiteZ);
     x.note = "pen level " + std::to_string(pen.level);
     return w.take();
 }

@@ -9,7 +9,7 @@
 //   --chunked-gzip    send replies chunked and gzip-encoded
 //   --offer-update [DIR]  the update check lists DIR's files (default: two
 //                     files made beside the world file), served by GET
-//                     /update/NAME, honouring "Range:byte=N-"
+//                     /update/NAME on a second port, honouring "Range:byte=N-"
 //   --port N          listen on this port
 #include <signal.h>
 #include <sys/stat.h>
@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "server/game_service.h"
+#include "server/http/update_file_server.h"
 
 namespace {
 
@@ -81,26 +82,6 @@ bool makeUpdateFiles(const std::string& dir) {
     return stat((dir + "/notice.dat").c_str(), &st) == 0;
 }
 
-// The bytes of a file from `offset` on; false when it cannot be read.
-bool readFrom(const std::string& path, std::size_t offset, std::string* out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<std::size_t>(size) < offset) return false;
-    in.seekg(static_cast<std::streamoff>(offset));
-    out->assign(static_cast<std::size_t>(size) - offset, '\0');
-    in.read(&(*out)[0], static_cast<std::streamsize>(out->size()));
-    return static_cast<bool>(in) || out->empty();
-}
-
-// The N of the design's "Range:byte=N-" (also "bytes=N-"); 0 without one.
-std::size_t rangeStart(const httplib::Request& req) {
-    const std::string value = req.get_header_value("Range");
-    const std::size_t eq = value.find('=');
-    return eq == std::string::npos ? 0 : static_cast<std::size_t>(std::strtoull(value.c_str() + eq + 1, nullptr, 10));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,9 +117,15 @@ int main(int argc, char** argv) {
     }
     DevServer::ServiceOptions serviceOptions;
     serviceOptions.speed = options.speed;
+    std::unique_ptr<DevServer::UpdateFileServer> updateFiles;
     if (options.offerUpdate) {
+        updateFiles = std::make_unique<DevServer::UpdateFileServer>(options.updateDirectory, logLine);
+        if (updateFiles->port() == 0) {
+            std::fprintf(stderr, "zorvo_dev_server: cannot listen for the update files\n");
+            return 1;
+        }
         serviceOptions.updateDirectory = options.updateDirectory;
-        serviceOptions.updateUrl = "http://127.0.0.1:" + std::to_string(port) + "/update/";
+        serviceOptions.updateUrl = "http://127.0.0.1:" + std::to_string(updateFiles->port()) + "/update/";
     }
     DevServer::GameService service(serviceOptions);
     std::string error;
@@ -169,21 +156,6 @@ int main(int argc, char** argv) {
             return true;
         });
     });
-    const std::string updateDir = options.updateDirectory;
-    http.Get(R"(/update/([^/]+))", [updateDir](const httplib::Request& req, httplib::Response& res) {
-        const std::string name = req.matches[1];
-        std::string bytes;
-        const std::size_t from = rangeStart(req);
-        if (updateDir.empty() || name.empty() || name[0] == '.' || !readFrom(updateDir + "/" + name, from, &bytes)) {
-            res.status = 404;
-            logLine("GET /update/" + name + ": not found");
-            return;
-        }
-        res.status = from > 0 ? 206 : 200;
-        res.set_content(bytes, "application/octet-stream");
-        logLine("GET /update/" + name + " from byte " + std::to_string(from) + ": " + std::to_string(bytes.size()) +
-                " bytes");
-    });
     http.set_keep_alive_max_count(1000);
     http.set_keep_alive_timeout(30);
 
@@ -194,5 +166,6 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     http.stop();
     serving.join();
+    if (updateFiles) updateFiles->stop();
     return 0;
 }

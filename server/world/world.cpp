@@ -2,6 +2,7 @@
 #include "server/world/world.h"
 
 #include <chrono>
+#include <cstdio>
 
 #include "server/storage/schema.h"
 #include "server/world/demo_catalog.h"
@@ -759,7 +760,10 @@ void World::seed() {
         p.money = s.money;
         p.coins = 200;
         p.head = static_cast<uint32_t>(1 + s.id % statues().size());
-        p.phone = "1380000" + std::to_string(s.id % 10000);
+        // Accounts that are phone numbers are the player's number too.
+        char phone[16];
+        std::snprintf(phone, sizeof phone, "138%08llu", static_cast<unsigned long long>(s.id));
+        p.phone = s.account[0] == '1' ? s.account : phone;
         p.email = "farmer" + std::to_string(s.id) + "@example.com";
         p.good = static_cast<uint32_t>(s.id % 7) * 3;
         p.evil = static_cast<uint32_t>(s.id % 5) * 2;

@@ -172,6 +172,15 @@ IniConfig config(const std::string& host, int port) {
     c.updateUrl = address + "/update";
     c.gameRule = {{0, "ground.png", 60}};
 
+    // Every animal kind of the catalogue grows through the demo's models.
+    for (const DemoCatalog::Goods& g : DemoCatalog::goods()) {
+        if (g.goodsType != DemoCatalog::kTypeAnimal || static_cast<int>(g.goodsId) == TestSupport::kFarmAnimalType)
+            continue;
+        for (int stage = 0; stage <= 5; ++stage)
+            c.animalModels.push_back({static_cast<int>(g.goodsId), stage, stage == 0 ? Model::kAnimalBox : g.modelId});
+        c.animalAttributes.push_back({static_cast<int>(g.goodsId), TestSupport::kFarmBirthSiteKind});
+    }
+
     // The goods lists from the catalogue. Grass is sold and kept with the
     // animals as well as with the herbage.
     for (const DemoCatalog::Goods& g : DemoCatalog::goods()) {
