@@ -36,6 +36,12 @@ bool GameService::open(const std::string& worldFile, bool reset, std::string* er
     return mWorld.open(worldFile, reset, error);
 }
 
+void GameService::close() {
+    std::lock_guard<std::mutex> guard(mLock);
+    mWorld.close();
+    mClosed = true;
+}
+
 std::string GameService::answer(const std::string& content, std::string* logLine) {
     const auto start = std::chrono::steady_clock::now();
     GameRequest request;
@@ -51,7 +57,7 @@ std::string GameService::answer(const std::string& content, std::string* logLine
     }
 
     std::lock_guard<std::mutex> guard(mLock);
-    if (!mWorld.db().begin()) {
+    if (mClosed || !mWorld.db().begin()) {
         *logLine = logLineOf(request, std::nullopt, kServerBusy, "world busy: " + mWorld.db().error(), start);
         return replyBody(request, kServerBusy, std::string(), std::string());
     }

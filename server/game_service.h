@@ -25,6 +25,9 @@ public:
     explicit GameService(ServiceOptions options) : mOptions(std::move(options)) {}
 
     bool open(const std::string& worldFile, bool reset, std::string* error);
+    // Waits for the request being answered, then closes the world; later
+    // requests get a busy reply.
+    void close();
     // The reply body to one request's content (packet and signature), and
     // the log line: command, player, outcome, time taken.
     std::string answer(const std::string& content, std::string* logLine);
@@ -40,6 +43,7 @@ private:
     ServiceOptions mOptions;
     std::mutex mLock;
     World mWorld;
+    bool mClosed = false;
 };
 
 }  // namespace DevServer

@@ -294,7 +294,7 @@ std::string matchFiles(Exchange& x) {
     };
     std::vector<Listed> files;
     // With --offer-update, every file of the folder, newer than the client:
-    // resources (type 0) and a program file (type 1, ".exe").
+    // other files (type 1) and program files (type 2, ".exe").
     if (!x.updateDirectory.empty()) {
         if (DIR* dir = opendir(x.updateDirectory.c_str())) {
             while (dirent* e = readdir(dir)) {
@@ -307,7 +307,7 @@ std::string matchFiles(Exchange& x) {
                 f.md5 = md5Of(path);
                 f.url = x.updateUrl + name;
                 f.size = static_cast<uint32_t>(st.st_size);
-                f.type = name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0 ? 1 : 0;
+                f.type = name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0 ? 2 : 1;
                 files.push_back(f);
             }
             closedir(dir);

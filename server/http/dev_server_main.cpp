@@ -12,6 +12,7 @@
 //                     /update/NAME on a second port, honouring "Range:byte=N-"
 //   --port N          listen on this port
 #include <signal.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <httplib.h>
@@ -164,8 +165,13 @@ int main(int argc, char** argv) {
     sigwait(&stopSignals, &received);
     std::printf("stopped by signal %d\n", received);
     std::fflush(stdout);
+    // Idle kept connections would hold the library's workers until their
+    // keep-alive time ends: the world is closed between requests, and the
+    // process ends without waiting for them.
     http.stop();
-    serving.join();
     if (updateFiles) updateFiles->stop();
-    return 0;
+    service.close();
+    std::fflush(stdout);
+    serving.detach();
+    _exit(0);
 }

@@ -40,9 +40,12 @@ void Statement::reset() {
     sqlite3_clear_bindings(mStmt);
 }
 
-Database::~Database() {
+Database::~Database() { close(); }
+
+void Database::close() {
     mStatements.clear();
     if (mDb) sqlite3_close(mDb);
+    mDb = nullptr;
 }
 
 bool Database::open(const std::string& path) {
@@ -57,6 +60,10 @@ bool Database::open(const std::string& path) {
 }
 
 bool Database::exec(const char* sql) {
+    if (!mDb) {
+        mError = "the world is closed";
+        return false;
+    }
     char* message = nullptr;
     if (sqlite3_exec(mDb, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
     mError = message ? message : "unknown error";

@@ -46,6 +46,8 @@ public:
 
     // Opens (creating) the file; false with error() set when it cannot.
     bool open(const std::string& path);
+    // Finalises the statements and closes the file; nothing may follow.
+    void close();
     // Runs SQL without parameters (the schema); false on an error.
     bool exec(const char* sql);
     // The statement for this SQL, prepared at its first use and reset for

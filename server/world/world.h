@@ -115,6 +115,7 @@ public:
     // Opens (or creates) the world file; with `reset`, or a file of another
     // schema, the world starts afresh from the catalogue.
     bool open(const std::string& path, bool reset, std::string* error);
+    void close() { mDb.close(); }
     Database& db() { return mDb; }
 
     // World seconds per real second.
