@@ -87,7 +87,7 @@ std::string layout(Exchange& x) {
     w.u32be(0);
     w.u32be(static_cast<uint32_t>(Model::kOrnamentKind5));
     w.u32be(static_cast<uint32_t>(Model::kOrnamentNear));
-    x.note = "farm of " + std::to_string(owner->id);
+    x.note = "farm " + std::to_string(owner->id) + ": command 1011";
     return w.take();
 }
 
@@ -96,7 +96,7 @@ std::string pets(Exchange& x) {
     if (!owner) return std::string();
     Korrin::ByteWriter w;
     for (const Animal& a : x.world.animals(owner->id)) writePet(w, a, true);
-    x.note = "animals of " + std::to_string(owner->id);
+    x.note = "farm " + std::to_string(owner->id) + ": command 1009";
     return w.take();
 }
 
@@ -108,7 +108,7 @@ std::string buckets(Exchange& x) {
     w.u32be(World::kTroughId);
     w.zeros(12);
     writeTroughProducts(w, x.world.products(owner->id));
-    x.note = "trough of " + std::to_string(owner->id);
+    x.note = "farm " + std::to_string(owner->id) + ": command 1013";
     return w.take();
 }
 
@@ -508,10 +508,9 @@ std::string stealAll(Exchange& x) { return steal(x, true); }
 std::string expLevels(Exchange& x) {
     Korrin::ByteWriter w;
     w.f32le(1.0f);
-    const uint32_t starts[] = {0, 200, 600, 1200, 2000, 3000, 4000, 5000};
-    for (uint32_t i = 0; i < sizeof starts / sizeof starts[0]; ++i) {
-        w.u32be(i + 1);
-        w.u32be(starts[i]);
+    for (const Level& row : levels()) {
+        w.u32be(row.level);
+        w.u32be(row.leaveAt);
         w.u32be(0);
     }
     x.note = "experience table";

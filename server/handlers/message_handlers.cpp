@@ -137,9 +137,15 @@ std::string sendMessage(Exchange& x) {
     return std::string();
 }
 
+// Encouragement texts when the player went up a level since the last ones.
 std::string encouragement(Exchange& x) {
     static const char* const kTexts[] = {"%s今天也很努力哦！", "坚持收获，早日成为牧场达人！"};
     Korrin::ByteWriter w;
+    if (x.world.encouragedLevel(x.me().id) >= x.me().level) {
+        x.note = "no encouragement: no new level";
+        return w.take();
+    }
+    x.world.setEncouragedLevel(x.me().id, x.me().level);
     for (uint32_t i = 0; i < 2; ++i) {
         w.u64be(x.me().id);
         w.u32be(i + 1);

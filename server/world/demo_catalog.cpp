@@ -46,6 +46,14 @@ const std::vector<Theme>& themes() {
     return table;
 }
 
+const std::vector<Level>& levels() {
+    static const std::vector<Level> table = {
+        {1, 0},    {2, 200},  {3, 600},  {4, 1200},  {5, 2000},
+        {6, 3000}, {7, 4500}, {8, 6500}, {9, 9000}, {10, 12000},
+    };
+    return table;
+}
+
 const Goods* findGoods(uint32_t goodsId) {
     for (const Goods& g : goods())
         if (g.goodsId == goodsId) return &g;

@@ -13,10 +13,6 @@ namespace {
 
 using namespace DemoCatalog;
 
-// Experience that starts each level from 2 on; past the table, a level
-// every 1000.
-constexpr uint32_t kLevelStarts[] = {200, 600, 1200, 2000};
-
 int64_t realMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
@@ -51,12 +47,11 @@ uint32_t ageForStage(uint32_t stage, uint32_t total) {
 }
 
 uint32_t levelFor(uint32_t experience) {
-    uint32_t level = 1;
-    for (uint32_t start : kLevelStarts)
-        if (experience >= start) ++level;
-    const uint32_t last = kLevelStarts[sizeof kLevelStarts / sizeof kLevelStarts[0] - 1];
-    if (experience >= last) level += (experience - last) / 1000;
-    return level;
+    // The first level the experience has not left, as the game reads the
+    // table; past its last row the level stays there.
+    for (const Level& row : levels())
+        if (experience < row.leaveAt) return row.level;
+    return levels().back().level;
 }
 
 uint32_t Animal::stage() const { return land == kLandHoldsAnimal ? stageOf(age, total) : 0; }
@@ -98,17 +93,17 @@ bool World::open(const std::string& path, bool reset, std::string* error) {
     return true;
 }
 
-int64_t World::meta(const char* key, int64_t fallback) {
+int64_t World::meta(const std::string& key, int64_t fallback) {
     Statement& s = mDb.prepare("SELECT value FROM meta WHERE key = ?");
-    s.bind(1, std::string(key));
+    s.bind(1, key);
     const int64_t value = s.step() ? s.integer(0) : fallback;
     s.reset();
     return value;
 }
 
-void World::setMeta(const char* key, int64_t value) {
+void World::setMeta(const std::string& key, int64_t value) {
     mDb.prepare("INSERT INTO meta(key, value) VALUES(?, ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value")
-        .bind(1, std::string(key))
+        .bind(1, key)
         .bind(2, value)
         .run();
 }
@@ -673,6 +668,12 @@ void World::setTheme(uint64_t owner, uint32_t theme, bool used) {
         .run();
 }
 
+uint32_t World::encouragedLevel(uint64_t id) {
+    return static_cast<uint32_t>(meta("encouraged_level_" + std::to_string(id), 0));
+}
+
+void World::setEncouragedLevel(uint64_t id, uint32_t level) { setMeta("encouraged_level_" + std::to_string(id), level); }
+
 void World::addInvitation(uint64_t owner, const std::string& address) {
     mDb.prepare("INSERT OR IGNORE INTO invitations(owner, address) VALUES(?, ?)")
         .bind(1, static_cast<int64_t>(owner))
@@ -740,9 +741,9 @@ void World::seed() {
         uint32_t experience, money;
     };
     const Seed people[] = {
-        {kPlayerId, kAccount, kPassword, "小农夫", 700, 5000},
-        {kSecondPlayerId, kSecondAccount, kSecondPassword, "阿明", 2100, 8000},
-        {10003, "13800000003", "", "小红", 300, 1500},
+        {kPlayerId, kAccount, kPassword, "小农夫", 300, 5000},
+        {kSecondPlayerId, kSecondAccount, kSecondPassword, "阿明", 1900, 8000},
+        {10003, "13800000003", "", "小红", 150, 1500},
         {10004, "13800000004", "", "大壮", 1300, 4200},
         {10005, "13800000005", "", "青青", 900, 2600},
         {10006, "13800000006", "", "老王", 3600, 12000},
@@ -759,7 +760,7 @@ void World::seed() {
         p.level = levelFor(s.experience);
         p.money = s.money;
         p.coins = 200;
-        p.head = static_cast<uint32_t>(1 + s.id % statues().size());
+        p.head = s.id == kPlayerId ? 1 : static_cast<uint32_t>(1 + s.id % statues().size());
         // Accounts that are phone numbers are the player's number too.
         char phone[16];
         std::snprintf(phone, sizeof phone, "138%08llu", static_cast<unsigned long long>(s.id));
@@ -772,6 +773,8 @@ void World::seed() {
             p.payPassword = "123456";
         }
         savePlayer(p);
+        // Encouragement comes with the next level.
+        setEncouragedLevel(p.id, p.level);
     }
     // Other players for search, recommendations and the rankings.
     static const char* const kFamily[] = {"赵", "钱", "孙", "李", "周", "吴", "郑", "王", "冯", "陈", "褚", "卫"};

@@ -430,7 +430,10 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
          [](ServerCommands&) { EXPECT_GE(CPersonalInforPool::getInstance()->getNoticeVec().size(), 2u); }},
         {7003, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->setSysNotyInfo(1, true)); }, nullptr},
         {7009, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getUserNotifyInfo(kPlayerId, 0, true)); },
-         [](ServerCommands&) { EXPECT_FALSE(CPersonalInforPool::getInstance()->getEncourageList().empty()); }},
+         [](ServerCommands&) {
+             EXPECT_TRUE(CPersonalInforPool::getInstance()->getEncourageList().empty())
+                 << "encouragement comes with a new level, and the player has none";
+         }},
         {5021, [](ServerCommands& t) {
              t.input->mRankingType = 1;
              ASSERT_TRUE(t.protocol->getFriendsSortInfo(1, 0, true));

@@ -125,6 +125,7 @@ public:
         return ok;
     }
     const std::string& session() const { return mSession; }
+    void setSession(const std::string& session) { mSession = session; }
 
 private:
     httplib::Client mHttp;
