@@ -819,14 +819,15 @@ void World::seed() {
     makeFriends(kSecondPlayerId, 10003);
     makeFriends(kSecondPlayerId, kOtherPlayerFirst);
 
+    // In this order the bag's props tab shows the herbage, the present, the
+    // prop and the magic box (the game puts herbage and props in front).
     const struct {
         uint32_t goods, count;
         Place place;
     } holdings[] = {
-        {kGrassGoods, 20, Place::Bag},   {40002, 1, Place::Bag},            {kAnimalGoods, 1, Place::Bag},
-        {kPropsGoods, 3, Place::Bag},
-        {kHerbageGoods, 2, Place::Bag},  {kPresentGoods, 1, Place::Bag},    {kMagicBoxGoods, 2, Place::Bag},
-        {kOrnamentGoods, 1, Place::Bag}, {kEggGoods, 12, Place::Storehouse}, {kMilkGoods, 4, Place::Storehouse},
+        {kGrassGoods, 20, Place::Bag},    {kAnimalGoods, 1, Place::Bag},     {kMagicBoxGoods, 2, Place::Bag},
+        {kPropsGoods, 3, Place::Bag},     {kHerbageGoods, 2, Place::Bag},    {kPresentGoods, 1, Place::Bag},
+        {kOrnamentGoods, 1, Place::Bag},  {kEggGoods, 12, Place::Storehouse}, {kMilkGoods, 4, Place::Storehouse},
     };
     for (uint64_t owner : {kPlayerId, kSecondPlayerId})
         for (const auto& h : holdings) changeHeld(owner, h.place, h.goods, h.count);
