@@ -114,7 +114,7 @@ std::string userInfo(Exchange& x) {
     const uint64_t id = x.in.u64be();
     const std::optional<Player> p = x.world.player(id);
     if (!p) return x.refuse(kServerBusy, "no player " + std::to_string(id));
-    x.note = "details of " + std::to_string(id);
+    x.note = "user information " + std::to_string(id);
     Korrin::ByteWriter w;
     for (uint32_t v : {p->head, p->experience, p->level, p->money, 0u}) w.u32be(v);
     writeField(w, "", 150);

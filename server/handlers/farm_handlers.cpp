@@ -184,7 +184,8 @@ std::string addPet(Exchange& x) {
     a.land = kLandHoldsAnimal;
     a.type = goods;
     a.total = World::kGrowSeconds;
-    a.age = 0;
+    // A young animal out of its box, its growth just begun.
+    a.age = ageForStage(1, World::kGrowSeconds);
     a.food = 1;
     a.name = kind->name;
     x.world.saveAnimal(x.me().id, a);
@@ -255,7 +256,7 @@ std::string catchAnimal(Exchange& x) {
     w.u32be(priceOf(product));
     writeField(w, goodsName(product), 30);
     writeNoPriceTip(w);
-    x.note = "caught animal " + std::to_string(id);
+    x.note = "catch animal " + std::to_string(id);
     return w.take();
 }
 

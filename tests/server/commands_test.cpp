@@ -302,7 +302,7 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
         {2014, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->addPet(kAnimalGoods, 7, true)); },
          [](ServerCommands& t) {
              ASSERT_NE(t.animal(7), nullptr);
-             EXPECT_EQ(t.animal(7)->nGrowType, 0);
+             EXPECT_EQ(t.animal(7)->nGrowType, 1) << "out of its box, growing";
          }},
         {2016, [&experienceBefore](ServerCommands& t) {
              experienceBefore = t.me()->totalExp;
