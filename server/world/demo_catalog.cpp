@@ -60,4 +60,9 @@ const Goods* findGoods(uint32_t goodsId) {
     return nullptr;
 }
 
+uint32_t productOf(uint32_t animalType) {
+    const Goods* kind = findGoods(animalType);
+    return kind && kind->productId ? kind->productId : kMilkGoods;
+}
+
 }  // namespace DemoCatalog

@@ -105,5 +105,7 @@ const std::vector<Theme>& themes();
 const std::vector<Level>& levels();
 // The goods of that id; null when the catalogue has none.
 const Goods* findGoods(uint32_t goodsId);
+// The product an animal kind gives (milk for a kind the catalogue lacks).
+uint32_t productOf(uint32_t animalType);
 
 }  // namespace DemoCatalog

@@ -166,8 +166,7 @@ void World::growFarms(uint32_t from, uint32_t seconds) {
             if (!a.hungry && !a.ill) a.age = a.age + seconds > a.total ? a.total : a.age + seconds;
             saveAnimal(owner, a);
             if (wasGrown && productsDue > 0 && !a.hungry) {
-                const Goods* kind = findGoods(a.type);
-                const uint32_t product = kind && kind->productId ? kind->productId : kMilkGoods;
+                const uint32_t product = productOf(a.type);
                 uint32_t count = 0;
                 for (const Held& h : products(owner))
                     if (h.goods == product) count = h.count;

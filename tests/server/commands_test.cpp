@@ -33,6 +33,7 @@
 #include "tests/server/server_fixture.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/farm_fixture.h"
+#include "tests/support/farm_server.h"
 #include "tools/demo_world/demo_world.h"
 
 namespace {
