@@ -111,13 +111,16 @@ void World::setMeta(const std::string& key, int64_t value) {
 int64_t World::clock() { return meta("clock", 0); }
 
 void World::catchUp(int64_t nowMs) {
-    const int64_t last = meta("real_ms", nowMs);
-    // Whole world seconds only; the rest waits for the next call.
-    const int64_t seconds = nowMs > last ? static_cast<int64_t>(static_cast<double>(nowMs - last) * mSpeed / 1000.0) : 0;
-    if (seconds <= 0) {
-        if (last == nowMs) setMeta("real_ms", nowMs);
+    const int64_t last = meta("real_ms", -1);
+    // The first call, or a clock set back: the world time starts from now.
+    if (last < 0 || nowMs < last) {
+        setMeta("real_ms", nowMs);
         return;
     }
+    // Whole world seconds only; the rest waits for the next call, and a
+    // request within the same world second changes nothing.
+    const int64_t seconds = static_cast<int64_t>(static_cast<double>(nowMs - last) * mSpeed / 1000.0);
+    if (seconds <= 0) return;
     const int64_t used = static_cast<int64_t>(static_cast<double>(seconds) * 1000.0 / mSpeed);
     setMeta("real_ms", last + (used > 0 ? used : nowMs - last));
     advance(static_cast<uint32_t>(seconds > 86400 ? 86400 : seconds));
