@@ -31,9 +31,9 @@ const std::vector<Goods>& goods() {
 
 const std::vector<Statue>& statues() {
     static const std::vector<Statue> table = {
-        {1, "稻草人", "statue1.png"},
-        {2, "铜像", "statue2.png"},
-        {3, "石像", "statue3.png"},
+        // The demo data's statue table lists these two.
+        {1, "稻草人", "1.png"},
+        {2, "铜像", "2.png"},
     };
     return table;
 }
