@@ -15,6 +15,11 @@ target_compile_definitions(korrin_tinyxml INTERFACE TIXML_USE_STL)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(FREEXL REQUIRED IMPORTED_TARGET freexl)
 
+# The development server: its world file and its HTTP front (the library is
+# Debian's compiled build; its flags say which features it was built with).
+find_package(SQLite3 REQUIRED)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+
 # The libraries call OpenGL but link no GL provider: the executable chooses one.
 # The program links the window-system GL (GLX); the tests link OSMesa, which
 # exports the same gl* entry points and draws into memory. Loading both into one

@@ -65,6 +65,11 @@ bool ChildProcess::running() {
     return true;
 }
 
+bool ChildProcess::signal(int sig) {
+    if (!running()) return false;
+    return kill(-mPid, sig) == 0;
+}
+
 int ChildProcess::wait(int timeoutMs) {
     if (mPid <= 0) return -1;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

@@ -27,6 +27,8 @@ public:
     // (the child keeps running), 128 + signal when a signal ended it.
     int wait(int timeoutMs);
     bool running();
+    // Sends `sig` to the child's process group; false when it has ended.
+    bool signal(int sig);
     // Everything the child wrote so far.
     std::string output() const;
 

@@ -13,6 +13,7 @@ packages=(
   libzip-dev libfreexl-dev unifont curl
   nginx-light
   libicu-dev
+  libcpp-httplib-dev libsqlite3-dev
 )
 
 missing=()

@@ -1,0 +1,628 @@
+// Every command the game sends, through the game's own protocol client to
+// the development server (the program, with a world of the test's): each
+// reply decodes with its reply class and the applier changes the game state
+// as the world says; requests the server refuses get a non-success
+// ErrorCode, and so do unknown commands, undecodable packets and bad
+// signatures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <utility>
+
+#include "client/game/animal_pool.h"
+#include "client/game/bag.h"
+#include "client/game/data_ocean.h"
+#include "client/game/game_records.h"
+#include "client/game/personal_infor_pool.h"
+#include "client/game/scene_status_pool.h"
+#include "client/game/shop.h"
+#include "client/game/statues_pool.h"
+#include "client/game/user_input.h"
+#include "client/net/contact_request_params.h"
+#include "client/net/farm_protocol.h"
+#include "client/net/farm_request.h"
+#include "client/net/net_to_game_interface.h"
+#include "client/net/social_request_params.h"
+#include "client/ui/contacts/addr_book_entry.h"
+#include "engine/core/thread_synchronizer.h"
+#include "server/world/demo_catalog.h"
+#include "tests/server/server_fixture.h"
+#include "tests/support/capture_stdout.h"
+#include "tests/support/farm_fixture.h"
+#include "tests/support/farm_server.h"
+#include "tools/demo_world/demo_world.h"
+
+namespace {
+
+using namespace DemoCatalog;
+using Korrin::GFarmProtocol;
+
+// What each reply the game received came to: whether its reply class
+// decoded it, and its ErrorCode.
+struct Seen {
+    uint32_t command;
+    bool decoded;
+    uint32_t errorCode;
+};
+std::mutex gSeenLock;
+std::vector<Seen> gSeen;
+
+// A reply class that hands everything to the real one and notes what its
+// decode gave.
+class Recording : public Korrin::IFarmResult {
+public:
+    Recording(uint32_t command, Korrin::IFarmResult* inner) : mCommand(command), mInner(inner) {}
+    bool decode(const uint8_t* data, uint32_t length) override { return mInner->decode(data, length); }
+    bool parse(Korrin::ByteBuffer* buffer) override {
+        const bool decoded = mInner->parse(buffer);
+        std::lock_guard<std::mutex> guard(gSeenLock);
+        gSeen.push_back({mCommand, decoded, mInner->ErrorCode});
+        return decoded;
+    }
+    void handle(Korrin::IParam* param) override {
+        mInner->lastError = lastError;
+        mInner->handle(param);
+        success = mInner->success;
+    }
+    bool clear() override { return mInner->clear(); }
+
+private:
+    uint32_t mCommand;
+    std::unique_ptr<Korrin::IFarmResult> mInner;
+};
+
+const std::vector<Korrin::ResultClassEntry>& originals() {
+    static const std::vector<Korrin::ResultClassEntry> rows = Korrin::builtInResultClasses();
+    return rows;
+}
+
+template <std::size_t Slot>
+Korrin::IFarmResult* recording() {
+    return new Recording(originals()[Slot].command, originals()[Slot].factory());
+}
+
+template <std::size_t... Slots>
+void recordAll(std::index_sequence<Slots...>) {
+    ((Slots < originals().size() ? Korrin::registerResultClass(originals()[Slots].command, &recording<Slots>)
+                                 : void()),
+     ...);
+}
+
+void restoreAll() {
+    for (const Korrin::ResultClassEntry& e : originals()) Korrin::registerResultClass(e.command, e.factory);
+}
+
+// A request the builders cannot make: any command, any body.
+class HandMadeParam : public Korrin::IKeyParam {
+public:
+    HandMadeParam(uint32_t command, std::string body, bool keyed) : mCommand(command), mBody(std::move(body)), mKeyed(keyed) {}
+    bool serialise(unsigned char** packet, unsigned int* length) override {
+        if (mKeyed) return packKeyed(mCommand, packet, length, [&](Korrin::ByteWriter& out) { out.string(mBody); });
+        return pack(mCommand, packet, length, [&](Korrin::ByteWriter& out) { out.string(mBody); });
+    }
+
+private:
+    uint32_t mCommand;
+    std::string mBody;
+    bool mKeyed;
+};
+
+class ServerCommands : public ::testing::Test {
+public:
+    static void SetUpTestSuite() {
+        ASSERT_LE(originals().size(), 96u);
+        recordAll(std::make_index_sequence<96>());
+    }
+    static void TearDownTestSuite() { restoreAll(); }
+
+    ServerCommands()
+        : world(DemoWorld::config("127.0.0.1", 80)),
+          server(dir, dir.file("world.sqlite"), {"--speed", "0.001"}) {}
+
+    void SetUp() override {
+        ASSERT_TRUE(world.ok());
+        ASSERT_NE(server.port(), 0) << server.log();
+        Korrin::setNetTimeouts(5000, 5000);
+        protocol = GFarmProtocol::getInstance();
+        protocol->setTickSource([this] { return tick += 1000; });
+        ASSERT_TRUE(protocol->setHostURL("http://127.0.0.1/"));
+        ASSERT_TRUE(protocol->setProxy("127.0.0.1", server.port()));
+        input = G_WinUserInput::getInstance();
+        game = CGameDataOcean::getInstance();
+        // The rankings keep rows whose statue the game knows.
+        for (const DemoCatalog::Statue& s : DemoCatalog::statues()) {
+            if (StatuesPool::getInstance()->getIconPathByID(static_cast<int>(s.id))) continue;
+            STATUE* statue = new STATUE;
+            statue->id = static_cast<int>(s.id);
+            statue->iconFile = s.picFile;
+            StatuesPool::getInstance()->put(statue);
+        }
+        std::lock_guard<std::mutex> guard(gSeenLock);
+        gSeen.clear();
+    }
+    void TearDown() override {
+        GFarmProtocol::destroyInstance();
+        dropRecords();
+        delete NetToGameInterface::existingInstance();
+        Korrin::setNetTimeouts(30000, 30000);
+    }
+
+    // The finished-request records, freed by what each act owns.
+    void dropRecords() {
+        Korrin::EngineLockGuard guard;
+        G_WinUserInput* in = G_WinUserInput::getInstance();
+        for (NET_RET_INFO& r : in->mNetRetInfos) {
+            G_WinUserInput::releaseOwnedWords(r);
+            switch (r.act) {
+            case 5010:
+            case 5015:
+            case 5016:
+            case 5018:
+            case 7002:
+                break;  // a word, not a pointer
+            case 1004:
+                delete static_cast<uint64_t*>(r.payload);
+                break;
+            default:
+                delete static_cast<std::string*>(r.payload);
+                break;
+            }
+            if (r.act == 2025) delete static_cast<std::string*>(r.extra);
+        }
+        in->mNetRetInfos.clear();
+    }
+
+    bool login(const char* account, const char* password) {
+        char text[32] = {};
+        std::snprintf(text, sizeof text, "%s", password);
+        return protocol->PcUserLogin(text, account, "", true) && me()->userID == kPlayerId;
+    }
+    // Sends a hand-made or queued-only request synchronously on this thread,
+    // through the game's request and dispatch.
+    bool exchange(Korrin::IKeyParam* param) {
+        std::snprintf(param->sessionKey, sizeof param->sessionKey, "%s", protocol->sessionKey().c_str());
+        Korrin::GFarmRst request;
+        if (!Korrin::buildRequest(param, &request, true)) return false;
+        Korrin::SocketClient client;
+        sockaddr_in peer{};
+        peer.sin_family = AF_INET;
+        peer.sin_port = htons(server.port());
+        peer.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        client.setPeer(&peer);
+        client.setRequest(&request.sendBuffer(), &request);
+        return client.run(nullptr);
+    }
+    // The last reply the game received for `command`.
+    Seen last(uint32_t command) {
+        std::lock_guard<std::mutex> guard(gSeenLock);
+        for (auto it = gSeen.rbegin(); it != gSeen.rend(); ++it)
+            if (it->command == command) return *it;
+        return Seen{command, false, 0};
+    }
+
+    PERSONALINFOR* me() { return CPersonalInforPool::getInstance()->getMyPersonalInfor(); }
+    CBaseAnimal* animal(int id) { return game->getAnimalPool()->getBaseAnimal(id); }
+    int bagCount(int type, int goods) {
+        const BAGINFOR* b = game->getBags()->getBagInfor(type, goods);
+        return b ? b->mCount : 0;
+    }
+    int storeCount(int goods) {
+        const STOREINFOR* s = game->getStoreHouse()->getStorageInfor(53, goods);
+        return s ? s->mCount : 0;
+    }
+    void loadFarm(uint64_t owner) {
+        input->mFarmerID = static_cast<int>(owner);
+        ASSERT_TRUE(protocol->getMeadowConfig(owner, true));
+        ASSERT_TRUE(protocol->getPetsInfo(owner, true));
+    }
+
+    TestSupport::TempDir dir;
+    TestSupport::FarmWorld world;
+    ServerTest::ServerProcess server;
+    GFarmProtocol* protocol = nullptr;
+    G_WinUserInput* input = nullptr;
+    CGameDataOcean* game = nullptr;
+    std::atomic<uint64_t> tick{1000000};
+};
+
+// One step of the play: what the game sends, and what the game state then
+// shows.
+struct Step {
+    uint32_t command;
+    std::function<void(ServerCommands&)> send;
+    std::function<void(ServerCommands&)> expect;
+};
+
+TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
+    ADDR_BOOK_ENTRY known, stranger;
+    known.name = "xiaohong";
+    known.phone = "13800000003";
+    stranger.name = "nobody";
+    stranger.email = "nobody@example.com";
+    char payPassword[] = "123456";
+    char shortText[] = "t";
+    int experienceBefore = 0;
+
+    const std::vector<Step> steps = {
+        {1006, [](ServerCommands& t) { ASSERT_TRUE(t.login("demo", "demo123")); },
+         [](ServerCommands& t) {
+             EXPECT_EQ(t.me()->level, 3);
+             EXPECT_EQ(t.me()->money, 5000);
+         }},
+        {1011, [](ServerCommands& t) { t.loadFarm(kPlayerId); },
+         [](ServerCommands& t) {
+             CBaseCrib* pen = t.game->getSceneStatusPool()->getCrib(TestSupport::kFarmPenKey);
+             ASSERT_NE(pen, nullptr);
+             EXPECT_EQ(pen->mGrassNum, 80);
+         }},
+        {1009, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getPetsInfo(kPlayerId, true)); },
+         [](ServerCommands& t) {
+             std::set<int> stages;
+             for (const auto& e : t.game->getAnimalPool()->getAnimalMap()) stages.insert(e.second->nGrowType);
+             EXPECT_EQ(stages, (std::set<int>{0, 1, 2, 3, 4, 5}));
+             ASSERT_NE(t.animal(3), nullptr);
+             EXPECT_TRUE(t.animal(3)->mHungry);
+             EXPECT_TRUE(t.animal(5)->mIll);
+         }},
+        {1013, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getBucketInfo(kPlayerId, true)); },
+         [](ServerCommands& t) {
+             CBaseLookum* trough = t.game->getSceneStatusPool()->getLookum(TestSupport::kFarmTroughKind);
+             ASSERT_NE(trough, nullptr);
+             EXPECT_EQ(trough->ExistProduct, 2);
+         }},
+        {6003, [](ServerCommands& t) { for (uint32_t list : {51u, 50u, 10u}) ASSERT_TRUE(t.protocol->fetchProductDetails(list, true)); },
+         [](ServerCommands& t) {
+             // Grass leads the animal list, then the five animals.
+             ASSERT_EQ(t.game->getShop()->getList(51).size(), 6u);
+             EXPECT_EQ(t.game->getShop()->getList(51).front()->mGoodsID, static_cast<int>(kGrassGoods));
+         }},
+        {3001, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getPackageInfo(true)); },
+         [](ServerCommands& t) {
+             EXPECT_EQ(t.bagCount(50, kGrassGoods), 20);
+             EXPECT_EQ(t.bagCount(51, kAnimalGoods), 1);
+             EXPECT_EQ(t.bagCount(10, kMagicBoxGoods), 2);
+         }},
+        {6001, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getStorageInfo(true)); },
+         [](ServerCommands& t) { EXPECT_EQ(t.storeCount(kEggGoods), 12); }},
+        {1012, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->reapProduct(31, true)); },
+         [](ServerCommands& t) {
+             ASSERT_TRUE(t.protocol->getStorageInfo(true));
+             EXPECT_EQ(t.storeCount(kEggGoods), 16) << "the trough's four eggs are in the storehouse";
+         }},
+        {2025, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->reapAll(true)); }, nullptr},
+        {2015, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->feed(kPlayerId, kGrassGoods, 10, 21, true)); },
+         [](ServerCommands& t) {
+             EXPECT_EQ(t.game->getSceneStatusPool()->getCrib(0) ? t.game->getSceneStatusPool()->getCrib(0)->mGrassNum : 90, 90);
+             ASSERT_TRUE(t.protocol->getPackageInfo(true));
+             EXPECT_EQ(t.bagCount(50, kGrassGoods), 10);
+         }},
+        {2014, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->addPet(kAnimalGoods, 7, true)); },
+         [](ServerCommands& t) {
+             ASSERT_NE(t.animal(7), nullptr);
+             EXPECT_EQ(t.animal(7)->nGrowType, 1) << "out of its box, growing";
+         }},
+        {2016, [&experienceBefore](ServerCommands& t) {
+             experienceBefore = t.me()->totalExp;
+             ASSERT_TRUE(t.protocol->catchAnimal(6, true));
+         },
+         [&experienceBefore](ServerCommands& t) { EXPECT_EQ(t.me()->totalExp, experienceBefore + 30); }},
+        {2018, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->curePet(kPlayerId, 5, true)); },
+         [](ServerCommands& t) {
+             ASSERT_TRUE(t.protocol->getPetsInfo(kPlayerId, true));
+             EXPECT_FALSE(t.animal(5)->mIll);
+         }},
+        {2026, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->useProps(kPlayerId, 2, 1, kPropsGoods, true)); },
+         [](ServerCommands& t) {
+             ASSERT_TRUE(t.protocol->getPetsInfo(kPlayerId, true));
+             ASSERT_NE(t.animal(2)->mProps, nullptr);
+             ASSERT_EQ(t.animal(2)->mProps->size(), 1u);
+             EXPECT_EQ(t.animal(2)->mProps->front().goodsID, static_cast<int>(kPropsGoods));
+         }},
+        {2023, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->growUp(kPlayerId, {1, 2}, true)); }, nullptr},
+        {2022, [](ServerCommands& t) {
+             std::list<unsigned int> ids{4, 5};
+             ASSERT_TRUE(t.protocol->procreate(kPlayerId, ids, true));
+         }, nullptr},
+        {2021, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->updateCrib(true)); },
+         [](ServerCommands& t) {
+             ASSERT_TRUE(t.protocol->getMeadowConfig(kPlayerId, true));
+             EXPECT_EQ(t.game->getSceneStatusPool()->getCrib(TestSupport::kFarmPenKey)->mCapacity, 150);
+         }},
+        {6006, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->useOrnament(kOrnamentGoods, true)); }, nullptr},
+        {2028, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->splitpresent(kMagicBoxGoods, true)); },
+         [](ServerCommands& t) {
+             ASSERT_TRUE(t.protocol->getPackageInfo(true));
+             EXPECT_EQ(t.bagCount(10, kMagicBoxGoods), 1);
+         }},
+        {2029, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->SetPresentReceived(true)); },
+         [](ServerCommands& t) {
+             ASSERT_TRUE(t.protocol->getPackageInfo(true));
+             EXPECT_EQ(t.bagCount(50, kHerbageGoods), 4) << "the waiting present of two herbs";
+         }},
+        {2027, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->present(kPresentGoods, 1, 10003, "hi", true)); },
+         [](ServerCommands& t) {
+             ASSERT_TRUE(t.protocol->getPackageInfo(true));
+             EXPECT_EQ(t.bagCount(10, kPresentGoods), 0);
+         }},
+        {4002, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->purchase(51, kAnimalGoods, 2, 1, true)); },
+         [](ServerCommands& t) {
+             // The money the world keeps: 5000, the pen upgrade (500), the
+             // cure (10), the box (100), two cows at 300.
+             EXPECT_EQ(t.me()->money, 5000 - 500 + 10 + 100 - 600);
+             ASSERT_TRUE(t.protocol->getPackageInfo(true));
+             EXPECT_EQ(t.bagCount(51, kAnimalGoods), 2);
+         }},
+        {4001, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->sellProduct(53, kEggGoods, 5, true)); },
+         [](ServerCommands& t) { EXPECT_EQ(t.storeCount(kEggGoods), 11); }},
+        {4003, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->sellAllProduct(true)); },
+         [](ServerCommands& t) {
+             ASSERT_TRUE(t.protocol->getStorageInfo(true));
+             EXPECT_TRUE(t.game->getStoreHouse()->getStorageList().empty());
+         }},
+        {1018, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getBalance(true)); },
+         [](ServerCommands& t) { EXPECT_EQ(t.me()->balance, 200.0f); }},
+        {4004, [&payPassword](ServerCommands& t) { ASSERT_TRUE(t.protocol->buyProduct(40003, 1, payPassword, true)); },
+         [](ServerCommands& t) {
+             ASSERT_TRUE(t.protocol->getBalance(true));
+             EXPECT_EQ(t.me()->balance, 200.0f - 18.0f);
+         }},
+        {4005, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->validateOrder("ZV1", true)); }, nullptr},
+        {4006, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->showBuyHistory(kPlayerId, 1, 5, true)); }, nullptr},
+        {6002, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->fetchProductType(true)); }, nullptr},
+        {6004, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getThemeInfo(true)); }, nullptr},
+        {1004, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getUserInfo(kSecondPlayerId, false, true)); },
+         [](ServerCommands&) {
+             const PERSONALINFOR* buddy = CPersonalInforPool::getInstance()->getFriendPersonalInfor();
+             EXPECT_EQ(buddy->userID, kSecondPlayerId);
+             EXPECT_EQ(buddy->level, 5);
+             EXPECT_EQ(buddy->money, 8000);
+         }},
+        {5001, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getFriendsInfo(1, 6, true)); },
+         [](ServerCommands&) {
+             std::vector<uint64_t> ids;
+             for (const FRIEND_FARM_INFOR* f : CPersonalInforPool::getInstance()->getFriendList())
+                 if (f->realEntry) ids.push_back(f->userID);
+             EXPECT_EQ(ids, (std::vector<uint64_t>{10002, 10003, 10004, 10005, 10006}));
+         }},
+        {5016, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getFarmState(kSecondPlayerId, "", true, false)); }, nullptr},
+        {5003, [](ServerCommands& t) {
+             t.loadFarm(kSecondPlayerId);
+             ASSERT_TRUE(t.protocol->stealProduct(kSecondPlayerId, 31, true));
+         },
+         [](ServerCommands& t) {
+             ASSERT_TRUE(t.protocol->getStorageInfo(true));
+             EXPECT_EQ(t.storeCount(kEggGoods), 2) << "two of the friend's six eggs";
+         }},
+        {5014, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->stealAll(10004, true)); },
+         [](ServerCommands& t) {
+             ASSERT_TRUE(t.protocol->getStorageInfo(true));
+             EXPECT_EQ(t.storeCount(kEggGoods), 4);
+             EXPECT_EQ(t.storeCount(kMilkGoods), 2);
+         }},
+        {2017, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->accouche(kSecondPlayerId, 3, true)); }, nullptr},
+        {2024, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->accoucheAll(kSecondPlayerId, true)); }, nullptr},
+        {2019, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->doEvail(kSecondPlayerId, 1, true)); },
+         [](ServerCommands& t) {
+             ASSERT_TRUE(t.protocol->getPetsInfo(kSecondPlayerId, true));
+             EXPECT_TRUE(t.animal(1)->mIll) << "the drugged animal falls ill";
+         }},
+        {5007, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->sendMsg(kSecondPlayerId, "", "来玩呀", 0, true)); }, nullptr},
+        {5015, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getLogInfo(kSecondPlayerId, 31, "", 48, true, false)); },
+         [](ServerCommands&) {
+             // The friend's farm log holds the theft, the drug and the message.
+             std::set<int> kinds;
+             for (const LOG_MSG& log : CPersonalInforPool::getInstance()->getLogVec()) kinds.insert(log.type);
+             EXPECT_TRUE(kinds.count(2) && kinds.count(5) && kinds.count(7)) << kinds.size();
+         }},
+        {5010, [](ServerCommands& t) {
+             t.input->mFarmerID = static_cast<int>(kSecondPlayerId);
+             ASSERT_TRUE(t.protocol->getMsg(kSecondPlayerId, 1, 0, 1, 6, true, false, true, false));
+         },
+         [](ServerCommands&) {
+             const auto& messages = CPersonalInforPool::getInstance()->getLeaveMsgList();
+             ASSERT_FALSE(messages.empty());
+         }},
+        {5012, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->setMsgReaded("1", true)); }, nullptr},
+        {7002, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getSysNotyInfo(0, 0, 1, 20, true, false)); },
+         [](ServerCommands&) { EXPECT_GE(CPersonalInforPool::getInstance()->getNoticeVec().size(), 2u); }},
+        {7003, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->setSysNotyInfo(1, true)); }, nullptr},
+        {7009, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getUserNotifyInfo(kPlayerId, 0, true)); },
+         [](ServerCommands&) {
+             EXPECT_TRUE(CPersonalInforPool::getInstance()->getEncourageList().empty())
+                 << "encouragement comes with a new level, and the player has none";
+         }},
+        {5021, [](ServerCommands& t) {
+             t.input->mRankingType = 1;
+             ASSERT_TRUE(t.protocol->getFriendsSortInfo(1, 0, true));
+         },
+         [](ServerCommands&) {
+             const auto& rows = CPersonalInforPool::getInstance()->getFriendSortInfoByType(1);
+             ASSERT_GE(rows.size(), 10u);
+             int previous = rows.front()->score;
+             for (const FRIEND_SORT_INFOR* row : rows) {
+                 EXPECT_LE(row->score, previous);
+                 previous = row->score;
+             }
+         }},
+        {5023, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getMyHistoryProduct(true)); },
+         [](ServerCommands&) { EXPECT_FALSE(CPersonalInforPool::getInstance()->getMyHarvestInfo().empty()); }},
+        {5024, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getAnimalRank(true)); }, nullptr},
+        {1022, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getExpertBonus(true)); },
+         [](ServerCommands& t) {
+             EXPECT_EQ(t.protocol->expertBonus().firstCount, 5u);
+             EXPECT_EQ(t.protocol->expertBonus().secondCount, 5u);
+         }},
+        {5017, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getSomeOneKnowMe(1, 6, true)); }, nullptr},
+        {5020, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->GetRandomFriends(5, true)); }, nullptr},
+        {7004, [](ServerCommands& t) {
+             auto* find = new Korrin::CMoreFriendsParam;
+             find->kind = Korrin::CMoreFriendsParam::BY_KEY;
+             find->key = "赵";
+             ASSERT_TRUE(t.exchange(find));
+         },
+         [](ServerCommands&) { EXPECT_GE(CPersonalInforPool::getInstance()->getMoreFriends().size(), 3u); }},
+        {5008, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->makeFriends(20005, true, 0)); },
+         [](ServerCommands& t) {
+             ASSERT_TRUE(t.protocol->getFriendsInfo(1, 6, true));
+             int real = 0;
+             for (const FRIEND_FARM_INFOR* f : CPersonalInforPool::getInstance()->getFriendList()) real += f->realEntry;
+             EXPECT_EQ(real, 6);
+         }},
+        {5009, [](ServerCommands& t) {
+             std::vector<uint64_t> ids{20006, 20007};
+             auto* add = new Korrin::CAddMultiFriends;
+             add->ids = &ids;
+             ASSERT_TRUE(t.exchange(add));
+         }, nullptr},
+        {5004, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->upLoadContacts("13900000003,friend@example.com", true)); }, nullptr},
+        {7020, [&known, &stranger](ServerCommands& t) {
+             auto* import = new Korrin::CFriendImporting4PCParam;
+             import->entries = {&known, &stranger};
+             ASSERT_TRUE(t.exchange(import));
+         },
+         [](ServerCommands&) {
+             const auto& found = CPersonalInforPool::getInstance()->getFriendImportingRspInfos();
+             ASSERT_EQ(found.size(), 1u) << "only the number of a player matches";
+         }},
+        {7021, [&stranger](ServerCommands& t) {
+             auto* invite = new Korrin::CEmailInvitationParam;
+             invite->entries = {&stranger};
+             ASSERT_TRUE(t.exchange(invite));
+         }, nullptr},
+        {5018, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->inviteFriends("new@example.com", true)); }, nullptr},
+        {5019, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->fetchAllInvitedFriends(true)); }, nullptr},
+        {1007, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->modifyImage(2, true)); }, nullptr},
+        {1021, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->modifyNickName("newname", true)); },
+         [](ServerCommands& t) {
+             ASSERT_TRUE(t.protocol->getUserInfo(kPlayerId, true, true));
+             EXPECT_EQ(t.me()->nickname, "newname");
+         }},
+        {7001, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getExpLevel(true)); }, nullptr},
+        {7010, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->checkAccount(true)); },
+         [](ServerCommands& t) { EXPECT_EQ(t.me()->hasFillPwd, 1); }},
+        {7011, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->GetRandonName(true)); }, nullptr},
+        {7012, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->BindAccount("demo@example.org", "demo123", true)); }, nullptr},
+        {7013, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->CheckPassword("demo", "demo123", 0, true)); },
+         [](ServerCommands&) {
+             // The choice panel's two game-data sets.
+             EXPECT_EQ(NetToGameInterface::getInstance()->mAccounts[0].userID, kPlayerId);
+             EXPECT_EQ(NetToGameInterface::getInstance()->mAccounts[1].userID, 10007u);
+         }},
+        {7015, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->matchFile(true)); }, nullptr},
+        {7017, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getAnimaltalk(1, true)); }, nullptr},
+        {7018, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->searchRegisterInfo(true)); }, nullptr},
+        {7019, [&shortText](ServerCommands& t) { ASSERT_TRUE(t.protocol->buyProductByIpad(1, 1, shortText, shortText, true)); }, nullptr},
+        {1010, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->checkUser("demo", "x", true)); }, nullptr},
+        {1000, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->feedback("a fine farm", "demo")); }, nullptr},
+        {1, [](ServerCommands& t) { ASSERT_TRUE(t.exchange(new HandMadeParam(1, std::string(4, '\0'), false))); }, nullptr},
+        {7016, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->RegisterAccount("newfarmer", "pw123", true)); }, nullptr},
+        {1020, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->LoginWithAccount("newfarmer", "pw123", true)); },
+         [](ServerCommands& t) { EXPECT_EQ(t.me()->money, 1000) << "the registered player logged in"; }},
+        {1008, [](ServerCommands& t) {
+             ASSERT_TRUE(t.protocol->userLogin("demo", 0, 0, "", "demo", "", "", "", "demo123", 0, true));
+         },
+         [](ServerCommands& t) { EXPECT_EQ(t.me()->userID, kPlayerId); }},
+        {1005, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->userLogout(true)); }, nullptr},
+    };
+
+    std::set<uint32_t> covered;
+    for (const Step& step : steps) {
+        SCOPED_TRACE("command " + std::to_string(step.command));
+        {
+            // The game's log lines, shown only when the step failed.
+            TestSupport::CaptureStdout quiet;
+            step.send(*this);
+            const std::string said = quiet.finish();
+            if (HasFailure()) std::printf("%s", said.c_str());
+        }
+        const Seen seen = last(step.command);
+        EXPECT_TRUE(seen.decoded) << "its reply class decodes the reply";
+        // The feedback and channel replies carry no ErrorCode.
+        if (step.command != 1 && step.command != 1000) EXPECT_EQ(seen.errorCode, Korrin::kReplySuccess);
+        if (step.expect) step.expect(*this);
+        covered.insert(step.command);
+        dropRecords();
+        if (HasFatalFailure()) break;
+    }
+    for (const Korrin::ResultClassEntry& e : originals())
+        EXPECT_TRUE(covered.count(e.command)) << "command " << e.command << " has no step";
+    EXPECT_EQ(covered.size(), 77u);
+}
+
+// Requests the world refuses, each with its ErrorCode; the game's state
+// stays as it was.
+TEST_F(ServerCommands, RefusedRequestsGetTheirErrorCode) {
+    TestSupport::CaptureStdout quiet;
+    ASSERT_TRUE(login("demo", "demo123"));
+    loadFarm(kPlayerId);
+    const struct {
+        uint32_t command;
+        uint32_t code;
+        std::function<void(ServerCommands&)> send;
+    } refusals[] = {
+        {4002, 10034, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->purchase(51, kAnimalGoods, 20, 1, true)); }},
+        {2016, 10019, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->catchAnimal(1, true)); }},
+        {2014, 10020, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->addPet(kAnimalGoods, 1, true)); }},
+        {2018, 10062, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->curePet(kPlayerId, 1, true)); }},
+        {2019, 10014, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->doEvail(kPlayerId, 1, true)); }},
+        {5003, 10014, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->stealProduct(20001, 31, true)); }},
+        {2026, 10063, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->useProps(kPlayerId, 1, 1, kGrassGoods, true)); }},
+        {4001, 10045, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->sellProduct(53, 9999, 1, true)); }},
+        {2028, 10045, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->splitpresent(kGrassGoods, true)); }},
+        {7013, 10065, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->CheckPassword("demo", "wrong", 0, true)); }},
+    };
+    const int money = me()->money;
+    for (const auto& r : refusals) {
+        SCOPED_TRACE("command " + std::to_string(r.command));
+        r.send(*this);
+        EXPECT_EQ(last(r.command).errorCode, r.code);
+        dropRecords();
+    }
+    EXPECT_EQ(me()->money, money);
+    char empty[] = "";
+    ASSERT_TRUE(protocol->buyProduct(40003, 1, empty, true));
+    EXPECT_EQ(last(4004).errorCode, 10074u) << "no payment password: the game asks for it";
+    dropRecords();
+    quiet.finish();
+}
+
+// A packet that is no request of the game: an error reply with a
+// non-success ErrorCode and a log line, never an empty success.
+TEST_F(ServerCommands, UnknownUndecodableAndForgedRequestsGetAnError) {
+    ServerTest::RawClient raw(server.port());
+    ASSERT_TRUE(raw.login("demo", "demo123"));
+    HandMadeParam unknown(9999, std::string(), true);
+    const std::string good = raw.content(&unknown, unknown);
+    std::string forged = good;
+    forged[forged.size() - 1] = static_cast<char>(forged[forged.size() - 1] ^ 1);
+    std::string cut = good.substr(0, 30);
+    Korrin::GFetchPackageParam bag;
+    std::string noSession = raw.content(nullptr, bag);
+    const struct {
+        const char* name;
+        std::string content;
+        uint32_t code;
+        const char* logged;
+    } cases[] = {
+        {"unknown command", good, 10001, "command 9999 player -: refused 10001 (unknown command)"},
+        {"bad signature", forged, 10001, "refused 10001 (bad signature)"},
+        {"cut packet", cut, 10001, "refused 10001 (packet too short)"},
+        {"no session", noSession, 10005, "command 3001 player -: refused 10005 (no such session)"},
+        {"empty body", std::string(), 10001, "refused 10001 (packet too short)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ServerTest::RawReply reply = raw.post(c.content);
+        ASSERT_TRUE(reply.answered);
+        ASSERT_EQ(reply.body.size(), Korrin::kReplyHeadSize) << "a head, nothing else";
+        EXPECT_EQ(reply.errorCode, c.code);
+        EXPECT_TRUE(TestSupport::XClient::waitFor([&] { return server.log().find(c.logged) != std::string::npos; }, 10000))
+            << server.log();
+    }
+}
+
+}  // namespace

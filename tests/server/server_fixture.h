@@ -1,0 +1,138 @@
+// tests/server/server_fixture.h
+// The development server as a child process with a world file of the test's,
+// on 127.0.0.1 with the port it chose (read from its "port N" line); and a
+// second client that speaks the game's packets over HTTP without touching
+// the game's state: it builds each request with the client's parameter
+// classes and signature, and decodes the reply with the client's reply class.
+#pragma once
+
+#include <httplib.h>
+#include <signal.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/net/farm_result.h"
+#include "client/net/password_cipher.h"
+#include "client/net/request_params.h"
+#include "server/protocol/game_packet.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/x_client.h"
+
+namespace ServerTest {
+
+class ServerProcess {
+public:
+    ServerProcess(const TestSupport::TempDir& dir, const std::string& world, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {"--world", world};
+        args.insert(args.end(), extra.begin(), extra.end());
+        mLog = dir.file("server" + std::to_string(sCount++) + ".log");
+        mChild = std::make_unique<TestSupport::ChildProcess>(ZORVO_DEV_SERVER, args, std::vector<std::string>{}, mLog);
+        TestSupport::XClient::waitFor(
+            [&] {
+                const std::string out = mChild->output();
+                const std::size_t at = out.find("port ");
+                if (at == std::string::npos || out.find('\n', at) == std::string::npos) return !mChild->running();
+                mPort = std::atoi(out.c_str() + at + 5);
+                return true;
+            },
+            30000);
+    }
+    uint16_t port() const { return static_cast<uint16_t>(mPort); }
+    std::string log() const { return mChild->output(); }
+    // A graceful stop; the exit code.
+    int stop() {
+        mChild->signal(SIGTERM);
+        return mChild->wait(30000);
+    }
+    // Killed at once, as a crash would end it.
+    int kill() {
+        mChild->signal(SIGKILL);
+        return mChild->wait(30000);
+    }
+
+private:
+    static inline int sCount = 0;
+    std::unique_ptr<TestSupport::ChildProcess> mChild;
+    std::string mLog;
+    int mPort = 0;
+};
+
+// The reply head's fields and the payload, for requests sent by hand.
+struct RawReply {
+    bool answered = false;
+    uint32_t errorCode = 0;
+    std::string sessionKey;
+    std::string body;  // the whole reply body
+};
+
+// A client of its own: a second player beside the game's protocol client,
+// or requests the game's builders cannot make (unknown commands, bad
+// signatures).
+class RawClient {
+public:
+    explicit RawClient(uint16_t port) : mHttp("127.0.0.1", port) {
+        mHttp.set_keep_alive(true);
+        mHttp.set_tcp_nodelay(true);
+    }
+
+    // The packet of `param` (its session key filled in) and its signature.
+    std::string content(Korrin::IKeyParam* keyed, Korrin::IParam& param) {
+        if (keyed) std::snprintf(keyed->sessionKey, sizeof keyed->sessionKey, "%s", mSession.c_str());
+        unsigned char* packet = nullptr;
+        unsigned int length = 0;
+        if (!param.serialise(&packet, &length)) return std::string();
+        const std::string bytes(reinterpret_cast<const char*>(packet), length);
+        std::free(packet);
+        return bytes + DevServer::signatureOf(bytes);
+    }
+    RawReply post(const std::string& content) {
+        RawReply reply;
+        auto res = mHttp.Post("/", content, "text/html");
+        if (!res || res->status != 200) return reply;
+        reply.answered = true;
+        reply.body = res->body;
+        if (reply.body.size() >= Korrin::kReplyHeadSize) {
+            const auto* b = reinterpret_cast<const uint8_t*>(reply.body.data());
+            reply.errorCode = (uint32_t(b[60]) << 24) | (uint32_t(b[61]) << 16) | (uint32_t(b[62]) << 8) | b[63];
+            const std::string key = reply.body.substr(24, 32);
+            reply.sessionKey = key.substr(0, key.find('\0'));
+        }
+        return reply;
+    }
+    RawReply send(Korrin::IParam& param) { return post(content(dynamic_cast<Korrin::IKeyParam*>(&param), param)); }
+    // Logs in; true when the server accepted and gave a session.
+    bool login(const std::string& account, const std::string& password) {
+        Korrin::GPcUserLoginParam param;
+        param.account = account;
+        char* cipher = Korrin::EncryptPwd(password.c_str(), Korrin::kLoginKeyText);
+        param.password = cipher ? cipher : "";
+        std::free(cipher);
+        const RawReply reply = send(param);
+        if (reply.errorCode != Korrin::kReplySuccess || reply.sessionKey.empty()) return false;
+        mSession = reply.sessionKey;
+        return true;
+    }
+    // Decodes a reply with the command's reply class, without applying it.
+    static bool decodes(uint32_t command, const RawReply& reply, Korrin::IFarmResult** kept = nullptr) {
+        std::unique_ptr<Korrin::IFarmResult> result(Korrin::createResult(command));
+        if (!result) return false;
+        std::unique_ptr<uint8_t[]> copy(new uint8_t[reply.body.size() + 1]);
+        std::memcpy(copy.get(), reply.body.data(), reply.body.size());
+        const bool ok = result->decode(copy.get(), static_cast<uint32_t>(reply.body.size()));
+        if (kept) *kept = result.release();
+        return ok;
+    }
+    const std::string& session() const { return mSession; }
+    void setSession(const std::string& session) { mSession = session; }
+
+private:
+    httplib::Client mHttp;
+    std::string mSession;
+};
+
+}  // namespace ServerTest

@@ -1,0 +1,406 @@
+// The development server's world: growth stages and levels, the clock
+// (stages pass, animals eat and fill the trough, friends act on their own),
+// persistence across a restart and across a kill, a fresh world on request,
+// two players at once, chunked gzip replies through the game's own client,
+// and the update files served from the byte the client asks for.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "client/game/personal_infor_pool.h"
+#include "client/game/user_input.h"
+#include "client/net/account_results.h"
+#include "client/net/farm_action_replies.h"
+#include "client/net/farm_protocol.h"
+#include "client/net/farm_scene_replies.h"
+#include "client/net/log_message_results.h"
+#include "client/net/net_to_game_interface.h"
+#include "client/net/social_request_params.h"
+#include "client/net/trade_replies.h"
+#include "client/net/update_check_reply.h"
+#include "client/update/version_file.h"
+#include "server/game_service.h"
+#include "server/http/update_file_server.h"
+#include "server/world/demo_catalog.h"
+#include "server/world/world.h"
+#include "tests/server/server_fixture.h"
+#include "tests/support/capture_stdout.h"
+
+namespace {
+
+using namespace DemoCatalog;
+using DevServer::World;
+using ServerTest::RawClient;
+using ServerTest::RawReply;
+using ServerTest::ServerProcess;
+
+TEST(ServerGrowth, StagesAndTheirFirstSecondsAgree) {
+    const struct {
+        uint32_t age, total, stage;
+    } cases[] = {
+        {0, 7200, 0},    {719, 7200, 0},  {720, 7200, 1},  {2339, 7200, 1}, {2340, 7200, 2},
+        {7199, 7200, 4}, {7200, 7200, 5}, {9000, 7200, 5}, {0, 0, 5},       {5, 10, 2},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DevServer::stageOf(c.age, c.total), c.stage) << c.age << "/" << c.total;
+    for (uint32_t total : {10u, 7200u, 86400u})
+        for (uint32_t stage = 0; stage <= 5; ++stage) {
+            const uint32_t start = DevServer::ageForStage(stage, total);
+            EXPECT_EQ(DevServer::stageOf(start, total), stage) << stage << " of " << total;
+            if (start > 0) EXPECT_EQ(DevServer::stageOf(start - 1, total), stage - 1) << stage << " of " << total;
+        }
+}
+
+TEST(ServerGrowth, LevelsFollowExperience) {
+    // A level lasts until its row's experience, as the game reads the table.
+    const std::pair<uint32_t, uint32_t> cases[] = {{0, 2},     {199, 2},   {200, 3},   {300, 3},  {599, 3},
+                                                   {600, 4},   {1999, 5},  {2000, 6},  {11999, 10}, {99999, 10}};
+    for (const auto& c : cases) EXPECT_EQ(DevServer::levelFor(c.first), c.second) << c.first;
+}
+
+class ServerWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(world.open(dir.file("world.sqlite"), false, &error)) << error;
+    }
+    // Runs `work` in one transaction, as a request does.
+    template <typename Work>
+    void inTransaction(Work&& work) {
+        ASSERT_TRUE(world.db().begin());
+        work();
+        ASSERT_TRUE(world.db().commit());
+    }
+
+    TestSupport::TempDir dir;
+    World world;
+};
+
+TEST_F(ServerWorld, TheClockGrowsFeedsFillsAndLetsFriendsAct) {
+    std::vector<DevServer::Animal> before;
+    std::size_t logsBefore = 0;
+    inTransaction([&] {
+        before = world.animals(kPlayerId);
+        logsBefore = world.logs(kPlayerId, 100).size();
+        world.advance(World::kGrowSeconds / 4);
+    });
+    std::vector<DevServer::Animal> after;
+    DevServer::Pen pen;
+    std::vector<DevServer::Held> trough;
+    inTransaction([&] {
+        after = world.animals(kPlayerId);
+        pen = world.pen(kPlayerId);
+        trough = world.products(kPlayerId);
+    });
+    ASSERT_EQ(after.size(), before.size());
+    int grew = 0;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (before[i].land != DevServer::kLandHoldsAnimal) continue;
+        if (before[i].ill) {
+            EXPECT_EQ(after[i].age, before[i].age) << "the ill animal " << after[i].id << " does not grow";
+            continue;
+        }
+        EXPECT_GE(after[i].stage(), before[i].stage()) << after[i].id;
+        grew += after[i].stage() > before[i].stage() ? 1 : 0;
+    }
+    EXPECT_GE(grew, 3) << "a quarter of the growth time passes a stage";
+    EXPECT_LT(pen.grass, 80u) << "the animals ate from the pen";
+    std::vector<DevServer::LogEntry> logs;
+    inTransaction([&] { logs = world.logs(kPlayerId, 100); });
+    ASSERT_GT(logs.size(), logsBefore) << "friends acted on the farm";
+    uint32_t stolen = 0;
+    for (std::size_t i = 0; i < logs.size() - logsBefore; ++i)
+        stolen += logs[i].kind == static_cast<uint32_t>(DevServer::LogKind::Steal) ? logs[i].count : 0;
+    uint32_t products = 0;
+    for (const DevServer::Held& h : trough) products += h.count;
+    EXPECT_GT(products + stolen, 6u) << "the grown animal filled the trough";
+}
+
+TEST_F(ServerWorld, AnEmptyPenLeavesTheAnimalsHungryAndStill) {
+    inTransaction([&] {
+        world.savePen(kPlayerId, DevServer::Pen{0, 100, 1});
+        world.advance(World::kMealSeconds);
+    });
+    inTransaction([&] {
+        const std::vector<DevServer::Animal> first = world.animals(kPlayerId);
+        world.advance(World::kMealSeconds);
+        for (const DevServer::Animal& a : world.animals(kPlayerId)) {
+            if (a.land != DevServer::kLandHoldsAnimal) continue;
+            EXPECT_TRUE(a.hungry) << a.id;
+            for (const DevServer::Animal& b : first)
+                if (b.id == a.id) EXPECT_EQ(a.age, b.age) << a.id;
+        }
+    });
+}
+
+// The service in this process: a request's content in, a reply out.
+class ServerService : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(service.open(dir.file("world.sqlite"), false, &error)) << error;
+    }
+    RawReply answer(RawClient& client, Korrin::IParam& param) {
+        std::string line;
+        RawReply reply;
+        reply.body = service.answer(client.content(dynamic_cast<Korrin::IKeyParam*>(&param), param), &line);
+        reply.answered = true;
+        lines.push_back(line);
+        if (reply.body.size() >= Korrin::kReplyHeadSize) {
+            const auto* b = reinterpret_cast<const uint8_t*>(reply.body.data());
+            reply.errorCode = (uint32_t(b[60]) << 24) | (uint32_t(b[61]) << 16) | (uint32_t(b[62]) << 8) | b[63];
+        }
+        return reply;
+    }
+
+    TestSupport::TempDir dir;
+    DevServer::GameService service{DevServer::ServiceOptions{}};
+    std::vector<std::string> lines;
+};
+
+// Encouragement texts come once with each new level.
+TEST_F(ServerService, EncouragementComesWithANewLevel) {
+    RawClient client(1);
+    // A session the world keeps for the demo player.
+    const std::string session = service.withWorld([](World& world) {
+        world.db().begin();
+        DevServer::Player me = *world.player(kPlayerId);
+        me.session = "0123456789abcdef0123456789abcdef";
+        world.savePlayer(me);
+        world.db().commit();
+        return me.session;
+    });
+    client.setSession(session);
+    const auto texts = [&] {
+        Korrin::GGetUserNotifyInfoParam notify;
+        Korrin::IFarmResult* decoded = nullptr;
+        const RawReply reply = answer(client, notify);
+        EXPECT_EQ(reply.errorCode, Korrin::kReplySuccess);
+        EXPECT_TRUE(RawClient::decodes(7009, reply, &decoded));
+        std::unique_ptr<Korrin::IFarmResult> kept(decoded);
+        return dynamic_cast<Korrin::GGetUserNotifyResult&>(*decoded).notices.size();
+    };
+    EXPECT_EQ(texts(), 0u) << "no new level yet";
+    service.withWorld([](World& world) {
+        world.db().begin();
+        DevServer::Player me = *world.player(kPlayerId);
+        world.gainExperience(me, 400);
+        world.savePlayer(me);
+        world.db().commit();
+        return 0;
+    });
+    EXPECT_EQ(texts(), 2u) << "level 4 reached";
+    EXPECT_EQ(texts(), 0u) << "once per level";
+}
+
+// The program with a world of the test's.
+class ServerProgram : public ::testing::Test {
+protected:
+    std::string worldFile() const { return dir.file("world.sqlite"); }
+    // The demo player's money as the world has it, through a fresh login.
+    static int moneyOf(uint16_t port) {
+        RawClient client(port);
+        if (!client.login(kAccount, kPassword)) return -1;
+        Korrin::GGetUserInfoParam info;
+        info.userId = kPlayerId;
+        const RawReply reply = client.send(info);
+        Korrin::IFarmResult* decoded = nullptr;
+        if (!RawClient::decodes(1004, reply, &decoded)) return -2;
+        std::unique_ptr<Korrin::IFarmResult> kept(decoded);
+        return static_cast<int>(dynamic_cast<Korrin::GGetUserInfoResult&>(*decoded).values[3]);
+    }
+    static bool buyCow(RawClient& client) {
+        Korrin::GPurchaseParam buy;
+        buy.first = kTypeAnimal;
+        buy.second = kAnimalGoods;
+        buy.third = 1;
+        return client.send(buy).errorCode == Korrin::kReplySuccess;
+    }
+
+    TestSupport::TempDir dir;
+};
+
+TEST_F(ServerProgram, AcknowledgedChangesOutliveAStopAndAKill) {
+    const struct {
+        const char* how;
+        bool kill;
+    } endings[] = {{"stopped", false}, {"killed", true}};
+    int expected = 5000;
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.how);
+        {
+            ServerProcess server(dir, worldFile(), {"--speed", "0.001"});
+            ASSERT_NE(server.port(), 0) << server.log();
+            RawClient client(server.port());
+            ASSERT_TRUE(client.login(kAccount, kPassword));
+            ASSERT_TRUE(buyCow(client));
+            expected -= 300;
+            if (ending.kill)
+                EXPECT_EQ(server.kill(), 128 + SIGKILL);
+            else
+                EXPECT_EQ(server.stop(), 0) << server.log();
+        }
+        ServerProcess again(dir, worldFile(), {"--speed", "0.001"});
+        ASSERT_NE(again.port(), 0) << again.log();
+        EXPECT_EQ(moneyOf(again.port()), expected);
+        again.stop();
+    }
+    ServerProcess fresh(dir, worldFile(), {"--reset"});
+    ASSERT_NE(fresh.port(), 0) << fresh.log();
+    EXPECT_EQ(moneyOf(fresh.port()), 5000) << "--reset starts the world afresh";
+}
+
+TEST_F(ServerProgram, AStagePassesWhileThePlayerWaits) {
+    // Fast enough that a stage passes in a few seconds.
+    ServerProcess server(dir, worldFile(), {"--speed", "500"});
+    ASSERT_NE(server.port(), 0) << server.log();
+    RawClient client(server.port());
+    ASSERT_TRUE(client.login(kAccount, kPassword));
+    const auto stages = [&client] {
+        Korrin::GPetsInfoParam pets;
+        pets.id = kPlayerId;
+        Korrin::IFarmResult* decoded = nullptr;
+        std::map<uint32_t, uint32_t> byId;
+        if (!RawClient::decodes(1009, client.send(pets), &decoded)) return byId;
+        std::unique_ptr<Korrin::IFarmResult> kept(decoded);
+        for (const auto& group : dynamic_cast<Korrin::GFarmPetsInfoResult&>(*decoded).groups)
+            byId[group->pet->animalID] = group->pet->nGrowType;
+        return byId;
+    };
+    const std::map<uint32_t, uint32_t> first = stages();
+    ASSERT_EQ(first.count(2), 1u);
+    EXPECT_TRUE(TestSupport::XClient::waitFor([&] { return stages()[2] > first.at(2); }, 60000))
+        << "animal 2 stays at stage " << first.at(2);
+}
+
+TEST_F(ServerProgram, TwoPlayersAtOnceSeeEachOthersActions) {
+    ServerProcess server(dir, worldFile(), {"--speed", "0.001"});
+    ASSERT_NE(server.port(), 0) << server.log();
+    RawClient demo(server.port()), second(server.port());
+    ASSERT_TRUE(demo.login(kAccount, kPassword));
+    ASSERT_TRUE(second.login(kSecondAccount, kSecondPassword));
+    EXPECT_NE(demo.session(), second.session());
+
+    // Both play at the same time; every request is answered.
+    std::atomic<int> answered{0};
+    const auto play = [&answered](RawClient* client, uint64_t farm) {
+        for (int i = 0; i < 25; ++i) {
+            Korrin::GPetsInfoParam pets;
+            pets.id = farm;
+            answered += client->send(pets).errorCode == Korrin::kReplySuccess ? 1 : 0;
+        }
+    };
+    std::thread one(play, &demo, kSecondPlayerId), two(play, &second, kPlayerId);
+    one.join();
+    two.join();
+    EXPECT_EQ(answered.load(), 50);
+
+    // The demo player steals on the second player's farm and leaves a message.
+    Korrin::GStealProductParam steal;
+    steal.friendId = kSecondPlayerId;
+    steal.productId = World::kTroughId;
+    ASSERT_EQ(demo.send(steal).errorCode, Korrin::kReplySuccess);
+    Korrin::GSendMsgParam message;
+    message.secondText = "hello from demo";
+    message.firstId = kSecondPlayerId;
+    ASSERT_EQ(demo.send(message).errorCode, Korrin::kReplySuccess);
+
+    // The second player's farm log and leave messages show both.
+    Korrin::GLogsParam logs;
+    logs.ownerId = kSecondPlayerId;
+    logs.count = 48;
+    Korrin::IFarmResult* decoded = nullptr;
+    ASSERT_TRUE(RawClient::decodes(5015, second.send(logs), &decoded));
+    std::unique_ptr<Korrin::IFarmResult> kept(decoded);
+    std::set<std::pair<uint64_t, uint32_t>> entries;
+    for (const auto& log : dynamic_cast<Korrin::GGetLogInfoResult&>(*decoded).logs)
+        entries.insert({log->authorID, log->type});
+    EXPECT_EQ(entries.count({kPlayerId, static_cast<uint32_t>(DevServer::LogKind::Steal)}), 1u);
+    EXPECT_EQ(entries.count({kPlayerId, static_cast<uint32_t>(DevServer::LogKind::Message)}), 1u);
+
+    Korrin::GGetMsgParam read;
+    read.a1 = kSecondPlayerId;
+    ASSERT_TRUE(RawClient::decodes(5010, second.send(read), &decoded));
+    kept.reset(decoded);
+    const auto& messages = dynamic_cast<Korrin::GGetMsgResult&>(*decoded).messages;
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.front()->text, "hello from demo");
+    EXPECT_EQ(messages.front()->secondID, kPlayerId);
+}
+
+// The game's own client reads the chunked, gzip-encoded replies: login and
+// the farm.
+TEST_F(ServerProgram, ChunkedGzipRepliesReachTheGame) {
+    ServerProcess server(dir, worldFile(), {"--chunked-gzip", "--speed", "0.001"});
+    ASSERT_NE(server.port(), 0) << server.log();
+    Korrin::setNetTimeouts(5000, 5000);
+    Korrin::GFarmProtocol* protocol = Korrin::GFarmProtocol::getInstance();
+    std::atomic<uint64_t> tick{1000000};
+    protocol->setTickSource([&tick] { return tick += 1000; });
+    ASSERT_TRUE(protocol->setHostURL("http://127.0.0.1/"));
+    ASSERT_TRUE(protocol->setProxy("127.0.0.1", server.port()));
+    char password[] = "demo123";
+    {
+        TestSupport::CaptureStdout quiet;
+        ASSERT_TRUE(protocol->PcUserLogin(password, kAccount, "", true));
+        ASSERT_TRUE(protocol->getFriendsInfo(1, 6, true));
+    }
+    EXPECT_EQ(CPersonalInforPool::getInstance()->getMyPersonalInfor()->userID, kPlayerId);
+    int friends = 0;
+    for (const FRIEND_FARM_INFOR* f : CPersonalInforPool::getInstance()->getFriendList()) friends += f->realEntry;
+    EXPECT_EQ(friends, 5);
+    Korrin::GFarmProtocol::destroyInstance();
+    for (NET_RET_INFO& r : G_WinUserInput::getInstance()->mNetRetInfos) delete static_cast<std::string*>(r.payload);
+    G_WinUserInput::getInstance()->mNetRetInfos.clear();
+    delete NetToGameInterface::existingInstance();
+    Korrin::setNetTimeouts(30000, 30000);
+}
+
+TEST_F(ServerProgram, AnOfferedUpdateListsFilesServedFromTheAskedByte) {
+    ServerProcess server(dir, worldFile(), {"--offer-update", "--speed", "0.001"});
+    ASSERT_NE(server.port(), 0) << server.log();
+    RawClient client(server.port());
+    Korrin::GMatchFilesParam check;
+    Korrin::IFarmResult* decoded = nullptr;
+    ASSERT_TRUE(RawClient::decodes(7015, client.send(check), &decoded));
+    std::unique_ptr<Korrin::IFarmResult> kept(decoded);
+    const VersionReport& report = dynamic_cast<Korrin::GMatchFilesResult&>(*decoded).report;
+    EXPECT_GT(report.programVersion, Korrin::kClientVersionNumber);
+    ASSERT_EQ(report.files.size(), 2u);
+    std::map<std::string, const FileToCheck*> byPath;
+    for (const FileToCheck* f : report.files) byPath[f->path] = f;
+    ASSERT_EQ(byPath.count("ZorvoHelper.exe"), 1u);
+    ASSERT_EQ(byPath.count("notice.dat"), 1u);
+    EXPECT_EQ(byPath["ZorvoHelper.exe"]->type, FileToCheck::kProgramFile);
+    const FileToCheck& resource = *byPath["notice.dat"];
+
+    std::ifstream in(worldFile() + ".update/notice.dat", std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(static_cast<int>(whole.size()), resource.size);
+    // The listed address, then the design's range line and the usual one.
+    const std::string url = resource.url;
+    const std::size_t hostEnd = url.find('/', std::string("http://").size());
+    const std::string host = url.substr(7, hostEnd - 7);
+    httplib::Client files(host.substr(0, host.find(':')), std::atoi(host.c_str() + host.find(':') + 1));
+    const struct {
+        const char* range;
+        std::size_t from;
+        int status;
+    } cases[] = {{nullptr, 0, 200}, {"byte=1000-", 1000, 206}, {"bytes=5-", 5, 206}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.range ? c.range : "whole");
+        httplib::Headers headers;
+        if (c.range) headers.emplace("Range", c.range);
+        auto res = files.Get(url.substr(hostEnd).c_str(), headers);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, c.status);
+        EXPECT_EQ(res->body, whole.substr(c.from));
+    }
+    auto missing = files.Get("/update/../world.sqlite");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404) << "nothing outside the update folder";
+}
+
+}  // namespace
