@@ -4,11 +4,14 @@
 //   models, camera and goods), LevelExp.ini, statues.ini, language/zh_CN,
 //   the ten ".fon" glyph libraries made from GNU Unifont, the skins under
 //   UI/, the interface pack resource/TUIRes.vxt (every picture the in-game
-//   panels register, and the farm's terrain) and the model pack
-//   resource/MRes.vxt (the farm's meshes and skins), and SceneConfig.ini
-//   (the ground and trees placed at game entry).
-//   Pictures are flat colours, so tests find them by colour.
-// Usage: zorvo_demo_data <folder> <server host> <server port> [--config-only]
+//   panels register, the statues' heads and the shadow picture), the goods'
+//   pictures resource/GoodsRes.vxt, the model pack resource/MRes.vxt (the
+//   farm's meshes and skins), and SceneConfig.ini (the ground, the trees and
+//   the sky placed at game entry). resource/demo-art says which pictures
+//   were written.
+//   The pictures and models are drawn for players; with --flat they are the
+//   tests' flat colours instead, for tests that find pictures by colour.
+// Usage: zorvo_demo_data <folder> <server host> <server port> [--config-only] [--flat]
 // With --config-only only config.ini is written (the server's port changes
 // from run to run; the rest is made once).
 #include <sys/stat.h>
@@ -29,48 +32,20 @@
 #include "tests/support/game_table_writer.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/ui_pack.h"
+#include "tools/demo_data/demo_art.h"
+#include "tools/demo_data/demo_models.h"
+#include "tools/demo_data/unifont.h"
 #include "tools/demo_world/demo_world.h"
 
 namespace {
 
 using TestSupport::FonWriter;
 
-constexpr const char* kUnifont = "/usr/share/unifont/unifont.hex";
+using DemoArt::Glyph;
 
 // Written beside and renamed into place: a program starting meanwhile reads
 // the old file or the new one, never a part.
 bool writeBytes(const std::string& path, const std::string& bytes) { return GameFile::replaceWhole(path.c_str(), bytes); }
-
-// Unifont glyphs: 16 rows of 8 or 16 pixels, by code point.
-struct Glyph {
-    int width = 0;
-    std::vector<uint16_t> rows;  // bit 15 is the leftmost pixel
-};
-
-std::map<uint32_t, Glyph> readUnifont(const std::string& path) {
-    std::map<uint32_t, Glyph> glyphs;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        const std::size_t colon = line.find(':');
-        if (colon == std::string::npos) continue;
-        const uint32_t code = static_cast<uint32_t>(std::strtoul(line.substr(0, colon).c_str(), nullptr, 16));
-        if (code > 0xFFFF) continue;
-        const std::string hex = line.substr(colon + 1);
-        Glyph g;
-        if (hex.size() == 32) g.width = 8;
-        else if (hex.size() == 64) g.width = 16;
-        else continue;
-        const std::size_t perRow = static_cast<std::size_t>(g.width / 4);
-        for (std::size_t r = 0; r < 16; ++r) {
-            uint16_t bits = static_cast<uint16_t>(std::strtoul(hex.substr(r * perRow, perRow).c_str(), nullptr, 16));
-            if (g.width == 8) bits = static_cast<uint16_t>(bits << 8);
-            g.rows.push_back(bits);
-        }
-        glyphs[code] = g;
-    }
-    return glyphs;
-}
 
 enum class Style { Common, Bold, Underline };
 
@@ -135,20 +110,60 @@ std::string flatPng(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8
     return TestSupport::buildPng(image);
 }
 
-bool writeConfig(const std::string& dir, const std::string& host, int port) {
-    return writeBytes(dir + "/config.ini", TestSupport::writeConfigIni(DemoWorld::config(host, port)));
+// The configuration, and with the drawn art the goods' pictures it names.
+bool writeConfig(const std::string& dir, const std::string& host, int port, bool flat,
+                 std::vector<TestSupport::PackFile>* goodsPictures) {
+    TestSupport::IniConfig config = DemoWorld::config(host, port);
+    if (!flat) {
+        std::vector<TestSupport::PackFile> pictures = DemoArt::dressConfig(config);
+        if (goodsPictures) *goodsPictures = std::move(pictures);
+    }
+    return writeBytes(dir + "/config.ini", TestSupport::writeConfigIni(config));
 }
 
-bool writeEverythingElse(const std::string& dir) {
+// The tests' pictures and models: flat colours of known sizes.
+bool writeFlatPictures(const std::string& dir) {
+    bool ok = true;
+    const struct {
+        const char* name;
+        uint32_t w, h;
+        uint8_t r, g, b;
+    } skins[] = {
+        {"panel.png", 64, 64, 232, 214, 170},      {"button.png", 75, 23, 120, 180, 90},
+        {"button_down.png", 75, 23, 90, 140, 60},  {"BTN_CHECK.png", 16, 64, 250, 250, 250},
+        {"LoginBk.png", 800, 480, 106, 220, 185},  {"BtnLogin.png", 90, 30, 230, 140, 40},
+        {"BtnLogin_down.png", 90, 30, 190, 110, 30}, {"BtnShowHelp.png", 90, 30, 120, 160, 220},
+        {"BtnShowHelp_Down.png", 90, 30, 90, 130, 190}, {"HelpBk.png", 300, 200, 240, 240, 220},
+    };
+    for (const auto& s : skins) ok = writeBytes(dir + "/UI/" + s.name, flatPng(s.w, s.h, s.r, s.g, s.b)) && ok;
+    ok = writeBytes(dir + "/resource/TUIRes.vxt", TestSupport::buildUiPack(DemoWorld::farmPictureFiles())) && ok;
+    ok = writeBytes(dir + "/resource/MRes.vxt", TestSupport::buildPack(DemoWorld::modelPackFiles())) && ok;
+    return writeBytes(dir + "/SceneConfig.ini", DemoWorld::sceneConfigFile()) && ok;
+}
+
+// The art: labelled buttons, framed panels, shaped models, a sky.
+bool writeDrawnPictures(const std::string& dir, const std::vector<TestSupport::PackFile>& goodsPictures) {
+    bool ok = true;
+    for (const TestSupport::PackFile& skin : DemoArt::loginSkins())
+        ok = writeBytes(dir + "/UI/" + skin.name, skin.bytes) && ok;
+    std::vector<TestSupport::PackFile> pictures = DemoArt::uiPackFiles();
+    pictures.push_back(DemoArt::terrainFile());
+    ok = writeBytes(dir + "/resource/TUIRes.vxt", TestSupport::buildPack(pictures)) && ok;
+    ok = writeBytes(dir + "/resource/GoodsRes.vxt", TestSupport::buildPack(goodsPictures)) && ok;
+    ok = writeBytes(dir + "/resource/MRes.vxt", TestSupport::buildPack(DemoArt::modelPackFiles())) && ok;
+    return writeBytes(dir + "/SceneConfig.ini", DemoArt::withSky(DemoWorld::sceneConfigFile())) && ok;
+}
+
+bool writeEverythingElse(const std::string& dir, bool flat, const std::vector<TestSupport::PackFile>& goodsPictures) {
     bool ok = true;
     mkdir((dir + "/fonts").c_str(), 0755);
     mkdir((dir + "/language").c_str(), 0755);
     mkdir((dir + "/UI").c_str(), 0755);
     mkdir((dir + "/resource").c_str(), 0755);
 
-    const std::map<uint32_t, Glyph> unifont = readUnifont(kUnifont);
+    const std::map<uint32_t, Glyph>& unifont = DemoArt::unifont();
     if (unifont.empty()) {
-        std::fprintf(stderr, "zorvo_demo_data: no glyphs in %s (install the unifont package)\n", kUnifont);
+        std::fprintf(stderr, "zorvo_demo_data: no glyphs in %s (install the unifont package)\n", DemoArt::kUnifontPath);
         return false;
     }
     struct Font {
@@ -172,22 +187,8 @@ bool writeEverythingElse(const std::string& dir) {
     ok = writeBytes(dir + "/statues.ini", TestSupport::statuesFile(1, {{1, "./resource/TUIRes.vxt"}, {2, "./resource/TUIRes.vxt"}})) && ok;
     ok = writeLanguageFile((dir + "/language/zh_CN").c_str()) && ok;
 
-    // The skins of the program's panels: flat colours of the stated sizes.
-    const struct {
-        const char* name;
-        uint32_t w, h;
-        uint8_t r, g, b;
-    } skins[] = {
-        {"panel.png", 64, 64, 232, 214, 170},      {"button.png", 75, 23, 120, 180, 90},
-        {"button_down.png", 75, 23, 90, 140, 60},  {"BTN_CHECK.png", 16, 64, 250, 250, 250},
-        {"LoginBk.png", 800, 480, 106, 220, 185},  {"BtnLogin.png", 90, 30, 230, 140, 40},
-        {"BtnLogin_down.png", 90, 30, 190, 110, 30}, {"BtnShowHelp.png", 90, 30, 120, 160, 220},
-        {"BtnShowHelp_Down.png", 90, 30, 90, 130, 190}, {"HelpBk.png", 300, 200, 240, 240, 220},
-    };
-    for (const auto& s : skins) ok = writeBytes(dir + "/UI/" + s.name, flatPng(s.w, s.h, s.r, s.g, s.b)) && ok;
-    ok = writeBytes(dir + "/resource/TUIRes.vxt", TestSupport::buildUiPack(DemoWorld::farmPictureFiles())) && ok;
-    ok = writeBytes(dir + "/resource/MRes.vxt", TestSupport::buildPack(DemoWorld::modelPackFiles())) && ok;
-    ok = writeBytes(dir + "/SceneConfig.ini", DemoWorld::sceneConfigFile()) && ok;
+    ok = (flat ? writeFlatPictures(dir) : writeDrawnPictures(dir, goodsPictures)) && ok;
+    ok = writeBytes(dir + "/resource/demo-art", flat ? "flat\n" : "drawn\n") && ok;
     return ok;
 }
 
@@ -195,14 +196,24 @@ bool writeEverythingElse(const std::string& dir) {
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s <folder> <server host> <server port> [--config-only]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <folder> <server host> <server port> [--config-only] [--flat]\n", argv[0]);
         return 2;
     }
     const std::string dir = argv[1];
-    const bool configOnly = argc > 4 && std::string(argv[4]) == "--config-only";
+    bool configOnly = false, flat = false;
+    for (int i = 4; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--config-only") configOnly = true;
+        else if (option == "--flat") flat = true;
+        else {
+            std::fprintf(stderr, "zorvo_demo_data: unknown option %s\n", argv[i]);
+            return 2;
+        }
+    }
     mkdir(dir.c_str(), 0755);
-    bool ok = writeConfig(dir, argv[2], std::atoi(argv[3]));
-    if (!configOnly) ok = writeEverythingElse(dir) && ok;
+    std::vector<TestSupport::PackFile> goodsPictures;
+    bool ok = writeConfig(dir, argv[2], std::atoi(argv[3]), flat, &goodsPictures);
+    if (!configOnly) ok = writeEverythingElse(dir, flat, goodsPictures) && ok;
     if (!ok) {
         std::fprintf(stderr, "zorvo_demo_data: could not write everything into %s\n", dir.c_str());
         return 1;
