@@ -172,34 +172,38 @@ IniConfig config(const std::string& host, int port) {
     c.updateUrl = address + "/update";
     c.gameRule = {{0, "ground.png", 60}};
 
-    // Grass is sold and kept with the animals, and pictured as a herbage.
-    for (uint32_t goods : {kAnimalGoods, kGrassGoods}) {
-        TestSupport::IniGoods animal;
-        animal.goodsId = static_cast<int32_t>(goods);
-        animal.picDir = "animals";
-        animal.picFile = goods == kGrassGoods ? "grass.png" : "cow.png";
-        c.goodsAnimals.push_back(animal);
-    }
-    for (uint32_t goods : {kGrassGoods, kHerbageGoods, kPropsGoods, kPresentGoods}) {
-        TestSupport::IniGoods prop;
-        prop.goodsId = static_cast<int32_t>(goods);
-        prop.picDir = "props";
-        prop.picFile = "p" + std::to_string(goods) + ".png";
-        prop.propsValue = goods == kPropsGoods ? Model::kProps : 0;
-        c.goodsProps.push_back(prop);
-    }
-    TestSupport::IniGoods ornament;
-    ornament.goodsId = static_cast<int32_t>(kOrnamentGoods);
-    ornament.picDir = "ornaments";
-    ornament.picFile = "tree.png";
-    c.goodsOrnaments.push_back(ornament);
-    for (uint32_t goods : {kEggGoods, kMilkGoods}) {
-        TestSupport::IniStorageIcon icon;
-        icon.goodsType = static_cast<int32_t>(kTypeProduct);
-        icon.goodsId = static_cast<int32_t>(goods);
-        icon.picDir = "store";
-        icon.picFile = goods == kEggGoods ? "egg.png" : "milk.png";
-        c.storageIcons.push_back(icon);
+    // The goods lists from the catalogue. Grass is sold and kept with the
+    // animals as well as with the herbage.
+    for (const DemoCatalog::Goods& g : DemoCatalog::goods()) {
+        TestSupport::IniGoods entry;
+        entry.goodsId = static_cast<int32_t>(g.goodsId);
+        entry.picDir = g.picDir;
+        entry.picFile = g.picFile;
+        switch (g.goodsType) {
+        case DemoCatalog::kTypeAnimal:
+            c.goodsAnimals.push_back(entry);
+            break;
+        case DemoCatalog::kTypeHerbage:
+        case DemoCatalog::kTypeProps:
+            if (g.goodsId == kGrassGoods) c.goodsAnimals.push_back(entry);
+            entry.propsValue = g.useKind != 0 ? g.modelId : 0;
+            c.goodsProps.push_back(entry);
+            break;
+        case DemoCatalog::kTypeOrnament:
+            c.goodsOrnaments.push_back(entry);
+            break;
+        case DemoCatalog::kTypeProduct: {
+            TestSupport::IniStorageIcon icon;
+            icon.goodsType = static_cast<int32_t>(g.goodsType);
+            icon.goodsId = entry.goodsId;
+            icon.picDir = g.picDir;
+            icon.picFile = g.picFile;
+            c.storageIcons.push_back(icon);
+            break;
+        }
+        default:
+            break;
+        }
     }
     return c;
 }
@@ -324,9 +328,10 @@ std::string World::loginPayload(const Farmer& f) const {
 
 std::string World::friendsPayload() const {
     Korrin::ByteWriter w;
-    w.u32be(static_cast<uint32_t>(sizeof kFriendIds / sizeof kFriendIds[0]));
-    for (uint64_t id : kFriendIds) {
-        const Farmer& f = mFarmers.at(id);
+    w.u32be(static_cast<uint32_t>(mFarmers.size() - 1));
+    for (const auto& entry : mFarmers) {
+        const Farmer& f = entry.second;
+        if (f.id == kPlayerId) continue;
         w.u64be(f.id);
         // Experience, level, statue, three flags (none set) and money.
         for (uint32_t v : {f.experience, f.level, f.headPicture, 0u, 0u, 0u, f.money}) w.u32be(v);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "server/world/demo_catalog.h"
 #include "tests/support/config_ini_writer.h"
 #include "tests/support/farm_server.h"
 #include "tests/support/game_test_server.h"
@@ -23,10 +24,19 @@
 
 namespace DemoWorld {
 
-constexpr const char* kAccount = "demo";
-constexpr const char* kPassword = "demo123";
-constexpr uint64_t kPlayerId = 10001;
-constexpr uint64_t kFriendIds[] = {10002, 10003};
+// The ids shared with the development server come from its catalogue.
+using DemoCatalog::kAccount;
+using DemoCatalog::kPassword;
+using DemoCatalog::kPlayerId;
+using DemoCatalog::kFriendIds;
+using DemoCatalog::kAnimalGoods;
+using DemoCatalog::kGrassGoods;
+using DemoCatalog::kPropsGoods;
+using DemoCatalog::kHerbageGoods;
+using DemoCatalog::kPresentGoods;
+using DemoCatalog::kOrnamentGoods;
+using DemoCatalog::kEggGoods;
+using DemoCatalog::kMilkGoods;
 // Login answers: accepted, and a wrong account or password.
 constexpr uint32_t kLoginAccepted = 10000;
 constexpr uint32_t kWrongPassword = 10065;
@@ -39,17 +49,6 @@ constexpr uint32_t kNetworkFailure = 10002;
 constexpr uint32_t kCatchExperience = 30;
 constexpr uint32_t kPlaceExperience = 10;
 constexpr uint32_t kGrownStage = 5;
-
-// Goods of the demo: the animal (its shop and bag id is the animal type),
-// grass, two props, a present box, an ornament and the farm's product.
-constexpr uint32_t kAnimalGoods = 40001;
-constexpr uint32_t kGrassGoods = 40006;
-constexpr uint32_t kPropsGoods = 30001;
-constexpr uint32_t kHerbageGoods = 40017;
-constexpr uint32_t kPresentGoods = 20001;
-constexpr uint32_t kOrnamentGoods = 50001;
-constexpr uint32_t kEggGoods = 7001;
-constexpr uint32_t kMilkGoods = 7002;
 
 // The farm configuration ".\config.ini" holds, pointing at `host`:`port`.
 TestSupport::IniConfig config(const std::string& host, int port);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the demo from a build folder: makes the demo data beside the program
 # when it is absent, starts the development server on 127.0.0.1 with a free
-# port (config.ini points the client at it), runs the program from its folder
-# with a settings store of its own, and stops the server when the program ends.
+# port (config.ini points the client at it) and its world kept beside the
+# settings store, runs the program from its folder with that store, and stops
+# the server when the program ends.
 # Usage: run-demo.sh <build folder> [program arguments...]
 # The store remembers the demo account (demo, password demo123) with the
 # automatic login off, so the login panel opens filled in. ZORVO_DEMO_LOGIN=auto
@@ -10,13 +11,19 @@
 # empty, as a new player finds it. ZORVO_DEMO_STORE names another store folder.
 # ZORVO_DEMO_ART=flat writes the tests' flat-colour pictures and models
 # instead of the drawn ones (for tests that find pictures by colour).
+# ZORVO_SERVER_ARGS passes more options to the server (--reset, --speed S,
+# --offer-update).
 set -euo pipefail
 build=$(cd "$1" && pwd)
 shift
 app="$build/app"
 
+export XDG_CONFIG_HOME="${ZORVO_DEMO_STORE:-$build/demo-store}"
+mkdir -p "$XDG_CONFIG_HOME"
 server_log="$build/demo-server.log"
-"$build/tools/dev_server/zorvo_dev_server" > "$server_log" 2>&1 &
+# shellcheck disable=SC2086
+"$build/server/zorvo_dev_server" --world "$XDG_CONFIG_HOME/zorvo_world.sqlite" --chunked-gzip \
+  ${ZORVO_SERVER_ARGS:-} > "$server_log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
 
@@ -42,8 +49,6 @@ else
   "$build/tools/demo_data/zorvo_demo_data" "$app" 127.0.0.1 "$port" "${art_option[@]}"
 fi
 
-export XDG_CONFIG_HOME="${ZORVO_DEMO_STORE:-$build/demo-store}"
-mkdir -p "$XDG_CONFIG_HOME"
 # A fresh store remembers the demo account and its password.
 case "${ZORVO_DEMO_LOGIN:-manual}" in
   auto) "$build/tools/demo_login/zorvo_demo_login" "$XDG_CONFIG_HOME/ZorvoRanch" demo demo123 ;;

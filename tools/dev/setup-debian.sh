@@ -12,6 +12,7 @@ packages=(
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libxext-dev libxtst-dev x11-utils
   libzip-dev libfreexl-dev unifont curl
   libicu-dev
+  libcpp-httplib-dev libsqlite3-dev
 )
 
 missing=()

@@ -1,0 +1,81 @@
+// server/game_service.cpp
+#include "server/game_service.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "server/handlers/handler.h"
+
+namespace DevServer {
+
+namespace {
+
+int64_t nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string logLineOf(const GameRequest& r, const std::optional<Player>& player, uint32_t code,
+                      const std::string& note, std::chrono::steady_clock::time_point start) {
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    char took[32];
+    std::snprintf(took, sizeof took, "%.2f ms", ms);
+    std::string line = "command " + std::to_string(r.command) + " player " +
+                       (player ? std::to_string(player->id) : std::string("-")) + ": " +
+                       (code == kSuccess ? std::string("ok") : "refused " + std::to_string(code));
+    if (!note.empty()) line += " (" + note + ")";
+    return line + ", " + took;
+}
+
+}  // namespace
+
+bool GameService::open(const std::string& worldFile, bool reset, std::string* error) {
+    std::lock_guard<std::mutex> guard(mLock);
+    mWorld.setSpeed(mOptions.speed);
+    return mWorld.open(worldFile, reset, error);
+}
+
+std::string GameService::answer(const std::string& content, std::string* logLine) {
+    const auto start = std::chrono::steady_clock::now();
+    GameRequest request;
+    const PacketFault fault = readRequest(content, &request);
+    if (fault != PacketFault::None) {
+        *logLine = logLineOf(request, std::nullopt, kUnsupported, faultText(fault), start);
+        return replyBody(request, kUnsupported, std::string(), std::string());
+    }
+    const HandlerEntry* entry = findHandler(request.command);
+    if (!entry) {
+        *logLine = logLineOf(request, std::nullopt, kUnsupported, "unknown command", start);
+        return replyBody(request, kUnsupported, std::string(), std::string());
+    }
+
+    std::lock_guard<std::mutex> guard(mLock);
+    if (!mWorld.db().begin()) {
+        *logLine = logLineOf(request, std::nullopt, kServerBusy, "world busy: " + mWorld.db().error(), start);
+        return replyBody(request, kServerBusy, std::string(), std::string());
+    }
+    mWorld.catchUp(nowMs());
+    Exchange exchange{mWorld, request, entry->keyed ? request.afterKey() : request.reader()};
+    exchange.updateDirectory = mOptions.updateDirectory;
+    exchange.updateUrl = mOptions.updateUrl;
+    std::string payload;
+    if (entry->keyed) {
+        exchange.sessionKey = request.sessionKey();
+        exchange.player = mWorld.playerBySession(exchange.sessionKey);
+        if (!exchange.player) exchange.refuse(kSessionExpired, "no such session");
+    }
+    if (exchange.code == kSuccess) payload = entry->handler(exchange);
+    if (!mWorld.db().commit()) {
+        const std::string why = "world not saved: " + mWorld.db().error();
+        mWorld.db().rollback();
+        *logLine = logLineOf(request, exchange.player, kServerBusy, why, start);
+        return replyBody(request, kServerBusy, exchange.sessionKey, std::string());
+    }
+    *logLine = logLineOf(request, exchange.player, exchange.code, exchange.note, start);
+    if (exchange.wholeBody) return payload;
+    // A refusal carries no payload, except where the reply class reads one.
+    return replyBody(request, exchange.code, exchange.sessionKey, payload);
+}
+
+}  // namespace DevServer

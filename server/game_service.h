@@ -1,0 +1,45 @@
+// server/game_service.h
+// The game side of the server: one request's content in, one reply body
+// and one log line out. Reads the packet and checks its signature, finds
+// the command's handler and the session's player, and runs the handler
+// with the world clock caught up, all in one transaction under one lock,
+// so two clients at once see each other's changes in order.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "server/world/world.h"
+
+namespace DevServer {
+
+struct ServiceOptions {
+    double speed = 10.0;          // world seconds per real second
+    std::string updateDirectory;  // with --offer-update: files the update check lists
+    std::string updateUrl;        // the address they are fetched from
+};
+
+class GameService {
+public:
+    explicit GameService(ServiceOptions options) : mOptions(std::move(options)) {}
+
+    bool open(const std::string& worldFile, bool reset, std::string* error);
+    // The reply body to one request's content (packet and signature), and
+    // the log line: command, player, outcome, time taken.
+    std::string answer(const std::string& content, std::string* logLine);
+
+    // For tests and the benchmark: the world under the service's lock.
+    template <typename Work>
+    auto withWorld(Work&& work) {
+        std::lock_guard<std::mutex> guard(mLock);
+        return work(mWorld);
+    }
+
+private:
+    ServiceOptions mOptions;
+    std::mutex mLock;
+    World mWorld;
+};
+
+}  // namespace DevServer

@@ -1,0 +1,363 @@
+// server/handlers/account_handlers.cpp
+// Logging in (three ways), the player's details and profile changes, the
+// balance, account checks, binding and registering, the game-data choice,
+// and the update check.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "client/game/md5.h"
+#include "client/net/password_cipher.h"
+#include "client/net/request_params.h"
+#include "engine/core/byte_writer.h"
+#include "server/handlers/handler.h"
+#include "server/protocol/reply_writer.h"
+#include "server/world/demo_catalog.h"
+
+namespace DevServer {
+
+namespace {
+
+// The cipher of `password` under `keyText`, as the client sends it.
+std::string cipherOf(const std::string& password, const char* keyText) {
+    char* cipher = Korrin::EncryptPwd(password.c_str(), keyText);
+    std::string text = cipher ? cipher : "";
+    std::free(cipher);
+    return text;
+}
+
+std::string fieldText(Korrin::ByteReader& in, std::size_t width) {
+    const std::string field = in.string(width);
+    return field.substr(0, field.find('\0'));
+}
+
+std::string countedText(Korrin::ByteReader& in) {
+    const uint32_t length = in.u32be();
+    if (length > in.remaining()) {
+        in.skip(in.remaining() + 1);
+        return std::string();
+    }
+    return in.string(length);
+}
+
+// A session key for a player who logs in: kept while the player has one,
+// so two programs logged in as one player share it.
+std::string sessionFor(World& world, Player& p) {
+    if (p.session.empty()) {
+        static std::mt19937_64 random{std::random_device{}()};
+        char key[33];
+        std::snprintf(key, sizeof key, "%016llx%016llx", static_cast<unsigned long long>(random()),
+                      static_cast<unsigned long long>(p.id));
+        p.session = key;
+        world.savePlayer(p);
+    }
+    return p.session;
+}
+
+// The 350-byte login record.
+std::string loginRecord(const Player& p) {
+    Korrin::ByteWriter w;
+    w.u64be(p.id);
+    for (uint32_t v : {p.experience, p.level, p.money, p.head, 0u}) w.u32be(v);
+    // The login text: the account the game keeps as the player's name text.
+    writeField(w, p.account, 20);
+    writeField(w, "", 150);
+    writeField(w, p.nickname, 150);
+    w.u8(0);  // no notification waiting
+    w.u8(0);  // not the first time in the game
+    return w.take();
+}
+
+// Accepts a login of `account` whose password cipher under the login key is
+// `cipher`: the session goes in the reply head.
+std::optional<Player> acceptLogin(Exchange& x, const std::string& account, const std::string& cipher) {
+    std::optional<Player> p = x.world.playerByAccount(account);
+    const std::string expected = !p ? std::string()
+                                 : p->password.empty() ? p->loginCipher
+                                                       : cipherOf(p->password, Korrin::kLoginKeyText);
+    if (expected.empty() || cipher != expected) {
+        x.refuse(kWrongPassword, "login " + account + ": refused");
+        return std::nullopt;
+    }
+    x.sessionKey = sessionFor(x.world, *p);
+    x.player = p;
+    x.note = "login " + account + ": accepted";
+    return p;
+}
+
+// 1 and 1000: Ret, the echoed request header, one word.
+std::string echoReply(Exchange& x, const std::string& what) {
+    x.wholeBody = true;
+    x.note = what;
+    Korrin::ByteWriter w;
+    w.u32be(0);
+    writeField(w, x.request.header, 20);
+    w.u32be(0);
+    return w.take();
+}
+
+std::string channel(Exchange& x) { return echoReply(x, "channel"); }
+
+std::string feedback(Exchange& x) {
+    x.in.skip(40);
+    const std::string contact = countedText(x.in);
+    const std::string content = countedText(x.in);
+    return echoReply(x, "feedback from " + contact + ": " + std::to_string(content.size()) + " bytes");
+}
+
+std::string userInfo(Exchange& x) {
+    const uint64_t id = x.in.u64be();
+    const std::optional<Player> p = x.world.player(id);
+    if (!p) return x.refuse(kServerBusy, "no player " + std::to_string(id));
+    x.note = "details of " + std::to_string(id);
+    Korrin::ByteWriter w;
+    for (uint32_t v : {p->head, p->experience, p->level, p->money, 0u}) w.u32be(v);
+    writeField(w, "", 150);
+    writeField(w, p->nickname, 150);
+    writeField(w, p->account, 20);
+    return w.take();
+}
+
+std::string logout(Exchange& x) {
+    x.note = "logout";
+    return std::string();
+}
+
+std::string pcLogin(Exchange& x) {
+    const std::string account = countedText(x.in);
+    const std::string cipher = countedText(x.in);
+    if (x.in.failed()) return x.refuse(kWrongPassword, "login: undecodable body");
+    const std::optional<Player> p = acceptLogin(x, account, cipher);
+    return p ? loginRecord(*p) : std::string();
+}
+
+std::string userLogin(Exchange& x) {
+    const std::string account = fieldText(x.in, 20);
+    x.in.skip(20 + 4 + 1);
+    countedText(x.in);
+    const std::string cipher = countedText(x.in);
+    if (x.in.failed()) return x.refuse(kWrongPassword, "login: undecodable body");
+    const std::optional<Player> p = acceptLogin(x, account, cipher);
+    return p ? loginRecord(*p) : std::string();
+}
+
+std::string loginWithAccount(Exchange& x) {
+    const std::string account = fieldText(x.in, 150);
+    const std::string cipher = fieldText(x.in, 150);
+    const std::optional<Player> p = acceptLogin(x, account, cipher);
+    if (!p) return std::string();
+    Korrin::ByteWriter w;
+    w.u64be(p->id);
+    for (uint32_t v : {p->experience, p->level, p->money, p->head, 0u}) w.u32be(v);
+    writeField(w, p->nickname, 150);
+    return w.take();
+}
+
+std::string modifyImage(Exchange& x) {
+    const uint32_t head = x.in.u32be();
+    bool known = false;
+    for (const DemoCatalog::Statue& s : DemoCatalog::statues()) known = known || s.id == head;
+    if (!known) return x.refuse(kPropRefused, "no statue " + std::to_string(head));
+    x.me().head = head;
+    x.world.savePlayer(x.me());
+    x.note = "statue " + std::to_string(head);
+    return std::string();
+}
+
+std::string modifyNickname(Exchange& x) {
+    const std::string nickname = countedText(x.in);
+    if (x.in.failed() || nickname.empty() || nickname.size() > 149) return x.refuse(kPropRefused, "bad nickname");
+    x.me().nickname = nickname;
+    x.world.savePlayer(x.me());
+    x.note = "nickname changed";
+    return std::string();
+}
+
+std::string checkUser(Exchange& x) {
+    x.in.skip(32);
+    const std::string first = fieldText(x.in, 20);
+    const bool taken = x.world.playerByAccount(first).has_value();
+    x.note = "check user " + first + (taken ? ": taken" : ": free");
+    Korrin::ByteWriter w;
+    w.u32be(taken ? 1 : 0);
+    return w.take();
+}
+
+std::string balance(Exchange& x) {
+    x.note = "balance " + std::to_string(x.me().coins);
+    Korrin::ByteWriter w;
+    writeText(w, "元宝余额：" + std::to_string(x.me().coins));
+    w.f32le(static_cast<float>(x.me().coins));
+    return w.take();
+}
+
+std::string checkAccount(Exchange& x) {
+    Korrin::ByteWriter w;
+    w.u8(x.me().email.empty() ? 0 : 1);
+    w.u8(x.me().payPassword.empty() ? 0 : 1);
+    x.note = "account check";
+    return w.take();
+}
+
+std::string randomName(Exchange& x) {
+    static const char* const kNames[] = {"快乐牧童", "草原小羊", "勤劳农夫", "阳光牧场"};
+    const std::string name = kNames[x.request.sequence % 4] + std::to_string(x.request.sequence % 1000);
+    x.note = "random name";
+    Korrin::ByteWriter w;
+    writeField(w, name, 150);
+    return w.take();
+}
+
+std::string bindAccount(Exchange& x) {
+    const std::string account = fieldText(x.in, 150);
+    const std::string cipher = fieldText(x.in, 150);
+    if (account.empty() || cipher.empty()) return x.refuse(kWrongPassword, "bind: no account or password");
+    const std::optional<Player> other = x.world.playerByAccount(account);
+    if (other && other->id != x.me().id) return x.refuse(kWrongPassword, "bind: account taken");
+    x.me().email = account;
+    x.world.savePlayer(x.me());
+    x.note = "bound " + account;
+    return std::string();
+}
+
+void writeAccountChoice(Korrin::ByteWriter& w, const Player& p) {
+    w.u64be(p.id);
+    w.u32be(p.head);
+    writeField(w, p.nickname, 150);
+    w.u32be(p.level);
+}
+
+std::string checkPassword(Exchange& x) {
+    const std::string account = fieldText(x.in, 150);
+    const std::string cipher = fieldText(x.in, 150);
+    const std::optional<Player> p = x.world.playerByAccount(account);
+    if (!p || p->id != x.me().id || cipher != cipherOf(p->password, x.sessionKey.c_str()))
+        return x.refuse(kWrongPassword, "password check of " + account + ": wrong");
+    const std::optional<Player> twin = p->twin ? x.world.player(p->twin) : std::nullopt;
+    Korrin::ByteWriter w;
+    w.u8(twin ? 1 : 0);
+    w.u8(0);
+    if (twin) {
+        writeAccountChoice(w, *p);
+        writeAccountChoice(w, *twin);
+    }
+    x.note = twin ? "two game-data sets" : "one game-data set";
+    return w.take();
+}
+
+std::string registerAccount(Exchange& x) {
+    const std::string account = fieldText(x.in, 150);
+    const std::string cipher = fieldText(x.in, 150);
+    if (account.empty() || cipher.empty()) return x.refuse(kWrongPassword, "register: no account or password");
+    if (x.world.playerByAccount(account)) return x.refuse(kWrongPassword, "register: account taken");
+    // The password is only known as its cipher, which the login sends alike.
+    Player p;
+    p.id = 30000;
+    for (const Player& other : x.world.players()) p.id = other.id >= p.id ? other.id + 1 : p.id;
+    p.account = account;
+    p.nickname = account;
+    p.loginCipher = cipher;
+    p.money = 1000;
+    x.world.savePlayer(p);
+    x.note = "registered " + account + " as " + std::to_string(p.id);
+    return std::string();
+}
+
+std::string registerSearch(Exchange& x) {
+    x.note = "register search";
+    Korrin::ByteWriter w;
+    w.u32be(x.me().email.empty() ? 0 : 1);
+    writeField(w, x.me().account, 20);
+    return w.take();
+}
+
+// The MD5 text of a file ("" when it cannot be read).
+std::string md5Of(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return std::string();
+    MD5 md5(file);
+    std::fclose(file);
+    std::unique_ptr<char[]> hex(md5.hex_digest());
+    return hex.get();
+}
+
+std::string matchFiles(Exchange& x) {
+    struct Listed {
+        std::string path, md5, url;
+        uint32_t size = 0;
+        uint32_t type = 0;
+    };
+    std::vector<Listed> files;
+    // With --offer-update, every file of the folder, newer than the client:
+    // resources (type 0) and a program file (type 1, ".exe").
+    if (!x.updateDirectory.empty()) {
+        if (DIR* dir = opendir(x.updateDirectory.c_str())) {
+            while (dirent* e = readdir(dir)) {
+                const std::string name = e->d_name;
+                struct stat st;
+                const std::string path = x.updateDirectory + "/" + name;
+                if (name[0] == '.' || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+                Listed f;
+                f.path = name;
+                f.md5 = md5Of(path);
+                f.url = x.updateUrl + name;
+                f.size = static_cast<uint32_t>(st.st_size);
+                f.type = name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0 ? 1 : 0;
+                files.push_back(f);
+            }
+            closedir(dir);
+        }
+        std::sort(files.begin(), files.end(), [](const Listed& a, const Listed& b) { return a.path < b.path; });
+    }
+    const float version = Korrin::kClientVersionNumber + (files.empty() ? 0.0f : 0.01f);
+    Korrin::ByteWriter w;
+    w.f32le(version);
+    w.u32be(0);
+    w.zeros(50);
+    writeText(w, "first");
+    writeText(w, files.empty() ? "已是最新版本" : "新版本：更多动物和装饰");
+    w.u32be(static_cast<uint32_t>(files.size()));
+    w.f32le(version);
+    for (const Listed& f : files) {
+        w.u32be(f.size);
+        writeField(w, f.md5, 50);
+        writeText(w, f.path);
+        writeText(w, f.url);
+        w.u32be(f.type);
+    }
+    x.note = files.empty() ? std::string("update check: nothing to fetch")
+                           : "update check: " + std::to_string(files.size()) + " files offered";
+    return w.take();
+}
+
+}  // namespace
+
+std::vector<HandlerEntry> accountHandlers() {
+    return {
+        {1, false, channel},
+        {1000, false, feedback},
+        {1004, true, userInfo},
+        {1005, true, logout},
+        {1006, false, pcLogin},
+        {1007, true, modifyImage},
+        {1008, false, userLogin},
+        {1010, false, checkUser},
+        {1018, true, balance},
+        {1020, false, loginWithAccount},
+        {1021, true, modifyNickname},
+        {7010, true, checkAccount},
+        {7011, false, randomName},
+        {7012, true, bindAccount},
+        {7013, true, checkPassword},
+        {7015, false, matchFiles},
+        {7016, false, registerAccount},
+        {7018, true, registerSearch},
+    };
+}
+
+}  // namespace DevServer

@@ -1,0 +1,570 @@
+// server/handlers/farm_handlers.cpp
+// A farm's layout, animals and troughs, and what players do on a farm:
+// reaping, placing, feeding, catching, hurrying, curing and drugging
+// animals, upgrading the pen, growing and breeding, props and ornaments,
+// stealing; with the experience table, themes and the animals' talk.
+#include <sstream>
+
+#include "engine/core/byte_writer.h"
+#include "server/handlers/handler.h"
+#include "server/protocol/reply_writer.h"
+#include "server/world/demo_catalog.h"
+
+namespace DevServer {
+
+namespace {
+
+using namespace DemoCatalog;
+
+constexpr uint32_t kCatchExperience = 30;
+constexpr uint32_t kPlaceExperience = 10;
+constexpr uint32_t kReapExperience = 2;
+constexpr uint32_t kFeedExperience = 1;
+constexpr uint32_t kCureExperience = 5;
+constexpr uint32_t kHurryExperience = 3;
+constexpr uint32_t kStealLimit = 2;  // of each product, per theft
+constexpr uint32_t kPenUpgradeCost = 500;
+constexpr uint32_t kPenUpgradeRoom = 50;
+
+// Where the farm's objects stand.
+constexpr float kSiteX = 230.0f, kSiteZ = 40.0f;
+constexpr float kPenX = 0.0f, kPenZ = -160.0f;
+constexpr float kTroughX = -180.0f, kTroughZ = 120.0f;
+
+uint32_t priceOf(uint32_t goods) {
+    const Goods* g = findGoods(goods);
+    return g ? g->price : 0;
+}
+
+// The farm owner the request names; refuses (and returns none) for an
+// unknown one.
+std::optional<Player> ownerOf(Exchange& x, uint64_t id) {
+    std::optional<Player> owner = x.world.player(id);
+    if (!owner) x.refuse(kServerBusy, "no farm " + std::to_string(id));
+    return owner;
+}
+
+void writeTroughProducts(Korrin::ByteWriter& w, const std::vector<Held>& products) {
+    uint32_t count = 0;
+    for (const Held& h : products) count += h.count > 0 ? 1 : 0;
+    w.u32be(count);
+    for (const Held& h : products) {
+        if (h.count == 0) continue;
+        w.u32be(h.goods);
+        w.u32be(h.count);
+        w.u32be(static_cast<uint32_t>(Model::kProduct));
+        w.u32be(0);
+        writeField(w, goodsName(h.goods), 30);
+    }
+}
+
+std::string layout(Exchange& x) {
+    const std::optional<Player> owner = ownerOf(x, x.in.u64be());
+    if (!owner) return std::string();
+    const Pen pen = x.world.pen(owner->id);
+    const std::vector<Held> products = x.world.products(owner->id);
+    Korrin::ByteWriter w;
+    w.u32be(1);
+    writeEquip(w, World::kBirthSiteId, Model::kBirthSite, kSiteX, kSiteZ);
+    w.u32be(1);
+    w.u32be(World::kPenId);
+    w.u32be(static_cast<uint32_t>(Model::kPen));
+    w.u32be(pen.grass);
+    w.u32be(pen.capacity);
+    writePlacement(w, kPenX, kPenZ);
+    w.u32be(0);
+    w.u32be(1);
+    uint32_t kinds = 0;
+    for (const Held& h : products) kinds += h.count > 0 ? 1 : 0;
+    w.u32be(World::kTroughId);
+    w.u32be(static_cast<uint32_t>(Model::kTrough));
+    w.u32be(kinds);
+    w.u32be(0);
+    writePlacement(w, kTroughX, kTroughZ);
+    writeTroughProducts(w, products);
+    // The ornaments: the used theme's model, and two kinds.
+    w.u32be(0);
+    w.u32be(static_cast<uint32_t>(Model::kOrnamentKind5));
+    w.u32be(static_cast<uint32_t>(Model::kOrnamentNear));
+    x.note = "farm of " + std::to_string(owner->id);
+    return w.take();
+}
+
+std::string pets(Exchange& x) {
+    const std::optional<Player> owner = ownerOf(x, x.in.u64be());
+    if (!owner) return std::string();
+    Korrin::ByteWriter w;
+    for (const Animal& a : x.world.animals(owner->id)) writePet(w, a, true);
+    x.note = "animals of " + std::to_string(owner->id);
+    return w.take();
+}
+
+std::string buckets(Exchange& x) {
+    const std::optional<Player> owner = ownerOf(x, x.in.u64be());
+    if (!owner) return std::string();
+    Korrin::ByteWriter w;
+    w.u32be(1);
+    w.u32be(World::kTroughId);
+    w.zeros(12);
+    writeTroughProducts(w, x.world.products(owner->id));
+    x.note = "trough of " + std::to_string(owner->id);
+    return w.take();
+}
+
+// Experience, level and the gain: the heads of several replies.
+void writeGain(Korrin::ByteWriter& w, const Player& p, uint32_t gained) {
+    w.u32be(p.experience);
+    w.u32be(p.level);
+    w.u32be(gained);
+}
+
+std::string reap(Exchange& x) {
+    const uint32_t trough = x.in.u32be();
+    if (trough != World::kTroughId) return x.refuse(kAnimalGone, "no trough " + std::to_string(trough));
+    std::vector<Held> reaped;
+    for (const Held& h : x.world.products(x.me().id)) {
+        if (h.count == 0) continue;
+        reaped.push_back(h);
+        x.world.setProduct(x.me().id, h.goods, 0);
+        x.world.changeHeld(x.me().id, Place::Storehouse, h.goods, h.count);
+        x.world.addHarvest(x.me().id, h.goods, h.count, 0);
+    }
+    if (reaped.empty()) return x.refuse(kNothingToSteal, "the trough is empty");
+    x.world.gainExperience(x.me(), kReapExperience);
+    x.world.savePlayer(x.me());
+    Korrin::ByteWriter w;
+    writeGain(w, x.me(), kReapExperience);
+    w.u32be(static_cast<uint32_t>(reaped.size()));
+    for (const Held& h : reaped) writeProduct(w, h.goods, h.count, priceOf(h.goods));
+    writeNoPriceTip(w);
+    x.note = "reaped " + std::to_string(reaped.size()) + " products";
+    return w.take();
+}
+
+std::string reapAll(Exchange& x) {
+    std::vector<Held> reaped;
+    for (const Held& h : x.world.products(x.me().id)) {
+        if (h.count == 0) continue;
+        reaped.push_back(h);
+        x.world.setProduct(x.me().id, h.goods, 0);
+        x.world.changeHeld(x.me().id, Place::Storehouse, h.goods, h.count);
+        x.world.addHarvest(x.me().id, h.goods, h.count, 0);
+    }
+    const uint32_t gained = reaped.empty() ? 0 : kReapExperience;
+    x.world.gainExperience(x.me(), gained);
+    x.world.savePlayer(x.me());
+    Korrin::ByteWriter w;
+    writeGain(w, x.me(), gained);
+    w.u32be(static_cast<uint32_t>(reaped.size()));
+    for (const Held& h : reaped) writeReapAllLine(w, kTypeProduct, h.goods, h.count);
+    writeNoPriceTip(w);
+    x.note = "reaped everything: " + std::to_string(reaped.size()) + " products";
+    return w.take();
+}
+
+std::string addPet(Exchange& x) {
+    const uint32_t goods = x.in.u32be();
+    const uint32_t land = x.in.u32be();
+    const Goods* kind = findGoods(goods);
+    std::optional<Animal> spot = x.world.animal(x.me().id, land);
+    if (!kind || kind->goodsType != kTypeAnimal || x.world.heldCount(x.me().id, Place::Bag, goods) == 0)
+        return x.refuse(kLandTaken, "no animal " + std::to_string(goods) + " in the bag");
+    if (!spot) {
+        // A new land when the pen still has room.
+        uint32_t standing = 0;
+        for (const Animal& a : x.world.animals(x.me().id)) standing += a.land == kLandHoldsAnimal ? 1 : 0;
+        if (standing >= 12) return x.refuse(kPenFull, "the pen is full");
+        spot = Animal();
+        spot->id = land;
+    }
+    if (spot->land == kLandHoldsAnimal) return x.refuse(kLandTaken, "land " + std::to_string(land) + " is taken");
+    Animal a;
+    a.id = land;
+    a.land = kLandHoldsAnimal;
+    a.type = goods;
+    a.total = World::kGrowSeconds;
+    a.age = 0;
+    a.food = 1;
+    a.name = kind->name;
+    x.world.saveAnimal(x.me().id, a);
+    x.world.changeHeld(x.me().id, Place::Bag, goods, -1);
+    x.world.gainExperience(x.me(), kPlaceExperience);
+    x.world.savePlayer(x.me());
+    Korrin::ByteWriter w;
+    writeGain(w, x.me(), kPlaceExperience);
+    w.u32be(0);
+    writePet(w, a, false);
+    x.note = "place animal " + std::to_string(goods) + " on land " + std::to_string(land);
+    return w.take();
+}
+
+std::string feed(Exchange& x) {
+    const std::optional<Player> owner = ownerOf(x, x.in.u64be());
+    const uint32_t goods = x.in.u32be();
+    const uint32_t amount = x.in.u32be();
+    if (!owner) return std::string();
+    if (owner->id != x.me().id && !x.world.areFriends(owner->id, x.me().id))
+        return x.refuse(kPropRefused, "not a friend's farm");
+    Pen pen = x.world.pen(owner->id);
+    const uint32_t room = pen.capacity > pen.grass ? pen.capacity - pen.grass : 0;
+    const uint32_t used = amount < room ? amount : room;
+    if (goods != kGrassGoods || used == 0) return x.refuse(kPropRefused, "nothing to feed");
+    if (!x.world.changeHeld(x.me().id, Place::Bag, goods, -static_cast<int64_t>(used)))
+        return x.refuse(kItemGone, "not enough grass in the bag");
+    pen.grass += used;
+    x.world.savePen(owner->id, pen);
+    for (Animal& a : x.world.animals(owner->id)) {
+        if (!a.hungry) continue;
+        a.hungry = false;
+        x.world.saveAnimal(owner->id, a);
+    }
+    if (owner->id != x.me().id)
+        x.world.addLog(owner->id, x.me().id, LogKind::Feed, goods, used, x.me().nickname + "帮忙添了牧草");
+    x.world.gainExperience(x.me(), kFeedExperience);
+    x.world.savePlayer(x.me());
+    Korrin::ByteWriter w;
+    writeGain(w, x.me(), kFeedExperience);
+    w.u32be(0);
+    w.u32be(used);
+    w.u32be(pen.grass);
+    x.note = "fed " + std::to_string(used) + " grass on " + std::to_string(owner->id);
+    return w.take();
+}
+
+std::string catchAnimal(Exchange& x) {
+    const uint32_t id = x.in.u32be();
+    std::optional<Animal> a = x.world.animal(x.me().id, id);
+    if (!a || a->land != kLandHoldsAnimal || a->stage() != kGrownStage)
+        return x.refuse(kAnimalGone, "animal " + std::to_string(id) + " is not grown");
+    const Goods* kind = findGoods(a->type);
+    const uint32_t product = kind && kind->productId ? kind->productId : kMilkGoods;
+    Animal empty;
+    empty.id = a->id;
+    empty.land = kLandEmpty;
+    x.world.saveAnimal(x.me().id, empty);
+    x.world.changeHeld(x.me().id, Place::Storehouse, product, 1);
+    x.world.addHarvest(x.me().id, product, 1, 0);
+    x.world.gainExperience(x.me(), kCatchExperience);
+    x.world.savePlayer(x.me());
+    Korrin::ByteWriter w;
+    writeGain(w, x.me(), kCatchExperience);
+    w.u32be(0);
+    w.u32be(kTypeProduct);
+    w.u32be(product);
+    w.u32be(priceOf(product));
+    writeField(w, goodsName(product), 30);
+    writeNoPriceTip(w);
+    x.note = "caught animal " + std::to_string(id);
+    return w.take();
+}
+
+// The farm and animal a request on a farm names; refuses when either is missing.
+bool farmAnimal(Exchange& x, std::optional<Player>* owner, std::optional<Animal>* animal) {
+    *owner = ownerOf(x, x.in.u64be());
+    const uint32_t id = x.in.u32be();
+    if (!*owner) return false;
+    *animal = x.world.animal((*owner)->id, id);
+    if (!*animal || (*animal)->land != kLandHoldsAnimal) {
+        x.refuse(kAnimalGone, "no animal " + std::to_string(id) + " on " + std::to_string((*owner)->id));
+        return false;
+    }
+    return true;
+}
+
+// 2017: a grown animal gives its product now.
+std::string hurry(Exchange& x) {
+    std::optional<Player> owner;
+    std::optional<Animal> a;
+    if (!farmAnimal(x, &owner, &a)) return std::string();
+    if (a->stage() != kGrownStage || a->hungry) return x.refuse(kAnimalGone, "the animal cannot give now");
+    const Goods* kind = findGoods(a->type);
+    const uint32_t product = kind && kind->productId ? kind->productId : kMilkGoods;
+    uint32_t count = 0;
+    for (const Held& h : x.world.products(owner->id))
+        if (h.goods == product) count = h.count;
+    if (count >= World::kTroughLimit) return x.refuse(10047, "the trough is full");
+    x.world.setProduct(owner->id, product, count + 1);
+    x.world.gainExperience(x.me(), kHurryExperience);
+    x.world.savePlayer(x.me());
+    const Player farmer = owner->id == x.me().id ? x.me() : *owner;
+    Korrin::ByteWriter w;
+    writeGain(w, x.me(), kHurryExperience);
+    w.u32be(0);
+    w.u32be(farmer.experience);
+    w.u32be(farmer.level);
+    writePetState(w, *a);
+    writeNoPriceTip(w);
+    x.note = "hurried animal " + std::to_string(a->id) + " of " + std::to_string(owner->id);
+    return w.take();
+}
+
+std::string hurryAll(Exchange& x) {
+    const std::optional<Player> owner = ownerOf(x, x.in.u64be());
+    if (!owner) return std::string();
+    std::vector<Animal> given;
+    for (const Animal& a : x.world.animals(owner->id)) {
+        if (a.land != kLandHoldsAnimal || a.stage() != kGrownStage || a.hungry) continue;
+        const Goods* kind = findGoods(a.type);
+        const uint32_t product = kind && kind->productId ? kind->productId : kMilkGoods;
+        uint32_t count = 0;
+        for (const Held& h : x.world.products(owner->id))
+            if (h.goods == product) count = h.count;
+        if (count >= World::kTroughLimit) continue;
+        x.world.setProduct(owner->id, product, count + 1);
+        given.push_back(a);
+    }
+    const uint32_t gained = kHurryExperience * static_cast<uint32_t>(given.size());
+    x.world.gainExperience(x.me(), gained);
+    x.world.savePlayer(x.me());
+    const Player farmer = owner->id == x.me().id ? x.me() : *owner;
+    Korrin::ByteWriter w;
+    writeGain(w, x.me(), gained);
+    w.u32be(farmer.experience);
+    w.u32be(farmer.level);
+    w.u32be(static_cast<uint32_t>(given.size()));
+    for (const Animal& a : given) writePet(w, a, false);
+    writeNoPriceTip(w);
+    x.note = "hurried " + std::to_string(given.size()) + " animals of " + std::to_string(owner->id);
+    return w.take();
+}
+
+std::string cure(Exchange& x) {
+    std::optional<Player> owner;
+    std::optional<Animal> a;
+    if (!farmAnimal(x, &owner, &a)) return std::string();
+    if (!a->ill) return x.refuse(kCureRefused, "animal " + std::to_string(a->id) + " is not ill");
+    a->ill = false;
+    x.world.saveAnimal(owner->id, *a);
+    if (owner->id != x.me().id) {
+        x.world.addLog(owner->id, x.me().id, LogKind::Cure, 0, 1, x.me().nickname + "治好了生病的动物");
+        ++x.me().good;
+    }
+    x.world.gainExperience(x.me(), kCureExperience);
+    x.world.savePlayer(x.me());
+    Korrin::ByteWriter w;
+    writeGain(w, x.me(), kCureExperience);
+    w.u32be(x.me().money);
+    writePetState(w, *a);
+    writeNoPriceTip(w);
+    x.note = "cured animal " + std::to_string(a->id) + " of " + std::to_string(owner->id);
+    return w.take();
+}
+
+std::string drug(Exchange& x) {
+    std::optional<Player> owner;
+    std::optional<Animal> a;
+    if (!farmAnimal(x, &owner, &a)) return std::string();
+    if (owner->id == x.me().id) return x.refuse(kPropRefused, "not on one's own farm");
+    if (a->ill) return x.refuse(kPropRefused, "animal " + std::to_string(a->id) + " is ill already");
+    a->ill = true;
+    x.world.saveAnimal(owner->id, *a);
+    x.world.addLog(owner->id, x.me().id, LogKind::Drug, 0, 1, x.me().nickname + "给动物下了药");
+    ++x.me().evil;
+    x.world.savePlayer(x.me());
+    Korrin::ByteWriter w;
+    writePetState(w, *a);
+    writeNoPriceTip(w);
+    x.note = "drugged animal " + std::to_string(a->id) + " of " + std::to_string(owner->id);
+    return w.take();
+}
+
+std::string upgradePen(Exchange& x) {
+    if (x.me().money < kPenUpgradeCost) return x.refuse(kNoMoney, "not enough money for the pen");
+    Pen pen = x.world.pen(x.me().id);
+    pen.capacity += kPenUpgradeRoom;
+    ++pen.level;
+    x.world.savePen(x.me().id, pen);
+    x.me().money -= kPenUpgradeCost;
+    x.world.savePlayer(x.me());
+    Korrin::ByteWriter w;
+    w.u32be(x.me().money);
+    w.u32be(pen.capacity);
+    w.u32be(1);
+    writeEquip(w, World::kPenId, static_cast<uint32_t>(Model::kPen), kPenX, kPenZ);
+    x.note = "pen level " + std::to_string(pen.level);
+    return w.take();
+}
+
+// The ids of a "7,12,300" text behind the owner id.
+std::vector<uint32_t> idList(Korrin::ByteReader& in) {
+    std::string text = in.string(in.remaining());
+    text = text.substr(0, text.find('\0'));
+    std::vector<uint32_t> ids;
+    std::stringstream list(text);
+    std::string item;
+    while (std::getline(list, item, ','))
+        if (!item.empty()) ids.push_back(static_cast<uint32_t>(std::strtol(item.c_str(), nullptr, 10)));
+    return ids;
+}
+
+std::string growUp(Exchange& x) {
+    const std::optional<Player> owner = ownerOf(x, x.in.u64be());
+    const std::vector<uint32_t> ids = idList(x.in);
+    if (!owner) return std::string();
+    Korrin::ByteWriter w;
+    for (const Animal& a : x.world.animals(owner->id))
+        for (uint32_t id : ids)
+            if (a.id == id) writePet(w, a, true);
+    x.note = "state of " + std::to_string(ids.size()) + " animals";
+    return w.take();
+}
+
+// 2022: two grown animals of a kind breed a young one on an empty land.
+std::string procreate(Exchange& x) {
+    const std::optional<Player> owner = ownerOf(x, x.in.u64be());
+    const std::vector<uint32_t> ids = idList(x.in);
+    if (!owner) return std::string();
+    if (owner->id != x.me().id) return x.refuse(kPropRefused, "not one's own farm");
+    std::vector<Animal> parents;
+    for (const Animal& a : x.world.animals(owner->id))
+        for (uint32_t id : ids)
+            if (a.id == id && a.land == kLandHoldsAnimal && a.stage() == kGrownStage) parents.push_back(a);
+    std::optional<Animal> land;
+    for (const Animal& a : x.world.animals(owner->id))
+        if (a.land == kLandEmpty && !land) land = a;
+    Korrin::ByteWriter w;
+    if (parents.size() < 2 || parents[0].type != parents[1].type || !land) {
+        w.u32be(0);
+        x.note = "no young";
+        return w.take();
+    }
+    Animal young = *land;
+    young.land = kLandHoldsAnimal;
+    young.type = parents[0].type;
+    young.total = World::kGrowSeconds;
+    young.age = 0;
+    young.food = 1;
+    young.name = goodsName(young.type);
+    x.world.saveAnimal(owner->id, young);
+    w.u32be(1);
+    writeProduct(w, young.type, 1, 0);
+    writePet(w, young, false);
+    x.note = "a young animal on land " + std::to_string(young.id);
+    return w.take();
+}
+
+std::string useProps(Exchange& x) {
+    const uint64_t ownerId = x.in.u64be();
+    const uint32_t animalId = x.in.u32be();
+    const uint32_t kind = x.in.u32be();
+    const uint32_t goods = x.in.u32be();
+    const Goods* prop = findGoods(goods);
+    std::optional<Animal> a = x.world.animal(ownerId, animalId);
+    if (ownerId != x.me().id || !a || a->land != kLandHoldsAnimal || !prop || prop->useKind == 0 ||
+        prop->useKind != kind)
+        return x.refuse(kPropNotUsable, "prop " + std::to_string(goods) + " cannot be used there");
+    for (const auto& carried : a->props)
+        if (carried.first == kind) return x.refuse(kPropNotUsable, "the animal carries that kind already");
+    if (!x.world.changeHeld(x.me().id, Place::Bag, goods, -1)) return x.refuse(kItemGone, "no such prop in the bag");
+    a->props.push_back({kind, goods});
+    x.world.saveAnimal(ownerId, *a);
+    x.note = "use prop " + std::to_string(goods) + " on animal " + std::to_string(animalId);
+    return std::string();
+}
+
+std::string useOrnament(Exchange& x) {
+    const uint32_t goods = x.in.u32be();
+    const Goods* ornament = findGoods(goods);
+    if (!ornament || ornament->goodsType != kTypeOrnament)
+        return x.refuse(kPropNotUsable, "no ornament " + std::to_string(goods));
+    if (!x.world.changeHeld(x.me().id, Place::Bag, goods, -1)) return x.refuse(kItemGone, "ornament not in the bag");
+    x.note = "ornament " + std::to_string(goods) + " placed";
+    return std::string();
+}
+
+std::string steal(Exchange& x, bool all) {
+    const std::optional<Player> owner = ownerOf(x, x.in.u64be());
+    const uint32_t trough = all ? World::kTroughId : x.in.u32be();
+    if (!owner) return std::string();
+    if (owner->id == x.me().id || !x.world.areFriends(owner->id, x.me().id))
+        return x.refuse(kPropRefused, "not a friend's farm");
+    if (trough != World::kTroughId) return x.refuse(kNothingToSteal, "no trough " + std::to_string(trough));
+    std::vector<Held> taken;
+    for (const Held& h : x.world.products(owner->id)) {
+        if (h.count == 0) continue;
+        const uint32_t n = h.count < kStealLimit ? h.count : kStealLimit;
+        x.world.setProduct(owner->id, h.goods, h.count - n);
+        x.world.changeHeld(x.me().id, Place::Storehouse, h.goods, n);
+        x.world.addHarvest(x.me().id, h.goods, 0, n);
+        x.world.addLog(owner->id, x.me().id, LogKind::Steal, h.goods, n, x.me().nickname + "偷走了产品");
+        taken.push_back({h.goods, n});
+    }
+    if (taken.empty() && !all) return x.refuse(kNothingToSteal, "nothing left to steal");
+    Korrin::ByteWriter w;
+    w.u32be(static_cast<uint32_t>(taken.size()));
+    for (const Held& h : taken) writeProduct(w, h.goods, h.count, priceOf(h.goods));
+    writeNoPriceTip(w);
+    x.note = "stole " + std::to_string(taken.size()) + " products from " + std::to_string(owner->id);
+    return w.take();
+}
+
+std::string stealOne(Exchange& x) { return steal(x, false); }
+std::string stealAll(Exchange& x) { return steal(x, true); }
+
+std::string expLevels(Exchange& x) {
+    Korrin::ByteWriter w;
+    w.f32le(1.0f);
+    const uint32_t starts[] = {0, 200, 600, 1200, 2000, 3000, 4000, 5000};
+    for (uint32_t i = 0; i < sizeof starts / sizeof starts[0]; ++i) {
+        w.u32be(i + 1);
+        w.u32be(starts[i]);
+        w.u32be(0);
+    }
+    x.note = "experience table";
+    return w.take();
+}
+
+std::string themesOf(Exchange& x) {
+    const std::vector<std::pair<uint32_t, bool>> owned = x.world.themes(x.me().id);
+    Korrin::ByteWriter w;
+    w.u32be(static_cast<uint32_t>(themes().size()));
+    for (const Theme& t : themes()) {
+        uint32_t used = 0;
+        for (const auto& o : owned)
+            if (o.first == t.id) used = o.second ? 2 : 1;
+        writeText(w, t.name);
+        for (int part = 0; part < 3; ++part) {
+            writeText(w, t.name);
+            writeText(w, t.picFile);
+            w.u32be(t.price);
+            w.u32be(static_cast<uint32_t>(part));
+            w.f32le(static_cast<float>(t.price) / 100.0f);
+            w.u32be(t.id);
+            w.u32be(static_cast<uint32_t>(t.modelId));
+            w.u32be(used);
+            writeField(w, t.name, 19);
+            w.u32be(0);
+        }
+    }
+    x.note = "themes";
+    return w.take();
+}
+
+std::string animalTalk(Exchange& x) {
+    static const char* const kTalk[] = {"今天的草真香！", "主人快来收获吧。", "好饿呀……", "我长大啦！"};
+    Korrin::ByteWriter w;
+    w.u32be(1);
+    w.u32be(sizeof kTalk / sizeof kTalk[0]);
+    w.u32be(1);
+    for (const char* line : kTalk) {
+        w.u32be(0);
+        writeText(w, line);
+    }
+    x.note = "animal talk";
+    return w.take();
+}
+
+}  // namespace
+
+std::vector<HandlerEntry> farmHandlers() {
+    return {
+        {1009, true, pets},          {1011, true, layout},       {1012, true, reap},        {1013, true, buckets},
+        {2014, true, addPet},        {2015, true, feed},         {2016, true, catchAnimal}, {2017, true, hurry},
+        {2018, true, cure},          {2019, true, drug},         {2021, true, upgradePen},  {2022, true, procreate},
+        {2023, true, growUp},        {2024, true, hurryAll},     {2025, true, reapAll},     {2026, true, useProps},
+        {5003, true, stealOne},      {5014, true, stealAll},     {6004, true, themesOf},    {6006, true, useOrnament},
+        {7001, false, expLevels},    {7017, true, animalTalk},
+    };
+}
+
+}  // namespace DevServer

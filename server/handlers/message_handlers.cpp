@@ -1,0 +1,224 @@
+// server/handlers/message_handlers.cpp
+// The farm log and the farm's state, system notices, leave messages,
+// encouragement texts, and presents: giving one, opening a magic box and
+// receiving the presents that wait.
+#include "engine/core/byte_writer.h"
+#include "server/handlers/handler.h"
+#include "server/protocol/reply_writer.h"
+#include "server/world/demo_catalog.h"
+
+namespace DevServer {
+
+namespace {
+
+using namespace DemoCatalog;
+
+constexpr uint32_t kLogLimit = 48;
+constexpr uint32_t kMessageLimit = 60;
+
+std::string countedText(Korrin::ByteReader& in) {
+    const uint32_t length = in.u32be();
+    if (length > in.remaining()) {
+        in.skip(in.remaining() + 1);
+        return std::string();
+    }
+    return in.string(length);
+}
+
+std::string logs(Exchange& x) {
+    const uint64_t owner = x.in.u64be();
+    x.in.u32be();
+    x.in.skip(20);
+    const uint32_t wanted = x.in.u32be();
+    if (!x.world.player(owner)) return x.refuse(kServerBusy, "no farm " + std::to_string(owner));
+    const uint32_t limit = wanted == 0 || wanted > kLogLimit ? kLogLimit : wanted;
+    const std::vector<LogEntry> entries = x.world.logs(owner, limit);
+    Korrin::ByteWriter w;
+    w.u32be(static_cast<uint32_t>(entries.size()));
+    for (const LogEntry& e : entries) {
+        const std::optional<Player> actor = x.world.player(e.actor);
+        w.u64be(e.actor);
+        w.u32be(e.kind);
+        w.u64be(e.goods);
+        writeField(w, actor ? actor->account : std::string(), 20);
+        w.u32be(e.count);
+        writeField(w, goodsName(e.goods), 30);
+        w.u32be(e.goods ? kTypeProduct : 0);
+        writeField(w, timeText(e.time, true), 30);
+        writeField(w, actor ? actor->nickname : std::string(), 150);
+    }
+    x.note = "farm log of " + std::to_string(owner) + ": " + std::to_string(entries.size());
+    return w.take();
+}
+
+std::string farmState(Exchange& x) {
+    const uint64_t owner = x.in.u64be();
+    if (!x.world.player(owner)) return x.refuse(kServerBusy, "no farm " + std::to_string(owner));
+    Korrin::ByteWriter w;
+    uint32_t ripe = 0;
+    for (const Held& h : x.world.products(owner)) ripe += h.count;
+    w.u32be(ripe > 0 ? 1 : 0);
+    w.u32be(static_cast<uint32_t>(x.world.logs(owner, kLogLimit).size()));
+    x.note = "farm state of " + std::to_string(owner);
+    return w.take();
+}
+
+std::string notices(Exchange& x) {
+    const std::vector<Notice> all = x.world.notices(x.me().id);
+    Korrin::ByteWriter w;
+    w.u32be(static_cast<uint32_t>(all.size()));
+    for (const Notice& n : all) {
+        w.u64be(n.id);
+        writeField(w, n.title, 150);
+        writeField(w, timeText(n.time, false), 20);
+        writeText(w, n.content);
+    }
+    x.note = "notices: " + std::to_string(all.size());
+    return w.take();
+}
+
+std::string noticeSeen(Exchange& x) {
+    const uint64_t id = x.in.u64be();
+    x.world.markNoticeSeen(x.me().id, id);
+    x.note = "notice " + std::to_string(id) + " read";
+    return std::string();
+}
+
+std::string messageList(Exchange& x, uint64_t owner) {
+    const std::vector<Message> all = x.world.messages(owner, kMessageLimit);
+    Korrin::ByteWriter w;
+    w.u32be(static_cast<uint32_t>(all.size()));
+    w.u32be(static_cast<uint32_t>(all.size()));
+    for (const Message& m : all) {
+        const std::optional<Player> sender = x.world.player(m.sender);
+        w.u64be(m.id);
+        w.u64be(m.sender);
+        w.u32be(0);
+        writeText(w, m.text);
+        writeText(w, "%s说：");
+        writeText(w, sender ? sender->nickname : std::string());
+        writeField(w, sender ? sender->account : std::string(), 20);
+        w.u32be(0);
+        w.u64be(m.receiver);
+        w.u32be(0);
+        writeField(w, timeText(m.time, false), 20);
+    }
+    return w.take();
+}
+
+std::string leaveMessages(Exchange& x) {
+    x.in.u32be();
+    x.in.u64be();
+    x.in.u32be();
+    x.in.u32be();
+    x.in.u32be();
+    const uint64_t owner = x.in.u64be();
+    if (!x.world.player(owner)) return x.refuse(kServerBusy, "no farm " + std::to_string(owner));
+    x.note = "leave messages of " + std::to_string(owner);
+    return messageList(x, owner);
+}
+
+std::string messagesRead(Exchange& x) {
+    x.world.markMessagesSeen(x.me().id);
+    x.note = "leave messages read";
+    return messageList(x, x.me().id);
+}
+
+std::string sendMessage(Exchange& x) {
+    countedText(x.in);
+    const std::string text = countedText(x.in);
+    const uint64_t target = x.in.u64be();
+    if (x.in.failed() || text.empty()) return x.refuse(kUnsupported, "empty message");
+    if (!x.world.player(target)) return x.refuse(kServerBusy, "no player " + std::to_string(target));
+    x.world.addMessage(x.me().id, target, text);
+    if (target != x.me().id)
+        x.world.addLog(target, x.me().id, LogKind::Message, 0, 0, x.me().nickname + "给你留言了");
+    x.note = "message to " + std::to_string(target);
+    return std::string();
+}
+
+std::string encouragement(Exchange& x) {
+    static const char* const kTexts[] = {"%s今天也很努力哦！", "坚持收获，早日成为牧场达人！"};
+    Korrin::ByteWriter w;
+    for (uint32_t i = 0; i < 2; ++i) {
+        w.u64be(x.me().id);
+        w.u32be(i + 1);
+        writeField(w, x.me().account, 20);
+        writeField(w, "", 20);
+        writeText(w, kTexts[i]);
+    }
+    x.note = "encouragement";
+    return w.take();
+}
+
+std::string givePresent(Exchange& x) {
+    const uint32_t goods = x.in.u32be();
+    const uint64_t to = x.in.u64be();
+    const uint32_t count = x.in.u32be();
+    std::string text = x.in.string(128);
+    text = text.substr(0, text.find('\0'));
+    if (!x.world.player(to) || to == x.me().id) return x.refuse(kServerBusy, "no player " + std::to_string(to));
+    if (count == 0 || !x.world.changeHeld(x.me().id, Place::Bag, goods, -static_cast<int64_t>(count)))
+        return x.refuse(kItemGone, "not enough in the bag");
+    x.world.addPresent(x.me().id, to, goods, count, text.empty() ? x.me().nickname + "送你一份礼物" : text);
+    x.world.addNotice(to, "收到礼物", x.me().nickname + "送了你一份礼物");
+    x.world.addLog(to, x.me().id, LogKind::Present, goods, count, x.me().nickname + "送了礼物");
+    x.note = "present of " + std::to_string(count) + " x " + std::to_string(goods) + " to " + std::to_string(to);
+    return std::string();
+}
+
+// 2028: a magic box gives money and goods.
+std::string openBox(Exchange& x) {
+    const uint32_t box = x.in.u32be();
+    if (box != kMagicBoxGoods && box != kPresentGoods) return x.refuse(kItemGone, "not a box");
+    if (!x.world.changeHeld(x.me().id, Place::Bag, box, -1)) return x.refuse(kItemGone, "no box in the bag");
+    const uint32_t money = box == kMagicBoxGoods ? 100 : 50;
+    x.me().money += money;
+    x.world.savePlayer(x.me());
+    x.world.changeHeld(x.me().id, Place::Bag, kGrassGoods, 5);
+    x.world.changeHeld(x.me().id, Place::Bag, kPropsGoods, 1);
+    Korrin::ByteWriter w;
+    w.u32be(3);
+    w.u32be(1);
+    w.u32be(money);
+    w.u32be(kGrassGoods);
+    w.u32be(5);
+    w.u32be(kPropsGoods);
+    w.u32be(1);
+    writeText(w, "打开宝盒，获得" + std::to_string(money) + "金币、5份牧草和1瓶药水");
+    x.note = "opened box " + std::to_string(box);
+    return w.take();
+}
+
+std::string receivePresents(Exchange& x) {
+    const std::vector<Present> waiting = x.world.presents(x.me().id);
+    std::string text;
+    uint32_t amount = 0;
+    for (const Present& p : waiting) {
+        x.world.changeHeld(x.me().id, Place::Bag, p.goods, p.count);
+        amount += p.count;
+        text += (text.empty() ? "" : "；") + p.text;
+    }
+    x.world.markPresentsOpened(x.me().id);
+    Korrin::ByteWriter w;
+    w.u32be(waiting.empty() ? 0 : 3);
+    w.u32be(amount);
+    const std::string shown = waiting.empty() ? "没有新的礼物" : text;
+    w.u32be(static_cast<uint32_t>(shown.size()));
+    w.string(shown);
+    x.note = "received " + std::to_string(waiting.size()) + " presents";
+    return w.take();
+}
+
+}  // namespace
+
+std::vector<HandlerEntry> messageHandlers() {
+    return {
+        {2027, true, givePresent},   {2028, true, openBox},      {2029, true, receivePresents},
+        {5007, true, sendMessage},   {5010, true, leaveMessages}, {5012, true, messagesRead},
+        {5015, true, logs},          {5016, true, farmState},    {7002, true, notices},
+        {7003, true, noticeSeen},    {7009, true, encouragement},
+    };
+}
+
+}  // namespace DevServer

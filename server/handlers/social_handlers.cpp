@@ -1,0 +1,386 @@
+// server/handlers/social_handlers.cpp
+// Friends: the friend list and people who know the player, making friends,
+// search by key and recommendations, uploaded and imported contacts,
+// invitations, the rankings, the harvest history and the expert tables.
+#include <algorithm>
+#include <sstream>
+
+#include "engine/core/byte_writer.h"
+#include "server/handlers/handler.h"
+#include "server/protocol/reply_writer.h"
+#include "server/world/demo_catalog.h"
+
+namespace DevServer {
+
+namespace {
+
+using namespace DemoCatalog;
+
+// Ranking kinds of the rankings panel.
+enum RankKind : uint32_t { kRankLevel = 1, kRankMoney = 2, kRankAnimal = 3, kRankGood = 4, kRankEvil = 5, kRankFriend = 6 };
+constexpr uint32_t kRankRows = 20;
+
+std::string countedText(Korrin::ByteReader& in) {
+    const uint32_t length = in.u32be();
+    if (length > in.remaining()) {
+        in.skip(in.remaining() + 1);
+        return std::string();
+    }
+    return in.string(length);
+}
+
+// A page (from 1) of `all` in the friend record layout.
+std::string friendPage(const std::vector<Player>& all, uint32_t page, uint32_t size) {
+    const uint32_t perPage = size == 0 ? 6 : size;
+    const std::size_t first = page > 0 ? std::size_t(page - 1) * perPage : 0;
+    Korrin::ByteWriter w;
+    w.u32be(static_cast<uint32_t>(all.size()));
+    for (std::size_t i = first; i < all.size() && i < first + perPage; ++i) writeFriend(w, all[i], 0);
+    return w.take();
+}
+
+std::vector<Player> playersOf(World& world, const std::vector<uint64_t>& ids) {
+    std::vector<Player> all;
+    for (uint64_t id : ids)
+        if (std::optional<Player> p = world.player(id)) all.push_back(*p);
+    return all;
+}
+
+std::string friends(Exchange& x) {
+    const uint32_t page = x.in.u32be();
+    const uint32_t size = x.in.u32be();
+    const std::vector<Player> all = playersOf(x.world, x.world.friendsOf(x.me().id));
+    x.note = "friends page " + std::to_string(page) + " of " + std::to_string(all.size());
+    return friendPage(all, page, size);
+}
+
+// Players a friend knows whom the player does not.
+std::vector<Player> friendsOfFriends(World& world, const Player& me) {
+    std::vector<uint64_t> ids;
+    for (uint64_t f : world.friendsOf(me.id))
+        for (uint64_t ff : world.friendsOf(f))
+            if (ff != me.id && !world.areFriends(me.id, ff) && std::find(ids.begin(), ids.end(), ff) == ids.end())
+                ids.push_back(ff);
+    return playersOf(world, ids);
+}
+
+std::string knowMe(Exchange& x) {
+    const uint32_t page = x.in.u32be();
+    const uint32_t size = x.in.u32be();
+    const std::vector<Player> all = friendsOfFriends(x.world, x.me());
+    x.note = "people who know the player: " + std::to_string(all.size());
+    return friendPage(all, page, size);
+}
+
+std::string makeFriend(Exchange& x) {
+    const uint64_t id = x.in.u64be();
+    if (id == x.me().id || !x.world.player(id)) return x.refuse(kServerBusy, "no player " + std::to_string(id));
+    x.world.makeFriends(x.me().id, id);
+    x.world.addNotice(id, "新朋友", x.me().nickname + "加你为好友了");
+    x.note = "friends with " + std::to_string(id);
+    return std::string();
+}
+
+std::string addMultiFriends(Exchange& x) {
+    std::stringstream list(countedText(x.in));
+    std::string item;
+    uint32_t added = 0;
+    while (std::getline(list, item, ',')) {
+        const uint64_t id = std::strtoull(item.c_str(), nullptr, 10);
+        if (id == x.me().id || !x.world.player(id)) continue;
+        x.world.makeFriends(x.me().id, id);
+        ++added;
+    }
+    if (added == 0) return x.refuse(kServerBusy, "no player to add");
+    x.note = "added " + std::to_string(added) + " friends";
+    return std::string();
+}
+
+// Contacts: texts split at commas, semicolons, spaces and line ends.
+std::vector<std::string> addresses(const std::string& text) {
+    std::vector<std::string> all;
+    std::string item;
+    for (char c : text) {
+        if (c == ',' || c == ';' || c == ' ' || c == '\n' || c == '\r' || c == '\0') {
+            if (!item.empty()) all.push_back(item);
+            item.clear();
+        } else {
+            item += c;
+        }
+    }
+    if (!item.empty()) all.push_back(item);
+    return all;
+}
+
+std::string uploadContacts(Exchange& x) {
+    const std::vector<std::string> all = addresses(x.in.string(x.in.remaining()));
+    for (const std::string& a : all) x.world.addContact(x.me().id, a);
+    x.note = "uploaded " + std::to_string(all.size()) + " contacts";
+    return std::string();
+}
+
+std::string invite(Exchange& x) {
+    const std::vector<std::string> all = addresses(x.in.string(x.in.remaining()));
+    for (const std::string& a : all) x.world.addInvitation(x.me().id, a);
+    x.note = "invited " + std::to_string(all.size());
+    return std::string();
+}
+
+std::string invited(Exchange& x) {
+    std::string joined, waiting;
+    for (const std::string& a : x.world.invitations(x.me().id)) {
+        bool plays = false;
+        for (const Player& p : x.world.players()) plays = plays || p.email == a || p.phone == a;
+        std::string& list = plays ? joined : waiting;
+        list += (list.empty() ? "" : ",") + a;
+    }
+    Korrin::ByteWriter w;
+    writeText(w, joined);
+    writeText(w, waiting);
+    writeText(w, "每邀请一位好友奖励100金币");
+    writeText(w, "快邀请好友一起来玩吧！");
+    x.note = "invitations";
+    return w.take();
+}
+
+std::string randomFriends(Exchange& x) {
+    const uint32_t wanted = x.in.u32be();
+    const std::vector<Player> all = x.world.players();
+    std::vector<Player> picked;
+    for (const Player& p : all) {
+        if (picked.size() >= (wanted == 0 || wanted > 10 ? 6 : wanted)) break;
+        if (p.id != x.me().id && !x.world.areFriends(x.me().id, p.id) && (p.id + x.request.sequence) % 3 == 0)
+            picked.push_back(p);
+    }
+    Korrin::ByteWriter w;
+    w.u32be(static_cast<uint32_t>(picked.size()));
+    for (const Player& p : picked) {
+        w.u64be(p.id);
+        w.u32be(p.level);
+        w.u32be(p.head);
+        writeText(w, p.nickname);
+    }
+    x.note = "random players: " + std::to_string(picked.size());
+    return w.take();
+}
+
+uint32_t animalCount(World& world, uint64_t owner, uint32_t type) {
+    uint32_t count = 0;
+    for (const Animal& a : world.animals(owner))
+        count += a.land == kLandHoldsAnimal && (type == 0 || a.type == type) ? 1 : 0;
+    return count;
+}
+
+std::string ranking(Exchange& x) {
+    const uint32_t species = x.in.u32be();
+    const uint32_t kind = x.in.u32be();
+    std::vector<std::pair<uint32_t, Player>> scored;
+    // Friendliness ranks the player's friends; the others rank everybody.
+    const std::vector<Player> pool =
+        kind == kRankFriend ? playersOf(x.world, x.world.friendsOf(x.me().id)) : x.world.players();
+    for (const Player& p : pool) {
+        uint32_t score = 0;
+        switch (kind) {
+        case kRankLevel:
+            score = p.experience;
+            break;
+        case kRankMoney:
+            score = p.money;
+            break;
+        case kRankAnimal:
+            score = animalCount(x.world, p.id, species);
+            break;
+        case kRankGood:
+            score = p.good;
+            break;
+        case kRankEvil:
+            score = p.evil;
+            break;
+        default:
+            score = p.good + p.level;
+            break;
+        }
+        scored.push_back({score, p});
+    }
+    std::stable_sort(scored.begin(), scored.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    uint32_t mine = 0;
+    for (std::size_t i = 0; i < scored.size(); ++i)
+        if (scored[i].second.id == x.me().id) mine = static_cast<uint32_t>(i + 1);
+    const uint32_t rows = scored.size() < kRankRows ? static_cast<uint32_t>(scored.size()) : kRankRows;
+    Korrin::ByteWriter w;
+    w.u32be(mine);
+    w.u32be(static_cast<uint32_t>(scored.size()));
+    w.u32be(rows);
+    for (uint32_t i = 0; i < rows; ++i) {
+        const Player& p = scored[i].second;
+        w.u64be(p.id);
+        w.u32be(scored[i].first);
+        writeField(w, p.account, 20);
+        writeText(w, p.nickname.substr(0, 150));
+        w.u32be(p.head);
+    }
+    x.note = "ranking " + std::to_string(kind) + ": " + std::to_string(rows) + " rows";
+    return w.take();
+}
+
+std::string harvestHistory(Exchange& x) {
+    const auto rows = x.world.harvests(x.me().id);
+    Korrin::ByteWriter w;
+    w.u32be(static_cast<uint32_t>(rows.size()));
+    for (const auto& row : rows) {
+        w.u32be(row.first);
+        w.u32be(row.second.first);
+        w.u32be(0);
+        w.u32be(row.second.second);
+    }
+    x.note = "harvest history: " + std::to_string(rows.size()) + " goods";
+    return w.take();
+}
+
+// The animal kinds ranked by how many stand on all farms.
+std::string animalRank(Exchange& x) {
+    std::vector<std::pair<uint32_t, uint32_t>> counts;
+    for (const Goods& g : goods()) {
+        if (g.goodsType != kTypeAnimal) continue;
+        uint32_t count = 0;
+        for (const Player& p : x.world.players()) count += animalCount(x.world, p.id, g.goodsId);
+        counts.push_back({g.goodsId, count});
+    }
+    std::stable_sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    Korrin::ByteWriter w;
+    w.u32be(static_cast<uint32_t>(counts.size()));
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        w.u32be(counts[i].first);
+        w.u32be(static_cast<uint32_t>(i + 1));
+    }
+    x.note = "animal ranking";
+    return w.take();
+}
+
+// The expert tables: per animal kind, how many the player keeps and the
+// bonus; and the player's place among the keepers of each kind.
+std::string expertBonus(Exchange& x) {
+    std::vector<const Goods*> kinds;
+    for (const Goods& g : goods())
+        if (g.goodsType == kTypeAnimal) kinds.push_back(&g);
+    Korrin::ByteWriter w;
+    w.u32be(static_cast<uint32_t>(kinds.size()));
+    for (const Goods* g : kinds) {
+        w.u32be(g->goodsId);
+        w.u32be(animalCount(x.world, x.me().id, g->goodsId));
+        w.u32be(g->price / 10);
+    }
+    w.u32be(static_cast<uint32_t>(kinds.size()));
+    for (const Goods* g : kinds) {
+        const uint32_t mine = animalCount(x.world, x.me().id, g->goodsId);
+        uint32_t place = 1, keepers = 0;
+        for (const Player& p : x.world.players()) {
+            const uint32_t theirs = animalCount(x.world, p.id, g->goodsId);
+            keepers += theirs > 0 ? 1 : 0;
+            place += theirs > mine ? 1 : 0;
+        }
+        w.u32be(g->goodsId);
+        w.u32be(place);
+        w.u32be(keepers);
+        w.u32be(g->price / 5);
+    }
+    x.note = "expert tables";
+    return w.take();
+}
+
+// 7004: players whose nickname or account holds the key, or (kinds 2 and
+// 3) recommendations: friends of friends, then other players.
+std::string moreFriends(Exchange& x) {
+    const uint16_t kind = x.in.u16be();
+    const std::string key = kind == 1 ? countedText(x.in) : std::string();
+    std::vector<Player> found;
+    if (kind == 1) {
+        for (const Player& p : x.world.players())
+            if (p.id != x.me().id && !key.empty() &&
+                (p.nickname.find(key) != std::string::npos || p.account.find(key) != std::string::npos ||
+                 std::to_string(p.id) == key))
+                found.push_back(p);
+    } else {
+        found = friendsOfFriends(x.world, x.me());
+        for (const Player& p : x.world.players()) {
+            if (found.size() >= 12) break;
+            if (p.id != x.me().id && !x.world.areFriends(x.me().id, p.id) &&
+                std::none_of(found.begin(), found.end(), [&](const Player& f) { return f.id == p.id; }))
+                found.push_back(p);
+        }
+    }
+    if (found.size() > 30) found.resize(30);
+    Korrin::ByteWriter w;
+    w.u32be(static_cast<uint32_t>(found.size()));
+    for (const Player& p : found) {
+        writeFriendHead(w, p, 0);
+        writeText(w, p.nickname);
+    }
+    x.note = (kind == 1 ? "search \"" + key + "\": " : std::string("recommended: ")) + std::to_string(found.size());
+    return w.take();
+}
+
+// 7020: the uploaded contact records matched against the players.
+std::string importContacts(Exchange& x) {
+    const uint32_t count = x.in.u32be();
+    std::vector<std::pair<uint8_t, std::string>> fields;
+    for (uint32_t i = 0; i < count && !x.in.failed(); ++i) {
+        const uint8_t mask = x.in.u8();
+        for (uint8_t bit = 0; bit < 3; ++bit) {
+            if (!(mask & (1u << bit))) continue;
+            const uint16_t length = x.in.u16be();
+            const std::string text = x.in.string(length);
+            if (x.in.failed()) break;
+            fields.push_back({static_cast<uint8_t>(bit), text});
+            x.world.addContact(x.me().id, text);
+        }
+    }
+    if (x.in.failed()) return x.refuse(kUnsupported, "contact records cut short");
+    Korrin::ByteWriter w;
+    w.u32be(0);
+    uint32_t matched = 0;
+    for (const Player& p : x.world.players()) {
+        if (p.id == x.me().id) continue;
+        for (const auto& f : fields) {
+            if (f.second != p.phone && f.second != p.email) continue;
+            w.u8(f.first);
+            writeText(w, f.second);
+            writeFriendHead(w, p, 0);
+            writeText(w, p.nickname);
+            ++matched;
+            break;
+        }
+    }
+    x.note = "imported " + std::to_string(count) + " contacts: " + std::to_string(matched) + " play";
+    return w.take();
+}
+
+std::string emailInvitation(Exchange& x) {
+    const uint32_t count = x.in.u32be();
+    uint32_t sent = 0;
+    for (uint32_t i = 0; i < count && !x.in.failed(); ++i) {
+        x.in.string(x.in.u16be());
+        const std::string email = x.in.string(x.in.u16be());
+        if (x.in.failed()) break;
+        x.world.addInvitation(x.me().id, email);
+        ++sent;
+    }
+    if (x.in.failed()) return x.refuse(kUnsupported, "invitation records cut short");
+    x.note = "e-mail invitations: " + std::to_string(sent);
+    return std::string();
+}
+
+}  // namespace
+
+std::vector<HandlerEntry> socialHandlers() {
+    return {
+        {1022, true, expertBonus},    {5001, true, friends},       {5004, true, uploadContacts},
+        {5008, true, makeFriend},     {5009, true, addMultiFriends}, {5017, true, knowMe},
+        {5018, true, invite},         {5019, true, invited},       {5020, true, randomFriends},
+        {5021, true, ranking},        {5023, true, harvestHistory}, {5024, true, animalRank},
+        {7004, true, moreFriends},    {7020, true, importContacts}, {7021, true, emailInvitation},
+    };
+}
+
+}  // namespace DevServer

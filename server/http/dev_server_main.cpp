@@ -1,0 +1,198 @@
+// zorvo_dev_server: the development server the demo runs the client
+// against. It listens on 127.0.0.1 (a port the system chooses unless --port
+// says), writes "port N" as its first line, and serves the game from its
+// world file until SIGTERM or SIGINT, logging one line per request.
+//   --world FILE      the world's SQLite file (default: zorvo_world.sqlite in
+//                     the working directory)
+//   --reset           start the world afresh
+//   --speed S         world seconds per real second (default 10)
+//   --chunked-gzip    send replies chunked and gzip-encoded
+//   --offer-update [DIR]  the update check lists DIR's files (default: two
+//                     files made beside the world file), served by GET
+//                     /update/NAME, honouring "Range:byte=N-"
+//   --port N          listen on this port
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <httplib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "server/game_service.h"
+
+namespace {
+
+struct Options {
+    std::string world = "zorvo_world.sqlite";
+    bool reset = false;
+    double speed = 10.0;
+    bool chunkedGzip = false;
+    bool offerUpdate = false;
+    std::string updateDirectory;
+    int port = 0;
+};
+
+void logLine(const std::string& line) {
+    static std::mutex lock;
+    std::lock_guard<std::mutex> guard(lock);
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+bool parse(int argc, char** argv, Options* o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool hasValue = i + 1 < argc && argv[i + 1][0] != '-';
+        if (a == "--world" && hasValue) {
+            o->world = argv[++i];
+        } else if (a == "--reset") {
+            o->reset = true;
+        } else if (a == "--speed" && hasValue) {
+            o->speed = std::atof(argv[++i]);
+            if (!(o->speed > 0.0)) return false;
+        } else if (a == "--chunked-gzip") {
+            o->chunkedGzip = true;
+        } else if (a == "--offer-update") {
+            o->offerUpdate = true;
+            if (hasValue) o->updateDirectory = argv[++i];
+        } else if (a == "--port" && hasValue) {
+            o->port = std::atoi(argv[++i]);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The files a default --offer-update lists: a resource large enough that a
+// download can be cut and resumed, and a program file for the hand-over.
+bool makeUpdateFiles(const std::string& dir) {
+    mkdir(dir.c_str(), 0755);
+    std::string resource;
+    for (int i = 0; resource.size() < 256 * 1024; ++i) resource += "Zorvo ranch update line " + std::to_string(i) + "\n";
+    std::ofstream(dir + "/notice.dat", std::ios::binary) << resource;
+    std::ofstream(dir + "/ZorvoHelper.exe", std::ios::binary) << "#!/bin/sh\necho helper\n";
+    struct stat st;
+    return stat((dir + "/notice.dat").c_str(), &st) == 0;
+}
+
+// The bytes of a file from `offset` on; false when it cannot be read.
+bool readFrom(const std::string& path, std::size_t offset, std::string* out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0 || static_cast<std::size_t>(size) < offset) return false;
+    in.seekg(static_cast<std::streamoff>(offset));
+    out->assign(static_cast<std::size_t>(size) - offset, '\0');
+    in.read(&(*out)[0], static_cast<std::streamsize>(out->size()));
+    return static_cast<bool>(in) || out->empty();
+}
+
+// The N of the design's "Range:byte=N-" (also "bytes=N-"); 0 without one.
+std::size_t rangeStart(const httplib::Request& req) {
+    const std::string value = req.get_header_value("Range");
+    const std::size_t eq = value.find('=');
+    return eq == std::string::npos ? 0 : static_cast<std::size_t>(std::strtoull(value.c_str() + eq + 1, nullptr, 10));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parse(argc, argv, &options)) {
+        std::fprintf(stderr,
+                     "usage: %s [--world FILE] [--reset] [--speed S] [--chunked-gzip] [--offer-update [DIR]] "
+                     "[--port N]\n",
+                     argv[0]);
+        return 2;
+    }
+    // The serving threads inherit the blocked signals; main takes them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    if (options.offerUpdate && options.updateDirectory.empty()) {
+        options.updateDirectory = options.world + ".update";
+        if (!makeUpdateFiles(options.updateDirectory)) {
+            std::fprintf(stderr, "zorvo_dev_server: cannot write %s\n", options.updateDirectory.c_str());
+            return 1;
+        }
+    }
+
+    httplib::Server http;
+    const int port = options.port > 0 ? (http.bind_to_port("127.0.0.1", options.port) ? options.port : -1)
+                                      : http.bind_to_any_port("127.0.0.1");
+    if (port <= 0) {
+        std::fprintf(stderr, "zorvo_dev_server: cannot listen on 127.0.0.1\n");
+        return 1;
+    }
+    DevServer::ServiceOptions serviceOptions;
+    serviceOptions.speed = options.speed;
+    if (options.offerUpdate) {
+        serviceOptions.updateDirectory = options.updateDirectory;
+        serviceOptions.updateUrl = "http://127.0.0.1:" + std::to_string(port) + "/update/";
+    }
+    DevServer::GameService service(serviceOptions);
+    std::string error;
+    if (!service.open(options.world, options.reset, &error)) {
+        std::fprintf(stderr, "zorvo_dev_server: cannot open the world %s: %s\n", options.world.c_str(), error.c_str());
+        return 1;
+    }
+    std::printf("port %d\n", port);
+    std::fflush(stdout);
+    logLine("world " + options.world + (options.reset ? " (reset)" : "") + ", speed " +
+            std::to_string(options.speed) + (options.chunkedGzip ? ", chunked gzip replies" : "") +
+            (options.offerUpdate ? ", offering an update from " + options.updateDirectory : ""));
+
+    const bool chunked = options.chunkedGzip;
+    http.Post(R"(/.*)", [&service, chunked](const httplib::Request& req, httplib::Response& res) {
+        std::string line;
+        auto body = std::make_shared<std::string>(service.answer(req.body, &line));
+        logLine(line);
+        if (!chunked) {
+            res.set_content(*body, "application/octet-stream");
+            return;
+        }
+        // A compressible type, so the library gzips what it sends in chunks.
+        res.set_chunked_content_provider("text/plain", [body](std::size_t offset, httplib::DataSink& sink) {
+            const std::size_t piece = std::min<std::size_t>(1000, body->size() - offset);
+            if (piece > 0) sink.write(body->data() + offset, piece);
+            if (offset + piece >= body->size()) sink.done();
+            return true;
+        });
+    });
+    const std::string updateDir = options.updateDirectory;
+    http.Get(R"(/update/([^/]+))", [updateDir](const httplib::Request& req, httplib::Response& res) {
+        const std::string name = req.matches[1];
+        std::string bytes;
+        const std::size_t from = rangeStart(req);
+        if (updateDir.empty() || name.empty() || name[0] == '.' || !readFrom(updateDir + "/" + name, from, &bytes)) {
+            res.status = 404;
+            logLine("GET /update/" + name + ": not found");
+            return;
+        }
+        res.status = from > 0 ? 206 : 200;
+        res.set_content(bytes, "application/octet-stream");
+        logLine("GET /update/" + name + " from byte " + std::to_string(from) + ": " + std::to_string(bytes.size()) +
+                " bytes");
+    });
+    http.set_keep_alive_max_count(1000);
+    http.set_keep_alive_timeout(30);
+
+    std::thread serving([&http] { http.listen_after_bind(); });
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    std::printf("stopped by signal %d\n", received);
+    std::fflush(stdout);
+    http.stop();
+    serving.join();
+    return 0;
+}

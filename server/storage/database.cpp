@@ -1,0 +1,84 @@
+// server/storage/database.cpp
+#include "server/storage/database.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace DevServer {
+
+Statement::~Statement() { sqlite3_finalize(mStmt); }
+
+Statement& Statement::bind(int index, int64_t value) {
+    sqlite3_bind_int64(mStmt, index, value);
+    return *this;
+}
+
+Statement& Statement::bind(int index, const std::string& value) {
+    sqlite3_bind_text(mStmt, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    return *this;
+}
+
+bool Statement::step() { return sqlite3_step(mStmt) == SQLITE_ROW; }
+
+bool Statement::run() {
+    const int rc = sqlite3_step(mStmt);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW;
+}
+
+int64_t Statement::integer(int column) const { return sqlite3_column_int64(mStmt, column); }
+
+std::string Statement::text(int column) const {
+    const unsigned char* bytes = sqlite3_column_text(mStmt, column);
+    const int size = sqlite3_column_bytes(mStmt, column);
+    return bytes ? std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)) : std::string();
+}
+
+void Statement::reset() {
+    sqlite3_reset(mStmt);
+    sqlite3_clear_bindings(mStmt);
+}
+
+Database::~Database() {
+    mStatements.clear();
+    if (mDb) sqlite3_close(mDb);
+}
+
+bool Database::open(const std::string& path) {
+    if (sqlite3_open(path.c_str(), &mDb) != SQLITE_OK) {
+        mError = mDb ? sqlite3_errmsg(mDb) : "out of memory";
+        return false;
+    }
+    sqlite3_busy_timeout(mDb, 5000);
+    // Write-ahead log with full syncs: a commit is on disk before the reply
+    // goes out, so a killed server keeps what it acknowledged.
+    return exec("PRAGMA journal_mode=WAL") && exec("PRAGMA synchronous=FULL") && exec("PRAGMA foreign_keys=ON");
+}
+
+bool Database::exec(const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(mDb, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+    mError = message ? message : "unknown error";
+    sqlite3_free(message);
+    return false;
+}
+
+Statement& Database::prepare(const char* sql) {
+    auto found = mStatements.find(sql);
+    if (found != mStatements.end()) {
+        found->second->reset();
+        return *found->second;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(mDb, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "zorvo_dev_server: bad statement %s: %s\n", sql, sqlite3_errmsg(mDb));
+        std::abort();
+    }
+    auto inserted = mStatements.emplace(sql, std::make_unique<Statement>(stmt));
+    return *inserted.first->second;
+}
+
+int64_t Database::lastInsertId() const { return sqlite3_last_insert_rowid(mDb); }
+
+}  // namespace DevServer

@@ -1,0 +1,68 @@
+// server/storage/database.h
+// The world's SQLite file: opened once, its statements prepared once and
+// kept, each request's changes in one transaction. One connection; the
+// caller serialises use (the world's lock).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace DevServer {
+
+// A prepared statement; bind by position (from 1), step, read columns (from 0).
+class Statement {
+public:
+    explicit Statement(sqlite3_stmt* stmt) : mStmt(stmt) {}
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& bind(int index, int64_t value);
+    Statement& bind(int index, const std::string& value);
+    // True while a row is there; false at the end or on an error.
+    bool step();
+    // Runs a statement that returns no rows; false on an error.
+    bool run();
+    int64_t integer(int column) const;
+    std::string text(int column) const;
+    // Ready for new bindings.
+    void reset();
+
+private:
+    sqlite3_stmt* mStmt;
+};
+
+class Database {
+public:
+    Database() = default;
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens (creating) the file; false with error() set when it cannot.
+    bool open(const std::string& path);
+    // Runs SQL without parameters (the schema); false on an error.
+    bool exec(const char* sql);
+    // The statement for this SQL, prepared at its first use and reset for
+    // new bindings. Aborts the program on SQL that does not prepare: the
+    // statements are the program's own.
+    Statement& prepare(const char* sql);
+    int64_t lastInsertId() const;
+    const std::string& error() const { return mError; }
+
+    bool begin() { return exec("BEGIN IMMEDIATE"); }
+    bool commit() { return exec("COMMIT"); }
+    void rollback() { exec("ROLLBACK"); }
+
+private:
+    sqlite3* mDb = nullptr;
+    std::map<const char*, std::unique_ptr<Statement>> mStatements;
+    std::string mError;
+};
+
+}  // namespace DevServer

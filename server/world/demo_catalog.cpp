@@ -1,0 +1,55 @@
+// server/world/demo_catalog.cpp
+#include "server/world/demo_catalog.h"
+
+namespace DemoCatalog {
+
+const std::vector<Goods>& goods() {
+    static const std::vector<Goods> table = {
+        // Animals: the goods id is the animal type; each gives a product.
+        {40001, kTypeAnimal, "奶牛", 300, "animals", "cow.png", Model::kAnimal, 0, kMilkGoods},
+        {40002, kTypeAnimal, "绵羊", 240, "animals", "sheep.png", Model::kAnimal, 0, kMilkGoods},
+        {40003, kTypeAnimal, "小猪", 180, "animals", "pig.png", Model::kAnimal, 0, kEggGoods},
+        {40004, kTypeAnimal, "母鸡", 60, "animals", "hen.png", Model::kAnimal, 0, kEggGoods},
+        {40005, kTypeAnimal, "兔子", 90, "animals", "rabbit.png", Model::kAnimal, 0, kEggGoods},
+        // Herbage: grass for the troughs and a medicine.
+        {kGrassGoods, kTypeHerbage, "牧草", 10, "props", "p40006.png", 0},
+        {kHerbageGoods, kTypeHerbage, "草药", 20, "props", "p40017.png", 0},
+        {kPropsGoods, kTypeHerbage, "药水", 50, "props", "p30001.png", Model::kProps, 1},
+        // Props: a present box and the magic box.
+        {kPresentGoods, kTypeProps, "礼盒", 100, "props", "p20001.png", 0},
+        {kMagicBoxGoods, kTypeProps, "魔法盒", 150, "props", "p20002.png", 0},
+        // Ornaments.
+        {kOrnamentGoods, kTypeOrnament, "大树", 200, "ornaments", "tree.png", Model::kOrnamentKind5},
+        {50002, kTypeOrnament, "篱笆", 80, "ornaments", "fence.png", Model::kOrnamentNear},
+        {50003, kTypeOrnament, "风车", 500, "ornaments", "windmill.png", Model::kOrnamentOther},
+        // Trough products, sold from the storehouse.
+        {kEggGoods, kTypeProduct, "鸡蛋", 5, "store", "egg.png", Model::kProduct, 0, 0, false},
+        {kMilkGoods, kTypeProduct, "牛奶", 12, "store", "milk.png", Model::kProduct, 0, 0, false},
+    };
+    return table;
+}
+
+const std::vector<Statue>& statues() {
+    static const std::vector<Statue> table = {
+        {1, "稻草人", "statue1.png"},
+        {2, "铜像", "statue2.png"},
+        {3, "石像", "statue3.png"},
+    };
+    return table;
+}
+
+const std::vector<Theme>& themes() {
+    static const std::vector<Theme> table = {
+        {60001, "春天", 0, "theme_spring.png", Model::kGround},
+        {60002, "秋天", 400, "theme_autumn.png", Model::kGround},
+    };
+    return table;
+}
+
+const Goods* findGoods(uint32_t goodsId) {
+    for (const Goods& g : goods())
+        if (g.goodsId == goodsId) return &g;
+    return nullptr;
+}
+
+}  // namespace DemoCatalog

@@ -1,0 +1,101 @@
+// server/world/demo_catalog.h
+// The demo world's ids in one place: the accounts and players, and every
+// goods, statue and theme with its name, price and the picture or model it
+// shows as. The development server builds its world from these tables and
+// the demo-data generator writes the configuration and draws the pictures
+// from them, so both sides name the same things.
+// New goods are added as rows; the row's shape stays.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace DemoCatalog {
+
+// The demo player, and a second account to play against it.
+constexpr const char* kAccount = "demo";
+constexpr const char* kPassword = "demo123";
+constexpr uint64_t kPlayerId = 10001;
+constexpr const char* kSecondAccount = "demo2";
+constexpr const char* kSecondPassword = "demo123";
+constexpr uint64_t kSecondPlayerId = 10002;
+// The demo player's friends, each with a farm (the second account is one).
+constexpr uint64_t kFriendIds[] = {10002, 10003, 10004, 10005, 10006};
+// Other players, found by search, recommended and ranked: ids from
+// kOtherPlayerFirst, kOtherPlayerCount of them.
+constexpr uint64_t kOtherPlayerFirst = 20001;
+constexpr uint32_t kOtherPlayerCount = 36;
+
+// Goods types of the bag, the shop, purchases and the storehouse.
+constexpr uint32_t kTypeProps = 10;
+constexpr uint32_t kTypeHerbage = 50;
+constexpr uint32_t kTypeAnimal = 51;
+constexpr uint32_t kTypeOrnament = 52;
+constexpr uint32_t kTypeProduct = 53;  // trough products
+constexpr uint32_t kTypeReapAll = 54;  // an animal in the reap-all list
+
+// Farm models of the demo's model pack.
+namespace Model {
+constexpr int kOrnamentNear = 8;
+constexpr int kOrnamentOther = 9;
+constexpr int kOrnamentKind5 = 10;
+constexpr int kGround = 20;
+constexpr int kAnimal = 100;
+constexpr int kAnimalBox = 101;
+constexpr int kPen = 200;
+constexpr int kTrough = 300;
+constexpr int kProduct = 500;
+constexpr int kBirthSite = 600;
+constexpr int kProps = 800;
+}  // namespace Model
+
+// Goods ids the code names directly.
+constexpr uint32_t kAnimalGoods = 40001;  // the cow; an animal's goods id is its type
+constexpr uint32_t kGrassGoods = 40006;
+constexpr uint32_t kPropsGoods = 30001;
+constexpr uint32_t kHerbageGoods = 40017;
+constexpr uint32_t kPresentGoods = 20001;
+constexpr uint32_t kMagicBoxGoods = 20002;
+constexpr uint32_t kOrnamentGoods = 50001;
+constexpr uint32_t kEggGoods = 7001;
+constexpr uint32_t kMilkGoods = 7002;
+
+// One goods of the demo world.
+struct Goods {
+    uint32_t goodsId = 0;
+    uint32_t goodsType = 0;   // kType*
+    const char* name = "";    // UTF-8
+    uint32_t price = 0;       // in-game money: the shop's price, a product's sale price
+    const char* picDir = "";  // the picture's folder and file in the goods lists
+    const char* picFile = "";
+    int modelId = 0;          // the farm model it shows as; 0 when it is only a picture
+    uint32_t useKind = 0;     // a prop's use on animals; 0 for none
+    uint32_t productId = 0;   // an animal's product
+    bool sold = true;         // listed in the shop
+};
+
+// A statue the player may choose, with its picture.
+struct Statue {
+    uint32_t id = 0;
+    const char* name = "";
+    const char* picFile = "";
+};
+
+// A theme of the farm scene: its shop id, name, price, picture and the
+// scene model it sets.
+struct Theme {
+    uint32_t id = 0;
+    const char* name = "";
+    uint32_t price = 0;
+    const char* picFile = "";
+    int modelId = 0;
+};
+
+// Every goods of the demo world, in shop order.
+const std::vector<Goods>& goods();
+const std::vector<Statue>& statues();
+const std::vector<Theme>& themes();
+// The goods of that id; null when the catalogue has none.
+const Goods* findGoods(uint32_t goodsId);
+
+}  // namespace DemoCatalog

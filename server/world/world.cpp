@@ -1,0 +1,849 @@
+// server/world/world.cpp
+#include "server/world/world.h"
+
+#include <chrono>
+
+#include "server/storage/schema.h"
+#include "server/world/demo_catalog.h"
+
+namespace DevServer {
+
+namespace {
+
+using namespace DemoCatalog;
+
+// Experience that starts each level from 2 on; past the table, a level
+// every 1000.
+constexpr uint32_t kLevelStarts[] = {200, 600, 1200, 2000};
+
+int64_t realMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+uint32_t u32(int64_t value) { return static_cast<uint32_t>(value); }
+
+// The animal kinds in catalogue order, for farms with several kinds.
+std::vector<const Goods*> animalKinds() {
+    std::vector<const Goods*> kinds;
+    for (const Goods& g : goods())
+        if (g.goodsType == kTypeAnimal) kinds.push_back(&g);
+    return kinds;
+}
+
+}  // namespace
+
+uint32_t stageOf(uint32_t age, uint32_t total) {
+    if (total == 0 || age >= total) return kGrownStage;
+    // The box takes the first tenth; stages 1 to 4 share the rest.
+    const uint64_t box = total / 10;
+    if (age < box) return 0;
+    return 1 + static_cast<uint32_t>((uint64_t(age) - box) * 4 / (uint64_t(total) - box));
+}
+
+uint32_t ageForStage(uint32_t stage, uint32_t total) {
+    if (stage == 0) return 0;
+    if (stage >= kGrownStage) return total;
+    const uint64_t box = total / 10;
+    // The first whole second of the stage.
+    return static_cast<uint32_t>(box + ((uint64_t(total) - box) * (stage - 1) + 3) / 4);
+}
+
+uint32_t levelFor(uint32_t experience) {
+    uint32_t level = 1;
+    for (uint32_t start : kLevelStarts)
+        if (experience >= start) ++level;
+    const uint32_t last = kLevelStarts[sizeof kLevelStarts / sizeof kLevelStarts[0] - 1];
+    if (experience >= last) level += (experience - last) / 1000;
+    return level;
+}
+
+uint32_t Animal::stage() const { return land == kLandHoldsAnimal ? stageOf(age, total) : 0; }
+
+bool World::open(const std::string& path, bool reset, std::string* error) {
+    if (!mDb.open(path)) {
+        *error = mDb.error();
+        return false;
+    }
+    if (!mDb.exec("CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value INTEGER NOT NULL)")) {
+        *error = mDb.error();
+        return false;
+    }
+    const bool fresh = reset || meta("schema", 0) != kSchemaVersion;
+    if (fresh) {
+        // Every table of the world goes, whatever schema made it.
+        std::vector<std::string> tables;
+        Statement& list = mDb.prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
+        while (list.step()) tables.push_back(list.text(0));
+        list.reset();
+        for (const std::string& table : tables) mDb.exec(("DROP TABLE \"" + table + "\"").c_str());
+    }
+    if (!mDb.exec(kSchemaSql)) {
+        *error = mDb.error();
+        return false;
+    }
+    if (fresh) {
+        if (!mDb.begin()) {
+            *error = mDb.error();
+            return false;
+        }
+        seed();
+        setMeta("schema", kSchemaVersion);
+        if (!mDb.commit()) {
+            *error = mDb.error();
+            return false;
+        }
+    }
+    return true;
+}
+
+int64_t World::meta(const char* key, int64_t fallback) {
+    Statement& s = mDb.prepare("SELECT value FROM meta WHERE key = ?");
+    s.bind(1, std::string(key));
+    const int64_t value = s.step() ? s.integer(0) : fallback;
+    s.reset();
+    return value;
+}
+
+void World::setMeta(const char* key, int64_t value) {
+    mDb.prepare("INSERT INTO meta(key, value) VALUES(?, ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value")
+        .bind(1, std::string(key))
+        .bind(2, value)
+        .run();
+}
+
+int64_t World::clock() { return meta("clock", 0); }
+
+void World::catchUp(int64_t nowMs) {
+    const int64_t last = meta("real_ms", nowMs);
+    // Whole world seconds only; the rest waits for the next call.
+    const int64_t seconds = nowMs > last ? static_cast<int64_t>(static_cast<double>(nowMs - last) * mSpeed / 1000.0) : 0;
+    if (seconds <= 0) {
+        if (last == nowMs) setMeta("real_ms", nowMs);
+        return;
+    }
+    const int64_t used = static_cast<int64_t>(static_cast<double>(seconds) * 1000.0 / mSpeed);
+    setMeta("real_ms", last + (used > 0 ? used : nowMs - last));
+    advance(static_cast<uint32_t>(seconds > 86400 ? 86400 : seconds));
+}
+
+void World::advance(uint32_t seconds) {
+    const int64_t from = clock();
+    // In steps no longer than a meal, so every meal and product comes in turn.
+    for (uint32_t done = 0; done < seconds;) {
+        const uint32_t step = seconds - done < kMealSeconds ? seconds - done : kMealSeconds;
+        growFarms(static_cast<uint32_t>(from + done), step);
+        done += step;
+    }
+    const int64_t to = from + seconds;
+    setMeta("clock", to);
+    for (int64_t next = meta("next_friend_act", kFriendActionSeconds); next <= to; next += kFriendActionSeconds) {
+        friendsAct();
+        setMeta("next_friend_act", next + kFriendActionSeconds);
+    }
+}
+
+void World::growFarms(uint32_t from, uint32_t seconds) {
+    const uint32_t to = from + seconds;
+    const uint32_t meals = to / kMealSeconds - from / kMealSeconds;
+    const uint32_t productsDue = to / kProductSeconds - from / kProductSeconds;
+    std::vector<uint64_t> owners;
+    Statement& list = mDb.prepare("SELECT DISTINCT owner FROM animals WHERE land = 2");
+    while (list.step()) owners.push_back(static_cast<uint64_t>(list.integer(0)));
+    list.reset();
+    for (uint64_t owner : owners) {
+        Pen p = pen(owner);
+        for (Animal& a : animals(owner)) {
+            if (a.land != kLandHoldsAnimal) continue;
+            const bool wasGrown = a.stage() == kGrownStage;
+            for (uint32_t m = 0; m < meals; ++m) {
+                if (p.grass > 0) {
+                    --p.grass;
+                    a.hungry = false;
+                    a.lastMeal = to;
+                    ++a.food;
+                } else {
+                    a.hungry = true;
+                }
+            }
+            // A hungry or ill animal does not grow.
+            if (!a.hungry && !a.ill) a.age = a.age + seconds > a.total ? a.total : a.age + seconds;
+            saveAnimal(owner, a);
+            if (wasGrown && productsDue > 0 && !a.hungry) {
+                const Goods* kind = findGoods(a.type);
+                const uint32_t product = kind && kind->productId ? kind->productId : kMilkGoods;
+                uint32_t count = 0;
+                for (const Held& h : products(owner))
+                    if (h.goods == product) count = h.count;
+                const uint32_t filled = count + productsDue > kTroughLimit ? kTroughLimit : count + productsDue;
+                if (filled != count) setProduct(owner, product, filled);
+            }
+        }
+        savePen(owner, p);
+    }
+}
+
+void World::friendsAct() {
+    const int64_t turn = meta("friend_turn", 0);
+    setMeta("friend_turn", turn + 1);
+    for (const Player& me : players()) {
+        if (me.password.empty()) continue;
+        const std::vector<uint64_t> friends = friendsOf(me.id);
+        if (friends.empty()) continue;
+        const std::optional<Player> buddy = player(friends[static_cast<std::size_t>(turn) % friends.size()]);
+        if (!buddy) continue;
+        switch (turn % 5) {
+        case 0:
+            addLog(me.id, buddy->id, LogKind::Visit, 0, 0, buddy->nickname + "来农场逛了逛");
+            break;
+        case 1: {
+            // Takes one product from the trough when there is one.
+            for (const Held& h : products(me.id)) {
+                if (h.count == 0) continue;
+                setProduct(me.id, h.goods, h.count - 1);
+                changeHeld(buddy->id, Place::Storehouse, h.goods, 1);
+                addHarvest(buddy->id, h.goods, 0, 1);
+                addLog(me.id, buddy->id, LogKind::Steal, h.goods, 1, buddy->nickname + "偷走了产品");
+                break;
+            }
+            break;
+        }
+        case 2: {
+            Pen p = pen(me.id);
+            p.grass = p.grass + 5 > p.capacity ? p.capacity : p.grass + 5;
+            savePen(me.id, p);
+            addLog(me.id, buddy->id, LogKind::Feed, kGrassGoods, 5, buddy->nickname + "帮忙添了牧草");
+            break;
+        }
+        case 3:
+            addMessage(buddy->id, me.id, "你的农场真漂亮！");
+            addLog(me.id, buddy->id, LogKind::Message, 0, 0, buddy->nickname + "给你留言了");
+            break;
+        default:
+            addPresent(buddy->id, me.id, kGrassGoods, 3, buddy->nickname + "送你三份牧草");
+            addNotice(me.id, "收到礼物", buddy->nickname + "送了你一份礼物");
+            break;
+        }
+    }
+}
+
+// --- players --------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kPlayerColumns =
+    "id, account, password, nickname, level, experience, money, coins, head, pay_password, session, phone, email, "
+    "good, evil, twin, login_cipher";
+
+Player readPlayer(Statement& s) {
+    Player p;
+    p.id = static_cast<uint64_t>(s.integer(0));
+    p.account = s.text(1);
+    p.password = s.text(2);
+    p.nickname = s.text(3);
+    p.level = u32(s.integer(4));
+    p.experience = u32(s.integer(5));
+    p.money = u32(s.integer(6));
+    p.coins = u32(s.integer(7));
+    p.head = u32(s.integer(8));
+    p.payPassword = s.text(9);
+    p.session = s.text(10);
+    p.phone = s.text(11);
+    p.email = s.text(12);
+    p.good = u32(s.integer(13));
+    p.evil = u32(s.integer(14));
+    p.twin = static_cast<uint64_t>(s.integer(15));
+    p.loginCipher = s.text(16);
+    return p;
+}
+
+std::optional<Player> onePlayer(Statement& s) {
+    std::optional<Player> found;
+    if (s.step()) found = readPlayer(s);
+    s.reset();
+    return found;
+}
+
+}  // namespace
+
+std::optional<Player> World::player(uint64_t id) {
+    static const std::string sql = std::string("SELECT ") + kPlayerColumns + " FROM players WHERE id = ?";
+    Statement& s = mDb.prepare(sql.c_str());
+    s.bind(1, static_cast<int64_t>(id));
+    return onePlayer(s);
+}
+
+std::optional<Player> World::playerByAccount(const std::string& account) {
+    static const std::string sql = std::string("SELECT ") + kPlayerColumns + " FROM players WHERE account = ?";
+    Statement& s = mDb.prepare(sql.c_str());
+    s.bind(1, account);
+    return onePlayer(s);
+}
+
+std::optional<Player> World::playerBySession(const std::string& session) {
+    if (session.empty()) return std::nullopt;
+    static const std::string sql = std::string("SELECT ") + kPlayerColumns + " FROM players WHERE session = ?";
+    Statement& s = mDb.prepare(sql.c_str());
+    s.bind(1, session);
+    return onePlayer(s);
+}
+
+std::vector<Player> World::players() {
+    static const std::string sql = std::string("SELECT ") + kPlayerColumns + " FROM players ORDER BY id";
+    Statement& s = mDb.prepare(sql.c_str());
+    std::vector<Player> all;
+    while (s.step()) all.push_back(readPlayer(s));
+    s.reset();
+    return all;
+}
+
+void World::savePlayer(const Player& p) {
+    mDb.prepare("INSERT INTO players(id, account, password, nickname, level, experience, money, coins, head, "
+                "pay_password, session, phone, email, good, evil, twin, login_cipher) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                "?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(id) DO UPDATE SET account = excluded.account, password = excluded.password, "
+                "nickname = excluded.nickname, level = excluded.level, experience = excluded.experience, "
+                "money = excluded.money, coins = excluded.coins, head = excluded.head, "
+                "pay_password = excluded.pay_password, session = excluded.session, phone = excluded.phone, "
+                "email = excluded.email, good = excluded.good, evil = excluded.evil, twin = excluded.twin, "
+                "login_cipher = excluded.login_cipher")
+        .bind(1, static_cast<int64_t>(p.id))
+        .bind(2, p.account)
+        .bind(3, p.password)
+        .bind(4, p.nickname)
+        .bind(5, p.level)
+        .bind(6, p.experience)
+        .bind(7, p.money)
+        .bind(8, p.coins)
+        .bind(9, p.head)
+        .bind(10, p.payPassword)
+        .bind(11, p.session)
+        .bind(12, p.phone)
+        .bind(13, p.email)
+        .bind(14, p.good)
+        .bind(15, p.evil)
+        .bind(16, static_cast<int64_t>(p.twin))
+        .bind(17, p.loginCipher)
+        .run();
+}
+
+void World::gainExperience(Player& p, uint32_t amount) {
+    p.experience += amount;
+    p.level = levelFor(p.experience);
+}
+
+std::vector<uint64_t> World::friendsOf(uint64_t id) {
+    Statement& s = mDb.prepare("SELECT friend FROM friends WHERE player = ? ORDER BY friend");
+    s.bind(1, static_cast<int64_t>(id));
+    std::vector<uint64_t> ids;
+    while (s.step()) ids.push_back(static_cast<uint64_t>(s.integer(0)));
+    s.reset();
+    return ids;
+}
+
+bool World::areFriends(uint64_t a, uint64_t b) {
+    Statement& s = mDb.prepare("SELECT 1 FROM friends WHERE player = ? AND friend = ?");
+    s.bind(1, static_cast<int64_t>(a)).bind(2, static_cast<int64_t>(b));
+    const bool found = s.step();
+    s.reset();
+    return found;
+}
+
+void World::makeFriends(uint64_t a, uint64_t b) {
+    if (a == b) return;
+    for (auto pair : {std::make_pair(a, b), std::make_pair(b, a)})
+        mDb.prepare("INSERT OR IGNORE INTO friends(player, friend) VALUES(?, ?)")
+            .bind(1, static_cast<int64_t>(pair.first))
+            .bind(2, static_cast<int64_t>(pair.second))
+            .run();
+}
+
+// --- farms ------------------------------------------------------------------
+
+std::vector<Animal> World::animals(uint64_t owner) {
+    Statement& s = mDb.prepare("SELECT id, land, type, age, total, food, ill, hungry, last_meal, name FROM animals "
+                               "WHERE owner = ? ORDER BY id");
+    s.bind(1, static_cast<int64_t>(owner));
+    std::vector<Animal> all;
+    while (s.step()) {
+        Animal a;
+        a.id = u32(s.integer(0));
+        a.land = u32(s.integer(1));
+        a.type = u32(s.integer(2));
+        a.age = u32(s.integer(3));
+        a.total = u32(s.integer(4));
+        a.food = u32(s.integer(5));
+        a.ill = s.integer(6) != 0;
+        a.hungry = s.integer(7) != 0;
+        a.lastMeal = u32(s.integer(8));
+        a.name = s.text(9);
+        all.push_back(a);
+    }
+    s.reset();
+    Statement& props = mDb.prepare("SELECT animal, kind, goods FROM animal_props WHERE owner = ? ORDER BY animal, kind");
+    props.bind(1, static_cast<int64_t>(owner));
+    while (props.step()) {
+        for (Animal& a : all)
+            if (a.id == u32(props.integer(0))) a.props.push_back({u32(props.integer(1)), u32(props.integer(2))});
+    }
+    props.reset();
+    return all;
+}
+
+std::optional<Animal> World::animal(uint64_t owner, uint32_t id) {
+    for (const Animal& a : animals(owner))
+        if (a.id == id) return a;
+    return std::nullopt;
+}
+
+void World::saveAnimal(uint64_t owner, const Animal& a) {
+    mDb.prepare("INSERT INTO animals(owner, id, land, type, age, total, food, ill, hungry, last_meal, name) "
+                "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(owner, id) DO UPDATE SET land = excluded.land, "
+                "type = excluded.type, age = excluded.age, total = excluded.total, food = excluded.food, "
+                "ill = excluded.ill, hungry = excluded.hungry, last_meal = excluded.last_meal, name = excluded.name")
+        .bind(1, static_cast<int64_t>(owner))
+        .bind(2, a.id)
+        .bind(3, a.land)
+        .bind(4, a.type)
+        .bind(5, a.age)
+        .bind(6, a.total)
+        .bind(7, a.food)
+        .bind(8, a.ill ? 1 : 0)
+        .bind(9, a.hungry ? 1 : 0)
+        .bind(10, a.lastMeal)
+        .bind(11, a.name)
+        .run();
+    mDb.prepare("DELETE FROM animal_props WHERE owner = ? AND animal = ?")
+        .bind(1, static_cast<int64_t>(owner))
+        .bind(2, a.id)
+        .run();
+    for (const auto& prop : a.props)
+        mDb.prepare("INSERT INTO animal_props(owner, animal, kind, goods) VALUES(?, ?, ?, ?)")
+            .bind(1, static_cast<int64_t>(owner))
+            .bind(2, a.id)
+            .bind(3, prop.first)
+            .bind(4, prop.second)
+            .run();
+}
+
+Pen World::pen(uint64_t owner) {
+    Statement& s = mDb.prepare("SELECT grass, capacity, level FROM pens WHERE owner = ?");
+    s.bind(1, static_cast<int64_t>(owner));
+    Pen p;
+    if (s.step()) {
+        p.grass = u32(s.integer(0));
+        p.capacity = u32(s.integer(1));
+        p.level = u32(s.integer(2));
+    }
+    s.reset();
+    return p;
+}
+
+void World::savePen(uint64_t owner, const Pen& p) {
+    mDb.prepare("INSERT INTO pens(owner, grass, capacity, level) VALUES(?, ?, ?, ?) ON CONFLICT(owner) DO UPDATE SET "
+                "grass = excluded.grass, capacity = excluded.capacity, level = excluded.level")
+        .bind(1, static_cast<int64_t>(owner))
+        .bind(2, p.grass)
+        .bind(3, p.capacity)
+        .bind(4, p.level)
+        .run();
+}
+
+std::vector<Held> World::products(uint64_t owner) {
+    Statement& s = mDb.prepare("SELECT goods, count FROM products WHERE owner = ? ORDER BY goods");
+    s.bind(1, static_cast<int64_t>(owner));
+    std::vector<Held> all;
+    while (s.step()) all.push_back({u32(s.integer(0)), u32(s.integer(1))});
+    s.reset();
+    return all;
+}
+
+void World::setProduct(uint64_t owner, uint32_t goods, uint32_t count) {
+    mDb.prepare("INSERT INTO products(owner, goods, count) VALUES(?, ?, ?) ON CONFLICT(owner, goods) DO UPDATE SET "
+                "count = excluded.count")
+        .bind(1, static_cast<int64_t>(owner))
+        .bind(2, goods)
+        .bind(3, count)
+        .run();
+}
+
+std::vector<Held> World::held(uint64_t owner, Place place) {
+    Statement& s =
+        mDb.prepare("SELECT goods, count FROM holdings WHERE owner = ? AND place = ? AND count > 0 ORDER BY rowid");
+    s.bind(1, static_cast<int64_t>(owner)).bind(2, static_cast<int64_t>(place));
+    std::vector<Held> all;
+    while (s.step()) all.push_back({u32(s.integer(0)), u32(s.integer(1))});
+    s.reset();
+    return all;
+}
+
+uint32_t World::heldCount(uint64_t owner, Place place, uint32_t goods) {
+    for (const Held& h : held(owner, place))
+        if (h.goods == goods) return h.count;
+    return 0;
+}
+
+bool World::changeHeld(uint64_t owner, Place place, uint32_t goods, int64_t delta) {
+    const int64_t now = heldCount(owner, place, goods);
+    if (now + delta < 0) return false;
+    if (now + delta == 0) {
+        mDb.prepare("DELETE FROM holdings WHERE owner = ? AND place = ? AND goods = ?")
+            .bind(1, static_cast<int64_t>(owner))
+            .bind(2, static_cast<int64_t>(place))
+            .bind(3, goods)
+            .run();
+        return true;
+    }
+    mDb.prepare("INSERT INTO holdings(owner, place, goods, count) VALUES(?, ?, ?, ?) ON CONFLICT(owner, place, goods) "
+                "DO UPDATE SET count = excluded.count")
+        .bind(1, static_cast<int64_t>(owner))
+        .bind(2, static_cast<int64_t>(place))
+        .bind(3, goods)
+        .bind(4, now + delta)
+        .run();
+    return true;
+}
+
+// --- what happened ------------------------------------------------------------
+
+void World::addLog(uint64_t owner, uint64_t actor, LogKind kind, uint32_t goods, uint32_t count,
+                   const std::string& text) {
+    mDb.prepare("INSERT INTO farm_log(owner, time, actor, kind, goods, count, text) VALUES(?, ?, ?, ?, ?, ?, ?)")
+        .bind(1, static_cast<int64_t>(owner))
+        .bind(2, realMs())
+        .bind(3, static_cast<int64_t>(actor))
+        .bind(4, static_cast<int64_t>(kind))
+        .bind(5, goods)
+        .bind(6, count)
+        .bind(7, text)
+        .run();
+}
+
+std::vector<LogEntry> World::logs(uint64_t owner, uint32_t limit) {
+    Statement& s = mDb.prepare(
+        "SELECT id, actor, time, kind, goods, count, text FROM farm_log WHERE owner = ? ORDER BY id DESC LIMIT ?");
+    s.bind(1, static_cast<int64_t>(owner)).bind(2, limit);
+    std::vector<LogEntry> all;
+    while (s.step()) {
+        LogEntry e;
+        e.id = static_cast<uint64_t>(s.integer(0));
+        e.actor = static_cast<uint64_t>(s.integer(1));
+        e.time = s.integer(2);
+        e.kind = u32(s.integer(3));
+        e.goods = u32(s.integer(4));
+        e.count = u32(s.integer(5));
+        e.text = s.text(6);
+        all.push_back(e);
+    }
+    s.reset();
+    return all;
+}
+
+void World::addNotice(uint64_t owner, const std::string& title, const std::string& content) {
+    mDb.prepare("INSERT INTO notices(owner, time, title, content) VALUES(?, ?, ?, ?)")
+        .bind(1, static_cast<int64_t>(owner))
+        .bind(2, realMs())
+        .bind(3, title)
+        .bind(4, content)
+        .run();
+}
+
+std::vector<Notice> World::notices(uint64_t owner) {
+    Statement& s =
+        mDb.prepare("SELECT id, time, title, content FROM notices WHERE owner = ? OR owner = 0 ORDER BY id DESC");
+    s.bind(1, static_cast<int64_t>(owner));
+    std::vector<Notice> all;
+    while (s.step()) all.push_back({static_cast<uint64_t>(s.integer(0)), s.integer(1), s.text(2), s.text(3)});
+    s.reset();
+    return all;
+}
+
+void World::markNoticeSeen(uint64_t owner, uint64_t id) {
+    mDb.prepare("UPDATE notices SET seen = 1 WHERE id = ? AND (owner = ? OR owner = 0)")
+        .bind(1, static_cast<int64_t>(id))
+        .bind(2, static_cast<int64_t>(owner))
+        .run();
+}
+
+void World::addMessage(uint64_t sender, uint64_t receiver, const std::string& text) {
+    mDb.prepare("INSERT INTO messages(sender, receiver, time, text) VALUES(?, ?, ?, ?)")
+        .bind(1, static_cast<int64_t>(sender))
+        .bind(2, static_cast<int64_t>(receiver))
+        .bind(3, realMs())
+        .bind(4, text)
+        .run();
+}
+
+std::vector<Message> World::messages(uint64_t receiver, uint32_t limit) {
+    Statement& s = mDb.prepare("SELECT id, sender, receiver, time, text FROM messages WHERE receiver = ? "
+                               "ORDER BY id DESC LIMIT ?");
+    s.bind(1, static_cast<int64_t>(receiver)).bind(2, limit);
+    std::vector<Message> all;
+    while (s.step())
+        all.push_back({static_cast<uint64_t>(s.integer(0)), static_cast<uint64_t>(s.integer(1)),
+                       static_cast<uint64_t>(s.integer(2)), s.integer(3), s.text(4)});
+    s.reset();
+    return all;
+}
+
+void World::markMessagesSeen(uint64_t receiver) {
+    mDb.prepare("UPDATE messages SET seen = 1 WHERE receiver = ?").bind(1, static_cast<int64_t>(receiver)).run();
+}
+
+void World::addPresent(uint64_t sender, uint64_t receiver, uint32_t goods, uint32_t count, const std::string& text) {
+    mDb.prepare("INSERT INTO presents(sender, receiver, goods, count, text) VALUES(?, ?, ?, ?, ?)")
+        .bind(1, static_cast<int64_t>(sender))
+        .bind(2, static_cast<int64_t>(receiver))
+        .bind(3, goods)
+        .bind(4, count)
+        .bind(5, text)
+        .run();
+}
+
+std::vector<Present> World::presents(uint64_t receiver) {
+    Statement& s = mDb.prepare(
+        "SELECT id, sender, goods, count, text FROM presents WHERE receiver = ? AND opened = 0 ORDER BY id");
+    s.bind(1, static_cast<int64_t>(receiver));
+    std::vector<Present> all;
+    while (s.step())
+        all.push_back({static_cast<uint64_t>(s.integer(0)), static_cast<uint64_t>(s.integer(1)), u32(s.integer(2)),
+                       u32(s.integer(3)), s.text(4)});
+    s.reset();
+    return all;
+}
+
+void World::markPresentsOpened(uint64_t receiver) {
+    mDb.prepare("UPDATE presents SET opened = 1 WHERE receiver = ?").bind(1, static_cast<int64_t>(receiver)).run();
+}
+
+void World::addPurchase(uint64_t owner, uint32_t goods, uint32_t count, uint32_t cost) {
+    mDb.prepare("INSERT INTO purchases(owner, time, goods, count, cost) VALUES(?, ?, ?, ?, ?)")
+        .bind(1, static_cast<int64_t>(owner))
+        .bind(2, realMs())
+        .bind(3, goods)
+        .bind(4, count)
+        .bind(5, cost)
+        .run();
+}
+
+std::vector<Purchase> World::purchases(uint64_t owner) {
+    Statement& s = mDb.prepare("SELECT time, goods, count, cost FROM purchases WHERE owner = ? ORDER BY id DESC");
+    s.bind(1, static_cast<int64_t>(owner));
+    std::vector<Purchase> all;
+    while (s.step()) all.push_back({s.integer(0), u32(s.integer(1)), u32(s.integer(2)), u32(s.integer(3))});
+    s.reset();
+    return all;
+}
+
+void World::addHarvest(uint64_t owner, uint32_t goods, uint32_t reaped, uint32_t stolen) {
+    mDb.prepare("INSERT INTO harvests(owner, goods, reaped, stolen) VALUES(?, ?, ?, ?) ON CONFLICT(owner, goods) DO "
+                "UPDATE SET reaped = reaped + excluded.reaped, stolen = stolen + excluded.stolen")
+        .bind(1, static_cast<int64_t>(owner))
+        .bind(2, goods)
+        .bind(3, reaped)
+        .bind(4, stolen)
+        .run();
+}
+
+std::vector<std::pair<uint32_t, std::pair<uint32_t, uint32_t>>> World::harvests(uint64_t owner) {
+    Statement& s = mDb.prepare("SELECT goods, reaped, stolen FROM harvests WHERE owner = ? ORDER BY goods");
+    s.bind(1, static_cast<int64_t>(owner));
+    std::vector<std::pair<uint32_t, std::pair<uint32_t, uint32_t>>> all;
+    while (s.step()) all.push_back({u32(s.integer(0)), {u32(s.integer(1)), u32(s.integer(2))}});
+    s.reset();
+    return all;
+}
+
+std::vector<std::pair<uint32_t, bool>> World::themes(uint64_t owner) {
+    Statement& s = mDb.prepare("SELECT theme, used FROM themes WHERE owner = ? ORDER BY theme");
+    s.bind(1, static_cast<int64_t>(owner));
+    std::vector<std::pair<uint32_t, bool>> all;
+    while (s.step()) all.push_back({u32(s.integer(0)), s.integer(1) != 0});
+    s.reset();
+    return all;
+}
+
+void World::setTheme(uint64_t owner, uint32_t theme, bool used) {
+    if (used) mDb.prepare("UPDATE themes SET used = 0 WHERE owner = ?").bind(1, static_cast<int64_t>(owner)).run();
+    mDb.prepare("INSERT INTO themes(owner, theme, used) VALUES(?, ?, ?) ON CONFLICT(owner, theme) DO UPDATE SET "
+                "used = excluded.used")
+        .bind(1, static_cast<int64_t>(owner))
+        .bind(2, theme)
+        .bind(3, used ? 1 : 0)
+        .run();
+}
+
+void World::addInvitation(uint64_t owner, const std::string& address) {
+    mDb.prepare("INSERT OR IGNORE INTO invitations(owner, address) VALUES(?, ?)")
+        .bind(1, static_cast<int64_t>(owner))
+        .bind(2, address)
+        .run();
+}
+
+std::vector<std::string> World::invitations(uint64_t owner) {
+    Statement& s = mDb.prepare("SELECT address FROM invitations WHERE owner = ? ORDER BY address");
+    s.bind(1, static_cast<int64_t>(owner));
+    std::vector<std::string> all;
+    while (s.step()) all.push_back(s.text(0));
+    s.reset();
+    return all;
+}
+
+void World::addContact(uint64_t owner, const std::string& address) {
+    mDb.prepare("INSERT OR IGNORE INTO contacts(owner, address) VALUES(?, ?)")
+        .bind(1, static_cast<int64_t>(owner))
+        .bind(2, address)
+        .run();
+}
+
+std::vector<Player> World::playersInContacts(uint64_t owner) {
+    std::vector<uint64_t> ids;
+    Statement& s = mDb.prepare("SELECT DISTINCT p.id FROM players p JOIN contacts c ON c.owner = ? AND "
+                               "(c.address = p.phone OR c.address = p.email) WHERE p.id <> ? ORDER BY p.id");
+    s.bind(1, static_cast<int64_t>(owner)).bind(2, static_cast<int64_t>(owner));
+    while (s.step()) ids.push_back(static_cast<uint64_t>(s.integer(0)));
+    s.reset();
+    std::vector<Player> found;
+    for (uint64_t id : ids)
+        if (std::optional<Player> p = player(id)) found.push_back(*p);
+    return found;
+}
+
+// --- the first world ------------------------------------------------------------
+
+void World::seedFarm(uint64_t owner, const std::vector<uint32_t>& stages, uint32_t grass, uint32_t eggs,
+                     uint32_t milk) {
+    static const char* const kNames[] = {"小白", "花花", "大黄", "黑豆", "点点", "阿福", "豆豆", "乐乐"};
+    const std::vector<const Goods*> kinds = animalKinds();
+    savePen(owner, Pen{grass, 100, 1});
+    for (std::size_t i = 0; i < stages.size(); ++i) {
+        Animal a;
+        a.id = static_cast<uint32_t>(i + 1);
+        a.land = kLandHoldsAnimal;
+        a.type = kinds[(owner + i) % kinds.size()]->goodsId;
+        a.total = kGrowSeconds;
+        a.age = ageForStage(stages[i], kGrowSeconds);
+        a.food = 3;
+        a.name = kNames[(owner + i) % (sizeof kNames / sizeof kNames[0])];
+        saveAnimal(owner, a);
+    }
+    if (eggs) setProduct(owner, kEggGoods, eggs);
+    if (milk) setProduct(owner, kMilkGoods, milk);
+}
+
+void World::seed() {
+    struct Seed {
+        uint64_t id;
+        const char* account;
+        const char* password;
+        const char* nickname;
+        uint32_t experience, money;
+    };
+    const Seed people[] = {
+        {kPlayerId, kAccount, kPassword, "小农夫", 700, 5000},
+        {kSecondPlayerId, kSecondAccount, kSecondPassword, "阿明", 2100, 8000},
+        {10003, "13800000003", "", "小红", 300, 1500},
+        {10004, "13800000004", "", "大壮", 1300, 4200},
+        {10005, "13800000005", "", "青青", 900, 2600},
+        {10006, "13800000006", "", "老王", 3600, 12000},
+        // The demo account's second game-data set.
+        {10007, "demo#2", "", "小农夫二号", 250, 800},
+    };
+    for (const Seed& s : people) {
+        Player p;
+        p.id = s.id;
+        p.account = s.account;
+        p.password = s.password;
+        p.nickname = s.nickname;
+        p.experience = s.experience;
+        p.level = levelFor(s.experience);
+        p.money = s.money;
+        p.coins = 200;
+        p.head = static_cast<uint32_t>(1 + s.id % statues().size());
+        p.phone = "1380000" + std::to_string(s.id % 10000);
+        p.email = "farmer" + std::to_string(s.id) + "@example.com";
+        p.good = static_cast<uint32_t>(s.id % 7) * 3;
+        p.evil = static_cast<uint32_t>(s.id % 5) * 2;
+        if (s.id == kPlayerId) {
+            p.twin = 10007;
+            p.payPassword = "123456";
+        }
+        savePlayer(p);
+    }
+    // Other players for search, recommendations and the rankings.
+    static const char* const kFamily[] = {"赵", "钱", "孙", "李", "周", "吴", "郑", "王", "冯", "陈", "褚", "卫"};
+    static const char* const kGiven[] = {"牧", "田", "禾", "羊"};
+    for (uint32_t i = 0; i < kOtherPlayerCount; ++i) {
+        Player p;
+        p.id = kOtherPlayerFirst + i;
+        p.account = "139" + std::to_string(10000000 + i);
+        p.nickname = std::string(kFamily[i % 12]) + kGiven[i % 4] + std::to_string(i + 1);
+        p.experience = 150 * i + 37 * (i % 5);
+        p.level = levelFor(p.experience);
+        p.money = 700 + 331 * ((i * 7) % 36);
+        p.head = 1 + i % static_cast<uint32_t>(statues().size());
+        p.phone = p.account;
+        p.email = "player" + std::to_string(i + 1) + "@example.com";
+        p.good = (i * 5) % 23;
+        p.evil = (i * 3) % 17;
+        savePlayer(p);
+        seedFarm(p.id, {i % 6, (i + 2) % 6, 5}, 40, i % 3, i % 2);
+    }
+    // The demo player's farm: every growth stage, a hungry and an ill animal,
+    // two empty lands.
+    seedFarm(kPlayerId, {0, 1, 2, 3, 4, 5}, 80, 4, 2);
+    for (uint32_t id : {3u, 5u}) {
+        Animal a = *animal(kPlayerId, id);
+        (id == 3 ? a.hungry : a.ill) = true;
+        saveAnimal(kPlayerId, a);
+    }
+    for (uint32_t land : {7u, 8u}) {
+        Animal empty;
+        empty.id = land;
+        empty.land = kLandEmpty;
+        saveAnimal(kPlayerId, empty);
+    }
+    seedFarm(kSecondPlayerId, {2, 3, 5, 5}, 60, 6, 0);
+    seedFarm(10003, {1, 4}, 20, 0, 3);
+    seedFarm(10004, {0, 2, 5}, 50, 2, 2);
+    seedFarm(10005, {3, 5, 5, 1}, 70, 5, 1);
+    seedFarm(10006, {5, 5, 4}, 90, 8, 6);
+    seedFarm(10007, {1}, 10, 0, 0);
+    for (uint64_t id = kSecondPlayerId; id <= 10006; ++id) makeFriends(kPlayerId, id);
+    makeFriends(kSecondPlayerId, 10003);
+    makeFriends(kSecondPlayerId, kOtherPlayerFirst);
+
+    const struct {
+        uint32_t goods, count;
+        Place place;
+    } holdings[] = {
+        {kGrassGoods, 20, Place::Bag},   {40002, 1, Place::Bag},            {kAnimalGoods, 1, Place::Bag},
+        {kPropsGoods, 3, Place::Bag},
+        {kHerbageGoods, 2, Place::Bag},  {kPresentGoods, 1, Place::Bag},    {kMagicBoxGoods, 2, Place::Bag},
+        {kOrnamentGoods, 1, Place::Bag}, {kEggGoods, 12, Place::Storehouse}, {kMilkGoods, 4, Place::Storehouse},
+    };
+    for (uint64_t owner : {kPlayerId, kSecondPlayerId})
+        for (const auto& h : holdings) changeHeld(owner, h.place, h.goods, h.count);
+    setTheme(kPlayerId, DemoCatalog::themes().front().id, true);
+
+    addLog(kPlayerId, 10003, LogKind::Visit, 0, 0, "小红来农场逛了逛");
+    addLog(kPlayerId, 10004, LogKind::Steal, kEggGoods, 2, "大壮偷走了产品");
+    addLog(kPlayerId, kSecondPlayerId, LogKind::Feed, kGrassGoods, 5, "阿明帮忙添了牧草");
+    addLog(kPlayerId, 10005, LogKind::Cure, 0, 1, "青青治好了生病的动物");
+    addNotice(0, "欢迎来到Zorvo牧场", "每天来收获产品，别忘了给动物添草。");
+    addNotice(kPlayerId, "升级啦", "恭喜你升到了3级！");
+    addMessage(kSecondPlayerId, kPlayerId, "有空来我的农场玩！");
+    addMessage(10006, kPlayerId, "你的奶牛长得真快。");
+    addMessage(kPlayerId, 10003, "谢谢你来帮忙！");
+    addPresent(10005, kPlayerId, kHerbageGoods, 2, "青青送你两份草药");
+    for (uint32_t i = 0; i < 12; ++i) {
+        const Goods& g = goods()[i % goods().size()];
+        addPurchase(kPlayerId, g.goodsId, 1 + i % 3, g.price * (1 + i % 3));
+    }
+    addHarvest(kPlayerId, kEggGoods, 40, 3);
+    addHarvest(kPlayerId, kMilkGoods, 18, 0);
+    addInvitation(kPlayerId, "friend1@example.com");
+    setMeta("clock", 0);
+    setMeta("next_friend_act", kFriendActionSeconds);
+}
+
+}  // namespace DevServer

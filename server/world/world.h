@@ -1,0 +1,205 @@
+// server/world/world.h
+// The development server's world over its SQLite file: players and their
+// friends, farms (pen, trough products, animals with their props), bags and
+// storehouses, the farm log, notices, leave messages, presents, purchases,
+// harvest history, themes, invitations and uploaded contacts; and the world
+// clock that grows, feeds and fills the farms and lets friends act on their
+// own. Built from the demo catalogue the first time (or with a reset).
+// Not thread-safe: the server holds one lock around each request, and each
+// request's changes are one transaction (begin/commit).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/storage/database.h"
+
+namespace DevServer {
+
+// Where a player's goods lie.
+enum class Place : int { Bag = 0, Storehouse = 1 };
+
+// Land states of the animal list.
+constexpr uint32_t kLandEmpty = 1;
+constexpr uint32_t kLandHoldsAnimal = 2;
+constexpr uint32_t kGrownStage = 5;
+
+// Kinds of farm log entries: what another player did on the farm.
+enum class LogKind : uint32_t { Visit = 1, Steal = 2, Feed = 3, Cure = 4, Drug = 5, Present = 6, Message = 7 };
+
+struct Player {
+    uint64_t id = 0;
+    std::string account, password, nickname, payPassword, session, phone, email;
+    uint32_t level = 1, experience = 0, money = 0, coins = 0, head = 1, good = 0, evil = 0;
+    uint64_t twin = 0;        // the account's second game-data set
+    std::string loginCipher;  // a registered account's password, as the login sends it
+};
+
+struct Animal {
+    uint32_t id = 0;  // the land it stands on
+    uint32_t land = kLandEmpty;
+    uint32_t type = 0;
+    uint32_t age = 0;    // world seconds grown
+    uint32_t total = 0;  // world seconds to grow up
+    uint32_t food = 0;
+    bool ill = false;
+    bool hungry = false;
+    uint32_t lastMeal = 0;
+    std::string name;
+    std::vector<std::pair<uint32_t, uint32_t>> props;  // kind, goods id
+
+    uint32_t stage() const;
+};
+
+// The growth stage (0 the new animal's box, 5 grown) of an animal `age`
+// seconds into `total`, and the age that starts a stage.
+uint32_t stageOf(uint32_t age, uint32_t total);
+uint32_t ageForStage(uint32_t stage, uint32_t total);
+// The level that `experience` reaches.
+uint32_t levelFor(uint32_t experience);
+
+struct Pen {
+    uint32_t grass = 0, capacity = 0, level = 1;
+};
+
+struct Held {
+    uint32_t goods = 0, count = 0;
+};
+
+struct LogEntry {
+    uint64_t id = 0, actor = 0;
+    int64_t time = 0;
+    uint32_t kind = 0, goods = 0, count = 0;
+    std::string text;
+};
+
+struct Notice {
+    uint64_t id = 0;
+    int64_t time = 0;
+    std::string title, content;
+};
+
+struct Message {
+    uint64_t id = 0, sender = 0, receiver = 0;
+    int64_t time = 0;
+    std::string text;
+};
+
+struct Present {
+    uint64_t id = 0, sender = 0;
+    uint32_t goods = 0, count = 0;
+    std::string text;
+};
+
+struct Purchase {
+    int64_t time = 0;
+    uint32_t goods = 0, count = 0, cost = 0;
+};
+
+class World {
+public:
+    // Pen, trough and birth-site ids of every farm.
+    static constexpr uint32_t kPenId = 21;
+    static constexpr uint32_t kTroughId = 31;
+    static constexpr uint32_t kBirthSiteId = 61;
+    // Growth of a new animal, its meals and products, in world seconds.
+    static constexpr uint32_t kGrowSeconds = 7200;
+    static constexpr uint32_t kMealSeconds = 1800;
+    static constexpr uint32_t kProductSeconds = 1200;
+    static constexpr uint32_t kTroughLimit = 30;
+    // How often a friend acts on a player's farm on their own.
+    static constexpr uint32_t kFriendActionSeconds = 900;
+
+    // Opens (or creates) the world file; with `reset`, or a file of another
+    // schema, the world starts afresh from the catalogue.
+    bool open(const std::string& path, bool reset, std::string* error);
+    Database& db() { return mDb; }
+
+    // World seconds per real second.
+    void setSpeed(double speed) { mSpeed = speed; }
+    // Moves the world clock to the real time `nowMs` (milliseconds since the
+    // epoch): farms grow, eat and fill, and friends act, for the world time
+    // passed since the last call.
+    void catchUp(int64_t nowMs);
+    // Moves the world clock on by `seconds` world seconds.
+    void advance(uint32_t seconds);
+    int64_t clock();
+
+    std::optional<Player> player(uint64_t id);
+    std::optional<Player> playerByAccount(const std::string& account);
+    std::optional<Player> playerBySession(const std::string& session);
+    void savePlayer(const Player& player);
+    std::vector<Player> players();
+    // Experience gained: the level follows.
+    void gainExperience(Player& player, uint32_t amount);
+
+    std::vector<uint64_t> friendsOf(uint64_t id);
+    bool areFriends(uint64_t a, uint64_t b);
+    // Both ways.
+    void makeFriends(uint64_t a, uint64_t b);
+
+    std::vector<Animal> animals(uint64_t owner);
+    std::optional<Animal> animal(uint64_t owner, uint32_t id);
+    void saveAnimal(uint64_t owner, const Animal& animal);
+
+    Pen pen(uint64_t owner);
+    void savePen(uint64_t owner, const Pen& pen);
+
+    std::vector<Held> products(uint64_t owner);
+    void setProduct(uint64_t owner, uint32_t goods, uint32_t count);
+
+    std::vector<Held> held(uint64_t owner, Place place);
+    uint32_t heldCount(uint64_t owner, Place place, uint32_t goods);
+    // Adds (or, negative, takes) goods; false, nothing changed, when fewer are held.
+    bool changeHeld(uint64_t owner, Place place, uint32_t goods, int64_t delta);
+
+    void addLog(uint64_t owner, uint64_t actor, LogKind kind, uint32_t goods, uint32_t count, const std::string& text);
+    std::vector<LogEntry> logs(uint64_t owner, uint32_t limit);
+
+    void addNotice(uint64_t owner, const std::string& title, const std::string& content);
+    std::vector<Notice> notices(uint64_t owner);
+    void markNoticeSeen(uint64_t owner, uint64_t id);
+
+    void addMessage(uint64_t sender, uint64_t receiver, const std::string& text);
+    // Messages left on `receiver`'s farm, newest first.
+    std::vector<Message> messages(uint64_t receiver, uint32_t limit);
+    void markMessagesSeen(uint64_t receiver);
+
+    void addPresent(uint64_t sender, uint64_t receiver, uint32_t goods, uint32_t count, const std::string& text);
+    // The presents waiting for `receiver`.
+    std::vector<Present> presents(uint64_t receiver);
+    void markPresentsOpened(uint64_t receiver);
+
+    void addPurchase(uint64_t owner, uint32_t goods, uint32_t count, uint32_t cost);
+    std::vector<Purchase> purchases(uint64_t owner);
+
+    void addHarvest(uint64_t owner, uint32_t goods, uint32_t reaped, uint32_t stolen);
+    std::vector<std::pair<uint32_t, std::pair<uint32_t, uint32_t>>> harvests(uint64_t owner);
+
+    // Theme id to its used flag, for the themes the player owns.
+    std::vector<std::pair<uint32_t, bool>> themes(uint64_t owner);
+    void setTheme(uint64_t owner, uint32_t theme, bool used);
+
+    void addInvitation(uint64_t owner, const std::string& address);
+    std::vector<std::string> invitations(uint64_t owner);
+    void addContact(uint64_t owner, const std::string& address);
+    // Players whose phone or e-mail one of `owner`'s uploaded contacts names.
+    std::vector<Player> playersInContacts(uint64_t owner);
+
+private:
+    void seed();
+    void seedFarm(uint64_t owner, const std::vector<uint32_t>& stages, uint32_t grass, uint32_t eggs, uint32_t milk);
+    int64_t meta(const char* key, int64_t fallback);
+    void setMeta(const char* key, int64_t value);
+    // One step of the farms: growth, meals and products over `seconds`.
+    void growFarms(uint32_t from, uint32_t seconds);
+    // A friend of each played account does something on its farm.
+    void friendsAct();
+
+    Database mDb;
+    double mSpeed = 10.0;
+};
+
+}  // namespace DevServer
