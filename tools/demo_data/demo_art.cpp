@@ -734,13 +734,37 @@ std::string goodsPicture(GoodsKind kind, const std::string& name, int size) {
             c.line(m + i * s * 0.06f, m + s * 0.36f, m + i * s * 0.11f, m - s * 0.3f + std::abs(i) * s * 0.04f, s * 0.06f,
                    has(name, "herb") ? rgb(60, 140, 90) : rgb(90, 180, 50));
         if (has(name, "herb")) c.circle(m, m - s * 0.1f, s * 0.08f, rgb(230, 90, 160));
+    } else if (has(name, "windmill")) {
+        c.polygon({{m - s * 0.12f, m + s * 0.42f}, {m - s * 0.06f, m - s * 0.1f}, {m + s * 0.06f, m - s * 0.1f},
+                   {m + s * 0.12f, m + s * 0.42f}}, rgb(230, 220, 200));
+        for (int i = 0; i < 4; ++i) {
+            const float a = i * kPi / 2 + 0.4f;
+            c.line(m, m - s * 0.12f, m + std::cos(a) * s * 0.34f, m - s * 0.12f + std::sin(a) * s * 0.34f, s * 0.1f,
+                   rgb(160, 90, 50));
+        }
+        c.circle(m, m - s * 0.12f, s * 0.05f, kInk);
+    } else if (has(name, "fence")) {
+        for (int i = 0; i < 4; ++i)
+            c.rect(m - s * 0.36f + i * s * 0.22f, m - s * 0.26f, m - s * 0.28f + i * s * 0.22f, m + s * 0.34f, kWood);
+        c.rect(m - s * 0.42f, m - s * 0.12f, m + s * 0.42f, m - s * 0.04f, kWoodDark);
+        c.rect(m - s * 0.42f, m + s * 0.12f, m + s * 0.42f, m + s * 0.2f, kWoodDark);
     } else if (has(name, "tree") || has(name, "flower") || kind == GoodsKind::Ornament) {
         c.rect(m - s * 0.06f, m, m + s * 0.06f, m + s * 0.4f, kWoodDark);
         c.circle(m, m - s * 0.1f, s * 0.3f, has(name, "flower") ? rgb(240, 120, 170) : rgb(60, 150, 60));
         c.circle(m - s * 0.14f, m - s * 0.2f, s * 0.12f, rgb(90, 180, 80));
     } else if (kind == GoodsKind::Animal) {
         const bool sheep = has(name, "sheep"), pig = has(name, "pig"), chick = has(name, "chick") || has(name, "hen");
-        if (chick) {
+        const bool rabbit = has(name, "rabbit");
+        if (rabbit) {
+            c.ellipse(m - s * 0.04f, m + s * 0.12f, s * 0.26f, s * 0.2f, rgb(236, 230, 224));
+            c.circle(m + s * 0.18f, m - s * 0.08f, s * 0.15f, rgb(236, 230, 224));
+            c.ellipse(m + s * 0.12f, m - s * 0.32f, s * 0.05f, s * 0.16f, rgb(236, 230, 224));
+            c.ellipse(m + s * 0.24f, m - s * 0.32f, s * 0.05f, s * 0.16f, rgb(236, 230, 224));
+            c.ellipse(m + s * 0.12f, m - s * 0.32f, s * 0.02f, s * 0.1f, rgb(244, 170, 170));
+            c.ellipse(m + s * 0.24f, m - s * 0.32f, s * 0.02f, s * 0.1f, rgb(244, 170, 170));
+            c.circle(m + s * 0.22f, m - s * 0.1f, s * 0.025f, kInk);
+            c.circle(m - s * 0.3f, m + s * 0.08f, s * 0.06f, kWhite);
+        } else if (chick) {
             c.circle(m, m + s * 0.06f, s * 0.26f, rgb(250, 220, 80));
             c.circle(m + s * 0.14f, m - s * 0.2f, s * 0.14f, rgb(250, 220, 80));
             c.polygon({{m + s * 0.26f, m - s * 0.22f}, {m + s * 0.38f, m - s * 0.18f}, {m + s * 0.26f, m - s * 0.14f}}, rgb(240, 140, 30));
@@ -752,13 +776,23 @@ std::string goodsPicture(GoodsKind kind, const std::string& name, int size) {
         }
     } else if (kind == GoodsKind::Present || has(name, "gift") || has(name, "box")) {
         gift(c, m, m, s * 0.8f);
+        if (has(name, "magic")) {
+            star(c, m + s * 0.3f, m - s * 0.3f, s * 0.3f, rgb(180, 120, 255));
+            star(c, m - s * 0.32f, m - s * 0.2f, s * 0.2f, rgb(180, 120, 255));
+        }
     } else if (kind == GoodsKind::Theme) {
         c.roundRect(s * 0.08f, s * 0.14f, s * 0.92f, s * 0.86f, s * 0.06f, kWoodDark);
         Canvas scene(size, size);
         meadow(scene);
+        // The autumn scene turns golden.
+        if (has(name, "autumn")) {
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    if (y > size / 2) scene.blend(x, y, rgb(220, 150, 40), 0.55f);
+        }
         c.fillShape(s * 0.12f, s * 0.18f, s * 0.88f, s * 0.82f, [=](float x, float y) {
             return x >= s * 0.12f && x < s * 0.88f && y >= s * 0.18f && y < s * 0.82f;
-        }, [&](int x, int y) { return mix(scene.pixel(x, y), own, 0.25f); });
+        }, [&](int x, int y) { return scene.pixel(x, y); });
     } else if (kind == GoodsKind::Props) {
         bottle(c, m, m, s * 0.8f);
         c.circle(m + s * 0.26f, m - s * 0.26f, s * 0.1f, own);
@@ -804,11 +838,6 @@ std::string uiPicture(const std::string& name, int width, int height) {
 std::vector<TestSupport::PackFile> uiPackFiles() {
     std::vector<TestSupport::PackFile> files;
     for (const TestSupport::UiPicture& p : TestSupport::uiPictures()) {
-        // The statues' heads are named by their number.
-        if (p.name == "1.png" || p.name == "2.png") {
-            files.push_back({p.name, headPicture(std::atoi(p.name.c_str()), p.width)});
-            continue;
-        }
         files.push_back({p.name, uiPicture(p.name, p.width, p.height)});
     }
     return files;

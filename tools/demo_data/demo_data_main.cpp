@@ -32,6 +32,7 @@
 #include "tests/support/game_table_writer.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/ui_pack.h"
+#include "server/world/demo_catalog.h"
 #include "tools/demo_data/demo_art.h"
 #include "tools/demo_data/demo_models.h"
 #include "tools/demo_data/unifont.h"
@@ -147,6 +148,17 @@ bool writeDrawnPictures(const std::string& dir, const std::vector<TestSupport::P
     for (const TestSupport::PackFile& skin : DemoArt::loginSkins())
         ok = writeBytes(dir + "/UI/" + skin.name, skin.bytes) && ok;
     std::vector<TestSupport::PackFile> pictures = DemoArt::uiPackFiles();
+    for (const DemoCatalog::Statue& statue : DemoCatalog::statues()) {
+        const std::string name = std::to_string(statue.id) + ".png";
+        const int id = static_cast<int>(statue.id);
+        bool listed = false;
+        for (TestSupport::PackFile& f : pictures) {
+            if (f.name != name) continue;
+            f.bytes = DemoArt::headPicture(id);
+            listed = true;
+        }
+        if (!listed) pictures.push_back({name, DemoArt::headPicture(id)});
+    }
     pictures.push_back(DemoArt::terrainFile());
     ok = writeBytes(dir + "/resource/TUIRes.vxt", TestSupport::buildPack(pictures)) && ok;
     ok = writeBytes(dir + "/resource/GoodsRes.vxt", TestSupport::buildPack(goodsPictures)) && ok;
@@ -184,7 +196,11 @@ bool writeEverythingElse(const std::string& dir, bool flat, const std::vector<Te
 
     ok = writeBytes(dir + "/LevelExp.ini",
                     TestSupport::levelExpFile(1, {{1, 0, 0}, {2, 200, 0}, {3, 600, 0}, {4, 1200, 0}, {5, 2000, 0}})) && ok;
-    ok = writeBytes(dir + "/statues.ini", TestSupport::statuesFile(1, {{1, "./resource/TUIRes.vxt"}, {2, "./resource/TUIRes.vxt"}})) && ok;
+    // Every statue of the catalogue; its head is "<id>.png" of the interface pack.
+    std::vector<TestSupport::StatueRow> statues;
+    for (const DemoCatalog::Statue& statue : DemoCatalog::statues())
+        statues.push_back({static_cast<int32_t>(statue.id), "./resource/TUIRes.vxt"});
+    ok = writeBytes(dir + "/statues.ini", TestSupport::statuesFile(1, statues)) && ok;
     ok = writeLanguageFile((dir + "/language/zh_CN").c_str()) && ok;
 
     ok = (flat ? writeFlatPictures(dir) : writeDrawnPictures(dir, goodsPictures)) && ok;

@@ -13,7 +13,7 @@
 #include "tests/support/md2_writer.h"
 #include "tools/demo_data/canvas.h"
 #include "tools/demo_data/demo_art.h"
-#include "tools/demo_world/demo_world.h"
+#include "server/world/demo_catalog.h"
 
 namespace DemoArt {
 
@@ -459,6 +459,29 @@ std::string skySkin() {
     return c.png();
 }
 
+GoodsKind kindOf(const DemoCatalog::Goods& g) {
+    switch (g.goodsType) {
+    case DemoCatalog::kTypeAnimal: return GoodsKind::Animal;
+    case DemoCatalog::kTypeHerbage: return g.useKind != 0 ? GoodsKind::Props : GoodsKind::Herbage;
+    case DemoCatalog::kTypeOrnament: return GoodsKind::Ornament;
+    case DemoCatalog::kTypeProduct: return GoodsKind::Product;
+    default: return g.goodsId == DemoCatalog::kPresentGoods || g.goodsId == DemoCatalog::kMagicBoxGoods
+                        ? GoodsKind::Present
+                        : GoodsKind::Props;
+    }
+}
+
+// Words the picture's motif is chosen by, for goods whose picture name says
+// nothing of what they are.
+std::string motifOf(const DemoCatalog::Goods& g) {
+    switch (g.goodsId) {
+    case DemoCatalog::kGrassGoods: return "grass_";
+    case DemoCatalog::kHerbageGoods: return "herb_";
+    case DemoCatalog::kMagicBoxGoods: return "magic_";
+    default: return "";
+    }
+}
+
 IniModel* modelOf(IniConfig& c, int id) {
     for (IniModel& m : c.models)
         if (m.id == id) return &m;
@@ -595,22 +618,28 @@ std::vector<PackFile> dressConfig(IniConfig& c) {
         c.frames.push_back(frames);
     }
 
-    // The goods' pictures, one per picture name, in their own pack.
+    // The goods' pictures, one per picture name, in their own pack; what
+    // each shows follows the catalogue's type and picture name.
     std::map<std::string, std::string> pictures;
-    auto dress = [&](std::string& dir, const std::string& file, GoodsKind kind, const std::string& motif) {
+    auto dress = [&](std::string& dir, const std::string& file, int32_t goodsId) {
         dir = kGoodsPack;
-        if (!pictures.count(file)) pictures[file] = goodsPicture(kind, motif + file);
+        if (pictures.count(file)) return;
+        const DemoCatalog::Goods* goods = DemoCatalog::findGoods(static_cast<uint32_t>(goodsId));
+        pictures[file] = goodsPicture(goods ? kindOf(*goods) : GoodsKind::Props, (goods ? motifOf(*goods) : "") + file);
     };
-    for (TestSupport::IniGoods& g : c.goodsAnimals) dress(g.picDir, g.picFile, GoodsKind::Animal, "");
-    for (TestSupport::IniGoods& g : c.goodsProps) {
-        const uint32_t goods = static_cast<uint32_t>(g.goodsId);
-        if (goods == DemoWorld::kPresentGoods) dress(g.picDir, g.picFile, GoodsKind::Present, "");
-        else if (goods == DemoWorld::kHerbageGoods) dress(g.picDir, g.picFile, GoodsKind::Herbage, "herb_");
-        else if (goods == DemoWorld::kGrassGoods) dress(g.picDir, g.picFile, GoodsKind::Herbage, "grass_");
-        else dress(g.picDir, g.picFile, GoodsKind::Props, "");
+    for (TestSupport::IniGoods& g : c.goodsAnimals) dress(g.picDir, g.picFile, g.goodsId);
+    for (TestSupport::IniGoods& g : c.goodsProps) dress(g.picDir, g.picFile, g.goodsId);
+    for (TestSupport::IniGoods& g : c.goodsOrnaments) dress(g.picDir, g.picFile, g.goodsId);
+    for (TestSupport::IniStorageIcon& i : c.storageIcons) dress(i.picDir, i.picFile, i.goodsId);
+    // The themes are pictured through the ornament list, by their ids.
+    for (const DemoCatalog::Theme& t : DemoCatalog::themes()) {
+        TestSupport::IniGoods theme;
+        theme.goodsId = static_cast<int32_t>(t.id);
+        theme.picDir = kGoodsPack;
+        theme.picFile = t.picFile;
+        c.goodsOrnaments.push_back(theme);
+        if (!pictures.count(t.picFile)) pictures[t.picFile] = goodsPicture(GoodsKind::Theme, t.picFile);
     }
-    for (TestSupport::IniGoods& g : c.goodsOrnaments) dress(g.picDir, g.picFile, GoodsKind::Ornament, "");
-    for (TestSupport::IniStorageIcon& i : c.storageIcons) dress(i.picDir, i.picFile, GoodsKind::Product, "");
     std::vector<PackFile> files;
     for (auto& kv : pictures) files.push_back({kv.first, kv.second});
     return files;
