@@ -253,7 +253,9 @@ void panelFrame(Canvas& c, int band) {
     c.roundRect(0, 0, w, h, r, kWoodDark);
     c.roundRectGradient(3, 3, w - 3, h - 3, std::max(1.0f, r - 3), kParchment, kParchmentDeep);
     if (band > 0) {
-        c.roundRectGradient(3, 3, w - 3, static_cast<float>(band), std::max(1.0f, r - 3), rgb(190, 130, 70), kWood);
+        // Light enough for the dark grey titles the panels write on it.
+        c.roundRectGradient(3, 3, w - 3, static_cast<float>(band), std::max(1.0f, r - 3), rgb(252, 220, 150),
+                            rgb(226, 176, 100));
         c.rect(3, static_cast<float>(band) - 2, w - 3, static_cast<float>(band), kWoodDark);
         c.rect(8, 5, w - 8, 7, rgb(255, 255, 255, 70));
     }
@@ -439,9 +441,33 @@ int frameNumber(const std::string& name, const std::string& stem) {
     return std::atoi(digits.c_str());
 }
 
+// A statue's head: every number gives another face.
+void drawHead(Canvas& c, int statue) {
+    const float s = static_cast<float>(std::min(c.width(), c.height()));
+    const uint32_t backs[] = {rgb(140, 200, 240), rgb(250, 200, 140), rgb(190, 230, 150), rgb(230, 170, 220)};
+    const uint32_t hairs[] = {rgb(40, 30, 20), rgb(150, 80, 30), rgb(230, 190, 90), rgb(90, 50, 40), rgb(30, 30, 60)};
+    const int n = statue < 0 ? -statue : statue;
+    c.roundRect(0, 0, s, s, s * 0.15f, backs[n % 4]);
+    c.ellipse(s / 2, s * 0.98f, s * 0.36f, s * 0.22f, n % 2 ? kRed : kBlue);
+    c.circle(s / 2, s * 0.48f, s * 0.27f, rgb(250, 214, 176));
+    const uint32_t hair = hairs[(n / 2) % 5];
+    c.fillShape(0, 0, s, s, [=](float x, float y) {
+        const float dx = x - s / 2, dy = y - s * 0.46f;
+        return dx * dx + dy * dy <= s * s * 0.085f && y < s * (0.38f + 0.04f * (n % 3));
+    }, hair);
+    if (n % 3 == 1) c.rect(s * 0.2f, s * 0.22f, s * 0.8f, s * 0.3f, kRed);  // a hat band
+    c.circle(s * 0.4f, s * 0.5f, s * 0.03f, kInk);
+    c.circle(s * 0.6f, s * 0.5f, s * 0.03f, kInk);
+    c.line(s * 0.42f, s * 0.62f, s * 0.5f, s * 0.65f, s * 0.03f, kInk);
+    c.line(s * 0.5f, s * 0.65f, s * 0.58f, s * 0.62f, s * 0.03f, kInk);
+}
+
+
 // Draws the picture `name`; false for a name this art does not know.
 bool drawUi(Canvas& c, const std::string& name) {
     const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
+    // The statues' heads are named by their number.
+    if (int n = frameNumber(name, "")) return drawHead(c, n), true;
     for (const ToolLabel& t : toolButtons()) {
         if (name == std::string(t.stem) + ".png") return toolButton(c, t.draw, t.label, t.colour, false), true;
         if (name == std::string(t.stem) + "_down.png") return toolButton(c, t.draw, t.label, t.colour, true), true;
@@ -452,7 +478,8 @@ bool drawUi(Canvas& c, const std::string& name) {
         if (name == stem + "_down.png") return toolButton(c, t.draw, t.label, t.colour, true), true;
     }
     for (const Tour& t : tours())
-        if (name == std::string("tips_") + t.stem + "_pc.png") return tourCard(c, t.draw, t.title, t.line), true;
+        if (name == std::string("tips_") + t.stem + "_pc.png" || name == std::string("tips_") + t.stem + ".png")
+            return tourCard(c, t.draw, t.title, t.line), true;
     if (name == "UpdateDisable.png") return toolButton(c, upArrow, "升级", rgb(150, 150, 150), false), true;
     if (int n = frameNumber(name, "Update0")) {
         toolButton(c, upArrow, "升级", mix(rgb(220, 120, 40), rgb(255, 200, 80), n / 5.0f), false);
@@ -502,7 +529,7 @@ bool drawUi(Canvas& c, const std::string& name) {
         name == "bg.png" || name == "name.png" || name == "tips_bg.png")
         return panelFrame(c, name == "bg_mession.png" ? 0 : 26), true;
     if (name == "title.png") {
-        c.roundRectGradient(0, 0, w, h, 8, rgb(190, 130, 70), kWood);
+        c.roundRectGradient(0, 0, w, h, 8, rgb(252, 220, 150), rgb(226, 176, 100));
         c.rect(0, h - 2, w, h, kWoodDark);
         c.rect(6, 3, w - 6, 5, rgb(255, 255, 255, 70));
         return true;
@@ -555,6 +582,10 @@ bool drawUi(Canvas& c, const std::string& name) {
             const bool inner = x >= 4 && y >= 4 && x < w - 4 && y < h - 4;
             return x >= 0 && y >= 0 && x < w && y < h && !inner;
         }, rgb(255, 210, 40));
+        c.fillShape(0, 0, w, h, [=](float x, float y) {
+            const bool inner = x >= 3 && y >= 3 && x < w - 3 && y < h - 3;
+            return x >= 2 && y >= 2 && x < w - 2 && y < h - 2 && !inner;
+        }, rgb(255, 150, 20));
         return true;
     }
     if (name == "panel_dibu.png") {
@@ -662,28 +693,6 @@ bool drawUi(Canvas& c, const std::string& name) {
 
 // ---- statues' heads and goods ----
 
-std::string headPicture(int statue, int size) {
-    Canvas c(size, size);
-    const float s = static_cast<float>(size);
-    const uint32_t backs[] = {rgb(140, 200, 240), rgb(250, 200, 140), rgb(190, 230, 150), rgb(230, 170, 220)};
-    const uint32_t hairs[] = {rgb(40, 30, 20), rgb(150, 80, 30), rgb(230, 190, 90), rgb(90, 50, 40), rgb(30, 30, 60)};
-    const int n = statue < 0 ? -statue : statue;
-    c.roundRect(0, 0, s, s, s * 0.15f, backs[n % 4]);
-    c.ellipse(s / 2, s * 0.98f, s * 0.36f, s * 0.22f, n % 2 ? kRed : kBlue);
-    c.circle(s / 2, s * 0.48f, s * 0.27f, rgb(250, 214, 176));
-    const uint32_t hair = hairs[(n / 2) % 5];
-    c.fillShape(0, 0, s, s, [=](float x, float y) {
-        const float dx = x - s / 2, dy = y - s * 0.46f;
-        return dx * dx + dy * dy <= s * s * 0.085f && y < s * (0.38f + 0.04f * (n % 3));
-    }, hair);
-    if (n % 3 == 1) c.rect(s * 0.2f, s * 0.22f, s * 0.8f, s * 0.3f, kRed);  // a hat band
-    c.circle(s * 0.4f, s * 0.5f, s * 0.03f, kInk);
-    c.circle(s * 0.6f, s * 0.5f, s * 0.03f, kInk);
-    c.line(s * 0.42f, s * 0.62f, s * 0.5f, s * 0.65f, s * 0.03f, kInk);
-    c.line(s * 0.5f, s * 0.65f, s * 0.58f, s * 0.62f, s * 0.03f, kInk);
-    return c.png();
-}
-
 namespace {
 
 uint32_t colourOfName(const std::string& name) {
@@ -718,7 +727,8 @@ std::string goodsPicture(GoodsKind kind, const std::string& name, int size) {
     const float s = static_cast<float>(size), m = s / 2;
     const uint32_t own = colourOfName(name);
     // A soft disc behind every goods, so the cell reads as one object.
-    c.circle(m, m, s * 0.47f, rgb(255, 250, 230, 150));
+    c.circle(m, m, s * 0.47f, rgb(150, 120, 80));
+    c.circle(m, m, s * 0.45f, rgb(196, 228, 176));
     if (has(name, "egg")) {
         egg(c, m - s * 0.12f, m + s * 0.04f, s * 0.5f);
         egg(c, m + s * 0.14f, m + s * 0.08f, s * 0.5f, rgb(240, 210, 160));
@@ -803,6 +813,12 @@ std::string goodsPicture(GoodsKind kind, const std::string& name, int size) {
     return c.png();
 }
 
+std::string headPicture(int statue, int size) {
+    Canvas c(size, size);
+    drawHead(c, statue);
+    return c.png();
+}
+
 std::string billboardPicture(const std::string& sign, int size) {
     Canvas c(size, size);
     const float s = static_cast<float>(size), m = s / 2;
@@ -833,6 +849,11 @@ std::string uiPicture(const std::string& name, int width, int height) {
         c.centredText(label, 0, 0, static_cast<float>(width), static_cast<float>(height), kInk, 1);
     }
     return c.png();
+}
+
+bool drawsUiPicture(const std::string& name) {
+    Canvas c(8, 8);
+    return drawUi(c, name);
 }
 
 std::vector<TestSupport::PackFile> uiPackFiles() {

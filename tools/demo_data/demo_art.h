@@ -18,6 +18,8 @@ namespace DemoArt {
 // The picture the interface registers under `name` (a name of the panels'
 // list), at width × height.
 std::string uiPicture(const std::string& name, int width, int height);
+// Whether `name` has a motif of its own (else a plate with its name shows).
+bool drawsUiPicture(const std::string& name);
 // Every picture of the interface pack, in the panels' list order, at the
 // list's sizes.
 std::vector<TestSupport::PackFile> uiPackFiles();
