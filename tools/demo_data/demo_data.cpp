@@ -126,7 +126,13 @@ bool writeFlatPictures(const std::string& dir) {
         {"BtnShowHelp_Down.png", 90, 30, 90, 130, 190}, {"HelpBk.png", 300, 200, 240, 240, 220},
     };
     for (const auto& s : skins) ok = writeBytes(dir + "/UI/" + s.name, flatPng(s.w, s.h, s.r, s.g, s.b)) && ok;
-    ok = writeBytes(dir + "/resource/TUIRes.vxt", TestSupport::buildUiPack(DemoWorld::farmPictureFiles())) && ok;
+    // A statue the test pack has no head for gets a grey one.
+    std::vector<TestSupport::PackFile> extra = DemoWorld::farmPictureFiles();
+    for (const DemoCatalog::Statue& statue : DemoCatalog::statues()) {
+        const std::string name = std::to_string(statue.id) + ".png";
+        if (!TestSupport::findUiPicture(name)) extra.push_back({name, flatPng(54, 54, 128, 128, 128)});
+    }
+    ok = writeBytes(dir + "/resource/TUIRes.vxt", TestSupport::buildUiPack(extra)) && ok;
     ok = writeBytes(dir + "/resource/MRes.vxt", TestSupport::buildPack(DemoWorld::modelPackFiles())) && ok;
     return writeBytes(dir + "/SceneConfig.ini", DemoWorld::sceneConfigFile()) && ok;
 }
