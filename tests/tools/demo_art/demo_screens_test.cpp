@@ -15,8 +15,6 @@
 
 #include "client/game/data_ocean.h"
 #include "client/game/ui_texts.h"
-#include "client/game/level_exp_pool.h"
-#include "client/game/personal_infor_pool.h"
 #include "client/game/scene_control.h"
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
@@ -27,13 +25,13 @@
 #include "client/ui/ui_ids.h"
 #include "engine/gui/event_manager.h"
 #include "engine/gui/gui_manager.h"
-#include "platform/text/gbk_text.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/farm_scene.h"
 #include "tests/support/game_test_server.h"
 #include "tests/support/offscreen_gl.h"
 #include "tests/support/ui_fixture.h"
 #include "tools/demo_data/demo_data.h"
+#include "tests/tools/dev/demo_session.h"
 #include "tools/demo_world/demo_world.h"
 
 namespace {
@@ -42,7 +40,6 @@ using namespace TestSupport;
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 480;
-constexpr char kSession[] = "K0123456789abcdefghijklmnopqrstu";
 
 std::mutex sServedLock;
 std::vector<std::string> sServed;
@@ -61,21 +58,7 @@ protected:
         });
         server = std::make_unique<GameTestServer>([this](const GameRequest& r) { return world.respond(r); });
         log = std::make_unique<CaptureStdout>();
-        const DemoWorld::Farmer* demo = world.farmer(DemoWorld::kPlayerId);
-        PERSONALINFOR* me = CPersonalInforPool::getInstance()->getMyPersonalInfor();
-        me->userID = demo->id;
-        me->level = static_cast<int>(demo->level);
-        me->totalExp = static_cast<int>(demo->experience);
-        me->money = static_cast<int>(demo->money);
-        Platform::utf8ToGbkText(demo->nickname, me->nickname);
-        me->account = demo->account;
-        me->statueDir = "./resource/TUIRes.vxt";
-        me->statueIcon = "1.png";
-        me->landSlots = 6;
-        G_WinUserInput::getInstance()->mFarmerID = DemoWorld::kPlayerId;
-        LevelExpPool* levels = CGameDataOcean::getInstance()->getLevelExpPool();
-        for (GRADE_EXP row : {GRADE_EXP{1, 0, 0}, GRADE_EXP{2, 200, 0}, GRADE_EXP{3, 600, 0}, GRADE_EXP{4, 1200, 0}})
-            levels->putGradeExp(row);
+        DemoSession::enterAsPlayer(*world.farmer(DemoWorld::kPlayerId));
 
         FarmSceneOptions options;
         options.interface = true;
@@ -85,11 +68,8 @@ protected:
         };
         scene = std::make_unique<FarmScene>(kWidth, kHeight, IniConfig{}, options);
         ASSERT_TRUE(scene->ok());
-        protocol = Korrin::GFarmProtocol::getInstance();
-        ASSERT_TRUE(protocol->setHostURL("http://127.0.0.1/farm/api"));
-        ASSERT_TRUE(protocol->setProxy("127.0.0.1", port));
-        protocol->setTickSource([this] { return now += 1000; });
-        protocol->setUserInfo(DemoWorld::kPlayerId, kSession);
+        protocol = DemoSession::connect(port, now);
+        ASSERT_NE(protocol, nullptr);
         NetToGameInterface::getInstance();
         gui = scene->control->getGUIManager();
         events = Korrin::G_EventManager::getInstance();

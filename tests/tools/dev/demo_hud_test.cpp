@@ -54,6 +54,7 @@
 #include "tests/support/offscreen_gl.h"
 #include "tests/support/ui_fixture.h"
 #include "tests/support/ui_pack.h"
+#include "tests/tools/dev/demo_session.h"
 #include "tools/demo_world/demo_world.h"
 
 namespace {
@@ -62,7 +63,6 @@ using namespace TestSupport;
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
-constexpr char kSession[] = "K0123456789abcdefghijklmnopqrstu";
 constexpr int kHarvestTool = 1008;
 // The demo player's grown animal.
 constexpr int kGrownAnimal = 6;
@@ -87,34 +87,14 @@ protected:
         });
         server = std::make_unique<GameTestServer>([this](const GameRequest& r) { return world.respond(r); });
         quiet = std::make_unique<CaptureStdout>();
-        // The player as the login leaves the record.
-        const DemoWorld::Farmer* demo = world.farmer(DemoWorld::kPlayerId);
-        PERSONALINFOR* me = CPersonalInforPool::getInstance()->getMyPersonalInfor();
-        me->userID = demo->id;
-        me->level = static_cast<int>(demo->level);
-        me->totalExp = static_cast<int>(demo->experience);
-        me->money = static_cast<int>(demo->money);
-        me->nickname = gbk(demo->nickname);
-        me->account = demo->account;
-        me->statueDir = "./resource/TUIRes.vxt";
-        me->statueIcon = "1.png";
-        me->landSlots = 6;
-        G_WinUserInput::getInstance()->mFarmerID = DemoWorld::kPlayerId;
-        // The demo's level table.
-        LevelExpPool* levels = CGameDataOcean::getInstance()->getLevelExpPool();
-        for (GRADE_EXP row : {GRADE_EXP{1, 0, 0}, GRADE_EXP{2, 200, 0}, GRADE_EXP{3, 600, 0}, GRADE_EXP{4, 1200, 0},
-                              GRADE_EXP{5, 2000, 0}})
-            levels->putGradeExp(row);
+        DemoSession::enterAsPlayer(*world.farmer(DemoWorld::kPlayerId));
 
         FarmSceneOptions options;
         options.interface = true;
         scene = std::make_unique<FarmScene>(kWidth, kHeight, DemoWorld::config("127.0.0.1", server->port()), options);
         ASSERT_TRUE(scene->ok());
-        protocol = Korrin::GFarmProtocol::getInstance();
-        ASSERT_TRUE(protocol->setHostURL("http://127.0.0.1/farm/api"));
-        ASSERT_TRUE(protocol->setProxy("127.0.0.1", server->port()));
-        protocol->setTickSource([this] { return now += 1000; });
-        protocol->setUserInfo(DemoWorld::kPlayerId, kSession);
+        protocol = DemoSession::connect(server->port(), now);
+        ASSERT_NE(protocol, nullptr);
         NetToGameInterface::getInstance();
         gui = scene->control->getGUIManager();
         events = Korrin::G_EventManager::getInstance();
