@@ -224,8 +224,19 @@ std::string Canvas::png() const {
     TestSupport::PngImage image;
     image.width = static_cast<uint32_t>(mWidth);
     image.height = static_cast<uint32_t>(mHeight);
-    image.colourType = 6;
-    image.rows = rgbaRows();
+    // An opaque picture is written without alpha: the farm blends textures
+    // that have it, which costs a software renderer dearly over the meadow.
+    bool opaque = true;
+    for (uint32_t c : mPixels) opaque = opaque && channel(c, 0) == 255;
+    if (opaque) {
+        image.colourType = 2;
+        image.rows.reserve(mPixels.size() * 3);
+        for (uint32_t c : mPixels)
+            for (int shift : {24, 16, 8}) image.rows += static_cast<char>(channel(c, shift));
+    } else {
+        image.colourType = 6;
+        image.rows = rgbaRows();
+    }
     return TestSupport::buildPng(image);
 }
 
