@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/asset/asset.h"
@@ -15,8 +16,15 @@ namespace {
 // coordinates flip it), uploaded at the view's next draw after a change.
 class CanvasTexture : public Korrin::G_ABaseTexture {
 public:
-    void setPicture(const Skin::SkinImage& picture) {
-        mPicture = picture;
+    // Keeps only the `part` of the picture (already clipped to it).
+    void setPicture(const Skin::SkinImage& picture, const Skin::SkinRect& part) {
+        if (part.left == 0 && part.top == 0 && part.width() == picture.width() && part.height() == picture.height()) {
+            mPicture = picture;
+        } else {
+            mPicture = Skin::SkinImage(part.width(), part.height());
+            for (int y = 0; y < part.height(); ++y)
+                for (int x = 0; x < part.width(); ++x) mPicture.setPixel(x, y, picture.pixel(part.left + x, part.top + y));
+        }
         mWidth = sideFor(picture.width());
         mHeight = sideFor(picture.height());
         deleteTexture();
@@ -63,6 +71,7 @@ struct CanvasViews::Entry {
     Korrin::G_View* view = nullptr;
     std::unique_ptr<CanvasTexture> texture;
     unsigned int generation = 0;
+    Skin::SkinRect part;
     bool uploaded = false;
     bool placed = false;
 };
@@ -72,11 +81,20 @@ CanvasViews::CanvasViews() : mRoot(std::make_unique<Korrin::G_ViewRoot>()) {}
 CanvasViews::~CanvasViews() { clear(); }
 
 void CanvasViews::place(const void* key, const Skin::SkinImage& picture, unsigned int generation, int x, int y) {
+    placePart(key, picture, Skin::SkinRect(0, 0, picture.width(), picture.height()), generation, x, y);
+}
+
+void CanvasViews::placePart(const void* key, const Skin::SkinImage& picture, const Skin::SkinRect& part,
+                            unsigned int generation, int x, int y) {
+    const Skin::SkinRect clipped(std::max(part.left, 0), std::max(part.top, 0), std::min(part.right, picture.width()),
+                                 std::min(part.bottom, picture.height()));
+    // Not placed this frame: a view left from an earlier frame is dropped at the draw.
+    if (clipped.empty()) return;
     std::unique_ptr<Entry>& slot = mEntries[key];
     if (!slot) slot = std::make_unique<Entry>();
     Entry& e = *slot;
     if (!e.texture) e.texture = std::make_unique<CanvasTexture>();
-    auto* params = new Korrin::G_AbsoluteLayoutParams(picture.width(), picture.height(), x, y);
+    auto* params = new Korrin::G_AbsoluteLayoutParams(clipped.width(), clipped.height(), x, y);
     if (e.view == nullptr) {
         e.view = new Korrin::G_View();
         e.view->setTexture(e.texture.get());
@@ -84,8 +102,9 @@ void CanvasViews::place(const void* key, const Skin::SkinImage& picture, unsigne
     } else {
         e.view->setLayoutParams(params);
     }
-    if (!e.uploaded || generation != e.generation) {
-        e.texture->setPicture(picture);
+    if (!e.uploaded || generation != e.generation || !(clipped == e.part)) {
+        e.texture->setPicture(picture, clipped);
+        e.part = clipped;
         e.generation = generation;
         e.uploaded = true;
         const float s = e.texture->sMax(), t = e.texture->tMax();

@@ -27,6 +27,11 @@ public:
     // Shows the picture for `key` at (x, y) (top-left, y down) this frame,
     // above everything placed before it in the frame.
     void place(const void* key, const Skin::SkinImage& picture, unsigned int generation, int x, int y);
+    // The same for the `part` of the picture only (picture coordinates,
+    // clipped to it), shown with its top-left at (x, y); an empty part shows
+    // nothing.
+    void placePart(const void* key, const Skin::SkinImage& picture, const Skin::SkinRect& part,
+                   unsigned int generation, int x, int y);
     // Draws this frame's pictures into a width x height area of the current
     // viewport; pictures not placed since the last draw are dropped first.
     void draw(int width, int height, double elapsed);

@@ -160,8 +160,20 @@ void WindowChrome::draw(double elapsed) {
     glGetIntegerv(GL_VIEWPORT, viewport);
     glViewport(0, 0, W, H);
     // The frame's edges lie over the view's outermost pixels, so it shows all around it.
-    const Skin::DialogBackBuffer& surface = mFrame->surface(mFrame->innerRect(band));
-    mViews.place(mFrame.get(), surface.image(), mFrame->surfaceGeneration(), 0, 0);
+    const SkinRect inner = mFrame->innerRect(band);
+    const Skin::DialogBackBuffer& surface = mFrame->surface(inner);
+    // Only the caption band and the three edges: the hole over the view is
+    // clear, and blending it over the whole view every frame costs more
+    // than the rest of the frame together.
+    const SkinRect strips[kStripCount] = {
+        SkinRect(0, 0, W, band),
+        SkinRect(0, band, inner.left, H),
+        SkinRect(inner.right, band, W, H),
+        SkinRect(inner.left, inner.bottom, inner.right, H),
+    };
+    for (int i = 0; i < kStripCount; ++i)
+        mViews.placePart(&mStripKeys[i], surface.image(), strips[i], mFrame->surfaceGeneration(), strips[i].left,
+                         strips[i].top);
     mViews.draw(W, H, elapsed);
     glViewport(0, 0, W, H - band);
     PanelLayer::instance().draw(elapsed);

@@ -37,7 +37,7 @@ public:
     // True when the event was the frame's or a panel's: the game must not see it.
     bool handle(const Platform::WindowEvent& event, int64_t nowMs);
     void frame(int64_t nowMs);
-    // Frame and caption over the whole window, then the panels over the view;
+    // Caption band and frame edges around the view, then the panels over it;
     // the view's viewport is set again afterwards.
     void draw(double elapsed);
 
@@ -59,4 +59,8 @@ private:
     bool mPointerInView = false;
     // A panel's caption press is dragging the window.
     bool mPanelDrag = false;
+    // The frame is shown as the caption band and the left, right and bottom
+    // edges; one key for each.
+    static constexpr int kStripCount = 4;
+    const char mStripKeys[kStripCount] = {};
 };

@@ -55,23 +55,39 @@ private:
 
 }  // namespace
 
+namespace {
+FarmSceneOptions livingOnly(bool living) {
+    FarmSceneOptions options;
+    options.living = living;
+    return options;
+}
+}  // namespace
+
 FarmScene::FarmScene(int width, int height, const IniConfig& config, bool living)
-    : FarmScene(width, height, config, FarmSceneOptions{living, false, false}) {}
+    : FarmScene(width, height, config, livingOnly(living)) {}
 
 FarmScene::FarmScene(int width, int height, const IniConfig& config, const FarmSceneOptions& options)
     : mWidth(width), mHeight(height) {
-    writeFarmFiles(dir, config);
-    if (options.interface) {
-        if (!writeUiResources(dir.path())) return;
-        // The interface pack holds the terrain beside the interface's pictures.
-        dir.write("resource/TUIRes.vxt", buildUiPack({farmTerrainFile()}));
+    if (options.programFiles) {
+        if (!options.programFiles(dir.path())) return;
+    } else {
+        writeFarmFiles(dir, config);
+        if (options.interface) {
+            if (!writeUiResources(dir.path())) return;
+            // The interface pack holds the terrain beside the interface's pictures.
+            dir.write("resource/TUIRes.vxt", buildUiPack({farmTerrainFile()}));
+        }
     }
     mInside = new ScopedWorkingDir(dir.path());
     if (!mInside->entered()) return;
-    mAscii.fillDistinct();
-    mChinese.fillDistinct();
-    Korrin::G_ImageFont::addAsciiLib(mAscii.bytes().data(), 8, 16, 12, 1);
-    Korrin::G_ImageFont::addChineseLib(mChinese.bytes().data(), 16, 16, 12, 1);
+    if (options.programFiles) {
+        registerUiFonts();
+    } else {
+        mAscii.fillDistinct();
+        mChinese.fillDistinct();
+        Korrin::G_ImageFont::addAsciiLib(mAscii.bytes().data(), 8, 16, 12, 1);
+        Korrin::G_ImageFont::addChineseLib(mChinese.bytes().data(), 16, 16, 12, 1);
+    }
 
     SceneParts parts = SceneParts::defaults();
     if (!options.farmCamera) parts.camera = [width, height] { return new FixedFarmCamera(width, height); };

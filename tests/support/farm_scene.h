@@ -18,6 +18,7 @@
 #include "engine/math/vector.h"
 #include "tests/support/fon_writer.h"
 
+#include <functional>
 #include <string>
 
 class CBaseAnimal;
@@ -35,6 +36,10 @@ struct FarmSceneOptions {
     // The game's farm camera runs in place of the fixed camera (which sets
     // the projection; the farm camera leaves it to the caller).
     bool farmCamera = false;
+    // When set, writes the whole program folder in place of the generated
+    // farm and test pack (the configuration given is then not written); the
+    // ten bitmap fonts it writes are registered instead of the made-up ones.
+    std::function<bool(const std::string& dir)> programFiles;
 };
 
 class FarmScene {

@@ -9,6 +9,8 @@
 # automatic login off, so the login panel opens filled in. ZORVO_DEMO_LOGIN=auto
 # ticks the automatic login too; ZORVO_DEMO_LOGIN=none leaves a new store
 # empty, as a new player finds it. ZORVO_DEMO_STORE names another store folder.
+# ZORVO_DEMO_ART=flat writes the tests' flat-colour pictures and models
+# instead of the drawn ones (for tests that find pictures by colour).
 # ZORVO_SERVER_ARGS passes more options to the server (--reset, --speed S,
 # --offer-update).
 set -euo pipefail
@@ -35,12 +37,16 @@ done
 [ -n "$port" ] || { echo "development server gave no port" >&2; exit 1; }
 
 # The data is written whole again when the generator is newer than the
-# interface pack it wrote (new pictures, new sizes).
+# interface pack it wrote (new pictures, new sizes), or the other art was written.
+art="${ZORVO_DEMO_ART:-drawn}"
+art_option=()
+[ "$art" = flat ] && art_option=(--flat)
 if [ -f "$app/fonts/zh_CN_16_16_12_Common.fon" ] && [ -f "$app/SceneConfig.ini" ] &&
+   [ "$(cat "$app/resource/demo-art" 2>/dev/null)" = "$art" ] &&
    [ "$app/resource/TUIRes.vxt" -nt "$build/tools/demo_data/zorvo_demo_data" ]; then
-  "$build/tools/demo_data/zorvo_demo_data" "$app" 127.0.0.1 "$port" --config-only
+  "$build/tools/demo_data/zorvo_demo_data" "$app" 127.0.0.1 "$port" --config-only "${art_option[@]}"
 else
-  "$build/tools/demo_data/zorvo_demo_data" "$app" 127.0.0.1 "$port"
+  "$build/tools/demo_data/zorvo_demo_data" "$app" 127.0.0.1 "$port" "${art_option[@]}"
 fi
 
 # A fresh store remembers the demo account and its password.

@@ -48,8 +48,6 @@
 #include "engine/gui/widget/spin_view.h"
 #include "engine/gui/widget/text_view.h"
 #include "platform/text/gbk_text.h"
-#include "server/game_service.h"
-#include "server/protocol/game_packet.h"
 #include "server/world/demo_catalog.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/farm_scene.h"
@@ -58,6 +56,7 @@
 #include "tests/support/ui_fixture.h"
 #include "tests/support/ui_pack.h"
 #include "tests/support/wait.h"
+#include "tests/tools/dev/demo_session.h"
 #include "tools/demo_world/demo_world.h"
 
 namespace {
@@ -66,7 +65,6 @@ using namespace TestSupport;
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
-constexpr char kSession[] = "K0123456789abcdefghijklmnopqrstu";
 constexpr int kHarvestTool = 1008;
 // The demo player's grown animal.
 constexpr int kGrownAnimal = 6;
@@ -77,60 +75,21 @@ std::string gbk(const std::string& utf8) {
     return out;
 }
 
-std::mutex sLogLock;
-std::vector<std::string> sServerLog;
-
 class DemoHud : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(gl.ok());
-        sServerLog.clear();
-        // The development server's world, still, with the session the
-        // protocol is given below.
         std::string error;
-        ASSERT_TRUE(service.open(worldDir.file("world.sqlite"), false, &error)) << error;
-        const DevServer::Player demo = service.withWorld([](DevServer::World& w) {
-            DevServer::Player p = *w.player(DemoWorld::kPlayerId);
-            p.session = kSession;
-            w.savePlayer(p);
-            return p;
-        });
-        server = std::make_unique<GameTestServer>([this](const GameRequest& r) {
-            std::string line;
-            const std::string body = service.answer(r.packet + DevServer::signatureOf(r.packet), &line);
-            {
-                std::lock_guard<std::mutex> guard(sLogLock);
-                sServerLog.push_back(line);
-            }
-            return ReplyScript{{GameTestServer::contentLengthReply(body)}, 0, false, 0};
-        });
+        ASSERT_TRUE(world.open(&error)) << error;
         quiet = std::make_unique<CaptureStdout>();
-        // The player as the login leaves the record.
-        PERSONALINFOR* me = CPersonalInforPool::getInstance()->getMyPersonalInfor();
-        me->userID = demo.id;
-        me->level = static_cast<int>(demo.level);
-        me->totalExp = static_cast<int>(demo.experience);
-        me->money = static_cast<int>(demo.money);
-        me->nickname = gbk(demo.nickname);
-        me->account = demo.account;
-        me->statueDir = "./resource/TUIRes.vxt";
-        me->statueIcon = "1.png";
-        me->landSlots = 6;
-        G_WinUserInput::getInstance()->mFarmerID = DemoWorld::kPlayerId;
-        // The demo's level table.
-        LevelExpPool* levels = CGameDataOcean::getInstance()->getLevelExpPool();
-        for (const DemoCatalog::Level& row : DemoCatalog::levels())
-            levels->putGradeExp(GRADE_EXP{static_cast<int>(row.level), static_cast<int>(row.leaveAt), 0});
+        DemoSession::enterAsPlayer(world.demo);
 
         FarmSceneOptions options;
         options.interface = true;
-        scene = std::make_unique<FarmScene>(kWidth, kHeight, DemoWorld::config("127.0.0.1", server->port()), options);
+        scene = std::make_unique<FarmScene>(kWidth, kHeight, DemoWorld::config("127.0.0.1", world.port()), options);
         ASSERT_TRUE(scene->ok());
-        protocol = Korrin::GFarmProtocol::getInstance();
-        ASSERT_TRUE(protocol->setHostURL("http://127.0.0.1/farm/api"));
-        ASSERT_TRUE(protocol->setProxy("127.0.0.1", server->port()));
-        protocol->setTickSource([this] { return now += 1000; });
-        protocol->setUserInfo(DemoWorld::kPlayerId, kSession);
+        protocol = DemoSession::connect(world.port(), now);
+        ASSERT_NE(protocol, nullptr);
         NetToGameInterface::getInstance();
         gui = scene->control->getGUIManager();
         events = Korrin::G_EventManager::getInstance();
@@ -143,7 +102,7 @@ protected:
         Korrin::GFarmProtocol::destroyInstance();
         scene.reset();
         quiet.reset();
-        server.reset();
+        world.server.reset();
     }
 
     bool framesUntil(const std::function<bool()>& done) {
@@ -160,12 +119,7 @@ protected:
         scene->frame(16.0);
     }
     // Whether the server logged a request whose outcome note starts so.
-    bool served(const std::string& note) {
-        std::lock_guard<std::mutex> guard(sLogLock);
-        for (const std::string& l : sServerLog)
-            if (l.find("(" + note) != std::string::npos) return true;
-        return false;
-    }
+    bool served(const std::string& note) { return world.served(note); }
     Korrin::G_View* view(int id) { return gui->getViewById(id); }
     std::string text(int id) { return static_cast<Korrin::G_TextView*>(view(id))->getText(); }
     float bar() { return static_cast<Korrin::G_ProgressBar*>(view(kExperienceBarId))->getProgress(); }
@@ -207,13 +161,11 @@ protected:
     OffscreenGL gl{kWidth, kHeight};
     // What the world's bag holds of a goods.
     uint32_t bagCount(uint32_t goods) {
-        return service.withWorld(
+        return world.service.withWorld(
             [goods](DevServer::World& w) { return w.heldCount(DemoWorld::kPlayerId, DevServer::Place::Bag, goods); });
     }
 
-    TempDir worldDir;
-    DevServer::GameService service{DevServer::ServiceOptions{0.001, "", ""}};
-    std::unique_ptr<GameTestServer> server;
+    DemoSession::ServedWorld world;
     std::unique_ptr<CaptureStdout> quiet;
     std::unique_ptr<FarmScene> scene;
     Korrin::GFarmProtocol* protocol = nullptr;

@@ -133,6 +133,39 @@ TEST(Demo, LogsInAutomaticallyShowsTheFarmUnderItsCaptionBandAndEndsCleanly) {
     shm_unlink(word.c_str());
 }
 
+// With the drawn art, as a new user sees it: the farm's meadow and sky fill
+// the view, and no picture or model the program asks for fails to open
+// (none of the loaders' "... failed" lines) on the way from the login to the
+// farm and out again.
+TEST(Demo, TheDrawnArtLeavesNoPictureMissing) {
+    TestSupport::XvfbServer server;
+    ASSERT_TRUE(server.ok()) << server.error();
+    TestSupport::TempDir dir;
+    const std::string word = "/ZorvoDemoArtTest." + std::to_string(getpid());
+    const std::unique_ptr<TestSupport::ChildProcess> run = DemoRun::start(server, dir, word, "auto", "drawn");
+    TestSupport::ChildProcess& demo = *run;
+    ASSERT_TRUE(demo.started());
+
+    XClient x(server.display());
+    const unsigned long window = x.findWindow("ZorvoZavorAvezov", 60000);
+    ASSERT_NE(window, 0u) << demo.output();
+    EXPECT_TRUE(DemoRun::serverSaid("login demo: accepted", 60000)) << DemoRun::serverLog() << demo.output();
+    // Meadow green and sky blue, not the black of an empty view.
+    TestSupport::XImageRgba shot;
+    const bool farmDrawn = XClient::waitFor([&] {
+        shot = x.grab(window);
+        return !shot.empty() && countNear(shot, 104, 168, 72) > 2000 && countNear(shot, 150, 200, 240) > 60;
+    }, 60000);
+    EXPECT_TRUE(farmDrawn) << "meadow " << countNear(shot, 104, 168, 72) << " sky " << countNear(shot, 150, 200, 240);
+    if (!shot.empty()) EXPECT_TRUE(shot.savePng(std::string(ZORVO_SHOTS_DIR) + "/demo_drawn_art.png"));
+
+    x.requestClose(window);
+    EXPECT_EQ(demo.wait(30000), 0) << demo.output();
+    const std::string log = demo.output();
+    EXPECT_EQ(log.find("failed"), std::string::npos) << log;
+    shm_unlink(word.c_str());
+}
+
 // Whether something accepts connections on 127.0.0.1:port.
 bool listening(int port) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -1,0 +1,110 @@
+// tests/tools/dev/demo_session.h
+// The game state a login to the demo world leaves, for the offscreen tests
+// that drive the game's own frames against the development server's world
+// in-process: the world in a file of the test's own, answered on 127.0.0.1
+// with the demo player signed in, the player's record and level table, and
+// the protocol signed in to it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "client/game/data_ocean.h"
+#include "client/game/level_exp_pool.h"
+#include "client/game/personal_infor_pool.h"
+#include "client/game/user_input.h"
+#include "client/net/farm_protocol.h"
+#include "platform/text/gbk_text.h"
+#include "server/game_service.h"
+#include "server/protocol/game_packet.h"
+#include "server/world/demo_catalog.h"
+#include "tests/support/game_test_server.h"
+#include "tests/support/temp_dir.h"
+
+namespace DemoSession {
+
+constexpr char kSession[] = "K0123456789abcdefghijklmnopqrstu";
+
+// The development server's world, held still, served on a loopback port; it
+// keeps one log line per request.
+class ServedWorld {
+public:
+    // False (with the reason) when the world cannot be made.
+    bool open(std::string* error) {
+        if (!service.open(dir.file("world.sqlite"), false, error)) return false;
+        demo = service.withWorld([](DevServer::World& w) {
+            DevServer::Player p = *w.player(DemoCatalog::kPlayerId);
+            p.session = kSession;
+            w.savePlayer(p);
+            return p;
+        });
+        server = std::make_unique<TestSupport::GameTestServer>([this](const TestSupport::GameRequest& r) {
+            std::string line;
+            const std::string body = service.answer(r.packet + DevServer::signatureOf(r.packet), &line);
+            {
+                std::lock_guard<std::mutex> guard(mLogLock);
+                mLog.push_back(line);
+            }
+            return TestSupport::ReplyScript{{TestSupport::GameTestServer::contentLengthReply(body)}, 0, false, 0};
+        });
+        return true;
+    }
+    // Whether a request was answered whose outcome note starts so.
+    bool served(const std::string& note) {
+        std::lock_guard<std::mutex> guard(mLogLock);
+        for (const std::string& l : mLog)
+            if (l.find("(" + note) != std::string::npos) return true;
+        return false;
+    }
+    // Every line logged so far, one a line.
+    std::string logText() {
+        std::lock_guard<std::mutex> guard(mLogLock);
+        std::string text;
+        for (const std::string& l : mLog) text += l + "\n";
+        return text;
+    }
+    int port() const { return server->port(); }
+
+    TestSupport::TempDir dir;
+    DevServer::GameService service{DevServer::ServiceOptions{0.001, "", ""}};
+    DevServer::Player demo;
+    std::unique_ptr<TestSupport::GameTestServer> server;
+
+private:
+    std::mutex mLogLock;
+    std::vector<std::string> mLog;
+};
+
+// The player as the login leaves the record, and the demo's level table.
+inline void enterAsPlayer(const DevServer::Player& demo) {
+    PERSONALINFOR* me = CPersonalInforPool::getInstance()->getMyPersonalInfor();
+    me->userID = demo.id;
+    me->level = static_cast<int>(demo.level);
+    me->totalExp = static_cast<int>(demo.experience);
+    me->money = static_cast<int>(demo.money);
+    Platform::utf8ToGbkText(demo.nickname, me->nickname);
+    me->account = demo.account;
+    me->statueDir = "./resource/TUIRes.vxt";
+    me->statueIcon = "1.png";
+    me->landSlots = 6;
+    G_WinUserInput::getInstance()->mFarmerID = demo.id;
+    LevelExpPool* levels = CGameDataOcean::getInstance()->getLevelExpPool();
+    for (const DemoCatalog::Level& row : DemoCatalog::levels())
+        levels->putGradeExp(GRADE_EXP{static_cast<int>(row.level), static_cast<int>(row.leaveAt), 0});
+}
+
+// The protocol aimed at the world's server on `port`, signed in as the demo
+// player, its clock stepping `now` by a second per reading. Null when the
+// protocol refuses the address.
+inline Korrin::GFarmProtocol* connect(int port, uint64_t& now) {
+    Korrin::GFarmProtocol* protocol = Korrin::GFarmProtocol::getInstance();
+    if (!protocol->setHostURL("http://127.0.0.1/farm/api") || !protocol->setProxy("127.0.0.1", port)) return nullptr;
+    protocol->setTickSource([&now] { return now += 1000; });
+    protocol->setUserInfo(DemoCatalog::kPlayerId, kSession);
+    return protocol;
+}
+
+}  // namespace DemoSession

@@ -1,0 +1,76 @@
+// tools/demo_data/canvas.h
+// An RGBA picture the demo's art is drawn on: shapes given by an inside test
+// (sampled 4 × 4 per pixel, so edges are smooth), vertical gradients,
+// Unifont text with an outline, and the PNG of the result. Colours are
+// 0xRRGGBBAA; (0, 0) is the top-left pixel.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace DemoArt {
+
+// 0xRRGGBBAA helpers.
+constexpr uint32_t rgb(int r, int g, int b, int a = 255) {
+    return (static_cast<uint32_t>(r & 0xFF) << 24) | (static_cast<uint32_t>(g & 0xFF) << 16) |
+           (static_cast<uint32_t>(b & 0xFF) << 8) | static_cast<uint32_t>(a & 0xFF);
+}
+// Each channel times `f` (alpha kept), clamped.
+uint32_t shade(uint32_t colour, float f);
+// Straight mix: 0 gives a, 1 gives b.
+uint32_t mix(uint32_t a, uint32_t b, float t);
+
+struct Point {
+    float x, y;
+};
+
+class Canvas {
+public:
+    Canvas(int width, int height, uint32_t fill = 0);
+    int width() const { return mWidth; }
+    int height() const { return mHeight; }
+    uint32_t pixel(int x, int y) const { return mPixels[static_cast<std::size_t>(y) * mWidth + x]; }
+
+    // Source-over blend of one pixel with `coverage` (0 to 1); outside is ignored.
+    void blend(int x, int y, uint32_t colour, float coverage = 1.0f);
+    // Every pixel of the box (x0, y0)–(x1, y1) the shape covers; the colour
+    // may depend on the pixel (gradients, textures).
+    void fillShape(float x0, float y0, float x1, float y1, const std::function<bool(float, float)>& inside,
+                   const std::function<uint32_t(int, int)>& colourAt);
+    void fillShape(float x0, float y0, float x1, float y1, const std::function<bool(float, float)>& inside,
+                   uint32_t colour);
+
+    void rect(float x0, float y0, float x1, float y1, uint32_t colour);
+    void roundRect(float x0, float y0, float x1, float y1, float radius, uint32_t colour);
+    // Top colour at y0 to bottom colour at y1.
+    void roundRectGradient(float x0, float y0, float x1, float y1, float radius, uint32_t top, uint32_t bottom);
+    void ellipse(float cx, float cy, float rx, float ry, uint32_t colour);
+    void circle(float cx, float cy, float r, uint32_t colour) { ellipse(cx, cy, r, r, colour); }
+    void ring(float cx, float cy, float r, float thickness, uint32_t colour);
+    void line(float x0, float y0, float x1, float y1, float thickness, uint32_t colour);
+    void polygon(const std::vector<Point>& points, uint32_t colour);
+
+    // UTF-8 text in Unifont glyphs, each glyph pixel `scale` pixels wide,
+    // with its top-left at (x, y); an outline of one pixel when its colour
+    // is not clear. The width the text takes.
+    int text(const std::string& utf8, int x, int y, uint32_t colour, int scale = 1, uint32_t outline = 0);
+    static int textWidth(const std::string& utf8, int scale = 1);
+    // Centred in the box horizontally and vertically.
+    void centredText(const std::string& utf8, float x0, float y0, float x1, float y1, uint32_t colour, int scale = 1,
+                     uint32_t outline = 0);
+
+    // The picture scaled to w × h by the nearest pixel.
+    Canvas scaled(int w, int h) const;
+    // The picture as RGBA rows, top first (a texture's bytes).
+    std::string rgbaRows() const;
+    std::string png() const;
+
+private:
+    int mWidth;
+    int mHeight;
+    std::vector<uint32_t> mPixels;
+};
+
+}  // namespace DemoArt

@@ -1,0 +1,225 @@
+// tools/demo_data/demo_data.cpp
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/demo_data/demo_data.h"
+
+#include "client/game/game_file.h"
+#include "client/game/ui_texts.h"
+#include "platform/text/gbk_text.h"
+#include "tests/support/config_ini_writer.h"
+#include "tests/support/pack_writer.h"
+#include "tests/support/fon_writer.h"
+#include "tests/support/game_table_writer.h"
+#include "tests/support/png_writer.h"
+#include "tests/support/ui_pack.h"
+#include "server/world/demo_catalog.h"
+#include "tools/demo_data/demo_art.h"
+#include "tools/demo_data/demo_models.h"
+#include "tools/demo_data/unifont.h"
+#include "tools/demo_world/demo_world.h"
+
+namespace DemoArt {
+
+namespace {
+
+using TestSupport::FonWriter;
+
+using DemoArt::Glyph;
+
+// Written beside and renamed into place: a program starting meanwhile reads
+// the old file or the new one, never a part.
+bool writeBytes(const std::string& path, const std::string& bytes) { return GameFile::replaceWhole(path.c_str(), bytes); }
+
+enum class Style { Common, Bold, Underline };
+
+// Draws a Unifont glyph scaled (nearest pixel) into a width x height cell.
+void drawGlyph(FonWriter& fon, int index, const Glyph& g, Style style) {
+    const int w = fon.width(), h = fon.height();
+    for (int y = 0; y < h; ++y) {
+        const int sy = y * 16 / h;
+        for (int x = 0; x < w; ++x) {
+            const int sx = x * g.width / w;
+            bool ink = (g.rows[static_cast<std::size_t>(sy)] >> (15 - sx)) & 1;
+            if (style == Style::Bold && x > 0) {
+                const int px = (x - 1) * g.width / w;
+                ink = ink || ((g.rows[static_cast<std::size_t>(sy)] >> (15 - px)) & 1);
+            }
+            if (style == Style::Underline && y == h - 1) ink = true;
+            if (ink) fon.setInk(index, x, y);
+        }
+    }
+}
+
+bool writeFont(const std::string& dir, const std::map<uint32_t, Glyph>& unifont, bool chinese, int width,
+               int height, int size, const char* styleName, Style style) {
+    FonWriter fon = chinese ? FonWriter::chinese(width, height) : FonWriter::ascii(width, height);
+    if (chinese) {
+        for (int lead = 0xA1; lead <= 0xFE; ++lead) {
+            for (int trail = 0xA1; trail <= 0xFE; ++trail) {
+                char16_t unit = 0;
+                if (!Platform::gbkPairToUnit(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail), unit))
+                    continue;
+                auto it = unifont.find(unit);
+                if (it != unifont.end()) {
+                    drawGlyph(fon, FonWriter::cell(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)),
+                              it->second, style);
+                }
+            }
+        }
+    } else {
+        for (uint32_t c = 0x20; c < 0x7F; ++c) {
+            auto it = unifont.find(c);
+            if (it != unifont.end()) drawGlyph(fon, static_cast<int>(c), it->second, style);
+        }
+    }
+    char name[96];
+    std::snprintf(name, sizeof name, "%s/fonts/%s_%02d_%02d_%02d_%s.fon", dir.c_str(), chinese ? "zh_CN" : "ASCII",
+                  width, height, size, styleName);
+    return writeBytes(name, std::string(fon.bytes().begin(), fon.bytes().end()));
+}
+
+std::string flatPng(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8_t b) {
+    TestSupport::PngImage image;
+    image.width = width;
+    image.height = height;
+    image.colourType = 2;
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            image.rows += static_cast<char>(r);
+            image.rows += static_cast<char>(g);
+            image.rows += static_cast<char>(b);
+        }
+    }
+    return TestSupport::buildPng(image);
+}
+
+// The level table the development server levels its players by.
+std::vector<TestSupport::GradeRow> levelRows() {
+    std::vector<TestSupport::GradeRow> rows;
+    for (const DemoCatalog::Level& l : DemoCatalog::levels())
+        rows.push_back({static_cast<int32_t>(l.level), static_cast<int32_t>(l.leaveAt), 0});
+    return rows;
+}
+
+// The configuration, and with the drawn art the goods' pictures it names.
+bool writeConfig(const std::string& dir, const std::string& host, int port, bool flat,
+                 std::vector<TestSupport::PackFile>* goodsPictures) {
+    TestSupport::IniConfig config = DemoWorld::config(host, port);
+    if (!flat) {
+        std::vector<TestSupport::PackFile> pictures = DemoArt::dressConfig(config);
+        if (goodsPictures) *goodsPictures = std::move(pictures);
+    }
+    return writeBytes(dir + "/config.ini", TestSupport::writeConfigIni(config));
+}
+
+// The tests' pictures and models: flat colours of known sizes.
+bool writeFlatPictures(const std::string& dir) {
+    bool ok = true;
+    const struct {
+        const char* name;
+        uint32_t w, h;
+        uint8_t r, g, b;
+    } skins[] = {
+        {"panel.png", 64, 64, 232, 214, 170},      {"button.png", 75, 23, 120, 180, 90},
+        {"button_down.png", 75, 23, 90, 140, 60},  {"BTN_CHECK.png", 16, 64, 250, 250, 250},
+        {"LoginBk.png", 800, 480, 106, 220, 185},  {"BtnLogin.png", 90, 30, 230, 140, 40},
+        {"BtnLogin_down.png", 90, 30, 190, 110, 30}, {"BtnShowHelp.png", 90, 30, 120, 160, 220},
+        {"BtnShowHelp_Down.png", 90, 30, 90, 130, 190}, {"HelpBk.png", 300, 200, 240, 240, 220},
+    };
+    for (const auto& s : skins) ok = writeBytes(dir + "/UI/" + s.name, flatPng(s.w, s.h, s.r, s.g, s.b)) && ok;
+    // A statue the test pack has no head for gets a grey one.
+    std::vector<TestSupport::PackFile> extra = DemoWorld::farmPictureFiles();
+    for (const DemoCatalog::Statue& statue : DemoCatalog::statues()) {
+        const std::string name = std::to_string(statue.id) + ".png";
+        if (!TestSupport::findUiPicture(name)) extra.push_back({name, flatPng(54, 54, 128, 128, 128)});
+    }
+    ok = writeBytes(dir + "/resource/TUIRes.vxt", TestSupport::buildUiPack(extra)) && ok;
+    ok = writeBytes(dir + "/resource/MRes.vxt", TestSupport::buildPack(DemoWorld::modelPackFiles())) && ok;
+    return writeBytes(dir + "/SceneConfig.ini", DemoWorld::sceneConfigFile()) && ok;
+}
+
+// The art: labelled buttons, framed panels, shaped models, a sky.
+bool writeDrawnPictures(const std::string& dir, const std::vector<TestSupport::PackFile>& goodsPictures) {
+    bool ok = true;
+    for (const TestSupport::PackFile& skin : DemoArt::loginSkins())
+        ok = writeBytes(dir + "/UI/" + skin.name, skin.bytes) && ok;
+    std::vector<TestSupport::PackFile> pictures = DemoArt::uiPackFiles();
+    for (const DemoCatalog::Statue& statue : DemoCatalog::statues()) {
+        const std::string name = std::to_string(statue.id) + ".png";
+        const int id = static_cast<int>(statue.id);
+        bool listed = false;
+        for (TestSupport::PackFile& f : pictures) {
+            if (f.name != name) continue;
+            f.bytes = DemoArt::headPicture(id);
+            listed = true;
+        }
+        if (!listed) pictures.push_back({name, DemoArt::headPicture(id)});
+    }
+    pictures.push_back(DemoArt::terrainFile());
+    ok = writeBytes(dir + "/resource/TUIRes.vxt", TestSupport::buildPack(pictures)) && ok;
+    ok = writeBytes(dir + "/resource/GoodsRes.vxt", TestSupport::buildPack(goodsPictures)) && ok;
+    ok = writeBytes(dir + "/resource/MRes.vxt", TestSupport::buildPack(DemoArt::modelPackFiles())) && ok;
+    return writeBytes(dir + "/SceneConfig.ini", DemoArt::withSky(DemoWorld::sceneConfigFile())) && ok;
+}
+
+bool writeEverythingElse(const std::string& dir, bool flat, const std::vector<TestSupport::PackFile>& goodsPictures) {
+    bool ok = true;
+    mkdir((dir + "/fonts").c_str(), 0755);
+    mkdir((dir + "/language").c_str(), 0755);
+    mkdir((dir + "/UI").c_str(), 0755);
+    mkdir((dir + "/resource").c_str(), 0755);
+
+    const std::map<uint32_t, Glyph>& unifont = DemoArt::unifont();
+    if (unifont.empty()) {
+        std::fprintf(stderr, "zorvo_demo_data: no glyphs in %s (install the unifont package)\n", DemoArt::kUnifontPath);
+        return false;
+    }
+    struct Font {
+        bool chinese;
+        int width, height, size;
+        const char* styleName;
+        Style style;
+    };
+    const Font fonts[] = {
+        {false, 8, 16, 12, "Common", Style::Common},    {true, 16, 16, 12, "Common", Style::Common},
+        {false, 8, 16, 12, "Bold", Style::Bold},        {true, 16, 16, 12, "Bold", Style::Bold},
+        {false, 8, 16, 12, "Common_Underline", Style::Underline},
+        {true, 16, 16, 12, "Common_Underline", Style::Underline},
+        {false, 7, 13, 10, "Common", Style::Common},    {true, 13, 13, 10, "Common", Style::Common},
+        {false, 8, 16, 11, "Common", Style::Common},    {true, 15, 15, 11, "Common", Style::Common},
+    };
+    for (const Font& f : fonts) ok = writeFont(dir, unifont, f.chinese, f.width, f.height, f.size, f.styleName, f.style) && ok;
+
+    ok = writeBytes(dir + "/LevelExp.ini",
+                    TestSupport::levelExpFile(1, levelRows())) && ok;
+    // Every statue of the catalogue; its head is "<id>.png" of the interface pack.
+    std::vector<TestSupport::StatueRow> statues;
+    for (const DemoCatalog::Statue& statue : DemoCatalog::statues())
+        statues.push_back({static_cast<int32_t>(statue.id), "./resource/TUIRes.vxt"});
+    ok = writeBytes(dir + "/statues.ini", TestSupport::statuesFile(1, statues)) && ok;
+    ok = writeLanguageFile((dir + "/language/zh_CN").c_str()) && ok;
+
+    ok = (flat ? writeFlatPictures(dir) : writeDrawnPictures(dir, goodsPictures)) && ok;
+    ok = writeBytes(dir + "/resource/demo-art", flat ? "flat\n" : "drawn\n") && ok;
+    return ok;
+}
+
+}  // namespace
+
+bool writeDemoData(const std::string& dir, const std::string& host, int port, bool flat, bool configOnly) {
+    mkdir(dir.c_str(), 0755);
+    std::vector<TestSupport::PackFile> goodsPictures;
+    bool ok = writeConfig(dir, host, port, flat, &goodsPictures);
+    if (!configOnly) ok = writeEverythingElse(dir, flat, goodsPictures) && ok;
+    return ok;
+}
+
+}  // namespace DemoArt
+

@@ -1,0 +1,46 @@
+// tools/demo_data/demo_models.h
+// The demo farm's models for players: a cow with body, head, legs and tail
+// whose MD2 frames idle (head and tail) and walk (legs swing in diagonal
+// pairs), a smaller calf, the crate of a new animal, pens as wooden fences
+// round a hay bed, a trough, round trees, eggs on the ground, a textured
+// meadow and a sky all round the farm; and the configuration changes that
+// use them and point the goods at their pictures.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/support/config_ini_writer.h"
+#include "tests/support/pack_writer.h"
+
+namespace DemoArt {
+
+// The animals' frames: idle, then walking.
+constexpr int kIdleFirst = 0;
+constexpr int kIdleLast = 3;
+constexpr int kWalkFirst = 4;
+constexpr int kWalkLast = 11;
+
+// The sky's model, placed once round the farm by the scene file.
+constexpr int kSkyModel = 21;
+// The calf: the animal in its first growth stage after the crate.
+constexpr int kCalfModel = 102;
+
+// Where the goods' pictures are kept.
+constexpr const char* kGoodsPack = "./resource/GoodsRes.vxt";
+
+// The files of "resource/MRes.vxt".
+std::vector<TestSupport::PackFile> modelPackFiles();
+// The terrain picture the game rule names ("ground.png" of the interface pack).
+TestSupport::PackFile terrainFile();
+
+// The scene file `scene` with the sky placed round the farm's centre too.
+std::string withSky(std::string scene);
+
+// Points the farm's models at the meshes above, gives every animal model
+// its idle and walk frames and the calf its stage, adds the sky; every goods
+// and storehouse icon of `config` gets its picture in kGoodsPack. The files
+// of that pack.
+std::vector<TestSupport::PackFile> dressConfig(TestSupport::IniConfig& config);
+
+}  // namespace DemoArt
