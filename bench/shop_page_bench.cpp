@@ -15,7 +15,7 @@
 #include "client/game/shop.h"
 #include "client/game/user_input.h"
 #include "client/ui/farm_ui.h"
-#include "client/ui/shop_panel.h"
+#include "client/ui/trade/shop_panel.h"
 #include "engine/core/data_ocean.h"
 #include "engine/gui/event.h"
 #include "engine/gui/event_manager.h"

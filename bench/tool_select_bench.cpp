@@ -11,7 +11,7 @@
 #include "client/game/scene_parts.h"
 #include "client/game/scene_status_pool.h"
 #include "client/game/user_input.h"
-#include "client/ui/tool_modes.h"
+#include "client/ui/farm/tool_modes.h"
 #include "engine/core/data_ocean.h"
 #include "engine/core/pools.h"
 #include "engine/entity/frame_render_entity.h"

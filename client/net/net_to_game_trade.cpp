@@ -20,7 +20,7 @@
 #include "client/net/farm_protocol.h"
 #include "client/net/log_message_results.h"
 #include "client/net/trade_replies.h"
-#include "client/ui/buy_history_adapter.h"
+#include "client/ui/trade/buy_history_adapter.h"
 #include "engine/core/log.h"
 #include "engine/core/thread_synchronizer.h"
 #include "engine/gui/event.h"

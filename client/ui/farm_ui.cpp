@@ -2,8 +2,8 @@
 
 #include "client/game/scene_control.h"
 #include "client/game/user_input.h"
-#include "client/ui/beginner_tips.h"
-#include "client/ui/panel_logic.h"
+#include "client/ui/dialogs/beginner_tips.h"
+#include "client/ui/farm/panel_logic.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
 #include "engine/core/log.h"

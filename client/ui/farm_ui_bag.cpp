@@ -2,8 +2,8 @@
 // place (goods 5102, ornaments 5106). The grids are registered before the
 // tab strip, whose listeners install the adapters on them.
 #include "client/game/ui_texts.h"
-#include "client/ui/bag_panel.h"
 #include "client/ui/farm_ui.h"
+#include "client/ui/trade/bag_panel.h"
 #include "client/ui/ui_ids.h"
 #include "client/ui/widgets/goods_window.h"
 #include "client/ui/widgets/palette.h"

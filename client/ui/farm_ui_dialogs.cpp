@@ -7,12 +7,12 @@
 // purchase dialogs place a child against another dialog (6002 against 5051,
 // 6053 against 6050), built before them.
 #include "client/game/ui_texts.h"
-#include "client/ui/dialog_buttons.h"
-#include "client/ui/dialog_enter_listener.h"
-#include "client/ui/dialog_listeners.h"
+#include "client/ui/dialogs/dialog_buttons.h"
+#include "client/ui/dialogs/dialog_enter_listener.h"
+#include "client/ui/dialogs/dialog_listeners.h"
+#include "client/ui/farm/pen_upgrade.h"
 #include "client/ui/farm_ui.h"
-#include "client/ui/ornament_shop.h"
-#include "client/ui/pen_upgrade.h"
+#include "client/ui/trade/ornament_shop.h"
 #include "client/ui/ui_ids.h"
 #include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_widgets.h"

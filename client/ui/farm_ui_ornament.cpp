@@ -3,9 +3,9 @@
 // the ornament cells of the shop; and the preview overlay 5098 with its
 // turning arrows, which only createUIPreView builds (createUI never does).
 #include "client/game/ui_texts.h"
-#include "client/ui/dialog_listeners.h"
+#include "client/ui/dialogs/dialog_listeners.h"
 #include "client/ui/farm_ui.h"
-#include "client/ui/ornament_shop.h"
+#include "client/ui/trade/ornament_shop.h"
 #include "client/ui/ui_ids.h"
 #include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_widgets.h"

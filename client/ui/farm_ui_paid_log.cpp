@@ -3,7 +3,7 @@
 // The reply's applier fills it; the arrows ask for pages.
 #include "client/game/ui_texts.h"
 #include "client/ui/farm_ui.h"
-#include "client/ui/paid_log_listeners.h"
+#include "client/ui/trade/paid_log_listeners.h"
 #include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_frames.h"
 #include "client/ui/widgets/panel_widgets.h"

@@ -4,12 +4,12 @@
 // leave-message detail view 2087 under the root. Everything starts hidden
 // but the personal and harvest pages; the farm-info button opens the panel.
 #include "client/game/ui_texts.h"
-#include "client/ui/farm_log_list.h"
+#include "client/ui/dialogs/help_listener.h"
 #include "client/ui/farm_ui.h"
-#include "client/ui/help_listener.h"
-#include "client/ui/leave_messages.h"
-#include "client/ui/notice_list.h"
-#include "client/ui/personal_panel.h"
+#include "client/ui/personal/farm_log_list.h"
+#include "client/ui/personal/leave_messages.h"
+#include "client/ui/personal/notice_list.h"
+#include "client/ui/personal/personal_panel.h"
 #include "client/ui/social/expert_panel.h"
 #include "client/ui/social/harvest_list.h"
 #include "client/ui/social/statue_choice.h"

@@ -2,9 +2,9 @@
 // the farm: the close button at the left foot, the prop's button at the
 // right foot, each with its line under it, and the two arrows.
 #include "client/game/ui_texts.h"
+#include "client/ui/farm/prop_mode.h"
+#include "client/ui/farm/tool_modes.h"
 #include "client/ui/farm_ui.h"
-#include "client/ui/prop_mode.h"
-#include "client/ui/tool_modes.h"
 #include "client/ui/widgets/palette.h"
 #include "engine/asset/asset.h"
 #include "engine/gui/gui_manager.h"

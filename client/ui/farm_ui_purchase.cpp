@@ -4,7 +4,7 @@
 // The ids are registered in the order the panels' users expect.
 #include "client/game/ui_texts.h"
 #include "client/ui/farm_ui.h"
-#include "client/ui/purchase_panels.h"
+#include "client/ui/trade/purchase_panels.h"
 #include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "client/ui/widgets/quantity_field.h"

@@ -3,8 +3,8 @@
 // tab strip, whose listeners install the adapters on them.
 #include "client/game/ui_texts.h"
 #include "client/ui/farm_ui.h"
-#include "client/ui/ornament_shop.h"
-#include "client/ui/shop_panel.h"
+#include "client/ui/trade/ornament_shop.h"
+#include "client/ui/trade/shop_panel.h"
 #include "client/ui/widgets/goods_window.h"
 #include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_frames.h"

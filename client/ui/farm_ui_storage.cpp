@@ -4,9 +4,9 @@
 #include <string>
 
 #include "client/game/ui_texts.h"
-#include "client/ui/dialog_listeners.h"
+#include "client/ui/dialogs/dialog_listeners.h"
 #include "client/ui/farm_ui.h"
-#include "client/ui/storage_panel.h"
+#include "client/ui/trade/storage_panel.h"
 #include "client/ui/widgets/goods_window.h"
 #include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_frames.h"

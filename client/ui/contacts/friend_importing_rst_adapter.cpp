@@ -6,7 +6,7 @@
 #include "client/game/ui_texts.h"
 #include "client/ui/contacts/addr_book_entry.h"
 #include "client/ui/contacts/friend_rows.h"
-#include "client/ui/dialog_enter_listener.h"
+#include "client/ui/dialogs/dialog_enter_listener.h"
 #include "engine/gui/layout_params.h"
 #include "engine/gui/layouts.h"
 #include "engine/gui/widget/button.h"

@@ -8,7 +8,7 @@
 #include "client/game/statues_pool.h"
 #include "client/game/text_converters.h"
 #include "client/game/ui_texts.h"
-#include "client/ui/dialog_enter_listener.h"
+#include "client/ui/dialogs/dialog_enter_listener.h"
 #include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"

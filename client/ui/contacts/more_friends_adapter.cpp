@@ -5,7 +5,7 @@
 #include "client/game/scene_parts.h"
 #include "client/game/ui_texts.h"
 #include "client/ui/contacts/friend_rows.h"
-#include "client/ui/dialog_enter_listener.h"
+#include "client/ui/dialogs/dialog_enter_listener.h"
 #include "client/ui/widgets/palette.h"
 #include "engine/core/log.h"
 #include "engine/gui/layout_params.h"

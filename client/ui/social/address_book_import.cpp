@@ -11,7 +11,7 @@
 #include "client/net/net_to_game_interface.h"
 #include "client/ui/contacts/contacts_importer.h"
 #include "client/ui/contacts/friend_importing_rst_adapter.h"
-#include "client/ui/dialog_listeners.h"
+#include "client/ui/dialogs/dialog_listeners.h"
 #include "client/ui/farm_ui.h"
 #include "client/ui/net_ui_control.h"
 #include "client/ui/social/finding_panels.h"

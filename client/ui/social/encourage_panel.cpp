@@ -8,7 +8,7 @@
 #include "client/game/scene_control.h"
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
-#include "client/ui/dialog_listeners.h"
+#include "client/ui/dialogs/dialog_listeners.h"
 #include "client/ui/farm_ui.h"
 #include "client/ui/net_ui_control.h"
 #include "client/ui/ui_ids.h"

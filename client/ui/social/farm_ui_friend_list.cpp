@@ -6,7 +6,7 @@
 #include "client/ui/social/friend_sort_listeners.h"
 #include "client/ui/social/friend_finding.h"
 #include "client/ui/social/friend_strip.h"
-#include "client/ui/tool_modes.h"
+#include "client/ui/farm/tool_modes.h"
 #include "client/ui/ui_ids.h"
 #include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_widgets.h"

@@ -2,7 +2,7 @@
 // of the message icons and of the present and prize icons.
 #include "client/game/ui_texts.h"
 #include "client/ui/farm_ui.h"
-#include "client/ui/leave_messages.h"
+#include "client/ui/personal/leave_messages.h"
 #include "client/ui/social/present_listeners.h"
 #include "client/ui/social/signal_icons.h"
 #include "client/ui/ui_ids.h"

@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "client/ui/dialog_enter_listener.h"
+#include "client/ui/dialogs/dialog_enter_listener.h"
 #include "engine/gui/event.h"
 #include "engine/gui/grid_view.h"
 

@@ -10,7 +10,7 @@
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
-#include "client/ui/dialog_listeners.h"
+#include "client/ui/dialogs/dialog_listeners.h"
 #include "client/ui/farm_ui.h"
 #include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_widgets.h"

@@ -2,7 +2,7 @@
 #include "client/ui/widgets/panel_frames.h"
 
 #include "client/game/ui_texts.h"
-#include "client/ui/dialog_listeners.h"
+#include "client/ui/dialogs/dialog_listeners.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
 #include "engine/gui/gui_manager.h"

@@ -1,6 +1,6 @@
 #include "client/ui/widgets/quantity_field.h"
 
-#include "client/ui/purchase_panels.h"
+#include "client/ui/trade/purchase_panels.h"
 #include "client/ui/widgets/panel_frames.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"

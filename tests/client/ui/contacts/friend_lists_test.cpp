@@ -12,7 +12,7 @@
 #include "client/ui/contacts/friend_importing_rst_adapter.h"
 #include "client/ui/contacts/friend_rows.h"
 #include "client/ui/contacts/more_friends_adapter.h"
-#include "client/ui/dialog_enter_listener.h"
+#include "client/ui/dialogs/dialog_enter_listener.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/gui/grid_view.h"
 #include "engine/gui/layout_params.h"

@@ -6,8 +6,8 @@
 
 #include "client/game/data_ocean.h"
 #include "client/game/user_input.h"
-#include "client/ui/bag_panel.h"
 #include "client/ui/net_ui_control.h"
+#include "client/ui/trade/bag_panel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,47 @@
+#include "client/ui/dialogs/dialog_buttons.h"
+
+#include "client/net/farm_protocol.h"
+#include "client/net/net_to_game_interface.h"
+#include "engine/gui/gui_manager.h"
+#include "engine/gui/view.h"
+
+using namespace Korrin;
+
+namespace {
+
+constexpr int kWrongPasswordCode = 10065;
+constexpr int kCurrencyExplanationId = 6050;
+
+}  // namespace
+
+const char kPayPageAddress[] = "https://pay.zorvoranch.com/Pay/VIPStorePay.aspx";
+
+void CloseDialog5::mouseClicked(const G_MouseEvent& e) {
+    CloseDialog::mouseClicked(e);
+    GNetToLogin* login = GNetToLogin::getInstance();
+    if (login->getLastCode() == kWrongPasswordCode) login->setLastCode(0);
+}
+
+void RetryDialog::mouseClicked(const G_MouseEvent& e) {
+    CloseDialog::mouseClicked(e);
+    NetToGameInterface::getInstance()->showBuyUI_PC();
+}
+
+void BuyListener::mouseClicked(const G_MouseEvent& e) {
+    CloseDialog::mouseClicked(e);
+    GFarmProtocol* protocol = GFarmProtocol::getInstance();
+    protocol->buyProduct(protocol->pendingGoodsId(), protocol->pendingCount(), nullptr, true);
+}
+
+void SmsBuyDialog::mouseClicked(const G_MouseEvent& e) {
+    NetToGameInterface::getInstance()->smsBuyHint();
+    CloseDialog::mouseClicked(e);
+}
+
+void WhatAnimalDialog::mouseClicked(const G_MouseEvent&) {
+    if (G_View* explanation = mGUIManager->getViewById(kCurrencyExplanationId)) explanation->setVisible(true);
+}
+
+void WillPayDialog::mouseClicked(const G_MouseEvent&) {
+    if (auto visit = GFarmProtocol::getInstance()->visitHook()) visit(kPayPageAddress);
+}

@@ -1,0 +1,256 @@
+// The first-time tour and the nickname panel, built by createUI over the
+// interface test bench and drawn offscreen: which first-time word builds
+// them, the page order with its arrows, frames and buttons, skipping,
+// the nickname panel's two buttons, removal in the next frame, tours
+// stacked by the help button sharing their data, and a render of the
+// first-time screen written as a PNG into the build tree.
+#include "client/ui/dialogs/beginner_tips.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "client/game/scene_control.h"
+#include "client/game/user_input.h"
+#include "client/game/ui_texts.h"
+#include "client/ui/farm_ui.h"
+#include "engine/asset/asset.h"
+#include "engine/gui/gui_manager.h"
+#include "engine/gui/layout_params.h"
+#include "engine/gui/layouts.h"
+#include "engine/gui/view_group.h"
+#include "tests/support/capture_stdout.h"
+#include "tests/support/ui_fixture.h"
+
+using namespace Korrin;
+using TestSupport::Pixel;
+
+namespace {
+
+struct PageSeen {
+    const char* picture;
+    int arrow;  // 0: none
+    int frame;  // 0: none
+};
+
+// The tour's pages in the order the next button shows them.
+const PageSeen kPages[] = {
+    {"tips_welcome_pc.png", 0, 0},           {"tips_camera_rotate_pc.png", 0, 0},
+    {"tips_display_pc.png", 106, 111},       {"tips_package_pc.png", 106, 112},
+    {"tips_heal_pc.png", 106, 113},          {"tips_ganchan_pc.png", 106, 114},
+    {"tips_fengshou_pc.png", 106, 115},      {"tips_friend_list_pc.png", 106, 116},
+    {"tips_shop_pc.png", 106, 117},          {"tips_storage_pc.png", 106, 118},
+    {"tips_status_panel_pc.png", 107, 119},  {"tips_status_panel_detail.png", 107, 119},
+    {"tips_changeHead_pc.png", 107, 119},    {"tips_goodbye_pc.png", 0, 0},
+};
+constexpr int kPageCount = 14;
+
+class BeginerTipsTest : public TestSupport::UiGlFixture {
+protected:
+    void build(int firstTimeWord) {
+        input->mNotFirstTimeInGame = firstTimeWord;
+        {
+            TestSupport::CaptureStdout quiet;
+            CFarmUI::getInstance()->createUI(farm);
+        }
+        layout();
+        frame();
+    }
+    bool shown(int id) {
+        G_View* v = gui->getViewById(id);
+        return v != nullptr && v->isVisible();
+    }
+    std::string picture() {
+        G_ABaseTexture* t = view(kTipPictureId)->getTexture();
+        return t ? t->mFileName : std::string();
+    }
+    // Every check of the page at `index` of the order.
+    void expectPage(int index) {
+        SCOPED_TRACE(index);
+        const PageSeen& p = kPages[index];
+        EXPECT_EQ(picture(), p.picture);
+        EXPECT_EQ(shown(kTipPreButtonId), index > 0);
+        EXPECT_EQ(shown(kTipNextButtonId), index < kPageCount - 1);
+        EXPECT_TRUE(shown(kTipSkipButtonId));
+        for (int id = 104; id <= 107; ++id) EXPECT_EQ(shown(id), id == p.arrow) << "arrow " << id;
+        for (int id = 111; id <= 119; ++id) {
+            if (id == p.frame) EXPECT_TRUE(shown(id)) << "frame " << id;
+        }
+    }
+    void removeFinished() {
+        TestSupport::CaptureStdout quiet;
+        CFarmUI::getInstance()->LogicProcess(farm);
+    }
+    std::vector<G_View*> rootChildren() { return CFarmUI::getInstance()->getRootView()->getInsertionOrder(); }
+};
+
+TEST_F(BeginerTipsTest, AReturningPlayerGetsNoTour) {
+    build(1);
+    EXPECT_EQ(gui->getViewById(kTipPanelId), nullptr);
+    EXPECT_EQ(gui->getViewById(kNamePanelId), nullptr);
+    EXPECT_EQ(BeginerTipData::existingInstance(), nullptr);
+    EXPECT_EQ(input->mBeginnerTipState, 3);
+}
+
+class FirstTimeWordTest : public BeginerTipsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FirstTimeWordTest, AnyOtherWordOpensTheTourWithTheNicknamePanelLast) {
+    build(GetParam());
+    const std::vector<G_View*> children = rootChildren();
+    ASSERT_GE(children.size(), 2u);
+    EXPECT_EQ(children[children.size() - 2], view(kTipPanelId));
+    EXPECT_EQ(children.back(), view(kNamePanelId));
+    EXPECT_TRUE(shown(kTipPanelId));
+    EXPECT_FALSE(shown(kNamePanelId));
+    EXPECT_FALSE(view(kTipPanelId)->isModal());
+    EXPECT_EQ(input->mBeginnerTipState, 1);
+    EXPECT_EQ(view(kTipPanelId)->getWidth(), kScreenW);
+    EXPECT_EQ(view(kTipBoxId)->getWidth(), 320);
+    EXPECT_EQ(view(kNamePanelId)->getWidth(), 284);
+    expectPage(0);
+    expectTexturesInPack(view(kTipPanelId));
+    expectTexturesInPack(view(kNamePanelId));
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, FirstTimeWordTest, ::testing::Values(0, 2, -9000000));
+
+TEST_F(BeginerTipsTest, PagesArrowsFramesAndButtonsForwardAndBack) {
+    build(0);
+    for (int i = 1; i < kPageCount; ++i) {
+        click(view(kTipNextButtonId));
+        expectPage(i);
+    }
+    // The next button is hidden on the last page; a click on it does nothing.
+    click(view(kTipNextButtonId));
+    expectPage(kPageCount - 1);
+    click(view(kTipPreButtonId));
+    expectPage(kPageCount - 2);
+    EXPECT_TRUE(shown(119));
+    click(view(kTipPreButtonId));
+    click(view(kTipPreButtonId));
+    expectPage(10);  // the status panel pages share their frame
+    EXPECT_TRUE(shown(119));
+    click(view(kTipPreButtonId));
+    expectPage(9);
+    EXPECT_FALSE(shown(119));
+    EXPECT_TRUE(shown(118));
+    for (int i = 8; i >= 0; --i) {
+        click(view(kTipPreButtonId));
+        expectPage(i);
+    }
+    EXPECT_FALSE(shown(kTipPreButtonId));
+}
+
+TEST_F(BeginerTipsTest, SkipShowsTheNicknamePanelAndTheHelpTourStartsOver) {
+    build(0);
+    for (int i = 0; i < 4; ++i) click(view(kTipNextButtonId));
+    click(view(kTipSkipButtonId));
+    EXPECT_FALSE(shown(kTipPanelId));
+    EXPECT_TRUE(shown(kNamePanelId));
+    EXPECT_EQ(BeginerTipData::existingInstance()->mCurrentIndex, 0);
+
+    // The help button opened from the personal panel gets it back on skip.
+    auto* personal = new G_RelativeLayout();
+    CFarmUI::getInstance()->getRootView()->addView(personal, new G_RelativeLayoutParams(10, 10, 0, 0));
+    gui->registerView(42, personal);
+    personal->setVisible(false);
+    input->mHelpFromPersonalPanel = true;
+    createBeginerTipPanel(gui, farm);
+    layout();
+    frame();
+    expectPage(0);
+    click(view(kTipSkipButtonId));
+    EXPECT_TRUE(personal->isVisible());
+    EXPECT_FALSE(input->mHelpFromPersonalPanel);
+}
+
+TEST_F(BeginerTipsTest, NicknameButtonsAndRemovalInTheNextFrame) {
+    build(0);
+    click(view(kTipSkipButtonId));
+    click(view(kNameCreateButtonId));
+    EXPECT_FALSE(shown(kNamePanelId));
+    EXPECT_EQ(input->mGameRunCode, OpenNickname);
+    EXPECT_EQ(input->mBeginnerTipState, 1);
+    removeFinished();
+    EXPECT_NE(gui->getViewById(kTipPanelId), nullptr);  // creating a nickname leaves the tour
+
+    view(kNamePanelId)->setVisible(true);
+    frame();
+    click(view(kNameCloseButtonId));
+    EXPECT_FALSE(shown(kNamePanelId));
+    EXPECT_EQ(input->mBeginnerTipState, 2);
+    EXPECT_NE(gui->getViewById(kTipPanelId), nullptr);
+    removeFinished();
+    EXPECT_EQ(gui->getViewById(kTipPanelId), nullptr);
+    EXPECT_EQ(input->mBeginnerTipState, 3);
+    EXPECT_EQ(BeginerTipData::existingInstance(), nullptr);  // the last tour took its data along
+    const std::size_t count = rootChildren().size();
+    removeFinished();
+    EXPECT_EQ(rootChildren().size(), count);
+    frame();  // the data's pictures go at this draw
+}
+
+TEST_F(BeginerTipsTest, OpeningSkippingAndClosingAgainAndAgainRunsClean) {
+    build(0);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        if (round > 0) {
+            createBeginerTipPanel(gui, farm);  // as the help button does
+            layout();
+            frame();
+        }
+        BeginerTipData* data = BeginerTipData::existingInstance();
+        ASSERT_NE(data, nullptr);
+        expectPage(0);
+        for (int i = 0; i <= round; ++i) click(view(kTipNextButtonId));
+        click(view(kTipSkipButtonId));
+        click(view(kNameCloseButtonId));
+        removeFinished();
+        frame();
+        EXPECT_EQ(gui->getViewById(kTipPanelId), nullptr);
+        EXPECT_EQ(BeginerTipData::existingInstance(), nullptr);
+    }
+    // Tours stacked by the help button share one data; it outlives the
+    // first one removed.
+    createBeginerTipPanel(gui, farm);
+    BeginerTipData* shared = BeginerTipData::existingInstance();
+    createBeginerTipPanel(gui, farm);
+    EXPECT_EQ(BeginerTipData::existingInstance(), shared);
+    layout();
+    frame();
+    input->mBeginnerTipState = 2;
+    removeFinished();
+    EXPECT_EQ(BeginerTipData::existingInstance(), shared);
+    frame();
+}
+
+TEST_F(BeginerTipsTest, FirstTimeScreenDrawsTheTourOverEverything) {
+    build(0);
+    frame();
+    gl->savePng(std::string(KORRIN_UI_SHOTS_DIR) + "/first_time_screen.png");
+    const auto colour = [](const char* name) {
+        const uint32_t rgba = TestSupport::findUiPicture(name)->rgba;
+        return Pixel{uint8_t(rgba >> 24), uint8_t(rgba >> 16), uint8_t(rgba >> 8), 255};
+    };
+    const auto near = [](Pixel got, Pixel want) {
+        got.a = want.a = 0;
+        return TestSupport::near(got, want, 3);
+    };
+    EXPECT_TRUE(near(gl->pixel(60, 60), colour("bg_mession.png")));
+    EXPECT_TRUE(near(gl->pixel(kScreenW - 60, kScreenH - 60), colour("bg_mession.png")));
+    const Rect& picture = view(kTipPictureId)->getAbsoluteRect();
+    EXPECT_TRUE(near(gl->pixel((picture.x1 + picture.x2) / 2, (picture.y1 + picture.y2) / 2),
+                     colour("tips_welcome_pc.png")));
+    const Rect& box = view(kTipBoxId)->getAbsoluteRect();
+    EXPECT_TRUE(near(gl->pixel(box.x1 + 2, box.y1 + 2), colour("tips_bg.png")) ||
+                near(gl->pixel(box.x1 + 2, box.y1 + 2), colour("tips_welcome_pc.png")));
+    // The next page's picture replaces the first.
+    click(view(kTipNextButtonId));
+    frame();
+    EXPECT_TRUE(near(gl->pixel((picture.x1 + picture.x2) / 2, (picture.y1 + picture.y2) / 2),
+                     colour("tips_camera_rotate_pc.png")));
+}
+
+}  // namespace
