@@ -254,7 +254,7 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
          }},
         {1011, [](ServerCommands& t) { t.loadFarm(kPlayerId); },
          [](ServerCommands& t) {
-             CBaseCrib* pen = t.game->getSceneStatusPool()->getCrib(TestSupport::kFarmPenKey);
+             CBaseCrib* pen = t.game->getSceneStatusPool()->getCrib(DemoWorld::kPenKey);
              ASSERT_NE(pen, nullptr);
              EXPECT_EQ(pen->mGrassNum, 80);
          }},
@@ -329,7 +329,7 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
         {2021, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->updateCrib(true)); },
          [](ServerCommands& t) {
              ASSERT_TRUE(t.protocol->getMeadowConfig(kPlayerId, true));
-             EXPECT_EQ(t.game->getSceneStatusPool()->getCrib(TestSupport::kFarmPenKey)->mCapacity, 150);
+             EXPECT_EQ(t.game->getSceneStatusPool()->getCrib(DemoWorld::kPenKey)->mCapacity, 150);
          }},
         {6006, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->useOrnament(kOrnamentGoods, true)); }, nullptr},
         {2028, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->splitpresent(kMagicBoxGoods, true)); },

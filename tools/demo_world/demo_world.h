@@ -49,6 +49,9 @@ constexpr uint32_t kNetworkFailure = 10002;
 constexpr uint32_t kCatchExperience = 30;
 constexpr uint32_t kPlaceExperience = 10;
 constexpr uint32_t kGrownStage = 5;
+// The key of the demo's pen: the pen the game feeds, whose grass its
+// animals eat.
+constexpr int kPenKey = 0;
 
 // The farm configuration ".\config.ini" holds, pointing at `host`:`port`.
 TestSupport::IniConfig config(const std::string& host, int port);

@@ -104,8 +104,8 @@ TEST_F(DemoWorldTest, ThePlayersFarmHasItsObjectsAndAnimalsInEveryStage) {
     ASSERT_EQ(login("demo", "demo123"), 0);
     loadFarm(DemoWorld::kPlayerId);
     CSceneStatusPool* status = CGameDataOcean::getInstance()->getSceneStatusPool();
-    ASSERT_NE(status->getCrib(TestSupport::kFarmPenKey), nullptr);
-    EXPECT_EQ(status->getCrib(TestSupport::kFarmPenKey)->mGrassNum, 80);
+    ASSERT_NE(status->getCrib(DemoWorld::kPenKey), nullptr);
+    EXPECT_EQ(status->getCrib(DemoWorld::kPenKey)->mGrassNum, 80);
     CBaseLookum* trough = status->getLookum(TestSupport::kFarmTroughKind);
     ASSERT_NE(trough, nullptr);
     EXPECT_EQ(trough->ExistProduct, 2);
@@ -125,7 +125,7 @@ TEST_P(DemoFriendFarm, LoadsByItsOwnersId) {
     loadFarm(owner->id);
     EXPECT_EQ(CGameDataOcean::getInstance()->getAnimalPool()->getAnimalMap().size(), owner->pets.size());
     EXPECT_EQ(growthStages(), stages[GetParam()]);
-    EXPECT_NE(CGameDataOcean::getInstance()->getSceneStatusPool()->getCrib(TestSupport::kFarmPenKey), nullptr);
+    EXPECT_NE(CGameDataOcean::getInstance()->getSceneStatusPool()->getCrib(DemoWorld::kPenKey), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFriends, DemoFriendFarm, ::testing::Values(0, 1));
@@ -134,7 +134,7 @@ TEST_F(DemoWorldTest, AnUnknownOwnerGetsNoFarm) {
     ASSERT_EQ(login("demo", "demo123"), 0);
     loadFarm(DemoWorld::kPlayerId + 100);
     EXPECT_TRUE(CGameDataOcean::getInstance()->getAnimalPool()->getAnimalMap().empty());
-    EXPECT_EQ(CGameDataOcean::getInstance()->getSceneStatusPool()->getCrib(TestSupport::kFarmPenKey), nullptr);
+    EXPECT_EQ(CGameDataOcean::getInstance()->getSceneStatusPool()->getCrib(DemoWorld::kPenKey), nullptr);
 }
 
 TEST_F(DemoWorldTest, ShopBagStorehouseAndFriendsArriveWhole) {
