@@ -510,7 +510,15 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
          }},
         {7015, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->matchFile(true)); }, nullptr},
         {7017, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getAnimaltalk(1, true)); }, nullptr},
-        {7018, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->searchRegisterInfo(true)); }, nullptr},
+        {7018,
+         [](ServerCommands& t) {
+             ASSERT_TRUE(NetToGameInterface::getInstance()->mRegisterSearch.load()) << "the login set the flag";
+             ASSERT_TRUE(t.protocol->searchRegisterInfo(true));
+         },
+         [](ServerCommands&) {
+             EXPECT_FALSE(NetToGameInterface::getInstance()->mRegisterSearch.load())
+                 << "a registered account stops the register search";
+         }},
         {7019, [&shortText](ServerCommands& t) { ASSERT_TRUE(t.protocol->buyProductByIpad(1, 1, shortText, shortText, true)); }, nullptr},
         {1010, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->checkUser("demo", "x", true)); }, nullptr},
         {1000, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->feedback("a fine farm", "demo")); }, nullptr},
