@@ -1,12 +1,14 @@
 // The development server (the program, with a world of its own): requests
 // per second from four kept connections at once, and a login followed by
-// the requests that bring the farm up, as the game sends them on entry.
+// the requests that bring the farm up, as the game sends them on entry;
+// and the service's own share of a request, without HTTP, in this process.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "client/net/request_params.h"
 #include "client/net/social_request_params.h"
+#include "server/game_service.h"
 #include "server/world/demo_catalog.h"
 #include "tests/server/server_fixture.h"
 
@@ -73,5 +75,31 @@ void BM_LoginToFarm(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoginToFarm)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_ServiceAnswersAnimals(benchmark::State& state) {
+    TestSupport::TempDir dir;
+    DevServer::GameService service(DevServer::ServiceOptions{});
+    std::string error;
+    if (!service.open(dir.file("world.sqlite"), false, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const std::string session = "0123456789abcdef0123456789abcdef";
+    service.withWorld([&session](DevServer::World& world) {
+        DevServer::Player me = *world.player(DemoCatalog::kPlayerId);
+        me.session = session;
+        world.savePlayer(me);
+        return 0;
+    });
+    RawClient client(1);
+    client.setSession(session);
+    Korrin::GPetsInfoParam pets;
+    pets.id = DemoCatalog::kPlayerId;
+    const std::string request = client.content(&pets, pets);
+    std::string line;
+    for (auto _ : state) benchmark::DoNotOptimize(service.answer(request, &line));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(BM_ServiceAnswersAnimals);
 
 }  // namespace

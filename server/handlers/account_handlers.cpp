@@ -17,6 +17,7 @@
 #include "engine/core/byte_writer.h"
 #include "server/handlers/handler.h"
 #include "server/protocol/reply_writer.h"
+#include "server/protocol/request_reader.h"
 #include "server/world/demo_catalog.h"
 
 namespace DevServer {
@@ -29,20 +30,6 @@ std::string cipherOf(const std::string& password, const char* keyText) {
     std::string text = cipher ? cipher : "";
     std::free(cipher);
     return text;
-}
-
-std::string fieldText(Korrin::ByteReader& in, std::size_t width) {
-    const std::string field = in.string(width);
-    return field.substr(0, field.find('\0'));
-}
-
-std::string countedText(Korrin::ByteReader& in) {
-    const uint32_t length = in.u32be();
-    if (length > in.remaining()) {
-        in.skip(in.remaining() + 1);
-        return std::string();
-    }
-    return in.string(length);
 }
 
 // A session key for a player who logs in: kept while the player has one,
@@ -105,8 +92,8 @@ std::string channel(Exchange& x) { return echoReply(x, "channel"); }
 
 std::string feedback(Exchange& x) {
     x.in.skip(40);
-    const std::string contact = countedText(x.in);
-    const std::string content = countedText(x.in);
+    const std::string contact = readCountedText(x.in);
+    const std::string content = readCountedText(x.in);
     return echoReply(x, "feedback from " + contact + ": " + std::to_string(content.size()) + " bytes");
 }
 
@@ -114,7 +101,7 @@ std::string userInfo(Exchange& x) {
     const uint64_t id = x.in.u64be();
     const std::optional<Player> p = x.world.player(id);
     if (!p) return x.refuse(kServerBusy, "no player " + std::to_string(id));
-    x.note = "details of " + std::to_string(id);
+    x.note = "user information " + std::to_string(id);
     Korrin::ByteWriter w;
     for (uint32_t v : {p->head, p->experience, p->level, p->money, 0u}) w.u32be(v);
     writeField(w, "", 150);
@@ -129,26 +116,26 @@ std::string logout(Exchange& x) {
 }
 
 std::string pcLogin(Exchange& x) {
-    const std::string account = countedText(x.in);
-    const std::string cipher = countedText(x.in);
+    const std::string account = readCountedText(x.in);
+    const std::string cipher = readCountedText(x.in);
     if (x.in.failed()) return x.refuse(kWrongPassword, "login: undecodable body");
     const std::optional<Player> p = acceptLogin(x, account, cipher);
     return p ? loginRecord(*p) : std::string();
 }
 
 std::string userLogin(Exchange& x) {
-    const std::string account = fieldText(x.in, 20);
+    const std::string account = readFieldText(x.in, 20);
     x.in.skip(20 + 4 + 1);
-    countedText(x.in);
-    const std::string cipher = countedText(x.in);
+    readCountedText(x.in);
+    const std::string cipher = readCountedText(x.in);
     if (x.in.failed()) return x.refuse(kWrongPassword, "login: undecodable body");
     const std::optional<Player> p = acceptLogin(x, account, cipher);
     return p ? loginRecord(*p) : std::string();
 }
 
 std::string loginWithAccount(Exchange& x) {
-    const std::string account = fieldText(x.in, 150);
-    const std::string cipher = fieldText(x.in, 150);
+    const std::string account = readFieldText(x.in, 150);
+    const std::string cipher = readFieldText(x.in, 150);
     const std::optional<Player> p = acceptLogin(x, account, cipher);
     if (!p) return std::string();
     Korrin::ByteWriter w;
@@ -170,7 +157,7 @@ std::string modifyImage(Exchange& x) {
 }
 
 std::string modifyNickname(Exchange& x) {
-    const std::string nickname = countedText(x.in);
+    const std::string nickname = readCountedText(x.in);
     if (x.in.failed() || nickname.empty() || nickname.size() > 149) return x.refuse(kPropRefused, "bad nickname");
     x.me().nickname = nickname;
     x.world.savePlayer(x.me());
@@ -180,7 +167,7 @@ std::string modifyNickname(Exchange& x) {
 
 std::string checkUser(Exchange& x) {
     x.in.skip(32);
-    const std::string first = fieldText(x.in, 20);
+    const std::string first = readFieldText(x.in, 20);
     const bool taken = x.world.playerByAccount(first).has_value();
     x.note = "check user " + first + (taken ? ": taken" : ": free");
     Korrin::ByteWriter w;
@@ -214,8 +201,8 @@ std::string randomName(Exchange& x) {
 }
 
 std::string bindAccount(Exchange& x) {
-    const std::string account = fieldText(x.in, 150);
-    const std::string cipher = fieldText(x.in, 150);
+    const std::string account = readFieldText(x.in, 150);
+    const std::string cipher = readFieldText(x.in, 150);
     if (account.empty() || cipher.empty()) return x.refuse(kWrongPassword, "bind: no account or password");
     const std::optional<Player> other = x.world.playerByAccount(account);
     if (other && other->id != x.me().id) return x.refuse(kWrongPassword, "bind: account taken");
@@ -233,8 +220,8 @@ void writeAccountChoice(Korrin::ByteWriter& w, const Player& p) {
 }
 
 std::string checkPassword(Exchange& x) {
-    const std::string account = fieldText(x.in, 150);
-    const std::string cipher = fieldText(x.in, 150);
+    const std::string account = readFieldText(x.in, 150);
+    const std::string cipher = readFieldText(x.in, 150);
     const std::optional<Player> p = x.world.playerByAccount(account);
     if (!p || p->id != x.me().id || cipher != cipherOf(p->password, x.sessionKey.c_str()))
         return x.refuse(kWrongPassword, "password check of " + account + ": wrong");
@@ -251,8 +238,8 @@ std::string checkPassword(Exchange& x) {
 }
 
 std::string registerAccount(Exchange& x) {
-    const std::string account = fieldText(x.in, 150);
-    const std::string cipher = fieldText(x.in, 150);
+    const std::string account = readFieldText(x.in, 150);
+    const std::string cipher = readFieldText(x.in, 150);
     if (account.empty() || cipher.empty()) return x.refuse(kWrongPassword, "register: no account or password");
     if (x.world.playerByAccount(account)) return x.refuse(kWrongPassword, "register: account taken");
     // The password is only known as its cipher, which the login sends alike.

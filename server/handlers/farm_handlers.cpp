@@ -87,7 +87,7 @@ std::string layout(Exchange& x) {
     w.u32be(0);
     w.u32be(static_cast<uint32_t>(Model::kOrnamentKind5));
     w.u32be(static_cast<uint32_t>(Model::kOrnamentNear));
-    x.note = "farm of " + std::to_string(owner->id);
+    x.note = "farm " + std::to_string(owner->id) + ": command 1011";
     return w.take();
 }
 
@@ -96,7 +96,7 @@ std::string pets(Exchange& x) {
     if (!owner) return std::string();
     Korrin::ByteWriter w;
     for (const Animal& a : x.world.animals(owner->id)) writePet(w, a, true);
-    x.note = "animals of " + std::to_string(owner->id);
+    x.note = "farm " + std::to_string(owner->id) + ": command 1009";
     return w.take();
 }
 
@@ -108,8 +108,28 @@ std::string buckets(Exchange& x) {
     w.u32be(World::kTroughId);
     w.zeros(12);
     writeTroughProducts(w, x.world.products(owner->id));
-    x.note = "trough of " + std::to_string(owner->id);
+    x.note = "farm " + std::to_string(owner->id) + ": command 1013";
     return w.take();
+}
+
+// Everything in the player's trough goes to the storehouse; what went.
+std::vector<Held> reapTrough(Exchange& x) {
+    std::vector<Held> reaped;
+    for (const Held& h : x.world.products(x.me().id)) {
+        if (h.count == 0) continue;
+        reaped.push_back(h);
+        x.world.setProduct(x.me().id, h.goods, 0);
+        x.world.changeHeld(x.me().id, Place::Storehouse, h.goods, h.count);
+        x.world.addHarvest(x.me().id, h.goods, h.count, 0);
+    }
+    return reaped;
+}
+
+// How many of a product the trough holds.
+uint32_t troughCount(World& world, uint64_t owner, uint32_t goods) {
+    for (const Held& h : world.products(owner))
+        if (h.goods == goods) return h.count;
+    return 0;
 }
 
 // Experience, level and the gain: the heads of several replies.
@@ -122,14 +142,7 @@ void writeGain(Korrin::ByteWriter& w, const Player& p, uint32_t gained) {
 std::string reap(Exchange& x) {
     const uint32_t trough = x.in.u32be();
     if (trough != World::kTroughId) return x.refuse(kAnimalGone, "no trough " + std::to_string(trough));
-    std::vector<Held> reaped;
-    for (const Held& h : x.world.products(x.me().id)) {
-        if (h.count == 0) continue;
-        reaped.push_back(h);
-        x.world.setProduct(x.me().id, h.goods, 0);
-        x.world.changeHeld(x.me().id, Place::Storehouse, h.goods, h.count);
-        x.world.addHarvest(x.me().id, h.goods, h.count, 0);
-    }
+    const std::vector<Held> reaped = reapTrough(x);
     if (reaped.empty()) return x.refuse(kNothingToSteal, "the trough is empty");
     x.world.gainExperience(x.me(), kReapExperience);
     x.world.savePlayer(x.me());
@@ -143,14 +156,7 @@ std::string reap(Exchange& x) {
 }
 
 std::string reapAll(Exchange& x) {
-    std::vector<Held> reaped;
-    for (const Held& h : x.world.products(x.me().id)) {
-        if (h.count == 0) continue;
-        reaped.push_back(h);
-        x.world.setProduct(x.me().id, h.goods, 0);
-        x.world.changeHeld(x.me().id, Place::Storehouse, h.goods, h.count);
-        x.world.addHarvest(x.me().id, h.goods, h.count, 0);
-    }
+    const std::vector<Held> reaped = reapTrough(x);
     const uint32_t gained = reaped.empty() ? 0 : kReapExperience;
     x.world.gainExperience(x.me(), gained);
     x.world.savePlayer(x.me());
@@ -184,7 +190,8 @@ std::string addPet(Exchange& x) {
     a.land = kLandHoldsAnimal;
     a.type = goods;
     a.total = World::kGrowSeconds;
-    a.age = 0;
+    // A young animal out of its box, its growth just begun.
+    a.age = ageForStage(1, World::kGrowSeconds);
     a.food = 1;
     a.name = kind->name;
     x.world.saveAnimal(x.me().id, a);
@@ -237,8 +244,7 @@ std::string catchAnimal(Exchange& x) {
     std::optional<Animal> a = x.world.animal(x.me().id, id);
     if (!a || a->land != kLandHoldsAnimal || a->stage() != kGrownStage)
         return x.refuse(kAnimalGone, "animal " + std::to_string(id) + " is not grown");
-    const Goods* kind = findGoods(a->type);
-    const uint32_t product = kind && kind->productId ? kind->productId : kMilkGoods;
+    const uint32_t product = productOf(a->type);
     Animal empty;
     empty.id = a->id;
     empty.land = kLandEmpty;
@@ -255,7 +261,7 @@ std::string catchAnimal(Exchange& x) {
     w.u32be(priceOf(product));
     writeField(w, goodsName(product), 30);
     writeNoPriceTip(w);
-    x.note = "caught animal " + std::to_string(id);
+    x.note = "catch animal " + std::to_string(id);
     return w.take();
 }
 
@@ -278,12 +284,9 @@ std::string hurry(Exchange& x) {
     std::optional<Animal> a;
     if (!farmAnimal(x, &owner, &a)) return std::string();
     if (a->stage() != kGrownStage || a->hungry) return x.refuse(kAnimalGone, "the animal cannot give now");
-    const Goods* kind = findGoods(a->type);
-    const uint32_t product = kind && kind->productId ? kind->productId : kMilkGoods;
-    uint32_t count = 0;
-    for (const Held& h : x.world.products(owner->id))
-        if (h.goods == product) count = h.count;
-    if (count >= World::kTroughLimit) return x.refuse(10047, "the trough is full");
+    const uint32_t product = productOf(a->type);
+    const uint32_t count = troughCount(x.world, owner->id, product);
+    if (count >= World::kTroughLimit) return x.refuse(kTroughFull, "the trough is full");
     x.world.setProduct(owner->id, product, count + 1);
     x.world.gainExperience(x.me(), kHurryExperience);
     x.world.savePlayer(x.me());
@@ -305,11 +308,8 @@ std::string hurryAll(Exchange& x) {
     std::vector<Animal> given;
     for (const Animal& a : x.world.animals(owner->id)) {
         if (a.land != kLandHoldsAnimal || a.stage() != kGrownStage || a.hungry) continue;
-        const Goods* kind = findGoods(a.type);
-        const uint32_t product = kind && kind->productId ? kind->productId : kMilkGoods;
-        uint32_t count = 0;
-        for (const Held& h : x.world.products(owner->id))
-            if (h.goods == product) count = h.count;
+        const uint32_t product = productOf(a.type);
+        const uint32_t count = troughCount(x.world, owner->id, product);
         if (count >= World::kTroughLimit) continue;
         x.world.setProduct(owner->id, product, count + 1);
         given.push_back(a);
@@ -508,10 +508,9 @@ std::string stealAll(Exchange& x) { return steal(x, true); }
 std::string expLevels(Exchange& x) {
     Korrin::ByteWriter w;
     w.f32le(1.0f);
-    const uint32_t starts[] = {0, 200, 600, 1200, 2000, 3000, 4000, 5000};
-    for (uint32_t i = 0; i < sizeof starts / sizeof starts[0]; ++i) {
-        w.u32be(i + 1);
-        w.u32be(starts[i]);
+    for (const Level& row : levels()) {
+        w.u32be(row.level);
+        w.u32be(row.leaveAt);
         w.u32be(0);
     }
     x.note = "experience table";

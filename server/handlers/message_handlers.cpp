@@ -5,6 +5,7 @@
 #include "engine/core/byte_writer.h"
 #include "server/handlers/handler.h"
 #include "server/protocol/reply_writer.h"
+#include "server/protocol/request_reader.h"
 #include "server/world/demo_catalog.h"
 
 namespace DevServer {
@@ -15,15 +16,6 @@ using namespace DemoCatalog;
 
 constexpr uint32_t kLogLimit = 48;
 constexpr uint32_t kMessageLimit = 60;
-
-std::string countedText(Korrin::ByteReader& in) {
-    const uint32_t length = in.u32be();
-    if (length > in.remaining()) {
-        in.skip(in.remaining() + 1);
-        return std::string();
-    }
-    return in.string(length);
-}
 
 std::string logs(Exchange& x) {
     const uint64_t owner = x.in.u64be();
@@ -125,8 +117,8 @@ std::string messagesRead(Exchange& x) {
 }
 
 std::string sendMessage(Exchange& x) {
-    countedText(x.in);
-    const std::string text = countedText(x.in);
+    readCountedText(x.in);
+    const std::string text = readCountedText(x.in);
     const uint64_t target = x.in.u64be();
     if (x.in.failed() || text.empty()) return x.refuse(kUnsupported, "empty message");
     if (!x.world.player(target)) return x.refuse(kServerBusy, "no player " + std::to_string(target));
@@ -137,9 +129,15 @@ std::string sendMessage(Exchange& x) {
     return std::string();
 }
 
+// Encouragement texts when the player went up a level since the last ones.
 std::string encouragement(Exchange& x) {
     static const char* const kTexts[] = {"%s今天也很努力哦！", "坚持收获，早日成为牧场达人！"};
     Korrin::ByteWriter w;
+    if (x.world.encouragedLevel(x.me().id) >= x.me().level) {
+        x.note = "no encouragement: no new level";
+        return w.take();
+    }
+    x.world.setEncouragedLevel(x.me().id, x.me().level);
     for (uint32_t i = 0; i < 2; ++i) {
         w.u64be(x.me().id);
         w.u32be(i + 1);
@@ -155,8 +153,7 @@ std::string givePresent(Exchange& x) {
     const uint32_t goods = x.in.u32be();
     const uint64_t to = x.in.u64be();
     const uint32_t count = x.in.u32be();
-    std::string text = x.in.string(128);
-    text = text.substr(0, text.find('\0'));
+    const std::string text = readFieldText(x.in, 128);
     if (!x.world.player(to) || to == x.me().id) return x.refuse(kServerBusy, "no player " + std::to_string(to));
     if (count == 0 || !x.world.changeHeld(x.me().id, Place::Bag, goods, -static_cast<int64_t>(count)))
         return x.refuse(kItemGone, "not enough in the bag");

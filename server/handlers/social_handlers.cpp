@@ -8,6 +8,7 @@
 #include "engine/core/byte_writer.h"
 #include "server/handlers/handler.h"
 #include "server/protocol/reply_writer.h"
+#include "server/protocol/request_reader.h"
 #include "server/world/demo_catalog.h"
 
 namespace DevServer {
@@ -19,15 +20,6 @@ using namespace DemoCatalog;
 // Ranking kinds of the rankings panel.
 enum RankKind : uint32_t { kRankLevel = 1, kRankMoney = 2, kRankAnimal = 3, kRankGood = 4, kRankEvil = 5, kRankFriend = 6 };
 constexpr uint32_t kRankRows = 20;
-
-std::string countedText(Korrin::ByteReader& in) {
-    const uint32_t length = in.u32be();
-    if (length > in.remaining()) {
-        in.skip(in.remaining() + 1);
-        return std::string();
-    }
-    return in.string(length);
-}
 
 // A page (from 1) of `all` in the friend record layout.
 std::string friendPage(const std::vector<Player>& all, uint32_t page, uint32_t size) {
@@ -82,7 +74,7 @@ std::string makeFriend(Exchange& x) {
 }
 
 std::string addMultiFriends(Exchange& x) {
-    std::stringstream list(countedText(x.in));
+    std::stringstream list(readCountedText(x.in));
     std::string item;
     uint32_t added = 0;
     while (std::getline(list, item, ',')) {
@@ -293,7 +285,7 @@ std::string expertBonus(Exchange& x) {
 // 3) recommendations: friends of friends, then other players.
 std::string moreFriends(Exchange& x) {
     const uint16_t kind = x.in.u16be();
-    const std::string key = kind == 1 ? countedText(x.in) : std::string();
+    const std::string key = kind == 1 ? readCountedText(x.in) : std::string();
     std::vector<Player> found;
     if (kind == 1) {
         for (const Player& p : x.world.players())

@@ -8,6 +8,7 @@
 #include "engine/core/byte_writer.h"
 #include "server/handlers/handler.h"
 #include "server/protocol/reply_writer.h"
+#include "server/protocol/request_reader.h"
 #include "server/world/demo_catalog.h"
 
 namespace DevServer {
@@ -158,8 +159,7 @@ std::string sellAll(Exchange& x) {
 std::string buyWithCoins(Exchange& x) {
     const uint32_t goodsId = x.in.u32be();
     const uint32_t count = x.in.u32be();
-    std::string cipher = x.in.string(150);
-    cipher = cipher.substr(0, cipher.find('\0'));
+    const std::string cipher = readFieldText(x.in, 150);
     const Goods* g = findGoods(goodsId);
     if (!g || count == 0) return x.refuse(kNetworkFailure, "no such goods " + std::to_string(goodsId));
     if (cipher.empty()) return x.refuse(kPayPassword, "the payment password is asked for");

@@ -157,6 +157,9 @@ int main(int argc, char** argv) {
             return true;
         });
     });
+    // The head and the body of a reply go out in separate writes; without
+    // this the body waits for the client's delayed acknowledgement.
+    http.set_tcp_nodelay(true);
     http.set_keep_alive_max_count(1000);
     http.set_keep_alive_timeout(30);
 

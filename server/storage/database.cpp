@@ -54,9 +54,11 @@ bool Database::open(const std::string& path) {
         return false;
     }
     sqlite3_busy_timeout(mDb, 5000);
-    // Write-ahead log with full syncs: a commit is on disk before the reply
-    // goes out, so a killed server keeps what it acknowledged.
-    return exec("PRAGMA journal_mode=WAL") && exec("PRAGMA synchronous=FULL") && exec("PRAGMA foreign_keys=ON");
+    // Write-ahead log: a commit is in the log (the system's file cache) before
+    // the reply goes out, so a killed server keeps what it acknowledged; only
+    // a lost machine could lose the last commits, which the demo can afford
+    // for not waiting on the disk at every request.
+    return exec("PRAGMA journal_mode=WAL") && exec("PRAGMA synchronous=NORMAL") && exec("PRAGMA foreign_keys=ON");
 }
 
 bool Database::exec(const char* sql) {

@@ -31,9 +31,9 @@ const std::vector<Goods>& goods() {
 
 const std::vector<Statue>& statues() {
     static const std::vector<Statue> table = {
-        {1, "稻草人", "statue1.png"},
-        {2, "铜像", "statue2.png"},
-        {3, "石像", "statue3.png"},
+        // The demo data's statue table lists these two.
+        {1, "稻草人", "1.png"},
+        {2, "铜像", "2.png"},
     };
     return table;
 }
@@ -46,10 +46,23 @@ const std::vector<Theme>& themes() {
     return table;
 }
 
+const std::vector<Level>& levels() {
+    static const std::vector<Level> table = {
+        {1, 0},    {2, 200},  {3, 600},  {4, 1200},  {5, 2000},
+        {6, 3000}, {7, 4500}, {8, 6500}, {9, 9000}, {10, 12000},
+    };
+    return table;
+}
+
 const Goods* findGoods(uint32_t goodsId) {
     for (const Goods& g : goods())
         if (g.goodsId == goodsId) return &g;
     return nullptr;
+}
+
+uint32_t productOf(uint32_t animalType) {
+    const Goods* kind = findGoods(animalType);
+    return kind && kind->productId ? kind->productId : kMilkGoods;
 }
 
 }  // namespace DemoCatalog

@@ -91,11 +91,21 @@ struct Theme {
     int modelId = 0;
 };
 
+// A row of the level table ".\\LevelExp.ini" holds: a player of `level`
+// goes up when the experience reaches `leaveAt`.
+struct Level {
+    uint32_t level = 0;
+    uint32_t leaveAt = 0;
+};
+
 // Every goods of the demo world, in shop order.
 const std::vector<Goods>& goods();
 const std::vector<Statue>& statues();
 const std::vector<Theme>& themes();
+const std::vector<Level>& levels();
 // The goods of that id; null when the catalogue has none.
 const Goods* findGoods(uint32_t goodsId);
+// The product an animal kind gives (milk for a kind the catalogue lacks).
+uint32_t productOf(uint32_t animalType);
 
 }  // namespace DemoCatalog

@@ -13,10 +13,6 @@ namespace {
 
 using namespace DemoCatalog;
 
-// Experience that starts each level from 2 on; past the table, a level
-// every 1000.
-constexpr uint32_t kLevelStarts[] = {200, 600, 1200, 2000};
-
 int64_t realMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
@@ -51,12 +47,11 @@ uint32_t ageForStage(uint32_t stage, uint32_t total) {
 }
 
 uint32_t levelFor(uint32_t experience) {
-    uint32_t level = 1;
-    for (uint32_t start : kLevelStarts)
-        if (experience >= start) ++level;
-    const uint32_t last = kLevelStarts[sizeof kLevelStarts / sizeof kLevelStarts[0] - 1];
-    if (experience >= last) level += (experience - last) / 1000;
-    return level;
+    // The first level the experience has not left, as the game reads the
+    // table; past its last row the level stays there.
+    for (const Level& row : levels())
+        if (experience < row.leaveAt) return row.level;
+    return levels().back().level;
 }
 
 uint32_t Animal::stage() const { return land == kLandHoldsAnimal ? stageOf(age, total) : 0; }
@@ -98,17 +93,17 @@ bool World::open(const std::string& path, bool reset, std::string* error) {
     return true;
 }
 
-int64_t World::meta(const char* key, int64_t fallback) {
+int64_t World::meta(const std::string& key, int64_t fallback) {
     Statement& s = mDb.prepare("SELECT value FROM meta WHERE key = ?");
-    s.bind(1, std::string(key));
+    s.bind(1, key);
     const int64_t value = s.step() ? s.integer(0) : fallback;
     s.reset();
     return value;
 }
 
-void World::setMeta(const char* key, int64_t value) {
+void World::setMeta(const std::string& key, int64_t value) {
     mDb.prepare("INSERT INTO meta(key, value) VALUES(?, ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value")
-        .bind(1, std::string(key))
+        .bind(1, key)
         .bind(2, value)
         .run();
 }
@@ -116,13 +111,16 @@ void World::setMeta(const char* key, int64_t value) {
 int64_t World::clock() { return meta("clock", 0); }
 
 void World::catchUp(int64_t nowMs) {
-    const int64_t last = meta("real_ms", nowMs);
-    // Whole world seconds only; the rest waits for the next call.
-    const int64_t seconds = nowMs > last ? static_cast<int64_t>(static_cast<double>(nowMs - last) * mSpeed / 1000.0) : 0;
-    if (seconds <= 0) {
-        if (last == nowMs) setMeta("real_ms", nowMs);
+    const int64_t last = meta("real_ms", -1);
+    // The first call, or a clock set back: the world time starts from now.
+    if (last < 0 || nowMs < last) {
+        setMeta("real_ms", nowMs);
         return;
     }
+    // Whole world seconds only; the rest waits for the next call, and a
+    // request within the same world second changes nothing.
+    const int64_t seconds = static_cast<int64_t>(static_cast<double>(nowMs - last) * mSpeed / 1000.0);
+    if (seconds <= 0) return;
     const int64_t used = static_cast<int64_t>(static_cast<double>(seconds) * 1000.0 / mSpeed);
     setMeta("real_ms", last + (used > 0 ? used : nowMs - last));
     advance(static_cast<uint32_t>(seconds > 86400 ? 86400 : seconds));
@@ -171,8 +169,7 @@ void World::growFarms(uint32_t from, uint32_t seconds) {
             if (!a.hungry && !a.ill) a.age = a.age + seconds > a.total ? a.total : a.age + seconds;
             saveAnimal(owner, a);
             if (wasGrown && productsDue > 0 && !a.hungry) {
-                const Goods* kind = findGoods(a.type);
-                const uint32_t product = kind && kind->productId ? kind->productId : kMilkGoods;
+                const uint32_t product = productOf(a.type);
                 uint32_t count = 0;
                 for (const Held& h : products(owner))
                     if (h.goods == product) count = h.count;
@@ -673,6 +670,12 @@ void World::setTheme(uint64_t owner, uint32_t theme, bool used) {
         .run();
 }
 
+uint32_t World::encouragedLevel(uint64_t id) {
+    return static_cast<uint32_t>(meta("encouraged_level_" + std::to_string(id), 0));
+}
+
+void World::setEncouragedLevel(uint64_t id, uint32_t level) { setMeta("encouraged_level_" + std::to_string(id), level); }
+
 void World::addInvitation(uint64_t owner, const std::string& address) {
     mDb.prepare("INSERT OR IGNORE INTO invitations(owner, address) VALUES(?, ?)")
         .bind(1, static_cast<int64_t>(owner))
@@ -740,9 +743,9 @@ void World::seed() {
         uint32_t experience, money;
     };
     const Seed people[] = {
-        {kPlayerId, kAccount, kPassword, "小农夫", 700, 5000},
-        {kSecondPlayerId, kSecondAccount, kSecondPassword, "阿明", 2100, 8000},
-        {10003, "13800000003", "", "小红", 300, 1500},
+        {kPlayerId, kAccount, kPassword, "小农夫", 300, 5000},
+        {kSecondPlayerId, kSecondAccount, kSecondPassword, "阿明", 1900, 8000},
+        {10003, "13800000003", "", "小红", 150, 1500},
         {10004, "13800000004", "", "大壮", 1300, 4200},
         {10005, "13800000005", "", "青青", 900, 2600},
         {10006, "13800000006", "", "老王", 3600, 12000},
@@ -759,7 +762,7 @@ void World::seed() {
         p.level = levelFor(s.experience);
         p.money = s.money;
         p.coins = 200;
-        p.head = static_cast<uint32_t>(1 + s.id % statues().size());
+        p.head = s.id == kPlayerId ? 1 : static_cast<uint32_t>(1 + s.id % statues().size());
         // Accounts that are phone numbers are the player's number too.
         char phone[16];
         std::snprintf(phone, sizeof phone, "138%08llu", static_cast<unsigned long long>(s.id));
@@ -772,6 +775,8 @@ void World::seed() {
             p.payPassword = "123456";
         }
         savePlayer(p);
+        // Encouragement comes with the next level.
+        setEncouragedLevel(p.id, p.level);
     }
     // Other players for search, recommendations and the rankings.
     static const char* const kFamily[] = {"赵", "钱", "孙", "李", "周", "吴", "郑", "王", "冯", "陈", "褚", "卫"};
@@ -816,14 +821,15 @@ void World::seed() {
     makeFriends(kSecondPlayerId, 10003);
     makeFriends(kSecondPlayerId, kOtherPlayerFirst);
 
+    // In this order the bag's props tab shows the herbage, the present, the
+    // prop and the magic box (the game puts herbage and props in front).
     const struct {
         uint32_t goods, count;
         Place place;
     } holdings[] = {
-        {kGrassGoods, 20, Place::Bag},   {40002, 1, Place::Bag},            {kAnimalGoods, 1, Place::Bag},
-        {kPropsGoods, 3, Place::Bag},
-        {kHerbageGoods, 2, Place::Bag},  {kPresentGoods, 1, Place::Bag},    {kMagicBoxGoods, 2, Place::Bag},
-        {kOrnamentGoods, 1, Place::Bag}, {kEggGoods, 12, Place::Storehouse}, {kMilkGoods, 4, Place::Storehouse},
+        {kGrassGoods, 20, Place::Bag},    {kAnimalGoods, 1, Place::Bag},     {kMagicBoxGoods, 2, Place::Bag},
+        {kPropsGoods, 3, Place::Bag},     {kHerbageGoods, 2, Place::Bag},    {kPresentGoods, 1, Place::Bag},
+        {kOrnamentGoods, 1, Place::Bag},  {kEggGoods, 12, Place::Storehouse}, {kMilkGoods, 4, Place::Storehouse},
     };
     for (uint64_t owner : {kPlayerId, kSecondPlayerId})
         for (const auto& h : holdings) changeHeld(owner, h.place, h.goods, h.count);

@@ -183,6 +183,10 @@ public:
     std::vector<std::pair<uint32_t, bool>> themes(uint64_t owner);
     void setTheme(uint64_t owner, uint32_t theme, bool used);
 
+    // The level a player last got encouragement texts at.
+    uint32_t encouragedLevel(uint64_t id);
+    void setEncouragedLevel(uint64_t id, uint32_t level);
+
     void addInvitation(uint64_t owner, const std::string& address);
     std::vector<std::string> invitations(uint64_t owner);
     void addContact(uint64_t owner, const std::string& address);
@@ -192,8 +196,8 @@ public:
 private:
     void seed();
     void seedFarm(uint64_t owner, const std::vector<uint32_t>& stages, uint32_t grass, uint32_t eggs, uint32_t milk);
-    int64_t meta(const char* key, int64_t fallback);
-    void setMeta(const char* key, int64_t value);
+    int64_t meta(const std::string& key, int64_t fallback);
+    void setMeta(const std::string& key, int64_t value);
     // One step of the farms: growth, meals and products over `seconds`.
     void growFarms(uint32_t from, uint32_t seconds);
     // A friend of each played account does something on its farm.

@@ -33,6 +33,7 @@
 #include "tests/server/server_fixture.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/farm_fixture.h"
+#include "tests/support/farm_server.h"
 #include "tools/demo_world/demo_world.h"
 
 namespace {
@@ -302,7 +303,7 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
         {2014, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->addPet(kAnimalGoods, 7, true)); },
          [](ServerCommands& t) {
              ASSERT_NE(t.animal(7), nullptr);
-             EXPECT_EQ(t.animal(7)->nGrowType, 0);
+             EXPECT_EQ(t.animal(7)->nGrowType, 1) << "out of its box, growing";
          }},
         {2016, [&experienceBefore](ServerCommands& t) {
              experienceBefore = t.me()->totalExp;
@@ -430,7 +431,10 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
          [](ServerCommands&) { EXPECT_GE(CPersonalInforPool::getInstance()->getNoticeVec().size(), 2u); }},
         {7003, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->setSysNotyInfo(1, true)); }, nullptr},
         {7009, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getUserNotifyInfo(kPlayerId, 0, true)); },
-         [](ServerCommands&) { EXPECT_FALSE(CPersonalInforPool::getInstance()->getEncourageList().empty()); }},
+         [](ServerCommands&) {
+             EXPECT_TRUE(CPersonalInforPool::getInstance()->getEncourageList().empty())
+                 << "encouragement comes with a new level, and the player has none";
+         }},
         {5021, [](ServerCommands& t) {
              t.input->mRankingType = 1;
              ASSERT_TRUE(t.protocol->getFriendsSortInfo(1, 0, true));

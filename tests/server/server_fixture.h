@@ -75,7 +75,10 @@ struct RawReply {
 // signatures).
 class RawClient {
 public:
-    explicit RawClient(uint16_t port) : mHttp("127.0.0.1", port) { mHttp.set_keep_alive(true); }
+    explicit RawClient(uint16_t port) : mHttp("127.0.0.1", port) {
+        mHttp.set_keep_alive(true);
+        mHttp.set_tcp_nodelay(true);
+    }
 
     // The packet of `param` (its session key filled in) and its signature.
     std::string content(Korrin::IKeyParam* keyed, Korrin::IParam& param) {
@@ -125,6 +128,7 @@ public:
         return ok;
     }
     const std::string& session() const { return mSession; }
+    void setSession(const std::string& session) { mSession = session; }
 
 private:
     httplib::Client mHttp;

@@ -22,6 +22,7 @@
 #include "client/net/trade_replies.h"
 #include "client/net/update_check_reply.h"
 #include "client/update/version_file.h"
+#include "server/game_service.h"
 #include "server/http/update_file_server.h"
 #include "server/world/demo_catalog.h"
 #include "server/world/world.h"
@@ -53,8 +54,9 @@ TEST(ServerGrowth, StagesAndTheirFirstSecondsAgree) {
 }
 
 TEST(ServerGrowth, LevelsFollowExperience) {
-    const std::pair<uint32_t, uint32_t> cases[] = {{0, 1}, {199, 1}, {200, 2}, {700, 3}, {1999, 4},
-                                                   {2000, 5}, {2999, 5}, {3000, 6}, {12000, 15}};
+    // A level lasts until its row's experience, as the game reads the table.
+    const std::pair<uint32_t, uint32_t> cases[] = {{0, 2},     {199, 2},   {200, 3},   {300, 3},  {599, 3},
+                                                   {600, 4},   {1999, 5},  {2000, 6},  {11999, 10}, {99999, 10}};
     for (const auto& c : cases) EXPECT_EQ(DevServer::levelFor(c.first), c.second) << c.first;
 }
 
@@ -131,6 +133,66 @@ TEST_F(ServerWorld, AnEmptyPenLeavesTheAnimalsHungryAndStill) {
                 if (b.id == a.id) EXPECT_EQ(a.age, b.age) << a.id;
         }
     });
+}
+
+// The service in this process: a request's content in, a reply out.
+class ServerService : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(service.open(dir.file("world.sqlite"), false, &error)) << error;
+    }
+    RawReply answer(RawClient& client, Korrin::IParam& param) {
+        std::string line;
+        RawReply reply;
+        reply.body = service.answer(client.content(dynamic_cast<Korrin::IKeyParam*>(&param), param), &line);
+        reply.answered = true;
+        lines.push_back(line);
+        if (reply.body.size() >= Korrin::kReplyHeadSize) {
+            const auto* b = reinterpret_cast<const uint8_t*>(reply.body.data());
+            reply.errorCode = (uint32_t(b[60]) << 24) | (uint32_t(b[61]) << 16) | (uint32_t(b[62]) << 8) | b[63];
+        }
+        return reply;
+    }
+
+    TestSupport::TempDir dir;
+    DevServer::GameService service{DevServer::ServiceOptions{}};
+    std::vector<std::string> lines;
+};
+
+// Encouragement texts come once with each new level.
+TEST_F(ServerService, EncouragementComesWithANewLevel) {
+    RawClient client(1);
+    // A session the world keeps for the demo player.
+    const std::string session = service.withWorld([](World& world) {
+        world.db().begin();
+        DevServer::Player me = *world.player(kPlayerId);
+        me.session = "0123456789abcdef0123456789abcdef";
+        world.savePlayer(me);
+        world.db().commit();
+        return me.session;
+    });
+    client.setSession(session);
+    const auto texts = [&] {
+        Korrin::GGetUserNotifyInfoParam notify;
+        Korrin::IFarmResult* decoded = nullptr;
+        const RawReply reply = answer(client, notify);
+        EXPECT_EQ(reply.errorCode, Korrin::kReplySuccess);
+        EXPECT_TRUE(RawClient::decodes(7009, reply, &decoded));
+        std::unique_ptr<Korrin::IFarmResult> kept(decoded);
+        return dynamic_cast<Korrin::GGetUserNotifyResult&>(*decoded).notices.size();
+    };
+    EXPECT_EQ(texts(), 0u) << "no new level yet";
+    service.withWorld([](World& world) {
+        world.db().begin();
+        DevServer::Player me = *world.player(kPlayerId);
+        world.gainExperience(me, 400);
+        world.savePlayer(me);
+        world.db().commit();
+        return 0;
+    });
+    EXPECT_EQ(texts(), 2u) << "level 4 reached";
+    EXPECT_EQ(texts(), 0u) << "once per level";
 }
 
 // The program with a world of the test's.

@@ -135,6 +135,14 @@ std::string flatPng(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8
     return TestSupport::buildPng(image);
 }
 
+// The level table the development server levels its players by.
+std::vector<TestSupport::GradeRow> levelRows() {
+    std::vector<TestSupport::GradeRow> rows;
+    for (const DemoCatalog::Level& l : DemoCatalog::levels())
+        rows.push_back({static_cast<int32_t>(l.level), static_cast<int32_t>(l.leaveAt), 0});
+    return rows;
+}
+
 bool writeConfig(const std::string& dir, const std::string& host, int port) {
     return writeBytes(dir + "/config.ini", TestSupport::writeConfigIni(DemoWorld::config(host, port)));
 }
@@ -168,7 +176,7 @@ bool writeEverythingElse(const std::string& dir) {
     for (const Font& f : fonts) ok = writeFont(dir, unifont, f.chinese, f.width, f.height, f.size, f.styleName, f.style) && ok;
 
     ok = writeBytes(dir + "/LevelExp.ini",
-                    TestSupport::levelExpFile(1, {{1, 0, 0}, {2, 200, 0}, {3, 600, 0}, {4, 1200, 0}, {5, 2000, 0}})) && ok;
+                    TestSupport::levelExpFile(1, levelRows())) && ok;
     ok = writeBytes(dir + "/statues.ini", TestSupport::statuesFile(1, {{1, "./resource/TUIRes.vxt"}, {2, "./resource/TUIRes.vxt"}})) && ok;
     ok = writeLanguageFile((dir + "/language/zh_CN").c_str()) && ok;
 

@@ -54,6 +54,9 @@
 #include "tests/support/offscreen_gl.h"
 #include "tests/support/ui_fixture.h"
 #include "tests/support/ui_pack.h"
+#include "server/game_service.h"
+#include "server/protocol/game_packet.h"
+#include "server/world/demo_catalog.h"
 #include "tools/demo_world/demo_world.h"
 
 namespace {
@@ -81,30 +84,42 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(gl.ok());
         sServerLog.clear();
-        world.setLog([](const std::string& line) {
-            std::lock_guard<std::mutex> guard(sLogLock);
-            sServerLog.push_back(line);
+        // The development server's world, still, with the session the
+        // protocol is given below.
+        std::string error;
+        ASSERT_TRUE(service.open(worldDir.file("world.sqlite"), false, &error)) << error;
+        const DevServer::Player demo = service.withWorld([](DevServer::World& w) {
+            DevServer::Player p = *w.player(DemoWorld::kPlayerId);
+            p.session = kSession;
+            w.savePlayer(p);
+            return p;
         });
-        server = std::make_unique<GameTestServer>([this](const GameRequest& r) { return world.respond(r); });
+        server = std::make_unique<GameTestServer>([this](const GameRequest& r) {
+            std::string line;
+            const std::string body = service.answer(r.packet + DevServer::signatureOf(r.packet), &line);
+            {
+                std::lock_guard<std::mutex> guard(sLogLock);
+                sServerLog.push_back(line);
+            }
+            return ReplyScript{{GameTestServer::contentLengthReply(body)}, 0, false, 0};
+        });
         quiet = std::make_unique<CaptureStdout>();
         // The player as the login leaves the record.
-        const DemoWorld::Farmer* demo = world.farmer(DemoWorld::kPlayerId);
         PERSONALINFOR* me = CPersonalInforPool::getInstance()->getMyPersonalInfor();
-        me->userID = demo->id;
-        me->level = static_cast<int>(demo->level);
-        me->totalExp = static_cast<int>(demo->experience);
-        me->money = static_cast<int>(demo->money);
-        me->nickname = gbk(demo->nickname);
-        me->account = demo->account;
+        me->userID = demo.id;
+        me->level = static_cast<int>(demo.level);
+        me->totalExp = static_cast<int>(demo.experience);
+        me->money = static_cast<int>(demo.money);
+        me->nickname = gbk(demo.nickname);
+        me->account = demo.account;
         me->statueDir = "./resource/TUIRes.vxt";
         me->statueIcon = "1.png";
         me->landSlots = 6;
         G_WinUserInput::getInstance()->mFarmerID = DemoWorld::kPlayerId;
         // The demo's level table.
         LevelExpPool* levels = CGameDataOcean::getInstance()->getLevelExpPool();
-        for (GRADE_EXP row : {GRADE_EXP{1, 0, 0}, GRADE_EXP{2, 200, 0}, GRADE_EXP{3, 600, 0}, GRADE_EXP{4, 1200, 0},
-                              GRADE_EXP{5, 2000, 0}})
-            levels->putGradeExp(row);
+        for (const DemoCatalog::Level& row : DemoCatalog::levels())
+            levels->putGradeExp(GRADE_EXP{static_cast<int>(row.level), static_cast<int>(row.leaveAt), 0});
 
         FarmSceneOptions options;
         options.interface = true;
@@ -145,10 +160,11 @@ protected:
         events->importMouseUp((r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2);
         scene->frame(16.0);
     }
-    bool served(const std::string& line) {
+    // Whether the server logged a request whose outcome note starts so.
+    bool served(const std::string& note) {
         std::lock_guard<std::mutex> guard(sLogLock);
         for (const std::string& l : sServerLog)
-            if (l == line) return true;
+            if (l.find("(" + note) != std::string::npos) return true;
         return false;
     }
     Korrin::G_View* view(int id) { return gui->getViewById(id); }
@@ -190,7 +206,14 @@ protected:
     }
 
     OffscreenGL gl{kWidth, kHeight};
-    DemoWorld::World world;
+    // What the world's bag holds of a goods.
+    uint32_t bagCount(uint32_t goods) {
+        return service.withWorld(
+            [goods](DevServer::World& w) { return w.heldCount(DemoWorld::kPlayerId, DevServer::Place::Bag, goods); });
+    }
+
+    TempDir worldDir;
+    DevServer::GameService service{DevServer::ServiceOptions{0.001, "", ""}};
     std::unique_ptr<GameTestServer> server;
     std::unique_ptr<CaptureStdout> quiet;
     std::unique_ptr<FarmScene> scene;
@@ -242,7 +265,7 @@ TEST_F(DemoHud, HarvestMovesTheBarAndVisitsSwitchTheHudBetweenFriendAndMe) {
     EXPECT_EQ(text(kFarmNameId), gbk("阿明"));
     EXPECT_EQ(text(kLevelViewId), "5");
     EXPECT_EQ(text(kMoneyViewId), "8000");
-    EXPECT_FLOAT_EQ(bar(), 1.0f);  // 2100 of the 2000 that level 5 needs: full
+    EXPECT_FLOAT_EQ(bar(), 1900.0f / 2000.0f);  // 1900 of the 2000 that level 5 needs
     EXPECT_TRUE(view(kFriendToolBarId)->isVisible());
     EXPECT_FALSE(view(kOwnToolBarId)->isVisible());
     EXPECT_TRUE(view(kHomeButtonId)->isVisible());
@@ -292,7 +315,7 @@ TEST_F(DemoHud, TheBagPlacesItsCowAndAPropUsedOnAnAnimalShowsItsBillboards) {
     const CBaseAnimal* placed = animals->getBaseAnimal(7);
     EXPECT_EQ(placed->nGrowType, 1);
     EXPECT_TRUE(inScene(placed->mEntityID)) << "the new animal stands on the farm";
-    EXPECT_EQ(world.bagCount(DemoWorld::kAnimalGoods), 0u);
+    EXPECT_EQ(bagCount(DemoWorld::kAnimalGoods), 0u);
     EXPECT_EQ(text(kMoneyViewId), "5000");
     shot("demo_hud_placed.png");
 
@@ -318,7 +341,7 @@ TEST_F(DemoHud, TheBagPlacesItsCowAndAPropUsedOnAnAnimalShowsItsBillboards) {
     EXPECT_EQ(chosen->mProps->front().goodsID, static_cast<int>(DemoWorld::kPropsGoods));
     EXPECT_TRUE(inScene(chosen->mProps->front().entityID)) << "the prop's billboard hangs over the animal";
     EXPECT_EQ(chosen->mAttriBillBoardEntityID, WRONG_ID);
-    EXPECT_EQ(world.bagCount(DemoWorld::kPropsGoods), 2u);
+    EXPECT_EQ(bagCount(DemoWorld::kPropsGoods), 2u);
     scene->frame(16.0);
     shot("demo_hud_prop_used.png");
 }

@@ -170,7 +170,7 @@ TEST_F(DemoTrade, TheBagOpensOnTheDemosGoodsPlacesItsCowAndUsesItsProp) {
     click(145 + 30, kBand + 480 - 80 + 30);
     ASSERT_TRUE(shows(205, kBand + 95, "title.png")) << "the bag is open";
     shot("demo_bag.png");
-    // The cow (second after the sheep) and yes to the breeding question.
+    // The cow (second after the grass) and yes to the breeding question.
     click(400, kBand + 190);
     click(357, kBand + 289);
     EXPECT_TRUE(DemoRun::serverSaid("place animal 40001 on land 7")) << DemoRun::serverLog();
