@@ -105,6 +105,7 @@ constexpr Point kSearchField{400, kBand + 192}, kSearchOk{265, kBand + 296};
 constexpr Point kSearchAdd{505, kBand + 182}, kRecommendedAdd{505, kBand + 169}, kResultClose{522, kBand + 341};
 // Where the finding panel has its buttons and a result panel its rows.
 constexpr Area kFindingButtons{235, kBand + 148, 325, kBand + 240};
+constexpr Point kFindClose{399, kBand + 336};
 constexpr Area kFindingPanel{215, kBand + 115, 585, kBand + 365};
 
 // An account of the world's other players, found by key.
@@ -165,10 +166,11 @@ protected:
                                              << "," << p.y << "; server log:\n"
                                              << DemoRun::serverLog().substr(from);
     }
-    // A tab: the client sends a command at most once in its throttle
-    // interval, so a tab clicked soon after the panel asked for that page
-    // sends nothing; the player clicks again, as a player would.
-    ::testing::AssertionResult clickTabServed(Point p, int command, const std::string& note = "") {
+    // The client sends a command at most once in its throttle interval, so
+    // a tab clicked soon after its panel asked for that page, or a change
+    // soon after another of the same key, sends nothing; the player clicks
+    // again, as a player would.
+    ::testing::AssertionResult clickUntilServed(Point p, int command, const std::string& note = "") {
         const std::size_t from = mark();
         for (int i = 0; i < 5; ++i) {
             client->click(window, p.x, p.y);
@@ -247,14 +249,17 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     // encouragement over it.
     ASSERT_TRUE(programSaid("EnterGame: entered the farm")) << demo->output();
     ASSERT_TRUE(served(1006, 0, "login demo"));
-    ASSERT_TRUE(served(1011, 0, "farm of 10001"));
+    ASSERT_TRUE(served(1011, 0, "farm 10001"));
     ASSERT_TRUE(served(7009, 0)) << DemoRun::serverLog();
-    // Decoded, then shown on a following frame: the panel's area holds
-    // still once it stands over the farm.
-    ASSERT_TRUE(programSaid("act = 7009, Ret = 0, ErrorCode = 10000")) << demo->output();
-    ASSERT_TRUE(settled(kEncouragement)) << "the encouragement panel stands still";
-    shot("encouragement");
-    ASSERT_TRUE(clickChanges(kEncouragementOk));
+    // The encouragement, when the world has new words for the player's
+    // level: decoded, then shown on a following frame; its area holds still
+    // once it stands over the farm.
+    if (DemoRun::serverLog().find("command 7009 player 10001: ok (encouragement)") != std::string::npos) {
+        ASSERT_TRUE(programSaid("act = 7009, Ret = 0, ErrorCode = 10000")) << demo->output();
+        ASSERT_TRUE(settled(kEncouragement)) << "the encouragement panel stands still";
+        shot("encouragement");
+        ASSERT_TRUE(clickChanges(kEncouragementOk));
+    }
     shot("farm");
 
     // Harvest: the harvest tool, its button, the tool put back.
@@ -301,20 +306,28 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     ASSERT_TRUE(clickChanges(kShopClose));
     ASSERT_TRUE(clickServed(kOwnBag, 3001));
     ASSERT_TRUE(settled(kPanel)) << "the bag stands open";
-    ASSERT_TRUE(clickChanges(kCell2));
+    // The grass all fed, the cows lead the animals tab.
+    ASSERT_TRUE(clickChanges(kCell1));
     shot("breed_question");
     ASSERT_TRUE(clickServed(kQuestionYes, 2014, "place animal 40001"));
     shot("placed");
 
-    // The bag's props: the magic box opened, then a prop used on an animal.
+    // The bag's props: the magic box and the present opened, then a prop
+    // used on an animal.
     // The props tab fills the second row, which the animals tab leaves empty.
     ASSERT_TRUE(clickChanges(kBagPropsTab, Area{kCell4.x - 20, kCell4.y - 20, kCell4.x + 20, kCell4.y + 20}));
     shot("bag_props");
-    ASSERT_TRUE(clickChanges(kCell2));
+    // The magic box (last on the page), then the present (second; its
+    // only one gone, the prop moves up to its place), then the prop.
+    ASSERT_TRUE(clickChanges(kCell4));
     shot("magic_box_question");
     ASSERT_TRUE(clickServed(kQuestionYes, 2028, "opened box 20002"));
     shot("magic_box_opened");
-    ASSERT_TRUE(clickChanges(kCell4));
+    ASSERT_TRUE(clickChanges(kCell2));
+    shot("present_question");
+    ASSERT_TRUE(clickServed(kQuestionYes, 2028, "opened box 20001"));
+    shot("present_opened");
+    ASSERT_TRUE(clickChanges(kCell2));
     shot("prop_mode");
     ASSERT_TRUE(clickServed(kActionRight, 2026, "use prop 30001"));
     shot("prop_used");
@@ -364,27 +377,22 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     // (It opens on the page that has news; the balance is asked each time.)
     ASSERT_TRUE(clickServed(kLeftBar, 1018));
     shot("personal_panel");
-    ASSERT_TRUE(clickTabServed(kNoticeTab, 7002));
+    ASSERT_TRUE(clickUntilServed(kNoticeTab, 7002));
     shot("notices");
-    ASSERT_TRUE(clickTabServed(kLogTab, 5015, "farm log of 10001"));
+    ASSERT_TRUE(clickUntilServed(kLogTab, 5015, "farm log of 10001"));
     shot("farm_log");
-    ASSERT_TRUE(clickTabServed(kMessagesTab, 5010));
+    ASSERT_TRUE(clickUntilServed(kMessagesTab, 5010));
     shot("leave_messages");
-    ASSERT_TRUE(clickTabServed(kResultsTab, 5023));
+    ASSERT_TRUE(clickUntilServed(kResultsTab, 5023));
     shot("results");
     // The personal page shows the head picture where the results page has
     // none.
     ASSERT_TRUE(clickChanges(kPersonalTab, Area{245, kBand + 190, 320, kBand + 270}));
     shot("personal");
-    ASSERT_TRUE(clickChanges(kNicknameLink));
-    client->click(window, kNicknameField.x, kNicknameField.y);
-    type("farmer");
-    shot("nickname");
-    ASSERT_TRUE(clickServed(kNicknameOk, 1021, "nickname changed"));
-    shot("nickname_changed");
     ASSERT_TRUE(clickChanges(kSetHead));
     shot("statue_choice");
-    // The second statue, previewed; the change names it.
+    // The second statue (the demo player shows the first), previewed; the
+    // change names it.
     client->click(window, kSecondStatue.x, kSecondStatue.y);
     const XImageRgba choosing = client->grab(window);
     ASSERT_TRUE(clickServed(kStatueOk, 1007, "statue 2"));
@@ -396,11 +404,11 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     ASSERT_TRUE(openFriendStrip());
     ASSERT_TRUE(clickServed(kRankingsButton, 5021));
     shot("ranking_level");
-    ASSERT_TRUE(clickTabServed(kRankingTabs[1], 5021, "ranking 2"));
+    ASSERT_TRUE(clickUntilServed(kRankingTabs[1], 5021, "ranking 2"));
     shot("ranking_money");
-    ASSERT_TRUE(clickTabServed(kRankingTabs[2], 5024));
+    ASSERT_TRUE(clickUntilServed(kRankingTabs[2], 5024));
     shot("ranking_experts");
-    ASSERT_TRUE(clickTabServed(kRankingTabs[3], 5021, "ranking 4"));
+    ASSERT_TRUE(clickUntilServed(kRankingTabs[3], 5021, "ranking 4"));
     shot("ranking_good_and_evil");
     ASSERT_TRUE(clickChanges(kRankingsClose));
 
@@ -422,6 +430,21 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     ASSERT_TRUE(clickServed(kRecommendedAdd, 5008, "friends with"));
     shot("recommended_added");
     ASSERT_TRUE(clickChanges(kResultClose, kFindingButtons));
+
+    // The nickname, from the personal page again: long after the statue,
+    // as the two changes share one send interval.
+    ASSERT_TRUE(clickChanges(kFindClose));
+    ASSERT_TRUE(clickServed(kLeftBar, 1018));
+    ASSERT_TRUE(settled(kPanel));
+    client->click(window, kPersonalTab.x, kPersonalTab.y);
+    ASSERT_TRUE(settled(kPanel));
+    shot("personal_again");
+    ASSERT_TRUE(clickChanges(kNicknameLink));
+    client->click(window, kNicknameField.x, kNicknameField.y);
+    type("farmer");
+    shot("nickname");
+    ASSERT_TRUE(clickServed(kNicknameOk, 1021, "nickname changed"));
+    shot("nickname_changed");
 
     // Every reply decoded; every command of the play is in the server's log.
     const std::string log = DemoRun::serverLog();
