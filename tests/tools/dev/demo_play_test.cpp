@@ -140,6 +140,11 @@ protected:
         std::snprintf(file, sizeof file, "/%02d_%s.png", ++shots, name.c_str());
         EXPECT_TRUE(client->grab(window).savePng(kShotsDir + file));
     }
+    // A panel's screenshot once the reply's page is drawn and holds still.
+    void panelShot(const std::string& name) {
+        EXPECT_TRUE(settled(kPanel)) << name;
+        shot(name);
+    }
     // The server's log past what earlier steps saw.
     std::size_t mark() const { return DemoRun::serverLog().size(); }
     // Waits until the server has logged command `command` of the demo
@@ -281,7 +286,7 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     // Feeding: the bag, its grass, the add-herbage panel's add button.
     ASSERT_TRUE(clickServed(kOwnBag, 3001));
     ASSERT_TRUE(settled(kPanel)) << "the bag stands open";
-    shot("bag");
+    panelShot("bag");
     ASSERT_TRUE(clickChanges(kCell1));
     shot("add_herbage");
     ASSERT_TRUE(clickServed(kAddHerbage, 2015, "fed"));
@@ -291,7 +296,7 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     // Selling everything from the storehouse.
     ASSERT_TRUE(clickServed(kStorehouse, 6001));
     ASSERT_TRUE(settled(kPanel)) << "the storehouse stands open";
-    shot("storehouse");
+    panelShot("storehouse");
     ASSERT_TRUE(clickServed(kSellAll, 4003, "sell all"));
     shot("sold");
     ASSERT_TRUE(clickChanges(kStorehouseClose));
@@ -378,13 +383,13 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     ASSERT_TRUE(clickServed(kLeftBar, 1018));
     shot("personal_panel");
     ASSERT_TRUE(clickUntilServed(kNoticeTab, 7002));
-    shot("notices");
+    panelShot("notices");
     ASSERT_TRUE(clickUntilServed(kLogTab, 5015, "farm log of 10001"));
-    shot("farm_log");
+    panelShot("farm_log");
     ASSERT_TRUE(clickUntilServed(kMessagesTab, 5010));
-    shot("leave_messages");
+    panelShot("leave_messages");
     ASSERT_TRUE(clickUntilServed(kResultsTab, 5023));
-    shot("results");
+    panelShot("results");
     // The personal page shows the head picture where the results page has
     // none.
     ASSERT_TRUE(clickChanges(kPersonalTab, Area{245, kBand + 190, 320, kBand + 270}));
@@ -403,13 +408,13 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     // The rankings, every tab.
     ASSERT_TRUE(openFriendStrip());
     ASSERT_TRUE(clickServed(kRankingsButton, 5021));
-    shot("ranking_level");
+    panelShot("ranking_level");
     ASSERT_TRUE(clickUntilServed(kRankingTabs[1], 5021, "ranking 2"));
-    shot("ranking_money");
+    panelShot("ranking_money");
     ASSERT_TRUE(clickUntilServed(kRankingTabs[2], 5024));
-    shot("ranking_experts");
+    panelShot("ranking_experts");
     ASSERT_TRUE(clickUntilServed(kRankingTabs[3], 5021, "ranking 4"));
-    shot("ranking_good_and_evil");
+    panelShot("ranking_good_and_evil");
     ASSERT_TRUE(clickChanges(kRankingsClose));
 
     // Finding friends: by key, then from the recommendations; one added
@@ -420,12 +425,12 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     client->click(window, kSearchField.x, kSearchField.y);
     type(kOtherAccount);
     ASSERT_TRUE(clickServed(kSearchOk, 7004, kOtherAccount));
-    shot("search_result");
+    panelShot("search_result");
     ASSERT_TRUE(settled(kFindingPanel));
     ASSERT_TRUE(clickServed(kSearchAdd, 5008, "friends with 20004"));
     ASSERT_TRUE(clickChanges(kResultClose, kFindingButtons));
     ASSERT_TRUE(clickServed(kFarAndWide, 7004, "recommended"));
-    shot("recommended");
+    panelShot("recommended");
     ASSERT_TRUE(settled(kFindingPanel));
     ASSERT_TRUE(clickServed(kRecommendedAdd, 5008, "friends with"));
     shot("recommended_added");
