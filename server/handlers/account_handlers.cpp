@@ -256,9 +256,13 @@ std::string registerAccount(Exchange& x) {
 }
 
 std::string registerSearch(Exchange& x) {
-    x.note = "register search";
+    // Status 4 tells the client the account is registered: it stops asking
+    // every minute, lifts the friend strip's register notice and uploads
+    // the address book. Only a player without an account name is asked on.
+    const bool registered = !x.me().account.empty();
+    x.note = registered ? "register search: registered" : "register search: not registered";
     Korrin::ByteWriter w;
-    w.u32be(x.me().email.empty() ? 0 : 1);
+    w.u32be(registered ? 4 : 0);
     writeField(w, x.me().account, 20);
     return w.take();
 }

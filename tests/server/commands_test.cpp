@@ -255,7 +255,7 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
          }},
         {1011, [](ServerCommands& t) { t.loadFarm(kPlayerId); },
          [](ServerCommands& t) {
-             CBaseCrib* pen = t.game->getSceneStatusPool()->getCrib(TestSupport::kFarmPenKey);
+             CBaseCrib* pen = t.game->getSceneStatusPool()->getCrib(DemoWorld::kPenKey);
              ASSERT_NE(pen, nullptr);
              EXPECT_EQ(pen->mGrassNum, 80);
          }},
@@ -330,7 +330,7 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
         {2021, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->updateCrib(true)); },
          [](ServerCommands& t) {
              ASSERT_TRUE(t.protocol->getMeadowConfig(kPlayerId, true));
-             EXPECT_EQ(t.game->getSceneStatusPool()->getCrib(TestSupport::kFarmPenKey)->mCapacity, 150);
+             EXPECT_EQ(t.game->getSceneStatusPool()->getCrib(DemoWorld::kPenKey)->mCapacity, 150);
          }},
         {6006, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->useOrnament(kOrnamentGoods, true)); }, nullptr},
         {2028, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->splitpresent(kMagicBoxGoods, true)); },
@@ -514,7 +514,15 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
          }},
         {7015, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->matchFile(true)); }, nullptr},
         {7017, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getAnimaltalk(1, true)); }, nullptr},
-        {7018, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->searchRegisterInfo(true)); }, nullptr},
+        {7018,
+         [](ServerCommands& t) {
+             ASSERT_TRUE(NetToGameInterface::getInstance()->mRegisterSearch.load()) << "the login set the flag";
+             ASSERT_TRUE(t.protocol->searchRegisterInfo(true));
+         },
+         [](ServerCommands&) {
+             EXPECT_FALSE(NetToGameInterface::getInstance()->mRegisterSearch.load())
+                 << "a registered account stops the register search";
+         }},
         {7019, [&shortText](ServerCommands& t) { ASSERT_TRUE(t.protocol->buyProductByIpad(1, 1, shortText, shortText, true)); }, nullptr},
         {1010, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->checkUser("demo", "x", true)); }, nullptr},
         {1000, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->feedback("a fine farm", "demo")); }, nullptr},

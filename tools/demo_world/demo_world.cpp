@@ -38,9 +38,19 @@ IniConfig config(const std::string& host, int port) {
         // The terrain shadow wants a soft blob picture; the demo's pictures are flat.
         if (m.id == Model::kTrough) m.renderFlags = 1;
     }
+    // The demo's one pen is the pen the game feeds and its animals eat from:
+    // key 0 (the add-herbage panel, the feeding reply and the grass the
+    // animals eat all look for pen 0).
+    for (IniModel& m : c.models)
+        if (m.cribKey == TestSupport::kFarmPenKey) m.cribKey = kPenKey;
+    pen.cribKey = kPenKey;
+    // A click on the pen opens the feeding panel: the pen must take clicks.
+    for (IniModel& m : c.models)
+        if (m.id == Model::kPen) m.pickable = 1;
+    pen.pickable = 1;
     // The pen as its grass runs low, and the four head billboards.
     for (int id : {FarmLife::kPenModelLow, FarmLife::kPenModelMiddle, FarmLife::kPenModelHigh})
-        c.models.push_back(copyOf(pen, id, TestSupport::kFarmPenKey));
+        c.models.push_back(copyOf(pen, id, kPenKey));
     for (int type = 0; type < 4; ++type) c.models.push_back(copyOf(props, FarmLife::kBillBoardModelBase + type, 0));
     // Every animal model acts; the demo meshes have two frames, so each action
     // runs between them.

@@ -29,6 +29,9 @@ using DemoCatalog::kPresentGoods;
 using DemoCatalog::kOrnamentGoods;
 using DemoCatalog::kEggGoods;
 using DemoCatalog::kMilkGoods;
+// The key of the demo's pen: the pen the game feeds, whose grass its
+// animals eat.
+constexpr int kPenKey = 0;
 // The farm configuration ".\config.ini" holds, pointing at `host`:`port`.
 TestSupport::IniConfig config(const std::string& host, int port);
 // The files of "resource/MRes.vxt" (MD2 meshes and their skins).

@@ -1,0 +1,465 @@
+// The demo played through as a new player would, on a private X server with
+// the development server's world answering: the real program, real X clicks
+// and keys. Every step waits for what the player sees change or for the
+// server's log line of the command it sends, and keeps a screenshot of the
+// panel under the build tree's play/ folder. At the end the program's log
+// has no reply it could not decode and the server's log holds every command
+// the play used.
+#include <gtest/gtest.h>
+// Xlib's macros after the test framework's headers.
+#include <X11/Xlib.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+#include "tests/support/x_client.h"
+#include "tests/support/xvfb_server.h"
+#include "tests/tools/dev/demo_run.h"
+
+namespace {
+
+using TestSupport::XClient;
+using TestSupport::XImageRgba;
+
+// Window places: the game view starts under the 25-pixel caption band and
+// is 800 x 480; the panels are centred on it.
+constexpr int kBand = 25;
+
+struct Point {
+    int x, y;
+};
+struct Area {
+    int x0, y0, x1, y1;
+};
+
+// The HUD. The upper right bar (storehouse or home at 55, shop at 116);
+// the left bar, whose empty part opens the personal panel; the friend
+// button at the middle of the right edge; the tool bars along the bottom
+// edge, one button every 65 pixels from 80 (own: look, bag, cure, hurry,
+// harvest; a friend's: look, bag, cure, drug, hurry, steal).
+constexpr Point kStorehouse{645, kBand + 30}, kHome = kStorehouse, kShop{705, kBand + 30};
+constexpr Point kLeftBar{200, kBand + 55};
+constexpr Point kFriendButton{780, kBand + 245};
+constexpr int kToolY = kBand + 430;
+constexpr Point kOwnBag{175, kToolY}, kOwnHarvest{370, kToolY};
+constexpr Point kFriendCure{240, kToolY}, kFriendDrug{305, kToolY}, kFriendSteal{435, kToolY};
+// The action panel's left button (harvest, steal, drug, cure; the props
+// mode's close) and right button (the props mode's use), low on the
+// buttons: the message toast may cover their upper part.
+constexpr Point kActionLeft{232, kBand + 290}, kActionRight{568, kBand + 290};
+// A friend's farm: the leave-message button under the left bar.
+constexpr Point kLeaveMessage{35, kBand + 87};
+
+// The 400 x 300 panels centred on the game view (bag, shop, storehouse,
+// personal panel, rankings): the tab row, the goods cells (three a row)
+// and the bottom buttons.
+constexpr Area kPanel{200, kBand + 90, 600, kBand + 390};
+constexpr int kTabY = kBand + 131, kTabY2 = kBand + 146;
+constexpr Point kBagPropsTab{307, kTabY};
+constexpr Point kCell1{297, kBand + 190}, kCell2{399, kBand + 190}, kCell4{297, kBand + 267};
+constexpr Point kBagClose{399, kBand + 360};
+constexpr Point kShopCow{399, kBand + 184};
+constexpr Point kBuyWithMoney{400, kBand + 358}, kShopClose{400, kBand + 360};
+constexpr Point kSellAll{532, kBand + 348}, kStorehouseClose{399, kBand + 348};
+// The bag's question (breed this animal? open the magic box?): yes.
+constexpr Point kQuestionYes{357, kBand + 288};
+// The add-herbage panel's add button.
+constexpr Point kAddHerbage{337, kBand + 356};
+// The encouragement shown after entering: its confirm button.
+constexpr Point kEncouragementOk{498, kBand + 337};
+constexpr Area kEncouragement{230, kBand + 120, 570, kBand + 360};
+
+// The personal panel: its tabs (log, notices, leave messages, personal
+// information, results), the nickname link and the head-picture button; the nickname dialog's field and confirm button; the
+// statue choice's second picture and its confirm button.
+constexpr Point kLogTab{247, kTabY2}, kNoticeTab{307, kTabY2}, kMessagesTab{367, kTabY2}, kPersonalTab{432, kTabY2},
+    kResultsTab{498, kTabY2};
+constexpr Point kNicknameLink{500, kBand + 198}, kSetHead{279, kBand + 295};
+constexpr Point kNicknameField{443, kBand + 209}, kNicknameOk{357, kBand + 308};
+constexpr Point kSecondStatue{454, kBand + 155}, kStatueOk{274, kBand + 256};
+
+// The leave-message dialog: its text box and confirm button; the success
+// notice's confirm button.
+constexpr Point kMessageText{400, kBand + 225}, kMessageOk{333, kBand + 358}, kMessageDone{399, kBand + 274};
+
+// The friend strip: the first friend's row, the rankings button and the
+// friend finding button; the rankings' four tabs and close button; the
+// finding panel's search and far-and-wide buttons, the search dialog's
+// field and confirm button, the first add button of the search result and
+// of the recommendations, and their close button.
+constexpr Area kStripTop{235, kBand + 127, 565, kBand + 150};
+constexpr Point kFirstFriend{325, kBand + 187}, kRankingsButton{515, kBand + 139},
+    kFindButton{345, kBand + 340};
+constexpr Point kRankingTabs[] = {{257, kTabY2}, {339, kTabY2}, {418, kTabY2}, {497, kTabY2}};
+constexpr Point kRankingsClose{547, kBand + 325};
+constexpr Point kSearchButton{280, kBand + 161}, kFarAndWide{280, kBand + 227};
+constexpr Point kSearchField{400, kBand + 192}, kSearchOk{265, kBand + 296};
+constexpr Point kSearchAdd{505, kBand + 182}, kRecommendedAdd{505, kBand + 169}, kResultClose{522, kBand + 341};
+// Where the finding panel has its buttons and a result panel its rows.
+constexpr Area kFindingButtons{235, kBand + 148, 325, kBand + 240};
+constexpr Point kFindClose{399, kBand + 336};
+constexpr Area kFindingPanel{215, kBand + 115, 585, kBand + 365};
+
+// An account of the world's other players, found by key.
+constexpr char kOtherAccount[] = "13910000003";
+
+// The share of pixels of `area` that differ between two shots.
+double changedShare(const XImageRgba& a, const XImageRgba& b, const Area& area) {
+    int changed = 0, all = 0;
+    for (int y = area.y0; y < area.y1; y += 2)
+        for (int x = area.x0; x < area.x1; x += 2) {
+            const std::vector<int> p = a.at(x, y), q = b.at(x, y);
+            ++all;
+            if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24) ++changed;
+        }
+    return all ? double(changed) / all : 0.0;
+}
+
+class DemoPlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.ok()) << server.error();
+        client = std::make_unique<XClient>(server.display());
+        ASSERT_TRUE(client->ok());
+        word = "/ZorvoDemoPlayTest." + std::to_string(getpid());
+        ::mkdir(kShotsDir.c_str(), 0755);
+    }
+    void TearDown() override { shm_unlink(word.c_str()); }
+
+    // Keeps a screenshot of what the window shows, numbered in play order.
+    void shot(const std::string& name) {
+        char file[128];
+        std::snprintf(file, sizeof file, "/%02d_%s.png", ++shots, name.c_str());
+        EXPECT_TRUE(client->grab(window).savePng(kShotsDir + file));
+    }
+    // A panel's screenshot once the reply's page is drawn and holds still.
+    void panelShot(const std::string& name) {
+        EXPECT_TRUE(settled(kPanel)) << name;
+        shot(name);
+    }
+    // The server's log past what earlier steps saw.
+    std::size_t mark() const { return DemoRun::serverLog().size(); }
+    // Waits until the server has logged command `command` of the demo
+    // player, answered with success, after `from`.
+    bool served(int command, std::size_t from, const std::string& note = "") {
+        const std::string line = "command " + std::to_string(command) + " player 10001: ok";
+        const bool seen = XClient::waitFor([&] {
+            const std::string log = DemoRun::serverLog();
+            for (std::size_t at = log.find(line, from); at != std::string::npos; at = log.find(line, at + 1)) {
+                const std::size_t end = log.find('\n', at);
+                if (note.empty() || log.substr(at, end - at).find(note) != std::string::npos) return true;
+            }
+            return false;
+        }, 30000);
+        if (seen) used.insert(command);
+        return seen;
+    }
+    // Clicks and waits for the server's answer to the command it sends.
+    ::testing::AssertionResult clickServed(Point p, int command, const std::string& note = "") {
+        const std::size_t from = mark();
+        client->click(window, p.x, p.y);
+        if (served(command, from, note)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "no answered command " << command << " after the click at " << p.x
+                                             << "," << p.y << "; server log:\n"
+                                             << DemoRun::serverLog().substr(from);
+    }
+    // The client sends a command at most once in its throttle interval, so
+    // a tab clicked soon after its panel asked for that page, or a change
+    // soon after another of the same key, sends nothing; the player clicks
+    // again, as a player would.
+    ::testing::AssertionResult clickUntilServed(Point p, int command, const std::string& note = "") {
+        const std::size_t from = mark();
+        for (int i = 0; i < 5; ++i) {
+            client->click(window, p.x, p.y);
+            const bool seen = XClient::waitFor([&] {
+                return DemoRun::serverLog().find("command " + std::to_string(command) + " player 10001: ok", from) !=
+                       std::string::npos;
+            }, 3000);
+            if (seen && served(command, from, note)) return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "no answered command " << command << " after the click at " << p.x
+                                             << "," << p.y << "; server log:\n"
+                                             << DemoRun::serverLog().substr(from);
+    }
+    // Clicks and waits until most of `area` shows something else: a panel
+    // opened, closed or changed its page.
+    ::testing::AssertionResult clickChanges(Point p, const Area& area = kPanel) {
+        const XImageRgba before = client->grab(window);
+        client->click(window, p.x, p.y);
+        if (XClient::waitFor([&] { return changedShare(before, client->grab(window), area) > 0.3; }, 15000))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "nothing changed after the click at " << p.x << "," << p.y;
+    }
+    // Waits until `area` shows the same in two grabs a few frames apart.
+    bool settled(const Area& area) {
+        XImageRgba last = client->grab(window);
+        int still = 0;
+        return XClient::waitFor([&] {
+            XImageRgba now = client->grab(window);
+            still = changedShare(last, now, area) == 0.0 ? still + 1 : 0;
+            last = std::move(now);
+            return still >= 10;
+        }, 20000);
+    }
+    // The friend button: the strip asks for its page, then shows its
+    // buttons along the top.
+    ::testing::AssertionResult openFriendStrip() {
+        const XImageRgba before = client->grab(window);
+        ::testing::AssertionResult asked = clickServed(kFriendButton, 5001);
+        if (!asked) return asked;
+        if (XClient::waitFor([&] { return changedShare(before, client->grab(window), kStripTop) > 0.3; }, 15000))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the friend strip did not show";
+    }
+    void type(const std::string& text) {
+        for (char c : text) {
+            client->key(static_cast<unsigned long>(c), true);
+            client->key(static_cast<unsigned long>(c), false);
+        }
+        client->sync();
+    }
+    bool programSaid(const std::string& text, int timeoutMs = 60000) {
+        return XClient::waitFor([&] { return demo->output().find(text) != std::string::npos; }, timeoutMs);
+    }
+
+    const std::string kShotsDir = ZORVO_PLAY_DIR;
+    TestSupport::XvfbServer server;
+    TestSupport::TempDir dir;
+    std::unique_ptr<XClient> client;
+    std::unique_ptr<TestSupport::ChildProcess> demo;
+    std::string word;
+    unsigned long window = 0;
+    int shots = 0;
+    std::set<int> used;
+};
+
+TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
+    // The world clock runs at real time, so the friend's young animal is
+    // still young when the play reaches it.
+    demo = DemoRun::start(server, dir, word, "auto", "flat", "--speed 1");
+    ASSERT_TRUE(demo->started());
+    window = client->findWindow("ZorvoZavorAvezov", 60000);
+    ASSERT_NE(window, 0u) << demo->output();
+    ASSERT_TRUE(XClient::waitFor([&] { return client->isViewable(window); }, 10000));
+
+    // Logged in from the remembered account; the farm, then the day's
+    // encouragement over it.
+    ASSERT_TRUE(programSaid("EnterGame: entered the farm")) << demo->output();
+    ASSERT_TRUE(served(1006, 0, "login demo"));
+    ASSERT_TRUE(served(1011, 0, "farm 10001"));
+    ASSERT_TRUE(served(7009, 0)) << DemoRun::serverLog();
+    // The encouragement, when the world has new words for the player's
+    // level: decoded, then shown on a following frame; its area holds still
+    // once it stands over the farm.
+    if (DemoRun::serverLog().find("command 7009 player 10001: ok (encouragement)") != std::string::npos) {
+        ASSERT_TRUE(programSaid("act = 7009, Ret = 0, ErrorCode = 10000")) << demo->output();
+        ASSERT_TRUE(settled(kEncouragement)) << "the encouragement panel stands still";
+        shot("encouragement");
+        ASSERT_TRUE(clickChanges(kEncouragementOk));
+    }
+    shot("farm");
+
+    // Harvest: the harvest tool, its button, the tool put back.
+    ASSERT_TRUE(clickChanges(kOwnHarvest, Area{200, kBand + 230, 600, kBand + 320}));
+    shot("harvest_tool");
+    {
+        const std::size_t from = mark();
+        client->click(window, kActionLeft.x, kActionLeft.y);
+        ASSERT_TRUE(XClient::waitFor([&] {
+            const std::string log = DemoRun::serverLog().substr(from);
+            return log.find("command 1012 player 10001: ok") != std::string::npos ||
+                   log.find("command 2016 player 10001: ok") != std::string::npos;
+        }, 30000)) << DemoRun::serverLog().substr(from);
+        used.insert(DemoRun::serverLog().find("command 1012 player 10001: ok", from) != std::string::npos ? 1012 : 2016);
+    }
+    shot("harvested");
+    client->click(window, kOwnHarvest.x, kOwnHarvest.y);
+
+    // Feeding: the bag, its grass, the add-herbage panel's add button.
+    ASSERT_TRUE(clickServed(kOwnBag, 3001));
+    ASSERT_TRUE(settled(kPanel)) << "the bag stands open";
+    panelShot("bag");
+    ASSERT_TRUE(clickChanges(kCell1));
+    shot("add_herbage");
+    ASSERT_TRUE(clickServed(kAddHerbage, 2015, "fed"));
+    shot("fed");
+    ASSERT_TRUE(clickChanges(kBagClose));
+
+    // Selling everything from the storehouse.
+    ASSERT_TRUE(clickServed(kStorehouse, 6001));
+    ASSERT_TRUE(settled(kPanel)) << "the storehouse stands open";
+    panelShot("storehouse");
+    ASSERT_TRUE(clickServed(kSellAll, 4003, "sell all"));
+    shot("sold");
+    ASSERT_TRUE(clickChanges(kStorehouseClose));
+
+    // Buying a cow in the shop, then placing it from the bag.
+    ASSERT_TRUE(clickChanges(kShop));
+    shot("shop");
+    ASSERT_TRUE(clickChanges(kShopCow));
+    shot("buy_cow");
+    ASSERT_TRUE(clickServed(kBuyWithMoney, 4002, "purchase 40001"));
+    shot("bought");
+    ASSERT_TRUE(clickChanges(kShopClose));
+    ASSERT_TRUE(clickServed(kOwnBag, 3001));
+    ASSERT_TRUE(settled(kPanel)) << "the bag stands open";
+    // The grass all fed, the cows lead the animals tab.
+    ASSERT_TRUE(clickChanges(kCell1));
+    shot("breed_question");
+    ASSERT_TRUE(clickServed(kQuestionYes, 2014, "place animal 40001"));
+    shot("placed");
+
+    // The bag's props: the magic box and the present opened, then a prop
+    // used on an animal.
+    // The props tab fills the second row, which the animals tab leaves empty.
+    ASSERT_TRUE(clickChanges(kBagPropsTab, Area{kCell4.x - 20, kCell4.y - 20, kCell4.x + 20, kCell4.y + 20}));
+    shot("bag_props");
+    // The magic box (last on the page), then the present (second; its
+    // only one gone, the prop moves up to its place), then the prop.
+    ASSERT_TRUE(clickChanges(kCell4));
+    shot("magic_box_question");
+    ASSERT_TRUE(clickServed(kQuestionYes, 2028, "opened box 20002"));
+    shot("magic_box_opened");
+    ASSERT_TRUE(clickChanges(kCell2));
+    shot("present_question");
+    ASSERT_TRUE(clickServed(kQuestionYes, 2028, "opened box 20001"));
+    shot("present_opened");
+    ASSERT_TRUE(clickChanges(kCell2));
+    shot("prop_mode");
+    ASSERT_TRUE(clickServed(kActionRight, 2026, "use prop 30001"));
+    shot("prop_used");
+    ASSERT_TRUE(clickChanges(kActionLeft, Area{540, kBand + 240, 600, kBand + 295}));
+
+    // A friend from the strip, once the register search let the strip open.
+    ASSERT_TRUE(served(7018, 0, "registered")) << DemoRun::serverLog();
+    ASSERT_TRUE(openFriendStrip());
+    shot("friend_strip");
+    ASSERT_TRUE(clickServed(kFirstFriend, 5016, "farm state of 10002"));
+    shot("friend_farm");
+
+    // Stealing, drugging, then curing the drugged animal, each through its
+    // tool and the action button, the tool put back after.
+    // (Stealing has its button and steal-all; drugging and curing one
+    // button, on the right.)
+    const struct {
+        Point tool, button;
+        int command;
+        const char* name;
+    } acts[] = {{kFriendSteal, kActionLeft, 5003, "steal"},
+                {kFriendDrug, kActionRight, 2019, "drug"},
+                {kFriendCure, kActionRight, 2018, "cure"}};
+    for (const auto& act : acts) {
+        ASSERT_TRUE(clickChanges(act.tool, Area{200, kBand + 236, 600, kBand + 300}));
+        shot(std::string(act.name) + "_tool");
+        ASSERT_TRUE(clickServed(act.button, act.command)) << act.name;
+        shot(act.name);
+        client->click(window, act.tool.x, act.tool.y);
+    }
+
+    // A leave message on the friend's farm.
+    ASSERT_TRUE(clickChanges(kLeaveMessage));
+    client->click(window, kMessageText.x, kMessageText.y);
+    type("hello");
+    shot("leave_message");
+    ASSERT_TRUE(clickServed(kMessageOk, 5007, "message to 10002"));
+    shot("message_left");
+    ASSERT_TRUE(clickChanges(kMessageDone, Area{310, kBand + 190, 490, kBand + 290}));
+
+    // Home.
+    ASSERT_TRUE(clickServed(kHome, 5016, "farm state of 10001"));
+    shot("home");
+
+    // The personal panel: notices, the farm log, leave messages, the
+    // personal page with the nickname and the statue, the results.
+    // (It opens on the page that has news; the balance is asked each time.)
+    ASSERT_TRUE(clickServed(kLeftBar, 1018));
+    shot("personal_panel");
+    ASSERT_TRUE(clickUntilServed(kNoticeTab, 7002));
+    panelShot("notices");
+    ASSERT_TRUE(clickUntilServed(kLogTab, 5015, "farm log of 10001"));
+    panelShot("farm_log");
+    ASSERT_TRUE(clickUntilServed(kMessagesTab, 5010));
+    panelShot("leave_messages");
+    ASSERT_TRUE(clickUntilServed(kResultsTab, 5023));
+    panelShot("results");
+    // The personal page shows the head picture where the results page has
+    // none.
+    ASSERT_TRUE(clickChanges(kPersonalTab, Area{245, kBand + 190, 320, kBand + 270}));
+    shot("personal");
+    ASSERT_TRUE(clickChanges(kSetHead));
+    shot("statue_choice");
+    // The second statue (the demo player shows the first), previewed; the
+    // change names it.
+    client->click(window, kSecondStatue.x, kSecondStatue.y);
+    const XImageRgba choosing = client->grab(window);
+    ASSERT_TRUE(clickServed(kStatueOk, 1007, "statue 2"));
+    // The change closes the choice and the panel.
+    ASSERT_TRUE(XClient::waitFor([&] { return changedShare(choosing, client->grab(window), kPanel) > 0.3; }, 15000));
+    shot("statue_chosen");
+
+    // The rankings, every tab.
+    ASSERT_TRUE(openFriendStrip());
+    ASSERT_TRUE(clickServed(kRankingsButton, 5021));
+    panelShot("ranking_level");
+    ASSERT_TRUE(clickUntilServed(kRankingTabs[1], 5021, "ranking 2"));
+    panelShot("ranking_money");
+    ASSERT_TRUE(clickUntilServed(kRankingTabs[2], 5024));
+    panelShot("ranking_experts");
+    ASSERT_TRUE(clickUntilServed(kRankingTabs[3], 5021, "ranking 4"));
+    panelShot("ranking_good_and_evil");
+    ASSERT_TRUE(clickChanges(kRankingsClose));
+
+    // Finding friends: by key, then from the recommendations; one added
+    // from each.
+    ASSERT_TRUE(clickChanges(kFindButton));
+    shot("find_friends");
+    ASSERT_TRUE(clickChanges(kSearchButton));
+    client->click(window, kSearchField.x, kSearchField.y);
+    type(kOtherAccount);
+    ASSERT_TRUE(clickServed(kSearchOk, 7004, kOtherAccount));
+    panelShot("search_result");
+    ASSERT_TRUE(settled(kFindingPanel));
+    ASSERT_TRUE(clickServed(kSearchAdd, 5008, "friends with 20004"));
+    ASSERT_TRUE(clickChanges(kResultClose, kFindingButtons));
+    ASSERT_TRUE(clickServed(kFarAndWide, 7004, "recommended"));
+    panelShot("recommended");
+    ASSERT_TRUE(settled(kFindingPanel));
+    ASSERT_TRUE(clickServed(kRecommendedAdd, 5008, "friends with"));
+    shot("recommended_added");
+    ASSERT_TRUE(clickChanges(kResultClose, kFindingButtons));
+
+    // The nickname, from the personal page again: long after the statue,
+    // as the two changes share one send interval.
+    ASSERT_TRUE(clickChanges(kFindClose));
+    ASSERT_TRUE(clickServed(kLeftBar, 1018));
+    ASSERT_TRUE(settled(kPanel));
+    client->click(window, kPersonalTab.x, kPersonalTab.y);
+    ASSERT_TRUE(settled(kPanel));
+    shot("personal_again");
+    ASSERT_TRUE(clickChanges(kNicknameLink));
+    client->click(window, kNicknameField.x, kNicknameField.y);
+    type("farmer");
+    shot("nickname");
+    ASSERT_TRUE(clickServed(kNicknameOk, 1021, "nickname changed"));
+    shot("nickname_changed");
+
+    // Every reply decoded; every command of the play is in the server's log.
+    const std::string log = DemoRun::serverLog();
+    for (int command : used)
+        EXPECT_NE(log.find("command " + std::to_string(command) + " player 10001: ok"), std::string::npos) << command;
+    EXPECT_EQ(demo->output().find("not enough data"), std::string::npos) << demo->output();
+    EXPECT_EQ(log.find("refused"), std::string::npos) << log;
+
+    client->requestClose(window);
+    EXPECT_EQ(demo->wait(30000), 0) << demo->output();
+}
+
+}  // namespace
