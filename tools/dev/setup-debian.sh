@@ -12,7 +12,7 @@ packages=(
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libxext-dev libxtst-dev x11-utils
   libzip-dev libfreexl-dev unifont curl
   nginx-light
-  libicu-dev
+  libicu-dev jq
   libcpp-httplib-dev libsqlite3-dev
 )
 
