@@ -161,20 +161,21 @@ int main(int argc, char** argv) {
     // this the body waits for the client's delayed acknowledgement.
     http.set_tcp_nodelay(true);
     http.set_keep_alive_max_count(1000);
-    http.set_keep_alive_timeout(30);
+    // Short, so that stopping waits at most this long for idle kept
+    // connections; the client opens a new connection when a kept one closed.
+    http.set_keep_alive_timeout(2);
 
     std::thread serving([&http] { http.listen_after_bind(); });
     int received = 0;
     sigwait(&stopSignals, &received);
     std::printf("stopped by signal %d\n", received);
     std::fflush(stdout);
-    // Idle kept connections would hold the library's workers until their
-    // keep-alive time ends: the world is closed between requests, and the
-    // process ends without waiting for them.
+    // The library's workers end once their kept connections have been idle
+    // for the keep-alive time; the world is closed between requests.
     http.stop();
+    serving.join();
     if (updateFiles) updateFiles->stop();
     service.close();
     std::fflush(stdout);
-    serving.detach();
     _exit(0);
 }

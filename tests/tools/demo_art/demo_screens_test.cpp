@@ -5,13 +5,11 @@
 // game asks for is missing, and the sky fills the view above the meadow.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
-#include <thread>
 
 #include "client/game/data_ocean.h"
 #include "client/game/ui_texts.h"
@@ -23,6 +21,7 @@
 #include "client/ui/trade/shop_panel.h"
 #include "client/ui/trade/storage_panel.h"
 #include "client/ui/ui_ids.h"
+#include "engine/core/thread_synchronizer.h"
 #include "engine/gui/event_manager.h"
 #include "engine/gui/gui_manager.h"
 #include "tests/support/capture_stdout.h"
@@ -30,6 +29,7 @@
 #include "tests/support/game_test_server.h"
 #include "tests/support/offscreen_gl.h"
 #include "tests/support/ui_fixture.h"
+#include "tests/support/wait.h"
 #include "tools/demo_data/demo_data.h"
 #include "tests/tools/dev/demo_session.h"
 #include "tools/demo_world/demo_world.h"
@@ -74,12 +74,12 @@ protected:
     }
 
     bool framesUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 1000; ++i) {
+        return TestSupport::waitUntil([&] {
             scene->frame(16.0);
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+            // Replies are applied on workers, under the engine lock.
+            Korrin::EngineLockGuard lock;
+            return done();
+        });
     }
     bool click(Korrin::G_View* v) {
         if (v == nullptr) return false;
@@ -101,8 +101,17 @@ protected:
     }
     // The panel's close button, by its text.
     bool close(int panel) { return click(UiFixture::findByText(view(panel), str_btn_close)); }
-    Korrin::G_View* view(int id) { return gui->getViewById(id); }
-    bool loading() { return view(kLoadingViewId)->isVisible(); }
+    // Under the engine lock, as the frame looks views up: a reply applied on
+    // a worker looks them up too.
+    Korrin::G_View* view(int id) {
+        Korrin::EngineLockGuard lock;
+        return gui->getViewById(id);
+    }
+    // The reply that ends the loading effect hides it on its worker.
+    bool loading() {
+        Korrin::EngineLockGuard lock;
+        return view(kLoadingViewId)->isVisible();
+    }
     // Pixels of the frame darker than a dark grey in all three channels.
     int blackPixels(int fromRow, int toRow) const {
         int black = 0;

@@ -41,6 +41,7 @@
 #include "engine/asset/asset.h"
 #include "engine/core/data_ocean.h"
 #include "engine/core/pools.h"
+#include "engine/core/thread_synchronizer.h"
 #include "engine/core/wrong_id.h"
 #include "engine/gui/event_manager.h"
 #include "engine/gui/grid_view.h"
@@ -108,6 +109,8 @@ protected:
     bool framesUntil(const std::function<bool()>& done) {
         return TestSupport::waitUntil([&] {
             scene->frame(16.0);
+            // Replies are applied on workers, under the engine lock.
+            Korrin::EngineLockGuard lock;
             return done();
         });
     }
@@ -120,10 +123,19 @@ protected:
     }
     // Whether the server logged a request whose outcome note starts so.
     bool served(const std::string& note) { return world.served(note); }
-    Korrin::G_View* view(int id) { return gui->getViewById(id); }
+    // Under the engine lock, as the frame looks views up: a reply applied on
+    // a worker looks them up too.
+    Korrin::G_View* view(int id) {
+        Korrin::EngineLockGuard lock;
+        return gui->getViewById(id);
+    }
     std::string text(int id) { return static_cast<Korrin::G_TextView*>(view(id))->getText(); }
     float bar() { return static_cast<Korrin::G_ProgressBar*>(view(kExperienceBarId))->getProgress(); }
-    bool loading() { return view(kLoadingViewId)->isVisible(); }
+    // The reply that ends the loading effect hides it on its worker.
+    bool loading() {
+        Korrin::EngineLockGuard lock;
+        return view(kLoadingViewId)->isVisible();
+    }
     // Asks for a player's user information as the game does and waits for
     // the farm it shows.
     void askUserInformation(uint64_t id) {
