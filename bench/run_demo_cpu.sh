@@ -56,10 +56,10 @@ for _ in $(seq 1 600); do
 done
 [ -n "$pid" ] || { cat "$work/demo.log" >&2; echo "the program did not start" >&2; exit 1; }
 for _ in $(seq 1 1200); do
-  grep -q "(animals of 10001)" "$build/demo-server.log" 2>/dev/null && break
+  grep -q "(farm state of 10001)" "$build/demo-server.log" 2>/dev/null && break
   sleep 0.1
 done
-grep -q "(animals of 10001)" "$build/demo-server.log" || { echo "the farm did not load" >&2; exit 1; }
+grep -q "(farm state of 10001)" "$build/demo-server.log" || { echo "the farm did not load" >&2; exit 1; }
 sleep 5
 
 ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
