@@ -379,7 +379,7 @@ TEST_F(ServerProgram, AnOfferedUpdateListsFilesServedFromTheAskedByte) {
     std::ifstream in(worldFile() + ".update/notice.dat", std::ios::binary);
     const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_EQ(static_cast<int>(whole.size()), resource.size);
-    // The listed address, then the design's range line and the usual one.
+    // The listed address, then the game's own range line and the usual one.
     const std::string url = resource.url;
     const std::size_t hostEnd = url.find('/', std::string("http://").size());
     const std::string host = url.substr(7, hostEnd - 7);

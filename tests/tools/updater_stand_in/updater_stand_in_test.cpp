@@ -106,7 +106,7 @@ protected:
 };
 
 TEST_F(StandInFolder, TheClientsHandOverInstallsEveryProgramFile) {
-    // Records as the update screen makes them: temporary paths in the design's
+    // Records as the update screen makes them: temporary paths in their backslash
     // form, destinations as the server lists them (GBK).
     Updater* updater = Updater::getInstance();
     const std::vector<RestartRecord> records = {
