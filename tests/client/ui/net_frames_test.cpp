@@ -84,10 +84,11 @@ TEST_F(NetFramesTest, ADroppedConnectionShowsTheNetworkErrorAndStopsTheLoadingEf
     // A request whose own failure record shows nothing (1013), so the toast
     // is the network error's.
     ASSERT_TRUE(protocol->getBucketInfo(7, false));
-    ASSERT_TRUE(framesUntil([&] { return view(14)->isVisible(); }));
+    // The toast may show a frame before the request's own record has been
+    // handled too: wait for both.
+    ASSERT_TRUE(framesUntil([&] { return view(14)->isVisible() && input->mNetRetInfos.empty(); }));
     EXPECT_EQ(toastText(), str_network_error_in_connet);
     EXPECT_FALSE(view(1199)->isVisible());
-    EXPECT_TRUE(input->mNetRetInfos.empty());
 }
 
 // The farm's layout and animals are held by the server for a while; the
