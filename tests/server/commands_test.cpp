@@ -34,6 +34,7 @@
 #include "tests/support/capture_stdout.h"
 #include "tests/support/farm_fixture.h"
 #include "tests/support/farm_server.h"
+#include "tests/support/wait.h"
 #include "tools/demo_world/demo_world.h"
 
 namespace {
@@ -317,8 +318,12 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
          }},
         {2026, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->useProps(kPlayerId, 2, 1, kPropsGoods, true)); },
          [](ServerCommands& t) {
-             ASSERT_TRUE(t.protocol->getPetsInfo(kPlayerId, true));
-             ASSERT_NE(t.animal(2)->mProps, nullptr);
+             // A farm reply an earlier step's request brought late may land
+             // after a fresh one: ask until the animal shows what the world holds.
+             ASSERT_TRUE(TestSupport::waitUntil([&t] {
+                 return t.protocol->getPetsInfo(kPlayerId, true) && t.animal(2)->mProps &&
+                        !t.animal(2)->mProps->empty();
+             }));
              ASSERT_EQ(t.animal(2)->mProps->size(), 1u);
              EXPECT_EQ(t.animal(2)->mProps->front().goodsID, static_cast<int>(kPropsGoods));
          }},
