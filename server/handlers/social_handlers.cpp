@@ -250,32 +250,37 @@ std::string animalRank(Exchange& x) {
     return w.take();
 }
 
-// The expert tables: per animal kind, how many the player keeps and the
-// bonus; and the player's place among the keepers of each kind.
+// The expert tables: the bonus of each of the first places (more young,
+// less growing time), then each animal kind in which the player holds
+// one of those places, as {place, goods id, increase, reduction}. The
+// client keeps five rows of each and names a kind by its goods id.
+constexpr uint32_t kExpertPlaces = 5;
+uint32_t expertIncrease(uint32_t place) { return 35 - 5 * place; }
+uint32_t expertReduction(uint32_t place) { return 24 - 4 * place; }
+
 std::string expertBonus(Exchange& x) {
-    std::vector<const Goods*> kinds;
-    for (const Goods& g : goods())
-        if (g.goodsType == kTypeAnimal) kinds.push_back(&g);
     Korrin::ByteWriter w;
-    w.u32be(static_cast<uint32_t>(kinds.size()));
-    for (const Goods* g : kinds) {
-        w.u32be(g->goodsId);
-        w.u32be(animalCount(x.world, x.me().id, g->goodsId));
-        w.u32be(g->price / 10);
-    }
-    w.u32be(static_cast<uint32_t>(kinds.size()));
-    for (const Goods* g : kinds) {
-        const uint32_t mine = animalCount(x.world, x.me().id, g->goodsId);
-        uint32_t place = 1, keepers = 0;
-        for (const Player& p : x.world.players()) {
-            const uint32_t theirs = animalCount(x.world, p.id, g->goodsId);
-            keepers += theirs > 0 ? 1 : 0;
-            place += theirs > mine ? 1 : 0;
-        }
-        w.u32be(g->goodsId);
+    w.u32be(kExpertPlaces);
+    for (uint32_t place = 1; place <= kExpertPlaces; ++place) {
         w.u32be(place);
-        w.u32be(keepers);
-        w.u32be(g->price / 5);
+        w.u32be(expertIncrease(place));
+        w.u32be(expertReduction(place));
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> ranked;  // goods id, place
+    for (const Goods& g : goods()) {
+        if (g.goodsType != kTypeAnimal) continue;
+        const uint32_t mine = animalCount(x.world, x.me().id, g.goodsId);
+        if (mine == 0) continue;
+        uint32_t place = 1;
+        for (const Player& p : x.world.players()) place += animalCount(x.world, p.id, g.goodsId) > mine ? 1 : 0;
+        if (place <= kExpertPlaces && ranked.size() < kExpertPlaces) ranked.push_back({g.goodsId, place});
+    }
+    w.u32be(static_cast<uint32_t>(ranked.size()));
+    for (const auto& r : ranked) {
+        w.u32be(r.second);
+        w.u32be(r.first);
+        w.u32be(expertIncrease(r.second));
+        w.u32be(expertReduction(r.second));
     }
     x.note = "expert tables";
     return w.take();

@@ -458,8 +458,21 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
         {5024, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getAnimalRank(true)); }, nullptr},
         {1022, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getExpertBonus(true)); },
          [](ServerCommands& t) {
-             EXPECT_EQ(t.protocol->expertBonus().firstCount, 5u);
-             EXPECT_EQ(t.protocol->expertBonus().secondCount, 5u);
+             // The bonus of places 1 to 5, then the kinds the player is
+             // ranked in, named by goods ids the shop knows as animals.
+             const Korrin::ExpertBonusTables& tables = t.protocol->expertBonus();
+             ASSERT_EQ(tables.firstCount, 5u);
+             for (uint32_t i = 0; i < tables.firstCount; ++i) EXPECT_EQ(tables.first[i][0], i + 1);
+             EXPECT_GT(tables.first[0][1], tables.first[4][1]);
+             ASSERT_GE(tables.secondCount, 1u);
+             std::set<uint32_t> animals;
+             for (const DemoCatalog::Goods& g : DemoCatalog::goods())
+                 if (g.goodsType == kTypeAnimal) animals.insert(g.goodsId);
+             for (uint32_t i = 0; i < tables.secondCount; ++i) {
+                 EXPECT_EQ(animals.count(tables.second[i][3]), 1u) << tables.second[i][3];
+                 EXPECT_GE(tables.second[i][0], 1u);
+                 EXPECT_LE(tables.second[i][0], 5u);
+             }
          }},
         {5017, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getSomeOneKnowMe(1, 6, true)); }, nullptr},
         {5020, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->GetRandomFriends(5, true)); }, nullptr},

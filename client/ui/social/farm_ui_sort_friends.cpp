@@ -7,6 +7,7 @@
 #include "client/ui/farm_ui.h"
 #include "client/ui/social/friend_sort_adapter.h"
 #include "client/ui/social/friend_sort_listeners.h"
+#include "client/ui/social/harvest_list.h"
 #include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_frames.h"
 #include "client/ui/widgets/panel_widgets.h"
@@ -233,6 +234,17 @@ struct SortPanelBuilder {
         p->mBottomMargin = 15;
         gui->registerView(kSortAnimalNumberId, addPanelText(page, "", kRed, p));
         addColumnClose(page, grid);
+
+        // The expert privileges open only from here, so the button sits on
+        // the page, under the species column at its lower left.
+        auto* expert = new G_JButton(str_expert_title);
+        expert->addMouseListener(new MyHarvestListener(gui, farm));
+        p = new G_JRelativeLayoutParams(100, P::WRAP_CONTENT, 0, 0);
+        p->addRule(P::ALIGN_BOTTOM, page);
+        p->addRule(P::ALIGN_LEFT, page);
+        p->addRule(P::BELOW, column);
+        p->mLeftMargin = 15;
+        page->addView(expert, p);
         page->setVisible(false);
     }
 

@@ -84,6 +84,7 @@ constexpr Point kLogTab{247, kTabY2}, kNoticeTab{307, kTabY2}, kMessagesTab{367,
     kResultsTab{498, kTabY2};
 constexpr Point kNicknameLink{500, kBand + 198}, kSetHead{279, kBand + 295};
 constexpr Point kNicknameField{443, kBand + 209}, kNicknameOk{357, kBand + 308};
+constexpr Point kPersonalClose{399, kBand + 350};
 constexpr Point kSecondStatue{454, kBand + 155}, kStatueOk{274, kBand + 256};
 
 // The leave-message dialog: its text box and confirm button; the success
@@ -100,6 +101,11 @@ constexpr Point kFirstFriend{325, kBand + 187}, kRankingsButton{515, kBand + 139
     kFindButton{345, kBand + 340};
 constexpr Point kRankingTabs[] = {{257, kTabY2}, {339, kTabY2}, {418, kTabY2}, {497, kTabY2}};
 constexpr Point kRankingsClose{547, kBand + 325};
+// The animal page's expert button, at its lower left; the expert panel
+// (420 x 256, centred) and its close button.
+constexpr Point kExpertButton{265, kBand + 325};
+constexpr Area kExpertPanel{190, kBand + 112, 610, kBand + 368};
+constexpr Point kExpertClose{400, kBand + 338};
 constexpr Point kSearchButton{280, kBand + 161}, kFarAndWide{280, kBand + 227};
 constexpr Point kSearchField{400, kBand + 192}, kSearchOk{265, kBand + 296};
 constexpr Point kSearchAdd{505, kBand + 182}, kRecommendedAdd{505, kBand + 169}, kResultClose{522, kBand + 341};
@@ -450,6 +456,19 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     shot("nickname");
     ASSERT_TRUE(clickServed(kNicknameOk, 1021, "nickname changed"));
     shot("nickname_changed");
+
+    // The expert privileges: the rankings' animal page, its expert button.
+    ASSERT_TRUE(clickChanges(kPersonalClose));
+    ASSERT_TRUE(openFriendStrip());
+    ASSERT_TRUE(clickServed(kRankingsButton, 5021));
+    ASSERT_TRUE(settled(kPanel));
+    ASSERT_TRUE(clickUntilServed(kRankingTabs[2], 5021, "ranking 3"));
+    panelShot("ranking_experts_again");
+    ASSERT_TRUE(clickServed(kExpertButton, 1022, "expert tables"));
+    ASSERT_TRUE(settled(kExpertPanel));
+    shot("expert");
+    ASSERT_TRUE(clickChanges(kExpertClose, kExpertPanel));
+    ASSERT_TRUE(clickChanges(kRankingsClose));
 
     // Every reply decoded; every command of the play is in the server's log.
     const std::string log = DemoRun::serverLog();

@@ -322,7 +322,11 @@ TEST_F(FriendSortTest, BuildRegistersTheIdsOnceWithTheirFirstState) {
     for (int page : {9006, 9015, 9020, 9030}) EXPECT_NE(findByText(view(page), str_btn_close), nullptr) << page;
     for (const char* list : {str_panel_sort_goodness, str_panel_sort_evil, str_panel_sort_friendness})
         EXPECT_NE(findByText(view(kSortFriendPageId), list), nullptr);
-    EXPECT_EQ(findByText(panel, str_expert_title), nullptr);  // the privilege button is never on the page
+    // The expert privileges' only door: a button on the animal page alone.
+    G_View* expert = findByText(panel, str_expert_title);
+    ASSERT_NE(expert, nullptr);
+    EXPECT_EQ(expert->getParent(), view(kSortAnimalPageId));
+    EXPECT_EQ(expert->getWidth(), 100);
     expectTexturesInPack(panel);
 }
 
@@ -608,6 +612,20 @@ TEST_F(FriendSortTest, WithoutSpeciesTheAnimalPageAsksNothing) {
     for (G_View* b : arrows(kSortAnimalPageId)) EXPECT_TRUE(clickAndSettle(b).empty());
     EXPECT_EQ(input->mAnimalRankingPage, 0);
     EXPECT_EQ(text(kSortAnimalNumberId), "");
+}
+
+TEST_F(FriendSortTest, TheAnimalPagesExpertButtonAsksForTheExpertBonus) {
+    speciesRanked(be32(0));
+    open();
+    clickAndSettle(view(kSortAnimalTabId));
+    ASSERT_TRUE(view(kSortAnimalPageId)->isVisible());
+    reply("");  // a reply too short to open the expert panel, which this fixture lacks
+    G_View* expert = button(kSortAnimalPageId, str_expert_title);
+    ASSERT_NE(expert, nullptr);
+    const std::vector<GameRequest> sent = clickAndSettle(expert);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].command, 1022u);
+    EXPECT_EQ(body(sent[0]), K);
 }
 
 TEST_F(FriendSortTest, ASilentServerEndsTheSpeciesRequestByTimeOut) {
