@@ -300,6 +300,29 @@ private:
     std::unordered_map<uint64_t, Cell> mCells;
 };
 
+const unsigned char kZipHead[4] = {'P', 'K', 3, 4};
+const unsigned char kCompoundHead[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+
+// The first bytes of a file (fewer when it is shorter); false, with errno,
+// when it cannot be opened.
+bool readFileHead(const std::string& fileName, std::size_t count, std::string& head) {
+    head.assign(count, '\0');
+    FILE* file = std::fopen(fileName.c_str(), "rb");
+    if (!file) return false;
+    head.resize(std::fread(&head[0], 1, count, file));
+    std::fclose(file);
+    return true;
+}
+
+bool startsWith(const std::string& head, const unsigned char* magic, std::size_t size) {
+    return head.size() >= size && std::memcmp(head.data(), magic, size) == 0;
+}
+
+bool hasCompoundHead(const std::string& fileName) {
+    std::string head;
+    return readFileHead(fileName, sizeof kCompoundHead, head) && startsWith(head, kCompoundHead, sizeof kCompoundHead);
+}
+
 class XlsCellReader : public WorkbookCellReader {
 public:
     ~XlsCellReader() override {
@@ -307,6 +330,12 @@ public:
     }
 
     bool open(const std::string& fileName) {
+        // The library also takes bare BIFF streams, and leaks every buffer it
+        // set up when one of those is cut short: only a compound file gets in.
+        if (!hasCompoundHead(fileName)) {
+            Korrin::logPrint(kXlsTag, "\"%s\" is not a compound-file workbook", fileName.c_str());
+            return false;
+        }
         const int result = freexl_open(fileName.c_str(), &mHandle);
         if (result != FREEXL_OK) {
             Korrin::logPrint(kXlsTag, "\"%s\" is not a readable workbook (freexl error %d)", fileName.c_str(), result);
@@ -384,18 +413,13 @@ std::unique_ptr<WorkbookCellReader> openXlsWorkbook(const std::string& fileName)
 }
 
 std::unique_ptr<WorkbookCellReader> openWorkbookFile(const std::string& fileName) {
-    unsigned char head[8] = {0};
-    FILE* file = std::fopen(fileName.c_str(), "rb");
-    if (!file) {
+    std::string head;
+    if (!readFileHead(fileName, sizeof kCompoundHead, head)) {
         Korrin::logPrint("CExcelContactsImporter", "cannot open \"%s\": %s", fileName.c_str(), std::strerror(errno));
         return nullptr;
     }
-    const std::size_t got = std::fread(head, 1, sizeof head, file);
-    std::fclose(file);
-    static const unsigned char kZip[4] = {'P', 'K', 3, 4};
-    static const unsigned char kCompound[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-    if (got >= 4 && std::memcmp(head, kZip, 4) == 0) return openXlsxWorkbook(fileName);
-    if (got == 8 && std::memcmp(head, kCompound, 8) == 0) return openXlsWorkbook(fileName);
+    if (startsWith(head, kZipHead, sizeof kZipHead)) return openXlsxWorkbook(fileName);
+    if (startsWith(head, kCompoundHead, sizeof kCompoundHead)) return openXlsWorkbook(fileName);
     Korrin::logPrint("CExcelContactsImporter", "\"%s\" is neither a zip nor a compound-file workbook", fileName.c_str());
     return nullptr;
 }

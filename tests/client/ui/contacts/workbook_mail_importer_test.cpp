@@ -92,6 +92,21 @@ const std::vector<WorkbookCell>& sampleCells() {
     return cells;
 }
 
+// A bare BIFF stream cut short made the spreadsheet library leak every buffer
+// it had set up (hundreds of MiB a file); the reader refuses it first.
+TEST(ExcelContactsImporter, TheXlsReaderTakesOnlyCompoundFiles) {
+    TempDir dir;
+    // Two BIFF records found by fuzzing, then nothing.
+    std::string biff(70, '\0');
+    biff[0] = '\x09';
+    biff[22] = '\x02';
+    biff.replace(44, 14, std::string("\x09\x00\x00\x0a\x00\x0a\x00\x2b\x14\x0a\x00\x14\x0a\x00", 14));
+    for (const std::string& bytes : {biff, std::string(), TestSupport::xlsWorkbook(sampleCells()).substr(0, 1500)}) {
+        EXPECT_EQ(openXlsWorkbook(dir.write("cut.xls", bytes)), nullptr) << bytes.size();
+    }
+    EXPECT_NE(openXlsWorkbook(dir.write("book.xls", TestSupport::xlsWorkbook(sampleCells()))), nullptr);
+}
+
 TEST(ExcelContactsImporter, ReadsXlsxAndXlsWorkbooks) {
     const std::vector<Contact> expected = {
         {gbk("\xE5\xBC\xA0\xE4\xB8\x89"), "zhang@example.com", "13800138000"},
