@@ -24,6 +24,9 @@ constexpr uint32_t kCureExperience = 5;
 constexpr uint32_t kCureMoney = 10;  // the money a cure earns
 constexpr uint32_t kHurryExperience = 3;
 constexpr uint32_t kStealLimit = 2;  // of each product, per theft
+// Drugs a player may give a day, on all farms together; the game's refusal
+// text names the same number.
+constexpr uint32_t kDrugsPerDay = 50;
 constexpr uint32_t kPenUpgradeCost = 500;
 constexpr uint32_t kPenUpgradeRoom = 50;
 
@@ -359,6 +362,8 @@ std::string drug(Exchange& x) {
     if (!farmAnimal(x, &owner, &a)) return std::string();
     if (owner->id == x.me().id) return x.refuse(kPropRefused, "not on one's own farm");
     if (a->ill) return x.refuse(kPropRefused, "animal " + std::to_string(a->id) + " is ill already");
+    if (x.world.actionsToday(x.me().id, LogKind::Drug) >= kDrugsPerDay)
+        return x.refuse(kDrugLimitReached, "drugged " + std::to_string(kDrugsPerDay) + " times today");
     a->ill = true;
     x.world.saveAnimal(owner->id, *a);
     x.world.addLog(owner->id, x.me().id, LogKind::Drug, 0, 1, x.me().nickname + "给动物下了药");

@@ -27,6 +27,7 @@ constexpr uint32_t kNothingToSteal = 10029;
 constexpr uint32_t kNoMoney = 10034;
 constexpr uint32_t kItemGone = 10045;
 constexpr uint32_t kTroughFull = 10047;
+constexpr uint32_t kDrugLimitReached = 10059;
 constexpr uint32_t kCureRefused = 10062;
 constexpr uint32_t kPropNotUsable = 10063;
 constexpr uint32_t kWrongPassword = 10065;

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 #include "server/storage/schema.h"
 #include "server/world/demo_catalog.h"
@@ -19,6 +20,16 @@ int64_t realMs() {
 }
 
 uint32_t u32(int64_t value) { return static_cast<uint32_t>(value); }
+
+// The real time at which the local day holding `ms` began.
+int64_t dayStartMs(int64_t ms) {
+    const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+    std::tm parts{};
+    localtime_r(&seconds, &parts);
+    parts.tm_hour = parts.tm_min = parts.tm_sec = 0;
+    parts.tm_isdst = -1;
+    return static_cast<int64_t>(std::mktime(&parts)) * 1000;
+}
 
 // The animal kinds in catalogue order, for farms with several kinds.
 std::vector<const Goods*> animalKinds() {
@@ -514,6 +525,14 @@ void World::addLog(uint64_t owner, uint64_t actor, LogKind kind, uint32_t goods,
         .bind(6, count)
         .bind(7, text)
         .run();
+}
+
+uint32_t World::actionsToday(uint64_t actor, LogKind kind) {
+    Statement& s = mDb.prepare("SELECT COUNT(*) FROM farm_log WHERE actor = ? AND kind = ? AND time >= ?");
+    s.bind(1, static_cast<int64_t>(actor)).bind(2, static_cast<int64_t>(kind)).bind(3, dayStartMs(realMs()));
+    const uint32_t count = s.step() ? u32(s.integer(0)) : 0;
+    s.reset();
+    return count;
 }
 
 std::vector<LogEntry> World::logs(uint64_t owner, uint32_t limit) {

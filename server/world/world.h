@@ -158,6 +158,8 @@ public:
 
     void addLog(uint64_t owner, uint64_t actor, LogKind kind, uint32_t goods, uint32_t count, const std::string& text);
     std::vector<LogEntry> logs(uint64_t owner, uint32_t limit);
+    // How often `actor` did `kind` on any farm since local midnight.
+    uint32_t actionsToday(uint64_t actor, LogKind kind);
 
     void addNotice(uint64_t owner, const std::string& title, const std::string& content);
     std::vector<Notice> notices(uint64_t owner);

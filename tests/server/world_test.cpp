@@ -135,7 +135,8 @@ TEST_F(ServerWorld, AnEmptyPenLeavesTheAnimalsHungryAndStill) {
     });
 }
 
-// The service in this process: a request's content in, a reply out.
+// The service in this process: a request's content in, a reply out. Its
+// clock stands still, so friends never act in the middle of a test.
 class ServerService : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -154,9 +155,14 @@ protected:
         }
         return reply;
     }
+    static DevServer::ServiceOptions stillClock() {
+        DevServer::ServiceOptions options;
+        options.speed = 0.0;
+        return options;
+    }
 
     TestSupport::TempDir dir;
-    DevServer::GameService service{DevServer::ServiceOptions{}};
+    DevServer::GameService service{stillClock()};
     std::vector<std::string> lines;
 };
 
@@ -193,6 +199,71 @@ TEST_F(ServerService, EncouragementComesWithANewLevel) {
     });
     EXPECT_EQ(texts(), 2u) << "level 4 reached";
     EXPECT_EQ(texts(), 0u) << "once per level";
+}
+
+// The game's rules, request by request, against the service in this process.
+class ServerRules : public ServerService {
+protected:
+    // A client logged in as `id`: a session the world keeps for that player.
+    RawClient as(uint64_t id) {
+        char session[33];
+        std::snprintf(session, sizeof session, "%032llu", static_cast<unsigned long long>(id));
+        change([&](World& world) {
+            DevServer::Player p = *world.player(id);
+            p.session = session;
+            world.savePlayer(p);
+        });
+        RawClient client(1);
+        client.setSession(session);
+        return client;
+    }
+    // Changes the world in one transaction, as a request does.
+    template <typename Work>
+    void change(Work&& work) {
+        service.withWorld([&](World& world) {
+            world.db().begin();
+            work(world);
+            world.db().commit();
+            return 0;
+        });
+    }
+    // The reply decoded by the command's reply class (null when it did not decode).
+    template <typename Result>
+    std::unique_ptr<Result> decoded(uint32_t command, const RawReply& reply) {
+        Korrin::IFarmResult* result = nullptr;
+        const bool ok = RawClient::decodes(command, reply, &result);
+        std::unique_ptr<Korrin::IFarmResult> kept(result);
+        if (!ok) return nullptr;
+        return std::unique_ptr<Result>(dynamic_cast<Result*>(kept.release()));
+    }
+    DevServer::Animal animalOf(uint64_t owner, uint32_t id) {
+        return service.withWorld([&](World& world) { return *world.animal(owner, id); });
+    }
+};
+
+// Fifty drugs a day, counted for each player over every farm; the next one
+// is refused with the limit's ErrorCode and leaves the animal well.
+TEST_F(ServerRules, DrugsStopAtTheDailyLimit) {
+    change([](World& world) {
+        for (int i = 0; i < 49; ++i)
+            world.addLog(i % 2 ? 10003 : 10004, kPlayerId, DevServer::LogKind::Drug, 0, 1, "earlier today");
+    });
+    RawClient me = as(kPlayerId);
+    const auto drug = [&](RawClient& client, uint64_t owner, uint32_t animal) {
+        Korrin::GDoEvilParam param;
+        param.ownerId = owner;
+        param.animalId = animal;
+        const RawReply reply = answer(client, param);
+        EXPECT_TRUE(RawClient::decodes(2019, reply) || reply.errorCode != Korrin::kReplySuccess);
+        return reply.errorCode;
+    };
+    EXPECT_EQ(drug(me, kSecondPlayerId, 1), Korrin::kReplySuccess) << "the fiftieth";
+    EXPECT_TRUE(animalOf(kSecondPlayerId, 1).ill);
+    EXPECT_EQ(drug(me, kSecondPlayerId, 2), 10059u) << "the fifty-first";
+    EXPECT_FALSE(animalOf(kSecondPlayerId, 2).ill);
+    EXPECT_EQ(drug(me, 10004, 1), 10059u) << "on another farm as well";
+    RawClient other = as(kSecondPlayerId);
+    EXPECT_EQ(drug(other, kPlayerId, 1), Korrin::kReplySuccess) << "another player has drugs of their own";
 }
 
 // The program with a world of the test's.
