@@ -3,6 +3,7 @@
 // reaping, placing, feeding, catching, hurrying, curing and drugging
 // animals, upgrading the pen, growing and breeding, props and ornaments,
 // stealing; with the experience table, themes and the animals' talk.
+#include <algorithm>
 #include <sstream>
 
 #include "engine/core/byte_writer.h"
@@ -29,6 +30,7 @@ constexpr uint32_t kStealLimit = 2;  // of each product, per theft
 constexpr uint32_t kDrugsPerDay = 50;
 constexpr uint32_t kPenUpgradeCost = 500;
 constexpr uint32_t kPenUpgradeRoom = 50;
+constexpr uint32_t kPenRoom = 12;  // animals standing on a farm
 
 // Where the farm's objects stand.
 constexpr float kSiteX = 230.0f, kSiteZ = 40.0f;
@@ -183,7 +185,7 @@ std::string addPet(Exchange& x) {
         // A new land when the pen still has room.
         uint32_t standing = 0;
         for (const Animal& a : x.world.animals(x.me().id)) standing += a.land == kLandHoldsAnimal ? 1 : 0;
-        if (standing >= 12) return x.refuse(kPenFull, "the pen is full");
+        if (standing >= kPenRoom) return x.refuse(kPenFull, "the pen is full");
         spot = Animal();
         spot->id = land;
     }
@@ -418,37 +420,67 @@ std::string growUp(Exchange& x) {
     return w.take();
 }
 
-// 2022: two grown animals of a kind breed a young one on an empty land.
+// The lands a young animal may go to: the empty ones, then new lands while
+// the pen has room.
+std::vector<Animal> freeLands(World& world, uint64_t owner) {
+    std::vector<Animal> free;
+    uint32_t standing = 0, lastId = 0;
+    for (const Animal& a : world.animals(owner)) {
+        if (a.land == kLandHoldsAnimal) ++standing;
+        else free.push_back(a);
+        lastId = a.id > lastId ? a.id : lastId;
+    }
+    for (; standing + free.size() < kPenRoom; ++lastId) {
+        Animal land;
+        land.id = lastId + 1;
+        land.land = kLandEmpty;
+        free.push_back(land);
+    }
+    return free;
+}
+
+// 2022: the listed grown animals pair off by kind, and each pair breeds a
+// young one on a free land, as long as there are free lands.
 std::string procreate(Exchange& x) {
     const std::optional<Player> owner = ownerOf(x, x.in.u64be());
     const std::vector<uint32_t> ids = idList(x.in);
     if (!owner) return std::string();
     if (owner->id != x.me().id) return x.refuse(kPropRefused, "not one's own farm");
-    std::vector<Animal> parents;
-    for (const Animal& a : x.world.animals(owner->id))
-        for (uint32_t id : ids)
-            if (a.id == id && a.land == kLandHoldsAnimal && a.stage() == kGrownStage) parents.push_back(a);
-    std::optional<Animal> land;
-    for (const Animal& a : x.world.animals(owner->id))
-        if (a.land == kLandEmpty && !land) land = a;
-    Korrin::ByteWriter w;
-    if (parents.size() < 2 || parents[0].type != parents[1].type || !land) {
-        w.u32be(0);
-        x.note = "no young";
-        return w.take();
+    // Grown parents waiting for a mate, by kind.
+    std::vector<std::pair<uint32_t, uint32_t>> waiting;
+    std::vector<uint32_t> youngKinds;
+    std::vector<uint32_t> seen;
+    for (uint32_t id : ids) {
+        if (std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
+        seen.push_back(id);
+        const std::optional<Animal> a = x.world.animal(owner->id, id);
+        if (!a || a->land != kLandHoldsAnimal || a->stage() != kGrownStage) continue;
+        const auto mate = std::find_if(waiting.begin(), waiting.end(),
+                                       [&](const std::pair<uint32_t, uint32_t>& w) { return w.first == a->type; });
+        if (mate == waiting.end()) {
+            waiting.push_back({a->type, a->id});
+        } else {
+            youngKinds.push_back(a->type);
+            waiting.erase(mate);
+        }
     }
-    Animal young = *land;
-    young.land = kLandHoldsAnimal;
-    young.type = parents[0].type;
-    young.total = World::kGrowSeconds;
-    young.age = 0;
-    young.food = 1;
-    young.name = goodsName(young.type);
-    x.world.saveAnimal(owner->id, young);
-    w.u32be(1);
-    writeProduct(w, young.type, 1, 0);
-    writePet(w, young, false);
-    x.note = "a young animal on land " + std::to_string(young.id);
+    std::vector<Animal> lands = freeLands(x.world, owner->id);
+    if (youngKinds.size() > lands.size()) youngKinds.resize(lands.size());
+    Korrin::ByteWriter w;
+    w.u32be(static_cast<uint32_t>(youngKinds.size()));
+    for (std::size_t i = 0; i < youngKinds.size(); ++i) {
+        Animal& young = lands[i];
+        young.land = kLandHoldsAnimal;
+        young.type = youngKinds[i];
+        young.total = World::kGrowSeconds;
+        young.age = 0;
+        young.food = 1;
+        young.name = goodsName(young.type);
+        x.world.saveAnimal(owner->id, young);
+        writeProduct(w, young.type, 1, 0);
+        writePet(w, young, false);
+    }
+    x.note = std::to_string(youngKinds.size()) + " young animals";
     return w.take();
 }
 

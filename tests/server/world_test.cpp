@@ -266,6 +266,49 @@ TEST_F(ServerRules, DrugsStopAtTheDailyLimit) {
     EXPECT_EQ(drug(other, kPlayerId, 1), Korrin::kReplySuccess) << "another player has drugs of their own";
 }
 
+// The listed grown animals pair off by kind and each pair breeds one young
+// animal, as far as the pen has free lands; the reply lists every young one.
+TEST_F(ServerRules, EveryPairBreedsAYoungAnimalWhileThePenHasRoom) {
+    const auto grow = [&](const std::vector<std::pair<uint32_t, uint32_t>>& lands) {
+        change([&](World& world) {
+            for (const auto& land : lands) {
+                DevServer::Animal a;
+                a.id = land.first;
+                a.land = DevServer::kLandHoldsAnimal;
+                a.type = land.second;
+                a.total = a.age = World::kGrowSeconds;
+                world.saveAnimal(kPlayerId, a);
+            }
+        });
+    };
+    const auto standing = [&](uint32_t type) {
+        uint32_t count = 0;
+        for (const DevServer::Animal& a : service.withWorld([](World& world) { return world.animals(kPlayerId); }))
+            count += a.land == DevServer::kLandHoldsAnimal && a.type == type ? 1 : 0;
+        return count;
+    };
+    RawClient me = as(kPlayerId);
+    const auto breed = [&](std::list<unsigned int> ids) {
+        Korrin::GProcreateParam param;
+        param.ownerId = kPlayerId;
+        param.ids = ids;
+        const RawReply reply = answer(me, param);
+        EXPECT_EQ(reply.errorCode, Korrin::kReplySuccess);
+        const auto result = decoded<Korrin::GProcreateResult>(2022, reply);
+        return result ? static_cast<int>(result->entries) : -1;
+    };
+    // Six lands hold animals and two are empty: room for six more.
+    grow({{1, kAnimalGoods}, {2, kAnimalGoods}, {3, kAnimalGoods}, {4, kAnimalGoods}, {5, 40002}, {6, 40003}});
+    EXPECT_EQ(breed({1, 2, 3, 4, 5, 1}), 2) << "two pairs of cows; the sheep has no mate";
+    EXPECT_EQ(standing(kAnimalGoods), 6u);
+    EXPECT_EQ(standing(40002), 1u);
+    // Three more grown cows on new lands fill the pen but one land.
+    grow({{9, kAnimalGoods}, {10, kAnimalGoods}, {11, kAnimalGoods}});
+    EXPECT_EQ(breed({1, 2, 3, 4, 9, 10}), 1) << "three pairs, one free land";
+    EXPECT_EQ(standing(kAnimalGoods), 10u);
+    EXPECT_EQ(breed({1, 2}), 0) << "the pen is full";
+}
+
 // The program with a world of the test's.
 class ServerProgram : public ::testing::Test {
 protected:
