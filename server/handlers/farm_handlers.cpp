@@ -221,9 +221,13 @@ std::string feed(Exchange& x) {
     Pen pen = x.world.pen(owner->id);
     const uint32_t room = pen.capacity > pen.grass ? pen.capacity - pen.grass : 0;
     const uint32_t used = amount < room ? amount : room;
-    if (goods != kGrassGoods || used == 0) return x.refuse(kPropRefused, "nothing to feed");
+    // Any herbage that is no prop for animals goes into the trough: the game
+    // opens the add-herbage panel for each of them.
+    const Goods* herbage = findGoods(goods);
+    if (!herbage || herbage->goodsType != kTypeHerbage || herbage->useKind != 0 || used == 0)
+        return x.refuse(kPropRefused, "nothing to feed");
     if (!x.world.changeHeld(x.me().id, Place::Bag, goods, -static_cast<int64_t>(used)))
-        return x.refuse(kItemGone, "not enough grass in the bag");
+        return x.refuse(kItemGone, "not enough herbage in the bag");
     pen.grass += used;
     x.world.savePen(owner->id, pen);
     for (Animal& a : x.world.animals(owner->id)) {

@@ -11,7 +11,7 @@ const std::vector<Goods>& goods() {
         {40003, kTypeAnimal, "小猪", 180, "animals", "pig.png", Model::kAnimal, 0, kEggGoods},
         {40004, kTypeAnimal, "母鸡", 60, "animals", "hen.png", Model::kAnimal, 0, kEggGoods},
         {40005, kTypeAnimal, "兔子", 90, "animals", "rabbit.png", Model::kAnimal, 0, kEggGoods},
-        // Herbage: grass for the troughs and a medicine.
+        // Herbage: two kinds for the troughs, and a medicine used on animals.
         {kGrassGoods, kTypeHerbage, "牧草", 10, "props", "p40006.png", 0},
         {kHerbageGoods, kTypeHerbage, "草药", 20, "props", "p40017.png", 0},
         {kPropsGoods, kTypeHerbage, "药水", 50, "props", "p30001.png", Model::kProps, 1},

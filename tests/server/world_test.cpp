@@ -309,6 +309,38 @@ TEST_F(ServerRules, EveryPairBreedsAYoungAnimalWhileThePenHasRoom) {
     EXPECT_EQ(breed({1, 2}), 0) << "the pen is full";
 }
 
+// Every herbage the add-herbage panel offers goes into the trough; a prop
+// used on animals does not, and the bag keeps it.
+TEST_F(ServerRules, EveryTroughHerbageFeedsThePen) {
+    RawClient me = as(kPlayerId);
+    const struct {
+        uint32_t goods, count, code;
+    } cases[] = {
+        {kGrassGoods, 5, Korrin::kReplySuccess},
+        {kHerbageGoods, 2, Korrin::kReplySuccess},
+        {kPropsGoods, 1, 10014},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.goods);
+        const auto held = [&] {
+            return service.withWorld([&](World& world) { return world.heldCount(kPlayerId, DevServer::Place::Bag, c.goods); });
+        };
+        const uint32_t before = held();
+        const uint32_t grass = service.withWorld([](World& world) { return world.pen(kPlayerId).grass; });
+        Korrin::GFeedParam param;
+        param.ownerId = kPlayerId;
+        param.first = c.goods;
+        param.second = c.count;
+        param.third = World::kPenId;
+        const RawReply reply = answer(me, param);
+        EXPECT_EQ(reply.errorCode, c.code);
+        const bool fed = c.code == Korrin::kReplySuccess;
+        if (fed) EXPECT_TRUE(RawClient::decodes(2015, reply));
+        EXPECT_EQ(held(), fed ? before - c.count : before);
+        EXPECT_EQ(service.withWorld([](World& world) { return world.pen(kPlayerId).grass; }), fed ? grass + c.count : grass);
+    }
+}
+
 // The program with a world of the test's.
 class ServerProgram : public ::testing::Test {
 protected:
