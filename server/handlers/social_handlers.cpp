@@ -46,13 +46,20 @@ std::string friends(Exchange& x) {
     return friendPage(all, page, size);
 }
 
+// A player the game may put forward to `me` as a new friend: not `me`, no
+// game-data set of `me`'s own account, and no friend yet.
+bool strangerTo(World& world, const Player& me, uint64_t id) {
+    if (id == me.id || id == me.twin || world.areFriends(me.id, id)) return false;
+    const std::optional<Player> other = world.player(id);
+    return other && other->twin != me.id;
+}
+
 // Players a friend knows whom the player does not.
 std::vector<Player> friendsOfFriends(World& world, const Player& me) {
     std::vector<uint64_t> ids;
     for (uint64_t f : world.friendsOf(me.id))
         for (uint64_t ff : world.friendsOf(f))
-            if (ff != me.id && !world.areFriends(me.id, ff) && std::find(ids.begin(), ids.end(), ff) == ids.end())
-                ids.push_back(ff);
+            if (strangerTo(world, me, ff) && std::find(ids.begin(), ids.end(), ff) == ids.end()) ids.push_back(ff);
     return playersOf(world, ids);
 }
 
@@ -141,7 +148,7 @@ std::string randomFriends(Exchange& x) {
     std::vector<Player> picked;
     for (const Player& p : all) {
         if (picked.size() >= (wanted == 0 || wanted > 10 ? 6 : wanted)) break;
-        if (p.id != x.me().id && !x.world.areFriends(x.me().id, p.id) && (p.id + x.request.sequence) % 3 == 0)
+        if (strangerTo(x.world, x.me(), p.id) && (p.id + x.request.sequence) % 3 == 0)
             picked.push_back(p);
     }
     Korrin::ByteWriter w;
@@ -302,7 +309,7 @@ std::string moreFriends(Exchange& x) {
         found = friendsOfFriends(x.world, x.me());
         for (const Player& p : x.world.players()) {
             if (found.size() >= 12) break;
-            if (p.id != x.me().id && !x.world.areFriends(x.me().id, p.id) &&
+            if (strangerTo(x.world, x.me(), p.id) &&
                 std::none_of(found.begin(), found.end(), [&](const Player& f) { return f.id == p.id; }))
                 found.push_back(p);
         }

@@ -16,6 +16,7 @@
 #include "client/net/farm_action_replies.h"
 #include "client/net/farm_protocol.h"
 #include "client/net/farm_scene_replies.h"
+#include "client/net/friend_results.h"
 #include "client/net/log_message_results.h"
 #include "client/net/net_to_game_interface.h"
 #include "client/net/social_request_params.h"
@@ -338,6 +339,36 @@ TEST_F(ServerRules, EveryTroughHerbageFeedsThePen) {
         if (fed) EXPECT_TRUE(RawClient::decodes(2015, reply));
         EXPECT_EQ(held(), fed ? before - c.count : before);
         EXPECT_EQ(service.withWorld([](World& world) { return world.pen(kPlayerId).grass; }), fed ? grass + c.count : grass);
+    }
+}
+
+// Recommended and random players are strangers: never the player, a
+// game-data set of the player's own account (the demo account has two), or
+// a friend; whichever of the two sets asks.
+TEST_F(ServerRules, RecommendationsListOnlyStrangers) {
+    constexpr uint64_t kTwinId = 10007;
+    for (uint64_t asker : {kPlayerId, kTwinId}) {
+        SCOPED_TRACE(asker);
+        RawClient client = as(asker);
+        std::set<uint64_t> excluded = {kPlayerId, kTwinId};
+        for (uint64_t f : service.withWorld([&](World& world) { return world.friendsOf(asker); })) excluded.insert(f);
+        std::vector<uint64_t> listed;
+        for (auto kind : {Korrin::CMoreFriendsParam::POTENTIAL_FIRST, Korrin::CMoreFriendsParam::POTENTIAL_SECOND}) {
+            Korrin::CMoreFriendsParam param;
+            param.kind = kind;
+            const auto result = decoded<Korrin::CMoreFriendsResult>(7004, answer(client, param));
+            ASSERT_NE(result, nullptr);
+            EXPECT_FALSE(result->friends.empty());
+            for (const auto& f : result->friends) listed.push_back(f->userID);
+        }
+        for (int turn = 0; turn < 3; ++turn) {
+            Korrin::GGetRandomFriendsParam param;
+            param.value = 10;
+            const auto result = decoded<Korrin::GGetRandomFriendsResult>(5020, answer(client, param));
+            ASSERT_NE(result, nullptr);
+            for (const auto& p : result->players) listed.push_back(p.userID);
+        }
+        for (uint64_t id : listed) EXPECT_EQ(excluded.count(id), 0u) << id;
     }
 }
 
