@@ -265,10 +265,7 @@ std::string catchAnimal(Exchange& x) {
     Korrin::ByteWriter w;
     writeGain(w, x.me(), kCatchExperience);
     w.u32be(0);
-    w.u32be(kTypeProduct);
-    w.u32be(product);
-    w.u32be(priceOf(product));
-    writeField(w, goodsName(product), 30);
+    writeProduct(w, product, 1, priceOf(product), true);
     writeNoPriceTip(w);
     x.note = "catch animal " + std::to_string(id);
     return w.take();
@@ -481,7 +478,7 @@ std::string procreate(Exchange& x) {
         young.food = 1;
         young.name = goodsName(young.type);
         x.world.saveAnimal(owner->id, young);
-        writeProduct(w, young.type, 1, 0);
+        writeGoodsRecord(w, kTypeAnimal, young.type, 1, 0);
         writePet(w, young, false);
     }
     x.note = std::to_string(youngKinds.size()) + " young animals";

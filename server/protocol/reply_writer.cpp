@@ -44,9 +44,15 @@ void writePetState(Korrin::ByteWriter& w, const Animal& a) {
 }
 
 void writeProduct(Korrin::ByteWriter& w, uint32_t goods, uint32_t count, uint32_t value, bool short_) {
+    writeGoodsRecord(w, DemoCatalog::kTypeProduct, goods, count, value, short_);
+}
+
+void writeGoodsRecord(Korrin::ByteWriter& w, uint32_t type, uint32_t goods, uint32_t count, uint32_t value,
+                      bool short_) {
+    // The game finds the product's unit and storehouse entry by the goods id.
+    w.u32be(type);
     w.u32be(goods);
-    w.u32be(count);
-    if (!short_) w.u32be(1);
+    if (!short_) w.u32be(count);
     w.u32be(value);
     writeField(w, goodsName(goods), 30);
 }

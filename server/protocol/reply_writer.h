@@ -21,8 +21,12 @@ void writeField(Korrin::ByteWriter& w, const std::string& text, std::size_t widt
 void writePet(Korrin::ByteWriter& w, const Animal& animal, bool withProps);
 // The 66-byte state of 2017 to 2019: the animal without its id and land.
 void writePetState(Korrin::ByteWriter& w, const Animal& animal);
-// A gained or stolen product (46 bytes; `short_` leaves out the third value: 42).
+// A gained or stolen trough product (46 bytes; `short_` leaves out the count,
+// which the game then takes as 1: 42 bytes).
 void writeProduct(Korrin::ByteWriter& w, uint32_t goods, uint32_t count, uint32_t value, bool short_ = false);
+// The same record for goods of another storage type (a young animal: 51).
+void writeGoodsRecord(Korrin::ByteWriter& w, uint32_t type, uint32_t goods, uint32_t count, uint32_t value,
+                      bool short_ = false);
 // One line of the reap-all list (50 bytes).
 void writeReapAllLine(Korrin::ByteWriter& w, uint32_t type, uint32_t goods, uint32_t count);
 // A friend (356 bytes) and the 56-byte head that the short records share.

@@ -563,6 +563,8 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
             TestSupport::CaptureStdout quiet;
             step.send(*this);
             const std::string said = quiet.finish();
+            // Each product a reply names is one the game's tables know.
+            EXPECT_EQ(said.find("getProductUnit"), std::string::npos) << said;
             if (HasFailure()) std::printf("%s", said.c_str());
         }
         const Seen seen = last(step.command);
