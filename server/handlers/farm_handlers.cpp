@@ -294,6 +294,8 @@ std::string hurry(Exchange& x) {
     const uint32_t count = troughCount(x.world, owner->id, product);
     if (count >= World::kTroughLimit) return x.refuse(kTroughFull, "the trough is full");
     x.world.setProduct(owner->id, product, count + 1);
+    if (owner->id != x.me().id)
+        x.world.addLog(owner->id, x.me().id, LogKind::Hurry, a->type, 1, x.me().nickname + "把动物赶去生产了");
     x.world.gainExperience(x.me(), kHurryExperience);
     x.world.savePlayer(x.me());
     const Player farmer = owner->id == x.me().id ? x.me() : *owner;
@@ -344,7 +346,7 @@ std::string cure(Exchange& x) {
     a->ill = false;
     x.world.saveAnimal(owner->id, *a);
     if (owner->id != x.me().id) {
-        x.world.addLog(owner->id, x.me().id, LogKind::Cure, 0, 1, x.me().nickname + "治好了生病的动物");
+        x.world.addLog(owner->id, x.me().id, LogKind::Cure, a->type, 1, x.me().nickname + "治好了生病的动物");
         ++x.me().good;
     }
     x.world.gainExperience(x.me(), kCureExperience);
@@ -369,7 +371,7 @@ std::string drug(Exchange& x) {
         return x.refuse(kDrugLimitReached, "drugged " + std::to_string(kDrugsPerDay) + " times today");
     a->ill = true;
     x.world.saveAnimal(owner->id, *a);
-    x.world.addLog(owner->id, x.me().id, LogKind::Drug, 0, 1, x.me().nickname + "给动物下了药");
+    x.world.addLog(owner->id, x.me().id, LogKind::Drug, a->type, 1, x.me().nickname + "给动物下了药");
     ++x.me().evil;
     x.world.savePlayer(x.me());
     Korrin::ByteWriter w;

@@ -2,6 +2,8 @@
 // The farm log and the farm's state, system notices, leave messages,
 // encouragement texts, and presents: giving one, opening a magic box and
 // receiving the presents that wait.
+#include <algorithm>
+
 #include "engine/core/byte_writer.h"
 #include "server/handlers/handler.h"
 #include "server/protocol/reply_writer.h"
@@ -17,6 +19,25 @@ using namespace DemoCatalog;
 constexpr uint32_t kLogLimit = 48;
 constexpr uint32_t kMessageLimit = 60;
 
+// The kind the game's farm log shows an entry as; 0 for what it has no
+// sentence for (visits, messages and presents show in their own panels).
+uint32_t shownLogKind(uint32_t kind) {
+    switch (static_cast<LogKind>(kind)) {
+    case LogKind::Cure:
+        return 1;
+    case LogKind::Drug:
+        return 2;
+    case LogKind::Hurry:
+        return 4;
+    case LogKind::Steal:
+        return 8;
+    case LogKind::Feed:
+        return 16;
+    default:
+        return 0;
+    }
+}
+
 std::string logs(Exchange& x) {
     const uint64_t owner = x.in.u64be();
     x.in.u32be();
@@ -24,18 +45,23 @@ std::string logs(Exchange& x) {
     const uint32_t wanted = x.in.u32be();
     if (!x.world.player(owner)) return x.refuse(kServerBusy, "no farm " + std::to_string(owner));
     const uint32_t limit = wanted == 0 || wanted > kLogLimit ? kLogLimit : wanted;
-    const std::vector<LogEntry> entries = x.world.logs(owner, limit);
+    std::vector<LogEntry> entries = x.world.logs(owner, limit);
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [](const LogEntry& e) { return shownLogKind(e.kind) == 0; }),
+                  entries.end());
     Korrin::ByteWriter w;
     w.u32be(static_cast<uint32_t>(entries.size()));
     for (const LogEntry& e : entries) {
         const std::optional<Player> actor = x.world.player(e.actor);
         w.u64be(e.actor);
-        w.u32be(e.kind);
+        w.u32be(shownLogKind(e.kind));
         w.u64be(e.goods);
         writeField(w, actor ? actor->account : std::string(), 20);
         w.u32be(e.count);
+        // What was acted on (a product or an animal kind), and the goods id
+        // the game finds a stolen product's unit by.
         writeField(w, goodsName(e.goods), 30);
-        w.u32be(e.goods ? kTypeProduct : 0);
+        w.u32be(e.goods);
         writeField(w, timeText(e.time, true), 30);
         writeField(w, actor ? actor->nickname : std::string(), 150);
     }

@@ -26,8 +26,11 @@ constexpr uint32_t kLandEmpty = 1;
 constexpr uint32_t kLandHoldsAnimal = 2;
 constexpr uint32_t kGrownStage = 5;
 
-// Kinds of farm log entries: what another player did on the farm.
-enum class LogKind : uint32_t { Visit = 1, Steal = 2, Feed = 3, Cure = 4, Drug = 5, Present = 6, Message = 7 };
+// Kinds of farm log entries: what another player did on the farm. Stored
+// in the world file; the farm log reply turns them into the game's kinds.
+enum class LogKind : uint32_t {
+    Visit = 1, Steal = 2, Feed = 3, Cure = 4, Drug = 5, Present = 6, Message = 7, Hurry = 8
+};
 
 struct Player {
     uint64_t id = 0;

@@ -418,10 +418,16 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
         {5007, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->sendMsg(kSecondPlayerId, "", "来玩呀", 0, true)); }, nullptr},
         {5015, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getLogInfo(kSecondPlayerId, 31, "", 48, true, false)); },
          [](ServerCommands&) {
-             // The friend's farm log holds the theft, the drug and the message.
+             // The friend's farm log holds the theft, the hurry and the drug,
+             // in the kinds the game has sentences for; a theft names its
+             // product for the unit.
              std::set<int> kinds;
-             for (const LOG_MSG& log : CPersonalInforPool::getInstance()->getLogVec()) kinds.insert(log.type);
-             EXPECT_TRUE(kinds.count(2) && kinds.count(5) && kinds.count(7)) << kinds.size();
+             for (const LOG_MSG& log : CPersonalInforPool::getInstance()->getLogVec()) {
+                 kinds.insert(log.type);
+                 if (log.type == 8) EXPECT_TRUE(log.productType == int(kEggGoods) || log.productType == int(kMilkGoods));
+             }
+             EXPECT_TRUE(kinds.count(8) && kinds.count(4) && kinds.count(2)) << kinds.size();
+             for (int kind : kinds) EXPECT_TRUE(kind == 1 || kind == 2 || kind == 4 || kind == 8 || kind == 16) << kind;
          }},
         {5010, [](ServerCommands& t) {
              t.input->mFarmerID = static_cast<int>(kSecondPlayerId);

@@ -484,7 +484,8 @@ TEST_F(ServerProgram, TwoPlayersAtOnceSeeEachOthersActions) {
     message.firstId = kSecondPlayerId;
     ASSERT_EQ(demo.send(message).errorCode, Korrin::kReplySuccess);
 
-    // The second player's farm log and leave messages show both.
+    // The second player's farm log shows the theft (the game's kind 8), the
+    // leave messages the message.
     Korrin::GLogsParam logs;
     logs.ownerId = kSecondPlayerId;
     logs.count = 48;
@@ -494,8 +495,7 @@ TEST_F(ServerProgram, TwoPlayersAtOnceSeeEachOthersActions) {
     std::set<std::pair<uint64_t, uint32_t>> entries;
     for (const auto& log : dynamic_cast<Korrin::GGetLogInfoResult&>(*decoded).logs)
         entries.insert({log->authorID, log->type});
-    EXPECT_EQ(entries.count({kPlayerId, static_cast<uint32_t>(DevServer::LogKind::Steal)}), 1u);
-    EXPECT_EQ(entries.count({kPlayerId, static_cast<uint32_t>(DevServer::LogKind::Message)}), 1u);
+    EXPECT_EQ(entries.count({kPlayerId, 8u}), 1u);
 
     Korrin::GGetMsgParam read;
     read.a1 = kSecondPlayerId;
