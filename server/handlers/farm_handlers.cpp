@@ -571,7 +571,7 @@ std::string themesOf(Exchange& x) {
             writeText(w, t.picFile);
             w.u32be(t.price);
             w.u32be(static_cast<uint32_t>(part));
-            w.f32le(static_cast<float>(t.price) / 100.0f);
+            w.f32le(moneyPrice(t.price));
             w.u32be(t.id);
             w.u32be(static_cast<uint32_t>(t.modelId));
             w.u32be(used);

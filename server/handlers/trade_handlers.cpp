@@ -2,6 +2,7 @@
 // The bag, the storehouse and the shop's lists; buying with money, selling
 // one product or everything, buying with the in-game currency behind the
 // payment password, and the purchase history.
+#include <cmath>
 #include <cstdlib>
 
 #include "client/net/password_cipher.h"
@@ -22,6 +23,16 @@ bool inShopList(const Goods& g, uint32_t list) {
     if (!g.sold) return false;
     if (list == kTypeAnimal && g.goodsId == kGrassGoods) return true;
     return g.goodsType == list;
+}
+
+// What the shop's paid purchase of `count` costs, as the game's panel
+// totals it: the listed money price times the count, with the volume
+// discount the game gives on props (not on the two trough herbages).
+uint64_t moneyCost(const Goods& g, uint32_t count) {
+    float rate = 1.0f;
+    if (g.goodsType == kTypeHerbage && g.goodsId != kGrassGoods && g.goodsId != kHerbageGoods)
+        rate = count >= 100 ? 0.5f : count >= 50 ? 0.7f : count >= 10 ? 0.9f : 1.0f;
+    return static_cast<uint64_t>(std::llround(static_cast<double>(moneyPrice(g.price)) * count * rate));
 }
 
 std::string bag(Exchange& x) {
@@ -96,7 +107,7 @@ std::string shopList(Exchange& x) {
         w.u32be(0);  // value H
         w.u32be(0);  // on sale
         w.u32be(g.price);  // in-game price
-        w.f32le(static_cast<float>(g.price) / 100.0f);
+        w.f32le(moneyPrice(g.price));
         w.u32be(0);  // no limit text
     }
     x.note = "shop list " + std::to_string(list) + ": " + std::to_string(count) + " goods";
@@ -167,7 +178,7 @@ std::string buyWithCoins(Exchange& x) {
     const bool right = expected && cipher == expected;
     std::free(expected);
     if (!right) return x.refuse(kWrongPassword, "wrong payment password");
-    const uint64_t cost = uint64_t(g->price) * count / 10;
+    const uint64_t cost = moneyCost(*g, count);
     if (cost > x.me().coins) return x.refuse(kNoMoney, "not enough currency");
     x.me().coins -= static_cast<uint32_t>(cost);
     x.world.savePlayer(x.me());

@@ -54,6 +54,8 @@ const std::vector<Level>& levels() {
     return table;
 }
 
+float moneyPrice(uint32_t price) { return static_cast<float>(price) / 10.0f; }
+
 const Goods* findGoods(uint32_t goodsId) {
     for (const Goods& g : goods())
         if (g.goodsId == goodsId) return &g;

@@ -98,6 +98,11 @@ struct Level {
     uint32_t leaveAt = 0;
 };
 
+// The real-money price the shop lists for a goods or theme of game-currency
+// price `price`, and what a purchase with the account's currency is charged
+// by: a tenth of it.
+float moneyPrice(uint32_t price);
+
 // Every goods of the demo world, in shop order.
 const std::vector<Goods>& goods();
 const std::vector<Statue>& statues();

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <fstream>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -22,6 +24,7 @@
 #include "client/net/social_request_params.h"
 #include "client/net/trade_replies.h"
 #include "client/net/update_check_reply.h"
+#include "client/ui/trade/purchase_panels.h"
 #include "client/update/version_file.h"
 #include "server/game_service.h"
 #include "server/http/update_file_server.h"
@@ -369,6 +372,45 @@ TEST_F(ServerRules, RecommendationsListOnlyStrangers) {
             for (const auto& p : result->players) listed.push_back(p.userID);
         }
         for (uint64_t id : listed) EXPECT_EQ(excluded.count(id), 0u) << id;
+    }
+}
+
+// A paid purchase costs the account's currency what the game's panel
+// totals from the listed money price: price times count times the game's
+// volume discount.
+TEST_F(ServerRules, PaidPurchasesCostTheListedMoneyPrice) {
+    RawClient me = as(kPlayerId);
+    std::map<uint32_t, SHOPINFOR> listed;
+    for (uint32_t list : {kTypeAnimal, kTypeHerbage}) {
+        Korrin::GProductDetailsParam param;
+        param.value = list;
+        const auto result = decoded<Korrin::GProductDetailsResult>(6003, answer(me, param));
+        ASSERT_NE(result, nullptr);
+        for (const auto& r : result->records) {
+            SHOPINFOR& shop = listed[r->goodsID];
+            shop.mShopListType = static_cast<int>(list);
+            shop.mGoodsID = static_cast<int>(r->goodsID);
+            shop.mRmb = r->rmb;
+        }
+    }
+    const struct {
+        uint32_t goods, count;
+    } cases[] = {{40003, 1}, {kPropsGoods, 10}, {kPropsGoods, 3}, {kGrassGoods, 10}, {kHerbageGoods, 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.goods) + " x" + std::to_string(c.count));
+        ASSERT_EQ(listed.count(c.goods), 1u);
+        const SHOPINFOR& shop = listed[c.goods];
+        const float total = static_cast<float>(c.count) * shop.mRmb * purchaseDiscountRate(shop, static_cast<int>(c.count));
+        const auto coins = [&] { return service.withWorld([](World& world) { return world.player(kPlayerId)->coins; }); };
+        const uint32_t before = coins();
+        Korrin::GBuyByRMBParam param;
+        param.goodsId = c.goods;
+        param.count = c.count;
+        char* cipher = Korrin::EncryptPwd("123456", me.session().c_str());
+        std::snprintf(param.password, sizeof param.password, "%s", cipher);
+        std::free(cipher);
+        EXPECT_EQ(answer(me, param).errorCode, Korrin::kReplySuccess);
+        EXPECT_EQ(before - coins(), static_cast<uint32_t>(std::lround(total)));
     }
 }
 
