@@ -449,19 +449,17 @@ std::string procreate(Exchange& x) {
     const std::vector<uint32_t> ids = idList(x.in);
     if (!owner) return std::string();
     if (owner->id != x.me().id) return x.refuse(kPropRefused, "not one's own farm");
-    // Grown parents waiting for a mate, by kind.
-    std::vector<std::pair<uint32_t, uint32_t>> waiting;
-    std::vector<uint32_t> youngKinds;
-    std::vector<uint32_t> seen;
+    // The kinds of grown animals still waiting for a mate; an animal listed
+    // twice counts once.
+    std::vector<uint32_t> waiting, youngKinds, seen;
     for (uint32_t id : ids) {
         if (std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
         seen.push_back(id);
         const std::optional<Animal> a = x.world.animal(owner->id, id);
         if (!a || a->land != kLandHoldsAnimal || a->stage() != kGrownStage) continue;
-        const auto mate = std::find_if(waiting.begin(), waiting.end(),
-                                       [&](const std::pair<uint32_t, uint32_t>& w) { return w.first == a->type; });
+        const auto mate = std::find(waiting.begin(), waiting.end(), a->type);
         if (mate == waiting.end()) {
-            waiting.push_back({a->type, a->id});
+            waiting.push_back(a->type);
         } else {
             youngKinds.push_back(a->type);
             waiting.erase(mate);
