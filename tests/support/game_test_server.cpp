@@ -1,8 +1,9 @@
 // tests/support/game_test_server.cpp
 #include "tests/support/game_test_server.h"
 
-#include "client/game/md5.h"
 #include "client/net/request_packet.h"
+#include "server/protocol/game_packet.h"
+#include "tests/support/reply_writer.h"
 
 #include <zlib.h>
 
@@ -17,10 +18,6 @@ namespace {
 uint32_t be32(const std::string& bytes, std::size_t at) {
     const auto b = [&](std::size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + i])); };
     return (b(0) << 24) | (b(1) << 16) | (b(2) << 8) | b(3);
-}
-
-void putBe32(std::string* out, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out->push_back(static_cast<char>(value >> shift));
 }
 
 std::size_t contentLengthOf(const std::string& text) {
@@ -70,13 +67,7 @@ void GameTestServer::serve(LoopbackConnection& connection) {
             request.sequence = be32(request.packet, 16);
             request.headerOk = request.packet.compare(0, 4, std::string("FM\0\5", 4)) == 0 &&
                                request.bodyLength == request.packet.size() - Korrin::kRequestHeaderSize;
-            std::string signed_ = request.packet;
-            signed_.append(reinterpret_cast<const char*>(Korrin::kRequestSigningSalt), 16);
-            MD5 md5;
-            md5.update(reinterpret_cast<const unsigned char*>(signed_.data()), static_cast<unsigned>(signed_.size()));
-            md5.finalize();
-            std::unique_ptr<unsigned char[]> digest(md5.raw_digest());
-            request.signatureOk = std::memcmp(digest.get(), signature.data(), 16) == 0;
+            request.signatureOk = DevServer::signatureOf(request.packet) == signature;
         }
         {
             std::lock_guard<std::mutex> guard(mLock);
@@ -96,16 +87,9 @@ void GameTestServer::serve(LoopbackConnection& connection) {
 
 std::string GameTestServer::replyBody(const GameRequest& request, uint32_t errorCode, const std::string& payload,
                                       uint32_t ret) {
-    std::string body;
-    putBe32(&body, ret);
-    std::string echo = request.packet.substr(0, Korrin::kRequestHeaderSize);
-    echo.resize(Korrin::kRequestHeaderSize, '\0');
-    body += echo;
-    body += std::string(32, 'k');
-    putBe32(&body, 0);
-    putBe32(&body, errorCode);
-    body += payload;
-    return body;
+    return replyHead(errorCode, std::string(Korrin::kSessionKeySize, 'k'), ret,
+                     request.packet.substr(0, Korrin::kRequestHeaderSize)) +
+           payload;
 }
 
 GameTestServer::Responder GameTestServer::payloadResponder(std::function<std::string(const GameRequest&)> payloadOf) {

@@ -2,6 +2,7 @@
 #include "tests/support/reply_writer.h"
 
 #include "engine/core/byte_writer.h"
+#include "server/protocol/reply_writer.h"
 #include "tests/support/capture_stdout.h"
 
 #include <cstring>
@@ -9,24 +10,23 @@
 
 namespace TestSupport {
 
-std::string replyHead(uint32_t errorCode, const std::string& sessionKey, uint32_t ret) {
-    Korrin::ByteWriter out;
-    out.u32be(ret);
-    out.zeros(20);
-    out.string(fixedField(sessionKey, 32));
-    out.u32be(0);
-    out.u32be(errorCode);
-    return out.take();
+std::string replyHead(uint32_t errorCode, const std::string& sessionKey, uint32_t ret, const std::string& echo) {
+    DevServer::GameRequest request;
+    request.header = echo;
+    std::string head = DevServer::replyBody(request, errorCode, sessionKey, std::string());
+    // The server always answers Ret 0; the tests also try other values.
+    head.replace(0, 4, u32s({ret}));
+    return head;
 }
 
 std::string replyBody(uint32_t errorCode, const std::string& payload) {
     return replyHead(errorCode) + payload;
 }
 
-std::string fixedField(const std::string& text, std::size_t width) {
-    std::string field = text.substr(0, width);
-    field.resize(width, '\0');
-    return field;
+std::string lengthText(const std::string& text) {
+    Korrin::ByteWriter w;
+    DevServer::writeText(w, text);
+    return w.take();
 }
 
 std::string u32s(std::initializer_list<uint32_t> values) {

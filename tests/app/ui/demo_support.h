@@ -1,8 +1,11 @@
 // tests/app/ui/demo_support.h
 // Shared by the small window programs the display tests drive: the clock,
-// one line per fact on standard output, and bitmap fonts whose glyphs are
-// solid blocks, so text shows as ink in a screenshot.
+// one line per fact on standard output, bitmap fonts whose glyphs are solid
+// blocks, so text shows as ink in a screenshot, and the game window opened
+// and turned with its chrome.
 #pragma once
+
+#include <GL/gl.h>
 
 #include <chrono>
 #include <cstdint>
@@ -11,7 +14,9 @@
 #include <vector>
 
 #include "app/ui/skin_image.h"
+#include "app/ui/window_chrome.h"
 #include "engine/gui/font/image_font.h"
+#include "platform/window/game_window.h"
 
 namespace DemoSupport {
 
@@ -56,6 +61,38 @@ inline void registerBlockFonts() {
     static std::vector<unsigned char> chinese = blockGlyphs(16, 16, 94 * 94);
     Korrin::G_ImageFont::addAsciiLib(ascii.data(), 8, 16, 12, 1, ascii.size());
     Korrin::G_ImageFont::addChineseLib(chinese.data(), 16, 16, 12, 1, chinese.size());
+}
+
+// The game window, titled as the program titles it, shown; false when it
+// cannot open.
+inline bool openWindow(Platform::GameWindow& window) {
+    Platform::WindowOptions options;
+    options.title = "Zorvo";
+    if (!window.open(options)) return false;
+    window.show();
+    return true;
+}
+
+// One turn of the window's loop: up to 10 ms of waiting for events, which go
+// to the chrome (a close request clears `running`), then the chrome's step
+// and its frame and panels drawn over a dark blue view. Returns the turn's
+// time.
+inline int64_t chromeTurn(Platform::GameWindow& window, WindowChrome& chrome, bool& running) {
+    window.waitForEvents(10);
+    std::vector<Platform::WindowEvent> events;
+    window.pollEvents(events);
+    const int64_t now = nowMs();
+    for (const Platform::WindowEvent& e : events) {
+        if (e.type == Platform::WindowEventType::CloseRequest) running = false;
+        else chrome.handle(e, now);
+    }
+    chrome.frame(now);
+    glViewport(0, 0, window.width(), window.height() - Platform::kCaptionBandHeight);
+    glClearColor(0.0f, 0.0f, 0.25f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    chrome.draw(10.0);
+    window.swap();
+    return now;
 }
 
 }  // namespace DemoSupport

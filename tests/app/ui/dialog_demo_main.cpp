@@ -5,7 +5,6 @@
 // It prints "ready <window>", "panel <x> <y> <w> <h>" (view coordinates)
 // once the dialog shows, "open <n>" whenever the number of open panels
 // changes, and "done" when the dialog's thread has ended.
-#include <GL/gl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,7 +12,6 @@
 #include <cstring>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "app/game_dialog_panels.h"
 #include "app/ui/panel_layer.h"
@@ -23,7 +21,6 @@
 #include "platform/window/game_window.h"
 #include "tests/app/ui/demo_support.h"
 
-using DemoSupport::nowMs;
 using DemoSupport::say;
 
 int main(int argc, char** argv) {
@@ -43,10 +40,7 @@ int main(int argc, char** argv) {
     protocol.setUserInfo(1, "K0123456789abcdefghijklmnopqrstu");
 
     Platform::GameWindow window;
-    Platform::WindowOptions options;
-    options.title = "Zorvo";
-    if (!window.open(options)) return 3;
-    window.show();
+    if (!DemoSupport::openWindow(window)) return 3;
     WindowChrome chrome(window);
 
     bool running = true;
@@ -54,20 +48,7 @@ int main(int argc, char** argv) {
     std::size_t openCount = 0;
     auto turn = [&]() -> bool {
         if (!running) return false;
-        window.waitForEvents(10);
-        std::vector<Platform::WindowEvent> events;
-        window.pollEvents(events);
-        const int64_t now = nowMs();
-        for (const Platform::WindowEvent& e : events) {
-            if (e.type == Platform::WindowEventType::CloseRequest) running = false;
-            else chrome.handle(e, now);
-        }
-        chrome.frame(now);
-        glViewport(0, 0, window.width(), window.height() - Platform::kCaptionBandHeight);
-        glClearColor(0.0f, 0.0f, 0.25f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        chrome.draw(10.0);
-        window.swap();
+        DemoSupport::chromeTurn(window, chrome, running);
         const auto open = PanelLayer::instance().openPanels();
         if (open.size() != openCount) {
             openCount = open.size();

@@ -4,7 +4,6 @@
 //   frame_demo SKINS_DIR [--account NAME] [--box] [--link URL]
 // SKINS_DIR holds "UI/panel.png", "UI/button.png", "UI/button_down.png".
 // The frame pieces and caption buttons are flat colours made here.
-#include <GL/gl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -26,7 +25,6 @@
 
 namespace {
 
-using DemoSupport::nowMs;
 using DemoSupport::say;
 
 }  // namespace
@@ -47,10 +45,7 @@ int main(int argc, char** argv) {
     Skin::setResourceLoader(DemoSupport::demoResource);
 
     Platform::GameWindow window;
-    Platform::WindowOptions options;
-    options.title = "Zorvo";
-    if (!window.open(options)) return 3;
-    window.show();
+    if (!DemoSupport::openWindow(window)) return 3;
     WindowChrome chrome(window);
 
     bool running = true;
@@ -58,20 +53,7 @@ int main(int argc, char** argv) {
     bool underlined = false, linkInside = false, hand = false;
     auto turn = [&]() -> bool {
         if (!running) return false;
-        window.waitForEvents(10);
-        std::vector<Platform::WindowEvent> events;
-        window.pollEvents(events);
-        const int64_t now = nowMs();
-        for (const Platform::WindowEvent& e : events) {
-            if (e.type == Platform::WindowEventType::CloseRequest) running = false;
-            else chrome.handle(e, now);
-        }
-        chrome.frame(now);
-        glViewport(0, 0, window.width(), window.height() - Platform::kCaptionBandHeight);
-        glClearColor(0.0f, 0.0f, 0.25f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        chrome.draw(10.0);
-        window.swap();
+        const int64_t now = DemoSupport::chromeTurn(window, chrome, running);
         if (chrome.ops().handCursor() != hand) {
             hand = chrome.ops().handCursor();
             say(std::string("hand ") + (hand ? "1" : "0"));

@@ -35,6 +35,7 @@
 
 using namespace Korrin;
 using TestSupport::fixedField;
+using TestSupport::lengthText;
 using TestSupport::replyBody;
 using TestSupport::decodeExactCopy;
 
@@ -60,10 +61,8 @@ std::string loginRecord(uint64_t userId, const std::string& loginText, const std
 
 std::string balancePayload(const std::string& text, float amount) {
     ByteWriter w;
-    w.u32be(static_cast<uint32_t>(text.size()));
-    w.string(text);
     w.f32le(amount);
-    return w.take();
+    return lengthText(text) + w.take();
 }
 
 std::string feedbackBody(uint32_t value) {

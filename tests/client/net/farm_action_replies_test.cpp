@@ -67,9 +67,7 @@ std::string tail(uint8_t present = 0, uint32_t kind = 0, uint32_t amount = 0, co
     w.u8(present);
     w.u32be(kind);
     w.u32be(amount);
-    w.u32be(static_cast<uint32_t>(text.size()));
-    w.string(text);
-    return w.take();
+    return w.take() + lengthText(text);
 }
 
 // One 74-byte animal record.

@@ -33,6 +33,7 @@
 
 using namespace Korrin;
 using TestSupport::fixedField;
+using TestSupport::lengthText;
 using TestSupport::replyBody;
 using TestSupport::decodeExactCopy;
 using TestSupport::u32s;
@@ -54,14 +55,6 @@ std::string friendHead(uint64_t id, uint32_t base, const std::string& telephone)
 std::string friendRecord(uint64_t id, uint32_t base, const std::string& telephone, const std::string& nickname) {
     return friendHead(id, base, telephone) + fixedField("", 150) + fixedField(nickname, 150);
 }
-
-std::string lengthText(const std::string& text) {
-    ByteWriter w;
-    w.u32be(static_cast<uint32_t>(text.size()));
-    w.string(text);
-    return w.take();
-}
-
 
 std::string rankRow(uint64_t id, uint32_t score, const std::string& nick, uint32_t statue) {
     ByteWriter w;

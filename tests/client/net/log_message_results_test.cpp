@@ -36,6 +36,7 @@
 
 using namespace Korrin;
 using TestSupport::fixedField;
+using TestSupport::lengthText;
 using TestSupport::replyBody;
 using TestSupport::decodeExactCopy;
 using TestSupport::u32s;
@@ -43,10 +44,6 @@ using TestSupport::u32s;
 namespace {
 
 constexpr std::size_t kHead = 64;
-
-
-
-std::string lengthText(const std::string& text) { return u32s({static_cast<uint32_t>(text.size())}) + text; }
 
 std::string logRecord(const std::string& account, const std::string& nickname, const std::string& time) {
     ByteWriter w;

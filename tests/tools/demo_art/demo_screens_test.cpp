@@ -5,11 +5,8 @@
 // game asks for is missing, and the sky fills the view above the meadow.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <vector>
 
 #include "client/game/data_ocean.h"
 #include "client/game/ui_texts.h"
@@ -21,15 +18,10 @@
 #include "client/ui/trade/shop_panel.h"
 #include "client/ui/trade/storage_panel.h"
 #include "client/ui/ui_ids.h"
-#include "engine/core/thread_synchronizer.h"
-#include "engine/gui/event_manager.h"
-#include "engine/gui/gui_manager.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/farm_scene.h"
-#include "tests/support/game_test_server.h"
 #include "tests/support/offscreen_gl.h"
 #include "tests/support/ui_fixture.h"
-#include "tests/support/wait.h"
 #include "tools/demo_data/demo_data.h"
 #include "tests/tools/dev/demo_session.h"
 #include "tools/demo_world/demo_world.h"
@@ -41,55 +33,19 @@ using namespace TestSupport;
 constexpr int kWidth = 800;
 constexpr int kHeight = 480;
 
-class DemoScreens : public ::testing::Test {
+class DemoScreens : public DemoSession::FarmTest {
 protected:
+    DemoScreens() : FarmTest(kWidth, kHeight) {}
     void SetUp() override {
-        ASSERT_TRUE(gl.ok());
-        std::string error;
-        ASSERT_TRUE(world.open(&error)) << error;
-        log = std::make_unique<CaptureStdout>();
-        DemoSession::enterAsPlayer(world.demo);
-
+        ASSERT_NO_FATAL_FAILURE(openWorld());
         FarmSceneOptions options;
-        options.interface = true;
         const int port = world.port();
         options.programFiles = [port](const std::string& dir) {
             return DemoArt::writeDemoData(dir, "127.0.0.1", port, false, false);
         };
-        scene = std::make_unique<FarmScene>(kWidth, kHeight, IniConfig{}, options);
-        ASSERT_TRUE(scene->ok());
-        protocol = DemoSession::connect(port, now);
-        ASSERT_NE(protocol, nullptr);
-        NetToGameInterface::getInstance();
-        gui = scene->control->getGUIManager();
-        events = Korrin::G_EventManager::getInstance();
-        scene->frame(16.0);
-    }
-    void TearDown() override {
-        // The scene's tear-down frees the reply applier.
-        Korrin::GFarmProtocol::destroyInstance();
-        scene.reset();
-        log.reset();
-        world.server.reset();
+        ASSERT_NO_FATAL_FAILURE(enterFarm(IniConfig{}, options));
     }
 
-    bool framesUntil(const std::function<bool()>& done) {
-        return TestSupport::waitUntil([&] {
-            scene->frame(16.0);
-            // Replies are applied on workers, under the engine lock.
-            Korrin::EngineLockGuard lock;
-            return done();
-        });
-    }
-    bool click(Korrin::G_View* v) {
-        if (v == nullptr) return false;
-        const Korrin::Rect& r = v->getAbsoluteRect();
-        events->importMouseDown((r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2);
-        events->importMouseUp((r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2);
-        scene->frame(16.0);
-        return true;
-    }
-    bool served(const std::string& note) { return world.served(note); }
     // Opens the panel `panel` with the button `button`, waits for the world's
     // answer `request` and writes the settled frame as `picture`.
     bool showPanel(int button, int panel, const std::string& request, const std::string& picture) {
@@ -101,17 +57,6 @@ protected:
     }
     // The panel's close button, by its text.
     bool close(int panel) { return click(UiFixture::findByText(view(panel), str_btn_close)); }
-    // Under the engine lock, as the frame looks views up: a reply applied on
-    // a worker looks them up too.
-    Korrin::G_View* view(int id) {
-        Korrin::EngineLockGuard lock;
-        return gui->getViewById(id);
-    }
-    // The reply that ends the loading effect hides it on its worker.
-    bool loading() {
-        Korrin::EngineLockGuard lock;
-        return view(kLoadingViewId)->isVisible();
-    }
     // Pixels of the frame darker than a dark grey in all three channels.
     int blackPixels(int fromRow, int toRow) const {
         int black = 0;
@@ -123,14 +68,6 @@ protected:
         return black;
     }
 
-    OffscreenGL gl{kWidth, kHeight};
-    DemoSession::ServedWorld world;
-    std::unique_ptr<CaptureStdout> log;
-    std::unique_ptr<FarmScene> scene;
-    Korrin::GFarmProtocol* protocol = nullptr;
-    Korrin::G_GUIManager* gui = nullptr;
-    Korrin::G_EventManager* events = nullptr;
-    uint64_t now = 10000;
     bool saved = true;
 };
 

@@ -11,12 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "client/game/animal_pool.h"
@@ -28,7 +24,6 @@
 #include "client/game/scene_control.h"
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
-#include "client/net/net_to_game_interface.h"
 #include "client/ui/farm/action_panels.h"
 #include "client/ui/trade/bag_panel.h"
 #include "client/ui/hud/hud.h"
@@ -41,22 +36,17 @@
 #include "engine/asset/asset.h"
 #include "engine/core/data_ocean.h"
 #include "engine/core/pools.h"
-#include "engine/core/thread_synchronizer.h"
 #include "engine/core/wrong_id.h"
-#include "engine/gui/event_manager.h"
 #include "engine/gui/grid_view.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/widget/spin_view.h"
 #include "engine/gui/widget/text_view.h"
 #include "platform/text/gbk_text.h"
 #include "server/world/demo_catalog.h"
-#include "tests/support/capture_stdout.h"
 #include "tests/support/farm_scene.h"
-#include "tests/support/game_test_server.h"
 #include "tests/support/offscreen_gl.h"
 #include "tests/support/ui_fixture.h"
 #include "tests/support/ui_pack.h"
-#include "tests/support/wait.h"
 #include "tests/tools/dev/demo_session.h"
 #include "tools/demo_world/demo_world.h"
 
@@ -76,66 +66,18 @@ std::string gbk(const std::string& utf8) {
     return out;
 }
 
-class DemoHud : public ::testing::Test {
+class DemoHud : public DemoSession::FarmTest {
 protected:
+    DemoHud() : FarmTest(kWidth, kHeight) {}
     void SetUp() override {
-        ASSERT_TRUE(gl.ok());
-        std::string error;
-        ASSERT_TRUE(world.open(&error)) << error;
-        quiet = std::make_unique<CaptureStdout>();
-        DemoSession::enterAsPlayer(world.demo);
-
-        FarmSceneOptions options;
-        options.interface = true;
-        scene = std::make_unique<FarmScene>(kWidth, kHeight, DemoWorld::config("127.0.0.1", world.port()), options);
-        ASSERT_TRUE(scene->ok());
-        protocol = DemoSession::connect(world.port(), now);
-        ASSERT_NE(protocol, nullptr);
-        NetToGameInterface::getInstance();
-        gui = scene->control->getGUIManager();
-        events = Korrin::G_EventManager::getInstance();
-        scene->frame(16.0);
+        ASSERT_NO_FATAL_FAILURE(openWorld());
+        ASSERT_NO_FATAL_FAILURE(enterFarm(DemoWorld::config("127.0.0.1", world.port()), FarmSceneOptions{}));
         // The test's own failures must be seen.
-        quiet.reset();
-    }
-    void TearDown() override {
-        // The scene's tear-down frees the reply applier.
-        Korrin::GFarmProtocol::destroyInstance();
-        scene.reset();
-        quiet.reset();
-        world.server.reset();
+        log.reset();
     }
 
-    bool framesUntil(const std::function<bool()>& done) {
-        return TestSupport::waitUntil([&] {
-            scene->frame(16.0);
-            // Replies are applied on workers, under the engine lock.
-            Korrin::EngineLockGuard lock;
-            return done();
-        });
-    }
-    void click(Korrin::G_View* v) {
-        ASSERT_NE(v, nullptr);
-        const Korrin::Rect& r = v->getAbsoluteRect();
-        events->importMouseDown((r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2);
-        events->importMouseUp((r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2);
-        scene->frame(16.0);
-    }
-    // Whether the server logged a request whose outcome note starts so.
-    bool served(const std::string& note) { return world.served(note); }
-    // Under the engine lock, as the frame looks views up: a reply applied on
-    // a worker looks them up too.
-    Korrin::G_View* view(int id) {
-        Korrin::EngineLockGuard lock;
-        return gui->getViewById(id);
-    }
     std::string text(int id) { return static_cast<Korrin::G_TextView*>(view(id))->getText(); }
     float bar() { return static_cast<Korrin::G_ProgressBar*>(view(kExperienceBarId))->getProgress(); }
-    // The reply that ends the loading effect hides it on its worker.
-    bool loading() {
-        Korrin::EngineLockGuard lock;
-        return view(kLoadingViewId)->isVisible();
-    }
     // Asks for a player's user information as the game does and waits for
     // the farm it shows.
     void askUserInformation(uint64_t id) {
@@ -154,7 +96,7 @@ protected:
         ASSERT_NE(at, items.end()) << "goods " << goodsId << " is not shown; shown:" << shown;
         const std::size_t position = static_cast<std::size_t>(at - items.begin());
         ASSERT_LT(position, static_cast<std::size_t>(kBagPageSize));
-        click(grid->getInsertionOrder().at(position)->getViewById(1));
+        ASSERT_TRUE(click(grid->getInsertionOrder().at(position)->getViewById(1)));
     }
     static bool inScene(int entityId) {
         return entityId != WRONG_ID && Korrin::G_DataOcean::getInstance()->getEntityPool()->get(entityId) != nullptr;
@@ -170,20 +112,11 @@ protected:
         EXPECT_NEAR(p.b, static_cast<int>(rgba >> 8 & 0xFF), 6) << picture;
     }
 
-    OffscreenGL gl{kWidth, kHeight};
     // What the world's bag holds of a goods.
     uint32_t bagCount(uint32_t goods) {
         return world.service.withWorld(
             [goods](DevServer::World& w) { return w.heldCount(DemoWorld::kPlayerId, DevServer::Place::Bag, goods); });
     }
-
-    DemoSession::ServedWorld world;
-    std::unique_ptr<CaptureStdout> quiet;
-    std::unique_ptr<FarmScene> scene;
-    Korrin::GFarmProtocol* protocol = nullptr;
-    Korrin::G_GUIManager* gui = nullptr;
-    Korrin::G_EventManager* events = nullptr;
-    uint64_t now = 10000;
 };
 
 TEST_F(DemoHud, HarvestMovesTheBarAndVisitsSwitchTheHudBetweenFriendAndMe) {
@@ -203,7 +136,7 @@ TEST_F(DemoHud, HarvestMovesTheBarAndVisitsSwitchTheHudBetweenFriendAndMe) {
     CBaseAnimal* grown = CGameDataOcean::getInstance()->getAnimalPool()->getBaseAnimal(kGrownAnimal);
     ASSERT_NE(grown, nullptr);
     const int grownEntity = grown->mEntityID;
-    click(view(kHarvestTool));
+    ASSERT_TRUE(click(view(kHarvestTool)));
     G_WinUserInput* input = G_WinUserInput::getInstance();
     ASSERT_EQ(input->mTool, kHarvestTool);
     int index = -1;
@@ -212,7 +145,7 @@ TEST_F(DemoHud, HarvestMovesTheBarAndVisitsSwitchTheHudBetweenFriendAndMe) {
     ASSERT_GE(index, 0) << "the grown animal is one of the harvest's targets";
     input->mLookAtIndex = index;
     scene->frame(16.0);
-    click(view(kHarvestButtonId));
+    ASSERT_TRUE(click(view(kHarvestButtonId)));
     ASSERT_TRUE(framesUntil([&] { return text(kExperienceTextId) == "+30"; }));
     EXPECT_TRUE(served("catch animal 6"));
     EXPECT_TRUE(view(kExperienceToastId)->isVisible());
@@ -256,20 +189,20 @@ TEST_F(DemoHud, TheBagPlacesItsCowAndAPropUsedOnAnAnimalShowsItsBillboards) {
     CAnimalPool* animals = CGameDataOcean::getInstance()->getAnimalPool();
     ASSERT_EQ(animals->getBaseAnimal(7), nullptr) << "land 7 starts empty";
     // The shop's props list, which the bag's prop needs, comes with its tab.
-    click(view(kShopButtonId));
+    ASSERT_TRUE(click(view(kShopButtonId)));
     ASSERT_TRUE(framesUntil([&] { return view(kShopPanelId)->isVisible(); }));
-    click(view(kShopPropsTabId));
+    ASSERT_TRUE(click(view(kShopPropsTabId)));
     ASSERT_TRUE(framesUntil([&] { return served("shop list 50") && !loading(); }));
-    click(TestSupport::UiFixture::findByText(view(kShopGoodsPageId), str_btn_close));
+    ASSERT_TRUE(click(TestSupport::UiFixture::findByText(view(kShopGoodsPageId), str_btn_close)));
     ASSERT_FALSE(view(kShopPanelId)->isVisible());
 
     // The bag, its cow, the breeding question, yes.
-    click(view(kBagControlId));
+    ASSERT_TRUE(click(view(kBagControlId)));
     ASSERT_TRUE(framesUntil([&] { return served("bag") && view(kBagPanelId)->isVisible(); }));
     shot("demo_hud_bag.png");
     clickBagGoods(static_cast<int>(DemoWorld::kAnimalGoods));
     ASSERT_TRUE(view(kConfirmDialogId)->isVisible());
-    click(TestSupport::UiFixture::findByText(view(kConfirmDialogId), str_btn_ok));
+    ASSERT_TRUE(click(TestSupport::UiFixture::findByText(view(kConfirmDialogId), str_btn_ok)));
     ASSERT_TRUE(framesUntil([&] { return animals->getBaseAnimal(7) != nullptr; }));
     // The reply's record, posted before the animal arrived, refreshes the bag
     // on the next frame.
@@ -285,7 +218,7 @@ TEST_F(DemoHud, TheBagPlacesItsCowAndAPropUsedOnAnAnimalShowsItsBillboards) {
     // The bag's props tab, the prop: the prop mode shows the time
     // left over the first animal it suits.
     ASSERT_TRUE(view(kBagPanelId)->isVisible()) << "the bag stays open";
-    click(view(kBagPropsTabId));
+    ASSERT_TRUE(click(view(kBagPropsTabId)));
     clickBagGoods(static_cast<int>(DemoWorld::kPropsGoods));
     ASSERT_TRUE(view(kPropPanelId)->isVisible()) << "the prop mode is on";
     G_WinUserInput* input = G_WinUserInput::getInstance();
@@ -298,7 +231,7 @@ TEST_F(DemoHud, TheBagPlacesItsCowAndAPropUsedOnAnAnimalShowsItsBillboards) {
 
     // Used: the animal carries the prop's billboard.
     const int usedOn = chosen->mAnimalID;
-    click(view(kPropButtonId));
+    ASSERT_TRUE(click(view(kPropButtonId)));
     ASSERT_TRUE(framesUntil([&] { return chosen->mProps && !chosen->mProps->empty(); }));
     EXPECT_TRUE(served("use prop 30001 on animal " + std::to_string(usedOn)));
     EXPECT_EQ(chosen->mProps->front().goodsID, static_cast<int>(DemoWorld::kPropsGoods));
