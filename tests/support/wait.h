@@ -20,6 +20,11 @@ constexpr std::chrono::seconds kHangGuard{240};
 constexpr std::chrono::seconds kHoldBack{60};
 constexpr int kHoldBackMs = 60000;
 
+// A client's time-out (connect, send, receive) where the reply must come:
+// load only delays it, so the time-out is there to end a hang, not to
+// measure the server. Time-out tests set their own, shorter ones.
+constexpr int kReplyWaitMs = 60000;
+
 // Polls `condition` until it holds (true) or the hang guard runs out (false).
 bool waitUntil(const std::function<bool()>& condition);
 

@@ -91,8 +91,7 @@ IFarmResult* makePayloadResult() { return new PayloadResult; }
 class Exchange : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Replies come however loaded the machine is; tests of time-outs set their own.
-        setNetTimeouts(TestSupport::kHoldBackMs, TestSupport::kHoldBackMs);
+        setNetTimeouts(TestSupport::kReplyWaitMs, TestSupport::kReplyWaitMs);
         setNetFailureSink(&mSink);
         setRequestTarget("127.0.0.1", 0, "/farm");
         for (uint32_t command : {1005u, 1008u, 1018u, 7015u}) registerResultClass(command, makePayloadResult);
@@ -221,7 +220,7 @@ TEST_F(Exchange, EachFailureLeavesExactlyOneRecord) {
         SCOPED_TRACE(c.name);
         // Only the cases that end by the time-out wait briefly; the others
         // must end by what the server sent, however slowly it comes.
-        setNetTimeouts(TestSupport::kHoldBackMs, c.lastError == kNetErrorTimeout ? 200 : TestSupport::kHoldBackMs);
+        setNetTimeouts(TestSupport::kReplyWaitMs, c.lastError == kNetErrorTimeout ? 200 : TestSupport::kReplyWaitMs);
         RecordingSink sink;
         setNetFailureSink(&sink);
         {
@@ -260,7 +259,7 @@ TEST_F(Exchange, UnreachableServerIsOneNetworkErrorAndLoginAndUpdateAreTold) {
     // A refusal ends the connect at once: a connect that waited for its
     // time-out (far beyond any load here) would leave a time-out record,
     // not a network error.
-    setNetTimeouts(TestSupport::kHoldBackMs, 2000);
+    setNetTimeouts(TestSupport::kReplyWaitMs, TestSupport::kReplyWaitMs);
     for (const auto& c : cases) {
         RecordingSink sink;
         setNetFailureSink(&sink);

@@ -74,7 +74,7 @@ class Workers : public ::testing::Test {
 protected:
     void SetUp() override {
         registerResultClass(1007, [] { return static_cast<IFarmResult*>(new NotingResult); });
-        setNetTimeouts(2000, 2000);
+        setNetTimeouts(TestSupport::kReplyWaitMs, TestSupport::kReplyWaitMs);
         takeLog();
     }
     void TearDown() override {

@@ -21,9 +21,6 @@ using TestSupport::LoopbackServer;
 
 namespace {
 
-// Waits that must not end by their time-out on a loaded machine.
-constexpr int kGenerousMs = 60000;
-
 int64_t elapsedSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
         .count();
@@ -60,26 +57,26 @@ TEST(TcpSocket, ExchangesBytesWithAServer) {
         if (c.readExactly(&request, 5)) c.write("got:" + request);
     });
     TcpSocket socket;
-    ASSERT_EQ(socket.connect(server.address(), kGenerousMs), NetStatus::Ok);
+    ASSERT_EQ(socket.connect(server.address(), TestSupport::kReplyWaitMs), NetStatus::Ok);
     std::size_t sent = 0;
-    ASSERT_EQ(socket.sendAll("hello", 5, kGenerousMs, &sent), NetStatus::Ok);
+    ASSERT_EQ(socket.sendAll("hello", 5, TestSupport::kReplyWaitMs, &sent), NetStatus::Ok);
     EXPECT_EQ(sent, 5u);
     std::string reply;
     char buffer[64];
     while (reply.size() < 9) {
         std::size_t got = 0;
-        ASSERT_EQ(socket.receive(buffer, sizeof buffer, kGenerousMs, &got), NetStatus::Ok);
+        ASSERT_EQ(socket.receive(buffer, sizeof buffer, TestSupport::kReplyWaitMs, &got), NetStatus::Ok);
         reply.append(buffer, got);
     }
     EXPECT_EQ(reply, "got:hello");
     std::size_t got = 0;
-    EXPECT_EQ(socket.receive(buffer, sizeof buffer, kGenerousMs, &got), NetStatus::Closed);
+    EXPECT_EQ(socket.receive(buffer, sizeof buffer, TestSupport::kReplyWaitMs, &got), NetStatus::Closed);
     EXPECT_EQ(got, 0u);
 }
 
 TEST(TcpSocket, RefusedConnectionFailsAndLeavesNoSocket) {
     TcpSocket socket;
-    EXPECT_EQ(socket.connect(closedPort(), kGenerousMs), NetStatus::Failed);
+    EXPECT_EQ(socket.connect(closedPort(), TestSupport::kReplyWaitMs), NetStatus::Failed);
     EXPECT_FALSE(socket.isOpen());
     char byte;
     std::size_t got = 0;
@@ -90,7 +87,7 @@ TEST(TcpSocket, SilentServerTimesOutTheReceive) {
     // Silent until the test ends, however long the receive takes to start.
     LoopbackServer server([](LoopbackConnection& c) { c.pause(TestSupport::kHoldBackMs); });
     TcpSocket socket;
-    ASSERT_EQ(socket.connect(server.address(), kGenerousMs), NetStatus::Ok);
+    ASSERT_EQ(socket.connect(server.address(), TestSupport::kReplyWaitMs), NetStatus::Ok);
     char byte;
     std::size_t got = 0;
     const auto start = std::chrono::steady_clock::now();
@@ -104,13 +101,14 @@ TEST(TcpSocket, LargeSendWaitsForASlowReader) {
     LoopbackServer server([&](LoopbackConnection& c) {
         c.pause(200);  // let the client's send buffer fill up first
         std::string part;
-        while (read.load() < total && c.readExactly(&part, 65536, kGenerousMs)) read.fetch_add(part.size());
+        while (read.load() < total && c.readExactly(&part, 65536, TestSupport::kReplyWaitMs))
+            read.fetch_add(part.size());
     });
     TcpSocket socket;
-    ASSERT_EQ(socket.connect(server.address(), kGenerousMs), NetStatus::Ok);
+    ASSERT_EQ(socket.connect(server.address(), TestSupport::kReplyWaitMs), NetStatus::Ok);
     const std::string payload(total, 'x');
     std::size_t sent = 0;
-    EXPECT_EQ(socket.sendAll(payload.data(), payload.size(), kGenerousMs, &sent), NetStatus::Ok);
+    EXPECT_EQ(socket.sendAll(payload.data(), payload.size(), TestSupport::kReplyWaitMs, &sent), NetStatus::Ok);
     EXPECT_EQ(sent, total);
     TestSupport::waitUntil([&] { return read.load() >= total; });
     server.stop();
@@ -125,7 +123,7 @@ TEST(TcpSocket, CancelFromAnotherThreadWakesABlockedReceive) {
         if (c.pause(TestSupport::kHoldBackMs)) gaveUp = true;
     });
     TcpSocket socket;
-    ASSERT_EQ(socket.connect(server.address(), kGenerousMs), NetStatus::Ok);
+    ASSERT_EQ(socket.connect(server.address(), TestSupport::kReplyWaitMs), NetStatus::Ok);
     std::thread canceller([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         socket.cancel();
@@ -136,7 +134,7 @@ TEST(TcpSocket, CancelFromAnotherThreadWakesABlockedReceive) {
     EXPECT_FALSE(gaveUp) << "the receive ended only when the server gave up, not at the cancel";
     canceller.join();
     // A cancelled socket refuses everything until the cancel is reset.
-    EXPECT_EQ(socket.connect(server.address(), kGenerousMs), NetStatus::Cancelled);
+    EXPECT_EQ(socket.connect(server.address(), TestSupport::kReplyWaitMs), NetStatus::Cancelled);
     socket.resetCancel();
-    EXPECT_EQ(socket.connect(server.address(), kGenerousMs), NetStatus::Ok);
+    EXPECT_EQ(socket.connect(server.address(), TestSupport::kReplyWaitMs), NetStatus::Ok);
 }

@@ -113,7 +113,7 @@ class DialbookImporterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // Replies wait on a loaded machine; only the time-out cases wait less.
-        useTimeouts(TestSupport::kHoldBackMs);
+        useTimeouts(TestSupport::kReplyWaitMs);
         CDialbookContactsImporter::setAccount(u"abc");
         CDialbookContactsImporter::setKeyIndexChooser([] { return 3; });
     }
@@ -126,8 +126,8 @@ protected:
         DialbookService service;
         service.host = server.host();
         for (int i = 0; i < 9; ++i) service.keys[i] = kKeys[i];
-        service.connectTimeoutMs = TestSupport::kHoldBackMs;
-        service.sendTimeoutMs = TestSupport::kHoldBackMs;
+        service.connectTimeoutMs = TestSupport::kReplyWaitMs;
+        service.sendTimeoutMs = TestSupport::kReplyWaitMs;
         service.receiveTimeoutMs = receiveTimeoutMs;
         CDialbookContactsImporter::setService(service);
     }
