@@ -2,6 +2,7 @@
 #include "app/game_dialogs.h"
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ public:
     }
     bool waitOpen(int n) {
         std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(10), [&] { return open == n; });
+        return changed.wait_for(lock, TestSupport::kHangGuard, [&] { return open == n; });
     }
     void release() {
         std::lock_guard<std::mutex> lock(mutex);

@@ -43,11 +43,12 @@ protected:
     // the update screen's first frame, or (skipped) the login, which with no
     // remembered account opens the login panel.
     unsigned long waitForWindow(ChildProcess& program, bool updateScreen = false) {
-        const unsigned long window = mClient->findWindow(kClass, 20000);
+        const unsigned long window = mClient->findWindow(kClass, XClient::kWaitMs);
         EXPECT_NE(window, 0u) << program.output();
-        EXPECT_TRUE(XClient::waitFor([&] { return mClient->isViewable(window); }, 10000));
+        EXPECT_TRUE(XClient::waitFor([&] { return mClient->isViewable(window); }, XClient::kWaitMs));
         const char* mark = updateScreen ? "Updater: update screen shown" : "CUserLoginDlg: login panel shown";
-        EXPECT_TRUE(XClient::waitFor([&] { return program.output().find(mark) != std::string::npos; }, 20000))
+        EXPECT_TRUE(
+            XClient::waitFor([&] { return program.output().find(mark) != std::string::npos; }, XClient::kWaitMs))
             << program.output();
         return window;
     }
@@ -55,7 +56,7 @@ protected:
     // Closes the window as a window manager would and expects a clean end.
     void closeAndExpectCleanEnd(ChildProcess& program, unsigned long window) {
         mClient->requestClose(window);
-        EXPECT_EQ(program.wait(30000), 0) << program.output();
+        EXPECT_EQ(program.wait(XClient::kWaitMs), 0) << program.output();
         const std::string out = program.output();
         const size_t closing = out.find("COpenGLWindow: closing");
         const size_t joined = out.find("COpenGLWindow: dialog threads joined");
@@ -89,7 +90,7 @@ TEST_F(ProgramTest, OnlyTheExactFirstArgumentNoUpdateSkipsTheUpdateScreen) {
         const bool shown = program->output().find("Updater: update screen shown") != std::string::npos;
         EXPECT_EQ(shown, c.updateScreen) << (c.args.empty() ? "(none)" : c.args[0]);
         closeAndExpectCleanEnd(*program, window);
-        EXPECT_TRUE(XClient::waitFor([&] { return mClient->windows(kClass).empty(); }, 5000));
+        EXPECT_TRUE(XClient::waitFor([&] { return mClient->windows(kClass).empty(); }, XClient::kWaitMs));
     }
 }
 
@@ -100,11 +101,12 @@ TEST_F(ProgramTest, ASecondStartRaisesTheFirstWindowAndEndsAlsoWhenItIsIconified
     for (bool iconified : {false, true}) {
         if (iconified) {
             mClient->unmap(window);
-            ASSERT_TRUE(XClient::waitFor([&] { return !mClient->isViewable(window); }, 5000));
+            ASSERT_TRUE(XClient::waitFor([&] { return !mClient->isViewable(window); }, XClient::kWaitMs));
         }
         auto second = start({}, "second.log");
-        EXPECT_EQ(second->wait(30000), 0) << second->output();
-        EXPECT_TRUE(XClient::waitFor([&] { return mClient->isViewable(window) && mClient->isTopmost(window); }, 5000))
+        EXPECT_EQ(second->wait(XClient::kWaitMs), 0) << second->output();
+        EXPECT_TRUE(XClient::waitFor([&] { return mClient->isViewable(window) && mClient->isTopmost(window); },
+                                     XClient::kWaitMs))
             << iconified;
         EXPECT_EQ(mClient->windows(kClass).size(), 1u);
         // It did nothing else: no window, no update screen, no layout.

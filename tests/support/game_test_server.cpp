@@ -55,10 +55,13 @@ void GameTestServer::serve(LoopbackConnection& connection) {
     for (;;) {
         GameRequest request;
         request.connection = number;
-        if (!connection.readUntil("\r\n\r\n", &request.text, 10000)) return;
+        // A kept connection waits for the client's next request as long as
+        // the test runs: stopping the server ends the wait.
+        const int idleMs = static_cast<int>(std::chrono::milliseconds(kHangGuard).count());
+        if (!connection.readUntil("\r\n\r\n", &request.text, idleMs)) return;
         const std::size_t length = contentLengthOf(request.text);
         std::string content;
-        if (!connection.readExactly(&content, length, 10000)) return;
+        if (!connection.readExactly(&content, length, idleMs)) return;
         if (content.size() >= Korrin::kRequestHeaderSize + Korrin::kSignatureSize) {
             request.packet = content.substr(0, content.size() - Korrin::kSignatureSize);
             const std::string signature = content.substr(request.packet.size());
@@ -80,7 +83,11 @@ void GameTestServer::serve(LoopbackConnection& connection) {
             if (!connection.write(script.pieces[i])) return;
         }
         ++mRepliesWritten;
-        if (script.close) return;
+        if (script.close) {
+            connection.close();
+            ++mConnectionsClosed;
+            return;
+        }
         if (script.silenceMs > 0 && !connection.pause(script.silenceMs)) return;
     }
 }
@@ -90,6 +97,11 @@ std::string GameTestServer::replyBody(const GameRequest& request, uint32_t error
     return replyHead(errorCode, std::string(Korrin::kSessionKeySize, 'k'), ret,
                      request.packet.substr(0, Korrin::kRequestHeaderSize)) +
            payload;
+}
+
+ReplyScript GameTestServer::heldReply(const std::string& reply) {
+    // The pause comes between pieces: an empty first piece puts it before the reply.
+    return ReplyScript{{std::string(), reply}, kHoldBackMs, false, 0};
 }
 
 GameTestServer::Responder GameTestServer::payloadResponder(std::function<std::string(const GameRequest&)> payloadOf) {

@@ -52,6 +52,8 @@ public:
     std::vector<GameRequest> received() const;
     // Scripts written to their last piece, over all connections.
     int repliesWritten() const { return mRepliesWritten.load(); }
+    // Connections closed by a script's `close`, counted once the close is done.
+    int connectionsClosed() const { return mConnectionsClosed.load(); }
     // Blocks until `enough` holds for the requests received so far (true),
     // or `cap` runs out (false): by default the hang guard, for waits on
     // what must come. `enough` runs under the server's lock.
@@ -66,6 +68,10 @@ public:
     // Answers every request whole, with ErrorCode 10000 and the payload that
     // `payloadOf` gives for the request.
     static Responder payloadResponder(std::function<std::string(const GameRequest&)> payloadOf);
+    // `reply` held back for kHoldBack before it goes out (a server stopped
+    // meanwhile never sends it): repliesWritten() tells whether a client
+    // waited for it.
+    static ReplyScript heldReply(const std::string& reply);
     // Whole HTTP replies.
     static std::string contentLengthReply(const std::string& body);
     static std::string chunkedGzipReply(const std::string& body, std::size_t chunkSize = 1000);
@@ -82,6 +88,7 @@ private:
     std::vector<GameRequest> mReceived;
     int mNextConnection = 0;
     std::atomic<int> mRepliesWritten{0};
+    std::atomic<int> mConnectionsClosed{0};
     std::unique_ptr<LoopbackServer> mServer;
 };
 

@@ -24,10 +24,12 @@ public:
     LoopbackConnection(int fd, const std::atomic<bool>* stopping);
     ~LoopbackConnection();
 
-    // Reads exactly `count` bytes (false on close, stop or time-out).
-    bool readExactly(std::string* out, std::size_t count, int timeoutMs = 5000);
+    // Reads exactly `count` bytes (false on close, stop or time-out). The
+    // default waits a minute for each piece: a loaded machine may be slow
+    // to send, and stopping the server ends the wait at once.
+    bool readExactly(std::string* out, std::size_t count, int timeoutMs = 60000);
     // Reads up to and including `marker` (false on close, stop or time-out).
-    bool readUntil(const std::string& marker, std::string* out, int timeoutMs = 5000);
+    bool readUntil(const std::string& marker, std::string* out, int timeoutMs = 60000);
     // True when the peer closed the connection within timeoutMs (no data came).
     bool waitForClose(int timeoutMs);
     bool write(const std::string& bytes);

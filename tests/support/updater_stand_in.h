@@ -33,7 +33,7 @@ public:
     // before it is counted: what a real screen would find on disk then.
     void setOnEnd(std::function<void()> look);
     // Waits until `ends` completions and errors have come in all (false on time-out).
-    bool waitForEnds(int ends, int timeoutMs = 10000);
+    bool waitForEnds(int ends, int timeoutMs = 60000);
     int completions() const;
     std::vector<int> errors() const;
     std::vector<Progress> progress() const;

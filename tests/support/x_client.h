@@ -44,6 +44,10 @@ public:
     bool isTopmost(unsigned long window);
     // Polls `condition` every 10 ms up to timeoutMs.
     static bool waitFor(const std::function<bool()>& condition, int timeoutMs);
+    // The cap for waits on what a program or the X server must do: load on
+    // the machine only makes such a wait longer, so a failure at this cap
+    // means a hang, and it still ends well within CTest's timeout.
+    static constexpr int kWaitMs = 60000;
 
     XImageRgba grab(unsigned long window);
 

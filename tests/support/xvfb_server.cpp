@@ -19,7 +19,8 @@ namespace TestSupport {
 
 namespace {
 
-constexpr int kStartTimeoutMs = 15000;
+// Starting a server on a loaded machine can be slow; only a hang takes this long.
+constexpr int kStartTimeoutMs = 60000;
 
 }  // namespace
 

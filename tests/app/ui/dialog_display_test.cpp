@@ -58,7 +58,7 @@ protected:
                                               skins.file("demo.log"));
     }
     // The value after `prefix` on a line of the demo's output, waiting for it.
-    static std::string line(ChildProcess& demo, const std::string& prefix, int timeoutMs = 20000) {
+    static std::string line(ChildProcess& demo, const std::string& prefix, int timeoutMs = XClient::kWaitMs) {
         std::string value;
         XClient::waitFor([&] {
             const std::string out = demo.output();
@@ -72,7 +72,7 @@ protected:
         return value;
     }
     // Whether the demo's last count of open panels is `count` (waiting for it).
-    static bool openPanels(ChildProcess& demo, int count, int timeoutMs = 20000) {
+    static bool openPanels(ChildProcess& demo, int count, int timeoutMs = XClient::kWaitMs) {
         const std::string want = "open " + std::to_string(count) + "\n";
         return XClient::waitFor([&] {
             const std::string out = demo.output();
@@ -81,7 +81,7 @@ protected:
         }, timeoutMs);
     }
     // Whether the demo said `text` (waiting for it).
-    static bool saw(ChildProcess& demo, const std::string& text, int timeoutMs = 20000) {
+    static bool saw(ChildProcess& demo, const std::string& text, int timeoutMs = XClient::kWaitMs) {
         return XClient::waitFor([&] { return demo.output().find(text) != std::string::npos; }, timeoutMs);
     }
     // The window once its dialog shows, the pointer over it (key input
@@ -90,7 +90,7 @@ protected:
         const std::string id = line(demo, "ready ");
         if (id.empty()) return 0;
         const unsigned long window = std::stoul(id);
-        XClient::waitFor([&] { return client->isViewable(window); }, 10000);
+        XClient::waitFor([&] { return client->isViewable(window); }, XClient::kWaitMs);
         if (line(demo, "panel ").empty()) return 0;
         client->moveTo(window, 400, 300);
         // A few frames for the panel to be drawn.
@@ -153,24 +153,29 @@ TEST_F(DialogDisplay, ChineseTypedThroughTheInputPathReachesTheServerAsUtf8) {
     EXPECT_TRUE(client->grab(window).savePng(buildDir() + "/nickname_dialog.png"));
     tapKeysym(XK_Return);
     EXPECT_TRUE(saw(*demo, "\ndone\n")) << demo->output();
-    ASSERT_TRUE(XClient::waitFor([&] { return !server.received().empty(); }, 10000)) << demo->output();
+    ASSERT_TRUE(XClient::waitFor([&] { return !server.received().empty(); }, XClient::kWaitMs)) << demo->output();
     const GameRequest r = server.received().front();
     EXPECT_EQ(r.command, 1021u);
     EXPECT_EQ(r.packet.substr(20), kKey + be32(4) + "\xE4\xB8\xAD" "a");
     EXPECT_NE(demo->output().find("1 typed character(s) have no GBK code: refused"), std::string::npos)
         << demo->output();
     client->requestClose(window);
-    EXPECT_EQ(demo->wait(20000), 0) << demo->output();
+    EXPECT_EQ(demo->wait(XClient::kWaitMs), 0) << demo->output();
 }
 
 TEST_F(DialogDisplay, NumberDialogAndItsRefusal) {
     auto demo = start({"--number", "1050"});
     const unsigned long window = windowWithPanel(*demo);
     ASSERT_NE(window, 0u) << demo->output();
-    TestSupport::XImageRgba shot = client->grab(window);
+    // The panel in the middle of the view (233 to 566 across): its skin
+    // colour, once a frame has drawn it.
+    TestSupport::XImageRgba shot;
+    EXPECT_TRUE(XClient::waitFor([&] {
+        shot = client->grab(window);
+        return shot.at(250, 300) == std::vector<int>{0x20, 0x40, 0x60};
+    }, XClient::kWaitMs)) << "panel pixel " << shot.at(250, 300)[0] << "," << shot.at(250, 300)[1] << ","
+                          << shot.at(250, 300)[2];
     EXPECT_TRUE(shot.savePng(buildDir() + "/number_dialog.png"));
-    // The panel in the middle of the view (233 to 566 across): its skin colour.
-    EXPECT_EQ(shot.at(250, 300), (std::vector<int>{0x20, 0x40, 0x60}));
     tapKeysym(XK_7);
     tapKeysym(XK_5);
     tapKeysym(XK_Return);
@@ -185,5 +190,5 @@ TEST_F(DialogDisplay, NumberDialogAndItsRefusal) {
     EXPECT_TRUE(saw(*demo, "\ndone\n")) << demo->output();
     EXPECT_TRUE(server.received().empty());
     client->requestClose(window);
-    EXPECT_EQ(demo->wait(20000), 0) << demo->output();
+    EXPECT_EQ(demo->wait(XClient::kWaitMs), 0) << demo->output();
 }

@@ -51,8 +51,12 @@ int main(int argc, char** argv) {
     bool running = true;
     CXHyperLink* link = nullptr;
     bool underlined = false, linkInside = false, hand = false;
+    // Link lines carry the turn they happened in: how many frames apart two
+    // things are does not depend on how loaded the machine is.
+    long turns = 0;
     auto turn = [&]() -> bool {
         if (!running) return false;
+        ++turns;
         const int64_t now = DemoSupport::chromeTurn(window, chrome, running);
         if (chrome.ops().handCursor() != hand) {
             hand = chrome.ops().handCursor();
@@ -61,10 +65,10 @@ int main(int argc, char** argv) {
         if (link) {
             const SkinPanel* panel = link->panel();
             const bool inside = link->rect().contains(panel->pointerX(), panel->pointerY());
-            if (inside != linkInside) say(std::string(inside ? "entered " : "left ") + std::to_string(now));
+            if (inside != linkInside) say(std::string(inside ? "entered " : "left ") + std::to_string(turns));
             linkInside = inside;
             if (link->underlined() != underlined)
-                say(std::string(link->underlined() ? "underline on " : "underline off ") + std::to_string(now));
+                say(std::string(link->underlined() ? "underline on " : "underline off ") + std::to_string(turns));
             underlined = link->underlined();
         }
         return running;

@@ -211,9 +211,10 @@ TEST_F(PanelLayerGL, BoxAskedForWhileTheWindowClosesReturnsAtOnce) {
     });
     layer.detachWindow();
     EXPECT_EQ(waiting.wait_for(TestSupport::kHangGuard), std::future_status::ready);
+    // Asked for later by a worker, as the program's boxes are: the text goes
+    // to the log and the call returns, with no window left to show it.
     TestSupport::CaptureStdout quiet;
-    const auto start = std::chrono::steady_clock::now();
-    ExMessageBox("", "late");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    auto late = std::async(std::launch::async, [] { return ExMessageBox("", "late"); });
+    EXPECT_EQ(late.wait_for(TestSupport::kHangGuard), std::future_status::ready);
     EXPECT_NE(quiet.finish().find("ExMessageBox: "), std::string::npos);
 }

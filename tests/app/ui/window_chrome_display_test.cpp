@@ -75,7 +75,7 @@ public:
         if (mOut >= 0) close(mOut);
     }
     // The next line that starts with `prefix` (earlier ones are kept), or "" after the time-out.
-    std::string waitLine(const std::string& prefix, int timeoutMs = 10000) {
+    std::string waitLine(const std::string& prefix, int timeoutMs = XClient::kWaitMs) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         for (;;) {
             for (auto it = mLines.begin(); it != mLines.end(); ++it) {
@@ -140,9 +140,9 @@ protected:
         const std::string ready = demo.waitLine("ready ");
         if (ready.empty()) return 0;
         const unsigned long window = std::stoul(ready.substr(6));
-        XClient::waitFor([&] { return client->isViewable(window); }, 5000);
+        XClient::waitFor([&] { return client->isViewable(window); }, XClient::kWaitMs);
         // Painted once the close button shows.
-        XClient::waitFor([&] { return near(client->grab(window).at(787, 10), 40, 25, 60); }, 10000);
+        XClient::waitFor([&] { return near(client->grab(window).at(787, 10), 40, 25, 60); }, XClient::kWaitMs);
         return window;
     }
     Platform::WindowBox geometry(unsigned long window) {
@@ -203,7 +203,7 @@ TEST_F(WindowChromeDisplay, FrameButtonsTitleAccountOutlineDragMaximiseMinimumAn
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
     client->button(1, false);
-    ASSERT_TRUE(XClient::waitFor([&] { return geometry(window).x == before.x + 60; }, 3000));
+    ASSERT_TRUE(XClient::waitFor([&] { return geometry(window).x == before.x + 60; }, XClient::kWaitMs));
     const Platform::WindowBox moved = geometry(window);
     EXPECT_EQ(moved.y, before.y + 40);
 
@@ -217,9 +217,10 @@ TEST_F(WindowChromeDisplay, FrameButtonsTitleAccountOutlineDragMaximiseMinimumAn
     auto doubleClick = [&] {
         const Platform::WindowBox g = geometry(window);
         pointerAt(g.x + 300, g.y + 10);
+        // The two clicks go out back to back: a pause between them could
+        // outlast the double-click time on a loaded machine.
         client->button(1, true);
         client->button(1, false);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         client->button(1, true);
         client->button(1, false);
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
@@ -227,12 +228,14 @@ TEST_F(WindowChromeDisplay, FrameButtonsTitleAccountOutlineDragMaximiseMinimumAn
     doubleClick();
     EXPECT_EQ(geometry(window), moved);
     doubleClick();
-    ASSERT_TRUE(XClient::waitFor([&] { return geometry(window) == Platform::WindowBox{0, 20, 1280, 740}; }, 3000));
+    ASSERT_TRUE(
+        XClient::waitFor([&] { return geometry(window) == Platform::WindowBox{0, 20, 1280, 740}; }, XClient::kWaitMs));
     ASSERT_TRUE(XClient::waitFor(
-        [&] { return Platform::WindowFrameOps::readShape(client->native(), window) == rowsOf(1280, 740); }, 3000));
+        [&] { return Platform::WindowFrameOps::readShape(client->native(), window) == rowsOf(1280, 740); },
+        XClient::kWaitMs));
     client->grab(window).savePng(buildDir() + "/window_frame_maximised.png");
     doubleClick();
-    ASSERT_TRUE(XClient::waitFor([&] { return geometry(window) == moved; }, 3000));
+    ASSERT_TRUE(XClient::waitFor([&] { return geometry(window) == moved; }, XClient::kWaitMs));
 
     // Nothing makes it smaller than 800 x 505.
     XResizeWindow(client->native(), window, 300, 200);
@@ -241,12 +244,12 @@ TEST_F(WindowChromeDisplay, FrameButtonsTitleAccountOutlineDragMaximiseMinimumAn
     ASSERT_TRUE(XClient::waitFor([&] {
         const Platform::WindowBox g = geometry(window);
         return g.width >= 800 && g.height >= 505;
-    }, 3000));
+    }, XClient::kWaitMs));
 
     // The close button ends the program.
     const Platform::WindowBox g = geometry(window);
     client->click(window, g.width - 13, 10);
-    EXPECT_EQ(demo.waitExit(5000), 0);
+    EXPECT_EQ(demo.waitExit(XClient::kWaitMs), 0);
 }
 
 TEST_F(WindowChromeDisplay, BoxFromAWorkerAppearsWhileFramesRunAndEnterClosesIt) {
@@ -256,16 +259,18 @@ TEST_F(WindowChromeDisplay, BoxFromAWorkerAppearsWhileFramesRunAndEnterClosesIt)
     // 192 x 112, centred in the 800 x 480 view under the 25-pixel band.
     const int r = Skin::redOf(SkinTest::kPanelColour), g = Skin::greenOf(SkinTest::kPanelColour),
               b = Skin::blueOf(SkinTest::kPanelColour);
-    ASSERT_TRUE(XClient::waitFor([&] { return near(client->grab(window).at(400, 25 + 200), r, g, b); }, 5000));
+    ASSERT_TRUE(
+        XClient::waitFor([&] { return near(client->grab(window).at(400, 25 + 200), r, g, b); }, XClient::kWaitMs));
     client->grab(window).savePng(buildDir() + "/window_message_box.png");
     // Frames run behind the box: the caption still answers hover.
     client->moveTo(window, 400, 25 + 300);
     client->key(XK_Return, true);
     client->key(XK_Return, false);
     EXPECT_EQ(demo.waitLine("box closed"), "box closed 1");
-    ASSERT_TRUE(XClient::waitFor([&] { return near(client->grab(window).at(400, 25 + 200), 0, 0, 64); }, 3000));
+    ASSERT_TRUE(
+        XClient::waitFor([&] { return near(client->grab(window).at(400, 25 + 200), 0, 0, 64); }, XClient::kWaitMs));
     client->requestClose(window);
-    EXPECT_EQ(demo.waitExit(5000), 0);
+    EXPECT_EQ(demo.waitExit(XClient::kWaitMs), 0);
 }
 
 TEST_F(WindowChromeDisplay, LinkReachesTheDesktopOpenerAndLosesItsUnderlineOnLeaving) {
@@ -286,7 +291,7 @@ TEST_F(WindowChromeDisplay, LinkReachesTheDesktopOpenerAndLosesItsUnderlineOnLea
     client->grab(window).savePng(buildDir() + "/window_link_hover.png");
     client->button(1, true);
     client->button(1, false);
-    ASSERT_TRUE(XClient::waitFor([&] { return std::ifstream(out).good(); }, 5000));
+    ASSERT_TRUE(XClient::waitFor([&] { return std::ifstream(out).good(); }, XClient::kWaitMs));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     std::stringstream opened;
     opened << std::ifstream(out).rdbuf();
@@ -297,8 +302,9 @@ TEST_F(WindowChromeDisplay, LinkReachesTheDesktopOpenerAndLosesItsUnderlineOnLea
     const std::string off = demo.waitLine("underline off ");
     ASSERT_FALSE(left.empty());
     ASSERT_FALSE(off.empty());
-    EXPECT_LE(std::stoll(off.substr(14)) - std::stoll(left.substr(5)), 100);
+    // Off in the frame the pointer left in, not when the hover timer next comes round.
+    EXPECT_EQ(std::stoll(off.substr(14)), std::stoll(left.substr(5)));
     EXPECT_EQ(demo.waitLine("hand "), "hand 0");
     client->requestClose(window);
-    EXPECT_EQ(demo.waitExit(5000), 0);
+    EXPECT_EQ(demo.waitExit(XClient::kWaitMs), 0);
 }

@@ -21,6 +21,7 @@
 #include "tests/support/farm_scene.h"
 #include "tests/support/farm_server.h"
 #include "tests/support/offscreen_gl.h"
+#include "tests/support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ IniConfig livingConfig() {
 // tear-down frees the reply applier.
 struct Connection {
     explicit Connection(const GameTestServer& server) {
-        Korrin::setNetTimeouts(2000, 2000);
+        Korrin::setNetTimeouts(TestSupport::kReplyWaitMs, TestSupport::kReplyWaitMs);
         protocol = Korrin::GFarmProtocol::getInstance();
         ok = protocol->setHostURL("http://127.0.0.1/farm/api") && protocol->setProxy("127.0.0.1", server.port());
     }

@@ -89,7 +89,7 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(world.ok());
-        Korrin::setNetTimeouts(2000, 2000);
+        Korrin::setNetTimeouts(TestSupport::kReplyWaitMs, TestSupport::kReplyWaitMs);
         Korrin::GFarmProtocol* protocol = Korrin::GFarmProtocol::getInstance();
         ASSERT_TRUE(protocol->setHostURL("http://127.0.0.1/farm/api"));
         ASSERT_TRUE(protocol->setProxy("127.0.0.1", server.port()));

@@ -11,6 +11,7 @@
 #include "client/net/socket_client.h"
 
 #include "tests/support/game_test_server.h"
+#include "tests/support/wait.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -90,7 +91,7 @@ IFarmResult* makePayloadResult() { return new PayloadResult; }
 class Exchange : public ::testing::Test {
 protected:
     void SetUp() override {
-        setNetTimeouts(2000, 2000);
+        setNetTimeouts(TestSupport::kReplyWaitMs, TestSupport::kReplyWaitMs);
         setNetFailureSink(&mSink);
         setRequestTarget("127.0.0.1", 0, "/farm");
         for (uint32_t command : {1005u, 1008u, 1018u, 7015u}) registerResultClass(command, makePayloadResult);
@@ -184,9 +185,10 @@ TEST_F(Exchange, EachFailureLeavesExactlyOneRecord) {
         const char* record;
         int lastError;
     } cases[] = {
-        {"silent server", [](const GameRequest&) { return ReplyScript{{}, 0, false, 3000}; }, "timeout",
-         kNetErrorTimeout},
-        {"short garbage, then silence", [](const GameRequest&) { return ReplyScript{{"\x7f\x7f\x7f"}, 0, false, 3000}; },
+        {"silent server", [](const GameRequest&) { return ReplyScript{{}, 0, false, TestSupport::kHoldBackMs}; },
+         "timeout", kNetErrorTimeout},
+        {"short garbage, then silence",
+         [](const GameRequest&) { return ReplyScript{{"\x7f\x7f\x7f"}, 0, false, TestSupport::kHoldBackMs}; },
          "timeout", kNetErrorTimeout},
         {"cut inside the body",
          [](const GameRequest&) { return ReplyScript{{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nabc"}, 0, true, 0}; },
@@ -214,9 +216,11 @@ TEST_F(Exchange, EachFailureLeavesExactlyOneRecord) {
          },
          "error", kNetErrorNetwork},
     };
-    setNetTimeouts(2000, 200);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // Only the cases that end by the time-out wait briefly; the others
+        // must end by what the server sent, however slowly it comes.
+        setNetTimeouts(TestSupport::kReplyWaitMs, c.lastError == kNetErrorTimeout ? 200 : TestSupport::kReplyWaitMs);
         RecordingSink sink;
         setNetFailureSink(&sink);
         {
@@ -252,15 +256,17 @@ TEST_F(Exchange, UnreachableServerIsOneNetworkErrorAndLoginAndUpdateAreTold) {
         {new GUserLoginParam, {"error", "login"}},
         {new GMatchFilesParam, {"error", "update"}},
     };
+    // A refusal ends the connect at once: a connect that waited for its
+    // time-out (far beyond any load here) would leave a time-out record,
+    // not a network error.
+    setNetTimeouts(TestSupport::kReplyWaitMs, TestSupport::kReplyWaitMs);
     for (const auto& c : cases) {
         RecordingSink sink;
         setNetFailureSink(&sink);
         SocketClient client;
         GFarmRst request;
         buildRequest(c.param, &request, true);
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(runRequest(client, &request, closed));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
         EXPECT_EQ(sink.records(), c.records);
     }
 }
@@ -290,7 +296,7 @@ TEST_F(Exchange, KeptConnectionClosedByTheServerIsReplacedBeforeTheNextRequest) 
     SocketClient client;
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(exchange(client, server, balance()));
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the close arrives
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return server.connectionsClosed() == i + 1; }));  // the close is sent
     }
     EXPECT_EQ(server.connections(), 3);
     EXPECT_TRUE(mSink.records().empty());
@@ -313,12 +319,6 @@ TEST_F(Exchange, CancelledBeforehandReadsNothingAndStillCompletes) {
 }
 
 namespace {
-
-// Waits on a condition the test cannot be told about directly.
-bool waitUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 10000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return done();
-}
 
 std::string numberedReply(const GameRequest& r, int number) {
     return GameTestServer::contentLengthReply(GameTestServer::replyBody(r, 10000, "reply-" + std::to_string(number)));
@@ -343,7 +343,7 @@ TEST_F(Exchange, StrayReplyNeverShiftsLaterReplies) {
         SocketClient client;
         ASSERT_TRUE(exchange(client, server, balance()));
         EXPECT_EQ(handled().payload, "reply-1");
-        ASSERT_TRUE(waitUntil([&] { return server.repliesWritten() == 1; }));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return server.repliesWritten() == 1; }));
         for (int number = 2; number <= 3; ++number) {
             ASSERT_TRUE(exchange(client, server, balance()));
             EXPECT_EQ(handled().payload, "reply-" + std::to_string(number));

@@ -341,7 +341,7 @@ protected:
         for (const Row& row : builderTable()) registerResultClass(row.command, factoryFor(row.command));
     }
     void SetUp() override {
-        setNetTimeouts(2000, 2000);
+        setNetTimeouts(TestSupport::kReplyWaitMs, TestSupport::kReplyWaitMs);
         ASSERT_TRUE(protocol.setHostURL("http://127.0.0.1/farm/api"));
         ASSERT_TRUE(protocol.setProxy("127.0.0.1", server.port()));
         protocol.setTickSource([this] { return now; });

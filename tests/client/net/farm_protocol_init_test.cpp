@@ -121,7 +121,7 @@ protected:
                                  0, false, 0};
           }) {}
     void SetUp() override {
-        setNetTimeouts(2000, 2000);
+        setNetTimeouts(TestSupport::kReplyWaitMs, TestSupport::kReplyWaitMs);
         registerStandIns();
         gProtocol = &protocol;
         gBindFlag = 0;

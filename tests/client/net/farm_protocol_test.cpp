@@ -10,6 +10,7 @@
 
 #include "tests/support/capture_stdout.h"
 #include "tests/support/game_test_server.h"
+#include "tests/support/wait.h"
 
 #include "engine/core/wrong_id.h"
 
@@ -60,7 +61,7 @@ class Protocol : public ::testing::Test {
 protected:
     Protocol() : server(okReply) {}
     void SetUp() override {
-        setNetTimeouts(2000, 2000);
+        setNetTimeouts(TestSupport::kReplyWaitMs, TestSupport::kReplyWaitMs);
         ASSERT_TRUE(protocol.setHostURL("http://127.0.0.1/farm/api"));
         ASSERT_TRUE(protocol.setProxy("127.0.0.1", server.port()));
         protocol.setTickSource([this] { return now; });
@@ -308,7 +309,7 @@ std::atomic<int> sCheckNetCalls{0};
 // only logged and the request still goes out.
 TEST(ProtocolHooks, EachConnectCallsTheRegisteredCheckNetHook) {
     GameTestServer server(GameTestServer::payloadResponder([](const GameRequest&) { return std::string(); }));
-    setNetTimeouts(2000, 2000);
+    setNetTimeouts(TestSupport::kReplyWaitMs, TestSupport::kReplyWaitMs);
     GFarmProtocol protocol;
     ASSERT_TRUE(protocol.setHostURL("http://127.0.0.1/farm/api"));
     ASSERT_TRUE(protocol.setProxy("127.0.0.1", server.port()));
@@ -334,7 +335,7 @@ TEST(ProtocolLogin, StateIsResetBeforeEachAttempt) {
         if (r.packet.find("cut") != std::string::npos) return ReplyScript{{}, 0, true, 0};
         return ReplyScript{{GameTestServer::contentLengthReply(GameTestServer::replyBody(r, code, ""))}, 0, false, 0};
     });
-    setNetTimeouts(2000, 2000);
+    setNetTimeouts(TestSupport::kReplyWaitMs, TestSupport::kReplyWaitMs);
     GFarmProtocol protocol;
     ASSERT_TRUE(protocol.setHostURL("http://127.0.0.1/farm/api"));
     ASSERT_TRUE(protocol.setProxy("127.0.0.1", server.port()));

@@ -121,7 +121,7 @@ protected:
     LoadedFarm() : world(farmConfigWithKeys()), server(farmResponder(kUser, standardFarm(), standardPets(6))) {}
     void SetUp() override {
         ASSERT_TRUE(world.ok());
-        setNetTimeouts(2000, 2000);
+        setNetTimeouts(TestSupport::kReplyWaitMs, TestSupport::kReplyWaitMs);
         protocol = GFarmProtocol::getInstance();
         ASSERT_TRUE(protocol->setHostURL("http://127.0.0.1/farm/api"));
         ASSERT_TRUE(protocol->setProxy("127.0.0.1", server.port()));

@@ -401,7 +401,7 @@ TEST_F(FarmAppliers, GrowthReplyAsksForProductsOnlyWhileTheyAreAwaited) {
         }
         return replies(r);
     });
-    Korrin::setNetTimeouts(2000, 2000);
+    Korrin::setNetTimeouts(TestSupport::kReplyWaitMs, TestSupport::kReplyWaitMs);
     Korrin::GFarmProtocol* protocol = Korrin::GFarmProtocol::getInstance();
     ASSERT_TRUE(protocol->setHostURL("http://127.0.0.1/farm/api"));
     ASSERT_TRUE(protocol->setProxy("127.0.0.1", server.port()));

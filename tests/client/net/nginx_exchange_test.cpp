@@ -12,6 +12,7 @@
 #include "tests/support/game_test_server.h"
 #include "tests/support/nginx_server.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,7 @@ TEST(NginxExchange, EveryRequestGetsItsOwnWholeReplyOnClosingGzipConnections) {
     ASSERT_EQ(curl.wait(60000), 0) << curl.output();
     ASSERT_EQ(readFile(curlOut), sExpectedBody);
 
-    setNetTimeouts(10000, 10000);
+    setNetTimeouts(TestSupport::kReplyWaitMs, TestSupport::kReplyWaitMs);
     CountingSink sink;
     setNetFailureSink(&sink);
     setRequestTarget("127.0.0.1", nginx.port(), "/farm");

@@ -29,8 +29,6 @@ using TestSupport::ReplyScript;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 std::mutex sLogLock;
 std::vector<std::string> sLog;
 
@@ -76,7 +74,7 @@ class Workers : public ::testing::Test {
 protected:
     void SetUp() override {
         registerResultClass(1007, [] { return static_cast<IFarmResult*>(new NotingResult); });
-        setNetTimeouts(2000, 2000);
+        setNetTimeouts(TestSupport::kReplyWaitMs, TestSupport::kReplyWaitMs);
         takeLog();
     }
     void TearDown() override {
@@ -112,17 +110,20 @@ TEST_F(Workers, QueuedRequestsRunInOrderOnOneKeptConnection) {
 }
 
 TEST_F(Workers, StopDuringASlowReplyCancelsJoinsAndDropsTheRest) {
-    GameTestServer server([](const GameRequest&) { return ReplyScript{{}, 0, false, 10000}; });
-    setNetTimeouts(10000, 10000);
+    // The reply is held back; the time-outs lie beyond the hold, so only a
+    // cancel ends the wait before the reply goes out.
+    GameTestServer server([](const GameRequest& r) {
+        return GameTestServer::heldReply(GameTestServer::contentLengthReply(GameTestServer::replyBody(r, 10000, "")));
+    });
+    setNetTimeouts(2 * TestSupport::kHoldBackMs, 2 * TestSupport::kHoldBackMs);
     auto worker = std::make_unique<RequestWorker>([&](sockaddr_in* peer) {
         *peer = peerOf(server);
         return true;
     });
     for (uint32_t value = 1; value <= 3; ++value) worker->addRequest(imageRequest(value));
     ASSERT_TRUE(waitFor([&] { return server.received().size() == 1; }));
-    const auto start = Clock::now();
     worker.reset();
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500));
+    EXPECT_EQ(server.repliesWritten(), 0) << "the stop waited for the slow reply";
     EXPECT_EQ(server.received().size(), 1u);
     // The request in flight ends cancelled; the queued ones go unsent.
     const auto log = takeLog();
@@ -193,7 +194,8 @@ LoopbackServer::Handler fileServer(std::vector<std::string>* paths, std::mutex* 
             std::lock_guard<std::mutex> guard(*lock);
             paths->push_back(name);
         }
-        if (name.rfind("slow", 0) == 0 && !c.pause(10000)) return;
+        // A slow file comes after the hold, and only when nobody stopped the server.
+        if (name.rfind("slow", 0) == 0 && !c.pause(TestSupport::kHoldBackMs)) return;
         c.write(name + " END");
     };
 }
@@ -236,7 +238,8 @@ TEST_F(Workers, StopUpdateCancelsAndEmptiesAndStartUpdateResumes) {
     std::vector<std::string> paths;
     std::mutex lock;
     LoopbackServer server(fileServer(&paths, &lock));
-    setNetTimeouts(10000, 10000);
+    // Beyond the slow file's hold: only the cancel ends its wait early.
+    setNetTimeouts(2 * TestSupport::kHoldBackMs, 2 * TestSupport::kHoldBackMs);
     DownloadWorker worker(nullptr);
     EXPECT_TRUE(worker.stopUpdate());  // no thread yet: only empties the queue
     worker.startUpdate();
@@ -247,10 +250,9 @@ TEST_F(Workers, StopUpdateCancelsAndEmptiesAndStartUpdateResumes) {
         std::lock_guard<std::mutex> guard(lock);
         return paths.size() == 1;
     }));
-    const auto start = Clock::now();
     EXPECT_TRUE(worker.stopUpdate());
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500));
     EXPECT_EQ(worker.pending(), 0u);
+    // Cancelled and cut, not whole: the stop did not wait for the slow file.
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"slow cancelled", "slow complete cut", "slow deleted", "queued deleted"}));
 
     // Queued while stopped, it waits; after startUpdate a new thread takes it.

@@ -19,6 +19,7 @@
 #include "tests/support/capture_stdout.h"
 #include "tests/support/farm_fixture.h"
 #include "tests/support/farm_server.h"
+#include "tests/support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,7 @@ public:
 
     void SetUp() override {
         ASSERT_TRUE(world.ok());
-        Korrin::setNetTimeouts(2000, 2000);
+        Korrin::setNetTimeouts(TestSupport::kReplyWaitMs, TestSupport::kReplyWaitMs);
         protocol = Korrin::GFarmProtocol::getInstance();
         // Each request comes a second after the last: no throttle refuses.
         protocol->setTickSource([this] { return tick += 1000; });

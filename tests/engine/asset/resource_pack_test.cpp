@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -138,10 +138,44 @@ TEST(PackLookup, OddDirectoriesFindNothing) {
 
 TEST(PackLookup, HugeCountInShortFileStopsAtFirstShortRead) {
     TempDir dir;
-    const std::string path = dir.write("p.vxt", packMagic() + le32(0x7FFFFFFF) + packEntry("a", 1, 0));
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(lookUp(path, "b"), kNone);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    const std::string bytes = packMagic() + le32(0x7FFFFFFF) + packEntry("a", 1, 0);
+    EXPECT_EQ(lookUp(dir.write("p.vxt", bytes), "b"), kNone);
+
+    // The same directory through a stream whose first read past those bytes
+    // fails (an error, unlike an end of file, does not stick) and whose
+    // later reads would go on with an entry "b": a lookup that stops at the
+    // first short read never sees it. (Timing the lookup instead would
+    // fail on a loaded machine, not only on a lookup that reads on.)
+    struct Stream {
+        std::string head, tail;
+        std::size_t at = 0;
+        int failedReads = 0;
+    } stream{bytes, packEntry("b", 4, 0)};
+    cookie_io_functions_t io{};
+    io.read = [](void* cookie, char* out, size_t size) -> ssize_t {
+        auto* s = static_cast<Stream*>(cookie);
+        if (s->at == s->head.size() && s->failedReads++ == 0) return -1;
+        const std::string all = s->head + s->tail;
+        // No read runs from the head into the tail.
+        const std::size_t end = s->at < s->head.size() ? s->head.size() : all.size();
+        const std::size_t n = std::min(size, end - std::min(s->at, end));
+        std::memcpy(out, all.data() + s->at, n);
+        s->at += n;
+        return static_cast<ssize_t>(n);
+    };
+    io.seek = [](void* cookie, off64_t* offset, int whence) -> int {
+        auto* s = static_cast<Stream*>(cookie);
+        if (whence == SEEK_CUR) *offset += static_cast<off64_t>(s->at);
+        else if (whence != SEEK_SET) return -1;
+        if (*offset < 0 || *offset > static_cast<off64_t>(s->head.size())) return -1;
+        s->at = static_cast<std::size_t>(*offset);
+        return 0;
+    };
+    std::FILE* file = fopencookie(&stream, "rb", io);
+    ASSERT_NE(file, nullptr);
+    EXPECT_FALSE(findPackEntry(file, "b"));
+    EXPECT_EQ(stream.failedReads, 1);
+    std::fclose(file);
 }
 
 TEST(PackLookup, NullOrOverlongNameNeverScans) {

@@ -57,26 +57,26 @@ TEST(TcpSocket, ExchangesBytesWithAServer) {
         if (c.readExactly(&request, 5)) c.write("got:" + request);
     });
     TcpSocket socket;
-    ASSERT_EQ(socket.connect(server.address(), 2000), NetStatus::Ok);
+    ASSERT_EQ(socket.connect(server.address(), TestSupport::kReplyWaitMs), NetStatus::Ok);
     std::size_t sent = 0;
-    ASSERT_EQ(socket.sendAll("hello", 5, 2000, &sent), NetStatus::Ok);
+    ASSERT_EQ(socket.sendAll("hello", 5, TestSupport::kReplyWaitMs, &sent), NetStatus::Ok);
     EXPECT_EQ(sent, 5u);
     std::string reply;
     char buffer[64];
     while (reply.size() < 9) {
         std::size_t got = 0;
-        ASSERT_EQ(socket.receive(buffer, sizeof buffer, 2000, &got), NetStatus::Ok);
+        ASSERT_EQ(socket.receive(buffer, sizeof buffer, TestSupport::kReplyWaitMs, &got), NetStatus::Ok);
         reply.append(buffer, got);
     }
     EXPECT_EQ(reply, "got:hello");
     std::size_t got = 0;
-    EXPECT_EQ(socket.receive(buffer, sizeof buffer, 2000, &got), NetStatus::Closed);
+    EXPECT_EQ(socket.receive(buffer, sizeof buffer, TestSupport::kReplyWaitMs, &got), NetStatus::Closed);
     EXPECT_EQ(got, 0u);
 }
 
 TEST(TcpSocket, RefusedConnectionFailsAndLeavesNoSocket) {
     TcpSocket socket;
-    EXPECT_EQ(socket.connect(closedPort(), 2000), NetStatus::Failed);
+    EXPECT_EQ(socket.connect(closedPort(), TestSupport::kReplyWaitMs), NetStatus::Failed);
     EXPECT_FALSE(socket.isOpen());
     char byte;
     std::size_t got = 0;
@@ -84,9 +84,10 @@ TEST(TcpSocket, RefusedConnectionFailsAndLeavesNoSocket) {
 }
 
 TEST(TcpSocket, SilentServerTimesOutTheReceive) {
-    LoopbackServer server([](LoopbackConnection& c) { c.pause(3000); });
+    // Silent until the test ends, however long the receive takes to start.
+    LoopbackServer server([](LoopbackConnection& c) { c.pause(TestSupport::kHoldBackMs); });
     TcpSocket socket;
-    ASSERT_EQ(socket.connect(server.address(), 2000), NetStatus::Ok);
+    ASSERT_EQ(socket.connect(server.address(), TestSupport::kReplyWaitMs), NetStatus::Ok);
     char byte;
     std::size_t got = 0;
     const auto start = std::chrono::steady_clock::now();
@@ -100,13 +101,14 @@ TEST(TcpSocket, LargeSendWaitsForASlowReader) {
     LoopbackServer server([&](LoopbackConnection& c) {
         c.pause(200);  // let the client's send buffer fill up first
         std::string part;
-        while (read.load() < total && c.readExactly(&part, 65536)) read.fetch_add(part.size());
+        while (read.load() < total && c.readExactly(&part, 65536, TestSupport::kReplyWaitMs))
+            read.fetch_add(part.size());
     });
     TcpSocket socket;
-    ASSERT_EQ(socket.connect(server.address(), 2000), NetStatus::Ok);
+    ASSERT_EQ(socket.connect(server.address(), TestSupport::kReplyWaitMs), NetStatus::Ok);
     const std::string payload(total, 'x');
     std::size_t sent = 0;
-    EXPECT_EQ(socket.sendAll(payload.data(), payload.size(), 5000, &sent), NetStatus::Ok);
+    EXPECT_EQ(socket.sendAll(payload.data(), payload.size(), TestSupport::kReplyWaitMs, &sent), NetStatus::Ok);
     EXPECT_EQ(sent, total);
     TestSupport::waitUntil([&] { return read.load() >= total; });
     server.stop();
@@ -114,21 +116,25 @@ TEST(TcpSocket, LargeSendWaitsForASlowReader) {
 }
 
 TEST(TcpSocket, CancelFromAnotherThreadWakesABlockedReceive) {
-    LoopbackServer server([](LoopbackConnection& c) { c.pause(5000); });
+    // The peer stays silent and the receive's own time-out lies beyond the
+    // hold: only the cancel can end the wait before the server gives up.
+    std::atomic<bool> gaveUp{false};
+    LoopbackServer server([&](LoopbackConnection& c) {
+        if (c.pause(TestSupport::kHoldBackMs)) gaveUp = true;
+    });
     TcpSocket socket;
-    ASSERT_EQ(socket.connect(server.address(), 2000), NetStatus::Ok);
+    ASSERT_EQ(socket.connect(server.address(), TestSupport::kReplyWaitMs), NetStatus::Ok);
     std::thread canceller([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         socket.cancel();
     });
     char byte;
     std::size_t got = 0;
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(socket.receive(&byte, 1, 10000, &got), NetStatus::Cancelled);
-    EXPECT_LT(elapsedSince(start), 2000);
+    EXPECT_EQ(socket.receive(&byte, 1, 2 * TestSupport::kHoldBackMs, &got), NetStatus::Cancelled);
+    EXPECT_FALSE(gaveUp) << "the receive ended only when the server gave up, not at the cancel";
     canceller.join();
     // A cancelled socket refuses everything until the cancel is reset.
-    EXPECT_EQ(socket.connect(server.address(), 2000), NetStatus::Cancelled);
+    EXPECT_EQ(socket.connect(server.address(), TestSupport::kReplyWaitMs), NetStatus::Cancelled);
     socket.resetCancel();
-    EXPECT_EQ(socket.connect(server.address(), 2000), NetStatus::Ok);
+    EXPECT_EQ(socket.connect(server.address(), TestSupport::kReplyWaitMs), NetStatus::Ok);
 }

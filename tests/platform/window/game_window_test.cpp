@@ -34,7 +34,7 @@ protected:
         mWindow.show();
         mClient = std::make_unique<XClient>(mServer.display());
         ASSERT_TRUE(mClient->ok());
-        ASSERT_TRUE(XClient::waitFor([&] { return mClient->isViewable(mWindow.nativeWindow()); }, 5000));
+        ASSERT_TRUE(XClient::waitFor([&] { return mClient->isViewable(mWindow.nativeWindow()); }, XClient::kWaitMs));
         drain();
     }
 
@@ -139,7 +139,7 @@ TEST_F(GameWindowTest, CloseRequestsFromTheWindowManagerAndFromAnotherThread) {
 
     // A request from another thread wakes a waiting loop and is reported once.
     std::thread other([&] { mWindow.requestClose(); });
-    EXPECT_TRUE(mWindow.waitForEvents(5000));
+    EXPECT_TRUE(mWindow.waitForEvents(XClient::kWaitMs));
     other.join();
     EXPECT_EQ(only(drain(), {WindowEventType::CloseRequest}).size(), 1u);
     EXPECT_TRUE(only(drain(), {WindowEventType::CloseRequest}).empty());
@@ -148,9 +148,9 @@ TEST_F(GameWindowTest, CloseRequestsFromTheWindowManagerAndFromAnotherThread) {
 TEST_F(GameWindowTest, RaiseMapsAnIconifiedWindowAgainAndRefusesUnknownWindows) {
     const unsigned long w = mWindow.nativeWindow();
     mClient->unmap(w);
-    ASSERT_TRUE(XClient::waitFor([&] { return !mClient->isViewable(w); }, 2000));
+    ASSERT_TRUE(XClient::waitFor([&] { return !mClient->isViewable(w); }, XClient::kWaitMs));
     EXPECT_TRUE(Platform::raiseWindow(sServer->display(), w));
-    EXPECT_TRUE(XClient::waitFor([&] { return mClient->isViewable(w) && mClient->isTopmost(w); }, 2000));
+    EXPECT_TRUE(XClient::waitFor([&] { return mClient->isViewable(w) && mClient->isTopmost(w); }, XClient::kWaitMs));
 
     EXPECT_FALSE(Platform::raiseWindow(sServer->display(), 0));
     EXPECT_FALSE(Platform::raiseWindow(sServer->display(), w + 0x1000));

@@ -4,14 +4,15 @@
 #include "platform/window/program_run.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 
 #include "tests/support/capture_stdout.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
 
 using Platform::RunResult;
 
@@ -39,7 +40,9 @@ TEST(ProgramRun, StartedFailedNotFoundAndStillRunning) {
     };
     script("ok-prog", "exit 0");
     script("bad-prog", "exit 1");
-    script("slow-prog", "sleep 6");
+    // Runs until the test lets it end (or, should nobody, for the hold).
+    script("slow-prog", "i=0\nwhile [ ! -e \"$1\" ] && [ $i -lt " + std::to_string(TestSupport::kHoldBackMs / 50) +
+                            " ]; do sleep 0.05; i=$((i+1)); done\n: > \"$2\"");
     dir.write("plain-file", "not a program");
     const char* old = std::getenv("PATH");
     const std::string saved = old ? old : "";
@@ -48,13 +51,18 @@ TEST(ProgramRun, StartedFailedNotFoundAndStillRunning) {
     EXPECT_EQ(Platform::findOnPath("ok-prog"), dir.file("ok-prog"));
     EXPECT_EQ(Platform::findOnPath("plain-file"), "");
     EXPECT_EQ(Platform::findOnPath("no-such-program-here"), "");
-    EXPECT_EQ(Platform::runProgram({"ok-prog"}, 3000), RunResult::Started);
-    EXPECT_EQ(Platform::runProgram({"bad-prog"}, 3000), RunResult::Failed);
-    EXPECT_EQ(Platform::runProgram({"no-such-program-here"}, 3000), RunResult::NotFound);
-    EXPECT_EQ(Platform::runProgram({}, 3000), RunResult::NotFound);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Platform::runProgram({"slow-prog"}, 200), RunResult::Started);
-    // Returns at its wait, long before the program ends (with room for a loaded machine).
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    // Waits long enough for a loaded machine to start and end a shell.
+    const int wait = 60000;
+    EXPECT_EQ(Platform::runProgram({"ok-prog"}, wait), RunResult::Started);
+    EXPECT_EQ(Platform::runProgram({"bad-prog"}, wait), RunResult::Failed);
+    EXPECT_EQ(Platform::runProgram({"no-such-program-here"}, wait), RunResult::NotFound);
+    EXPECT_EQ(Platform::runProgram({}, wait), RunResult::NotFound);
+    // Returns at its wait while the program still runs: the program cannot
+    // end before the test lets it.
+    const std::string release = dir.file("release"), ended = dir.file("ended");
+    EXPECT_EQ(Platform::runProgram({"slow-prog", release, ended}, 200), RunResult::Started);
+    EXPECT_FALSE(::access(ended.c_str(), F_OK) == 0) << "runProgram waited for the program to end";
+    dir.write("release", "");
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return ::access(ended.c_str(), F_OK) == 0; }));
     setenv("PATH", saved.c_str(), 1);
 }

@@ -3,10 +3,11 @@
 #include "tests/client/ui/contacts/import_fixture.h"
 #include "tests/support/contacts_writers.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/wait.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <condition_variable>
 #include <mutex>
 
 using TestSupport::gbk;
@@ -22,41 +23,73 @@ const char* const kKeys[9] = {
 };
 
 // Answers each request with `reply`, then closes or (with `hold`) stays
-// silent until the server stops; keeps the last request.
+// silent until the test lets it go, or for the hold-back should nobody;
+// keeps the last request.
 class BackupServer {
 public:
     BackupServer()
         : mServer([this](LoopbackConnection& connection) {
               std::string request;
-              if (!connection.readUntil("\r\n\r\n", &request)) return;
+              if (!connection.readUntil("\r\n\r\n", &request, TestSupport::kHoldBackMs)) return;
               std::string answer;
               bool hold;
+              int answered;
               {
                   std::lock_guard<std::mutex> guard(mLock);
                   mRequest = request;
                   answer = mReply;
                   hold = mHold;
+                  answered = mAnswers;
               }
               connection.write(answer);
-              if (hold) connection.pause(60000);
+              if (!hold) return;
+              std::unique_lock<std::mutex> guard(mLock);
+              if (!mChanged.wait_for(guard, TestSupport::kHoldBack, [&] { return mLetGo >= answered; }))
+                  ++mHoldsRunOut;
           }) {}
+    ~BackupServer() {
+        {
+            std::lock_guard<std::mutex> guard(mLock);
+            mLetGo = mAnswers + 1;
+        }
+        mChanged.notify_all();
+    }
 
     // What the next requests are answered with; the server's thread reads it.
     void answer(const std::string& reply, bool hold = false) {
         std::lock_guard<std::mutex> guard(mLock);
         mReply = reply;
         mHold = hold;
+        ++mAnswers;
     }
     std::string request() {
         std::lock_guard<std::mutex> guard(mLock);
         return mRequest;
     }
     std::string host() const { return "127.0.0.1:" + std::to_string(mServer.port()); }
+    // Ends the holds of the replies set so far; returns how many holds had
+    // run out before (a client that waited for the server to give up
+    // rather than ending by itself).
+    int letGo() {
+        int runOut;
+        {
+            std::lock_guard<std::mutex> guard(mLock);
+            mLetGo = mAnswers;
+            runOut = mHoldsRunOut;
+            mHoldsRunOut = 0;
+        }
+        mChanged.notify_all();
+        return runOut;
+    }
 
 private:
     std::mutex mLock;
+    std::condition_variable mChanged;
     std::string mReply;
     bool mHold = false;
+    int mAnswers = 0;  // replies set so far
+    int mLetGo = 0;    // holds of the replies up to this one are over
+    int mHoldsRunOut = 0;
     std::string mRequest;
     LoopbackServer mServer;
 };
@@ -80,7 +113,7 @@ class DialbookImporterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // Replies wait on a loaded machine; only the time-out cases wait less.
-        useTimeouts(60000);
+        useTimeouts(TestSupport::kReplyWaitMs);
         CDialbookContactsImporter::setAccount(u"abc");
         CDialbookContactsImporter::setKeyIndexChooser([] { return 3; });
     }
@@ -93,8 +126,8 @@ protected:
         DialbookService service;
         service.host = server.host();
         for (int i = 0; i < 9; ++i) service.keys[i] = kKeys[i];
-        service.connectTimeoutMs = 1000;
-        service.sendTimeoutMs = 1000;
+        service.connectTimeoutMs = TestSupport::kReplyWaitMs;
+        service.sendTimeoutMs = TestSupport::kReplyWaitMs;
         service.receiveTimeoutMs = receiveTimeoutMs;
         CDialbookContactsImporter::setService(service);
     }
@@ -153,7 +186,6 @@ TEST_F(DialbookImporterTest, ChoosesAKeyFrom1To8) {
 }
 
 TEST_F(DialbookImporterTest, ReadsItemsAndRefusesEveryBadReplyWithinTheTimeOuts) {
-    useTimeouts(400);
     const std::string good = itemsXml({item("\xE5\xBC\xA0", "138", "z@x"), item("B", "", "b@x"), item("C", "", "")});
     struct Case {
         const char* what;
@@ -191,14 +223,15 @@ TEST_F(DialbookImporterTest, ReadsItemsAndRefusesEveryBadReplyWithinTheTimeOuts)
         {"malformed", httpReply("<a><item>"), false, false, {}},
     };
     for (const Case& c : cases) {
+        // A held connection that must fail ends by the time-out; every other
+        // reply must end by what it holds, however slowly it comes.
+        useTimeouts(c.hold && !c.ok ? 400 : 2 * TestSupport::kHoldBackMs);
         server.answer(c.reply, c.hold);
-        const auto start = std::chrono::steady_clock::now();
         const ImportOutcome outcome = importNow();
-        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(server.letGo(), 0) << c.what << ": the import waited for the server to give up";
         EXPECT_EQ(outcome.ok, c.ok) << c.what << "\n" << outcome.log;
         EXPECT_EQ(outcome.records, c.records) << c.what;
         EXPECT_EQ(outcome.logLines(), c.ok ? 0 : 1) << c.what << "\n" << outcome.log;
-        EXPECT_LT(took, std::chrono::milliseconds(3000)) << c.what;
     }
 }
 

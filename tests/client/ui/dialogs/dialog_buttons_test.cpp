@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -20,10 +19,11 @@
 #include "engine/gui/layouts.h"
 #include "engine/gui/widget/button.h"
 #include "tests/support/ui_fixture.h"
+#include "tests/support/wait.h"
 
 using namespace Korrin;
 using TestSupport::GameRequest;
-using TestSupport::ReplyScript;
+using TestSupport::GameTestServer;
 
 namespace {
 
@@ -128,14 +128,16 @@ TEST_F(DialogButtonsTest, BuySendsThePendingPurchaseAtOnceEachTime) {
 }
 
 TEST_F(DialogButtonsTest, BuyReturnsAfterTheWaitWhenTheServerStaysSilent) {
-    setNetTimeouts(2000, 300);
-    responder = [](const GameRequest&) { return ReplyScript{{}, 0, false, 1500}; };
+    // The reply is held back and only the 300 ms wait is shorter than the
+    // hold: a click that returns before the reply went out ended by it.
+    setNetTimeouts(2 * TestSupport::kHoldBackMs, 300);
+    responder = [](const GameRequest& r) {
+        return GameTestServer::heldReply(GameTestServer::contentLengthReply(GameTestServer::replyBody(r, 10000, "")));
+    };
     protocol->setPendingPurchase(5, 1, 1.0f);
     G_View* dialog = view(6054);
-    const auto start = std::chrono::steady_clock::now();
     clickIn(dialog, new BuyListener(gui, farm, dialog));
-    const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(waited, std::chrono::milliseconds(1400));
+    EXPECT_EQ(server->repliesWritten(), 0) << "the click waited for the held reply";
     EXPECT_FALSE(dialog->isVisible());
     ASSERT_EQ(server->received().size(), 1u);
     EXPECT_EQ(body(server->received()[0]), K + be32(5) + be32(1) + std::string(150, '\0'));

@@ -130,9 +130,9 @@ protected:
                 std::lock_guard<std::mutex> hold(lock);
                 payload = r.command == 5024 ? speciesReply : rankReply;
             }
-            if (silenceFor5024 && r.command == 5024) return ReplyScript{{}, 0, false, 1500};
-            return ReplyScript{{GameTestServer::contentLengthReply(GameTestServer::replyBody(r, 10000, payload))}, 0,
-                               false, 0};
+            const std::string reply = GameTestServer::contentLengthReply(GameTestServer::replyBody(r, 10000, payload));
+            if (holdBack5024 && r.command == 5024) return GameTestServer::heldReply(reply);
+            return ReplyScript{{reply}, 0, false, 0};
         };
     }
     void TearDown() override {
@@ -243,7 +243,7 @@ protected:
     std::mutex lock;
     std::string rankReply = rankPayload(0, 0, {});
     std::string speciesReply = be32(0);
-    std::atomic<bool> silenceFor5024{false};
+    std::atomic<bool> holdBack5024{false};
 };
 
 TEST_F(FriendSortTest, BuildRegistersTheIdsOnceWithTheirFirstState) {
@@ -631,16 +631,23 @@ TEST_F(FriendSortTest, TheAnimalPagesExpertButtonAsksForTheExpertBonus) {
 TEST_F(FriendSortTest, ASilentServerEndsTheSpeciesRequestByTimeOut) {
     putSpecies(false);
     open();
-    setNetTimeouts(2000, 300);
-    silenceFor5024 = true;
+    // The species reply is held back; only the 300 ms wait is shorter than
+    // the hold, so a click that returns before the reply went out ended by
+    // that time-out.
+    setNetTimeouts(2 * TestSupport::kHoldBackMs, 300);
+    speciesRanked(be32(1) + be32(102) + be32(1));  // would make 102 the first species, if waited for
+    holdBack5024 = true;
+    const int repliesBefore = server->repliesWritten();
     const auto start = std::chrono::steady_clock::now();
+    std::string log;
     {
         TestSupport::CaptureStdout quiet;
         click(view(kSortAnimalTabId));
+        log = quiet.finish();
     }
-    const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(waited, std::chrono::milliseconds(250));
-    EXPECT_LT(waited, std::chrono::milliseconds(1400));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+    EXPECT_EQ(server->repliesWritten(), repliesBefore) << "the click waited for the held reply";
+    EXPECT_NE(log.find("time expired"), std::string::npos) << log;
     EXPECT_TRUE(CGameDataOcean::getInstance()->getShop()->getAnimalRankInfo().empty());
     // The page goes on with the shop's first species.
     const std::vector<GameRequest> sent = requestsAfter(1, 2);
