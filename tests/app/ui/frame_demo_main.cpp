@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     auto turn = [&]() -> bool {
         if (!running) return false;
         ++turns;
-        const int64_t now = DemoSupport::chromeTurn(window, chrome, running);
+        DemoSupport::chromeTurn(window, chrome, running);
         if (chrome.ops().handCursor() != hand) {
             hand = chrome.ops().handCursor();
             say(std::string("hand ") + (hand ? "1" : "0"));
