@@ -106,6 +106,12 @@ constexpr Point kRankingsClose{547, kBand + 325};
 constexpr Point kExpertButton{265, kBand + 325};
 constexpr Area kExpertPanel{190, kBand + 112, 610, kBand + 368};
 constexpr Point kExpertClose{400, kBand + 338};
+// The personal page's purchase-log link, at the right of the balance row;
+// the purchase log (420 x 256, centred), its next-page arrow at its right
+// edge and its close button.
+constexpr Point kPaidLogLink{538, kBand + 295};
+constexpr Area kPaidLogPanel = kExpertPanel;
+constexpr Point kPaidLogNext{589, kBand + 240}, kPaidLogClose = kExpertClose;
 constexpr Point kSearchButton{280, kBand + 161}, kFarAndWide{280, kBand + 227};
 constexpr Point kSearchField{400, kBand + 192}, kSearchOk{265, kBand + 296};
 constexpr Point kSearchAdd{505, kBand + 182}, kRecommendedAdd{505, kBand + 169}, kResultClose{522, kBand + 341};
@@ -469,6 +475,21 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     shot("expert");
     ASSERT_TRUE(clickChanges(kExpertClose, kExpertPanel));
     ASSERT_TRUE(clickChanges(kRankingsClose));
+
+    // The purchase log, from the personal page's link beside the balance:
+    // the first page, then the second.
+    ASSERT_TRUE(clickServed(kLeftBar, 1018));
+    ASSERT_TRUE(settled(kPanel));
+    client->click(window, kPersonalTab.x, kPersonalTab.y);
+    ASSERT_TRUE(settled(kPanel));
+    ASSERT_TRUE(clickServed(kPaidLogLink, 4006, "purchase history page 1"));
+    ASSERT_TRUE(settled(kPaidLogPanel));
+    shot("purchase_log");
+    ASSERT_TRUE(clickServed(kPaidLogNext, 4006, "purchase history page 2"));
+    ASSERT_TRUE(settled(kPaidLogPanel));
+    shot("purchase_log_page_2");
+    ASSERT_TRUE(clickChanges(kPaidLogClose, kPaidLogPanel));
+    ASSERT_TRUE(clickChanges(kPersonalClose));
 
     // Every reply decoded; every command of the play is in the server's log.
     const std::string log = DemoRun::serverLog();
