@@ -85,6 +85,8 @@ constexpr Point kLogTab{247, kTabY2}, kNoticeTab{307, kTabY2}, kMessagesTab{367,
 constexpr Point kNicknameLink{500, kBand + 198}, kSetHead{279, kBand + 295};
 constexpr Point kNicknameField{443, kBand + 209}, kNicknameOk{357, kBand + 308};
 constexpr Point kPersonalClose{399, kBand + 350};
+// The personal panel itself (400 x 280): no farm around it that moves.
+constexpr Area kPersonalPanel{200, kBand + 100, 600, kBand + 380};
 constexpr Point kSecondStatue{454, kBand + 155}, kStatueOk{274, kBand + 256};
 
 // The leave-message dialog: its text box and confirm button; the success
@@ -478,13 +480,13 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     client->click(window, kSearchField.x, kSearchField.y);
     type(kOtherAccount);
     ASSERT_TRUE(clickServed(kSearchOk, 7004, kOtherAccount));
-    panelShot("search_result");
     ASSERT_TRUE(settled(kFindingPanel));
+    shot("search_result");
     ASSERT_TRUE(clickServed(kSearchAdd, 5008, "friends with 20004"));
     ASSERT_TRUE(clickChanges(kResultClose, kFindingButtons));
     ASSERT_TRUE(clickServed(kFarAndWide, 7004, "recommended"));
-    panelShot("recommended");
     ASSERT_TRUE(settled(kFindingPanel));
+    shot("recommended");
     ASSERT_TRUE(clickServed(kRecommendedAdd, 5008, "friends with"));
     shot("recommended_added");
     ASSERT_TRUE(clickChanges(kResultClose, kFindingButtons));
@@ -521,9 +523,9 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     // the first page, then the second. The personal tab once the panel's
     // first list is drawn: that list's reply would hide the page again.
     ASSERT_TRUE(clickServed(kLeftBar, 1018));
-    ASSERT_TRUE(settled(kPanel));
+    ASSERT_TRUE(settled(kPersonalPanel));
     client->click(window, kPersonalTab.x, kPersonalTab.y);
-    ASSERT_TRUE(settled(kPanel));
+    ASSERT_TRUE(settled(kPersonalPanel));
     ASSERT_TRUE(clickServed(kPaidLogLink, 4006, "purchase history page 1"));
     ASSERT_TRUE(settled(kPaidLogPanel));
     shot("purchase_log");
