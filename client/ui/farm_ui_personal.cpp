@@ -13,6 +13,7 @@
 #include "client/ui/social/expert_panel.h"
 #include "client/ui/social/harvest_list.h"
 #include "client/ui/social/statue_choice.h"
+#include "client/ui/trade/paid_log_listeners.h"
 #include "client/ui/ui_ids.h"
 #include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_frames.h"
@@ -295,6 +296,20 @@ void CFarmUI::createUIPersonalInfo() {
     G_TextView* balance = addPanelText(personalPage, "2048", kBlack, params);
     balance->setVisible(false);
     gui->registerView(kBalanceId, balance);
+
+    // The purchase log opens from here, beside the balance it accounts for;
+    // at the page's right edge, so a longer balance never runs into it.
+    auto* paidLog = new G_Button();
+    paidLog->setText(str_paid_info_title);
+    paidLog->setTextColor(kBlue);
+    paidLog->setAlpha(0.0f);
+    paidLog->addMouseListener(new PaidLogOpenListener(gui, mFarm));
+    params = placed(wrap(), {{P::BELOW, moneyLabel}, {P::ALIGN_RIGHT, personalPage}});
+    params->mRightMargin = 30;
+    params->mTopMargin = 10;
+    personalPage->addView(paidLog, params);
+    paidLog->setVisible(false);
+    gui->registerView(kPaidLogLinkId, paidLog);
 
     // The list pages.
     const int listHeight = pic.information->getHeight() - 90;

@@ -107,6 +107,7 @@ constexpr int kLeaveMsgGridId = 2086;
 constexpr int kLeaveMsgViewButtonId = 2094;
 constexpr int kPersonalWaitId = 2112;
 constexpr int kNameLinkId = 6005;
+constexpr int kPaidLogLinkId = 6010;
 constexpr int kBalanceId = 6011;
 constexpr int kBalanceLabelId = 6020;
 constexpr int kNameOpenBracketId = 6022;

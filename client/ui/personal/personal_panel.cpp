@@ -169,6 +169,7 @@ void TabPersonalListener::mouseClicked(const G_MouseEvent& e) {
     const bool balance = own && me->hasBind == 1;
     show(mGUIManager, kBalanceLabelId, balance);
     show(mGUIManager, kBalanceId, balance);
+    show(mGUIManager, kPaidLogLinkId, balance);
     if (balance) {
         char text[32] = {};
         std::snprintf(text, sizeof text, "%0.1f", static_cast<double>(me->balance));

@@ -202,9 +202,10 @@ void CFarmUI::createUIMoreFriendsEntry() {
         {str_search_friend, str_search_friend_desc, 35, 37, true, true, false},
         {str_intracity_friend, str_intracity_friend_desc, 68, 70, true, true, false},
         {str_random_friend, str_random_friend_desc, 101, 103, true, true, false},
-        // Built hidden; nothing shows them.
+        // Inviting has no action behind its button, so its row stays hidden.
         {str_invite_friend2, str_invite_friend_desc2, 167, 165, false, false, true},
-        {str_addr_book_importing, str_addr_book_importing_desc, 134, 134, true, false, true},
+        // The address-book import panel opens only from this row.
+        {str_addr_book_importing, str_addr_book_importing_desc, 134, 134, true, true, true},
     };
     for (const auto& row : rows) {
         G_Button* b =

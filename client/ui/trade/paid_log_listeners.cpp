@@ -28,12 +28,17 @@ void PaidLogNextPageListener::mouseClicked(const G_MouseEvent&) { turnTo(1); }
 
 void PaidLogPrePageListener::mouseClicked(const G_MouseEvent&) { turnTo(-1); }
 
+void PaidLogOpenListener::mouseClicked(const G_MouseEvent&) { askFor(1); }
+
 void PaidLogNextPageListener::turnTo(int step) {
+    const int wanted = number(mGUIManager, kPaidLogPageId) + step;
+    if (wanted <= 0 || wanted > number(mGUIManager, kPaidLogPageCountId)) return;
+    askFor(wanted);
+}
+
+void PaidLogNextPageListener::askFor(int wanted) {
     G_TextView* current = textView(mGUIManager, kPaidLogPageId);
     if (current == nullptr) return;
-    const int page = std::atoi(current->getText().c_str());
-    const int wanted = page + step;
-    if (wanted <= 0 || wanted > number(mGUIManager, kPaidLogPageCountId)) return;
     const std::string before = current->getText();
     current->setText(wanted);
     const uint64_t me =

@@ -2,7 +2,8 @@
 // The purchase log's paging arrows. The current page and the page count
 // live as decimal text in the hidden views 6015 and 6016; an arrow asks the
 // server for the next or previous page (six purchases a page) and shows
-// the panel 6012. The request is sent from the click and returns when the
+// the panel 6012; the personal page's link opens it on the first page.
+// The request is sent from the click and returns when the
 // reply has been applied (or the protocol's wait ran out); the reply's
 // applier refills the grid and the page text. There is no wrap-around: the
 // arrows do nothing past the first or last page. A request the protocol
@@ -37,12 +38,22 @@ protected:
     // Asks for the page `step` pages away when it lies within 1 and the
     // page count.
     void turnTo(int step);
+    // Asks for page `wanted` and shows the panel once the page arrived.
+    void askFor(int wanted);
 
     Korrin::G_GUIManager* mGUIManager;
     CFarmScriptInterface* mFarm;
 };
 
 class PaidLogPrePageListener : public PaidLogNextPageListener {
+public:
+    using PaidLogNextPageListener::PaidLogNextPageListener;
+    void mouseClicked(const Korrin::G_MouseEvent& e) override;
+};
+
+// The personal page's purchase-log link: the first page, whatever page the
+// panel showed last.
+class PaidLogOpenListener : public PaidLogNextPageListener {
 public:
     using PaidLogNextPageListener::PaidLogNextPageListener;
     void mouseClicked(const Korrin::G_MouseEvent& e) override;

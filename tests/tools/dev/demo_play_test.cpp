@@ -85,6 +85,8 @@ constexpr Point kLogTab{247, kTabY2}, kNoticeTab{307, kTabY2}, kMessagesTab{367,
 constexpr Point kNicknameLink{500, kBand + 198}, kSetHead{279, kBand + 295};
 constexpr Point kNicknameField{443, kBand + 209}, kNicknameOk{357, kBand + 308};
 constexpr Point kPersonalClose{399, kBand + 350};
+// The personal panel itself (400 x 280): no farm around it that moves.
+constexpr Area kPersonalPanel{200, kBand + 100, 600, kBand + 380};
 constexpr Point kSecondStatue{454, kBand + 155}, kStatueOk{274, kBand + 256};
 
 // The leave-message dialog: its text box and confirm button; the success
@@ -106,16 +108,51 @@ constexpr Point kRankingsClose{547, kBand + 325};
 constexpr Point kExpertButton{265, kBand + 325};
 constexpr Area kExpertPanel{190, kBand + 112, 610, kBand + 368};
 constexpr Point kExpertClose{400, kBand + 338};
+// The personal page's purchase-log link, at the right of the balance row;
+// the purchase log (420 x 256, centred), its next-page arrow at its right
+// edge and its close button.
+constexpr Point kPaidLogLink{538, kBand + 295};
+constexpr Area kPaidLogPanel = kExpertPanel;
+constexpr Point kPaidLogNext{589, kBand + 240}, kPaidLogClose = kExpertClose;
 constexpr Point kSearchButton{280, kBand + 161}, kFarAndWide{280, kBand + 227};
 constexpr Point kSearchField{400, kBand + 192}, kSearchOk{265, kBand + 296};
 constexpr Point kSearchAdd{505, kBand + 182}, kRecommendedAdd{505, kBand + 169}, kResultClose{522, kBand + 341};
 // Where the finding panel has its buttons and a result panel its rows.
 constexpr Area kFindingButtons{235, kBand + 148, 325, kBand + 240};
 constexpr Point kFindClose{399, kBand + 336};
+// The finding panel's address-book row; the import panel's file button;
+// the importing result's first add button (the finding panels are
+// 380 x 256, centred).
+constexpr Point kAddressBookImport{280, kBand + 260};
+constexpr Point kFileImport{292, kBand + 256};
+constexpr Point kImportedAdd{505, kBand + 176};
 constexpr Area kFindingPanel{215, kBand + 115, 585, kBand + 365};
 
 // An account of the world's other players, found by key.
 constexpr char kOtherAccount[] = "13910000003";
+// The e-mail of another of them, player 20009, for the contacts file.
+constexpr char kContactEmail[] = "player9@example.com";
+constexpr char kContactPlayer[] = "20009";
+
+// A contacts file as a mail program exports it: a header, then one line a
+// contact with the given name first, the family name second, the phone at
+// the eighth field and the e-mail at the seventeenth; every field ends
+// with a comma.
+std::string contactsCsv(const std::vector<std::vector<std::string>>& contacts) {
+    std::string out;
+    for (int i = 0; i < 18; ++i) out += "Field " + std::to_string(i + 1) + ",";
+    out += "\r\n";
+    for (const std::vector<std::string>& c : contacts) {
+        std::vector<std::string> fields(18);
+        fields[0] = c[0];
+        fields[1] = c[1];
+        fields[7] = c[2];
+        fields[16] = c[3];
+        for (const std::string& f : fields) out += f + ",";
+        out += "\r\n";
+    }
+    return out;
+}
 
 // The share of pixels of `area` that differ between two shots.
 double changedShare(const XImageRgba& a, const XImageRgba& b, const Area& area) {
@@ -138,7 +175,10 @@ protected:
         word = "/ZorvoDemoPlayTest." + std::to_string(getpid());
         ::mkdir(kShotsDir.c_str(), 0755);
     }
-    void TearDown() override { shm_unlink(word.c_str()); }
+    void TearDown() override {
+        shm_unlink(word.c_str());
+        ::setenv("PATH", oldPath.c_str(), 1);
+    }
 
     // Keeps a screenshot of what the window shows, numbered in play order.
     void shot(const std::string& name) {
@@ -242,12 +282,21 @@ protected:
     std::unique_ptr<XClient> client;
     std::unique_ptr<TestSupport::ChildProcess> demo;
     std::string word;
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
     unsigned long window = 0;
     int shots = 0;
     std::set<int> used;
 };
 
 TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
+    // The contacts chooser's file selection (first on the PATH the program
+    // and its chooser inherit) picks the test's contacts file: one contact
+    // who plays, one who does not.
+    const std::string contacts =
+        dir.write("contacts.csv", contactsCsv({{"Mu", "Li", "", kContactEmail}, {"Tian", "Zhao", "13700000001", ""}}));
+    const std::string zenity = dir.write("bin/zenity", "#!/bin/sh\nprintf '%s\\n' '" + contacts + "'\n");
+    ASSERT_EQ(::chmod(zenity.c_str(), 0755), 0);
+    ASSERT_EQ(::setenv("PATH", (dir.file("bin") + ":" + oldPath).c_str(), 1), 0);
     // The world clock runs at real time, so the friend's young animal is
     // still young when the play reaches it.
     demo = DemoRun::start(server, dir, word, "auto", "flat", "--speed 1");
@@ -431,13 +480,13 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     client->click(window, kSearchField.x, kSearchField.y);
     type(kOtherAccount);
     ASSERT_TRUE(clickServed(kSearchOk, 7004, kOtherAccount));
-    panelShot("search_result");
     ASSERT_TRUE(settled(kFindingPanel));
+    shot("search_result");
     ASSERT_TRUE(clickServed(kSearchAdd, 5008, "friends with 20004"));
     ASSERT_TRUE(clickChanges(kResultClose, kFindingButtons));
     ASSERT_TRUE(clickServed(kFarAndWide, 7004, "recommended"));
-    panelShot("recommended");
     ASSERT_TRUE(settled(kFindingPanel));
+    shot("recommended");
     ASSERT_TRUE(clickServed(kRecommendedAdd, 5008, "friends with"));
     shot("recommended_added");
     ASSERT_TRUE(clickChanges(kResultClose, kFindingButtons));
@@ -469,6 +518,35 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     shot("expert");
     ASSERT_TRUE(clickChanges(kExpertClose, kExpertPanel));
     ASSERT_TRUE(clickChanges(kRankingsClose));
+
+    // The purchase log, from the personal page's link beside the balance:
+    // the first page, then the second. The personal tab once the panel's
+    // first list is drawn: that list's reply would hide the page again.
+    ASSERT_TRUE(clickServed(kLeftBar, 1018));
+    ASSERT_TRUE(settled(kPersonalPanel));
+    client->click(window, kPersonalTab.x, kPersonalTab.y);
+    ASSERT_TRUE(settled(kPersonalPanel));
+    ASSERT_TRUE(clickServed(kPaidLogLink, 4006, "purchase history page 1"));
+    ASSERT_TRUE(settled(kPaidLogPanel));
+    shot("purchase_log");
+    ASSERT_TRUE(clickServed(kPaidLogNext, 4006, "purchase history page 2"));
+    ASSERT_TRUE(settled(kPaidLogPanel));
+    shot("purchase_log_page_2");
+    ASSERT_TRUE(clickChanges(kPaidLogClose, kPaidLogPanel));
+    ASSERT_TRUE(clickChanges(kPersonalClose));
+
+    // Friends from a contacts file: the finding panel's address-book row,
+    // the import panel's file button; the chooser answers with the file,
+    // the server finds one contact playing, who is added.
+    ASSERT_TRUE(openFriendStrip());
+    ASSERT_TRUE(clickChanges(kFindButton));
+    ASSERT_TRUE(clickChanges(kAddressBookImport, kFindingButtons));
+    shot("address_book_import");
+    ASSERT_TRUE(clickServed(kFileImport, 7020, "imported 2 contacts: 1 play"));
+    ASSERT_TRUE(settled(kFindingPanel));
+    shot("imported_contacts");
+    ASSERT_TRUE(clickServed(kImportedAdd, 5008, std::string("friends with ") + kContactPlayer));
+    shot("imported_added");
 
     // Every reply decoded; every command of the play is in the server's log.
     const std::string log = DemoRun::serverLog();

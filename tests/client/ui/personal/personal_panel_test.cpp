@@ -53,6 +53,7 @@ TEST_F(PersonalPanelTest, TheBuildLeavesEachViewInItsParentAndFirstState) {
         {kPersonalHeadId, kPersonalPageId, true}, {kSetHeadButtonId, kPersonalPageId, true},
         {kPersonalNameId, kPersonalPageId, true}, {kNameLinkId, kPersonalPageId, true},
         {kBalanceLabelId, kPersonalPageId, false}, {kBalanceId, kPersonalPageId, false},
+        {kPaidLogLinkId, kPersonalPageId, false},
         {kLogPageId, 0, false},                   {kLogGridId, kLogPageId, true},
         {kNoticePageId, 0, false},                {kNoNoticeTextId, kNoticePageId, true},
         {kNoticeGridId, kNoticePageId, true},     {kLeaveMsgPageId, 0, false},
@@ -329,6 +330,7 @@ TEST_F(PersonalTabTest, TheBalanceShowsOnlyForAPlatformAccountOnTheOwnFarm) {
         openTab();
         EXPECT_EQ(shown(kBalanceLabelId), c.balance);
         EXPECT_EQ(shown(kBalanceId), c.balance);
+        EXPECT_EQ(shown(kPaidLogLinkId), c.balance);
         if (c.balance) EXPECT_EQ(text(kBalanceId)->getText(), "3.1");
         for (int id : {kNameOpenBracketId, kNameLinkId, kNameCloseBracketId}) EXPECT_EQ(shown(id), c.nameLink) << id;
     }

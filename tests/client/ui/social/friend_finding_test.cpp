@@ -1,7 +1,8 @@
 // Friend finding over the loopback game server: the text dispatch of the
-// entry panel, the strip's first and last page, the recommendation
-// requests with the potential-friends title as their memory, the search
-// result's pages, add-all, and the replies that fill the panels.
+// entry panel with its way to the address-book import, the strip's first
+// and last page, the recommendation requests with the potential-friends
+// title as their memory, the search result's pages, add-all, and the
+// replies that fill the panels.
 #include "client/ui/social/friend_finding.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,8 @@ protected:
         UiNetFixture::SetUp();
         NetToGameInterface::getInstance();
         buildFarmUI({FarmUIBuilders::toastTips, FarmUIBuilders::loadingEffect, FarmUIBuilders::moreFriendsEntry,
-                     FarmUIBuilders::findFriendsResult, FarmUIBuilders::potentialFriends});
+                     FarmUIBuilders::findFriendsResult, FarmUIBuilders::potentialFriends,
+                     FarmUIBuilders::importAddressBook});
         control = new NetUIControl(gui, input, CGameDataOcean::getInstance(), protocol);
         // A strip stand-in: the friend strip's three text buttons.
         int x = 0;
@@ -118,9 +120,9 @@ TEST_F(FriendFindingTest, EntryOpensSearchesAndCloses) {
     click(stripButtons[0]);
     ASSERT_TRUE(panel(kFindFriendsEntryId)->isVisible());
     expectTexturesInPack(panel(kFindFriendsEntryId));
-    // The invitation and import rows are built hidden.
+    // The invitation row is built hidden; the import row shows.
     EXPECT_FALSE(button(kFindFriendsEntryId, str_invite_friend2)->isVisible());
-    EXPECT_FALSE(button(kFindFriendsEntryId, str_addr_book_importing)->isVisible());
+    EXPECT_TRUE(button(kFindFriendsEntryId, str_addr_book_importing)->isVisible());
 
     panel(kFindFriendsResultId)->setVisible(true);
     panel(kFindFriendsResultId)->setVisible(false);
@@ -130,6 +132,22 @@ TEST_F(FriendFindingTest, EntryOpensSearchesAndCloses) {
 
     click(button(kFindFriendsEntryId, str_btn_close));
     EXPECT_FALSE(panel(kFindFriendsEntryId)->isVisible());
+}
+
+TEST_F(FriendFindingTest, TheEntrysImportRowOpensTheAddressBookImport) {
+    click(stripButtons[0]);
+    ASSERT_TRUE(panel(kFindFriendsEntryId)->isVisible());
+    EXPECT_FALSE(panel(kImportAddressBookId)->isVisible());
+    click(button(kFindFriendsEntryId, str_addr_book_importing));
+    ASSERT_TRUE(panel(kImportAddressBookId)->isVisible());
+    layout();
+    frame();
+    // Its file button asks the program for the contacts-file chooser.
+    click(button(kImportAddressBookId, str_file_importing));
+    EXPECT_EQ(input->mGameRunCode, ImportContacts);
+    click(button(kImportAddressBookId, str_btn_close));
+    EXPECT_FALSE(panel(kImportAddressBookId)->isVisible());
+    EXPECT_TRUE(panel(kFindFriendsEntryId)->isVisible());
 }
 
 TEST_F(FriendFindingTest, RecommendationsAskByKindAndTheTitleRemembersIt) {

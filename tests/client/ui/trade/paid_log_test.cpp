@@ -1,7 +1,8 @@
 // The purchase log panel over the loopback game server: its views, paging
 // without wrap-around through synchronous history requests, the rows with
 // their friendly time and converted name, the account line, the page count
-// and the empty text, and a refused request that leaves the page alone.
+// and the empty text, a refused request that leaves the page alone, and
+// the personal page's link that opens the log on its first page.
 #include "client/ui/trade/paid_log_listeners.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
 #include "client/ui/farm_ui.h"
+#include "client/ui/ui_ids.h"
 #include "engine/gui/grid_view.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/layout_params.h"
@@ -234,6 +236,51 @@ TEST_F(PaidLogTest, AFailedReplyPutsThePageBack) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(body(sent[0]), K + be64(kMe) + be32(1) + be32(6));
     EXPECT_EQ(text(kPaidLogPageId)->getText(), "2");
+}
+
+TEST_F(PaidLogTest, ThePersonalPagesLinkOpensTheFirstPage) {
+    PERSONALINFOR* me = CGameDataOcean::getInstance()->getPersonalInforPool()->getMyPersonalInfor();
+    input->mFarmerID = kMe;
+    reply = historyPayload(13, 2.5f, {{today(9, 5), "小鸡"}});
+    // The personal tab, as the player opens it: the link stands beside the
+    // balance of a platform account, and only there.
+    const auto openPersonalTab = [&](int bound) {
+        me->hasBind = bound;
+        view(kPersonalPanelId)->setVisible(true);
+        view(kPersonalPageId)->setVisible(false);
+        layout();
+        TestSupport::CaptureStdout quiet;
+        click(view(kPersonalTabId));
+        layout();
+    };
+    openPersonalTab(-1);
+    EXPECT_FALSE(view(kPaidLogLinkId)->isVisible());
+    openPersonalTab(1);
+    ASSERT_TRUE(view(kPaidLogLinkId)->isVisible());
+    EXPECT_EQ(static_cast<G_Button*>(view(kPaidLogLinkId))->getText(), str_paid_info_title);
+
+    // Whatever page the log showed last, the link asks for the first.
+    at(2, 3);
+    const std::size_t before = server->received().size();
+    {
+        TestSupport::CaptureStdout quiet;
+        click(view(kPaidLogLinkId));
+    }
+    const std::vector<GameRequest> all = server->received();
+    std::vector<GameRequest> sent;
+    for (std::size_t i = before; i < all.size(); ++i)
+        if (all[i].command == 4006u) sent.push_back(all[i]);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(body(sent[0]), K + be64(kMe) + be32(1) + be32(6));
+    EXPECT_TRUE(view(kPaidLogPanelId)->isVisible());
+    EXPECT_EQ(text(kPaidLogPageTextId)->getText(), "1/3");
+    EXPECT_EQ(rows().size(), 1u);
+
+    // Over the personal panel, the log takes the clicks: its next arrow
+    // turns to the second page.
+    layout();
+    EXPECT_EQ(page(true).size(), 1u);
+    EXPECT_EQ(text(kPaidLogPageTextId)->getText(), "2/3");
 }
 
 }  // namespace
