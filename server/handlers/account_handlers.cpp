@@ -15,6 +15,7 @@
 #include "client/net/password_cipher.h"
 #include "client/net/request_params.h"
 #include "engine/core/byte_writer.h"
+#include "platform/text/gbk_text.h"
 #include "server/handlers/handler.h"
 #include "server/protocol/reply_writer.h"
 #include "server/protocol/request_reader.h"
@@ -178,7 +179,10 @@ std::string checkUser(Exchange& x) {
 std::string balance(Exchange& x) {
     x.note = "balance " + std::to_string(x.me().coins);
     Korrin::ByteWriter w;
-    writeText(w, "元宝余额：" + std::to_string(x.me().coins));
+    // The game shows this line as it comes, among its own texts: GBK.
+    std::string line;
+    Platform::utf8ToGbkText("元宝余额：" + std::to_string(x.me().coins), line);
+    writeText(w, line);
     w.f32le(static_cast<float>(x.me().coins));
     return w.take();
 }

@@ -29,6 +29,7 @@
 #include "client/net/social_request_params.h"
 #include "client/ui/contacts/addr_book_entry.h"
 #include "engine/core/thread_synchronizer.h"
+#include "platform/text/gbk_text.h"
 #include "server/world/demo_catalog.h"
 #include "tests/server/server_fixture.h"
 #include "tests/support/capture_stdout.h"
@@ -369,7 +370,12 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
              EXPECT_TRUE(t.game->getStoreHouse()->getStorageList().empty());
          }},
         {1018, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getBalance(true)); },
-         [](ServerCommands& t) { EXPECT_EQ(t.me()->balance, 200.0f); }},
+         [](ServerCommands& t) {
+             EXPECT_EQ(t.me()->balance, 200.0f);
+             std::string line;
+             ASSERT_TRUE(Platform::utf8ToGbkText("元宝余额：200", line));
+             EXPECT_EQ(t.me()->balanceText, line);
+         }},
         {4004, [&payPassword](ServerCommands& t) { ASSERT_TRUE(t.protocol->buyProduct(40003, 1, payPassword, true)); },
          [](ServerCommands& t) {
              ASSERT_TRUE(t.protocol->getBalance(true));
