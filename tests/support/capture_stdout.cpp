@@ -7,7 +7,23 @@
 #include <sstream>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 namespace TestSupport {
+
+namespace {
+
+// Failed parts of the running test so far; 0 outside a test.
+int failedParts() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (!test) return 0;
+    const ::testing::TestResult* result = test->result();
+    int failed = 0;
+    for (int i = 0; i < result->total_part_count(); ++i) failed += result->GetTestPartResult(i).failed() ? 1 : 0;
+    return failed;
+}
+
+}  // namespace
 
 CaptureStdout::CaptureStdout() {
     std::cout.flush();
@@ -16,6 +32,7 @@ CaptureStdout::CaptureStdout() {
     const int fd = mkstemp(name);
     if (fd < 0) return;
     mPath = name;
+    mFailedBefore = failedParts();
     mSavedFd = dup(STDOUT_FILENO);
     dup2(fd, STDOUT_FILENO);
     close(fd);
@@ -34,6 +51,12 @@ std::string CaptureStdout::finish() {
     all << in.rdbuf();
     mText = all.str();
     std::remove(mPath.c_str());
+    // GoogleTest writes its failure messages to standard output too: a check
+    // that failed while capturing would otherwise leave only "FAILED".
+    if (failedParts() > mFailedBefore) {
+        std::fwrite(mText.data(), 1, mText.size(), stdout);
+        std::fflush(stdout);
+    }
     return mText;
 }
 
