@@ -358,6 +358,20 @@ TEST(XlsReader, RefusesMalformedFilesWithOneLogLine) {
     for (const auto& c : cases) expectRefused(c.bytes, c.what, c.why);
 }
 
+// Found by fuzzing: a header with no FAT whose directory and one DIFAT entry
+// name sector 0xFFFFFF made the spreadsheet library read 64 KiB below a
+// stack buffer. The importer must refuse it cleanly.
+TEST(XlsReader, AHeaderNamingSectorsFarPastTheEndIsRefused) {
+    std::string bytes = compoundFile("").substr(0, 512) + std::string(512, '\0');
+    bytes = patch32(patch32(patch32(bytes, 44, 0), 48, 0x00FFFFFF), 76 + 4 * 93, 0x00FFFFFF);
+    expectRefused(bytes, "header", "directory chain leaving the file at 0x00FFFFFF");
+    TestSupport::TempDir dir;
+    const ImportOutcome outcome = importFile<CExcelContactsImporter>(dir.write("overrun.xls", bytes));
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_TRUE(outcome.records.empty());
+    EXPECT_EQ(outcome.logLines(), 1) << outcome.log;
+}
+
 // Every prefix of a good file loses a sector it needs.
 TEST(XlsReader, EveryTruncatedXlsIsRefused) {
     const std::string stream = xlsWorkbookStream(sst(1, {latin1String("name")}), labelSst(1, 1, 0));
