@@ -276,8 +276,8 @@ std::string biffRecord(uint16_t type, const std::string& body) {
     return out.take();
 }
 
-std::string compoundFile(std::string stream, XlsStorage storage, const std::string& streamName) {
-    const std::size_t kSector = 512, kMiniSector = 64;
+std::string compoundFile(std::string stream, XlsStorage storage, const std::string& streamName, int sectorShift) {
+    const std::size_t kSector = std::size_t(1) << sectorShift, kMiniSector = 64, kPerSector = kSector / 4;
     const bool mini = storage == XlsStorage::MiniStream && stream.size() < 4096;
     // Streams under 4096 bytes belong in the mini stream; pad past it.
     if (!mini && stream.size() < 4096) stream.resize(4096, '\0');
@@ -285,7 +285,7 @@ std::string compoundFile(std::string stream, XlsStorage storage, const std::stri
     const std::size_t streamSectors = (streamBytes + kSector - 1) / kSector;
     const std::size_t miniFatSectors = mini ? 1 : 0;
     std::size_t fatSectors = 1;
-    while (fatSectors * 128 < fatSectors + 1 + miniFatSectors + streamSectors) ++fatSectors;
+    while (fatSectors * kPerSector < fatSectors + 1 + miniFatSectors + streamSectors) ++fatSectors;
     const uint32_t kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFatSect = 0xFFFFFFFD;
     const uint32_t directory = static_cast<uint32_t>(fatSectors);
     const uint32_t miniFat = directory + 1;
@@ -296,12 +296,12 @@ std::string compoundFile(std::string stream, XlsStorage storage, const std::stri
     out.raw(signature, 8);
     for (int i = 0; i < 16; ++i) out.u8(0);
     out.u16le(0x003E);
-    out.u16le(0x0003);
+    out.u16le(sectorShift == 12 ? 0x0004 : 0x0003);
     out.u16le(0xFFFE);
-    out.u16le(9);
+    out.u16le(static_cast<uint16_t>(sectorShift));
     out.u16le(6);
     for (int i = 0; i < 6; ++i) out.u8(0);
-    out.u32le(0);
+    out.u32le(sectorShift == 12 ? 1 : 0);  // directory sectors, counted from version 4 on
     out.u32le(static_cast<uint32_t>(fatSectors));
     out.u32le(directory);
     out.u32le(0);
@@ -311,8 +311,10 @@ std::string compoundFile(std::string stream, XlsStorage storage, const std::stri
     out.u32le(kEnd);
     out.u32le(0);
     for (std::size_t i = 0; i < 109; ++i) out.u32le(i < fatSectors ? static_cast<uint32_t>(i) : kFree);
+    // The header fills a whole sector.
+    for (std::size_t i = 512; i < kSector; ++i) out.u8(0);
 
-    std::vector<uint32_t> fat(fatSectors * 128, kFree);
+    std::vector<uint32_t> fat(fatSectors * kPerSector, kFree);
     for (std::size_t i = 0; i < fatSectors; ++i) fat[i] = kFatSect;
     fat[directory] = kEnd;
     if (mini) fat[miniFat] = kEnd;
@@ -341,12 +343,11 @@ std::string compoundFile(std::string stream, XlsStorage storage, const std::stri
         entry("Root Entry", 5, 1, kEnd, 0);
         entry(streamName, 2, kFree, firstStream, static_cast<uint32_t>(stream.size()));
     }
-    entry("", 0, kFree, 0, 0);
-    entry("", 0, kFree, 0, 0);
+    for (std::size_t i = 2; i < kSector / 128; ++i) entry("", 0, kFree, 0, 0);
 
     if (mini) {
         const std::size_t miniSectors = streamBytes / kMiniSector;
-        for (std::size_t i = 0; i < 128; ++i) {
+        for (std::size_t i = 0; i < kPerSector; ++i) {
             out.u32le(i < miniSectors ? (i + 1 < miniSectors ? static_cast<uint32_t>(i + 1) : kEnd) : kFree);
         }
     }

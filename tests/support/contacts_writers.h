@@ -66,13 +66,15 @@ std::string biffRecord(uint16_t type, const std::string& body);
 // then the worksheet (BOF, `cellRecords`, EOF).
 std::string xlsWorkbookStream(const std::string& sharedStrings, const std::string& cellRecords);
 // Where a compound file keeps its stream. Sectors: sector 0 holds the FAT,
-// 1 the directory (root, the stream, two empty entries), the stream follows
+// 1 the directory (root, the stream, then empty entries), the stream follows
 // from sector 2, padded to at least 4096 bytes. MiniStream (streams under
 // 4096 bytes): sector 0 the FAT, 1 the directory, 2 the mini FAT, the mini
 // stream (the root's chain) from sector 3; the stream from mini sector 0.
 enum class XlsStorage { Sectors, MiniStream };
-// A compound file of 512-byte sectors holding `stream` under `streamName`.
+// A compound file holding `stream` under `streamName`, in sectors of 512
+// bytes (shift 9, version 3) or 4096 (shift 12, version 4, the header
+// padded to a whole sector). The layout above counts in these sectors.
 std::string compoundFile(std::string stream, XlsStorage storage = XlsStorage::Sectors,
-                         const std::string& streamName = "Workbook");
+                         const std::string& streamName = "Workbook", int sectorShift = 9);
 
 }  // namespace TestSupport

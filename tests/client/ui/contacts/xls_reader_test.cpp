@@ -242,28 +242,33 @@ TEST(XlsReader, ReadsStreamsFromTheMiniStreamAndFromSectors) {
     const std::string large = xlsWorkbookStream("", label(1, 1, latin1String("large")) + rows);
     ASSERT_LT(small.size(), 4096u);
     ASSERT_GT(large.size(), 4096u);
+    const Cells smallCells = {{"B2", "mini"}};
+    const Cells largeCells = {{"B2", "large"}, {"H2", "1"}, {"H3", "2"}, {"H4", "3"}, {"H5", "4"},
+                              {"H6", "5"}, {"H7", "6"}, {"H8", "7"}, {"H9", "8"}, {"H10", "9"}};
     const struct {
         const char* what;
         std::string bytes;
+        std::size_t sectorBytes;
         bool mini;
         bool large;
-        Cells expected;
     } cases[] = {
-        {"a small stream in the mini stream", compoundFile(small, XlsStorage::MiniStream), true, false, {{"B2", "mini"}}},
-        {"a small stream padded into sectors", compoundFile(small, XlsStorage::Sectors), false, false, {{"B2", "mini"}}},
-        {"a large stream in sectors", compoundFile(large, XlsStorage::MiniStream), false, true,
-         {{"B2", "large"}, {"H2", "1"}, {"H3", "2"}, {"H4", "3"}, {"H5", "4"}, {"H6", "5"}, {"H7", "6"},
-          {"H8", "7"}, {"H9", "8"}, {"H10", "9"}}},
+        {"a small stream in the mini stream", compoundFile(small, XlsStorage::MiniStream), 512, true, false},
+        {"a small stream padded into sectors", compoundFile(small, XlsStorage::Sectors), 512, false, false},
+        {"a large stream in sectors", compoundFile(large, XlsStorage::MiniStream), 512, false, true},
+        {"4096-byte sectors, mini stream", compoundFile(small, XlsStorage::MiniStream, "Workbook", 12), 4096, true, false},
+        {"4096-byte sectors, large stream", compoundFile(large, XlsStorage::Sectors, "Workbook", 12), 4096, false, true},
     };
     for (const auto& c : cases) {
-        // The writer put the stream where the case says.
-        EXPECT_EQ(u32At(c.bytes, kStreamEntry + 120) < 4096, c.mini) << c.what;
-        EXPECT_EQ(u32At(c.bytes, 1024 + 116) != 0xFFFFFFFE, c.mini) << c.what;
+        // The writer put the stream where the case says: the directory is
+        // sector 1, the root's start at +116, the stream's size at 128 + 120.
+        const std::size_t directory = 2 * c.sectorBytes;
+        EXPECT_EQ(u32At(c.bytes, directory + 128 + 120) < 4096, c.mini) << c.what;
+        EXPECT_EQ(u32At(c.bytes, directory + 116) != 0xFFFFFFFE, c.mini) << c.what;
         TestSupport::CaptureStdout capture;
         std::unique_ptr<WorkbookCellReader> sheet = openXlsWorkbookBytes(c.bytes);
         const std::string log = capture.finish();
         ASSERT_NE(sheet, nullptr) << c.what << "\n" << log;
-        EXPECT_EQ(readAll(*sheet), c.expected) << c.what;
+        EXPECT_EQ(readAll(*sheet), c.large ? largeCells : smallCells) << c.what;
         std::string text;
         EXPECT_EQ(sheet->readCell('H', 401, text), c.large) << c.what;
     }
@@ -358,12 +363,14 @@ TEST(XlsReader, RefusesMalformedFilesWithOneLogLine) {
     for (const auto& c : cases) expectRefused(c.bytes, c.what, c.why);
 }
 
-// Found by fuzzing: a header with no FAT whose directory and one DIFAT entry
-// name sector 0xFFFFFF made the spreadsheet library read 64 KiB below a
+// Found by fuzzing: a 1024-byte file whose header has no FAT and names
+// sector 0xFFFFFF for the directory and in one DIFAT entry made the spreadsheet library read 64 KiB below a
 // stack buffer. The importer must refuse it cleanly.
 TEST(XlsReader, AHeaderNamingSectorsFarPastTheEndIsRefused) {
-    std::string bytes = compoundFile("").substr(0, 512) + std::string(512, '\0');
-    bytes = patch32(patch32(patch32(bytes, 44, 0), 48, 0x00FFFFFF), 76 + 4 * 93, 0x00FFFFFF);
+    std::string bytes(1024, '\0');
+    bytes.replace(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+    bytes = patch16(patch16(patch16(patch16(patch16(bytes, 24, 0x3E), 26, 3), 28, 0xFFFE), 30, 9), 32, 6);
+    bytes = patch32(patch32(patch32(bytes, 56, 4096), 48, 0x00FFFFFF), 76 + 4 * 93, 0x00FFFFFF);
     expectRefused(bytes, "header", "directory chain leaving the file at 0x00FFFFFF");
     TestSupport::TempDir dir;
     const ImportOutcome outcome = importFile<CExcelContactsImporter>(dir.write("overrun.xls", bytes));
