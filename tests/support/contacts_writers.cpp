@@ -281,7 +281,8 @@ std::string compoundFile(std::string stream, XlsStorage storage, const std::stri
     const bool mini = storage == XlsStorage::MiniStream && stream.size() < 4096;
     // Streams under 4096 bytes belong in the mini stream; pad past it.
     if (!mini && stream.size() < 4096) stream.resize(4096, '\0');
-    const std::size_t streamBytes = mini ? (stream.size() + kMiniSector - 1) / kMiniSector * kMiniSector : stream.size();
+    const std::size_t streamBytes =
+        mini ? (stream.size() + kMiniSector - 1) / kMiniSector * kMiniSector : stream.size();
     const std::size_t streamSectors = (streamBytes + kSector - 1) / kSector;
     const std::size_t miniFatSectors = mini ? 1 : 0;
     std::size_t fatSectors = 1;

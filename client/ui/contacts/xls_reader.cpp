@@ -62,9 +62,19 @@ bool logRefusal(const std::string& name, const char* format, ...) {
     return false;
 }
 
-uint32_t u32At(const std::string& bytes, std::size_t offset) {
-    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data()) + offset;
+// Little-endian fields at a place already checked to hold them.
+uint16_t u16At(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t u32At(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint32_t u32At(const std::string& bytes, std::size_t offset) {
+    return u32At(reinterpret_cast<const uint8_t*>(bytes.data()) + offset);
+}
+double f64At(const uint8_t* p) {
+    const uint64_t bits = uint64_t(u32At(p)) | uint64_t(u32At(p + 4)) << 32;
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
 }
 
 struct DirectoryEntry {
@@ -116,15 +126,17 @@ public:
         if (in.failed() || mBytes.size() < kHeaderBytes) return refuse("is cut short inside its header");
         if (byteOrder != 0xFFFE || (sectorShift != 9 && sectorShift != 12) || miniShift != 6 ||
             cutoff != kMiniStreamCutoff) {
-            return refuse("has an unknown compound-file header (byte order 0x%04X, sector shift %u, mini "
-                          "sector shift %u, cutoff %u)",
-                          byteOrder, sectorShift, miniShift, cutoff);
+            return refuse(
+                "has an unknown compound-file header (byte order 0x%04X, sector shift %u, mini "
+                "sector shift %u, cutoff %u)",
+                byteOrder, sectorShift, miniShift, cutoff);
         }
         mSectorBytes = std::size_t(1) << sectorShift;
         mWideSizes = sectorShift == 12;
         // Sector 0 starts after the header's sector; a last sector cut short
         // is not there.
-        mSectorCount = mBytes.size() < mSectorBytes ? 0 : static_cast<uint32_t>((mBytes.size() - mSectorBytes) / mSectorBytes);
+        mSectorCount =
+            mBytes.size() < mSectorBytes ? 0 : static_cast<uint32_t>((mBytes.size() - mSectorBytes) / mSectorBytes);
         if (fatSectors > mSectorCount) return refuse("claims %u FAT sectors in %u sectors", fatSectors, mSectorCount);
 
         // The FAT's own sectors: 109 named in the header, the rest in the
@@ -135,7 +147,8 @@ public:
         while (fatList.size() < fatSectors) {
             if (!validSector(nextDifat)) return refuse("names DIFAT sector %u outside the file", nextDifat);
             const std::size_t base = offsetOf(nextDifat);
-            for (uint32_t i = 0; i < perDifat && fatList.size() < fatSectors; ++i) fatList.push_back(u32At(mBytes, base + 4 * i));
+            for (uint32_t i = 0; i < perDifat && fatList.size() < fatSectors; ++i)
+                fatList.push_back(u32At(mBytes, base + 4 * i));
             nextDifat = u32At(mBytes, base + 4 * perDifat);
         }
         mFat.reserve(fatList.size() * (mSectorBytes / 4));
@@ -157,7 +170,8 @@ public:
             for (uint16_t& unit : units) unit = dir.u16le();
             const uint16_t nameBytes = dir.u16le();
             // The length counts the terminating NUL; a bad one leaves no name.
-            if (nameBytes >= 2 && nameBytes <= 64 && nameBytes % 2 == 0) entry.name.assign(units, units + nameBytes / 2 - 1);
+            if (nameBytes >= 2 && nameBytes <= 64 && nameBytes % 2 == 0)
+                entry.name.assign(units, units + nameBytes / 2 - 1);
             entry.type = dir.u8();
             dir.skip(1);  // colour
             entry.left = dir.u32le();
@@ -227,14 +241,16 @@ private:
         const std::size_t units = source.size() < base ? 0 : (source.size() - base) / unitBytes;
         // A chain visits each unit once at most, so it fits in the source.
         if (size != kWholeChain && size > uint64_t(units) * unitBytes) {
-            return refuse("gives the %s %llu bytes, more than the file holds", what, static_cast<unsigned long long>(size));
+            return refuse("gives the %s %llu bytes, more than the file holds", what,
+                          static_cast<unsigned long long>(size));
         }
         std::vector<bool> seen(units, false);
         out.clear();
         uint32_t unit = start;
         while (size == kWholeChain ? unit != kEndOfChain : out.size() < size) {
             if (unit == kEndOfChain) return refuse("has a %s chain shorter than its size", what);
-            if (unit >= units || unit >= table.size()) return refuse("has a %s chain leaving the file at 0x%08X", what, unit);
+            if (unit >= units || unit >= table.size())
+                return refuse("has a %s chain leaving the file at 0x%08X", what, unit);
             if (seen[unit]) return refuse("has a %s chain that loops at %u", what, unit);
             seen[unit] = true;
             out.append(source, base + std::size_t(unit) * unitBytes, unitBytes);
@@ -253,8 +269,8 @@ private:
         const DirectoryEntry& root = mEntries[0];
         std::string miniFatBytes;
         if (!readChain(mFat, mBytes, mSectorBytes, mSectorBytes, root.start, root.size, "mini stream", mMiniStream) ||
-            !readChain(mFat, mBytes, mSectorBytes, mSectorBytes, mFirstMiniFat, uint64_t(mMiniFatSectors) * mSectorBytes,
-                       "mini FAT", miniFatBytes)) {
+            !readChain(mFat, mBytes, mSectorBytes, mSectorBytes, mFirstMiniFat,
+                       uint64_t(mMiniFatSectors) * mSectorBytes, "mini FAT", miniFatBytes)) {
             return false;
         }
         std::vector<uint32_t> miniFat(miniFatBytes.size() / 4);
@@ -314,17 +330,15 @@ public:
     bool next(Record& record) {
         if (mPos >= mSize) return false;
         if (mSize - mPos < 4) return breakAt(mPos);
-        record.type = static_cast<uint16_t>(mData[mPos] | mData[mPos + 1] << 8);
-        record.length = static_cast<std::size_t>(mData[mPos + 2] | mData[mPos + 3] << 8);
+        record.type = u16At(mData + mPos);
+        record.length = u16At(mData + mPos + 2);
         record.offset = mPos;
         if (record.length > mSize - mPos - 4) return breakAt(mPos);
         record.body = mData + mPos + 4;
         mPos += 4 + record.length;
         return true;
     }
-    bool nextIs(uint16_t type) const {
-        return mSize - mPos >= 4 && mPos < mSize && (mData[mPos] | mData[mPos + 1] << 8) == type;
-    }
+    bool nextIs(uint16_t type) const { return mPos < mSize && mSize - mPos >= 4 && u16At(mData + mPos) == type; }
     bool broken() const { return mBroken; }
     std::size_t brokenAt() const { return mBrokenAt; }
 
@@ -363,12 +377,12 @@ public:
     uint16_t u16() {
         uint8_t b[2] = {0, 0};
         bytes(b, 2);
-        return static_cast<uint16_t>(b[0] | b[1] << 8);
+        return u16At(b);
     }
     uint32_t u32() {
         uint8_t b[4] = {0, 0, 0, 0};
         bytes(b, 4);
-        return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+        return u32At(b);
     }
 
     bool skip(uint64_t count) {
@@ -402,9 +416,10 @@ public:
                 wide = mPieces[mPiece].data[mAt++] & 0x01;
             }
             if (wide) {
-                uint8_t b[2] = {0, 0};
-                if (!bytesHere(b, 2)) return fail();
-                text.push_back(static_cast<char16_t>(b[0] | b[1] << 8));
+                // A character is never split between records.
+                if (left() < 2) return fail();
+                text.push_back(static_cast<char16_t>(u16At(mPieces[mPiece].data + mAt)));
+                mAt += 2;
             } else {
                 text.push_back(static_cast<char16_t>(mPieces[mPiece].data[mAt++]));
             }
@@ -442,28 +457,12 @@ private:
             out[i] = mPieces[mPiece].data[mAt++];
         }
     }
-    // Bytes of one character: never split between records.
-    bool bytesHere(uint8_t* out, std::size_t count) {
-        if (left() < count) return false;
-        std::memcpy(out, mPieces[mPiece].data + mAt, count);
-        mAt += count;
-        return true;
-    }
 
     std::vector<Piece> mPieces;
     std::size_t mPiece = 0;
     std::size_t mAt = 0;
     bool mFailed = false;
 };
-
-uint16_t u16At(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t u32At(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-double f64At(const uint8_t* p) {
-    const uint64_t bits = uint64_t(u32At(p)) | uint64_t(u32At(p + 4)) << 32;
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
 
 // An RK number: 30 bits of an integer or of a double's high word, and a
 // flag to divide by 100.
@@ -482,8 +481,7 @@ class XlsCellReader : public WorkbookCellReader {
 public:
     bool load(const std::string& bytes, const std::string& name) {
         if (bytes.size() > kMaxFileBytes) {
-            logRefusal(name, "is too large (%zu bytes)", bytes.size());
-            return false;
+            return logRefusal(name, "is too large (%zu bytes)", bytes.size());
         }
         std::string stream;
         {
@@ -512,11 +510,10 @@ public:
         if (found == mCells.end() || found->key != key) return false;
         const std::u16string* units = nullptr;
         switch (found->kind) {
-        case Cell::Number: {
+        case Cell::Number:
             if (!std::isfinite(found->number)) return false;
             Platform::utf8ToGbkText(workbookNumberText(found->number), text, Platform::Unmappable::kQuestionMark);
             return !text.empty();
-        }
         case Cell::Shared:
             if (found->index >= mShared.size()) return false;
             units = &mShared[found->index];
@@ -552,15 +549,14 @@ private:
     }
 
     static bool refuse(const std::string& name, const RecordWalk& walk) {
-        logRefusal(name, "has a record running past the end of its workbook stream at offset %zu", walk.brokenAt());
-        return false;
+        return logRefusal(name, "has a record running past the end of its workbook stream at offset %zu",
+                          walk.brokenAt());
     }
 
     // A BOF record of BIFF8 of the given kind.
     static bool checkBof(const std::string& name, const Record& record, uint16_t kind) {
         if (record.type != kBof || record.length < 4) {
-            logRefusal(name, "has no BOF record at offset %zu", record.offset);
-            return false;
+            return logRefusal(name, "has no BOF record at offset %zu", record.offset);
         }
         const uint16_t version = u16At(record.body);
         if (version != kBiff8) {
@@ -568,9 +564,8 @@ private:
             return false;
         }
         if (u16At(record.body + 2) != kind) {
-            logRefusal(name, "has a substream of kind 0x%04X at offset %zu where a %s belongs", u16At(record.body + 2),
-                       record.offset, kind == kGlobalsKind ? "workbook" : "worksheet");
-            return false;
+            return logRefusal(name, "has a substream of kind 0x%04X at offset %zu where a %s belongs",
+                              u16At(record.body + 2), record.offset, kind == kGlobalsKind ? "workbook" : "worksheet");
         }
         return true;
     }
@@ -581,8 +576,7 @@ private:
         Record record;
         if (!walk.next(record)) {
             if (walk.broken()) return refuse(name, walk);
-            logRefusal(name, "has an empty workbook stream");
-            return false;
+            return logRefusal(name, "has an empty workbook stream");
         }
         if (!checkBof(name, record, kGlobalsKind)) return false;
         bool haveSheet = false;
@@ -590,8 +584,7 @@ private:
             switch (record.type) {
             case kEof:
                 if (!haveSheet) {
-                    logRefusal(name, "has no sheet");
-                    return false;
+                    return logRefusal(name, "has no sheet");
                 }
                 return true;
             case kFilePass: logRefusal(name, "is encrypted"); return false;
@@ -609,8 +602,7 @@ private:
             }
         }
         if (walk.broken()) return refuse(name, walk);
-        logRefusal(name, "has no end to its workbook globals");
-        return false;
+        return logRefusal(name, "has no end to its workbook globals");
     }
 
     bool readSharedStrings(ContinuedBody body, const std::string& name) {
@@ -618,16 +610,15 @@ private:
         body.u32();  // total uses
         const uint32_t count = body.u32();
         if (body.failed()) {
-            logRefusal(name, "has a shared string table without counts");
-            return false;
+            return logRefusal(name, "has a shared string table without counts");
         }
         // Every string takes at least three bytes, so a false count ends
         // early instead of filling memory.
         for (uint32_t i = 0; i < count; ++i) {
             std::u16string text;
             if (!body.unicodeString(text)) {
-                logRefusal(name, "has a shared string table of %u strings that holds only %zu", count, mShared.size());
-                return false;
+                return logRefusal(name, "has a shared string table of %u strings that holds only %zu", count,
+                                  mShared.size());
             }
             mShared.push_back(std::move(text));
         }
@@ -639,9 +630,8 @@ private:
         Record record;
         if (offset >= stream.size() || !walk.next(record)) {
             if (walk.broken()) return refuse(name, walk);
-            logRefusal(name, "has its first sheet at offset %zu, outside its %zu-byte workbook stream", offset,
-                       stream.size());
-            return false;
+            return logRefusal(name, "has its first sheet at offset %zu, outside its %zu-byte workbook stream", offset,
+                              stream.size());
         }
         if (!checkBof(name, record, kWorksheetKind)) return false;
         // Charts and other substreams may sit inside the sheet's; their
@@ -735,13 +725,11 @@ private:
             default: break;
             }
             if (!fits) {
-                logRefusal(name, "has a malformed record 0x%04X at offset %zu", record.type, record.offset);
-                return false;
+                return logRefusal(name, "has a malformed record 0x%04X at offset %zu", record.type, record.offset);
             }
         }
         if (walk.broken()) return refuse(name, walk);
-        logRefusal(name, "has no end to its first sheet");
-        return false;
+        return logRefusal(name, "has no end to its first sheet");
     }
 
     std::vector<Cell> mCells;

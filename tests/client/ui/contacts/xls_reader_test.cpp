@@ -40,9 +40,7 @@ std::string utf16(const std::u16string& text) {
 }
 
 // XLUnicodeString: one byte a character.
-std::string latin1String(const std::string& bytes) {
-    return u16(static_cast<uint16_t>(bytes.size())) + '\0' + bytes;
-}
+std::string latin1String(const std::string& bytes) { return u16(static_cast<uint16_t>(bytes.size())) + '\0' + bytes; }
 
 // XLUnicodeString: UTF-16LE characters.
 std::string wideString(const std::u16string& text) {
@@ -80,7 +78,8 @@ std::string formula(uint16_t row, uint16_t column, const std::string& value) {
 }
 // A cached value that is no number: 0 text, 1 boolean, 2 error, 3 empty text.
 std::string cachedKind(uint8_t kind, uint8_t value = 0) {
-    return std::string(1, static_cast<char>(kind)) + '\0' + static_cast<char>(value) + std::string(3, '\0') + "\xFF\xFF";
+    return std::string(1, static_cast<char>(kind)) + '\0' + static_cast<char>(value) + std::string(3, '\0') +
+           "\xFF\xFF";
 }
 
 // The shared strings: an SST record and CONTINUE records, one per piece
@@ -132,41 +131,54 @@ TEST(XlsReader, ReadsEveryCellRecordTheImporterUses) {
         std::string cellRecords;
         Cells expected;
     } const cases[] = {
-        {"LABEL, compressed and UTF-16", "",
+        {"LABEL, compressed and UTF-16",
+         "",
          label(1, 1, jose) + label(1, 0, wideString(u"\u5F20\u4E09")),
          {{"B2", gbk("Jos\xC3\xA9")}, {"A2", gbk("\xE5\xBC\xA0\xE4\xB8\x89")}}},
-        {"RK: integer, integer x100, double, double x100, negative", "",
+        {"RK: integer, integer x100, double, double x100, negative",
+         "",
          rk(1, 7, 138u << 2 | 2) + rk(1, 16, 1234u << 2 | 3) + rk(2, 7, 0x3FF80000) + rk(2, 16, 0x3FF80001) +
              rk(3, 7, static_cast<uint32_t>(-5) << 2 | 2),
          {{"H2", "138"}, {"Q2", "12.34"}, {"H3", "1.5"}, {"Q3", "0.015"}, {"H4", "-5"}}},
-        {"MULRK row", "", mulRk(1, 0, {7u << 2 | 2, 0x40000000, 250u << 2 | 3}),
+        {"MULRK row",
+         "",
+         mulRk(1, 0, {7u << 2 | 2, 0x40000000, 250u << 2 | 3}),
          {{"A2", "7"}, {"B2", "2"}, {"C2", "2.5"}}},
-        {"NUMBER and a formula's cached number", "",
-         number(1, 7, 13800138000.0) + formula(1, 16, f64(0.1)), {{"H2", "13800138000"}, {"Q2", "0.1"}}},
-        {"a formula's cached text in the STRING record, behind a shared formula", "",
+        {"NUMBER and a formula's cached number",
+         "",
+         number(1, 7, 13800138000.0) + formula(1, 16, f64(0.1)),
+         {{"H2", "13800138000"}, {"Q2", "0.1"}}},
+        {"a formula's cached text in the STRING record, behind a shared formula",
+         "",
          formula(1, 16, cachedKind(0)) + biffRecord(0x04BC, std::string(10, '\0')) +
              biffRecord(0x0207, wideString(u"a@b.cn")),
          {{"Q2", "a@b.cn"}}},
-        {"a STRING record that follows no formula fills no cell", "",
+        {"a STRING record that follows no formula fills no cell",
+         "",
          formula(1, 16, cachedKind(0)) + number(1, 0, 1) + biffRecord(0x0207, latin1String("lost")),
          {{"A2", "1"}}},
-        {"boolean, error and empty formula results, BLANK and BOOLERR read as empty", "",
+        {"boolean, error and empty formula results, BLANK and BOOLERR read as empty",
+         "",
          formula(1, 0, cachedKind(1, 1)) + formula(1, 1, cachedKind(2, 7)) + formula(1, 2, cachedKind(3)) +
-             biffRecord(0x0201, cellHead(1, 3)) + biffRecord(0x0205, cellHead(1, 4) + "\x01\x00"),
+             biffRecord(0x0201, cellHead(1, 3)) + biffRecord(0x0205, cellHead(1, 4) + std::string("\x01\x00", 2)),
          {}},
-        {"columns past Z are skipped", sst(1, {latin1String("shared")}),
+        {"columns past Z are skipped",
+         sst(1, {latin1String("shared")}),
          label(1, 26, latin1String("AA")) + labelSst(1, 300, 0) + mulRk(2, 25, {1u << 2 | 2, 2u << 2 | 2}) +
              label(1, 25, latin1String("Z")),
          {{"Z2", "Z"}, {"Z3", "1"}}},
-        {"a chart inside the sheet is not read", "",
+        {"a chart inside the sheet is not read",
+         "",
          biffRecord(0x0809, u16(0x0600) + u16(0x0020) + std::string(12, '\0')) + label(1, 1, latin1String("chart")) +
              biffRecord(0x000A, "") + label(1, 2, latin1String("C")),
          {{"C2", "C"}}},
-        {"the last record of a cell holds", "", label(1, 1, latin1String("first")) + number(1, 1, 2),
-         {{"B2", "2"}}},
-        {"shared strings, and an index past them", sst(2, {latin1String("one") + wideString(u"two")}),
-         labelSst(1, 0, 1) + labelSst(1, 1, 0) + labelSst(1, 2, 2), {{"A2", "two"}, {"B2", "one"}}},
-        {"unpaired surrogates read as '?'", "",
+        {"the last record of a cell holds", "", label(1, 1, latin1String("first")) + number(1, 1, 2), {{"B2", "2"}}},
+        {"shared strings, and an index past them",
+         sst(2, {latin1String("one") + wideString(u"two")}),
+         labelSst(1, 0, 1) + labelSst(1, 1, 0) + labelSst(1, 2, 2),
+         {{"A2", "two"}, {"B2", "one"}}},
+        {"unpaired surrogates read as '?'",
+         "",
          label(1, 1, wideString(std::u16string{0xD800, u'a', 0xDC00, u'b', 0xD83D})) +
              label(1, 2, wideString(u"\U0001F600x")),
          {{"B2", "?a?b?"}, {"C2", "?x"}}},
@@ -200,20 +212,28 @@ TEST(XlsReader, ReadsSharedStringsAcrossContinueRecords) {
         std::vector<std::string> pieces;
         Cells expected;
     } const cases[] = {
-        {"compressed, going on in UTF-16", 1,
-         {u16(11) + '\0' + "Hello", std::string("\1") + utf16(u" World")}, {{"A2", "Hello World"}}},
-        {"UTF-16, going on compressed", 1,
-         {u16(5) + '\1' + utf16(u"Ab") + zhang, std::string("\0", 1) + "cd"}, {{"A2", gbk("Ab\xE5\xBC\xA0") + "cd"}}},
+        {"compressed, going on in UTF-16",
+         1,
+         {u16(11) + '\0' + "Hello", std::string("\1") + utf16(u" World")},
+         {{"A2", "Hello World"}}},
+        {"UTF-16, going on compressed",
+         1,
+         {u16(5) + '\1' + utf16(u"Ab") + zhang, std::string("\0", 1) + "cd"},
+         {{"A2", gbk("Ab\xE5\xBC\xA0") + "cd"}}},
         {"cut right after the header", 1, {u16(3) + '\0', std::string("\1") + utf16(u"xyz")}, {{"A2", "xyz"}}},
-        {"across two CONTINUE records", 1,
+        {"across two CONTINUE records",
+         1,
          {u16(6) + '\1' + utf16(u"ab"), std::string("\0", 1) + "cd", std::string("\1") + utf16(u"ef")},
          {{"A2", "abcdef"}}},
-        {"formatting runs and phonetic data cut without a flag byte", 2,
+        {"formatting runs and phonetic data cut without a flag byte",
+         2,
          {u16(2) + '\x0D' + u16(2) + u32(6) + zhang + zhang + std::string("\1\0\2\0\3", 5),
           std::string("\0\4\0", 3) + "phonet" + latin1String("ok")},
          {{"A2", gbk("\xE5\xBC\xA0\xE5\xBC\xA0")}, {"B2", "ok"}}},
-        {"a string that starts a CONTINUE record has no flag byte", 2,
-         {latin1String("one"), latin1String("two")}, {{"A2", "one"}, {"B2", "two"}}},
+        {"a string that starts a CONTINUE record has no flag byte",
+         2,
+         {latin1String("one"), latin1String("two")},
+         {{"A2", "one"}, {"B2", "two"}}},
     };
     for (const Case& c : cases) {
         const std::string cells = labelSst(1, 0, 0) + labelSst(1, 1, 1);
@@ -244,7 +264,7 @@ TEST(XlsReader, ReadsStreamsFromTheMiniStreamAndFromSectors) {
     ASSERT_GT(large.size(), 4096u);
     const Cells smallCells = {{"B2", "mini"}};
     const Cells largeCells = {{"B2", "large"}, {"H2", "1"}, {"H3", "2"}, {"H4", "3"}, {"H5", "4"},
-                              {"H6", "5"}, {"H7", "6"}, {"H8", "7"}, {"H9", "8"}, {"H10", "9"}};
+                              {"H6", "5"},     {"H7", "6"}, {"H8", "7"}, {"H9", "8"}, {"H10", "9"}};
     const struct {
         const char* what;
         std::string bytes;
@@ -255,8 +275,10 @@ TEST(XlsReader, ReadsStreamsFromTheMiniStreamAndFromSectors) {
         {"a small stream in the mini stream", compoundFile(small, XlsStorage::MiniStream), 512, true, false},
         {"a small stream padded into sectors", compoundFile(small, XlsStorage::Sectors), 512, false, false},
         {"a large stream in sectors", compoundFile(large, XlsStorage::MiniStream), 512, false, true},
-        {"4096-byte sectors, mini stream", compoundFile(small, XlsStorage::MiniStream, "Workbook", 12), 4096, true, false},
-        {"4096-byte sectors, large stream", compoundFile(large, XlsStorage::Sectors, "Workbook", 12), 4096, false, true},
+        {"4096-byte sectors, mini stream", compoundFile(small, XlsStorage::MiniStream, "Workbook", 12), 4096, true,
+         false},
+        {"4096-byte sectors, large stream", compoundFile(large, XlsStorage::Sectors, "Workbook", 12), 4096, false,
+         true},
     };
     for (const auto& c : cases) {
         // The writer put the stream where the case says: the directory is
@@ -325,7 +347,8 @@ TEST(XlsReader, RefusesMalformedFilesWithOneLogLine) {
         {"a FAT chain ending early", patch32(sectors, 512 + 4 * 3, kEnd), "Workbook chain shorter than its size"},
         {"a stream larger than the file", patch32(sectors, kStreamEntry + 120, 1u << 30), "more than the file holds"},
         {"a directory tree with a loop", patch32(sectors, kStreamEntry + 68, 1), "broken directory tree at entry 1"},
-        {"a directory link past its entries", patch32(sectors, kStreamEntry + 72, 9), "broken directory tree at entry 9"},
+        {"a directory link past its entries", patch32(sectors, kStreamEntry + 72, 9),
+         "broken directory tree at entry 9"},
         {"no Workbook stream", compoundFile(stream, XlsStorage::Sectors, "Other"), "has no \"Workbook\" stream"},
         {"a Workbook storage, not a stream", patch16(sectors, kStreamEntry + 66, 1), "has no \"Workbook\" stream"},
         {"a mini FAT chain with a loop", patch32(mini, 1536 + 4 * 2, 1), "Workbook chain that loops at 1"},
@@ -336,25 +359,29 @@ TEST(XlsReader, RefusesMalformedFilesWithOneLogLine) {
         {"a BIFF5 \"Book\" stream", compoundFile(biff5, XlsStorage::Sectors, "Book"), "version 0x0500"},
         {"no BOF first", compoundFile(patch16(stream, 0, 0x0009)), "no BOF record at offset 0"},
         {"an empty stream", compoundFile("", XlsStorage::MiniStream), "empty workbook stream"},
-        {"an encrypted workbook", compoundFile(xlsWorkbookStream(biffRecord(0x002F, std::string(54, '\1')) + shared, cells)),
-         "is encrypted"},
+        {"an encrypted workbook",
+         compoundFile(xlsWorkbookStream(biffRecord(0x002F, std::string(54, '\1')) + shared, cells)), "is encrypted"},
         {"no worksheet among the sheets", compoundFile(patch16(stream, sheetOffsetField + 4, 0x0200)), "has no sheet"},
-        {"an SST count larger than its strings", compoundFile(xlsWorkbookStream(sst(3, {latin1String("a") + latin1String("b")}), cells)),
+        {"an SST count larger than its strings",
+         compoundFile(xlsWorkbookStream(sst(3, {latin1String("a") + latin1String("b")}), cells)),
          "of 3 strings that holds only 2"},
         {"an SST without counts", compoundFile(xlsWorkbookStream(biffRecord(0x00FC, u32(1)), cells)), "without counts"},
-        {"a string longer than its record", compoundFile(xlsWorkbookStream(shared, label(1, 0, u16(50) + '\0' + "short"))),
-         "malformed record 0x0204"},
+        {"a string longer than its record",
+         compoundFile(xlsWorkbookStream(shared, label(1, 0, u16(50) + '\0' + "short"))), "malformed record 0x0204"},
         {"a MULRK whose last column does not fit",
-         compoundFile(xlsWorkbookStream("", biffRecord(0x00BD, u16(1) + u16(0) + u16(15) + u32(2) + u16(15) + u32(6) + u16(7)))),
+         compoundFile(
+             xlsWorkbookStream("", biffRecord(0x00BD, u16(1) + u16(0) + u16(15) + u32(2) + u16(15) + u32(6) + u16(7)))),
          "malformed record 0x00BD"},
         {"a NUMBER cut short", compoundFile(xlsWorkbookStream("", biffRecord(0x0203, cellHead(1, 0) + "1234"))),
          "malformed record 0x0203"},
         {"a record past the end of the stream",
-         compoundFile(xlsWorkbookStream(shared, cells).substr(0, stream.size() - 4) + std::string("\x03\x02\x00\x10", 4) + "abc",
-                      XlsStorage::MiniStream),
+         compoundFile(
+             xlsWorkbookStream(shared, cells).substr(0, stream.size() - 4) + std::string("\x03\x02\x00\x10", 4) + "abc",
+             XlsStorage::MiniStream),
          "record running past the end of its workbook stream"},
         {"the first sheet past the stream", compoundFile(patch32(stream, sheetOffsetField, 70000)), "outside its"},
-        {"the first sheet is the globals", compoundFile(patch32(stream, sheetOffsetField, 0)), "kind 0x0005 at offset 0"},
+        {"the first sheet is the globals", compoundFile(patch32(stream, sheetOffsetField, 0)),
+         "kind 0x0005 at offset 0"},
         {"a sheet without EOF", compoundFile(stream.substr(0, stream.size() - 4), XlsStorage::MiniStream),
          "no end to its first sheet"},
         {"globals without EOF", compoundFile(stream.substr(0, 20) + shared, XlsStorage::MiniStream),
