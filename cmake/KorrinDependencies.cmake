@@ -11,9 +11,8 @@ target_include_directories(korrin_tinyxml SYSTEM INTERFACE ${TINYXML_INCLUDE_DIR
 # Debian's TinyXML is built with STL support; its headers must agree.
 target_compile_definitions(korrin_tinyxml INTERFACE TIXML_USE_STL)
 
-# Workbooks of the spreadsheet contacts importer: zip workbooks and BIFF ones.
+# Zip workbooks of the spreadsheet contacts importer (".xls" ones need no library).
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
-pkg_check_modules(FREEXL REQUIRED IMPORTED_TARGET freexl)
 
 # The development server: its world file and its HTTP front (the library is
 # Debian's compiled build; its flags say which features it was built with).

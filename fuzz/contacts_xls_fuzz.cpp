@@ -1,6 +1,6 @@
-// ".xls" workbook reader (BIFF through libfreexl) over arbitrary bytes: every
-// cell the spreadsheet importer could ask for is read, and the spreadsheet
-// importer runs over the same file.
+// ".xls" workbook reader (compound file and BIFF8 records) over arbitrary
+// bytes: every cell the spreadsheet importer could ask for is read, and the
+// spreadsheet importer runs over the same file.
 #include "client/ui/contacts/workbook_readers.h"
 #include "fuzz/contacts_fuzz_file.h"
 

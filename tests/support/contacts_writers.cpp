@@ -236,11 +236,9 @@ std::string xlsxWorkbook(const std::vector<WorkbookCell>& cells) {
 
 namespace {
 
-// One BIFF8 record: type, length, body.
 void record(Korrin::ByteWriter& out, uint16_t type, const std::string& body) {
-    out.u16le(type);
-    out.u16le(static_cast<uint16_t>(body.size()));
-    out.raw(body.data(), body.size());
+    const std::string bytes = biffRecord(type, body);
+    out.raw(bytes.data(), bytes.size());
 }
 
 std::string bof(uint16_t kind) {
@@ -268,51 +266,67 @@ std::string unicodeString(const std::string& utf8, bool shortLength) {
     return body.take();
 }
 
-// A compound file holding one stream named "Workbook".
-std::string compoundFile(std::string stream) {
-    const std::size_t kSector = 512;
-    // Streams under 4096 bytes would live in the mini stream; pad past it.
-    if (stream.size() < 4096) stream.resize(4096, '\0');
-    const std::size_t streamSectors = (stream.size() + kSector - 1) / kSector;
+}  // namespace
+
+std::string biffRecord(uint16_t type, const std::string& body) {
+    Korrin::ByteWriter out;
+    out.u16le(type);
+    out.u16le(static_cast<uint16_t>(body.size()));
+    out.raw(body.data(), body.size());
+    return out.take();
+}
+
+std::string compoundFile(std::string stream, XlsStorage storage, const std::string& streamName, int sectorShift) {
+    const std::size_t kSector = std::size_t(1) << sectorShift, kMiniSector = 64, kPerSector = kSector / 4;
+    const bool mini = storage == XlsStorage::MiniStream && stream.size() < 4096;
+    // Streams under 4096 bytes belong in the mini stream; pad past it.
+    if (!mini && stream.size() < 4096) stream.resize(4096, '\0');
+    const std::size_t streamBytes =
+        mini ? (stream.size() + kMiniSector - 1) / kMiniSector * kMiniSector : stream.size();
+    const std::size_t streamSectors = (streamBytes + kSector - 1) / kSector;
+    const std::size_t miniFatSectors = mini ? 1 : 0;
     std::size_t fatSectors = 1;
-    while (fatSectors * 128 < fatSectors + 1 + streamSectors) ++fatSectors;
+    while (fatSectors * kPerSector < fatSectors + 1 + miniFatSectors + streamSectors) ++fatSectors;
     const uint32_t kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFatSect = 0xFFFFFFFD;
     const uint32_t directory = static_cast<uint32_t>(fatSectors);
-    const uint32_t firstStream = directory + 1;
+    const uint32_t miniFat = directory + 1;
+    const uint32_t firstStream = directory + 1 + static_cast<uint32_t>(miniFatSectors);
 
     Korrin::ByteWriter out;
     const uint8_t signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
     out.raw(signature, 8);
     for (int i = 0; i < 16; ++i) out.u8(0);
     out.u16le(0x003E);
-    out.u16le(0x0003);
+    out.u16le(sectorShift == 12 ? 0x0004 : 0x0003);
     out.u16le(0xFFFE);
-    out.u16le(9);
+    out.u16le(static_cast<uint16_t>(sectorShift));
     out.u16le(6);
     for (int i = 0; i < 6; ++i) out.u8(0);
-    out.u32le(0);
+    out.u32le(sectorShift == 12 ? 1 : 0);  // directory sectors, counted from version 4 on
     out.u32le(static_cast<uint32_t>(fatSectors));
     out.u32le(directory);
     out.u32le(0);
     out.u32le(4096);
-    out.u32le(kEnd);
-    out.u32le(0);
+    out.u32le(mini ? miniFat : kEnd);
+    out.u32le(static_cast<uint32_t>(miniFatSectors));
     out.u32le(kEnd);
     out.u32le(0);
     for (std::size_t i = 0; i < 109; ++i) out.u32le(i < fatSectors ? static_cast<uint32_t>(i) : kFree);
+    // The header fills a whole sector.
+    for (std::size_t i = 512; i < kSector; ++i) out.u8(0);
 
-    std::vector<uint32_t> fat(fatSectors * 128, kFree);
+    std::vector<uint32_t> fat(fatSectors * kPerSector, kFree);
     for (std::size_t i = 0; i < fatSectors; ++i) fat[i] = kFatSect;
     fat[directory] = kEnd;
+    if (mini) fat[miniFat] = kEnd;
     for (std::size_t i = 0; i < streamSectors; ++i) {
         fat[firstStream + i] = i + 1 < streamSectors ? static_cast<uint32_t>(firstStream + i + 1) : kEnd;
     }
     for (uint32_t entry : fat) out.u32le(entry);
 
-    auto entry = [&](const char* name, uint8_t type, uint32_t child, uint32_t start, uint32_t size) {
-        std::size_t length = std::strlen(name);
-        for (std::size_t i = 0; i < 32; ++i) out.u16le(i < length ? static_cast<uint16_t>(name[i]) : 0);
-        out.u16le(length ? static_cast<uint16_t>((length + 1) * 2) : 0);
+    auto entry = [&](const std::string& name, uint8_t type, uint32_t child, uint32_t start, uint32_t size) {
+        for (std::size_t i = 0; i < 32; ++i) out.u16le(i < name.size() ? static_cast<uint16_t>(name[i]) : 0);
+        out.u16le(name.empty() ? 0 : static_cast<uint16_t>((name.size() + 1) * 2));
         out.u8(type);
         out.u8(1);
         out.u32le(kFree);
@@ -323,17 +337,65 @@ std::string compoundFile(std::string stream) {
         out.u32le(size);
         out.u32le(0);
     };
-    entry("Root Entry", 5, 1, kEnd, 0);
-    entry("Workbook", 2, kFree, firstStream, static_cast<uint32_t>(stream.size()));
-    entry("", 0, kFree, 0, 0);
-    entry("", 0, kFree, 0, 0);
+    if (mini) {
+        entry("Root Entry", 5, 1, firstStream, static_cast<uint32_t>(streamBytes));
+        entry(streamName, 2, kFree, 0, static_cast<uint32_t>(stream.size()));
+    } else {
+        entry("Root Entry", 5, 1, kEnd, 0);
+        entry(streamName, 2, kFree, firstStream, static_cast<uint32_t>(stream.size()));
+    }
+    for (std::size_t i = 2; i < kSector / 128; ++i) entry("", 0, kFree, 0, 0);
 
+    if (mini) {
+        const std::size_t miniSectors = streamBytes / kMiniSector;
+        for (std::size_t i = 0; i < kPerSector; ++i) {
+            out.u32le(i < miniSectors ? (i + 1 < miniSectors ? static_cast<uint32_t>(i + 1) : kEnd) : kFree);
+        }
+    }
     stream.resize(streamSectors * kSector, '\0');
     out.raw(stream.data(), stream.size());
     return out.take();
 }
 
-}  // namespace
+std::string xlsWorkbookStream(const std::string& sharedStrings, const std::string& cellRecords) {
+    Korrin::ByteWriter sheet;
+    record(sheet, 0x0809, bof(0x0010));
+    sheet.raw(cellRecords.data(), cellRecords.size());
+    record(sheet, 0x000A, std::string());
+
+    // The globals point at the sheet's offset, which is their own size.
+    auto globals = [&](uint32_t sheetOffset) {
+        Korrin::ByteWriter out;
+        record(out, 0x0809, bof(0x0005));
+        {
+            Korrin::ByteWriter body;
+            body.u16le(1200);  // UTF-16 texts
+            record(out, 0x0042, body.take());
+        }
+        for (int i = 0; i < 16; ++i) {
+            // Formats: style formats 0-14, cell format 15, all "General".
+            Korrin::ByteWriter body;
+            body.u16le(0);
+            body.u16le(0);
+            body.u16le(i < 15 ? 0xFFF5 : 0x0001);
+            for (int k = 0; k < 14; ++k) body.u8(0);
+            record(out, 0x00E0, body.take());
+        }
+        {
+            Korrin::ByteWriter body;
+            body.u32le(sheetOffset);
+            body.u16le(0);
+            const std::string name = unicodeString("Contacts", true);
+            body.raw(name.data(), name.size());
+            record(out, 0x0085, body.take());
+        }
+        out.raw(sharedStrings.data(), sharedStrings.size());
+        record(out, 0x000A, std::string());
+        return out.take();
+    };
+    const std::string sized = globals(0);
+    return globals(static_cast<uint32_t>(sized.size())) + sheet.take();
+}
 
 std::string xlsWorkbook(const std::vector<WorkbookCell>& cells) {
     std::vector<std::string> shared;
@@ -346,9 +408,7 @@ std::string xlsWorkbook(const std::vector<WorkbookCell>& cells) {
         if (!cell.isNumber) shared.push_back(cell.text);
     }
 
-    // The sheet first, to know its size; the globals point at its offset.
     Korrin::ByteWriter sheet;
-    record(sheet, 0x0809, bof(0x0010));
     {
         Korrin::ByteWriter body;
         body.u32le(0);
@@ -376,49 +436,19 @@ std::string xlsWorkbook(const std::vector<WorkbookCell>& cells) {
             record(sheet, 0x00FD, body.take());
         }
     }
-    record(sheet, 0x000A, std::string());
 
-    auto globals = [&](uint32_t sheetOffset) {
-        Korrin::ByteWriter out;
-        record(out, 0x0809, bof(0x0005));
-        {
-            Korrin::ByteWriter body;
-            body.u16le(1200);  // UTF-16 texts
-            record(out, 0x0042, body.take());
+    Korrin::ByteWriter sst;
+    {
+        Korrin::ByteWriter body;
+        body.u32le(static_cast<uint32_t>(shared.size()));
+        body.u32le(static_cast<uint32_t>(shared.size()));
+        for (const std::string& text : shared) {
+            const std::string s = unicodeString(text, false);
+            body.raw(s.data(), s.size());
         }
-        for (int i = 0; i < 16; ++i) {
-            // Formats: style formats 0-14, cell format 15, all "General".
-            Korrin::ByteWriter body;
-            body.u16le(0);
-            body.u16le(0);
-            body.u16le(i < 15 ? 0xFFF5 : 0x0001);
-            for (int k = 0; k < 14; ++k) body.u8(0);
-            record(out, 0x00E0, body.take());
-        }
-        {
-            Korrin::ByteWriter body;
-            body.u32le(sheetOffset);
-            body.u16le(0);
-            const std::string name = unicodeString("Contacts", true);
-            body.raw(name.data(), name.size());
-            record(out, 0x0085, body.take());
-        }
-        {
-            Korrin::ByteWriter body;
-            body.u32le(static_cast<uint32_t>(shared.size()));
-            body.u32le(static_cast<uint32_t>(shared.size()));
-            for (const std::string& text : shared) {
-                const std::string s = unicodeString(text, false);
-                body.raw(s.data(), s.size());
-            }
-            record(out, 0x00FC, body.take());
-        }
-        record(out, 0x000A, std::string());
-        return out.take();
-    };
-    const std::string sized = globals(0);
-    const std::string stream = globals(static_cast<uint32_t>(sized.size())) + sheet.take();
-    return compoundFile(stream);
+        record(sst, 0x00FC, body.take());
+    }
+    return compoundFile(xlsWorkbookStream(sst.take(), sheet.take()));
 }
 
 }  // namespace TestSupport

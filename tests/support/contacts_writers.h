@@ -5,6 +5,7 @@
 // workbooks (BIFF8 records inside a compound file).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,7 +54,27 @@ WorkbookCell textCell(const std::string& name, const std::string& text);
 WorkbookCell numberCell(const std::string& name, double number);
 // The bytes of an ".xlsx" workbook; empty when libzip fails.
 std::string xlsxWorkbook(const std::vector<WorkbookCell>& cells);
-// The bytes of an ".xls" workbook (one sheet, shared strings).
+// The bytes of an ".xls" workbook (one sheet, shared strings; the stream
+// padded to 4096 bytes, so it lies in regular sectors).
 std::string xlsWorkbook(const std::vector<WorkbookCell>& cells);
+
+// The pieces of ".xls" workbooks, for tests of the reader's edge cases.
+// One BIFF8 record: type, 16-bit length, body.
+std::string biffRecord(uint16_t type, const std::string& body);
+// A workbook stream: the globals (BOF, a BOUNDSHEET naming one worksheet,
+// `sharedStrings` (an SST record and its CONTINUE records, or nothing), EOF),
+// then the worksheet (BOF, `cellRecords`, EOF).
+std::string xlsWorkbookStream(const std::string& sharedStrings, const std::string& cellRecords);
+// Where a compound file keeps its stream. Sectors: sector 0 holds the FAT,
+// 1 the directory (root, the stream, then empty entries), the stream follows
+// from sector 2, padded to at least 4096 bytes. MiniStream (streams under
+// 4096 bytes): sector 0 the FAT, 1 the directory, 2 the mini FAT, the mini
+// stream (the root's chain) from sector 3; the stream from mini sector 0.
+enum class XlsStorage { Sectors, MiniStream };
+// A compound file holding `stream` under `streamName`, in sectors of 512
+// bytes (shift 9, version 3) or 4096 (shift 12, version 4, the header
+// padded to a whole sector). The layout above counts in these sectors.
+std::string compoundFile(std::string stream, XlsStorage storage = XlsStorage::Sectors,
+                         const std::string& streamName = "Workbook", int sectorShift = 9);
 
 }  // namespace TestSupport

@@ -10,7 +10,7 @@
 
 namespace ContactsFile {
 
-bool readWhole(const char* tag, const std::string& fileName, std::string& bytes) {
+bool readWhole(const char* tag, const std::string& fileName, std::string& bytes, std::size_t maxBytes) {
     bytes.clear();
     FILE* file = std::fopen(fileName.c_str(), "rb");
     if (!file) {
@@ -23,7 +23,7 @@ bool readWhole(const char* tag, const std::string& fileName, std::string& bytes)
         std::fclose(file);
         return false;
     }
-    if (static_cast<unsigned long long>(info.st_size) > kMaxFileBytes) {
+    if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
         Korrin::logPrint(tag, "\"%s\" is too large (%lld bytes)", fileName.c_str(),
                          static_cast<long long>(info.st_size));
         std::fclose(file);

@@ -14,8 +14,9 @@ namespace ContactsFile {
 constexpr std::size_t kMaxFileBytes = 256u * 1024u * 1024u;
 
 // Reads the whole file; false (one log line under `tag`) when it cannot be
-// opened or read, is a folder, or exceeds kMaxFileBytes.
-bool readWhole(const char* tag, const std::string& fileName, std::string& bytes);
+// opened or read, is a folder, or exceeds `maxBytes`.
+bool readWhole(const char* tag, const std::string& fileName, std::string& bytes,
+               std::size_t maxBytes = kMaxFileBytes);
 
 // Calls `piece(begin, length)` for every line of `bytes` in order. Lines end
 // in LF; a CR just before the end of a line is dropped; a last line without

@@ -4,7 +4,6 @@
 #include "engine/core/log.h"
 #include "platform/text/gbk_text.h"
 
-#include <freexl.h>
 #include <zip.h>
 
 #include <cerrno>
@@ -17,15 +16,11 @@
 namespace {
 
 const char* const kXlsxTag = "XlsxWorkbook";
-const char* const kXlsTag = "XlsWorkbook";
 // No part of a contacts workbook comes near this; a larger one is refused
 // rather than inflated.
 constexpr zip_uint64_t kMaxPartBytes = 64u * 1024u * 1024u;
-// Rows and columns beyond these are not contacts cells.
-constexpr long kMaxRow = 1048576;
-constexpr int kColumns = 26;
 
-uint64_t cellKey(long row, int column) { return static_cast<uint64_t>(row) * kColumns + static_cast<uint64_t>(column); }
+uint64_t cellKey(long row, int column) { return static_cast<uint64_t>(row) * kWorkbookColumns + static_cast<uint64_t>(column); }
 
 // "B12" -> column 1, row 12; false for anything else or outside A..Z.
 bool parseCellName(const char* name, int& column, long& row) {
@@ -36,7 +31,7 @@ bool parseCellName(const char* name, int& column, long& row) {
     char* end = nullptr;
     errno = 0;
     row = std::strtol(name + 1, &end, 10);
-    return errno == 0 && *end == '\0' && row >= 1 && row <= kMaxRow;
+    return errno == 0 && *end == '\0' && row >= 1 && row <= kWorkbookMaxRow;
 }
 
 // Part names inside the zip are relative to the part that names them.
@@ -269,7 +264,7 @@ private:
             if (r) {
                 char* end = nullptr;
                 given = std::strtol(r, &end, 10);
-                if (*end != '\0' || given < 1 || given > kMaxRow) continue;
+                if (*end != '\0' || given < 1 || given > kWorkbookMaxRow) continue;
             }
             rowNumber = r ? given : rowNumber + 1;
             int column = -1;
@@ -278,7 +273,7 @@ private:
                 long cellRow = rowNumber;
                 if (name) {
                     if (!parseCellName(name, column, cellRow) || cellRow != rowNumber) continue;
-                } else if (++column >= kColumns) {
+                } else if (++column >= kWorkbookColumns) {
                     continue;
                 }
                 Cell cell;
@@ -318,72 +313,6 @@ bool startsWith(const std::string& head, const unsigned char* magic, std::size_t
     return head.size() >= size && std::memcmp(head.data(), magic, size) == 0;
 }
 
-bool hasCompoundHead(const std::string& fileName) {
-    std::string head;
-    return readFileHead(fileName, sizeof kCompoundHead, head) && startsWith(head, kCompoundHead, sizeof kCompoundHead);
-}
-
-class XlsCellReader : public WorkbookCellReader {
-public:
-    ~XlsCellReader() override {
-        if (mHandle) freexl_close(mHandle);
-    }
-
-    bool open(const std::string& fileName) {
-        // The library also takes bare BIFF streams, and leaks every buffer it
-        // set up when one of those is cut short: only a compound file gets in.
-        if (!hasCompoundHead(fileName)) {
-            Korrin::logPrint(kXlsTag, "\"%s\" is not a compound-file workbook", fileName.c_str());
-            return false;
-        }
-        const int result = freexl_open(fileName.c_str(), &mHandle);
-        if (result != FREEXL_OK) {
-            Korrin::logPrint(kXlsTag, "\"%s\" is not a readable workbook (freexl error %d)", fileName.c_str(), result);
-            return false;
-        }
-        if (freexl_select_active_worksheet(mHandle, 0) != FREEXL_OK ||
-            freexl_worksheet_dimensions(mHandle, &mRows, &mColumns) != FREEXL_OK) {
-            Korrin::logPrint(kXlsTag, "\"%s\" has no sheet", fileName.c_str());
-            return false;
-        }
-        return true;
-    }
-
-    bool readCell(char column, int row, std::string& text) override {
-        text.clear();
-        if (column < 'A' || column > 'Z' || row < 1) return false;
-        const unsigned int r = static_cast<unsigned int>(row - 1);
-        const unsigned short c = static_cast<unsigned short>(column - 'A');
-        if (r >= mRows || c >= mColumns) return false;
-        FreeXL_CellValue value;
-        if (freexl_get_cell_value(mHandle, r, c, &value) != FREEXL_OK) return false;
-        std::string utf8;
-        switch (value.type) {
-        case FREEXL_CELL_INT: utf8 = std::to_string(value.value.int_value); break;
-        case FREEXL_CELL_DOUBLE:
-            if (!std::isfinite(value.value.double_value)) return false;
-            utf8 = workbookNumberText(value.value.double_value);
-            break;
-        case FREEXL_CELL_TEXT:
-        case FREEXL_CELL_SST_TEXT:
-        case FREEXL_CELL_DATE:
-        case FREEXL_CELL_DATETIME:
-        case FREEXL_CELL_TIME:
-            if (!value.value.text_value) return false;
-            utf8 = value.value.text_value;
-            break;
-        default: return false;
-        }
-        Platform::utf8ToGbkText(utf8, text, Platform::Unmappable::kQuestionMark);
-        return !text.empty();
-    }
-
-private:
-    const void* mHandle = nullptr;
-    unsigned int mRows = 0;
-    unsigned short mColumns = 0;
-};
-
 }  // namespace
 
 WorkbookCellReader::~WorkbookCellReader() = default;
@@ -403,12 +332,6 @@ std::unique_ptr<WorkbookCellReader> openXlsxWorkbook(const std::string& fileName
 std::unique_ptr<WorkbookCellReader> openXlsxWorkbookBytes(const std::string& bytes) {
     std::unique_ptr<XlsxCellReader> reader(new XlsxCellReader);
     if (!reader->openBytes(bytes)) return nullptr;
-    return reader;
-}
-
-std::unique_ptr<WorkbookCellReader> openXlsWorkbook(const std::string& fileName) {
-    std::unique_ptr<XlsCellReader> reader(new XlsCellReader);
-    if (!reader->open(fileName)) return nullptr;
     return reader;
 }
 
