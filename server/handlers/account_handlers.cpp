@@ -47,8 +47,9 @@ std::string sessionFor(World& world, Player& p) {
     return p.session;
 }
 
-// The 350-byte login record.
-std::string loginRecord(const Player& p) {
+// The 350-byte login record. Its notice byte lights the prize icon while
+// presents wait to be received.
+std::string loginRecord(World& world, const Player& p) {
     Korrin::ByteWriter w;
     w.u64be(p.id);
     for (uint32_t v : {p.experience, p.level, p.money, p.head, 0u}) w.u32be(v);
@@ -56,7 +57,7 @@ std::string loginRecord(const Player& p) {
     writeField(w, p.account, 20);
     writeField(w, "", 150);
     writeField(w, p.nickname, 150);
-    w.u8(0);  // no notification waiting
+    w.u8(world.presents(p.id).empty() ? 0 : 1);
     w.u8(0);  // not the first time in the game
     return w.take();
 }
@@ -121,7 +122,7 @@ std::string pcLogin(Exchange& x) {
     const std::string cipher = readCountedText(x.in);
     if (x.in.failed()) return x.refuse(kWrongPassword, "login: undecodable body");
     const std::optional<Player> p = acceptLogin(x, account, cipher);
-    return p ? loginRecord(*p) : std::string();
+    return p ? loginRecord(x.world, *p) : std::string();
 }
 
 std::string userLogin(Exchange& x) {
@@ -131,7 +132,7 @@ std::string userLogin(Exchange& x) {
     const std::string cipher = readCountedText(x.in);
     if (x.in.failed()) return x.refuse(kWrongPassword, "login: undecodable body");
     const std::optional<Player> p = acceptLogin(x, account, cipher);
-    return p ? loginRecord(*p) : std::string();
+    return p ? loginRecord(x.world, *p) : std::string();
 }
 
 std::string loginWithAccount(Exchange& x) {

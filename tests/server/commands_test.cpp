@@ -254,6 +254,7 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
          [](ServerCommands& t) {
              EXPECT_EQ(t.me()->level, 3);
              EXPECT_EQ(t.me()->money, 5000);
+             EXPECT_EQ(CPersonalInforPool::getInstance()->mLoginByte, 1) << "a present waits: the prize icon shows";
          }},
         {1011, [](ServerCommands& t) { t.loadFarm(kPlayerId); },
          [](ServerCommands& t) {
@@ -563,7 +564,10 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
         {1008, [](ServerCommands& t) {
              ASSERT_TRUE(t.protocol->userLogin("demo", 0, 0, "", "demo", "", "", "", "demo123", 0, true));
          },
-         [](ServerCommands& t) { EXPECT_EQ(t.me()->userID, kPlayerId); }},
+         [](ServerCommands& t) {
+             EXPECT_EQ(t.me()->userID, kPlayerId);
+             EXPECT_EQ(CPersonalInforPool::getInstance()->mLoginByte, 0) << "every present was received";
+         }},
         {1005, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->userLogout(true)); }, nullptr},
     };
 
