@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/asset/png_texture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x_client.h"
 #include "tests/support/xvfb_server.h"
@@ -59,18 +60,12 @@ constexpr Point kActionLeft{232, kBand + 290}, kActionRight{568, kBand + 290};
 constexpr Point kLeaveMessage{35, kBand + 87};
 
 // The 400 x 300 panels centred on the game view (bag, shop, storehouse,
-// personal panel, rankings): the tab row, the goods cells (three a row)
-// and the bottom buttons.
+// personal panel, rankings): the tab row and the bottom buttons.
 constexpr Area kPanel{200, kBand + 90, 600, kBand + 390};
 constexpr int kTabY = kBand + 131, kTabY2 = kBand + 146;
 constexpr Point kBagPropsTab{307, kTabY};
-constexpr Point kCell1{297, kBand + 190}, kCell2{399, kBand + 190}, kCell4{297, kBand + 267};
-constexpr Point kBagClose{399, kBand + 360};
-constexpr Point kShopCow{399, kBand + 184};
-constexpr Point kBuyWithMoney{400, kBand + 358}, kShopClose{400, kBand + 360};
+constexpr Point kBuyWithMoney{400, kBand + 358};
 constexpr Point kSellAll{532, kBand + 348}, kStorehouseClose{399, kBand + 348};
-// The bag's question (breed this animal? open the magic box?): yes.
-constexpr Point kQuestionYes{357, kBand + 288};
 // The add-herbage panel's add button.
 constexpr Point kAddHerbage{337, kBand + 356};
 // The encouragement shown after entering: its confirm button.
@@ -153,6 +148,61 @@ std::string contactsCsv(const std::vector<std::vector<std::string>>& contacts) {
     }
     return out;
 }
+
+// A picture's size in the pack at `pack`, read by the engine's own decoder
+// from the picture's header; 0 x 0 when the pack lacks it.
+struct Size {
+    int width, height;
+};
+Size pictureSize(const std::string& pack, const char* name) {
+    Korrin::G_Png picture(name, pack.c_str(), 0);
+    return {picture.getWidth(), picture.getHeight()};
+}
+
+// Where the program lays out the goods windows (bag, shop) and the common
+// question, from the builders' values and the sizes of the interface
+// pictures the run's art gave them, so the clicks follow the art in use.
+struct Layout {
+    explicit Layout(const std::string& uiPack)
+        : title(pictureSize(uiPack, "title.png")), tab(pictureSize(uiPack, "tab.png")),
+          button(pictureSize(uiPack, "button.png")), littlePanel(pictureSize(uiPack, "little_panel.png")) {}
+
+    bool ok() const { return title.height > 0 && tab.height > 0 && button.height > 0 && littlePanel.width > 0; }
+
+    // The goods page: the window's full width, as high as its title band
+    // and tab strip leave of 305, along the window's foot.
+    int pageTop() const { return kPanel.y1 - (305 - title.height - tab.height); }
+    // The centre of the picture button of cell `index` (three a row) of a
+    // goods grid: 310 wide and centred on the page, one pixel padding each
+    // side, `top` above the first row, `spacing` between rows of cells
+    // `cellHeight` high whose button, `buttonHeight` high, tops the cell.
+    Point goodsButton(int index, int top, int spacing, int cellHeight, int buttonHeight) const {
+        const int gridLeft = (kPanel.x0 + kPanel.x1 - 310) / 2;
+        const int column = (310 - 2) / 3;
+        return {gridLeft + 1 + (index % 3) * column + column / 2,
+                pageTop() + top + (index / 3) * (cellHeight + spacing) + buttonHeight / 2};
+    }
+    // The bag's cells: 50 x 70, the picture 50 high; 20 above, 8 between.
+    Point bagCell(int index) const { return goodsButton(index, 20, 8, 70, 50); }
+    // The shop's cells: 100 x 90, the picture 58 high; 10 above, 2 between.
+    Point shopCell(int index) const { return goodsButton(index, 10, 2, 90, 58); }
+    // A goods page's close button: centred, 18 above the page's foot.
+    Point pageClose() const { return {(kPanel.x0 + kPanel.x1) / 2, kPanel.y1 - 18 - button.height / 2}; }
+
+    // The common question (breed this animal? open the box?): the small
+    // panel's picture centred on the game view, its yes button 50 in and 15
+    // above the foot.
+    Area question() const {
+        const int x0 = 400 - littlePanel.width / 2, y0 = kBand + 240 - littlePanel.height / 2;
+        return {x0, y0, x0 + littlePanel.width, y0 + littlePanel.height};
+    }
+    Point questionYes() const {
+        const Area q = question();
+        return {q.x0 + 50 + button.width / 2, q.y1 - 15 - button.height / 2};
+    }
+
+    Size title, tab, button, littlePanel;
+};
 
 // The share of pixels of `area` that differ between two shots.
 double changedShare(const XImageRgba& a, const XImageRgba& b, const Area& area) {
@@ -242,6 +292,7 @@ protected:
         client->click(window, p.x, p.y);
         if (XClient::waitFor([&] { return changedShare(before, client->grab(window), area) > 0.3; }, 15000))
             return ::testing::AssertionSuccess();
+        shot("unchanged");
         return ::testing::AssertionFailure() << "nothing changed after the click at " << p.x << "," << p.y;
     }
     // Waits until `area` shows the same in two grabs a few frames apart.
@@ -299,11 +350,15 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     ASSERT_EQ(::setenv("PATH", (dir.file("bin") + ":" + oldPath).c_str(), 1), 0);
     // The world clock runs at real time, so the friend's young animal is
     // still young when the play reaches it.
-    demo = DemoRun::start(server, dir, word, "auto", "flat", "--speed 1");
+    demo = DemoRun::start(server, dir, word, "auto", "drawn", "--speed 1");
     ASSERT_TRUE(demo->started());
     window = client->findWindow("ZorvoZavorAvezov", 60000);
     ASSERT_NE(window, 0u) << demo->output();
     ASSERT_TRUE(XClient::waitFor([&] { return client->isViewable(window); }, 10000));
+    // The run command has written the art by now.
+    const Layout layout(std::string(ZORVO_BUILD_DIR) + "/app/resource/TUIRes.vxt");
+    ASSERT_TRUE(layout.ok()) << "the interface pack names the goods windows' pictures";
+    const Point bagFirst = layout.bagCell(0), bagSecond = layout.bagCell(1), bagFourth = layout.bagCell(3);
 
     // Logged in from the remembered account; the farm, then the day's
     // encouragement over it.
@@ -342,11 +397,11 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     ASSERT_TRUE(clickServed(kOwnBag, 3001));
     ASSERT_TRUE(settled(kPanel)) << "the bag stands open";
     panelShot("bag");
-    ASSERT_TRUE(clickChanges(kCell1));
+    ASSERT_TRUE(clickChanges(bagFirst));
     shot("add_herbage");
     ASSERT_TRUE(clickServed(kAddHerbage, 2015, "fed"));
     shot("fed");
-    ASSERT_TRUE(clickChanges(kBagClose));
+    ASSERT_TRUE(clickChanges(layout.pageClose()));
 
     // Selling everything from the storehouse.
     ASSERT_TRUE(clickServed(kStorehouse, 6001));
@@ -359,35 +414,36 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     // Buying a cow in the shop, then placing it from the bag.
     ASSERT_TRUE(clickChanges(kShop));
     shot("shop");
-    ASSERT_TRUE(clickChanges(kShopCow));
+    // The cows follow the grass.
+    ASSERT_TRUE(clickChanges(layout.shopCell(1)));
     shot("buy_cow");
     ASSERT_TRUE(clickServed(kBuyWithMoney, 4002, "purchase 40001"));
     shot("bought");
-    ASSERT_TRUE(clickChanges(kShopClose));
+    ASSERT_TRUE(clickChanges(layout.pageClose()));
     ASSERT_TRUE(clickServed(kOwnBag, 3001));
     ASSERT_TRUE(settled(kPanel)) << "the bag stands open";
     // The grass all fed, the cows lead the animals tab.
-    ASSERT_TRUE(clickChanges(kCell1));
+    ASSERT_TRUE(clickChanges(bagFirst, layout.question()));
     shot("breed_question");
-    ASSERT_TRUE(clickServed(kQuestionYes, 2014, "place animal 40001"));
+    ASSERT_TRUE(clickServed(layout.questionYes(), 2014, "place animal 40001"));
     shot("placed");
 
     // The bag's props: the magic box and the present opened, then a prop
     // used on an animal.
     // The props tab fills the second row, which the animals tab leaves empty.
-    ASSERT_TRUE(clickChanges(kBagPropsTab, Area{kCell4.x - 20, kCell4.y - 20, kCell4.x + 20, kCell4.y + 20}));
+    ASSERT_TRUE(clickChanges(kBagPropsTab, Area{bagFourth.x - 20, bagFourth.y - 20, bagFourth.x + 20, bagFourth.y + 20}));
     shot("bag_props");
     // The magic box (last on the page), then the present (second; its
     // only one gone, the prop moves up to its place), then the prop.
-    ASSERT_TRUE(clickChanges(kCell4));
+    ASSERT_TRUE(clickChanges(bagFourth, layout.question()));
     shot("magic_box_question");
-    ASSERT_TRUE(clickServed(kQuestionYes, 2028, "opened box 20002"));
+    ASSERT_TRUE(clickServed(layout.questionYes(), 2028, "opened box 20002"));
     shot("magic_box_opened");
-    ASSERT_TRUE(clickChanges(kCell2));
+    ASSERT_TRUE(clickChanges(bagSecond, layout.question()));
     shot("present_question");
-    ASSERT_TRUE(clickServed(kQuestionYes, 2028, "opened box 20001"));
+    ASSERT_TRUE(clickServed(layout.questionYes(), 2028, "opened box 20001"));
     shot("present_opened");
-    ASSERT_TRUE(clickChanges(kCell2));
+    ASSERT_TRUE(clickChanges(bagSecond));
     shot("prop_mode");
     ASSERT_TRUE(clickServed(kActionRight, 2026, "use prop 30001"));
     shot("prop_used");
