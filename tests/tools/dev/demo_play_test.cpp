@@ -1,6 +1,6 @@
 // The demo played through as a new player would, on a private X server with
-// the development server's world answering: the real program, real X clicks
-// and keys. Every step waits for what the player sees change or for the
+// the development server's world answering: the real program with the drawn
+// art the run command gives a player, real X clicks and keys. Every step waits for what the player sees change or for the
 // server's log line of the command it sends, and keeps a screenshot of the
 // panel under the build tree's play/ folder. At the end the program's log
 // has no reply it could not decode and the server's log holds every command
@@ -59,13 +59,11 @@ constexpr Point kActionLeft{232, kBand + 290}, kActionRight{568, kBand + 290};
 // A friend's farm: the leave-message button under the left bar.
 constexpr Point kLeaveMessage{35, kBand + 87};
 
-// The 400 x 300 panels centred on the game view (bag, shop, storehouse,
-// personal panel, rankings): the tab row and the bottom buttons.
+// The 400 x 300 panels centred on the game view (bag, shop, personal
+// panel, rankings): the second tab row and the purchase's button.
 constexpr Area kPanel{200, kBand + 90, 600, kBand + 390};
-constexpr int kTabY = kBand + 131, kTabY2 = kBand + 146;
-constexpr Point kBagPropsTab{307, kTabY};
+constexpr int kTabY2 = kBand + 146;
 constexpr Point kBuyWithMoney{400, kBand + 358};
-constexpr Point kSellAll{532, kBand + 348}, kStorehouseClose{399, kBand + 348};
 // The add-herbage panel's add button.
 constexpr Point kAddHerbage{337, kBand + 356};
 // The encouragement shown after entering: its confirm button.
@@ -165,9 +163,21 @@ Size pictureSize(const std::string& pack, const char* name) {
 struct Layout {
     explicit Layout(const std::string& uiPack)
         : title(pictureSize(uiPack, "title.png")), tab(pictureSize(uiPack, "tab.png")),
-          button(pictureSize(uiPack, "button.png")), littlePanel(pictureSize(uiPack, "little_panel.png")) {}
+          tabUp(pictureSize(uiPack, "tab_up.png")), button(pictureSize(uiPack, "button.png")),
+          littlePanel(pictureSize(uiPack, "little_panel.png")), panel(pictureSize(uiPack, "panel.png")) {}
 
-    bool ok() const { return title.height > 0 && tab.height > 0 && button.height > 0 && littlePanel.width > 0; }
+    bool ok() const {
+        return title.height > 0 && tab.height > 0 && tabUp.width > 0 && button.height > 0 && littlePanel.width > 0 &&
+               panel.width > 0;
+    }
+
+    // Tab `index` of a goods window: the tab pictures side by side from 17
+    // in, 2 above the foot of the strip that follows the title band (5 less
+    // high than its picture).
+    Point tabButton(int index) const {
+        const int stripFoot = kPanel.y0 + title.height - 5 + tab.height;
+        return {kPanel.x0 + 17 + index * tabUp.width + tabUp.width / 2, stripFoot - 2 - (tabUp.height - 2) / 2};
+    }
 
     // The goods page: the window's full width, as high as its title band
     // and tab strip leave of 305, along the window's foot.
@@ -189,6 +199,18 @@ struct Layout {
     // A goods page's close button: centred, 18 above the page's foot.
     Point pageClose() const { return {(kPanel.x0 + kPanel.x1) / 2, kPanel.y1 - 18 - button.height / 2}; }
 
+    // The storehouse: the panel picture 100 wider and 10 higher, centred on
+    // the game view; its close button centred and its sell-all button 30
+    // from the right, both 15 above the foot.
+    Area storehouse() const {
+        const int w = panel.width + 100, h = panel.height + 10;
+        return {400 - w / 2, kBand + 240 - h / 2, 400 - w / 2 + w, kBand + 240 - h / 2 + h};
+    }
+    Point storehouseClose() const { return {400, storehouse().y1 - 15 - button.height / 2}; }
+    Point sellAll() const {
+        return {storehouse().x1 - 30 - button.width / 2, storehouse().y1 - 15 - button.height / 2};
+    }
+
     // The common question (breed this animal? open the box?): the small
     // panel's picture centred on the game view, its yes button 50 in and 15
     // above the foot.
@@ -201,7 +223,7 @@ struct Layout {
         return {q.x0 + 50 + button.width / 2, q.y1 - 15 - button.height / 2};
     }
 
-    Size title, tab, button, littlePanel;
+    Size title, tab, tabUp, button, littlePanel, panel;
 };
 
 // The share of pixels of `area` that differ between two shots.
@@ -237,8 +259,8 @@ protected:
         EXPECT_TRUE(client->grab(window).savePng(kShotsDir + file));
     }
     // A panel's screenshot once the reply's page is drawn and holds still.
-    void panelShot(const std::string& name) {
-        EXPECT_TRUE(settled(kPanel)) << name;
+    void panelShot(const std::string& name, const Area& panel = kPanel) {
+        EXPECT_TRUE(settled(panel)) << name;
         shot(name);
     }
     // The server's log past what earlier steps saw.
@@ -405,11 +427,11 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
 
     // Selling everything from the storehouse.
     ASSERT_TRUE(clickServed(kStorehouse, 6001));
-    ASSERT_TRUE(settled(kPanel)) << "the storehouse stands open";
-    panelShot("storehouse");
-    ASSERT_TRUE(clickServed(kSellAll, 4003, "sell all"));
+    ASSERT_TRUE(settled(layout.storehouse())) << "the storehouse stands open";
+    panelShot("storehouse", layout.storehouse());
+    ASSERT_TRUE(clickServed(layout.sellAll(), 4003, "sell all"));
     shot("sold");
-    ASSERT_TRUE(clickChanges(kStorehouseClose));
+    ASSERT_TRUE(clickChanges(layout.storehouseClose(), layout.storehouse()));
 
     // Buying a cow in the shop, then placing it from the bag.
     ASSERT_TRUE(clickChanges(kShop));
@@ -431,7 +453,7 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     // The bag's props: the magic box and the present opened, then a prop
     // used on an animal.
     // The props tab fills the second row, which the animals tab leaves empty.
-    ASSERT_TRUE(clickChanges(kBagPropsTab, Area{bagFourth.x - 20, bagFourth.y - 20, bagFourth.x + 20, bagFourth.y + 20}));
+    ASSERT_TRUE(clickChanges(layout.tabButton(1), Area{bagFourth.x - 20, bagFourth.y - 20, bagFourth.x + 20, bagFourth.y + 20}));
     shot("bag_props");
     // The magic box (last on the page), then the present (second; its
     // only one gone, the prop moves up to its place), then the prop.
