@@ -60,12 +60,9 @@ constexpr Point kActionLeft{232, kBand + 290}, kActionRight{568, kBand + 290};
 constexpr Point kLeaveMessage{35, kBand + 87};
 
 // The 400 x 300 panels centred on the game view (bag, shop, personal
-// panel, rankings): the second tab row and the purchase's button.
+// panel, rankings) and their second tab row.
 constexpr Area kPanel{200, kBand + 90, 600, kBand + 390};
 constexpr int kTabY2 = kBand + 146;
-constexpr Point kBuyWithMoney{400, kBand + 358};
-// The add-herbage panel's add button.
-constexpr Point kAddHerbage{337, kBand + 356};
 // The encouragement shown after entering: its confirm button.
 constexpr Point kEncouragementOk{498, kBand + 337};
 constexpr Area kEncouragement{230, kBand + 120, 570, kBand + 360};
@@ -197,31 +194,46 @@ struct Layout {
     // The shop's cells: 100 x 90, the picture 58 high; 10 above, 2 between.
     Point shopCell(int index) const { return goodsButton(index, 10, 2, 90, 58); }
     // A goods page's close button: centred, 18 above the page's foot.
-    Point pageClose() const { return {(kPanel.x0 + kPanel.x1) / 2, kPanel.y1 - 18 - button.height / 2}; }
+    Point pageClose() const { return footButton(kPanel, -1, 18); }
 
-    // The storehouse: the panel picture 100 wider and 10 higher, centred on
-    // the game view; its close button centred and its sell-all button 30
-    // from the right, both 15 above the foot.
-    Area storehouse() const {
-        const int w = panel.width + 100, h = panel.height + 10;
-        return {400 - w / 2, kBand + 240 - h / 2, 400 - w / 2 + w, kBand + 240 - h / 2 + h};
+    // A panel centred on the game view, its picture `extraWidth` wider and
+    // `extraHeight` higher.
+    static Area centred(Size picture, int extraWidth = 0, int extraHeight = 0) {
+        const int w = picture.width + extraWidth, h = picture.height + extraHeight;
+        const int x0 = 400 - w / 2, y0 = kBand + 240 - h / 2;
+        return {x0, y0, x0 + w, y0 + h};
     }
-    Point storehouseClose() const { return {400, storehouse().y1 - 15 - button.height / 2}; }
-    Point sellAll() const {
-        return {storehouse().x1 - 30 - button.width / 2, storehouse().y1 - 15 - button.height / 2};
+    // A button of the button picture's height `bottom` above the foot of
+    // `panel`: `left` in from its left edge, or centred when `left` is
+    // negative; `width` wide (0: the button picture's width).
+    Point footButton(const Area& panel, int left, int bottom, int width = 0) const {
+        const int w = width ? width : button.width;
+        const int y = panel.y1 - bottom - button.height / 2;
+        return {left < 0 ? (panel.x0 + panel.x1) / 2 : panel.x0 + left + w / 2, y};
     }
+    // The same, `right` in from its right edge.
+    Point footButtonFromRight(const Area& panel, int right, int bottom) const {
+        return footButton(panel, panel.x1 - panel.x0 - right - button.width, bottom);
+    }
+
+    // The storehouse: the panel picture 100 wider and 10 higher; its close
+    // button centred and its sell-all button 30 from the right, both 15
+    // above the foot.
+    Area storehouse() const { return centred(panel, 100, 10); }
+    Point storehouseClose() const { return footButton(storehouse(), -1, 15); }
+    Point sellAll() const { return footButtonFromRight(storehouse(), 30, 15); }
+    // The add-herbage panel: the panel picture 80 wider and 30 higher; its
+    // add button 90 in from the left, 17 above the foot.
+    Point addHerbage() const { return footButton(centred(panel, 80, 30), 90, 17); }
+    // The animal's purchase: the panel picture 100 wider and 30 higher; its
+    // 70-wide currency button centred, 15 above the foot.
+    Point buyWithCurrency() const { return footButton(centred(panel, 100, 30), -1, 15, 70); }
 
     // The common question (breed this animal? open the box?): the small
     // panel's picture centred on the game view, its yes button 50 in and 15
     // above the foot.
-    Area question() const {
-        const int x0 = 400 - littlePanel.width / 2, y0 = kBand + 240 - littlePanel.height / 2;
-        return {x0, y0, x0 + littlePanel.width, y0 + littlePanel.height};
-    }
-    Point questionYes() const {
-        const Area q = question();
-        return {q.x0 + 50 + button.width / 2, q.y1 - 15 - button.height / 2};
-    }
+    Area question() const { return centred(littlePanel); }
+    Point questionYes() const { return footButton(question(), 50, 15); }
 
     Size title, tab, tabUp, button, littlePanel, panel;
 };
@@ -421,7 +433,7 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     panelShot("bag");
     ASSERT_TRUE(clickChanges(bagFirst));
     shot("add_herbage");
-    ASSERT_TRUE(clickServed(kAddHerbage, 2015, "fed"));
+    ASSERT_TRUE(clickServed(layout.addHerbage(), 2015, "fed"));
     shot("fed");
     ASSERT_TRUE(clickChanges(layout.pageClose()));
 
@@ -439,7 +451,7 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     // The cows follow the grass.
     ASSERT_TRUE(clickChanges(layout.shopCell(1)));
     shot("buy_cow");
-    ASSERT_TRUE(clickServed(kBuyWithMoney, 4002, "purchase 40001"));
+    ASSERT_TRUE(clickServed(layout.buyWithCurrency(), 4002, "purchase 40001"));
     shot("bought");
     ASSERT_TRUE(clickChanges(layout.pageClose()));
     ASSERT_TRUE(clickServed(kOwnBag, 3001));
