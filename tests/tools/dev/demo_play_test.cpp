@@ -97,13 +97,12 @@ constexpr Point kRankingsClose{547, kBand + 325};
 // (420 x 256, centred) and its close button.
 constexpr Point kExpertButton{265, kBand + 325};
 constexpr Area kExpertPanel{190, kBand + 112, 610, kBand + 368};
-constexpr Point kExpertClose{400, kBand + 338};
 // The personal page's purchase-log link, at the right of the balance row;
 // the purchase log (420 x 256, centred), its next-page arrow at its right
 // edge and its close button.
 constexpr Point kPaidLogLink{538, kBand + 295};
 constexpr Area kPaidLogPanel = kExpertPanel;
-constexpr Point kPaidLogNext{589, kBand + 240}, kPaidLogClose = kExpertClose;
+constexpr Point kPaidLogNext{589, kBand + 240};
 constexpr Point kSearchButton{280, kBand + 161}, kFarAndWide{280, kBand + 227};
 constexpr Point kSearchField{400, kBand + 192}, kSearchOk{265, kBand + 296};
 constexpr Point kSearchAdd{505, kBand + 182}, kRecommendedAdd{505, kBand + 169}, kResultClose{522, kBand + 341};
@@ -234,6 +233,10 @@ struct Layout {
     // above the foot.
     Area question() const { return centred(littlePanel); }
     Point questionYes() const { return footButton(question(), 50, 15); }
+
+    // The close button of the expert panel and the purchase log: centred,
+    // 18 above the foot.
+    Point pagedClose() const { return footButton(kExpertPanel, -1, 18); }
 
     Size title, tab, tabUp, button, littlePanel, panel;
 };
@@ -606,7 +609,7 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     ASSERT_TRUE(clickServed(kExpertButton, 1022, "expert tables"));
     ASSERT_TRUE(settled(kExpertPanel));
     shot("expert");
-    ASSERT_TRUE(clickChanges(kExpertClose, kExpertPanel));
+    ASSERT_TRUE(clickChanges(layout.pagedClose(), kExpertPanel));
     ASSERT_TRUE(clickChanges(kRankingsClose));
 
     // The purchase log, from the personal page's link beside the balance:
@@ -622,7 +625,7 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     ASSERT_TRUE(clickServed(kPaidLogNext, 4006, "purchase history page 2"));
     ASSERT_TRUE(settled(kPaidLogPanel));
     shot("purchase_log_page_2");
-    ASSERT_TRUE(clickChanges(kPaidLogClose, kPaidLogPanel));
+    ASSERT_TRUE(clickChanges(layout.pagedClose(), kPaidLogPanel));
     ASSERT_TRUE(clickChanges(kPersonalClose));
 
     // Friends from a contacts file: the finding panel's address-book row,
