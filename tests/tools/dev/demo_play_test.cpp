@@ -1,8 +1,9 @@
 // The demo played through as a new player would, on a private X server with
 // the development server's world answering: the real program with the drawn
-// art the run command gives a player, real X clicks and keys. Every step waits for what the player sees change or for the
-// server's log line of the command it sends, and keeps a screenshot of the
-// panel under the build tree's play/ folder. At the end the program's log
+// art the run command gives a player, real X clicks and keys. Every step
+// waits for what the player sees change or for the server's log line of the
+// command it sends, and keeps a screenshot of the panel under the build
+// tree's play/ folder. At the end the program's log
 // has no reply it could not decode and the server's log holds every command
 // the play used.
 #include <gtest/gtest.h>
@@ -153,9 +154,10 @@ Size pictureSize(const std::string& pack, const char* name) {
     return {picture.getWidth(), picture.getHeight()};
 }
 
-// Where the program lays out the goods windows (bag, shop) and the common
-// question, from the builders' values and the sizes of the interface
-// pictures the run's art gave them, so the clicks follow the art in use.
+// Where the program lays out the goods windows (bag, shop, storehouse),
+// their dialogs, the common question and the paged panels' close button,
+// from the builders' values and the sizes of the interface pictures the
+// run's art gave them, so the clicks follow the art in use.
 struct Layout {
     explicit Layout(const std::string& uiPack)
         : title(pictureSize(uiPack, "title.png")), tab(pictureSize(uiPack, "tab.png")),
