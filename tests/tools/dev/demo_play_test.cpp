@@ -3,9 +3,8 @@
 // art the run command gives a player, real X clicks and keys. Every step
 // waits for what the player sees change or for the server's log line of the
 // command it sends, and keeps a screenshot of the panel under the build
-// tree's play/ folder. At the end the program's log
-// has no reply it could not decode and the server's log holds every command
-// the play used.
+// tree's play/ folder. At the end the program's log has no reply it could
+// not decode and the server's log holds every command the play used.
 #include <gtest/gtest.h>
 // Xlib's macros after the test framework's headers.
 #include <X11/Xlib.h>
