@@ -1,10 +1,10 @@
 // The demo played through as a new player would, on a private X server with
-// the development server's world answering: the real program, real X clicks
-// and keys. Every step waits for what the player sees change or for the
-// server's log line of the command it sends, and keeps a screenshot of the
-// panel under the build tree's play/ folder. At the end the program's log
-// has no reply it could not decode and the server's log holds every command
-// the play used.
+// the development server's world answering: the real program with the drawn
+// art the run command gives a player, real X clicks and keys. Every step
+// waits for what the player sees change or for the server's log line of the
+// command it sends, and keeps a screenshot of the panel under the build
+// tree's play/ folder. At the end the program's log has no reply it could
+// not decode and the server's log holds every command the play used.
 #include <gtest/gtest.h>
 // Xlib's macros after the test framework's headers.
 #include <X11/Xlib.h>
@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/asset/png_texture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x_client.h"
 #include "tests/support/xvfb_server.h"
@@ -58,21 +59,10 @@ constexpr Point kActionLeft{232, kBand + 290}, kActionRight{568, kBand + 290};
 // A friend's farm: the leave-message button under the left bar.
 constexpr Point kLeaveMessage{35, kBand + 87};
 
-// The 400 x 300 panels centred on the game view (bag, shop, storehouse,
-// personal panel, rankings): the tab row, the goods cells (three a row)
-// and the bottom buttons.
+// The 400 x 300 panels centred on the game view (bag, shop, personal
+// panel, rankings) and their second tab row.
 constexpr Area kPanel{200, kBand + 90, 600, kBand + 390};
-constexpr int kTabY = kBand + 131, kTabY2 = kBand + 146;
-constexpr Point kBagPropsTab{307, kTabY};
-constexpr Point kCell1{297, kBand + 190}, kCell2{399, kBand + 190}, kCell4{297, kBand + 267};
-constexpr Point kBagClose{399, kBand + 360};
-constexpr Point kShopCow{399, kBand + 184};
-constexpr Point kBuyWithMoney{400, kBand + 358}, kShopClose{400, kBand + 360};
-constexpr Point kSellAll{532, kBand + 348}, kStorehouseClose{399, kBand + 348};
-// The bag's question (breed this animal? open the magic box?): yes.
-constexpr Point kQuestionYes{357, kBand + 288};
-// The add-herbage panel's add button.
-constexpr Point kAddHerbage{337, kBand + 356};
+constexpr int kTabY2 = kBand + 146;
 // The encouragement shown after entering: its confirm button.
 constexpr Point kEncouragementOk{498, kBand + 337};
 constexpr Area kEncouragement{230, kBand + 120, 570, kBand + 360};
@@ -107,13 +97,12 @@ constexpr Point kRankingsClose{547, kBand + 325};
 // (420 x 256, centred) and its close button.
 constexpr Point kExpertButton{265, kBand + 325};
 constexpr Area kExpertPanel{190, kBand + 112, 610, kBand + 368};
-constexpr Point kExpertClose{400, kBand + 338};
 // The personal page's purchase-log link, at the right of the balance row;
 // the purchase log (420 x 256, centred), its next-page arrow at its right
 // edge and its close button.
 constexpr Point kPaidLogLink{538, kBand + 295};
 constexpr Area kPaidLogPanel = kExpertPanel;
-constexpr Point kPaidLogNext{589, kBand + 240}, kPaidLogClose = kExpertClose;
+constexpr Point kPaidLogNext{589, kBand + 240};
 constexpr Point kSearchButton{280, kBand + 161}, kFarAndWide{280, kBand + 227};
 constexpr Point kSearchField{400, kBand + 192}, kSearchOk{265, kBand + 296};
 constexpr Point kSearchAdd{505, kBand + 182}, kRecommendedAdd{505, kBand + 169}, kResultClose{522, kBand + 341};
@@ -154,6 +143,105 @@ std::string contactsCsv(const std::vector<std::vector<std::string>>& contacts) {
     return out;
 }
 
+// A picture's size in the pack at `pack`, read by the engine's own decoder
+// from the picture's header; 0 x 0 when the pack lacks it.
+struct Size {
+    int width, height;
+};
+Size pictureSize(const std::string& pack, const char* name) {
+    Korrin::G_Png picture(name, pack.c_str(), 0);
+    return {picture.getWidth(), picture.getHeight()};
+}
+
+// Where the program lays out the goods windows (bag, shop, storehouse),
+// their dialogs, the common question and the paged panels' close button,
+// from the builders' values and the sizes of the interface pictures the
+// run's art gave them, so the clicks follow the art in use.
+struct Layout {
+    explicit Layout(const std::string& uiPack)
+        : title(pictureSize(uiPack, "title.png")), tab(pictureSize(uiPack, "tab.png")),
+          tabUp(pictureSize(uiPack, "tab_up.png")), button(pictureSize(uiPack, "button.png")),
+          littlePanel(pictureSize(uiPack, "little_panel.png")), panel(pictureSize(uiPack, "panel.png")) {}
+
+    bool ok() const {
+        return title.height > 0 && tab.height > 0 && tabUp.width > 0 && button.height > 0 && littlePanel.width > 0 &&
+               panel.width > 0;
+    }
+
+    // Tab `index` of a goods window: the tab pictures side by side from 17
+    // in, 2 above the foot of the strip that follows the title band (5 less
+    // high than its picture).
+    Point tabButton(int index) const {
+        const int stripFoot = kPanel.y0 + title.height - 5 + tab.height;
+        return {kPanel.x0 + 17 + index * tabUp.width + tabUp.width / 2, stripFoot - 2 - (tabUp.height - 2) / 2};
+    }
+
+    // The goods page: the window's full width, as high as its title band
+    // and tab strip leave of 305, along the window's foot.
+    int pageTop() const { return kPanel.y1 - (305 - title.height - tab.height); }
+    // The centre of the picture button of cell `index` (three a row) of a
+    // goods grid: 310 wide and centred on the page, one pixel padding each
+    // side, `top` above the first row, `spacing` between rows of cells
+    // `cellHeight` high whose button, `buttonHeight` high, tops the cell.
+    Point goodsButton(int index, int top, int spacing, int cellHeight, int buttonHeight) const {
+        const int gridLeft = (kPanel.x0 + kPanel.x1 - 310) / 2;
+        const int column = (310 - 2) / 3;
+        return {gridLeft + 1 + (index % 3) * column + column / 2,
+                pageTop() + top + (index / 3) * (cellHeight + spacing) + buttonHeight / 2};
+    }
+    // The bag's cells: 50 x 70, the picture 50 high; 20 above, 8 between.
+    Point bagCell(int index) const { return goodsButton(index, 20, 8, 70, 50); }
+    // The shop's cells: 100 x 90, the picture 58 high; 10 above, 2 between.
+    Point shopCell(int index) const { return goodsButton(index, 10, 2, 90, 58); }
+    // A goods page's close button: centred, 18 above the page's foot.
+    Point pageClose() const { return footButton(kPanel, -1, 18); }
+
+    // A panel centred on the game view, its picture `extraWidth` wider and
+    // `extraHeight` higher.
+    static Area centred(Size picture, int extraWidth = 0, int extraHeight = 0) {
+        const int w = picture.width + extraWidth, h = picture.height + extraHeight;
+        const int x0 = 400 - w / 2, y0 = kBand + 240 - h / 2;
+        return {x0, y0, x0 + w, y0 + h};
+    }
+    // A button of the button picture's height `bottom` above the foot of
+    // `panel`: `left` in from its left edge, or centred when `left` is
+    // negative; `width` wide (0: the button picture's width).
+    Point footButton(const Area& panel, int left, int bottom, int width = 0) const {
+        const int w = width ? width : button.width;
+        const int y = panel.y1 - bottom - button.height / 2;
+        return {left < 0 ? (panel.x0 + panel.x1) / 2 : panel.x0 + left + w / 2, y};
+    }
+    // The same, `right` in from its right edge.
+    Point footButtonFromRight(const Area& panel, int right, int bottom) const {
+        return footButton(panel, panel.x1 - panel.x0 - right - button.width, bottom);
+    }
+
+    // The storehouse: the panel picture 100 wider and 10 higher; its close
+    // button centred and its sell-all button 30 from the right, both 15
+    // above the foot.
+    Area storehouse() const { return centred(panel, 100, 10); }
+    Point storehouseClose() const { return footButton(storehouse(), -1, 15); }
+    Point sellAll() const { return footButtonFromRight(storehouse(), 30, 15); }
+    // The add-herbage panel: the panel picture 80 wider and 30 higher; its
+    // add button 90 in from the left, 17 above the foot.
+    Point addHerbage() const { return footButton(centred(panel, 80, 30), 90, 17); }
+    // The animal's purchase: the panel picture 100 wider and 30 higher; its
+    // 70-wide currency button centred, 15 above the foot.
+    Point buyWithCurrency() const { return footButton(centred(panel, 100, 30), -1, 15, 70); }
+
+    // The common question (breed this animal? open the box?): the small
+    // panel's picture centred on the game view, its yes button 50 in and 15
+    // above the foot.
+    Area question() const { return centred(littlePanel); }
+    Point questionYes() const { return footButton(question(), 50, 15); }
+
+    // The close button of the expert panel and the purchase log: centred,
+    // 18 above the foot.
+    Point pagedClose() const { return footButton(kExpertPanel, -1, 18); }
+
+    Size title, tab, tabUp, button, littlePanel, panel;
+};
+
 // The share of pixels of `area` that differ between two shots.
 double changedShare(const XImageRgba& a, const XImageRgba& b, const Area& area) {
     int changed = 0, all = 0;
@@ -187,8 +275,8 @@ protected:
         EXPECT_TRUE(client->grab(window).savePng(kShotsDir + file));
     }
     // A panel's screenshot once the reply's page is drawn and holds still.
-    void panelShot(const std::string& name) {
-        EXPECT_TRUE(settled(kPanel)) << name;
+    void panelShot(const std::string& name, const Area& panel = kPanel) {
+        EXPECT_TRUE(settled(panel)) << name;
         shot(name);
     }
     // The server's log past what earlier steps saw.
@@ -242,6 +330,7 @@ protected:
         client->click(window, p.x, p.y);
         if (XClient::waitFor([&] { return changedShare(before, client->grab(window), area) > 0.3; }, 15000))
             return ::testing::AssertionSuccess();
+        shot("unchanged");
         return ::testing::AssertionFailure() << "nothing changed after the click at " << p.x << "," << p.y;
     }
     // Waits until `area` shows the same in two grabs a few frames apart.
@@ -299,11 +388,15 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     ASSERT_EQ(::setenv("PATH", (dir.file("bin") + ":" + oldPath).c_str(), 1), 0);
     // The world clock runs at real time, so the friend's young animal is
     // still young when the play reaches it.
-    demo = DemoRun::start(server, dir, word, "auto", "flat", "--speed 1");
+    demo = DemoRun::start(server, dir, word, "auto", "drawn", "--speed 1");
     ASSERT_TRUE(demo->started());
     window = client->findWindow("ZorvoZavorAvezov", 60000);
     ASSERT_NE(window, 0u) << demo->output();
     ASSERT_TRUE(XClient::waitFor([&] { return client->isViewable(window); }, 10000));
+    // The run command has written the art by now.
+    const Layout layout(std::string(ZORVO_BUILD_DIR) + "/app/resource/TUIRes.vxt");
+    ASSERT_TRUE(layout.ok()) << "the interface pack names the goods windows' pictures";
+    const Point bagFirst = layout.bagCell(0), bagSecond = layout.bagCell(1), bagFourth = layout.bagCell(3);
 
     // Logged in from the remembered account; the farm, then the day's
     // encouragement over it.
@@ -342,52 +435,53 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     ASSERT_TRUE(clickServed(kOwnBag, 3001));
     ASSERT_TRUE(settled(kPanel)) << "the bag stands open";
     panelShot("bag");
-    ASSERT_TRUE(clickChanges(kCell1));
+    ASSERT_TRUE(clickChanges(bagFirst));
     shot("add_herbage");
-    ASSERT_TRUE(clickServed(kAddHerbage, 2015, "fed"));
+    ASSERT_TRUE(clickServed(layout.addHerbage(), 2015, "fed"));
     shot("fed");
-    ASSERT_TRUE(clickChanges(kBagClose));
+    ASSERT_TRUE(clickChanges(layout.pageClose()));
 
     // Selling everything from the storehouse.
     ASSERT_TRUE(clickServed(kStorehouse, 6001));
-    ASSERT_TRUE(settled(kPanel)) << "the storehouse stands open";
-    panelShot("storehouse");
-    ASSERT_TRUE(clickServed(kSellAll, 4003, "sell all"));
+    ASSERT_TRUE(settled(layout.storehouse())) << "the storehouse stands open";
+    panelShot("storehouse", layout.storehouse());
+    ASSERT_TRUE(clickServed(layout.sellAll(), 4003, "sell all"));
     shot("sold");
-    ASSERT_TRUE(clickChanges(kStorehouseClose));
+    ASSERT_TRUE(clickChanges(layout.storehouseClose(), layout.storehouse()));
 
     // Buying a cow in the shop, then placing it from the bag.
     ASSERT_TRUE(clickChanges(kShop));
     shot("shop");
-    ASSERT_TRUE(clickChanges(kShopCow));
+    // The cows follow the grass.
+    ASSERT_TRUE(clickChanges(layout.shopCell(1)));
     shot("buy_cow");
-    ASSERT_TRUE(clickServed(kBuyWithMoney, 4002, "purchase 40001"));
+    ASSERT_TRUE(clickServed(layout.buyWithCurrency(), 4002, "purchase 40001"));
     shot("bought");
-    ASSERT_TRUE(clickChanges(kShopClose));
+    ASSERT_TRUE(clickChanges(layout.pageClose()));
     ASSERT_TRUE(clickServed(kOwnBag, 3001));
     ASSERT_TRUE(settled(kPanel)) << "the bag stands open";
     // The grass all fed, the cows lead the animals tab.
-    ASSERT_TRUE(clickChanges(kCell1));
+    ASSERT_TRUE(clickChanges(bagFirst, layout.question()));
     shot("breed_question");
-    ASSERT_TRUE(clickServed(kQuestionYes, 2014, "place animal 40001"));
+    ASSERT_TRUE(clickServed(layout.questionYes(), 2014, "place animal 40001"));
     shot("placed");
 
     // The bag's props: the magic box and the present opened, then a prop
     // used on an animal.
     // The props tab fills the second row, which the animals tab leaves empty.
-    ASSERT_TRUE(clickChanges(kBagPropsTab, Area{kCell4.x - 20, kCell4.y - 20, kCell4.x + 20, kCell4.y + 20}));
+    ASSERT_TRUE(clickChanges(layout.tabButton(1), Area{bagFourth.x - 20, bagFourth.y - 20, bagFourth.x + 20, bagFourth.y + 20}));
     shot("bag_props");
     // The magic box (last on the page), then the present (second; its
     // only one gone, the prop moves up to its place), then the prop.
-    ASSERT_TRUE(clickChanges(kCell4));
+    ASSERT_TRUE(clickChanges(bagFourth, layout.question()));
     shot("magic_box_question");
-    ASSERT_TRUE(clickServed(kQuestionYes, 2028, "opened box 20002"));
+    ASSERT_TRUE(clickServed(layout.questionYes(), 2028, "opened box 20002"));
     shot("magic_box_opened");
-    ASSERT_TRUE(clickChanges(kCell2));
+    ASSERT_TRUE(clickChanges(bagSecond, layout.question()));
     shot("present_question");
-    ASSERT_TRUE(clickServed(kQuestionYes, 2028, "opened box 20001"));
+    ASSERT_TRUE(clickServed(layout.questionYes(), 2028, "opened box 20001"));
     shot("present_opened");
-    ASSERT_TRUE(clickChanges(kCell2));
+    ASSERT_TRUE(clickChanges(bagSecond));
     shot("prop_mode");
     ASSERT_TRUE(clickServed(kActionRight, 2026, "use prop 30001"));
     shot("prop_used");
@@ -516,7 +610,7 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     ASSERT_TRUE(clickServed(kExpertButton, 1022, "expert tables"));
     ASSERT_TRUE(settled(kExpertPanel));
     shot("expert");
-    ASSERT_TRUE(clickChanges(kExpertClose, kExpertPanel));
+    ASSERT_TRUE(clickChanges(layout.pagedClose(), kExpertPanel));
     ASSERT_TRUE(clickChanges(kRankingsClose));
 
     // The purchase log, from the personal page's link beside the balance:
@@ -532,7 +626,7 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     ASSERT_TRUE(clickServed(kPaidLogNext, 4006, "purchase history page 2"));
     ASSERT_TRUE(settled(kPaidLogPanel));
     shot("purchase_log_page_2");
-    ASSERT_TRUE(clickChanges(kPaidLogClose, kPaidLogPanel));
+    ASSERT_TRUE(clickChanges(layout.pagedClose(), kPaidLogPanel));
     ASSERT_TRUE(clickChanges(kPersonalClose));
 
     // Friends from a contacts file: the finding panel's address-book row,
