@@ -66,6 +66,13 @@ constexpr int kTabY2 = kBand + 146;
 // The encouragement shown after entering: its confirm button.
 constexpr Point kEncouragementOk{498, kBand + 337};
 constexpr Area kEncouragement{230, kBand + 120, 570, kBand + 360};
+// The ground between the HUD's bars: black until the first frame is drawn.
+constexpr Area kGround{0, kBand + 200, 800, kBand + 390};
+// The blinking prize icon under the left bar, beside the leave-message
+// button; the 280 x 180 prize panel centred on the view and its exit button.
+constexpr Point kPrizeIcon{79, kBand + 87};
+constexpr Area kPrizePanel{260, kBand + 150, 540, kBand + 330};
+constexpr Point kPrizeExit{400, kBand + 307};
 
 // The personal panel: its tabs (log, notices, leave messages, personal
 // information, results), the nickname link and the head-picture button; the nickname dialog's field and confirm button; the
@@ -243,6 +250,18 @@ struct Layout {
 };
 
 // The share of pixels of `area` that differ between two shots.
+// Share of `area` that is black.
+double blackShare(const XImageRgba& image, const Area& area) {
+    int black = 0, all = 0;
+    for (int y = area.y0; y < area.y1; y += 2)
+        for (int x = area.x0; x < area.x1; x += 2) {
+            const std::vector<int> p = image.at(x, y);
+            ++all;
+            if (p[0] + p[1] + p[2] < 24) ++black;
+        }
+    return all ? double(black) / all : 0.0;
+}
+
 double changedShare(const XImageRgba& a, const XImageRgba& b, const Area& area) {
     int changed = 0, all = 0;
     for (int y = area.y0; y < area.y1; y += 2)
@@ -413,7 +432,21 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
         shot("encouragement");
         ASSERT_TRUE(clickChanges(kEncouragementOk));
     }
+    ASSERT_TRUE(XClient::waitFor([&] { return blackShare(client->grab(window), kGround) < 0.5; }, 60000))
+        << "the farm is drawn";
     shot("farm");
+
+    // A present waited at login: the blinking prize icon hands it over and
+    // the prize panel says what came, until its exit button closes it.
+    {
+        const XImageRgba before = client->grab(window);
+        ASSERT_TRUE(clickServed(kPrizeIcon, 2029, "received"));
+        ASSERT_TRUE(XClient::waitFor([&] { return changedShare(before, client->grab(window), kPrizePanel) > 0.3; },
+                                     15000)) << "the prize panel opens";
+    }
+    ASSERT_TRUE(settled(kPrizePanel)) << "the prize panel stands open";
+    shot("prize");
+    ASSERT_TRUE(clickChanges(kPrizeExit, kPrizePanel));
 
     // Harvest: the harvest tool, its button, the tool put back.
     ASSERT_TRUE(clickChanges(kOwnHarvest, Area{200, kBand + 230, 600, kBand + 320}));
