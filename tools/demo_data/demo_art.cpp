@@ -284,9 +284,11 @@ void toolButton(Canvas& c, const Pictogram& draw, const std::string& label, uint
         return outer && !inner;
     }, kGold);
     const float d = pressed ? 1.0f : 0.0f;
-    const float labelH = 17.0f;
+    // Without a label the pictogram takes the whole face.
+    const float labelH = label.empty() ? 0.0f : 17.0f;
     const float s = std::min(w - 10, h - labelH - 6);
     draw(c, w / 2, 4 + s / 2 + d, s);
+    if (label.empty()) return;
     const int scale = 1;
     int text = Canvas::textWidth(label, scale);
     c.text(label, static_cast<int>((w - static_cast<float>(text)) / 2), static_cast<int>(h - labelH - 2 + d), kWhite, scale,
@@ -385,17 +387,20 @@ const std::vector<ToolLabel>& toolButtons() {
     return all;
 }
 
-// The action panels' buttons ("kuaijie_<stem>_up.png" / "_down.png").
-const std::vector<ToolLabel>& actionButtons() {
-    static const std::vector<ToolLabel> all = {
-        {"touqu", "偷取", hand, rgb(130, 110, 190)},
-        {"yijiantouqu", "一键偷取", hand, rgb(110, 90, 170)},
-        {"shouhuo", "收获", basket, rgb(110, 170, 60)},
-        {"yijianshouhuo", "一键收获", basket, rgb(90, 150, 50)},
-        {"shihuai", "下药", bottle, rgb(170, 80, 150)},
-        {"zhiliao", "治疗", cross, rgb(90, 170, 110)},
-        {"ganchan", "赶产", hurry, rgb(230, 150, 50)},
-        {"yijianganchan", "一键赶产", hurry, rgb(210, 130, 40)},
+// The action panels' buttons ("kuaijie_<stem>_up.png" / "_down.png"): the
+// panels write each button's name under it themselves.
+struct ActionButton {
+    const char* stem;
+    Pictogram draw;
+    uint32_t colour;
+};
+
+const std::vector<ActionButton>& actionButtons() {
+    static const std::vector<ActionButton> all = {
+        {"touqu", hand, rgb(130, 110, 190)},     {"yijiantouqu", hand, rgb(110, 90, 170)},
+        {"shouhuo", basket, rgb(110, 170, 60)},  {"yijianshouhuo", basket, rgb(90, 150, 50)},
+        {"shihuai", bottle, rgb(170, 80, 150)},  {"zhiliao", cross, rgb(90, 170, 110)},
+        {"ganchan", hurry, rgb(230, 150, 50)},   {"yijianganchan", hurry, rgb(210, 130, 40)},
     };
     return all;
 }
@@ -472,10 +477,10 @@ bool drawUi(Canvas& c, const std::string& name) {
         if (name == std::string(t.stem) + ".png") return toolButton(c, t.draw, t.label, t.colour, false), true;
         if (name == std::string(t.stem) + "_down.png") return toolButton(c, t.draw, t.label, t.colour, true), true;
     }
-    for (const ToolLabel& t : actionButtons()) {
+    for (const ActionButton& t : actionButtons()) {
         const std::string stem = std::string("kuaijie_") + t.stem;
-        if (name == stem + "_up.png") return toolButton(c, t.draw, t.label, t.colour, false), true;
-        if (name == stem + "_down.png") return toolButton(c, t.draw, t.label, t.colour, true), true;
+        if (name == stem + "_up.png") return toolButton(c, t.draw, "", t.colour, false), true;
+        if (name == stem + "_down.png") return toolButton(c, t.draw, "", t.colour, true), true;
     }
     for (const Tour& t : tours())
         if (name == std::string("tips_") + t.stem + "_pc.png" || name == std::string("tips_") + t.stem + ".png")
