@@ -92,7 +92,7 @@ std::string shopList(Exchange& x) {
         w.u32be(1);  // value B
         w.u32be(g.useKind);
         w.f32le(1.0f);  // value J
-        w.u32be(g.price);  // value A
+        w.u32be(kPayTypeBoth);  // value A: the pay type
         w.u32be(g.price / 2);
         w.u32be(1);  // grade
         w.f32le(0.0f);

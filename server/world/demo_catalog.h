@@ -34,6 +34,10 @@ constexpr uint32_t kTypeOrnament = 52;
 constexpr uint32_t kTypeProduct = 53;  // trough products
 constexpr uint32_t kTypeReapAll = 54;  // an animal in the reap-all list
 
+// The pay type the shop lists every goods with: sold for the game money
+// (4002) and for the account's currency (4004) alike.
+constexpr uint32_t kPayTypeBoth = 3;
+
 // Farm models of the demo's model pack.
 namespace Model {
 constexpr int kOrnamentNear = 8;

@@ -28,6 +28,7 @@
 #include "client/net/net_to_game_interface.h"
 #include "client/net/social_request_params.h"
 #include "client/ui/contacts/addr_book_entry.h"
+#include "client/ui/trade/shop_goods.h"
 #include "engine/core/thread_synchronizer.h"
 #include "platform/text/gbk_text.h"
 #include "server/world/demo_catalog.h"
@@ -282,6 +283,19 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
              // Grass leads the animal list, then the five animals.
              ASSERT_EQ(t.game->getShop()->getList(51).size(), 6u);
              EXPECT_EQ(t.game->getShop()->getList(51).front()->mGoodsID, static_cast<int>(kGrassGoods));
+             // Each goods comes with a pay type the shop's cells write a
+             // price for (any other leaves them blank) and the catalogue's
+             // prices in both currencies.
+             for (int list : {51, 50, 10}) {
+                 for (const SHOPINFOR* r : t.game->getShop()->getList(list)) {
+                     SCOPED_TRACE(r->mGoodsID);
+                     const Goods* g = DemoCatalog::findGoods(static_cast<uint32_t>(r->mGoodsID));
+                     ASSERT_NE(g, nullptr);
+                     EXPECT_EQ(goodsPayType(*r), ::kPayBoth);
+                     EXPECT_EQ(r->mYuanBao, static_cast<int>(g->price));
+                     EXPECT_FLOAT_EQ(r->mRmb, moneyPrice(g->price));
+                 }
+             }
          }},
         {3001, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getPackageInfo(true)); },
          [](ServerCommands& t) {
