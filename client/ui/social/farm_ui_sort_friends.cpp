@@ -64,9 +64,9 @@ struct SortPanelBuilder {
     int height(Picture p) const { return pictures[p]->getHeight(); }
     int width(Picture p) const { return pictures[p]->getWidth(); }
 
-    // The rows' grids: Hi − 105, yet never lower than a page of rows, which
-    // the grid would otherwise cut off at its foot, where the close button
-    // starts.
+    // The rows' grids and the columns beside them: Hi − 105, yet never lower
+    // than a page of rows, which the grid would otherwise cut off at its
+    // foot, where the buttons under it start.
     int gridHeight() const {
         return std::max(height(Information) - 105,
                         kGridTopPadding + kSortRowsPerPage * FriendSortAdapter::kRowHeight);
@@ -148,7 +148,7 @@ struct SortPanelBuilder {
     G_RelativeLayout* addColumn(G_RelativeLayout* page, G_View* notice, G_View* previous) {
         auto* column = new G_RelativeLayout();
         column->setAlpha(0.0f);
-        P* p = params(120, height(Information) - 105);
+        P* p = params(120, gridHeight());
         p->addRule(P::BELOW, notice);
         p->addRule(P::RIGHT_OF, previous);
         page->addView(column, p);

@@ -440,8 +440,8 @@ TEST_F(FriendSortTest, RowsComeInTwoPagesOfFive) {
 }
 
 // A page of five rows lies whole inside its grid, which cuts off what
-// passes its edges, and the page's close button starts under the grid.
-TEST_F(FriendSortTest, AFullPageOfRowsFitsItsGridAboveTheCloseButton) {
+// passes its edges, and the page's buttons start under the grid.
+TEST_F(FriendSortTest, AFullPageOfRowsFitsItsGridAboveThePagesButtons) {
     reply(rankPayload(2, 9, friends(7)));
     open();
     const struct {
@@ -473,8 +473,15 @@ TEST_F(FriendSortTest, AFullPageOfRowsFitsItsGridAboveTheCloseButton) {
             EXPECT_GE(span(row->getAbsoluteRect()).first, 0);
             EXPECT_LE(span(row->getAbsoluteRect()).second, foot) << "a row passes the grid's foot";
         }
-        EXPECT_GE(span(button(p.page, str_btn_close)->getAbsoluteRect()).first, foot)
-            << "the close button starts under the grid";
+        // Close, and on the good-and-evil page the three list buttons.
+        int captioned = 0;
+        for (G_View* child : static_cast<G_ViewGroup*>(view(p.page))->getInsertionOrder()) {
+            auto* b = dynamic_cast<G_Button*>(child);
+            if (b == nullptr || b->getText().empty()) continue;
+            ++captioned;
+            EXPECT_GE(span(b->getAbsoluteRect()).first, foot) << b->getText() << " starts under the grid";
+        }
+        EXPECT_EQ(captioned, p.page == kSortFriendPageId ? 4 : 1);
     }
 }
 
