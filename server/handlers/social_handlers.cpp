@@ -19,7 +19,8 @@ using namespace DemoCatalog;
 
 // Ranking kinds of the rankings panel.
 enum RankKind : uint32_t { kRankLevel = 1, kRankMoney = 2, kRankAnimal = 3, kRankGood = 4, kRankEvil = 5, kRankFriend = 6 };
-constexpr uint32_t kRankRows = 20;
+// The panel shows two pages of five rows.
+constexpr uint32_t kRankRows = 10;
 
 // A page (from 1) of `all` in the friend record layout.
 std::string friendPage(const std::vector<Player>& all, uint32_t page, uint32_t size) {
@@ -170,51 +171,59 @@ uint32_t animalCount(World& world, uint64_t owner, uint32_t type) {
     return count;
 }
 
+// A player's place in a ranking: the value shown, then what orders equal
+// values (the experience within a level).
+struct RankScore {
+    uint32_t value = 0, within = 0;
+    bool operator>(const RankScore& o) const { return value != o.value ? value > o.value : within > o.within; }
+};
+
+RankScore rankScore(World& world, const Player& p, uint32_t kind, uint32_t species) {
+    switch (kind) {
+    case kRankLevel:
+        return {p.level, p.experience};
+    case kRankMoney:
+        return {p.money, 0};
+    case kRankAnimal:
+        return {animalCount(world, p.id, species), 0};
+    case kRankGood:
+        return {p.good, 0};
+    case kRankEvil:
+        return {p.evil, 0};
+    default:
+        return {p.good + p.level, 0};
+    }
+}
+
+// The reply's head is the player's own place (0: not ranked), the player's
+// own value and the number of rows; the panel's heading shows the first two.
 std::string ranking(Exchange& x) {
     const uint32_t species = x.in.u32be();
     const uint32_t kind = x.in.u32be();
-    std::vector<std::pair<uint32_t, Player>> scored;
-    // Friendliness ranks the player's friends; the others rank everybody.
-    const std::vector<Player> pool =
-        kind == kRankFriend ? playersOf(x.world, x.world.friendsOf(x.me().id)) : x.world.players();
-    for (const Player& p : pool) {
-        uint32_t score = 0;
-        switch (kind) {
-        case kRankLevel:
-            score = p.experience;
-            break;
-        case kRankMoney:
-            score = p.money;
-            break;
-        case kRankAnimal:
-            score = animalCount(x.world, p.id, species);
-            break;
-        case kRankGood:
-            score = p.good;
-            break;
-        case kRankEvil:
-            score = p.evil;
-            break;
-        default:
-            score = p.good + p.level;
-            break;
-        }
-        scored.push_back({score, p});
+    // Level and money rank the player among the friends, as the heading
+    // says; friendliness ranks the friends alone; the others everybody.
+    std::vector<Player> pool;
+    if (kind == kRankLevel || kind == kRankMoney) pool.push_back(x.me());
+    if (kind == kRankLevel || kind == kRankMoney || kind == kRankFriend) {
+        for (const Player& p : playersOf(x.world, x.world.friendsOf(x.me().id))) pool.push_back(p);
+    } else {
+        pool = x.world.players();
     }
-    std::stable_sort(scored.begin(), scored.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::pair<RankScore, Player>> scored;
+    for (const Player& p : pool) scored.push_back({rankScore(x.world, p, kind, species), p});
+    std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     uint32_t mine = 0;
     for (std::size_t i = 0; i < scored.size(); ++i)
         if (scored[i].second.id == x.me().id) mine = static_cast<uint32_t>(i + 1);
     const uint32_t rows = scored.size() < kRankRows ? static_cast<uint32_t>(scored.size()) : kRankRows;
     Korrin::ByteWriter w;
     w.u32be(mine);
-    w.u32be(static_cast<uint32_t>(scored.size()));
+    w.u32be(rankScore(x.world, x.me(), kind, species).value);
     w.u32be(rows);
     for (uint32_t i = 0; i < rows; ++i) {
         const Player& p = scored[i].second;
         w.u64be(p.id);
-        w.u32be(scored[i].first);
+        w.u32be(scored[i].first.value);
         writeField(w, p.account, 20);
         writeText(w, p.nickname.substr(0, 150));
         w.u32be(p.head);

@@ -471,14 +471,55 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
              t.input->mRankingType = 1;
              ASSERT_TRUE(t.protocol->getFriendsSortInfo(1, 0, true));
          },
-         [](ServerCommands&) {
-             const auto& rows = CPersonalInforPool::getInstance()->getFriendSortInfoByType(1);
-             ASSERT_GE(rows.size(), 10u);
+         [](ServerCommands& t) {
+             // The player among the five friends, by level: the heading's
+             // level is the player's own, its place the player's row.
+             CPersonalInforPool* pool = CPersonalInforPool::getInstance();
+             const auto& rows = pool->getFriendSortInfoByType(1);
+             const FRINED_SORT_HEAD_INFOR* head = pool->getFriendSortHeadInforByType(1);
+             ASSERT_NE(head, nullptr);
+             EXPECT_EQ(head->value2, t.me()->level);
+             EXPECT_EQ(head->value2, 3);
+             EXPECT_EQ(head->value3, 6);
+             ASSERT_GE(head->value1, 1);
+             ASSERT_LE(head->value1, 6);
+             ASSERT_EQ(rows.size(), 6u);
+             const FRIEND_SORT_INFOR* mine = *std::next(rows.begin(), head->value1 - 1);
+             EXPECT_EQ(mine->userID, kPlayerId);
+             EXPECT_EQ(mine->score, 3);
              int previous = rows.front()->score;
              for (const FRIEND_SORT_INFOR* row : rows) {
                  EXPECT_LE(row->score, previous);
                  previous = row->score;
              }
+         }},
+        {5021, [](ServerCommands& t) {
+             t.input->mRankingType = 2;
+             ASSERT_TRUE(t.protocol->getFriendsSortInfo(2, 0, true));
+         },
+         [](ServerCommands& t) {
+             CPersonalInforPool* pool = CPersonalInforPool::getInstance();
+             const auto& rows = pool->getFriendSortInfoByType(2);
+             const FRINED_SORT_HEAD_INFOR* head = pool->getFriendSortHeadInforByType(2);
+             ASSERT_NE(head, nullptr);
+             EXPECT_EQ(head->value2, t.me()->money);
+             ASSERT_GE(head->value1, 1);
+             ASSERT_LE(head->value1, 6);
+             ASSERT_EQ(rows.size(), 6u);
+             const FRIEND_SORT_INFOR* mine = *std::next(rows.begin(), head->value1 - 1);
+             EXPECT_EQ(mine->userID, kPlayerId);
+             EXPECT_EQ(mine->score, t.me()->money);
+         }},
+        {5021, [](ServerCommands& t) {
+             t.input->mRankingType = 4;
+             ASSERT_TRUE(t.protocol->getFriendsSortInfo(4, 0, true));
+         },
+         [](ServerCommands&) {
+             // Everybody is ranked; the board holds its ten best.
+             const FRINED_SORT_HEAD_INFOR* head = CPersonalInforPool::getInstance()->getFriendSortHeadInforByType(4);
+             ASSERT_NE(head, nullptr);
+             EXPECT_EQ(head->value3, 10);
+             EXPECT_GE(head->value1, 1);
          }},
         {5023, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getMyHistoryProduct(true)); },
          [](ServerCommands&) { EXPECT_FALSE(CPersonalInforPool::getInstance()->getMyHarvestInfo().empty()); }},

@@ -3,6 +3,8 @@
 // two pages of five), animal experts (one species at a time, with the
 // player's own count and rank) and the good-and-evil board (three lists).
 // Built once, hidden and modal; the friend strip's rankings button opens it.
+#include <algorithm>
+
 #include "client/game/ui_texts.h"
 #include "client/ui/farm_ui.h"
 #include "client/ui/social/friend_sort_adapter.h"
@@ -39,13 +41,15 @@ enum Picture { Right, RightDown, Left, LeftDown, Information, Title, Tab, Button
 P* params(int width, int height, int x = 0, int y = 0) { return new P(width, height, x, y); }
 P* wrap() { return params(P::WRAP_CONTENT, P::WRAP_CONTENT); }
 
+constexpr int kGridTopPadding = 5;
+
 // The ranking rows: one column, left-aligned cells, transparent.
 G_GridView* addGrid(G_RelativeLayout* parent, G_GUIManager* gui, int id, P* p) {
     auto* grid = new G_GridView();
     grid->setNumColumns(1);
     grid->setGravity(kGridGravityLeft);
     grid->setAlpha(0.0f);
-    grid->setPadding(5, 0, 5, 50);
+    grid->setPadding(5, 0, kGridTopPadding, 50);
     grid->setId(id);
     parent->addView(grid, p);
     gui->registerView(id, grid);
@@ -59,6 +63,14 @@ struct SortPanelBuilder {
 
     int height(Picture p) const { return pictures[p]->getHeight(); }
     int width(Picture p) const { return pictures[p]->getWidth(); }
+
+    // The rows' grids and the columns beside them: Hi − 105, yet never lower
+    // than a page of rows, which the grid would otherwise cut off at its
+    // foot, where the buttons under it start.
+    int gridHeight() const {
+        return std::max(height(Information) - 105,
+                        kGridTopPadding + kSortRowsPerPage * FriendSortAdapter::kRowHeight);
+    }
 
     // A page of the body: fill × (Hi − 40), top-aligned with the body.
     G_RelativeLayout* addPage(G_RelativeLayout* body, int id) {
@@ -114,7 +126,7 @@ struct SortPanelBuilder {
 
         addArrows(page, next, previous);
 
-        p = params(320, height(Information) - 105);
+        p = params(320, gridHeight());
         p->addRule(P::CENTER_HORIZONTAL, page);
         p->addRule(P::BELOW, ownRank);
         G_GridView* grid = addGrid(page, gui, ids[2], p);
@@ -136,7 +148,7 @@ struct SortPanelBuilder {
     G_RelativeLayout* addColumn(G_RelativeLayout* page, G_View* notice, G_View* previous) {
         auto* column = new G_RelativeLayout();
         column->setAlpha(0.0f);
-        P* p = params(120, height(Information) - 105);
+        P* p = params(120, gridHeight());
         p->addRule(P::BELOW, notice);
         p->addRule(P::RIGHT_OF, previous);
         page->addView(column, p);
@@ -187,7 +199,7 @@ struct SortPanelBuilder {
 
     // The rows of the two column pages: right of the column, under the notice.
     G_GridView* addColumnGrid(G_RelativeLayout* page, G_View* column, G_View* notice, int id) {
-        P* p = params(190, height(Information) - 105);
+        P* p = params(190, gridHeight());
         p->addRule(P::CENTER_HORIZONTAL, page);
         p->addRule(P::RIGHT_OF, column);
         p->addRule(P::BELOW, notice);

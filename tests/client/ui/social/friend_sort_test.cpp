@@ -269,7 +269,8 @@ TEST_F(FriendSortTest, BuildRegistersTheIdsOnceWithTheirFirstState) {
     EXPECT_EQ(panel->getWidth(), 400);
     EXPECT_EQ(panel->getHeight(), 280);
     EXPECT_EQ(text(kSortTitleId), str_panel_sort_friends);
-    // Pages: the information picture is 240 high, so 200; grids 135 high.
+    // Pages: the information picture is 240 high, so 200. Grids: 240 − 105
+    // is too low for five rows of 28 under 5 of padding, so 145.
     const struct {
         int page, grid, gridWidth;
         bool shown;
@@ -279,7 +280,7 @@ TEST_F(FriendSortTest, BuildRegistersTheIdsOnceWithTheirFirstState) {
         EXPECT_EQ(view(p.page)->isVisible(), p.shown);
         EXPECT_EQ(view(p.page)->getHeight(), 200);
         EXPECT_EQ(view(p.grid)->getWidth(), p.gridWidth);
-        EXPECT_EQ(view(p.grid)->getHeight(), 135);
+        EXPECT_EQ(view(p.grid)->getHeight(), 145);
         EXPECT_EQ(view(p.grid)->getId(), p.grid);
         EXPECT_TRUE(grid(p.grid)->getInsertionOrder().empty());
     }
@@ -435,6 +436,52 @@ TEST_F(FriendSortTest, RowsComeInTwoPagesOfFive) {
             EXPECT_EQ(text(kSortLevelPageTextId), "1/2");
         }
         clickAndSettle(button(kSortLevelPageId, str_btn_close));
+    }
+}
+
+// A page of five rows lies whole inside its grid, which cuts off what
+// passes its edges, and the page's buttons start under the grid.
+TEST_F(FriendSortTest, AFullPageOfRowsFitsItsGridAboveThePagesButtons) {
+    reply(rankPayload(2, 9, friends(7)));
+    open();
+    const struct {
+        const char* name;
+        G_View* tab;  // null: the page the opening shows
+        int page;
+        int grid;
+    } pages[] = {
+        {"level", nullptr, kSortLevelPageId, kSortLevelGridId},
+        {"money", view(kSortMoneyTabId), kSortMoneyPageId, kSortMoneyGridId},
+        {"good and evil", view(kSortFriendnessTabId), kSortFriendPageId, kSortFriendGridId},
+    };
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.name);
+        if (p.tab) clickAndSettle(p.tab);
+        layout();
+        ASSERT_EQ(rows(p.grid).size(), 5u);
+        // Heights counted down the screen from the grid's top edge.
+        const Rect& area = grid(p.grid)->getAbsoluteRect();
+        const std::vector<G_View*> shown = grid(p.grid)->getInsertionOrder();
+        const int down = shown.back()->getAbsoluteRect().y2 > shown.front()->getAbsoluteRect().y2 ? 1 : -1;
+        const int top = down > 0 ? std::min(area.y1, area.y2) : std::max(area.y1, area.y2);
+        auto span = [&](const Rect& r) {
+            const int a = (r.y1 - top) * down, b = (r.y2 - top) * down;
+            return std::make_pair(std::min(a, b), std::max(a, b));
+        };
+        const int foot = span(area).second;
+        for (G_View* row : shown) {
+            EXPECT_GE(span(row->getAbsoluteRect()).first, 0);
+            EXPECT_LE(span(row->getAbsoluteRect()).second, foot) << "a row passes the grid's foot";
+        }
+        // Close, and on the good-and-evil page the three list buttons.
+        int captioned = 0;
+        for (G_View* child : static_cast<G_ViewGroup*>(view(p.page))->getInsertionOrder()) {
+            auto* b = dynamic_cast<G_Button*>(child);
+            if (b == nullptr || b->getText().empty()) continue;
+            ++captioned;
+            EXPECT_GE(span(b->getAbsoluteRect()).first, foot) << b->getText() << " starts under the grid";
+        }
+        EXPECT_EQ(captioned, p.page == kSortFriendPageId ? 4 : 1);
     }
 }
 
