@@ -99,10 +99,10 @@ constexpr Area kStripTop{235, kBand + 127, 565, kBand + 150};
 constexpr Point kFirstFriend{325, kBand + 187}, kRankingsButton{515, kBand + 139},
     kFindButton{345, kBand + 340};
 constexpr Point kRankingTabs[] = {{257, kTabY2}, {339, kTabY2}, {418, kTabY2}, {497, kTabY2}};
-constexpr Point kRankingsClose{547, kBand + 325};
+constexpr Point kRankingsClose{547, kBand + 335};
 // The animal page's expert button, at its lower left; the expert panel
 // (420 x 256, centred) and its close button.
-constexpr Point kExpertButton{265, kBand + 325};
+constexpr Point kExpertButton{265, kBand + 335};
 constexpr Area kExpertPanel{190, kBand + 112, 610, kBand + 368};
 // The personal page's purchase-log link, at the right of the balance row;
 // the purchase log (420 x 256, centred), its next-page arrow at its right

@@ -131,7 +131,7 @@ protected:
                 payload = r.command == 5024 ? speciesReply : rankReply;
             }
             const std::string reply = GameTestServer::contentLengthReply(GameTestServer::replyBody(r, 10000, payload));
-            if (holdBack5024 && r.command == 5024) return GameTestServer::heldReply(reply);
+            if (holdBackReplies) return GameTestServer::heldReply(reply);
             return ReplyScript{{reply}, 0, false, 0};
         };
     }
@@ -243,7 +243,8 @@ protected:
     std::mutex lock;
     std::string rankReply = rankPayload(0, 0, {});
     std::string speciesReply = be32(0);
-    std::atomic<bool> holdBack5024{false};
+    // Every reply held back: a reply written then means a client waited.
+    std::atomic<bool> holdBackReplies{false};
 };
 
 TEST_F(FriendSortTest, BuildRegistersTheIdsOnceWithTheirFirstState) {
@@ -678,12 +679,13 @@ TEST_F(FriendSortTest, TheAnimalPagesExpertButtonAsksForTheExpertBonus) {
 TEST_F(FriendSortTest, ASilentServerEndsTheSpeciesRequestByTimeOut) {
     putSpecies(false);
     open();
-    // The species reply is held back; only the 300 ms wait is shorter than
-    // the hold, so a click that returns before the reply went out ended by
-    // that time-out.
+    // The replies are held back (the species reply and the rank request's
+    // that follows it on a worker); only the 300 ms wait is shorter than the
+    // hold, so a click that returns before any reply went out ended by that
+    // time-out.
     setNetTimeouts(2 * TestSupport::kHoldBackMs, 300);
     speciesRanked(be32(1) + be32(102) + be32(1));  // would make 102 the first species, if waited for
-    holdBack5024 = true;
+    holdBackReplies = true;
     const int repliesBefore = server->repliesWritten();
     const auto start = std::chrono::steady_clock::now();
     std::string log;
