@@ -2,8 +2,6 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,8 +29,6 @@ namespace {
 
 using TestSupport::FonWriter;
 
-using DemoArt::Glyph;
-
 // Written beside and renamed into place: a program starting meanwhile reads
 // the old file or the new one, never a part.
 bool writeBytes(const std::string& path, const std::string& bytes) { return GameFile::replaceWhole(path.c_str(), bytes); }
@@ -46,11 +42,8 @@ void drawGlyph(FonWriter& fon, int index, const Glyph& g, Style style) {
         const int sy = y * 16 / h;
         for (int x = 0; x < w; ++x) {
             const int sx = x * g.width / w;
-            bool ink = (g.rows[static_cast<std::size_t>(sy)] >> (15 - sx)) & 1;
-            if (style == Style::Bold && x > 0) {
-                const int px = (x - 1) * g.width / w;
-                ink = ink || ((g.rows[static_cast<std::size_t>(sy)] >> (15 - px)) & 1);
-            }
+            bool ink = g.ink(sx, sy);
+            if (style == Style::Bold && x > 0) ink = ink || g.ink((x - 1) * g.width / w, sy);
             if (style == Style::Underline && y == h - 1) ink = true;
             if (ink) fon.setInk(index, x, y);
         }
@@ -153,14 +146,9 @@ bool writeDrawnPictures(const std::string& dir, const std::vector<TestSupport::P
     std::vector<TestSupport::PackFile> pictures = DemoArt::uiPackFiles();
     for (const DemoCatalog::Statue& statue : DemoCatalog::statues()) {
         const std::string name = std::to_string(statue.id) + ".png";
-        const int id = static_cast<int>(statue.id);
-        bool listed = false;
-        for (TestSupport::PackFile& f : pictures) {
-            if (f.name != name) continue;
-            f.bytes = DemoArt::headPicture(id);
-            listed = true;
-        }
-        if (!listed) pictures.push_back({name, DemoArt::headPicture(id)});
+        // The pack's own numbered pictures are drawn as heads already.
+        if (!TestSupport::findUiPicture(name))
+            pictures.push_back({name, DemoArt::headPicture(static_cast<int>(statue.id))});
     }
     pictures.push_back(DemoArt::terrainFile());
     ok = writeBytes(dir + "/resource/TUIRes.vxt", TestSupport::buildPack(pictures)) && ok;
