@@ -25,8 +25,8 @@ public:
             for (int y = 0; y < part.height(); ++y)
                 for (int x = 0; x < part.width(); ++x) mPicture.setPixel(x, y, picture.pixel(part.left + x, part.top + y));
         }
-        mWidth = sideFor(picture.width());
-        mHeight = sideFor(picture.height());
+        mWidth = sideFor(mPicture.width());
+        mHeight = sideFor(mPicture.height());
         deleteTexture();
         releaseImage();
     }
