@@ -475,19 +475,19 @@ TEST_F(ActionFarm, PlacedOrnamentGoesFirstAndARefusalIsOnlyReported) {
     script(6006, 10000, "");
     {
         CaptureStdout quiet;
-        ASSERT_TRUE(protocol->useOrnament(kGoodsOrnament, true));
+        ASSERT_TRUE(protocol->useOrnament(kOrnamentGoods, true));
     }
     auto posted = takeRecords();
     ASSERT_EQ(posted.size(), 2u);
     EXPECT_EQ(posted[0].act, 6006);
     EXPECT_EQ(posted[0].status, 10000);
-    EXPECT_EQ(posted[0].value, kGoodsOrnament);
+    EXPECT_EQ(posted[0].value, kOrnamentGoods);
     EXPECT_EQ(posted[1].act, 3001);
 
     script(6006, 10066, "");
     {
         CaptureStdout quiet;
-        ASSERT_TRUE(protocol->useOrnament(kGoodsOrnament, true));
+        ASSERT_TRUE(protocol->useOrnament(kOrnamentGoods, true));
     }
     posted = takeRecords();
     ASSERT_EQ(posted.size(), 1u);

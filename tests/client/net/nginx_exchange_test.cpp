@@ -9,6 +9,7 @@
 #include "client/net/socket_client.h"
 
 #include "tests/support/child_process.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/game_test_server.h"
 #include "tests/support/nginx_server.h"
 #include "tests/support/temp_dir.h"
@@ -18,9 +19,7 @@
 
 #include <atomic>
 #include <cstring>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,13 +57,6 @@ public:
     std::atomic<int> failures{0};
 };
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 }  // namespace
 
 TEST(NginxExchange, EveryRequestGetsItsOwnWholeReplyOnClosingGzipConnections) {
@@ -96,7 +88,7 @@ TEST(NginxExchange, EveryRequestGetsItsOwnWholeReplyOnClosingGzipConnections) {
                                    {"-s", "--compressed", "-X", "POST", "--data-binary", "x", "-o", curlOut, url}, {},
                                    root.file("curl-output"));
     ASSERT_EQ(curl.wait(60000), 0) << curl.output();
-    ASSERT_EQ(readFile(curlOut), sExpectedBody);
+    ASSERT_EQ(TestSupport::readFileBytes(curlOut), sExpectedBody);
 
     setNetTimeouts(TestSupport::kReplyWaitMs, TestSupport::kReplyWaitMs);
     CountingSink sink;

@@ -24,12 +24,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace TestSupport {
@@ -40,7 +38,7 @@ public:
     static constexpr int kPropsGoods = 30001;
     static constexpr int kGrassGoods = 40006;
     static constexpr int kSecondPropsGoods = 30002;
-    static constexpr int kGoodsOrnament = 50001;
+    static constexpr int kOrnamentGoods = 50001;
     static constexpr int kSecondProductGoods = 7002;
 
     static IniConfig config() {
@@ -67,7 +65,7 @@ public:
         animalGoods.picFile = "cow.png";
         c.goodsAnimals.push_back(animalGoods);
         IniGoods ornament;
-        ornament.goodsId = kGoodsOrnament;
+        ornament.goodsId = kOrnamentGoods;
         ornament.picFile = "tree.png";
         c.goodsOrnaments.push_back(ornament);
         icon.goodsId = kSecondProductGoods;

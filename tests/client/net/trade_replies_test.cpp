@@ -176,7 +176,7 @@ protected:
 TEST_F(TradeFarm, PackageReplyOrdersTheBag) {
     script(3001, 10000,
            package(kFarmAnimalType, 1, 51, "cow") + package(kPropsGoods, 2, 50, "p1") +
-               package(kSecondPropsGoods, 3, 50, "p2") + package(kGoodsOrnament, 1, 52, "tree") +
+               package(kSecondPropsGoods, 3, 50, "p2") + package(kOrnamentGoods, 1, 52, "tree") +
                package(7001, 1, 53, "egg"));
     {
         CaptureStdout capture;
@@ -185,7 +185,7 @@ TEST_F(TradeFarm, PackageReplyOrdersTheBag) {
     }
     std::vector<int> order;
     for (const BAGINFOR* item : bag()->getList()) order.push_back(item->mGoodsID);
-    EXPECT_EQ(order, (std::vector<int>{kSecondPropsGoods, kPropsGoods, kFarmAnimalType, kGoodsOrnament}));
+    EXPECT_EQ(order, (std::vector<int>{kSecondPropsGoods, kPropsGoods, kFarmAnimalType, kOrnamentGoods}));
     EXPECT_EQ(bag()->getBagInfor(51, kFarmAnimalType)->mPicFile, "cow.png");
     EXPECT_EQ(bag()->getBagInfor(51, kFarmAnimalType)->mName, "cow");
     const auto posted = takeRecords();

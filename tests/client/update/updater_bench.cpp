@@ -5,11 +5,9 @@
 #include <GL/osmesa.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <thread>
 
 #include "client/game/md5.h"
 #include "client/net/farm_protocol.h"

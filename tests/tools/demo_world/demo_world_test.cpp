@@ -10,7 +10,6 @@
 
 #include "server/world/demo_catalog.h"
 #include "tests/support/farm_fixture.h"
-#include "tests/support/farm_server.h"
 
 // Every animal model has a frame table, and each action stays inside its
 // mesh: a frame past the mesh's last stops the animal and floods the log.

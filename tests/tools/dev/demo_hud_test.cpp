@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,8 +18,6 @@
 #include "client/game/ui_texts.h"
 #include "client/game/data_ocean.h"
 #include "client/game/game_records.h"
-#include "client/game/level_exp_pool.h"
-#include "client/game/personal_infor_pool.h"
 #include "client/game/scene_control.h"
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
@@ -42,7 +39,6 @@
 #include "engine/gui/widget/spin_view.h"
 #include "engine/gui/widget/text_view.h"
 #include "platform/text/gbk_text.h"
-#include "server/world/demo_catalog.h"
 #include "tests/support/farm_scene.h"
 #include "tests/support/offscreen_gl.h"
 #include "tests/support/ui_fixture.h"

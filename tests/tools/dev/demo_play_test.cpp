@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/asset/png_texture.h"
+#include "tests/support/contacts_writers.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x_client.h"
 #include "tests/support/xvfb_server.h"
@@ -130,26 +131,6 @@ constexpr char kOtherAccount[] = "13910000003";
 constexpr char kContactEmail[] = "player9@example.com";
 constexpr char kContactPlayer[] = "20009";
 
-// A contacts file as a mail program exports it: a header, then one line a
-// contact with the given name first, the family name second, the phone at
-// the eighth field and the e-mail at the seventeenth; every field ends
-// with a comma.
-std::string contactsCsv(const std::vector<std::vector<std::string>>& contacts) {
-    std::string out;
-    for (int i = 0; i < 18; ++i) out += "Field " + std::to_string(i + 1) + ",";
-    out += "\r\n";
-    for (const std::vector<std::string>& c : contacts) {
-        std::vector<std::string> fields(18);
-        fields[0] = c[0];
-        fields[1] = c[1];
-        fields[7] = c[2];
-        fields[16] = c[3];
-        for (const std::string& f : fields) out += f + ",";
-        out += "\r\n";
-    }
-    return out;
-}
-
 // A picture's size in the pack at `pack`, read by the engine's own decoder
 // from the picture's header; 0 x 0 when the pack lacks it.
 struct Size {
@@ -249,7 +230,6 @@ struct Layout {
     Size title, tab, tabUp, button, littlePanel, panel;
 };
 
-// The share of pixels of `area` that differ between two shots.
 // Share of `area` that is black.
 double blackShare(const XImageRgba& image, const Area& area) {
     int black = 0, all = 0;
@@ -262,6 +242,7 @@ double blackShare(const XImageRgba& image, const Area& area) {
     return all ? double(black) / all : 0.0;
 }
 
+// The share of pixels of `area` that differ between two shots.
 double changedShare(const XImageRgba& a, const XImageRgba& b, const Area& area) {
     int changed = 0, all = 0;
     for (int y = area.y0; y < area.y1; y += 2)
@@ -342,13 +323,16 @@ protected:
                                              << "," << p.y << "; server log:\n"
                                              << DemoRun::serverLog().substr(from);
     }
+    // Waits until most of `area` shows something else than `before`.
+    bool changedFrom(const XImageRgba& before, const Area& area) {
+        return XClient::waitFor([&] { return changedShare(before, client->grab(window), area) > 0.3; }, 15000);
+    }
     // Clicks and waits until most of `area` shows something else: a panel
     // opened, closed or changed its page.
     ::testing::AssertionResult clickChanges(Point p, const Area& area = kPanel) {
         const XImageRgba before = client->grab(window);
         client->click(window, p.x, p.y);
-        if (XClient::waitFor([&] { return changedShare(before, client->grab(window), area) > 0.3; }, 15000))
-            return ::testing::AssertionSuccess();
+        if (changedFrom(before, area)) return ::testing::AssertionSuccess();
         shot("unchanged");
         return ::testing::AssertionFailure() << "nothing changed after the click at " << p.x << "," << p.y;
     }
@@ -369,8 +353,7 @@ protected:
         const XImageRgba before = client->grab(window);
         ::testing::AssertionResult asked = clickServed(kFriendButton, 5001);
         if (!asked) return asked;
-        if (XClient::waitFor([&] { return changedShare(before, client->grab(window), kStripTop) > 0.3; }, 15000))
-            return ::testing::AssertionSuccess();
+        if (changedFrom(before, kStripTop)) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the friend strip did not show";
     }
     void type(const std::string& text) {
@@ -401,7 +384,9 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     // and its chooser inherit) picks the test's contacts file: one contact
     // who plays, one who does not.
     const std::string contacts =
-        dir.write("contacts.csv", contactsCsv({{"Mu", "Li", "", kContactEmail}, {"Tian", "Zhao", "13700000001", ""}}));
+        dir.write("contacts.csv", TestSupport::csvHeaderLine() + "\r\n" +
+                                      TestSupport::csvContactLine("Mu", "Li", "", kContactEmail) + "\r\n" +
+                                      TestSupport::csvContactLine("Tian", "Zhao", "13700000001", "") + "\r\n");
     const std::string zenity = dir.write("bin/zenity", "#!/bin/sh\nprintf '%s\\n' '" + contacts + "'\n");
     ASSERT_EQ(::chmod(zenity.c_str(), 0755), 0);
     ASSERT_EQ(::setenv("PATH", (dir.file("bin") + ":" + oldPath).c_str(), 1), 0);
@@ -441,8 +426,7 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     {
         const XImageRgba before = client->grab(window);
         ASSERT_TRUE(clickServed(kPrizeIcon, 2029, "received"));
-        ASSERT_TRUE(XClient::waitFor([&] { return changedShare(before, client->grab(window), kPrizePanel) > 0.3; },
-                                     15000)) << "the prize panel opens";
+        ASSERT_TRUE(changedFrom(before, kPrizePanel)) << "the prize panel opens";
     }
     ASSERT_TRUE(settled(kPrizePanel)) << "the prize panel stands open";
     shot("prize");
@@ -584,7 +568,7 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     const XImageRgba choosing = client->grab(window);
     ASSERT_TRUE(clickServed(kStatueOk, 1007, "statue 2"));
     // The change closes the choice and the panel.
-    ASSERT_TRUE(XClient::waitFor([&] { return changedShare(choosing, client->grab(window), kPanel) > 0.3; }, 15000));
+    ASSERT_TRUE(changedFrom(choosing, kPanel));
     shot("statue_chosen");
 
     // The rankings, every tab.
