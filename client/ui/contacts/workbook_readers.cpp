@@ -296,7 +296,6 @@ private:
 };
 
 const unsigned char kZipHead[4] = {'P', 'K', 3, 4};
-const unsigned char kCompoundHead[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 
 // The first bytes of a file (fewer when it is shorter); false, with errno,
 // when it cannot be opened.

@@ -24,6 +24,9 @@ std::unique_ptr<WorkbookCellReader> openXlsWorkbookBytes(const std::string& byte
 constexpr long kWorkbookMaxRow = 1048576;
 constexpr int kWorkbookColumns = 26;
 
+// The first bytes of a compound file, the container of ".xls" workbooks.
+inline constexpr unsigned char kCompoundHead[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+
 // A number as the spreadsheet's own number-to-text change writes it: up to 15
 // significant digits, no trailing zeros, "E+nn" for very large or small.
 std::string workbookNumberText(double value);

@@ -26,7 +26,6 @@ constexpr std::size_t kMaxFileBytes = 64u * 1024u * 1024u;
 
 // --- compound file ---
 
-const unsigned char kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 constexpr std::size_t kHeaderBytes = 512;
 constexpr uint32_t kHeaderDifatEntries = 109;
 constexpr uint32_t kEndOfChain = 0xFFFFFFFE;
@@ -105,9 +104,9 @@ public:
     // The header, the FAT and the directory; false (logged) when malformed.
     bool open() {
         Korrin::ByteReader in(mBytes.data(), mBytes.size());
-        uint8_t signature[sizeof kSignature];
+        uint8_t signature[sizeof kCompoundHead];
         in.bytes(signature, sizeof signature);
-        if (in.failed() || std::memcmp(signature, kSignature, sizeof kSignature) != 0) {
+        if (in.failed() || std::memcmp(signature, kCompoundHead, sizeof kCompoundHead) != 0) {
             return refuse("is not a compound-file workbook");
         }
         in.skip(16 + 2 + 2);  // class id, minor and major version
