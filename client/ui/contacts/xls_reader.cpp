@@ -503,9 +503,9 @@ public:
     bool readCell(char column, int row, std::string& text) override {
         text.clear();
         if (column < 'A' || column > 'Z' || row < 1 || row > kWorkbookMaxRow) return false;
-        const uint32_t key = cellKey(row - 1, column - 'A');
+        const uint64_t key = workbookCellKey(row - 1, column - 'A');
         const auto found = std::lower_bound(mCells.begin(), mCells.end(), key,
-                                            [](const Cell& cell, uint32_t k) { return cell.key < k; });
+                                            [](const Cell& cell, uint64_t k) { return cell.key < k; });
         if (found == mCells.end() || found->key != key) return false;
         const std::u16string* units = nullptr;
         switch (found->kind) {
@@ -528,23 +528,21 @@ public:
 private:
     struct Cell {
         enum Kind : uint8_t { Number, Shared, Own };
-        uint32_t key;
+        uint64_t key;
         Kind kind;
         uint32_t index;  // into mShared or mTexts
         double number;
     };
-
-    static uint32_t cellKey(uint32_t row, uint32_t column) { return row * kWorkbookColumns + column; }
 
     // A cell of the importer's columns; the others are skipped. BIFF8 rows
     // (16 bits) never pass the row limit.
     static_assert(65536 <= kWorkbookMaxRow, "every BIFF8 row is a workbook row");
     static bool wanted(uint16_t column) { return column < kWorkbookColumns; }
     void addNumber(uint16_t row, uint16_t column, double number) {
-        if (wanted(column)) mCells.push_back({cellKey(row, column), Cell::Number, 0, number});
+        if (wanted(column)) mCells.push_back({workbookCellKey(row, column), Cell::Number, 0, number});
     }
     void addText(uint16_t row, uint16_t column, Cell::Kind kind, uint32_t index) {
-        if (wanted(column)) mCells.push_back({cellKey(row, column), kind, index, 0});
+        if (wanted(column)) mCells.push_back({workbookCellKey(row, column), kind, index, 0});
     }
 
     static bool refuse(const std::string& name, const RecordWalk& walk) {
