@@ -4,6 +4,7 @@
 #pragma once
 
 #include "client/ui/contacts/contacts_importer.h"
+#include "client/ui/contacts/workbook_readers.h"
 
 #include <unistd.h>
 
@@ -25,6 +26,17 @@ inline bool writeFile(const std::string& path, const void* data, size_t size) {
     if (!file) return false;
     const bool ok = std::fwrite(data, 1, size, file) == size;
     return std::fclose(file) == 0 && ok;
+}
+
+// Reads every cell the spreadsheet importer could ask for: its columns, row
+// by row, up to the first empty row after the first.
+inline void readAll(WorkbookCellReader& sheet) {
+    std::string text;
+    for (int row = 1; row < 100000; ++row) {
+        bool any = false;
+        for (char column : {'A', 'B', 'H', 'Q', 'Z'}) any |= sheet.readCell(column, row, text);
+        if (!any && row > 1) break;
+    }
 }
 
 // Imports `bytes` through a new importer of `code`; the records are checked

@@ -11,15 +11,6 @@
 
 namespace {
 
-void readAll(WorkbookCellReader& sheet) {
-    std::string text;
-    for (int row = 1; row < 100000; ++row) {
-        bool any = false;
-        for (char column : {'A', 'B', 'H', 'Q', 'Z'}) any |= sheet.readCell(column, row, text);
-        if (!any && row > 1) break;
-    }
-}
-
 // The bytes must stay alive until the zip is closed (libzip reads them then).
 bool addPart(zip_t* zip, const char* name, const std::string& bytes) {
     zip_source_t* source = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
@@ -38,7 +29,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    if (std::unique_ptr<WorkbookCellReader> sheet = openXlsxWorkbookBytes(bytes)) readAll(*sheet);
+    if (std::unique_ptr<WorkbookCellReader> sheet = openXlsxWorkbookBytes(bytes)) ContactsFuzz::readAll(*sheet);
 
     const std::size_t split = bytes.find('\0');
     const std::string sheetPart = bytes.substr(0, split);
@@ -60,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         zip_discard(zip);
         return 0;
     }
-    if (std::unique_ptr<WorkbookCellReader> sheet = openXlsxWorkbook(path)) readAll(*sheet);
+    if (std::unique_ptr<WorkbookCellReader> sheet = openXlsxWorkbook(path)) ContactsFuzz::readAll(*sheet);
     std::remove(path.c_str());
     return 0;
 }

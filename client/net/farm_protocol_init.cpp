@@ -8,6 +8,7 @@
 #include "client/net/farm_protocol.h"
 
 #include "client/game/config_file.h"
+#include "client/game/goods_types.h"
 #include "client/game/log_search_manager.h"
 #include "client/game/personal_infor_pool.h"
 #include "engine/core/log.h"
@@ -20,7 +21,7 @@ namespace Korrin {
 namespace {
 
 // Product types of the shop lists loaded at the start: animals, herbage, props.
-constexpr uint32_t kStartProductTypes[] = {51, 50, 10};
+constexpr uint32_t kStartProductTypes[] = {kGoodsAnimal, kGoodsHerbage, kGoodsProps};
 
 // Builds `param` into the request (which takes it), runs the exchange, then
 // frees the parameter and resets the request for the next one. The

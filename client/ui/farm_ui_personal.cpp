@@ -78,6 +78,16 @@ G_Button* addArrow(G_RelativeLayout* page, G_ABaseTexture* face, G_ABaseTexture*
     return arrow;
 }
 
+// A text link: blue text on a clear button, answering clicks with `listener`.
+G_Button* newTextLink(const char* text, G_MouseListener* listener) {
+    auto* link = new G_Button();
+    link->setText(text);
+    link->setTextColor(kBlue);
+    link->setAlpha(0.0f);
+    link->addMouseListener(listener);
+    return link;
+}
+
 // A list page's grid: one column (or more), items at the left, no quad.
 G_GridView* addGrid(G_RelativeLayout* page, int columns, const int padding[4], P* params) {
     auto* grid = new G_GridView();
@@ -243,11 +253,7 @@ void CFarmUI::createUIPersonalInfo() {
     open->setFontStyle(kBoldStyle);
     gui->registerView(kNameOpenBracketId, open);
 
-    auto* link = new G_Button();
-    link->setText(str_ModifyNickName);
-    link->setTextColor(kBlue);
-    link->setAlpha(0.0f);
-    link->addMouseListener(new NicknameListener(gui, mFarm));
+    G_Button* link = newTextLink(str_ModifyNickName, new NicknameListener(gui, mFarm));
     params = placed(wrap(), {{P::ALIGN_TOP, personalPage}, {P::RIGHT_OF, open}});
     params->mLeftMargin = 5;
     params->mTopMargin = 30;
@@ -299,11 +305,7 @@ void CFarmUI::createUIPersonalInfo() {
 
     // The purchase log opens from here, beside the balance it accounts for;
     // at the page's right edge, so a longer balance never runs into it.
-    auto* paidLog = new G_Button();
-    paidLog->setText(str_paid_info_title);
-    paidLog->setTextColor(kBlue);
-    paidLog->setAlpha(0.0f);
-    paidLog->addMouseListener(new PaidLogOpenListener(gui, mFarm));
+    G_Button* paidLog = newTextLink(str_paid_info_title, new PaidLogOpenListener(gui, mFarm));
     params = placed(wrap(), {{P::BELOW, moneyLabel}, {P::ALIGN_RIGHT, personalPage}});
     params->mRightMargin = 30;
     params->mTopMargin = 10;

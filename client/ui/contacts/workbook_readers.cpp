@@ -20,8 +20,6 @@ const char* const kXlsxTag = "XlsxWorkbook";
 // rather than inflated.
 constexpr zip_uint64_t kMaxPartBytes = 64u * 1024u * 1024u;
 
-uint64_t cellKey(long row, int column) { return static_cast<uint64_t>(row) * kWorkbookColumns + static_cast<uint64_t>(column); }
-
 // "B12" -> column 1, row 12; false for anything else or outside A..Z.
 bool parseCellName(const char* name, int& column, long& row) {
     if (!name || name[0] < 'A' || name[0] > 'Z') return false;
@@ -119,7 +117,7 @@ public:
     bool readCell(char column, int row, std::string& text) override {
         text.clear();
         if (column < 'A' || column > 'Z' || row < 1) return false;
-        const auto found = mCells.find(cellKey(row, column - 'A'));
+        const auto found = mCells.find(workbookCellKey(row, column - 'A'));
         if (found == mCells.end()) return false;
         const Cell& cell = found->second;
         std::string utf8;
@@ -283,7 +281,7 @@ private:
                 } else if (const TiXmlElement* v = c->FirstChildElement("v")) {
                     if (const char* value = v->GetText()) cell.value = value;
                 }
-                mCells[cellKey(rowNumber, column)] = std::move(cell);
+                mCells[workbookCellKey(rowNumber, column)] = std::move(cell);
             }
         }
         return true;
@@ -296,7 +294,6 @@ private:
 };
 
 const unsigned char kZipHead[4] = {'P', 'K', 3, 4};
-const unsigned char kCompoundHead[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 
 // The first bytes of a file (fewer when it is shorter); false, with errno,
 // when it cannot be opened.

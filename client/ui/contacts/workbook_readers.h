@@ -8,6 +8,7 @@
 
 #include "client/ui/contacts/contacts_importer.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,13 @@ std::unique_ptr<WorkbookCellReader> openXlsWorkbookBytes(const std::string& byte
 // The cells both readers keep: columns A..Z, rows 1..kWorkbookMaxRow.
 constexpr long kWorkbookMaxRow = 1048576;
 constexpr int kWorkbookColumns = 26;
+// A cell's place in row order, then column order (`column` 0 for A).
+inline uint64_t workbookCellKey(long row, int column) {
+    return static_cast<uint64_t>(row) * kWorkbookColumns + static_cast<uint64_t>(column);
+}
+
+// The first bytes of a compound file, the container of ".xls" workbooks.
+inline constexpr unsigned char kCompoundHead[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 
 // A number as the spreadsheet's own number-to-text change writes it: up to 15
 // significant digits, no trailing zeros, "E+nn" for very large or small.

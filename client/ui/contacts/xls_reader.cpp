@@ -26,7 +26,6 @@ constexpr std::size_t kMaxFileBytes = 64u * 1024u * 1024u;
 
 // --- compound file ---
 
-const unsigned char kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 constexpr std::size_t kHeaderBytes = 512;
 constexpr uint32_t kHeaderDifatEntries = 109;
 constexpr uint32_t kEndOfChain = 0xFFFFFFFE;
@@ -105,9 +104,9 @@ public:
     // The header, the FAT and the directory; false (logged) when malformed.
     bool open() {
         Korrin::ByteReader in(mBytes.data(), mBytes.size());
-        uint8_t signature[sizeof kSignature];
+        uint8_t signature[sizeof kCompoundHead];
         in.bytes(signature, sizeof signature);
-        if (in.failed() || std::memcmp(signature, kSignature, sizeof kSignature) != 0) {
+        if (in.failed() || std::memcmp(signature, kCompoundHead, sizeof kCompoundHead) != 0) {
             return refuse("is not a compound-file workbook");
         }
         in.skip(16 + 2 + 2);  // class id, minor and major version
@@ -504,9 +503,9 @@ public:
     bool readCell(char column, int row, std::string& text) override {
         text.clear();
         if (column < 'A' || column > 'Z' || row < 1 || row > kWorkbookMaxRow) return false;
-        const uint32_t key = cellKey(row - 1, column - 'A');
+        const uint64_t key = workbookCellKey(row - 1, column - 'A');
         const auto found = std::lower_bound(mCells.begin(), mCells.end(), key,
-                                            [](const Cell& cell, uint32_t k) { return cell.key < k; });
+                                            [](const Cell& cell, uint64_t k) { return cell.key < k; });
         if (found == mCells.end() || found->key != key) return false;
         const std::u16string* units = nullptr;
         switch (found->kind) {
@@ -529,23 +528,21 @@ public:
 private:
     struct Cell {
         enum Kind : uint8_t { Number, Shared, Own };
-        uint32_t key;
+        uint64_t key;
         Kind kind;
         uint32_t index;  // into mShared or mTexts
         double number;
     };
-
-    static uint32_t cellKey(uint32_t row, uint32_t column) { return row * kWorkbookColumns + column; }
 
     // A cell of the importer's columns; the others are skipped. BIFF8 rows
     // (16 bits) never pass the row limit.
     static_assert(65536 <= kWorkbookMaxRow, "every BIFF8 row is a workbook row");
     static bool wanted(uint16_t column) { return column < kWorkbookColumns; }
     void addNumber(uint16_t row, uint16_t column, double number) {
-        if (wanted(column)) mCells.push_back({cellKey(row, column), Cell::Number, 0, number});
+        if (wanted(column)) mCells.push_back({workbookCellKey(row, column), Cell::Number, 0, number});
     }
     void addText(uint16_t row, uint16_t column, Cell::Kind kind, uint32_t index) {
-        if (wanted(column)) mCells.push_back({cellKey(row, column), kind, index, 0});
+        if (wanted(column)) mCells.push_back({workbookCellKey(row, column), kind, index, 0});
     }
 
     static bool refuse(const std::string& name, const RecordWalk& walk) {
