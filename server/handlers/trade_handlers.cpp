@@ -3,9 +3,7 @@
 // one product or everything, buying with the in-game currency behind the
 // payment password, and the purchase history.
 #include <cmath>
-#include <cstdlib>
 
-#include "client/net/password_cipher.h"
 #include "engine/core/byte_writer.h"
 #include "server/handlers/handler.h"
 #include "server/protocol/reply_writer.h"
@@ -174,10 +172,8 @@ std::string buyWithCoins(Exchange& x) {
     const Goods* g = findGoods(goodsId);
     if (!g || count == 0) return x.refuse(kNetworkFailure, "no such goods " + std::to_string(goodsId));
     if (cipher.empty()) return x.refuse(kPayPassword, "the payment password is asked for");
-    char* expected = Korrin::EncryptPwd(x.me().payPassword.c_str(), x.sessionKey.c_str());
-    const bool right = expected && cipher == expected;
-    std::free(expected);
-    if (!right) return x.refuse(kWrongPassword, "wrong payment password");
+    // `cipher` is not empty here, so a cipher that could not be made ("") never matches.
+    if (cipher != cipherOf(x.me().payPassword, x.sessionKey.c_str())) return x.refuse(kWrongPassword, "wrong payment password");
     const uint64_t cost = moneyCost(*g, count);
     if (cost > x.me().coins) return x.refuse(kNoMoney, "not enough currency");
     x.me().coins -= static_cast<uint32_t>(cost);
