@@ -14,11 +14,6 @@ namespace {
 
 using namespace DemoCatalog;
 
-int64_t realMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 uint32_t u32(int64_t value) { return static_cast<uint32_t>(value); }
 
 // The real time at which the local day holding `ms` began.
@@ -55,6 +50,11 @@ uint32_t ageForStage(uint32_t stage, uint32_t total) {
     const uint64_t box = total / 10;
     // The first whole second of the stage.
     return static_cast<uint32_t>(box + ((uint64_t(total) - box) * (stage - 1) + 3) / 4);
+}
+
+int64_t realMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 uint32_t levelFor(uint32_t experience) {

@@ -62,6 +62,8 @@ uint32_t stageOf(uint32_t age, uint32_t total);
 uint32_t ageForStage(uint32_t stage, uint32_t total);
 // The level that `experience` reaches.
 uint32_t levelFor(uint32_t experience);
+// The real time now, in milliseconds since the epoch.
+int64_t realMs();
 
 struct Pen {
     uint32_t grass = 0, capacity = 0, level = 1;
