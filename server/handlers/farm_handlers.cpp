@@ -130,13 +130,6 @@ std::vector<Held> reapTrough(Exchange& x) {
     return reaped;
 }
 
-// How many of a product the trough holds.
-uint32_t troughCount(World& world, uint64_t owner, uint32_t goods) {
-    for (const Held& h : world.products(owner))
-        if (h.goods == goods) return h.count;
-    return 0;
-}
-
 // Experience, level and the gain: the heads of several replies.
 void writeGain(Korrin::ByteWriter& w, const Player& p, uint32_t gained) {
     w.u32be(p.experience);
@@ -291,7 +284,7 @@ std::string hurry(Exchange& x) {
     if (!farmAnimal(x, &owner, &a)) return std::string();
     if (a->stage() != kGrownStage || a->hungry) return x.refuse(kAnimalGone, "the animal cannot give now");
     const uint32_t product = productOf(a->type);
-    const uint32_t count = troughCount(x.world, owner->id, product);
+    const uint32_t count = x.world.productCount(owner->id, product);
     if (count >= World::kTroughLimit) return x.refuse(kTroughFull, "the trough is full");
     x.world.setProduct(owner->id, product, count + 1);
     if (owner->id != x.me().id)
@@ -317,7 +310,7 @@ std::string hurryAll(Exchange& x) {
     for (const Animal& a : x.world.animals(owner->id)) {
         if (a.land != kLandHoldsAnimal || a.stage() != kGrownStage || a.hungry) continue;
         const uint32_t product = productOf(a.type);
-        const uint32_t count = troughCount(x.world, owner->id, product);
+        const uint32_t count = x.world.productCount(owner->id, product);
         if (count >= World::kTroughLimit) continue;
         x.world.setProduct(owner->id, product, count + 1);
         given.push_back(a);

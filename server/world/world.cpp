@@ -181,9 +181,7 @@ void World::growFarms(uint32_t from, uint32_t seconds) {
             saveAnimal(owner, a);
             if (wasGrown && productsDue > 0 && !a.hungry) {
                 const uint32_t product = productOf(a.type);
-                uint32_t count = 0;
-                for (const Held& h : products(owner))
-                    if (h.goods == product) count = h.count;
+                const uint32_t count = productCount(owner, product);
                 const uint32_t filled = count + productsDue > kTroughLimit ? kTroughLimit : count + productsDue;
                 if (filled != count) setProduct(owner, product, filled);
             }
@@ -464,6 +462,12 @@ std::vector<Held> World::products(uint64_t owner) {
     while (s.step()) all.push_back({u32(s.integer(0)), u32(s.integer(1))});
     s.reset();
     return all;
+}
+
+uint32_t World::productCount(uint64_t owner, uint32_t goods) {
+    for (const Held& h : products(owner))
+        if (h.goods == goods) return h.count;
+    return 0;
 }
 
 void World::setProduct(uint64_t owner, uint32_t goods, uint32_t count) {

@@ -155,6 +155,8 @@ public:
 
     std::vector<Held> products(uint64_t owner);
     void setProduct(uint64_t owner, uint32_t goods, uint32_t count);
+    // How many of `goods` the trough holds.
+    uint32_t productCount(uint64_t owner, uint32_t goods);
 
     std::vector<Held> held(uint64_t owner, Place place);
     uint32_t heldCount(uint64_t owner, Place place, uint32_t goods);
