@@ -9,6 +9,7 @@
 #include "engine/core/byte_writer.h"
 #include "server/handlers/handler.h"
 #include "server/protocol/reply_writer.h"
+#include "server/protocol/request_reader.h"
 #include "server/world/demo_catalog.h"
 
 namespace DevServer {
@@ -394,10 +395,8 @@ std::string upgradePen(Exchange& x) {
 
 // The ids of a "7,12,300" text behind the owner id.
 std::vector<uint32_t> idList(Korrin::ByteReader& in) {
-    std::string text = in.string(in.remaining());
-    text = text.substr(0, text.find('\0'));
     std::vector<uint32_t> ids;
-    std::stringstream list(text);
+    std::stringstream list(readFieldText(in, in.remaining()));
     std::string item;
     while (std::getline(list, item, ','))
         if (!item.empty()) ids.push_back(static_cast<uint32_t>(std::strtol(item.c_str(), nullptr, 10)));
