@@ -38,11 +38,6 @@ constexpr float kSiteX = 230.0f, kSiteZ = 40.0f;
 constexpr float kPenX = 0.0f, kPenZ = -160.0f;
 constexpr float kTroughX = -180.0f, kTroughZ = 120.0f;
 
-uint32_t priceOf(uint32_t goods) {
-    const Goods* g = findGoods(goods);
-    return g ? g->price : 0;
-}
-
 // The farm owner the request names; refuses (and returns none) for an
 // unknown one.
 std::optional<Player> ownerOf(Exchange& x, uint64_t id) {

@@ -141,8 +141,7 @@ std::string sell(Exchange& x) {
     const uint32_t held = x.world.heldCount(x.me().id, Place::Storehouse, goodsId);
     const uint32_t sold = wanted < held ? wanted : held;
     if (x.in.failed() || sold == 0) return x.refuse(kItemGone, "sell " + std::to_string(goodsId) + ": none held");
-    const Goods* g = findGoods(goodsId);
-    const uint32_t income = sold * (g ? g->price : 0);
+    const uint32_t income = sold * priceOf(goodsId);
     x.world.changeHeld(x.me().id, Place::Storehouse, goodsId, -static_cast<int64_t>(sold));
     x.me().money += income;
     x.world.savePlayer(x.me());
@@ -154,8 +153,7 @@ std::string sell(Exchange& x) {
 std::string sellAll(Exchange& x) {
     uint32_t income = 0;
     for (const Held& h : x.world.held(x.me().id, Place::Storehouse)) {
-        const Goods* g = findGoods(h.goods);
-        income += h.count * (g ? g->price : 0);
+        income += h.count * priceOf(h.goods);
         x.world.changeHeld(x.me().id, Place::Storehouse, h.goods, -static_cast<int64_t>(h.count));
     }
     x.me().money += income;
