@@ -178,7 +178,7 @@ void World::growFarms(uint32_t from, uint32_t seconds) {
             }
             // A hungry or ill animal does not grow.
             if (!a.hungry && !a.ill) a.age = a.age + seconds > a.total ? a.total : a.age + seconds;
-            saveAnimal(owner, a);
+            saveAnimal(owner, a, false);  // growing never changes props
             if (wasGrown && productsDue > 0 && !a.hungry) {
                 const uint32_t product = productOf(a.type);
                 const uint32_t count = productCount(owner, product);
@@ -402,7 +402,7 @@ std::optional<Animal> World::animal(uint64_t owner, uint32_t id) {
     return std::nullopt;
 }
 
-void World::saveAnimal(uint64_t owner, const Animal& a) {
+void World::saveAnimal(uint64_t owner, const Animal& a, bool withProps) {
     mDb.prepare("INSERT INTO animals(owner, id, land, type, age, total, food, ill, hungry, last_meal, name) "
                 "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(owner, id) DO UPDATE SET land = excluded.land, "
                 "type = excluded.type, age = excluded.age, total = excluded.total, food = excluded.food, "
@@ -419,6 +419,7 @@ void World::saveAnimal(uint64_t owner, const Animal& a) {
         .bind(10, a.lastMeal)
         .bind(11, a.name)
         .run();
+    if (!withProps) return;
     mDb.prepare("DELETE FROM animal_props WHERE owner = ? AND animal = ?")
         .bind(1, static_cast<int64_t>(owner))
         .bind(2, a.id)

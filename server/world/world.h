@@ -148,7 +148,9 @@ public:
 
     std::vector<Animal> animals(uint64_t owner);
     std::optional<Animal> animal(uint64_t owner, uint32_t id);
-    void saveAnimal(uint64_t owner, const Animal& animal);
+    // `withProps` false leaves the stored props alone (for a change that
+    // cannot touch them).
+    void saveAnimal(uint64_t owner, const Animal& animal, bool withProps = true);
 
     Pen pen(uint64_t owner);
     void savePen(uint64_t owner, const Pen& pen);
