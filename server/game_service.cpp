@@ -10,11 +10,6 @@ namespace DevServer {
 
 namespace {
 
-int64_t nowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 std::string logLineOf(const GameRequest& r, const std::optional<Player>& player, uint32_t code,
                       const std::string& note, std::chrono::steady_clock::time_point start) {
     const double ms =
@@ -61,7 +56,7 @@ std::string GameService::answer(const std::string& content, std::string* logLine
         *logLine = logLineOf(request, std::nullopt, kServerBusy, "world busy: " + mWorld.db().error(), start);
         return replyBody(request, kServerBusy, std::string(), std::string());
     }
-    mWorld.catchUp(nowMs());
+    mWorld.catchUp(realMs());
     Exchange exchange{mWorld, request, entry->keyed ? request.afterKey() : request.reader()};
     exchange.updateDirectory = mOptions.updateDirectory;
     exchange.updateUrl = mOptions.updateUrl;

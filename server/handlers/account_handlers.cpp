@@ -23,15 +23,14 @@
 
 namespace DevServer {
 
-namespace {
-
-// The cipher of `password` under `keyText`, as the client sends it.
 std::string cipherOf(const std::string& password, const char* keyText) {
     char* cipher = Korrin::EncryptPwd(password.c_str(), keyText);
     std::string text = cipher ? cipher : "";
     std::free(cipher);
     return text;
 }
+
+namespace {
 
 // A session key for a player who logs in: kept while the player has one,
 // so two programs logged in as one player share it.

@@ -9,6 +9,7 @@
 #include "engine/core/byte_writer.h"
 #include "server/handlers/handler.h"
 #include "server/protocol/reply_writer.h"
+#include "server/protocol/request_reader.h"
 #include "server/world/demo_catalog.h"
 
 namespace DevServer {
@@ -36,11 +37,6 @@ constexpr uint32_t kPenRoom = 12;  // animals standing on a farm
 constexpr float kSiteX = 230.0f, kSiteZ = 40.0f;
 constexpr float kPenX = 0.0f, kPenZ = -160.0f;
 constexpr float kTroughX = -180.0f, kTroughZ = 120.0f;
-
-uint32_t priceOf(uint32_t goods) {
-    const Goods* g = findGoods(goods);
-    return g ? g->price : 0;
-}
 
 // The farm owner the request names; refuses (and returns none) for an
 // unknown one.
@@ -128,13 +124,6 @@ std::vector<Held> reapTrough(Exchange& x) {
         x.world.addHarvest(x.me().id, h.goods, h.count, 0);
     }
     return reaped;
-}
-
-// How many of a product the trough holds.
-uint32_t troughCount(World& world, uint64_t owner, uint32_t goods) {
-    for (const Held& h : world.products(owner))
-        if (h.goods == goods) return h.count;
-    return 0;
 }
 
 // Experience, level and the gain: the heads of several replies.
@@ -291,7 +280,7 @@ std::string hurry(Exchange& x) {
     if (!farmAnimal(x, &owner, &a)) return std::string();
     if (a->stage() != kGrownStage || a->hungry) return x.refuse(kAnimalGone, "the animal cannot give now");
     const uint32_t product = productOf(a->type);
-    const uint32_t count = troughCount(x.world, owner->id, product);
+    const uint32_t count = x.world.productCount(owner->id, product);
     if (count >= World::kTroughLimit) return x.refuse(kTroughFull, "the trough is full");
     x.world.setProduct(owner->id, product, count + 1);
     if (owner->id != x.me().id)
@@ -317,7 +306,7 @@ std::string hurryAll(Exchange& x) {
     for (const Animal& a : x.world.animals(owner->id)) {
         if (a.land != kLandHoldsAnimal || a.stage() != kGrownStage || a.hungry) continue;
         const uint32_t product = productOf(a.type);
-        const uint32_t count = troughCount(x.world, owner->id, product);
+        const uint32_t count = x.world.productCount(owner->id, product);
         if (count >= World::kTroughLimit) continue;
         x.world.setProduct(owner->id, product, count + 1);
         given.push_back(a);
@@ -401,10 +390,8 @@ std::string upgradePen(Exchange& x) {
 
 // The ids of a "7,12,300" text behind the owner id.
 std::vector<uint32_t> idList(Korrin::ByteReader& in) {
-    std::string text = in.string(in.remaining());
-    text = text.substr(0, text.find('\0'));
     std::vector<uint32_t> ids;
-    std::stringstream list(text);
+    std::stringstream list(readFieldText(in, in.remaining()));
     std::string item;
     while (std::getline(list, item, ','))
         if (!item.empty()) ids.push_back(static_cast<uint32_t>(std::strtol(item.c_str(), nullptr, 10)));

@@ -51,6 +51,10 @@ struct HandlerEntry {
 const std::vector<HandlerEntry>& handlerTable();
 const HandlerEntry* findHandler(uint32_t command);
 
+// The cipher of `password` under `keyText`, as the client sends it; "" when
+// it cannot be made.
+std::string cipherOf(const std::string& password, const char* keyText);
+
 // The families' rows.
 std::vector<HandlerEntry> accountHandlers();
 std::vector<HandlerEntry> farmHandlers();

@@ -128,9 +128,10 @@ std::string invite(Exchange& x) {
 
 std::string invited(Exchange& x) {
     std::string joined, waiting;
+    const std::vector<Player> players = x.world.players();
     for (const std::string& a : x.world.invitations(x.me().id)) {
         bool plays = false;
-        for (const Player& p : x.world.players()) plays = plays || p.email == a || p.phone == a;
+        for (const Player& p : players) plays = plays || p.email == a || p.phone == a;
         std::string& list = plays ? joined : waiting;
         list += (list.empty() ? "" : ",") + a;
     }
@@ -249,10 +250,11 @@ std::string harvestHistory(Exchange& x) {
 // The animal kinds ranked by how many stand on all farms.
 std::string animalRank(Exchange& x) {
     std::vector<std::pair<uint32_t, uint32_t>> counts;
+    const std::vector<Player> players = x.world.players();
     for (const Goods& g : goods()) {
         if (g.goodsType != kTypeAnimal) continue;
         uint32_t count = 0;
-        for (const Player& p : x.world.players()) count += animalCount(x.world, p.id, g.goodsId);
+        for (const Player& p : players) count += animalCount(x.world, p.id, g.goodsId);
         counts.push_back({g.goodsId, count});
     }
     std::stable_sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
@@ -283,12 +285,13 @@ std::string expertBonus(Exchange& x) {
         w.u32be(expertReduction(place));
     }
     std::vector<std::pair<uint32_t, uint32_t>> ranked;  // goods id, place
+    const std::vector<Player> players = x.world.players();
     for (const Goods& g : goods()) {
         if (g.goodsType != kTypeAnimal) continue;
         const uint32_t mine = animalCount(x.world, x.me().id, g.goodsId);
         if (mine == 0) continue;
         uint32_t place = 1;
-        for (const Player& p : x.world.players()) place += animalCount(x.world, p.id, g.goodsId) > mine ? 1 : 0;
+        for (const Player& p : players) place += animalCount(x.world, p.id, g.goodsId) > mine ? 1 : 0;
         if (place <= kExpertPlaces && ranked.size() < kExpertPlaces) ranked.push_back({g.goodsId, place});
     }
     w.u32be(static_cast<uint32_t>(ranked.size()));

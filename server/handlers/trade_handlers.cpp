@@ -3,9 +3,7 @@
 // one product or everything, buying with the in-game currency behind the
 // payment password, and the purchase history.
 #include <cmath>
-#include <cstdlib>
 
-#include "client/net/password_cipher.h"
 #include "engine/core/byte_writer.h"
 #include "server/handlers/handler.h"
 #include "server/protocol/reply_writer.h"
@@ -143,8 +141,7 @@ std::string sell(Exchange& x) {
     const uint32_t held = x.world.heldCount(x.me().id, Place::Storehouse, goodsId);
     const uint32_t sold = wanted < held ? wanted : held;
     if (x.in.failed() || sold == 0) return x.refuse(kItemGone, "sell " + std::to_string(goodsId) + ": none held");
-    const Goods* g = findGoods(goodsId);
-    const uint32_t income = sold * (g ? g->price : 0);
+    const uint32_t income = sold * priceOf(goodsId);
     x.world.changeHeld(x.me().id, Place::Storehouse, goodsId, -static_cast<int64_t>(sold));
     x.me().money += income;
     x.world.savePlayer(x.me());
@@ -156,8 +153,7 @@ std::string sell(Exchange& x) {
 std::string sellAll(Exchange& x) {
     uint32_t income = 0;
     for (const Held& h : x.world.held(x.me().id, Place::Storehouse)) {
-        const Goods* g = findGoods(h.goods);
-        income += h.count * (g ? g->price : 0);
+        income += h.count * priceOf(h.goods);
         x.world.changeHeld(x.me().id, Place::Storehouse, h.goods, -static_cast<int64_t>(h.count));
     }
     x.me().money += income;
@@ -174,10 +170,8 @@ std::string buyWithCoins(Exchange& x) {
     const Goods* g = findGoods(goodsId);
     if (!g || count == 0) return x.refuse(kNetworkFailure, "no such goods " + std::to_string(goodsId));
     if (cipher.empty()) return x.refuse(kPayPassword, "the payment password is asked for");
-    char* expected = Korrin::EncryptPwd(x.me().payPassword.c_str(), x.sessionKey.c_str());
-    const bool right = expected && cipher == expected;
-    std::free(expected);
-    if (!right) return x.refuse(kWrongPassword, "wrong payment password");
+    // `cipher` is not empty here, so a cipher that could not be made ("") never matches.
+    if (cipher != cipherOf(x.me().payPassword, x.sessionKey.c_str())) return x.refuse(kWrongPassword, "wrong payment password");
     const uint64_t cost = moneyCost(*g, count);
     if (cost > x.me().coins) return x.refuse(kNoMoney, "not enough currency");
     x.me().coins -= static_cast<uint32_t>(cost);

@@ -62,6 +62,11 @@ const Goods* findGoods(uint32_t goodsId) {
     return nullptr;
 }
 
+uint32_t priceOf(uint32_t goodsId) {
+    const Goods* g = findGoods(goodsId);
+    return g ? g->price : 0;
+}
+
 uint32_t productOf(uint32_t animalType) {
     const Goods* kind = findGoods(animalType);
     return kind && kind->productId ? kind->productId : kMilkGoods;

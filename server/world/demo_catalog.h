@@ -114,6 +114,8 @@ const std::vector<Theme>& themes();
 const std::vector<Level>& levels();
 // The goods of that id; null when the catalogue has none.
 const Goods* findGoods(uint32_t goodsId);
+// Its price; 0 when the catalogue has none.
+uint32_t priceOf(uint32_t goodsId);
 // The product an animal kind gives (milk for a kind the catalogue lacks).
 uint32_t productOf(uint32_t animalType);
 

@@ -14,11 +14,6 @@ namespace {
 
 using namespace DemoCatalog;
 
-int64_t realMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 uint32_t u32(int64_t value) { return static_cast<uint32_t>(value); }
 
 // The real time at which the local day holding `ms` began.
@@ -55,6 +50,11 @@ uint32_t ageForStage(uint32_t stage, uint32_t total) {
     const uint64_t box = total / 10;
     // The first whole second of the stage.
     return static_cast<uint32_t>(box + ((uint64_t(total) - box) * (stage - 1) + 3) / 4);
+}
+
+int64_t realMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 uint32_t levelFor(uint32_t experience) {
@@ -178,12 +178,10 @@ void World::growFarms(uint32_t from, uint32_t seconds) {
             }
             // A hungry or ill animal does not grow.
             if (!a.hungry && !a.ill) a.age = a.age + seconds > a.total ? a.total : a.age + seconds;
-            saveAnimal(owner, a);
+            saveAnimal(owner, a, false);  // growing never changes props
             if (wasGrown && productsDue > 0 && !a.hungry) {
                 const uint32_t product = productOf(a.type);
-                uint32_t count = 0;
-                for (const Held& h : products(owner))
-                    if (h.goods == product) count = h.count;
+                const uint32_t count = productCount(owner, product);
                 const uint32_t filled = count + productsDue > kTroughLimit ? kTroughLimit : count + productsDue;
                 if (filled != count) setProduct(owner, product, filled);
             }
@@ -404,7 +402,7 @@ std::optional<Animal> World::animal(uint64_t owner, uint32_t id) {
     return std::nullopt;
 }
 
-void World::saveAnimal(uint64_t owner, const Animal& a) {
+void World::saveAnimal(uint64_t owner, const Animal& a, bool withProps) {
     mDb.prepare("INSERT INTO animals(owner, id, land, type, age, total, food, ill, hungry, last_meal, name) "
                 "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(owner, id) DO UPDATE SET land = excluded.land, "
                 "type = excluded.type, age = excluded.age, total = excluded.total, food = excluded.food, "
@@ -421,6 +419,7 @@ void World::saveAnimal(uint64_t owner, const Animal& a) {
         .bind(10, a.lastMeal)
         .bind(11, a.name)
         .run();
+    if (!withProps) return;
     mDb.prepare("DELETE FROM animal_props WHERE owner = ? AND animal = ?")
         .bind(1, static_cast<int64_t>(owner))
         .bind(2, a.id)
@@ -464,6 +463,12 @@ std::vector<Held> World::products(uint64_t owner) {
     while (s.step()) all.push_back({u32(s.integer(0)), u32(s.integer(1))});
     s.reset();
     return all;
+}
+
+uint32_t World::productCount(uint64_t owner, uint32_t goods) {
+    for (const Held& h : products(owner))
+        if (h.goods == goods) return h.count;
+    return 0;
 }
 
 void World::setProduct(uint64_t owner, uint32_t goods, uint32_t count) {

@@ -62,6 +62,8 @@ uint32_t stageOf(uint32_t age, uint32_t total);
 uint32_t ageForStage(uint32_t stage, uint32_t total);
 // The level that `experience` reaches.
 uint32_t levelFor(uint32_t experience);
+// The real time now, in milliseconds since the epoch.
+int64_t realMs();
 
 struct Pen {
     uint32_t grass = 0, capacity = 0, level = 1;
@@ -146,13 +148,17 @@ public:
 
     std::vector<Animal> animals(uint64_t owner);
     std::optional<Animal> animal(uint64_t owner, uint32_t id);
-    void saveAnimal(uint64_t owner, const Animal& animal);
+    // `withProps` false leaves the stored props alone (for a change that
+    // cannot touch them).
+    void saveAnimal(uint64_t owner, const Animal& animal, bool withProps = true);
 
     Pen pen(uint64_t owner);
     void savePen(uint64_t owner, const Pen& pen);
 
     std::vector<Held> products(uint64_t owner);
     void setProduct(uint64_t owner, uint32_t goods, uint32_t count);
+    // How many of `goods` the trough holds.
+    uint32_t productCount(uint64_t owner, uint32_t goods);
 
     std::vector<Held> held(uint64_t owner, Place place);
     uint32_t heldCount(uint64_t owner, Place place, uint32_t goods);

@@ -20,6 +20,7 @@
 #include "client/net/request_params.h"
 #include "server/protocol/game_packet.h"
 #include "tests/support/child_process.h"
+#include "tests/support/reply_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x_client.h"
 
@@ -121,9 +122,7 @@ public:
     static bool decodes(uint32_t command, const RawReply& reply, Korrin::IFarmResult** kept = nullptr) {
         std::unique_ptr<Korrin::IFarmResult> result(Korrin::createResult(command));
         if (!result) return false;
-        std::unique_ptr<uint8_t[]> copy(new uint8_t[reply.body.size() + 1]);
-        std::memcpy(copy.get(), reply.body.data(), reply.body.size());
-        const bool ok = result->decode(copy.get(), static_cast<uint32_t>(reply.body.size()));
+        const bool ok = TestSupport::decodeExactCopy(*result, reply.body);
         if (kept) *kept = result.release();
         return ok;
     }
