@@ -827,7 +827,7 @@ TEST_F(BagOrnamentTest, ClicksSendSlotOrIdOrRefuse) {
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].command, 6006u);
     EXPECT_EQ(body(got[0]), K + be32(60005));
-    EXPECT_EQ(themeSlotEntry(Bag_OrnamentAutoAdapter::themeAt(0), 2)->mUsedState, 0);
+    EXPECT_EQ(themeSlotEntry(CGameDataOcean::getInstance()->getShop()->getThemeList().front(), 2)->mUsedState, 0);
     // Bought: its id.
     before = server->received().size();
     postCell(kBagOrnamentGridId, 1);
@@ -851,7 +851,7 @@ TEST_F(BagOrnamentTest, CellsOfPartsSharingAGoodsIdActOnTheirOwnPart) {
     EXPECT_EQ(cellText(kBagOrnamentGridId, 1, kOrnamentStateText), str_ornament_state_buy);
     const std::size_t before = server->received().size();
     // Bought: its id goes out.
-    EXPECT_EQ(cellRequest(1), K + be32(9300));
+    ASSERT_EQ(cellRequest(1), K + be32(9300));
     // In use: its own slot code, and only its own entry leaves use.
     EXPECT_EQ(cellRequest(2), K + be32(60005));
     EXPECT_EQ(themeSlotEntry(theme, 2)->mUsedState, 0);
@@ -907,7 +907,7 @@ TEST_F(BagOrnamentTest, ArrowsStepThroughTheThemesWrapping) {
         EXPECT_TRUE(shown(kBagThemePageTextId));
         EXPECT_EQ(textOf(kBagThemeNameId), step.name);
         EXPECT_EQ(shownCells(kBagOrnamentGridId), 3);
-        EXPECT_EQ(cellRequest(1), K + be32(static_cast<uint32_t>(step.ornament)));
+        ASSERT_EQ(cellRequest(1), K + be32(static_cast<uint32_t>(step.ornament)));
     }
     // The tab opened again keeps the theme the arrows chose.
     openOrnaments();
