@@ -85,9 +85,18 @@ IniConfig config(const std::string& host, int port) {
         entry.picDir = g.picDir;
         entry.picFile = g.picFile;
         switch (g.goodsType) {
-        case DemoCatalog::kTypeAnimal:
+        case DemoCatalog::kTypeAnimal: {
             c.goodsAnimals.push_back(entry);
+            // The rankings' species, the results page and the expected
+            // yield show an animal by its kind-54 storage icon.
+            TestSupport::IniStorageIcon icon;
+            icon.goodsType = static_cast<int32_t>(DemoCatalog::kTypeReapAll);
+            icon.goodsId = entry.goodsId;
+            icon.picDir = g.picDir;
+            icon.picFile = g.picFile;
+            c.storageIcons.push_back(icon);
             break;
+        }
         case DemoCatalog::kTypeHerbage:
         case DemoCatalog::kTypeProps:
             if (g.goodsId == kGrassGoods) c.goodsAnimals.push_back(entry);
