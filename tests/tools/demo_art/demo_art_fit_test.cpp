@@ -5,8 +5,6 @@
 // player without a statue) is in the written data; the two currencies have
 // different coins; toasts and gain plates read; bold labels keep a gap; the
 // ground and the sky never sample past their pictures' edges.
-#include <png.h>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -36,6 +34,7 @@
 #include "tests/support/pack_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_fixture.h"
+#include "tests/tools/demo_art/decoded_png.h"
 #include "tools/demo_data/demo_art.h"
 #include "tools/demo_data/demo_data.h"
 #include "tools/demo_data/demo_models.h"
@@ -44,26 +43,13 @@ namespace {
 
 using Korrin::G_View;
 
-struct Rgba {
-    int r, g, b, a;
-};
+using DemoArtTest::Decoded;
+using DemoArtTest::decodePng;
 
-// A PNG's pixels as RGBA rows, top first; empty on a bad file.
-std::vector<Rgba> pixelsOf(const std::string& bytes, int& width, int& height) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    std::vector<Rgba> out;
-    width = height = 0;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return out;
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<png_byte> rgba(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) return out;
-    width = static_cast<int>(image.width);
-    height = static_cast<int>(image.height);
-    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) out.push_back({rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]});
-    return out;
-}
+int red(uint32_t p) { return static_cast<int>(p >> 24); }
+int green(uint32_t p) { return static_cast<int>((p >> 16) & 0xFF); }
+int blue(uint32_t p) { return static_cast<int>((p >> 8) & 0xFF); }
+int alpha(uint32_t p) { return static_cast<int>(p & 0xFF); }
 
 std::string packPicture(const std::string& name) {
     static const std::vector<TestSupport::PackFile> pack = DemoArt::uiPackFiles();
@@ -168,21 +154,19 @@ TEST_F(DemoArtLayout, ViewsBesidePagingArrowsStayClearAndGridsStayOnTheirPages) 
 TEST(DemoArtFit, InformationAreaHasNoBandAndTheCurrenciesDiffer) {
     // The lists start at the information area's top: below its rim the
     // picture is parchment all the way down, no dark rule across it.
-    int w = 0, h = 0;
-    const std::vector<Rgba> info = pixelsOf(packPicture("infomation.png"), w, h);
-    ASSERT_GT(w, 0);
-    for (int y = 4; y < h - 4; ++y) {
-        const Rgba p = info[static_cast<std::size_t>(y * w + w / 2)];
-        EXPECT_GT(p.r + p.g + p.b, 500) << "a dark rule crosses the information area at row " << y;
+    const Decoded info = decodePng(packPicture("infomation.png"));
+    ASSERT_GT(info.width, 0);
+    for (int y = 4; y < info.height - 4; ++y) {
+        const uint32_t p = info.at(info.width / 2, y);
+        EXPECT_GT(red(p) + green(p) + blue(p), 500) << "a dark rule crosses the information area at row " << y;
     }
 
     // 元宝 (money_icon.png) and 兽石 (money.png): their mean colours lie far apart.
     auto mean = [](const std::string& name) {
-        int w = 0, h = 0;
         double r = 0, g = 0, b = 0, n = 0;
-        for (const Rgba& p : pixelsOf(packPicture(name), w, h)) {
-            if (p.a < 128) continue;
-            r += p.r, g += p.g, b += p.b, n += 1;
+        for (uint32_t p : decodePng(packPicture(name)).pixels) {
+            if (alpha(p) < 128) continue;
+            r += red(p), g += green(p), b += blue(p), n += 1;
         }
         return std::vector<double>{r / n, g / n, b / n};
     };
@@ -206,14 +190,14 @@ TEST(DemoArtFit, ToastAndGainPlatesReadWithGreyAndBlueTextOverAnyFarm) {
     // The toasts' grey text (0.3) and the blue of gains, on the plate's
     // middle laid over a dark and over a bright farm.
     for (const char* name : {"message_bg.png", "experience.png", "yuan_bao_icon.png"}) {
-        int w = 0, h = 0;
-        const std::vector<Rgba> plate = pixelsOf(packPicture(name), w, h);
-        ASSERT_GT(w, 0) << name;
+        const Decoded plate = decodePng(packPicture(name));
+        ASSERT_GT(plate.width, 0) << name;
         // Where the words go: right of the plate's icon, mid height.
-        const Rgba p = plate[static_cast<std::size_t>(h / 2 * w + w * 2 / 3)];
+        const uint32_t p = plate.at(plate.width * 2 / 3, plate.height / 2);
         for (int under : {0, 255}) {
-            const double a = p.a / 255.0;
-            const double shown = luminance(p.r * a + under * (1 - a), p.g * a + under * (1 - a), p.b * a + under * (1 - a));
+            const double a = alpha(p) / 255.0;
+            auto over = [&](int c) { return c * a + under * (1 - a); };
+            const double shown = luminance(over(red(p)), over(green(p)), over(blue(p)));
             EXPECT_GE(contrast(shown, luminance(77, 77, 77)), 4.5) << name << " over " << under;
             EXPECT_GE(contrast(shown, luminance(0, 0, 255)), 4.5) << name << " over " << under;
         }

@@ -4,8 +4,6 @@
 // picture of its own and the configuration points at it; the animal's mesh
 // idles and walks with its legs, and every animal model's actions stay
 // inside its mesh's frames.
-#include <png.h>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,34 +17,15 @@
 #include "tests/support/farm_fixture.h"
 #include "tests/support/md2_writer.h"
 #include "tests/support/ui_pack.h"
+#include "tests/tools/demo_art/decoded_png.h"
 #include "tools/demo_data/demo_art.h"
 #include "tools/demo_data/demo_models.h"
 #include "tools/demo_world/demo_world.h"
 
 namespace {
 
-struct Decoded {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels;  // 0xRRGGBBAA
-};
-
-Decoded decodePng(const std::string& bytes) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    Decoded out;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return out;
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<png_byte> rgba(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) return out;
-    out.width = static_cast<int>(image.width);
-    out.height = static_cast<int>(image.height);
-    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
-        out.pixels.push_back(uint32_t(rgba[i]) << 24 | uint32_t(rgba[i + 1]) << 16 | uint32_t(rgba[i + 2]) << 8 |
-                             rgba[i + 3]);
-    return out;
-}
+using DemoArtTest::Decoded;
+using DemoArtTest::decodePng;
 
 std::size_t colours(const Decoded& d) { return std::set<uint32_t>(d.pixels.begin(), d.pixels.end()).size(); }
 
