@@ -257,25 +257,26 @@ protected:
 TestSupport::TempDir* DemoArtLookups::sDir = nullptr;
 bool DemoArtLookups::sWritten = false;
 
-TEST_F(DemoArtLookups, EveryAnimalHasItsKind54IconAndEveryProductItsStoreIcon) {
+TEST_F(DemoArtLookups, EveryAnimalAndProductHasItsStorageIconsOfBothKinds) {
     ASSERT_TRUE(sWritten);
     ASSERT_TRUE(CFileDecode::getInstance()->decodeFile((sDir->path() + "/config.ini").c_str()));
     CGoodsConfigPool* goods = CGoodsConfigPool::getInstance();
-    int animals = 0;
-    // The rankings' species, the results page and the expected yield ask
-    // for kind 54 by the animal's goods id; the storehouse for 53.
+    // The rankings' species and the expected yield ask for kind 54 by the
+    // animal's goods id, the storehouse for kind 53 by the product's; the
+    // results page asks for both kinds of every goods harvested.
+    int looked = 0;
     for (const DemoCatalog::Goods& g : DemoCatalog::goods()) {
-        int kind = 0;
-        if (g.goodsType == DemoCatalog::kTypeAnimal) kind = 54, ++animals;
-        if (g.goodsType == DemoCatalog::kTypeProduct) kind = 53;
-        if (!kind) continue;
-        const Storage_Icon_INFOR* icon = goods->getStorageIconInfor(kind, static_cast<int>(g.goodsId));
-        ASSERT_NE(icon, nullptr) << "kind " << kind << " goods " << g.goodsId;
-        EXPECT_TRUE(pictured(std::string(icon->picDir, strnlen(icon->picDir, sizeof icon->picDir)),
-                             std::string(icon->picFile, strnlen(icon->picFile, sizeof icon->picFile))))
-            << g.goodsId;
+        if (g.goodsType != DemoCatalog::kTypeAnimal && g.goodsType != DemoCatalog::kTypeProduct) continue;
+        for (int kind : {53, 54}) {
+            const Storage_Icon_INFOR* icon = goods->getStorageIconInfor(kind, static_cast<int>(g.goodsId));
+            ASSERT_NE(icon, nullptr) << "kind " << kind << " goods " << g.goodsId;
+            EXPECT_TRUE(pictured(std::string(icon->picDir, strnlen(icon->picDir, sizeof icon->picDir)),
+                                 std::string(icon->picFile, strnlen(icon->picFile, sizeof icon->picFile))))
+                << "kind " << kind << " goods " << g.goodsId;
+            ++looked;
+        }
     }
-    EXPECT_GE(animals, 3);
+    EXPECT_GE(looked, 10);  // several animals, eggs and milk
 }
 
 TEST_F(DemoArtLookups, EveryStatueTheGameShowsHasItsHead) {
