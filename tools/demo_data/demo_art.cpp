@@ -956,7 +956,9 @@ std::vector<TestSupport::PackFile> loginSkins() {
     std::vector<TestSupport::PackFile> files;
     auto add = [&](const char* name, Canvas& c) { files.push_back({name, c.png()}); };
     {
-        Canvas c(64, 64);
+        // The program's dialogs stretch it to their own sizes, 240 x 130 to
+        // 400 x 250: drawn about that large, its rim stays a thin line.
+        Canvas c(400, 240);
         panelFrame(c, 0);
         add("panel.png", c);
     }
