@@ -136,6 +136,15 @@ void upArrow(Canvas& c, float x, float y, float s) {
     arrow(c, x, y - s * 0.02f, s * 0.7f, -kPi / 2, rgb(255, 240, 160));
 }
 
+// Turning the view: a circling arrow.
+void turn(Canvas& c, float x, float y, float s) {
+    c.fillShape(x - s / 2, y - s / 2, x + s / 2, y + s / 2, [=](float px, float py) {
+        const float dx = px - x, dy = py - y, d = std::sqrt(dx * dx + dy * dy);
+        return d >= s * 0.26f && d <= s * 0.38f && !(dx > 0 && dy < 0 && dy > -dx * 1.2f);
+    }, kBlue);
+    c.polygon({{x + s * 0.18f, y - s * 0.46f}, {x + s * 0.48f, y - s * 0.2f}, {x + s * 0.14f, y - s * 0.1f}}, kBlue);
+}
+
 void house(Canvas& c, float x, float y, float s) {
     c.rect(x - s * 0.32f, y - s * 0.05f, x + s * 0.32f, y + s * 0.4f, rgb(240, 224, 190));
     c.polygon({{x - s * 0.46f, y}, {x, y - s * 0.42f}, {x + s * 0.46f, y}}, kRed);
@@ -438,7 +447,7 @@ struct Tour {
 const std::vector<Tour>& tours() {
     static const std::vector<Tour> all = {
         {"welcome", "欢迎", "欢迎来到你的牧场！", house},
-        {"camera_rotate", "转动视角", "按住鼠标拖动来转动", eye},
+        {"camera_rotate", "转动视角", "按住鼠标拖动来转动", turn},
         {"display", "查看", "点查看看动物的状态", eye},
         {"package", "背包", "背包里放着你的物品", bag},
         {"heal", "治疗", "生病的动物要治疗", cross},

@@ -90,6 +90,8 @@ constexpr Area kPersonalPanel{200, kBand + 100, 600, kBand + 380};
 constexpr Point kHelp{570, kBand + 177};
 constexpr Area kTourCard{240, kBand + 143, 560, kBand + 338};
 constexpr Point kTourNext{493, kBand + 325}, kTourSkip{400, kBand + 325};
+// The card's pictogram, which each step changes.
+constexpr Area kTourPictogram{255, kBand + 205, 315, kBand + 265};
 constexpr Point kSecondStatue{454, kBand + 155}, kStatueOk{274, kBand + 256};
 
 // The leave-message dialog: its text box and confirm button; the success
@@ -278,6 +280,10 @@ XImageRgba contactSheet(const std::vector<XImageRgba>& shots, int columns) {
     return sheet;
 }
 
+// Around a dialog's text field: the dialogs' light panels look much like
+// the panels under them, their white fields show that they opened.
+Area fieldOf(Point field) { return {field.x - 80, field.y - 8, field.x + 80, field.y + 8}; }
+
 // The share of pixels of `area` that differ between two shots.
 double changedShare(const XImageRgba& a, const XImageRgba& b, const Area& area) {
     int changed = 0, all = 0;
@@ -313,8 +319,10 @@ protected:
         EXPECT_TRUE(image.savePng(kShotsDir + file));
         shotsTaken.push_back(std::move(image));
     }
-    // A panel's screenshot once the reply's page is drawn and holds still.
-    void panelShot(const std::string& name, const Area& panel = kPanel) {
+    // A panel's screenshot once the reply's page is drawn and holds still
+    // (by default the middle 280 rows every centred panel fills, so animals
+    // walking past its edges do not keep it from settling).
+    void panelShot(const std::string& name, const Area& panel = kPersonalPanel) {
         EXPECT_TRUE(settled(panel)) << name;
         shot(name);
     }
@@ -627,7 +635,7 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     // from each.
     ASSERT_TRUE(clickChanges(kFindButton));
     shot("find_friends");
-    ASSERT_TRUE(clickChanges(kSearchButton));
+    ASSERT_TRUE(clickChanges(kSearchButton, fieldOf(kSearchField)));
     client->click(window, kSearchField.x, kSearchField.y);
     type(kOtherAccount);
     ASSERT_TRUE(clickServed(kSearchOk, 7004, kOtherAccount));
@@ -645,15 +653,13 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     // The nickname, from the personal page again: long after the statue,
     // as the two changes share one send interval.
     ASSERT_TRUE(clickChanges(kFindClose));
+    // The panel's own area: animals walking just outside it never settle.
     ASSERT_TRUE(clickServed(kLeftBar, 1018));
-    ASSERT_TRUE(settled(kPanel));
+    ASSERT_TRUE(settled(kPersonalPanel));
     client->click(window, kPersonalTab.x, kPersonalTab.y);
-    ASSERT_TRUE(settled(kPanel));
+    ASSERT_TRUE(settled(kPersonalPanel));
     shot("personal_again");
-    // The dialog's light panel looks much like the page under it: its
-    // white field shows it opened.
-    ASSERT_TRUE(clickChanges(kNicknameLink, Area{kNicknameField.x - 80, kNicknameField.y - 8, kNicknameField.x + 80,
-                                                 kNicknameField.y + 8}));
+    ASSERT_TRUE(clickChanges(kNicknameLink, fieldOf(kNicknameField)));
     client->click(window, kNicknameField.x, kNicknameField.y);
     type("farmer");
     shot("nickname");
@@ -689,6 +695,41 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     ASSERT_TRUE(clickChanges(layout.pagedClose(), kPaidLogPanel));
     ASSERT_TRUE(clickChanges(kPersonalClose));
 
+    // The shop's and the bag's third tabs: the ornaments, for the eye (a
+    // page of parchment cells much like the first tab's).
+    ASSERT_TRUE(clickChanges(kShop));
+    client->click(window, layout.tabButton(2).x, layout.tabButton(2).y);
+    panelShot("shop_ornaments");
+    ASSERT_TRUE(clickChanges(layout.pageClose()));
+    ASSERT_TRUE(clickServed(kOwnBag, 3001));
+    ASSERT_TRUE(settled(kPersonalPanel)) << "the bag stands open";
+    client->click(window, layout.tabButton(2).x, layout.tabButton(2).y);
+    panelShot("bag_ornaments");
+    ASSERT_TRUE(clickChanges(layout.pageClose()));
+
+    // The look tool: the panel over the first animal, then closed.
+    ASSERT_TRUE(clickChanges(kOwnLook, layout.lookPanel()));
+    ASSERT_TRUE(settled(layout.lookPanel())) << "the look panel stands still";
+    shot("look_panel");
+    ASSERT_TRUE(clickChanges(layout.lookClose(), layout.lookPanel()));
+
+    // The beginner tour from the personal page's help button: its first
+    // steps, then skipped; the panel closed after it.
+    ASSERT_TRUE(clickServed(kLeftBar, 1018));
+    ASSERT_TRUE(settled(kPersonalPanel));
+    client->click(window, kPersonalTab.x, kPersonalTab.y);
+    ASSERT_TRUE(settled(kPersonalPanel));
+    ASSERT_TRUE(clickChanges(kHelp, kTourCard));
+    ASSERT_TRUE(settled(kTourCard));
+    shot("tour_1");
+    for (const char* step : {"tour_2", "tour_3"}) {
+        ASSERT_TRUE(clickChanges(kTourNext, kTourPictogram)) << step;
+        ASSERT_TRUE(settled(kTourCard)) << step;
+        shot(step);
+    }
+    ASSERT_TRUE(clickChanges(kTourSkip, kTourCard));
+    client->click(window, kPersonalClose.x, kPersonalClose.y);
+
     // Friends from a contacts file: the finding panel's address-book row,
     // the import panel's file button; the chooser answers with the file,
     // the server finds one contact playing, who is added.
@@ -701,30 +742,6 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     shot("imported_contacts");
     ASSERT_TRUE(clickServed(kImportedAdd, 5008, std::string("friends with ") + kContactPlayer));
     shot("imported_added");
-    ASSERT_TRUE(clickChanges(kResultClose, kFindingButtons));
-    ASSERT_TRUE(clickChanges(kFindClose));
-
-    // The look tool: the panel over the first animal, then closed.
-    ASSERT_TRUE(clickChanges(kOwnLook, layout.lookPanel()));
-    ASSERT_TRUE(settled(layout.lookPanel())) << "the look panel stands still";
-    shot("look_panel");
-    ASSERT_TRUE(clickChanges(layout.lookClose(), layout.lookPanel()));
-
-    // The beginner tour from the personal page's help button: its first
-    // steps, then skipped.
-    ASSERT_TRUE(clickServed(kLeftBar, 1018));
-    ASSERT_TRUE(settled(kPersonalPanel));
-    client->click(window, kPersonalTab.x, kPersonalTab.y);
-    ASSERT_TRUE(settled(kPersonalPanel));
-    ASSERT_TRUE(clickChanges(kHelp, kTourCard));
-    ASSERT_TRUE(settled(kTourCard));
-    shot("tour_1");
-    for (const char* step : {"tour_2", "tour_3"}) {
-        ASSERT_TRUE(clickChanges(kTourNext, kTourCard)) << step;
-        ASSERT_TRUE(settled(kTourCard)) << step;
-        shot(step);
-    }
-    ASSERT_TRUE(clickChanges(kTourSkip, kTourCard));
 
     // Every reply decoded; every command of the play is in the server's log.
     const std::string log = DemoRun::serverLog();
