@@ -15,9 +15,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/asset/png_texture.h"
@@ -785,6 +787,83 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
 
     client->requestClose(window);
     EXPECT_EQ(demo->wait(XClient::kWaitMs), 0) << demo->output();
+}
+
+// The update screen's download button (120 x 40, 50 in from the left and 50
+// above the foot of the view) and the OK button of its restart notice
+// (64 x 40, 15 above the foot of the 320 x 160 notice centred on the view).
+constexpr Point kUpdateDownload{110, kBand + 410}, kRestartOk{400, kBand + 285};
+
+// The files of a folder and its subfolders.
+std::set<std::string> filesUnder(const std::string& folder) {
+    std::set<std::string> files;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+        files.insert(it->path().string());
+    return files;
+}
+
+// Offered an update, the player downloads it and accepts the restart:
+// ZorvoRanchUpdate installs the files and starts the program again, and the
+// run command's server still answers its login and its farm.
+TEST_F(DemoPlay, AnOfferedUpdateRestartsIntoTheLoginAndTheFarm) {
+    shots = 90;
+    demo = DemoRun::start(server, dir, word, "manual", "drawn", "--offer-update");
+    ASSERT_TRUE(demo->started());
+    window = client->findWindow("ZorvoZavorAvezov", 60000);
+    ASSERT_NE(window, 0u) << demo->output();
+    ASSERT_TRUE(XClient::waitFor([&] { return client->isViewable(window); }, 10000));
+    // The run command has written the demo data; the update's files leave
+    // the shared program folder as it is now.
+    const std::string programs = std::string(ZORVO_BUILD_DIR) + "/app";
+    struct Restore {
+        std::string folder;
+        std::set<std::string> files;
+        ~Restore() {
+            std::error_code error;
+            for (const std::string& f : filesUnder(folder))
+                if (!files.count(f)) std::filesystem::remove_all(f, error);
+        }
+    } restore{programs, filesUnder(programs)};
+    ASSERT_TRUE(DemoRun::serverSaid("update check: 2 files offered", 60000)) << DemoRun::serverLog();
+    const Area view{0, kBand, 800, kBand + 480};
+    ASSERT_TRUE(settled(view));
+    shot("update_offered");
+
+    client->click(window, kUpdateDownload.x, kUpdateDownload.y);
+    for (const char* file : {"GET /update/notice.dat", "GET /update/ZorvoHelper.exe"})
+        ASSERT_TRUE(DemoRun::serverSaid(file)) << file << "\n" << DemoRun::serverLog();
+    ASSERT_TRUE(settled(view));
+    shot("update_downloaded");
+
+    // OK ends this program; the updater starts the next one, whose window
+    // opens at the login panel (the X server may give it the old id).
+    client->click(window, kRestartOk.x, kRestartOk.y);
+    ASSERT_TRUE(programSaid("CUserLoginDlg: login panel shown")) << demo->output();
+    window = client->findWindow("ZorvoZavorAvezov", 60000);
+    ASSERT_NE(window, 0u) << demo->output();
+    ASSERT_TRUE(XClient::waitFor([&] { return client->isViewable(window); }, 10000));
+    for (const char* file : {"notice.dat", "ZorvoHelper.exe"}) {
+        const std::string offered = DemoRun::readText(dir.file("store") + "/zorvo_world.sqlite.update/" + file);
+        EXPECT_FALSE(offered.empty()) << file;
+        EXPECT_EQ(DemoRun::readText(programs + "/" + file), offered) << file;
+    }
+    // A few frames for the panel to be drawn (its caret blinks).
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    shot("login_after_update");
+
+    client->click(window, 320, kBand + 318);
+    ASSERT_TRUE(served(1006, 0, "login demo")) << DemoRun::serverLog() << demo->output();
+    ASSERT_TRUE(programSaid("EnterGame: entered the farm")) << demo->output();
+    ASSERT_TRUE(XClient::waitFor([&] { return blackShare(client->grab(window), kGround) < 0.5; }, 60000))
+        << "the farm is drawn";
+    shot("farm_after_update");
+
+    client->requestClose(window);
+    EXPECT_EQ(demo->wait(30000), 0) << demo->output();
+    EXPECT_NE(demo->output().find("the program was handed over to ZorvoRanchUpdate"), std::string::npos)
+        << demo->output();
 }
 
 }  // namespace
