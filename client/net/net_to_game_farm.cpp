@@ -20,6 +20,7 @@
 #include "client/game/shop.h"
 #include "client/game/text_converters.h"
 #include "client/game/user_input.h"
+#include "client/net/applier_support.h"
 #include "client/net/farm_protocol.h"
 #include "client/net/farm_scene_replies.h"
 #include "client/net/reply_records.h"
@@ -40,9 +41,10 @@
 using Korrin::EngineLockGuard;
 using Korrin::logPrint;
 
+using Appliers::kStatusSuccess;
+
 namespace {
 
-constexpr int kStatusSuccess = 10000;
 constexpr int kLandEmptied = 1;
 constexpr int kLandHoldsAnimal = 2;
 constexpr int kLastGrowthStage = 5;
