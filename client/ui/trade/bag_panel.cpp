@@ -15,6 +15,7 @@
 #include "client/game/user_input.h"
 #include "client/net/applier_texts.h"
 #include "client/net/farm_protocol.h"
+#include "client/net/net_to_game_views.h"
 #include "client/ui/dialogs/dialog_enter_listener.h"
 #include "client/ui/dialogs/dialog_listeners.h"
 #include "client/ui/farm/prop_mode.h"
@@ -259,7 +260,7 @@ G_View* Bag_OrnamentAutoAdapter::getView(int position, G_View* convertView, G_Gr
 G_View* BagPanelListener::viewById(int id) const { return mGUIManager->getViewById(id); }
 
 void BagPanelListener::setVisible(int id, bool visible) const {
-    if (G_View* v = viewById(id)) v->setVisible(visible);
+    NetToGameViews::setVisible(viewById(id), visible);
 }
 
 void BagPanelListener::setState(int id, int state) const {
@@ -267,7 +268,7 @@ void BagPanelListener::setState(int id, int state) const {
 }
 
 void BagPanelListener::setText(int id, const std::string& text) const {
-    if (auto* t = dynamic_cast<G_TextView*>(viewById(id))) t->setText(text);
+    NetToGameViews::setText(viewById(id), text);
 }
 
 bool BagPanelListener::onMyFarm() const {

@@ -1,4 +1,4 @@
-// client/ui/small_panels.h
+// client/ui/hud/small_panels.h
 // The small views other parts write into: the level-up message toast 2010
 // with its text 2011, the level-up picture run 5115, the float log line
 // 2110 with its text 2111 (faded in and out by the farm's notice step), the

@@ -4,9 +4,9 @@
 // file may come from anywhere: every sector index, chain, count and length is
 // checked against the bytes really there before it is used, and a malformed
 // file is refused with one log line under "XlsWorkbook".
-#include "client/ui/contacts/workbook_readers.h"
+#include "client/contacts/workbook_readers.h"
 
-#include "client/ui/contacts/contacts_file.h"
+#include "client/contacts/contacts_file.h"
 #include "engine/core/byte_reader.h"
 #include "engine/core/log.h"
 #include "platform/text/gbk_text.h"

@@ -1,6 +1,6 @@
 #include "client/game/md5.h"
-#include "client/ui/contacts/contacts_importer.h"
-#include "client/ui/contacts/contacts_xml.h"
+#include "client/contacts/contacts_importer.h"
+#include "client/contacts/contacts_xml.h"
 #include "engine/core/log.h"
 #include "platform/net/tcp_socket.h"
 #include "platform/text/gbk_text.h"

@@ -1,4 +1,4 @@
-// client/ui/contacts/addr_book_entry.h
+// client/contacts/addr_book_entry.h
 // ADDR_BOOK_ENTRY: one contact read by an importer. Texts are GBK. Made with
 // `new` by an importer, which owns it until its list is taken; then owned by
 // the taker (the personal-information pool). Plain data: whoever owns the

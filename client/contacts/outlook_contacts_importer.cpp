@@ -1,4 +1,4 @@
-#include "client/ui/contacts/contacts_importer.h"
+#include "client/contacts/contacts_importer.h"
 #include "engine/core/log.h"
 #include "platform/text/gbk_text.h"
 

@@ -1,4 +1,4 @@
-// client/ui/contacts/contacts_file.h
+// client/contacts/contacts_file.h
 // What the file importers share: reading a contacts file whole, and cutting
 // its bytes into lines the way a text-mode line read with a fixed buffer
 // does. Any thread; no state.

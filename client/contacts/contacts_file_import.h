@@ -1,11 +1,11 @@
-// client/ui/contacts/contacts_file_import.h
+// client/contacts/contacts_file_import.h
 // The import of a contacts file the player chose: the importer is picked by
 // the file's extension, runs, and its records are handed over. The program's
 // file chooser calls it; the library owns it so both share the importers.
 // Window thread, like every import.
 #pragma once
 
-#include "client/ui/contacts/addr_book_entry.h"
+#include "client/contacts/addr_book_entry.h"
 
 #include <string>
 #include <vector>

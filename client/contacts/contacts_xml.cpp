@@ -1,4 +1,4 @@
-#include "client/ui/contacts/contacts_xml.h"
+#include "client/contacts/contacts_xml.h"
 
 #include "engine/core/log.h"
 #include "engine/core/xml_parse.h"

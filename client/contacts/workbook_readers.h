@@ -1,4 +1,4 @@
-// client/ui/contacts/workbook_readers.h
+// client/contacts/workbook_readers.h
 // The cell readers behind the spreadsheet importer: ".xlsx" workbooks read
 // from their zip parts with TinyXML, ".xls" workbooks (BIFF8 in a compound
 // file) by our own reader. Each reads the first sheet; texts come out in GBK
@@ -6,7 +6,7 @@
 // reader.
 #pragma once
 
-#include "client/ui/contacts/contacts_importer.h"
+#include "client/contacts/contacts_importer.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "client/game/md5.h"
-#include "client/ui/contacts/contacts_importer.h"
-#include "tests/client/ui/contacts/import_fixture.h"
+#include "client/contacts/contacts_importer.h"
+#include "tests/client/contacts/import_fixture.h"
 #include "tests/support/contacts_writers.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/wait.h"

@@ -1,5 +1,5 @@
-#include "client/ui/contacts/contacts_importer.h"
-#include "tests/client/ui/contacts/import_fixture.h"
+#include "client/contacts/contacts_importer.h"
+#include "tests/client/contacts/import_fixture.h"
 #include "tests/support/contacts_writers.h"
 #include "tests/support/temp_dir.h"
 

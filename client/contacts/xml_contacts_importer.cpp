@@ -1,6 +1,6 @@
-#include "client/ui/contacts/contacts_file.h"
-#include "client/ui/contacts/contacts_importer.h"
-#include "client/ui/contacts/contacts_xml.h"
+#include "client/contacts/contacts_file.h"
+#include "client/contacts/contacts_importer.h"
+#include "client/contacts/contacts_xml.h"
 #include "engine/core/log.h"
 
 namespace {

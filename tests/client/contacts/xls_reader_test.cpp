@@ -1,6 +1,6 @@
-#include "client/ui/contacts/workbook_readers.h"
+#include "client/contacts/workbook_readers.h"
 #include "engine/core/byte_writer.h"
-#include "tests/client/ui/contacts/import_fixture.h"
+#include "tests/client/contacts/import_fixture.h"
 #include "tests/support/contacts_writers.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "client/ui/contacts/contacts_file.h"
+#include "client/contacts/contacts_file.h"
 
 #include "engine/core/log.h"
 

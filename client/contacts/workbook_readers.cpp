@@ -1,6 +1,6 @@
-#include "client/ui/contacts/workbook_readers.h"
+#include "client/contacts/workbook_readers.h"
 
-#include "client/ui/contacts/contacts_xml.h"
+#include "client/contacts/contacts_xml.h"
 #include "engine/core/log.h"
 #include "platform/text/gbk_text.h"
 

@@ -1,4 +1,4 @@
-// client/ui/contacts/contacts_importer.h
+// client/contacts/contacts_importer.h
 // The contacts importers: one class per source, made by CreateContactsImporter
 // from a source code, each reading its source into a list of ADDR_BOOK_ENTRY
 // records that the caller takes over. The game library's import buttons and
@@ -7,7 +7,7 @@
 // an importer is used by one thread from creation to release.
 #pragma once
 
-#include "client/ui/contacts/addr_book_entry.h"
+#include "client/contacts/addr_book_entry.h"
 
 #include <cstdint>
 #include <functional>

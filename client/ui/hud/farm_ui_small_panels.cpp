@@ -4,7 +4,7 @@
 
 #include "client/game/ui_texts.h"
 #include "client/ui/farm_ui.h"
-#include "client/ui/small_panels.h"
+#include "client/ui/hud/small_panels.h"
 #include "client/ui/ui_ids.h"
 #include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_widgets.h"

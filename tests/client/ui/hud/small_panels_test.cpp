@@ -3,7 +3,7 @@
 // each builder makes, the level-up run's timing by frames, the down-time
 // box under the farm's count-down step, and the float log's click, which
 // reaches the farm-info button only as a click posted for the next frame.
-#include "client/ui/small_panels.h"
+#include "client/ui/hud/small_panels.h"
 
 #include <gtest/gtest.h>
 

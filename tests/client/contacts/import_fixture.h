@@ -1,9 +1,9 @@
-// tests/client/ui/contacts/import_fixture.h
+// tests/client/contacts/import_fixture.h
 // Runs one import and collects what a test checks: the result, the records
 // taken out of the importer (as comparable values) and the log lines.
 #pragma once
 
-#include "client/ui/contacts/contacts_importer.h"
+#include "client/contacts/contacts_importer.h"
 #include "tests/support/capture_stdout.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "client/ui/contacts/contacts_file.h"
-#include "client/ui/contacts/contacts_importer.h"
+#include "client/contacts/contacts_file.h"
+#include "client/contacts/contacts_importer.h"
 #include "engine/core/log.h"
 
 #include <dirent.h>

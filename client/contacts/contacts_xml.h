@@ -1,4 +1,4 @@
-// client/ui/contacts/contacts_xml.h
+// client/contacts/contacts_xml.h
 // What the XML contacts file and the backup service's reply share: decoding a
 // document to UTF-8 from its byte-order mark or declared encoding, parsing it
 // with TinyXML, walking elements of one name in document order, and taking

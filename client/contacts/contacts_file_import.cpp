@@ -1,6 +1,6 @@
-#include "client/ui/contacts/contacts_file_import.h"
+#include "client/contacts/contacts_file_import.h"
 
-#include "client/ui/contacts/contacts_importer.h"
+#include "client/contacts/contacts_importer.h"
 #include "engine/core/log.h"
 #include "platform/system/directory.h"
 #include "platform/text/gbk_text.h"

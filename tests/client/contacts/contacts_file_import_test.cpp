@@ -1,7 +1,7 @@
 // The file import: the importer chosen by the extension, and records handed
 // over only by a successful import.
-#include "client/ui/contacts/contacts_file_import.h"
-#include "tests/client/ui/contacts/import_fixture.h"
+#include "client/contacts/contacts_file_import.h"
+#include "tests/client/contacts/import_fixture.h"
 #include "tests/support/contacts_writers.h"
 #include "tests/support/temp_dir.h"
 
