@@ -16,6 +16,42 @@ constexpr uint32_t S41 = 6, S42 = 10, S43 = 15, S44 = 21;
 
 const uint8_t kPadding[64] = {0x80};
 
+inline void encode(uint8_t* output, const uint32_t* input, unsigned int length) {
+    for (unsigned int i = 0, j = 0; j < length; ++i, j += 4) {
+        output[j] = static_cast<uint8_t>(input[i]);
+        output[j + 1] = static_cast<uint8_t>(input[i] >> 8);
+        output[j + 2] = static_cast<uint8_t>(input[i] >> 16);
+        output[j + 3] = static_cast<uint8_t>(input[i] >> 24);
+    }
+}
+
+inline void decode(uint32_t* output, const uint8_t* input, unsigned int length) {
+    for (unsigned int i = 0, j = 0; j < length; ++i, j += 4) {
+        output[i] = static_cast<uint32_t>(input[j]) | (static_cast<uint32_t>(input[j + 1]) << 8) |
+                    (static_cast<uint32_t>(input[j + 2]) << 16) | (static_cast<uint32_t>(input[j + 3]) << 24);
+    }
+}
+
+inline uint32_t rotate_left(uint32_t x, uint32_t n) { return (x << n) | (x >> (32 - n)); }
+
+inline uint32_t F(uint32_t x, uint32_t y, uint32_t z) { return (x & y) | (~x & z); }
+inline uint32_t G(uint32_t x, uint32_t y, uint32_t z) { return (x & z) | (y & ~z); }
+inline uint32_t H(uint32_t x, uint32_t y, uint32_t z) { return x ^ y ^ z; }
+inline uint32_t I(uint32_t x, uint32_t y, uint32_t z) { return y ^ (x | ~z); }
+
+inline void FF(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, uint32_t s, uint32_t ac) {
+    a = rotate_left(a + F(b, c, d) + x + ac, s) + b;
+}
+inline void GG(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, uint32_t s, uint32_t ac) {
+    a = rotate_left(a + G(b, c, d) + x + ac, s) + b;
+}
+inline void HH(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, uint32_t s, uint32_t ac) {
+    a = rotate_left(a + H(b, c, d) + x + ac, s) + b;
+}
+inline void II(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, uint32_t s, uint32_t ac) {
+    a = rotate_left(a + I(b, c, d) + x + ac, s) + b;
+}
+
 }  // namespace
 
 MD5::MD5() {
@@ -109,44 +145,6 @@ char* MD5::hex_digest() {
         out[2 * i + 1] = kDigits[digest[i] & 0x0F];
     }
     return out;
-}
-
-void MD5::encode(uint8_t* output, const uint32_t* input, unsigned int length) {
-    for (unsigned int i = 0, j = 0; j < length; ++i, j += 4) {
-        output[j] = static_cast<uint8_t>(input[i]);
-        output[j + 1] = static_cast<uint8_t>(input[i] >> 8);
-        output[j + 2] = static_cast<uint8_t>(input[i] >> 16);
-        output[j + 3] = static_cast<uint8_t>(input[i] >> 24);
-    }
-}
-
-void MD5::decode(uint32_t* output, const uint8_t* input, unsigned int length) {
-    for (unsigned int i = 0, j = 0; j < length; ++i, j += 4) {
-        output[i] = static_cast<uint32_t>(input[j]) | (static_cast<uint32_t>(input[j + 1]) << 8) |
-                    (static_cast<uint32_t>(input[j + 2]) << 16) | (static_cast<uint32_t>(input[j + 3]) << 24);
-    }
-}
-
-uint32_t MD5::rotate_left(uint32_t x, uint32_t n) {
-    return (x << n) | (x >> (32 - n));
-}
-
-uint32_t MD5::F(uint32_t x, uint32_t y, uint32_t z) { return (x & y) | (~x & z); }
-uint32_t MD5::G(uint32_t x, uint32_t y, uint32_t z) { return (x & z) | (y & ~z); }
-uint32_t MD5::H(uint32_t x, uint32_t y, uint32_t z) { return x ^ y ^ z; }
-uint32_t MD5::I(uint32_t x, uint32_t y, uint32_t z) { return y ^ (x | ~z); }
-
-void MD5::FF(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, uint32_t s, uint32_t ac) {
-    a = rotate_left(a + F(b, c, d) + x + ac, s) + b;
-}
-void MD5::GG(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, uint32_t s, uint32_t ac) {
-    a = rotate_left(a + G(b, c, d) + x + ac, s) + b;
-}
-void MD5::HH(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, uint32_t s, uint32_t ac) {
-    a = rotate_left(a + H(b, c, d) + x + ac, s) + b;
-}
-void MD5::II(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, uint32_t s, uint32_t ac) {
-    a = rotate_left(a + I(b, c, d) + x + ac, s) + b;
 }
 
 void MD5::transform(const uint8_t block[64]) {
