@@ -29,9 +29,6 @@ public:
 
 private:
     void init();
-    // The rounds live beside it in md5.cpp, file-local, so that they are
-    // inlined into it: as members of the shared library they stay calls.
-    void transform(const uint8_t block[64]);
 
     uint32_t state[4];
     uint32_t count[2];  // message length in bits, low word first
