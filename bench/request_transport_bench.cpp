@@ -174,7 +174,7 @@ static void BM_Md5OfTheSignedBytes100k(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < 100000; ++i) {
             block[8] = static_cast<char>(i);
-            MD5 md5;
+            class MD5 md5;  // ours, not OpenSSL's function of the same name
             md5.update(reinterpret_cast<const unsigned char*>(block.data()), static_cast<unsigned int>(block.size()));
             md5.finalize();
             unsigned char* digest = md5.raw_digest();
