@@ -12,6 +12,7 @@
 // With the argument disk_writer:1, dd writes and syncs a file on the same
 // disk in a loop beside them, as builds running beside a download do.
 #include "client/net/farm_protocol.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/http_file_server.h"
 #include "tests/support/nginx_server.h"
 #include "tests/support/rename_watch.h"
@@ -44,19 +45,9 @@ namespace {
 constexpr std::size_t kFileBytes = 64u << 20;
 constexpr int kPairs = 12;
 
-std::string patterned(uint32_t seed) {
-    std::string bytes(kFileBytes, '\0');
-    uint32_t x = seed;
-    for (char& c : bytes) {
-        x = x * 1103515245u + 12345u;
-        c = static_cast<char>(x >> 24);
-    }
-    return bytes;
-}
-
 // One server and folder for the whole run; the file is made once.
 struct Fixture {
-    Fixture() : work(dir.path()) { server.addFile("res/big.pack", patterned(1)); }
+    Fixture() : work(dir.path()) { server.addFile("res/big.pack", TestSupport::patternedBytes(kFileBytes, 1)); }
     TestSupport::TempDir dir;
     TestSupport::ScopedWorkingDir work;
     TestSupport::HttpFileServer server;
@@ -184,7 +175,7 @@ static void BM_UpdateResVersusCurlNginx64MiB(benchmark::State& state) {
         return;
     }
     TestSupport::TempDir root;
-    std::ofstream(root.file("big.pack"), std::ios::binary) << patterned(3);
+    std::ofstream(root.file("big.pack"), std::ios::binary) << TestSupport::patternedBytes(kFileBytes, 3);
     TestSupport::NginxServer nginx(root.path());
     if (!nginx.start()) {
         state.SkipWithError(("nginx did not start: " + nginx.errorLog()).c_str());

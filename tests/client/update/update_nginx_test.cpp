@@ -26,9 +26,15 @@ using TestSupport::writeFileBytes;
 
 std::string fileOf(std::size_t size) { return TestSupport::patternedBytes(size, 5); }
 
+// Extra directives for nginx's server block, made from its document root.
+using Locations = std::string (*)(const std::string& root);
+
 class NginxDownload : public ::testing::Test {
 protected:
-    NginxDownload() : mWork(mDir.path()), mNginx(mRoot.path()) { Korrin::setNetTimeouts(10000, 10000); }
+    explicit NginxDownload(Locations locations = nullptr, int waitMs = 10000)
+        : mWork(mDir.path()), mNginx(mRoot.path(), locations ? locations(mRoot.path()) : "") {
+        Korrin::setNetTimeouts(10000, waitMs);
+    }
     ~NginxDownload() override { Korrin::setNetTimeouts(30000, 30000); }
 
     void SetUp() override {
@@ -36,11 +42,16 @@ protected:
         ASSERT_TRUE(mNginx.start()) << mNginx.errorLog();
     }
 
-    // Queues one download and waits for its end (the request deleted after).
-    bool download(const std::string& name, const std::string& target) {
+    // Queues one download of nginx's `name` and waits for its end (the
+    // request deleted after), or cancels it once `cutAt` bytes have come.
+    bool download(const std::string& name, const std::string& target, long long cutAt = -1) {
         const int before = mScreen.completions() + static_cast<int>(mScreen.errors().size());
+        const long long bytesBefore = mScreen.bytesReported();
         if (!mProtocol.UpdateRes(mNginx.url(name).c_str(), target.c_str(), 1.05f)) return false;
-        EXPECT_TRUE(mScreen.waitForEnds(before + 1, 120000));
+        if (cutAt >= 0)
+            EXPECT_TRUE(TestSupport::waitUntil([&] { return mScreen.bytesReported() - bytesBefore >= cutAt; }));
+        else
+            EXPECT_TRUE(mScreen.waitForEnds(before + 1, 120000));
         mProtocol.stopUpdate();
         mProtocol.startUpdate();
         return true;
@@ -110,52 +121,20 @@ std::string slowLocations(const std::string& root) {
            "}\n";
 }
 
-class SlowNginxDownload : public ::testing::Test {
+class SlowNginxDownload : public NginxDownload {
 protected:
     static constexpr int kWaitMs = 1000;
     // About 3.5 s at the rate above.
     static constexpr std::size_t kFileBytes = 900 * 1024;
 
-    SlowNginxDownload() : mWork(mDir.path()), mNginx(mRoot.path(), slowLocations(mRoot.path())) {
-        Korrin::setNetTimeouts(10000, kWaitMs);
-    }
-    ~SlowNginxDownload() override { Korrin::setNetTimeouts(30000, 30000); }
-
-    void SetUp() override {
-        ASSERT_TRUE(TestSupport::NginxServer::installed()) << "tools/dev/setup-debian.sh installs nginx-light";
-        ASSERT_TRUE(mNginx.start()) << mNginx.errorLog();
-    }
-
-    // Queues one download and waits for its end, or cancels it once `cutAt`
-    // bytes have come.
-    void download(const std::string& url, const std::string& target, long long cutAt = -1) {
-        const int before = mScreen.completions() + static_cast<int>(mScreen.errors().size());
-        const long long bytesBefore = mScreen.bytesReported();
-        ASSERT_TRUE(mProtocol.UpdateRes(url.c_str(), target.c_str(), 1.05f));
-        if (cutAt >= 0) {
-            ASSERT_TRUE(TestSupport::waitUntil([&] { return mScreen.bytesReported() - bytesBefore >= cutAt; }));
-        } else {
-            EXPECT_TRUE(mScreen.waitForEnds(before + 1, 120000));
-        }
-        mProtocol.stopUpdate();
-        mProtocol.startUpdate();
-    }
-
-    std::string local(const std::string& relative) const { return mDir.file(relative); }
-
-    TestSupport::TempDir mDir;
-    TestSupport::TempDir mRoot;
-    TestSupport::ScopedWorkingDir mWork;
-    TestSupport::NginxServer mNginx;
-    TestSupport::RecordingUpdaterStandIn mScreen;
-    Korrin::GFarmProtocol mProtocol;
+    SlowNginxDownload() : NginxDownload(slowLocations, kWaitMs) {}
 };
 
 TEST_F(SlowNginxDownload, AFileTakingSeveralPerReadWaitsArrivesAsServed) {
     const std::string content = fileOf(kFileBytes);
     writeFileBytes(mRoot.file("slow.pack"), content);
     const auto start = std::chrono::steady_clock::now();
-    download(mNginx.url("slow/slow.pack"), ".\\cache\\slow.pack.bk");
+    ASSERT_TRUE(download("slow/slow.pack", ".\\cache\\slow.pack.bk"));
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(mScreen.errors().empty());
     EXPECT_EQ(mScreen.completions(), 1);
@@ -174,15 +153,15 @@ TEST_F(SlowNginxDownload, ASlowDownloadCutAndRunAgainEndsAsServed) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.location);
         std::filesystem::remove_all(local("cache"));
-        const std::string url = mNginx.url(std::string(c.location) + "/cut.pack");
-        download(url, ".\\cache\\cut.pack.bk", kCutAt);
+        const std::string name = std::string(c.location) + "/cut.pack";
+        ASSERT_TRUE(download(name, ".\\cache\\cut.pack.bk", kCutAt));
         const std::size_t part = readFileBytes(local("cache/cut.pack.bk")).size();
         ASSERT_GE(part, static_cast<std::size_t>(kCutAt));
         ASSERT_LT(part, content.size());
         const std::size_t progressBefore = mScreen.progress().size();
         const int completionsBefore = mScreen.completions();
 
-        download(url, ".\\cache\\cut.pack.bk");
+        ASSERT_TRUE(download(name, ".\\cache\\cut.pack.bk"));
         EXPECT_TRUE(mScreen.errors().empty());
         EXPECT_EQ(mScreen.completions(), completionsBefore + 1);
         EXPECT_EQ(sizeAndMd5(readFileBytes(local("cache/cut.pack.bk"))), sizeAndMd5(content));
@@ -200,7 +179,7 @@ TEST_F(SlowNginxDownload, ARangePastAShorterReplacedFileFailsAndKeepsThePart) {
     const std::string url = mNginx.url("front/shrunk.png");
     writeFileBytes(local("cache/shrunk.png.bk.cah"), "[Update]\nversion\t= 1.050000\nurl\t= " + url +
                                                          "\npath\t= .\\cache\\shrunk.png.bk\nsize\t= 3000\nRange\t= 1000\n");
-    download(url, ".\\cache\\shrunk.png.bk");
+    ASSERT_TRUE(download("front/shrunk.png", ".\\cache\\shrunk.png.bk"));
     EXPECT_EQ(mScreen.errors(), std::vector<int>{Korrin::GUpdateRequest::kDownloadError});
     EXPECT_EQ(mScreen.completions(), 0);
     EXPECT_EQ(readFileBytes(local("cache/shrunk.png.bk")), part);
