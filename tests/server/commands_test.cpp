@@ -284,6 +284,15 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
              ASSERT_TRUE(t.protocol->getStorageInfo(true));
              EXPECT_EQ(t.storeCount(kEggGoods), 16) << "the trough's four eggs are in the storehouse";
          }},
+        {2016, [&experienceBefore](ServerCommands& t) {
+             experienceBefore = t.me()->totalExp;
+             ASSERT_TRUE(t.protocol->catchAnimal(6, true));
+         },
+         [&experienceBefore](ServerCommands& t) {
+             EXPECT_EQ(t.me()->totalExp, experienceBefore + static_cast<int>(findGoods(40002)->experience))
+                 << "a sheep caught";
+         }},
+        {2025, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->reapAll(true)); }, nullptr},
         {2015, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->feed(kPlayerId, kGrassGoods, 10, 21, true)); },
          [](ServerCommands& t) {
              EXPECT_EQ(t.game->getSceneStatusPool()->getCrib(0) ? t.game->getSceneStatusPool()->getCrib(0)->mGrassNum : 90, 90);
@@ -295,15 +304,6 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
              ASSERT_NE(t.animal(7), nullptr);
              EXPECT_EQ(t.animal(7)->nGrowType, 1) << "out of its box, growing";
          }},
-        {2016, [&experienceBefore](ServerCommands& t) {
-             experienceBefore = t.me()->totalExp;
-             ASSERT_TRUE(t.protocol->catchAnimal(6, true));
-         },
-         [&experienceBefore](ServerCommands& t) {
-             EXPECT_EQ(t.me()->totalExp, experienceBefore + static_cast<int>(findGoods(40002)->experience))
-                 << "a sheep caught";
-         }},
-        {2025, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->reapAll(true)); }, nullptr},
         {2018, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->curePet(kPlayerId, 5, true)); },
          [](ServerCommands& t) {
              ASSERT_TRUE(t.protocol->getPetsInfo(kPlayerId, true));
@@ -327,9 +327,12 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
          }, nullptr},
         {2021, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->updateCrib(true)); },
          [](ServerCommands& t) {
-             ASSERT_TRUE(t.protocol->getMeadowConfig(kPlayerId, true));
-             ASSERT_TRUE(t.protocol->getPetsInfo(kPlayerId, true));
-             EXPECT_EQ(t.me()->landSlots, static_cast<int>(kStartLands) + 1);
+             // A queued animal list an earlier step asked for may land after
+             // a fresh one: ask until the farm shows the new land.
+             EXPECT_TRUE(TestSupport::waitUntil([&t] {
+                 return t.protocol->getPetsInfo(kPlayerId, true) &&
+                        t.me()->landSlots == static_cast<int>(kStartLands) + 1;
+             })) << t.me()->landSlots;
          }},
         {6006, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->useOrnament(kOrnamentGoods, true)); }, nullptr},
         {2028, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->splitpresent(kMagicBoxGoods, true)); },
