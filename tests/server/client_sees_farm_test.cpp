@@ -100,6 +100,15 @@ public:
         auto it = std::find_if(all.rbegin(), all.rend(), [act](const NET_RET_INFO& r) { return r.act == act; });
         return it == all.rend() ? nullptr : &*it;
     }
+    // The shop's record of a theme ornament, as the bag and the shop show it.
+    SceneThemeItem* ornament(uint32_t goods) {
+        for (CBaseSceneTheme* theme : game->getShop()->getThemeList())
+            for (int type = 1; type <= 3; ++type)
+                if (theme->blockOfType(type)->mGoodsID == static_cast<int>(goods)) return theme->blockOfType(type);
+        ADD_FAILURE() << "no theme ornament " << goods;
+        static SceneThemeItem none;
+        return &none;
+    }
     static std::string textOf(const void* word) { return word ? *static_cast<const std::string*>(word) : std::string(); }
 
     static constexpr int kToastText = 17;
@@ -321,7 +330,7 @@ TEST_F(ClientSeesFarm, BagOrnamentsShowStateAndDate) {
     ASSERT_TRUE(protocol->getThemeInfo(true));
     const Theme& used = themes().front();
     const Theme& other = themes().back();
-    const auto state = [](uint32_t goods) { return findThemeOrnament(static_cast<int>(goods))->mUsedState; };
+    const auto state = [this](uint32_t goods) { return ornament(goods)->mUsedState; };
     for (const ThemePart& part : used.parts) EXPECT_EQ(state(part.goodsId), 1) << part.goodsId;
     for (const ThemePart& part : other.parts) EXPECT_EQ(state(part.goodsId), -1) << part.goodsId;
     // The date the bag shows is the purchase's, today's.
@@ -330,7 +339,7 @@ TEST_F(ClientSeesFarm, BagOrnamentsShowStateAndDate) {
     localtime_r(&now, &today);
     const std::string date = std::to_string(today.tm_year + 1900) + "." + std::to_string(today.tm_mon + 1) + "." +
                              std::to_string(today.tm_mday);
-    EXPECT_EQ(ornamentDateText(*findThemeOrnament(static_cast<int>(used.parts[1].goodsId))), date);
+    EXPECT_EQ(ornamentDateText(*ornament(used.parts[1].goodsId)), date);
 
     // Buying the other theme's second ornament puts it in use in place of
     // the first theme's.
