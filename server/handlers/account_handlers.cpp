@@ -181,7 +181,7 @@ std::string balance(Exchange& x) {
     Korrin::ByteWriter w;
     // The game shows this line as it comes, among its own texts: GBK.
     std::string line;
-    Platform::utf8ToGbkText("元宝余额：" + std::to_string(x.me().coins), line);
+    Platform::utf8ToGbkText("兽石余额：" + std::to_string(x.me().coins), line);
     writeText(w, line);
     w.f32le(static_cast<float>(x.me().coins));
     return w.take();

@@ -110,9 +110,10 @@ CREATE TABLE IF NOT EXISTS harvests(
   PRIMARY KEY(owner, goods));
 CREATE TABLE IF NOT EXISTS themes(
   owner INTEGER NOT NULL,
-  theme INTEGER NOT NULL,
+  goods INTEGER NOT NULL,
   used INTEGER NOT NULL,
-  PRIMARY KEY(owner, theme));
+  time INTEGER NOT NULL,
+  PRIMARY KEY(owner, goods));
 CREATE TABLE IF NOT EXISTS invitations(
   owner INTEGER NOT NULL,
   address TEXT NOT NULL,

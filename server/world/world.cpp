@@ -65,6 +65,8 @@ uint32_t levelFor(uint32_t experience) {
     return levels().back().level;
 }
 
+uint32_t Pen::lands() const { return kStartLands + (level > 1 ? level - 1 : 0); }
+
 uint32_t Animal::stage() const { return land == kLandHoldsAnimal ? stageOf(age, total) : 0; }
 
 bool World::open(const std::string& path, bool reset, std::string* error) {
@@ -675,22 +677,40 @@ std::vector<std::pair<uint32_t, std::pair<uint32_t, uint32_t>>> World::harvests(
     return all;
 }
 
-std::vector<std::pair<uint32_t, bool>> World::themes(uint64_t owner) {
-    Statement& s = mDb.prepare("SELECT theme, used FROM themes WHERE owner = ? ORDER BY theme");
+std::vector<OwnedOrnament> World::ornaments(uint64_t owner) {
+    Statement& s = mDb.prepare("SELECT goods, used, time FROM themes WHERE owner = ? ORDER BY goods");
     s.bind(1, static_cast<int64_t>(owner));
-    std::vector<std::pair<uint32_t, bool>> all;
-    while (s.step()) all.push_back({u32(s.integer(0)), s.integer(1) != 0});
+    std::vector<OwnedOrnament> all;
+    while (s.step()) all.push_back({u32(s.integer(0)), s.integer(1) != 0, s.integer(2)});
     s.reset();
     return all;
 }
 
-void World::setTheme(uint64_t owner, uint32_t theme, bool used) {
-    if (used) mDb.prepare("UPDATE themes SET used = 0 WHERE owner = ?").bind(1, static_cast<int64_t>(owner)).run();
-    mDb.prepare("INSERT INTO themes(owner, theme, used) VALUES(?, ?, ?) ON CONFLICT(owner, theme) DO UPDATE SET "
-                "used = excluded.used")
+bool World::ownOrnament(uint64_t owner, uint32_t goods) {
+    for (const OwnedOrnament& o : ornaments(owner))
+        if (o.goods == goods) return false;
+    mDb.prepare("INSERT INTO themes(owner, goods, used, time) VALUES(?, ?, 0, ?)")
         .bind(1, static_cast<int64_t>(owner))
-        .bind(2, theme)
-        .bind(3, used ? 1 : 0)
+        .bind(2, goods)
+        .bind(3, realMs())
+        .run();
+    return true;
+}
+
+void World::useOrnament(uint64_t owner, uint32_t goods, bool used) {
+    int place = 0;
+    if (used && findThemePart(goods, &place)) {
+        // One scene and one model per slot: the same place of every theme.
+        for (const Theme& t : DemoCatalog::themes())
+            mDb.prepare("UPDATE themes SET used = 0 WHERE owner = ? AND goods = ?")
+                .bind(1, static_cast<int64_t>(owner))
+                .bind(2, t.parts[place].goodsId)
+                .run();
+    }
+    mDb.prepare("UPDATE themes SET used = ? WHERE owner = ? AND goods = ?")
+        .bind(1, used ? 1 : 0)
+        .bind(2, static_cast<int64_t>(owner))
+        .bind(3, goods)
         .run();
 }
 
@@ -857,7 +877,11 @@ void World::seed() {
     };
     for (uint64_t owner : {kPlayerId, kSecondPlayerId})
         for (const auto& h : holdings) changeHeld(owner, h.place, h.goods, h.count);
-    setTheme(kPlayerId, DemoCatalog::themes().front().id, true);
+    // The demo player dresses the farm in the first theme.
+    for (const ThemePart& part : DemoCatalog::themes().front().parts) {
+        ownOrnament(kPlayerId, part.goodsId);
+        useOrnament(kPlayerId, part.goodsId, true);
+    }
 
     addLog(kPlayerId, 10003, LogKind::Visit, 0, 0, "小红来农场逛了逛");
     addLog(kPlayerId, 10004, LogKind::Steal, kEggGoods, 2, "大壮偷走了产品");
@@ -869,9 +893,13 @@ void World::seed() {
     addMessage(10006, kPlayerId, "你的奶牛长得真快。");
     addMessage(kPlayerId, 10003, "谢谢你来帮忙！");
     addPresent(10005, kPlayerId, kHerbageGoods, 2, "青青送你两份草药");
+    // Earlier purchases with the account's currency, at its prices.
+    std::vector<const Goods*> sold;
+    for (const Goods& g : goods())
+        if (g.sold) sold.push_back(&g);
     for (uint32_t i = 0; i < 12; ++i) {
-        const Goods& g = goods()[i % goods().size()];
-        addPurchase(kPlayerId, g.goodsId, 1 + i % 3, g.price * (1 + i % 3));
+        const Goods& g = *sold[i % sold.size()];
+        addPurchase(kPlayerId, g.goodsId, 1 + i % 3, moneyCost(g.price, 1 + i % 3, false));
     }
     addHarvest(kPlayerId, kEggGoods, 40, 3);
     addHarvest(kPlayerId, kMilkGoods, 18, 0);

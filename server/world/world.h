@@ -67,6 +67,8 @@ int64_t realMs();
 
 struct Pen {
     uint32_t grass = 0, capacity = 0, level = 1;
+    // Each upgrade past the first level added a land slot.
+    uint32_t lands() const;
 };
 
 struct Held {
@@ -96,6 +98,13 @@ struct Present {
     uint64_t id = 0, sender = 0;
     uint32_t goods = 0, count = 0;
     std::string text;
+};
+
+// A theme ornament the player bought, whether it is in use and when it was bought.
+struct OwnedOrnament {
+    uint32_t goods = 0;
+    bool used = false;
+    int64_t time = 0;
 };
 
 struct Purchase {
@@ -190,9 +199,13 @@ public:
     void addHarvest(uint64_t owner, uint32_t goods, uint32_t reaped, uint32_t stolen);
     std::vector<std::pair<uint32_t, std::pair<uint32_t, uint32_t>>> harvests(uint64_t owner);
 
-    // Theme id to its used flag, for the themes the player owns.
-    std::vector<std::pair<uint32_t, bool>> themes(uint64_t owner);
-    void setTheme(uint64_t owner, uint32_t theme, bool used);
+    // The theme ornaments the player owns.
+    std::vector<OwnedOrnament> ornaments(uint64_t owner);
+    // Bought now, not in use; false, nothing changed, when owned already.
+    bool ownOrnament(uint64_t owner, uint32_t goods);
+    // Puts an owned ornament to use, taking the one of the same place in
+    // any theme off; or takes it off.
+    void useOrnament(uint64_t owner, uint32_t goods, bool used);
 
     // The level a player last got encouragement texts at.
     uint32_t encouragedLevel(uint64_t id);

@@ -129,11 +129,8 @@ public:
     void SetUp() override {
         ASSERT_TRUE(world.ok());
         ASSERT_NE(server.port(), 0) << server.log();
-        Korrin::setNetTimeouts(5000, 5000);
-        protocol = GFarmProtocol::getInstance();
-        protocol->setTickSource([this] { return tick += 1000; });
-        ASSERT_TRUE(protocol->setHostURL("http://127.0.0.1/"));
-        ASSERT_TRUE(protocol->setProxy("127.0.0.1", server.port()));
+        protocol = ServerTest::connectGame(server.port(), &tick);
+        ASSERT_NE(protocol, nullptr);
         input = G_WinUserInput::getInstance();
         game = CGameDataOcean::getInstance();
         // The rankings keep rows whose statue the game knows.
@@ -154,30 +151,7 @@ public:
         Korrin::setNetTimeouts(30000, 30000);
     }
 
-    // The finished-request records, freed by what each act owns.
-    void dropRecords() {
-        Korrin::EngineLockGuard guard;
-        G_WinUserInput* in = G_WinUserInput::getInstance();
-        for (NET_RET_INFO& r : in->mNetRetInfos) {
-            G_WinUserInput::releaseOwnedWords(r);
-            switch (r.act) {
-            case 5010:
-            case 5015:
-            case 5016:
-            case 5018:
-            case 7002:
-                break;  // a word, not a pointer
-            case 1004:
-                delete static_cast<uint64_t*>(r.payload);
-                break;
-            default:
-                delete static_cast<std::string*>(r.payload);
-                break;
-            }
-            if (r.act == 2025) delete static_cast<std::string*>(r.extra);
-        }
-        in->mNetRetInfos.clear();
-    }
+    void dropRecords() { ServerTest::dropNetRecords(); }
 
     bool login(const char* account, const char* password) {
         char text[32] = {};
@@ -310,6 +284,14 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
              ASSERT_TRUE(t.protocol->getStorageInfo(true));
              EXPECT_EQ(t.storeCount(kEggGoods), 16) << "the trough's four eggs are in the storehouse";
          }},
+        {2016, [&experienceBefore](ServerCommands& t) {
+             experienceBefore = t.me()->totalExp;
+             ASSERT_TRUE(t.protocol->catchAnimal(6, true));
+         },
+         [&experienceBefore](ServerCommands& t) {
+             EXPECT_EQ(t.me()->totalExp, experienceBefore + static_cast<int>(findGoods(40002)->experience))
+                 << "a sheep caught";
+         }},
         {2025, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->reapAll(true)); }, nullptr},
         {2015, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->feed(kPlayerId, kGrassGoods, 10, 21, true)); },
          [](ServerCommands& t) {
@@ -322,11 +304,6 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
              ASSERT_NE(t.animal(7), nullptr);
              EXPECT_EQ(t.animal(7)->nGrowType, 1) << "out of its box, growing";
          }},
-        {2016, [&experienceBefore](ServerCommands& t) {
-             experienceBefore = t.me()->totalExp;
-             ASSERT_TRUE(t.protocol->catchAnimal(6, true));
-         },
-         [&experienceBefore](ServerCommands& t) { EXPECT_EQ(t.me()->totalExp, experienceBefore + 30); }},
         {2018, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->curePet(kPlayerId, 5, true)); },
          [](ServerCommands& t) {
              ASSERT_TRUE(t.protocol->getPetsInfo(kPlayerId, true));
@@ -350,8 +327,12 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
          }, nullptr},
         {2021, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->updateCrib(true)); },
          [](ServerCommands& t) {
-             ASSERT_TRUE(t.protocol->getMeadowConfig(kPlayerId, true));
-             EXPECT_EQ(t.game->getSceneStatusPool()->getCrib(DemoWorld::kPenKey)->mCapacity, 150);
+             // A queued animal list an earlier step asked for may land after
+             // a fresh one: ask until the farm shows the new land.
+             EXPECT_TRUE(TestSupport::waitUntil([&t] {
+                 return t.protocol->getPetsInfo(kPlayerId, true) &&
+                        t.me()->landSlots == static_cast<int>(kStartLands) + 1;
+             })) << t.me()->landSlots;
          }},
         {6006, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->useOrnament(kOrnamentGoods, true)); }, nullptr},
         {2028, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->splitpresent(kMagicBoxGoods, true)); },
@@ -371,9 +352,9 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
          }},
         {4002, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->purchase(51, kAnimalGoods, 2, 1, true)); },
          [](ServerCommands& t) {
-             // The money the world keeps: 5000, the pen upgrade (500), the
-             // cure (10), the box (100), two cows at 300.
-             EXPECT_EQ(t.me()->money, 5000 - 500 + 10 + 100 - 600);
+             // The money the world keeps: 5000, the pen upgrade, the cure
+             // (10), the box (100), two cows at 300.
+             EXPECT_EQ(t.me()->money, 5000 - static_cast<int>(nextPenGrade(kStartLands)->price) + 10 + 100 - 600);
              ASSERT_TRUE(t.protocol->getPackageInfo(true));
              EXPECT_EQ(t.bagCount(51, kAnimalGoods), 2);
          }},
@@ -388,7 +369,7 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
          [](ServerCommands& t) {
              EXPECT_EQ(t.me()->balance, 200.0f);
              std::string line;
-             ASSERT_TRUE(Platform::utf8ToGbkText("元宝余额：200", line));
+             ASSERT_TRUE(Platform::utf8ToGbkText("兽石余额：200", line));
              EXPECT_EQ(t.me()->balanceText, line);
          }},
         {4004, [&payPassword](ServerCommands& t) { ASSERT_TRUE(t.protocol->buyProduct(40003, 1, payPassword, true)); },
@@ -429,7 +410,7 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
              EXPECT_EQ(t.storeCount(kEggGoods), 4);
              EXPECT_EQ(t.storeCount(kMilkGoods), 2);
          }},
-        {2017, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->accouche(kSecondPlayerId, 3, true)); }, nullptr},
+        {2017, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->accouche(kSecondPlayerId, 2, true)); }, nullptr},
         {2024, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->accoucheAll(kSecondPlayerId, true)); }, nullptr},
         {2019, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->doEvail(kSecondPlayerId, 1, true)); },
          [](ServerCommands& t) {

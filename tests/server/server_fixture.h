@@ -9,14 +9,18 @@
 #include <httplib.h>
 #include <signal.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "client/game/user_input.h"
+#include "client/net/farm_protocol.h"
 #include "client/net/farm_result.h"
 #include "client/net/password_cipher.h"
+#include "engine/core/thread_synchronizer.h"
 #include "client/net/request_params.h"
 #include "server/protocol/game_packet.h"
 #include "tests/support/child_process.h"
@@ -133,5 +137,40 @@ private:
     httplib::Client mHttp;
     std::string mSession;
 };
+
+// The game's protocol client pointed at the server on `port`, its clock
+// moving a second per look at `tick`; null when it cannot be pointed there.
+inline Korrin::GFarmProtocol* connectGame(uint16_t port, std::atomic<uint64_t>* tick) {
+    Korrin::setNetTimeouts(5000, 5000);
+    Korrin::GFarmProtocol* protocol = Korrin::GFarmProtocol::getInstance();
+    protocol->setTickSource([tick] { return *tick += 1000; });
+    if (!protocol->setHostURL("http://127.0.0.1/") || !protocol->setProxy("127.0.0.1", port)) return nullptr;
+    return protocol;
+}
+
+// The finished-request records, freed by what each act owns.
+inline void dropNetRecords() {
+    Korrin::EngineLockGuard guard;
+    G_WinUserInput* in = G_WinUserInput::getInstance();
+    for (NET_RET_INFO& r : in->mNetRetInfos) {
+        G_WinUserInput::releaseOwnedWords(r);
+        switch (r.act) {
+        case 5010:
+        case 5015:
+        case 5016:
+        case 5018:
+        case 7002:
+            break;  // a word, not a pointer
+        case 1004:
+            delete static_cast<uint64_t*>(r.payload);
+            break;
+        default:
+            delete static_cast<std::string*>(r.payload);
+            break;
+        }
+        if (r.act == 2025) delete static_cast<std::string*>(r.extra);
+    }
+    in->mNetRetInfos.clear();
+}
 
 }  // namespace ServerTest

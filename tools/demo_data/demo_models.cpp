@@ -629,21 +629,14 @@ std::vector<PackFile> dressConfig(IniConfig& c) {
         dir = kGoodsPack;
         if (pictures.count(file)) return;
         const DemoCatalog::Goods* goods = DemoCatalog::findGoods(static_cast<uint32_t>(goodsId));
-        pictures[file] = goodsPicture(goods ? kindOf(*goods) : GoodsKind::Props, (goods ? motifOf(*goods) : "") + file);
+        GoodsKind kind = goods ? kindOf(*goods) : GoodsKind::Props;
+        if (!goods && DemoCatalog::findThemePart(static_cast<uint32_t>(goodsId))) kind = GoodsKind::Theme;
+        pictures[file] = goodsPicture(kind, (goods ? motifOf(*goods) : "") + file);
     };
     for (TestSupport::IniGoods& g : c.goodsAnimals) dress(g.picDir, g.picFile, g.goodsId);
     for (TestSupport::IniGoods& g : c.goodsProps) dress(g.picDir, g.picFile, g.goodsId);
     for (TestSupport::IniGoods& g : c.goodsOrnaments) dress(g.picDir, g.picFile, g.goodsId);
     for (TestSupport::IniStorageIcon& i : c.storageIcons) dress(i.picDir, i.picFile, i.goodsId);
-    // The themes are pictured through the ornament list, by their ids.
-    for (const DemoCatalog::Theme& t : DemoCatalog::themes()) {
-        TestSupport::IniGoods theme;
-        theme.goodsId = static_cast<int32_t>(t.id);
-        theme.picDir = kGoodsPack;
-        theme.picFile = t.picFile;
-        c.goodsOrnaments.push_back(theme);
-        if (!pictures.count(t.picFile)) pictures[t.picFile] = goodsPicture(GoodsKind::Theme, t.picFile);
-    }
     std::vector<PackFile> files;
     for (auto& kv : pictures) files.push_back({kv.first, kv.second});
     return files;

@@ -114,6 +114,32 @@ IniConfig config(const std::string& host, int port) {
             break;
         }
     }
+    // Each theme ornament is pictured in the ornament list under its own id.
+    for (const DemoCatalog::Theme& t : DemoCatalog::themes()) {
+        for (const DemoCatalog::ThemePart& part : t.parts) {
+            TestSupport::IniGoods entry;
+            entry.goodsId = static_cast<int32_t>(part.goodsId);
+            entry.picDir = "ornaments";
+            entry.picFile = part.picFile;
+            c.goodsOrnaments.push_back(entry);
+        }
+        // The scene: the models it gives the ornament slots.
+        TestSupport::IniEnv scene;
+        scene.id = t.parts[0].value;
+        for (std::size_t i = 0; i < sizeof t.scene / sizeof t.scene[0]; ++i) {
+            scene.ornamentIds[i] = t.scene[i].slot;
+            scene.modelIds[i] = t.scene[i].model;
+        }
+        c.environments.push_back(scene);
+    }
+    // The pen upgrades: each row's land count, the level it needs, its price.
+    for (const DemoCatalog::PenGrade& row : DemoCatalog::penGrades()) {
+        TestSupport::IniGrade grade;
+        grade.grade = static_cast<int32_t>(row.level);
+        grade.feedNum = static_cast<int32_t>(row.lands);
+        grade.price = static_cast<float>(row.price);
+        c.grades.push_back(grade);
+    }
     return c;
 }
 

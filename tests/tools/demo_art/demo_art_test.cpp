@@ -114,7 +114,9 @@ TEST(DemoArtPictures, EveryGoodsThemeAndStatueOfTheCatalogueHasItsOwnPicture) {
         for (const TestSupport::IniGoods& g : *list) check(g.picDir, g.picFile, g.goodsId);
     for (const TestSupport::IniStorageIcon& i : config.storageIcons) check(i.picDir, i.picFile, i.goodsId);
     for (const DemoCatalog::Goods& g : DemoCatalog::goods()) EXPECT_EQ(pictured.count(int32_t(g.goodsId)), 1u) << g.goodsId;
-    for (const DemoCatalog::Theme& t : DemoCatalog::themes()) EXPECT_EQ(pictured.count(int32_t(t.id)), 1u) << t.id;
+    for (const DemoCatalog::Theme& t : DemoCatalog::themes())
+        for (const DemoCatalog::ThemePart& part : t.parts)
+            EXPECT_EQ(pictured.count(int32_t(part.goodsId)), 1u) << part.goodsId;
     // Different goods look different.
     std::set<std::string> distinct;
     for (const auto& kv : pictures) distinct.insert(kv.second);
