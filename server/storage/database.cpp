@@ -21,6 +21,9 @@ Statement& Statement::bind(int index, const std::string& value) {
 }
 
 int Statement::stepNoting() {
+    // A failure may have ended the transaction (a full disk does), and every
+    // later write would then stand on its own: none runs until the rollback.
+    if (!mOwner->failure().empty()) return SQLITE_ABORT;
     const int rc = sqlite3_step(mStmt);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) mOwner->noteFailure(sqlite3_errmsg(sqlite3_db_handle(mStmt)));
     return rc;

@@ -70,11 +70,15 @@ public:
         return exec("BEGIN IMMEDIATE");
     }
     bool commit() { return exec("COMMIT"); }
-    void rollback() { exec("ROLLBACK"); }
+    void rollback() {
+        exec("ROLLBACK");
+        mFailure.clear();
+    }
 
     // What the first statement that failed since begin() said; "" while
     // none did. Callers of the world go on after a failed statement, so the
-    // transaction's owner looks here before it commits.
+    // transaction's owner looks here before it commits, and rolls back.
+    // Until then no further statement runs.
     const std::string& failure() const { return mFailure; }
     void noteFailure(const std::string& what) {
         if (mFailure.empty()) mFailure = what.empty() ? "unknown error" : what;
