@@ -254,6 +254,33 @@ double changedShare(const XImageRgba& a, const XImageRgba& b, const Area& area) 
     return all ? double(changed) / all : 0.0;
 }
 
+// The texts the program logged as shown ("shown: " lines).
+std::vector<std::string> shownTexts(const std::string& output) {
+    static const std::string kMark = "shown: ";
+    std::vector<std::string> texts;
+    for (std::size_t at = output.find(kMark); at != std::string::npos; at = output.find(kMark, at + 1)) {
+        if (at > 0 && output[at - 1] != '\n') continue;
+        const std::size_t end = output.find('\n', at);
+        texts.push_back(output.substr(at + kMark.size(), end == std::string::npos ? end : end - at - kMark.size()));
+    }
+    return texts;
+}
+
+// Whether `text` holds `value` as a number of its own: no digit right
+// before it, and none right after its last digit ("-1" is no part of a
+// date's "-12", "0奶牛" none of "10奶牛").
+bool holdsNumber(const std::string& text, const std::string& value) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t last = value.size();
+    while (last > 0 && !digit(value[last - 1])) --last;
+    for (std::size_t at = text.find(value); at != std::string::npos; at = text.find(value, at + 1)) {
+        const bool before = at > 0 && digit(text[at - 1]);
+        const bool after = last == value.size() && at + last < text.size() && digit(text[at + last]);
+        if (!before && !after) return true;
+    }
+    return false;
+}
+
 class DemoPlay : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -665,6 +692,17 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
         EXPECT_NE(log.find("command " + std::to_string(command) + " player 10001: ok"), std::string::npos) << command;
     EXPECT_EQ(demo->output().find("not enough data"), std::string::npos) << demo->output();
     EXPECT_EQ(log.find("refused"), std::string::npos) << log;
+    // What the player was shown, the server up all along: no network
+    // failure, and no value the server left out.
+    const std::string output = demo->output();
+    const std::vector<std::string> shown = shownTexts(output);
+    EXPECT_FALSE(shown.empty()) << "the program logs what it shows";
+    EXPECT_EQ(output.find("网络出错啦"), std::string::npos) << output;
+    EXPECT_EQ(output.find("\xCD\xF8\xC2\xE7\xB3\xF6\xB4\xED\xC0\xB2"), std::string::npos) << "网络出错啦, GBK";
+    for (const std::string& text : shown) {
+        EXPECT_FALSE(holdsNumber(text, "-1")) << text;
+        EXPECT_FALSE(holdsNumber(text, "0奶牛")) << text;
+    }
 
     client->requestClose(window);
     EXPECT_EQ(demo->wait(30000), 0) << demo->output();
