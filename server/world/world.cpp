@@ -355,10 +355,13 @@ void World::gainExperience(Player& p, uint32_t amount) {
 
 std::vector<uint64_t> World::playedIds() {
     std::vector<uint64_t> ids;
+    const auto add = [&ids](uint64_t id) {
+        if (id != 0 && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    };
     for (const Player& p : players()) {
         if (p.password.empty() && p.loginCipher.empty()) continue;
-        ids.push_back(p.id);
-        if (p.twin) ids.push_back(p.twin);
+        add(p.id);
+        add(p.twin);
     }
     return ids;
 }
