@@ -51,7 +51,7 @@ constexpr Point kStorehouse{645, kBand + 30}, kHome = kStorehouse, kShop{705, kB
 constexpr Point kLeftBar{200, kBand + 55};
 constexpr Point kFriendButton{780, kBand + 245};
 constexpr int kToolY = kBand + 430;
-constexpr Point kOwnBag{175, kToolY}, kOwnHarvest{370, kToolY};
+constexpr Point kOwnBag{175, kToolY}, kOwnHurry{305, kToolY}, kOwnHarvest{370, kToolY}, kOwnUpgrade{435, kToolY};
 constexpr Point kFriendCure{240, kToolY}, kFriendDrug{305, kToolY}, kFriendSteal{435, kToolY};
 // The action panel's left button (harvest, steal, drug, cure; the props
 // mode's close) and right button (the props mode's use), low on the
@@ -530,6 +530,34 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     ASSERT_TRUE(clickServed(kActionRight, 2026, "use prop 30001"));
     shot("prop_used");
     ASSERT_TRUE(clickChanges(kActionLeft, Area{540, kBand + 240, 600, kBand + 295}));
+
+    // A hurry on an animal of the own farm, through the hurry tool and its
+    // single button; whatever the answer, the checks at the end look at
+    // what the player was shown.
+    ASSERT_TRUE(clickChanges(kOwnHurry, Area{200, kBand + 230, 600, kBand + 320}));
+    shot("hurry_tool");
+    {
+        const std::size_t from = mark();
+        client->click(window, kActionLeft.x, kActionLeft.y);
+        ASSERT_TRUE(XClient::waitFor(
+            [&] { return DemoRun::serverLog().find("command 2017 player 10001: ", from) != std::string::npos; }, 30000))
+            << DemoRun::serverLog().substr(from);
+        ASSERT_TRUE(programSaid("act Log: act = 2017")) << "the reply reached the game";
+    }
+    shot("hurried");
+    client->click(window, kOwnHurry.x, kOwnHurry.y);
+
+    // The pen upgrade: a toast says what an upgrade needs, or the upgrade's
+    // question covers its dialog and is answered no (its second button).
+    {
+        const Area question = Layout::centred(layout.littlePanel, 80, 20);
+        const XImageRgba before = client->grab(window);
+        client->click(window, kOwnUpgrade.x, kOwnUpgrade.y);
+        const bool asked = XClient::waitFor(
+            [&] { return changedShare(before, client->grab(window), question) > 0.8; }, 3000);
+        shot("upgrade");
+        if (asked) ASSERT_TRUE(clickChanges(layout.footButton(question, 180, 15), question));
+    }
 
     // A friend from the strip, once the register search let the strip open.
     ASSERT_TRUE(served(7018, 0, "registered")) << DemoRun::serverLog();
