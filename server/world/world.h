@@ -38,6 +38,7 @@ struct Player {
     uint32_t level = 1, experience = 0, money = 0, coins = 0, head = 1, good = 0, evil = 0;
     uint64_t twin = 0;        // the account's second game-data set
     std::string loginCipher;  // a registered account's password, as the login sends it
+    std::string city;         // where the player lives: recommendations of the same city
 };
 
 struct Animal {
@@ -125,6 +126,9 @@ public:
     static constexpr uint32_t kTroughLimit = 30;
     // How often a friend acts on a player's farm on their own.
     static constexpr uint32_t kFriendActionSeconds = 900;
+    // How long a session stays live without a request (real milliseconds);
+    // a playing client asks at least every five minutes.
+    static constexpr int64_t kSessionLifeMs = 30 * 60 * 1000;
 
     // Opens (or creates) the world file; with `reset`, or a file of another
     // schema, the world starts afresh from the catalogue.
@@ -149,6 +153,16 @@ public:
     std::vector<Player> players();
     // Experience gained: the level follows.
     void gainExperience(Player& player, uint32_t amount);
+    // The players someone logs in as: accounts with a password (given or
+    // registered) and their second game-data sets.
+    std::vector<uint64_t> playedIds();
+    // Notes that `id`'s session was used at the real time `nowMs`; a session
+    // is live while it was used within kSessionLifeMs.
+    void noteSessionUse(uint64_t id, int64_t nowMs);
+    bool sessionLive(const Player& player, int64_t nowMs);
+    // Where the next batch of `total` recommendations of `kind` to `id`
+    // starts: each call moves on by `size`, and past the end starts over.
+    uint32_t nextBatchStart(uint64_t id, uint32_t kind, uint32_t size, uint32_t total);
 
     std::vector<uint64_t> friendsOf(uint64_t id);
     bool areFriends(uint64_t a, uint64_t b);

@@ -114,7 +114,7 @@ private:
     bool mKeyed;
 };
 
-class ServerCommands : public ::testing::Test {
+class ServerCommands : public ServerTest::GameClient {
 public:
     static void SetUpTestSuite() {
         ASSERT_LE(originals().size(), 96u);
@@ -122,56 +122,11 @@ public:
     }
     static void TearDownTestSuite() { restoreAll(); }
 
-    ServerCommands()
-        : world(DemoWorld::config("127.0.0.1", 80)),
-          server(dir, dir.file("world.sqlite"), {"--speed", "0.001"}) {}
-
     void SetUp() override {
-        ASSERT_TRUE(world.ok());
-        ASSERT_NE(server.port(), 0) << server.log();
-        protocol = ServerTest::connectGame(server.port(), &tick);
-        ASSERT_NE(protocol, nullptr);
-        input = G_WinUserInput::getInstance();
-        game = CGameDataOcean::getInstance();
-        // The rankings keep rows whose statue the game knows.
-        for (const DemoCatalog::Statue& s : DemoCatalog::statues()) {
-            if (StatuesPool::getInstance()->getIconPathByID(static_cast<int>(s.id))) continue;
-            STATUE* statue = new STATUE;
-            statue->id = static_cast<int>(s.id);
-            statue->iconFile = s.picFile;
-            StatuesPool::getInstance()->put(statue);
-        }
+        GameClient::SetUp();
+        if (HasFatalFailure()) return;
         std::lock_guard<std::mutex> guard(gSeenLock);
         gSeen.clear();
-    }
-    void TearDown() override {
-        GFarmProtocol::destroyInstance();
-        dropRecords();
-        delete NetToGameInterface::existingInstance();
-        Korrin::setNetTimeouts(30000, 30000);
-    }
-
-    void dropRecords() { ServerTest::dropNetRecords(); }
-
-    bool login(const char* account, const char* password) {
-        char text[32] = {};
-        std::snprintf(text, sizeof text, "%s", password);
-        return protocol->PcUserLogin(text, account, "", true) && me()->userID == kPlayerId;
-    }
-    // Sends a hand-made or queued-only request synchronously on this thread,
-    // through the game's request and dispatch.
-    bool exchange(Korrin::IKeyParam* param) {
-        std::snprintf(param->sessionKey, sizeof param->sessionKey, "%s", protocol->sessionKey().c_str());
-        Korrin::GFarmRst request;
-        if (!Korrin::buildRequest(param, &request, true)) return false;
-        Korrin::SocketClient client;
-        sockaddr_in peer{};
-        peer.sin_family = AF_INET;
-        peer.sin_port = htons(server.port());
-        peer.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        client.setPeer(&peer);
-        client.setRequest(&request.sendBuffer(), &request);
-        return client.run(nullptr);
     }
     // The last reply the game received for `command`.
     Seen last(uint32_t command) {
@@ -181,7 +136,6 @@ public:
         return Seen{command, false, 0};
     }
 
-    PERSONALINFOR* me() { return CPersonalInforPool::getInstance()->getMyPersonalInfor(); }
     CBaseAnimal* animal(int id) { return game->getAnimalPool()->getBaseAnimal(id); }
     int bagCount(int type, int goods) {
         const BAGINFOR* b = game->getBags()->getBagInfor(type, goods);
@@ -191,19 +145,6 @@ public:
         const STOREINFOR* s = game->getStoreHouse()->getStorageInfor(53, goods);
         return s ? s->mCount : 0;
     }
-    void loadFarm(uint64_t owner) {
-        input->mFarmerID = static_cast<int>(owner);
-        ASSERT_TRUE(protocol->getMeadowConfig(owner, true));
-        ASSERT_TRUE(protocol->getPetsInfo(owner, true));
-    }
-
-    TestSupport::TempDir dir;
-    TestSupport::FarmWorld world;
-    ServerTest::ServerProcess server;
-    GFarmProtocol* protocol = nullptr;
-    G_WinUserInput* input = nullptr;
-    CGameDataOcean* game = nullptr;
-    std::atomic<uint64_t> tick{1000000};
 };
 
 // One step of the play: what the game sends, and what the game state then
