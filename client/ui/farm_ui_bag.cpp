@@ -58,8 +58,9 @@ void CFarmUI::createUIBag() {
     mGUIManager->registerView(kBagPresentMarkId, hint);
 
     G_RelativeLayout* ornaments = addGoodsPage(mGUIManager, w.window, pictures, kBagOrnamentPageId);
-    // The ornament page's arrows only decorate: one theme fills the page.
-    addPageArrows(ornaments, pictures, nullptr, nullptr);
+    // One theme fills the ornament page; its arrows step through the themes.
+    addPageArrows(ornaments, pictures, new BagOrnamentPageListener(mGUIManager, mFarm, true),
+                  new BagOrnamentPageListener(mGUIManager, mFarm, false));
     mGUIManager->registerView(kBagOrnamentEmptyTextId, addEmptyText(ornaments, str_bag_empty_text));
     close = addCloseButton(ornaments, new BagCloseListener(mFarm));
     hint = addFootText(ornaments, close, str_present_chose_present, 12, -1);

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -23,28 +25,73 @@ bool afterColon(const char* line, std::size_t length, std::string& value) {
     return true;
 }
 
+char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 bool contains(const char* line, std::size_t length, const char* what) {
     const std::size_t n = std::strlen(what);
     return std::search(line, line + length, what, what + n) != line + length;
 }
 
-// One record from one file: the last FN, EMAIL and TEL values it holds.
-bool readVCardFile(const std::string& fileName, ADDR_BOOK_ENTRY& record) {
+// The line is a card's BEGIN or END line: the property names are
+// case-insensitive, so writers differ ("BEGIN:vCard").
+bool isCardBoundary(const char* line, std::size_t length, const char* boundary) {
+    while (length > 0 && (line[length - 1] == ' ' || line[length - 1] == '\t')) --length;
+    if (length != std::strlen(boundary)) return false;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (upperAscii(line[i]) != boundary[i]) return false;
+    }
+    return true;
+}
+
+// The last FN, EMAIL and TEL values of the lines given to it.
+class CardFields {
+public:
+    void take(const char* line, std::size_t length) {
+        if (contains(line, length, "FN:")) {
+            afterColon(line, length, mName);
+        } else if (contains(line, length, "EMAIL")) {
+            afterColon(line, length, mEmail);
+        } else if (contains(line, length, "TEL")) {
+            afterColon(line, length, mPhone);
+        }
+    }
+    std::unique_ptr<ADDR_BOOK_ENTRY> record() {
+        std::unique_ptr<ADDR_BOOK_ENTRY> entry(new ADDR_BOOK_ENTRY);
+        entry->name = std::move(mName);
+        entry->email = std::move(mEmail);
+        entry->phone = std::move(mPhone);
+        *this = CardFields();
+        return entry;
+    }
+
+private:
+    std::string mName, mEmail, mPhone;
+};
+
+// One record per card of one file, each from its own lines only, so that
+// an address book of many people does not merge them into one. Lines
+// outside the cards are ignored, and a card nested in another (an agent's)
+// adds nothing to it. A file without any BEGIN:VCARD line is one record of
+// all its lines; a card cut off before its END still counts.
+bool readVCardFile(const std::string& fileName, std::vector<std::unique_ptr<ADDR_BOOK_ENTRY>>& records) {
     std::string bytes;
     if (!ContactsFile::readWhole(kTag, fileName, bytes)) return false;
-    std::string name, email, phone;
+    CardFields whole, card;
+    bool sawCard = false;
+    int depth = 0;
     ContactsFile::forEachLinePiece(bytes, kVCardLinePiece, [&](const char* line, std::size_t length) {
-        if (contains(line, length, "FN:")) {
-            afterColon(line, length, name);
-        } else if (contains(line, length, "EMAIL")) {
-            afterColon(line, length, email);
-        } else if (contains(line, length, "TEL")) {
-            afterColon(line, length, phone);
+        if (isCardBoundary(line, length, "BEGIN:VCARD")) {
+            sawCard = true;
+            ++depth;
+        } else if (depth > 0 && isCardBoundary(line, length, "END:VCARD")) {
+            if (--depth == 0) records.push_back(card.record());
+        } else if (depth == 1) {
+            card.take(line, length);
         }
+        if (!sawCard) whole.take(line, length);
     });
-    record.name = std::move(name);
-    record.email = std::move(email);
-    record.phone = std::move(phone);
+    if (depth > 0) records.push_back(card.record());
+    if (!sawCard) records.push_back(whole.record());
     return true;
 }
 
@@ -52,9 +99,7 @@ bool hasVCardExtension(const std::string& name) {
     const std::size_t dot = name.rfind('.');
     if (dot == std::string::npos) return false;
     std::string extension = name.substr(dot);
-    for (char& c : extension) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
+    for (char& c : extension) c = upperAscii(c);
     return extension == ".VCF";
 }
 
@@ -101,8 +146,9 @@ bool CVCardContactsImporter::import() {
     }
     // A file that cannot be read is skipped; it has logged its own line.
     for (const std::string& file : files) {
-        std::unique_ptr<ADDR_BOOK_ENTRY> record(new ADDR_BOOK_ENTRY);
-        if (readVCardFile(file, *record)) append(std::move(record));
+        std::vector<std::unique_ptr<ADDR_BOOK_ENTRY>> records;
+        if (!readVCardFile(file, records)) continue;
+        for (std::unique_ptr<ADDR_BOOK_ENTRY>& record : records) append(std::move(record));
     }
     return !entries.empty();
 }

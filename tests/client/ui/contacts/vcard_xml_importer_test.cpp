@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include <set>
+
 using TestSupport::contactsXml;
 using TestSupport::gbk;
 using TestSupport::TempDir;
@@ -23,11 +25,26 @@ struct TextCase {
     std::vector<Contact> records;
 };
 
-TEST(VCardContactsImporter, OneFileGivesOneRecordOfItsLastValues) {
+TEST(VCardContactsImporter, EachCardGivesOneRecordOfItsLastValues) {
     const TextCase cases[] = {
         {"one card", vcard("Zhang San", "z@x.cn", "138"), true, {{"Zhang San", "z@x.cn", "138"}}},
-        {"three cards keep the last values",
-         vcard("A", "a@x", "1") + vcard("B", "b@x", "2") + vcard("C", "", "3", "\n"), true, {{"C", "b@x", "3"}}},
+        {"three cards keep their own values",
+         vcard("A", "a@x", "1") + vcard("B", "b@x", "2") + vcard("C", "", "3", "\n"), true,
+         {{"A", "a@x", "1"}, {"B", "b@x", "2"}, {"C", "", "3"}}},
+        {"the last value of a kind within a card",
+         "BEGIN:VCARD\nTEL;HOME:1\nTEL;CELL:2\nEMAIL:a@x\nEMAIL:b@x\nEND:VCARD\n", true, {{"", "b@x", "2"}}},
+        {"boundaries in any case, blanks after them",
+         "begin:vcard\nFN:a\nEnd:VCard \t\nBEGIN:vCard\r\nFN:b\r\nEND:vCard\r\n", true, {{"a", "", ""}, {"b", "", ""}}},
+        {"lines outside the cards count for none",
+         "FN:before\nBEGIN:VCARD\nFN:a\nEND:VCARD\nTEL:between\nBEGIN:VCARD\nTEL:2\nEND:VCARD\nEMAIL:after\n", true,
+         {{"a", "", ""}, {"", "", "2"}}},
+        {"a nested agent card adds nothing to its holder",
+         "BEGIN:VCARD\nFN:a\nAGENT:\nBEGIN:VCARD\nFN:agent\nTEL:9\nEND:VCARD\nTEL:1\nEND:VCARD\n", true,
+         {{"a", "", "1"}}},
+        {"a card cut off before its end", vcard("A", "a@x", "1") + "BEGIN:VCARD\nFN:b\nTEL:2", true,
+         {{"A", "a@x", "1"}, {"b", "", "2"}}},
+        {"an empty card is an empty record", "BEGIN:VCARD\nEND:VCARD\n", true, {{"", "", ""}}},
+        {"a boundary needs the whole line", "X-BEGIN:VCARD\nFN:a\nBEGIN:VCARDS\nTEL:1\n", true, {{"a", "", "1"}}},
         {"type parameters before the colon", "TEL;TYPE=CELL;X=a:b:139\nEMAIL;PREF=1:m@x:y\n", true,
          {{"", "m@x:y", "b:139"}}},
         {"TEL without a colon changes nothing", "TEL:1\nTEL;CELL\n", true, {{"", "", "1"}}},
@@ -53,13 +70,51 @@ TEST(VCardContactsImporter, AFolderGivesARecordPerVcfFileInNameOrder) {
     dir.write("book/b.VCF", vcard("B", "", "2"));
     dir.write("book/a.vcf", vcard("A", "", "1"));
     dir.write("book/c.Vcf", vcard("C", "", "3"));
+    dir.write("book/e.vcf", vcard("E1", "", "7") + vcard("E2", "", "8"));
     dir.write("book/d.vcf.bak", vcard("D", "", "4"));
     dir.write("book/vcf", vcard("E", "", "5"));
     dir.write("book/sub.vcf/x.vcf", vcard("F", "", "6"));
     const ImportOutcome outcome = importFile<CVCardContactsImporter>(dir.file("book"));
     EXPECT_TRUE(outcome.ok);
-    EXPECT_EQ(outcome.records, (std::vector<Contact>{{"A", "", "1"}, {"B", "", "2"}, {"C", "", "3"}}));
+    EXPECT_EQ(outcome.records,
+              (std::vector<Contact>{{"A", "", "1"}, {"B", "", "2"}, {"C", "", "3"}, {"E1", "", "7"}, {"E2", "", "8"}}));
     EXPECT_EQ(outcome.logLines(), 0) << outcome.log;
+}
+
+// Address books as other programs write them: the sample book of a Debian
+// contacts manager (vCard 2.1 and 3.0, "BEGIN:vCard", several TEL and
+// EMAIL lines, cards without FN) and one written by a Debian vCard library
+// (CRLF, UTF-8, folded lines). No two people may merge into one record.
+TEST(VCardContactsImporter, AddressBooksOfOtherProgramsGiveOneRecordPerPerson) {
+    const std::string data = ZORVO_CONTACTS_DATA;
+    const ImportOutcome rolo = importFile<CVCardContactsImporter>(data + "/rolo_contacts.vcf");
+    EXPECT_TRUE(rolo.ok);
+    EXPECT_EQ(rolo.logLines(), 0) << rolo.log;
+    ASSERT_EQ(rolo.records.size(), 27u);
+    const struct {
+        std::size_t index;
+        Contact record;
+    } rows[] = {
+        {0, {"Mr. John Q. Public\\, Esq.", "jqpublic@xyz.dom1.com", "+1-213-555-1234"}},
+        {1, {"Frank Dawson", "fdawson@earthlink.net", "+1-919-676-9564"}},
+        {2, {"Tim Howes", "howes@netscape.com", "+1-415-528-4164"}},
+        {8, {"", "jtk@enterprise.earth.net", "+123-4567-39492"}},
+        {10, {"", "ff@uu.nn", "+1-213-555-5678"}},
+        {26, {"Ronald McDonald", "ron@mcdonald.com", "+1-422-555-8768"}},
+    };
+    for (const auto& row : rows) EXPECT_EQ(rolo.records[row.index], row.record) << row.index;
+    std::set<std::string> emails, phones;
+    for (const Contact& c : rolo.records) {
+        if (!c.email.empty()) EXPECT_TRUE(emails.insert(c.email).second) << c.email;
+        EXPECT_TRUE(phones.insert(c.phone).second) << c.phone;
+    }
+    EXPECT_EQ(emails.size(), 26u);
+
+    const ImportOutcome written = importFile<CVCardContactsImporter>(data + "/vobject_written.vcf");
+    EXPECT_TRUE(written.ok);
+    EXPECT_EQ(written.records, (std::vector<Contact>{{"\xE5\xBC\xA0\xE4\xB8\x89", "zhangsan@example.cn", "13800000001"},
+                                                    {"Li Si", "", "010-5550002"},
+                                                    {"Wang Wu", "wangwu@example.com", ""}}));
 }
 
 TEST(VCardContactsImporter, RefusesAMissingPathAndAFolderWithoutCards) {
