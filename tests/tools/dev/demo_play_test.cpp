@@ -880,7 +880,7 @@ TEST_F(DemoPlay, AnOfferedUpdateRestartsIntoTheLoginAndTheFarm) {
     ASSERT_TRUE(demo->started());
     window = client->findWindow("ZorvoZavorAvezov", 60000);
     ASSERT_NE(window, 0u) << demo->output();
-    ASSERT_TRUE(XClient::waitFor([&] { return client->isViewable(window); }, 10000));
+    ASSERT_TRUE(XClient::waitFor([&] { return client->isViewable(window); }, XClient::kWaitMs));
     // The run command has written the demo data; the update's files leave
     // the shared program folder as it is now.
     const std::string programs = std::string(ZORVO_BUILD_DIR) + "/app";
@@ -910,7 +910,7 @@ TEST_F(DemoPlay, AnOfferedUpdateRestartsIntoTheLoginAndTheFarm) {
     ASSERT_TRUE(programSaid("CUserLoginDlg: login panel shown")) << demo->output();
     window = client->findWindow("ZorvoZavorAvezov", 60000);
     ASSERT_NE(window, 0u) << demo->output();
-    ASSERT_TRUE(XClient::waitFor([&] { return client->isViewable(window); }, 10000));
+    ASSERT_TRUE(XClient::waitFor([&] { return client->isViewable(window); }, XClient::kWaitMs));
     for (const char* file : {"notice.dat", "ZorvoHelper.exe"}) {
         const std::string offered = DemoRun::readText(dir.file("store") + "/zorvo_world.sqlite.update/" + file);
         EXPECT_FALSE(offered.empty()) << file;
@@ -923,7 +923,7 @@ TEST_F(DemoPlay, AnOfferedUpdateRestartsIntoTheLoginAndTheFarm) {
     client->click(window, 320, kBand + 318);
     ASSERT_TRUE(served(1006, 0, "login demo")) << DemoRun::serverLog() << demo->output();
     ASSERT_TRUE(programSaid("EnterGame: entered the farm")) << demo->output();
-    ASSERT_TRUE(XClient::waitFor([&] { return blackShare(client->grab(window), kGround) < 0.5; }, 60000))
+    ASSERT_TRUE(XClient::waitFor([&] { return blackShare(client->grab(window), kGround) < 0.5; }, XClient::kWaitMs))
         << "the farm is drawn";
     shot("farm_after_update");
 

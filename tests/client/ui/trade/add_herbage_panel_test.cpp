@@ -32,6 +32,7 @@
 #include "tests/client/ui/ui_test_text.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/config_ini_writer.h"
+#include "tests/support/reply_writer.h"
 #include "tests/support/ui_fixture.h"
 
 using namespace Korrin;
@@ -43,8 +44,8 @@ const std::string K(TestSupport::UiNetFixture::kSessionKey, 32);
 constexpr int kPenId = 31;
 constexpr int kShopPanel = 2013;
 
-std::string be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
-std::string be64(uint64_t v) { return be32(uint32_t(v >> 32)) + be32(uint32_t(v)); }
+using TestSupport::be32;
+using TestSupport::be64;
 
 class AddHerbagePanelTest : public TestSupport::UiNetFixture {
 protected:

@@ -48,6 +48,7 @@
 #include "tests/support/capture_stdout.h"
 #include "tests/support/config_ini_writer.h"
 #include "tests/support/farm_fixture.h"
+#include "tests/support/reply_writer.h"
 #include "tests/support/scene_stand_ins.h"
 #include "tests/support/ui_fixture.h"
 #include "tests/support/wait.h"
@@ -61,7 +62,7 @@ namespace {
 
 const std::string K(TestSupport::UiNetFixture::kSessionKey, 32);
 
-std::string be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+using TestSupport::be32;
 
 // One ornament of a test theme.
 struct Ornament {

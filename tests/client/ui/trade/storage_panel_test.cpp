@@ -29,6 +29,7 @@
 #include "engine/gui/widget/toast.h"
 #include "tests/client/ui/trade/storage_test_products.h"
 #include "tests/client/ui/ui_test_text.h"
+#include "tests/support/reply_writer.h"
 #include "tests/support/ui_fixture.h"
 #include "tests/support/wait.h"
 
@@ -41,7 +42,7 @@ namespace {
 
 const std::string K(TestSupport::UiNetFixture::kSessionKey, 32);
 
-std::string be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+using TestSupport::be32;
 
 class StoragePanelTest : public TestSupport::UiNetFixture {
 protected:
