@@ -5,8 +5,8 @@
 #include <functional>
 #include <map>
 
-#include "tests/support/ui_pack.h"
 #include "tools/demo_data/canvas.h"
+#include "tools/file_writers/ui_pack.h"
 
 namespace DemoArt {
 
@@ -861,16 +861,16 @@ bool drawsUiPicture(const std::string& name) {
     return drawUi(c, name);
 }
 
-std::vector<TestSupport::PackFile> uiPackFiles() {
-    std::vector<TestSupport::PackFile> files;
-    for (const TestSupport::UiPicture& p : TestSupport::uiPictures()) {
+std::vector<FileWriters::PackFile> uiPackFiles() {
+    std::vector<FileWriters::PackFile> files;
+    for (const FileWriters::UiPicture& p : FileWriters::uiPictures()) {
         files.push_back({p.name, uiPicture(p.name, p.width, p.height)});
     }
     return files;
 }
 
-std::vector<TestSupport::PackFile> loginSkins() {
-    std::vector<TestSupport::PackFile> files;
+std::vector<FileWriters::PackFile> loginSkins() {
+    std::vector<FileWriters::PackFile> files;
     auto add = [&](const char* name, Canvas& c) { files.push_back({name, c.png()}); };
     {
         Canvas c(64, 64);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/pack_writer.h"
+#include "tools/file_writers/pack_writer.h"
 
 namespace DemoArt {
 
@@ -22,7 +22,7 @@ std::string uiPicture(const std::string& name, int width, int height);
 bool drawsUiPicture(const std::string& name);
 // Every picture of the interface pack, in the panels' list order, at the
 // list's sizes.
-std::vector<TestSupport::PackFile> uiPackFiles();
+std::vector<FileWriters::PackFile> uiPackFiles();
 
 // The kinds of goods a picture is drawn for.
 enum class GoodsKind { Animal, Herbage, Props, Present, Ornament, Product, Theme };
@@ -38,6 +38,6 @@ std::string headPicture(int statue, int size = 54);
 std::string billboardPicture(const std::string& sign, int size = 32);
 
 // The login screen's skins under "UI/": the name and the PNG.
-std::vector<TestSupport::PackFile> loginSkins();
+std::vector<FileWriters::PackFile> loginSkins();
 
 }  // namespace DemoArt
