@@ -40,6 +40,13 @@ std::vector<GameRequest> GameTestServer::received() const {
     return mReceived;
 }
 
+int GameTestServer::repliesWrittenFrom(std::size_t first) const {
+    std::lock_guard<std::mutex> guard(mLock);
+    int written = 0;
+    for (std::size_t i = first; i < mReplied.size(); ++i) written += mReplied[i] ? 1 : 0;
+    return written;
+}
+
 bool GameTestServer::waitForReceived(const std::function<bool(const std::vector<GameRequest>&)>& enough,
                                      std::chrono::milliseconds cap) const {
     std::unique_lock<std::mutex> guard(mLock);
@@ -72,15 +79,22 @@ void GameTestServer::serve(LoopbackConnection& connection) {
                                request.bodyLength == request.packet.size() - Korrin::kRequestHeaderSize;
             request.signatureOk = DevServer::signatureOf(request.packet) == signature;
         }
+        std::size_t index;
         {
             std::lock_guard<std::mutex> guard(mLock);
+            index = mReceived.size();
             mReceived.push_back(request);
+            mReplied.push_back(false);
         }
         mArrived.notify_all();
         const ReplyScript script = mResponder(request);
         for (std::size_t i = 0; i < script.pieces.size(); ++i) {
             if (i > 0 && script.pauseMs > 0 && !connection.pause(script.pauseMs)) return;
             if (!connection.write(script.pieces[i])) return;
+        }
+        {
+            std::lock_guard<std::mutex> guard(mLock);
+            mReplied[index] = true;
         }
         ++mRepliesWritten;
         if (script.close) {

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -52,6 +53,10 @@ public:
     std::vector<GameRequest> received() const;
     // Scripts written to their last piece, over all connections.
     int repliesWritten() const { return mRepliesWritten.load(); }
+    // The same, only for the requests received from the `first`-th on: the
+    // reply to an earlier request may still be on its way out (the client
+    // can read it before the server counts it).
+    int repliesWrittenFrom(std::size_t first) const;
     // Connections closed by a script's `close`, counted once the close is done.
     int connectionsClosed() const { return mConnectionsClosed.load(); }
     // Blocks until `enough` holds for the requests received so far (true),
@@ -86,6 +91,7 @@ private:
     mutable std::mutex mLock;
     mutable std::condition_variable mArrived;
     std::vector<GameRequest> mReceived;
+    std::vector<bool> mReplied;  // by the index in mReceived
     int mNextConnection = 0;
     std::atomic<int> mRepliesWritten{0};
     std::atomic<int> mConnectionsClosed{0};

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -281,51 +282,83 @@ protected:
     }
     // The server's log past what earlier steps saw.
     std::size_t mark() const { return DemoRun::serverLog().size(); }
+    // Whether the server has logged command `command` of the demo player,
+    // answered with success, after `from`, its note holding `note`.
+    static bool answered(int command, std::size_t from, const std::string& note) {
+        const std::string line = "command " + std::to_string(command) + " player 10001: ok";
+        const std::string log = DemoRun::serverLog();
+        for (std::size_t at = log.find(line, from); at != std::string::npos; at = log.find(line, at + 1)) {
+            const std::size_t end = log.find('\n', at);
+            if (note.empty() || log.substr(at, end - at).find(note) != std::string::npos) return true;
+        }
+        return false;
+    }
     // Waits until the server has logged command `command` of the demo
     // player, answered with success, after `from`.
     bool served(int command, std::size_t from, const std::string& note = "") {
-        const std::string line = "command " + std::to_string(command) + " player 10001: ok";
-        const bool seen = XClient::waitFor([&] {
-            const std::string log = DemoRun::serverLog();
-            for (std::size_t at = log.find(line, from); at != std::string::npos; at = log.find(line, at + 1)) {
-                const std::size_t end = log.find('\n', at);
-                if (note.empty() || log.substr(at, end - at).find(note) != std::string::npos) return true;
-            }
-            return false;
-        }, 30000);
+        const bool seen = XClient::waitFor([&] { return answered(command, from, note); }, XClient::kWaitMs);
         if (seen) used.insert(command);
         return seen;
     }
-    // Clicks and waits for the server's answer to the command it sends.
-    ::testing::AssertionResult clickServed(Point p, int command, const std::string& note = "") {
-        const std::size_t from = mark();
-        client->click(window, p.x, p.y);
-        if (served(command, from, note)) return ::testing::AssertionSuccess();
+    ::testing::AssertionResult unserved(Point p, int command, std::size_t from) const {
         return ::testing::AssertionFailure() << "no answered command " << command << " after the click at " << p.x
                                              << "," << p.y << "; server log:\n"
                                              << DemoRun::serverLog().substr(from);
     }
-    // The client sends a command at most once in its throttle interval, so
-    // a tab clicked soon after its panel asked for that page, or a change
-    // soon after another of the same key, sends nothing; the player clicks
-    // again, as a player would.
+    // How often the client has refused a friend list or friend finding
+    // command asked again within its send interval: it logs each refusal.
+    std::size_t refusals() const {
+        const std::string output = demo->output();
+        std::size_t count = 0;
+        for (std::size_t at = output.find("too fast"); at != std::string::npos; at = output.find("too fast", at + 1))
+            ++count;
+        return count;
+    }
+    // Clicks and waits for the server's answer to the command it sends. A
+    // click the client refused as too soon after the last command of its
+    // kind is clicked again, as a player would: how soon the test gets
+    // there depends on the machine's load.
+    ::testing::AssertionResult clickServed(Point p, int command, const std::string& note = "") {
+        const std::size_t from = mark();
+        std::size_t refused = refusals();
+        client->click(window, p.x, p.y);
+        const bool seen = XClient::waitFor([&] {
+            if (answered(command, from, note)) return true;
+            const std::size_t now = refusals();
+            if (now > refused) {
+                refused = now;
+                client->click(window, p.x, p.y);
+            }
+            return false;
+        }, XClient::kWaitMs);
+        if (!seen) return unserved(p, command, from);
+        used.insert(command);
+        return ::testing::AssertionSuccess();
+    }
+    // The client sends a command at most once in its send interval, so a
+    // tab clicked soon after its panel asked for that page, or a change soon
+    // after another of the same key, sends nothing, and these refusals leave
+    // no trace; the player clicks again now and then until the page comes,
+    // as a player would.
     ::testing::AssertionResult clickUntilServed(Point p, int command, const std::string& note = "") {
         const std::size_t from = mark();
-        for (int i = 0; i < 5; ++i) {
-            client->click(window, p.x, p.y);
-            const bool seen = XClient::waitFor([&] {
-                return DemoRun::serverLog().find("command " + std::to_string(command) + " player 10001: ok", from) !=
-                       std::string::npos;
-            }, 3000);
-            if (seen && served(command, from, note)) return ::testing::AssertionSuccess();
-        }
-        return ::testing::AssertionFailure() << "no answered command " << command << " after the click at " << p.x
-                                             << "," << p.y << "; server log:\n"
-                                             << DemoRun::serverLog().substr(from);
+        auto clickAt = std::chrono::steady_clock::now();
+        const bool seen = XClient::waitFor([&] {
+            if (answered(command, from, note)) return true;
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= clickAt) {
+                client->click(window, p.x, p.y);
+                clickAt = now + std::chrono::seconds(3);
+            }
+            return false;
+        }, XClient::kWaitMs);
+        if (!seen) return unserved(p, command, from);
+        used.insert(command);
+        return ::testing::AssertionSuccess();
     }
     // Waits until most of `area` shows something else than `before`.
     bool changedFrom(const XImageRgba& before, const Area& area) {
-        return XClient::waitFor([&] { return changedShare(before, client->grab(window), area) > 0.3; }, 15000);
+        return XClient::waitFor([&] { return changedShare(before, client->grab(window), area) > 0.3; }, XClient::kWaitMs);
     }
     // Clicks and waits until most of `area` shows something else: a panel
     // opened, closed or changed its page.
@@ -345,7 +378,7 @@ protected:
             still = changedShare(last, now, area) == 0.0 ? still + 1 : 0;
             last = std::move(now);
             return still >= 10;
-        }, 20000);
+        }, XClient::kWaitMs);
     }
     // The friend button: the strip asks for its page, then shows its
     // buttons along the top.
@@ -363,8 +396,8 @@ protected:
         }
         client->sync();
     }
-    bool programSaid(const std::string& text, int timeoutMs = 60000) {
-        return XClient::waitFor([&] { return demo->output().find(text) != std::string::npos; }, timeoutMs);
+    bool programSaid(const std::string& text) {
+        return XClient::waitFor([&] { return demo->output().find(text) != std::string::npos; }, XClient::kWaitMs);
     }
 
     const std::string kShotsDir = ZORVO_PLAY_DIR;
@@ -394,9 +427,9 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     // still young when the play reaches it.
     demo = DemoRun::start(server, dir, word, "auto", "drawn", "--speed 1");
     ASSERT_TRUE(demo->started());
-    window = client->findWindow("ZorvoZavorAvezov", 60000);
+    window = client->findWindow("ZorvoZavorAvezov", XClient::kWaitMs);
     ASSERT_NE(window, 0u) << demo->output();
-    ASSERT_TRUE(XClient::waitFor([&] { return client->isViewable(window); }, 10000));
+    ASSERT_TRUE(XClient::waitFor([&] { return client->isViewable(window); }, XClient::kWaitMs));
     // The run command has written the art by now.
     const Layout layout(std::string(ZORVO_BUILD_DIR) + "/app/resource/TUIRes.vxt");
     ASSERT_TRUE(layout.ok()) << "the interface pack names the goods windows' pictures";
@@ -417,7 +450,7 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
         shot("encouragement");
         ASSERT_TRUE(clickChanges(kEncouragementOk));
     }
-    ASSERT_TRUE(XClient::waitFor([&] { return blackShare(client->grab(window), kGround) < 0.5; }, 60000))
+    ASSERT_TRUE(XClient::waitFor([&] { return blackShare(client->grab(window), kGround) < 0.5; }, XClient::kWaitMs))
         << "the farm is drawn";
     shot("farm");
 
@@ -442,7 +475,7 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
             const std::string log = DemoRun::serverLog().substr(from);
             return log.find("command 1012 player 10001: ok") != std::string::npos ||
                    log.find("command 2016 player 10001: ok") != std::string::npos;
-        }, 30000)) << DemoRun::serverLog().substr(from);
+        }, XClient::kWaitMs)) << DemoRun::serverLog().substr(from);
         used.insert(DemoRun::serverLog().find("command 1012 player 10001: ok", from) != std::string::npos ? 1012 : 2016);
     }
     shot("harvested");
@@ -667,7 +700,7 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     EXPECT_EQ(log.find("refused"), std::string::npos) << log;
 
     client->requestClose(window);
-    EXPECT_EQ(demo->wait(30000), 0) << demo->output();
+    EXPECT_EQ(demo->wait(XClient::kWaitMs), 0) << demo->output();
 }
 
 }  // namespace

@@ -686,7 +686,7 @@ TEST_F(FriendSortTest, ASilentServerEndsTheSpeciesRequestByTimeOut) {
     setNetTimeouts(2 * TestSupport::kHoldBackMs, 300);
     speciesRanked(be32(1) + be32(102) + be32(1));  // would make 102 the first species, if waited for
     holdBackReplies = true;
-    const int repliesBefore = server->repliesWritten();
+    const std::size_t requestsBefore = server->received().size();
     const auto start = std::chrono::steady_clock::now();
     std::string log;
     {
@@ -695,7 +695,7 @@ TEST_F(FriendSortTest, ASilentServerEndsTheSpeciesRequestByTimeOut) {
         log = quiet.finish();
     }
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
-    EXPECT_EQ(server->repliesWritten(), repliesBefore) << "the click waited for the held reply";
+    EXPECT_EQ(server->repliesWrittenFrom(requestsBefore), 0) << "the click waited for the held reply";
     EXPECT_NE(log.find("time expired"), std::string::npos) << log;
     EXPECT_TRUE(CGameDataOcean::getInstance()->getShop()->getAnimalRankInfo().empty());
     // The page goes on with the shop's first species.
