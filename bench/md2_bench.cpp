@@ -12,7 +12,6 @@
 
 namespace {
 
-using namespace TestSupport;
 using namespace FileWriters;
 
 // A farm-animal-sized mesh: `vertices` vertices, twice as many triangles,
