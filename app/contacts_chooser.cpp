@@ -5,7 +5,7 @@
 #include "client/game/scene_control.h"
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
-#include "client/ui/contacts/contacts_file_import.h"
+#include "client/contacts/contacts_file_import.h"
 #include "engine/core/log.h"
 #include "platform/system/child_control.h"
 #include "platform/system/spawn.h"

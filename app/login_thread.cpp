@@ -9,7 +9,7 @@
 #include "client/game/scene_control.h"
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
-#include "client/ui/contacts/contacts_importer.h"
+#include "client/contacts/contacts_importer.h"
 #include "engine/core/log.h"
 #include "platform/text/gbk_text.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "client/ui/contacts/contacts_importer.h"
+#include "client/contacts/contacts_importer.h"
 #include "tests/support/contacts_writers.h"
 #include "tests/support/temp_dir.h"
 

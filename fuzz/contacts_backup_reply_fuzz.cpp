@@ -1,7 +1,7 @@
 // The backup service's reply: the HTTP head reader over the bytes up to the
 // first blank line, and the XML reply reader over the rest, alone and spliced
 // into a good reply's item list.
-#include "client/ui/contacts/contacts_importer.h"
+#include "client/contacts/contacts_importer.h"
 
 #include <cstdint>
 #include <cstdio>

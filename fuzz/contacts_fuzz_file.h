@@ -3,8 +3,8 @@
 // of this process and imported from there; the records are taken and freed.
 #pragma once
 
-#include "client/ui/contacts/contacts_importer.h"
-#include "client/ui/contacts/workbook_readers.h"
+#include "client/contacts/contacts_importer.h"
+#include "client/contacts/workbook_readers.h"
 
 #include <unistd.h>
 

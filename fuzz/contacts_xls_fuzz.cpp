@@ -1,7 +1,7 @@
 // ".xls" workbook reader (compound file and BIFF8 records) over arbitrary
 // bytes: every cell the spreadsheet importer could ask for is read from the
 // bytes in memory, and the spreadsheet importer runs over them as a file.
-#include "client/ui/contacts/workbook_readers.h"
+#include "client/contacts/workbook_readers.h"
 #include "fuzz/contacts_fuzz_file.h"
 
 #include <cstdint>

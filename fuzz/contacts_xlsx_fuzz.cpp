@@ -2,7 +2,7 @@
 // and as the sheet and shared-strings parts (split at the first NUL) of a
 // zip built around them, so the part parsers are reached from an empty
 // corpus. Every cell the spreadsheet importer could ask for is read.
-#include "client/ui/contacts/workbook_readers.h"
+#include "client/contacts/workbook_readers.h"
 #include "fuzz/contacts_fuzz_file.h"
 
 #include <zip.h>

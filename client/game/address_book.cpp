@@ -3,7 +3,7 @@
 // which accounts are compared.
 #include "client/game/personal_infor_pool.h"
 
-#include "client/ui/contacts/addr_book_entry.h"
+#include "client/contacts/addr_book_entry.h"
 #include "engine/core/log.h"
 
 #include <algorithm>

@@ -11,6 +11,7 @@
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
+#include "client/net/net_to_game_views.h"
 #include "engine/core/messenger.h"
 #include "engine/core/pools.h"
 #include "engine/core/thread_synchronizer.h"
@@ -94,12 +95,11 @@ Korrin::G_Camera* FarmCameraController::cameraOf(int cameraEntityId) const {
 }
 
 void FarmCameraController::setText(int viewId, const std::string& text) const {
-    if (auto* view = dynamic_cast<Korrin::G_TextView*>(farm()->getGUIManager()->getViewById(viewId)))
-        view->setText(text);
+    NetToGameViews::setText(farm()->getGUIManager(), viewId, text);
 }
 
 void FarmCameraController::setVisible(int viewId, bool visible) const {
-    if (Korrin::G_View* view = farm()->getGUIManager()->getViewById(viewId)) view->setVisible(visible);
+    NetToGameViews::setVisible(farm()->getGUIManager(), viewId, visible);
 }
 
 void FarmCameraController::setNormal(int viewId) const {

@@ -17,6 +17,7 @@
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
+#include "client/net/net_to_game_views.h"
 #include "engine/core/data_ocean.h"
 #include "engine/core/log.h"
 #include "engine/core/messenger.h"
@@ -40,6 +41,8 @@
 #include <vector>
 
 using Korrin::logPrint;
+using NetToGameViews::setText;
+using NetToGameViews::setVisible;
 
 namespace {
 
@@ -58,19 +61,6 @@ constexpr int kNoticeTitleBudget = 64;
 constexpr int kNoticeTitles = 2;
 
 CGameDataOcean* game() { return CGameDataOcean::getInstance(); }
-
-Korrin::G_View* viewById(int id) {
-    Korrin::G_GUIManager* gui = Korrin::G_GUIManager::existingInstance();
-    return gui ? gui->getViewById(id) : nullptr;
-}
-
-void setVisible(int id, bool visible) {
-    if (Korrin::G_View* view = viewById(id)) view->setVisible(visible);
-}
-
-void setText(int id, const std::string& text) {
-    if (Korrin::G_TextView* view = dynamic_cast<Korrin::G_TextView*>(viewById(id))) view->setText(text);
-}
 
 unsigned long long shownFarm() { return G_WinUserInput::getInstance()->mFarmerID; }
 

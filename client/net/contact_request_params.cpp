@@ -2,7 +2,7 @@
 #include "client/net/contact_request_params.h"
 
 #include "client/game/text_converters.h"
-#include "client/ui/contacts/addr_book_entry.h"
+#include "client/contacts/addr_book_entry.h"
 #include "engine/core/log.h"
 
 namespace Korrin {

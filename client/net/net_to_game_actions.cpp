@@ -19,9 +19,11 @@
 #include "client/game/scene_status_pool.h"
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
+#include "client/net/applier_support.h"
 #include "client/net/applier_texts.h"
 #include "client/net/farm_action_replies.h"
 #include "client/net/farm_protocol.h"
+#include "client/net/net_to_game_views.h"
 #include "engine/core/log.h"
 #include "engine/core/thread_synchronizer.h"
 #include "engine/gui/gui_manager.h"
@@ -36,9 +38,16 @@
 using Korrin::EngineLockGuard;
 using Korrin::logPrint;
 
+using Appliers::data;
+using Appliers::input;
+using Appliers::kStatusSuccess;
+using Appliers::manager;
+using Appliers::mine;
+using Appliers::postInfo;
+using Appliers::showingMyFarm;
+
 namespace {
 
-constexpr int kStatusSuccess = 10000;
 constexpr int kStatusNothingToReap = 1;
 constexpr int kStatusNothingToSteal = 2;
 constexpr int kStatusCatchFailed = 10019;
@@ -64,16 +73,6 @@ constexpr int kRefreshAfterFeed = 15;
 // Views of the panels.
 constexpr int kPropsPanel = 5068;
 
-CGameDataOcean* data() { return CGameDataOcean::getInstance(); }
-G_WinUserInput* input() { return G_WinUserInput::getInstance(); }
-G_DataOceanManager* manager() { return G_DataOceanManager::getInstance(); }
-PERSONALINFOR* mine() { return data()->getPersonalInforPool()->getMyPersonalInfor(); }
-
-bool showingMyFarm() {
-    PERSONALINFOR* me = mine();
-    return me && me->userID == input()->mFarmerID;
-}
-
 void setRefresh(int word) {
     if (G_DataOceanManager* m = G_DataOceanManager::existingInstance()) m->mRefreshWord = word;
 }
@@ -82,23 +81,6 @@ void setMyLevelAndExp(int level, int experience) {
     PERSONALINFOR* me = mine();
     me->level = level;
     me->totalExp = experience;
-}
-
-// Appends (or, for results the interface handles first, inserts at the
-// front) one finished-request record; the caller holds the engine lock.
-void postInfo(int act, int status, int value, void* payload, void* extra = nullptr, bool front = false,
-              int reserved = 0) {
-    NET_RET_INFO info;
-    info.act = act;
-    info.status = status;
-    info.value = value;
-    info.payload = payload;
-    info.extra = extra;
-    info.reserved = reserved;
-    if (front)
-        input()->mNetRetInfos.push_front(info);
-    else
-        input()->mNetRetInfos.push_back(info);
 }
 
 // "+%d" of an experience gain; none for a zero gain, which is logged.
@@ -146,11 +128,6 @@ void deleteEveryProduct() {
     std::vector<int> entities;
     for (const auto& entry : data()->getSceneStatusPool()->getProductMap()) entities.push_back(entry.second->mEntityID);
     for (int entity : entities) manager()->deleteProduct(entity);
-}
-
-Korrin::G_View* viewById(int id) {
-    Korrin::G_GUIManager* gui = Korrin::G_GUIManager::existingInstance();
-    return gui ? gui->getViewById(id) : nullptr;
 }
 
 void askAnimalsAgain() { Korrin::GFarmProtocol::getInstance()->getPetsInfo(input()->mFarmerID, false); }
@@ -571,7 +548,7 @@ void NetToGameInterface::useProps(int status, int kind, int propsGoodsID, int an
 
     if (kind == kPropKindTimer) {
         if (in->mLookAtList.empty()) {
-            if (Korrin::G_View* panel = viewById(kPropsPanel)) panel->setVisible(false);
+            if (Korrin::G_View* panel = NetToGameViews::view(kPropsPanel)) panel->setVisible(false);
             clearLookAt();
             askAnimalsAgain();
         } else if (CBaseAnimal* next = animals->getBaseAnimalByEntityID(in->getLookAtEntity(in->mLookAtIndex))) {

@@ -20,6 +20,7 @@
 #include "client/game/shop.h"
 #include "client/game/text_converters.h"
 #include "client/game/user_input.h"
+#include "client/net/applier_support.h"
 #include "client/net/farm_protocol.h"
 #include "client/net/farm_scene_replies.h"
 #include "client/net/reply_records.h"
@@ -40,9 +41,13 @@
 using Korrin::EngineLockGuard;
 using Korrin::logPrint;
 
+using Appliers::data;
+using Appliers::kStatusSuccess;
+using Appliers::manager;
+using Appliers::mine;
+
 namespace {
 
-constexpr int kStatusSuccess = 10000;
 constexpr int kLandEmptied = 1;
 constexpr int kLandHoldsAnimal = 2;
 constexpr int kLastGrowthStage = 5;
@@ -62,9 +67,7 @@ Korrin::Vector3f toVector(const float p[3]) { return Korrin::Vector3f(p[0], p[1]
 // The wire carries x, y, z, w; the engine wants w first.
 Korrin::Quaternion toRotation(const float r[4]) { return Korrin::Quaternion(r[3], r[0], r[1], r[2]); }
 
-CGameDataOcean* game() { return CGameDataOcean::getInstance(); }
-G_DataOceanManager* manager() { return G_DataOceanManager::getInstance(); }
-MODELTABLE* modelOf(int modelID) { return game()->getSceneConfigPool()->getModelInfor(modelID); }
+MODELTABLE* modelOf(int modelID) { return data()->getSceneConfigPool()->getModelInfor(modelID); }
 
 std::string utf8NameToGbk(const char* name) {
     char gbk[256] = {};
@@ -73,8 +76,8 @@ std::string utf8NameToGbk(const char* name) {
 }
 
 bool isMyFarm(unsigned long long farmer) {
-    PERSONALINFOR* mine = game()->getPersonalInforPool()->getMyPersonalInfor();
-    return mine && mine->userID == farmer;
+    PERSONALINFOR* me = mine();
+    return me && me->userID == farmer;
 }
 
 }  // namespace
@@ -96,7 +99,7 @@ void NetToGameInterface::decodeBirthSite(int id, int modelID, const float positi
     const int kind = model->lookumType;
     if (kind != kBirthSiteKindA && kind != kBirthSiteKindB)
         logPrint("decodeBirthSite ", " error eVXLookumType = %d", kind);
-    CSceneStatusPool* status = game()->getSceneStatusPool();
+    CSceneStatusPool* status = data()->getSceneStatusPool();
     BaseBirthSite* old = status->getBaseBirthSiteByType(kind);
     if (old && old->mModelID == modelID) {
         old->mID = id;
@@ -135,7 +138,7 @@ bool NetToGameInterface::decodeCrib(int modelID, int penID, int grass, int capac
         logPrint("decodeCrib ", "Error");
         return false;
     }
-    if (CBaseCrib* crib = game()->getSceneStatusPool()->getCrib(model->cribKey)) {
+    if (CBaseCrib* crib = data()->getSceneStatusPool()->getCrib(model->cribKey)) {
         crib->mCapacity = capacity;
         crib->mGrassNum = grass;
         crib->mCribID = penID;
@@ -167,7 +170,7 @@ bool NetToGameInterface::decodeLookum(int modelID, int lookumID, int productCoun
         logPrint("decodeLookum", "  Unknow model  ID");
         return false;
     }
-    CBaseLookum* lookum = game()->getSceneStatusPool()->getLookum(model->lookumType);
+    CBaseLookum* lookum = data()->getSceneStatusPool()->getLookum(model->lookumType);
     const bool isNew = lookum == nullptr;
     if (isNew) lookum = new CBaseLookum(modelID, model->lookumType, lookumValue, toVector(position), toRotation(rotation));
     lookum->ExistProduct = productCount;
@@ -192,7 +195,7 @@ void NetToGameInterface::decodeProductEx(const std::list<Korrin::tag_BUCKET_PROD
     }
     // Collect first, delete afterwards: deleting changes the map being walked.
     std::vector<int> gone;
-    for (const auto& entry : game()->getSceneStatusPool()->getProductMap()) {
+    for (const auto& entry : data()->getSceneStatusPool()->getProductMap()) {
         bool listed = false;
         for (const Korrin::tag_BUCKET_PRODUCT_INFO* p : products)
             if (p && static_cast<int>(p->productID) == entry.second->mGoodsID) listed = true;
@@ -210,7 +213,7 @@ void NetToGameInterface::decodeProductEx(const std::list<Korrin::tag_BUCKET_PROD
 void NetToGameInterface::decodeLookumProductInfor(int modelID, int productID, int count, const char* name, int) {
     const std::string gbkName = utf8NameToGbk(name);
     logPrint("ProductInfo ", "ID %d= Num = %d Name = %s", productID, count, gbkName.c_str());
-    CSceneStatusPool* status = game()->getSceneStatusPool();
+    CSceneStatusPool* status = data()->getSceneStatusPool();
     if (status->getBaseProduct(productID)) return;
     logPrint("decodeLookumProductInfor", "nModelID = %d, nProductNum = %d", modelID, count);
     const MODELTABLE* model = modelOf(modelID);
@@ -257,8 +260,8 @@ bool NetToGameInterface::decodeOrnament(int modelID, int id, bool flag, const fl
 
 void NetToGameInterface::decodeOrnamentExModelInfo(int envID, int firstModelID, int secondModelID) {
     EngineLockGuard lock(engineLock());
-    CSceneStatusPool* status = game()->getSceneStatusPool();
-    if (const Env_ModelID* env = game()->getSceneConfigPool()->getEnvInfo(envID)) {
+    CSceneStatusPool* status = data()->getSceneStatusPool();
+    if (const Env_ModelID* env = data()->getSceneConfigPool()->getEnvInfo(envID)) {
         for (int i = 0; i < Env_ModelID::kSlots; ++i) {
             const ORNAMENT_MODELID_INFO* info = status->getOrnamentModelInfo(env->ornamentIDs[i]);
             if (info && info->mCurModelID != env->modelIDs[i])
@@ -284,7 +287,7 @@ void NetToGameInterface::updatePeng(std::list<Korrin::tag_EQUIP_INFO*>& records,
     info.act = 2021;
     info.status = status;
     if (status == kStatusSuccess) {
-        CSceneStatusPool* sites = game()->getSceneStatusPool();
+        CSceneStatusPool* sites = data()->getSceneStatusPool();
         for (const Korrin::tag_EQUIP_INFO* r : records) {
             if (!r || sites->getBaseBirthSiteByModelID(r->modelID)) continue;
             const MODELTABLE* model = modelOf(r->modelID);
@@ -334,7 +337,7 @@ constexpr int kThemeFromBag = 1;
 
 void NetToGameInterface::decodeTheme(std::list<Korrin::THEME_ITEM*> items) {
     EngineLockGuard lock(engineLock());
-    CShop* shop = game()->getShop();
+    CShop* shop = data()->getShop();
     shop->releaseTheme();
     for (const Korrin::THEME_ITEM* item : items) {
         if (!item) continue;
@@ -345,7 +348,7 @@ void NetToGameInterface::decodeTheme(std::list<Korrin::THEME_ITEM*> items) {
             const Korrin::THEME_PART& part = item->parts[type - 1];
             SceneThemeItem* block = theme->blockOfType(type);
             if (const GoodsOrnament* goods =
-                    game()->getGoodsConfigPool()->getGoodsOrnamentInfor(static_cast<int>(part.goodsID))) {
+                    data()->getGoodsConfigPool()->getGoodsOrnamentInfor(static_cast<int>(part.goodsID))) {
                 block->mPicDir.assign(goods->picDir, strnlen(goods->picDir, sizeof goods->picDir));
                 block->mPicFile.assign(goods->picFile, strnlen(goods->picFile, sizeof goods->picFile));
             }
@@ -382,7 +385,7 @@ void NetToGameInterface::decodeGradeExpEx(const std::list<Korrin::tag_EXP_LEVEL>
     for (const Korrin::tag_EXP_LEVEL& level : levels)
         decodeGradeExp(static_cast<int>(level.grade), static_cast<int>(level.experience),
                        static_cast<int>(level.third));
-    game()->getLevelExpPool()->writeFile(".\\LevelExp.ini");
+    data()->getLevelExpPool()->writeFile(".\\LevelExp.ini");
     post(7001, kStatusSuccess, nullptr);
 }
 
@@ -391,7 +394,7 @@ void NetToGameInterface::decodeGradeExp(int grade, int experience, int third) {
     row.grade = grade;
     row.experience = experience;
     row.third = third;
-    game()->getLevelExpPool()->putGradeExp(row);
+    data()->getLevelExpPool()->putGradeExp(row);
 }
 
 // ---- animals ----------------------------------------------------------------
@@ -410,7 +413,7 @@ void removeAnimal(CBaseAnimal* animal) {
 // Creates, updates or removes the animal of each group, under the engine lock.
 void applyAnimalGroups(NetToGameInterface* net, const std::list<Korrin::PET_INFO_EX*>& groups) {
     EngineLockGuard lock;
-    CAnimalPool* animals = game()->getAnimalPool();
+    CAnimalPool* animals = data()->getAnimalPool();
     for (const Korrin::PET_INFO_EX* group : groups) {
         if (!group || !group->pet) continue;
         const Korrin::tag_PET_INFO& p = *group->pet;
@@ -433,9 +436,9 @@ void applyAnimalGroups(NetToGameInterface* net, const std::list<Korrin::PET_INFO
 
 void NetToGameInterface::decodeAnimalEx(const std::list<Korrin::PET_INFO_EX*>& groups) {
     EngineLockGuard lock(engineLock());
-    CAnimalPool* animals = game()->getAnimalPool();
+    CAnimalPool* animals = data()->getAnimalPool();
     if (isMyFarm(userInput()->mFarmerID))
-        game()->getPersonalInforPool()->getMyPersonalInfor()->landSlots = static_cast<int>(groups.size());
+        data()->getPersonalInforPool()->getMyPersonalInfor()->landSlots = static_cast<int>(groups.size());
     animals->getLandInfoMap().clear();
     logPrint("********************decodeAnimal Begin*******************", "Land Num = %d",
              static_cast<int>(groups.size()));
@@ -472,7 +475,7 @@ bool NetToGameInterface::decodeAnimal(int foodNum, int season, int type, int gro
         logPrint("Grow Type Error", "");
         return false;
     }
-    const int modelID = game()->getSceneConfigPool()->getAnimalModelID(type, growType);
+    const int modelID = data()->getSceneConfigPool()->getAnimalModelID(type, growType);
     if (modelID == 0) {
         logPrint("Error getAnimalID == 0", "eVXAnimalType = %d, nGrowType = %d", type, growType);
         return true;
@@ -504,7 +507,7 @@ void NetToGameInterface::AnimalStatusUpdate(int modelID, int foodNum, int season
     }
 
     G_DataOceanManager* m = manager();
-    CAnimalPool* animals = game()->getAnimalPool();
+    CAnimalPool* animals = data()->getAnimalPool();
     const Korrin::Vector3f origin(0.0f, 0.0f, 0.0f);
     const Korrin::Quaternion identity;
     CBaseAnimal* animal = animals->getBaseAnimal(animalID);
@@ -526,9 +529,9 @@ void NetToGameInterface::AnimalStatusUpdate(int modelID, int foodNum, int season
         Korrin::G_ABaseEntity* entity = m->getEngineDataOcean()->getEntityPool()->get(animal->mEntityID);
         if (growType == kGrowthStageCouching) {
             animal->mSecondTimer = static_cast<float>(timeUsed);
-            const ANIMALATTRIBUTE* attribute = game()->getSceneConfigPool()->getAnimalAttriInfor(animal->mAnimalType);
+            const ANIMALATTRIBUTE* attribute = data()->getSceneConfigPool()->getAnimalAttriInfor(animal->mAnimalType);
             const BaseBirthSite* nest =
-                attribute ? game()->getSceneStatusPool()->getBaseBirthSiteByType(attribute->birthSiteLookumType) : nullptr;
+                attribute ? data()->getSceneStatusPool()->getBaseBirthSiteByType(attribute->birthSiteLookumType) : nullptr;
             if (!mNestPlacementSuppressed && nest) {
                 animal->mPosition = nest->mPosition;
                 animal->mRotation = modifyAnimalDirection(identity, nest->mPosition, origin);
@@ -551,9 +554,9 @@ void NetToGameInterface::AnimalStatusUpdate(int modelID, int foodNum, int season
                 animal->mAction = kActionIdle;
                 if (growType == kGrowthStageCouching) {
                     animal->mSecondTimer = static_cast<float>(timeUsed);
-                    const ANIMALATTRIBUTE* attribute = game()->getSceneConfigPool()->getAnimalAttriInfor(type);
+                    const ANIMALATTRIBUTE* attribute = data()->getSceneConfigPool()->getAnimalAttriInfor(type);
                     const BaseBirthSite* nest =
-                        attribute ? game()->getSceneStatusPool()->getBaseBirthSiteByType(attribute->birthSiteLookumType)
+                        attribute ? data()->getSceneStatusPool()->getBaseBirthSiteByType(attribute->birthSiteLookumType)
                                   : nullptr;
                     Korrin::G_ABaseEntity* entity = m->getEngineDataOcean()->getEntityPool()->get(animal->mEntityID);
                     if (!mNestPlacementSuppressed && nest && entity) {
@@ -577,7 +580,7 @@ void NetToGameInterface::AnimalStatusUpdate(int modelID, int foodNum, int season
             Korrin::PROPS_INFO entry;
             entry.value = p.value;
             entry.goodsID = p.goodsID;
-            const GoodsProps* goods = game()->getGoodsConfigPool()->getGoodsPropsInfor(p.goodsID);
+            const GoodsProps* goods = data()->getGoodsConfigPool()->getGoodsPropsInfor(p.goodsID);
             entry.modelID = goods ? goods->propsValue : WRONG_ID;
             animal->mProps->push_back(entry);
         }

@@ -7,7 +7,10 @@
 #include "client/game/text_converters.h"
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
+#include "client/net/applier_support.h"
+#include "client/net/applier_texts.h"
 #include "client/net/farm_protocol.h"
+#include "client/net/net_to_game_views.h"
 #include "engine/core/log.h"
 #include "engine/core/thread_synchronizer.h"
 #include "engine/core/wrong_id.h"
@@ -24,9 +27,10 @@
 using Korrin::EngineLockGuard;
 using Korrin::logPrint;
 
+using Appliers::kStatusSuccess;
+
 namespace {
 
-constexpr int kStatusSuccess = 10000;
 constexpr int kStatusSessionExpired = 10005;
 constexpr int kStatusServerMessage = 10090;
 constexpr int kActTimeout = 100;
@@ -42,19 +46,6 @@ constexpr int kPurchaseLimitPanel = 6053;
 constexpr std::size_t kHintSize = 100;
 
 std::mutex sCreateLock;
-
-Korrin::G_View* viewById(int id) {
-    Korrin::G_GUIManager* gui = Korrin::G_GUIManager::existingInstance();
-    return gui ? gui->getViewById(id) : nullptr;
-}
-
-void setViewText(int id, const std::string& text) {
-    if (Korrin::G_TextView* view = dynamic_cast<Korrin::G_TextView*>(viewById(id))) view->setText(text);
-}
-
-void showView(int id) {
-    if (Korrin::G_View* view = viewById(id)) view->setVisible(true);
-}
 
 // The first "%s" of a UI text replaced by `argument` ("%%" becomes "%"),
 // cut to `size` - 1 bytes. The texts come from the language file, so they
@@ -80,14 +71,6 @@ std::string fillText(const char* format, const char* argument, std::size_t size)
             gbkByteCount(characters, out.data(), static_cast<int>(out.size()), static_cast<int>(size - 1))));
     }
     return out;
-}
-
-// UTF-8 to GBK into at most 255 bytes; "" when it cannot be converted.
-std::string toGbk(const char* utf8) {
-    if (!utf8) return std::string();
-    char gbk[kConvertedTextSize] = {};
-    uft8ToGbk(kConvertedTextSize, utf8, gbk);
-    return gbk;
 }
 
 }  // namespace
@@ -125,15 +108,11 @@ NetToGameInterface::~NetToGameInterface() {
 
 void NetToGameInterface::post(int act, int status, void* payload) {
     EngineLockGuard lock(engineLock());
-    NET_RET_INFO info;
-    info.act = act;
-    info.status = status;
-    info.payload = payload;
-    userInput()->mNetRetInfos.push_back(info);
+    Appliers::postInfo(act, status, 0, payload);
 }
 
 void NetToGameInterface::netRetunValueProcess(int act, int ret, int errorCode, const char* message) {
-    const std::string text = toGbk(message);
+    const std::string text = Korrin::utf8ToGbkText(message);
     logPrint("act Log", "act = %d, Ret = %d, ErrorCode = %d, Msg = %s", act, ret, errorCode, text.c_str());
     EngineLockGuard lock(engineLock());
     if (errorCode != kStatusSessionExpired) userInput()->mIdleTime = 0.0;
@@ -204,7 +183,7 @@ bool NetToGameInterface::decodePersonalInfor(int level, int money, int totalExp,
     info.totalExp = totalExp;
     info.userID = userId;
     info.statueID = statueId;
-    info.nickname = toGbk(nickname);
+    info.nickname = Korrin::utf8ToGbkText(nickname);
     if (STATUE* statue = StatuesPool::getInstance()->getIconPathByID(statueId)) {
         info.statueIcon = statue->iconFile;
         info.statueDir = statue->pictureDir;
@@ -251,7 +230,7 @@ void NetToGameInterface::searchRegisterInfo(int kind, const char* text) {
         mRegisterNumber = false;
         // The number is only checked and logged: nothing in the game keeps it.
         NormalizedPhone phone;
-        const std::string gbk = toGbk(text);
+        const std::string gbk = Korrin::utf8ToGbkText(text);
         if (CPersonalInforPool::NormalizePhoneNumber(gbk.c_str(), phone)) {
             logPrint("searchRegisterInfo", "register number %s", CPersonalInforPool::phoneKey(phone).c_str());
         } else {
@@ -263,7 +242,7 @@ void NetToGameInterface::searchRegisterInfo(int kind, const char* text) {
 void NetToGameInterface::errorHint(int kind) {
     EngineLockGuard lock(engineLock());
     if (kind != 1) {
-        showView(kPurchaseFailedPanel);
+        NetToGameViews::setVisible(kPurchaseFailedPanel, true);
         return;
     }
     const char* reason = nullptr;
@@ -284,12 +263,12 @@ void NetToGameInterface::errorHint(int kind) {
         userInput()->mGameRunCode = OpenPayPassword;
         return;
     case 10096:
-        showView(kPurchaseLimitPanel);
+        NetToGameViews::setVisible(kPurchaseLimitPanel, true);
         return;
     default: reason = str_error_00000; break;
     }
-    setViewText(kPurchaseFailedText, fillText(str_buy_failure, reason, kHintSize));
-    showView(kPurchaseFailedPanel);
+    NetToGameViews::setText(kPurchaseFailedText, fillText(str_buy_failure, reason, kHintSize));
+    NetToGameViews::setVisible(kPurchaseFailedPanel, true);
 }
 
 void NetToGameInterface::modifyHeadPic(int statueId) {
@@ -307,7 +286,7 @@ void NetToGameInterface::modifyNickName(const char* nameUtf8) {
     EngineLockGuard lock(engineLock());
     // The interface acts on 1014 for a nickname change.
     post(1014, kStatusSuccess, nullptr);
-    CPersonalInforPool::getInstance()->getMyPersonalInfor()->nickname = toGbk(nameUtf8);
+    CPersonalInforPool::getInstance()->getMyPersonalInfor()->nickname = Korrin::utf8ToGbkText(nameUtf8);
 }
 
 std::string NetToGameInterface::decodeUTF8(const char* text) {
@@ -331,8 +310,8 @@ std::string NetToGameInterface::decodeUTF8(const char* text) {
 
 void NetToGameInterface::ShowMessage(const std::string& text, int duration) {
     EngineLockGuard lock(engineLock());
-    setViewText(kToastTextView, text);
-    if (Korrin::G_Toast* toast = dynamic_cast<Korrin::G_Toast*>(viewById(kToastView))) {
+    NetToGameViews::setText(kToastTextView, text);
+    if (Korrin::G_Toast* toast = dynamic_cast<Korrin::G_Toast*>(NetToGameViews::view(kToastView))) {
         toast->setDuration(duration);
         toast->show();
     }
@@ -340,12 +319,12 @@ void NetToGameInterface::ShowMessage(const std::string& text, int duration) {
 
 void NetToGameInterface::startLoadingAnimation() {
     EngineLockGuard lock(engineLock());
-    if (Korrin::G_BlinkView* blink = dynamic_cast<Korrin::G_BlinkView*>(viewById(kLoadingView))) blink->start();
+    if (auto* blink = dynamic_cast<Korrin::G_BlinkView*>(NetToGameViews::view(kLoadingView))) blink->start();
 }
 
 void NetToGameInterface::stopLoadingAnimation() {
     EngineLockGuard lock(engineLock());
-    if (Korrin::G_BlinkView* blink = dynamic_cast<Korrin::G_BlinkView*>(viewById(kLoadingView))) blink->stop();
+    if (auto* blink = dynamic_cast<Korrin::G_BlinkView*>(NetToGameViews::view(kLoadingView))) blink->stop();
 }
 
 void NetToGameInterface::resetSessionIDTime() {

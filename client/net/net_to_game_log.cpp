@@ -9,6 +9,7 @@
 #include "client/game/text_converters.h"
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
+#include "client/net/applier_support.h"
 #include "client/net/log_message_results.h"
 #include "engine/core/log.h"
 #include "engine/core/thread_synchronizer.h"
@@ -22,9 +23,10 @@
 using Korrin::EngineLockGuard;
 using Korrin::logPrint;
 
+using Appliers::kStatusSuccess;
+
 namespace {
 
-constexpr int kStatusSuccess = 10000;
 constexpr int kConvertedTextSize = 256;
 constexpr int kMessageTextSize = 1024;
 

@@ -10,6 +10,7 @@
 #include "client/game/text_converters.h"
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
+#include "client/net/applier_support.h"
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_views.h"
 #include "engine/core/thread_synchronizer.h"
@@ -21,9 +22,10 @@ using NetToGameViews::setText;
 using NetToGameViews::setVisible;
 using NetToGameViews::view;
 
+using Appliers::kStatusSuccess;
+
 namespace {
 
-constexpr unsigned kStatusSuccess = 10000;
 constexpr unsigned kStatusShowServerText = 10095;
 constexpr int kServerTextCapacity = 128;
 constexpr unsigned kGrassGoodsID = 40006;

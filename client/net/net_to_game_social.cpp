@@ -8,6 +8,8 @@
 #include "client/game/statues_pool.h"
 #include "client/game/text_converters.h"
 #include "client/game/user_input.h"
+#include "client/net/applier_support.h"
+#include "client/net/applier_texts.h"
 #include "client/net/friend_results.h"
 #include "engine/core/log.h"
 #include "engine/core/thread_synchronizer.h"
@@ -22,20 +24,13 @@
 using Korrin::EngineLockGuard;
 using Korrin::logPrint;
 
+using Appliers::kStatusSuccess;
+
 namespace {
 
-constexpr int kStatusSuccess = 10000;
-constexpr int kConvertedTextSize = 256;
 constexpr std::size_t kStripPage = 6;
 // The upper right HUD view whose click refreshes my information.
 constexpr int kMyInformationView = 11;
-
-std::string utf8ToGbk(const char* utf8) {
-    if (!utf8) return std::string();
-    char gbk[kConvertedTextSize] = {};
-    uft8ToGbk(kConvertedTextSize, utf8, gbk);
-    return gbk;
-}
 
 // Bits 0..2 from the friend record's sixth, fifth and fourth numbers.
 int friendFlags(const uint32_t values[7]) {
@@ -46,14 +41,7 @@ int friendFlags(const uint32_t values[7]) {
 
 void NetToGameInterface::postRecord(int act, int status, void* payload, void* extra, int reserved, int value) {
     EngineLockGuard lock(engineLock());
-    NET_RET_INFO info;
-    info.act = act;
-    info.status = status;
-    info.value = value;
-    info.payload = payload;
-    info.extra = extra;
-    info.reserved = reserved;
-    userInput()->mNetRetInfos.push_back(info);
+    Appliers::postInfo(act, status, value, payload, extra, false, reserved);
 }
 
 void NetToGameInterface::fillFriend(FRIEND_FARM_INFOR* out, uint64_t id, int flags, int x, int y, int z,
@@ -66,7 +54,7 @@ void NetToGameInterface::fillFriend(FRIEND_FARM_INFOR* out, uint64_t id, int fla
     out->value3 = x;
     out->statueID = statueId;
     NormalizedPhone phone;
-    const std::string accountText = utf8ToGbk(account);
+    const std::string accountText = Korrin::utf8ToGbkText(account);
     if (CPersonalInforPool::NormalizePhoneNumber(accountText.c_str(), phone) && phone.mobile) {
         out->accountKey = CPersonalInforPool::phoneKey(phone);
     } else {
@@ -77,7 +65,7 @@ void NetToGameInterface::fillFriend(FRIEND_FARM_INFOR* out, uint64_t id, int fla
         out->displayName = mine->nickname;
     } else {
         out->displayName = pool->findNamebyTel(out->accountKey);
-        const std::string nick = utf8ToGbk(nickname);
+        const std::string nick = Korrin::utf8ToGbkText(nickname);
         if (out->displayName.empty() && !nick.empty() && nick != out->accountKey) out->displayName = nick;
     }
     if (STATUE* statue = StatuesPool::getInstance()->getIconPathByID(statueId)) {
@@ -90,7 +78,7 @@ void NetToGameInterface::getDetailInfoByUserID(uint64_t id, const char*, const c
                                                int level, int statueId, int money, const char* account, bool mine) {
     EngineLockGuard lock(engineLock());
     CPersonalInforPool* pool = CPersonalInforPool::getInstance();
-    const std::string nick = utf8ToGbk(nickname);
+    const std::string nick = Korrin::utf8ToGbkText(nickname);
     if (nickname)
         logPrint("getDetailInfoByUserID", "NickName == %s", nick.c_str());
     else
@@ -200,7 +188,7 @@ void NetToGameInterface::decodeFriendSortInfo(int a, int b, int c,
         entry->score = static_cast<int>(row->score);
         entry->statueID = static_cast<int>(row->statueID);
         entry->account = row->account;
-        entry->nickname = utf8ToGbk(row->text);
+        entry->nickname = Korrin::utf8ToGbkText(row->text);
         entry->statueIcon = statue->iconFile;
         entry->statueDir = statue->pictureDir;
         pool->putFriendSortInfoByType(type, entry);
@@ -242,7 +230,7 @@ FRIEND_IMPORTING_RSP_INFO* NetToGameInterface::decodeFriendImportingList(uint8_t
     FRIEND_IMPORTING_RSP_INFO* entry = new FRIEND_IMPORTING_RSP_INFO;
     fillFriend(entry, id, flags, x, y, z, account, statueId, nickname);
     entry->matchField = matchField;
-    entry->matchValue = utf8ToGbk(matchValue);
+    entry->matchValue = Korrin::utf8ToGbkText(matchValue);
     return entry;
 }
 
@@ -251,8 +239,8 @@ void NetToGameInterface::decodeInviteFriend(const std::map<std::string, int>& fi
                                             const char* award) {
     EngineLockGuard lock(engineLock());
     CPersonalInforPool* pool = CPersonalInforPool::getInstance();
-    pool->setStrMsg(message ? utf8ToGbk(message).c_str() : nullptr);
-    pool->setStrAwardContext(award ? utf8ToGbk(award).c_str() : nullptr);
+    pool->setStrMsg(message ? Korrin::utf8ToGbkText(message).c_str() : nullptr);
+    pool->setStrAwardContext(award ? Korrin::utf8ToGbkText(award).c_str() : nullptr);
     pool->getVecInvite().clear();
     const std::map<std::string, std::string> names = pool->phoneNames();
     const std::string& mine = pool->getMyPersonalInfor()->account;

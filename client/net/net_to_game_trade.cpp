@@ -16,9 +16,11 @@
 #include "client/game/shop.h"
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
+#include "client/net/applier_support.h"
 #include "client/net/applier_texts.h"
 #include "client/net/farm_protocol.h"
 #include "client/net/log_message_results.h"
+#include "client/net/net_to_game_views.h"
 #include "client/net/trade_replies.h"
 #include "client/ui/trade/buy_history_adapter.h"
 #include "engine/core/log.h"
@@ -39,9 +41,14 @@
 using Korrin::EngineLockGuard;
 using Korrin::logPrint;
 
-namespace {
+using Appliers::data;
+using Appliers::input;
+using Appliers::kStatusSuccess;
+using Appliers::mine;
+using Appliers::postInfo;
+using Appliers::showingMyFarm;
 
-constexpr int kStatusSuccess = 10000;
+namespace {
 
 // Views of the panels.
 constexpr int kToastView = 14;
@@ -69,46 +76,15 @@ constexpr int kHistoryEmpty = 6024;
 constexpr int kHistoryPageSize = 6;
 constexpr int kToastMilliseconds = 2000;
 
-CGameDataOcean* data() { return CGameDataOcean::getInstance(); }
-G_WinUserInput* input() { return G_WinUserInput::getInstance(); }
-PERSONALINFOR* mine() { return data()->getPersonalInforPool()->getMyPersonalInfor(); }
-
-bool showingMyFarm() {
-    PERSONALINFOR* me = mine();
-    return me && me->userID == input()->mFarmerID;
-}
-
-void postInfo(int act, int status, int value, void* payload) {
-    NET_RET_INFO info;
-    info.act = act;
-    info.status = status;
-    info.value = value;
-    info.payload = payload;
-    input()->mNetRetInfos.push_back(info);
-}
-
-Korrin::G_View* viewById(int id) {
-    Korrin::G_GUIManager* gui = Korrin::G_GUIManager::existingInstance();
-    return gui ? gui->getViewById(id) : nullptr;
-}
-
-Korrin::G_TextView* textView(int id) { return dynamic_cast<Korrin::G_TextView*>(viewById(id)); }
-
-void setViewText(int id, const std::string& text) {
-    if (Korrin::G_TextView* view = textView(id)) view->setText(text);
-}
-
-void setVisible(int id, bool visible) {
-    if (Korrin::G_View* view = viewById(id)) view->setVisible(visible);
-}
+Korrin::G_TextView* textView(int id) { return dynamic_cast<Korrin::G_TextView*>(NetToGameViews::view(id)); }
 
 void stopLoading() {
-    if (auto* blink = dynamic_cast<Korrin::G_BlinkView*>(viewById(kLoadingView))) blink->stop();
+    if (auto* blink = dynamic_cast<Korrin::G_BlinkView*>(NetToGameViews::view(kLoadingView))) blink->stop();
 }
 
 void showToast(const std::string& text) {
-    setViewText(kToastTextView, text);
-    if (auto* toast = dynamic_cast<Korrin::G_Toast*>(viewById(kToastView))) {
+    NetToGameViews::setText(kToastTextView, text);
+    if (auto* toast = dynamic_cast<Korrin::G_Toast*>(NetToGameViews::view(kToastView))) {
         toast->setDuration(kToastMilliseconds);
         toast->show();
     }
@@ -116,7 +92,7 @@ void showToast(const std::string& text) {
 
 // A click posted to a view's listener, delivered at the next event pass.
 void postClick(int viewID) {
-    Korrin::G_View* view = viewById(viewID);
+    Korrin::G_View* view = NetToGameViews::view(viewID);
     Korrin::G_EventManager* events = Korrin::G_EventManager::existingInstance();
     if (view && events) events->postEvent(new Korrin::G_MouseEvent(Korrin::EVENT_MOUSE_CLICKED, view, 0, 0));
 }
@@ -130,7 +106,7 @@ void addToMyRecord(int kind, int amount) {
     const bool myFarm = showingMyFarm();
     if (kind == 1) {
         me->money += amount;
-        if (myFarm) setViewText(kMoneyText, std::to_string(me->money));
+        if (myFarm) NetToGameViews::setText(kMoneyText, std::to_string(me->money));
     } else if (kind == 2) {
         const LevelExpPool* table = data()->getLevelExpPool();
         int level = me->level;
@@ -144,7 +120,7 @@ void addToMyRecord(int kind, int amount) {
         me->totalExp = exp;
         me->level = level;
         if (myFarm) {
-            if (auto* bar = dynamic_cast<Korrin::G_ProgressBar*>(viewById(kExperienceBar)))
+            if (auto* bar = dynamic_cast<Korrin::G_ProgressBar*>(NetToGameViews::view(kExperienceBar)))
                 bar->setProgress(need > 0 ? static_cast<float>(exp) / static_cast<float>(need) : 0.0f);
         }
     }
@@ -449,8 +425,8 @@ void NetToGameInterface::decodeReceivedPrice(unsigned status, const char* text, 
     data()->getPersonalInforPool()->mLoginByte = 0;
     if (status == kStatusSuccess && text && *text) {
         addToMyRecord(kind, amount);
-        setViewText(kPresentNoticeText, "    " + Korrin::utf8ToGbkText(text));
-        setVisible(kPresentNotice, true);
+        NetToGameViews::setText(kPresentNoticeText, "    " + Korrin::utf8ToGbkText(text));
+        NetToGameViews::setVisible(kPresentNotice, true);
         return;
     }
     showToast(Korrin::utf8ToGbkText(errorText));
@@ -460,8 +436,8 @@ void NetToGameInterface::decodePriceTip(const char* text, int kind, int amount) 
     // The record and the views are the frame's too.
     EngineLockGuard lock(engineLock());
     addToMyRecord(kind, amount);
-    setViewText(5121, Korrin::utf8ToGbkText(text, 512));
-    if (auto* toast = dynamic_cast<Korrin::G_Toast*>(viewById(5122))) toast->show();
+    NetToGameViews::setText(5121, Korrin::utf8ToGbkText(text, 512));
+    if (auto* toast = dynamic_cast<Korrin::G_Toast*>(NetToGameViews::view(5122))) toast->show();
 }
 
 // ---- real-money purchases ----------------------------------------------------------
@@ -469,22 +445,24 @@ void NetToGameInterface::decodePriceTip(const char* text, int kind, int amount) 
 void NetToGameInterface::showBuyUI_PC() {
     EngineLockGuard lock(engineLock());
     Korrin::GFarmProtocol* protocol = Korrin::GFarmProtocol::getInstance();
-    setViewText(kPayBalance, Korrin::fillUiText(str_you_account, {static_cast<double>(mine()->balance)}, 300));
-    setViewText(kPayPrice,
+    NetToGameViews::setText(kPayBalance,
+                            Korrin::fillUiText(str_you_account, {static_cast<double>(mine()->balance)}, 300));
+    NetToGameViews::setText(kPayPrice,
                 Korrin::fillUiText(str_product_totalprice_hint, {static_cast<double>(protocol->pendingTotalPrice())}, 200));
-    setVisible(kPayPanel, true);
+    NetToGameViews::setVisible(kPayPanel, true);
 }
 
 void NetToGameInterface::showBuyUI() {
     EngineLockGuard lock(engineLock());
     Korrin::GFarmProtocol* protocol = Korrin::GFarmProtocol::getInstance();
-    setViewText(kPayBalanceB, Korrin::fillUiText(str_you_account, {static_cast<double>(mine()->balance)}, 300));
+    NetToGameViews::setText(kPayBalanceB,
+                            Korrin::fillUiText(str_you_account, {static_cast<double>(mine()->balance)}, 300));
     if (Korrin::G_TextView* price = textView(kPayPriceB)) {
         price->setStyle(Korrin::TEXT_STYLE_AUTO_RETURN);
         price->setText(
             Korrin::fillUiText(str_product_totalprice_hint, {static_cast<double>(protocol->pendingTotalPrice())}, 200));
     }
-    setVisible(kPayPanelB, true);
+    NetToGameViews::setVisible(kPayPanelB, true);
 }
 
 void NetToGameInterface::buyProduct(CFarmScriptInterface*) {
@@ -499,7 +477,7 @@ void NetToGameInterface::buyProduct(CFarmScriptInterface*) {
 void NetToGameInterface::resultSms(const char* order, const char* /*text*/) {
     if (order && *order) {
         EngineLockGuard lock(engineLock());
-        setVisible(kOrderNotice, true);
+        NetToGameViews::setVisible(kOrderNotice, true);
         return;
     }
     Korrin::GFarmProtocol* protocol = Korrin::GFarmProtocol::getInstance();
@@ -516,27 +494,27 @@ void NetToGameInterface::resultSms(const char* order, const char* /*text*/) {
 void NetToGameInterface::smsBuyHint() {
     if (auto hook = Korrin::GFarmProtocol::getInstance()->smsHook()) hook(mSmsText1, mSmsText2);
     EngineLockGuard lock(engineLock());
-    setVisible(kSmsHint, true);
+    NetToGameViews::setVisible(kSmsHint, true);
 }
 
 void NetToGameInterface::buyHistory(unsigned total, std::list<Korrin::tag_BUY_HISTORY_ITEM*> records, float spent) {
     logPrint("buyHistory", "total = %d", static_cast<int>(total));
     EngineLockGuard lock(engineLock());
-    setViewText(kHistoryAccount,
+    NetToGameViews::setText(kHistoryAccount,
                 Korrin::fillUiText(str_paid_account_info, {mine()->balanceText, static_cast<double>(spent)}, 256));
     std::unique_ptr<BuyHistoryAdapter> adapter(new BuyHistoryAdapter(Korrin::G_GUIManager::existingInstance(), records));
-    if (auto* grid = dynamic_cast<Korrin::G_GridView*>(viewById(kHistoryGrid))) {
+    if (auto* grid = dynamic_cast<Korrin::G_GridView*>(NetToGameViews::view(kHistoryGrid))) {
         grid->setAdapter(adapter.get(), true);
         grid->updateByAdapter();
     }
     // The grid holds the adapter from now on; the previous one goes.
     historyAdapter() = std::move(adapter);
-    setVisible(kHistoryEmpty, total == 0);
+    NetToGameViews::setVisible(kHistoryEmpty, total == 0);
     int page = 0;
     if (Korrin::G_TextView* current = textView(kHistoryPage)) page = std::atoi(current->getText().c_str());
     int pages = static_cast<int>((total + 5) / kHistoryPageSize);
     if (pages < 1) pages = 1;
-    setViewText(kHistoryPageCount, std::to_string(pages));
+    NetToGameViews::setText(kHistoryPageCount, std::to_string(pages));
     if (Korrin::G_TextView* line = textView(kHistoryPageLine)) {
         line->setText(Korrin::fillUiText("%d/%d", {page, pages}, 100));
         line->requestLayout();

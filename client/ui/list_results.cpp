@@ -15,6 +15,12 @@ int listPageCount(int items, int pageSize) {
     return items / pageSize + (items % pageSize != 0 ? 1 : 0);
 }
 
+int steppedPage(int page, int pages, bool forward) {
+    if (pages < 1) return 0;
+    if (forward) return page >= 0 && page + 1 < pages ? page + 1 : 0;
+    return page > 0 && page <= pages ? page - 1 : pages - 1;
+}
+
 G_TextView* showPageText(G_GUIManager* gui, int viewId, int page, int pages) {
     auto* text = gui ? dynamic_cast<G_TextView*>(gui->getViewById(viewId)) : nullptr;
     if (text == nullptr) return nullptr;

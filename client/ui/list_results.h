@@ -25,6 +25,10 @@ constexpr int kRankingPageSize = 5;
 // an empty list reads "1/1". A page size below 1 counts as 1.
 int listPageCount(int items, int pageSize);
 
+// The page after (`forward`) or before `page` among `pages`, wrapping at
+// both ends; a page past the end steps to the first or the last.
+int steppedPage(int page, int pages, bool forward);
+
 // "%d/%d" with `page` + 1 and `pages` (page counted from 0), written into
 // the text view of that id and shown. Null (nothing written) when the id
 // is no text view.

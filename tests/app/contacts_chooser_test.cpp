@@ -3,8 +3,8 @@
 // toasts, replacing and ending the chooser program.
 #include "app/contacts_chooser.h"
 
-#include "client/ui/contacts/addr_book_entry.h"
-#include "client/ui/contacts/contacts_file_import.h"
+#include "client/contacts/addr_book_entry.h"
+#include "client/contacts/contacts_file_import.h"
 #include "platform/system/spawn.h"
 #include "tests/support/contacts_writers.h"
 #include "tests/support/temp_dir.h"

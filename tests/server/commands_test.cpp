@@ -27,7 +27,7 @@
 #include "client/net/farm_request.h"
 #include "client/net/net_to_game_interface.h"
 #include "client/net/social_request_params.h"
-#include "client/ui/contacts/addr_book_entry.h"
+#include "client/contacts/addr_book_entry.h"
 #include "client/ui/trade/shop_goods.h"
 #include "engine/core/thread_synchronizer.h"
 #include "platform/text/gbk_text.h"

@@ -5,8 +5,8 @@
 #include <functional>
 #include <map>
 
-#include "tools/demo_data/canvas.h"
 #include "tools/file_writers/ui_pack.h"
+#include "tools/demo_data/canvas.h"
 
 namespace DemoArt {
 
@@ -136,6 +136,15 @@ void upArrow(Canvas& c, float x, float y, float s) {
     arrow(c, x, y - s * 0.02f, s * 0.7f, -kPi / 2, rgb(255, 240, 160));
 }
 
+// Turning the view: a circling arrow.
+void turn(Canvas& c, float x, float y, float s) {
+    c.fillShape(x - s / 2, y - s / 2, x + s / 2, y + s / 2, [=](float px, float py) {
+        const float dx = px - x, dy = py - y, d = std::sqrt(dx * dx + dy * dy);
+        return d >= s * 0.26f && d <= s * 0.38f && !(dx > 0 && dy < 0 && dy > -dx * 1.2f);
+    }, kBlue);
+    c.polygon({{x + s * 0.18f, y - s * 0.46f}, {x + s * 0.48f, y - s * 0.2f}, {x + s * 0.14f, y - s * 0.1f}}, kBlue);
+}
+
 void house(Canvas& c, float x, float y, float s) {
     c.rect(x - s * 0.32f, y - s * 0.05f, x + s * 0.32f, y + s * 0.4f, rgb(240, 224, 190));
     c.polygon({{x - s * 0.46f, y}, {x, y - s * 0.42f}, {x + s * 0.46f, y}}, kRed);
@@ -181,6 +190,29 @@ void coin(Canvas& c, float x, float y, float s) {
     c.circle(x, y, s * 0.46f, rgb(200, 140, 20));
     c.circle(x, y, s * 0.36f, kGold);
     c.rect(x - s * 0.06f, y - s * 0.22f, x + s * 0.06f, y + s * 0.22f, rgb(200, 140, 20));
+}
+
+// 元宝: a gold ingot, a boat-shaped bar with a raised middle.
+void ingot(Canvas& c, float x, float y, float s) {
+    c.polygon({{x - s * 0.48f, y - s * 0.08f}, {x + s * 0.48f, y - s * 0.08f}, {x + s * 0.3f, y + s * 0.34f},
+               {x - s * 0.3f, y + s * 0.34f}},
+              rgb(200, 140, 20));
+    c.ellipse(x, y - s * 0.1f, s * 0.26f, s * 0.24f, kGold);
+    c.polygon({{x - s * 0.42f, y - s * 0.04f}, {x + s * 0.42f, y - s * 0.04f}, {x + s * 0.26f, y + s * 0.28f},
+               {x - s * 0.26f, y + s * 0.28f}},
+              kGold);
+    c.ellipse(x - s * 0.08f, y - s * 0.2f, s * 0.08f, s * 0.06f, rgb(255, 246, 190));
+}
+
+// 兽石: a green cut stone with a pale facet.
+void beastStone(Canvas& c, float x, float y, float s) {
+    c.polygon({{x, y - s * 0.48f}, {x + s * 0.42f, y - s * 0.16f}, {x + s * 0.28f, y + s * 0.44f},
+               {x - s * 0.28f, y + s * 0.44f}, {x - s * 0.42f, y - s * 0.16f}},
+              rgb(20, 110, 70));
+    c.polygon({{x, y - s * 0.34f}, {x + s * 0.28f, y - s * 0.12f}, {x + s * 0.18f, y + s * 0.32f},
+               {x - s * 0.18f, y + s * 0.32f}, {x - s * 0.28f, y - s * 0.12f}},
+              rgb(60, 200, 130));
+    c.polygon({{x, y - s * 0.34f}, {x + s * 0.12f, y - s * 0.1f}, {x - s * 0.14f, y - s * 0.02f}}, rgb(200, 255, 220));
 }
 
 void star(Canvas& c, float x, float y, float s, uint32_t colour = kGold) {
@@ -415,7 +447,7 @@ struct Tour {
 const std::vector<Tour>& tours() {
     static const std::vector<Tour> all = {
         {"welcome", "欢迎", "欢迎来到你的牧场！", house},
-        {"camera_rotate", "转动视角", "按住鼠标拖动来转动", eye},
+        {"camera_rotate", "转动视角", "按住鼠标拖动来转动", turn},
         {"display", "查看", "点查看看动物的状态", eye},
         {"package", "背包", "背包里放着你的物品", bag},
         {"heal", "治疗", "生病的动物要治疗", cross},
@@ -449,6 +481,13 @@ int frameNumber(const std::string& name, const std::string& stem) {
 // A statue's head: every number gives another face.
 void drawHead(Canvas& c, int statue) {
     const float s = static_cast<float>(std::min(c.width(), c.height()));
+    if (statue == 0) {
+        // No statue chosen: a plain silhouette.
+        c.roundRect(0, 0, s, s, s * 0.15f, rgb(214, 208, 196));
+        c.ellipse(s / 2, s * 0.98f, s * 0.36f, s * 0.24f, rgb(150, 144, 136));
+        c.circle(s / 2, s * 0.44f, s * 0.24f, rgb(150, 144, 136));
+        return;
+    }
     const uint32_t backs[] = {rgb(140, 200, 240), rgb(250, 200, 140), rgb(190, 230, 150), rgb(230, 170, 220)};
     const uint32_t hairs[] = {rgb(40, 30, 20), rgb(150, 80, 30), rgb(230, 190, 90), rgb(90, 50, 40), rgb(30, 30, 60)};
     const int n = statue < 0 ? -statue : statue;
@@ -530,9 +569,15 @@ bool drawUi(Canvas& c, const std::string& name) {
         if (n == 2) c.circle(w * 0.8f, h * 0.2f, w * 0.12f, kRed);
         return true;
     }
-    if (name == "panel.png" || name == "little_panel.png" || name == "infomation.png" || name == "bg_mession.png" ||
-        name == "bg.png" || name == "name.png" || name == "tips_bg.png")
-        return panelFrame(c, name == "bg_mession.png" ? 0 : 26), true;
+    // The information area's lists start at its top edge: no title band
+    // there, or it would sit under their first row.
+    if (name == "infomation.png") return panelFrame(c, 0), true;
+    if (name == "panel.png" || name == "little_panel.png" || name == "bg.png" || name == "name.png" ||
+        name == "tips_bg.png")
+        return panelFrame(c, 26), true;
+    // The tour's backdrop covers the whole view at whatever size it has: an
+    // even veil, with no edge that stretching could blur.
+    if (name == "bg_mession.png") return c.rect(0, 0, w, h, rgb(40, 30, 20, 60)), true;
     if (name == "title.png") {
         c.roundRectGradient(0, 0, w, h, 8, rgb(252, 220, 150), rgb(226, 176, 100));
         c.rect(0, h - 2, w, h, kWoodDark);
@@ -541,29 +586,36 @@ bool drawUi(Canvas& c, const std::string& name) {
     }
     if (name == "tab.png") return c.roundRect(0, 0, w, h, 4, kParchmentDeep), c.rect(0, h - 2, w, h, kWood), true;
     if (name == "tab_up.png" || name == "tab_down.png") {
+        // Four bold glyphs fill 64 of a 68-pixel tab: the face runs to the
+        // tab's edges under a one-pixel rim and barely rounded corners, and
+        // is light enough for the dark label.
         const bool on = name == "tab_down.png";
-        c.roundRectGradient(0, 0, w, h + 6, 7, on ? kParchment : rgb(200, 170, 120), on ? kParchmentDeep : rgb(170, 130, 80));
+        c.roundRect(0, 0, w, h + 4, 3, kWood);
+        c.roundRectGradient(1, 1, w - 1, h + 4, 2, on ? kParchment : rgb(236, 214, 172), on ? kParchmentDeep : rgb(214, 184, 134));
         return true;
     }
     if (name == "button.png" || name == "button_down.png")
         return buttonBody(c, 0, 0, w, h, kGreen, name == "button_down.png"), true;
-    if (name == "message_bg.png") return c.roundRect(0, 0, w, h, 12, rgb(40, 30, 20, 190)), true;
-    if (name == "experience.png") {
-        c.roundRect(0, 0, w, h, h / 2, rgb(60, 40, 20, 170));
-        star(c, h / 2, h / 2, h * 0.8f);
-        c.text("经验", static_cast<int>(h), static_cast<int>((h - 16) / 2), kWhite, 1, kOutline);
+    // The toasts write grey and blue text on it: a light, nearly opaque card.
+    if (name == "message_bg.png") {
+        c.roundRect(0, 0, w, h, 12, rgb(150, 110, 60, 240));
+        c.roundRectGradient(2, 2, w - 2, h - 2, 10, rgb(255, 252, 238, 245), rgb(248, 238, 210, 245));
         return true;
     }
-    if (name == "yuan_bao_icon.png") {
-        c.roundRect(0, 0, w, h, h / 2, rgb(60, 40, 20, 170));
-        coin(c, h / 2, h / 2, h * 0.8f);
-        c.text("元宝", static_cast<int>(h), static_cast<int>((h - 16) / 2), kGold, 1, kOutline);
+    // The gains float in blue beside these: light plates, dark words.
+    if (name == "experience.png" || name == "yuan_bao_icon.png") {
+        const bool experience = name == "experience.png";
+        c.roundRect(0, 0, w, h, h / 2, rgb(150, 110, 60, 240));
+        c.roundRect(1.5f, 1.5f, w - 1.5f, h - 1.5f, h / 2 - 1.5f, rgb(255, 250, 232, 240));
+        if (experience) star(c, h / 2, h / 2, h * 0.8f);
+        else ingot(c, h / 2, h / 2, h * 0.8f);
+        c.text(experience ? "经验" : "元宝", static_cast<int>(h), static_cast<int>((h - 16) / 2), kInk, 1);
         return true;
     }
     if (startsWith(name, "panel_right") || startsWith(name, "panel_left")) {
         const bool right = startsWith(name, "panel_right"), pressed = endsWith(name, "_down.png");
         buttonBody(c, 0, 0, w, h, kWood, pressed);
-        arrow(c, w / 2, 11 + (pressed ? 1 : 0), 18, right ? 0.0f : kPi, kGold);
+        arrow(c, w / 2, 11 + (pressed ? 1 : 0), std::min(18.0f, w - 6), right ? 0.0f : kPi, kGold);
         // The label stacked: "下一页" / "上一页".
         const char* chars[] = {right ? "下" : "上", "一", "页"};
         for (int i = 0; i < 3; ++i)
@@ -581,6 +633,8 @@ bool drawUi(Canvas& c, const std::string& name) {
         arrow(c, w / 2, h / 2, std::min(w, h) * 0.85f, a.angle, kGold);
         return true;
     }
+    // Drawn at the size the tour gives it (the status bar's width + 30 by
+    // its own height), so its ring stays one crisp line.
     if (name == "tips_kuang.png") {
         // A gold ring, clear inside: the control it points at shows through.
         c.fillShape(0, 0, w, h, [=](float x, float y) {
@@ -633,7 +687,10 @@ bool drawUi(Canvas& c, const std::string& name) {
         c.centredText("牧场", 0, h * 0.04f, w, h * 0.3f, kWhite, 4, rgb(120, 70, 20));
         return true;
     }
-    if (name == "money.png" || name == "money_icon.png") return coin(c, w / 2, h / 2, w), true;
+    // Two currencies: the gold ingot of 元宝 (the HUD) and the green
+    // stone of 兽石 (the shop's paid goods).
+    if (name == "money_icon.png") return ingot(c, w / 2, h / 2, w), true;
+    if (name == "money.png") return beastStone(c, w / 2, h / 2, w), true;
     if (name == "maiwan_ch.png") return badge(c, "完", rgb(150, 150, 150)), true;
     if (name == "xian_ch.png") return badge(c, "限", kRed), true;
     if (name == "youhui_ch.png") return badge(c, "惠", rgb(240, 140, 30)), true;
@@ -861,10 +918,45 @@ bool drawsUiPicture(const std::string& name) {
     return drawUi(c, name);
 }
 
+namespace {
+
+// Pictures whose size places the panels' views, sized so that nothing
+// collides; the other pictures keep the list's sizes.
+const struct {
+    const char* name;
+    int width, height;
+} kOwnSizes[] = {
+    // The paging arrows. The look panel leaves its values 120 − w pixels
+    // beside its right arrow; the list and ranking pages stand arrows w + 10
+    // wide beside grids 320 wide centred on 400 (the experts' page: a
+    // 120 column and a 190 grid between them). 24 leaves the values 96
+    // pixels (six characters) and every grid clear of the arrows.
+    {"panel_right.png", 24, 64},
+    {"panel_right_down.png", 24, 64},
+    {"panel_left.png", 24, 64},
+    {"panel_left_down.png", 24, 64},
+    // The results grid is w + 40 wide between those arrows on a 400-wide
+    // page: 280 gives a 320 grid, as wide as the other lists. Everywhere
+    // else the picture is stretched across its panel, or only its height
+    // counts (240 keeps five ranking rows and every page's foot in place).
+    {"infomation.png", 280, 240},
+    // As wide as the tour's frame round the status bar (its 230 + 30).
+    {"tips_kuang.png", 260, 70},
+};
+
+}  // namespace
+
+UiSize uiPictureSize(const FileWriters::UiPicture& picture) {
+    for (const auto& own : kOwnSizes)
+        if (picture.name == own.name) return {own.width, own.height};
+    return {picture.width, picture.height};
+}
+
 std::vector<FileWriters::PackFile> uiPackFiles() {
     std::vector<FileWriters::PackFile> files;
     for (const FileWriters::UiPicture& p : FileWriters::uiPictures()) {
-        files.push_back({p.name, uiPicture(p.name, p.width, p.height)});
+        const UiSize size = uiPictureSize(p);
+        files.push_back({p.name, uiPicture(p.name, size.width, size.height)});
     }
     return files;
 }
@@ -873,7 +965,9 @@ std::vector<FileWriters::PackFile> loginSkins() {
     std::vector<FileWriters::PackFile> files;
     auto add = [&](const char* name, Canvas& c) { files.push_back({name, c.png()}); };
     {
-        Canvas c(64, 64);
+        // The program's dialogs stretch it to their own sizes, 240 x 130 to
+        // 400 x 250: drawn about that large, its rim stays a thin line.
+        Canvas c(400, 240);
         panelFrame(c, 0);
         add("panel.png", c);
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tools/file_writers/pack_writer.h"
+#include "tools/file_writers/ui_pack.h"
 
 namespace DemoArt {
 
@@ -20,8 +21,14 @@ namespace DemoArt {
 std::string uiPicture(const std::string& name, int width, int height);
 // Whether `name` has a motif of its own (else a plate with its name shows).
 bool drawsUiPicture(const std::string& name);
+struct UiSize {
+    int width, height;
+};
+// The size the art draws a picture of the panels' list at: the list's,
+// except where the panels' layout needs another.
+UiSize uiPictureSize(const FileWriters::UiPicture& picture);
 // Every picture of the interface pack, in the panels' list order, at the
-// list's sizes.
+// sizes above.
 std::vector<FileWriters::PackFile> uiPackFiles();
 
 // The kinds of goods a picture is drawn for.

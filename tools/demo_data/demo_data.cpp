@@ -1,6 +1,7 @@
 // tools/demo_data/demo_data.cpp
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "client/game/game_file.h"
 #include "client/game/ui_texts.h"
+#include "client/ui/social/friend_sort_adapter.h"
 #include "platform/text/gbk_text.h"
 #include "tools/file_writers/config_ini_writer.h"
 #include "tools/file_writers/pack_writer.h"
@@ -43,7 +45,10 @@ void drawGlyph(FonWriter& fon, int index, const Glyph& g, Style style) {
         for (int x = 0; x < w; ++x) {
             const int sx = x * g.width / w;
             bool ink = g.ink(sx, sy);
-            if (style == Style::Bold && x > 0) ink = ink || g.ink((x - 1) * g.width / w, sy);
+            // Bold thickens to the right but leaves the cell's last column
+            // clear: Unifont's ink already reaches the column before it, and
+            // glyphs that touch run together and fill a tab edge to edge.
+            if (style == Style::Bold && x > 0 && x < w - 1) ink = ink || g.ink((x - 1) * g.width / w, sy);
             if (style == Style::Underline && y == h - 1) ink = true;
             if (ink) fon.setInk(index, x, y);
         }
@@ -129,8 +134,8 @@ bool writeFlatPictures(const std::string& dir) {
     for (const auto& s : skins) ok = writeBytes(dir + "/UI/" + s.name, flatPng(s.w, s.h, s.r, s.g, s.b)) && ok;
     // A statue the test pack has no head for gets a grey one.
     std::vector<FileWriters::PackFile> extra = DemoWorld::farmPictureFiles();
-    for (const DemoCatalog::Statue& statue : DemoCatalog::statues()) {
-        const std::string name = std::to_string(statue.id) + ".png";
+    for (int32_t id : DemoArt::shownStatues()) {
+        const std::string name = std::to_string(id) + ".png";
         if (!FileWriters::findUiPicture(name)) extra.push_back({name, flatPng(54, 54, 128, 128, 128)});
     }
     ok = writeBytes(dir + "/resource/TUIRes.vxt", FileWriters::buildUiPack(extra)) && ok;
@@ -144,11 +149,10 @@ bool writeDrawnPictures(const std::string& dir, const std::vector<FileWriters::P
     for (const FileWriters::PackFile& skin : DemoArt::loginSkins())
         ok = writeBytes(dir + "/UI/" + skin.name, skin.bytes) && ok;
     std::vector<FileWriters::PackFile> pictures = DemoArt::uiPackFiles();
-    for (const DemoCatalog::Statue& statue : DemoCatalog::statues()) {
-        const std::string name = std::to_string(statue.id) + ".png";
+    for (int32_t id : DemoArt::shownStatues()) {
+        const std::string name = std::to_string(id) + ".png";
         // The pack's own numbered pictures are drawn as heads already.
-        if (!FileWriters::findUiPicture(name))
-            pictures.push_back({name, DemoArt::headPicture(static_cast<int>(statue.id))});
+        if (!FileWriters::findUiPicture(name)) pictures.push_back({name, DemoArt::headPicture(id)});
     }
     pictures.push_back(DemoArt::terrainFile());
     ok = writeBytes(dir + "/resource/TUIRes.vxt", FileWriters::buildPack(pictures)) && ok;
@@ -187,10 +191,9 @@ bool writeEverythingElse(const std::string& dir, bool flat, const std::vector<Fi
 
     ok = writeBytes(dir + "/LevelExp.ini",
                     FileWriters::levelExpFile(1, levelRows())) && ok;
-    // Every statue of the catalogue; its head is "<id>.png" of the interface pack.
+    // Every statue the game shows; its head is "<id>.png" of the interface pack.
     std::vector<FileWriters::StatueRow> statues;
-    for (const DemoCatalog::Statue& statue : DemoCatalog::statues())
-        statues.push_back({static_cast<int32_t>(statue.id), "./resource/TUIRes.vxt"});
+    for (int32_t id : DemoArt::shownStatues()) statues.push_back({id, "./resource/TUIRes.vxt"});
     ok = writeBytes(dir + "/statues.ini", FileWriters::statuesFile(1, statues)) && ok;
     ok = writeLanguageFile((dir + "/language/zh_CN").c_str()) && ok;
 
@@ -200,6 +203,14 @@ bool writeEverythingElse(const std::string& dir, bool flat, const std::vector<Fi
 }
 
 }  // namespace
+
+std::vector<int32_t> shownStatues() {
+    std::vector<int32_t> ids;
+    for (const DemoCatalog::Statue& statue : DemoCatalog::statues()) ids.push_back(static_cast<int32_t>(statue.id));
+    for (int32_t id : {0, kGoodnessStatueId, kEvilStatueId, kFriendnessStatueId})
+        if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    return ids;
+}
 
 bool writeDemoData(const std::string& dir, const std::string& host, int port, bool flat, bool configOnly) {
     mkdir(dir.c_str(), 0755);

@@ -3,9 +3,15 @@
 // demo_data_main.cpp for the files), also for tests that draw the demo.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace DemoArt {
+
+// The statues of the statue table: the catalogue's, the good-and-evil
+// lists' own, and 0, the head of a player who never chose one.
+std::vector<int32_t> shownStatues();
 
 // Writes config.ini pointing at host:port and, unless `configOnly`, every
 // other file; `flat` writes the tests' flat-colour pictures and models in

@@ -210,8 +210,12 @@ public:
 
 private:
     uint16_t texCoord(const Region& r, float s, float t) {
-        // Half a pixel inside, so neighbouring regions do not bleed in.
-        const float s0 = r.s0 + 0.5f, s1 = r.s1 - 0.5f, t0 = r.t0 + 0.5f, t1 = r.t1 - 0.5f;
+        // Coordinates are whole pixels, and one on a region's edge is
+        // filtered half with what lies beyond: the neighbouring region, or at
+        // the picture's edge the clamped border's black, which drew a dark
+        // seam along every ground tile and the sky's ends. One pixel inside
+        // keeps the filter within the region.
+        const float s0 = r.s0 + 1.0f, s1 = r.s1 - 1.0f, t0 = r.t0 + 1.0f, t1 = r.t1 - 1.0f;
         mContent.texCoords.push_back({static_cast<int16_t>(std::lround(s0 + (s1 - s0) * s)),
                                       static_cast<int16_t>(std::lround(t0 + (t1 - t0) * t))});
         return static_cast<uint16_t>(mContent.texCoords.size() - 1);

@@ -175,6 +175,19 @@ IniConfig config(const std::string& host, int port) {
         entry.goodsId = static_cast<int32_t>(g.goodsId);
         entry.picDir = g.picDir;
         entry.picFile = g.picFile;
+        // Storage icons: the storehouse shows products by kind 53; the
+        // rankings' species and the expected yield show animals by kind 54;
+        // the results page reads every harvested goods under both kinds.
+        if (g.goodsType == DemoCatalog::kTypeAnimal || g.goodsType == DemoCatalog::kTypeProduct) {
+            for (uint32_t kind : {DemoCatalog::kTypeProduct, DemoCatalog::kTypeReapAll}) {
+                FileWriters::IniStorageIcon icon;
+                icon.goodsType = static_cast<int32_t>(kind);
+                icon.goodsId = entry.goodsId;
+                icon.picDir = g.picDir;
+                icon.picFile = g.picFile;
+                c.storageIcons.push_back(icon);
+            }
+        }
         switch (g.goodsType) {
         case DemoCatalog::kTypeAnimal:
             c.goodsAnimals.push_back(entry);
@@ -188,15 +201,6 @@ IniConfig config(const std::string& host, int port) {
         case DemoCatalog::kTypeOrnament:
             c.goodsOrnaments.push_back(entry);
             break;
-        case DemoCatalog::kTypeProduct: {
-            FileWriters::IniStorageIcon icon;
-            icon.goodsType = static_cast<int32_t>(g.goodsType);
-            icon.goodsId = entry.goodsId;
-            icon.picDir = g.picDir;
-            icon.picFile = g.picFile;
-            c.storageIcons.push_back(icon);
-            break;
-        }
         default:
             break;
         }

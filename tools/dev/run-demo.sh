@@ -3,7 +3,8 @@
 # when it is absent, starts the development server on 127.0.0.1 with a free
 # port (config.ini points the client at it) and its world kept beside the
 # settings store, runs the program from its folder with that store, and stops
-# the server when the program ends.
+# the server when the program ends, and with it any program of this run
+# that ZorvoRanchUpdate started again after installing an update.
 # Usage: run-demo.sh <build folder> [program arguments...]
 # The store remembers the demo account (demo, password demo123) with the
 # automatic login off, so the login panel opens filled in. ZORVO_DEMO_LOGIN=auto
@@ -58,5 +59,45 @@ esac
 echo "development server on 127.0.0.1:$port" >&2
 status=0
 (cd "$app" && ./ZorvoZavorAvezov "$@") || status=$?
+
+# An accepted update ends the program and leaves ZorvoRanchUpdate to install
+# the files and start the program again; both inherit this run's process
+# group. The server stays while a program of this folder runs in the group.
+# Only builtins read /proc, so that a scan is quick on a busy machine.
+group_of() {
+  local stat
+  read -r stat 2>/dev/null < "/proc/$1/stat" || return 1
+  # The fields after the command name: state, parent, process group.
+  stat=${stat##*) }
+  # shellcheck disable=SC2086
+  set -- $stat
+  echo "$3"
+}
+group=$(group_of $$)
+programs=$(cd "$app" && pwd -P)
+program_of_this_run_runs() {
+  local entry stat exe
+  for entry in /proc/[0-9]*; do
+    read -r stat 2>/dev/null < "$entry/stat" || continue
+    stat=${stat##*) }
+    # shellcheck disable=SC2086
+    set -- $stat
+    [ "${3:-}" = "$group" ] && [ "$1" != Z ] || continue
+    exe=$(readlink "$entry/exe" 2>/dev/null) || continue
+    case "$exe" in
+      "$programs/ZorvoZavorAvezov"* | "$programs/ZorvoRanchUpdate"*) return 0 ;;
+    esac
+  done
+  return 1
+}
+# The updater starts the program again just before it ends: a second look
+# after a pause covers a scan that fell between the two.
+this_run_still_plays() {
+  program_of_this_run_runs || { sleep 1 && program_of_this_run_runs; }
+}
+if this_run_still_plays; then
+  echo "the program was handed over to ZorvoRanchUpdate; the server stays while it runs" >&2
+  while this_run_still_plays; do sleep 0.5; done
+fi
 kill -0 "$server" 2>/dev/null || echo "the development server (port $port) ended before the program" >&2
 exit "$status"

@@ -14,6 +14,7 @@ packages=(
   nginx-light
   libicu-dev jq
   libcpp-httplib-dev libsqlite3-dev
+  zenity
 )
 
 missing=()

@@ -4,7 +4,7 @@
 #include "client/game/scene_control.h"
 #include "client/game/scene_parts.h"
 #include "client/game/ui_texts.h"
-#include "client/ui/contacts/addr_book_entry.h"
+#include "client/contacts/addr_book_entry.h"
 #include "client/ui/contacts/friend_rows.h"
 #include "client/ui/dialogs/dialog_enter_listener.h"
 #include "engine/gui/layout_params.h"

@@ -2,6 +2,7 @@
 
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
+#include "client/net/net_to_game_views.h"
 #include "client/ui/farm_ui.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
@@ -284,9 +285,7 @@ void Pre_BeginerTipListener::turn(int step) {
     }
     const int to = from + step;
     mData->mCurrentIndex = to;
-    const auto show = [this](int id, bool visible) {
-        if (G_View* v = mGUIManager->getViewById(id)) v->setVisible(visible);
-    };
+    const auto show = [this](int id, bool visible) { NetToGameViews::setVisible(mGUIManager, id, visible); };
     if (step > 0) {
         if (to == last) show(kTipNextButtonId, false);
         if (to == 1) show(kTipPreButtonId, true);

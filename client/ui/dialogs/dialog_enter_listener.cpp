@@ -10,7 +10,7 @@
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
-#include "client/ui/contacts/addr_book_entry.h"
+#include "client/contacts/addr_book_entry.h"
 #include "client/ui/dialogs/dialog_listeners.h"
 #include "client/ui/social/friend_visit.h"
 #include "client/ui/ui_ids.h"

@@ -20,6 +20,7 @@
 #include "client/game/personal_infor_pool.h"
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
+#include "client/net/net_to_game_views.h"
 #include "client/ui/farm/action_panels.h"
 #include "client/ui/contacts/friend_rows.h"
 #include "client/ui/dialogs/failure_texts.h"
@@ -117,12 +118,8 @@ public:
     explicit Results(NetUIControl* ui) : mUi(ui), mGui(ui->getGUIManager()) {}
 
     G_View* view(int id) const { return mGui->getViewById(id); }
-    void setVisible(int id, bool visible) const {
-        if (G_View* v = view(id)) v->setVisible(visible);
-    }
-    void setText(int id, const std::string& text) const {
-        if (auto* t = dynamic_cast<G_TextView*>(view(id))) t->setText(text);
-    }
+    void setVisible(int id, bool visible) const { NetToGameViews::setVisible(mGui, id, visible); }
+    void setText(int id, const std::string& text) const { NetToGameViews::setText(mGui, id, text); }
     void showToast(int id) const {
         if (auto* toast = dynamic_cast<G_Toast*>(view(id))) toast->show();
     }

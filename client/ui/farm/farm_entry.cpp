@@ -16,6 +16,7 @@
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
+#include "client/net/net_to_game_views.h"
 #include "client/ui/farm/farm_animals.h"
 #include "client/ui/farm/tool_bars.h"
 #include "client/ui/farm/tool_modes.h"
@@ -27,6 +28,7 @@
 #include "engine/gui/widget/text_view.h"
 
 using namespace Korrin;
+using NetToGameViews::setVisible;
 
 namespace {
 
@@ -37,10 +39,6 @@ constexpr int kFriendSignalSecondId = 2107;
 constexpr int kRefreshNewFarm = 28;
 constexpr int kRefreshAnimals = 1;
 constexpr int kRetriesBeforeQuit = 3;
-
-void setVisible(G_GUIManager* gui, int id, bool visible) {
-    if (G_View* v = gui->getViewById(id)) v->setVisible(visible);
-}
 
 void showQuitDialog(G_GUIManager* gui) {
     if (auto* message = dynamic_cast<G_TextView*>(gui->getViewById(kQuitMessageId)))

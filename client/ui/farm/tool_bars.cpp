@@ -7,6 +7,7 @@
 #include <string>
 
 #include "client/game/scene_control.h"
+#include "client/net/net_to_game_views.h"
 #include "client/ui/farm_ui.h"
 #include "client/ui/farm/pen_upgrade.h"
 #include "client/ui/trade/bag_panel.h"
@@ -19,6 +20,7 @@
 #include "engine/gui/widget/toast.h"
 
 using namespace Korrin;
+using NetToGameViews::setVisible;
 
 namespace {
 
@@ -37,10 +39,6 @@ Pictures registerInOrder(G_GUIManager* gui, std::initializer_list<const char*> f
 
 int widthOf(G_ABaseTexture* t) { return t ? t->getWidth() : 0; }
 int heightOf(G_ABaseTexture* t) { return t ? t->getHeight() : 0; }
-
-void setVisible(CFarmScriptInterface* farm, int id, bool visible) {
-    if (G_View* v = farm->getGUIManager()->getViewById(id)) v->setVisible(visible);
-}
 
 using MakeListener = G_MouseListener* (*)(CFarmScriptInterface*);
 
@@ -118,15 +116,15 @@ void addButtons(G_GUIManager* gui, G_AbsoluteLayout* bar, Pictures& pics, const 
 }  // namespace
 
 void TriangleDownListener::mouseClicked(const G_MouseEvent&) {
-    setVisible(mFarm, kOwnToolBarId, false);
-    setVisible(mFarm, kFriendToolBarId, false);
-    setVisible(mFarm, kFoldedToolBarId, true);
+    setVisible(mFarm->getGUIManager(), kOwnToolBarId, false);
+    setVisible(mFarm->getGUIManager(), kFriendToolBarId, false);
+    setVisible(mFarm->getGUIManager(), kFoldedToolBarId, true);
 }
 
 void TriangleUpListener::mouseClicked(const G_MouseEvent&) {
-    setVisible(mFarm, kFoldedToolBarId, false);
+    setVisible(mFarm->getGUIManager(), kFoldedToolBarId, false);
     G_View* home = mFarm->getGUIManager()->getViewById(kHomeButtonId);
-    setVisible(mFarm, home && home->isVisible() ? kFriendToolBarId : kOwnToolBarId, true);
+    setVisible(mFarm->getGUIManager(), home && home->isVisible() ? kFriendToolBarId : kOwnToolBarId, true);
 }
 
 void CFarmUI::createUILowerOwn() {

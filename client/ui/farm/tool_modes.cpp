@@ -9,6 +9,7 @@
 #include "client/game/scene_control.h"
 #include "client/game/scene_status_pool.h"
 #include "client/game/user_input.h"
+#include "client/net/net_to_game_views.h"
 #include "client/ui/dialogs/dialog_listeners.h"
 #include "engine/core/gl_state.h"
 #include "engine/core/messenger.h"
@@ -113,7 +114,7 @@ void FarmToolListener::setState(int viewId, int state) const {
 }
 
 void FarmToolListener::setVisible(int viewId, bool visible) const {
-    if (G_View* v = mFarm->getGUIManager()->getViewById(viewId)) v->setVisible(visible);
+    NetToGameViews::setVisible(mFarm->getGUIManager(), viewId, visible);
 }
 
 void FarmToolListener::mouseClicked(const G_MouseEvent& e) {

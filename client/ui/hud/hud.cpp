@@ -4,6 +4,7 @@
 #include "client/game/level_exp_pool.h"
 #include "client/game/personal_infor_pool.h"
 #include "client/game/scene_control.h"
+#include "client/net/net_to_game_views.h"
 #include "client/ui/contacts/friend_rows.h"
 #include "client/ui/ui_ids.h"
 #include "engine/asset/asset.h"
@@ -12,16 +13,13 @@
 #include "engine/gui/widget/text_view.h"
 
 using namespace Korrin;
+using NetToGameViews::setVisible;
 
 namespace {
 
 constexpr std::size_t kShownAccountLength = 7;
 constexpr std::size_t kMaskFrom = 3;
 constexpr std::size_t kMaskLength = 4;
-
-void setVisible(CFarmScriptInterface* farm, int id, bool visible) {
-    if (G_View* v = farm->getGUIManager()->getViewById(id)) v->setVisible(visible);
-}
 
 }  // namespace
 
@@ -65,11 +63,11 @@ void showAvatar(G_GUIManager* gui, G_View* view, const PERSONALINFOR& owner, boo
 }
 
 void TriangleRightListener::mouseClicked(const G_MouseEvent&) {
-    setVisible(mFarm, kRightBarFoldedId, true);
-    setVisible(mFarm, kRightBarId, false);
+    setVisible(mFarm->getGUIManager(), kRightBarFoldedId, true);
+    setVisible(mFarm->getGUIManager(), kRightBarId, false);
 }
 
 void TriangleLeftListener::mouseClicked(const G_MouseEvent&) {
-    setVisible(mFarm, kRightBarFoldedId, false);
-    setVisible(mFarm, kRightBarId, true);
+    setVisible(mFarm->getGUIManager(), kRightBarFoldedId, false);
+    setVisible(mFarm->getGUIManager(), kRightBarId, true);
 }

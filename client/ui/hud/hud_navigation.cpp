@@ -42,24 +42,24 @@ void HomeListener::mouseClicked(const G_MouseEvent&) {
     G_WinUserInput* input = farmInput(mFarm);
     input->mFarmerID = me->userID;
 
-    show(gui, kLeaveMessageButtonId, false);
-    show(gui, kPresentButtonId, false);
-    show(gui, kStorageButtonId, true);
-    show(gui, kHomeButtonId, false);
-    show(gui, kRightBarFoldedId, false);
-    show(gui, kRightBarId, true);
-    if (isShown(gui, kFriendToolBarId)) show(gui, kFriendToolBarId, false);
-    show(gui, kOwnToolBarId, true);
-    if (isShown(gui, kFoldedToolBarId)) show(gui, kFoldedToolBarId, false);
+    setVisible(gui, kLeaveMessageButtonId, false);
+    setVisible(gui, kPresentButtonId, false);
+    setVisible(gui, kStorageButtonId, true);
+    setVisible(gui, kHomeButtonId, false);
+    setVisible(gui, kRightBarFoldedId, false);
+    setVisible(gui, kRightBarId, true);
+    if (isVisible(gui, kFriendToolBarId)) setVisible(gui, kFriendToolBarId, false);
+    setVisible(gui, kOwnToolBarId, true);
+    if (isVisible(gui, kFoldedToolBarId)) setVisible(gui, kFoldedToolBarId, false);
     NetUIControl::getInstance()->setUpgradeBtnState();
 
     input->mVisitPending = true;
     input->mSceneArrived = false;
     input->mAnimalsArrived = false;
     startLoadingEffect(gui);
-    if (isShown(gui, kFriendToolBarId)) {
-        show(gui, kFriendToolBarId, false);
-        show(gui, kOwnToolBarId, true);
+    if (isVisible(gui, kFriendToolBarId)) {
+        setVisible(gui, kFriendToolBarId, false);
+        setVisible(gui, kOwnToolBarId, true);
     }
     input->mTool = kHomeButtonId;
 
@@ -67,11 +67,11 @@ void HomeListener::mouseClicked(const G_MouseEvent&) {
     data->mCouchingAnimals.clear();
     removeEveryFarmAnimal(data, dynamic_cast<G_DataOceanManager*>(mFarm->getDataOceanManager()));
     for (int id : {kStealPanelId, kHarvestPanelId, kHurryPanelId, kDrugPanelId, kCurePanelId, kPropPanelId})
-        if (isShown(gui, id)) show(gui, id, false);
+        if (isVisible(gui, id)) setVisible(gui, id, false);
     input->mLookAtList.clear();
     input->mToolTargets.clear();
     input->mLookAtIndex = 0;
-    show(gui, kPrizeIconId, data->getPersonalInforPool()->mLoginByte != 0);
+    setVisible(gui, kPrizeIconId, data->getPersonalInforPool()->mLoginByte != 0);
 
     GFarmProtocol* protocol = GFarmProtocol::getInstance();
     protocol->getMeadowConfig(me->userID, false);
@@ -84,11 +84,11 @@ void HomeListener::mouseClicked(const G_MouseEvent&) {
     input->mTool = WRONG_ID;
 
     releaseToolButtons(gui);
-    show(gui, kNewsBlinkId, false);
+    setVisible(gui, kNewsBlinkId, false);
     // The shown owner is the player again: experience bar, money, name, level.
     showOwnerValues(gui, *mFarm->getPersonalInfor(), hudName(me->nickname, str_mine_name_tip));
-    show(gui, kFriendStripId, false);
-    show(gui, kSetHeadButtonId, true);
+    setVisible(gui, kFriendStripId, false);
+    setVisible(gui, kSetHeadButtonId, true);
 
     if (auto* tried = dynamic_cast<G_TextView*>(gui->getViewById(kPresentGivenOrnamentId))) {
         const int theme = std::atoi(tried->getText().c_str());
@@ -104,5 +104,5 @@ void HomeListener::mouseClicked(const G_MouseEvent&) {
 void LogOutListener::mouseClicked(const G_MouseEvent&) {
     if (G_View* dialog = mGUIManager->getViewById(kConfirmDialogId)) dialog->setTag(kLogOutTag);
     setText(mGUIManager, kConfirmQuestionId, str_logout);
-    show(mGUIManager, kConfirmDialogId, true);
+    setVisible(mGUIManager, kConfirmDialogId, true);
 }

@@ -13,7 +13,7 @@ namespace personal {
 void leaveToolMode(G_GUIManager* gui, G_WinUserInput* input) {
     releaseToolButtons(gui);
     for (int id : {kFriendStripId, kStealPanelId, kHarvestPanelId, kCurePanelId, kDrugPanelId, kPropPanelId})
-        show(gui, id, false);
+        setVisible(gui, id, false);
     input->mTool = 0;
     input->mLookAtList.clear();
     input->mLookAtIndex = 0;
@@ -21,24 +21,24 @@ void leaveToolMode(G_GUIManager* gui, G_WinUserInput* input) {
 
 void hudForShownFarm(G_GUIManager* gui, CFarmScriptInterface* farm) {
     if (onOwnFarm(farm)) {
-        show(gui, kStorageButtonId, true);
-        show(gui, kHomeButtonId, false);
-        if (isShown(gui, kFriendToolBarId)) show(gui, kFriendToolBarId, false);
-        show(gui, kOwnToolBarId, true);
-        show(gui, kFoldedToolBarId, false);
-        show(gui, kSetHeadButtonId, true);
+        setVisible(gui, kStorageButtonId, true);
+        setVisible(gui, kHomeButtonId, false);
+        if (isVisible(gui, kFriendToolBarId)) setVisible(gui, kFriendToolBarId, false);
+        setVisible(gui, kOwnToolBarId, true);
+        setVisible(gui, kFoldedToolBarId, false);
+        setVisible(gui, kSetHeadButtonId, true);
     } else {
-        show(gui, kSetHeadButtonId, false);
-        show(gui, kStorageButtonId, false);
-        show(gui, kHomeButtonId, true);
-        show(gui, kOwnToolBarId, false);
-        show(gui, kFriendToolBarId, true);
-        show(gui, kFoldedToolBarId, false);
+        setVisible(gui, kSetHeadButtonId, false);
+        setVisible(gui, kStorageButtonId, false);
+        setVisible(gui, kHomeButtonId, true);
+        setVisible(gui, kOwnToolBarId, false);
+        setVisible(gui, kFriendToolBarId, true);
+        setVisible(gui, kFoldedToolBarId, false);
     }
-    show(gui, kRightBarFoldedId, false);
-    show(gui, kRightBarId, true);
-    show(gui, kInviteButtonId, false);
-    show(gui, kFeedbackButtonId, false);
+    setVisible(gui, kRightBarFoldedId, false);
+    setVisible(gui, kRightBarId, true);
+    setVisible(gui, kInviteButtonId, false);
+    setVisible(gui, kFeedbackButtonId, false);
 }
 
 }  // namespace personal

@@ -91,10 +91,10 @@ int shownPosition(G_GUIManager* gui) {
 // Opens message `index` in place of the panel.
 void openDetail(G_GUIManager* gui, CFarmScriptInterface* farm, int index) {
     if (!messageAt(farm, index)) return;
-    show(gui, kPersonalPanelId, false);
-    show(gui, kDetailReplyId, onOwnFarm(farm));
+    setVisible(gui, kPersonalPanelId, false);
+    setVisible(gui, kDetailReplyId, onOwnFarm(farm));
     showLeaveMessage(gui, farm, index);
-    show(gui, kLeaveMsgDetailId, true);
+    setVisible(gui, kLeaveMsgDetailId, true);
 }
 
 }  // namespace
@@ -195,8 +195,8 @@ void LeaveMsgDetailLeftListener::mouseClicked(const G_MouseEvent&) {
 }
 
 void LeaveMsgDetaiCloseListener::mouseClicked(const G_MouseEvent&) {
-    show(mGUIManager, kLeaveMsgDetailId, false);
-    show(mGUIManager, kPersonalPanelId, true);
+    setVisible(mGUIManager, kLeaveMsgDetailId, false);
+    setVisible(mGUIManager, kPersonalPanelId, true);
 }
 
 void SendbackListener::mouseClicked(const G_MouseEvent&) { farmInput(mFarm)->mGameRunCode = OpenLeaveMessage; }
@@ -208,8 +208,8 @@ void LeaveMsgSendMsgListener::mouseClicked(const G_MouseEvent&) {
 }
 
 void LeaveMsgBlinkListener::mouseClicked(const G_MouseEvent&) {
-    if (isShown(mGUIManager, kPersonalPanelId)) {
-        show(mGUIManager, kPersonalPanelId, false);
+    if (isVisible(mGUIManager, kPersonalPanelId)) {
+        setVisible(mGUIManager, kPersonalPanelId, false);
         return;
     }
     leaveToolMode(mGUIManager, farmInput(mFarm));

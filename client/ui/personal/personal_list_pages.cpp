@@ -21,13 +21,13 @@ PersonalListTab::PersonalListTab(G_GUIManager* gui, CFarmScriptInterface* farm, 
 PersonalListTab::~PersonalListTab() { delete mAdapter; }
 
 void PersonalListTab::mouseClicked(const G_MouseEvent& e) {
-    if (isShown(mGUIManager, mPageId)) {
+    if (isVisible(mGUIManager, mPageId)) {
         if (e.mSourceViewPtr) e.mSourceViewPtr->setState(VIEW_STATE_PRESSED);
     } else {
         requestList();
     }
-    show(mGUIManager, kHarvestPageId, false);
-    show(mGUIManager, kHarvestPageTextId, false);
+    setVisible(mGUIManager, kHarvestPageId, false);
+    setVisible(mGUIManager, kHarvestPageTextId, false);
 }
 
 void PagedListArrow::mouseClicked(const G_MouseEvent& e) {

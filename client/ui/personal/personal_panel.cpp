@@ -11,6 +11,7 @@
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
+#include "client/net/net_to_game_views.h"
 #include "client/ui/dialogs/dialog_listeners.h"
 #include "client/ui/hud/hud.h"
 #include "client/ui/personal/leave_messages.h"
@@ -37,18 +38,7 @@ CGameDataOcean* gameData(CFarmScriptInterface* farm) { return farm->getDataOcean
 
 }  // namespace
 
-void show(G_GUIManager* gui, int id, bool visible) {
-    if (G_View* v = gui->getViewById(id)) v->setVisible(visible);
-}
 
-bool isShown(G_GUIManager* gui, int id) {
-    G_View* v = gui->getViewById(id);
-    return v != nullptr && v->isVisible();
-}
-
-void setText(G_GUIManager* gui, int id, const std::string& text) {
-    if (auto* v = dynamic_cast<G_TextView*>(gui->getViewById(id))) v->setText(text);
-}
 
 void setState(G_GUIManager* gui, int id, int state) {
     if (G_View* v = gui->getViewById(id)) v->setState(static_cast<eViewState>(state));
@@ -68,7 +58,7 @@ void selectTab(G_GUIManager* gui, int tab, int page) {
     for (int id : {kPersonalTabId, kLogTabId, kNoticeTabId, kLeaveMsgTabId, kHarvestTabId})
         setState(gui, id, id == tab ? VIEW_STATE_PRESSED : VIEW_STATE_NORMAL);
     for (int id : {kPersonalPageId, kLogPageId, kNoticePageId, kLeaveMsgPageId, kHarvestPageId})
-        show(gui, id, id == page);
+        setVisible(gui, id, id == page);
 }
 
 std::string cutText(const std::string& text, int budget, const char* tail) {
@@ -111,22 +101,22 @@ std::string shownName(const PERSONALINFOR& record) {
 using namespace personal;
 
 void FarmInfoListener::mouseClicked(const G_MouseEvent&) {
-    if (isShown(mGUIManager, kPersonalPanelId)) {
-        show(mGUIManager, kPersonalPanelId, false);
+    if (isVisible(mGUIManager, kPersonalPanelId)) {
+        setVisible(mGUIManager, kPersonalPanelId, false);
         return;
     }
     G_WinUserInput* input = farmInput(mFarm);
     leaveToolMode(mGUIManager, input);
     for (int id : {kHarvestTabId, kPersonalTabId, kLeaveMsgTabId}) setState(mGUIManager, id, VIEW_STATE_NORMAL);
-    show(mGUIManager, kLeaveMsgPageId, false);
-    show(mGUIManager, kPersonalPageId, false);
-    show(mGUIManager, kLogCounterId, true);
-    for (int id : {kNoticeCounterId, kHarvestPageId, kHarvestPageTextId}) show(mGUIManager, id, false);
+    setVisible(mGUIManager, kLeaveMsgPageId, false);
+    setVisible(mGUIManager, kPersonalPageId, false);
+    setVisible(mGUIManager, kLogCounterId, true);
+    for (int id : {kNoticeCounterId, kHarvestPageId, kHarvestPageTextId}) setVisible(mGUIManager, id, false);
     startLoadingEffect(mGUIManager);
     setState(mGUIManager, kLogTabId, VIEW_STATE_PRESSED);
     setState(mGUIManager, kNoticeTabId, VIEW_STATE_NORMAL);
-    show(mGUIManager, kLogPageId, true);
-    show(mGUIManager, kNoticePageId, false);
+    setVisible(mGUIManager, kLogPageId, true);
+    setVisible(mGUIManager, kNoticePageId, false);
 
     LogSearchManager* seen = LogSearchManager::getInstance(CPersonalInforPool::getInstance());
     GFarmProtocol* protocol = GFarmProtocol::getInstance();
@@ -150,7 +140,8 @@ void FarmInfoCloseListener::mouseClicked(const G_MouseEvent& e) {
     G_View* button = e.mSourceViewPtr;
     if (button && button->getParent() && button->getParent()->getParent())
         button->getParent()->getParent()->setVisible(false);
-    for (int id : {kInviteButtonId, kFeedbackButtonId, kHarvestPageId, kHarvestPageTextId}) show(mGUIManager, id, false);
+    for (int id : {kInviteButtonId, kFeedbackButtonId, kHarvestPageId, kHarvestPageTextId})
+        setVisible(mGUIManager, id, false);
     if (auto* grid = dynamic_cast<G_GridView*>(mGUIManager->getViewById(kNoticeGridId)))
         if (auto* notices = dynamic_cast<NoticeAdapter*>(grid->getAdapter())) notices->setPage(0);
     if (auto* grid = dynamic_cast<G_GridView*>(mGUIManager->getViewById(kLeaveMsgGridId)))
@@ -159,25 +150,25 @@ void FarmInfoCloseListener::mouseClicked(const G_MouseEvent& e) {
 
 void TabPersonalListener::mouseClicked(const G_MouseEvent& e) {
     G_View* tab = e.mSourceViewPtr;
-    if (isShown(mGUIManager, kPersonalPageId)) {
+    if (isVisible(mGUIManager, kPersonalPageId)) {
         if (tab) tab->setState(VIEW_STATE_PRESSED);
         return;
     }
     PERSONALINFOR* me = gameData(mFarm)->getPersonalInforPool()->getMyPersonalInfor();
     const bool own = onOwnFarm(mFarm);
-    for (int id : {kNameOpenBracketId, kNameLinkId, kNameCloseBracketId}) show(mGUIManager, id, own);
+    for (int id : {kNameOpenBracketId, kNameLinkId, kNameCloseBracketId}) setVisible(mGUIManager, id, own);
     const bool balance = own && me->hasBind == 1;
-    show(mGUIManager, kBalanceLabelId, balance);
-    show(mGUIManager, kBalanceId, balance);
-    show(mGUIManager, kPaidLogLinkId, balance);
+    setVisible(mGUIManager, kBalanceLabelId, balance);
+    setVisible(mGUIManager, kBalanceId, balance);
+    setVisible(mGUIManager, kPaidLogLinkId, balance);
     if (balance) {
         char text[32] = {};
         std::snprintf(text, sizeof text, "%0.1f", static_cast<double>(me->balance));
         setText(mGUIManager, kBalanceId, text);
     }
-    show(mGUIManager, kInviteButtonId, true);
-    show(mGUIManager, kFeedbackButtonId, true);
-    show(mGUIManager, kLeaveMsgViewButtonId, false);
+    setVisible(mGUIManager, kInviteButtonId, true);
+    setVisible(mGUIManager, kFeedbackButtonId, true);
+    setVisible(mGUIManager, kLeaveMsgViewButtonId, false);
     for (int id : {kLogTabId, kNoticeTabId, kLeaveMsgTabId}) setState(mGUIManager, id, VIEW_STATE_NORMAL);
     if (tab) tab->setState(VIEW_STATE_PRESSED);
 
@@ -204,10 +195,10 @@ void TabPersonalListener::mouseClicked(const G_MouseEvent& e) {
     if (auto* money = dynamic_cast<G_TextView*>(mGUIManager->getViewById(kMoneyViewId)))
         setText(mGUIManager, kPersonalMoneyId, money->getText());
 
-    show(mGUIManager, kLeaveMsgPageId, false);
-    show(mGUIManager, kPersonalPageId, true);
+    setVisible(mGUIManager, kLeaveMsgPageId, false);
+    setVisible(mGUIManager, kPersonalPageId, true);
     for (int id : {kLogPageId, kNoticePageId, kLogCounterId, kNoticeCounterId, kHarvestPageId, kHarvestPageTextId})
-        show(mGUIManager, id, false);
+        setVisible(mGUIManager, id, false);
 }
 
 void NicknameListener::mouseClicked(const G_MouseEvent&) {

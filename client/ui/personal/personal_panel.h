@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 
+#include "client/net/net_to_game_views.h"
 #include "engine/gui/event.h"
 
 namespace Korrin {
@@ -34,9 +35,9 @@ constexpr uint64_t kSystemSenderId = 131993;
 // Room of the last-read time text the list requests carry.
 constexpr int kLastTimeSize = 50;
 
-void show(Korrin::G_GUIManager* gui, int id, bool visible);
-bool isShown(Korrin::G_GUIManager* gui, int id);
-void setText(Korrin::G_GUIManager* gui, int id, const std::string& text);
+using NetToGameViews::isVisible;
+using NetToGameViews::setText;
+using NetToGameViews::setVisible;
 void setState(Korrin::G_GUIManager* gui, int id, int state);
 // Starts or stops the wait indicator a list reply names: the loading view
 // 1199 for true, the panel's own 2112 for false.

@@ -49,7 +49,7 @@ bool waitOnly(G_GUIManager* gui, const NET_RET_INFO* record) {
 
 // The bottom buttons and the other counter of a list page just shown.
 void hideForList(G_GUIManager* gui, std::initializer_list<int> ids) {
-    for (int id : ids) show(gui, id, false);
+    for (int id : ids) setVisible(gui, id, false);
 }
 
 }  // namespace
@@ -58,11 +58,11 @@ void NetUIControl::dealNotify(NET_RET_INFO* record) {
     if (waitOnly(mGUIManager, record)) return;
     LogSearchManager* marks = seen(mGameData);
     marks->setNotifyReaded();
-    if (!marks->hasNewLog()) show(mGUIManager, kNewsBlinkId, false);
+    if (!marks->hasNewLog()) setVisible(mGUIManager, kNewsBlinkId, false);
     hideForList(mGUIManager, {kInviteButtonId, kFeedbackButtonId, kLeaveMsgViewButtonId, kLogCounterId,
                               kHarvestPageTextId});
     selectTab(mGUIManager, kNoticeTabId, kNoticePageId);
-    show(mGUIManager, kNoticeCounterId, true);
+    setVisible(mGUIManager, kNoticeCounterId, true);
     if (record->status == 0) {
         showFailure(record);
         return;
@@ -73,14 +73,14 @@ void NetUIControl::dealNotify(NET_RET_INFO* record) {
     const std::vector<NOTICE>& notices = mGameData->getPersonalInforPool()->getNoticeVec();
     if (!notices.empty()) {
         setText(mGUIManager, kNoticeCounterId, pageText(1, static_cast<int>(notices.size())));
-        show(mGUIManager, kNoticeCounterId, true);
-        show(mGUIManager, kNoNoticeTextId, false);
+        setVisible(mGUIManager, kNoticeCounterId, true);
+        setVisible(mGUIManager, kNoNoticeTextId, false);
         marks->setNoticeMaxID(notices.front().id);
     } else {
-        show(mGUIManager, kNoNoticeTextId, true);
-        show(mGUIManager, kNoticeCounterId, false);
+        setVisible(mGUIManager, kNoNoticeTextId, true);
+        setVisible(mGUIManager, kNoticeCounterId, false);
     }
-    show(mGUIManager, kPersonalPanelId, true);
+    setVisible(mGUIManager, kPersonalPanelId, true);
 }
 
 void NetUIControl::dealLeaveMsg(NET_RET_INFO* record) {
@@ -90,7 +90,7 @@ void NetUIControl::dealLeaveMsg(NET_RET_INFO* record) {
         return;
     }
     seen(mGameData)->setMsgReaded();
-    show(mGUIManager, kNewMessageIconId, false);
+    setVisible(mGUIManager, kNewMessageIconId, false);
     hideForList(mGUIManager, {kInviteButtonId, kFeedbackButtonId, kLogCounterId, kNoticeCounterId,
                               kHarvestPageTextId});
     selectTab(mGUIManager, kLeaveMsgTabId, kLeaveMsgPageId);
@@ -98,11 +98,11 @@ void NetUIControl::dealLeaveMsg(NET_RET_INFO* record) {
     LeaveMsgAdapter* adapter = adapterOf<LeaveMsgAdapter>(mGUIManager, kLeaveMsgGridId, &grid);
     if (grid) grid->updateByAdapter();
     const bool empty = mGameData->getPersonalInforPool()->getLeaveMsgList().empty();
-    show(mGUIManager, kNoLeaveMsgTextId, empty);
-    show(mGUIManager, kLeaveMsgViewButtonId, !empty);
+    setVisible(mGUIManager, kNoLeaveMsgTextId, empty);
+    setVisible(mGUIManager, kLeaveMsgViewButtonId, !empty);
     if (!empty && adapter) setText(mGUIManager, kLogCounterId, pageText(adapter->getPage(), adapter->pageCount()));
-    show(mGUIManager, kLogCounterId, !empty);
-    show(mGUIManager, kPersonalPanelId, true);
+    setVisible(mGUIManager, kLogCounterId, !empty);
+    setVisible(mGUIManager, kPersonalPanelId, true);
 }
 
 void NetUIControl::loadLogAct(NET_RET_INFO* record) {
@@ -113,7 +113,7 @@ void NetUIControl::loadLogAct(NET_RET_INFO* record) {
     }
     LogSearchManager* marks = seen(mGameData);
     marks->setLogReaded();
-    if (!marks->hasNewNotify()) show(mGUIManager, kNewsBlinkId, false);
+    if (!marks->hasNewNotify()) setVisible(mGUIManager, kNewsBlinkId, false);
     hideForList(mGUIManager, {kInviteButtonId, kFeedbackButtonId, kLeaveMsgViewButtonId, kNoticeCounterId,
                               kHarvestPageTextId});
     selectTab(mGUIManager, kLogTabId, kLogPageId);
@@ -123,8 +123,8 @@ void NetUIControl::loadLogAct(NET_RET_INFO* record) {
     if (grid) grid->updateByAdapter();
     const bool empty = mGameData->getPersonalInforPool()->getLogVec().empty();
     if (!empty && adapter) setText(mGUIManager, kLogCounterId, pageText(1, adapter->pageCount()));
-    show(mGUIManager, kLogCounterId, !empty);
-    show(mGUIManager, kPersonalPanelId, true);
+    setVisible(mGUIManager, kLogCounterId, !empty);
+    setVisible(mGUIManager, kPersonalPanelId, true);
 }
 
 void NetUIControl::LogSearchAct(NET_RET_INFO* record) {
@@ -134,16 +134,16 @@ void NetUIControl::LogSearchAct(NET_RET_INFO* record) {
     marks->setCurrentStatus(fresh);
     if (isMyFarm() && ((old | fresh) & kNewMessage)) {
         marks->setHasNewMsg();
-        show(mGUIManager, kNewMessageIconId, true);
+        setVisible(mGUIManager, kNewMessageIconId, true);
     }
     if (old & kNewLog) {
         marks->setHasNewLog();
         if (old & kNewNotice) marks->setHasNewNotify();
-        show(mGUIManager, kNewsBlinkId, true);
+        setVisible(mGUIManager, kNewsBlinkId, true);
     } else if (old & kNewNotice) {
         marks->setHasNewNotify();
-        show(mGUIManager, kNewsBlinkId, true);
+        setVisible(mGUIManager, kNewsBlinkId, true);
     } else {
-        show(mGUIManager, kNewsBlinkId, (marks->getCurrentStatus() & (kNewNotice | kNewLog)) != 0);
+        setVisible(mGUIManager, kNewsBlinkId, (marks->getCurrentStatus() & (kNewNotice | kNewLog)) != 0);
     }
 }

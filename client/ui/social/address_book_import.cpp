@@ -9,7 +9,7 @@
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
-#include "client/ui/contacts/contacts_importer.h"
+#include "client/contacts/contacts_importer.h"
 #include "client/ui/contacts/friend_importing_rst_adapter.h"
 #include "client/ui/dialogs/dialog_listeners.h"
 #include "client/ui/farm_ui.h"

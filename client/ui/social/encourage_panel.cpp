@@ -8,6 +8,7 @@
 #include "client/game/scene_control.h"
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
+#include "client/net/net_to_game_views.h"
 #include "client/ui/dialogs/dialog_listeners.h"
 #include "client/ui/farm_ui.h"
 #include "client/ui/net_ui_control.h"
@@ -22,15 +23,12 @@
 #include "engine/gui/widget/text_view.h"
 
 using namespace Korrin;
+using NetToGameViews::setText;
 
 namespace {
 
 CPersonalInforPool* personalPool(CFarmScriptInterface* farm) {
     return farm->getDataOceanManager()->getGameDataOcean()->getPersonalInforPool();
-}
-
-void setText(G_GUIManager* gui, int id, const std::string& text) {
-    if (auto* view = dynamic_cast<G_TextView*>(gui->getViewById(id))) view->setText(text);
 }
 
 // The user-notify reply: the first notice, and the panel shown, when the

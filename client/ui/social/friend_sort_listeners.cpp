@@ -15,6 +15,7 @@
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
+#include "client/net/net_to_game_views.h"
 #include "client/ui/list_results.h"
 #include "client/ui/social/friend_sort_adapter.h"
 #include "client/ui/ui_ids.h"
@@ -24,6 +25,7 @@
 #include "engine/gui/widget/text_view.h"
 
 using namespace Korrin;
+using NetToGameViews::setText;
 
 namespace {
 
@@ -33,10 +35,6 @@ constexpr int kRankShownUpTo = 100;
 
 const int kPages[] = {kSortLevelPageId, kSortMoneyPageId, kSortAnimalPageId, kSortFriendPageId};
 const int kTabs[] = {kSortLevelTabId, kSortMoneyTabId, kSortAnimalTabId, kSortFriendnessTabId};
-
-void setText(G_GUIManager* gui, int id, const std::string& text) {
-    if (auto* view = dynamic_cast<G_TextView*>(gui->getViewById(id))) view->setText(text);
-}
 
 // The view's picture replaced by the named one; the old one given up.
 void replacePicture(G_GUIManager* gui, int id, const std::string& dir, const std::string& file) {

@@ -10,6 +10,7 @@
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
+#include "client/net/net_to_game_views.h"
 #include "client/ui/hud/hud.h"
 #include "client/ui/dialogs/dialog_listeners.h"
 #include "client/ui/social/friend_visit.h"
@@ -29,17 +30,11 @@
 #include "engine/gui/widget/text_view.h"
 
 using namespace Korrin;
+using NetToGameViews::isVisible;
+using NetToGameViews::setVisible;
 
 namespace {
 
-void show(G_GUIManager* gui, int id, bool visible) {
-    if (G_View* v = gui->getViewById(id)) v->setVisible(visible);
-}
-
-bool visible(G_GUIManager* gui, int id) {
-    G_View* v = gui->getViewById(id);
-    return v != nullptr && v->isVisible();
-}
 
 void startLoadingIf(G_GUIManager* gui, bool queued) {
     if (queued) startLoadingEffect(gui);
@@ -106,14 +101,14 @@ void selectFriendTab(G_GUIManager* gui, bool myFriends) {
 }
 
 void closeFriendStrip(G_GUIManager* gui, CFarmScriptInterface* farm) {
-    show(gui, kFriendStripId, false);
+    setVisible(gui, kFriendStripId, false);
     farmInput(farm)->mTool = WRONG_ID;
-    show(gui, kRightBarFoldedId, false);
-    show(gui, kFoldedToolBarId, false);
+    setVisible(gui, kRightBarFoldedId, false);
+    setVisible(gui, kFoldedToolBarId, false);
     const bool own = farm->isMyFarm();
-    show(gui, own ? kFriendToolBarId : kOwnToolBarId, false);
-    show(gui, own ? kOwnToolBarId : kFriendToolBarId, true);
-    show(gui, kRightBarId, true);
+    setVisible(gui, own ? kFriendToolBarId : kOwnToolBarId, false);
+    setVisible(gui, own ? kOwnToolBarId : kFriendToolBarId, true);
+    setVisible(gui, kRightBarId, true);
 }
 
 // ---- FriendAutoAdapter ------------------------------------------------
@@ -283,15 +278,15 @@ void FriendListener::mouseClicked(const G_MouseEvent&) {
     selectFriendTab(mGUIManager, true);
     input->mFriendStripMode = true;
     mAdapter->setPage(input->mFriendPage);
-    if (visible(mGUIManager, kFriendStripId)) {
+    if (isVisible(mGUIManager, kFriendStripId)) {
         closeFriendStrip(mGUIManager, mFarm);
         return;
     }
     startLoadingIf(mGUIManager, requestFriendStripPage(input, mAdapter->getPage() + 1));
     releaseToolButtons(mGUIManager);
-    show(mGUIManager, kRightBarFoldedId, true);
-    show(mGUIManager, kFoldedToolBarId, true);
-    for (int bar : {kFriendToolBarId, kOwnToolBarId, kRightBarId}) show(mGUIManager, bar, false);
+    setVisible(mGUIManager, kRightBarFoldedId, true);
+    setVisible(mGUIManager, kFoldedToolBarId, true);
+    for (int bar : {kFriendToolBarId, kOwnToolBarId, kRightBarId}) setVisible(mGUIManager, bar, false);
     input->mTool = kFriendButtonId;
 }
 
@@ -355,5 +350,5 @@ void FriendPrePageListener::mouseClicked(const G_MouseEvent& e) {
 }
 
 void FriendCloseListener::mouseClicked(const G_MouseEvent&) {
-    if (visible(mGUIManager, kFriendStripId)) closeFriendStrip(mGUIManager, mFarm);
+    if (isVisible(mGUIManager, kFriendStripId)) closeFriendStrip(mGUIManager, mFarm);
 }

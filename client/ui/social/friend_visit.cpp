@@ -9,6 +9,7 @@
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
+#include "client/net/net_to_game_views.h"
 #include "client/ui/dialogs/dialog_enter_listener.h"
 #include "client/ui/dialogs/dialog_listeners.h"
 #include "client/ui/farm/farm_animals.h"
@@ -23,42 +24,36 @@
 #include "engine/gui/widget/text_view.h"
 
 using namespace Korrin;
+using NetToGameViews::isVisible;
+using NetToGameViews::setVisible;
 
 namespace {
 
 constexpr std::size_t kStateTimeBuffer = 50;
 
-void show(G_GUIManager* gui, int id, bool visible) {
-    if (G_View* v = gui->getViewById(id)) v->setVisible(visible);
-}
-
-bool visible(G_GUIManager* gui, int id) {
-    G_View* v = gui->getViewById(id);
-    return v != nullptr && v->isVisible();
-}
 
 CGameDataOcean* gameData(CFarmScriptInterface* farm) { return farm->getDataOceanManager()->getGameDataOcean(); }
 
 void showOwnFarmBars(G_GUIManager* gui) {
-    show(gui, kStorageButtonId, true);
-    show(gui, kHomeButtonId, false);
-    if (visible(gui, kFriendToolBarId)) show(gui, kFriendToolBarId, false);
-    show(gui, kOwnToolBarId, true);
-    show(gui, kFoldedToolBarId, false);
+    setVisible(gui, kStorageButtonId, true);
+    setVisible(gui, kHomeButtonId, false);
+    if (isVisible(gui, kFriendToolBarId)) setVisible(gui, kFriendToolBarId, false);
+    setVisible(gui, kOwnToolBarId, true);
+    setVisible(gui, kFoldedToolBarId, false);
     if (NetUIControl* control = NetUIControl::existingInstance()) control->setUpgradeBtnState();
-    show(gui, kSetAvatarButtonId, true);
+    setVisible(gui, kSetAvatarButtonId, true);
 }
 
 void showFriendFarmBars(G_GUIManager* gui) {
-    show(gui, kLeaveMessageButtonId, true);
-    show(gui, kPresentButtonId, true);
-    show(gui, kPrizeIconId, false);
-    show(gui, kNewMessageIconId, false);
-    show(gui, kStorageButtonId, false);
-    show(gui, kHomeButtonId, true);
-    if (visible(gui, kOwnToolBarId)) show(gui, kOwnToolBarId, false);
-    show(gui, kFriendToolBarId, true);
-    show(gui, kFoldedToolBarId, false);
+    setVisible(gui, kLeaveMessageButtonId, true);
+    setVisible(gui, kPresentButtonId, true);
+    setVisible(gui, kPrizeIconId, false);
+    setVisible(gui, kNewMessageIconId, false);
+    setVisible(gui, kStorageButtonId, false);
+    setVisible(gui, kHomeButtonId, true);
+    if (isVisible(gui, kOwnToolBarId)) setVisible(gui, kOwnToolBarId, false);
+    setVisible(gui, kFriendToolBarId, true);
+    setVisible(gui, kFoldedToolBarId, false);
 }
 
 }  // namespace
@@ -77,12 +72,12 @@ void showVisitedFarm(G_GUIManager* gui, CFarmScriptInterface* farm) {
         showOwnFarmBars(gui);
     else
         showFriendFarmBars(gui);
-    show(gui, kRightBarFoldedId, false);
-    show(gui, kRightBarId, true);
+    setVisible(gui, kRightBarFoldedId, false);
+    setVisible(gui, kRightBarId, true);
 
     data->mCouchingAnimals.clear();
     removeEveryFarmAnimal(data, dynamic_cast<G_DataOceanManager*>(farm->getDataOceanManager()));
-    show(gui, kPrizeIconId, false);
+    setVisible(gui, kPrizeIconId, false);
 
     // The targets of the tools and of the camera named the animals just gone.
     input->mLookAtList.clear();
@@ -103,11 +98,11 @@ void showVisitedFarm(G_GUIManager* gui, CFarmScriptInterface* farm) {
 
     input->mTool = WRONG_ID;
     releaseToolButtons(gui);
-    show(gui, kNewsBlinkId, false);
+    setVisible(gui, kNewsBlinkId, false);
 
     showAvatar(gui, gui->getViewById(kAvatarViewId), *shown, false);
     showOwnerValues(gui, *shown, hudName(shown->nickname, maskedAccount(shown->account)));
-    show(gui, kFriendStripId, false);
+    setVisible(gui, kFriendStripId, false);
 }
 
 // ---- FriendItemListener -------------------------------------------------
@@ -117,7 +112,7 @@ FriendItemListener::FriendItemListener(G_GUIManager* gui, const FRIEND_FARM_INFO
 
 void FriendItemListener::mouseClicked(const G_MouseEvent&) {
     if (mRecord.realEntry == 0) {
-        show(mGUIManager, kMoreFriendsEntryId, true);
+        setVisible(mGUIManager, kMoreFriendsEntryId, true);
         return;
     }
     G_WinUserInput* input = farmInput(mFarm);

@@ -6,6 +6,7 @@
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
+#include "client/net/net_to_game_views.h"
 #include "client/ui/trade/bag_panel.h"
 #include "client/ui/net_ui_control.h"
 #include "client/ui/farm_ui.h"
@@ -57,7 +58,7 @@ void NetUIControl::dealpresent(NET_RET_INFO* record) {
 }
 
 void PresentPanelListener::setVisible(int id, bool visible) const {
-    if (G_View* view = mGUIManager->getViewById(id)) view->setVisible(visible);
+    NetToGameViews::setVisible(mGUIManager, id, visible);
 }
 
 void PresentListener::mouseClicked(const G_MouseEvent&) {

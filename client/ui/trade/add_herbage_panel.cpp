@@ -13,6 +13,7 @@
 #include "client/game/scene_status_pool.h"
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
+#include "client/net/net_to_game_views.h"
 #include "client/ui/dialogs/dialog_listeners.h"
 #include "client/ui/ui_ids.h"
 #include "engine/core/log.h"
@@ -21,6 +22,8 @@
 #include "engine/gui/widget/text_view.h"
 
 using namespace Korrin;
+using NetToGameViews::setText;
+using NetToGameViews::setVisible;
 
 namespace {
 
@@ -30,16 +33,8 @@ constexpr uint64_t kHerbageMark = uint64_t(1) << 61;
 
 CGameDataOcean* gameData() { return CGameDataOcean::getInstance(); }
 
-void show(G_GUIManager* gui, int id, bool visible) {
-    if (G_View* v = gui->getViewById(id)) v->setVisible(visible);
-}
-
-void setText(G_GUIManager* gui, int id, const char* text) {
-    if (auto* t = dynamic_cast<G_TextView*>(gui->getViewById(id))) t->setText(text);
-}
-
 void showGroup(G_GUIManager* gui, std::initializer_list<int> ids, bool visible) {
-    for (int id : ids) show(gui, id, visible);
+    for (int id : ids) setVisible(gui, id, visible);
 }
 
 // The herbage the field names, or the herbage goods when it names none (an
@@ -74,7 +69,7 @@ bool showAddHerbagePanel(G_GUIManager* gui, CFarmScriptInterface* farm, const BA
                   false);
         setText(gui, kAddHerbageBagCountId, "0");
         if (field) field->setParam(nullptr);
-        show(gui, kAddHerbagePanelId, true);
+        setVisible(gui, kAddHerbagePanelId, true);
         return true;
     }
 
@@ -85,7 +80,7 @@ bool showAddHerbagePanel(G_GUIManager* gui, CFarmScriptInterface* farm, const BA
         farmInput(farm)->mFarmerID == gameData()->getPersonalInforPool()->getMyPersonalInfor()->userID;
     if (pen->mCapacity <= pen->mGrassNum) {
         showGroup(gui, {kAddHerbageCountLabelId, kAddHerbageFieldId}, false);
-        show(gui, kAddHerbageFullHintId, true);
+        setVisible(gui, kAddHerbageFullHintId, true);
         showGroup(gui,
                   {kAddHerbageNoneLeftId, kAddHerbageNoneLeftSecondId, kAddHerbageShopButtonId, kAddHerbageBonusHintId},
                   false);
@@ -105,7 +100,7 @@ bool showAddHerbagePanel(G_GUIManager* gui, CFarmScriptInterface* farm, const BA
     }
     if (field)
         field->setParam(reinterpret_cast<void*>(static_cast<uintptr_t>(kHerbageMark | uint32_t(herbage->mGoodsID))));
-    show(gui, kAddHerbagePanelId, true);
+    setVisible(gui, kAddHerbagePanelId, true);
     return true;
 }
 
@@ -119,11 +114,11 @@ void ADD_Herbage_OKListener::mouseClicked(const G_MouseEvent&) {
                                            static_cast<uint32_t>(static_cast<int>(amount->getValue())),
                                            static_cast<uint32_t>(pen->mCribID), false);
     }
-    show(mGUIManager, kAddHerbagePanelId, false);
+    setVisible(mGUIManager, kAddHerbagePanelId, false);
 }
 
 void ADD_Herbage_CANCEL_Listener::mouseClicked(const G_MouseEvent&) {
-    show(mGUIManager, kAddHerbagePanelId, false);
+    setVisible(mGUIManager, kAddHerbagePanelId, false);
 }
 
 void _Sub_Herbage_SpinSubListener::mouseClicked(const G_MouseEvent&) {

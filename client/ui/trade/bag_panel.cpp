@@ -15,6 +15,7 @@
 #include "client/game/user_input.h"
 #include "client/net/applier_texts.h"
 #include "client/net/farm_protocol.h"
+#include "client/net/net_to_game_views.h"
 #include "client/ui/dialogs/dialog_enter_listener.h"
 #include "client/ui/dialogs/dialog_listeners.h"
 #include "client/ui/farm/prop_mode.h"
@@ -169,12 +170,15 @@ Bag_OrnamentAutoAdapter::~Bag_OrnamentAutoAdapter() = default;
 
 int Bag_OrnamentAutoAdapter::themeCount() const { return static_cast<int>(gameData()->getShop()->getThemeList().size()); }
 
-CBaseSceneTheme* Bag_OrnamentAutoAdapter::currentTheme() const {
-    if (mThemeIndex < 0 || mThemeIndex >= themeCount()) return nullptr;
-    auto it = gameData()->getShop()->getThemeList().begin();
-    std::advance(it, mThemeIndex);
+CBaseSceneTheme* Bag_OrnamentAutoAdapter::themeAt(int index) {
+    const std::list<CBaseSceneTheme*>& themes = gameData()->getShop()->getThemeList();
+    if (index < 0 || index >= static_cast<int>(themes.size())) return nullptr;
+    auto it = themes.begin();
+    std::advance(it, index);
     return *it;
 }
+
+CBaseSceneTheme* Bag_OrnamentAutoAdapter::currentTheme() const { return themeAt(mThemeIndex); }
 
 int Bag_OrnamentAutoAdapter::getCount() {
     const int left = themeCount() - mThemeIndex;
@@ -192,19 +196,6 @@ SceneThemeItem* themeSlotEntry(CBaseSceneTheme* theme, int cell) {
     case 2: return &theme->mBlocks[1];
     default: return nullptr;
     }
-}
-
-SceneThemeItem* findThemeOrnament(int ornamentId, int* slotCode) {
-    for (CBaseSceneTheme* theme : gameData()->getShop()->getThemeList()) {
-        for (int cell = 0; cell < 3; ++cell) {
-            SceneThemeItem* entry = themeSlotEntry(theme, cell);
-            if (entry && entry->mGoodsID == ornamentId) {
-                if (slotCode) *slotCode = Bag_OrnamentAutoAdapter::kSlotCodes[cell];
-                return entry;
-            }
-        }
-    }
-    return nullptr;
 }
 
 std::string ornamentDateText(const SceneThemeItem& entry) {
@@ -242,7 +233,7 @@ G_View* Bag_OrnamentAutoAdapter::getView(int position, G_View* convertView, G_Gr
     SceneThemeItem* entry = themeSlotEntry(theme, position % 3);
     if (entry == nullptr) return cell;
     dressCellButton(mGUIManager, cell, kCellButton, entry->mPicDir, entry->mPicFile,
-                    new Bag_OrnamentItemListener(entry->mGoodsID, mGUIManager, mFarm));
+                    new Bag_OrnamentItemListener(mThemeIndex, position % 3, entry->mGoodsID, mGUIManager, mFarm));
     G_View* date = cell->getViewById(kOrnamentDate);
     switch (entry->mUsedState) {
     case -1:
@@ -269,7 +260,7 @@ G_View* Bag_OrnamentAutoAdapter::getView(int position, G_View* convertView, G_Gr
 G_View* BagPanelListener::viewById(int id) const { return mGUIManager->getViewById(id); }
 
 void BagPanelListener::setVisible(int id, bool visible) const {
-    if (G_View* v = viewById(id)) v->setVisible(visible);
+    NetToGameViews::setVisible(viewById(id), visible);
 }
 
 void BagPanelListener::setState(int id, int state) const {
@@ -277,7 +268,7 @@ void BagPanelListener::setState(int id, int state) const {
 }
 
 void BagPanelListener::setText(int id, const std::string& text) const {
-    if (auto* t = dynamic_cast<G_TextView*>(viewById(id))) t->setText(text);
+    NetToGameViews::setText(viewById(id), text);
 }
 
 bool BagPanelListener::onMyFarm() const {
@@ -347,6 +338,24 @@ void BAG_TabToolsListener::mouseClicked(const G_MouseEvent& e) {
     setVisible(kBagAnimalCountId, false);
 }
 
+void showBagThemePage(G_GUIManager* gui, Bag_OrnamentAutoAdapter& adapter) {
+    const int themes = adapter.themeCount();
+    G_View* empty = gui->getViewById(kBagOrnamentEmptyTextId);
+    G_View* name = gui->getViewById(kBagThemeNameId);
+    if (themes > 0) {
+        if (empty) empty->setVisible(false);
+        showPageText(gui, kBagThemePageTextId, adapter.mThemeIndex, themes);
+        CBaseSceneTheme* theme = adapter.currentTheme();
+        if (auto* text = dynamic_cast<G_TextView*>(name); text && theme) text->setText(theme->mName);
+        if (name) name->setVisible(true);
+    } else {
+        if (name) name->setVisible(false);
+        if (G_View* label = gui->getViewById(kBagThemePageTextId)) label->setVisible(false);
+        if (empty) empty->setVisible(true);
+    }
+    if (auto* grid = dynamic_cast<G_GridView*>(gui->getViewById(kBagOrnamentGridId))) grid->updateByAdapter();
+}
+
 BAG_TabOrnamentListener::BAG_TabOrnamentListener(CFarmScriptInterface* farm, G_GUIManager* gui)
     : BagPanelListener(gui, farm), mAdapter(new Bag_OrnamentAutoAdapter(gui, farm)) {
     if (auto* grid = dynamic_cast<G_GridView*>(viewById(kBagOrnamentGridId))) grid->setAdapter(mAdapter, true);
@@ -360,18 +369,7 @@ void BAG_TabOrnamentListener::mouseClicked(const G_MouseEvent&) {
         GFarmProtocol::getInstance()->getThemeInfo(false);
         return;
     }
-    const int themes = mAdapter->themeCount();
-    if (themes > 0) {
-        setVisible(kBagOrnamentEmptyTextId, false);
-        showPageText(mGUIManager, kBagThemePageTextId, mAdapter->mThemeIndex, themes);
-        if (CBaseSceneTheme* theme = mAdapter->currentTheme()) setText(kBagThemeNameId, theme->mName);
-        setVisible(kBagThemeNameId, true);
-    } else {
-        setVisible(kBagThemeNameId, false);
-        setVisible(kBagThemePageTextId, false);
-        setVisible(kBagOrnamentEmptyTextId, true);
-    }
-    if (auto* grid = dynamic_cast<G_GridView*>(viewById(kBagOrnamentGridId))) grid->updateByAdapter();
+    showBagThemePage(mGUIManager, *mAdapter);
     setVisible(kBagGoodsPageId, false);
     setVisible(kBagOrnamentPageId, true);
     setVisible(kBagAnimalCountId, false);
@@ -406,6 +404,15 @@ void BagNextPageListener::mouseClicked(const G_MouseEvent& e) {
     adapter->mPage = kBagPageSize * adapter->mPage + kBagPageSize < adapter->itemCount() ? adapter->mPage + 1 : 0;
     grid->updateByAdapter();
     showPageText(mGUIManager, kBagPageTextId, adapter->mPage, pages);
+}
+
+void BagOrnamentPageListener::mouseClicked(const G_MouseEvent& e) {
+    G_View* page = e.mSourceViewPtr ? e.mSourceViewPtr->getParent() : nullptr;
+    auto* grid = page ? dynamic_cast<G_GridView*>(page->getViewById(kBagOrnamentGridId)) : nullptr;
+    auto* adapter = grid ? dynamic_cast<Bag_OrnamentAutoAdapter*>(grid->getAdapter()) : nullptr;
+    if (adapter == nullptr || adapter->themeCount() == 0) return;
+    adapter->mThemeIndex = steppedPage(adapter->mThemeIndex, adapter->themeCount(), mNext);
+    showBagThemePage(mGUIManager, *adapter);
 }
 
 void BagCloseListener::mouseClicked(const G_MouseEvent& e) {
@@ -512,16 +519,18 @@ void BagItemListener::choosePresent(BAGINFOR& item) {
 
 // ---- ornament cells -------------------------------------------------------------
 
-Bag_OrnamentItemListener::Bag_OrnamentItemListener(int ornamentId, G_GUIManager* gui, CFarmScriptInterface* farm)
-    : BagPanelListener(gui, farm), mOrnamentId(ornamentId) {}
+Bag_OrnamentItemListener::Bag_OrnamentItemListener(int themeIndex, int cell, int ornamentId, G_GUIManager* gui,
+                                                   CFarmScriptInterface* farm)
+    : BagPanelListener(gui, farm), mThemeIndex(themeIndex), mCell(cell), mOrnamentId(ornamentId) {}
 
 void Bag_OrnamentItemListener::mouseClicked(const G_MouseEvent&) {
-    int slot = 0;
-    SceneThemeItem* entry = findThemeOrnament(mOrnamentId, &slot);
-    if (entry == nullptr) {
-        logPrint("Bag_OrnamentItemListener", "ornament %d is in no theme", mOrnamentId);
+    SceneThemeItem* entry = themeSlotEntry(Bag_OrnamentAutoAdapter::themeAt(mThemeIndex), mCell);
+    if (entry == nullptr || entry->mGoodsID != mOrnamentId) {
+        logPrint("Bag_OrnamentItemListener", "ornament %d of theme %d, cell %d is gone", mOrnamentId, mThemeIndex + 1,
+                 mCell);
         return;
     }
+    const int slot = Bag_OrnamentAutoAdapter::kSlotCodes[mCell];
     const int state = entry->mUsedState;
     G_View* presentMark = viewById(kBagOrnamentPresentMarkId);
     if (presentMark == nullptr || !presentMark->isVisible()) {
@@ -530,7 +539,7 @@ void Bag_OrnamentItemListener::mouseClicked(const G_MouseEvent&) {
         } else if (state == 1) {
             // The slot code takes the slot's decoration off.
             GFarmProtocol::getInstance()->useOrnament(static_cast<uint32_t>(slot), false);
-            gameData()->getShop()->setThemeUsedState(mOrnamentId, 0);
+            entry->mUsedState = 0;
         } else if (state == 0) {
             GFarmProtocol::getInstance()->useOrnament(static_cast<uint32_t>(mOrnamentId), false);
         } else if (state == -1) {

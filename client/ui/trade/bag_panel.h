@@ -116,6 +116,8 @@ public:
     int themeCount() const;
     // The theme at the shown index; null when the index is outside the list.
     CBaseSceneTheme* currentTheme() const;
+    // The theme at that index of the shop's list, or null.
+    static CBaseSceneTheme* themeAt(int index);
 
     int mThemeIndex = 0;
 
@@ -129,9 +131,6 @@ private:
 // The entry a cell shows: cell 0 the slot-60003 entry, 1 slot 60004, 2
 // slot 60005. Null for another cell.
 SceneThemeItem* themeSlotEntry(CBaseSceneTheme* theme, int cell);
-// The entry holding that ornament in the shop's themes, its theme and slot
-// code; null when no theme holds it.
-SceneThemeItem* findThemeOrnament(int ornamentId, int* slotCode = nullptr);
 // The date of an entry's "%d-%d-%d %d:%d:%d" text as "%d.%d.%d".
 std::string ornamentDateText(const SceneThemeItem& entry);
 
@@ -205,6 +204,10 @@ private:
     Bag_OrnamentAutoAdapter* mAdapter;
 };
 
+// The ornament page for the adapter's theme index: the theme label 5108
+// and name 5109, or without themes the empty note 5107; grid 5110 refilled.
+void showBagThemePage(Korrin::G_GUIManager* gui, Bag_OrnamentAutoAdapter& adapter);
+
 // Arrows 5105 and 5104: page whichever adapter grid 2030 holds, wrapping.
 class BagPrePageListener : public BagPanelListener {
 public:
@@ -215,6 +218,18 @@ class BagNextPageListener : public BagPanelListener {
 public:
     using BagPanelListener::BagPanelListener;
     void mouseClicked(const Korrin::G_MouseEvent& e) override;
+};
+
+// The ornament page's arrows: the next or previous theme of grid 5110,
+// wrapping; nothing without themes.
+class BagOrnamentPageListener : public BagPanelListener {
+public:
+    BagOrnamentPageListener(Korrin::G_GUIManager* gui, CFarmScriptInterface* farm, bool next)
+        : BagPanelListener(gui, farm), mNext(next) {}
+    void mouseClicked(const Korrin::G_MouseEvent& e) override;
+
+private:
+    bool mNext;
 };
 
 // The close buttons of both pages: hide the window, reset the tool word.
@@ -248,13 +263,18 @@ private:
     BagKey mGoods;
 };
 
-// One ornament cell: the ornament of its slot in the theme shown when the
-// cell was filled.
+// One ornament cell: the entry of its cell in the theme shown when the cell
+// was filled, found again by the theme's place in the shop's list and the
+// cell (the parts of a theme may share one goods id). The ornament id it
+// held then tells a replaced theme list: the click then does nothing.
 class Bag_OrnamentItemListener : public BagPanelListener {
 public:
-    Bag_OrnamentItemListener(int ornamentId, Korrin::G_GUIManager* gui, CFarmScriptInterface* farm);
+    Bag_OrnamentItemListener(int themeIndex, int cell, int ornamentId, Korrin::G_GUIManager* gui,
+                             CFarmScriptInterface* farm);
     void mouseClicked(const Korrin::G_MouseEvent& e) override;
 
 private:
+    int mThemeIndex;
+    int mCell;
     int mOrnamentId;
 };

@@ -7,6 +7,7 @@
 #include "client/game/personal_infor_pool.h"
 #include "client/game/scene_status_pool.h"
 #include "client/game/user_input.h"
+#include "client/net/net_to_game_views.h"
 #include "client/ui/trade/add_herbage_panel.h"
 #include "client/ui/trade/bag_panel.h"
 #include "client/ui/list_results.h"
@@ -18,12 +19,9 @@
 #include "engine/gui/widget/text_view.h"
 
 using namespace Korrin;
+using NetToGameViews::setVisible;
 
 namespace {
-
-void setVisible(G_GUIManager* gui, int id, bool visible) {
-    if (G_View* v = gui->getViewById(id)) v->setVisible(visible);
-}
 
 bool onMyFarm(NetUIControl* ui, PERSONALINFOR** me) {
     *me = ui->getGameData()->getPersonalInforPool()->getMyPersonalInfor();

@@ -16,6 +16,7 @@
 #include "client/net/applier_texts.h"
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
+#include "client/net/net_to_game_views.h"
 #include "client/ui/dialogs/dialog_listeners.h"
 #include "client/ui/trade/shop_panel.h"
 #include "client/ui/ui_ids.h"
@@ -30,6 +31,9 @@
 #include "engine/gui/widget/text_view.h"
 
 using namespace Korrin;
+using NetToGameViews::setText;
+using NetToGameViews::setVisible;
+using NetToGameViews::showText;
 
 namespace {
 
@@ -65,20 +69,6 @@ CGameDataOcean* gameData() { return CGameDataOcean::getInstance(); }
 
 PERSONALINFOR* me() { return gameData()->getPersonalInforPool()->getMyPersonalInfor(); }
 
-void show(G_GUIManager* gui, int id, bool visible) {
-    if (G_View* v = gui->getViewById(id)) v->setVisible(visible);
-}
-
-void setText(G_GUIManager* gui, int id, const std::string& text) {
-    if (auto* t = dynamic_cast<G_TextView*>(gui->getViewById(id))) t->setText(text);
-}
-
-void showText(G_GUIManager* gui, int id, const std::string& text) {
-    if (auto* t = dynamic_cast<G_TextView*>(gui->getViewById(id))) {
-        t->setText(text);
-        t->setVisible(true);
-    }
-}
 
 std::string pageText(int page, int pages) {
     char text[32];
@@ -266,16 +256,16 @@ void showOrnamentPage(G_GUIManager* gui, ShopOrnamentAutoAdapter* adapter) {
     if (!adapter) return;
     adapter->reloadThemes();
     if (adapter->mThemes.empty()) {
-        show(gui, kShopThemeNameId, false);
-        show(gui, kShopOrnamentPageTextId, false);
-        show(gui, kShopOrnamentEmptyTextId, true);
+        setVisible(gui, kShopThemeNameId, false);
+        setVisible(gui, kShopOrnamentPageTextId, false);
+        setVisible(gui, kShopOrnamentEmptyTextId, true);
     } else {
-        show(gui, kShopOrnamentEmptyTextId, false);
+        setVisible(gui, kShopOrnamentEmptyTextId, false);
         showText(gui, kShopOrnamentPageTextId,
                  pageText(adapter->mThemeIndex + 1, static_cast<int>(adapter->mThemes.size())));
         if (CBaseSceneTheme* theme = ShopOrnamentAutoAdapter::getThemeAt(adapter, adapter->mThemeIndex))
             setText(gui, kShopThemeNameId, theme->mName);
-        show(gui, kShopThemeNameId, true);
+        setVisible(gui, kShopThemeNameId, true);
     }
     if (auto* grid = dynamic_cast<G_GridView*>(gui->getViewById(kShopOrnamentGridId))) grid->updateByAdapter();
 }
@@ -293,7 +283,7 @@ void OrnamentPageListener::mouseClicked(const G_MouseEvent& e) {
     const auto showName = [&] {
         if (CBaseSceneTheme* theme = ShopOrnamentAutoAdapter::getThemeAt(adapter, adapter->mThemeIndex))
             setText(mGUIManager, kShopThemeNameId, theme->mName);
-        show(mGUIManager, kShopThemeNameId, true);
+        setVisible(mGUIManager, kShopThemeNameId, true);
     };
     if (mNext) {
         adapter->mThemeIndex = adapter->mThemeIndex + 1 < themes ? adapter->mThemeIndex + 1 : 0;
@@ -345,7 +335,7 @@ void OrnamentItemListener::mouseClicked(const G_MouseEvent&) {
     setText(mGUIManager, kBuyOrnamentSingleLineId, currencyPriceText(ornamentCurrencyPrice(o)));
     setText(mGUIManager, kBuyOrnamentDoubleLineId, currencyPriceText(ornamentCurrencyPrice(o)));
     setText(mGUIManager, kBuyOrnamentMoneyLineId, realMoneyPriceText(ornamentMoneyPrice(o)));
-    for (const auto& v : byPayType[row]) show(mGUIManager, v.id, v.shown);
+    for (const auto& v : byPayType[row]) setVisible(mGUIManager, v.id, v.shown);
 
     // The format comes from the language file: filled, never printf'd.
     showText(mGUIManager, kBuyOrnamentValidityId, fillUiText(str_validate_time_format, {ornamentDays(o)}, 128));
@@ -357,7 +347,7 @@ void OrnamentItemListener::mouseClicked(const G_MouseEvent&) {
             button->setTag(mCell);
         }
     }
-    show(mGUIManager, kBuyOrnamentPanelId, true);
+    setVisible(mGUIManager, kBuyOrnamentPanelId, true);
 }
 
 namespace {
@@ -425,11 +415,11 @@ void ShopOrnamentPreView::mouseClicked(const G_MouseEvent& e) {
     } else if (cell == kThirdCell) {
         preview(kThirdOrnamentSlot, ornamentSceneOrModel(o));
     }
-    show(mGUIManager, kShopPanelId, false);
-    show(mGUIManager, kBuyOrnamentPanelId, false);
+    setVisible(mGUIManager, kShopPanelId, false);
+    setVisible(mGUIManager, kBuyOrnamentPanelId, false);
     endButton->setParam(saved);
     endButton->setTag(cell);
-    show(mGUIManager, kPreviewBarId, true);
+    setVisible(mGUIManager, kPreviewBarId, true);
 }
 
 void ShopOrnamentPreView_Close::mouseClicked(const G_MouseEvent& e) {
@@ -437,9 +427,9 @@ void ShopOrnamentPreView_Close::mouseClicked(const G_MouseEvent& e) {
     if (!saved) return;
     restoreSlots(farmModels(mFarm, "ShopOrnamentPreView_Close"), saved);
     e.mSourceViewPtr->setParam(nullptr);
-    show(mGUIManager, kShopPanelId, true);
-    show(mGUIManager, kBuyOrnamentPanelId, true);
-    show(mGUIManager, kPreviewBarId, false);
+    setVisible(mGUIManager, kShopPanelId, true);
+    setVisible(mGUIManager, kBuyOrnamentPanelId, true);
+    setVisible(mGUIManager, kPreviewBarId, false);
 }
 
 void ShopOrnamentPreView_Left::mouseClicked(const G_MouseEvent&) { farmInput(mFarm)->mTool = kTurnLeftWord; }

@@ -10,6 +10,7 @@
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
+#include "client/net/net_to_game_views.h"
 #include "client/ui/ui_ids.h"
 #include "client/ui/widgets/goods_cell.h"
 #include "engine/core/log.h"
@@ -19,6 +20,7 @@
 #include "engine/gui/widget/text_view.h"
 
 using namespace Korrin;
+using NetToGameViews::showText;
 
 const BuyPanelIds kBuyAnimalIds = {40, 67, 5146, 69, 5073, 5074, 5075, 5119, 0, 78, 5065, 70, 0, false};
 const BuyPanelIds kBuyHerbageIds = {81, 84, 5144, 86, 5076, 5077, 5078, 5120, 5128, 5066, 5067, 87, 80, true};
@@ -38,16 +40,9 @@ G_WinUserInput* userInput(CFarmScriptInterface* farm) {
     return input ? input : G_WinUserInput::getInstance();
 }
 
+// Id 0 stands for a view the panel does not have.
 void show(G_GUIManager* gui, int id, bool visible) {
-    if (id == 0) return;
-    if (G_View* v = gui->getViewById(id)) v->setVisible(visible);
-}
-
-void showText(G_GUIManager* gui, int id, const std::string& text) {
-    if (auto* t = dynamic_cast<G_TextView*>(gui->getViewById(id))) {
-        t->setText(text);
-        t->setVisible(true);
-    }
+    if (id != 0) NetToGameViews::setVisible(gui, id, visible);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "client/game/scene_control.h"
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
+#include "client/net/net_to_game_views.h"
 #include "client/ui/dialogs/dialog_listeners.h"
 #include "client/ui/trade/purchase_panels.h"
 #include "client/ui/trade/shop_panel.h"
@@ -17,18 +18,13 @@
 #include "engine/gui/widget/text_view.h"
 
 using namespace Korrin;
+using NetToGameViews::setText;
+using NetToGameViews::setVisible;
 
 namespace {
 
 constexpr int kProductUnitKind = 53;
 
-void setText(G_GUIManager* gui, int id, const std::string& text) {
-    if (auto* t = dynamic_cast<G_TextView*>(gui->getViewById(id))) t->setText(text);
-}
-
-void show(G_GUIManager* gui, int id, bool visible) {
-    if (G_View* v = gui->getViewById(id)) v->setVisible(visible);
-}
 
 template <typename... Args>
 std::string format(const char* fmt, Args... args) {
@@ -116,15 +112,15 @@ void ShopItemListener::fillAnimal(SHOPINFOR& r) {
     settlePayType(r);
     writePriceLines(mGUIManager, ids, r, 1, 1.0f, ids.singleLine, true, false);
     showButtons(mGUIManager, ids, r);
-    show(mGUIManager, ids.panel, true);
+    setVisible(mGUIManager, ids.panel, true);
 }
 
 void ShopItemListener::fillHerbage(SHOPINFOR& r, int balance) {
     const BuyPanelIds& ids = kBuyHerbageIds;
     auto* field = dynamic_cast<G_SpinView*>(mGUIManager->getViewById(ids.quantity));
     if (field) field->setMinValue(1.0f);
-    show(mGUIManager, ids.savingLine, false);
-    show(mGUIManager, kBuyAnimalPanelId, false);
+    setVisible(mGUIManager, ids.savingLine, false);
+    setVisible(mGUIManager, kBuyAnimalPanelId, false);
     setText(mGUIManager, ids.name, r.mName);
     if (field) setGoodsParam(field, r);
     setPicture(mGUIManager, ids.picture, r);
@@ -147,19 +143,19 @@ void ShopItemListener::fillHerbage(SHOPINFOR& r, int balance) {
     }
     farmInput(mFarm)->mBuyQuantity = 1.0f;
     setText(mGUIManager, ids.description, r.mDescription);
-    show(mGUIManager, ids.description, true);
+    setVisible(mGUIManager, ids.description, true);
     const int q = field ? static_cast<int>(field->getValue()) : value;
     settlePayType(r);
     writePriceLines(mGUIManager, ids, r, q, 1.0f, ids.singleLine, true, false);
     showButtons(mGUIManager, ids, r);
-    show(mGUIManager, ids.panel, true);
+    setVisible(mGUIManager, ids.panel, true);
 }
 
 void ShopItemListener::fillFeed(SHOPINFOR& r) {
     const BuyPanelIds& ids = kBuyFeedIds;
     auto* field = dynamic_cast<G_SpinView*>(mGUIManager->getViewById(ids.quantity));
     if (field) field->setMinValue(1.0f);
-    show(mGUIManager, ids.savingLine, false);
+    setVisible(mGUIManager, ids.savingLine, false);
     farmInput(mFarm)->mBuyQuantity = 1.0f;
     setText(mGUIManager, ids.name, r.mName);
     if (field) {
@@ -170,11 +166,11 @@ void ShopItemListener::fillFeed(SHOPINFOR& r) {
     mAdapter->setLimitIcon(mGUIManager->getViewById(ids.badge), r.nSaleState);
     if (field) field->setInterval(1.0f);
     setText(mGUIManager, ids.description, r.mDescription);
-    show(mGUIManager, ids.description, true);
+    setVisible(mGUIManager, ids.description, true);
     const int q = field ? static_cast<int>(field->getValue()) : 1;
     settlePayType(r);
     writePriceLines(mGUIManager, ids, r, q, 1.0f, ids.doubleLine, true, false);
-    show(mGUIManager, ids.singleLine, false);
+    setVisible(mGUIManager, ids.singleLine, false);
     showButtons(mGUIManager, ids, r);
-    show(mGUIManager, ids.panel, true);
+    setVisible(mGUIManager, ids.panel, true);
 }

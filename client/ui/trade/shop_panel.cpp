@@ -7,6 +7,7 @@
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
+#include "client/net/net_to_game_views.h"
 #include "client/ui/dialogs/dialog_listeners.h"
 #include "client/ui/list_results.h"
 #include "client/ui/trade/ornament_shop.h"
@@ -211,7 +212,7 @@ void ShopAutoAdapter::setLimitIcon(G_View* badge, int saleState) {
 G_View* ShopPanelListener::viewById(int id) const { return mGUIManager->getViewById(id); }
 
 void ShopPanelListener::setVisible(int id, bool visible) const {
-    if (G_View* v = viewById(id)) v->setVisible(visible);
+    NetToGameViews::setVisible(viewById(id), visible);
 }
 
 void ShopPanelListener::setState(int id, int state) const {

@@ -9,6 +9,7 @@
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
+#include "client/net/net_to_game_views.h"
 #include "client/ui/dialogs/dialog_listeners.h"
 #include "client/ui/list_results.h"
 #include "client/ui/trade/goods_key.h"
@@ -26,6 +27,7 @@
 #include "engine/gui/widget/text_view.h"
 
 using namespace Korrin;
+using NetToGameViews::setText;
 
 namespace {
 
@@ -36,10 +38,6 @@ constexpr int kCellButton = 1;
 constexpr int kCellCount = 2;
 
 constexpr int kOwnToolButtons[] = {1004, 1006, 1007, 1008};
-
-void setText(G_GUIManager* gui, int id, const std::string& text) {
-    if (auto* t = dynamic_cast<G_TextView*>(gui->getViewById(id))) t->setText(text);
-}
 
 std::string currencyLine(long long amount) {
     char text[96];

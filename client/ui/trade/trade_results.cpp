@@ -15,6 +15,7 @@
 #include "client/game/shop.h"
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
+#include "client/net/net_to_game_views.h"
 #include "client/ui/farm/tool_bars.h"
 #include "client/ui/list_results.h"
 #include "client/ui/net_ui_control.h"
@@ -29,6 +30,8 @@
 #include "engine/gui/widget/toast.h"
 
 using namespace Korrin;
+using NetToGameViews::setText;
+using NetToGameViews::setVisible;
 
 namespace {
 
@@ -47,16 +50,10 @@ std::unique_ptr<std::string> takeText(NET_RET_INFO* record) {
     return text;
 }
 
-void setText(G_GUIManager* gui, int id, const char* format, long long value) {
-    if (auto* t = dynamic_cast<G_TextView*>(gui->getViewById(id))) {
-        char line[64];
-        std::snprintf(line, sizeof line, format, value);
-        t->setText(line);
-    }
-}
-
-void setVisible(G_GUIManager* gui, int id, bool visible) {
-    if (G_View* v = gui->getViewById(id)) v->setVisible(visible);
+void setNumber(G_GUIManager* gui, int id, const char* format, long long value) {
+    char line[64];
+    std::snprintf(line, sizeof line, format, value);
+    setText(gui, id, line);
 }
 
 void refreshGrid(G_GUIManager* gui, int id) {
@@ -66,7 +63,7 @@ void refreshGrid(G_GUIManager* gui, int id) {
 
 // "+n" on a floating gain and its toast shown.
 void floatGain(G_GUIManager* gui, int textId, int toastId, int amount) {
-    setText(gui, textId, "+%lld", amount);
+    setNumber(gui, textId, "+%lld", amount);
     if (auto* toast = dynamic_cast<G_Toast*>(gui->getViewById(toastId))) toast->show();
 }
 
@@ -82,7 +79,7 @@ namespace {
 PERSONALINFOR* mine(NetUIControl* ui) { return ui->getGameData()->getPersonalInforPool()->getMyPersonalInfor(); }
 
 void showMyMoney(NetUIControl* ui) {
-    if (ui->isMyFarm()) setText(ui->getGUIManager(), kMoneyViewId, "%lld", mine(ui)->money);
+    if (ui->isMyFarm()) setNumber(ui->getGUIManager(), kMoneyViewId, "%lld", mine(ui)->money);
 }
 
 // The pen upgrade's price against my money: after a sale, whether it came
@@ -110,7 +107,7 @@ void recheckUpgrade(NetUIControl* ui, bool afterSale) {
 void refreshStorehouse(NetUIControl* ui, bool fromStart) {
     G_GUIManager* gui = ui->getGUIManager();
     const int records = storedProductCount();
-    setText(gui, kStorageValueId, "%lld", storageValue());
+    setNumber(gui, kStorageValueId, "%lld", storageValue());
     StorageAutoAdapter* adapter = storageAdapter(gui);
     if (adapter) {
         const int pages = listPageCount(records, kStorePageSize);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "client/game/ui_texts.h"
+#include "client/net/net_to_game_views.h"
 #include "client/ui/widgets/palette.h"
 
 #include "engine/asset/asset.h"
@@ -98,11 +99,11 @@ G_TextView* addMoneyLine(G_RelativeLayout* parent, int id, G_View* icon, G_View*
 }
 
 void setCellVisible(G_View* cell, int id, bool visible) {
-    if (G_View* v = cell->getViewById(id)) v->setVisible(visible);
+    NetToGameViews::setVisible(NetToGameViews::child(cell, id), visible);
 }
 
 void setCellText(G_View* cell, int id, const std::string& text) {
-    if (auto* t = dynamic_cast<G_TextView*>(cell->getViewById(id))) t->setText(text);
+    NetToGameViews::setText(NetToGameViews::child(cell, id), text);
 }
 
 std::string currencyPriceText(int amount) {

@@ -1,6 +1,6 @@
 #include "client/game/personal_infor_pool.h"
 
-#include "client/ui/contacts/addr_book_entry.h"
+#include "client/contacts/addr_book_entry.h"
 #include "tests/support/capture_stdout.h"
 
 #include <gtest/gtest.h>

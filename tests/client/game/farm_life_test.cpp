@@ -18,7 +18,7 @@
 #include "client/game/scene_status_pool.h"
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
-#include "client/ui/contacts/addr_book_entry.h"
+#include "client/contacts/addr_book_entry.h"
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
 #include "client/net/socket_client.h"

@@ -9,7 +9,7 @@
 #include "client/net/farm_result.h"
 #include "client/net/net_to_game_interface.h"
 #include "client/net/password_cipher.h"
-#include "client/ui/contacts/addr_book_entry.h"
+#include "client/contacts/addr_book_entry.h"
 
 #include "tests/support/capture_stdout.h"
 #include "tests/support/game_test_server.h"

@@ -4,7 +4,7 @@
 #include "client/net/request_params.h"
 #include "client/net/social_request_params.h"
 #include "client/net/contact_request_params.h"
-#include "client/ui/contacts/addr_book_entry.h"
+#include "client/contacts/addr_book_entry.h"
 
 #include "client/game/md5.h"
 

@@ -8,7 +8,7 @@
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
-#include "client/ui/contacts/addr_book_entry.h"
+#include "client/contacts/addr_book_entry.h"
 #include "client/ui/contacts/friend_importing_rst_adapter.h"
 #include "client/ui/contacts/more_friends_adapter.h"
 #include "engine/core/byte_writer.h"

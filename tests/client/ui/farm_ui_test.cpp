@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,9 @@
 #include "engine/gui/widget/toast.h"
 #include "tests/client/ui/ui_test_text.h"
 #include "tests/support/capture_stdout.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/ui_fixture.h"
+#include "tests/support/view_tree_dump.h"
 
 using namespace Korrin;
 
@@ -342,6 +345,31 @@ TEST_F(CreateUITest, ANullInterfaceLogsAndALaterCallStillBuilds) {
     ui->createUI(farm);
     EXPECT_EQ(journal, expectedJournal());
     EXPECT_NE(gui->getViewById(90000), nullptr);
+}
+
+// The whole interface, dumped view by view, against the recorded dump: a
+// change to any builder shows as the lines it changed. After a deliberate
+// change, the new dump is written beside the test program; copy it over
+// the recorded one.
+TEST_F(CreateUITest, TheWholeTreeMatchesItsRecordedDump) {
+    CFarmUI::getInstance()->createUI(farm);
+    layout();
+    const std::string dump = TestSupport::dumpViewTree(root);
+    const std::string recorded = TestSupport::readFileBytes(KORRIN_UI_TREE_DUMP);
+    EXPECT_FALSE(recorded.empty()) << "no recorded dump at " << KORRIN_UI_TREE_DUMP;
+    if (dump == recorded) return;
+    const std::string written = std::string(KORRIN_UI_TREE_OUT) + "/create_ui_tree.txt";
+    std::FILE* out = std::fopen(written.c_str(), "wb");
+    if (out) {
+        std::fwrite(dump.data(), 1, dump.size(), out);
+        std::fclose(out);
+    }
+    std::size_t at = 0, line = 1;
+    while (at < dump.size() && at < recorded.size() && dump[at] == recorded[at]) {
+        if (dump[at] == '\n') ++line;
+        ++at;
+    }
+    ADD_FAILURE() << "the tree differs from line " << line << "; the new dump is at " << written;
 }
 
 // The scene controller's default parts build through the process's CFarmUI

@@ -3,7 +3,7 @@
 // art the run command gives a player, real X clicks and keys. Every step
 // waits for what the player sees change or for the server's log line of the
 // command it sends, and keeps a screenshot of the panel under the build
-// tree's play/ folder. At the end the program's log has no reply it could
+// tree's play/ folder, with a contact sheet of them all (contact_sheet.png). At the end the program's log has no reply it could
 // not decode and the server's log holds every command the play used.
 #include <gtest/gtest.h>
 // Xlib's macros after the test framework's headers.
@@ -15,9 +15,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/asset/png_texture.h"
@@ -52,7 +54,7 @@ constexpr Point kStorehouse{645, kBand + 30}, kHome = kStorehouse, kShop{705, kB
 constexpr Point kLeftBar{200, kBand + 55};
 constexpr Point kFriendButton{780, kBand + 245};
 constexpr int kToolY = kBand + 430;
-constexpr Point kOwnBag{175, kToolY}, kOwnHarvest{370, kToolY};
+constexpr Point kOwnLook{110, kToolY}, kOwnBag{175, kToolY}, kOwnHarvest{370, kToolY};
 constexpr Point kFriendCure{240, kToolY}, kFriendDrug{305, kToolY}, kFriendSteal{435, kToolY};
 // The action panel's left button (harvest, steal, drug, cure; the props
 // mode's close) and right button (the props mode's use), low on the
@@ -86,6 +88,13 @@ constexpr Point kNicknameField{443, kBand + 209}, kNicknameOk{357, kBand + 308};
 constexpr Point kPersonalClose{399, kBand + 350};
 // The personal panel itself (400 x 280): no farm around it that moves.
 constexpr Area kPersonalPanel{200, kBand + 100, 600, kBand + 380};
+// The personal page's help button, which starts the beginner tour; the
+// tour's card (320 x 195, centred) and its next and skip buttons.
+constexpr Point kHelp{570, kBand + 177};
+constexpr Area kTourCard{240, kBand + 143, 560, kBand + 338};
+constexpr Point kTourNext{493, kBand + 325}, kTourSkip{400, kBand + 325};
+// The card's pictogram, which each step changes.
+constexpr Area kTourPictogram{255, kBand + 205, 315, kBand + 265};
 constexpr Point kSecondStatue{454, kBand + 155}, kStatueOk{274, kBand + 256};
 
 // The leave-message dialog: its text box and confirm button; the success
@@ -205,6 +214,14 @@ struct Layout {
         return footButton(panel, panel.x1 - panel.x0 - right - button.width, bottom);
     }
 
+    // The look panel: the panel picture at the view's left edge (5 in),
+    // centred in height; its close button centred, 15 above its foot.
+    Area lookPanel() const {
+        const Area centredOne = centred(panel);
+        return {5, centredOne.y0, 5 + panel.width, centredOne.y1};
+    }
+    Point lookClose() const { return footButton(lookPanel(), -1, 15); }
+
     // The storehouse: the panel picture 100 wider and 10 higher; its close
     // button centred and its sell-all button 30 from the right, both 15
     // above the foot.
@@ -243,6 +260,33 @@ double blackShare(const XImageRgba& image, const Area& area) {
     return all ? double(black) / all : 0.0;
 }
 
+// The shots side by side, each a quarter of its size, `columns` a row: the
+// whole play at one look.
+XImageRgba contactSheet(const std::vector<XImageRgba>& shots, int columns) {
+    constexpr int kScale = 4;
+    XImageRgba sheet;
+    if (shots.empty()) return sheet;
+    const int cellW = shots.front().width / kScale, cellH = shots.front().height / kScale;
+    const int rows = (static_cast<int>(shots.size()) + columns - 1) / columns;
+    sheet.width = columns * cellW;
+    sheet.height = rows * cellH;
+    sheet.rgba.assign(static_cast<std::size_t>(sheet.width) * sheet.height * 4, 255);
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        const int x0 = static_cast<int>(i) % columns * cellW, y0 = static_cast<int>(i) / columns * cellH;
+        for (int y = 0; y < cellH; ++y)
+            for (int x = 0; x < cellW; ++x) {
+                const std::vector<int> p = shots[i].at(x * kScale, y * kScale);
+                uint8_t* out = &sheet.rgba[(static_cast<std::size_t>(y0 + y) * sheet.width + x0 + x) * 4];
+                for (int k = 0; k < 3; ++k) out[k] = static_cast<uint8_t>(p[static_cast<std::size_t>(k)]);
+            }
+    }
+    return sheet;
+}
+
+// Around a dialog's text field: the dialogs' light panels look much like
+// the panels under them, their white fields show that they opened.
+Area fieldOf(Point field) { return {field.x - 80, field.y - 8, field.x + 80, field.y + 8}; }
+
 // The share of pixels of `area` that differ between two shots.
 double changedShare(const XImageRgba& a, const XImageRgba& b, const Area& area) {
     int changed = 0, all = 0;
@@ -265,6 +309,7 @@ protected:
         ::mkdir(kShotsDir.c_str(), 0755);
     }
     void TearDown() override {
+        if (!shotsTaken.empty()) EXPECT_TRUE(contactSheet(shotsTaken, 6).savePng(kShotsDir + "/contact_sheet.png"));
         shm_unlink(word.c_str());
         ::setenv("PATH", oldPath.c_str(), 1);
     }
@@ -273,10 +318,14 @@ protected:
     void shot(const std::string& name) {
         char file[128];
         std::snprintf(file, sizeof file, "/%02d_%s.png", ++shots, name.c_str());
-        EXPECT_TRUE(client->grab(window).savePng(kShotsDir + file));
+        XImageRgba image = client->grab(window);
+        EXPECT_TRUE(image.savePng(kShotsDir + file));
+        shotsTaken.push_back(std::move(image));
     }
-    // A panel's screenshot once the reply's page is drawn and holds still.
-    void panelShot(const std::string& name, const Area& panel = kPanel) {
+    // A panel's screenshot once the reply's page is drawn and holds still
+    // (by default the middle 280 rows every centred panel fills, so animals
+    // walking past its edges do not keep it from settling).
+    void panelShot(const std::string& name, const Area& panel = kPersonalPanel) {
         EXPECT_TRUE(settled(panel)) << name;
         shot(name);
     }
@@ -409,6 +458,7 @@ protected:
     const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
     unsigned long window = 0;
     int shots = 0;
+    std::vector<XImageRgba> shotsTaken;
     std::set<int> used;
 };
 
@@ -620,7 +670,7 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     // from each.
     ASSERT_TRUE(clickChanges(kFindButton));
     shot("find_friends");
-    ASSERT_TRUE(clickChanges(kSearchButton));
+    ASSERT_TRUE(clickChanges(kSearchButton, fieldOf(kSearchField)));
     client->click(window, kSearchField.x, kSearchField.y);
     type(kOtherAccount);
     ASSERT_TRUE(clickServed(kSearchOk, 7004, kOtherAccount));
@@ -638,12 +688,13 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     // The nickname, from the personal page again: long after the statue,
     // as the two changes share one send interval.
     ASSERT_TRUE(clickChanges(kFindClose));
+    // The panel's own area: animals walking just outside it never settle.
     ASSERT_TRUE(clickServed(kLeftBar, 1018));
-    ASSERT_TRUE(settled(kPanel));
+    ASSERT_TRUE(settled(kPersonalPanel));
     client->click(window, kPersonalTab.x, kPersonalTab.y);
-    ASSERT_TRUE(settled(kPanel));
+    ASSERT_TRUE(settled(kPersonalPanel));
     shot("personal_again");
-    ASSERT_TRUE(clickChanges(kNicknameLink));
+    ASSERT_TRUE(clickChanges(kNicknameLink, fieldOf(kNicknameField)));
     client->click(window, kNicknameField.x, kNicknameField.y);
     type("farmer");
     shot("nickname");
@@ -679,6 +730,41 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     ASSERT_TRUE(clickChanges(layout.pagedClose(), kPaidLogPanel));
     ASSERT_TRUE(clickChanges(kPersonalClose));
 
+    // The shop's and the bag's third tabs: the ornaments, for the eye (a
+    // page of parchment cells much like the first tab's).
+    ASSERT_TRUE(clickChanges(kShop));
+    client->click(window, layout.tabButton(2).x, layout.tabButton(2).y);
+    panelShot("shop_ornaments");
+    ASSERT_TRUE(clickChanges(layout.pageClose()));
+    ASSERT_TRUE(clickServed(kOwnBag, 3001));
+    ASSERT_TRUE(settled(kPersonalPanel)) << "the bag stands open";
+    client->click(window, layout.tabButton(2).x, layout.tabButton(2).y);
+    panelShot("bag_ornaments");
+    ASSERT_TRUE(clickChanges(layout.pageClose()));
+
+    // The look tool: the panel over the first animal, then closed.
+    ASSERT_TRUE(clickChanges(kOwnLook, layout.lookPanel()));
+    ASSERT_TRUE(settled(layout.lookPanel())) << "the look panel stands still";
+    shot("look_panel");
+    ASSERT_TRUE(clickChanges(layout.lookClose(), layout.lookPanel()));
+
+    // The beginner tour from the personal page's help button: its first
+    // steps, then skipped; the panel closed after it.
+    ASSERT_TRUE(clickServed(kLeftBar, 1018));
+    ASSERT_TRUE(settled(kPersonalPanel));
+    client->click(window, kPersonalTab.x, kPersonalTab.y);
+    ASSERT_TRUE(settled(kPersonalPanel));
+    ASSERT_TRUE(clickChanges(kHelp, kTourCard));
+    ASSERT_TRUE(settled(kTourCard));
+    shot("tour_1");
+    for (const char* step : {"tour_2", "tour_3"}) {
+        ASSERT_TRUE(clickChanges(kTourNext, kTourPictogram)) << step;
+        ASSERT_TRUE(settled(kTourCard)) << step;
+        shot(step);
+    }
+    ASSERT_TRUE(clickChanges(kTourSkip, kTourCard));
+    client->click(window, kPersonalClose.x, kPersonalClose.y);
+
     // Friends from a contacts file: the finding panel's address-book row,
     // the import panel's file button; the chooser answers with the file,
     // the server finds one contact playing, who is added.
@@ -701,6 +787,83 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
 
     client->requestClose(window);
     EXPECT_EQ(demo->wait(XClient::kWaitMs), 0) << demo->output();
+}
+
+// The update screen's download button (120 x 40, 50 in from the left and 50
+// above the foot of the view) and the OK button of its restart notice
+// (64 x 40, 15 above the foot of the 320 x 160 notice centred on the view).
+constexpr Point kUpdateDownload{110, kBand + 410}, kRestartOk{400, kBand + 285};
+
+// The files of a folder and its subfolders.
+std::set<std::string> filesUnder(const std::string& folder) {
+    std::set<std::string> files;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+        files.insert(it->path().string());
+    return files;
+}
+
+// Offered an update, the player downloads it and accepts the restart:
+// ZorvoRanchUpdate installs the files and starts the program again, and the
+// run command's server still answers its login and its farm.
+TEST_F(DemoPlay, AnOfferedUpdateRestartsIntoTheLoginAndTheFarm) {
+    shots = 90;
+    demo = DemoRun::start(server, dir, word, "manual", "drawn", "--offer-update");
+    ASSERT_TRUE(demo->started());
+    window = client->findWindow("ZorvoZavorAvezov", 60000);
+    ASSERT_NE(window, 0u) << demo->output();
+    ASSERT_TRUE(XClient::waitFor([&] { return client->isViewable(window); }, 10000));
+    // The run command has written the demo data; the update's files leave
+    // the shared program folder as it is now.
+    const std::string programs = std::string(ZORVO_BUILD_DIR) + "/app";
+    struct Restore {
+        std::string folder;
+        std::set<std::string> files;
+        ~Restore() {
+            std::error_code error;
+            for (const std::string& f : filesUnder(folder))
+                if (!files.count(f)) std::filesystem::remove_all(f, error);
+        }
+    } restore{programs, filesUnder(programs)};
+    ASSERT_TRUE(DemoRun::serverSaid("update check: 2 files offered", 60000)) << DemoRun::serverLog();
+    const Area view{0, kBand, 800, kBand + 480};
+    ASSERT_TRUE(settled(view));
+    shot("update_offered");
+
+    client->click(window, kUpdateDownload.x, kUpdateDownload.y);
+    for (const char* file : {"GET /update/notice.dat", "GET /update/ZorvoHelper.exe"})
+        ASSERT_TRUE(DemoRun::serverSaid(file)) << file << "\n" << DemoRun::serverLog();
+    ASSERT_TRUE(settled(view));
+    shot("update_downloaded");
+
+    // OK ends this program; the updater starts the next one, whose window
+    // opens at the login panel (the X server may give it the old id).
+    client->click(window, kRestartOk.x, kRestartOk.y);
+    ASSERT_TRUE(programSaid("CUserLoginDlg: login panel shown")) << demo->output();
+    window = client->findWindow("ZorvoZavorAvezov", 60000);
+    ASSERT_NE(window, 0u) << demo->output();
+    ASSERT_TRUE(XClient::waitFor([&] { return client->isViewable(window); }, 10000));
+    for (const char* file : {"notice.dat", "ZorvoHelper.exe"}) {
+        const std::string offered = DemoRun::readText(dir.file("store") + "/zorvo_world.sqlite.update/" + file);
+        EXPECT_FALSE(offered.empty()) << file;
+        EXPECT_EQ(DemoRun::readText(programs + "/" + file), offered) << file;
+    }
+    // A few frames for the panel to be drawn (its caret blinks).
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    shot("login_after_update");
+
+    client->click(window, 320, kBand + 318);
+    ASSERT_TRUE(served(1006, 0, "login demo")) << DemoRun::serverLog() << demo->output();
+    ASSERT_TRUE(programSaid("EnterGame: entered the farm")) << demo->output();
+    ASSERT_TRUE(XClient::waitFor([&] { return blackShare(client->grab(window), kGround) < 0.5; }, 60000))
+        << "the farm is drawn";
+    shot("farm_after_update");
+
+    client->requestClose(window);
+    EXPECT_EQ(demo->wait(30000), 0) << demo->output();
+    EXPECT_NE(demo->output().find("the program was handed over to ZorvoRanchUpdate"), std::string::npos)
+        << demo->output();
 }
 
 }  // namespace

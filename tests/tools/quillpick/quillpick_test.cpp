@@ -1,6 +1,7 @@
 // The chooser program: the answer it writes into the client's block with and
 // without a file selection on PATH.
 #include "platform/system/chooser_block.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -8,15 +9,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 namespace {
 
-// Runs Quillpick with the block's name and PATH set to `path` only.
-int runQuillpick(const std::string& blockName, const std::string& path) {
-    const std::string command = "env -i PATH='" + path + "' ZORVO_CHOOSER_BLOCK='" + blockName + "' '" +
-                                QUILLPICK_PROGRAM + "' 2>/dev/null";
+// Runs Quillpick with the block's name, PATH set to `path` and no other
+// environment than `extraEnv` ("NAME=value ..."); what it writes on standard
+// error goes to `errors` when one is given.
+int runQuillpick(const std::string& blockName, const std::string& path, const std::string& extraEnv = "",
+                 const std::string& errors = "/dev/null") {
+    const std::string command = "env -i PATH='" + path + "' ZORVO_CHOOSER_BLOCK='" + blockName + "' " + extraEnv +
+                                " '" + QUILLPICK_PROGRAM + "' 2>'" + errors + "'";
     return std::system(command.c_str());
 }
 
@@ -35,7 +40,7 @@ TEST(Quillpick, AnswersInTheBlock) {
         Platform::ChooserAnswer answer;
         std::u16string chosen;
     } cases[] = {
-        {"not installed", temp.file("empty") + ":/bin:/usr/bin", Platform::ChooserAnswer::Closed, u""},
+        {"not installed", temp.file("empty"), Platform::ChooserAnswer::Closed, u""},
         {"chosen", temp.file("bin") + ":/bin:/usr/bin", Platform::ChooserAnswer::Path, u"/home/u/\u901a\u8baf.csv"},
         {"cancelled", temp.file("cancel") + ":/bin:/usr/bin", Platform::ChooserAnswer::Closed, u""},
     };
@@ -51,4 +56,48 @@ TEST(Quillpick, AnswersInTheBlock) {
     Platform::ChooserBlock::unlink(name);
     // Without the block it ends with an error.
     EXPECT_NE(runQuillpick(name, "/bin:/usr/bin"), 0);
+}
+
+// When no file selection could be shown the player sees nothing happen, so
+// the chooser says why in one line; a selection the player closed, or a
+// file chosen, says nothing.
+TEST(Quillpick, SaysInOneLineWhyNoFileSelectionWasShown) {
+    TestSupport::TempDir temp;
+    const std::string name = "/ZorvoQuillpickWhyTest." + std::to_string(getpid());
+    const auto standIn = [&](const std::string& folder, const std::string& script, mode_t mode) {
+        const std::string file = temp.write(folder + "/zenity", "#!/bin/sh\n" + script + "\n");
+        EXPECT_EQ(::chmod(file.c_str(), mode), 0);
+        return temp.file(folder);
+    };
+    const struct {
+        const char* name;
+        std::string path;
+        const char* env;
+        const char* line;  // empty: nothing written
+    } cases[] = {
+        {"not installed", temp.file("empty"), "DISPLAY=:0", "zenity is not installed (apt-get install zenity)"},
+        {"killed", standIn("killed", "kill -9 $$", 0755), "DISPLAY=:0", "was ended by signal 9"},
+        {"failed", standIn("failed", "exit 255", 0755), "DISPLAY=:0", "failed with status 255"},
+        {"no display", standIn("closed", "exit 1", 0755), "", "no display to show it on (DISPLAY is not set)"},
+        {"closed by the player", temp.file("closed"), "DISPLAY=:0", ""},
+        {"closed on Wayland", temp.file("closed"), "WAYLAND_DISPLAY=wayland-0", ""},
+        {"chosen", standIn("chosen", "echo /home/u/a.csv", 0755), "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Platform::ChooserBlock block;
+        ASSERT_TRUE(block.create(name));
+        const std::string errors = temp.file(std::string("errors-") + c.name);
+        // Only the stand-in's folder: the machine may have a zenity of its own.
+        EXPECT_EQ(runQuillpick(name, c.path, c.env, errors), 0);
+        const std::string said = TestSupport::readFileBytes(errors);
+        if (c.line[0] == 0) {
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_EQ(said.rfind("Quillpick: ", 0), 0u) << said;
+            EXPECT_NE(said.find(c.line), std::string::npos) << said;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        }
+    }
+    Platform::ChooserBlock::unlink(name);
 }

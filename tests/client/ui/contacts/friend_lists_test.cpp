@@ -8,7 +8,7 @@
 #include "client/game/personal_infor_pool.h"
 #include "client/game/statues_pool.h"
 #include "client/game/ui_texts.h"
-#include "client/ui/contacts/addr_book_entry.h"
+#include "client/contacts/addr_book_entry.h"
 #include "client/ui/contacts/friend_importing_rst_adapter.h"
 #include "client/ui/contacts/friend_rows.h"
 #include "client/ui/contacts/more_friends_adapter.h"

@@ -17,7 +17,7 @@
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
 #include "client/net/request_packet.h"
-#include "client/ui/contacts/addr_book_entry.h"
+#include "client/contacts/addr_book_entry.h"
 #include "client/ui/dialogs/dialog_listeners.h"
 #include "client/ui/farm_ui.h"
 #include "client/ui/widgets/panel_widgets.h"

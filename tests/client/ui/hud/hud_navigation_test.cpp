@@ -15,7 +15,7 @@
 #include "client/game/game_records.h"
 #include "client/game/ui_texts.h"
 #include "client/ui/farm/tool_bars.h"
-#include "client/ui/small_panels.h"
+#include "client/ui/hud/small_panels.h"
 #include "client/ui/social/signal_icons.h"
 #include "tests/client/ui/personal/personal_test_support.h"
 #include "tests/support/farm_fixture.h"

@@ -736,15 +736,17 @@ TEST_F(BagPanelTest, PresentChoiceAmountsAndMeasureWords) {
 class BagOrnamentTest : public BagPanelTest {
 protected:
     // A theme whose three entries are stored as the slots 60004, 60005,
-    // 60003, with the ornament ids 9104, 9105, 9103 and the given states.
-    static void addTheme(const std::string& name, int state60003, int state60004, int state60005, int base = 9100) {
+    // 60003, with the ornament ids 9104, 9105, 9103 (from `base`) and the
+    // given states; with `oneId` all three are ornament `base`.
+    static CBaseSceneTheme* addTheme(const std::string& name, int state60003, int state60004, int state60005,
+                                     int base = 9100, bool oneId = false) {
         auto* theme = new CBaseSceneTheme;
         theme->mName = name;
         const int slots[3] = {60004, 60005, 60003};
         const int states[3] = {state60004, state60005, state60003};
         for (int i = 0; i < 3; ++i) {
             SceneThemeItem& e = theme->mBlocks[i];
-            e.mGoodsID = base + slots[i] - 60000;
+            e.mGoodsID = oneId ? base : base + slots[i] - 60000;
             e.mUsedState = states[i];
             e.mText1 = "o" + std::to_string(e.mGoodsID);
             e.mPicFile = "tab.png";
@@ -752,10 +754,22 @@ protected:
             std::snprintf(e.mShortText, sizeof e.mShortText, "2026-%d-%d 08:09:10", i + 1, 10 + i);
         }
         CGameDataOcean::getInstance()->getShop()->putThemeInfor(theme);
+        return theme;
     }
     void openOrnaments() {
         CGameDataOcean::getInstance()->getShop()->mThemeLoading = 0;
         post(view(kBagOrnamentTabId));
+    }
+    // The ornament page's arrows, the first two views of the page.
+    G_View* arrow(bool next) {
+        return static_cast<G_ViewGroup*>(view(kBagOrnamentPageId))->getInsertionOrder().at(next ? 0 : 1);
+    }
+    // The body of the request a click on a cell sends.
+    std::string cellRequest(int position) {
+        const std::size_t before = server->received().size();
+        postCell(kBagOrnamentGridId, position);
+        const std::vector<GameRequest> got = requestsAfter(before, 1);
+        return got.size() == 1 && got[0].command == 6006u ? body(got[0]) : std::string();
     }
 };
 
@@ -813,7 +827,7 @@ TEST_F(BagOrnamentTest, ClicksSendSlotOrIdOrRefuse) {
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].command, 6006u);
     EXPECT_EQ(body(got[0]), K + be32(60005));
-    EXPECT_EQ(findThemeOrnament(9105)->mUsedState, 0);
+    EXPECT_EQ(themeSlotEntry(CGameDataOcean::getInstance()->getShop()->getThemeList().front(), 2)->mUsedState, 0);
     // Bought: its id.
     before = server->received().size();
     postCell(kBagOrnamentGridId, 1);
@@ -827,6 +841,92 @@ TEST_F(BagOrnamentTest, ClicksSendSlotOrIdOrRefuse) {
     postCell(kBagOrnamentGridId, 1);
     EXPECT_EQ(textOf(kMessageTextId), str_ornament_buy_error);
     EXPECT_EQ(server->received().size(), before + 1);
+}
+
+// The parts of a theme may share one goods id (the development server's
+// themes do): each cell still acts on its own part, by its state and slot.
+TEST_F(BagOrnamentTest, CellsOfPartsSharingAGoodsIdActOnTheirOwnPart) {
+    CBaseSceneTheme* theme = addTheme("shared", -1, 0, 1, 9300, true);
+    openOrnaments();
+    EXPECT_EQ(cellText(kBagOrnamentGridId, 1, kOrnamentStateText), str_ornament_state_buy);
+    const std::size_t before = server->received().size();
+    // Bought: its id goes out.
+    ASSERT_EQ(cellRequest(1), K + be32(9300));
+    // In use: its own slot code, and only its own entry leaves use.
+    EXPECT_EQ(cellRequest(2), K + be32(60005));
+    EXPECT_EQ(themeSlotEntry(theme, 2)->mUsedState, 0);
+    EXPECT_EQ(themeSlotEntry(theme, 0)->mUsedState, -1);
+    EXPECT_EQ(themeSlotEntry(theme, 1)->mUsedState, 0);
+    // Not bought: the toast, no request.
+    postCell(kBagOrnamentGridId, 0);
+    EXPECT_EQ(textOf(kMessageTextId), str_ornament_usestate_not_buy);
+    EXPECT_EQ(requestsWithin(before, 3, std::chrono::milliseconds(500)).size(), 2u);
+    // As a present: the part in use asks whether to give it.
+    themeSlotEntry(theme, 2)->mUsedState = 1;
+    showPresentMarks();
+    postCell(kBagOrnamentGridId, 2);
+    ASSERT_TRUE(shown(kPresentInUseDialogId));
+    EXPECT_EQ(textOf(kPresentPendingOrnamentId), "9300");
+    post(findByText(view(kPresentInUseDialogId), str_btn_cancel));
+}
+
+// A theme reply that replaced the themes after the cells were filled: a
+// cell whose part is no longer there does nothing, with a log line.
+TEST_F(BagOrnamentTest, ACellOfAReplacedThemeListDoesNothing) {
+    addTheme("old", 0, 0, 0);
+    openOrnaments();
+    CGameDataOcean::getInstance()->getShop()->releaseTheme();
+    addTheme("new", 0, 0, 0, 9800);
+    const std::size_t before = server->received().size();
+    TestSupport::CaptureStdout log;
+    postCell(kBagOrnamentGridId, 1);
+    EXPECT_TRUE(requestsWithin(before, 1, std::chrono::milliseconds(500)).empty());
+    EXPECT_NE(log.finish().find("Bag_OrnamentItemListener: ornament 9104 of theme 1, cell 1 is gone"),
+              std::string::npos);
+}
+
+// The arrows step through the themes as the goods arrows step through the
+// pages: label, name and cells follow, wrapping at both ends.
+TEST_F(BagOrnamentTest, ArrowsStepThroughTheThemesWrapping) {
+    addTheme("t1", 0, 0, 0, 9100);
+    addTheme("t2", 0, 0, 0, 9200);
+    addTheme("t3", 0, 0, 0, 9300);
+    openOrnaments();
+    EXPECT_EQ(textOf(kBagThemePageTextId), "1/3");
+    const struct {
+        bool next;
+        const char* label;
+        const char* name;
+        int ornament;  // of cell 1, slot 60004
+    } steps[] = {{true, "2/3", "t2", 9204}, {true, "3/3", "t3", 9304}, {true, "1/3", "t1", 9104},
+                 {false, "3/3", "t3", 9304}, {false, "2/3", "t2", 9204}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.label);
+        post(arrow(step.next));
+        EXPECT_EQ(textOf(kBagThemePageTextId), step.label);
+        EXPECT_TRUE(shown(kBagThemePageTextId));
+        EXPECT_EQ(textOf(kBagThemeNameId), step.name);
+        EXPECT_EQ(shownCells(kBagOrnamentGridId), 3);
+        ASSERT_EQ(cellRequest(1), K + be32(static_cast<uint32_t>(step.ornament)));
+    }
+    // The tab opened again keeps the theme the arrows chose.
+    openOrnaments();
+    EXPECT_EQ(textOf(kBagThemePageTextId), "2/3");
+}
+
+TEST_F(BagOrnamentTest, ArrowsWithoutThemesLeaveTheEmptyNote) {
+    openOrnaments();
+    for (bool next : {true, false}) {
+        post(arrow(next));
+        EXPECT_TRUE(shown(kBagOrnamentEmptyTextId));
+        EXPECT_FALSE(shown(kBagThemePageTextId));
+        EXPECT_EQ(shownCells(kBagOrnamentGridId), 0);
+    }
+    // Themes that came meanwhile: the previous arrow wraps to the last.
+    addTheme("t1", 0, 0, 0);
+    addTheme("t2", 0, 0, 0, 9200);
+    post(arrow(false));
+    EXPECT_EQ(textOf(kBagThemePageTextId), "2/2");
 }
 
 TEST_F(BagOrnamentTest, PresentChoiceOfOrnaments) {

@@ -1,0 +1,320 @@
+// The demo's art against what the game does with it: the panels built by
+// their own builders from the drawn pack keep every view clear of the paging
+// arrows and inside its page; every picture the game looks up for an id of
+// the demo (kind-54 animal icons, the good-and-evil statues, the head of a
+// player without a statue) is in the written data; the two currencies have
+// different coins; toasts and gain plates read; bold labels keep a gap; the
+// ground and the sky never sample past their pictures' edges.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "client/game/config_file.h"
+#include "client/game/data_ocean.h"
+#include "client/game/goods_config_pool.h"
+#include "client/game/statues_pool.h"
+#include "client/ui/farm_ui.h"
+#include "client/ui/social/friend_sort_adapter.h"
+#include "engine/asset/png_texture.h"
+#include "engine/gui/grid_view.h"
+#include "engine/gui/gui_manager.h"
+#include "engine/gui/view_group.h"
+#include "engine/gui/widget/button.h"
+#include "engine/gui/widget/text_view.h"
+#include "platform/text/gbk_text.h"
+#include "server/world/demo_catalog.h"
+#include "tests/support/fon_writer.h"
+#include "tests/support/md2_writer.h"
+#include "tests/support/pack_writer.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/ui_fixture.h"
+#include "tests/tools/demo_art/decoded_png.h"
+#include "tools/demo_data/demo_art.h"
+#include "tools/demo_data/demo_data.h"
+#include "tools/demo_data/demo_models.h"
+
+namespace {
+
+using Korrin::G_View;
+
+using DemoArtTest::Decoded;
+using DemoArtTest::decodePng;
+
+int red(uint32_t p) { return static_cast<int>(p >> 24); }
+int green(uint32_t p) { return static_cast<int>((p >> 16) & 0xFF); }
+int blue(uint32_t p) { return static_cast<int>((p >> 8) & 0xFF); }
+int alpha(uint32_t p) { return static_cast<int>(p & 0xFF); }
+
+std::string packPicture(const std::string& name) {
+    static const std::vector<TestSupport::PackFile> pack = DemoArt::uiPackFiles();
+    for (const TestSupport::PackFile& f : pack)
+        if (f.name == name) return f.bytes;
+    return "";
+}
+
+std::string gbk(const std::string& utf8) {
+    std::string out;
+    Platform::utf8ToGbkText(utf8, out);
+    return out;
+}
+
+std::string rectText(const Korrin::Rect& r) {
+    std::ostringstream s;
+    s << "[" << r.x1 << ".." << r.x2 << " x " << r.y1 << ".." << r.y2 << "]";
+    return s.str();
+}
+
+bool overlap(const Korrin::Rect& a, const Korrin::Rect& b) {
+    return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2;
+}
+
+bool inside(const Korrin::Rect& in, const Korrin::Rect& out) {
+    return in.x1 >= out.x1 && in.x2 <= out.x2 && in.y1 >= out.y1 && in.y2 <= out.y2;
+}
+
+bool isArrow(G_View* v) {
+    auto* button = dynamic_cast<Korrin::G_Button*>(v);
+    if (!button || !button->getTexture()) return false;
+    const std::string& name = button->getTexture()->mFileName;
+    return name.rfind("panel_right", 0) == 0 || name.rfind("panel_left", 0) == 0;
+}
+
+void showAll(G_View* v) {
+    v->setVisible(true);
+    if (auto* group = dynamic_cast<Korrin::G_ViewGroup*>(v))
+        for (G_View* child : group->getInsertionOrder()) showAll(child);
+}
+
+// The panels with paging arrows, built by their builders from the demo pack.
+// (The present panel is left out: the game never builds it, and its grid
+// leaves its 351-pixel frame no room for arrows of any usable width.)
+class DemoArtLayout : public TestSupport::UiFixture {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(UiFixture::SetUp());
+        // The working folder the fixture entered: the drawn pack in place
+        // of the flat one, for this program's tests.
+        static const std::string pack = TestSupport::buildPack(DemoArt::uiPackFiles());
+        std::ofstream("./resource/TUIRes.vxt", std::ios::binary) << pack;
+    }
+
+    // Every arrow's siblings, and every grid within its parent; `pairs`
+    // counts the arrow-view pairs looked at.
+    void expectClear(G_View* top, int& pairs) {
+        auto* group = dynamic_cast<Korrin::G_ViewGroup*>(top);
+        if (!group) return;
+        for (G_View* child : group->getInsertionOrder()) {
+            if (dynamic_cast<Korrin::G_GridView*>(child)) {
+                EXPECT_TRUE(inside(child->getAbsoluteRect(), top->getAbsoluteRect()))
+                    << "grid " << child->getId() << " " << rectText(child->getAbsoluteRect()) << " leaves its page "
+                    << rectText(top->getAbsoluteRect());
+            }
+            if (!isArrow(child)) continue;
+            for (G_View* other : group->getInsertionOrder()) {
+                if (other == child || isArrow(other)) continue;
+                ++pairs;
+                EXPECT_FALSE(overlap(child->getAbsoluteRect(), other->getAbsoluteRect()))
+                    << "in view " << top->getId() << ", view " << other->getId() << " "
+                    << rectText(other->getAbsoluteRect()) << " runs under the arrow "
+                    << child->getTexture()->mFileName << " " << rectText(child->getAbsoluteRect());
+            }
+        }
+        for (G_View* child : group->getInsertionOrder()) expectClear(child, pairs);
+    }
+};
+
+TEST_F(DemoArtLayout, ViewsBesidePagingArrowsStayClearAndGridsStayOnTheirPages) {
+    buildFarmUI({FarmUIBuilders::toastTips, FarmUIBuilders::loadingEffect, FarmUIBuilders::animalInfo,
+                 FarmUIBuilders::personalInfo, FarmUIBuilders::sortFriends, FarmUIBuilders::expert,
+                 FarmUIBuilders::myHarvest, FarmUIBuilders::encourage});
+    ASSERT_NE(root, nullptr);
+    showAll(view(26));
+    showAll(view(42));
+    showAll(view(2087));
+    showAll(view(9000));
+    // The look panel's values at their longest: hours and minutes to the
+    // next meal or growth, six characters of props.
+    for (int id : {28, 29, 30, 31, 32, 38, 39, 1200})
+        if (auto* value = dynamic_cast<Korrin::G_TextView*>(view(id))) value->setText(gbk("23小时59分"));
+    layout();
+    int pairs = 0;
+    expectClear(root, pairs);
+    // The look panel, four list pages and the detail view, four ranking
+    // pages: many pairs, not a vacuous walk.
+    EXPECT_GE(pairs, 60);
+}
+
+// The pictures' own promises the layout relies on.
+TEST(DemoArtFit, InformationAreaHasNoBandAndTheCurrenciesDiffer) {
+    // The lists start at the information area's top: below its rim the
+    // picture is parchment all the way down, no dark rule across it.
+    const Decoded info = decodePng(packPicture("infomation.png"));
+    ASSERT_GT(info.width, 0);
+    for (int y = 4; y < info.height - 4; ++y) {
+        const uint32_t p = info.at(info.width / 2, y);
+        EXPECT_GT(red(p) + green(p) + blue(p), 500) << "a dark rule crosses the information area at row " << y;
+    }
+
+    // 元宝 (money_icon.png) and 兽石 (money.png): their mean colours lie far apart.
+    auto mean = [](const std::string& name) {
+        double r = 0, g = 0, b = 0, n = 0;
+        for (uint32_t p : decodePng(packPicture(name)).pixels) {
+            if (alpha(p) < 128) continue;
+            r += red(p), g += green(p), b += blue(p), n += 1;
+        }
+        return std::vector<double>{r / n, g / n, b / n};
+    };
+    const std::vector<double> yuanbao = mean("money_icon.png"), stone = mean("money.png");
+    const double apart = std::sqrt(std::pow(yuanbao[0] - stone[0], 2) + std::pow(yuanbao[1] - stone[1], 2) +
+                                   std::pow(yuanbao[2] - stone[2], 2));
+    EXPECT_GT(apart, 100.0) << "the two currencies' icons look alike";
+}
+
+// Relative luminance and contrast ratio, as for readable text on screens.
+double luminance(double r, double g, double b) {
+    auto lin = [](double c) {
+        c /= 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+}
+double contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+TEST(DemoArtFit, ToastAndGainPlatesReadWithGreyAndBlueTextOverAnyFarm) {
+    // The toasts' grey text (0.3) and the blue of gains, on the plate's
+    // middle laid over a dark and over a bright farm.
+    for (const char* name : {"message_bg.png", "experience.png", "yuan_bao_icon.png"}) {
+        const Decoded plate = decodePng(packPicture(name));
+        ASSERT_GT(plate.width, 0) << name;
+        // Where the words go: right of the plate's icon, mid height.
+        const uint32_t p = plate.at(plate.width * 2 / 3, plate.height / 2);
+        for (int under : {0, 255}) {
+            const double a = alpha(p) / 255.0;
+            auto over = [&](int c) { return c * a + under * (1 - a); };
+            const double shown = luminance(over(red(p)), over(green(p)), over(blue(p)));
+            EXPECT_GE(contrast(shown, luminance(77, 77, 77)), 4.5) << name << " over " << under;
+            EXPECT_GE(contrast(shown, luminance(0, 0, 255)), 4.5) << name << " over " << under;
+        }
+    }
+}
+
+TEST(DemoArtFit, GroundAndSkyStayInsideTheirPictures) {
+    // The farm's textures clamp to a black border: a coordinate on a
+    // picture's edge filters half of it in, a dark seam.
+    std::map<std::string, std::string> pack;
+    for (const TestSupport::PackFile& f : DemoArt::modelPackFiles()) pack[f.name] = f.bytes;
+    for (const char* mesh : {"ground.md2", "sky.md2", "cow.md2", "fence.md2"}) {
+        ASSERT_EQ(pack.count(mesh), 1u) << mesh;
+        const std::string& m = pack[mesh];
+        using namespace TestSupport::Md2Field;
+        const int32_t w = TestSupport::readInt32(m, kSkinWidth), h = TestSupport::readInt32(m, kSkinHeight);
+        const int32_t count = TestSupport::readInt32(m, kTexCoordCount);
+        const int32_t at = TestSupport::readInt32(m, kTexCoordsOffset);
+        ASSERT_GT(count, 0) << mesh;
+        for (int32_t i = 0; i < count; ++i) {
+            int16_t st[2];
+            std::memcpy(st, m.data() + at + 4 * i, sizeof st);
+            EXPECT_TRUE(st[0] > 0 && st[0] < w && st[1] > 0 && st[1] < h)
+                << mesh << " coordinate " << i << " at " << st[0] << "," << st[1] << " of " << w << "x" << h;
+        }
+    }
+}
+
+// What the written demo data gives the game when it looks pictures up by id.
+class DemoArtLookups : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sDir = new TestSupport::TempDir();
+        sWritten = DemoArt::writeDemoData(sDir->path(), "127.0.0.1", 80, false, false);
+    }
+    static void TearDownTestSuite() {
+        delete sDir;
+        sDir = nullptr;
+    }
+    void TearDown() override {
+        delete CFileDecode::getInstance();
+        delete CGameDataOcean::getInstance();
+    }
+
+    // The picture `file` of the pack `dir` names (relative to the data), as
+    // the engine's decoder reads its size.
+    bool pictured(const std::string& dir, const std::string& file) {
+        const std::string pack = sDir->path() + "/" + (dir.rfind("./", 0) == 0 ? dir.substr(2) : dir);
+        Korrin::G_Png picture(file.c_str(), pack.c_str(), 0);
+        return picture.getWidth() > 0 && picture.getHeight() > 0;
+    }
+
+    static TestSupport::TempDir* sDir;
+    static bool sWritten;
+};
+
+TestSupport::TempDir* DemoArtLookups::sDir = nullptr;
+bool DemoArtLookups::sWritten = false;
+
+TEST_F(DemoArtLookups, EveryAnimalAndProductHasItsStorageIconsOfBothKinds) {
+    ASSERT_TRUE(sWritten);
+    ASSERT_TRUE(CFileDecode::getInstance()->decodeFile((sDir->path() + "/config.ini").c_str()));
+    CGoodsConfigPool* goods = CGoodsConfigPool::getInstance();
+    // The rankings' species and the expected yield ask for kind 54 by the
+    // animal's goods id, the storehouse for kind 53 by the product's; the
+    // results page asks for both kinds of every goods harvested.
+    int looked = 0;
+    for (const DemoCatalog::Goods& g : DemoCatalog::goods()) {
+        if (g.goodsType != DemoCatalog::kTypeAnimal && g.goodsType != DemoCatalog::kTypeProduct) continue;
+        for (int kind : {53, 54}) {
+            const Storage_Icon_INFOR* icon = goods->getStorageIconInfor(kind, static_cast<int>(g.goodsId));
+            ASSERT_NE(icon, nullptr) << "kind " << kind << " goods " << g.goodsId;
+            EXPECT_TRUE(pictured(std::string(icon->picDir, strnlen(icon->picDir, sizeof icon->picDir)),
+                                 std::string(icon->picFile, strnlen(icon->picFile, sizeof icon->picFile))))
+                << "kind " << kind << " goods " << g.goodsId;
+            ++looked;
+        }
+    }
+    EXPECT_GE(looked, 10);  // several animals, eggs and milk
+}
+
+TEST_F(DemoArtLookups, EveryStatueTheGameShowsHasItsHead) {
+    ASSERT_TRUE(sWritten);
+    StatuesPool* statues = StatuesPool::getInstance();
+    ASSERT_TRUE(statues->readStatueFile((sDir->path() + "/statues.ini").c_str()));
+    std::vector<int> ids = {0, kGoodnessStatueId, kEvilStatueId, kFriendnessStatueId};
+    for (const DemoCatalog::Statue& s : DemoCatalog::statues()) ids.push_back(static_cast<int>(s.id));
+    for (int id : ids) {
+        const STATUE* statue = statues->getIconPathByID(id);
+        ASSERT_NE(statue, nullptr) << "statue " << id;
+        EXPECT_TRUE(pictured(statue->pictureDir, statue->iconFile)) << "statue " << id;
+    }
+    // The catalogue's statues lead, so the statue choice shows them first.
+    ASSERT_NE(statues->getList(), nullptr);
+    ASSERT_GE(statues->getList()->size(), DemoCatalog::statues().size());
+    EXPECT_EQ(statues->getList()->front()->id, static_cast<int>(DemoCatalog::statues().front().id));
+    statues->release();
+}
+
+TEST_F(DemoArtLookups, BoldLabelsLeaveAGapSoFourFitTheirTab) {
+    ASSERT_TRUE(sWritten);
+    // The bold Chinese size-12 library: 16 x 16 cells, two bytes a row.
+    std::ifstream in(sDir->path() + "/fonts/zh_CN_16_16_12_Bold.fon", std::ios::binary);
+    const std::string fon((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(fon.size(), 94u * 94u * 32u);
+    const std::string labels = gbk("个人信息我的成果等级排行元宝排行动物达人");
+    int inked = 0;
+    for (std::size_t i = 0; i + 1 < labels.size(); i += 2) {
+        const int cell = TestSupport::FonWriter::cell(static_cast<unsigned char>(labels[i]),
+                                                      static_cast<unsigned char>(labels[i + 1]));
+        for (int row = 0; row < 16; ++row) {
+            const unsigned char right = static_cast<unsigned char>(fon[static_cast<std::size_t>(cell * 32 + row * 2 + 1)]);
+            EXPECT_EQ(right & 1, 0) << "glyph " << i / 2 << " inks the cell's last column in row " << row;
+            inked += right != 0;
+        }
+    }
+    EXPECT_GT(inked, 0);
+}
+
+}  // namespace
