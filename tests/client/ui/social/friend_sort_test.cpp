@@ -822,7 +822,7 @@ TEST_F(FriendSortGlTest, ThePanelWithAPageOfRowsIsDrawn) {
     frame();
     gl->savePng(std::string(KORRIN_UI_SHOTS_DIR) + "/friend_rankings.png");
     auto colourOf = [](const char* picture) {
-        const uint32_t rgba = TestSupport::findUiPicture(picture)->rgba;
+        const uint32_t rgba = FileWriters::findUiPicture(picture)->rgba;
         return TestSupport::Pixel{uint8_t(rgba >> 24), uint8_t(rgba >> 16), uint8_t(rgba >> 8), 255};
     };
     auto at = [&](G_View* v, int dx, int dy) {

@@ -153,8 +153,8 @@ protected:
 };
 
 TEST_F(StoragePanelTest, BuildersMakeTheTreesWithTheirIdsAndSizes) {
-    const TestSupport::UiPicture* panel = TestSupport::findUiPicture("panel.png");
-    const TestSupport::UiPicture* icon = TestSupport::findUiPicture("money_icon.png");
+    const FileWriters::UiPicture* panel = FileWriters::findUiPicture("panel.png");
+    const FileWriters::UiPicture* icon = FileWriters::findUiPicture("money_icon.png");
     for (int id : {2022, 2023, 2024, 2025, 2026, 2027, 2031, 5044, 2041, 2042, 2043, 2044, 2045, 2046, 2047, 5031})
         EXPECT_NE(gui->getViewById(id), nullptr) << id;
     EXPECT_EQ(view(kStoragePanelId)->getWidth(), panel->width + 100);
