@@ -8,7 +8,7 @@
 #include "client/net/farm_protocol.h"
 
 #include "client/game/config_file.h"
-#include "client/game/goods_types.h"
+#include "protocol/goods_types.h"
 #include "client/game/log_search_manager.h"
 #include "client/game/personal_infor_pool.h"
 #include "engine/core/log.h"

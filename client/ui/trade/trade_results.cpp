@@ -10,7 +10,7 @@
 #include "client/game/data_ocean.h"
 #include "client/game/farm_entity_manager.h"
 #include "client/game/goods_config_pool.h"
-#include "client/game/goods_types.h"
+#include "protocol/goods_types.h"
 #include "client/game/personal_infor_pool.h"
 #include "client/game/shop.h"
 #include "client/game/ui_texts.h"
