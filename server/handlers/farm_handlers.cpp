@@ -203,9 +203,9 @@ std::string reapAll(Exchange& x) {
     Korrin::ByteWriter w;
     writeGain(w, x.me(), gained);
     w.u32be(static_cast<uint32_t>(reaped.size() + caught.size()));
-    for (const Held& h : reaped) writeReapAllLine(w, kTypeProduct, h.goods, h.count);
+    for (const Held& h : reaped) writeReapAllLine(w, kGoodsLookumProduct, h.goods, h.count);
     // A caught animal is named by its kind; the game counts them by kind.
-    for (uint32_t type : caught) writeReapAllLine(w, kTypeReapAll, type, 1);
+    for (uint32_t type : caught) writeReapAllLine(w, kGoodsReapAll, type, 1);
     writeNoPriceTip(w);
     x.note = "reaped everything: " + std::to_string(reaped.size()) + " products, " + std::to_string(caught.size()) +
              " animals";
@@ -217,7 +217,7 @@ std::string addPet(Exchange& x) {
     const uint32_t land = x.in.u32be();
     const Goods* kind = findGoods(goods);
     std::optional<Animal> spot = x.world.animal(x.me().id, land);
-    if (!kind || kind->goodsType != kTypeAnimal || x.world.heldCount(x.me().id, Place::Bag, goods) == 0)
+    if (!kind || kind->goodsType != kGoodsAnimal || x.world.heldCount(x.me().id, Place::Bag, goods) == 0)
         return x.refuse(kLandTaken, "no animal " + std::to_string(goods) + " in the bag");
     if (!spot) {
         // A land of the farm that holds nothing yet.
@@ -260,7 +260,7 @@ std::string feed(Exchange& x) {
     // Any herbage that is no prop for animals goes into the trough: the game
     // opens the add-herbage panel for each of them.
     const Goods* herbage = findGoods(goods);
-    if (!herbage || herbage->goodsType != kTypeHerbage || herbage->useKind != 0 || used == 0)
+    if (!herbage || herbage->goodsType != kGoodsHerbage || herbage->useKind != 0 || used == 0)
         return x.refuse(kPropRefused, "nothing to feed");
     if (!x.world.changeHeld(x.me().id, Place::Bag, goods, -static_cast<int64_t>(used)))
         return x.refuse(kItemGone, "not enough herbage in the bag");
@@ -506,7 +506,7 @@ std::string procreate(Exchange& x) {
         young.food = 1;
         young.name = goodsName(young.type);
         x.world.saveAnimal(owner->id, young);
-        writeGoodsRecord(w, kTypeAnimal, young.type, 1, 0);
+        writeGoodsRecord(w, kGoodsAnimal, young.type, 1, 0);
         writePet(w, young, false);
     }
     x.note = std::to_string(youngKinds.size()) + " young animals";
@@ -554,7 +554,7 @@ std::string useOrnament(Exchange& x) {
         return std::string();
     }
     const Goods* ornament = findGoods(goods);
-    if (!ornament || ornament->goodsType != kTypeOrnament)
+    if (!ornament || ornament->goodsType != kGoodsOrnament)
         return x.refuse(kPropNotUsable, "no ornament " + std::to_string(goods));
     if (!x.world.changeHeld(x.me().id, Place::Bag, goods, -1)) return x.refuse(kItemGone, "ornament not in the bag");
     x.note = "ornament " + std::to_string(goods) + " placed";

@@ -254,7 +254,7 @@ std::string animalRank(Exchange& x) {
     std::vector<std::pair<uint32_t, uint32_t>> counts;
     const std::vector<Player> players = x.world.players();
     for (const Goods& g : goods()) {
-        if (g.goodsType != kTypeAnimal) continue;
+        if (g.goodsType != kGoodsAnimal) continue;
         uint32_t count = 0;
         for (const Player& p : players) count += animalCount(x.world, p.id, g.goodsId);
         counts.push_back({g.goodsId, count});
@@ -289,7 +289,7 @@ std::string expertBonus(Exchange& x) {
     std::vector<std::pair<uint32_t, uint32_t>> ranked;  // goods id, place
     const std::vector<Player> players = x.world.players();
     for (const Goods& g : goods()) {
-        if (g.goodsType != kTypeAnimal) continue;
+        if (g.goodsType != kGoodsAnimal) continue;
         const uint32_t mine = animalCount(x.world, x.me().id, g.goodsId);
         if (mine == 0) continue;
         uint32_t place = 1;

@@ -17,14 +17,14 @@ using namespace DemoCatalog;
 // The shop list a goods appears in: grass leads the animal list too.
 bool inShopList(const Goods& g, uint32_t list) {
     if (!g.sold) return false;
-    if (list == kTypeAnimal && g.goodsId == kGrassGoods) return true;
+    if (list == kGoodsAnimal && g.goodsId == kGrassGoods) return true;
     return g.goodsType == list;
 }
 
 // Whether the game's panel gives its volume discount on a paid purchase of
 // this goods: props, not the two trough herbages.
 bool discounted(const Goods& g) {
-    return g.goodsType == kTypeHerbage && g.goodsId != kGrassGoods && g.goodsId != kHerbageGoods;
+    return g.goodsType == kGoodsHerbage && g.goodsId != kGrassGoods && g.goodsId != kHerbageGoods;
 }
 
 // What the shop sells under a goods id: catalogue goods, or a theme ornament.
@@ -53,7 +53,7 @@ std::string bag(Exchange& x) {
         const Goods* g = findGoods(h.goods);
         w.u32be(h.goods);
         w.u32be(h.count);
-        w.u32be(g ? g->goodsType : kTypeProps);
+        w.u32be(g ? g->goodsType : uint32_t{kGoodsProps});
         writeField(w, goodsName(h.goods), 30);
     }
     x.note = "bag: " + std::to_string(held.size()) + " goods";
@@ -67,7 +67,7 @@ std::string storehouse(Exchange& x) {
         const Goods* g = findGoods(h.goods);
         w.u32be(h.goods);
         w.u32be(h.count);
-        w.u32be(g ? g->goodsType : kTypeProduct);
+        w.u32be(g ? g->goodsType : uint32_t{kGoodsLookumProduct});
         w.u32be(g ? g->price : 0);
         writeField(w, goodsName(h.goods), 30);
     }
@@ -79,7 +79,7 @@ std::string productTypes(Exchange& x) {
     const struct {
         uint32_t type;
         const char* name;
-    } types[] = {{kTypeAnimal, "动物"}, {kTypeHerbage, "牧草"}, {kTypeProps, "道具"}, {kTypeOrnament, "装饰"}};
+    } types[] = {{kGoodsAnimal, "动物"}, {kGoodsHerbage, "牧草"}, {kGoodsProps, "道具"}, {kGoodsOrnament, "装饰"}};
     Korrin::ByteWriter w;
     w.u32be(sizeof types / sizeof types[0]);
     for (const auto& t : types) {
@@ -99,7 +99,7 @@ std::string shopList(Exchange& x) {
     for (const Goods& g : goods()) {
         if (!inShopList(g, list)) continue;
         // An animal's product, its price and what a catch brings (one season).
-        const Goods* product = g.goodsType == kTypeAnimal ? findGoods(productOf(g.goodsId)) : nullptr;
+        const Goods* product = g.goodsType == kGoodsAnimal ? findGoods(productOf(g.goodsId)) : nullptr;
         const uint32_t productPrice = product ? product->price : 0;
         w.u32be(g.goodsId);
         w.u32be(0);
