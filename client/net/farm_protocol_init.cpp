@@ -13,6 +13,7 @@
 #include "client/game/personal_infor_pool.h"
 #include "engine/core/log.h"
 #include "engine/core/thread_synchronizer.h"
+#include "protocol/commands.h"
 
 #include <memory>
 
@@ -167,7 +168,7 @@ void GFarmProtocol::runLoginLoad() {
     logs->count = 48;
     logs->firstFlag = true;
     logs->secondFlag = false;
-    logs->purposeTag = 7010;
+    logs->purposeTag = kCmdCheckAccount;
     exchange(mLoadClient, request.get(), logs, peer);
 
     exchange(mLoadClient, request.get(), keyed<GCheckAccountParam>(), peer);

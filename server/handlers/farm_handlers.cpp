@@ -11,6 +11,7 @@
 #include "server/protocol/reply_writer.h"
 #include "server/protocol/request_reader.h"
 #include "server/world/demo_catalog.h"
+#include "protocol/commands.h"
 
 namespace DevServer {
 
@@ -651,12 +652,12 @@ std::string animalTalk(Exchange& x) {
 
 std::vector<HandlerEntry> farmHandlers() {
     return {
-        {1009, true, pets},          {1011, true, layout},       {1012, true, reap},        {1013, true, buckets},
-        {2014, true, addPet},        {2015, true, feed},         {2016, true, catchAnimal}, {2017, true, hurry},
-        {2018, true, cure},          {2019, true, drug},         {2021, true, upgradePen},  {2022, true, procreate},
-        {2023, true, growUp},        {2024, true, hurryAll},     {2025, true, reapAll},     {2026, true, useProps},
-        {5003, true, stealOne},      {5014, true, stealAll},     {6004, true, themesOf},    {6006, true, useOrnament},
-        {7001, false, expLevels},    {7017, true, animalTalk},
+        {kCmdPetsInfo, true, pets},          {kCmdFarmConfig, true, layout},       {kCmdReapProduct, true, reap},        {kCmdFetchBucketInfo, true, buckets},
+        {kCmdAddPet, true, addPet},        {kCmdFeed, true, feed},         {kCmdCatchAnimal, true, catchAnimal}, {kCmdAccouche, true, hurry},
+        {kCmdCurePet, true, cure},          {kCmdDoEvil, true, drug},         {kCmdUpdateCrib, true, upgradePen},  {kCmdProcreate, true, procreate},
+        {kCmdGrowUp, true, growUp},        {kCmdAccoucheAll, true, hurryAll},     {kCmdReapAll, true, reapAll},     {kCmdUseProps, true, useProps},
+        {kCmdSteal, true, stealOne},      {kCmdStealAll, true, stealAll},     {kCmdGetTheme, true, themesOf},    {kCmdUseOrnament, true, useOrnament},
+        {kCmdExpLevel, false, expLevels},    {kCmdAnimalTalk, true, animalTalk},
     };
 }
 

@@ -7,6 +7,7 @@
 #include "server/protocol/reply_writer.h"
 #include "server/protocol/request_reader.h"
 #include "server/world/demo_catalog.h"
+#include "protocol/commands.h"
 
 namespace DevServer {
 
@@ -254,9 +255,9 @@ std::string padBuy(Exchange& x) {
 
 std::vector<HandlerEntry> tradeHandlers() {
     return {
-        {3001, true, bag},          {4001, true, sell},          {4002, true, purchase},   {4003, true, sellAll},
-        {4004, true, buyWithCoins}, {4005, true, validateOrder}, {4006, true, history},    {6001, true, storehouse},
-        {6002, true, productTypes}, {6003, true, shopList},      {7019, true, padBuy},
+        {kCmdFetchPackage, true, bag},          {kCmdSellProduct, true, sell},          {kCmdPurchase, true, purchase},   {kCmdSellAll, true, sellAll},
+        {kCmdBuyByRMB, true, buyWithCoins}, {kCmdOrderValidate, true, validateOrder}, {kCmdBuyHistory, true, history},    {kCmdFetchStorageInfo, true, storehouse},
+        {kCmdFetchProductType, true, productTypes}, {kCmdProductDetails, true, shopList},      {kCmdIPadBuy, true, padBuy},
     };
 }
 
