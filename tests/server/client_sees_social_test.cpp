@@ -16,7 +16,7 @@
 #include "client/net/contact_request_params.h"
 #include "client/net/log_message_results.h"
 #include "client/net/social_request_params.h"
-#include "client/ui/contacts/addr_book_entry.h"
+#include "client/contacts/addr_book_entry.h"
 #include "platform/text/gbk_text.h"
 #include "server/world/demo_catalog.h"
 #include "tests/server/server_fixture.h"
