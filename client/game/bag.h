@@ -9,7 +9,7 @@
 #include <list>
 #include <string>
 
-#include "client/game/goods_types.h"
+#include "protocol/goods_types.h"
 
 namespace Korrin {
 class G_ABaseTexture;

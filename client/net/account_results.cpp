@@ -13,6 +13,7 @@
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/view.h"
 #include "engine/gui/widget/text_view.h"
+#include "protocol/commands.h"
 
 #include <cstdio>
 #include <cstring>
@@ -70,7 +71,7 @@ bool GGetUserInfoResult::decodePayload(PayloadReader& in) {
 }
 
 void GGetUserInfoResult::handle(IParam* param) {
-    reportReply(1004, *this);
+    reportReply(kCmdGetUserInfo, *this);
     if (!success) return;
     const GGetUserInfoParam* request = dynamic_cast<const GGetUserInfoParam*>(param);
     if (!request) {
@@ -132,7 +133,7 @@ bool GUserLoginResult::decode(const uint8_t* data, uint32_t length) {
 void GUserLoginResult::handle(IParam*) {
     NetToGameInterface* game = NetToGameInterface::getInstance();
     reportReply(mCommand, *this);
-    if (mCommand == 1008) GNetToLogin::getInstance()->setLastCode(static_cast<int>(ErrorCode));
+    if (mCommand == kCmdUserLogin) GNetToLogin::getInstance()->setLastCode(static_cast<int>(ErrorCode));
     // A success code on a record that does not decode is a failed login.
     const bool undecodable = !success && ErrorCode == kReplySuccess;
     game->LoginFailed(loginText, static_cast<int>(ErrorCode), undecodable ? -1 : static_cast<int>(Ret));
@@ -148,7 +149,7 @@ void GUserLoginResult::handle(IParam*) {
 // --- 1007 and 1021 ------------------------------------------------------
 
 void GModyImageResult::handle(IParam* param) {
-    reportReply(1007, *this);
+    reportReply(kCmdModyImage, *this);
     GModyImageParam* request = dynamic_cast<GModyImageParam*>(param);
     if (success && request) NetToGameInterface::getInstance()->modifyHeadPic(static_cast<int>(request->value));
 }
@@ -208,7 +209,7 @@ void GLoginWithAccountResult::handle(IParam*) {
         game->decodePersonalInfor(static_cast<int>(level), static_cast<int>(money), static_cast<int>(totalExp),
                                   userID, static_cast<int>(headPicture), static_cast<float>(sixth), nickname, false);
     }
-    reportReply(1020, *this);
+    reportReply(kCmdLoginWithAccount, *this);
 }
 
 // --- 7010 ---------------------------------------------------------------
@@ -298,7 +299,7 @@ void showAccount(const GCheckPasswordResutl::Account& account, int pictureView, 
 
 void GCheckPasswordResutl::handle(IParam*) {
     NetToGameInterface* game = NetToGameInterface::getInstance();
-    reportReply(7013, *this);
+    reportReply(kCmdCheckPassword, *this);
     GNetToLogin::getInstance()->setLastCode(static_cast<int>(ErrorCode));
     {
         EngineLockGuard lock;
@@ -343,29 +344,29 @@ bool GRegisterSearchResult::decodePayload(PayloadReader& in) {
 }
 
 void GRegisterSearchResult::handle(IParam*) {
-    reportReply(7018, *this);
+    reportReply(kCmdRegisterInfoSearch, *this);
     if (success) NetToGameInterface::getInstance()->searchRegisterInfo(static_cast<int>(kind), text);
 }
 
 std::vector<ResultClassEntry> accountResultClasses() {
     return {
         {1, makeResult<GChannelResult>},
-        {1000, makeResult<GFeedbackResult>},
-        {1004, makeResult<GGetUserInfoResult>},
-        {1005, makeResult<GUserLogoutResult>},
-        {1006, makeResult<GPcUserLoginResult>},
-        {1007, makeResult<GModyImageResult>},
-        {1008, makeResult<GUserLoginResult>},
-        {1010, makeResult<GCheckUserResult>},
-        {1018, makeResult<GGetBalanceResult>},
-        {1020, makeResult<GLoginWithAccountResult>},
-        {1021, makeResult<GModyNickNameResult>},
-        {7010, makeResult<GCheckAccountResult>},
-        {7011, makeResult<GRandomNameResult>},
-        {7012, makeResult<GBindAccountResult>},
-        {7013, makeResult<GCheckPasswordResutl>},
-        {7016, makeResult<GRegisterAccountResult>},
-        {7018, makeResult<GRegisterSearchResult>},
+        {kCmdFeedback, makeResult<GFeedbackResult>},
+        {kCmdGetUserInfo, makeResult<GGetUserInfoResult>},
+        {kCmdUserLogout, makeResult<GUserLogoutResult>},
+        {kCmdPcUserLogin, makeResult<GPcUserLoginResult>},
+        {kCmdModyImage, makeResult<GModyImageResult>},
+        {kCmdUserLogin, makeResult<GUserLoginResult>},
+        {kCmdCheckUser, makeResult<GCheckUserResult>},
+        {kCmdGetBalance, makeResult<GGetBalanceResult>},
+        {kCmdLoginWithAccount, makeResult<GLoginWithAccountResult>},
+        {kCmdModyNickName, makeResult<GModyNickNameResult>},
+        {kCmdCheckAccount, makeResult<GCheckAccountResult>},
+        {kCmdRandomName, makeResult<GRandomNameResult>},
+        {kCmdBindAccount, makeResult<GBindAccountResult>},
+        {kCmdCheckPassword, makeResult<GCheckPasswordResutl>},
+        {kCmdRegisterAccount, makeResult<GRegisterAccountResult>},
+        {kCmdRegisterInfoSearch, makeResult<GRegisterSearchResult>},
     };
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "client/net/reply_records.h"
+#include "protocol/commands.h"
 
 #include <string>
 #include <vector>
@@ -66,7 +67,7 @@ public:
     static constexpr std::size_t kRecordSize = 350;
     static constexpr std::size_t kFixedPartSize = 48;
 
-    GUserLoginResult() : GUserLoginResult(1008, "UserLoginRes") {}
+    GUserLoginResult() : GUserLoginResult(kCmdUserLogin, "UserLoginRes") {}
     bool decode(const uint8_t* data, uint32_t length) override;
     bool parseHead(const uint8_t* data, uint32_t length, uint32_t* used) override;
     void handle(IParam* param) override;
@@ -93,7 +94,7 @@ private:
 
 class GPcUserLoginResult : public GUserLoginResult {
 public:
-    GPcUserLoginResult() : GUserLoginResult(1006, "PcUserLoginRes") {}
+    GPcUserLoginResult() : GUserLoginResult(kCmdPcUserLogin, "PcUserLoginRes") {}
 };
 
 // Head only; the applier takes the image id from the request.

@@ -4,6 +4,7 @@
 #include "client/game/text_converters.h"
 #include "client/contacts/addr_book_entry.h"
 #include "engine/core/log.h"
+#include "protocol/commands.h"
 
 namespace Korrin {
 
@@ -52,7 +53,7 @@ bool CFriendImporting4PCParam::serialise(unsigned char** packet, unsigned int* l
         records.string(record.bytes());
         ++count;
     }
-    return packKeyed(7020, packet, length, [&](ByteWriter& out) {
+    return packKeyed(kCmdFriendImporting, packet, length, [&](ByteWriter& out) {
         out.u32be(count);
         out.string(records.bytes());
     });
@@ -76,7 +77,7 @@ bool CEmailInvitationParam::serialise(unsigned char** packet, unsigned int* leng
         ++count;
     }
     if (count == 0) return false;
-    return packKeyed(7021, packet, length, [&](ByteWriter& out) {
+    return packKeyed(kCmdEMailInvitation, packet, length, [&](ByteWriter& out) {
         out.u32be(count);
         out.string(records.bytes());
     });

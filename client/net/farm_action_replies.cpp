@@ -5,6 +5,7 @@
 #include "client/net/request_params.h"
 #include "client/net/social_request_params.h"
 #include "engine/core/log.h"
+#include "protocol/commands.h"
 
 #include <list>
 
@@ -49,7 +50,7 @@ bool GReapResult::clear() {
 }
 
 void GReapResult::handle(IParam*) {
-    reportReply(1012, *this);
+    reportReply(kCmdReapProduct, *this);
     if (!success) return;
     game()->harvestProductEx(borrowed(products), asInt(a), asInt(b), asInt(c));
     showTip();
@@ -64,7 +65,7 @@ bool GAddPetResult::decodePayload(PayloadReader& in) {
 }
 
 void GAddPetResult::handle(IParam*) {
-    reportReply(2014, *this);
+    reportReply(kCmdAddPet, *this);
     if (!success) return;
     game()->addAnimalMsg(asInt(h[0]), asInt(h[1]), asInt(h[2]), asInt(pet.foodAmount), asInt(pet.fourth),
                          asInt(pet.animalType), asInt(pet.nGrowType), asInt(pet.timeUsed), asInt(pet.totalGrowTime),
@@ -87,7 +88,7 @@ bool GFeedResult::decodePayload(PayloadReader& in) {
 }
 
 void GFeedResult::handle(IParam* param) {
-    reportReply(2015, *this);
+    reportReply(kCmdFeed, *this);
     if (!success) return;
     const GFeedParam* request = requestAs<GFeedParam>(param);
     if (!request) {
@@ -113,7 +114,7 @@ bool GCatchAnimalResult::decodePayload(PayloadReader& in) {
 }
 
 void GCatchAnimalResult::handle(IParam* param) {
-    reportReply(2016, *this);
+    reportReply(kCmdCatchAnimal, *this);
     const GCatchAnimalParam* request = requestAs<GCatchAnimalParam>(param);
     if (!request) {
         logPrint(tag(), "no expected param\n");
@@ -139,7 +140,7 @@ bool GAccoucheResult::decodePayload(PayloadReader& in) {
 }
 
 void GAccoucheResult::handle(IParam* param) {
-    reportReply(2017, *this);
+    reportReply(kCmdAccouche, *this);
     const GAccoucheParam* request = requestAs<GAccoucheParam>(param);
     if (!request) {
         logPrint(tag(), "no expected param\n");
@@ -167,7 +168,7 @@ bool GCurePetResult::decodePayload(PayloadReader& in) {
 }
 
 void GCurePetResult::handle(IParam* param) {
-    reportReply(2018, *this);
+    reportReply(kCmdCurePet, *this);
     const GCurePetParam* request = requestAs<GCurePetParam>(param);
     if (!request) {
         logPrint(tag(), "no expect param!\n");
@@ -190,7 +191,7 @@ bool GDoEvilResult::decodePayload(PayloadReader& in) {
 }
 
 void GDoEvilResult::handle(IParam* param) {
-    reportReply(2019, *this);
+    reportReply(kCmdDoEvil, *this);
     const GDoEvilParam* request = requestAs<GDoEvilParam>(param);
     if (!request) {
         logPrint(tag(), "no expected param!\n");
@@ -211,7 +212,7 @@ bool GProcreateResult::decodePayload(PayloadReader& in) {
     return true;
 }
 
-void GProcreateResult::handle(IParam*) { reportReply(2022, *this); }
+void GProcreateResult::handle(IParam*) { reportReply(kCmdProcreate, *this); }
 
 // --- 2024 ---------------------------------------------------------------
 
@@ -234,7 +235,7 @@ bool GAccoucheAllResult::clear() {
 }
 
 void GAccoucheAllResult::handle(IParam*) {
-    reportReply(2024, *this);
+    reportReply(kCmdAccoucheAll, *this);
     if (ErrorCode == kReplySuccess)
         game()->ganChan_All(borrowed(animals), asInt(h[0]), asInt(h[1]), asInt(h[2]), asInt(h[3]), asInt(h[4]));
     showTip();
@@ -260,7 +261,7 @@ bool GReapAllResult::clear() {
 }
 
 void GReapAllResult::handle(IParam*) {
-    reportReply(2025, *this);
+    reportReply(kCmdReapAll, *this);
     if (ErrorCode == kReplySuccess) game()->harvest_ALL(borrowed(products), asInt(a), asInt(b), asInt(c));
     showTip();
 }
@@ -268,7 +269,7 @@ void GReapAllResult::handle(IParam*) {
 // --- 2026 and 6006 ------------------------------------------------------
 
 void UsePropsResult::handle(IParam* param) {
-    reportReply(2026, *this);
+    reportReply(kCmdUseProps, *this);
     const UsePropsParam* request = requestAs<UsePropsParam>(param);
     if (!request) {
         logPrint(tag(), "no expected param\n");
@@ -278,7 +279,7 @@ void UsePropsResult::handle(IParam* param) {
 }
 
 void GUseOrnamentResult::handle(IParam* param) {
-    reportReply(6006, *this);
+    reportReply(kCmdUseOrnament, *this);
     if (!success) return;
     const GUseOrnament* request = requestAs<GUseOrnament>(param);
     if (!request) {
@@ -304,7 +305,7 @@ bool GStealResult::clear() {
 }
 
 void GStealResult::handle(IParam* param) {
-    reportReply(5003, *this);
+    reportReply(kCmdSteal, *this);
     const GStealProductParam* request = requestAs<GStealProductParam>(param);
     if (!request) {
         logPrint(tag(), "no expected param\n");
@@ -319,20 +320,20 @@ void GStealResult::handle(IParam* param) {
 }
 
 void GStealAllResult::handle(IParam*) {
-    reportReply(5014, *this);
+    reportReply(kCmdStealAll, *this);
     game()->stealAllMsg(borrowed(products));
     showTip();
 }
 
 std::vector<ResultClassEntry> farmActionResultClasses() {
     return {
-        {1012, makeResult<GReapResult>},        {2014, makeResult<GAddPetResult>},
-        {2015, makeResult<GFeedResult>},        {2016, makeResult<GCatchAnimalResult>},
-        {2017, makeResult<GAccoucheResult>},    {2018, makeResult<GCurePetResult>},
-        {2019, makeResult<GDoEvilResult>},      {2022, makeResult<GProcreateResult>},
-        {2024, makeResult<GAccoucheAllResult>}, {2025, makeResult<GReapAllResult>},
-        {2026, makeResult<UsePropsResult>},     {5003, makeResult<GStealResult>},
-        {5014, makeResult<GStealAllResult>},    {6006, makeResult<GUseOrnamentResult>},
+        {kCmdReapProduct, makeResult<GReapResult>},        {kCmdAddPet, makeResult<GAddPetResult>},
+        {kCmdFeed, makeResult<GFeedResult>},        {kCmdCatchAnimal, makeResult<GCatchAnimalResult>},
+        {kCmdAccouche, makeResult<GAccoucheResult>},    {kCmdCurePet, makeResult<GCurePetResult>},
+        {kCmdDoEvil, makeResult<GDoEvilResult>},      {kCmdProcreate, makeResult<GProcreateResult>},
+        {kCmdAccoucheAll, makeResult<GAccoucheAllResult>}, {kCmdReapAll, makeResult<GReapAllResult>},
+        {kCmdUseProps, makeResult<UsePropsResult>},     {kCmdSteal, makeResult<GStealResult>},
+        {kCmdStealAll, makeResult<GStealAllResult>},    {kCmdUseOrnament, makeResult<GUseOrnamentResult>},
     };
 }
 

@@ -6,6 +6,7 @@
 #include "client/update/update_request.h"
 #include "engine/core/log.h"
 #include "engine/core/wrong_id.h"
+#include "protocol/commands.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -290,7 +291,7 @@ void GFarmProtocol::send(IParam* param, bool own, bool sync) {
 bool GFarmProtocol::userLogin(const char* account, unsigned, unsigned, const char*, const char* loginName,
                               const char* userName, const char*, const char* channelId, const char* password,
                               unsigned char loginFlag, bool sync) {
-    if (!admit(false, 1008, 0, kNoCounter)) return false;
+    if (!admit(false, kCmdUserLogin, 0, kNoCounter)) return false;
     GUserLoginParam param;
     copyTextField(param.account, sizeof param.account, account, sizeof param.account);
     copyTextField(param.loginName, sizeof param.loginName, loginName, sizeof param.loginName);
@@ -306,7 +307,7 @@ bool GFarmProtocol::userLogin(const char* account, unsigned, unsigned, const cha
 
 bool GFarmProtocol::PcUserLogin(char* password, const std::string& account, const std::string& channelId,
                                 bool sync) {
-    if (!admit(false, 1006, 0, kNoCounter)) return false;
+    if (!admit(false, kCmdPcUserLogin, 0, kNoCounter)) return false;
     GPcUserLoginParam param;
     if (password) encryptInto(&param.password, password, kLoginKeyText);
     param.account = account;

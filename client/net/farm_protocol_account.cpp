@@ -7,6 +7,7 @@
 
 #include "client/net/net_to_game_interface.h"
 #include "client/net/password_cipher.h"
+#include "protocol/commands.h"
 
 #include <cstdlib>
 
@@ -27,7 +28,7 @@ void encryptWithLoginKey(char* field, std::size_t fieldSize, const char* passwor
 }  // namespace
 
 bool GFarmProtocol::feedback(const std::string& content, const std::string& contact) {
-    if (!admit(false, 1000, 0, kNoCounter)) return false;
+    if (!admit(false, kCmdFeedback, 0, kNoCounter)) return false;
     GFeedbackParam param;
     copyTextField(param.versionField, sizeof param.versionField, clientVersionText().c_str(), 10);
     param.contact = contact;
@@ -37,7 +38,7 @@ bool GFarmProtocol::feedback(const std::string& content, const std::string& cont
 }
 
 bool GFarmProtocol::getUserInfo(uint64_t userId, bool flag, bool sync) {
-    if (!admit(true, 1004, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdGetUserInfo, 0, kNoCounter)) return false;
     auto* param = keyed<GGetUserInfoParam>();
     param->userId = userId;
     param->first = 1;
@@ -48,7 +49,7 @@ bool GFarmProtocol::getUserInfo(uint64_t userId, bool flag, bool sync) {
 }
 
 bool GFarmProtocol::userLogout(bool sync) {
-    if (!admit(true, 1005, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdUserLogout, 0, kNoCounter)) return false;
     GUserLogoutParam param;
     fillKey(&param);
     send(&param, false, sync);
@@ -56,7 +57,7 @@ bool GFarmProtocol::userLogout(bool sync) {
 }
 
 bool GFarmProtocol::modifyImage(uint32_t imageId, bool sync) {
-    if (!admit(true, 1007, 800, kNoCounter)) return false;
+    if (!admit(true, kCmdModyImage, 800, kNoCounter)) return false;
     auto* param = keyed<GModyImageParam>();
     param->value = imageId;
     send(param, true, sync);
@@ -64,7 +65,7 @@ bool GFarmProtocol::modifyImage(uint32_t imageId, bool sync) {
 }
 
 bool GFarmProtocol::checkUser(const char* first, const char* second, bool sync) {
-    if (!admit(false, 1010, 0, kNoCounter)) return false;
+    if (!admit(false, kCmdCheckUser, 0, kNoCounter)) return false;
     GCheckUserParam param;
     copyTextField(param.first, sizeof param.first, first, sizeof param.first - 1);
     copyTextField(param.second, sizeof param.second, second, sizeof param.second - 1);
@@ -73,13 +74,13 @@ bool GFarmProtocol::checkUser(const char* first, const char* second, bool sync) 
 }
 
 bool GFarmProtocol::getBalance(bool sync) {
-    if (!admit(true, 1018, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdGetBalance, 0, kNoCounter)) return false;
     send(keyed<GGetBalanceParam>(), true, sync);
     return true;
 }
 
 bool GFarmProtocol::LoginWithAccount(const char* account, const char* password, bool sync) {
-    if (!admit(false, 1020, 0, kNoCounter)) return false;
+    if (!admit(false, kCmdLoginWithAccount, 0, kNoCounter)) return false;
     auto* param = new GLoginWithAccountParam;
     copyTextField(param->account, sizeof param->account, account, sizeof param->account);
     if (password) encryptWithLoginKey(param->password, sizeof param->password, password);
@@ -92,7 +93,7 @@ bool GFarmProtocol::LoginWithAccount(const char* account, const char* password, 
 
 bool GFarmProtocol::modifyNickName(const char* nickname, bool sync) {
     // Shares its send time with the image change.
-    if (!admit(true, 1007, 800, kNoCounter)) return false;
+    if (!admit(true, kCmdModyImage, 800, kNoCounter)) return false;
     auto* param = keyed<GModyNickNameParam>();
     copyTextField(param->nickname, sizeof param->nickname, nickname, GModyNickNameParam::kMaxNicknameBytes);
     send(param, true, sync);
@@ -100,7 +101,7 @@ bool GFarmProtocol::modifyNickName(const char* nickname, bool sync) {
 }
 
 bool GFarmProtocol::getExpLevel(bool sync) {
-    if (!admit(false, 7001, 0, kNoCounter)) return false;
+    if (!admit(false, kCmdExpLevel, 0, kNoCounter)) return false;
     auto* param = keyed<GExpLevelParam>();
     param->number = 53;
     param->version = kClientVersionNumber;
@@ -109,7 +110,7 @@ bool GFarmProtocol::getExpLevel(bool sync) {
 }
 
 bool GFarmProtocol::checkAccount(bool sync) {
-    if (!admit(true, 7010, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdCheckAccount, 0, kNoCounter)) return false;
     GCheckAccountParam param;
     fillKey(&param);
     send(&param, false, sync);
@@ -117,13 +118,13 @@ bool GFarmProtocol::checkAccount(bool sync) {
 }
 
 bool GFarmProtocol::GetRandonName(bool sync) {
-    if (!admit(false, 7011, 0, kNoCounter)) return false;
+    if (!admit(false, kCmdRandomName, 0, kNoCounter)) return false;
     send(new GGetRandomUserNameParam, true, sync);
     return true;
 }
 
 bool GFarmProtocol::BindAccount(const char* account, const char* password, bool sync) {
-    if (!admit(true, 7012, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdBindAccount, 0, kNoCounter)) return false;
     auto* param = keyed<GBindAccountParam>();
     copyTextField(param->account, sizeof param->account, account, sizeof param->account - 1);
     if (password) encryptUnderSession(param->password, sizeof param->password, password, kCipherChars);
@@ -132,7 +133,7 @@ bool GFarmProtocol::BindAccount(const char* account, const char* password, bool 
 }
 
 bool GFarmProtocol::CheckPassword(const char* account, const char* password, uint64_t value, bool sync) {
-    if (!admit(true, 7013, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdCheckPassword, 0, kNoCounter)) return false;
     // Kept for the reply, which may ask again with the chosen account; cut
     // to leave room for the terminator the reply relies on. The choice panel
     // asks again with the very texts kept here.
@@ -151,7 +152,7 @@ bool GFarmProtocol::CheckPassword(const char* account, const char* password, uin
 }
 
 bool GFarmProtocol::matchFile(bool sync) {
-    if (!admit(false, 7015, 0, kNoCounter)) return false;
+    if (!admit(false, kCmdMatchFiles, 0, kNoCounter)) return false;
     auto* param = new GMatchFilesParam;
     param->number = 8;
     send(param, true, sync);
@@ -159,7 +160,7 @@ bool GFarmProtocol::matchFile(bool sync) {
 }
 
 bool GFarmProtocol::RegisterAccount(const char* account, const char* password, bool sync) {
-    if (!admit(false, 7016, 0, kNoCounter)) return false;
+    if (!admit(false, kCmdRegisterAccount, 0, kNoCounter)) return false;
     auto* param = new GRegisterAccountParam;
     copyTextField(param->account, sizeof param->account, account, sizeof param->account);
     if (password) encryptWithLoginKey(param->password, sizeof param->password, password);
@@ -168,7 +169,7 @@ bool GFarmProtocol::RegisterAccount(const char* account, const char* password, b
 }
 
 bool GFarmProtocol::getAnimaltalk(int value, bool sync) {
-    if (!admit(true, 7017, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdAnimalTalk, 0, kNoCounter)) return false;
     auto* param = keyed<AnimalTalkParam>();
     param->value = static_cast<uint32_t>(value);
     send(param, true, sync);
@@ -176,7 +177,7 @@ bool GFarmProtocol::getAnimaltalk(int value, bool sync) {
 }
 
 bool GFarmProtocol::searchRegisterInfo(bool sync) {
-    if (!admit(true, 7018, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdRegisterInfoSearch, 0, kNoCounter)) return false;
     send(keyed<GRegisterInfoSearchParam>(), true, sync);
     return true;
 }

@@ -8,11 +8,12 @@
 #include "client/net/farm_protocol.h"
 
 #include "client/game/config_file.h"
-#include "client/game/goods_types.h"
+#include "protocol/goods_types.h"
 #include "client/game/log_search_manager.h"
 #include "client/game/personal_infor_pool.h"
 #include "engine/core/log.h"
 #include "engine/core/thread_synchronizer.h"
+#include "protocol/commands.h"
 
 #include <memory>
 
@@ -167,7 +168,7 @@ void GFarmProtocol::runLoginLoad() {
     logs->count = 48;
     logs->firstFlag = true;
     logs->secondFlag = false;
-    logs->purposeTag = 7010;
+    logs->purposeTag = kCmdCheckAccount;
     exchange(mLoadClient, request.get(), logs, peer);
 
     exchange(mLoadClient, request.get(), keyed<GCheckAccountParam>(), peer);

@@ -5,6 +5,7 @@
 #include "client/net/profile_store.h"
 #include "client/net/request_packet.h"
 #include "engine/core/log.h"
+#include "protocol/commands.h"
 
 #include <zlib.h>
 
@@ -318,8 +319,8 @@ void GFarmRst::postFailure(int code) {
     if (code == kNetErrorNetwork || code == kNetErrorInflate) sink->networkError();
     if (code == kNetErrorTimeout) sink->networkTimeout();
     // Both login requests leave the program waiting on the login state.
-    if (mCommand == 1008 || mCommand == 1006) sink->loginNetworkFailure();
-    if (mCommand == 7015) sink->updateCheckFailed();
+    if (mCommand == kCmdUserLogin || mCommand == kCmdPcUserLogin) sink->loginNetworkFailure();
+    if (mCommand == kCmdMatchFiles) sink->updateCheckFailed();
 }
 
 bool GFarmRst::keepConnection() const { return !mCloseAfterReply; }

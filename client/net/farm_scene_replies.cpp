@@ -5,6 +5,7 @@
 #include "client/net/net_to_game_interface.h"
 #include "engine/core/log.h"
 #include "engine/core/thread_synchronizer.h"
+#include "protocol/commands.h"
 
 #include <list>
 
@@ -39,7 +40,7 @@ bool GFarmPetsInfoResult::clear() {
 }
 
 void GFarmPetsInfoResult::handle(IParam*) {
-    reportReply(1009, *this);
+    reportReply(kCmdPetsInfo, *this);
     if (success) NetToGameInterface::getInstance()->decodeAnimalEx(borrowed(groups));
 }
 
@@ -48,7 +49,7 @@ bool GGrowUpResult::decode(const uint8_t* data, uint32_t length) {
 }
 
 void GGrowUpResult::handle(IParam*) {
-    reportReply(2023, *this);
+    reportReply(kCmdGrowUp, *this);
     if (success) NetToGameInterface::getInstance()->AnimalStatusUpdateEx(borrowed(groups));
 }
 
@@ -97,7 +98,7 @@ bool GFarmConfigResult::clear() {
 }
 
 void GFarmConfigResult::handle(IParam*) {
-    reportReply(1011, *this);
+    reportReply(kCmdFarmConfig, *this);
     if (!success) return;
     NetToGameInterface* game = NetToGameInterface::getInstance();
     game->decodeBirthSiteEx(borrowed(birthSites));
@@ -130,7 +131,7 @@ bool GFetchBucketInfoResult::clear() {
 }
 
 void GFetchBucketInfoResult::handle(IParam*) {
-    reportReply(1013, *this);
+    reportReply(kCmdFetchBucketInfo, *this);
     if (success) NetToGameInterface::getInstance()->decodeProductEx(borrowed(products));
 }
 
@@ -152,7 +153,7 @@ bool GUpdateCribResult::clear() {
 }
 
 void GUpdateCribResult::handle(IParam*) {
-    reportReply(2021, *this);
+    reportReply(kCmdUpdateCrib, *this);
     std::list<tag_EQUIP_INFO*> list = borrowed(records);
     NetToGameInterface::getInstance()->updatePeng(list, -1, static_cast<int>(ErrorCode), static_cast<int>(first),
                                                   static_cast<int>(second));
@@ -233,7 +234,7 @@ bool GGetThemeResult::clear() {
 }
 
 void GGetThemeResult::handle(IParam*) {
-    reportReply(6004, *this);
+    reportReply(kCmdGetTheme, *this);
     if (success) NetToGameInterface::getInstance()->decodeTheme(borrowed(items));
 }
 
@@ -268,7 +269,7 @@ bool GExpLevelResult::clear() {
 }
 
 void GExpLevelResult::handle(IParam*) {
-    reportReply(7001, *this);
+    reportReply(kCmdExpLevel, *this);
     if (success) NetToGameInterface::getInstance()->decodeGradeExpEx(levels, rate);
 }
 
@@ -310,10 +311,10 @@ bool AnimalTalkResult::decodePayload(PayloadReader& in) {
 
 std::vector<ResultClassEntry> farmSceneResultClasses() {
     return {
-        {1009, makeResult<GFarmPetsInfoResult>},    {1011, makeResult<GFarmConfigResult>},
-        {1013, makeResult<GFetchBucketInfoResult>}, {2021, makeResult<GUpdateCribResult>},
-        {2023, makeResult<GGrowUpResult>},          {6004, makeResult<GGetThemeResult>},
-        {7001, makeResult<GExpLevelResult>},        {7017, makeResult<AnimalTalkResult>},
+        {kCmdPetsInfo, makeResult<GFarmPetsInfoResult>},    {kCmdFarmConfig, makeResult<GFarmConfigResult>},
+        {kCmdFetchBucketInfo, makeResult<GFetchBucketInfoResult>}, {kCmdUpdateCrib, makeResult<GUpdateCribResult>},
+        {kCmdGrowUp, makeResult<GGrowUpResult>},          {kCmdGetTheme, makeResult<GGetThemeResult>},
+        {kCmdExpLevel, makeResult<GExpLevelResult>},        {kCmdAnimalTalk, makeResult<AnimalTalkResult>},
     };
 }
 

@@ -7,6 +7,7 @@
 #include "client/net/social_request_params.h"
 #include "engine/core/log.h"
 #include "engine/core/thread_synchronizer.h"
+#include "protocol/commands.h"
 
 #include <cstring>
 
@@ -41,14 +42,14 @@ bool GFriendsListResult::decodePayload(PayloadReader& in) {
 }
 
 void GFriendsListResult::handle(IParam*) {
-    reportReply(dynamic_cast<GGetSomeOneKnowMeResult*>(this) ? 5017 : 5001, *this);
+    reportReply(dynamic_cast<GGetSomeOneKnowMeResult*>(this) ? kCmdGetSomeOneKnowMe : kCmdFetchFriendsInfo, *this);
     if (success) NetToGameInterface::getInstance()->decodeFriendEx(static_cast<int>(total), friends);
 }
 
 // --- head-only replies --------------------------------------------------
 
 void GMakeFriendResult::handle(IParam* param) {
-    reportReply(5008, *this);
+    reportReply(kCmdMakeFriend, *this);
     if (!success) return;
     const GMakeFriendParam* request = dynamic_cast<const GMakeFriendParam*>(param);
     NetToGameInterface::getInstance()->addFriend(static_cast<int>(Ret), static_cast<int>(ErrorCode),
@@ -56,14 +57,14 @@ void GMakeFriendResult::handle(IParam* param) {
 }
 
 void CAddMultiFriendsResult::handle(IParam*) {
-    reportReply(5009, *this);
+    reportReply(kCmdAddMultiFriends, *this);
     if (success) NetToGameInterface::getInstance()->addMultiFriends(static_cast<int>(Ret), static_cast<int>(ErrorCode));
 }
 
-void GInviteFriendsResult::handle(IParam*) { reportReply(5018, *this); }
+void GInviteFriendsResult::handle(IParam*) { reportReply(kCmdInviteFriends, *this); }
 
 void CEMailInvitationResult::handle(IParam*) {
-    reportReply(7021, *this);
+    reportReply(kCmdEMailInvitation, *this);
     if (success) {
         NetToGameInterface::getInstance()->handleEmailInvitation(static_cast<int>(Ret), static_cast<int>(ErrorCode));
     }
@@ -90,7 +91,7 @@ bool GFetchAllInvitedFriendsResult::decodePayload(PayloadReader& in) {
 }
 
 void GFetchAllInvitedFriendsResult::handle(IParam*) {
-    reportReply(5019, *this);
+    reportReply(kCmdFetchAllInvitedFriends, *this);
     if (success) {
         NetToGameInterface::getInstance()->decodeInviteFriend(first, second, fourthText.c_str(), thirdText.c_str());
     }
@@ -223,7 +224,7 @@ bool CMoreFriendsResult::decodePayload(PayloadReader& in) {
 }
 
 void CMoreFriendsResult::handle(IParam* param) {
-    reportReply(7004, *this);
+    reportReply(kCmdMoreFriends, *this);
     if (!success) return;
     const CMoreFriendsParam* request = dynamic_cast<const CMoreFriendsParam*>(param);
     NetToGameInterface::getInstance()->decodeMoreFriends(friends, request ? request->kind : 0);
@@ -248,7 +249,7 @@ bool CFriendImportingResult::decodePayload(PayloadReader& in) {
 }
 
 void CFriendImportingResult::handle(IParam*) {
-    reportReply(7020, *this);
+    reportReply(kCmdFriendImporting, *this);
     if (success) NetToGameInterface::getInstance()->decodeFriendImporting(records);
 }
 
@@ -321,21 +322,21 @@ void GGetAnimalRankResult::handle(IParam*) {
 
 std::vector<ResultClassEntry> friendResultClasses() {
     return {
-        {1022, makeResult<GRankBonusResult>},
-        {5001, makeResult<GFriendsListResult>},
-        {5004, makeResult<GUpLoadResult>},
-        {5008, makeResult<GMakeFriendResult>},
-        {5009, makeResult<CAddMultiFriendsResult>},
-        {5017, makeResult<GGetSomeOneKnowMeResult>},
-        {5018, makeResult<GInviteFriendsResult>},
-        {5019, makeResult<GFetchAllInvitedFriendsResult>},
-        {5020, makeResult<GGetRandomFriendsResult>},
-        {5021, makeResult<GGetRankResult>},
-        {5023, makeResult<GGetMyHistoryProductResult>},
-        {5024, makeResult<GGetAnimalRankResult>},
-        {7004, makeResult<CMoreFriendsResult>},
-        {7020, makeResult<CFriendImportingResult>},
-        {7021, makeResult<CEMailInvitationResult>},
+        {kCmdRankBonus, makeResult<GRankBonusResult>},
+        {kCmdFetchFriendsInfo, makeResult<GFriendsListResult>},
+        {kCmdUpLoad, makeResult<GUpLoadResult>},
+        {kCmdMakeFriend, makeResult<GMakeFriendResult>},
+        {kCmdAddMultiFriends, makeResult<CAddMultiFriendsResult>},
+        {kCmdGetSomeOneKnowMe, makeResult<GGetSomeOneKnowMeResult>},
+        {kCmdInviteFriends, makeResult<GInviteFriendsResult>},
+        {kCmdFetchAllInvitedFriends, makeResult<GFetchAllInvitedFriendsResult>},
+        {kCmdGetRandomFriends, makeResult<GGetRandomFriendsResult>},
+        {kCmdGetRank, makeResult<GGetRankResult>},
+        {kCmdGetMyHistoryProduct, makeResult<GGetMyHistoryProductResult>},
+        {kCmdGetAnimalRank, makeResult<GGetAnimalRankResult>},
+        {kCmdMoreFriends, makeResult<CMoreFriendsResult>},
+        {kCmdFriendImporting, makeResult<CFriendImportingResult>},
+        {kCmdEMailInvitation, makeResult<CEMailInvitationResult>},
     };
 }
 

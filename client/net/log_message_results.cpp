@@ -6,6 +6,7 @@
 #include "client/net/request_params.h"
 #include "client/net/social_request_params.h"
 #include "engine/core/log.h"
+#include "protocol/commands.h"
 
 #include <cstring>
 
@@ -75,7 +76,7 @@ bool GGetLogInfoResult::decodePayload(PayloadReader& in) {
 }
 
 void GGetLogInfoResult::handle(IParam* param) {
-    reportReply(5015, *this);
+    reportReply(kCmdGetLogInfo, *this);
     if (!success) return;
     const GLogsParam* request = dynamic_cast<const GLogsParam*>(param);
     if (!request) return;
@@ -85,7 +86,7 @@ void GGetLogInfoResult::handle(IParam* param) {
     NetToGameInterface* game = NetToGameInterface::getInstance();
     if (request->purposeTag == -4) {
         game->decodeLogEx(logs, echo, request->firstFlag, request->secondFlag);
-    } else if (request->purposeTag == 7010) {
+    } else if (request->purposeTag == kCmdCheckAccount) {
         game->decodeLogForFloatShow(logs);
     }
 }
@@ -100,7 +101,7 @@ bool GGetStateResult::decodePayload(PayloadReader& in) {
 }
 
 void GGetStateResult::handle(IParam* param) {
-    reportReply(5016, *this);
+    reportReply(kCmdGetState, *this);
     if (!success) return;
     const GGetStateParam* request = dynamic_cast<const GGetStateParam*>(param);
     NetToGameInterface::getInstance()->LogSearch(a, static_cast<int>(b), request ? request->flag : false);
@@ -179,7 +180,7 @@ bool GGetSysNotyResult::decodePayload(PayloadReader& in) {
 }
 
 void GGetSysNotyResult::handle(IParam* param) {
-    reportReply(7002, *this);
+    reportReply(kCmdGetSysNoty, *this);
     const GGetSysNotyParam* request = dynamic_cast<const GGetSysNotyParam*>(param);
     NetToGameInterface::getInstance()->docodeNoticeEx(success, notices, request && request->firstFlag,
                                                       request && request->secondFlag);
@@ -205,7 +206,7 @@ bool GGetUserNotifyResult::decodePayload(PayloadReader& in) {
 }
 
 void GGetUserNotifyResult::handle(IParam*) {
-    reportReply(7009, *this);
+    reportReply(kCmdGetUserNotify, *this);
     if (success) NetToGameInterface::getInstance()->decodeEncourageInfo(notices);
 }
 
@@ -248,7 +249,7 @@ bool GSplitPresentResult::decodePayload(PayloadReader& in) {
 }
 
 void GSplitPresentResult::handle(IParam* param) {
-    reportReply(2028, *this);
+    reportReply(kCmdSplitPresent, *this);
     if (!success) return;
     const GSplitPresentParam* request = dynamic_cast<const GSplitPresentParam*>(param);
     if (!request) {
@@ -278,17 +279,17 @@ void GReceivePresentResult::handle(IParam*) {
 
 std::vector<ResultClassEntry> logMessageResultClasses() {
     return {
-        {2027, makeResult<GPresentResult>},
-        {2028, makeResult<GSplitPresentResult>},
-        {2029, makeResult<GReceivePresentResult>},
-        {5007, makeResult<GSendMsgResult>},
-        {5010, makeResult<GGetMsgResult>},
-        {5012, makeResult<GGetMsgResult>},
-        {5015, makeResult<GGetLogInfoResult>},
-        {5016, makeResult<GGetStateResult>},
-        {7002, makeResult<GGetSysNotyResult>},
-        {7003, makeResult<GSetSysNotyResult>},
-        {7009, makeResult<GGetUserNotifyResult>},
+        {kCmdPresent, makeResult<GPresentResult>},
+        {kCmdSplitPresent, makeResult<GSplitPresentResult>},
+        {kCmdReceivePresent, makeResult<GReceivePresentResult>},
+        {kCmdSendMsg, makeResult<GSendMsgResult>},
+        {kCmdGetMsg, makeResult<GGetMsgResult>},
+        {kCmdSetMsgReaded, makeResult<GGetMsgResult>},
+        {kCmdGetLogInfo, makeResult<GGetLogInfoResult>},
+        {kCmdGetState, makeResult<GGetStateResult>},
+        {kCmdGetSysNoty, makeResult<GGetSysNotyResult>},
+        {kCmdSetSysNoty, makeResult<GSetSysNotyResult>},
+        {kCmdGetUserNotify, makeResult<GGetUserNotifyResult>},
     };
 }
 

@@ -28,6 +28,7 @@
 #include "engine/core/thread_synchronizer.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/view.h"
+#include "protocol/commands.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -178,7 +179,7 @@ void NetToGameInterface::harvestProductEx(const std::list<Korrin::tag_PRODUCT_IN
         text += Korrin::fillUiText("%s%d%s ", {name, count, productUnit(goodsID)}, 1024);
         harvestProductMsg(goodsID, count, p->name, static_cast<int>(p->fourth));
     }
-    postInfo(1012, kStatusSuccess, value, new std::string(text));
+    postInfo(kCmdReapProduct, kStatusSuccess, value, new std::string(text));
 }
 
 void NetToGameInterface::harvestProductMsg(int goodsID, int count, const char* name, int storeValue) {
@@ -242,7 +243,7 @@ void NetToGameInterface::harvest_ALL(const std::list<Korrin::tag_PRODUCT_INFO_RE
     askAnimalsAgain();
     if (products.empty()) {
         logPrint("productList.size == 0", "");
-        postInfo(2025, kStatusNothingToReap, 0, nullptr);
+        postInfo(kCmdReapAll, kStatusNothingToReap, 0, nullptr);
         deleteEveryProduct();
         clearLookAt();
         return;
@@ -273,7 +274,7 @@ void NetToGameInterface::harvest_ALL(const std::list<Korrin::tag_PRODUCT_INFO_RE
     }
     for (const auto& entry : caught)
         text += Korrin::fillUiText("%s%d%s ", {entry.second.name, entry.second.count, str_zhi_tip}, 1024);
-    postInfo(2025, kStatusSuccess, 0, expText, text.empty() ? nullptr : new std::string(text));
+    postInfo(kCmdReapAll, kStatusSuccess, 0, expText, text.empty() ? nullptr : new std::string(text));
     deleteEveryProduct();
     clearLookAt();
     setRefresh(kRefreshAfterHarvest);
@@ -303,7 +304,7 @@ void NetToGameInterface::harvestAnimal(int animalID, const Korrin::tag_PRODUCT_I
     logPrint("harvestAnimal", "mNestsToLookAtVec.size() = %d End", static_cast<int>(input()->mLookAtList.size()));
     // The record names the animal by id: the frame removes it, whatever
     // replies come in between.
-    postInfo(2016, kStatusSuccess, 0, expText.release(), nullptr, false, animalID);
+    postInfo(kCmdCatchAnimal, kStatusSuccess, 0, expText.release(), nullptr, false, animalID);
 
     const int type = static_cast<int>(product.productID);
     const int goodsID = static_cast<int>(product.second);
@@ -338,7 +339,7 @@ void NetToGameInterface::harvestAnimalFailed(int animalID) {
     } else {
         logPrint("harvest Animal ", "AnimalID =%d Error", animalID);
     }
-    postInfo(2016, kStatusCatchFailed, 0, nullptr);
+    postInfo(kCmdCatchAnimal, kStatusCatchFailed, 0, nullptr);
 }
 
 // ---- stealing -----------------------------------------------------------------
@@ -359,7 +360,7 @@ void NetToGameInterface::stealMsgEX(const std::list<Korrin::tag_PRODUCT_INFO*>& 
                                               productUnit(static_cast<int>(p->second))},
                                    1024);
     }
-    postInfo(single ? 5003 : 5014, kStatusSuccess, 0, new std::string(text));
+    postInfo(single ? kCmdSteal : kCmdStealAll, kStatusSuccess, 0, new std::string(text));
     setRefresh(kRefreshAfterSteal);
 }
 
@@ -369,7 +370,7 @@ void NetToGameInterface::stealAllMsg(const std::list<Korrin::tag_PRODUCT_INFO*>&
         return;
     }
     EngineLockGuard lock(engineLock());
-    postInfo(5014, kStatusNothingToSteal, 0, nullptr);
+    postInfo(kCmdStealAll, kStatusNothingToSteal, 0, nullptr);
     clearLookAt();
     askTroughsAgain();
 }
@@ -397,7 +398,7 @@ void NetToGameInterface::addAnimalMsg(int experience, int level, int gained, int
         logPrint("feed animal wrong ", " nGoodsID = %d", type);
     }
     setMyLevelAndExp(level, experience);
-    postInfo(2014, kStatusSuccess, 0, experienceText(gained, "addAnimalMsg exp error ", "nExp = %d"));
+    postInfo(kCmdAddPet, kStatusSuccess, 0, experienceText(gained, "addAnimalMsg exp error ", "nExp = %d"));
     const int modelID = data()->getSceneConfigPool()->getAnimalModelID(type, growType);
     AnimalStatusUpdate(modelID, foodNum, season, type, growType, timeUsed, totalTime, eighth, ill, hungry, animalID,
                        lastEat, true, {}, name, true);
@@ -442,7 +443,7 @@ void NetToGameInterface::ganChanMsg(int experience, int level, int gained, int f
         if (modelID != animal->mModelID) manager()->modifyAnimalEntity(animal->mEntityID, animal, modelID);
         std::string* expText = nullptr;
         if (success && gained != -1) expText = experienceText(gained, "ganChanMsg error ", "nexp = %d");
-        postInfo(2017, success ? kStatusSuccess : 1, 0, expText);
+        postInfo(kCmdAccouche, success ? kStatusSuccess : 1, 0, expText);
     }
     // The entity may have been replaced: look the animal up again.
     if (CBaseAnimal* current = data()->getAnimalPool()->getBaseAnimal(animalID))
@@ -467,7 +468,7 @@ void NetToGameInterface::ganChan_All(const std::list<Korrin::tag_PET_INFO*>& ani
     mNestPlacementSuppressed = true;
     askAnimalsAgain();
     if (animals.empty()) {
-        postInfo(2024, kStatusNoBirth, 0, nullptr);
+        postInfo(kCmdAccoucheAll, kStatusNoBirth, 0, nullptr);
         return;
     }
     if (!showingMyFarm()) {
@@ -476,7 +477,7 @@ void NetToGameInterface::ganChan_All(const std::list<Korrin::tag_PET_INFO*>& ani
         owner->totalExp = friendExp;
     }
     setMyLevelAndExp(level, experience);
-    postInfo(2024, kStatusSuccess, 0, experienceText(gained, "ganChanMsg error ", "nexp = %d"));
+    postInfo(kCmdAccoucheAll, kStatusSuccess, 0, experienceText(gained, "ganChanMsg error ", "nexp = %d"));
 }
 
 void NetToGameInterface::doctorAnimal(int experience, int level, int gained, int money, int animalID) {
@@ -489,7 +490,7 @@ void NetToGameInterface::doctorAnimal(int experience, int level, int gained, int
     animal->mIll = false;
     setMyLevelAndExp(level, experience);
     mine()->money += money;
-    postInfo(2018, kStatusSuccess, money, experienceText(gained, "doctorAnimal nExp = ", "%d"));
+    postInfo(kCmdCurePet, kStatusSuccess, money, experienceText(gained, "doctorAnimal nExp = ", "%d"));
     removeLookAt(animal->mEntityID, LookAtRule::B);
     setRefresh(kRefreshAfterCure);
 }
@@ -506,7 +507,7 @@ void NetToGameInterface::doctorAnimalFailed(int animalID, int status) {
 
 void NetToGameInterface::drugActMsg(int animalID, int status) {
     EngineLockGuard lock(engineLock());
-    postInfo(2019, status, 0, nullptr);
+    postInfo(kCmdDoEvil, status, 0, nullptr);
     CBaseAnimal* animal = data()->getAnimalPool()->getBaseAnimal(animalID);
     if (!animal) {
         logPrint("drugActMsg", "wrong animal id");
@@ -530,7 +531,7 @@ void NetToGameInterface::addGrass(int grass, int grassGoodsID, int, int grassUse
     }
     crib->mGrassNum = grass;
     takeFromBag(kGoodsHerbage, grassGoodsID, grassUsed, true, "addGrass no grass in the bag");
-    postInfo(2015, kStatusSuccess, value, new std::string(str_add_Grass_succeed_tip));
+    postInfo(kCmdFeed, kStatusSuccess, value, new std::string(str_add_Grass_succeed_tip));
     setRefresh(kRefreshAfterFeed);
 }
 
@@ -574,11 +575,11 @@ void NetToGameInterface::useProps(int status, int kind, int propsGoodsID, int an
         logPrint("useProps", "no animal %d for the props", animalID);
     }
     // The interface handles the props result before anything already waiting.
-    postInfo(2026, kStatusSuccess, propsGoodsID, nullptr, nullptr, true);
+    postInfo(kCmdUseProps, kStatusSuccess, propsGoodsID, nullptr, nullptr, true);
     takeFromBag(kGoodsHerbage, propsGoodsID, 1, false, "useProps no props in the bag");
 }
 
 void NetToGameInterface::useOrnament(int ornamentGoodsID, int) {
     EngineLockGuard lock(engineLock());
-    postInfo(6006, kStatusSuccess, ornamentGoodsID, nullptr, nullptr, true);
+    postInfo(kCmdUseOrnament, kStatusSuccess, ornamentGoodsID, nullptr, nullptr, true);
 }

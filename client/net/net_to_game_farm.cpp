@@ -33,6 +33,7 @@
 #include "engine/gui/event_manager.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/math/matrix.h"
+#include "protocol/commands.h"
 
 #include <cmath>
 #include <cstring>
@@ -121,7 +122,7 @@ void NetToGameInterface::decodeBirthSite(int id, int modelID, const float positi
 
 void NetToGameInterface::decodeCribEx(const std::list<Korrin::tag_CRIB_INFO*>& cribs) {
     EngineLockGuard lock(engineLock());
-    post(1011, kStatusSuccess, nullptr);
+    post(kCmdFarmConfig, kStatusSuccess, nullptr);
     for (const Korrin::tag_CRIB_INFO* crib : cribs) {
         if (!crib) continue;
         decodeCrib(static_cast<int>(crib->modelID), static_cast<int>(crib->first), static_cast<int>(crib->third),
@@ -284,7 +285,7 @@ void NetToGameInterface::decodeOrnamentExModelInfo(int envID, int firstModelID, 
 void NetToGameInterface::updatePeng(std::list<Korrin::tag_EQUIP_INFO*>& records, int, int status, int, int) {
     EngineLockGuard lock(engineLock());
     NET_RET_INFO info;
-    info.act = 2021;
+    info.act = kCmdUpdateCrib;
     info.status = status;
     if (status == kStatusSuccess) {
         CSceneStatusPool* sites = data()->getSceneStatusPool();
@@ -386,7 +387,7 @@ void NetToGameInterface::decodeGradeExpEx(const std::list<Korrin::tag_EXP_LEVEL>
         decodeGradeExp(static_cast<int>(level.grade), static_cast<int>(level.experience),
                        static_cast<int>(level.third));
     data()->getLevelExpPool()->writeFile(".\\LevelExp.ini");
-    post(7001, kStatusSuccess, nullptr);
+    post(kCmdExpLevel, kStatusSuccess, nullptr);
 }
 
 void NetToGameInterface::decodeGradeExp(int grade, int experience, int third) {
@@ -448,7 +449,7 @@ void NetToGameInterface::decodeAnimalEx(const std::list<Korrin::PET_INFO_EX*>& g
     }
     applyAnimalGroups(this, groups);
     logPrint("*********************decodeAnimal End  *******************", "");
-    post(1009, kStatusSuccess, nullptr);
+    post(kCmdPetsInfo, kStatusSuccess, nullptr);
     mNestPlacementSuppressed = false;
 }
 

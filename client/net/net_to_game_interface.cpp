@@ -18,6 +18,7 @@
 #include "engine/gui/view.h"
 #include "engine/gui/widget/text_view.h"
 #include "engine/gui/widget/toast.h"
+#include "protocol/commands.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -192,7 +193,7 @@ bool NetToGameInterface::decodePersonalInfor(int level, int money, int totalExp,
     CPersonalInforPool* pool = CPersonalInforPool::getInstance();
     pool->setMyPersonalInfor(&info);
     pool->mLoginByte = notify ? 1 : 0;
-    if (notify) post(1008, kStatusSuccess, nullptr);
+    if (notify) post(kCmdUserLogin, kStatusSuccess, nullptr);
     return true;
 }
 
@@ -273,7 +274,7 @@ void NetToGameInterface::errorHint(int kind) {
 
 void NetToGameInterface::modifyHeadPic(int statueId) {
     EngineLockGuard lock(engineLock());
-    post(1007, kStatusSuccess, nullptr);
+    post(kCmdModyImage, kStatusSuccess, nullptr);
     PERSONALINFOR* mine = CPersonalInforPool::getInstance()->getMyPersonalInfor();
     mine->statueID = statueId;
     if (STATUE* statue = StatuesPool::getInstance()->getIconPathByID(statueId)) {

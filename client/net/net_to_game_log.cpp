@@ -13,6 +13,7 @@
 #include "client/net/log_message_results.h"
 #include "engine/core/log.h"
 #include "engine/core/thread_synchronizer.h"
+#include "protocol/commands.h"
 
 #include <climits>
 #include <cstdint>
@@ -94,7 +95,7 @@ void NetToGameInterface::decodeLogEx(const std::vector<std::unique_ptr<Korrin::t
                       log->authorID, log->nickname, log->secondID, static_cast<int>(log->productType), 0);
     }
     NET_RET_INFO info;
-    info.act = 5015;
+    info.act = kCmdGetLogInfo;
     info.status = kStatusSuccess;
     info.value = a ? 1 : 0;
     info.payload = word(b);
@@ -147,7 +148,7 @@ void NetToGameInterface::docodeNoticeEx(bool ok, const std::vector<std::unique_p
     EngineLockGuard lock(engineLock());
     for (const auto& notice : notices) decodeNotice(notice->noticeID, notice->time, notice->content.c_str(), notice->title);
     NET_RET_INFO info;
-    info.act = 7002;
+    info.act = kCmdGetSysNoty;
     info.status = ok ? 1 : 0;
     info.value = a ? 1 : 0;
     info.payload = word(b);
@@ -187,7 +188,7 @@ bool NetToGameInterface::decodeNotice(uint64_t id, const char* time, const char*
 void NetToGameInterface::LogSearch(unsigned state, int, bool flag) {
     EngineLockGuard lock(engineLock());
     NET_RET_INFO info;
-    info.act = 5016;
+    info.act = kCmdGetState;
     info.status = kStatusSuccess;
     info.value = static_cast<int>(state);
     info.payload = word(flag);
@@ -230,7 +231,7 @@ void NetToGameInterface::decodeLeaveMsg(const char* newestTime, unsigned code,
         }
     }
     NET_RET_INFO info;
-    info.act = 5010;
+    info.act = kCmdGetMsg;
     info.status = static_cast<int>(code);
     info.value = c ? 1 : 0;
     info.payload = word(d);
@@ -256,5 +257,5 @@ void NetToGameInterface::decodeEncourageInfo(const std::vector<std::unique_ptr<K
         }
         pool->putEncourageInfo(info);
     }
-    post(7009, kStatusSuccess, nullptr);
+    post(kCmdGetUserNotify, kStatusSuccess, nullptr);
 }

@@ -14,6 +14,7 @@
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_views.h"
 #include "engine/core/thread_synchronizer.h"
+#include "protocol/commands.h"
 
 #include <cstdint>
 
@@ -152,7 +153,7 @@ void NetToGameInterface::decodePresent(unsigned code, unsigned goodsId, unsigned
         delete result;
         return;
     }
-    postRecord(2027, static_cast<int>(code), result, nullptr, 0);
+    postRecord(kCmdPresent, static_cast<int>(code), result, nullptr, 0);
 }
 
 void NetToGameInterface::obtainExpert(int page) {

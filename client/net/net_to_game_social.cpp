@@ -17,6 +17,7 @@
 #include "engine/gui/event_manager.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/view.h"
+#include "protocol/commands.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -115,7 +116,7 @@ void NetToGameInterface::getDetailInfoByUserID(uint64_t id, const char*, const c
         return;
     }
     pool->putFriendInfor(id, level, totalExp, money, accountText.c_str(), statueId, name.c_str());
-    postRecord(1004, kStatusSuccess, new uint64_t(id), nullptr, 0);
+    postRecord(kCmdGetUserInfo, kStatusSuccess, new uint64_t(id), nullptr, 0);
 }
 
 void NetToGameInterface::decodeFriendEx(int total,
@@ -123,7 +124,7 @@ void NetToGameInterface::decodeFriendEx(int total,
     EngineLockGuard lock(engineLock());
     // The total rides in the value word: the interface frees no payload of
     // this record.
-    postRecord(5001, kStatusSuccess, nullptr, nullptr, 0, total);
+    postRecord(kCmdFetchFriendsInfo, kStatusSuccess, nullptr, nullptr, 0, total);
     CPersonalInforPool* pool = CPersonalInforPool::getInstance();
     pool->releaseFriendList();
     for (const auto& f : friends) {
@@ -150,7 +151,7 @@ void NetToGameInterface::decodeMoreFriends(const std::vector<std::unique_ptr<Kor
     EngineLockGuard lock(engineLock());
     CPersonalInforPool* pool = CPersonalInforPool::getInstance();
     pool->releaseMoreFriends();
-    postRecord(7004, kStatusSuccess, nullptr, nullptr, static_cast<int>(value));
+    postRecord(kCmdMoreFriends, kStatusSuccess, nullptr, nullptr, static_cast<int>(value));
     for (const auto& f : friends) {
         pool->putMoreFriendsInfo(decodeMoreFriendList(f->userID, friendFlags(f->values), static_cast<int>(f->values[0]),
                                                       static_cast<int>(f->values[1]), static_cast<int>(f->values[6]),
@@ -169,7 +170,7 @@ FRIEND_FARM_INFOR* NetToGameInterface::decodeMoreFriendList(uint64_t id, int fla
 void NetToGameInterface::decodeFriendSortInfo(int a, int b, int c,
                                               const std::vector<std::unique_ptr<Korrin::tag_RankInfo>>& rows) {
     EngineLockGuard lock(engineLock());
-    post(5021, kStatusSuccess, nullptr);
+    post(kCmdGetRank, kStatusSuccess, nullptr);
     const int type = userInput()->mRankingType;
     CPersonalInforPool* pool = CPersonalInforPool::getInstance();
     pool->releaseFriendSortHeadInforByType(type);
@@ -200,19 +201,19 @@ void NetToGameInterface::decodeMyHistoryProduct() { post(5022, kStatusSuccess, n
 void NetToGameInterface::addFriend(int, int code, uint64_t friendId, int extra) {
     // The friend id rides in the pointer word itself (not a heap object):
     // the interface frees no payload of this record.
-    postRecord(5018, code, reinterpret_cast<void*>(static_cast<uintptr_t>(friendId)), nullptr, extra);
+    postRecord(kCmdInviteFriends, code, reinterpret_cast<void*>(static_cast<uintptr_t>(friendId)), nullptr, extra);
 }
 
-void NetToGameInterface::addMultiFriends(int, int code) { post(5009, code, nullptr); }
+void NetToGameInterface::addMultiFriends(int, int code) { post(kCmdAddMultiFriends, code, nullptr); }
 
-void NetToGameInterface::handleEmailInvitation(int, int code) { post(7021, code, nullptr); }
+void NetToGameInterface::handleEmailInvitation(int, int code) { post(kCmdEMailInvitation, code, nullptr); }
 
 void NetToGameInterface::decodeFriendImporting(
     const std::vector<std::unique_ptr<Korrin::tag_FRIEND_IMPORTING_INFO>>& records) {
     EngineLockGuard lock(engineLock());
     CPersonalInforPool* pool = CPersonalInforPool::getInstance();
     pool->releaseFriendImportingRspInfos();
-    post(7020, kStatusSuccess, nullptr);
+    post(kCmdFriendImporting, kStatusSuccess, nullptr);
     for (const auto& r : records) {
         const Korrin::tag_FRIEND_INFO& f = r->head;
         pool->putFriendImportingRspInfos(decodeFriendImportingList(

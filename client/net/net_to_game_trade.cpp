@@ -33,6 +33,7 @@
 #include "engine/gui/widget/spin_view.h"
 #include "engine/gui/widget/text_view.h"
 #include "engine/gui/widget/toast.h"
+#include "protocol/commands.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -165,7 +166,7 @@ std::unique_ptr<BuyHistoryAdapter>& historyAdapter() {
 void NetToGameInterface::decodeBagEx(const std::list<Korrin::tag_PACKAGE_INFO*>& records) {
     EngineLockGuard lock(engineLock());
     logPrint("decodeBagEx Begin ......", "");
-    postInfo(3001, kStatusSuccess, 0, nullptr);
+    postInfo(kCmdFetchPackage, kStatusSuccess, 0, nullptr);
     data()->getBags()->release();
     for (const Korrin::tag_PACKAGE_INFO* r : records) {
         if (!r) continue;
@@ -270,7 +271,7 @@ void NetToGameInterface::decodeShop(int listType, int goodsID, int valueI, int v
 void NetToGameInterface::decodeStoreHouseEx(const std::list<Korrin::tag_STORAGE_INFO*>& records) {
     EngineLockGuard lock(engineLock());
     data()->getStoreHouse()->release();
-    postInfo(6001, kStatusSuccess, 0, nullptr);
+    postInfo(kCmdFetchStorageInfo, kStatusSuccess, 0, nullptr);
     for (const Korrin::tag_STORAGE_INFO* r : records) {
         if (!r) continue;
         decodeStoreHouse(static_cast<int>(r->goodsType), static_cast<int>(r->goodsID), static_cast<int>(r->second),
@@ -321,7 +322,7 @@ void NetToGameInterface::sellPurchaseMsg(int income, int money, const std::list<
             store->erase(type, goodsID);
         }
     }
-    postInfo(4001, kStatusSuccess, income, new std::string(text));
+    postInfo(kCmdSellProduct, kStatusSuccess, income, new std::string(text));
 }
 
 void NetToGameInterface::sellAllPurchase(int income, int money) {
@@ -341,7 +342,7 @@ void NetToGameInterface::sellAllPurchase(int income, int money) {
 void NetToGameInterface::purchaseGoodsMsg(int cost, int goodsType, int goodsID, int count, int money) {
     EngineLockGuard lock(engineLock());
     mine()->money = money;
-    postInfo(4002, kStatusSuccess, goodsID, new std::string(Korrin::fillUiText(str_tips4, {cost}, 256)));
+    postInfo(kCmdPurchase, kStatusSuccess, goodsID, new std::string(Korrin::fillUiText(str_tips4, {cost}, 256)));
     if (goodsType != kGoodsAnimal && goodsType != kGoodsHerbage) {
         // A bought ornament is a theme item, now in use.
         data()->getShop()->setThemeUsedState(goodsID, 1);
@@ -410,7 +411,7 @@ void NetToGameInterface::useUseMagicBox(int status, int boxGoodsID, const char* 
         }
     }
     NET_RET_INFO info;
-    info.act = 2028;
+    info.act = kCmdSplitPresent;
     info.status = kStatusSuccess;
     info.value = money;
     info.payload = new int(second);

@@ -2,6 +2,7 @@
 #include "client/net/request_params.h"
 
 #include "engine/core/log.h"
+#include "protocol/commands.h"
 
 #include <cstdio>
 #include <cstring>
@@ -68,7 +69,7 @@ bool IKeyIdListParam::serialise(unsigned char** packet, unsigned int* length) {
 }
 
 bool GFeedbackParam::serialise(unsigned char** packet, unsigned int* length) {
-    return pack(1000, packet, length, [&](ByteWriter& out) {
+    return pack(kCmdFeedback, packet, length, [&](ByteWriter& out) {
         writeField(out, versionField, sizeof versionField);
         writeText(out, contact);
         writeText(out, content);
@@ -76,7 +77,7 @@ bool GFeedbackParam::serialise(unsigned char** packet, unsigned int* length) {
 }
 
 bool GGetUserInfoParam::serialise(unsigned char** packet, unsigned int* length) {
-    return packKeyed(1004, packet, length, [&](ByteWriter& out) {
+    return packKeyed(kCmdGetUserInfo, packet, length, [&](ByteWriter& out) {
         out.u64be(userId);
         out.u32be(first);
         out.u32be(second);
@@ -84,7 +85,7 @@ bool GGetUserInfoParam::serialise(unsigned char** packet, unsigned int* length) 
 }
 
 bool GPcUserLoginParam::serialise(unsigned char** packet, unsigned int* length) {
-    return pack(1006, packet, length, [&](ByteWriter& out) {
+    return pack(kCmdPcUserLogin, packet, length, [&](ByteWriter& out) {
         writeText(out, account);
         writeText(out, password);
         writeText(out, channelId);
@@ -94,7 +95,7 @@ bool GPcUserLoginParam::serialise(unsigned char** packet, unsigned int* length) 
 }
 
 bool GUserLoginParam::serialise(unsigned char** packet, unsigned int* length) {
-    return pack(1008, packet, length, [&](ByteWriter& out) {
+    return pack(kCmdUserLogin, packet, length, [&](ByteWriter& out) {
         const std::string name = cut(userName, kMaxTextBytes);
         const std::string cipher = cut(password, kMaxTextBytes);
         const std::string channel = cut(channelId, kMaxChannelBytes);
@@ -117,7 +118,7 @@ bool GUserLoginParam::serialise(unsigned char** packet, unsigned int* length) {
 }
 
 bool GCheckUserParam::serialise(unsigned char** packet, unsigned int* length) {
-    return pack(1010, packet, length, [&](ByteWriter& out) {
+    return pack(kCmdCheckUser, packet, length, [&](ByteWriter& out) {
         out.zeros(kSessionKeySize);
         char field[20];
         copyTextField(field, sizeof field, first, 19);
@@ -128,7 +129,7 @@ bool GCheckUserParam::serialise(unsigned char** packet, unsigned int* length) {
 }
 
 bool GLoginWithAccountParam::serialise(unsigned char** packet, unsigned int* length) {
-    return pack(1020, packet, length, [&](ByteWriter& out) {
+    return pack(kCmdLoginWithAccount, packet, length, [&](ByteWriter& out) {
         writeField(out, account, sizeof account);
         writeField(out, password, sizeof password);
         out.u32be(first);
@@ -138,20 +139,20 @@ bool GLoginWithAccountParam::serialise(unsigned char** packet, unsigned int* len
 }
 
 bool GModyNickNameParam::serialise(unsigned char** packet, unsigned int* length) {
-    return packKeyed(1021, packet, length, [&](ByteWriter& out) {
+    return packKeyed(kCmdModyNickName, packet, length, [&](ByteWriter& out) {
         writeText(out, std::string(nickname, strnlen(nickname, kMaxNicknameBytes)));
     });
 }
 
 bool GAddPetParam::serialise(unsigned char** packet, unsigned int* length) {
-    return packKeyed(2014, packet, length, [&](ByteWriter& out) {
+    return packKeyed(kCmdAddPet, packet, length, [&](ByteWriter& out) {
         out.u32be(first);
         out.u32be(second);
     });
 }
 
 bool GFeedParam::serialise(unsigned char** packet, unsigned int* length) {
-    return packKeyed(2015, packet, length, [&](ByteWriter& out) {
+    return packKeyed(kCmdFeed, packet, length, [&](ByteWriter& out) {
         out.u64be(ownerId);
         out.u32be(first);
         out.u32be(second);
@@ -160,7 +161,7 @@ bool GFeedParam::serialise(unsigned char** packet, unsigned int* length) {
 }
 
 bool UsePropsParam::serialise(unsigned char** packet, unsigned int* length) {
-    return packKeyed(2026, packet, length, [&](ByteWriter& out) {
+    return packKeyed(kCmdUseProps, packet, length, [&](ByteWriter& out) {
         out.u64be(userId);
         out.u32be(first);
         out.u32be(second);
@@ -169,7 +170,7 @@ bool UsePropsParam::serialise(unsigned char** packet, unsigned int* length) {
 }
 
 bool GPresentParam::serialise(unsigned char** packet, unsigned int* length) {
-    return packKeyed(2027, packet, length, [&](ByteWriter& out) {
+    return packKeyed(kCmdPresent, packet, length, [&](ByteWriter& out) {
         out.u32be(first);
         out.u64be(userId);
         out.u32be(second);
@@ -178,7 +179,7 @@ bool GPresentParam::serialise(unsigned char** packet, unsigned int* length) {
 }
 
 bool GSellProductsParam::serialise(unsigned char** packet, unsigned int* length) {
-    return packKeyed(4001, packet, length, [&](ByteWriter& out) {
+    return packKeyed(kCmdSellProduct, packet, length, [&](ByteWriter& out) {
         out.u32be(second);
         out.u32be(third);
         out.u32be(first);
@@ -186,7 +187,7 @@ bool GSellProductsParam::serialise(unsigned char** packet, unsigned int* length)
 }
 
 bool GPurchaseParam::serialise(unsigned char** packet, unsigned int* length) {
-    return packKeyed(4002, packet, length, [&](ByteWriter& out) {
+    return packKeyed(kCmdPurchase, packet, length, [&](ByteWriter& out) {
         out.u32be(second);
         out.u32be(third);
         out.u32be(fourth);
@@ -194,7 +195,7 @@ bool GPurchaseParam::serialise(unsigned char** packet, unsigned int* length) {
 }
 
 bool GBuyByRMBParam::serialise(unsigned char** packet, unsigned int* length) {
-    return packKeyed(4004, packet, length, [&](ByteWriter& out) {
+    return packKeyed(kCmdBuyByRMB, packet, length, [&](ByteWriter& out) {
         out.u32be(goodsId);
         out.u32be(count);
         writeField(out, password, sizeof password);
@@ -202,13 +203,13 @@ bool GBuyByRMBParam::serialise(unsigned char** packet, unsigned int* length) {
 }
 
 bool OrderValidateParam::serialise(unsigned char** packet, unsigned int* length) {
-    return packKeyed(4005, packet, length, [&](ByteWriter& out) {
+    return packKeyed(kCmdOrderValidate, packet, length, [&](ByteWriter& out) {
         writeField(out, orderId, sizeof orderId);
     });
 }
 
 bool BuyHistoryParam::serialise(unsigned char** packet, unsigned int* length) {
-    return packKeyed(4006, packet, length, [&](ByteWriter& out) {
+    return packKeyed(kCmdBuyHistory, packet, length, [&](ByteWriter& out) {
         out.u64be(userId);
         out.u32be(first);
         out.u32be(second);

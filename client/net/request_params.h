@@ -6,6 +6,7 @@
 #pragma once
 
 #include "client/net/request_packet.h"
+#include "protocol/commands.h"
 
 #include <cstdint>
 #include <list>
@@ -121,7 +122,7 @@ public:
 
 class GUserLogoutParam : public IKeyOnlyParam {
 public:
-    GUserLogoutParam() : IKeyOnlyParam(1005) {}
+    GUserLogoutParam() : IKeyOnlyParam(kCmdUserLogout) {}
 };
 
 class GPcUserLoginParam : public IParam {
@@ -134,7 +135,7 @@ public:
 
 class GModyImageParam : public IKeyValueParam {
 public:
-    GModyImageParam() : IKeyValueParam(1007) {}
+    GModyImageParam() : IKeyValueParam(kCmdModyImage) {}
 };
 
 class GUserLoginParam : public IParam {
@@ -153,7 +154,7 @@ public:
 
 class GPetsInfoParam : public IKeyIdParam {
 public:
-    GPetsInfoParam() : IKeyIdParam(1009) {}
+    GPetsInfoParam() : IKeyIdParam(kCmdPetsInfo) {}
 };
 
 class GCheckUserParam : public IParam {
@@ -165,22 +166,22 @@ public:
 
 class GFarmConfigParam : public IKeyIdParam {
 public:
-    GFarmConfigParam() : IKeyIdParam(1011) {}
+    GFarmConfigParam() : IKeyIdParam(kCmdFarmConfig) {}
 };
 
 class GReapProductParam : public IKeyValueParam {
 public:
-    GReapProductParam() : IKeyValueParam(1012) {}
+    GReapProductParam() : IKeyValueParam(kCmdReapProduct) {}
 };
 
 class GFetchBucketInfoParam : public IKeyIdParam {
 public:
-    GFetchBucketInfoParam() : IKeyIdParam(1013) {}
+    GFetchBucketInfoParam() : IKeyIdParam(kCmdFetchBucketInfo) {}
 };
 
 class GGetBalanceParam : public IKeyOnlyParam {
 public:
-    GGetBalanceParam() : IKeyOnlyParam(1018) {}
+    GGetBalanceParam() : IKeyOnlyParam(kCmdGetBalance) {}
 };
 
 class GLoginWithAccountParam : public IParam {
@@ -202,7 +203,7 @@ public:
 
 class GRankBonusParam : public IKeyOnlyParam {
 public:
-    GRankBonusParam() : IKeyOnlyParam(1022) {}
+    GRankBonusParam() : IKeyOnlyParam(kCmdRankBonus) {}
 };
 
 class GAddPetParam : public IKeyParam {
@@ -223,47 +224,47 @@ public:
 
 class GCatchAnimalParam : public IKeyValueParam {
 public:
-    GCatchAnimalParam() : IKeyValueParam(2016) {}
+    GCatchAnimalParam() : IKeyValueParam(kCmdCatchAnimal) {}
 };
 
 class GAccoucheParam : public IKeyOwnerAnimalParam {
 public:
-    GAccoucheParam() : IKeyOwnerAnimalParam(2017) {}
+    GAccoucheParam() : IKeyOwnerAnimalParam(kCmdAccouche) {}
 };
 
 class GCurePetParam : public IKeyOwnerAnimalParam {
 public:
-    GCurePetParam() : IKeyOwnerAnimalParam(2018) {}
+    GCurePetParam() : IKeyOwnerAnimalParam(kCmdCurePet) {}
 };
 
 class GDoEvilParam : public IKeyOwnerAnimalParam {
 public:
-    GDoEvilParam() : IKeyOwnerAnimalParam(2019) {}
+    GDoEvilParam() : IKeyOwnerAnimalParam(kCmdDoEvil) {}
 };
 
 class GUpdateCribParam : public IKeyOnlyParam {
 public:
-    GUpdateCribParam() : IKeyOnlyParam(2021) {}
+    GUpdateCribParam() : IKeyOnlyParam(kCmdUpdateCrib) {}
 };
 
 class GProcreateParam : public IKeyIdListParam {
 public:
-    GProcreateParam() : IKeyIdListParam(2022) {}
+    GProcreateParam() : IKeyIdListParam(kCmdProcreate) {}
 };
 
 class GGrowUpParam : public IKeyIdListParam {
 public:
-    GGrowUpParam() : IKeyIdListParam(2023) {}
+    GGrowUpParam() : IKeyIdListParam(kCmdGrowUp) {}
 };
 
 class GAccoucheAllParam : public IKeyIdParam {
 public:
-    GAccoucheAllParam() : IKeyIdParam(2024) {}
+    GAccoucheAllParam() : IKeyIdParam(kCmdAccoucheAll) {}
 };
 
 class GReapAllParam : public IKeyOnlyParam {
 public:
-    GReapAllParam() : IKeyOnlyParam(2025) {}
+    GReapAllParam() : IKeyOnlyParam(kCmdReapAll) {}
 };
 
 class UsePropsParam : public IKeyParam {
@@ -286,17 +287,17 @@ public:
 
 class GSplitPresentParam : public IKeyValueParam {
 public:
-    GSplitPresentParam() : IKeyValueParam(2028) {}
+    GSplitPresentParam() : IKeyValueParam(kCmdSplitPresent) {}
 };
 
 class GReceivePresentParam : public IKeyOnlyParam {
 public:
-    GReceivePresentParam() : IKeyOnlyParam(2029) {}
+    GReceivePresentParam() : IKeyOnlyParam(kCmdReceivePresent) {}
 };
 
 class GFetchPackageParam : public IKeyOnlyParam {
 public:
-    GFetchPackageParam() : IKeyOnlyParam(3001) {}
+    GFetchPackageParam() : IKeyOnlyParam(kCmdFetchPackage) {}
 };
 
 // sellProduct(first, second, third): second, third, first go out.
@@ -320,7 +321,7 @@ public:
 
 class GSellAllParam : public IKeyOnlyParam {
 public:
-    GSellAllParam() : IKeyOnlyParam(4003) {}
+    GSellAllParam() : IKeyOnlyParam(kCmdSellAll) {}
 };
 
 class GBuyByRMBParam : public IKeyParam {

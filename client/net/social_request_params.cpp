@@ -3,6 +3,7 @@
 
 #include "client/game/md5.h"
 #include "engine/core/log.h"
+#include "protocol/commands.h"
 
 #include <cstdio>
 #include <cstring>
@@ -32,14 +33,14 @@ bool IKeyRawTextParam::serialise(unsigned char** packet, unsigned int* length) {
 }
 
 bool GStealProductParam::serialise(unsigned char** packet, unsigned int* length) {
-    return packKeyed(5003, packet, length, [&](ByteWriter& out) {
+    return packKeyed(kCmdSteal, packet, length, [&](ByteWriter& out) {
         out.u64be(friendId);
         out.u32be(productId);
     });
 }
 
 bool GSendMsgParam::serialise(unsigned char** packet, unsigned int* length) {
-    return packKeyed(5007, packet, length, [&](ByteWriter& out) {
+    return packKeyed(kCmdSendMsg, packet, length, [&](ByteWriter& out) {
         writeText(out, firstText);
         writeText(out, secondText);
         out.u64be(firstId);
@@ -50,7 +51,7 @@ bool GSendMsgParam::serialise(unsigned char** packet, unsigned int* length) {
 
 bool CAddMultiFriends::serialise(unsigned char** packet, unsigned int* length) {
     if (!ids || ids->empty()) return false;
-    return packKeyed(5009, packet, length, [&](ByteWriter& out) {
+    return packKeyed(kCmdAddMultiFriends, packet, length, [&](ByteWriter& out) {
         std::string text;
         for (uint64_t id : *ids) text += std::to_string(id) + ",";
         text.pop_back();
@@ -59,7 +60,7 @@ bool CAddMultiFriends::serialise(unsigned char** packet, unsigned int* length) {
 }
 
 bool GGetMsgParam::serialise(unsigned char** packet, unsigned int* length) {
-    return packKeyed(5010, packet, length, [&](ByteWriter& out) {
+    return packKeyed(kCmdGetMsg, packet, length, [&](ByteWriter& out) {
         out.u32be(a2);
         out.u64be(a3);
         out.u32be(a4);
@@ -70,7 +71,7 @@ bool GGetMsgParam::serialise(unsigned char** packet, unsigned int* length) {
 }
 
 bool GLogsParam::serialise(unsigned char** packet, unsigned int* length) {
-    return packKeyed(5015, packet, length, [&](ByteWriter& out) {
+    return packKeyed(kCmdGetLogInfo, packet, length, [&](ByteWriter& out) {
         out.u64be(ownerId);
         out.u32be(first);
         writeField(out, time, sizeof time);
@@ -79,28 +80,28 @@ bool GLogsParam::serialise(unsigned char** packet, unsigned int* length) {
 }
 
 bool GGetStateParam::serialise(unsigned char** packet, unsigned int* length) {
-    return packKeyed(5016, packet, length, [&](ByteWriter& out) {
+    return packKeyed(kCmdGetState, packet, length, [&](ByteWriter& out) {
         out.u64be(ownerId);
         writeField(out, time, sizeof time);
     });
 }
 
 bool GGetRankParam::serialise(unsigned char** packet, unsigned int* length) {
-    return packKeyed(5021, packet, length, [&](ByteWriter& out) {
+    return packKeyed(kCmdGetRank, packet, length, [&](ByteWriter& out) {
         out.u32be(second);
         out.u32be(first);
     });
 }
 
 bool GExpLevelParam::serialise(unsigned char** packet, unsigned int* length) {
-    return packKeyed(7001, packet, length, [&](ByteWriter& out) {
+    return packKeyed(kCmdExpLevel, packet, length, [&](ByteWriter& out) {
         out.u32be(number);
         out.f32le(version);
     });
 }
 
 bool GGetSysNotyParam::serialise(unsigned char** packet, unsigned int* length) {
-    return packKeyed(7002, packet, length, [&](ByteWriter& out) {
+    return packKeyed(kCmdGetSysNoty, packet, length, [&](ByteWriter& out) {
         out.u32be(first);
         out.u64be(noticeId);
         out.u32be(third);
@@ -110,7 +111,7 @@ bool GGetSysNotyParam::serialise(unsigned char** packet, unsigned int* length) {
 }
 
 bool CMoreFriendsParam::serialise(unsigned char** packet, unsigned int* length) {
-    return packKeyed(7004, packet, length, [&](ByteWriter& out) {
+    return packKeyed(kCmdMoreFriends, packet, length, [&](ByteWriter& out) {
         out.u16be(kind);
         if (kind == POTENTIAL_FIRST || kind == POTENTIAL_SECOND) {
             out.u32be(0);
@@ -121,25 +122,25 @@ bool CMoreFriendsParam::serialise(unsigned char** packet, unsigned int* length) 
 }
 
 bool GGetUserNotifyInfoParam::serialise(unsigned char** packet, unsigned int* length) {
-    return packKeyed(7009, packet, length, [&](ByteWriter& out) {
+    return packKeyed(kCmdGetUserNotify, packet, length, [&](ByteWriter& out) {
         out.u64be(first);
         out.u64be(second);
     });
 }
 
 bool GGetRandomUserNameParam::serialise(unsigned char** packet, unsigned int* length) {
-    return pack(7011, packet, length, [](ByteWriter&) {});
+    return pack(kCmdRandomName, packet, length, [](ByteWriter&) {});
 }
 
 bool GBindAccountParam::serialise(unsigned char** packet, unsigned int* length) {
-    return packKeyed(7012, packet, length, [&](ByteWriter& out) {
+    return packKeyed(kCmdBindAccount, packet, length, [&](ByteWriter& out) {
         writeField(out, account, sizeof account);
         writeField(out, password, sizeof password);
     });
 }
 
 bool GCheckPasswordParam::serialise(unsigned char** packet, unsigned int* length) {
-    return packKeyed(7013, packet, length, [&](ByteWriter& out) {
+    return packKeyed(kCmdCheckPassword, packet, length, [&](ByteWriter& out) {
         writeField(out, account, sizeof account);
         writeField(out, password, sizeof password);
         out.u64be(value);
@@ -147,13 +148,13 @@ bool GCheckPasswordParam::serialise(unsigned char** packet, unsigned int* length
 }
 
 bool GMatchFilesParam::serialise(unsigned char** packet, unsigned int* length) {
-    return pack(7015, packet, length, [&](ByteWriter& out) {
+    return pack(kCmdMatchFiles, packet, length, [&](ByteWriter& out) {
         out.u32be(number);
     });
 }
 
 bool GRegisterAccountParam::serialise(unsigned char** packet, unsigned int* length) {
-    return pack(7016, packet, length, [&](ByteWriter& out) {
+    return pack(kCmdRegisterAccount, packet, length, [&](ByteWriter& out) {
         writeField(out, account, sizeof account);
         writeField(out, password, sizeof password);
     });
@@ -165,7 +166,7 @@ void GIPadBuyParam::setTexts(const char* first, const char* second) {
 }
 
 bool GIPadBuyParam::serialise(unsigned char** packet, unsigned int* length) {
-    return packKeyed(7019, packet, length, [&](ByteWriter& out) {
+    return packKeyed(kCmdIPadBuy, packet, length, [&](ByteWriter& out) {
         const std::string firstField(firstText, strnlen(firstText, 25));
         const std::string secondField(secondText, strnlen(secondText, 32));
         const std::string checked = std::to_string(static_cast<int>(first)) +

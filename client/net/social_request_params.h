@@ -5,6 +5,7 @@
 #pragma once
 
 #include "client/net/request_params.h"
+#include "protocol/commands.h"
 
 #include <cstdint>
 #include <string>
@@ -43,7 +44,7 @@ private:
 // Page number (from 1) and page size.
 class GFetchFriendsInfoParam : public IKeyTwoValuesParam {
 public:
-    GFetchFriendsInfoParam() : IKeyTwoValuesParam(5001) {}
+    GFetchFriendsInfoParam() : IKeyTwoValuesParam(kCmdFetchFriendsInfo) {}
 };
 
 class GStealProductParam : public IKeyParam {
@@ -55,7 +56,7 @@ public:
 
 class GUpLoadParam : public IKeyRawTextParam {
 public:
-    GUpLoadParam() : IKeyRawTextParam(5004) {}
+    GUpLoadParam() : IKeyRawTextParam(kCmdUpLoad) {}
 };
 
 class GSendMsgParam : public IKeyParam {
@@ -69,7 +70,7 @@ public:
 
 class GMakeFriendParam : public IKeyIdParam {
 public:
-    GMakeFriendParam() : IKeyIdParam(5008) {}
+    GMakeFriendParam() : IKeyIdParam(kCmdMakeFriend) {}
     int tag = 0;  // kept for the reply
 };
 
@@ -98,12 +99,12 @@ public:
 
 class GSetMsgReadedParam : public IKeyRawTextParam {
 public:
-    GSetMsgReadedParam() : IKeyRawTextParam(5012) {}
+    GSetMsgReadedParam() : IKeyRawTextParam(kCmdSetMsgReaded) {}
 };
 
 class GStealAllParam : public IKeyIdParam {
 public:
-    GStealAllParam() : IKeyIdParam(5014) {}
+    GStealAllParam() : IKeyIdParam(kCmdStealAll) {}
 };
 
 class GLogsParam : public IKeyParam {
@@ -127,22 +128,22 @@ public:
 
 class GGetSomeOneKnowMeParam : public IKeyTwoValuesParam {
 public:
-    GGetSomeOneKnowMeParam() : IKeyTwoValuesParam(5017) {}
+    GGetSomeOneKnowMeParam() : IKeyTwoValuesParam(kCmdGetSomeOneKnowMe) {}
 };
 
 class GInviteFriendsParam : public IKeyRawTextParam {
 public:
-    GInviteFriendsParam() : IKeyRawTextParam(5018) {}
+    GInviteFriendsParam() : IKeyRawTextParam(kCmdInviteFriends) {}
 };
 
 class GFetchAllInvitedFriendsParam : public IKeyOnlyParam {
 public:
-    GFetchAllInvitedFriendsParam() : IKeyOnlyParam(5019) {}
+    GFetchAllInvitedFriendsParam() : IKeyOnlyParam(kCmdFetchAllInvitedFriends) {}
 };
 
 class GGetRandomFriendsParam : public IKeyValueParam {
 public:
-    GGetRandomFriendsParam() : IKeyValueParam(5020) {}
+    GGetRandomFriendsParam() : IKeyValueParam(kCmdGetRandomFriends) {}
 };
 
 // getFriendsSortInfo(first, second): second goes out first.
@@ -155,37 +156,37 @@ public:
 
 class GGetMyHistoryProductParam : public IKeyOnlyParam {
 public:
-    GGetMyHistoryProductParam() : IKeyOnlyParam(5023) {}
+    GGetMyHistoryProductParam() : IKeyOnlyParam(kCmdGetMyHistoryProduct) {}
 };
 
 class GGetAnimalRankParam : public IKeyOnlyParam {
 public:
-    GGetAnimalRankParam() : IKeyOnlyParam(5024) {}
+    GGetAnimalRankParam() : IKeyOnlyParam(kCmdGetAnimalRank) {}
 };
 
 class GFetchStorageInfoParam : public IKeyOnlyParam {
 public:
-    GFetchStorageInfoParam() : IKeyOnlyParam(6001) {}
+    GFetchStorageInfoParam() : IKeyOnlyParam(kCmdFetchStorageInfo) {}
 };
 
 class GFetchProductTypeParam : public IKeyOnlyParam {
 public:
-    GFetchProductTypeParam() : IKeyOnlyParam(6002) {}
+    GFetchProductTypeParam() : IKeyOnlyParam(kCmdFetchProductType) {}
 };
 
 class GProductDetailsParam : public IKeyValueParam {
 public:
-    GProductDetailsParam() : IKeyValueParam(6003) {}
+    GProductDetailsParam() : IKeyValueParam(kCmdProductDetails) {}
 };
 
 class GGetThemeParam : public IKeyOnlyParam {
 public:
-    GGetThemeParam() : IKeyOnlyParam(6004) {}
+    GGetThemeParam() : IKeyOnlyParam(kCmdGetTheme) {}
 };
 
 class GUseOrnament : public IKeyValueParam {
 public:
-    GUseOrnament() : IKeyValueParam(6006) {}
+    GUseOrnament() : IKeyValueParam(kCmdUseOrnament) {}
 };
 
 // The one float of the requests, sent in little-endian order.
@@ -210,7 +211,7 @@ public:
 
 class GSetSysNotyParam : public IKeyIdParam {
 public:
-    GSetSysNotyParam() : IKeyIdParam(7003) {}
+    GSetSysNotyParam() : IKeyIdParam(kCmdSetSysNoty) {}
 };
 
 // Kind 1 searches by the key text; kinds 2 and 3 list potential friends and
@@ -232,7 +233,7 @@ public:
 
 class GCheckAccountParam : public IKeyOnlyParam {
 public:
-    GCheckAccountParam() : IKeyOnlyParam(7010) {}
+    GCheckAccountParam() : IKeyOnlyParam(kCmdCheckAccount) {}
 };
 
 class GGetRandomUserNameParam : public IParam {
@@ -270,12 +271,12 @@ public:
 
 class AnimalTalkParam : public IKeyValueParam {
 public:
-    AnimalTalkParam() : IKeyValueParam(7017) {}
+    AnimalTalkParam() : IKeyValueParam(kCmdAnimalTalk) {}
 };
 
 class GRegisterInfoSearchParam : public IKeyOnlyParam {
 public:
-    GRegisterInfoSearchParam() : IKeyOnlyParam(7018) {}
+    GRegisterInfoSearchParam() : IKeyOnlyParam(kCmdRegisterInfoSearch) {}
 };
 
 // The in-app purchase: the check field is the MD5 hex digest of the numbers,

@@ -5,6 +5,7 @@
 #include "client/net/request_params.h"
 #include "client/net/social_request_params.h"
 #include "engine/core/log.h"
+#include "protocol/commands.h"
 
 #include <list>
 
@@ -43,7 +44,7 @@ bool GPackageInfoResult::clear() {
 }
 
 void GPackageInfoResult::handle(IParam*) {
-    reportReply(3001, *this);
+    reportReply(kCmdFetchPackage, *this);
     if (success) game()->decodeBagEx(borrowed(records));
 }
 
@@ -57,7 +58,7 @@ bool TwoNumberResult::decodePayload(PayloadReader& in) {
 }
 
 void GSellProductResult::handle(IParam* param) {
-    reportReply(4001, *this);
+    reportReply(kCmdSellProduct, *this);
     if (!success) return;
     const GSellProductsParam* request = dynamic_cast<const GSellProductsParam*>(param);
     if (!request) {
@@ -75,7 +76,7 @@ void GPurchaseResult::handle(IParam* param) {
     const GPurchaseParam* request = dynamic_cast<const GPurchaseParam*>(param);
     if (!success || !request) {
         if (success) logPrint(tag(), "no expected param\n");
-        reportReply(4002, *this);
+        reportReply(kCmdPurchase, *this);
         return;
     }
     game()->purchaseGoodsMsg(asInt(second), asInt(request->first), asInt(request->second), asInt(request->third),
@@ -83,7 +84,7 @@ void GPurchaseResult::handle(IParam* param) {
 }
 
 void GSellAllResult::handle(IParam*) {
-    reportReply(4003, *this);
+    reportReply(kCmdSellAll, *this);
     if (success) game()->sellAllPurchase(asInt(first), asInt(second));
 }
 
@@ -181,7 +182,7 @@ bool GStorageInfoResult::clear() {
 }
 
 void GStorageInfoResult::handle(IParam*) {
-    reportReply(6001, *this);
+    reportReply(kCmdFetchStorageInfo, *this);
     if (success) game()->decodeStoreHouseEx(borrowed(records));
 }
 
@@ -210,7 +211,7 @@ bool GFetchProductTypeResult::clear() {
     return true;
 }
 
-void GFetchProductTypeResult::handle(IParam*) { reportReply(6002, *this); }
+void GFetchProductTypeResult::handle(IParam*) { reportReply(kCmdFetchProductType, *this); }
 
 // --- 6003 ---------------------------------------------------------------
 
@@ -263,7 +264,7 @@ bool GProductDetailsResult::clear() {
 
 void GProductDetailsResult::handle(IParam* param) {
     if (!success) return;
-    reportReply(6003, *this);
+    reportReply(kCmdProductDetails, *this);
     const GProductDetailsParam* request = dynamic_cast<const GProductDetailsParam*>(param);
     if (!request) {
         logPrint(tag(), "no expected param\n");
@@ -283,12 +284,12 @@ void GIPadBuyResult::handle(IParam*) { GNetToLogin::getInstance()->setLastCode(a
 
 std::vector<ResultClassEntry> tradeResultClasses() {
     return {
-        {3001, makeResult<GPackageInfoResult>},      {4001, makeResult<GSellProductResult>},
-        {4002, makeResult<GPurchaseResult>},         {4003, makeResult<GSellAllResult>},
-        {4004, makeResult<GGBuyByRMBResult>},        {4005, makeResult<OrderValidateResult>},
-        {4006, makeResult<BuyHistoryResult>},        {6001, makeResult<GStorageInfoResult>},
-        {6002, makeResult<GFetchProductTypeResult>}, {6003, makeResult<GProductDetailsResult>},
-        {7019, makeResult<GIPadBuyResult>},
+        {kCmdFetchPackage, makeResult<GPackageInfoResult>},      {kCmdSellProduct, makeResult<GSellProductResult>},
+        {kCmdPurchase, makeResult<GPurchaseResult>},         {kCmdSellAll, makeResult<GSellAllResult>},
+        {kCmdBuyByRMB, makeResult<GGBuyByRMBResult>},        {kCmdOrderValidate, makeResult<OrderValidateResult>},
+        {kCmdBuyHistory, makeResult<BuyHistoryResult>},        {kCmdFetchStorageInfo, makeResult<GStorageInfoResult>},
+        {kCmdFetchProductType, makeResult<GFetchProductTypeResult>}, {kCmdProductDetails, makeResult<GProductDetailsResult>},
+        {kCmdIPadBuy, makeResult<GIPadBuyResult>},
     };
 }
 

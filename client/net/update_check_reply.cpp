@@ -5,6 +5,7 @@
 #include "client/net/request_params.h"
 #include "client/net/social_request_params.h"
 #include "engine/core/log.h"
+#include "protocol/commands.h"
 
 #include <cstring>
 #include <memory>
@@ -79,6 +80,6 @@ bool GMatchFilesResult::clear() {
     return ReplyResult::clear();
 }
 
-std::vector<ResultClassEntry> updateCheckResultClasses() { return {{7015, makeResult<GMatchFilesResult>}}; }
+std::vector<ResultClassEntry> updateCheckResultClasses() { return {{kCmdMatchFiles, makeResult<GMatchFilesResult>}}; }
 
 }  // namespace Korrin

@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/widget/text_view.h"
+#include "protocol/commands.h"
 
 using namespace Korrin;
 
@@ -42,8 +43,8 @@ std::map<int, NetUIControl::Handler>& NetUIControl::handlers() {
     static std::map<int, Handler> table = {
         {kActTimeout, [](NetUIControl* ui, NET_RET_INFO*) { ui->networkTimeout(); }},
         {kActNetworkError, [](NetUIControl* ui, NET_RET_INFO*) { ui->networkError(); }},
-        // The reply of command 1013 needs nothing on the panels.
-        {1013, nullptr},
+        // The bucket reply needs nothing on the panels.
+        {kCmdFetchBucketInfo, nullptr},
     };
     return table;
 }

@@ -20,6 +20,7 @@
 #include "server/protocol/reply_writer.h"
 #include "server/protocol/request_reader.h"
 #include "server/world/demo_catalog.h"
+#include "protocol/commands.h"
 
 namespace DevServer {
 
@@ -349,23 +350,23 @@ std::string matchFiles(Exchange& x) {
 std::vector<HandlerEntry> accountHandlers() {
     return {
         {1, false, channel},
-        {1000, false, feedback},
-        {1004, true, userInfo},
-        {1005, true, logout},
-        {1006, false, pcLogin},
-        {1007, true, modifyImage},
-        {1008, false, userLogin},
-        {1010, false, checkUser},
-        {1018, true, balance},
-        {1020, false, loginWithAccount},
-        {1021, true, modifyNickname},
-        {7010, true, checkAccount},
-        {7011, false, randomName},
-        {7012, true, bindAccount},
-        {7013, true, checkPassword},
-        {7015, false, matchFiles},
-        {7016, false, registerAccount},
-        {7018, true, registerSearch},
+        {kCmdFeedback, false, feedback},
+        {kCmdGetUserInfo, true, userInfo},
+        {kCmdUserLogout, true, logout},
+        {kCmdPcUserLogin, false, pcLogin},
+        {kCmdModyImage, true, modifyImage},
+        {kCmdUserLogin, false, userLogin},
+        {kCmdCheckUser, false, checkUser},
+        {kCmdGetBalance, true, balance},
+        {kCmdLoginWithAccount, false, loginWithAccount},
+        {kCmdModyNickName, true, modifyNickname},
+        {kCmdCheckAccount, true, checkAccount},
+        {kCmdRandomName, false, randomName},
+        {kCmdBindAccount, true, bindAccount},
+        {kCmdCheckPassword, true, checkPassword},
+        {kCmdMatchFiles, false, matchFiles},
+        {kCmdRegisterAccount, false, registerAccount},
+        {kCmdRegisterInfoSearch, true, registerSearch},
     };
 }
 

@@ -11,6 +11,7 @@
 #include "server/protocol/reply_writer.h"
 #include "server/protocol/request_reader.h"
 #include "server/world/demo_catalog.h"
+#include "protocol/commands.h"
 
 namespace DevServer {
 
@@ -203,9 +204,9 @@ std::string reapAll(Exchange& x) {
     Korrin::ByteWriter w;
     writeGain(w, x.me(), gained);
     w.u32be(static_cast<uint32_t>(reaped.size() + caught.size()));
-    for (const Held& h : reaped) writeReapAllLine(w, kTypeProduct, h.goods, h.count);
+    for (const Held& h : reaped) writeReapAllLine(w, kGoodsLookumProduct, h.goods, h.count);
     // A caught animal is named by its kind; the game counts them by kind.
-    for (uint32_t type : caught) writeReapAllLine(w, kTypeReapAll, type, 1);
+    for (uint32_t type : caught) writeReapAllLine(w, kGoodsReapAll, type, 1);
     writeNoPriceTip(w);
     x.note = "reaped everything: " + std::to_string(reaped.size()) + " products, " + std::to_string(caught.size()) +
              " animals";
@@ -217,7 +218,7 @@ std::string addPet(Exchange& x) {
     const uint32_t land = x.in.u32be();
     const Goods* kind = findGoods(goods);
     std::optional<Animal> spot = x.world.animal(x.me().id, land);
-    if (!kind || kind->goodsType != kTypeAnimal || x.world.heldCount(x.me().id, Place::Bag, goods) == 0)
+    if (!kind || kind->goodsType != kGoodsAnimal || x.world.heldCount(x.me().id, Place::Bag, goods) == 0)
         return x.refuse(kLandTaken, "no animal " + std::to_string(goods) + " in the bag");
     if (!spot) {
         // A land of the farm that holds nothing yet.
@@ -260,7 +261,7 @@ std::string feed(Exchange& x) {
     // Any herbage that is no prop for animals goes into the trough: the game
     // opens the add-herbage panel for each of them.
     const Goods* herbage = findGoods(goods);
-    if (!herbage || herbage->goodsType != kTypeHerbage || herbage->useKind != 0 || used == 0)
+    if (!herbage || herbage->goodsType != kGoodsHerbage || herbage->useKind != 0 || used == 0)
         return x.refuse(kPropRefused, "nothing to feed");
     if (!x.world.changeHeld(x.me().id, Place::Bag, goods, -static_cast<int64_t>(used)))
         return x.refuse(kItemGone, "not enough herbage in the bag");
@@ -506,7 +507,7 @@ std::string procreate(Exchange& x) {
         young.food = 1;
         young.name = goodsName(young.type);
         x.world.saveAnimal(owner->id, young);
-        writeGoodsRecord(w, kTypeAnimal, young.type, 1, 0);
+        writeGoodsRecord(w, kGoodsAnimal, young.type, 1, 0);
         writePet(w, young, false);
     }
     x.note = std::to_string(youngKinds.size()) + " young animals";
@@ -554,7 +555,7 @@ std::string useOrnament(Exchange& x) {
         return std::string();
     }
     const Goods* ornament = findGoods(goods);
-    if (!ornament || ornament->goodsType != kTypeOrnament)
+    if (!ornament || ornament->goodsType != kGoodsOrnament)
         return x.refuse(kPropNotUsable, "no ornament " + std::to_string(goods));
     if (!x.world.changeHeld(x.me().id, Place::Bag, goods, -1)) return x.refuse(kItemGone, "ornament not in the bag");
     x.note = "ornament " + std::to_string(goods) + " placed";
@@ -651,12 +652,12 @@ std::string animalTalk(Exchange& x) {
 
 std::vector<HandlerEntry> farmHandlers() {
     return {
-        {1009, true, pets},          {1011, true, layout},       {1012, true, reap},        {1013, true, buckets},
-        {2014, true, addPet},        {2015, true, feed},         {2016, true, catchAnimal}, {2017, true, hurry},
-        {2018, true, cure},          {2019, true, drug},         {2021, true, upgradePen},  {2022, true, procreate},
-        {2023, true, growUp},        {2024, true, hurryAll},     {2025, true, reapAll},     {2026, true, useProps},
-        {5003, true, stealOne},      {5014, true, stealAll},     {6004, true, themesOf},    {6006, true, useOrnament},
-        {7001, false, expLevels},    {7017, true, animalTalk},
+        {kCmdPetsInfo, true, pets},          {kCmdFarmConfig, true, layout},       {kCmdReapProduct, true, reap},        {kCmdFetchBucketInfo, true, buckets},
+        {kCmdAddPet, true, addPet},        {kCmdFeed, true, feed},         {kCmdCatchAnimal, true, catchAnimal}, {kCmdAccouche, true, hurry},
+        {kCmdCurePet, true, cure},          {kCmdDoEvil, true, drug},         {kCmdUpdateCrib, true, upgradePen},  {kCmdProcreate, true, procreate},
+        {kCmdGrowUp, true, growUp},        {kCmdAccoucheAll, true, hurryAll},     {kCmdReapAll, true, reapAll},     {kCmdUseProps, true, useProps},
+        {kCmdSteal, true, stealOne},      {kCmdStealAll, true, stealAll},     {kCmdGetTheme, true, themesOf},    {kCmdUseOrnament, true, useOrnament},
+        {kCmdExpLevel, false, expLevels},    {kCmdAnimalTalk, true, animalTalk},
     };
 }
 

@@ -9,6 +9,7 @@
 #include "server/protocol/reply_writer.h"
 #include "server/protocol/request_reader.h"
 #include "server/world/demo_catalog.h"
+#include "protocol/commands.h"
 
 namespace DevServer {
 
@@ -238,10 +239,10 @@ std::string receivePresents(Exchange& x) {
 
 std::vector<HandlerEntry> messageHandlers() {
     return {
-        {2027, true, givePresent},   {2028, true, openBox},      {2029, true, receivePresents},
-        {5007, true, sendMessage},   {5010, true, leaveMessages}, {5012, true, messagesRead},
-        {5015, true, logs},          {5016, true, farmState},    {7002, true, notices},
-        {7003, true, noticeSeen},    {7009, true, encouragement},
+        {kCmdPresent, true, givePresent},   {kCmdSplitPresent, true, openBox},      {kCmdReceivePresent, true, receivePresents},
+        {kCmdSendMsg, true, sendMessage},   {kCmdGetMsg, true, leaveMessages}, {kCmdSetMsgReaded, true, messagesRead},
+        {kCmdGetLogInfo, true, logs},          {kCmdGetState, true, farmState},    {kCmdGetSysNoty, true, notices},
+        {kCmdSetSysNoty, true, noticeSeen},    {kCmdGetUserNotify, true, encouragement},
     };
 }
 

@@ -10,6 +10,7 @@
 #include "server/protocol/reply_writer.h"
 #include "server/protocol/request_reader.h"
 #include "server/world/demo_catalog.h"
+#include "protocol/commands.h"
 
 namespace DevServer {
 
@@ -254,7 +255,7 @@ std::string animalRank(Exchange& x) {
     std::vector<std::pair<uint32_t, uint32_t>> counts;
     const std::vector<Player> players = x.world.players();
     for (const Goods& g : goods()) {
-        if (g.goodsType != kTypeAnimal) continue;
+        if (g.goodsType != kGoodsAnimal) continue;
         uint32_t count = 0;
         for (const Player& p : players) count += animalCount(x.world, p.id, g.goodsId);
         counts.push_back({g.goodsId, count});
@@ -289,7 +290,7 @@ std::string expertBonus(Exchange& x) {
     std::vector<std::pair<uint32_t, uint32_t>> ranked;  // goods id, place
     const std::vector<Player> players = x.world.players();
     for (const Goods& g : goods()) {
-        if (g.goodsType != kTypeAnimal) continue;
+        if (g.goodsType != kGoodsAnimal) continue;
         const uint32_t mine = animalCount(x.world, x.me().id, g.goodsId);
         if (mine == 0) continue;
         uint32_t place = 1;
@@ -413,11 +414,11 @@ std::string emailInvitation(Exchange& x) {
 
 std::vector<HandlerEntry> socialHandlers() {
     return {
-        {1022, true, expertBonus},    {5001, true, friends},       {5004, true, uploadContacts},
-        {5008, true, makeFriend},     {5009, true, addMultiFriends}, {5017, true, knowMe},
-        {5018, true, invite},         {5019, true, invited},       {5020, true, randomFriends},
-        {5021, true, ranking},        {5023, true, harvestHistory}, {5024, true, animalRank},
-        {7004, true, moreFriends},    {7020, true, importContacts}, {7021, true, emailInvitation},
+        {kCmdRankBonus, true, expertBonus},    {kCmdFetchFriendsInfo, true, friends},       {kCmdUpLoad, true, uploadContacts},
+        {kCmdMakeFriend, true, makeFriend},     {kCmdAddMultiFriends, true, addMultiFriends}, {kCmdGetSomeOneKnowMe, true, knowMe},
+        {kCmdInviteFriends, true, invite},         {kCmdFetchAllInvitedFriends, true, invited},       {kCmdGetRandomFriends, true, randomFriends},
+        {kCmdGetRank, true, ranking},        {kCmdGetMyHistoryProduct, true, harvestHistory}, {kCmdGetAnimalRank, true, animalRank},
+        {kCmdMoreFriends, true, moreFriends},    {kCmdFriendImporting, true, importContacts}, {kCmdEMailInvitation, true, emailInvitation},
     };
 }
 

@@ -7,6 +7,7 @@
 #include "server/protocol/reply_writer.h"
 #include "server/protocol/request_reader.h"
 #include "server/world/demo_catalog.h"
+#include "protocol/commands.h"
 
 namespace DevServer {
 
@@ -17,14 +18,14 @@ using namespace DemoCatalog;
 // The shop list a goods appears in: grass leads the animal list too.
 bool inShopList(const Goods& g, uint32_t list) {
     if (!g.sold) return false;
-    if (list == kTypeAnimal && g.goodsId == kGrassGoods) return true;
+    if (list == kGoodsAnimal && g.goodsId == kGrassGoods) return true;
     return g.goodsType == list;
 }
 
 // Whether the game's panel gives its volume discount on a paid purchase of
 // this goods: props, not the two trough herbages.
 bool discounted(const Goods& g) {
-    return g.goodsType == kTypeHerbage && g.goodsId != kGrassGoods && g.goodsId != kHerbageGoods;
+    return g.goodsType == kGoodsHerbage && g.goodsId != kGrassGoods && g.goodsId != kHerbageGoods;
 }
 
 // What the shop sells under a goods id: catalogue goods, or a theme ornament.
@@ -53,7 +54,7 @@ std::string bag(Exchange& x) {
         const Goods* g = findGoods(h.goods);
         w.u32be(h.goods);
         w.u32be(h.count);
-        w.u32be(g ? g->goodsType : kTypeProps);
+        w.u32be(g ? g->goodsType : uint32_t{kGoodsProps});
         writeField(w, goodsName(h.goods), 30);
     }
     x.note = "bag: " + std::to_string(held.size()) + " goods";
@@ -67,7 +68,7 @@ std::string storehouse(Exchange& x) {
         const Goods* g = findGoods(h.goods);
         w.u32be(h.goods);
         w.u32be(h.count);
-        w.u32be(g ? g->goodsType : kTypeProduct);
+        w.u32be(g ? g->goodsType : uint32_t{kGoodsLookumProduct});
         w.u32be(g ? g->price : 0);
         writeField(w, goodsName(h.goods), 30);
     }
@@ -79,7 +80,7 @@ std::string productTypes(Exchange& x) {
     const struct {
         uint32_t type;
         const char* name;
-    } types[] = {{kTypeAnimal, "动物"}, {kTypeHerbage, "牧草"}, {kTypeProps, "道具"}, {kTypeOrnament, "装饰"}};
+    } types[] = {{kGoodsAnimal, "动物"}, {kGoodsHerbage, "牧草"}, {kGoodsProps, "道具"}, {kGoodsOrnament, "装饰"}};
     Korrin::ByteWriter w;
     w.u32be(sizeof types / sizeof types[0]);
     for (const auto& t : types) {
@@ -99,7 +100,7 @@ std::string shopList(Exchange& x) {
     for (const Goods& g : goods()) {
         if (!inShopList(g, list)) continue;
         // An animal's product, its price and what a catch brings (one season).
-        const Goods* product = g.goodsType == kTypeAnimal ? findGoods(productOf(g.goodsId)) : nullptr;
+        const Goods* product = g.goodsType == kGoodsAnimal ? findGoods(productOf(g.goodsId)) : nullptr;
         const uint32_t productPrice = product ? product->price : 0;
         w.u32be(g.goodsId);
         w.u32be(0);
@@ -254,9 +255,9 @@ std::string padBuy(Exchange& x) {
 
 std::vector<HandlerEntry> tradeHandlers() {
     return {
-        {3001, true, bag},          {4001, true, sell},          {4002, true, purchase},   {4003, true, sellAll},
-        {4004, true, buyWithCoins}, {4005, true, validateOrder}, {4006, true, history},    {6001, true, storehouse},
-        {6002, true, productTypes}, {6003, true, shopList},      {7019, true, padBuy},
+        {kCmdFetchPackage, true, bag},          {kCmdSellProduct, true, sell},          {kCmdPurchase, true, purchase},   {kCmdSellAll, true, sellAll},
+        {kCmdBuyByRMB, true, buyWithCoins}, {kCmdOrderValidate, true, validateOrder}, {kCmdBuyHistory, true, history},    {kCmdFetchStorageInfo, true, storehouse},
+        {kCmdFetchProductType, true, productTypes}, {kCmdProductDetails, true, shopList},      {kCmdIPadBuy, true, padBuy},
     };
 }
 

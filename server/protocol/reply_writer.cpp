@@ -44,7 +44,7 @@ void writePetState(Korrin::ByteWriter& w, const Animal& a) {
 }
 
 void writeProduct(Korrin::ByteWriter& w, uint32_t goods, uint32_t count, uint32_t value, bool short_) {
-    writeGoodsRecord(w, DemoCatalog::kTypeProduct, goods, count, value, short_);
+    writeGoodsRecord(w, kGoodsLookumProduct, goods, count, value, short_);
 }
 
 void writeGoodsRecord(Korrin::ByteWriter& w, uint32_t type, uint32_t goods, uint32_t count, uint32_t value,

@@ -9,25 +9,25 @@ const std::vector<Goods>& goods() {
     static const std::vector<Goods> table = {
         // Animals: the goods id is the animal type; each gives a product. A
         // catch brings its output, worth a little more than the animal.
-        {40001, kTypeAnimal, "奶牛", 300, "animals", "cow.png", Model::kAnimal, 0, kMilkGoods, true, 30, 40},
-        {40002, kTypeAnimal, "绵羊", 240, "animals", "sheep.png", Model::kAnimal, 0, kMilkGoods, true, 24, 30},
-        {40003, kTypeAnimal, "小猪", 180, "animals", "pig.png", Model::kAnimal, 0, kEggGoods, true, 40, 25},
-        {40004, kTypeAnimal, "母鸡", 60, "animals", "hen.png", Model::kAnimal, 0, kEggGoods, true, 15, 10},
-        {40005, kTypeAnimal, "兔子", 90, "animals", "rabbit.png", Model::kAnimal, 0, kEggGoods, true, 20, 15},
+        {40001, kGoodsAnimal, "奶牛", 300, "animals", "cow.png", Model::kAnimal, 0, kMilkGoods, true, 30, 40},
+        {40002, kGoodsAnimal, "绵羊", 240, "animals", "sheep.png", Model::kAnimal, 0, kMilkGoods, true, 24, 30},
+        {40003, kGoodsAnimal, "小猪", 180, "animals", "pig.png", Model::kAnimal, 0, kEggGoods, true, 40, 25},
+        {40004, kGoodsAnimal, "母鸡", 60, "animals", "hen.png", Model::kAnimal, 0, kEggGoods, true, 15, 10},
+        {40005, kGoodsAnimal, "兔子", 90, "animals", "rabbit.png", Model::kAnimal, 0, kEggGoods, true, 20, 15},
         // Herbage: two kinds for the troughs, and a medicine used on animals.
-        {kGrassGoods, kTypeHerbage, "牧草", 10, "props", "p40006.png", 0},
-        {kHerbageGoods, kTypeHerbage, "草药", 20, "props", "p40017.png", 0},
-        {kPropsGoods, kTypeHerbage, "药水", 50, "props", "p30001.png", Model::kProps, 1},
+        {kGrassGoods, kGoodsHerbage, "牧草", 10, "props", "p40006.png", 0},
+        {kHerbageGoods, kGoodsHerbage, "草药", 20, "props", "p40017.png", 0},
+        {kPropsGoods, kGoodsHerbage, "药水", 50, "props", "p30001.png", Model::kProps, 1},
         // Props: a present box and the magic box.
-        {kPresentGoods, kTypeProps, "礼盒", 100, "props", "p20001.png", 0},
-        {kMagicBoxGoods, kTypeProps, "魔法盒", 150, "props", "p20002.png", 0},
+        {kPresentGoods, kGoodsProps, "礼盒", 100, "props", "p20001.png", 0},
+        {kMagicBoxGoods, kGoodsProps, "魔法盒", 150, "props", "p20002.png", 0},
         // Ornaments.
-        {kOrnamentGoods, kTypeOrnament, "大树", 200, "ornaments", "tree.png", Model::kOrnamentKind5},
-        {50002, kTypeOrnament, "篱笆", 80, "ornaments", "fence.png", Model::kOrnamentNear},
-        {50003, kTypeOrnament, "风车", 500, "ornaments", "windmill.png", Model::kOrnamentOther},
+        {kOrnamentGoods, kGoodsOrnament, "大树", 200, "ornaments", "tree.png", Model::kOrnamentKind5},
+        {50002, kGoodsOrnament, "篱笆", 80, "ornaments", "fence.png", Model::kOrnamentNear},
+        {50003, kGoodsOrnament, "风车", 500, "ornaments", "windmill.png", Model::kOrnamentOther},
         // Trough products, sold from the storehouse.
-        {kEggGoods, kTypeProduct, "鸡蛋", 5, "store", "egg.png", Model::kProduct, 0, 0, false},
-        {kMilkGoods, kTypeProduct, "牛奶", 12, "store", "milk.png", Model::kProduct, 0, 0, false},
+        {kEggGoods, kGoodsLookumProduct, "鸡蛋", 5, "store", "egg.png", Model::kProduct, 0, 0, false},
+        {kMilkGoods, kGoodsLookumProduct, "牛奶", 12, "store", "milk.png", Model::kProduct, 0, 0, false},
     };
     return table;
 }

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "protocol/goods_types.h"
+
 namespace DemoCatalog {
 
 // The demo player, and a second account to play against it.
@@ -25,14 +27,6 @@ constexpr uint64_t kFriendIds[] = {10002, 10003, 10004, 10005, 10006};
 // kOtherPlayerFirst, kOtherPlayerCount of them.
 constexpr uint64_t kOtherPlayerFirst = 20001;
 constexpr uint32_t kOtherPlayerCount = 36;
-
-// Goods types of the bag, the shop, purchases and the storehouse.
-constexpr uint32_t kTypeProps = 10;
-constexpr uint32_t kTypeHerbage = 50;
-constexpr uint32_t kTypeAnimal = 51;
-constexpr uint32_t kTypeOrnament = 52;
-constexpr uint32_t kTypeProduct = 53;  // trough products
-constexpr uint32_t kTypeReapAll = 54;  // an animal in the reap-all list
 
 // The pay type the shop lists every goods with: sold for the game money
 // (4002) and for the account's currency (4004) alike.
@@ -67,7 +61,7 @@ constexpr uint32_t kMilkGoods = 7002;
 // One goods of the demo world.
 struct Goods {
     uint32_t goodsId = 0;
-    uint32_t goodsType = 0;   // kType*
+    uint32_t goodsType = 0;   // an eGoodsType
     const char* name = "";    // UTF-8
     uint32_t price = 0;       // in-game money: the shop's price, a product's sale price
     const char* picDir = "";  // the picture's folder and file in the goods lists

@@ -31,7 +31,7 @@ int64_t dayStartMs(int64_t ms) {
 std::vector<const Goods*> animalKinds() {
     std::vector<const Goods*> kinds;
     for (const Goods& g : goods())
-        if (g.goodsType == kTypeAnimal) kinds.push_back(&g);
+        if (g.goodsType == kGoodsAnimal) kinds.push_back(&g);
     return kinds;
 }
 

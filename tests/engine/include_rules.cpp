@@ -73,7 +73,7 @@ bool isSource(const fs::path& p) {
 std::vector<std::string> findViolations(const std::string& root) {
     // Every source of the folders the rules speak of, keyed by its path from the root.
     std::map<std::string, SourceFile> files;
-    for (const char* top : {"engine", "client", "app", "platform", "server", "tools"}) {
+    for (const char* top : {"engine", "client", "app", "platform", "server", "tools", "protocol"}) {
         const fs::path dir = fs::path(root) / top;
         if (!fs::is_directory(dir)) continue;
         for (const auto& entry : fs::recursive_directory_iterator(dir)) {
@@ -99,6 +99,13 @@ std::vector<std::string> findViolations(const std::string& root) {
         for (const Include& inc : file.includes)
             if (!inc.system && startsWith(inc.name, "tests/"))
                 report(name, "\"" + inc.name + "\"", "only tests, benchmarks and fuzzers include tests/");
+        // Both ends link protocol/, so it must stand on neither of them.
+        if (startsWith(name, "protocol/")) {
+            for (const Include& inc : file.includes)
+                for (const char* top : {"client/", "server/", "engine/", "app/"})
+                    if (!inc.system && startsWith(inc.name, top))
+                        report(name, "\"" + inc.name + "\"", "protocol/ includes one of its users");
+        }
         if (!layered(name)) continue;
         const bool inEngine = startsWith(name, "engine/");
         const bool inGui = startsWith(name, "engine/gui/");

@@ -6,7 +6,9 @@
 // header that calls itself internal to the engine library is not reachable
 // (directly or through other headers) from the game or the program. Shipped
 // code (everything but tests/, bench/ and fuzz/) never includes tests/, and
-// the development server reaches no engine header that includes GL.
+// the development server reaches no engine header that includes GL. What
+// both ends share (protocol/) includes nothing of the client, the server,
+// the engine or the program.
 #pragma once
 
 #include <string>

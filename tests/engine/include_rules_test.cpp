@@ -89,12 +89,21 @@ TEST(IncludeRulesTest, EachForbiddenIncludeIsFoundAndAllowedOnesAreNot) {
         {"client/net/a.cpp", "#include \"tests/client/net/scripted_farm.h\"\n",
          "client/net/a.cpp: \"tests/client/net/scripted_farm.h\" (only tests, benchmarks and fuzzers include "
          "tests/)"},
+        {"protocol/a.h", "#include \"client/game/bag.h\"\n",
+         "protocol/a.h: \"client/game/bag.h\" (protocol/ includes one of its users)"},
+        {"protocol/a.h", "#include \"server/world/demo_catalog.h\"\n",
+         "protocol/a.h: \"server/world/demo_catalog.h\" (protocol/ includes one of its users)"},
+        {"protocol/a.h", "#include \"engine/core/byte_reader.h\"\n",
+         "protocol/a.h: \"engine/core/byte_reader.h\" (protocol/ includes one of its users)"},
+        {"protocol/a.h", "#include \"app/frame.h\"\n", "protocol/a.h: \"app/frame.h\" (protocol/ includes one of its users)"},
         // Allowed: system headers in platform/, GL in the engine, the toolkit on the core.
         {"platform/net/a.cpp", "#include <sys/socket.h>\n#include <unistd.h>\n", ""},
         {"platform/window/a.cpp", "#include <X11/Xlib.h>\n#include <GL/glx.h>\n", ""},
         {"engine/gui/a.cpp", "#include <GL/gl.h>\n#include \"engine/core/log.h\"\n#include <vector>\n", ""},
         {"engine/render/a.cpp", "#include \"engine/scene/scene_manager.h\"\n", ""},
         {"client/game/a.cpp", "#include \"engine/core/pools.h\"\n", ""},
+        {"protocol/a.h", "#include <cstdint>\n#include \"protocol/goods_types.h\"\n", ""},
+        {"server/a.cpp", "#include \"protocol/commands.h\"\n", ""},
         {"engine/core/a.cpp", "// #include \"client/x.h\" in a comment is no include\n", ""},
         // Allowed: tests, benchmarks and fuzzers on the tests' support.
         {"tests/client/a.cpp", "#include \"tests/support/temp_dir.h\"\n", ""},

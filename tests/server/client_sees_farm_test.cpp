@@ -179,12 +179,12 @@ TEST_F(ClientSeesFarm, PurchaseLogIsInTheAccountsCurrency) {
 // The animal purchase panel's facts come from the catalogue: the product's
 // name and price, the output, the income and the experience of a catch.
 TEST_F(ClientSeesFarm, AnimalShopCellsCarryTheCatalogueFacts) {
-    ASSERT_TRUE(protocol->fetchProductDetails(kTypeAnimal, true));
+    ASSERT_TRUE(protocol->fetchProductDetails(kGoodsAnimal, true));
     int animals = 0;
-    for (const SHOPINFOR* r : game->getShop()->getList(kTypeAnimal)) {
+    for (const SHOPINFOR* r : game->getShop()->getList(kGoodsAnimal)) {
         const Goods* g = findGoods(static_cast<uint32_t>(r->mGoodsID));
         ASSERT_NE(g, nullptr);
-        if (g->goodsType != kTypeAnimal) continue;
+        if (g->goodsType != kGoodsAnimal) continue;
         SCOPED_TRACE(g->name);
         ++animals;
         const Goods& product = *findGoods(productOf(g->goodsId));
@@ -206,7 +206,7 @@ TEST_F(ClientSeesFarm, AnimalShopCellsCarryTheCatalogueFacts) {
     ASSERT_TRUE(protocol->catchAnimal(6, true));
     EXPECT_EQ(me()->totalExp, experience + static_cast<int>(kind.experience));
     ASSERT_TRUE(protocol->getStorageInfo(true));
-    const STOREINFOR* stored = game->getStoreHouse()->getStorageInfor(kTypeProduct, static_cast<int>(productOf(kind.goodsId)));
+    const STOREINFOR* stored = game->getStoreHouse()->getStorageInfor(kGoodsLookumProduct, static_cast<int>(productOf(kind.goodsId)));
     ASSERT_NE(stored, nullptr);
     EXPECT_GE(stored->mCount, static_cast<int>(kind.output));
 }
@@ -344,7 +344,7 @@ TEST_F(ClientSeesFarm, BagOrnamentsShowStateAndDate) {
     // Buying the other theme's second ornament puts it in use in place of
     // the first theme's.
     const ThemePart& bought = other.parts[1];
-    ASSERT_TRUE(protocol->purchase(kTypeOrnament, bought.goodsId, 1, 1, true));
+    ASSERT_TRUE(protocol->purchase(kGoodsOrnament, bought.goodsId, 1, 1, true));
     ASSERT_TRUE(protocol->getThemeInfo(true));
     EXPECT_EQ(state(bought.goodsId), 1);
     EXPECT_EQ(state(used.parts[1].goodsId), 0);

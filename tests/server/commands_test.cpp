@@ -457,7 +457,7 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
              ASSERT_GE(tables.secondCount, 1u);
              std::set<uint32_t> animals;
              for (const DemoCatalog::Goods& g : DemoCatalog::goods())
-                 if (g.goodsType == kTypeAnimal) animals.insert(g.goodsId);
+                 if (g.goodsType == kGoodsAnimal) animals.insert(g.goodsId);
              for (uint32_t i = 0; i < tables.secondCount; ++i) {
                  EXPECT_EQ(animals.count(tables.second[i][3]), 1u) << tables.second[i][3];
                  EXPECT_GE(tables.second[i][0], 1u);

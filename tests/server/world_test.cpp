@@ -425,7 +425,7 @@ TEST_F(ServerRules, RecommendationsListOnlyStrangers) {
 TEST_F(ServerRules, PaidPurchasesCostTheListedMoneyPrice) {
     RawClient me = as(kPlayerId);
     std::map<uint32_t, SHOPINFOR> listed;
-    for (uint32_t list : {kTypeAnimal, kTypeHerbage}) {
+    for (uint32_t list : {kGoodsAnimal, kGoodsHerbage}) {
         Korrin::GProductDetailsParam param;
         param.value = list;
         const auto result = decoded<Korrin::GProductDetailsResult>(6003, answer(me, param));
@@ -611,7 +611,7 @@ protected:
     }
     static bool buyCow(RawClient& client) {
         Korrin::GPurchaseParam buy;
-        buy.first = kTypeAnimal;
+        buy.first = kGoodsAnimal;
         buy.second = kAnimalGoods;
         buy.third = 1;
         return client.send(buy).errorCode == Korrin::kReplySuccess;

@@ -464,10 +464,10 @@ std::string skySkin() {
 
 GoodsKind kindOf(const DemoCatalog::Goods& g) {
     switch (g.goodsType) {
-    case DemoCatalog::kTypeAnimal: return GoodsKind::Animal;
-    case DemoCatalog::kTypeHerbage: return g.useKind != 0 ? GoodsKind::Props : GoodsKind::Herbage;
-    case DemoCatalog::kTypeOrnament: return GoodsKind::Ornament;
-    case DemoCatalog::kTypeProduct: return GoodsKind::Product;
+    case kGoodsAnimal: return GoodsKind::Animal;
+    case kGoodsHerbage: return g.useKind != 0 ? GoodsKind::Props : GoodsKind::Herbage;
+    case kGoodsOrnament: return GoodsKind::Ornament;
+    case kGoodsLookumProduct: return GoodsKind::Product;
     default: return g.goodsId == DemoCatalog::kPresentGoods || g.goodsId == DemoCatalog::kMagicBoxGoods
                         ? GoodsKind::Present
                         : GoodsKind::Props;

@@ -162,7 +162,7 @@ IniConfig config(const std::string& host, int port) {
         c.animalModels.push_back({kAnimalKind, stage, stage == 0 ? Model::kAnimalBox : Model::kAnimal});
     c.animalAttributes.push_back({kAnimalKind, kBirthSiteKind});
     for (const DemoCatalog::Goods& g : DemoCatalog::goods()) {
-        if (g.goodsType != DemoCatalog::kTypeAnimal || static_cast<int>(g.goodsId) == kAnimalKind) continue;
+        if (g.goodsType != kGoodsAnimal || static_cast<int>(g.goodsId) == kAnimalKind) continue;
         for (int stage = 0; stage <= 5; ++stage)
             c.animalModels.push_back({static_cast<int>(g.goodsId), stage, stage == 0 ? Model::kAnimalBox : g.modelId});
         c.animalAttributes.push_back({static_cast<int>(g.goodsId), kBirthSiteKind});
@@ -178,8 +178,8 @@ IniConfig config(const std::string& host, int port) {
         // Storage icons: the storehouse shows products by kind 53; the
         // rankings' species and the expected yield show animals by kind 54;
         // the results page reads every harvested goods under both kinds.
-        if (g.goodsType == DemoCatalog::kTypeAnimal || g.goodsType == DemoCatalog::kTypeProduct) {
-            for (uint32_t kind : {DemoCatalog::kTypeProduct, DemoCatalog::kTypeReapAll}) {
+        if (g.goodsType == kGoodsAnimal || g.goodsType == kGoodsLookumProduct) {
+            for (uint32_t kind : {kGoodsLookumProduct, kGoodsReapAll}) {
                 FileWriters::IniStorageIcon icon;
                 icon.goodsType = static_cast<int32_t>(kind);
                 icon.goodsId = entry.goodsId;
@@ -189,16 +189,16 @@ IniConfig config(const std::string& host, int port) {
             }
         }
         switch (g.goodsType) {
-        case DemoCatalog::kTypeAnimal:
+        case kGoodsAnimal:
             c.goodsAnimals.push_back(entry);
             break;
-        case DemoCatalog::kTypeHerbage:
-        case DemoCatalog::kTypeProps:
+        case kGoodsHerbage:
+        case kGoodsProps:
             if (g.goodsId == kGrassGoods) c.goodsAnimals.push_back(entry);
             entry.propsValue = g.useKind != 0 ? g.modelId : 0;
             c.goodsProps.push_back(entry);
             break;
-        case DemoCatalog::kTypeOrnament:
+        case kGoodsOrnament:
             c.goodsOrnaments.push_back(entry);
             break;
         default:

@@ -37,6 +37,7 @@
 #include "engine/gui/widget/spin_view.h"
 #include "engine/gui/widget/text_view.h"
 #include "engine/gui/widget/toast.h"
+#include "protocol/commands.h"
 
 using namespace Korrin;
 
@@ -530,23 +531,23 @@ void NetUIControl::getPrice() { Results(this).setVisible(kPresentSignalId, isMyF
 namespace {
 
 const NetUIControl::Registration kFarmActionResults{
-    {1007, [](NetUIControl* ui, NET_RET_INFO* r) { ui->modifyStatue(r); }},
-    {1008, [](NetUIControl* ui, NET_RET_INFO*) { ui->getPrice(); }},
-    {1012, [](NetUIControl* ui, NET_RET_INFO* r) { ui->harvestProduct(r); }},
+    {kCmdModyImage, [](NetUIControl* ui, NET_RET_INFO* r) { ui->modifyStatue(r); }},
+    {kCmdUserLogin, [](NetUIControl* ui, NET_RET_INFO*) { ui->getPrice(); }},
+    {kCmdReapProduct, [](NetUIControl* ui, NET_RET_INFO* r) { ui->harvestProduct(r); }},
     {1014, [](NetUIControl* ui, NET_RET_INFO* r) { ui->modifyNickname(r); }},
-    {2014, [](NetUIControl* ui, NET_RET_INFO* r) { ui->feedAnimal(r); }},
-    {2016, [](NetUIControl* ui, NET_RET_INFO* r) { ui->harvestAnimal(r); }},
-    {2017, [](NetUIControl* ui, NET_RET_INFO* r) { ui->ganChan(r); }},
-    {2018, [](NetUIControl* ui, NET_RET_INFO* r) { ui->doctorAnimal(r); }},
-    {2019, [](NetUIControl* ui, NET_RET_INFO* r) { ui->drugAnimalAct(r); }},
-    {2021, [](NetUIControl* ui, NET_RET_INFO* r) { ui->updatePeng(r); }},
-    {2024, [](NetUIControl* ui, NET_RET_INFO* r) { ui->ganChanAll(r); }},
-    {2025, [](NetUIControl* ui, NET_RET_INFO* r) { ui->harvestAll(r); }},
-    {2026, [](NetUIControl* ui, NET_RET_INFO* r) { ui->useProps(r); }},
-    {2028, [](NetUIControl* ui, NET_RET_INFO* r) { ui->useMagicBox(r); }},
-    {5003, [](NetUIControl* ui, NET_RET_INFO* r) { ui->stealProduct(r); }},
-    {5014, [](NetUIControl* ui, NET_RET_INFO* r) { ui->stealAll(r); }},
-    {7001, [](NetUIControl* ui, NET_RET_INFO* r) { ui->downLoadConfigFile(r); }},
+    {kCmdAddPet, [](NetUIControl* ui, NET_RET_INFO* r) { ui->feedAnimal(r); }},
+    {kCmdCatchAnimal, [](NetUIControl* ui, NET_RET_INFO* r) { ui->harvestAnimal(r); }},
+    {kCmdAccouche, [](NetUIControl* ui, NET_RET_INFO* r) { ui->ganChan(r); }},
+    {kCmdCurePet, [](NetUIControl* ui, NET_RET_INFO* r) { ui->doctorAnimal(r); }},
+    {kCmdDoEvil, [](NetUIControl* ui, NET_RET_INFO* r) { ui->drugAnimalAct(r); }},
+    {kCmdUpdateCrib, [](NetUIControl* ui, NET_RET_INFO* r) { ui->updatePeng(r); }},
+    {kCmdAccoucheAll, [](NetUIControl* ui, NET_RET_INFO* r) { ui->ganChanAll(r); }},
+    {kCmdReapAll, [](NetUIControl* ui, NET_RET_INFO* r) { ui->harvestAll(r); }},
+    {kCmdUseProps, [](NetUIControl* ui, NET_RET_INFO* r) { ui->useProps(r); }},
+    {kCmdSplitPresent, [](NetUIControl* ui, NET_RET_INFO* r) { ui->useMagicBox(r); }},
+    {kCmdSteal, [](NetUIControl* ui, NET_RET_INFO* r) { ui->stealProduct(r); }},
+    {kCmdStealAll, [](NetUIControl* ui, NET_RET_INFO* r) { ui->stealAll(r); }},
+    {kCmdExpLevel, [](NetUIControl* ui, NET_RET_INFO* r) { ui->downLoadConfigFile(r); }},
 };
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "engine/core/wrong_id.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/widget/text_view.h"
+#include "protocol/commands.h"
 
 using namespace Korrin;
 using NetToGameViews::setVisible;
@@ -173,9 +174,9 @@ void dropServerText(NET_RET_INFO* record) {
 }
 
 const NetUIControl::Registration kFarmEntry{
-    {1004, enterFarm},
-    {1009, [](NetUIControl* ui, NET_RET_INFO* r) { dropServerText(r); ui->getAnimalInfo(r); }},
-    {1011, [](NetUIControl* ui, NET_RET_INFO* r) { dropServerText(r); ui->getSceneInfo(r); }},
+    {kCmdGetUserInfo, enterFarm},
+    {kCmdPetsInfo, [](NetUIControl* ui, NET_RET_INFO* r) { dropServerText(r); ui->getAnimalInfo(r); }},
+    {kCmdFarmConfig, [](NetUIControl* ui, NET_RET_INFO* r) { dropServerText(r); ui->getSceneInfo(r); }},
 };
 
 }  // namespace

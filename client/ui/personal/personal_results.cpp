@@ -16,6 +16,7 @@
 #include "client/ui/ui_ids.h"
 #include "engine/gui/grid_view.h"
 #include "engine/gui/gui_manager.h"
+#include "protocol/commands.h"
 
 using namespace Korrin;
 using namespace personal;
@@ -27,10 +28,10 @@ constexpr uint32_t kNewLog = 2u;
 constexpr uint32_t kNewMessage = 4u;
 
 const NetUIControl::Registration kPersonalLists{
-    {7002, [](NetUIControl* ui, NET_RET_INFO* r) { ui->dealNotify(r); }},
-    {5010, [](NetUIControl* ui, NET_RET_INFO* r) { ui->dealLeaveMsg(r); }},
-    {5015, [](NetUIControl* ui, NET_RET_INFO* r) { ui->loadLogAct(r); }},
-    {5016, [](NetUIControl* ui, NET_RET_INFO* r) { ui->LogSearchAct(r); }},
+    {kCmdGetSysNoty, [](NetUIControl* ui, NET_RET_INFO* r) { ui->dealNotify(r); }},
+    {kCmdGetMsg, [](NetUIControl* ui, NET_RET_INFO* r) { ui->dealLeaveMsg(r); }},
+    {kCmdGetLogInfo, [](NetUIControl* ui, NET_RET_INFO* r) { ui->loadLogAct(r); }},
+    {kCmdGetState, [](NetUIControl* ui, NET_RET_INFO* r) { ui->LogSearchAct(r); }},
 };
 
 LogSearchManager* seen(CGameDataOcean* data) { return LogSearchManager::getInstance(data->getPersonalInforPool()); }

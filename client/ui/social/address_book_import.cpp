@@ -29,6 +29,7 @@
 #include "engine/gui/widget/button.h"
 #include "engine/gui/widget/text_view.h"
 #include "engine/gui/widget/toast.h"
+#include "protocol/commands.h"
 
 using namespace Korrin;
 using namespace finding_panels;
@@ -48,7 +49,7 @@ void message(const char* text, int ms) { NetToGameInterface::getInstance()->Show
 void loadFriendImportResult(NetUIControl* ui, NET_RET_INFO* record) { ui->loadFriendImportResult(record); }
 void handleEmailInvitation(NetUIControl* ui, NET_RET_INFO* record) { ui->handleEmailInvitation(record); }
 
-const NetUIControl::Registration kImportActs{{7020, &loadFriendImportResult}, {7021, &handleEmailInvitation}};
+const NetUIControl::Registration kImportActs{{kCmdFriendImporting, &loadFriendImportResult}, {kCmdEMailInvitation, &handleEmailInvitation}};
 
 }  // namespace
 

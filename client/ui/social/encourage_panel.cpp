@@ -21,6 +21,7 @@
 #include "engine/gui/layouts.h"
 #include "engine/gui/widget/button.h"
 #include "engine/gui/widget/text_view.h"
+#include "protocol/commands.h"
 
 using namespace Korrin;
 using NetToGameViews::setText;
@@ -35,7 +36,7 @@ CPersonalInforPool* personalPool(CFarmScriptInterface* farm) {
 // reply brought any.
 void encourageSearch(NetUIControl* ui, NET_RET_INFO* record) { ui->encourageSearch(record); }
 
-const NetUIControl::Registration kEncourageActs{{7009, &encourageSearch}};
+const NetUIControl::Registration kEncourageActs{{kCmdGetUserNotify, &encourageSearch}};
 
 }  // namespace
 

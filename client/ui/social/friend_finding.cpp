@@ -29,6 +29,7 @@
 #include "engine/gui/layouts.h"
 #include "engine/gui/widget/button.h"
 #include "engine/gui/widget/text_view.h"
+#include "protocol/commands.h"
 
 using namespace Korrin;
 using namespace finding_panels;
@@ -66,7 +67,7 @@ void showSearchPaging(G_GUIManager* gui) {
 void loadMoreFriendsResult(NetUIControl* ui, NET_RET_INFO* record) { ui->loadMoreFriendsResult(record); }
 void addMultiFriends(NetUIControl* ui, NET_RET_INFO* record) { ui->addMultiFriends(record); }
 
-const NetUIControl::Registration kFindingActs{{7004, &loadMoreFriendsResult}, {5009, &addMultiFriends}};
+const NetUIControl::Registration kFindingActs{{kCmdMoreFriends, &loadMoreFriendsResult}, {kCmdAddMultiFriends, &addMultiFriends}};
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "client/ui/ui_ids.h"
 #include "engine/gui/grid_view.h"
 #include "engine/gui/gui_manager.h"
+#include "protocol/commands.h"
 
 using namespace Korrin;
 
@@ -50,8 +51,8 @@ void NetUIControl::addFriend(NET_RET_INFO* record) {
 namespace {
 
 const NetUIControl::Registration kFriendListResults{
-    {5001, [](NetUIControl* ui, NET_RET_INFO* record) { ui->loadFriendList(record); }},
-    {5018, [](NetUIControl* ui, NET_RET_INFO* record) { ui->addFriend(record); }},
+    {kCmdFetchFriendsInfo, [](NetUIControl* ui, NET_RET_INFO* record) { ui->loadFriendList(record); }},
+    {kCmdInviteFriends, [](NetUIControl* ui, NET_RET_INFO* record) { ui->addFriend(record); }},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "client/ui/net_ui_control.h"
 #include "client/ui/social/friend_sort_listeners.h"
 #include "client/ui/ui_ids.h"
+#include "protocol/commands.h"
 
 void NetUIControl::loadFriendSortList(NET_RET_INFO* record) {
     if (record->status != kStatusSuccess)
@@ -16,7 +17,7 @@ void NetUIControl::loadFriendSortList(NET_RET_INFO* record) {
 namespace {
 
 const NetUIControl::Registration kFriendSortResults{
-    {5021, [](NetUIControl* ui, NET_RET_INFO* record) { ui->loadFriendSortList(record); }},
+    {kCmdGetRank, [](NetUIControl* ui, NET_RET_INFO* record) { ui->loadFriendSortList(record); }},
 };
 
 }  // namespace

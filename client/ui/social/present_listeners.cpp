@@ -1,7 +1,7 @@
 #include "client/ui/social/present_listeners.h"
 
 #include "client/game/game_records.h"
-#include "client/game/goods_types.h"
+#include "protocol/goods_types.h"
 #include "client/game/scene_control.h"
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"

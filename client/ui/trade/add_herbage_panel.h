@@ -10,7 +10,7 @@
 // Window thread, inside the frame's engine lock; the feed request is queued.
 #pragma once
 
-#include "client/game/goods_types.h"
+#include "protocol/goods_types.h"
 #include "client/ui/widgets/quantity_field.h"
 
 namespace Korrin {

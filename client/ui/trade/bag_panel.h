@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "client/game/goods_types.h"
+#include "protocol/goods_types.h"
 #include "engine/gui/event.h"
 #include "engine/gui/grid_view.h"
 

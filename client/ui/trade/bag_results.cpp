@@ -17,6 +17,7 @@
 #include "engine/gui/grid_view.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/widget/text_view.h"
+#include "protocol/commands.h"
 
 using namespace Korrin;
 using NetToGameViews::setVisible;
@@ -75,7 +76,7 @@ void loadBag(NetUIControl* ui, NET_RET_INFO* record) {
 // The feeding, magic-box and grass results refill the goods grid through here.
 void refreshBagOf(NetUIControl* ui, int goodsType) { refreshBagGoods(ui->getGUIManager(), goodsType); }
 
-const NetUIControl::Registration kBagResults{{3001, loadBag}};
+const NetUIControl::Registration kBagResults{{kCmdFetchPackage, loadBag}};
 const bool kBagRefreshInstalled = (NetUIControl::setBagRefresh(refreshBagOf), true);
 
 }  // namespace

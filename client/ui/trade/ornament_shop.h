@@ -19,7 +19,7 @@
 #include <string>
 
 #include "client/game/game_records.h"
-#include "client/game/goods_types.h"
+#include "protocol/goods_types.h"
 #include "engine/gui/event.h"
 #include "engine/gui/grid_view.h"
 

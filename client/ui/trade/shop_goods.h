@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "client/game/goods_types.h"
+#include "protocol/goods_types.h"
 #include "client/game/shop.h"
 #include "client/ui/trade/goods_key.h"
 
@@ -18,7 +18,7 @@ class G_View;
 }
 
 // Pay types and sale states of a shop record (its goods type is one of
-// client/game/goods_types.h).
+// protocol/goods_types.h).
 constexpr int kPayCurrency = 1;
 constexpr int kPayRealMoney = 2;
 constexpr int kPayBoth = 3;

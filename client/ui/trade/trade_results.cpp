@@ -10,7 +10,7 @@
 #include "client/game/data_ocean.h"
 #include "client/game/farm_entity_manager.h"
 #include "client/game/goods_config_pool.h"
-#include "client/game/goods_types.h"
+#include "protocol/goods_types.h"
 #include "client/game/personal_infor_pool.h"
 #include "client/game/shop.h"
 #include "client/game/ui_texts.h"
@@ -28,6 +28,7 @@
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/widget/text_view.h"
 #include "engine/gui/widget/toast.h"
+#include "protocol/commands.h"
 
 using namespace Korrin;
 using NetToGameViews::setText;
@@ -215,11 +216,11 @@ void NetUIControl::useOrnament(NET_RET_INFO* record) {
 namespace {
 
 const NetUIControl::Registration kTradeResults{
-    {6001, [](NetUIControl* ui, NET_RET_INFO* r) { ui->loadStorage(r); }},
-    {4001, [](NetUIControl* ui, NET_RET_INFO* r) { ui->sellProductAct(r); }},
-    {4002, [](NetUIControl* ui, NET_RET_INFO* r) { ui->purchaseGoodsAct(r); }},
-    {2015, [](NetUIControl* ui, NET_RET_INFO* r) { ui->addGrassAct(r); }},
-    {6006, [](NetUIControl* ui, NET_RET_INFO* r) { ui->useOrnament(r); }},
+    {kCmdFetchStorageInfo, [](NetUIControl* ui, NET_RET_INFO* r) { ui->loadStorage(r); }},
+    {kCmdSellProduct, [](NetUIControl* ui, NET_RET_INFO* r) { ui->sellProductAct(r); }},
+    {kCmdPurchase, [](NetUIControl* ui, NET_RET_INFO* r) { ui->purchaseGoodsAct(r); }},
+    {kCmdFeed, [](NetUIControl* ui, NET_RET_INFO* r) { ui->addGrassAct(r); }},
+    {kCmdUseOrnament, [](NetUIControl* ui, NET_RET_INFO* r) { ui->useOrnament(r); }},
 };
 
 }  // namespace

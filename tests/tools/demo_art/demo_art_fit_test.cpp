@@ -266,7 +266,7 @@ TEST_F(DemoArtLookups, EveryAnimalAndProductHasItsStorageIconsOfBothKinds) {
     // results page asks for both kinds of every goods harvested.
     int looked = 0;
     for (const DemoCatalog::Goods& g : DemoCatalog::goods()) {
-        if (g.goodsType != DemoCatalog::kTypeAnimal && g.goodsType != DemoCatalog::kTypeProduct) continue;
+        if (g.goodsType != kGoodsAnimal && g.goodsType != kGoodsLookumProduct) continue;
         for (int kind : {53, 54}) {
             const Storage_Icon_INFOR* icon = goods->getStorageIconInfor(kind, static_cast<int>(g.goodsId));
             ASSERT_NE(icon, nullptr) << "kind " << kind << " goods " << g.goodsId;

@@ -56,15 +56,15 @@ TEST(DemoWorldConfig, EveryCatalogueGoodsIsPicturedAndEveryAnimalGrows) {
     for (const DemoCatalog::Goods& g : DemoCatalog::goods()) {
         const int id = static_cast<int>(g.goodsId);
         switch (g.goodsType) {
-        case DemoCatalog::kTypeAnimal:
+        case kGoodsAnimal:
             EXPECT_EQ(animals.count(id), 1u) << id;
             EXPECT_EQ(grown.count(id), 1u) << id << " has no models";
             break;
-        case DemoCatalog::kTypeHerbage:
-        case DemoCatalog::kTypeProps:
+        case kGoodsHerbage:
+        case kGoodsProps:
             EXPECT_EQ(props.count(id), 1u) << id;
             break;
-        case DemoCatalog::kTypeOrnament:
+        case kGoodsOrnament:
             EXPECT_EQ(ornaments.count(id), 1u) << id;
             break;
         default:

@@ -1,7 +1,7 @@
-// client/game/goods_types.h
+// protocol/goods_types.h
 // Goods types, the same in the bag, the storehouse, the shop, purchases,
 // the catalogue and the protocol's records. The one set of names: bag,
-// shop, protocol and panels all use these.
+// shop, protocol, panels and the development server all use these.
 #pragma once
 
 enum eGoodsType {
