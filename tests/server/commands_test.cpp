@@ -689,6 +689,33 @@ TEST_F(ServerCommands, RefusedRequestsGetTheirErrorCode) {
     quiet.finish();
 }
 
+// Every statue the game's table offers is taken and kept in the player's
+// record; an id outside the table is refused and changes nothing.
+TEST_F(ServerCommands, TheStatueChoiceTakesEveryStatueOfTheTable) {
+    TestSupport::CaptureStdout quiet;
+    ASSERT_TRUE(login("demo", "demo123"));
+    const struct {
+        uint32_t statue;
+        uint32_t code;
+        int kept;
+    } choices[] = {
+        {12, Korrin::kReplySuccess, 12}, {0, Korrin::kReplySuccess, 0},  {21, Korrin::kReplySuccess, 21},
+        {23, Korrin::kReplySuccess, 23}, {2, Korrin::kReplySuccess, 2},  {7, 10014, 2},
+    };
+    for (const auto& c : choices) {
+        SCOPED_TRACE("statue " + std::to_string(c.statue));
+        ASSERT_TRUE(protocol->modifyImage(c.statue, true));
+        EXPECT_EQ(last(1007).errorCode, c.code);
+        dropRecords();
+        // The server's record, not the game's own copy.
+        me()->statueID = -1;
+        ASSERT_TRUE(protocol->getUserInfo(kPlayerId, true, true));
+        EXPECT_EQ(me()->statueID, c.kept);
+        dropRecords();
+    }
+    quiet.finish();
+}
+
 // A packet that is no request of the game: an error reply with a
 // non-success ErrorCode and a log line, never an empty success.
 TEST_F(ServerCommands, UnknownUndecodableAndForgedRequestsGetAnError) {
