@@ -1,20 +1,34 @@
 #include "app/program_main.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "app/opengl_window.h"
 #include "engine/core/log.h"
+#include "engine/gui/widget/text_view.h"
 #include "platform/memory.h"
 #include "platform/system/single_instance.h"
 #include "platform/system/spawn.h"
+#include "platform/text/gbk_text.h"
 #include "platform/window/game_window.h"
 
 namespace {
 
 constexpr const char* kTag = "ZorvoZavorAvezov";
 constexpr const char* kInstanceName = "ZeRezo";
+// Set in the environment, every text the player is shown goes to the log.
+constexpr const char* kLogShownTextsEnv = "ZORVO_LOG_SHOWN_TEXTS";
+
+void logShownText(const std::string& gbk) {
+    std::string text;
+    Platform::gbkToUtf8Text(gbk, text, Platform::Unmappable::kQuestionMark);
+    // One line a text.
+    for (char& c : text)
+        if (c == '\n' || c == '\r') c = ' ';
+    Korrin::logPrint("shown", "%s", text.c_str());
+}
 
 }  // namespace
 
@@ -37,6 +51,8 @@ bool CZorvoFarmWinApp::InitInstance(int argc, char** argv) {
     const std::string dir = Platform::programDirectory();
     if (!Platform::setWorkingDirectory(dir)) Korrin::logPrint(kTag, "cannot work from %s", dir.c_str());
     Platform::keepFrameMemoryMapped();
+    if (const char* logTexts = std::getenv(kLogShownTextsEnv); logTexts && *logTexts && *logTexts != '0')
+        Korrin::G_TextView::setShownTextWatcher(logShownText);
 
     const bool skipUpdate = argc >= 2 && std::strcmp(argv[1], "-NOUPDATE") == 0;
 

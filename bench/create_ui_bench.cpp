@@ -15,8 +15,8 @@
 #include "tests/support/capture_stdout.h"
 #include "tests/support/scene_stand_ins.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/ui_pack.h"
 #include "tests/support/working_dir.h"
+#include "tools/file_writers/ui_pack.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ struct Resources {
     std::unique_ptr<CFarmScriptInterface> farm;
 
     Resources() {
-        TestSupport::writeUiResources(dir.path());
+        FileWriters::writeUiResources(dir.path());
         inside = std::make_unique<TestSupport::ScopedWorkingDir>(dir.path());
         farm = std::make_unique<CFarmScriptInterface>(&entities, &owner);
         farm->setUserInput(G_WinUserInput::getInstance());

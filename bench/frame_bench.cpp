@@ -35,9 +35,10 @@
 #include "tests/support/capture_stdout.h"
 #include "tests/support/demo_scene.h"
 #include "engine/scene/engine_teardown.h"
-#include "tests/support/fon_writer.h"
+#include "tools/file_writers/fon_writer.h"
+#include "tools/file_writers/md2_writer.h"
 #include "tests/support/offscreen_gl.h"
-#include "tests/support/pack_writer.h"
+#include "tools/file_writers/pack_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/view_fixtures.h"
 
@@ -302,8 +303,8 @@ struct FrameScene {
     TestSupport::OffscreenGL gl{kWidth, kHeight};
     TestSupport::CaptureStdout quiet;
     TestSupport::TempDir dir;
-    TestSupport::FonWriter ascii = TestSupport::FonWriter::ascii(8, 16);
-    TestSupport::FonWriter chinese = TestSupport::FonWriter::chinese(16, 16);
+    FileWriters::FonWriter ascii = FileWriters::FonWriter::ascii(8, 16);
+    FileWriters::FonWriter chinese = FileWriters::FonWriter::chinese(16, 16);
     TestSupport::DemoSceneDecoder decoder;
     std::unique_ptr<TestSupport::DemoEngine> engine;
 
@@ -314,8 +315,8 @@ struct FrameScene {
         G_ImageFont::addAsciiLib(ascii.bytes().data(), 8, 16, 12, 1);
         G_ImageFont::addChineseLib(chinese.bytes().data(), 16, 16, 12, 1);
         decoder.pack = dir.write(
-            "bench.vxt", TestSupport::buildPack({{"ground.md2", TestSupport::groundMd2(400.0f)},
-                                                 {"animal.md2", TestSupport::uprightGridMd2(16, 16.0f, 2.0f)},
+            "bench.vxt", FileWriters::buildPack({{"ground.md2", TestSupport::groundMd2(400.0f)},
+                                                 {"animal.md2", FileWriters::uprightGridMd2(16, 16.0f, 2.0f)},
                                                  {"grass.tga", TestSupport::solidTgaRgba(0, 200, 0, 255, false)},
                                                  {"hide.tga", TestSupport::solidTgaRgba(200, 120, 60, 255, false)}}));
         decoder.meshes = {{1, "ground.md2"}, {2, "animal.md2"}};

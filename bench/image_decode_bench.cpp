@@ -3,10 +3,10 @@
 // the engine's wrapping (file choice, texture object, row order) shows.
 #include "engine/asset/png_texture.h"
 #include "engine/asset/tga_texture.h"
-#include "tests/support/pack_writer.h"
-#include "tests/support/png_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tga_writer.h"
+#include "tools/file_writers/pack_writer.h"
+#include "tools/file_writers/png_writer.h"
 
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -48,14 +48,14 @@ struct Files {
         rle.depth = 32;
         rle.pixels = TestSupport::tgaRunLengthEncode(bgra, 4);
         tgaRle = dir.write("rle.tga", TestSupport::buildTga(rle));
-        TestSupport::PngImage image;
+        FileWriters::PngImage image;
         image.width = image.height = kSize;
         image.colourType = 6;
         image.bitDepth = 8;
         image.rows = rgba;
-        const std::string pngBytes = TestSupport::buildPng(image);
+        const std::string pngBytes = FileWriters::buildPng(image);
         png = dir.write("image.png", pngBytes);
-        pack = dir.write("res.vxt", TestSupport::buildPack({{"first.png", "x"}, {"image.png", pngBytes}}));
+        pack = dir.write("res.vxt", FileWriters::buildPack({{"first.png", "x"}, {"image.png", pngBytes}}));
     }
 };
 

@@ -2,7 +2,7 @@
 // second, plain and with stored normal sets) and blending two frames into the
 // drawn frame (triangle corners per second).
 #include "engine/asset/md2_mesh.h"
-#include "tests/support/md2_writer.h"
+#include "tools/file_writers/md2_writer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace TestSupport;
+using namespace FileWriters;
 
 // A farm-animal-sized mesh: `vertices` vertices, twice as many triangles,
 // `frames` key frames, optionally `sets` normal sets per frame.

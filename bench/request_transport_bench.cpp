@@ -1,5 +1,6 @@
 // Request and reply throughput of the protocol transport: building and
 // signing requests, and reading replies with Content-Length or chunked gzip.
+// The signing is held against OpenSSL's MD5 over the same bytes.
 #include "client/game/md5.h"
 #include "client/net/farm_request.h"
 #include "client/net/request_packet.h"
@@ -9,8 +10,18 @@
 
 #include <benchmark/benchmark.h>
 
+// The one-shot MD5 calls are OpenSSL's fastest path, deprecated in 3.0 only
+// in favour of the EVP layer.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/md5.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 using namespace Korrin;
@@ -40,14 +51,56 @@ std::string replyPayload() {
     return TestSupport::GameTestServer::replyBody(echo, 10000, payload);
 }
 
+// The bytes a 2015 feed request signs (packet and salt); empty when it does not build.
+std::string signedBytes(GFeedParam& param) {
+    unsigned char* packet = nullptr;
+    unsigned int length = 0;
+    if (!param.serialise(&packet, &length)) return {};
+    std::string block(reinterpret_cast<const char*>(packet), length);
+    std::free(packet);
+    block.append(reinterpret_cast<const char*>(kRequestSigningSalt), sizeof kRequestSigningSalt);
+    return block;
+}
+
+GFeedParam feedParam() {
+    GFeedParam param;
+    std::memcpy(param.sessionKey, "0123456789abcdef0123456789abcdef", 33);
+    param.ownerId = 123456789;
+    return param;
+}
+
+// 100,000 requests built and signed into one reused request object.
+void buildAndSignReused(GFarmRst& request, GFeedParam& param) {
+    for (int i = 0; i < 100000; ++i) {
+        request.reset();
+        param.first = static_cast<uint32_t>(i);
+        buildRequest(&param, &request, false);
+        benchmark::DoNotOptimize(request.sendBuffer().data);
+    }
+}
+
+// 100,000 OpenSSL digests of `block`, a byte of it changed each time.
+void openSslDigests(std::string& block) {
+    unsigned char digest[MD5_DIGEST_LENGTH];
+    for (int i = 0; i < 100000; ++i) {
+        block[8] = static_cast<char>(i);
+        MD5(reinterpret_cast<const unsigned char*>(block.data()), block.size(), digest);
+        benchmark::DoNotOptimize(digest[0]);
+    }
+}
+
+double secondsOf(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 }  // namespace
 
 // 100,000 signed requests (a 2015 feed request) per iteration.
 static void BM_BuildAndSign100k(benchmark::State& state) {
     setRequestTarget("game.example", 80, "/farm/gateway");
-    GFeedParam param;
-    std::memcpy(param.sessionKey, "0123456789abcdef0123456789abcdef", 33);
-    param.ownerId = 123456789;
+    GFeedParam param = feedParam();
     for (auto _ : state) {
         for (int i = 0; i < 100000; ++i) {
             GFarmRst request;
@@ -65,41 +118,63 @@ BENCHMARK(BM_BuildAndSign100k)->Unit(benchmark::kMillisecond);
 // line is a write to the standard output each time).
 static void BM_BuildAndSignReused100k(benchmark::State& state) {
     setRequestTarget("game.example", 80, "/farm/gateway");
-    GFeedParam param;
-    std::memcpy(param.sessionKey, "0123456789abcdef0123456789abcdef", 33);
-    param.ownerId = 123456789;
+    GFeedParam param = feedParam();
     GFarmRst request;
-    for (auto _ : state) {
-        for (int i = 0; i < 100000; ++i) {
-            request.reset();
-            param.first = static_cast<uint32_t>(i);
-            buildRequest(&param, &request, false);
-            benchmark::DoNotOptimize(request.sendBuffer().data);
-        }
-    }
+    for (auto _ : state) buildAndSignReused(request, param);
     state.SetItemsProcessed(state.iterations() * 100000);
 }
 BENCHMARK(BM_BuildAndSignReused100k)->Unit(benchmark::kMillisecond);
 
-// The same bytes as each request above (packet and salt) through MD5 alone,
-// 100,000 digests per iteration: the floor the building and signing is held to.
-static void BM_Md5OfTheSignedBytes100k(benchmark::State& state) {
-    GFeedParam param;
-    std::memcpy(param.sessionKey, "0123456789abcdef0123456789abcdef", 33);
-    param.ownerId = 123456789;
-    unsigned char* packet = nullptr;
-    unsigned int length = 0;
-    if (!param.serialise(&packet, &length)) {
+// OpenSSL's MD5 over the bytes each request above signs.
+static void BM_OpenSslMd5OfTheSignedBytes100k(benchmark::State& state) {
+    GFeedParam param = feedParam();
+    std::string block = signedBytes(param);
+    if (block.empty()) {
         state.SkipWithError("the request does not build");
         return;
     }
-    std::string block(reinterpret_cast<const char*>(packet), length);
-    std::free(packet);
-    block.append(reinterpret_cast<const char*>(kRequestSigningSalt), sizeof kRequestSigningSalt);
+    for (auto _ : state) openSslDigests(block);
+    state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(BM_OpenSslMd5OfTheSignedBytes100k)->Unit(benchmark::kMillisecond);
+
+// The two above in alternating pairs within one run, so that the load of the
+// moment falls on both: the counter "ours/openssl" is the median ratio.
+static void BM_BuildAndSignReusedVersusOpenSslMd5(benchmark::State& state) {
+    setRequestTarget("game.example", 80, "/farm/gateway");
+    GFeedParam param = feedParam();
+    std::string block = signedBytes(param);
+    if (block.empty()) {
+        state.SkipWithError("the request does not build");
+        return;
+    }
+    GFarmRst request;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const double ours = secondsOf([&] { buildAndSignReused(request, param); });
+        const double theirs = secondsOf([&] { openSslDigests(block); });
+        ratios.push_back(ours / theirs);
+        state.SetIterationTime(ours + theirs);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ours/openssl"] = ratios[ratios.size() / 2];
+    state.counters["pairs"] = static_cast<double>(ratios.size());
+}
+BENCHMARK(BM_BuildAndSignReusedVersusOpenSslMd5)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+
+// The same bytes as each request above (packet and salt) through MD5 alone,
+// 100,000 digests per iteration: the floor the building and signing is held to.
+static void BM_Md5OfTheSignedBytes100k(benchmark::State& state) {
+    GFeedParam param = feedParam();
+    std::string block = signedBytes(param);
+    if (block.empty()) {
+        state.SkipWithError("the request does not build");
+        return;
+    }
     for (auto _ : state) {
         for (int i = 0; i < 100000; ++i) {
             block[8] = static_cast<char>(i);
-            MD5 md5;
+            class MD5 md5;  // ours, not OpenSSL's function of the same name
             md5.update(reinterpret_cast<const unsigned char*>(block.data()), static_cast<unsigned int>(block.size()));
             md5.finalize();
             unsigned char* digest = md5.raw_digest();

@@ -25,8 +25,8 @@
 #include "tests/support/offscreen_gl.h"
 #include "tests/support/scene_stand_ins.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/ui_pack.h"
 #include "tests/support/working_dir.h"
+#include "tools/file_writers/ui_pack.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ struct OpenShop {
     std::unique_ptr<TestSupport::OffscreenGL> gl;
 
     OpenShop() {
-        TestSupport::writeUiResources(dir.path());
+        FileWriters::writeUiResources(dir.path());
         inside = std::make_unique<TestSupport::ScopedWorkingDir>(dir.path());
         gl = std::make_unique<TestSupport::OffscreenGL>(800, 600);
         farm = std::make_unique<CFarmScriptInterface>(&entities, &owner);

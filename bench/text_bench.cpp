@@ -9,14 +9,14 @@
 
 #include "engine/gui/font/image_font.h"
 #include "engine/gui/font/text_texture.h"
-#include "tests/support/fon_writer.h"
 #include "tests/support/offscreen_gl.h"
 #include "tests/support/temp_dir.h"
+#include "tools/file_writers/fon_writer.h"
 
 namespace {
 
 using Korrin::G_ImageFont;
-using TestSupport::FonWriter;
+using FileWriters::FonWriter;
 
 struct Fonts {
     FonWriter ascii = FonWriter::ascii(8, 16);

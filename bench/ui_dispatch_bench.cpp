@@ -19,8 +19,8 @@
 #include "tests/support/capture_stdout.h"
 #include "tests/support/scene_stand_ins.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/ui_pack.h"
 #include "tests/support/working_dir.h"
+#include "tools/file_writers/ui_pack.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ struct Bench {
     G_WinUserInput* input = G_WinUserInput::getInstance();
 
     Bench() {
-        TestSupport::writeUiResources(dir.path());
+        FileWriters::writeUiResources(dir.path());
         inside = std::make_unique<TestSupport::ScopedWorkingDir>(dir.path());
         TestSupport::CaptureStdout quiet;
         Korrin::G_DataOcean::getInstance();

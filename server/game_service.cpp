@@ -67,8 +67,13 @@ std::string GameService::answer(const std::string& content, std::string* logLine
         if (!exchange.player) exchange.refuse(kSessionExpired, "no such session");
     }
     if (exchange.code == kSuccess) payload = entry->handler(exchange);
-    if (!mWorld.db().commit()) {
-        const std::string why = "world not saved: " + mWorld.db().error();
+    // The session in use stays live (a login hands one out).
+    if (exchange.player && !exchange.sessionKey.empty() && exchange.sessionKey == exchange.player->session)
+        mWorld.noteSessionUse(exchange.player->id, realMs());
+    // A statement that failed leaves the request half done: none of it stays.
+    const bool failed = !mWorld.db().failure().empty();
+    if (failed || !mWorld.db().commit()) {
+        const std::string why = "world not saved: " + (failed ? mWorld.db().failure() : mWorld.db().error());
         mWorld.db().rollback();
         *logLine = logLineOf(request, exchange.player, kServerBusy, why, start);
         return replyBody(request, kServerBusy, exchange.sessionKey, std::string());

@@ -16,102 +16,7 @@ constexpr uint32_t S41 = 6, S42 = 10, S43 = 15, S44 = 21;
 
 const uint8_t kPadding[64] = {0x80};
 
-}  // namespace
-
-MD5::MD5() {
-    init();
-}
-
-MD5::MD5(FILE* file) {
-    init();
-    update(file);
-    finalize();
-}
-
-void MD5::init() {
-    finalized = 0;
-    count[0] = count[1] = 0;
-    state[0] = 0x67452301;
-    state[1] = 0xefcdab89;
-    state[2] = 0x98badcfe;
-    state[3] = 0x10325476;
-    std::memset(buffer, 0, sizeof buffer);
-    std::memset(digest, 0, sizeof digest);
-}
-
-void MD5::update(const unsigned char* input, unsigned int length) {
-    if (finalized) {
-        Korrin::logPrint(kTag, "Can't update a finalized digest!");
-        return;
-    }
-    if (!input || length == 0) return;
-
-    unsigned int index = (count[0] >> 3) & 0x3F;
-    const uint32_t bits = static_cast<uint32_t>(length) << 3;
-    if ((count[0] += bits) < bits) ++count[1];
-    count[1] += static_cast<uint32_t>(length) >> 29;
-
-    const unsigned int partLength = 64 - index;
-    unsigned int i = 0;
-    if (length >= partLength) {
-        std::memcpy(buffer + index, input, partLength);
-        transform(buffer);
-        for (i = partLength; i + 63 < length; i += 64) transform(input + i);
-        index = 0;
-    }
-    std::memcpy(buffer + index, input + i, length - i);
-}
-
-void MD5::update(FILE* file) {
-    if (!file) return;
-    unsigned char piece[1024];
-    std::size_t got;
-    while ((got = std::fread(piece, 1, sizeof piece, file)) > 0) {
-        update(piece, static_cast<unsigned int>(got));
-    }
-}
-
-void MD5::finalize() {
-    if (finalized) {
-        Korrin::logPrint(kTag, "Already finalized this digest!");
-        return;
-    }
-    uint8_t bits[8];
-    encode(bits, count, 8);
-    const unsigned int index = (count[0] >> 3) & 0x3F;
-    const unsigned int padLength = index < 56 ? 56 - index : 120 - index;
-    update(kPadding, padLength);
-    update(bits, 8);
-    encode(digest, state, 16);
-    std::memset(buffer, 0, sizeof buffer);
-    finalized = 1;
-}
-
-unsigned char* MD5::raw_digest() {
-    unsigned char* out = new unsigned char[16]();
-    if (!finalized) {
-        Korrin::logPrint(kTag, "Can't get digest if you haven't finalized the digest!");
-        return out;
-    }
-    std::memcpy(out, digest, 16);
-    return out;
-}
-
-char* MD5::hex_digest() {
-    char* out = new char[33]();
-    if (!finalized) {
-        Korrin::logPrint(kTag, "Can't get digest if you haven't finalized the digest!");
-        return out;
-    }
-    static const char kDigits[] = "0123456789abcdef";
-    for (int i = 0; i < 16; ++i) {
-        out[2 * i] = kDigits[digest[i] >> 4];
-        out[2 * i + 1] = kDigits[digest[i] & 0x0F];
-    }
-    return out;
-}
-
-void MD5::encode(uint8_t* output, const uint32_t* input, unsigned int length) {
+inline void encode(uint8_t* output, const uint32_t* input, unsigned int length) {
     for (unsigned int i = 0, j = 0; j < length; ++i, j += 4) {
         output[j] = static_cast<uint8_t>(input[i]);
         output[j + 1] = static_cast<uint8_t>(input[i] >> 8);
@@ -120,36 +25,37 @@ void MD5::encode(uint8_t* output, const uint32_t* input, unsigned int length) {
     }
 }
 
-void MD5::decode(uint32_t* output, const uint8_t* input, unsigned int length) {
+inline void decode(uint32_t* output, const uint8_t* input, unsigned int length) {
     for (unsigned int i = 0, j = 0; j < length; ++i, j += 4) {
         output[i] = static_cast<uint32_t>(input[j]) | (static_cast<uint32_t>(input[j + 1]) << 8) |
                     (static_cast<uint32_t>(input[j + 2]) << 16) | (static_cast<uint32_t>(input[j + 3]) << 24);
     }
 }
 
-uint32_t MD5::rotate_left(uint32_t x, uint32_t n) {
-    return (x << n) | (x >> (32 - n));
-}
+inline uint32_t rotate_left(uint32_t x, uint32_t n) { return (x << n) | (x >> (32 - n)); }
 
-uint32_t MD5::F(uint32_t x, uint32_t y, uint32_t z) { return (x & y) | (~x & z); }
-uint32_t MD5::G(uint32_t x, uint32_t y, uint32_t z) { return (x & z) | (y & ~z); }
-uint32_t MD5::H(uint32_t x, uint32_t y, uint32_t z) { return x ^ y ^ z; }
-uint32_t MD5::I(uint32_t x, uint32_t y, uint32_t z) { return y ^ (x | ~z); }
+inline uint32_t F(uint32_t x, uint32_t y, uint32_t z) { return (x & y) | (~x & z); }
+inline uint32_t G(uint32_t x, uint32_t y, uint32_t z) { return (x & z) | (y & ~z); }
+inline uint32_t H(uint32_t x, uint32_t y, uint32_t z) { return x ^ y ^ z; }
+inline uint32_t I(uint32_t x, uint32_t y, uint32_t z) { return y ^ (x | ~z); }
 
-void MD5::FF(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, uint32_t s, uint32_t ac) {
+inline void FF(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, uint32_t s, uint32_t ac) {
     a = rotate_left(a + F(b, c, d) + x + ac, s) + b;
 }
-void MD5::GG(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, uint32_t s, uint32_t ac) {
+inline void GG(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, uint32_t s, uint32_t ac) {
     a = rotate_left(a + G(b, c, d) + x + ac, s) + b;
 }
-void MD5::HH(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, uint32_t s, uint32_t ac) {
+inline void HH(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, uint32_t s, uint32_t ac) {
     a = rotate_left(a + H(b, c, d) + x + ac, s) + b;
 }
-void MD5::II(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, uint32_t s, uint32_t ac) {
+inline void II(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, uint32_t s, uint32_t ac) {
     a = rotate_left(a + I(b, c, d) + x + ac, s) + b;
 }
 
-void MD5::transform(const uint8_t block[64]) {
+// One 64-byte block into the four state words. File-local with its rounds,
+// so that they are inlined into it and it into update(): as members of the
+// shared library they would stay calls.
+inline void transformBlock(uint32_t state[4], const uint8_t block[64]) {
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3], x[16];
     decode(x, block, 64);
 
@@ -226,4 +132,99 @@ void MD5::transform(const uint8_t block[64]) {
     state[2] += c;
     state[3] += d;
     std::memset(x, 0, sizeof x);
+}
+
+}  // namespace
+
+MD5::MD5() {
+    init();
+}
+
+MD5::MD5(FILE* file) {
+    init();
+    update(file);
+    finalize();
+}
+
+void MD5::init() {
+    finalized = 0;
+    count[0] = count[1] = 0;
+    state[0] = 0x67452301;
+    state[1] = 0xefcdab89;
+    state[2] = 0x98badcfe;
+    state[3] = 0x10325476;
+    std::memset(buffer, 0, sizeof buffer);
+    std::memset(digest, 0, sizeof digest);
+}
+
+void MD5::update(const unsigned char* input, unsigned int length) {
+    if (finalized) {
+        Korrin::logPrint(kTag, "Can't update a finalized digest!");
+        return;
+    }
+    if (!input || length == 0) return;
+
+    unsigned int index = (count[0] >> 3) & 0x3F;
+    const uint32_t bits = static_cast<uint32_t>(length) << 3;
+    if ((count[0] += bits) < bits) ++count[1];
+    count[1] += static_cast<uint32_t>(length) >> 29;
+
+    const unsigned int partLength = 64 - index;
+    unsigned int i = 0;
+    if (length >= partLength) {
+        std::memcpy(buffer + index, input, partLength);
+        transformBlock(state, buffer);
+        for (i = partLength; i + 63 < length; i += 64) transformBlock(state, input + i);
+        index = 0;
+    }
+    std::memcpy(buffer + index, input + i, length - i);
+}
+
+void MD5::update(FILE* file) {
+    if (!file) return;
+    unsigned char piece[1024];
+    std::size_t got;
+    while ((got = std::fread(piece, 1, sizeof piece, file)) > 0) {
+        update(piece, static_cast<unsigned int>(got));
+    }
+}
+
+void MD5::finalize() {
+    if (finalized) {
+        Korrin::logPrint(kTag, "Already finalized this digest!");
+        return;
+    }
+    uint8_t bits[8];
+    encode(bits, count, 8);
+    const unsigned int index = (count[0] >> 3) & 0x3F;
+    const unsigned int padLength = index < 56 ? 56 - index : 120 - index;
+    update(kPadding, padLength);
+    update(bits, 8);
+    encode(digest, state, 16);
+    std::memset(buffer, 0, sizeof buffer);
+    finalized = 1;
+}
+
+unsigned char* MD5::raw_digest() {
+    unsigned char* out = new unsigned char[16]();
+    if (!finalized) {
+        Korrin::logPrint(kTag, "Can't get digest if you haven't finalized the digest!");
+        return out;
+    }
+    std::memcpy(out, digest, 16);
+    return out;
+}
+
+char* MD5::hex_digest() {
+    char* out = new char[33]();
+    if (!finalized) {
+        Korrin::logPrint(kTag, "Can't get digest if you haven't finalized the digest!");
+        return out;
+    }
+    static const char kDigits[] = "0123456789abcdef";
+    for (int i = 0; i < 16; ++i) {
+        out[2 * i] = kDigits[digest[i] >> 4];
+        out[2 * i + 1] = kDigits[digest[i] & 0x0F];
+    }
+    return out;
 }

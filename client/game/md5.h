@@ -29,18 +29,6 @@ public:
 
 private:
     void init();
-    void transform(const uint8_t block[64]);
-    static void encode(uint8_t* output, const uint32_t* input, unsigned int length);
-    static void decode(uint32_t* output, const uint8_t* input, unsigned int length);
-    static uint32_t rotate_left(uint32_t x, uint32_t n);
-    static uint32_t F(uint32_t x, uint32_t y, uint32_t z);
-    static uint32_t G(uint32_t x, uint32_t y, uint32_t z);
-    static uint32_t H(uint32_t x, uint32_t y, uint32_t z);
-    static uint32_t I(uint32_t x, uint32_t y, uint32_t z);
-    static void FF(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, uint32_t s, uint32_t ac);
-    static void GG(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, uint32_t s, uint32_t ac);
-    static void HH(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, uint32_t s, uint32_t ac);
-    static void II(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, uint32_t s, uint32_t ac);
 
     uint32_t state[4];
     uint32_t count[2];  // message length in bits, low word first

@@ -12,6 +12,7 @@ bool INetListener::receiveDone() { return true; }
 bool INetListener::onCancel() { return true; }
 bool INetListener::onComplete() { return false; }
 bool INetListener::keepConnection() const { return true; }
+int64_t INetListener::replyLimitMs(int waitMs) const { return 2 * static_cast<int64_t>(waitMs); }
 
 void INetListener::setCancelFlags(const std::atomic<bool>* first, const std::atomic<bool>* second) {
     mCancelFlags[0] = first;

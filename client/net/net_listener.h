@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 namespace Korrin {
 
@@ -26,6 +27,10 @@ public:
     // After a complete reply: false when the connection must not carry another
     // request (the reply asked to close, or bytes followed it).
     virtual bool keepConnection() const;
+    // How long the whole reply may take from its send, given the per-read
+    // wait; 0 when only the per-read wait holds (the reply may take as long
+    // as its bytes keep coming). Twice the wait unless a request says otherwise.
+    virtual int64_t replyLimitMs(int waitMs) const;
 
     // The exchange's cancel flags (either may be null), set by the socket
     // client for the length of its run; long work after the reply polls them.

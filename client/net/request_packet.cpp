@@ -102,10 +102,10 @@ uint64_t hostToNet64(uint64_t value) {
 
 void signRequestBody(const uint8_t* packet, uint32_t length, uint8_t** digest) {
     if (!digest) return;
-    std::string block(reinterpret_cast<const char*>(packet), packet ? length : 0);
-    block.append(reinterpret_cast<const char*>(kRequestSigningSalt), sizeof kRequestSigningSalt);
+    // The packet, then the salt, fed in place: no copy of the two joined.
     MD5 md5;
-    md5.update(reinterpret_cast<unsigned char*>(&block[0]), static_cast<unsigned int>(block.size()));
+    if (packet) md5.update(packet, length);
+    md5.update(kRequestSigningSalt, sizeof kRequestSigningSalt);
     md5.finalize();
     *digest = md5.raw_digest();
 }
@@ -126,17 +126,29 @@ void getRequestTarget(std::string* host, uint16_t* port, std::string* path) {
     if (path) *path = t.path;
 }
 
-std::string requestText(uint32_t packetLength, uint16_t version) {
+namespace {
+
+// The request's text into `text`, replacing what it held but keeping its
+// storage: every request is built through here, and a kept string spares
+// the allocations of a fresh one (and of a chain of +) each time.
+void writeRequestText(std::string& text, uint32_t packetLength, uint16_t version) {
     std::string host;
     std::string path;
     uint16_t port = 80;
     getRequestTarget(&host, &port, &path);
     const uint64_t contentLength = uint64_t(packetLength) + (version > 4 ? kSignatureSize : 0);
-    std::string text = "POST " + path +
-                       " HTTP/1.1\r\nContent-Type:text/html,*/*\r\nAccept-Encoding:gzip,deflate\r\n"
-                       "Connection:Keep-Alive\r\nContent-Length:" +
-                       std::to_string(contentLength) + "\r\nHost:" + host + ":" + std::to_string(port) +
-                       "\r\n\r\n";
+    text.assign("POST ").append(path);
+    text.append(" HTTP/1.1\r\nContent-Type:text/html,*/*\r\nAccept-Encoding:gzip,deflate\r\n"
+                "Connection:Keep-Alive\r\nContent-Length:");
+    text.append(std::to_string(contentLength)).append("\r\nHost:").append(host);
+    text.append(":").append(std::to_string(port)).append("\r\n\r\n");
+}
+
+}  // namespace
+
+std::string requestText(uint32_t packetLength, uint16_t version) {
+    std::string text;
+    writeRequestText(text, packetLength, version);
     return text;
 }
 
@@ -167,7 +179,8 @@ bool buildRequest(IParam* param, GFarmRst* request, bool own) {
         return false;
     }
     const uint16_t version = static_cast<uint16_t>((packet[2] << 8) | packet[3]);
-    const std::string text = requestText(length, version);
+    thread_local std::string text;
+    writeRequestText(text, length, version);
     ByteBuffer& out = request->sendBuffer();
     bool appended = AppendToBuffer(&out, text.data(), static_cast<uint32_t>(text.size())) == text.size() &&
                     AppendToBuffer(&out, packet, length) == length;

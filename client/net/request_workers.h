@@ -56,9 +56,11 @@ private:
 };
 
 // A download the download worker can run: a listener with its host, port and
-// the bytes to send.
+// the bytes to send. A large file on a slow line takes as long as it takes:
+// only a per-read wait without a byte ends it.
 class DownloadRequest : public INetListener {
 public:
+    int64_t replyLimitMs(int) const override { return 0; }
     virtual const char* hostName() const = 0;
     virtual uint16_t hostPort() const = 0;
     virtual ByteBuffer* requestBytes() = 0;

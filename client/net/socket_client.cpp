@@ -126,8 +126,10 @@ SocketClient::Attempt SocketClient::sendStep(const std::atomic<bool>* cancel, bo
 
 SocketClient::Attempt SocketClient::receiveStep(const std::atomic<bool>* cancel, bool reused) {
     const int waitMs = sWaitTimeoutMs.load();
-    // A trickle of bytes must not hold the worker past one limit for the whole reply.
-    const int64_t deadline = nowMs() + 2 * static_cast<int64_t>(waitMs);
+    // A trickle of bytes must not hold a game request's worker past one limit
+    // for the whole reply; a download sets none and is held by its progress.
+    const int64_t limitMs = mListener->replyLimitMs(waitMs);
+    const int64_t deadline = limitMs > 0 ? nowMs() + limitMs : 0;
     int capacity = kReceiveCapacity;
     char* buffer = new char[static_cast<std::size_t>(capacity) + 1];
     int used = 0;
@@ -135,7 +137,7 @@ SocketClient::Attempt SocketClient::receiveStep(const std::atomic<bool>* cancel,
     bool result = true;
     bool anyByte = false;
     while (!done && !isCancelled(cancel)) {
-        const int64_t left = deadline - nowMs();
+        const int64_t left = limitMs > 0 ? deadline - nowMs() : waitMs;
         std::size_t got = 0;
         const NetStatus status =
             left <= 0 ? NetStatus::TimedOut

@@ -39,7 +39,8 @@ public:
     // onComplete, whose answer is returned. `cancel` may be null.
     // A kept connection is reused only when nothing waits on it; a request
     // that fails on it before any reply byte goes once more on a new one.
-    // The whole reply must arrive within twice the per-read wait of its send.
+    // The whole reply must arrive within the listener's replyLimitMs of its
+    // send, when it sets one.
     bool run(const std::atomic<bool>* cancel);
     void closeSocket();
     // Any thread: ends the running exchange (and every later one).

@@ -218,8 +218,7 @@ bool GUpdateRequest::buildRequest(const char* url, const char* path, float versi
         ProfileStore::setRange(mProfile, 0);
         saveInStep(false);
     }
-    mSavedRange = mRange;
-    mLastDurableMs = nowMs();
+    mLastSaveMs = nowMs();
 
     std::string text = "GET ";
     text += slash;
@@ -256,7 +255,6 @@ bool GUpdateRequest::saveInStep(bool durable) {
         logPrint(kTag, "cannot flush %s", mLocalPath.c_str());
         return false;
     }
-    mSavedRange = mRange;
     if (!mProfile) return true;
     const std::string text = mProfile->text();
     if (!text.empty() && !GameFile::replaceWhole(mProfile->fileName().c_str(), text, durable)) {
@@ -281,13 +279,12 @@ bool GUpdateRequest::writeBody(const char* data, uint32_t count, bool* done) {
         callbacks->onReciving(static_cast<int>(mRange), static_cast<int>(mSize), static_cast<int>(count));
     if (mRange == mSize) *done = true;
     if (mProfile) ProfileStore::setRange(mProfile, static_cast<int>(mRange));
-    // A finished file is saved on close; a part at least every step.
+    // A finished file is saved on close; a part on time.
     if (!*done) {
         const uint64_t now = nowMs();
-        const bool durable = now - mLastDurableMs >= static_cast<uint64_t>(kSaveEveryMs);
-        if (durable || mRange - mSavedRange >= kSaveEveryBytes) {
-            if (durable) mLastDurableMs = now;
-            return saveInStep(durable);
+        if (now - mLastSaveMs >= static_cast<uint64_t>(kSaveEveryMs)) {
+            mLastSaveMs = now;
+            return saveInStep(true);
         }
     }
     return true;
@@ -410,7 +407,6 @@ bool GUpdateRequest::clear() {
     mHeaderPending = true;
     mSize = 0;
     mRange = 0;
-    mSavedRange = 0;
     mHost.clear();
     mPort = 80;
     mFileName.clear();

@@ -25,9 +25,9 @@ public:
     static constexpr uint32_t kMaxHeaderBytes = 64 * 1024;
     // The error code every failure reports to the update screen.
     static constexpr int kDownloadError = 6;
-    // The part and its profile are brought in step at least this often, so a
-    // killed download resumes from nearly where it was.
-    static constexpr uint32_t kSaveEveryBytes = 1 << 20;
+    // While bytes arrive, the part is forced to disk and its profile saved
+    // this often: a killed download resumes from nearly where it was, and a
+    // fast one is not held up by saves.
     static constexpr int kSaveEveryMs = 1000;
     // Body bytes are taken from the socket in reads of this size.
     static constexpr int kBodyReadBytes = 256 * 1024;
@@ -60,9 +60,9 @@ public:
 
 private:
     bool writeBody(const char* data, uint32_t count, bool* done);
-    // Flushes the part, then writes the profile (through a new file renamed
-    // over the old): the profile never claims bytes the file does not hold.
-    // Every kSaveEveryMs the part and the profile are also forced to disk.
+    // Flushes the part (forced to disk when `durable`), then writes the
+    // profile (through a new file renamed over the old): the profile never
+    // claims bytes the file does not hold.
     bool saveInStep(bool durable);
     // False when the file's last bytes could not be written out.
     bool closeFileAndSaveProfile();
@@ -79,8 +79,7 @@ private:
     float mVersion = 0.0f;
     uint32_t mRange = 0;
     uint32_t mSize = 0;
-    uint32_t mSavedRange = 0;   // "Range" as last saved
-    uint64_t mLastDurableMs = 0;
+    uint64_t mLastSaveMs = 0;
     bool mHeaderPending = true;
     ByteBuffer mHeaderBuffer;
     ByteBuffer mSendBuffer;

@@ -124,12 +124,26 @@ std::string pcLogin(Exchange& x) {
     return p ? loginRecord(x.world, *p) : std::string();
 }
 
+// The flag of a 1008 that renews the session of a farm left idle; it comes
+// without a password.
+constexpr uint8_t kSessionRefresh = 1;
+
 std::string userLogin(Exchange& x) {
     const std::string account = readFieldText(x.in, 20);
-    x.in.skip(20 + 4 + 1);
+    x.in.skip(20 + 4);
+    const uint8_t flag = x.in.u8();
     readCountedText(x.in);
     const std::string cipher = readCountedText(x.in);
     if (x.in.failed()) return x.refuse(kWrongPassword, "login: undecodable body");
+    if (flag == kSessionRefresh && cipher.empty()) {
+        std::optional<Player> p = x.world.playerByAccount(account);
+        if (!p || !x.world.sessionLive(*p, realMs()))
+            return x.refuse(kWrongPassword, "session refresh of " + account + ": no live session");
+        x.sessionKey = p->session;
+        x.player = p;
+        x.note = "session refresh of " + account;
+        return loginRecord(x.world, *p);
+    }
     const std::optional<Player> p = acceptLogin(x, account, cipher);
     return p ? loginRecord(x.world, *p) : std::string();
 }
@@ -182,7 +196,7 @@ std::string balance(Exchange& x) {
     Korrin::ByteWriter w;
     // The game shows this line as it comes, among its own texts: GBK.
     std::string line;
-    Platform::utf8ToGbkText("元宝余额：" + std::to_string(x.me().coins), line);
+    Platform::utf8ToGbkText("兽石余额：" + std::to_string(x.me().coins), line);
     writeText(w, line);
     w.f32le(static_cast<float>(x.me().coins));
     return w.take();

@@ -18,7 +18,6 @@ namespace {
 
 using namespace DemoCatalog;
 
-constexpr uint32_t kCatchExperience = 30;
 constexpr uint32_t kPlaceExperience = 10;
 constexpr uint32_t kReapExperience = 2;
 constexpr uint32_t kFeedExperience = 1;
@@ -29,9 +28,9 @@ constexpr uint32_t kStealLimit = 2;  // of each product, per theft
 // Drugs a player may give a day, on all farms together; the game's refusal
 // text names the same number.
 constexpr uint32_t kDrugsPerDay = 50;
-constexpr uint32_t kPenUpgradeCost = 500;
-constexpr uint32_t kPenUpgradeRoom = 50;
-constexpr uint32_t kPenRoom = 12;  // animals standing on a farm
+// The growth stage of an animal ready to give birth, and of one giving birth.
+constexpr uint32_t kReadyStage = 3;
+constexpr uint32_t kCouchingStage = 4;
 
 // Where the farm's objects stand.
 constexpr float kSiteX = 230.0f, kSiteZ = 40.0f;
@@ -44,6 +43,22 @@ std::optional<Player> ownerOf(Exchange& x, uint64_t id) {
     std::optional<Player> owner = x.world.player(id);
     if (!owner) x.refuse(kServerBusy, "no farm " + std::to_string(id));
     return owner;
+}
+
+// Every land of the farm in id order: the stored ones, and an empty land
+// for each id up to the farm's land count that holds nothing yet.
+std::vector<Animal> allLands(World& world, uint64_t owner) {
+    std::vector<Animal> lands = world.animals(owner);
+    const uint32_t count = world.pen(owner).lands();
+    for (uint32_t id = 1; id <= count; ++id) {
+        if (std::any_of(lands.begin(), lands.end(), [id](const Animal& a) { return a.id == id; })) continue;
+        Animal empty;
+        empty.id = id;
+        empty.land = kLandEmpty;
+        lands.push_back(empty);
+    }
+    std::sort(lands.begin(), lands.end(), [](const Animal& a, const Animal& b) { return a.id < b.id; });
+    return lands;
 }
 
 void writeTroughProducts(Korrin::ByteWriter& w, const std::vector<Held>& products) {
@@ -84,10 +99,15 @@ std::string layout(Exchange& x) {
     w.u32be(0);
     writePlacement(w, kTroughX, kTroughZ);
     writeTroughProducts(w, products);
-    // The ornaments: the used theme's model, and two kinds.
-    w.u32be(0);
-    w.u32be(static_cast<uint32_t>(Model::kOrnamentKind5));
-    w.u32be(static_cast<uint32_t>(Model::kOrnamentNear));
+    // The ornaments: the scene in use, then the models of slots 5 and 4.
+    int used[3] = {0, Model::kOrnamentNear, Model::kOrnamentKind5};
+    for (const OwnedOrnament& o : x.world.ornaments(owner->id)) {
+        int place = 0;
+        if (const ThemePart* part = o.used ? findThemePart(o.goods, &place) : nullptr) used[place] = part->value;
+    }
+    w.u32be(static_cast<uint32_t>(used[0]));
+    w.u32be(static_cast<uint32_t>(used[2]));
+    w.u32be(static_cast<uint32_t>(used[1]));
     x.note = "farm " + std::to_string(owner->id) + ": command 1011";
     return w.take();
 }
@@ -96,7 +116,7 @@ std::string pets(Exchange& x) {
     const std::optional<Player> owner = ownerOf(x, x.in.u64be());
     if (!owner) return std::string();
     Korrin::ByteWriter w;
-    for (const Animal& a : x.world.animals(owner->id)) writePet(w, a, true);
+    for (const Animal& a : allLands(x.world, owner->id)) writePet(w, a, true);
     x.note = "farm " + std::to_string(owner->id) + ": command 1009";
     return w.take();
 }
@@ -149,17 +169,46 @@ std::string reap(Exchange& x) {
     return w.take();
 }
 
+// A grown animal of the player's is caught: its land empties and its
+// output goes to the storehouse. The product and the experience it gives.
+Held catchGrown(Exchange& x, const Animal& a, uint32_t* experience) {
+    const Goods* kind = findGoods(a.type);
+    const Held product{productOf(a.type), kind && kind->output ? kind->output : 1};
+    Animal empty;
+    empty.id = a.id;
+    empty.land = kLandEmpty;
+    x.world.saveAnimal(x.me().id, empty);
+    x.world.changeHeld(x.me().id, Place::Storehouse, product.goods, product.count);
+    x.world.addHarvest(x.me().id, product.goods, product.count, 0);
+    *experience = kind ? kind->experience : 0;
+    return product;
+}
+
+bool isGrown(const Animal& a) { return a.land == kLandHoldsAnimal && a.stage() == kGrownStage; }
+
+// 2025: the trough's products and every grown animal.
 std::string reapAll(Exchange& x) {
     const std::vector<Held> reaped = reapTrough(x);
-    const uint32_t gained = reaped.empty() ? 0 : kReapExperience;
+    uint32_t gained = reaped.empty() ? 0 : kReapExperience;
+    std::vector<uint32_t> caught;
+    for (const Animal& a : x.world.animals(x.me().id)) {
+        if (!isGrown(a)) continue;
+        uint32_t experience = 0;
+        catchGrown(x, a, &experience);
+        gained += experience;
+        caught.push_back(a.type);
+    }
     x.world.gainExperience(x.me(), gained);
     x.world.savePlayer(x.me());
     Korrin::ByteWriter w;
     writeGain(w, x.me(), gained);
-    w.u32be(static_cast<uint32_t>(reaped.size()));
+    w.u32be(static_cast<uint32_t>(reaped.size() + caught.size()));
     for (const Held& h : reaped) writeReapAllLine(w, kTypeProduct, h.goods, h.count);
+    // A caught animal is named by its kind; the game counts them by kind.
+    for (uint32_t type : caught) writeReapAllLine(w, kTypeReapAll, type, 1);
     writeNoPriceTip(w);
-    x.note = "reaped everything: " + std::to_string(reaped.size()) + " products";
+    x.note = "reaped everything: " + std::to_string(reaped.size()) + " products, " + std::to_string(caught.size()) +
+             " animals";
     return w.take();
 }
 
@@ -171,10 +220,8 @@ std::string addPet(Exchange& x) {
     if (!kind || kind->goodsType != kTypeAnimal || x.world.heldCount(x.me().id, Place::Bag, goods) == 0)
         return x.refuse(kLandTaken, "no animal " + std::to_string(goods) + " in the bag");
     if (!spot) {
-        // A new land when the pen still has room.
-        uint32_t standing = 0;
-        for (const Animal& a : x.world.animals(x.me().id)) standing += a.land == kLandHoldsAnimal ? 1 : 0;
-        if (standing >= kPenRoom) return x.refuse(kPenFull, "the pen is full");
+        // A land of the farm that holds nothing yet.
+        if (land == 0 || land > x.world.pen(x.me().id).lands()) return x.refuse(kPenFull, "no land " + std::to_string(land));
         spot = Animal();
         spot->id = land;
     }
@@ -240,21 +287,17 @@ std::string feed(Exchange& x) {
 std::string catchAnimal(Exchange& x) {
     const uint32_t id = x.in.u32be();
     std::optional<Animal> a = x.world.animal(x.me().id, id);
-    if (!a || a->land != kLandHoldsAnimal || a->stage() != kGrownStage)
-        return x.refuse(kAnimalGone, "animal " + std::to_string(id) + " is not grown");
-    const uint32_t product = productOf(a->type);
-    Animal empty;
-    empty.id = a->id;
-    empty.land = kLandEmpty;
-    x.world.saveAnimal(x.me().id, empty);
-    x.world.changeHeld(x.me().id, Place::Storehouse, product, 1);
-    x.world.addHarvest(x.me().id, product, 1, 0);
-    x.world.gainExperience(x.me(), kCatchExperience);
+    if (!a || !isGrown(*a)) return x.refuse(kAnimalGone, "animal " + std::to_string(id) + " is not grown");
+    uint32_t experience = 0;
+    const Held product = catchGrown(x, *a, &experience);
+    x.world.gainExperience(x.me(), experience);
     x.world.savePlayer(x.me());
     Korrin::ByteWriter w;
-    writeGain(w, x.me(), kCatchExperience);
+    writeGain(w, x.me(), experience);
     w.u32be(0);
-    writeProduct(w, product, 1, priceOf(product), true);
+    // The game's catch record carries no count: it adds one and reads the
+    // storehouse afresh when it opens.
+    writeProduct(w, product.goods, 1, priceOf(product.goods), true);
     writeNoPriceTip(w);
     x.note = "catch animal " + std::to_string(id);
     return w.take();
@@ -273,16 +316,27 @@ bool farmAnimal(Exchange& x, std::optional<Player>* owner, std::optional<Animal>
     return true;
 }
 
-// 2017: a grown animal gives its product now.
+// An animal ready to give birth (stage 3, not hungry) starts couching
+// (stage 4) and puts its product in the trough; false, nothing changed,
+// when it cannot or the trough is full.
+bool hurryOne(World& world, uint64_t owner, Animal& a) {
+    if (a.land != kLandHoldsAnimal || a.stage() != kReadyStage || a.hungry) return false;
+    const uint32_t product = productOf(a.type);
+    const uint32_t count = world.productCount(owner, product);
+    if (count >= World::kTroughLimit) return false;
+    world.setProduct(owner, product, count + 1);
+    a.age = ageForStage(kCouchingStage, a.total);
+    world.saveAnimal(owner, a, false);
+    return true;
+}
+
+// 2017: one animal gives birth now.
 std::string hurry(Exchange& x) {
     std::optional<Player> owner;
     std::optional<Animal> a;
     if (!farmAnimal(x, &owner, &a)) return std::string();
-    if (a->stage() != kGrownStage || a->hungry) return x.refuse(kAnimalGone, "the animal cannot give now");
-    const uint32_t product = productOf(a->type);
-    const uint32_t count = x.world.productCount(owner->id, product);
-    if (count >= World::kTroughLimit) return x.refuse(kTroughFull, "the trough is full");
-    x.world.setProduct(owner->id, product, count + 1);
+    if (!hurryOne(x.world, owner->id, *a))
+        return x.refuse(kCannotHurry, "animal " + std::to_string(a->id) + " cannot give birth now");
     if (owner->id != x.me().id)
         x.world.addLog(owner->id, x.me().id, LogKind::Hurry, a->type, 1, x.me().nickname + "把动物赶去生产了");
     x.world.gainExperience(x.me(), kHurryExperience);
@@ -303,14 +357,8 @@ std::string hurryAll(Exchange& x) {
     const std::optional<Player> owner = ownerOf(x, x.in.u64be());
     if (!owner) return std::string();
     std::vector<Animal> given;
-    for (const Animal& a : x.world.animals(owner->id)) {
-        if (a.land != kLandHoldsAnimal || a.stage() != kGrownStage || a.hungry) continue;
-        const uint32_t product = productOf(a.type);
-        const uint32_t count = x.world.productCount(owner->id, product);
-        if (count >= World::kTroughLimit) continue;
-        x.world.setProduct(owner->id, product, count + 1);
-        given.push_back(a);
-    }
+    for (Animal& a : x.world.animals(owner->id))
+        if (hurryOne(x.world, owner->id, a)) given.push_back(a);
     const uint32_t gained = kHurryExperience * static_cast<uint32_t>(given.size());
     x.world.gainExperience(x.me(), gained);
     x.world.savePlayer(x.me());
@@ -370,17 +418,21 @@ std::string drug(Exchange& x) {
     return w.take();
 }
 
+// 2021: one more land slot, at the price and level of the next grade row
+// (the game reads the same rows from its configuration).
 std::string upgradePen(Exchange& x) {
-    if (x.me().money < kPenUpgradeCost) return x.refuse(kNoMoney, "not enough money for the pen");
     Pen pen = x.world.pen(x.me().id);
-    pen.capacity += kPenUpgradeRoom;
+    const PenGrade* next = nextPenGrade(pen.lands());
+    if (!next) return x.refuse(kPenFull, "the farm has all its lands");
+    if (x.me().level < next->level) return x.refuse(kPenFull, "level " + std::to_string(next->level) + " needed");
+    if (x.me().money < next->price) return x.refuse(kNoMoney, "not enough money for the pen");
     ++pen.level;
     x.world.savePen(x.me().id, pen);
-    x.me().money -= kPenUpgradeCost;
+    x.me().money -= next->price;
     x.world.savePlayer(x.me());
     Korrin::ByteWriter w;
     w.u32be(x.me().money);
-    w.u32be(pen.capacity);
+    w.u32be(pen.lands());
     // The birth site that goes with the pen stays as it stands.
     w.u32be(1);
     writeEquip(w, World::kBirthSiteId, static_cast<uint32_t>(Model::kBirthSite), kSiteX, kSiteZ);
@@ -410,22 +462,11 @@ std::string growUp(Exchange& x) {
     return w.take();
 }
 
-// The lands a young animal may go to: the empty ones, then new lands while
-// the pen has room.
+// The lands a young animal may go to: the empty ones.
 std::vector<Animal> freeLands(World& world, uint64_t owner) {
     std::vector<Animal> free;
-    uint32_t standing = 0, lastId = 0;
-    for (const Animal& a : world.animals(owner)) {
-        if (a.land == kLandHoldsAnimal) ++standing;
-        else free.push_back(a);
-        lastId = a.id > lastId ? a.id : lastId;
-    }
-    for (; standing + free.size() < kPenRoom; ++lastId) {
-        Animal land;
-        land.id = lastId + 1;
-        land.land = kLandEmpty;
-        free.push_back(land);
-    }
+    for (const Animal& a : allLands(world, owner))
+        if (a.land != kLandHoldsAnimal) free.push_back(a);
     return free;
 }
 
@@ -491,8 +532,27 @@ std::string useProps(Exchange& x) {
     return std::string();
 }
 
+// The codes the bag sends to take the ornament of a theme place (scene,
+// slot 4, slot 5) off.
+constexpr uint32_t kTakeOffFirst = 60003;
+constexpr uint32_t kTakeOffLast = 60005;
+
 std::string useOrnament(Exchange& x) {
     const uint32_t goods = x.in.u32be();
+    if (goods >= kTakeOffFirst && goods <= kTakeOffLast) {
+        const int place = static_cast<int>(goods - kTakeOffFirst);
+        for (const Theme& t : themes()) x.world.useOrnament(x.me().id, t.parts[place].goodsId, false);
+        x.note = "theme place " + std::to_string(place) + " taken off";
+        return std::string();
+    }
+    if (findThemePart(goods)) {
+        const std::vector<OwnedOrnament> owned = x.world.ornaments(x.me().id);
+        if (std::none_of(owned.begin(), owned.end(), [goods](const OwnedOrnament& o) { return o.goods == goods; }))
+            return x.refuse(kPropNotUsable, "theme ornament " + std::to_string(goods) + " not bought");
+        x.world.useOrnament(x.me().id, goods, true);
+        x.note = "theme ornament " + std::to_string(goods) + " in use";
+        return std::string();
+    }
     const Goods* ornament = findGoods(goods);
     if (!ornament || ornament->goodsType != kTypeOrnament)
         return x.refuse(kPropNotUsable, "no ornament " + std::to_string(goods));
@@ -543,25 +603,30 @@ std::string expLevels(Exchange& x) {
 }
 
 std::string themesOf(Exchange& x) {
-    const std::vector<std::pair<uint32_t, bool>> owned = x.world.themes(x.me().id);
+    const std::vector<OwnedOrnament> owned = x.world.ornaments(x.me().id);
     Korrin::ByteWriter w;
     w.u32be(static_cast<uint32_t>(themes().size()));
     for (const Theme& t : themes()) {
-        uint32_t used = 0;
-        for (const auto& o : owned)
-            if (o.first == t.id) used = o.second ? 2 : 1;
         writeText(w, t.name);
-        for (int part = 0; part < 3; ++part) {
-            writeText(w, t.name);
-            writeText(w, t.picFile);
-            w.u32be(t.price);
-            w.u32be(static_cast<uint32_t>(part));
-            w.f32le(moneyPrice(t.price));
-            w.u32be(t.id);
-            w.u32be(static_cast<uint32_t>(t.modelId));
-            w.u32be(used);
-            writeField(w, t.name, 19);
-            w.u32be(0);
+        for (const ThemePart& part : t.parts) {
+            // Not bought -1, bought 0, in use 1; a bought one with its date.
+            int32_t state = -1;
+            std::string bought;
+            for (const OwnedOrnament& o : owned) {
+                if (o.goods != part.goodsId) continue;
+                state = o.used ? 1 : 0;
+                bought = timeText(o.time, false);
+            }
+            writeText(w, part.description);
+            writeText(w, part.name);
+            w.u32be(kPayTypeBoth);
+            w.u32be(part.price);
+            w.f32le(moneyPrice(part.price));
+            w.u32be(part.goodsId);
+            w.u32be(static_cast<uint32_t>(part.value));
+            w.u32be(static_cast<uint32_t>(state));
+            writeField(w, bought, 19);
+            w.u32be(part.days);
         }
     }
     x.note = "themes";

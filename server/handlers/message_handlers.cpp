@@ -111,7 +111,8 @@ std::string messageList(Exchange& x, uint64_t owner) {
         const std::optional<Player> sender = x.world.player(m.sender);
         w.u64be(m.id);
         w.u64be(m.sender);
-        w.u32be(0);
+        // The statue the message shows its sender's head with.
+        w.u32be(sender ? sender->head : 0);
         writeText(w, m.text);
         writeText(w, "%s说：");
         writeText(w, sender ? sender->nickname : std::string());
@@ -208,7 +209,7 @@ std::string openBox(Exchange& x) {
     w.u32be(5);
     w.u32be(kPropsGoods);
     w.u32be(1);
-    writeText(w, "打开宝盒，获得" + std::to_string(money) + "金币、5份牧草和1瓶药水");
+    writeText(w, "打开宝盒，获得" + std::to_string(money) + "元宝、5份牧草和1瓶药水");
     x.note = "opened box " + std::to_string(box);
     return w.take();
 }

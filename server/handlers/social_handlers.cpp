@@ -75,6 +75,8 @@ std::string knowMe(Exchange& x) {
 std::string makeFriend(Exchange& x) {
     const uint64_t id = x.in.u64be();
     if (id == x.me().id || !x.world.player(id)) return x.refuse(kServerBusy, "no player " + std::to_string(id));
+    // Nothing to add, and nothing to tell the other player.
+    if (!strangerTo(x.world, x.me(), id)) return x.refuse(kNetworkFailure, "already friends with " + std::to_string(id));
     x.world.makeFriends(x.me().id, id);
     x.world.addNotice(id, "新朋友", x.me().nickname + "加你为好友了");
     x.note = "friends with " + std::to_string(id);
@@ -138,7 +140,7 @@ std::string invited(Exchange& x) {
     Korrin::ByteWriter w;
     writeText(w, joined);
     writeText(w, waiting);
-    writeText(w, "每邀请一位好友奖励100金币");
+    writeText(w, "每邀请一位好友奖励100元宝");
     writeText(w, "快邀请好友一起来玩吧！");
     x.note = "invitations";
     return w.take();
@@ -311,69 +313,89 @@ std::string expertBonus(Exchange& x) {
     return w.take();
 }
 
-// 7004: players whose nickname or account holds the key, or (kinds 2 and
-// 3) recommendations: friends of friends, then other players.
+// A recommendation batch: as many as the potential-friends panel shows.
+constexpr uint32_t kRecommendationBatch = 5;
+// A key search lists at most this many.
+constexpr std::size_t kSearchLimit = 30;
+
+// 7004: strangers whose nickname, account or id holds the key (kind 1), or a
+// batch of recommendations: strangers of the player's town (kind 2) or from
+// anywhere (kind 3), friends of friends first. Each further ask of a kind
+// gives the next batch, and past the last one they start over.
 std::string moreFriends(Exchange& x) {
     const uint16_t kind = x.in.u16be();
     const std::string key = kind == 1 ? readCountedText(x.in) : std::string();
     std::vector<Player> found;
     if (kind == 1) {
         for (const Player& p : x.world.players())
-            if (p.id != x.me().id && !key.empty() &&
+            if (!key.empty() && strangerTo(x.world, x.me(), p.id) &&
                 (p.nickname.find(key) != std::string::npos || p.account.find(key) != std::string::npos ||
                  std::to_string(p.id) == key))
                 found.push_back(p);
+        if (found.size() > kSearchLimit) found.resize(kSearchLimit);
     } else {
-        found = friendsOfFriends(x.world, x.me());
-        for (const Player& p : x.world.players()) {
-            if (found.size() >= 12) break;
+        std::vector<Player> all = friendsOfFriends(x.world, x.me());
+        for (const Player& p : x.world.players())
             if (strangerTo(x.world, x.me(), p.id) &&
-                std::none_of(found.begin(), found.end(), [&](const Player& f) { return f.id == p.id; }))
-                found.push_back(p);
-        }
+                std::none_of(all.begin(), all.end(), [&](const Player& f) { return f.id == p.id; }))
+                all.push_back(p);
+        if (kind == 2)
+            all.erase(std::remove_if(all.begin(), all.end(), [&](const Player& p) { return p.city != x.me().city; }),
+                      all.end());
+        const uint32_t total = static_cast<uint32_t>(all.size());
+        const uint32_t first = x.world.nextBatchStart(x.me().id, kind, kRecommendationBatch, total);
+        for (uint32_t i = first; i < total && i < first + kRecommendationBatch; ++i) found.push_back(all[i]);
     }
-    if (found.size() > 30) found.resize(30);
     Korrin::ByteWriter w;
     w.u32be(static_cast<uint32_t>(found.size()));
     for (const Player& p : found) {
         writeFriendHead(w, p, 0);
         writeText(w, p.nickname);
     }
-    x.note = (kind == 1 ? "search \"" + key + "\": " : std::string("recommended: ")) + std::to_string(found.size());
+    x.note = (kind == 1 ? "search \"" + key + "\": " : "recommended (kind " + std::to_string(kind) + "): ") +
+             std::to_string(found.size());
     return w.take();
 }
 
-// 7020: the uploaded contact records matched against the players.
+// 7020: the uploaded contact records matched against the players. A record
+// holds up to three fields, flagged in its mask in this order; a match names
+// its field by that flag: 1 account, 2 e-mail, 4 phone.
 std::string importContacts(Exchange& x) {
     const uint32_t count = x.in.u32be();
     std::vector<std::pair<uint8_t, std::string>> fields;
     for (uint32_t i = 0; i < count && !x.in.failed(); ++i) {
         const uint8_t mask = x.in.u8();
-        for (uint8_t bit = 0; bit < 3; ++bit) {
-            if (!(mask & (1u << bit))) continue;
+        for (uint8_t flag : {uint8_t(1), uint8_t(2), uint8_t(4)}) {
+            if (!(mask & flag)) continue;
             const uint16_t length = x.in.u16be();
             const std::string text = x.in.string(length);
             if (x.in.failed()) break;
-            fields.push_back({static_cast<uint8_t>(bit), text});
+            fields.push_back({flag, text});
             x.world.addContact(x.me().id, text);
         }
     }
     if (x.in.failed()) return x.refuse(kUnsupported, "contact records cut short");
-    Korrin::ByteWriter w;
-    w.u32be(0);
+    const auto matches = [](const Player& p, const std::pair<uint8_t, std::string>& f) {
+        const std::string& own = f.first == 1 ? p.account : f.first == 2 ? p.email : p.phone;
+        return !f.second.empty() && f.second == own;
+    };
+    Korrin::ByteWriter records;
     uint32_t matched = 0;
     for (const Player& p : x.world.players()) {
         if (p.id == x.me().id) continue;
         for (const auto& f : fields) {
-            if (f.second != p.phone && f.second != p.email) continue;
-            w.u8(f.first);
-            writeText(w, f.second);
-            writeFriendHead(w, p, 0);
-            writeText(w, p.nickname);
+            if (!matches(p, f)) continue;
+            records.u8(f.first);
+            writeText(records, f.second);
+            writeFriendHead(records, p, 0);
+            writeText(records, p.nickname);
             ++matched;
             break;
         }
     }
+    Korrin::ByteWriter w;
+    w.u32be(matched);
+    w.string(records.take());
     x.note = "imported " + std::to_string(count) + " contacts: " + std::to_string(matched) + " play";
     return w.take();
 }

@@ -2,8 +2,6 @@
 // The bag, the storehouse and the shop's lists; buying with money, selling
 // one product or everything, buying with the in-game currency behind the
 // payment password, and the purchase history.
-#include <cmath>
-
 #include "engine/core/byte_writer.h"
 #include "server/handlers/handler.h"
 #include "server/protocol/reply_writer.h"
@@ -23,14 +21,29 @@ bool inShopList(const Goods& g, uint32_t list) {
     return g.goodsType == list;
 }
 
-// What the shop's paid purchase of `count` costs, as the game's panel
-// totals it: the listed money price times the count, with the volume
-// discount the game gives on props (not on the two trough herbages).
-uint64_t moneyCost(const Goods& g, uint32_t count) {
-    float rate = 1.0f;
-    if (g.goodsType == kTypeHerbage && g.goodsId != kGrassGoods && g.goodsId != kHerbageGoods)
-        rate = count >= 100 ? 0.5f : count >= 50 ? 0.7f : count >= 10 ? 0.9f : 1.0f;
-    return static_cast<uint64_t>(std::llround(static_cast<double>(moneyPrice(g.price)) * count * rate));
+// Whether the game's panel gives its volume discount on a paid purchase of
+// this goods: props, not the two trough herbages.
+bool discounted(const Goods& g) {
+    return g.goodsType == kTypeHerbage && g.goodsId != kGrassGoods && g.goodsId != kHerbageGoods;
+}
+
+// What the shop sells under a goods id: catalogue goods, or a theme ornament.
+struct ForSale {
+    const Goods* goods = nullptr;
+    const ThemePart* ornament = nullptr;
+    uint32_t price() const { return goods ? goods->price : ornament ? ornament->price : 0; }
+    const char* name() const { return goods ? goods->name : ornament ? ornament->name : ""; }
+    explicit operator bool() const { return (goods && goods->sold) || ornament; }
+};
+
+ForSale forSale(uint32_t goodsId) { return {findGoods(goodsId), findThemePart(goodsId)}; }
+
+// A bought theme ornament is owned and in use at once, as the game shows
+// it; false when it was owned already.
+bool takeOrnament(Exchange& x, const ThemePart& part) {
+    if (!x.world.ownOrnament(x.me().id, part.goodsId)) return false;
+    x.world.useOrnament(x.me().id, part.goodsId, true);
+    return true;
 }
 
 std::string bag(Exchange& x) {
@@ -85,22 +98,25 @@ std::string shopList(Exchange& x) {
     w.u32be(count);
     for (const Goods& g : goods()) {
         if (!inShopList(g, list)) continue;
+        // An animal's product, its price and what a catch brings (one season).
+        const Goods* product = g.goodsType == kTypeAnimal ? findGoods(productOf(g.goodsId)) : nullptr;
+        const uint32_t productPrice = product ? product->price : 0;
         w.u32be(g.goodsId);
         w.u32be(0);
-        w.u32be(1);  // value B
+        w.u32be(1);  // seasons
         w.u32be(g.useKind);
         w.f32le(1.0f);  // value J
         w.u32be(kPayTypeBoth);  // value A: the pay type
         w.u32be(g.price / 2);
         w.u32be(1);  // grade
-        w.f32le(0.0f);
-        w.f32le(0.0f);
+        w.f32le(static_cast<float>(g.output * productPrice));  // expected income
+        w.f32le(static_cast<float>(g.experience));
         w.u32be(World::kGrowSeconds / 2);  // growth times, seconds
         w.u32be(World::kGrowSeconds);
         writeField(w, g.name, 30);
-        w.u32be(0);
-        w.u32be(0);
-        writeField(w, g.name, 30);
+        w.u32be(productPrice);
+        w.u32be(g.output);  // output per season
+        writeField(w, product ? product->name : "", 30);
         writeText(w, std::string(g.name) + "：演示商品");
         w.u32be(0);  // value H
         w.u32be(0);  // on sale
@@ -122,14 +138,16 @@ std::string twoWords(uint32_t first, uint32_t second) {
 std::string purchase(Exchange& x) {
     const uint32_t goodsId = x.in.u32be();
     const uint32_t count = x.in.u32be();
-    const Goods* g = findGoods(goodsId);
-    if (x.in.failed() || !g || !g->sold || count == 0)
+    const ForSale sale = forSale(goodsId);
+    if (x.in.failed() || !sale || count == 0)
         return x.refuse(kNetworkFailure, "purchase: no such goods " + std::to_string(goodsId));
-    const uint64_t cost = uint64_t(g->price) * count;
+    const uint64_t cost = uint64_t(sale.price()) * (sale.ornament ? 1 : count);
     if (cost > x.me().money) return x.refuse(kNoMoney, "purchase " + std::to_string(goodsId) + ": not enough money");
+    if (sale.ornament && !takeOrnament(x, *sale.ornament))
+        return x.refuse(kOrnamentOwned, "ornament " + std::to_string(goodsId) + " owned already");
     x.me().money -= static_cast<uint32_t>(cost);
     x.world.savePlayer(x.me());
-    x.world.changeHeld(x.me().id, Place::Bag, goodsId, count);
+    if (sale.goods) x.world.changeHeld(x.me().id, Place::Bag, goodsId, count);
     x.note = "purchase " + std::to_string(goodsId) + " x" + std::to_string(count) + ": cost " + std::to_string(cost) +
              ", money " + std::to_string(x.me().money);
     return twoWords(x.me().money, static_cast<uint32_t>(cost));
@@ -167,21 +185,27 @@ std::string buyWithCoins(Exchange& x) {
     const uint32_t goodsId = x.in.u32be();
     const uint32_t count = x.in.u32be();
     const std::string cipher = readFieldText(x.in, 150);
-    const Goods* g = findGoods(goodsId);
-    if (!g || count == 0) return x.refuse(kNetworkFailure, "no such goods " + std::to_string(goodsId));
+    const ForSale sale = forSale(goodsId);
+    if (!sale || count == 0) return x.refuse(kNetworkFailure, "no such goods " + std::to_string(goodsId));
     if (cipher.empty()) return x.refuse(kPayPassword, "the payment password is asked for");
     // `cipher` is not empty here, so a cipher that could not be made ("") never matches.
     if (cipher != cipherOf(x.me().payPassword, x.sessionKey.c_str())) return x.refuse(kWrongPassword, "wrong payment password");
-    const uint64_t cost = moneyCost(*g, count);
-    if (cost > x.me().coins) return x.refuse(kNoMoney, "not enough currency");
-    x.me().coins -= static_cast<uint32_t>(cost);
+    const uint32_t bought = sale.ornament ? 1 : count;
+    const uint32_t cost = moneyCost(sale.price(), bought, sale.goods && discounted(*sale.goods));
+    // The game tells a short balance by this code: "top up first".
+    if (cost > x.me().coins) return x.refuse(kNoCoins, "not enough currency");
+    if (sale.ornament && !takeOrnament(x, *sale.ornament))
+        return x.refuse(kOrnamentOwned, "ornament " + std::to_string(goodsId) + " owned already");
+    x.me().coins -= cost;
     x.world.savePlayer(x.me());
-    x.world.changeHeld(x.me().id, Place::Bag, goodsId, count);
-    x.world.addPurchase(x.me().id, goodsId, count, static_cast<uint32_t>(cost));
+    if (sale.goods) x.world.changeHeld(x.me().id, Place::Bag, goodsId, bought);
+    x.world.addPurchase(x.me().id, goodsId, bought, cost);
     Korrin::ByteWriter w;
     writeField(w, "", 32);
-    writeField(w, "ZV" + std::to_string(x.request.sequence), 20);
-    writeText(w, "购买成功：" + std::string(g->name) + " x" + std::to_string(count));
+    // The order field stays empty: the game reads an order text as a
+    // purchase still to be paid by top-up.
+    writeField(w, "", 20);
+    writeText(w, "购买成功：" + std::string(sale.name()) + " x" + std::to_string(bought));
     x.note = "bought " + std::to_string(count) + " x " + std::to_string(goodsId) + " for " + std::to_string(cost) +
              " currency";
     return w.take();

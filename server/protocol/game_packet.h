@@ -27,12 +27,14 @@ constexpr uint32_t kNothingToSteal = 10029;
 constexpr uint32_t kNoMoney = 10034;
 constexpr uint32_t kItemGone = 10045;
 constexpr uint32_t kTroughFull = 10047;
+constexpr uint32_t kCannotHurry = 10050;
 constexpr uint32_t kDrugLimitReached = 10059;
 constexpr uint32_t kCureRefused = 10062;
 constexpr uint32_t kPropNotUsable = 10063;
 constexpr uint32_t kWrongPassword = 10065;
 constexpr uint32_t kPayPassword = 10074;
 constexpr uint32_t kOrnamentOwned = 10086;
+constexpr uint32_t kNoCoins = 10096;  // the account's currency falls short
 
 enum class PacketFault { None, TooShort, BadHeader, BadSignature };
 const char* faultText(PacketFault fault);

@@ -112,8 +112,9 @@ std::string timeText(int64_t ms, bool withMs) {
 }
 
 std::string goodsName(uint32_t goods) {
-    const DemoCatalog::Goods* g = DemoCatalog::findGoods(goods);
-    return g ? g->name : "";
+    if (const DemoCatalog::Goods* g = DemoCatalog::findGoods(goods)) return g->name;
+    const DemoCatalog::ThemePart* part = DemoCatalog::findThemePart(goods);
+    return part ? part->name : "";
 }
 
 }  // namespace DevServer

@@ -20,10 +20,19 @@ Statement& Statement::bind(int index, const std::string& value) {
     return *this;
 }
 
-bool Statement::step() { return sqlite3_step(mStmt) == SQLITE_ROW; }
+int Statement::stepNoting() {
+    // A failure may have ended the transaction (a full disk does), and every
+    // later write would then stand on its own: none runs until the rollback.
+    if (!mOwner->failure().empty()) return SQLITE_ABORT;
+    const int rc = sqlite3_step(mStmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) mOwner->noteFailure(sqlite3_errmsg(sqlite3_db_handle(mStmt)));
+    return rc;
+}
+
+bool Statement::step() { return stepNoting() == SQLITE_ROW; }
 
 bool Statement::run() {
-    const int rc = sqlite3_step(mStmt);
+    const int rc = stepNoting();
     return rc == SQLITE_DONE || rc == SQLITE_ROW;
 }
 
@@ -84,7 +93,7 @@ Statement& Database::prepare(const char* sql) {
         std::fprintf(stderr, "zorvo_dev_server: bad statement %s: %s\n", sql, sqlite3_errmsg(mDb));
         std::abort();
     }
-    auto inserted = mStatements.emplace(sql, std::make_unique<Statement>(stmt));
+    auto inserted = mStatements.emplace(sql, std::make_unique<Statement>(stmt, this));
     return *inserted.first->second;
 }
 

@@ -14,10 +14,13 @@ struct sqlite3_stmt;
 
 namespace DevServer {
 
+class Database;
+
 // A prepared statement; bind by position (from 1), step, read columns (from 0).
+// A step that fails is noted on its database (Database::failure).
 class Statement {
 public:
-    explicit Statement(sqlite3_stmt* stmt) : mStmt(stmt) {}
+    Statement(sqlite3_stmt* stmt, Database* owner) : mStmt(stmt), mOwner(owner) {}
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -34,7 +37,11 @@ public:
     void reset();
 
 private:
+    // SQLITE_ROW or SQLITE_DONE pass; anything else is noted as a failure.
+    int stepNoting();
+
     sqlite3_stmt* mStmt;
+    Database* mOwner;
 };
 
 class Database {
@@ -57,14 +64,31 @@ public:
     int64_t lastInsertId() const;
     const std::string& error() const { return mError; }
 
-    bool begin() { return exec("BEGIN IMMEDIATE"); }
+    // A transaction starts with no failure noted.
+    bool begin() {
+        mFailure.clear();
+        return exec("BEGIN IMMEDIATE");
+    }
     bool commit() { return exec("COMMIT"); }
-    void rollback() { exec("ROLLBACK"); }
+    void rollback() {
+        exec("ROLLBACK");
+        mFailure.clear();
+    }
+
+    // What the first statement that failed since begin() said; "" while
+    // none did. Callers of the world go on after a failed statement, so the
+    // transaction's owner looks here before it commits, and rolls back.
+    // Until then no further statement runs.
+    const std::string& failure() const { return mFailure; }
+    void noteFailure(const std::string& what) {
+        if (mFailure.empty()) mFailure = what.empty() ? "unknown error" : what;
+    }
 
 private:
     sqlite3* mDb = nullptr;
     std::map<const char*, std::unique_ptr<Statement>> mStatements;
     std::string mError;
+    std::string mFailure;
 };
 
 }  // namespace DevServer

@@ -2,6 +2,7 @@
 #include "server/world/demo_catalog.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "client/ui/social/friend_sort_adapter.h"
 
@@ -9,12 +10,13 @@ namespace DemoCatalog {
 
 const std::vector<Goods>& goods() {
     static const std::vector<Goods> table = {
-        // Animals: the goods id is the animal type; each gives a product.
-        {40001, kTypeAnimal, "奶牛", 300, "animals", "cow.png", Model::kAnimal, 0, kMilkGoods},
-        {40002, kTypeAnimal, "绵羊", 240, "animals", "sheep.png", Model::kAnimal, 0, kMilkGoods},
-        {40003, kTypeAnimal, "小猪", 180, "animals", "pig.png", Model::kAnimal, 0, kEggGoods},
-        {40004, kTypeAnimal, "母鸡", 60, "animals", "hen.png", Model::kAnimal, 0, kEggGoods},
-        {40005, kTypeAnimal, "兔子", 90, "animals", "rabbit.png", Model::kAnimal, 0, kEggGoods},
+        // Animals: the goods id is the animal type; each gives a product. A
+        // catch brings its output, worth a little more than the animal.
+        {40001, kTypeAnimal, "奶牛", 300, "animals", "cow.png", Model::kAnimal, 0, kMilkGoods, true, 30, 40},
+        {40002, kTypeAnimal, "绵羊", 240, "animals", "sheep.png", Model::kAnimal, 0, kMilkGoods, true, 24, 30},
+        {40003, kTypeAnimal, "小猪", 180, "animals", "pig.png", Model::kAnimal, 0, kEggGoods, true, 40, 25},
+        {40004, kTypeAnimal, "母鸡", 60, "animals", "hen.png", Model::kAnimal, 0, kEggGoods, true, 15, 10},
+        {40005, kTypeAnimal, "兔子", 90, "animals", "rabbit.png", Model::kAnimal, 0, kEggGoods, true, 20, 15},
         // Herbage: two kinds for the troughs, and a medicine used on animals.
         {kGrassGoods, kTypeHerbage, "牧草", 10, "props", "p40006.png", 0},
         {kHerbageGoods, kTypeHerbage, "草药", 20, "props", "p40017.png", 0},
@@ -53,9 +55,19 @@ std::vector<uint32_t> statueTable() {
 }
 
 const std::vector<Theme>& themes() {
+    // The slot ornaments share the pictures of the ornament goods with the
+    // same models.
     static const std::vector<Theme> table = {
-        {60001, "春天", 0, "theme_spring.png", Model::kGround},
-        {60002, "秋天", 400, "theme_autumn.png", Model::kGround},
+        {"春天",
+         {{60011, "春天的牧场", "嫩绿的草地，春天的牧场。", 100, "theme_spring.png", 1, 30},
+          {60012, "春天的篱笆", "围住牧场的木篱笆。", 80, "fence.png", Model::kOrnamentNear, 30},
+          {60013, "春天的大树", "牧场边的大树。", 200, "tree.png", Model::kOrnamentKind5, 30}},
+         {{Slot::kGround, Model::kGround}, {Slot::kSecond, Model::kOrnamentNear}, {Slot::kThird, Model::kOrnamentKind5}}},
+        {"秋天",
+         {{60021, "秋天的牧场", "金黄的草地，秋天的牧场。", 400, "theme_autumn.png", 2, 30},
+          {60022, "秋天的风车", "秋风里转动的风车。", 500, "windmill.png", Model::kOrnamentOther, 30},
+          {60023, "秋天的大树", "秋天的大树。", 200, "tree.png", Model::kOrnamentKind5, 30}},
+         {{Slot::kGround, Model::kGround}, {Slot::kSecond, Model::kOrnamentOther}, {Slot::kThird, Model::kOrnamentKind5}}},
     };
     return table;
 }
@@ -68,7 +80,27 @@ const std::vector<Level>& levels() {
     return table;
 }
 
+const std::vector<PenGrade>& penGrades() {
+    static const std::vector<PenGrade> table = {
+        {13, 1, 1000}, {14, 3, 2000}, {15, 5, 4000}, {16, 7, 8000}, {17, 9, 12000}, {18, 10, 20000},
+    };
+    return table;
+}
+
+const PenGrade* nextPenGrade(uint32_t lands) {
+    for (const PenGrade& row : penGrades())
+        if (row.lands > lands) return &row;
+    return nullptr;
+}
+
 float moneyPrice(uint32_t price) { return static_cast<float>(price) / 10.0f; }
+
+uint32_t moneyCost(uint32_t price, uint32_t count, bool discounted) {
+    float rate = 1.0f;
+    if (discounted) rate = count >= 100 ? 0.5f : count >= 50 ? 0.7f : count >= 10 ? 0.9f : 1.0f;
+    const double cost = std::llround(static_cast<double>(moneyPrice(price)) * count * rate);
+    return cost > 4294967295.0 ? 4294967295u : static_cast<uint32_t>(cost);
+}
 
 const Goods* findGoods(uint32_t goodsId) {
     for (const Goods& g : goods())
@@ -79,6 +111,16 @@ const Goods* findGoods(uint32_t goodsId) {
 uint32_t priceOf(uint32_t goodsId) {
     const Goods* g = findGoods(goodsId);
     return g ? g->price : 0;
+}
+
+const ThemePart* findThemePart(uint32_t goodsId, int* place) {
+    for (const Theme& t : themes())
+        for (int i = 0; i < 3; ++i)
+            if (t.parts[i].goodsId == goodsId) {
+                if (place) *place = i;
+                return &t.parts[i];
+            }
+    return nullptr;
 }
 
 uint32_t productOf(uint32_t animalType) {

@@ -76,6 +76,11 @@ struct Goods {
     uint32_t useKind = 0;     // a prop's use on animals; 0 for none
     uint32_t productId = 0;   // an animal's product
     bool sold = true;         // listed in the shop
+    // An animal's yield: how many of its product a catch brings (the shop
+    // lists it as the output of its one season) and the experience a catch
+    // gives.
+    uint32_t output = 0;
+    uint32_t experience = 0;
 };
 
 // A statue the player may choose, with its picture.
@@ -85,14 +90,39 @@ struct Statue {
     const char* picFile = "";
 };
 
-// A theme of the farm scene: its shop id, name, price, picture and the
-// scene model it sets.
-struct Theme {
-    uint32_t id = 0;
+// Ornament slots of the farm scene (the kinds of the scene's ornament
+// models): the ground, and the two slots a theme's second and third
+// ornament dress.
+namespace Slot {
+constexpr int kGround = 6;
+constexpr int kSecond = 4;
+constexpr int kThird = 5;
+}  // namespace Slot
+
+// One of a theme's three ornaments, each bought and used on its own: the
+// scene (its `value` a scene id), then the models of slots 4 and 5.
+struct ThemePart {
+    uint32_t goodsId = 0;
     const char* name = "";
-    uint32_t price = 0;
+    const char* description = "";
+    uint32_t price = 0;       // in-game money; the account's currency pays moneyPrice(price)
     const char* picFile = "";
-    int modelId = 0;
+    int value = 0;            // the scene id, or the model the slot takes
+    uint32_t days = 0;        // how long a purchase lasts
+};
+
+// What a scene gives an ornament slot.
+struct SceneSlot {
+    int slot = 0;
+    int model = 0;
+};
+
+// A theme of the farm scene: its name, its three ornaments and the models
+// its scene gives the ornament slots.
+struct Theme {
+    const char* name = "";
+    ThemePart parts[3];
+    SceneSlot scene[3];
 };
 
 // A row of the level table ".\\LevelExp.ini" holds: a player of `level`
@@ -106,6 +136,20 @@ struct Level {
 // price `price`, and what a purchase with the account's currency is charged
 // by: a tenth of it.
 float moneyPrice(uint32_t price);
+// What a purchase of `count` at game-currency price `price` charges the
+// account's currency: the listed money price times the count, with the
+// volume discount the game gives on props (`discounted`), whole units.
+uint32_t moneyCost(uint32_t price, uint32_t count, bool discounted);
+
+// A row of the pen upgrades: a farm of fewer than `lands` land slots grows
+// by one for `price` once the player has reached `level`.
+struct PenGrade {
+    uint32_t lands = 0;
+    uint32_t level = 0;
+    uint32_t price = 0;
+};
+// The land slots every farm starts with.
+constexpr uint32_t kStartLands = 12;
 
 // Every goods of the demo world, in shop order.
 const std::vector<Goods>& goods();
@@ -116,10 +160,17 @@ const std::vector<Statue>& statues();
 std::vector<uint32_t> statueTable();
 const std::vector<Theme>& themes();
 const std::vector<Level>& levels();
+// Ascending in land slots.
+const std::vector<PenGrade>& penGrades();
+// The next upgrade of a farm of `lands` land slots; null when there is none.
+const PenGrade* nextPenGrade(uint32_t lands);
 // The goods of that id; null when the catalogue has none.
 const Goods* findGoods(uint32_t goodsId);
 // Its price; 0 when the catalogue has none.
 uint32_t priceOf(uint32_t goodsId);
+// The theme ornament of that goods id, and its place (0 to 2) in the
+// theme; null when no theme has it.
+const ThemePart* findThemePart(uint32_t goodsId, int* place = nullptr);
 // The product an animal kind gives (milk for a kind the catalogue lacks).
 uint32_t productOf(uint32_t animalType);
 

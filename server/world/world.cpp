@@ -1,6 +1,7 @@
 // server/world/world.cpp
 #include "server/world/world.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -65,6 +66,8 @@ uint32_t levelFor(uint32_t experience) {
     return levels().back().level;
 }
 
+uint32_t Pen::lands() const { return kStartLands + (level > 1 ? level - 1 : 0); }
+
 uint32_t Animal::stage() const { return land == kLandHoldsAnimal ? stageOf(age, total) : 0; }
 
 bool World::open(const std::string& path, bool reset, std::string* error) {
@@ -96,6 +99,11 @@ bool World::open(const std::string& path, bool reset, std::string* error) {
         }
         seed();
         setMeta("schema", kSchemaVersion);
+        if (!mDb.failure().empty()) {
+            *error = "the first world was not written: " + mDb.failure();
+            mDb.rollback();
+            return false;
+        }
         if (!mDb.commit()) {
             *error = mDb.error();
             return false;
@@ -193,42 +201,48 @@ void World::growFarms(uint32_t from, uint32_t seconds) {
 void World::friendsAct() {
     const int64_t turn = meta("friend_turn", 0);
     setMeta("friend_turn", turn + 1);
-    for (const Player& me : players()) {
-        if (me.password.empty()) continue;
-        const std::vector<uint64_t> friends = friendsOf(me.id);
+    // Players act on the farms someone plays; a player someone logs in as
+    // acts only when that person does.
+    const std::vector<uint64_t> played = playedIds();
+    const auto isPlayed = [&played](uint64_t id) { return std::find(played.begin(), played.end(), id) != played.end(); };
+    for (uint64_t farm : played) {
+        const std::optional<Player> me = player(farm);
+        if (!me) continue;
+        std::vector<uint64_t> friends = friendsOf(me->id);
+        friends.erase(std::remove_if(friends.begin(), friends.end(), isPlayed), friends.end());
         if (friends.empty()) continue;
         const std::optional<Player> buddy = player(friends[static_cast<std::size_t>(turn) % friends.size()]);
         if (!buddy) continue;
         switch (turn % 5) {
         case 0:
-            addLog(me.id, buddy->id, LogKind::Visit, 0, 0, buddy->nickname + "来农场逛了逛");
+            addLog(me->id, buddy->id, LogKind::Visit, 0, 0, buddy->nickname + "来农场逛了逛");
             break;
         case 1: {
             // Takes one product from the trough when there is one.
-            for (const Held& h : products(me.id)) {
+            for (const Held& h : products(me->id)) {
                 if (h.count == 0) continue;
-                setProduct(me.id, h.goods, h.count - 1);
+                setProduct(me->id, h.goods, h.count - 1);
                 changeHeld(buddy->id, Place::Storehouse, h.goods, 1);
                 addHarvest(buddy->id, h.goods, 0, 1);
-                addLog(me.id, buddy->id, LogKind::Steal, h.goods, 1, buddy->nickname + "偷走了产品");
+                addLog(me->id, buddy->id, LogKind::Steal, h.goods, 1, buddy->nickname + "偷走了产品");
                 break;
             }
             break;
         }
         case 2: {
-            Pen p = pen(me.id);
+            Pen p = pen(me->id);
             p.grass = p.grass + 5 > p.capacity ? p.capacity : p.grass + 5;
-            savePen(me.id, p);
-            addLog(me.id, buddy->id, LogKind::Feed, kGrassGoods, 5, buddy->nickname + "帮忙添了牧草");
+            savePen(me->id, p);
+            addLog(me->id, buddy->id, LogKind::Feed, kGrassGoods, 5, buddy->nickname + "帮忙添了牧草");
             break;
         }
         case 3:
-            addMessage(buddy->id, me.id, "你的农场真漂亮！");
-            addLog(me.id, buddy->id, LogKind::Message, 0, 0, buddy->nickname + "给你留言了");
+            addMessage(buddy->id, me->id, "你的农场真漂亮！");
+            addLog(me->id, buddy->id, LogKind::Message, 0, 0, buddy->nickname + "给你留言了");
             break;
         default:
-            addPresent(buddy->id, me.id, kGrassGoods, 3, buddy->nickname + "送你三份牧草");
-            addNotice(me.id, "收到礼物", buddy->nickname + "送了你一份礼物");
+            addPresent(buddy->id, me->id, kGrassGoods, 3, buddy->nickname + "送你三份牧草");
+            addNotice(me->id, "收到礼物", buddy->nickname + "送了你一份礼物");
             break;
         }
     }
@@ -240,7 +254,7 @@ namespace {
 
 constexpr const char* kPlayerColumns =
     "id, account, password, nickname, level, experience, money, coins, head, pay_password, session, phone, email, "
-    "good, evil, twin, login_cipher";
+    "good, evil, twin, login_cipher, city";
 
 Player readPlayer(Statement& s) {
     Player p;
@@ -261,6 +275,7 @@ Player readPlayer(Statement& s) {
     p.evil = u32(s.integer(14));
     p.twin = static_cast<uint64_t>(s.integer(15));
     p.loginCipher = s.text(16);
+    p.city = s.text(17);
     return p;
 }
 
@@ -306,13 +321,14 @@ std::vector<Player> World::players() {
 
 void World::savePlayer(const Player& p) {
     mDb.prepare("INSERT INTO players(id, account, password, nickname, level, experience, money, coins, head, "
-                "pay_password, session, phone, email, good, evil, twin, login_cipher) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                "?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(id) DO UPDATE SET account = excluded.account, password = excluded.password, "
+                "pay_password, session, phone, email, good, evil, twin, login_cipher, city) VALUES(?, ?, ?, ?, ?, ?, ?, ?, "
+                "?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(id) DO UPDATE SET account = excluded.account, "
+                "password = excluded.password, "
                 "nickname = excluded.nickname, level = excluded.level, experience = excluded.experience, "
                 "money = excluded.money, coins = excluded.coins, head = excluded.head, "
                 "pay_password = excluded.pay_password, session = excluded.session, phone = excluded.phone, "
                 "email = excluded.email, good = excluded.good, evil = excluded.evil, twin = excluded.twin, "
-                "login_cipher = excluded.login_cipher")
+                "login_cipher = excluded.login_cipher, city = excluded.city")
         .bind(1, static_cast<int64_t>(p.id))
         .bind(2, p.account)
         .bind(3, p.password)
@@ -330,12 +346,42 @@ void World::savePlayer(const Player& p) {
         .bind(15, p.evil)
         .bind(16, static_cast<int64_t>(p.twin))
         .bind(17, p.loginCipher)
+        .bind(18, p.city)
         .run();
 }
 
 void World::gainExperience(Player& p, uint32_t amount) {
     p.experience += amount;
     p.level = levelFor(p.experience);
+}
+
+std::vector<uint64_t> World::playedIds() {
+    std::vector<uint64_t> ids;
+    const auto add = [&ids](uint64_t id) {
+        if (id != 0 && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    };
+    for (const Player& p : players()) {
+        if (p.password.empty() && p.loginCipher.empty()) continue;
+        add(p.id);
+        add(p.twin);
+    }
+    return ids;
+}
+
+void World::noteSessionUse(uint64_t id, int64_t nowMs) { setMeta("session_used_" + std::to_string(id), nowMs); }
+
+bool World::sessionLive(const Player& p, int64_t nowMs) {
+    if (p.session.empty()) return false;
+    const int64_t used = meta("session_used_" + std::to_string(p.id), -1);
+    return used >= 0 && used <= nowMs && nowMs - used <= kSessionLifeMs;
+}
+
+uint32_t World::nextBatchStart(uint64_t id, uint32_t kind, uint32_t size, uint32_t total) {
+    const std::string key = "batch_" + std::to_string(kind) + "_" + std::to_string(id);
+    const int64_t start = meta(key, 0);
+    const uint32_t first = start >= 0 && start < total ? static_cast<uint32_t>(start) : 0;
+    setMeta(key, first + size);
+    return first;
 }
 
 std::vector<uint64_t> World::friendsOf(uint64_t id) {
@@ -675,22 +721,40 @@ std::vector<std::pair<uint32_t, std::pair<uint32_t, uint32_t>>> World::harvests(
     return all;
 }
 
-std::vector<std::pair<uint32_t, bool>> World::themes(uint64_t owner) {
-    Statement& s = mDb.prepare("SELECT theme, used FROM themes WHERE owner = ? ORDER BY theme");
+std::vector<OwnedOrnament> World::ornaments(uint64_t owner) {
+    Statement& s = mDb.prepare("SELECT goods, used, time FROM themes WHERE owner = ? ORDER BY goods");
     s.bind(1, static_cast<int64_t>(owner));
-    std::vector<std::pair<uint32_t, bool>> all;
-    while (s.step()) all.push_back({u32(s.integer(0)), s.integer(1) != 0});
+    std::vector<OwnedOrnament> all;
+    while (s.step()) all.push_back({u32(s.integer(0)), s.integer(1) != 0, s.integer(2)});
     s.reset();
     return all;
 }
 
-void World::setTheme(uint64_t owner, uint32_t theme, bool used) {
-    if (used) mDb.prepare("UPDATE themes SET used = 0 WHERE owner = ?").bind(1, static_cast<int64_t>(owner)).run();
-    mDb.prepare("INSERT INTO themes(owner, theme, used) VALUES(?, ?, ?) ON CONFLICT(owner, theme) DO UPDATE SET "
-                "used = excluded.used")
+bool World::ownOrnament(uint64_t owner, uint32_t goods) {
+    for (const OwnedOrnament& o : ornaments(owner))
+        if (o.goods == goods) return false;
+    mDb.prepare("INSERT INTO themes(owner, goods, used, time) VALUES(?, ?, 0, ?)")
         .bind(1, static_cast<int64_t>(owner))
-        .bind(2, theme)
-        .bind(3, used ? 1 : 0)
+        .bind(2, goods)
+        .bind(3, realMs())
+        .run();
+    return true;
+}
+
+void World::useOrnament(uint64_t owner, uint32_t goods, bool used) {
+    int place = 0;
+    if (used && findThemePart(goods, &place)) {
+        // One scene and one model per slot: the same place of every theme.
+        for (const Theme& t : DemoCatalog::themes())
+            mDb.prepare("UPDATE themes SET used = 0 WHERE owner = ? AND goods = ?")
+                .bind(1, static_cast<int64_t>(owner))
+                .bind(2, t.parts[place].goodsId)
+                .run();
+    }
+    mDb.prepare("UPDATE themes SET used = ? WHERE owner = ? AND goods = ?")
+        .bind(1, used ? 1 : 0)
+        .bind(2, static_cast<int64_t>(owner))
+        .bind(3, goods)
         .run();
 }
 
@@ -776,8 +840,12 @@ void World::seed() {
         // The demo account's second game-data set.
         {10007, "demo#2", "", "小农夫二号", 250, 800},
     };
+    // The demo player's town, where a third of the other players live too;
+    // the rest are spread over the other towns.
+    static const char* const kCities[] = {"杭州", "北京", "上海", "广州"};
     for (const Seed& s : people) {
         Player p;
+        p.city = s.id == 10004 ? kCities[1] : s.id == 10006 ? kCities[2] : kCities[0];
         p.id = s.id;
         p.account = s.account;
         p.password = s.password;
@@ -808,6 +876,7 @@ void World::seed() {
     for (uint32_t i = 0; i < kOtherPlayerCount; ++i) {
         Player p;
         p.id = kOtherPlayerFirst + i;
+        p.city = i % 3 == 0 ? kCities[0] : kCities[1 + (i / 3) % 3];
         p.account = "139" + std::to_string(10000000 + i);
         p.nickname = std::string(kFamily[i % 12]) + kGiven[i % 4] + std::to_string(i + 1);
         p.experience = 150 * i + 37 * (i % 5);
@@ -857,7 +926,11 @@ void World::seed() {
     };
     for (uint64_t owner : {kPlayerId, kSecondPlayerId})
         for (const auto& h : holdings) changeHeld(owner, h.place, h.goods, h.count);
-    setTheme(kPlayerId, DemoCatalog::themes().front().id, true);
+    // The demo player dresses the farm in the first theme.
+    for (const ThemePart& part : DemoCatalog::themes().front().parts) {
+        ownOrnament(kPlayerId, part.goodsId);
+        useOrnament(kPlayerId, part.goodsId, true);
+    }
 
     addLog(kPlayerId, 10003, LogKind::Visit, 0, 0, "小红来农场逛了逛");
     addLog(kPlayerId, 10004, LogKind::Steal, kEggGoods, 2, "大壮偷走了产品");
@@ -869,9 +942,13 @@ void World::seed() {
     addMessage(10006, kPlayerId, "你的奶牛长得真快。");
     addMessage(kPlayerId, 10003, "谢谢你来帮忙！");
     addPresent(10005, kPlayerId, kHerbageGoods, 2, "青青送你两份草药");
+    // Earlier purchases with the account's currency, at its prices.
+    std::vector<const Goods*> sold;
+    for (const Goods& g : goods())
+        if (g.sold) sold.push_back(&g);
     for (uint32_t i = 0; i < 12; ++i) {
-        const Goods& g = goods()[i % goods().size()];
-        addPurchase(kPlayerId, g.goodsId, 1 + i % 3, g.price * (1 + i % 3));
+        const Goods& g = *sold[i % sold.size()];
+        addPurchase(kPlayerId, g.goodsId, 1 + i % 3, moneyCost(g.price, 1 + i % 3, false));
     }
     addHarvest(kPlayerId, kEggGoods, 40, 3);
     addHarvest(kPlayerId, kMilkGoods, 18, 0);

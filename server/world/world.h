@@ -38,6 +38,7 @@ struct Player {
     uint32_t level = 1, experience = 0, money = 0, coins = 0, head = 1, good = 0, evil = 0;
     uint64_t twin = 0;        // the account's second game-data set
     std::string loginCipher;  // a registered account's password, as the login sends it
+    std::string city;         // where the player lives: recommendations of the same city
 };
 
 struct Animal {
@@ -67,6 +68,8 @@ int64_t realMs();
 
 struct Pen {
     uint32_t grass = 0, capacity = 0, level = 1;
+    // Each upgrade past the first level added a land slot.
+    uint32_t lands() const;
 };
 
 struct Held {
@@ -98,6 +101,13 @@ struct Present {
     std::string text;
 };
 
+// A theme ornament the player bought, whether it is in use and when it was bought.
+struct OwnedOrnament {
+    uint32_t goods = 0;
+    bool used = false;
+    int64_t time = 0;
+};
+
 struct Purchase {
     int64_t time = 0;
     uint32_t goods = 0, count = 0, cost = 0;
@@ -116,6 +126,9 @@ public:
     static constexpr uint32_t kTroughLimit = 30;
     // How often a friend acts on a player's farm on their own.
     static constexpr uint32_t kFriendActionSeconds = 900;
+    // How long a session stays live without a request (real milliseconds);
+    // a playing client asks at least every five minutes.
+    static constexpr int64_t kSessionLifeMs = 30 * 60 * 1000;
 
     // Opens (or creates) the world file; with `reset`, or a file of another
     // schema, the world starts afresh from the catalogue.
@@ -140,6 +153,16 @@ public:
     std::vector<Player> players();
     // Experience gained: the level follows.
     void gainExperience(Player& player, uint32_t amount);
+    // The players someone logs in as: accounts with a password (given or
+    // registered) and their second game-data sets.
+    std::vector<uint64_t> playedIds();
+    // Notes that `id`'s session was used at the real time `nowMs`; a session
+    // is live while it was used within kSessionLifeMs.
+    void noteSessionUse(uint64_t id, int64_t nowMs);
+    bool sessionLive(const Player& player, int64_t nowMs);
+    // Where the next batch of `total` recommendations of `kind` to `id`
+    // starts: each call moves on by `size`, and past the end starts over.
+    uint32_t nextBatchStart(uint64_t id, uint32_t kind, uint32_t size, uint32_t total);
 
     std::vector<uint64_t> friendsOf(uint64_t id);
     bool areFriends(uint64_t a, uint64_t b);
@@ -190,9 +213,13 @@ public:
     void addHarvest(uint64_t owner, uint32_t goods, uint32_t reaped, uint32_t stolen);
     std::vector<std::pair<uint32_t, std::pair<uint32_t, uint32_t>>> harvests(uint64_t owner);
 
-    // Theme id to its used flag, for the themes the player owns.
-    std::vector<std::pair<uint32_t, bool>> themes(uint64_t owner);
-    void setTheme(uint64_t owner, uint32_t theme, bool used);
+    // The theme ornaments the player owns.
+    std::vector<OwnedOrnament> ornaments(uint64_t owner);
+    // Bought now, not in use; false, nothing changed, when owned already.
+    bool ownOrnament(uint64_t owner, uint32_t goods);
+    // Puts an owned ornament to use, taking the one of the same place in
+    // any theme off; or takes it off.
+    void useOrnament(uint64_t owner, uint32_t goods, bool used);
 
     // The level a player last got encouragement texts at.
     uint32_t encouragedLevel(uint64_t id);

@@ -17,6 +17,7 @@
 #include "tests/app/dialog_script.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/game_test_server.h"
+#include "tests/support/reply_writer.h"
 #include "tests/support/wait.h"
 
 using DialogTest::Script;
@@ -30,15 +31,11 @@ namespace {
 const char kKey[] = "K0123456789abcdefghijklmnopqrstu";  // 32 characters
 const std::string K(kKey, 32);
 
-std::string be16(uint16_t v) { return {char(v >> 8), char(v)}; }
-std::string be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
-std::string be64(uint64_t v) { return be32(uint32_t(v >> 32)) + be32(uint32_t(v)); }
-std::string text(const std::string& s) { return be32(uint32_t(s.size())) + s; }
-std::string field(const std::string& s, std::size_t width) {
-    std::string f = s.substr(0, width);
-    f.resize(width, '\0');
-    return f;
-}
+using TestSupport::be16;
+using TestSupport::be32;
+using TestSupport::be64;
+using TestSupport::text;
+using TestSupport::field;
 
 // The search's port on the protocol; the toast and loading view are the game's.
 class SearchPort : public FarmFriendSearchPort {

@@ -9,6 +9,7 @@
 #include "engine/core/byte_writer.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/game_test_server.h"
+#include "tests/support/reply_writer.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +19,7 @@
 
 namespace {
 
-std::string field(const std::string& text, std::size_t width) {
-    std::string out = text.substr(0, width);
-    out.resize(width, '\0');
-    return out;
-}
+using TestSupport::field;
 
 // The login reply's player record.
 std::string loginRecord(uint64_t userId) {

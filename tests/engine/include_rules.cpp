@@ -73,7 +73,7 @@ bool isSource(const fs::path& p) {
 std::vector<std::string> findViolations(const std::string& root) {
     // Every source of the folders the rules speak of, keyed by its path from the root.
     std::map<std::string, SourceFile> files;
-    for (const char* top : {"engine", "client", "app", "platform"}) {
+    for (const char* top : {"engine", "client", "app", "platform", "server", "tools"}) {
         const fs::path dir = fs::path(root) / top;
         if (!fs::is_directory(dir)) continue;
         for (const auto& entry : fs::recursive_directory_iterator(dir)) {
@@ -87,7 +87,19 @@ std::vector<std::string> findViolations(const std::string& root) {
         found.insert(file + ": " + include + " (" + rule + ")");
     };
 
+    // The layer rules below are for the shipped library and program folders;
+    // the development server and the tools answer only to the last two.
+    auto layered = [](const std::string& name) {
+        for (const char* top : {"engine/", "client/", "app/", "platform/"})
+            if (startsWith(name, top)) return true;
+        return false;
+    };
+
     for (const auto& [name, file] : files) {
+        for (const Include& inc : file.includes)
+            if (!inc.system && startsWith(inc.name, "tests/"))
+                report(name, "\"" + inc.name + "\"", "only tests, benchmarks and fuzzers include tests/");
+        if (!layered(name)) continue;
         const bool inEngine = startsWith(name, "engine/");
         const bool inGui = startsWith(name, "engine/gui/");
         const bool inClient = startsWith(name, "client/");
@@ -110,10 +122,18 @@ std::vector<std::string> findViolations(const std::string& root) {
         }
     }
 
-    // Internal engine headers reached from the game or the program, through
-    // any chain of the tree's own headers.
+    // Through any chain of the tree's own headers: internal engine headers
+    // reached from the game or the program, and engine headers that bring in
+    // GL reached from the development server, which draws nothing.
+    auto drawsWithGl = [](const SourceFile& file) {
+        for (const Include& inc : file.includes)
+            if (inc.system && startsWith(inc.name, "GL/")) return true;
+        return false;
+    };
     for (const auto& [name, file] : files) {
-        if (!startsWith(name, "client/") && !startsWith(name, "app/")) continue;
+        const bool fromGame = startsWith(name, "client/") || startsWith(name, "app/");
+        const bool fromServer = startsWith(name, "server/");
+        if (!fromGame && !fromServer) continue;
         std::set<std::string> seen;
         std::vector<std::string> pending;
         for (const Include& inc : file.includes)
@@ -124,8 +144,10 @@ std::vector<std::string> findViolations(const std::string& root) {
             if (!seen.insert(next).second) continue;
             auto it = files.find(next);
             if (it == files.end()) continue;
-            if (it->second.internal && startsWith(next, "engine/"))
+            if (fromGame && it->second.internal && startsWith(next, "engine/"))
                 report(name, "\"" + next + "\"", "internal engine header reached from outside the engine");
+            if (fromServer && startsWith(next, "engine/") && drawsWithGl(it->second))
+                report(name, "\"" + next + "\"", "server includes an engine GL header");
             for (const Include& inc : it->second.includes)
                 if (!inc.system) pending.push_back(inc.name);
         }

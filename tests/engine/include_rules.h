@@ -4,7 +4,9 @@
 // toolkit never includes the 3D side, operating-system and window-system
 // headers stay in platform/, the game never includes the program, and a
 // header that calls itself internal to the engine library is not reachable
-// (directly or through other headers) from the game or the program.
+// (directly or through other headers) from the game or the program. Shipped
+// code (everything but tests/, bench/ and fuzz/) never includes tests/, and
+// the development server reaches no engine header that includes GL.
 #pragma once
 
 #include <string>

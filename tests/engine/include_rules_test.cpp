@@ -81,6 +81,14 @@ TEST(IncludeRulesTest, EachForbiddenIncludeIsFoundAndAllowedOnesAreNot) {
         {"app/a.cpp", "#include <X11/Xlib.h>\n", "app/a.cpp: <X11/Xlib.h> (system header outside platform/)"},
         {"client/ui/a.cpp", "#include \"app/main_window.h\"\n",
          "client/ui/a.cpp: \"app/main_window.h\" (game includes the program)"},
+        {"tools/demo_data/a.cpp", "#include \"tests/support/pack_writer.h\"\n",
+         "tools/demo_data/a.cpp: \"tests/support/pack_writer.h\" (only tests, benchmarks and fuzzers include "
+         "tests/)"},
+        {"server/world/a.h", "#include \"tests/support/farm_server.h\"\n",
+         "server/world/a.h: \"tests/support/farm_server.h\" (only tests, benchmarks and fuzzers include tests/)"},
+        {"client/net/a.cpp", "#include \"tests/client/net/scripted_farm.h\"\n",
+         "client/net/a.cpp: \"tests/client/net/scripted_farm.h\" (only tests, benchmarks and fuzzers include "
+         "tests/)"},
         // Allowed: system headers in platform/, GL in the engine, the toolkit on the core.
         {"platform/net/a.cpp", "#include <sys/socket.h>\n#include <unistd.h>\n", ""},
         {"platform/window/a.cpp", "#include <X11/Xlib.h>\n#include <GL/glx.h>\n", ""},
@@ -88,6 +96,10 @@ TEST(IncludeRulesTest, EachForbiddenIncludeIsFoundAndAllowedOnesAreNot) {
         {"engine/render/a.cpp", "#include \"engine/scene/scene_manager.h\"\n", ""},
         {"client/game/a.cpp", "#include \"engine/core/pools.h\"\n", ""},
         {"engine/core/a.cpp", "// #include \"client/x.h\" in a comment is no include\n", ""},
+        // Allowed: tests, benchmarks and fuzzers on the tests' support.
+        {"tests/client/a.cpp", "#include \"tests/support/temp_dir.h\"\n", ""},
+        {"bench/a.cpp", "#include \"tests/support/offscreen_gl.h\"\n", ""},
+        {"fuzz/a.cpp", "#include \"tests/support/file_bytes.h\"\n", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -97,6 +109,23 @@ TEST(IncludeRulesTest, EachForbiddenIncludeIsFoundAndAllowedOnesAreNot) {
         else
             EXPECT_TRUE(found.empty()) << joined(found);
     }
+}
+
+TEST(IncludeRulesTest, TheServerReachesNoEngineHeaderThatBringsInGl) {
+    const std::pair<std::string, std::string> glState = {"engine/core/gl_state.h", "#pragma once\n#include <GL/gl.h>\n"};
+    const std::pair<std::string, std::string> leaking = {"engine/core/frame.h",
+                                                         "#pragma once\n#include \"engine/core/gl_state.h\"\n"};
+    const std::pair<std::string, std::string> plain = {"engine/core/byte_reader.h", "#pragma once\n#include <cstdint>\n"};
+
+    EXPECT_TRUE(violationsOf({glState, plain, {"server/a.cpp", "#include \"engine/core/byte_reader.h\"\n"}}).empty());
+    // The game may draw.
+    EXPECT_TRUE(violationsOf({glState, {"client/game/a.cpp", "#include \"engine/core/gl_state.h\"\n"}}).empty());
+    EXPECT_EQ(violationsOf({glState, {"server/a.cpp", "#include \"engine/core/gl_state.h\"\n"}}),
+              std::vector<std::string>{"server/a.cpp: \"engine/core/gl_state.h\" (server includes an engine GL header)"});
+    // Through an engine header that includes it.
+    EXPECT_EQ(violationsOf({glState, leaking, {"server/protocol/a.h", "#include \"engine/core/frame.h\"\n"}}),
+              std::vector<std::string>{
+                  "server/protocol/a.h: \"engine/core/gl_state.h\" (server includes an engine GL header)"});
 }
 
 TEST(IncludeRulesTest, AnInternalEngineHeaderIsNotReachableFromTheGameOrTheProgram) {

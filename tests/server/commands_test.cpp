@@ -114,7 +114,7 @@ private:
     bool mKeyed;
 };
 
-class ServerCommands : public ::testing::Test {
+class ServerCommands : public ServerTest::GameClient {
 public:
     static void SetUpTestSuite() {
         ASSERT_LE(originals().size(), 96u);
@@ -122,82 +122,11 @@ public:
     }
     static void TearDownTestSuite() { restoreAll(); }
 
-    ServerCommands()
-        : world(DemoWorld::config("127.0.0.1", 80)),
-          server(dir, dir.file("world.sqlite"), {"--speed", "0.001"}) {}
-
     void SetUp() override {
-        ASSERT_TRUE(world.ok());
-        ASSERT_NE(server.port(), 0) << server.log();
-        Korrin::setNetTimeouts(5000, 5000);
-        protocol = GFarmProtocol::getInstance();
-        protocol->setTickSource([this] { return tick += 1000; });
-        ASSERT_TRUE(protocol->setHostURL("http://127.0.0.1/"));
-        ASSERT_TRUE(protocol->setProxy("127.0.0.1", server.port()));
-        input = G_WinUserInput::getInstance();
-        game = CGameDataOcean::getInstance();
-        // The rankings keep rows whose statue the game knows.
-        for (const DemoCatalog::Statue& s : DemoCatalog::statues()) {
-            if (StatuesPool::getInstance()->getIconPathByID(static_cast<int>(s.id))) continue;
-            STATUE* statue = new STATUE;
-            statue->id = static_cast<int>(s.id);
-            statue->iconFile = s.picFile;
-            StatuesPool::getInstance()->put(statue);
-        }
+        GameClient::SetUp();
+        if (HasFatalFailure()) return;
         std::lock_guard<std::mutex> guard(gSeenLock);
         gSeen.clear();
-    }
-    void TearDown() override {
-        GFarmProtocol::destroyInstance();
-        dropRecords();
-        delete NetToGameInterface::existingInstance();
-        Korrin::setNetTimeouts(30000, 30000);
-    }
-
-    // The finished-request records, freed by what each act owns.
-    void dropRecords() {
-        Korrin::EngineLockGuard guard;
-        G_WinUserInput* in = G_WinUserInput::getInstance();
-        for (NET_RET_INFO& r : in->mNetRetInfos) {
-            G_WinUserInput::releaseOwnedWords(r);
-            switch (r.act) {
-            case 5010:
-            case 5015:
-            case 5016:
-            case 5018:
-            case 7002:
-                break;  // a word, not a pointer
-            case 1004:
-                delete static_cast<uint64_t*>(r.payload);
-                break;
-            default:
-                delete static_cast<std::string*>(r.payload);
-                break;
-            }
-            if (r.act == 2025) delete static_cast<std::string*>(r.extra);
-        }
-        in->mNetRetInfos.clear();
-    }
-
-    bool login(const char* account, const char* password) {
-        char text[32] = {};
-        std::snprintf(text, sizeof text, "%s", password);
-        return protocol->PcUserLogin(text, account, "", true) && me()->userID == kPlayerId;
-    }
-    // Sends a hand-made or queued-only request synchronously on this thread,
-    // through the game's request and dispatch.
-    bool exchange(Korrin::IKeyParam* param) {
-        std::snprintf(param->sessionKey, sizeof param->sessionKey, "%s", protocol->sessionKey().c_str());
-        Korrin::GFarmRst request;
-        if (!Korrin::buildRequest(param, &request, true)) return false;
-        Korrin::SocketClient client;
-        sockaddr_in peer{};
-        peer.sin_family = AF_INET;
-        peer.sin_port = htons(server.port());
-        peer.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        client.setPeer(&peer);
-        client.setRequest(&request.sendBuffer(), &request);
-        return client.run(nullptr);
     }
     // The last reply the game received for `command`.
     Seen last(uint32_t command) {
@@ -207,7 +136,6 @@ public:
         return Seen{command, false, 0};
     }
 
-    PERSONALINFOR* me() { return CPersonalInforPool::getInstance()->getMyPersonalInfor(); }
     CBaseAnimal* animal(int id) { return game->getAnimalPool()->getBaseAnimal(id); }
     int bagCount(int type, int goods) {
         const BAGINFOR* b = game->getBags()->getBagInfor(type, goods);
@@ -217,19 +145,6 @@ public:
         const STOREINFOR* s = game->getStoreHouse()->getStorageInfor(53, goods);
         return s ? s->mCount : 0;
     }
-    void loadFarm(uint64_t owner) {
-        input->mFarmerID = static_cast<int>(owner);
-        ASSERT_TRUE(protocol->getMeadowConfig(owner, true));
-        ASSERT_TRUE(protocol->getPetsInfo(owner, true));
-    }
-
-    TestSupport::TempDir dir;
-    TestSupport::FarmWorld world;
-    ServerTest::ServerProcess server;
-    GFarmProtocol* protocol = nullptr;
-    G_WinUserInput* input = nullptr;
-    CGameDataOcean* game = nullptr;
-    std::atomic<uint64_t> tick{1000000};
 };
 
 // One step of the play: what the game sends, and what the game state then
@@ -310,6 +225,14 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
              ASSERT_TRUE(t.protocol->getStorageInfo(true));
              EXPECT_EQ(t.storeCount(kEggGoods), 16) << "the trough's four eggs are in the storehouse";
          }},
+        {2016, [&experienceBefore](ServerCommands& t) {
+             experienceBefore = t.me()->totalExp;
+             ASSERT_TRUE(t.protocol->catchAnimal(6, true));
+         },
+         [&experienceBefore](ServerCommands& t) {
+             EXPECT_EQ(t.me()->totalExp, experienceBefore + static_cast<int>(findGoods(40002)->experience))
+                 << "a sheep caught";
+         }},
         {2025, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->reapAll(true)); }, nullptr},
         {2015, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->feed(kPlayerId, kGrassGoods, 10, 21, true)); },
          [](ServerCommands& t) {
@@ -322,11 +245,6 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
              ASSERT_NE(t.animal(7), nullptr);
              EXPECT_EQ(t.animal(7)->nGrowType, 1) << "out of its box, growing";
          }},
-        {2016, [&experienceBefore](ServerCommands& t) {
-             experienceBefore = t.me()->totalExp;
-             ASSERT_TRUE(t.protocol->catchAnimal(6, true));
-         },
-         [&experienceBefore](ServerCommands& t) { EXPECT_EQ(t.me()->totalExp, experienceBefore + 30); }},
         {2018, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->curePet(kPlayerId, 5, true)); },
          [](ServerCommands& t) {
              ASSERT_TRUE(t.protocol->getPetsInfo(kPlayerId, true));
@@ -350,8 +268,12 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
          }, nullptr},
         {2021, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->updateCrib(true)); },
          [](ServerCommands& t) {
-             ASSERT_TRUE(t.protocol->getMeadowConfig(kPlayerId, true));
-             EXPECT_EQ(t.game->getSceneStatusPool()->getCrib(DemoWorld::kPenKey)->mCapacity, 150);
+             // A queued animal list an earlier step asked for may land after
+             // a fresh one: ask until the farm shows the new land.
+             EXPECT_TRUE(TestSupport::waitUntil([&t] {
+                 return t.protocol->getPetsInfo(kPlayerId, true) &&
+                        t.me()->landSlots == static_cast<int>(kStartLands) + 1;
+             })) << t.me()->landSlots;
          }},
         {6006, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->useOrnament(kOrnamentGoods, true)); }, nullptr},
         {2028, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->splitpresent(kMagicBoxGoods, true)); },
@@ -371,9 +293,9 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
          }},
         {4002, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->purchase(51, kAnimalGoods, 2, 1, true)); },
          [](ServerCommands& t) {
-             // The money the world keeps: 5000, the pen upgrade (500), the
-             // cure (10), the box (100), two cows at 300.
-             EXPECT_EQ(t.me()->money, 5000 - 500 + 10 + 100 - 600);
+             // The money the world keeps: 5000, the pen upgrade, the cure
+             // (10), the box (100), two cows at 300.
+             EXPECT_EQ(t.me()->money, 5000 - static_cast<int>(nextPenGrade(kStartLands)->price) + 10 + 100 - 600);
              ASSERT_TRUE(t.protocol->getPackageInfo(true));
              EXPECT_EQ(t.bagCount(51, kAnimalGoods), 2);
          }},
@@ -388,7 +310,7 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
          [](ServerCommands& t) {
              EXPECT_EQ(t.me()->balance, 200.0f);
              std::string line;
-             ASSERT_TRUE(Platform::utf8ToGbkText("元宝余额：200", line));
+             ASSERT_TRUE(Platform::utf8ToGbkText("兽石余额：200", line));
              EXPECT_EQ(t.me()->balanceText, line);
          }},
         {4004, [&payPassword](ServerCommands& t) { ASSERT_TRUE(t.protocol->buyProduct(40003, 1, payPassword, true)); },
@@ -429,7 +351,7 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
              EXPECT_EQ(t.storeCount(kEggGoods), 4);
              EXPECT_EQ(t.storeCount(kMilkGoods), 2);
          }},
-        {2017, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->accouche(kSecondPlayerId, 3, true)); }, nullptr},
+        {2017, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->accouche(kSecondPlayerId, 2, true)); }, nullptr},
         {2024, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->accoucheAll(kSecondPlayerId, true)); }, nullptr},
         {2019, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->doEvail(kSecondPlayerId, 1, true)); },
          [](ServerCommands& t) {

@@ -6,23 +6,39 @@
 // classes and signature, and decodes the reply with the client's reply class.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <signal.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "client/game/data_ocean.h"
+#include "client/game/personal_infor_pool.h"
+#include "client/game/statues_pool.h"
+#include "client/game/user_input.h"
+#include "client/net/farm_protocol.h"
+#include "client/net/farm_request.h"
 #include "client/net/farm_result.h"
+#include "client/net/net_to_game_interface.h"
 #include "client/net/password_cipher.h"
+#include "client/net/request_packet.h"
 #include "client/net/request_params.h"
+#include "client/net/socket_client.h"
+#include "engine/core/thread_synchronizer.h"
 #include "server/protocol/game_packet.h"
+#include "server/world/demo_catalog.h"
 #include "tests/support/child_process.h"
+#include "tests/support/farm_fixture.h"
 #include "tests/support/reply_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x_client.h"
+#include "tools/demo_world/demo_world.h"
 
 namespace ServerTest {
 
@@ -132,6 +148,112 @@ public:
 private:
     httplib::Client mHttp;
     std::string mSession;
+};
+
+// The game's protocol client pointed at the server on `port`, its clock
+// moving a second per look at `tick`; null when it cannot be pointed there.
+inline Korrin::GFarmProtocol* connectGame(uint16_t port, std::atomic<uint64_t>* tick) {
+    Korrin::setNetTimeouts(5000, 5000);
+    Korrin::GFarmProtocol* protocol = Korrin::GFarmProtocol::getInstance();
+    protocol->setTickSource([tick] { return *tick += 1000; });
+    if (!protocol->setHostURL("http://127.0.0.1/") || !protocol->setProxy("127.0.0.1", port)) return nullptr;
+    return protocol;
+}
+
+// The finished-request records, freed by what each act owns.
+inline void dropNetRecords() {
+    Korrin::EngineLockGuard guard;
+    G_WinUserInput* in = G_WinUserInput::getInstance();
+    for (NET_RET_INFO& r : in->mNetRetInfos) {
+        G_WinUserInput::releaseOwnedWords(r);
+        switch (r.act) {
+        case 5010:
+        case 5015:
+        case 5016:
+        case 5018:
+        case 7002:
+            break;  // a word, not a pointer
+        case 1004:
+            delete static_cast<uint64_t*>(r.payload);
+            break;
+        default:
+            delete static_cast<std::string*>(r.payload);
+            break;
+        }
+        if (r.act == 2025) delete static_cast<std::string*>(r.extra);
+    }
+    in->mNetRetInfos.clear();
+}
+
+// The game itself as the server's client: the game's protocol client and
+// state (the demo farm's configuration) against the program with a world of
+// the test's, whose clock all but stands still. Requests go synchronously
+// through the game's request, reply classes and appliers.
+class GameClient : public ::testing::Test {
+public:
+    GameClient()
+        : world(DemoWorld::config("127.0.0.1", 80)), server(dir, dir.file("world.sqlite"), {"--speed", "0.001"}) {}
+
+    void SetUp() override {
+        ASSERT_TRUE(world.ok());
+        ASSERT_NE(server.port(), 0) << server.log();
+        protocol = connectGame(server.port(), &tick);
+        ASSERT_NE(protocol, nullptr);
+        input = G_WinUserInput::getInstance();
+        game = CGameDataOcean::getInstance();
+        // Rows that show a head keep only statues the game knows.
+        for (const DemoCatalog::Statue& s : DemoCatalog::statues()) {
+            if (StatuesPool::getInstance()->getIconPathByID(static_cast<int>(s.id))) continue;
+            STATUE* statue = new STATUE;
+            statue->id = static_cast<int>(s.id);
+            statue->iconFile = s.picFile;
+            StatuesPool::getInstance()->put(statue);
+        }
+    }
+    void TearDown() override {
+        Korrin::GFarmProtocol::destroyInstance();
+        dropRecords();
+        delete NetToGameInterface::existingInstance();
+        Korrin::setNetTimeouts(30000, 30000);
+    }
+
+    void dropRecords() { dropNetRecords(); }
+
+    // Logs in as the demo player.
+    bool login(const char* account, const char* password) {
+        char text[32] = {};
+        std::snprintf(text, sizeof text, "%s", password);
+        return protocol->PcUserLogin(text, account, "", true) && me()->userID == DemoCatalog::kPlayerId;
+    }
+    // Sends a hand-made or queued-only request synchronously on this thread,
+    // through the game's request and dispatch.
+    bool exchange(Korrin::IKeyParam* param) {
+        std::snprintf(param->sessionKey, sizeof param->sessionKey, "%s", protocol->sessionKey().c_str());
+        Korrin::GFarmRst request;
+        if (!Korrin::buildRequest(param, &request, true)) return false;
+        Korrin::SocketClient client;
+        sockaddr_in peer{};
+        peer.sin_family = AF_INET;
+        peer.sin_port = htons(server.port());
+        peer.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        client.setPeer(&peer);
+        client.setRequest(&request.sendBuffer(), &request);
+        return client.run(nullptr);
+    }
+    PERSONALINFOR* me() { return CPersonalInforPool::getInstance()->getMyPersonalInfor(); }
+    void loadFarm(uint64_t owner) {
+        input->mFarmerID = static_cast<int>(owner);
+        ASSERT_TRUE(protocol->getMeadowConfig(owner, true));
+        ASSERT_TRUE(protocol->getPetsInfo(owner, true));
+    }
+
+    TestSupport::TempDir dir;
+    TestSupport::FarmWorld world;
+    ServerProcess server;
+    Korrin::GFarmProtocol* protocol = nullptr;
+    G_WinUserInput* input = nullptr;
+    CGameDataOcean* game = nullptr;
+    std::atomic<uint64_t> tick{1000000};
 };
 
 }  // namespace ServerTest

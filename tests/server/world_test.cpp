@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <thread>
@@ -137,6 +138,49 @@ TEST_F(ServerWorld, AnEmptyPenLeavesTheAnimalsHungryAndStill) {
                 if (b.id == a.id) EXPECT_EQ(a.age, b.age) << a.id;
         }
     });
+}
+
+// Over many turns of the clock, the friends who act on a played farm are
+// players no one logs in as: never a demo account, its second game-data set
+// or a registered account, even when they are friends of the farm's owner.
+TEST_F(ServerWorld, OnlyPlayersNoOneLogsInAsActOnTheirOwn) {
+    constexpr uint64_t kTwin = 10007;
+    constexpr uint64_t kRegistered = 30000;
+    std::set<uint64_t> played = {kPlayerId, kSecondPlayerId, kTwin, kRegistered};
+    uint64_t lastLog = 0, lastMessage = 0, lastPresent = 0;
+    inTransaction([&] {
+        DevServer::Player registered;
+        registered.id = kRegistered;
+        registered.account = "registered";
+        registered.nickname = "registered";
+        registered.loginCipher = "cipher";
+        world.savePlayer(registered);
+        world.makeFriends(kSecondPlayerId, kTwin);
+        world.makeFriends(kSecondPlayerId, kRegistered);
+        world.makeFriends(kPlayerId, kRegistered);
+        for (uint64_t farm : played) {
+            for (const DevServer::LogEntry& e : world.logs(farm, 1000)) lastLog = std::max(lastLog, e.id);
+            for (const DevServer::Message& m : world.messages(farm, 1000)) lastMessage = std::max(lastMessage, m.id);
+            for (const DevServer::Present& p : world.presents(farm)) lastPresent = std::max(lastPresent, p.id);
+        }
+        world.advance(World::kFriendActionSeconds * 40);
+    });
+    std::map<uint64_t, size_t> acted;  // farm: new entries
+    inTransaction([&] {
+        for (uint64_t farm : played) {
+            for (const DevServer::LogEntry& e : world.logs(farm, 1000)) {
+                if (e.id <= lastLog) continue;
+                EXPECT_EQ(played.count(e.actor), 0u) << e.text << " on " << farm;
+                ++acted[farm];
+            }
+            for (const DevServer::Message& m : world.messages(farm, 1000))
+                if (m.id > lastMessage) EXPECT_EQ(played.count(m.sender), 0u) << m.text << " on " << farm;
+            for (const DevServer::Present& p : world.presents(farm))
+                if (p.id > lastPresent) EXPECT_EQ(played.count(p.sender), 0u) << p.text << " on " << farm;
+        }
+    });
+    EXPECT_GT(acted[kPlayerId], 10u) << "the friends acted all the same";
+    EXPECT_GT(acted[kSecondPlayerId], 10u);
 }
 
 // The service in this process: a request's content in, a reply out. Its
@@ -411,6 +455,141 @@ TEST_F(ServerRules, PaidPurchasesCostTheListedMoneyPrice) {
         std::free(cipher);
         EXPECT_EQ(answer(me, param).errorCode, Korrin::kReplySuccess);
         EXPECT_EQ(before - coins(), static_cast<uint32_t>(std::lround(total)));
+    }
+}
+
+// The 同城 recommendations are strangers of the player's town, batch after
+// batch, each one new until all were shown; then they start over.
+TEST_F(ServerRules, TownRecommendationsGoThroughTheTownBatchByBatch) {
+    RawClient me = as(kPlayerId);
+    const std::string town = service.withWorld([](World& world) { return world.player(kPlayerId)->city; });
+    size_t strangers = 0;
+    service.withWorld([&](World& world) {
+        for (const DevServer::Player& p : world.players())
+            strangers += p.city == town && p.id != kPlayerId && p.id != 10007 && !world.areFriends(kPlayerId, p.id);
+        return 0;
+    });
+    ASSERT_GT(strangers, 5u) << "more than one batch";
+    const auto batch = [&] {
+        Korrin::CMoreFriendsParam param;
+        param.kind = Korrin::CMoreFriendsParam::POTENTIAL_FIRST;
+        const auto result = decoded<Korrin::CMoreFriendsResult>(7004, answer(me, param));
+        std::vector<uint64_t> ids;
+        if (result)
+            for (const auto& f : result->friends) ids.push_back(f->userID);
+        return ids;
+    };
+    std::set<uint64_t> seen;
+    std::vector<uint64_t> first;
+    for (size_t asked = 0; seen.size() < strangers; ++asked) {
+        ASSERT_LT(asked, strangers) << "every batch brings someone new";
+        const std::vector<uint64_t> ids = batch();
+        ASSERT_FALSE(ids.empty());
+        ASSERT_LE(ids.size(), 5u);
+        if (first.empty()) first = ids;
+        for (uint64_t id : ids) {
+            EXPECT_TRUE(seen.insert(id).second) << id << " again before the town was through";
+            EXPECT_EQ(service.withWorld([&](World& world) { return world.player(id)->city; }), town) << id;
+        }
+    }
+    EXPECT_EQ(batch(), first) << "then the first batch again";
+}
+
+// A farm left idle renews its session with a 1008 that has no password and
+// the refresh flag: accepted while the account's session is live, refused
+// with the wrong-password code otherwise.
+TEST_F(ServerRules, ASessionRefreshNeedsALiveSession) {
+    RawClient me = as(kPlayerId);
+    Korrin::GFetchPackageParam bag;
+    ASSERT_EQ(answer(me, bag).errorCode, Korrin::kReplySuccess) << "the session is in use";
+    const auto refresh = [&](const char* account, uint8_t flag) {
+        Korrin::GUserLoginParam param;
+        std::snprintf(param.account, sizeof param.account, "%s", account);
+        std::snprintf(param.loginName, sizeof param.loginName, "%s", account);
+        param.loginFlag = flag;
+        RawClient anyone(1);
+        return answer(anyone, param);
+    };
+    const RawReply renewed = refresh(kAccount, 1);
+    ASSERT_EQ(renewed.errorCode, Korrin::kReplySuccess) << lines.back();
+    EXPECT_EQ(renewed.body.substr(24, 32).c_str(), me.session()) << "the session goes on";
+    const auto login = decoded<Korrin::GUserLoginResult>(1008, renewed);
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(login->userID, kPlayerId);
+
+    EXPECT_EQ(refresh(kAccount, 0).errorCode, 10065u) << "a login without the flag needs its password";
+    EXPECT_EQ(refresh(kSecondAccount, 1).errorCode, 10065u) << "never logged in";
+    EXPECT_EQ(refresh("nobody", 1).errorCode, 10065u);
+    change([](World& world) { world.noteSessionUse(kPlayerId, DevServer::realMs() - World::kSessionLifeMs - 60000); });
+    EXPECT_EQ(refresh(kAccount, 1).errorCode, 10065u) << "a session unused for longer is over";
+}
+
+// A write that fails leaves the world as it was before the request: the
+// request is answered with an error (a head and nothing else) and one log
+// line says why.
+TEST_F(ServerRules, AFailedWriteRollsTheRequestBack) {
+    constexpr uint64_t kStranger = kOtherPlayerFirst + 9;
+    const auto friends = [&] {
+        return service.withWorld([&](World& world) { return world.friendsOf(kPlayerId).size(); });
+    };
+    const auto contacts = [&] {
+        return service.withWorld([](World& world) {
+            DevServer::Statement& s = world.db().prepare("SELECT COUNT(*) FROM contacts");
+            const int64_t n = s.step() ? s.integer(0) : -1;
+            s.reset();
+            return n;
+        });
+    };
+    std::string many;
+    for (int i = 0; i < 4000; ++i) many += "farmer" + std::to_string(i) + "@example.com,";
+    const struct {
+        const char* name;
+        std::function<void(World&)> breakWorld;
+        std::function<RawReply(RawClient&)> send;
+        std::function<size_t()> state;
+    } cases[] = {
+        {"the second write of a friendship is refused",
+         [](World& world) {
+             ASSERT_TRUE(world.db().exec(
+                 "CREATE TEMP TRIGGER refuse_notice BEFORE INSERT ON main.notices BEGIN SELECT RAISE(ABORT, 'refused "
+                 "by the test'); END"));
+         },
+         [&](RawClient& me) {
+             Korrin::GMakeFriendParam param;
+             param.id = kStranger;
+             return answer(me, param);
+         },
+         friends},
+        {"the world file is full",
+         [](World& world) {
+             DevServer::Statement& s = world.db().prepare("PRAGMA page_count");
+             const int64_t pages = s.step() ? s.integer(0) : 0;
+             s.reset();
+             ASSERT_GT(pages, 0);
+             ASSERT_TRUE(world.db().exec(("PRAGMA max_page_count = " + std::to_string(pages + 2)).c_str()));
+         },
+         [&](RawClient& me) {
+             Korrin::GUpLoadParam param;
+             param.text = many;
+             return answer(me, param);
+         },
+         [&] { return static_cast<size_t>(contacts()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawClient me = as(kPlayerId);
+        const size_t before = c.state();
+        service.withWorld([&](World& world) {
+            c.breakWorld(world);
+            return 0;
+        });
+        const size_t linesBefore = lines.size();
+        const RawReply reply = c.send(me);
+        EXPECT_EQ(reply.errorCode, 10004u);
+        EXPECT_EQ(reply.body.size(), Korrin::kReplyHeadSize);
+        EXPECT_EQ(c.state(), before) << "nothing of the request stays";
+        ASSERT_EQ(lines.size(), linesBefore + 1);
+        EXPECT_NE(lines.back().find("refused 10004 (world not saved: "), std::string::npos) << lines.back();
     }
 }
 

@@ -20,7 +20,7 @@
 #include "engine/script/script_interface.h"
 #include "engine/script/script_manager.h"
 #include "engine/scene/engine_teardown.h"
-#include "tests/support/md2_writer.h"
+#include "tools/file_writers/md2_writer.h"
 #include "tests/support/tga_writer.h"
 
 #include <GL/gl.h>
@@ -28,6 +28,8 @@
 #include <fstream>
 
 namespace TestSupport {
+
+using namespace FileWriters;
 
 using namespace Korrin;
 
@@ -42,31 +44,6 @@ Md2VertexBytes vertexBytes(int x, int y, int z) {
 }
 
 }  // namespace
-
-std::string uprightGridMd2(int cells, float size, float lift) {
-    Md2Content content;
-    content.skinWidth = 16;
-    content.skinHeight = 16;
-    content.texCoords = {{8, 8}};
-    Md2FrameContent frame;
-    const float step = size / static_cast<float>(cells);
-    // File x and z become the engine's x and y; file y (0) its z.
-    frame.scale = {{step, 1.0f, step}};
-    frame.translate = {{-size / 2.0f, 0.0f, 0.0f}};
-    for (int j = 0; j <= cells; ++j)
-        for (int i = 0; i <= cells; ++i) frame.vertices.push_back(vertexBytes(i, 0, j));
-    auto at = [cells](int i, int j) { return static_cast<uint16_t>(j * (cells + 1) + i); };
-    for (int j = 0; j < cells; ++j) {
-        for (int i = 0; i < cells; ++i) {
-            content.triangles.push_back({{{at(i, j), at(i + 1, j), at(i + 1, j + 1)}}, {{0, 0, 0}}});
-            content.triangles.push_back({{{at(i, j), at(i + 1, j + 1), at(i, j + 1)}}, {{0, 0, 0}}});
-        }
-    }
-    Md2FrameContent lifted = frame;
-    lifted.translate[2] = lift;
-    content.frames = {frame, lifted};
-    return writeMd2(content);
-}
 
 std::string groundMd2(float size) {
     Md2Content content;

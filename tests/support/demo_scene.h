@@ -31,11 +31,6 @@ class G_ScriptManager;
 
 namespace TestSupport {
 
-// An upright grid of cells × cells squares (two triangles each) facing +z,
-// `size` units wide and high, centred on x = 0 and standing on y = 0. Frame 0
-// as built, frame 1 lifted by `lift` units. Every vertex samples the middle of
-// the skin, so a solid texture colours it evenly.
-std::string uprightGridMd2(int cells, float size, float lift);
 // A flat square of `size` × `size` units on y = 0, centred on the origin.
 std::string groundMd2(float size);
 // A 4 × 4 TGA of one colour; with alpha it is 32-bit.

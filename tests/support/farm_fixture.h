@@ -8,10 +8,10 @@
 // Plain functions; single-threaded test use.
 #pragma once
 
-#include "tests/support/config_ini_writer.h"
-#include "tests/support/pack_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_dir.h"
+#include "tools/demo_world/demo_world.h"
+#include "tools/file_writers/config_ini_writer.h"
 
 #include <string>
 #include <vector>
@@ -25,41 +25,24 @@ class G_DataOcean;
 
 namespace TestSupport {
 
+// The demo world's model records, and two that only tests use.
 namespace FarmModel {
-// Ornaments: kinds 4 (8 and 9), 5 (10) and the ground (kind 6).
-constexpr int kOrnamentNear = 8;
-constexpr int kOrnamentOther = 9;
-constexpr int kOrnamentKind5 = 10;
-constexpr int kGround = 20;
-constexpr int kOrnamentKind = 4;
-// Animals: pickable by sphere (100) and by box (101).
-constexpr int kAnimal = 100;
-constexpr int kAnimalBox = 101;
-constexpr int kPen = 200;
-constexpr int kTrough = 300;
-constexpr int kProduct = 500;
-constexpr int kBirthSite = 600;
+using namespace DemoWorld::Model;
 // Entity kind 4: no drawn entity is made for it.
 constexpr int kUndrawnKind = 700;
-constexpr int kProps = 800;
 // Its mesh is not in the pack: no model can be made.
 constexpr int kNoMesh = 900;
-constexpr int kTalkBubble = 1040;
-constexpr int kAttribute = 1041;
 }  // namespace FarmModel
 
-constexpr int kFarmCameraId = 9000;
-constexpr int kFarmAnimalType = 40001;
+constexpr int kFarmCameraId = DemoWorld::kCameraId;
+constexpr int kFarmAnimalType = DemoWorld::kAnimalKind;
 constexpr int kFarmTallAnimalType = 40051;
 
 // The farm's configuration; tests may change it before writing.
-IniConfig farmConfig();
-// Writes both packs under dir/resource and dir/config.ini.
-void writeFarmFiles(const TempDir& dir, const IniConfig& config);
-// The files of "resource/MRes.vxt": the meshes and skins the models name.
-std::vector<PackFile> farmModelPackFiles();
-// The terrain picture the game rule names, kept in "resource/TUIRes.vxt".
-PackFile farmTerrainFile();
+FileWriters::IniConfig farmConfig();
+// Writes both packs under dir/resource (the demo world's flat models and
+// terrain) and dir/config.ini.
+void writeFarmFiles(const TempDir& dir, const FileWriters::IniConfig& config);
 // A new animal record of the given id, model and type (growth stage 1).
 CBaseAnimal* newFarmAnimal(int animalId, int modelId, int animalType);
 
@@ -69,7 +52,7 @@ CBaseAnimal* newFarmAnimal(int animalId, int modelId, int animalType);
 // and the farm input, then tears the engine down.
 class FarmWorld {
 public:
-    explicit FarmWorld(const IniConfig& config = farmConfig());
+    explicit FarmWorld(const FileWriters::IniConfig& config = farmConfig());
     ~FarmWorld();
     FarmWorld(const FarmWorld&) = delete;
     FarmWorld& operator=(const FarmWorld&) = delete;

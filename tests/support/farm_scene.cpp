@@ -23,12 +23,15 @@
 #include "engine/render/pick_ray.h"
 #include "engine/scene/scene_manager.h"
 #include "tests/support/scene_stand_ins.h"
-#include "tests/support/ui_pack.h"
+#include "tests/support/ui_fixture.h"
 #include "tests/support/view_fixtures.h"
+#include "tools/file_writers/ui_pack.h"
 
 #include <GL/gl.h>
 
 namespace TestSupport {
+
+using namespace FileWriters;
 
 namespace {
 
@@ -75,7 +78,7 @@ FarmScene::FarmScene(int width, int height, const IniConfig& config, const FarmS
         if (options.interface) {
             if (!writeUiResources(dir.path())) return;
             // The interface pack holds the terrain beside the interface's pictures.
-            dir.write("resource/TUIRes.vxt", buildUiPack({farmTerrainFile()}));
+            dir.write("resource/TUIRes.vxt", buildUiPack(DemoWorld::farmPictureFiles()));
         }
     }
     mInside = new ScopedWorkingDir(dir.path());

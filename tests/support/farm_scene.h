@@ -16,7 +16,7 @@
 
 #include "tests/support/farm_fixture.h"
 #include "engine/math/vector.h"
-#include "tests/support/fon_writer.h"
+#include "tools/file_writers/fon_writer.h"
 
 #include <functional>
 #include <string>
@@ -44,8 +44,8 @@ struct FarmSceneOptions {
 
 class FarmScene {
 public:
-    FarmScene(int width, int height, const IniConfig& config = farmConfig(), bool living = false);
-    FarmScene(int width, int height, const IniConfig& config, const FarmSceneOptions& options);
+    FarmScene(int width, int height, const FileWriters::IniConfig& config = farmConfig(), bool living = false);
+    FarmScene(int width, int height, const FileWriters::IniConfig& config, const FarmSceneOptions& options);
     ~FarmScene();
     FarmScene(const FarmScene&) = delete;
     FarmScene& operator=(const FarmScene&) = delete;
@@ -75,8 +75,8 @@ private:
     int mHeight;
     bool mOk = false;
     ScopedWorkingDir* mInside = nullptr;
-    FonWriter mAscii = FonWriter::ascii(8, 16);
-    FonWriter mChinese = FonWriter::chinese(16, 16);
+    FileWriters::FonWriter mAscii = FileWriters::FonWriter::ascii(8, 16);
+    FileWriters::FonWriter mChinese = FileWriters::FonWriter::chinese(16, 16);
 };
 
 }  // namespace TestSupport

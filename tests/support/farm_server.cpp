@@ -8,6 +8,9 @@
 
 namespace TestSupport {
 
+using FileWriters::IniConfig;
+using FileWriters::IniModel;
+
 namespace {
 
 void placement(Korrin::ByteWriter& w, const float position[3]) {

@@ -8,8 +8,9 @@
 // Plain functions and values; the responder may run on the server's thread.
 #pragma once
 
-#include "tests/support/config_ini_writer.h"
 #include "tests/support/game_test_server.h"
+#include "tools/demo_world/demo_world.h"
+#include "tools/file_writers/config_ini_writer.h"
 
 #include <cstdint>
 #include <string>
@@ -22,12 +23,12 @@ class GFarmProtocol;
 namespace TestSupport {
 
 constexpr int kFarmPenKey = 1;
-constexpr int kFarmTroughKind = 3;
-constexpr int kFarmBirthSiteKind = 20;
-constexpr int kFarmProductGoods = 7001;
+constexpr int kFarmTroughKind = DemoWorld::kTroughKind;
+constexpr int kFarmBirthSiteKind = DemoWorld::kBirthSiteKind;
+constexpr int kFarmProductGoods = static_cast<int>(DemoCatalog::kEggGoods);
 
 // farmConfig() with the keys the farm replies need.
-IniConfig farmConfigWithKeys();
+FileWriters::IniConfig farmConfigWithKeys();
 
 struct FarmPlaced {
     uint32_t id = 0;

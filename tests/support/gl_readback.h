@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/fon_writer.h"
 #include "tests/support/offscreen_gl.h"
+#include "tools/file_writers/fon_writer.h"
 
 namespace FontTest {
 
@@ -62,19 +62,19 @@ enum class Anchor { Bottom, Top };
 
 // Draws `text` (GBK bytes) with the glyphs of the two writers into `image`,
 // the way the fonts do, the pen starting at column penX.
-inline void drawExpected(Image& image, const std::string& text, const TestSupport::FonWriter& ascii,
-                         const TestSupport::FonWriter& chinese, int fontHeight, int penX, int topRow,
+inline void drawExpected(Image& image, const std::string& text, const FileWriters::FonWriter& ascii,
+                         const FileWriters::FonWriter& chinese, int fontHeight, int penX, int topRow,
                          unsigned int color, Anchor anchor = Anchor::Bottom) {
     size_t i = 0;
     while (i < text.size()) {
         const unsigned char lead = static_cast<unsigned char>(text[i]);
         const bool isChinese = lead >= 0x80;
-        const TestSupport::FonWriter& lib = isChinese ? chinese : ascii;
+        const FileWriters::FonWriter& lib = isChinese ? chinese : ascii;
         int glyph = lead;
         if (isChinese) {
             const unsigned char trail = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
             glyph = (lead >= 0xA1 && lead <= 0xFE && trail >= 0xA1 && trail <= 0xFE)
-                        ? TestSupport::FonWriter::cell(lead, trail)
+                        ? FileWriters::FonWriter::cell(lead, trail)
                         : -1;
         }
         const int offset = (fontHeight - lib.height()) / 2;

@@ -35,6 +35,20 @@ std::string u32s(std::initializer_list<uint32_t> values) {
     return w.take();
 }
 
+std::string be16(uint16_t value) {
+    Korrin::ByteWriter w;
+    w.u16be(value);
+    return w.take();
+}
+
+std::string be32(uint32_t value) { return u32s({value}); }
+
+std::string be64(uint64_t value) {
+    Korrin::ByteWriter w;
+    w.u64be(value);
+    return w.take();
+}
+
 bool decodeExactCopy(Korrin::IFarmResult& result, const std::string& body) {
     std::unique_ptr<uint8_t[]> copy(new uint8_t[body.size() + 1]);
     std::memcpy(copy.get(), body.data(), body.size());

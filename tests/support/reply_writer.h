@@ -7,6 +7,7 @@
 // Any thread; no state.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -30,6 +31,13 @@ using DevServer::fixedField;
 std::string lengthText(const std::string& text);
 // Big-endian 32-bit words, one after another.
 std::string u32s(std::initializer_list<uint32_t> values);
+// One big-endian integer.
+std::string be16(uint16_t value);
+std::string be32(uint32_t value);
+std::string be64(uint64_t value);
+// The short names the request and reply tests spell their bytes with.
+inline std::string text(const std::string& bytes) { return lengthText(bytes); }
+inline std::string field(const std::string& bytes, std::size_t width) { return fixedField(bytes, width); }
 
 // Decodes `body` from an exact-size copy, so the sanitizer sees any read past
 // its end.

@@ -14,6 +14,7 @@
 #include "engine/core/data_ocean.h"
 #include "engine/core/thread_synchronizer.h"
 #include "engine/gui/event_manager.h"
+#include "engine/gui/font/image_font.h"
 #include "engine/gui/gui_entity_pool.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/view_group.h"
@@ -24,6 +25,17 @@
 #include "tests/support/temp_dir.h"
 
 namespace TestSupport {
+
+using namespace FileWriters;
+
+void registerUiFonts() {
+    for (const FileWriters::UiFontFile& f : FileWriters::uiFontFiles()) {
+        if (f.chinese)
+            Korrin::G_ImageFont::addChineseLib(f.path.c_str(), f.width, f.height, f.size, f.style);
+        else
+            Korrin::G_ImageFont::addAsciiLib(f.path.c_str(), f.width, f.height, f.size, f.style);
+    }
+}
 
 namespace {
 

@@ -19,8 +19,8 @@
 
 #include "tests/support/game_test_server.h"
 #include "tests/support/offscreen_gl.h"
-#include "tests/support/ui_pack.h"
 #include "tests/support/working_dir.h"
+#include "tools/file_writers/ui_pack.h"
 
 namespace Korrin {
 class G_EventManager;
@@ -37,6 +37,10 @@ class StandInEntityManager;
 class StandInNetOwner;
 
 namespace TestSupport {
+
+// Registers the ten interface font files (paths relative to the working
+// directory) with the bitmap-font registry.
+void registerUiFonts();
 
 class UiFixture : public ::testing::Test {
 public:

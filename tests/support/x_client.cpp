@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <thread>
 
-#include "tests/support/png_writer.h"
+#include "tools/file_writers/png_writer.h"
 
 namespace TestSupport {
+
+using namespace FileWriters;
 
 namespace {
 

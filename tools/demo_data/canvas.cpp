@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tests/support/png_writer.h"
 #include "tools/demo_data/unifont.h"
+#include "tools/file_writers/png_writer.h"
 
 namespace DemoArt {
 
@@ -221,7 +221,7 @@ std::string Canvas::rgbaRows() const {
 }
 
 std::string Canvas::png() const {
-    TestSupport::PngImage image;
+    FileWriters::PngImage image;
     image.width = static_cast<uint32_t>(mWidth);
     image.height = static_cast<uint32_t>(mHeight);
     // An opaque picture is written without alpha: the farm blends textures
@@ -237,7 +237,7 @@ std::string Canvas::png() const {
         image.colourType = 6;
         image.rows = rgbaRows();
     }
-    return TestSupport::buildPng(image);
+    return FileWriters::buildPng(image);
 }
 
 }  // namespace DemoArt

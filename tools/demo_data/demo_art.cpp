@@ -5,7 +5,7 @@
 #include <functional>
 #include <map>
 
-#include "tests/support/ui_pack.h"
+#include "tools/file_writers/ui_pack.h"
 #include "tools/demo_data/canvas.h"
 
 namespace DemoArt {
@@ -946,23 +946,23 @@ const struct {
 
 }  // namespace
 
-UiSize uiPictureSize(const TestSupport::UiPicture& picture) {
+UiSize uiPictureSize(const FileWriters::UiPicture& picture) {
     for (const auto& own : kOwnSizes)
         if (picture.name == own.name) return {own.width, own.height};
     return {picture.width, picture.height};
 }
 
-std::vector<TestSupport::PackFile> uiPackFiles() {
-    std::vector<TestSupport::PackFile> files;
-    for (const TestSupport::UiPicture& p : TestSupport::uiPictures()) {
+std::vector<FileWriters::PackFile> uiPackFiles() {
+    std::vector<FileWriters::PackFile> files;
+    for (const FileWriters::UiPicture& p : FileWriters::uiPictures()) {
         const UiSize size = uiPictureSize(p);
         files.push_back({p.name, uiPicture(p.name, size.width, size.height)});
     }
     return files;
 }
 
-std::vector<TestSupport::PackFile> loginSkins() {
-    std::vector<TestSupport::PackFile> files;
+std::vector<FileWriters::PackFile> loginSkins() {
+    std::vector<FileWriters::PackFile> files;
     auto add = [&](const char* name, Canvas& c) { files.push_back({name, c.png()}); };
     {
         // The program's dialogs stretch it to their own sizes, 240 x 130 to

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/pack_writer.h"
-#include "tests/support/ui_pack.h"
+#include "tools/file_writers/pack_writer.h"
+#include "tools/file_writers/ui_pack.h"
 
 namespace DemoArt {
 
@@ -26,10 +26,10 @@ struct UiSize {
 };
 // The size the art draws a picture of the panels' list at: the list's,
 // except where the panels' layout needs another.
-UiSize uiPictureSize(const TestSupport::UiPicture& picture);
+UiSize uiPictureSize(const FileWriters::UiPicture& picture);
 // Every picture of the interface pack, in the panels' list order, at the
 // sizes above.
-std::vector<TestSupport::PackFile> uiPackFiles();
+std::vector<FileWriters::PackFile> uiPackFiles();
 
 // The kinds of goods a picture is drawn for.
 enum class GoodsKind { Animal, Herbage, Props, Present, Ornament, Product, Theme };
@@ -45,6 +45,6 @@ std::string headPicture(int statue, int size = 54);
 std::string billboardPicture(const std::string& sign, int size = 32);
 
 // The login screen's skins under "UI/": the name and the PNG.
-std::vector<TestSupport::PackFile> loginSkins();
+std::vector<FileWriters::PackFile> loginSkins();
 
 }  // namespace DemoArt

@@ -11,12 +11,12 @@
 #include "client/game/game_file.h"
 #include "client/game/ui_texts.h"
 #include "platform/text/gbk_text.h"
-#include "tests/support/config_ini_writer.h"
-#include "tests/support/pack_writer.h"
-#include "tests/support/fon_writer.h"
-#include "tests/support/game_table_writer.h"
-#include "tests/support/png_writer.h"
-#include "tests/support/ui_pack.h"
+#include "tools/file_writers/config_ini_writer.h"
+#include "tools/file_writers/pack_writer.h"
+#include "tools/file_writers/fon_writer.h"
+#include "tools/file_writers/game_table_writer.h"
+#include "tools/file_writers/png_writer.h"
+#include "tools/file_writers/ui_pack.h"
 #include "server/world/demo_catalog.h"
 #include "tools/demo_data/demo_art.h"
 #include "tools/demo_data/demo_models.h"
@@ -27,7 +27,7 @@ namespace DemoArt {
 
 namespace {
 
-using TestSupport::FonWriter;
+using FileWriters::FonWriter;
 
 // Written beside and renamed into place: a program starting meanwhile reads
 // the old file or the new one, never a part.
@@ -82,7 +82,7 @@ bool writeFont(const std::string& dir, const std::map<uint32_t, Glyph>& unifont,
 }
 
 std::string flatPng(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8_t b) {
-    TestSupport::PngImage image;
+    FileWriters::PngImage image;
     image.width = width;
     image.height = height;
     image.colourType = 2;
@@ -93,12 +93,12 @@ std::string flatPng(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8
             image.rows += static_cast<char>(b);
         }
     }
-    return TestSupport::buildPng(image);
+    return FileWriters::buildPng(image);
 }
 
 // The level table the development server levels its players by.
-std::vector<TestSupport::GradeRow> levelRows() {
-    std::vector<TestSupport::GradeRow> rows;
+std::vector<FileWriters::GradeRow> levelRows() {
+    std::vector<FileWriters::GradeRow> rows;
     for (const DemoCatalog::Level& l : DemoCatalog::levels())
         rows.push_back({static_cast<int32_t>(l.level), static_cast<int32_t>(l.leaveAt), 0});
     return rows;
@@ -106,13 +106,13 @@ std::vector<TestSupport::GradeRow> levelRows() {
 
 // The configuration, and with the drawn art the goods' pictures it names.
 bool writeConfig(const std::string& dir, const std::string& host, int port, bool flat,
-                 std::vector<TestSupport::PackFile>* goodsPictures) {
-    TestSupport::IniConfig config = DemoWorld::config(host, port);
+                 std::vector<FileWriters::PackFile>* goodsPictures) {
+    FileWriters::IniConfig config = DemoWorld::config(host, port);
     if (!flat) {
-        std::vector<TestSupport::PackFile> pictures = DemoArt::dressConfig(config);
+        std::vector<FileWriters::PackFile> pictures = DemoArt::dressConfig(config);
         if (goodsPictures) *goodsPictures = std::move(pictures);
     }
-    return writeBytes(dir + "/config.ini", TestSupport::writeConfigIni(config));
+    return writeBytes(dir + "/config.ini", FileWriters::writeConfigIni(config));
 }
 
 // The tests' pictures and models: flat colours of known sizes.
@@ -131,35 +131,35 @@ bool writeFlatPictures(const std::string& dir) {
     };
     for (const auto& s : skins) ok = writeBytes(dir + "/UI/" + s.name, flatPng(s.w, s.h, s.r, s.g, s.b)) && ok;
     // A statue the test pack has no head for gets a grey one.
-    std::vector<TestSupport::PackFile> extra = DemoWorld::farmPictureFiles();
+    std::vector<FileWriters::PackFile> extra = DemoWorld::farmPictureFiles();
     for (int32_t id : DemoArt::shownStatues()) {
         const std::string name = std::to_string(id) + ".png";
-        if (!TestSupport::findUiPicture(name)) extra.push_back({name, flatPng(54, 54, 128, 128, 128)});
+        if (!FileWriters::findUiPicture(name)) extra.push_back({name, flatPng(54, 54, 128, 128, 128)});
     }
-    ok = writeBytes(dir + "/resource/TUIRes.vxt", TestSupport::buildUiPack(extra)) && ok;
-    ok = writeBytes(dir + "/resource/MRes.vxt", TestSupport::buildPack(DemoWorld::modelPackFiles())) && ok;
+    ok = writeBytes(dir + "/resource/TUIRes.vxt", FileWriters::buildUiPack(extra)) && ok;
+    ok = writeBytes(dir + "/resource/MRes.vxt", FileWriters::buildPack(DemoWorld::modelPackFiles())) && ok;
     return writeBytes(dir + "/SceneConfig.ini", DemoWorld::sceneConfigFile()) && ok;
 }
 
 // The art: labelled buttons, framed panels, shaped models, a sky.
-bool writeDrawnPictures(const std::string& dir, const std::vector<TestSupport::PackFile>& goodsPictures) {
+bool writeDrawnPictures(const std::string& dir, const std::vector<FileWriters::PackFile>& goodsPictures) {
     bool ok = true;
-    for (const TestSupport::PackFile& skin : DemoArt::loginSkins())
+    for (const FileWriters::PackFile& skin : DemoArt::loginSkins())
         ok = writeBytes(dir + "/UI/" + skin.name, skin.bytes) && ok;
-    std::vector<TestSupport::PackFile> pictures = DemoArt::uiPackFiles();
+    std::vector<FileWriters::PackFile> pictures = DemoArt::uiPackFiles();
     for (int32_t id : DemoArt::shownStatues()) {
         const std::string name = std::to_string(id) + ".png";
         // The pack's own numbered pictures are drawn as heads already.
-        if (!TestSupport::findUiPicture(name)) pictures.push_back({name, DemoArt::headPicture(id)});
+        if (!FileWriters::findUiPicture(name)) pictures.push_back({name, DemoArt::headPicture(id)});
     }
     pictures.push_back(DemoArt::terrainFile());
-    ok = writeBytes(dir + "/resource/TUIRes.vxt", TestSupport::buildPack(pictures)) && ok;
-    ok = writeBytes(dir + "/resource/GoodsRes.vxt", TestSupport::buildPack(goodsPictures)) && ok;
-    ok = writeBytes(dir + "/resource/MRes.vxt", TestSupport::buildPack(DemoArt::modelPackFiles())) && ok;
+    ok = writeBytes(dir + "/resource/TUIRes.vxt", FileWriters::buildPack(pictures)) && ok;
+    ok = writeBytes(dir + "/resource/GoodsRes.vxt", FileWriters::buildPack(goodsPictures)) && ok;
+    ok = writeBytes(dir + "/resource/MRes.vxt", FileWriters::buildPack(DemoArt::modelPackFiles())) && ok;
     return writeBytes(dir + "/SceneConfig.ini", DemoArt::withSky(DemoWorld::sceneConfigFile())) && ok;
 }
 
-bool writeEverythingElse(const std::string& dir, bool flat, const std::vector<TestSupport::PackFile>& goodsPictures) {
+bool writeEverythingElse(const std::string& dir, bool flat, const std::vector<FileWriters::PackFile>& goodsPictures) {
     bool ok = true;
     mkdir((dir + "/fonts").c_str(), 0755);
     mkdir((dir + "/language").c_str(), 0755);
@@ -188,11 +188,11 @@ bool writeEverythingElse(const std::string& dir, bool flat, const std::vector<Te
     for (const Font& f : fonts) ok = writeFont(dir, unifont, f.chinese, f.width, f.height, f.size, f.styleName, f.style) && ok;
 
     ok = writeBytes(dir + "/LevelExp.ini",
-                    TestSupport::levelExpFile(1, levelRows())) && ok;
+                    FileWriters::levelExpFile(1, levelRows())) && ok;
     // Every statue the game shows; its head is "<id>.png" of the interface pack.
-    std::vector<TestSupport::StatueRow> statues;
+    std::vector<FileWriters::StatueRow> statues;
     for (int32_t id : DemoArt::shownStatues()) statues.push_back({id, "./resource/TUIRes.vxt"});
-    ok = writeBytes(dir + "/statues.ini", TestSupport::statuesFile(1, statues)) && ok;
+    ok = writeBytes(dir + "/statues.ini", FileWriters::statuesFile(1, statues)) && ok;
     ok = writeLanguageFile((dir + "/language/zh_CN").c_str()) && ok;
 
     ok = (flat ? writeFlatPictures(dir) : writeDrawnPictures(dir, goodsPictures)) && ok;
@@ -210,7 +210,7 @@ std::vector<int32_t> shownStatues() {
 
 bool writeDemoData(const std::string& dir, const std::string& host, int port, bool flat, bool configOnly) {
     mkdir(dir.c_str(), 0755);
-    std::vector<TestSupport::PackFile> goodsPictures;
+    std::vector<FileWriters::PackFile> goodsPictures;
     bool ok = writeConfig(dir, host, port, flat, &goodsPictures);
     if (!configOnly) ok = writeEverythingElse(dir, flat, goodsPictures) && ok;
     return ok;

@@ -8,23 +8,22 @@
 #include <map>
 
 #include "client/game/farm_life.h"
-#include "tests/support/farm_fixture.h"
-#include "tests/support/farm_server.h"
-#include "tests/support/md2_writer.h"
+#include "tools/file_writers/md2_writer.h"
 #include "tools/demo_data/canvas.h"
 #include "tools/demo_data/demo_art.h"
+#include "tools/demo_world/demo_world.h"
 #include "server/world/demo_catalog.h"
 
 namespace DemoArt {
 
 namespace {
 
-using TestSupport::IniConfig;
-using TestSupport::IniModel;
-using TestSupport::Md2Content;
-using TestSupport::Md2FrameContent;
-using TestSupport::PackFile;
-namespace Model = TestSupport::FarmModel;
+using FileWriters::IniConfig;
+using FileWriters::IniModel;
+using FileWriters::Md2Content;
+using FileWriters::Md2FrameContent;
+using FileWriters::PackFile;
+namespace Model = DemoWorld::Model;
 
 constexpr float kPi = 3.14159265f;
 
@@ -202,7 +201,7 @@ public:
             }
             mContent.frames.push_back(frame);
         }
-        return TestSupport::writeMd2(mContent);
+        return FileWriters::writeMd2(mContent);
     }
 
     std::string still() {
@@ -498,7 +497,7 @@ std::vector<PackFile> modelPackFiles() {
     // The talk bubble and the label keep their plain meshes and pictures:
     // their texts are drawn over them.
     std::vector<PackFile> files;
-    for (PackFile& f : TestSupport::farmModelPackFiles())
+    for (PackFile& f : DemoWorld::modelPackFiles())
         if (f.name == "bubble.md2" || f.name == "bubble.png" || f.name == "label.png") files.push_back(std::move(f));
     for (const char* sign : {"hungry", "ill", "growing", "grown", "props"})
         files.push_back({std::string("sign_") + sign + ".png", billboardPicture(sign)});
@@ -535,7 +534,7 @@ std::string withSky(std::string scene) {
     constexpr std::size_t kCountAt = 8, kLengthAt = 20;
     constexpr int32_t kRecordSize = 36;
     if (scene.size() < 24) return scene;
-    const int32_t count = TestSupport::readInt32(scene, kCountAt);
+    const int32_t count = FileWriters::readInt32(scene, kCountAt);
     std::string record;
     auto put = [&record](uint32_t v) {
         for (int i = 0; i < 4; ++i) record += static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -548,8 +547,8 @@ std::string withSky(std::string scene) {
     put(static_cast<uint32_t>(count + 1));
     put(static_cast<uint32_t>(kSkyModel));
     for (float f : {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}) putFloat(f);
-    TestSupport::patchInt32(scene, kCountAt, count + 1);
-    TestSupport::patchInt32(scene, kLengthAt, (count + 1) * kRecordSize);
+    FileWriters::patchInt32(scene, kCountAt, count + 1);
+    FileWriters::patchInt32(scene, kLengthAt, (count + 1) * kRecordSize);
     return scene + record;
 }
 
@@ -594,7 +593,7 @@ std::vector<PackFile> dressConfig(IniConfig& c) {
         calf.texture = "calf.png";
         calf.scale = {0.6f, 0.6f, 0.6f};
         c.models.push_back(calf);
-        for (TestSupport::IniAnimalModel& a : c.animalModels)
+        for (FileWriters::IniAnimalModel& a : c.animalModels)
             if (a.growType == 1 && a.modelId == Model::kAnimal) a.modelId = kCalfModel;
     }
     // The sky, drawn still like the ground.
@@ -606,14 +605,14 @@ std::vector<PackFile> dressConfig(IniConfig& c) {
         c.models.push_back(sky);
     }
     // Every animal model idles and walks.
-    c.frames.erase(std::remove_if(c.frames.begin(), c.frames.end(), [&c](const TestSupport::IniFrames& f) {
+    c.frames.erase(std::remove_if(c.frames.begin(), c.frames.end(), [&c](const FileWriters::IniFrames& f) {
                        const IniModel* m = modelOf(c, f.modelId);
-                       return m && m->kind == TestSupport::kFarmAnimalType;
+                       return m && m->kind == DemoWorld::kAnimalKind;
                    }),
                    c.frames.end());
     for (const IniModel& m : c.models) {
-        if (m.kind != TestSupport::kFarmAnimalType) continue;
-        TestSupport::IniFrames frames;
+        if (m.kind != DemoWorld::kAnimalKind) continue;
+        FileWriters::IniFrames frames;
         frames.modelId = m.id;
         frames.actions[0] = {1, kIdleFirst, kIdleLast};
         frames.actions[1] = {1, kWalkFirst, kWalkLast};
@@ -629,21 +628,14 @@ std::vector<PackFile> dressConfig(IniConfig& c) {
         dir = kGoodsPack;
         if (pictures.count(file)) return;
         const DemoCatalog::Goods* goods = DemoCatalog::findGoods(static_cast<uint32_t>(goodsId));
-        pictures[file] = goodsPicture(goods ? kindOf(*goods) : GoodsKind::Props, (goods ? motifOf(*goods) : "") + file);
+        GoodsKind kind = goods ? kindOf(*goods) : GoodsKind::Props;
+        if (!goods && DemoCatalog::findThemePart(static_cast<uint32_t>(goodsId))) kind = GoodsKind::Theme;
+        pictures[file] = goodsPicture(kind, (goods ? motifOf(*goods) : "") + file);
     };
-    for (TestSupport::IniGoods& g : c.goodsAnimals) dress(g.picDir, g.picFile, g.goodsId);
-    for (TestSupport::IniGoods& g : c.goodsProps) dress(g.picDir, g.picFile, g.goodsId);
-    for (TestSupport::IniGoods& g : c.goodsOrnaments) dress(g.picDir, g.picFile, g.goodsId);
-    for (TestSupport::IniStorageIcon& i : c.storageIcons) dress(i.picDir, i.picFile, i.goodsId);
-    // The themes are pictured through the ornament list, by their ids.
-    for (const DemoCatalog::Theme& t : DemoCatalog::themes()) {
-        TestSupport::IniGoods theme;
-        theme.goodsId = static_cast<int32_t>(t.id);
-        theme.picDir = kGoodsPack;
-        theme.picFile = t.picFile;
-        c.goodsOrnaments.push_back(theme);
-        if (!pictures.count(t.picFile)) pictures[t.picFile] = goodsPicture(GoodsKind::Theme, t.picFile);
-    }
+    for (FileWriters::IniGoods& g : c.goodsAnimals) dress(g.picDir, g.picFile, g.goodsId);
+    for (FileWriters::IniGoods& g : c.goodsProps) dress(g.picDir, g.picFile, g.goodsId);
+    for (FileWriters::IniGoods& g : c.goodsOrnaments) dress(g.picDir, g.picFile, g.goodsId);
+    for (FileWriters::IniStorageIcon& i : c.storageIcons) dress(i.picDir, i.picFile, i.goodsId);
     std::vector<PackFile> files;
     for (auto& kv : pictures) files.push_back({kv.first, kv.second});
     return files;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/config_ini_writer.h"
-#include "tests/support/pack_writer.h"
+#include "tools/file_writers/config_ini_writer.h"
+#include "tools/file_writers/pack_writer.h"
 
 namespace DemoArt {
 
@@ -30,9 +30,9 @@ constexpr int kCalfModel = 102;
 constexpr const char* kGoodsPack = "./resource/GoodsRes.vxt";
 
 // The files of "resource/MRes.vxt".
-std::vector<TestSupport::PackFile> modelPackFiles();
+std::vector<FileWriters::PackFile> modelPackFiles();
 // The terrain picture the game rule names ("ground.png" of the interface pack).
-TestSupport::PackFile terrainFile();
+FileWriters::PackFile terrainFile();
 
 // The scene file `scene` with the sky placed round the farm's centre too.
 std::string withSky(std::string scene);
@@ -41,6 +41,6 @@ std::string withSky(std::string scene);
 // its idle and walk frames and the calf its stage, adds the sky; every goods
 // and storehouse icon of `config` gets its picture in kGoodsPack. The files
 // of that pack.
-std::vector<TestSupport::PackFile> dressConfig(TestSupport::IniConfig& config);
+std::vector<FileWriters::PackFile> dressConfig(FileWriters::IniConfig& config);
 
 }  // namespace DemoArt

@@ -1,20 +1,53 @@
 // tools/demo_world/demo_world.cpp
 #include "tools/demo_world/demo_world.h"
 
-#include <algorithm>
-
 #include "client/game/farm_life.h"
 #include "engine/core/byte_writer.h"
-#include "tests/support/farm_fixture.h"
-#include "tests/support/farm_server.h"
+#include "tools/file_writers/md2_writer.h"
+#include "tools/file_writers/png_writer.h"
 
 namespace DemoWorld {
 
 namespace {
 
-using TestSupport::IniConfig;
-using TestSupport::IniModel;
-namespace Model = TestSupport::FarmModel;
+using FileWriters::IniConfig;
+using FileWriters::IniModel;
+using FileWriters::PackFile;
+
+std::string solidPng(uint8_t r, uint8_t g, uint8_t b) {
+    FileWriters::PngImage image;
+    image.width = 4;
+    image.height = 4;
+    image.colourType = 2;
+    for (int i = 0; i < 16; ++i) image.rows += std::string{char(r), char(g), char(b)};
+    return FileWriters::buildPng(image);
+}
+
+// Speech bubbles are drawn over the picture's own pixels only when it has alpha.
+std::string solidPngRgba(uint8_t r, uint8_t g, uint8_t b) {
+    FileWriters::PngImage image;
+    image.width = 4;
+    image.height = 4;
+    image.colourType = 6;
+    for (int i = 0; i < 16; ++i) image.rows += std::string{char(r), char(g), char(b), char(255)};
+    return FileWriters::buildPng(image);
+}
+
+// A flat square of `size` units on y = 0 whose front faces up, as the
+// farm's GL state culls back faces.
+std::string groundFacingUp(float size) {
+    FileWriters::Md2Content content;
+    content.skinWidth = 16;
+    content.skinHeight = 16;
+    content.texCoords = {{8, 8}};
+    FileWriters::Md2FrameContent frame;
+    frame.scale = {{size, size, 1.0f}};
+    frame.translate = {{-size / 2.0f, -size / 2.0f, 0.0f}};
+    frame.vertices = {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 1, 0, 0}, {0, 1, 0, 0}};
+    content.triangles = {{{{0, 2, 1}}, {{0, 0, 0}}}, {{{0, 3, 2}}, {{0, 0, 0}}}};
+    content.frames = {frame};
+    return FileWriters::writeMd2(content);
+}
 
 IniModel copyOf(const IniModel& from, int id, int cribKey) {
     IniModel m = from;
@@ -25,29 +58,84 @@ IniModel copyOf(const IniModel& from, int id, int cribKey) {
 
 }  // namespace
 
+IniModel modelRecord(int id, int kind, const std::string& mesh, const std::string& texture, int renderFlags,
+                     uint8_t pickable, int collisionType) {
+    IniModel m;
+    m.id = id;
+    m.kind = kind;
+    m.mesh = mesh;
+    m.meshPack = ".\\resource\\MRes.vxt";
+    m.texture = texture;
+    m.texturePack = ".\\resource\\MRes.vxt";
+    m.renderFlags = renderFlags;
+    m.renderOption = 1;
+    m.frameValues[0] = 0;
+    m.frameValues[1] = 1;
+    m.frameValues[2] = 5;
+    m.pickable = pickable;
+    m.collisionType = collisionType;
+    m.renderPriority = 3;
+    // Animals walk and billboards follow them.
+    m.movable = (kind == kAnimalKind || kind == 1 || id == Model::kProps) ? 1 : 0;
+    // Billboards get no frame range: they are drawn still.
+    if (kind == 1 || id == Model::kProps) m.renderOption = 0;
+    return m;
+}
+
+FileWriters::IniCamera camera() {
+    FileWriters::IniCamera camera;
+    camera.id = kCameraId;
+    camera.vectors[0] = {0.0f, 300.0f, 700.0f};
+    camera.vectors[1] = {0.0f, 40.0f, 0.0f};
+    camera.vectors[2] = {0.0f, 1.0f, 0.0f};
+    return camera;
+}
+
 IniConfig config(const std::string& host, int port) {
-    IniConfig c = TestSupport::farmConfigWithKeys();
-    // The fixture's broken and undrawn models test the decoder; the demo has none.
-    c.models.erase(std::remove_if(c.models.begin(), c.models.end(),
-                                  [](const IniModel& m) { return m.id == Model::kNoMesh || m.id == Model::kUndrawnKind; }),
-                   c.models.end());
-    IniModel pen, props;
-    for (IniModel& m : c.models) {
-        if (m.id == Model::kPen) pen = m;
-        if (m.id == Model::kProps) props = m;
-        // The terrain shadow wants a soft blob picture; the demo's pictures are flat.
-        if (m.id == Model::kTrough) m.renderFlags = 1;
-    }
-    // The demo's one pen is the pen the game feeds and its animals eat from:
-    // key 0 (the add-herbage panel, the feeding reply and the grass the
-    // animals eat all look for pen 0).
-    for (IniModel& m : c.models)
-        if (m.cribKey == TestSupport::kFarmPenKey) m.cribKey = kPenKey;
-    pen.cribKey = kPenKey;
+    IniConfig c;
+    c.camera = {camera()};
+
+    IniModel ornamentOther = modelRecord(Model::kOrnamentOther, Model::kOrnamentKind, "tree.md2", "tree2.png", 1, 0, 0);
+    ornamentOther.scale = {2.0f, 2.0f, 2.0f};
+    // One frame only: drawn still.
+    IniModel ground = modelRecord(Model::kGround, 6, "ground.md2", "grass.png", 1, 0, 0);
+    ground.renderOption = 0;
+    ground.frameValues[1] = 0;
+    // The animals live in the demo's one pen, the pen the game feeds and
+    // they eat from: key 0 (the add-herbage panel, the feeding reply and the
+    // grass the animals eat all look for pen 0).
+    IniModel animal = modelRecord(Model::kAnimal, kAnimalKind, "animal.md2", "animal.png", 1, 1, 1001);
+    IniModel animalBox = modelRecord(Model::kAnimalBox, kAnimalKind, "animal.md2", "animal2.png", 1, 1, 1000);
+    animal.cribKey = animalBox.cribKey = kPenKey;
     // A click on the pen opens the feeding panel: the pen must take clicks.
-    for (IniModel& m : c.models)
-        if (m.id == Model::kPen) m.pickable = 1;
-    pen.pickable = 1;
+    IniModel pen = modelRecord(Model::kPen, 0, "pen.md2", "pen.png", 1, 1, 0);
+    pen.cribKey = kPenKey;
+    // No terrain shadow (render flags 1): it wants a soft blob picture, and
+    // the demo's pictures are flat.
+    IniModel trough = modelRecord(Model::kTrough, 0, "pen.md2", "trough.png", 1, 1, 1000);
+    trough.shadow = {30.0f, 1.0f, 20.0f};
+    trough.lookumType = kTroughKind;
+    IniModel product = modelRecord(Model::kProduct, 0, "small.md2", "product.png", 1, 1, 1001);
+    product.lookumType = kTroughKind;
+    product.goodsId = static_cast<int32_t>(DemoCatalog::kEggGoods);
+    IniModel birthSite = modelRecord(Model::kBirthSite, 0, "small.md2", "nest.png", 1, 0, 0);
+    birthSite.lookumType = kBirthSiteKind;
+    const IniModel props = modelRecord(Model::kProps, 0, "small.md2", "props.png", 0x90, 0, 0);
+    c.models = {
+        modelRecord(Model::kOrnamentNear, Model::kOrnamentKind, "tree.md2", "tree.png", 1, 0, 0),
+        ornamentOther,
+        modelRecord(Model::kOrnamentKind5, 5, "tree.md2", "tree.png", 1, 0, 0),
+        ground,
+        animal,
+        animalBox,
+        pen,
+        trough,
+        product,
+        birthSite,
+        props,
+        modelRecord(Model::kTalkBubble, 1, "bubble.md2", "bubble.png", 0x90, 0, 0),
+        modelRecord(Model::kAttribute, 1, "bubble.md2", "label.png", 0x90, 0, 0),
+    };
     // The pen as its grass runs low, and the four head billboards.
     for (int id : {FarmLife::kPenModelLow, FarmLife::kPenModelMiddle, FarmLife::kPenModelHigh})
         c.models.push_back(copyOf(pen, id, kPenKey));
@@ -55,8 +143,8 @@ IniConfig config(const std::string& host, int port) {
     // Every animal model acts; the demo meshes have two frames, so each action
     // runs between them.
     for (const IniModel& m : c.models) {
-        if (m.kind != TestSupport::kFarmAnimalType) continue;
-        TestSupport::IniFrames frames;
+        if (m.kind != kAnimalKind) continue;
+        FileWriters::IniFrames frames;
         frames.modelId = m.id;
         for (int a = 0; a < 4; ++a) frames.actions[a] = {1, 0, 1};
         c.frames.push_back(frames);
@@ -68,19 +156,22 @@ IniConfig config(const std::string& host, int port) {
     c.updateUrl = address + "/update";
     c.gameRule = {{0, "ground.png", 60}};
 
-    // Every animal kind of the catalogue grows through the demo's models.
+    // Every animal kind of the catalogue grows through the demo's models: the
+    // crate first, then the cow's own two models or the kind's model.
+    for (int stage = 0; stage <= 5; ++stage)
+        c.animalModels.push_back({kAnimalKind, stage, stage == 0 ? Model::kAnimalBox : Model::kAnimal});
+    c.animalAttributes.push_back({kAnimalKind, kBirthSiteKind});
     for (const DemoCatalog::Goods& g : DemoCatalog::goods()) {
-        if (g.goodsType != DemoCatalog::kTypeAnimal || static_cast<int>(g.goodsId) == TestSupport::kFarmAnimalType)
-            continue;
+        if (g.goodsType != DemoCatalog::kTypeAnimal || static_cast<int>(g.goodsId) == kAnimalKind) continue;
         for (int stage = 0; stage <= 5; ++stage)
             c.animalModels.push_back({static_cast<int>(g.goodsId), stage, stage == 0 ? Model::kAnimalBox : g.modelId});
-        c.animalAttributes.push_back({static_cast<int>(g.goodsId), TestSupport::kFarmBirthSiteKind});
+        c.animalAttributes.push_back({static_cast<int>(g.goodsId), kBirthSiteKind});
     }
 
     // The goods lists from the catalogue. Grass is sold and kept with the
     // animals as well as with the herbage.
     for (const DemoCatalog::Goods& g : DemoCatalog::goods()) {
-        TestSupport::IniGoods entry;
+        FileWriters::IniGoods entry;
         entry.goodsId = static_cast<int32_t>(g.goodsId);
         entry.picDir = g.picDir;
         entry.picFile = g.picFile;
@@ -89,7 +180,7 @@ IniConfig config(const std::string& host, int port) {
         // the results page reads every harvested goods under both kinds.
         if (g.goodsType == DemoCatalog::kTypeAnimal || g.goodsType == DemoCatalog::kTypeProduct) {
             for (uint32_t kind : {DemoCatalog::kTypeProduct, DemoCatalog::kTypeReapAll}) {
-                TestSupport::IniStorageIcon icon;
+                FileWriters::IniStorageIcon icon;
                 icon.goodsType = static_cast<int32_t>(kind);
                 icon.goodsId = entry.goodsId;
                 icon.picDir = g.picDir;
@@ -114,12 +205,60 @@ IniConfig config(const std::string& host, int port) {
             break;
         }
     }
+    // Each theme ornament is pictured in the ornament list under its own id.
+    for (const DemoCatalog::Theme& t : DemoCatalog::themes()) {
+        for (const DemoCatalog::ThemePart& part : t.parts) {
+            FileWriters::IniGoods entry;
+            entry.goodsId = static_cast<int32_t>(part.goodsId);
+            entry.picDir = "ornaments";
+            entry.picFile = part.picFile;
+            c.goodsOrnaments.push_back(entry);
+        }
+        // The scene: the models it gives the ornament slots.
+        FileWriters::IniEnv scene;
+        scene.id = t.parts[0].value;
+        for (std::size_t i = 0; i < sizeof t.scene / sizeof t.scene[0]; ++i) {
+            scene.ornamentIds[i] = t.scene[i].slot;
+            scene.modelIds[i] = t.scene[i].model;
+        }
+        c.environments.push_back(scene);
+    }
+    // The pen upgrades: each row's land count, the level it needs, its price.
+    for (const DemoCatalog::PenGrade& row : DemoCatalog::penGrades()) {
+        FileWriters::IniGrade grade;
+        grade.grade = static_cast<int32_t>(row.level);
+        grade.feedNum = static_cast<int32_t>(row.lands);
+        grade.price = static_cast<float>(row.price);
+        c.grades.push_back(grade);
+    }
     return c;
 }
 
-std::vector<TestSupport::PackFile> modelPackFiles() { return TestSupport::farmModelPackFiles(); }
+std::vector<PackFile> modelPackFiles() {
+    using FileWriters::uprightGridMd2;
+    return {
+        {"tree.md2", uprightGridMd2(2, 60.0f, 0.0f)},
+        {"ground.md2", groundFacingUp(4000.0f)},
+        {"animal.md2", uprightGridMd2(2, 40.0f, 2.0f)},
+        {"pen.md2", uprightGridMd2(2, 120.0f, 0.0f)},
+        {"small.md2", uprightGridMd2(1, 20.0f, 0.0f)},
+        {"bubble.md2", uprightGridMd2(1, 30.0f, 0.0f)},
+        {"tree.png", solidPng(120, 120, 120)},
+        {"tree2.png", solidPng(200, 0, 200)},
+        {"grass.png", solidPng(0, 160, 0)},
+        {"animal.png", solidPng(0, 0, 255)},
+        {"animal2.png", solidPng(255, 255, 0)},
+        {"pen.png", solidPng(255, 0, 0)},
+        {"trough.png", solidPng(128, 64, 0)},
+        {"product.png", solidPng(255, 128, 0)},
+        {"nest.png", solidPng(0, 255, 255)},
+        {"props.png", solidPng(255, 0, 255)},
+        {"bubble.png", solidPngRgba(255, 255, 255)},
+        {"label.png", solidPngRgba(250, 250, 200)},
+    };
+}
 
-std::vector<TestSupport::PackFile> farmPictureFiles() { return {TestSupport::farmTerrainFile()}; }
+std::vector<PackFile> farmPictureFiles() { return {{"ground.png", solidPng(40, 40, 40)}}; }
 
 std::string sceneConfigFile() {
     struct Placed {

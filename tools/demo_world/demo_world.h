@@ -1,9 +1,11 @@
 // tools/demo_world/demo_world.h
 // The demo's farm files, for the demo-data generator and the tests that
 // draw the demo farm: the farm's configuration (models, camera, goods and
-// their pictures, pointing at the development server), its model pack, the
-// terrain picture and the equipment file. The ids come from the development
-// server's catalogue (server/world/demo_catalog.h), so both sides agree.
+// their pictures, pointing at the development server), its model pack of
+// flat-colour meshes and skins, the terrain picture and the equipment file.
+// The goods ids come from the development server's catalogue
+// (server/world/demo_catalog.h), so both sides agree; the farm tests' own
+// farm draws with the same flat model pack.
 #pragma once
 
 #include <cstdint>
@@ -11,10 +13,26 @@
 #include <vector>
 
 #include "server/world/demo_catalog.h"
-#include "tests/support/config_ini_writer.h"
-#include "tests/support/pack_writer.h"
+#include "tools/file_writers/config_ini_writer.h"
+#include "tools/file_writers/pack_writer.h"
 
 namespace DemoWorld {
+
+// The farm's model records, by id: the catalogue's, the ornaments' kind and
+// the two billboards every head shows.
+namespace Model {
+using namespace DemoCatalog::Model;
+constexpr int kOrnamentKind = 4;
+constexpr int kTalkBubble = 1040;
+constexpr int kAttribute = 1041;
+}  // namespace Model
+
+constexpr int kCameraId = 9000;
+// The kind of the farm's animal models: the cow's type.
+constexpr int kAnimalKind = static_cast<int>(DemoCatalog::kAnimalGoods);
+// The trough's products and where animals are born.
+constexpr int kTroughKind = 3;
+constexpr int kBirthSiteKind = 20;
 
 // The ids shared with the development server come from its catalogue.
 using DemoCatalog::kAccount;
@@ -32,13 +50,20 @@ using DemoCatalog::kMilkGoods;
 // The key of the demo's pen: the pen the game feeds, whose grass its
 // animals eat.
 constexpr int kPenKey = 0;
+// A model record drawn from the flat model pack: its mesh and skin, how it
+// is drawn (render flags), whether clicks find it and its collision shape.
+FileWriters::IniModel modelRecord(int id, int kind, const std::string& mesh, const std::string& texture,
+                                  int renderFlags, uint8_t pickable, int collisionType);
+// The farm's camera.
+FileWriters::IniCamera camera();
 // The farm configuration ".\config.ini" holds, pointing at `host`:`port`.
-TestSupport::IniConfig config(const std::string& host, int port);
-// The files of "resource/MRes.vxt" (MD2 meshes and their skins).
-std::vector<TestSupport::PackFile> modelPackFiles();
+FileWriters::IniConfig config(const std::string& host, int port);
+// The files of "resource/MRes.vxt": the flat-colour MD2 meshes and skins the
+// models name.
+std::vector<FileWriters::PackFile> modelPackFiles();
 // The pictures the farm takes from "resource/TUIRes.vxt" beside the
 // interface's own: the terrain.
-std::vector<TestSupport::PackFile> farmPictureFiles();
+std::vector<FileWriters::PackFile> farmPictureFiles();
 // The equipment file ".\SceneConfig.ini": the ground and the trees every
 // farm shows, placed once at game entry.
 std::string sceneConfigFile();

@@ -15,7 +15,11 @@ namespace {
 
 constexpr float kInvisible = 0.000001f;
 
+G_TextView::ShownTextWatcher sShownTextWatcher = nullptr;
+
 }  // namespace
+
+void G_TextView::setShownTextWatcher(ShownTextWatcher watcher) { sShownTextWatcher = watcher; }
 
 G_TextView::G_TextView() {
     mType = CONTROL_TEXT_VIEW;
@@ -333,6 +337,7 @@ void G_TextView::draw(double) {
         initText();
         requestTextLayout();
         mDirty = false;
+        if (sShownTextWatcher && !mText.empty()) sShownTextWatcher(mText);
     }
     drawTexts();
 }

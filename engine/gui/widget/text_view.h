@@ -49,6 +49,11 @@ public:
     G_TextView();
     ~G_TextView() override;
 
+    // Told every text (GBK) a visible view renders anew; none by default.
+    // Lets a program keep a record of what the player was shown.
+    using ShownTextWatcher = void (*)(const std::string& text);
+    static void setShownTextWatcher(ShownTextWatcher watcher);
+
     void draw(double elapsed) override;
     // The view's own layout, then the placement of its lines.
     void requestLayout() override;

@@ -4,7 +4,9 @@
 // server receives its UTF-8 bytes, while a character GBK lacks is refused;
 // a number dialog and its refusal, with screenshots kept in the build tree.
 #include <gtest/gtest.h>
-// Xlib's macros after the test framework's headers.
+
+#include "tests/support/reply_writer.h"
+// Xlib's macros after the test framework's and the packet layer's headers.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -36,7 +38,7 @@ std::string buildDir() {
     return ::getcwd(buffer, sizeof buffer) ? buffer : ".";
 }
 
-std::string be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+using TestSupport::be32;
 
 class DialogDisplay : public ::testing::Test {
 protected:

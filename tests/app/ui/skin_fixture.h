@@ -16,9 +16,9 @@
 
 #include "app/ui/skin_image.h"
 #include "engine/gui/font/image_font.h"
-#include "tests/support/fon_writer.h"
-#include "tests/support/png_writer.h"
 #include "tests/support/temp_dir.h"
+#include "tools/file_writers/fon_writer.h"
+#include "tools/file_writers/png_writer.h"
 
 namespace SkinTest {
 
@@ -29,7 +29,7 @@ inline std::vector<uint32_t> solid(int w, int h, uint32_t argb) {
 
 // An RGBA PNG of ARGB pixels, top row first.
 inline std::string pngOf(int w, int h, const std::vector<uint32_t>& pixels) {
-    TestSupport::PngImage image;
+    FileWriters::PngImage image;
     image.width = static_cast<uint32_t>(w);
     image.height = static_cast<uint32_t>(h);
     image.colourType = 6;
@@ -39,7 +39,7 @@ inline std::string pngOf(int w, int h, const std::vector<uint32_t>& pixels) {
         image.rows += static_cast<char>(Skin::blueOf(c));
         image.rows += static_cast<char>(Skin::alphaOf(c));
     }
-    return TestSupport::buildPng(image);
+    return FileWriters::buildPng(image);
 }
 
 // Fonts: every printable ASCII glyph has ink at its top-left pixel (the dot
@@ -47,16 +47,16 @@ inline std::string pngOf(int w, int h, const std::vector<uint32_t>& pixels) {
 // character shows where its cell began; Chinese glyphs are full blocks.
 class Fonts {
 public:
-    Fonts() : ascii(TestSupport::FonWriter::ascii(8, 16)), chinese(TestSupport::FonWriter::chinese(16, 16)) {
+    Fonts() : ascii(FileWriters::FonWriter::ascii(8, 16)), chinese(FileWriters::FonWriter::chinese(16, 16)) {
         for (int c = 0x21; c < 0x7F; ++c) ascii.setInk(c, 0, 0);
         ascii.setInk('.', 3, 15);
-        for (int g = 0; g < TestSupport::FonWriter::kChineseGlyphs; ++g) chinese.setInk(g, 0, 0);
+        for (int g = 0; g < FileWriters::FonWriter::kChineseGlyphs; ++g) chinese.setInk(g, 0, 0);
         Korrin::G_ImageFont::addAsciiLib(ascii.bytes().data(), 8, 16, 12, 1, ascii.bytes().size());
         Korrin::G_ImageFont::addChineseLib(chinese.bytes().data(), 16, 16, 12, 1, chinese.bytes().size());
     }
     ~Fonts() { Korrin::G_ImageFont::releaseLib(); }
-    TestSupport::FonWriter ascii;
-    TestSupport::FonWriter chinese;
+    FileWriters::FonWriter ascii;
+    FileWriters::FonWriter chinese;
 };
 
 // Skin colours the tests look for.

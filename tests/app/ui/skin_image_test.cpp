@@ -74,12 +74,12 @@ TEST(LoadSkinImage, PixelsTopRowFirstAndRefusals) {
     EXPECT_EQ(image.pixel(1, 0), pixels[1]);
     EXPECT_EQ(image.pixel(0, 1), pixels[2]);
 
-    TestSupport::PngImage grey;
+    FileWriters::PngImage grey;
     grey.width = 1;
     grey.height = 1;
     grey.colourType = 0;
     grey.rows = std::string(1, '\x40');
-    const Skin::SkinImage g = Skin::loadSkinImage(dir.write("g.png", TestSupport::buildPng(grey)));
+    const Skin::SkinImage g = Skin::loadSkinImage(dir.write("g.png", FileWriters::buildPng(grey)));
     ASSERT_TRUE(g.ok());
     EXPECT_EQ(g.pixel(0, 0), 0xFF404040u);
 

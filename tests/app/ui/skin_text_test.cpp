@@ -41,9 +41,9 @@ TEST(SkinFont, MeasuresByTheLibrariesWidths) {
 }
 
 TEST(SkinFont, NearestRegisteredSizeAndStyleFallback) {
-    TestSupport::FonWriter small = TestSupport::FonWriter::ascii(6, 10);
-    TestSupport::FonWriter large = TestSupport::FonWriter::ascii(9, 18);
-    TestSupport::FonWriter bold = TestSupport::FonWriter::ascii(10, 16);
+    FileWriters::FonWriter small = FileWriters::FonWriter::ascii(6, 10);
+    FileWriters::FonWriter large = FileWriters::FonWriter::ascii(9, 18);
+    FileWriters::FonWriter bold = FileWriters::FonWriter::ascii(10, 16);
     Korrin::G_ImageFont::addAsciiLib(small.bytes().data(), 6, 10, 10, 1, small.bytes().size());
     Korrin::G_ImageFont::addAsciiLib(large.bytes().data(), 9, 18, 14, 1, large.bytes().size());
     Korrin::G_ImageFont::addAsciiLib(bold.bytes().data(), 10, 16, 12, 4, bold.bytes().size());

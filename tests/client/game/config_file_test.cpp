@@ -5,8 +5,8 @@
 #include "client/game/data_ocean.h"
 #include "client/game/goods_config_pool.h"
 #include "client/game/scene_config_pool.h"
-#include "tests/support/config_ini_writer.h"
 #include "tests/support/temp_dir.h"
+#include "tools/file_writers/config_ini_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +15,14 @@
 
 namespace {
 
-using TestSupport::IniConfig;
+using FileWriters::IniConfig;
 
 IniConfig fullConfig() {
     IniConfig c;
     c.ip = "10.1.2.3";
     c.port = 8080;
     c.updateUrl = "http://update.example/check";
-    TestSupport::IniModel cow;
+    FileWriters::IniModel cow;
     cow.id = 501;
     cow.kind = 3;
     cow.mesh = "cow.md2";
@@ -41,22 +41,22 @@ IniConfig fullConfig() {
     cow.cribKey = 2;
     cow.lookumType = 21;
     cow.renderPriority = 7;
-    TestSupport::IniModel bubble;
+    FileWriters::IniModel bubble;
     bubble.id = 5;
     bubble.kind = 1;
     bubble.mesh = "bubble.md2";
-    TestSupport::IniModel looseBubble;
+    FileWriters::IniModel looseBubble;
     looseBubble.id = -1;
     looseBubble.kind = 1;
     looseBubble.mesh = "loose.md2";
-    TestSupport::IniModel dropped;
+    FileWriters::IniModel dropped;
     dropped.id = -1;
     c.models = {cow, bubble, looseBubble, dropped};
-    TestSupport::IniFrames frames;
+    FileWriters::IniFrames frames;
     frames.modelId = 501;
     frames.actions[2] = {1, 10, 19};
     c.frames = {frames};
-    TestSupport::IniCamera camera;
+    FileWriters::IniCamera camera;
     camera.id = 9001;
     camera.a = 4;
     camera.floats[1] = 45.0f;
@@ -75,7 +75,7 @@ IniConfig fullConfig() {
     c.grades = {{1, 20, 5.0f, 800, "pen1.png"}, {10, 40, 7.5f, 801, "pen2.png"}, {20, 60, 12.9f, 802, "pen3.png"}};
     c.birthSiteBlocks = {{20, 1, {1.0f, 2.0f, 3.0f}}, {21, 0, {4.0f, 5.0f, 6.0f}}};
     c.animalModels = {{3, 0, 500}, {3, 1, 501}, {3, 2, 502}};
-    TestSupport::IniEnv env;
+    FileWriters::IniEnv env;
     env.id = 1;
     env.ornamentIds[0] = 4;
     env.modelIds[0] = 880;
@@ -102,7 +102,7 @@ protected:
 
 TEST_F(ConfigFileTest, GeneratedFileLoadsEverySectionIntoItsPool) {
     TestSupport::TempDir dir;
-    const std::string path = dir.write("config.ini", TestSupport::writeConfigIni(fullConfig()));
+    const std::string path = dir.write("config.ini", FileWriters::writeConfigIni(fullConfig()));
     ASSERT_TRUE(reader->decodeFile(path.c_str()));
 
     EXPECT_STREQ(scene->getIP(), "10.1.2.3");
@@ -197,7 +197,7 @@ TEST_F(ConfigFileTest, FormatOtherThanOneIsRefusedAfterTheAddressIsTaken) {
     c.format = 2;
     c.ip = "192.168.0.9";
     c.port = 81;
-    EXPECT_FALSE(decode(TestSupport::writeConfigIni(c)));
+    EXPECT_FALSE(decode(FileWriters::writeConfigIni(c)));
     EXPECT_STREQ(scene->getIP(), "192.168.0.9");
     EXPECT_EQ(scene->getPort(), 81);
     EXPECT_TRUE(scene->getModelMap().empty());
@@ -208,7 +208,7 @@ TEST_F(ConfigFileTest, AbsentSingleRecordsLetTheNextSectionFollow) {
     c.camera.clear();
     c.light.clear();
     c.gameRule.clear();
-    ASSERT_TRUE(decode(TestSupport::writeConfigIni(c)));
+    ASSERT_TRUE(decode(FileWriters::writeConfigIni(c)));
     EXPECT_EQ(scene->getCameraEntity(), nullptr);
     EXPECT_EQ(scene->getLightEntity(), nullptr);
     EXPECT_EQ(scene->getGameRuleInfor(), nullptr);
@@ -218,18 +218,18 @@ TEST_F(ConfigFileTest, AbsentSingleRecordsLetTheNextSectionFollow) {
 }
 
 TEST_F(ConfigFileTest, SecondFileReplacesAllButTheEnvironments) {
-    ASSERT_TRUE(decode(TestSupport::writeConfigIni(fullConfig())));
+    ASSERT_TRUE(decode(FileWriters::writeConfigIni(fullConfig())));
     IniConfig second;
-    TestSupport::IniModel pig;
+    FileWriters::IniModel pig;
     pig.id = 600;
     second.models = {pig};
-    TestSupport::IniEnv again;
+    FileWriters::IniEnv again;
     again.id = 1;
     again.modelIds[0] = 999;
-    TestSupport::IniEnv added;
+    FileWriters::IniEnv added;
     added.id = 2;
     second.environments = {again, added};
-    ASSERT_TRUE(decode(TestSupport::writeConfigIni(second)));
+    ASSERT_TRUE(decode(FileWriters::writeConfigIni(second)));
     EXPECT_EQ(scene->searchModel(501), nullptr);
     EXPECT_NE(scene->searchModel(600), nullptr);
     EXPECT_TRUE(scene->getTalkBillBoardMap().empty());
@@ -243,19 +243,19 @@ TEST_F(ConfigFileTest, SecondFileReplacesAllButTheEnvironments) {
 }
 
 TEST_F(ConfigFileTest, CountsThatDoNotFitTheBodyLeaveThePoolsAsTheyWere) {
-    ASSERT_TRUE(decode(TestSupport::writeConfigIni(fullConfig())));
-    const std::string good = TestSupport::writeConfigIni(fullConfig());
+    ASSERT_TRUE(decode(FileWriters::writeConfigIni(fullConfig())));
+    const std::string good = FileWriters::writeConfigIni(fullConfig());
     const struct { const char* what; std::size_t offset; int32_t value; } cases[] = {
         {"one model more", 12, 5},
         {"one model less", 12, 3},
         {"huge model count", 12, 0x7fffffff},
         {"one grade more", 64, 4},
-        {"negative body length", TestSupport::kIniBodyLengthOffset, -1},
-        {"body longer than the file", TestSupport::kIniBodyLengthOffset, 1 << 30},
+        {"negative body length", FileWriters::kIniBodyLengthOffset, -1},
+        {"body longer than the file", FileWriters::kIniBodyLengthOffset, 1 << 30},
     };
     for (const auto& c : cases) {
         std::string bad = good;
-        TestSupport::patchInt32(bad, c.offset, c.value);
+        FileWriters::patchInt32(bad, c.offset, c.value);
         EXPECT_FALSE(decode(bad)) << c.what;
         EXPECT_NE(scene->searchModel(501), nullptr) << c.what;
         EXPECT_EQ(goods->getGradeVec().size(), 3u) << c.what;
@@ -264,15 +264,15 @@ TEST_F(ConfigFileTest, CountsThatDoNotFitTheBodyLeaveThePoolsAsTheyWere) {
 }
 
 TEST_F(ConfigFileTest, EveryTruncatedPrefixIsRefused) {
-    const std::string good = TestSupport::writeConfigIni(fullConfig());
+    const std::string good = FileWriters::writeConfigIni(fullConfig());
     ASSERT_TRUE(decode(good));
     for (std::size_t n = 0; n < good.size(); ++n) {
         ASSERT_FALSE(decode(good.substr(0, n))) << n;
     }
     EXPECT_EQ(scene->getModelMap().size(), 2u);
     IniConfig empty;
-    const std::string emptyBody = TestSupport::writeConfigIni(empty);
-    ASSERT_EQ(emptyBody.size(), TestSupport::kIniHeaderSize);
+    const std::string emptyBody = FileWriters::writeConfigIni(empty);
+    ASSERT_EQ(emptyBody.size(), FileWriters::kIniHeaderSize);
     for (std::size_t n = 0; n < emptyBody.size(); ++n) ASSERT_FALSE(decode(emptyBody.substr(0, n))) << n;
 }
 
@@ -281,9 +281,9 @@ TEST_F(ConfigFileTest, TextsWithoutTerminatorStayInsideTheirFields) {
     c.models[0].mesh = std::string(100, 'm');
     c.goodsProps[0].propsName = std::string(20, 'p');
     c.scripts[0].path = std::string(256, 's');
-    std::string bytes = TestSupport::writeConfigIni(c);
+    std::string bytes = FileWriters::writeConfigIni(c);
     // Fill the last byte of each field too, so nothing in the file ends them.
-    bytes[TestSupport::kIniHeaderSize + 12 + 99] = 'm';
+    bytes[FileWriters::kIniHeaderSize + 12 + 99] = 'm';
     for (std::size_t i = 120; i < 632; ++i) bytes[i] = 'h';
     ASSERT_TRUE(decode(bytes));
     EXPECT_EQ(std::strlen(scene->searchModel(501)->meshFile), 99u);

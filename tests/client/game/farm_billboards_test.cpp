@@ -24,6 +24,7 @@
 namespace {
 
 using namespace TestSupport;
+using namespace FileWriters;
 namespace M = TestSupport::FarmModel;
 using Korrin::CFarmSceneDecoder;
 

@@ -39,6 +39,7 @@
 #include <vector>
 
 using namespace TestSupport;
+using namespace FileWriters;
 namespace M = TestSupport::FarmModel;
 
 namespace {

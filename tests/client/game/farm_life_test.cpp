@@ -42,6 +42,7 @@
 #include <string>
 
 using namespace TestSupport;
+using namespace FileWriters;
 
 namespace {
 

@@ -31,6 +31,7 @@ bool operator==(const COLOBJ& a, const COLOBJ& b) {
 namespace {
 
 using namespace TestSupport;
+using namespace FileWriters;
 namespace M = TestSupport::FarmModel;
 
 CSceneStatusPool* status() { return CGameDataOcean::getInstance()->getSceneStatusPool(); }

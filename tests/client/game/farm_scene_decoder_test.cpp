@@ -14,13 +14,13 @@
 #include "engine/scene/world_tree.h"
 #include "engine/script/script.h"
 #include "tests/support/capture_stdout.h"
-#include "tests/support/config_ini_writer.h"
 #include "tests/support/demo_scene.h"
 #include "tests/support/offscreen_gl.h"
-#include "tests/support/pack_writer.h"
-#include "tests/support/png_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_dir.h"
+#include "tools/file_writers/config_ini_writer.h"
+#include "tools/file_writers/pack_writer.h"
+#include "tools/file_writers/png_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -36,12 +36,12 @@ namespace {
 using Korrin::CFarmSceneDecoder;
 
 std::string smallPng(uint8_t r, uint8_t g, uint8_t b) {
-    TestSupport::PngImage image;
+    FileWriters::PngImage image;
     image.width = 2;
     image.height = 2;
     image.colourType = 2;
     for (int i = 0; i < 4; ++i) image.rows += std::string{char(r), char(g), char(b)};
-    return TestSupport::buildPng(image);
+    return FileWriters::buildPng(image);
 }
 
 class FarmSceneDecoderTest : public ::testing::Test {
@@ -54,14 +54,14 @@ protected:
     }
     // Writes config.ini and the two packs into the temp folder and reads the
     // configuration into the game pools.
-    void load(const TestSupport::IniConfig& config) {
-        dir.write("config.ini", TestSupport::writeConfigIni(config));
+    void load(const FileWriters::IniConfig& config) {
+        dir.write("config.ini", FileWriters::writeConfigIni(config));
         ASSERT_TRUE(CFileDecode::getInstance()->decodeFile(dir.file("config.ini").c_str()));
     }
     void writePacks() {
         ASSERT_EQ(mkdirIn("resource"), 0);
-        dir.write("resource/TUIRes.vxt", TestSupport::buildPack({{"ground.png", smallPng(10, 200, 10)}}));
-        dir.write("resource/MRes.vxt", TestSupport::buildPack({{"pen.md2", TestSupport::groundMd2(4.0f)},
+        dir.write("resource/TUIRes.vxt", FileWriters::buildPack({{"ground.png", smallPng(10, 200, 10)}}));
+        dir.write("resource/MRes.vxt", FileWriters::buildPack({{"pen.md2", TestSupport::groundMd2(4.0f)},
                                                                {"pen.png", smallPng(200, 10, 10)}}));
     }
     int mkdirIn(const std::string& name) {
@@ -71,8 +71,8 @@ protected:
     TestSupport::TempDir dir;
 };
 
-TestSupport::IniCamera camera(int id) {
-    TestSupport::IniCamera c;
+FileWriters::IniCamera camera(int id) {
+    FileWriters::IniCamera c;
     c.id = id;
     c.vectors[0] = {0.0f, 10.0f, 10.0f};
     c.vectors[2] = {0.0f, 1.0f, 0.0f};
@@ -82,9 +82,9 @@ TestSupport::IniCamera camera(int id) {
 TEST_F(FarmSceneDecoderTest, IdsSkipEveryConfiguredEntityAndNeverRepeat) {
     struct Case {
         const char* name;
-        std::vector<TestSupport::IniCamera> camera;
+        std::vector<FileWriters::IniCamera> camera;
         std::vector<int32_t> light;
-        std::vector<TestSupport::IniPair> scripts;
+        std::vector<FileWriters::IniPair> scripts;
         std::vector<int> expected;
     };
     const std::vector<Case> cases = {
@@ -95,7 +95,7 @@ TEST_F(FarmSceneDecoderTest, IdsSkipEveryConfiguredEntityAndNeverRepeat) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TestSupport::IniConfig config;
+        FileWriters::IniConfig config;
         config.camera = c.camera;
         config.light = c.light;
         config.scriptEntities = c.scripts;
@@ -115,7 +115,7 @@ TEST_F(FarmSceneDecoderTest, DecodeRunBuildsTheConfiguredSceneAndRerunsKeepCount
     TestSupport::OffscreenGL gl(16, 16);
     ASSERT_TRUE(gl.ok());
     writePacks();
-    TestSupport::IniConfig config;
+    FileWriters::IniConfig config;
     config.camera = {camera(1)};
     config.scriptEntities = {{2, 30}, {3, 30}};
     config.gameRule = {{42, "ground.png", 0}};
@@ -177,7 +177,7 @@ TEST_F(FarmSceneDecoderTest, MissingTerrainOrRuleLeavesTextureSlotEmpty) {
     writePacks();
     for (const bool withRule : {false, true}) {
         SCOPED_TRACE(withRule ? "terrain file not in the pack" : "no game rule");
-        TestSupport::IniConfig config;
+        FileWriters::IniConfig config;
         if (withRule) config.gameRule = {{7, "missing.png", 0}};
         load(config);
         TestSupport::ScopedWorkingDir inside(dir.path());
@@ -195,8 +195,8 @@ TEST_F(FarmSceneDecoderTest, MissingTerrainOrRuleLeavesTextureSlotEmpty) {
 
 TEST_F(FarmSceneDecoderTest, ModelsComeFromTheModelTableUnderTheRecordId) {
     writePacks();
-    TestSupport::IniConfig config;
-    TestSupport::IniModel pen;
+    FileWriters::IniConfig config;
+    FileWriters::IniModel pen;
     pen.id = 500;
     pen.mesh = "pen.md2";
     pen.meshPack = ".\\resource\\MRes.vxt";

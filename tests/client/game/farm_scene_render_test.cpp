@@ -27,6 +27,7 @@
 namespace {
 
 using namespace TestSupport;
+using namespace FileWriters;
 namespace M = TestSupport::FarmModel;
 
 constexpr int kWidth = 320;

@@ -5,9 +5,9 @@
 #include "client/game/statues_pool.h"
 
 #include "tests/support/capture_stdout.h"
-#include "tests/support/game_table_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_dir.h"
+#include "tools/file_writers/game_table_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ struct LevelExpPoolDeleter {
 
 TEST(LevelExpPool, ReadsGradesAndAnswersMinusOneForAnAbsentGrade) {
     TempDir dir;
-    const std::string path = dir.write("LevelExp.ini", TestSupport::levelExpFile(
+    const std::string path = dir.write("LevelExp.ini", FileWriters::levelExpFile(
                                                           7, {{1, 100, 11}, {2, 250, 22}, {3, 600, 33}, {2, 999, 0}}));
     std::unique_ptr<LevelExpPool, LevelExpPoolDeleter> pool(LevelExpPool::getInstance());
     ASSERT_TRUE(pool->readFile(path.c_str()));
@@ -75,7 +75,7 @@ TEST(LevelExpPool, WritesAscendingGradesAndReadsThemBack) {
         }
         ASSERT_TRUE(pool->writeFile(path.c_str()));
     }
-    EXPECT_EQ(slurp(path), TestSupport::levelExpFile(3, {{1, 10, 2}, {3, 30, 3}, {5, 50, 1}}));
+    EXPECT_EQ(slurp(path), FileWriters::levelExpFile(3, {{1, 10, 2}, {3, 30, 3}, {5, 50, 1}}));
 
     std::unique_ptr<LevelExpPool, LevelExpPoolDeleter> pool(LevelExpPool::getInstance());
     ASSERT_TRUE(pool->readFile(path.c_str()));
@@ -100,7 +100,7 @@ TEST(LevelExpPool, RefusesEveryTruncatedPrefixAndBadCounts) {
     pool->setVersion(42);
     pool->putGradeExp({9, 90, 0});
     const std::string before = pool->encode();
-    const std::string good = TestSupport::levelExpFile(5, {{1, 10, 0}, {2, 20, 0}});
+    const std::string good = FileWriters::levelExpFile(5, {{1, 10, 0}, {2, 20, 0}});
     expectEveryPrefixRefused(
         good, [&](const std::string& bytes) { return pool->decode(bytesOf(bytes), bytes.size()); },
         [&] { return pool->encode() == before; });
@@ -126,7 +126,7 @@ protected:
 };
 
 TEST_F(StatuesPoolTest, ReadsTheFixedFileAndFindsTheFirstStatueOfAnId) {
-    dir.write("statues.ini", TestSupport::statuesFile(4, {{12, "./resource/head"}, {5, "a"}, {5, "b"}}));
+    dir.write("statues.ini", FileWriters::statuesFile(4, {{12, "./resource/head"}, {5, "a"}, {5, "b"}}));
     TestSupport::ScopedWorkingDir inDir(dir.path());
     ASSERT_TRUE(inDir.entered());
     StatuesPool* pool = StatuesPool::getInstance();
@@ -141,7 +141,7 @@ TEST_F(StatuesPoolTest, ReadsTheFixedFileAndFindsTheFirstStatueOfAnId) {
     EXPECT_EQ(pool->getIconPathByID(6), nullptr);
 
     // A count of 0 empties the table.
-    dir.write("statues.ini", TestSupport::statuesFile(2, {}));
+    dir.write("statues.ini", FileWriters::statuesFile(2, {}));
     ASSERT_TRUE(pool->readStatueFile());
     EXPECT_TRUE(pool->getList()->empty());
 }
@@ -155,7 +155,7 @@ TEST_F(StatuesPoolTest, MissingFileAndEveryTruncatedPrefixLeaveTheTable) {
         EXPECT_FALSE(pool->readStatueFile());
         EXPECT_EQ(capture.finish(), "readStatueFile: open file failed\n\n");
     }
-    const std::string good = TestSupport::statuesFile(3, {{7, "x"}, {8, "y"}});
+    const std::string good = FileWriters::statuesFile(3, {{7, "x"}, {8, "y"}});
     expectEveryPrefixRefused(
         good, [&](const std::string& bytes) { return pool->decode(bytesOf(bytes), bytes.size()); },
         [&] { return pool->getList()->size() == 1 && pool->getList()->front()->pictureDir == "old"; });
@@ -170,9 +170,9 @@ protected:
 };
 
 TEST_F(SceneDataInitTest, AppendsRecordsAndWritesThemBackByteForByte) {
-    const std::vector<TestSupport::EquipRow> rows = {{3, 40001, {1.5f, 0, -2, 0, 0.5f, 0, 1}},
+    const std::vector<FileWriters::EquipRow> rows = {{3, 40001, {1.5f, 0, -2, 0, 0.5f, 0, 1}},
                                                      {4, 40002, {0, 0, 0, 0, 0, 0, 1}}};
-    const std::string good = TestSupport::sceneConfigFile(rows);
+    const std::string good = FileWriters::sceneConfigFile(rows);
     const std::string path = dir.write("SceneConfig.ini", good);
     SceneDataInit* scene = SceneDataInit::getInstance();
     ASSERT_TRUE(scene->readInfo(path.c_str()));
@@ -191,7 +191,7 @@ TEST_F(SceneDataInitTest, AppendsRecordsAndWritesThemBackByteForByte) {
     EXPECT_EQ(slurp(dir.file("out.ini")), good);
 
     // A count of 0 adds nothing.
-    ASSERT_TRUE(scene->readInfo(dir.write("empty.ini", TestSupport::sceneConfigFile({})).c_str()));
+    ASSERT_TRUE(scene->readInfo(dir.write("empty.ini", FileWriters::sceneConfigFile({})).c_str()));
     EXPECT_EQ(scene->getList().size(), 4u);
 }
 
@@ -202,7 +202,7 @@ TEST_F(SceneDataInitTest, MissingFileAndEveryTruncatedPrefixAddNothing) {
         EXPECT_FALSE(scene->readInfo(dir.file("none.ini").c_str()));
         EXPECT_EQ(capture.finish(), "SceneDataInit::readInfo: in fopen\n\n");
     }
-    const std::string good = TestSupport::sceneConfigFile({{1, 2, {0, 0, 0, 0, 0, 0, 1}}, {3, 4, {0}}});
+    const std::string good = FileWriters::sceneConfigFile({{1, 2, {0, 0, 0, 0, 0, 0, 1}}, {3, 4, {0}}});
     expectEveryPrefixRefused(
         good, [&](const std::string& bytes) { return scene->decode(bytesOf(bytes), bytes.size()); },
         [&] { return scene->getList().empty(); });
@@ -224,7 +224,7 @@ protected:
 TEST_F(AnimalTalkTest, ReadsBigEndianGroupsAndALaterGroupReplacesItsType) {
     // The entry count comes before the type: read the other way round, this
     // file would claim three entries of type 2.
-    dir.write("animaltalk.ini", TestSupport::animalTalkFile({{3, {"moo", "hello"}}, {0, {"x"}}}));
+    dir.write("animaltalk.ini", FileWriters::animalTalkFile({{3, {"moo", "hello"}}, {0, {"x"}}}));
     TestSupport::ScopedWorkingDir inDir(dir.path());
     ASSERT_TRUE(inDir.entered());
     CFileDecode::getInstance()->loadAnimalTalk();
@@ -234,7 +234,7 @@ TEST_F(AnimalTalkTest, ReadsBigEndianGroupsAndALaterGroupReplacesItsType) {
     EXPECT_EQ(CSceneConfigPool::getInstance()->getTalkMap()[3]->items[1].text[5], '\0');
     EXPECT_EQ(textOf(0, 0), "x");
 
-    ASSERT_TRUE(loadAnimalTalkFile(dir.write("two.ini", TestSupport::animalTalkFile({{3, {"a"}}, {3, {"b", "c"}}}))
+    ASSERT_TRUE(loadAnimalTalkFile(dir.write("two.ini", FileWriters::animalTalkFile({{3, {"a"}}, {3, {"b", "c"}}}))
                                        .c_str(),
                                    CSceneConfigPool::getInstance()));
     EXPECT_EQ(CSceneConfigPool::getInstance()->getTalkMap()[3]->count, 2u);
@@ -243,7 +243,7 @@ TEST_F(AnimalTalkTest, ReadsBigEndianGroupsAndALaterGroupReplacesItsType) {
 }
 
 TEST_F(AnimalTalkTest, EveryTruncatedPrefixIsRefusedWhole) {
-    const std::string good = TestSupport::animalTalkFile({{1, {"ab", ""}}, {2, {"cde"}}});
+    const std::string good = FileWriters::animalTalkFile({{1, {"ab", ""}}, {2, {"cde"}}});
     std::vector<tag_Animal_Talk*> groups;
     expectEveryPrefixRefused(
         good,

@@ -15,6 +15,7 @@
 #include "client/net/password_cipher.h"
 
 #include "tests/support/game_test_server.h"
+#include "tests/support/reply_writer.h"
 #include "tests/support/wait.h"
 
 #include <gtest/gtest.h>
@@ -38,15 +39,11 @@ namespace {
 const std::string kServerKey(32, 'k');  // the session key of the test server's replies
 const uint64_t kFarmer = 0x0000000100000123ull;
 
-std::string be16(uint16_t v) { return {char(v >> 8), char(v)}; }
-std::string be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
-std::string be64(uint64_t v) { return be32(uint32_t(v >> 32)) + be32(uint32_t(v)); }
-std::string text(const std::string& s) { return be32(uint32_t(s.size())) + s; }
-std::string field(const std::string& s, std::size_t width) {
-    std::string f = s.substr(0, width);
-    f.resize(width, '\0');
-    return f;
-}
+using TestSupport::be16;
+using TestSupport::be32;
+using TestSupport::be64;
+using TestSupport::text;
+using TestSupport::field;
 
 GFarmProtocol* gProtocol = nullptr;
 int gBindFlag = 0;

@@ -40,6 +40,7 @@
 #include <vector>
 
 using namespace TestSupport;
+using namespace FileWriters;
 
 namespace {
 

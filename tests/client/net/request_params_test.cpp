@@ -7,6 +7,7 @@
 #include "client/contacts/addr_book_entry.h"
 
 #include "client/game/md5.h"
+#include "tests/support/reply_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -23,15 +24,11 @@ namespace {
 
 const char kKey[] = "K0123456789abcdefghijklmnopqrstu";  // 32 characters
 
-std::string be16(uint16_t v) { return {char(v >> 8), char(v)}; }
-std::string be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
-std::string be64(uint64_t v) { return be32(uint32_t(v >> 32)) + be32(uint32_t(v)); }
-std::string text(const std::string& s) { return be32(uint32_t(s.size())) + s; }
-std::string field(const std::string& s, std::size_t width) {
-    std::string f = s.substr(0, width);
-    f.resize(width, '\0');
-    return f;
-}
+using TestSupport::be16;
+using TestSupport::be32;
+using TestSupport::be64;
+using TestSupport::text;
+using TestSupport::field;
 const std::string K(kKey, 32);
 
 template <typename T>

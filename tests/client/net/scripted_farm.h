@@ -41,30 +41,30 @@ public:
     static constexpr int kOrnamentGoods = 50001;
     static constexpr int kSecondProductGoods = 7002;
 
-    static IniConfig config() {
-        IniConfig c = farmConfigWithKeys();
+    static FileWriters::IniConfig config() {
+        FileWriters::IniConfig c = farmConfigWithKeys();
         // The pen that grass is fed into has key 0.
-        for (IniModel& m : c.models)
+        for (FileWriters::IniModel& m : c.models)
             if (m.id == FarmModel::kPen) m.cribKey = 0;
-        IniStorageIcon icon;
+        FileWriters::IniStorageIcon icon;
         icon.goodsType = 53;
         icon.goodsId = kFarmProductGoods;
         icon.picDir = "store";
         icon.picFile = "egg.png";
         c.storageIcons.push_back(icon);
-        IniGoods props;
+        FileWriters::IniGoods props;
         props.goodsId = kPropsGoods;
         props.propsValue = FarmModel::kProps;
         c.goodsProps.push_back(props);
         props.goodsId = kSecondPropsGoods;
         props.picFile = "p2.png";
         c.goodsProps.push_back(props);
-        IniGoods animalGoods;
+        FileWriters::IniGoods animalGoods;
         animalGoods.goodsId = kFarmAnimalType;
         animalGoods.picDir = "animals";
         animalGoods.picFile = "cow.png";
         c.goodsAnimals.push_back(animalGoods);
-        IniGoods ornament;
+        FileWriters::IniGoods ornament;
         ornament.goodsId = kOrnamentGoods;
         ornament.picFile = "tree.png";
         c.goodsOrnaments.push_back(ornament);

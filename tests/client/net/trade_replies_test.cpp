@@ -29,8 +29,6 @@ namespace {
 
 
 
-std::string text(const std::string& s) { return u32s({static_cast<uint32_t>(s.size())}) + s; }
-
 std::string package(uint32_t goods, uint32_t count, uint32_t type, const std::string& name) {
     return u32s({goods, count, type}) + fixedField(name, 30);
 }

@@ -23,7 +23,7 @@ using TestSupport::Pixel;
 namespace {
 
 Pixel colourOf(const char* picture, float alpha = 1.0f) {
-    const uint32_t rgba = TestSupport::findUiPicture(picture)->rgba;
+    const uint32_t rgba = FileWriters::findUiPicture(picture)->rgba;
     auto channel = [&](int shift) { return static_cast<uint8_t>(std::lround(((rgba >> shift) & 0xFF) * alpha)); };
     return Pixel{channel(24), channel(16), channel(8), 255};
 }

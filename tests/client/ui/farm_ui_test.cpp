@@ -97,7 +97,7 @@ TEST_F(FarmUITest, BuildersRegisterEveryIdHiddenUnderTheRootInBuildOrder) {
 
 TEST_F(FarmUITest, DialogsTakeTheirSizesFromTheLittlePanelAndTheirTexts) {
     build();
-    const TestSupport::UiPicture* panel = TestSupport::findUiPicture("little_panel.png");
+    const FileWriters::UiPicture* panel = FileWriters::findUiPicture("little_panel.png");
     const int W = panel->width, H = panel->height;
     const struct {
         int id, width, height;
@@ -133,8 +133,8 @@ TEST_F(FarmUITest, DialogsTakeTheirSizesFromTheLittlePanelAndTheirTexts) {
 
 TEST_F(FarmUITest, ToastsAndLoadingEffectFollowTheirPictures) {
     build();
-    const TestSupport::UiPicture* experience = TestSupport::findUiPicture("experience.png");
-    const TestSupport::UiPicture* money = TestSupport::findUiPicture("yuan_bao_icon.png");
+    const FileWriters::UiPicture* experience = FileWriters::findUiPicture("experience.png");
+    const FileWriters::UiPicture* money = FileWriters::findUiPicture("yuan_bao_icon.png");
     const struct {
         int id, width, height, duration;
     } toasts[] = {
@@ -223,7 +223,7 @@ protected:
     }
     static std::vector<std::string> expectedJournal() {
         std::vector<std::string> steps;
-        for (const TestSupport::UiFontFile& font : TestSupport::uiFontFiles()) steps.push_back("font " + font.path);
+        for (const FileWriters::UiFontFile& font : FileWriters::uiFontFiles()) steps.push_back("font " + font.path);
         steps.insert(steps.end(), std::begin(kBuilderOrder), std::end(kBuilderOrder));
         return steps;
     }
@@ -303,7 +303,7 @@ TEST_F(CreateUITest, FontsThenEveryBuilderOnceInOrderUnderTheRoot) {
     ASSERT_EQ(root->getInsertionOrder().size(), 2u);
     EXPECT_FALSE(root->getInsertionOrder().back()->isVisible());
     // Every size-12 style and the sizes 10 and 11 can draw.
-    for (const TestSupport::UiFontFile& font : TestSupport::uiFontFiles()) {
+    for (const FileWriters::UiFontFile& font : FileWriters::uiFontFiles()) {
         if (font.chinese)
             EXPECT_EQ(G_ImageFont::getChineseFontWidth(font.size, font.style), font.width) << font.path;
         else

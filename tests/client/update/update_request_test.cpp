@@ -5,8 +5,10 @@
 #include "client/net/socket_client.h"
 #include "client/update/version_file.h"
 #include "client/game/md5.h"
+#include "tests/support/capture_stdout.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/http_file_server.h"
+#include "tests/support/rename_watch.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/updater_stand_in.h"
 #include "tests/support/working_dir.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -297,6 +300,37 @@ TEST_F(FaultTest, AStalledTransferTimesOutOrIsCancelledKeepingItsPart) {
     EXPECT_EQ(savedRange(), 1500);
 }
 
+TEST_F(DownloadTest, AHeadWithoutABodyEndsAsATimeOutAfterOnePerReadWait) {
+    // Downloads have no limit on their whole length; silence still ends them.
+    Korrin::setNetTimeouts(5000, 1000);
+    mServer.addFile("h.png", fileOf(5000));
+    mServer.setFault(Fault::kStall, 0);
+    TestSupport::CaptureStdout log;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(download("h.png", ".\\cache\\h.png.bk"));
+    const auto took = std::chrono::steady_clock::now() - start;
+    const std::string text = log.finish();
+    EXPECT_EQ(mScreen.errors(), std::vector<int>{GUpdateRequest::kDownloadError});
+    EXPECT_NE(text.find("GSock: time expired"), std::string::npos) << text;
+    EXPECT_GE(took, std::chrono::milliseconds(1000));
+    EXPECT_LT(took, std::chrono::milliseconds(TestSupport::kHoldBackMs));
+}
+
+TEST_F(DownloadTest, AFastDownloadSavesItsProfileOnTimeNotPerMebibyte) {
+    const std::string content = fileOf(16u << 20);
+    mServer.addFile("f.pack", content);
+    TestSupport::RenameWatch renames(local("cache"), "f.pack.bk.cah");
+    ASSERT_TRUE(renames.watching());
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(download("f.pack", ".\\cache\\f.pack.bk"));
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(mScreen.completions(), 1);
+    EXPECT_EQ(digestOf(readFile(local("cache/f.pack.bk"))), digestOf(content));
+    // One save a second while it runs, and the one at its end.
+    EXPECT_LE(renames.count(), 1 + seconds) << seconds << " s";
+}
+
 TEST_F(DownloadTest, AnEmptyFileCompletesAtItsHeader) {
     Korrin::setNetTimeouts(5000, 2000);
     mServer.addFile("empty.png", "");
@@ -371,10 +405,11 @@ TEST_F(DownloadTest, UnusableURLsAndPathsQueueNothingAndTouchNothingOutside) {
 namespace {
 
 TEST_F(FaultTest, ADownloadKilledAtRandomPointsResumesFromWhatIsOnDisk) {
-    // A file of several save steps, sent slowly enough to be killed inside.
-    const std::string big = fileOf(12 * 1024 * 1024 + 777, 11);
+    // A file of many save steps, sent slowly enough (at most 8 KiB each 5 ms)
+    // to be killed inside, four times over.
+    const std::string big = fileOf(16 * 1024 * 1024 + 777, 11);
     mServer.addFile("k.png", big);
-    mServer.setFault(Fault::kTrickle, 32 * 1024);
+    mServer.setFault(Fault::kTrickle, 8 * 1024);
     const std::string part = local("cache/k.png.bk");
     const std::string target = ".\\cache\\k.png.bk";
     std::mt19937 random(47);
@@ -382,20 +417,16 @@ TEST_F(FaultTest, ADownloadKilledAtRandomPointsResumesFromWhatIsOnDisk) {
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
         const std::size_t requests = mServer.requests().size();
-        // Somewhere past the next save step, short of the end.
-        const uint64_t point = killedAt + GUpdateRequest::kSaveEveryBytes + 64 * 1024 + random() % (1024 * 1024);
         {
             TestSupport::ChildProcess child(DOWNLOAD_CHILD_PATH, {mDir.path(), mServer.url("k.png"), target}, {},
                                             local("child.log"));
             ASSERT_TRUE(child.started());
-            const auto partBytes = [&] {
-                std::error_code error;
-                const auto bytes = std::filesystem::file_size(part, error);
-                return error ? 0 : bytes;
-            };
             // The request is sent once the part has been cut back to its profile.
             TestSupport::waitUntil([&] { return !child.running() || mServer.requests().size() != requests; });
-            TestSupport::waitUntil([&] { return !child.running() || partBytes() >= point; });
+            // Past this run's first save, then anywhere up to the next one.
+            TestSupport::waitUntil(
+                [&] { return !child.running() || static_cast<uint64_t>(savedRange("k.png.bk")) > killedAt; });
+            std::this_thread::sleep_for(std::chrono::milliseconds(random() % GUpdateRequest::kSaveEveryMs));
             ASSERT_TRUE(child.running()) << child.output();
         }  // the destructor ends the child with SIGKILL
         ASSERT_EQ(mServer.requests().size(), requests + 1);
@@ -403,9 +434,8 @@ TEST_F(FaultTest, ADownloadKilledAtRandomPointsResumesFromWhatIsOnDisk) {
         const long long saved = savedRange("k.png.bk");
         EXPECT_EQ(mServer.requests().back().range, round == 0 ? 0 : static_cast<long long>(killedAt));
         const std::string onDisk = readFile(part);
-        // The profile never claims bytes the file does not hold, and lags it by at most one step.
+        // The profile never claims bytes the file does not hold.
         ASSERT_LE(saved, static_cast<long long>(onDisk.size()));
-        EXPECT_LT(onDisk.size() - static_cast<std::size_t>(saved), 2u * GUpdateRequest::kSaveEveryBytes);
         EXPECT_EQ(digestOf(onDisk.substr(0, static_cast<std::size_t>(saved))),
                   digestOf(big.substr(0, static_cast<std::size_t>(saved))));
         EXPECT_GT(static_cast<uint64_t>(saved), killedAt);

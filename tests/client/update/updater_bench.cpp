@@ -20,9 +20,9 @@
 #include "engine/gui/view.h"
 #include "engine/gui/widget/text_view.h"
 #include "tests/support/capture_stdout.h"
-#include "tests/support/config_ini_writer.h"
-#include "tests/support/ui_pack.h"
 #include "tests/support/wait.h"
+#include "tools/file_writers/config_ini_writer.h"
+#include "tools/file_writers/ui_pack.h"
 
 namespace UpdaterBench {
 
@@ -66,10 +66,10 @@ std::vector<std::string> filesUnder(const std::string& dir) {
 }
 
 std::string configWithUpdateUrl(const std::string& updateUrl) {
-    TestSupport::IniConfig config;
+    FileWriters::IniConfig config;
     config.ip = "http://127.0.0.1:1/";
     config.updateUrl = updateUrl;
-    return TestSupport::writeConfigIni(config);
+    return FileWriters::writeConfigIni(config);
 }
 
 int pixelsNear(const TestSupport::OffscreenGL& gl, Korrin::G_View* v, TestSupport::Pixel colour, int tolerance) {
@@ -87,7 +87,7 @@ int pixelsNear(const TestSupport::OffscreenGL& gl, Korrin::G_View* v, TestSuppor
 }
 
 TestSupport::Pixel pictureColour(const char* name) {
-    const TestSupport::UiPicture* p = TestSupport::findUiPicture(name);
+    const FileWriters::UiPicture* p = FileWriters::findUiPicture(name);
     EXPECT_NE(p, nullptr) << name;
     if (!p) return {};
     return {static_cast<uint8_t>(p->rgba >> 24), static_cast<uint8_t>(p->rgba >> 16), static_cast<uint8_t>(p->rgba >> 8),
@@ -96,7 +96,7 @@ TestSupport::Pixel pictureColour(const char* name) {
 
 void Bench::SetUp() {
     dir = std::make_unique<TestSupport::TempDir>();
-    ASSERT_TRUE(writeFile(dir->file("resource/TUIRes.vxt"), TestSupport::buildUiPack()));
+    ASSERT_TRUE(writeFile(dir->file("resource/TUIRes.vxt"), FileWriters::buildUiPack()));
     cwd = std::make_unique<TestSupport::ScopedWorkingDir>(dir->path());
     ASSERT_TRUE(cwd->entered());
     gl = std::make_unique<TestSupport::OffscreenGL>(kScreenW, kScreenH);

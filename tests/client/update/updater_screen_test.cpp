@@ -21,7 +21,7 @@
 #include "engine/gui/widget/text_view.h"
 #include "tests/client/update/updater_bench.h"
 #include "tests/support/capture_stdout.h"
-#include "tests/support/ui_pack.h"
+#include "tools/file_writers/ui_pack.h"
 
 namespace {
 

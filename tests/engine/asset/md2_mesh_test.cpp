@@ -4,10 +4,10 @@
 #include "engine/asset/md2_mesh.h"
 
 #include "tests/support/capture_stdout.h"
-#include "tests/support/md2_writer.h"
 #include "tests/support/offscreen_gl.h"
-#include "tests/support/pack_writer.h"
 #include "tests/support/temp_dir.h"
+#include "tools/file_writers/md2_writer.h"
+#include "tools/file_writers/pack_writer.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -22,6 +22,7 @@
 #include <vector>
 
 using namespace TestSupport;
+using namespace FileWriters;
 using Korrin::Md2;
 using Korrin::Md2_Decoder;
 using Korrin::xyz_t;

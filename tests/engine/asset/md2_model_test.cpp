@@ -9,12 +9,12 @@
 #include "engine/core/pools.h"
 #include "tests/support/asset_fakes.h"
 #include "tests/support/capture_stdout.h"
-#include "tests/support/md2_writer.h"
 #include "tests/support/offscreen_gl.h"
-#include "tests/support/pack_writer.h"
-#include "tests/support/png_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tga_writer.h"
+#include "tools/file_writers/md2_writer.h"
+#include "tools/file_writers/pack_writer.h"
+#include "tools/file_writers/png_writer.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -24,6 +24,7 @@
 #include <vector>
 
 using namespace TestSupport;
+using namespace FileWriters;
 using namespace Korrin;
 
 namespace {

@@ -2,9 +2,9 @@
 #include "tests/support/asset_fakes.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/offscreen_gl.h"
-#include "tests/support/pack_writer.h"
-#include "tests/support/png_writer.h"
 #include "tests/support/temp_dir.h"
+#include "tools/file_writers/pack_writer.h"
+#include "tools/file_writers/png_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -18,17 +18,17 @@
 #include <vector>
 
 using namespace Korrin;
-using TestSupport::buildPack;
+using FileWriters::buildPack;
 using TestSupport::bytes;
-using TestSupport::buildPng;
+using FileWriters::buildPng;
 using TestSupport::CaptureStdout;
-using TestSupport::le32;
+using FileWriters::le32;
 using TestSupport::OffscreenGL;
-using TestSupport::PngImage;
+using FileWriters::PngImage;
 using TestSupport::pixelsOf;
-using TestSupport::pngChunk;
-using TestSupport::pngHeaderBody;
-using TestSupport::pngSignature;
+using FileWriters::pngChunk;
+using FileWriters::pngHeaderBody;
+using FileWriters::pngSignature;
 using TestSupport::TempDir;
 
 namespace {

@@ -1,7 +1,7 @@
 #include "engine/asset/resource_pack.h"
 #include "tests/support/capture_stdout.h"
-#include "tests/support/pack_writer.h"
 #include "tests/support/temp_dir.h"
+#include "tools/file_writers/pack_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,12 @@
 #include <string>
 
 using namespace Korrin;
-using TestSupport::buildPack;
+using FileWriters::buildPack;
 using TestSupport::CaptureStdout;
-using TestSupport::le32;
-using TestSupport::PackFile;
-using TestSupport::packEntry;
-using TestSupport::packMagic;
+using FileWriters::le32;
+using FileWriters::PackFile;
+using FileWriters::packEntry;
+using FileWriters::packMagic;
 using TestSupport::TempDir;
 
 namespace {

@@ -2,9 +2,9 @@
 #include "tests/support/asset_fakes.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/offscreen_gl.h"
-#include "tests/support/pack_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tga_writer.h"
+#include "tools/file_writers/pack_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +16,11 @@
 #include <vector>
 
 using namespace Korrin;
-using TestSupport::buildPack;
+using FileWriters::buildPack;
 using TestSupport::bytes;
 using TestSupport::buildTga;
 using TestSupport::CaptureStdout;
-using TestSupport::le32;
+using FileWriters::le32;
 using TestSupport::OffscreenGL;
 using TestSupport::Pixel;
 using TestSupport::pixelsOf;

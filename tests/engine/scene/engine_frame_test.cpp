@@ -22,11 +22,12 @@
 #include "engine/script/script_manager.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/demo_scene.h"
-#include "tests/support/fon_writer.h"
 #include "tests/support/offscreen_gl.h"
-#include "tests/support/pack_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/view_fixtures.h"
+#include "tools/file_writers/fon_writer.h"
+#include "tools/file_writers/md2_writer.h"
+#include "tools/file_writers/pack_writer.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -94,10 +95,10 @@ protected:
         G_ImageFont::addAsciiLib(font.bytes().data(), 8, 16, 12, 1);
         G_ImageFont::addChineseLib(chineseFont.bytes().data(), 16, 16, 12, 1);
 
-        const std::string quad = TestSupport::uprightGridMd2(2, 16.0f, 2.0f);
+        const std::string quad = FileWriters::uprightGridMd2(2, 16.0f, 2.0f);
         decoder.pack = dir.write(
             "farm.vxt",
-            TestSupport::buildPack({{"ground.md2", TestSupport::groundMd2(160.0f)},
+            FileWriters::buildPack({{"ground.md2", TestSupport::groundMd2(160.0f)},
                                     {"quad.md2", quad},
                                     {"shadow.tga", TestSupport::solidTgaRgba(0, 0, 0, 128, true)},
                                     {"grass.tga", TestSupport::solidTgaRgba(0, 200, 0, 255, false)},
@@ -182,8 +183,8 @@ protected:
 
     TestSupport::OffscreenGL gl{kWidth, kHeight};
     TestSupport::TempDir dir;
-    TestSupport::FonWriter font = TestSupport::FonWriter::ascii(8, 16);
-    TestSupport::FonWriter chineseFont = TestSupport::FonWriter::chinese(16, 16);
+    FileWriters::FonWriter font = FileWriters::FonWriter::ascii(8, 16);
+    FileWriters::FonWriter chineseFont = FileWriters::FonWriter::chinese(16, 16);
     TestSupport::DemoSceneDecoder decoder;
     std::unique_ptr<TestSupport::CaptureStdout> quiet;
     std::unique_ptr<TestSupport::DemoEngine> engine;

@@ -24,8 +24,9 @@
 #include "tests/support/demo_scene.h"
 #include "engine/scene/engine_teardown.h"
 #include "tests/support/offscreen_gl.h"
-#include "tests/support/pack_writer.h"
-#include "tests/support/png_writer.h"
+#include "tools/file_writers/md2_writer.h"
+#include "tools/file_writers/pack_writer.h"
+#include "tools/file_writers/png_writer.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -51,12 +52,12 @@ std::string logLine(const std::string& tag, const std::string& message) {
 
 // A 4 × 4 PNG of one colour.
 std::string solidPng(uint8_t r, uint8_t g, uint8_t b) {
-    TestSupport::PngImage image;
+    FileWriters::PngImage image;
     image.width = 4;
     image.height = 4;
     image.colourType = 2;
     for (int i = 0; i < 16; ++i) image.rows += std::string{char(r), char(g), char(b)};
-    return TestSupport::buildPng(image);
+    return FileWriters::buildPng(image);
 }
 
 const char* kCommonRender =
@@ -167,8 +168,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(gl.ok());
         pack = dir.write("farm.vxt",
-                         TestSupport::buildPack(
-                             {{"quad.md2", TestSupport::uprightGridMd2(2, 16.0f, 2.0f)},
+                         FileWriters::buildPack(
+                             {{"quad.md2", FileWriters::uprightGridMd2(2, 16.0f, 2.0f)},
                               {"ground.md2", TestSupport::groundMd2(160.0f)},
                               {"shadow.tga", TestSupport::solidTgaRgba(0, 0, 0, 128, true)},
                               {"red.tga", TestSupport::solidTgaRgba(230, 0, 0, 255, false)},

@@ -29,9 +29,9 @@
 #include "engine/gui/widget/text_view.h"
 #include "platform/text/gbk_text.h"
 #include "server/world/demo_catalog.h"
-#include "tests/support/fon_writer.h"
-#include "tests/support/md2_writer.h"
-#include "tests/support/pack_writer.h"
+#include "tools/file_writers/fon_writer.h"
+#include "tools/file_writers/md2_writer.h"
+#include "tools/file_writers/pack_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_fixture.h"
 #include "tests/tools/demo_art/decoded_png.h"
@@ -52,8 +52,8 @@ int blue(uint32_t p) { return static_cast<int>((p >> 8) & 0xFF); }
 int alpha(uint32_t p) { return static_cast<int>(p & 0xFF); }
 
 std::string packPicture(const std::string& name) {
-    static const std::vector<TestSupport::PackFile> pack = DemoArt::uiPackFiles();
-    for (const TestSupport::PackFile& f : pack)
+    static const std::vector<FileWriters::PackFile> pack = DemoArt::uiPackFiles();
+    for (const FileWriters::PackFile& f : pack)
         if (f.name == name) return f.bytes;
     return "";
 }
@@ -100,7 +100,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(UiFixture::SetUp());
         // The working folder the fixture entered: the drawn pack in place
         // of the flat one, for this program's tests.
-        static const std::string pack = TestSupport::buildPack(DemoArt::uiPackFiles());
+        static const std::string pack = FileWriters::buildPack(DemoArt::uiPackFiles());
         std::ofstream("./resource/TUIRes.vxt", std::ios::binary) << pack;
     }
 
@@ -208,14 +208,14 @@ TEST(DemoArtFit, GroundAndSkyStayInsideTheirPictures) {
     // The farm's textures clamp to a black border: a coordinate on a
     // picture's edge filters half of it in, a dark seam.
     std::map<std::string, std::string> pack;
-    for (const TestSupport::PackFile& f : DemoArt::modelPackFiles()) pack[f.name] = f.bytes;
+    for (const FileWriters::PackFile& f : DemoArt::modelPackFiles()) pack[f.name] = f.bytes;
     for (const char* mesh : {"ground.md2", "sky.md2", "cow.md2", "fence.md2"}) {
         ASSERT_EQ(pack.count(mesh), 1u) << mesh;
         const std::string& m = pack[mesh];
-        using namespace TestSupport::Md2Field;
-        const int32_t w = TestSupport::readInt32(m, kSkinWidth), h = TestSupport::readInt32(m, kSkinHeight);
-        const int32_t count = TestSupport::readInt32(m, kTexCoordCount);
-        const int32_t at = TestSupport::readInt32(m, kTexCoordsOffset);
+        using namespace FileWriters::Md2Field;
+        const int32_t w = FileWriters::readInt32(m, kSkinWidth), h = FileWriters::readInt32(m, kSkinHeight);
+        const int32_t count = FileWriters::readInt32(m, kTexCoordCount);
+        const int32_t at = FileWriters::readInt32(m, kTexCoordsOffset);
         ASSERT_GT(count, 0) << mesh;
         for (int32_t i = 0; i < count; ++i) {
             int16_t st[2];
@@ -306,7 +306,7 @@ TEST_F(DemoArtLookups, BoldLabelsLeaveAGapSoFourFitTheirTab) {
     const std::string labels = gbk("个人信息我的成果等级排行元宝排行动物达人");
     int inked = 0;
     for (std::size_t i = 0; i + 1 < labels.size(); i += 2) {
-        const int cell = TestSupport::FonWriter::cell(static_cast<unsigned char>(labels[i]),
+        const int cell = FileWriters::FonWriter::cell(static_cast<unsigned char>(labels[i]),
                                                       static_cast<unsigned char>(labels[i + 1]));
         for (int row = 0; row < 16; ++row) {
             const unsigned char right = static_cast<unsigned char>(fon[static_cast<std::size_t>(cell * 32 + row * 2 + 1)]);

@@ -15,8 +15,8 @@
 
 #include "server/world/demo_catalog.h"
 #include "tests/support/farm_fixture.h"
-#include "tests/support/md2_writer.h"
-#include "tests/support/ui_pack.h"
+#include "tools/file_writers/md2_writer.h"
+#include "tools/file_writers/ui_pack.h"
 #include "tests/tools/demo_art/decoded_png.h"
 #include "tools/demo_data/demo_art.h"
 #include "tools/demo_data/demo_models.h"
@@ -29,9 +29,9 @@ using DemoArtTest::decodePng;
 
 std::size_t colours(const Decoded& d) { return std::set<uint32_t>(d.pixels.begin(), d.pixels.end()).size(); }
 
-std::map<std::string, std::string> byName(const std::vector<TestSupport::PackFile>& files) {
+std::map<std::string, std::string> byName(const std::vector<FileWriters::PackFile>& files) {
     std::map<std::string, std::string> out;
-    for (const TestSupport::PackFile& f : files) out[f.name] = f.bytes;
+    for (const FileWriters::PackFile& f : files) out[f.name] = f.bytes;
     return out;
 }
 
@@ -54,7 +54,7 @@ std::string normalOf(const std::string& name) {
 TEST(DemoArtPictures, EveryPanelPictureIsDrawnAtItsSizeAndPressedOnesDiffer) {
     const std::map<std::string, std::string> pack = byName(DemoArt::uiPackFiles());
     int pressedPairs = 0;
-    for (const TestSupport::UiPicture& p : TestSupport::uiPictures()) {
+    for (const FileWriters::UiPicture& p : FileWriters::uiPictures()) {
         ASSERT_EQ(pack.count(p.name), 1u) << p.name;
         const Decoded d = decodePng(pack.at(p.name));
         const DemoArt::UiSize size = DemoArt::uiPictureSize(p);
@@ -101,7 +101,7 @@ TEST(DemoArtPictures, LoginSkinsCarryTheirLabelsAndDifferWhenPressed) {
 }
 
 TEST(DemoArtPictures, EveryGoodsThemeAndStatueOfTheCatalogueHasItsOwnPicture) {
-    TestSupport::IniConfig config = DemoWorld::config("127.0.0.1", 80);
+    FileWriters::IniConfig config = DemoWorld::config("127.0.0.1", 80);
     const std::map<std::string, std::string> pictures = byName(DemoArt::dressConfig(config));
     std::set<int32_t> pictured;
     auto check = [&](const std::string& dir, const std::string& file, int32_t id) {
@@ -111,10 +111,12 @@ TEST(DemoArtPictures, EveryGoodsThemeAndStatueOfTheCatalogueHasItsOwnPicture) {
         pictured.insert(id);
     };
     for (const auto* list : {&config.goodsAnimals, &config.goodsProps, &config.goodsOrnaments})
-        for (const TestSupport::IniGoods& g : *list) check(g.picDir, g.picFile, g.goodsId);
-    for (const TestSupport::IniStorageIcon& i : config.storageIcons) check(i.picDir, i.picFile, i.goodsId);
+        for (const FileWriters::IniGoods& g : *list) check(g.picDir, g.picFile, g.goodsId);
+    for (const FileWriters::IniStorageIcon& i : config.storageIcons) check(i.picDir, i.picFile, i.goodsId);
     for (const DemoCatalog::Goods& g : DemoCatalog::goods()) EXPECT_EQ(pictured.count(int32_t(g.goodsId)), 1u) << g.goodsId;
-    for (const DemoCatalog::Theme& t : DemoCatalog::themes()) EXPECT_EQ(pictured.count(int32_t(t.id)), 1u) << t.id;
+    for (const DemoCatalog::Theme& t : DemoCatalog::themes())
+        for (const DemoCatalog::ThemePart& part : t.parts)
+            EXPECT_EQ(pictured.count(int32_t(part.goodsId)), 1u) << part.goodsId;
     // Different goods look different.
     std::set<std::string> distinct;
     for (const auto& kv : pictures) distinct.insert(kv.second);
@@ -129,7 +131,7 @@ namespace {
 
 // One MD2 frame's vertices, in the file's units.
 std::vector<std::array<float, 3>> md2Frame(const std::string& bytes, int frame) {
-    using namespace TestSupport;
+    using namespace FileWriters;
     const int32_t vertices = readInt32(bytes, Md2Field::kVertexCount);
     const int32_t frameSize = readInt32(bytes, Md2Field::kFrameSize);
     const std::size_t at = static_cast<std::size_t>(readInt32(bytes, Md2Field::kFramesOffset) + frame * frameSize);
@@ -163,7 +165,7 @@ TEST(DemoArtModels, TheAnimalIdlesAndWalksOnLegsThatSwing) {
     const std::map<std::string, std::string> pack = byName(DemoArt::modelPackFiles());
     ASSERT_EQ(pack.count("cow.md2"), 1u);
     const std::string& cow = pack.at("cow.md2");
-    ASSERT_EQ(TestSupport::readInt32(cow, TestSupport::Md2Field::kFrameCount), DemoArt::kWalkLast + 1);
+    ASSERT_EQ(FileWriters::readInt32(cow, FileWriters::Md2Field::kFrameCount), DemoArt::kWalkLast + 1);
     // Walking: the feet (the lowest few units) swing well apart between two
     // steps; standing, they stay put while the head or tail moves.
     const int quarter = (DemoArt::kWalkLast - DemoArt::kWalkFirst + 1) / 4;
@@ -173,21 +175,21 @@ TEST(DemoArtModels, TheAnimalIdlesAndWalksOnLegsThatSwing) {
 }
 
 TEST(DemoArtModels, EveryModelHasItsMeshAndSkinAndEveryAnimalActsWithinItsFrames) {
-    TestSupport::IniConfig config = DemoWorld::config("127.0.0.1", 80);
+    FileWriters::IniConfig config = DemoWorld::config("127.0.0.1", 80);
     DemoArt::dressConfig(config);
     const std::map<std::string, std::string> pack = byName(DemoArt::modelPackFiles());
     int animals = 0;
-    for (const TestSupport::IniModel& m : config.models) {
+    for (const FileWriters::IniModel& m : config.models) {
         ASSERT_EQ(pack.count(m.mesh), 1u) << m.id << " " << m.mesh;
         ASSERT_EQ(pack.count(m.texture), 1u) << m.id << " " << m.texture;
         if (m.kind != TestSupport::kFarmAnimalType) continue;
         ++animals;
-        const int frames = TestSupport::readInt32(pack.at(m.mesh), TestSupport::Md2Field::kFrameCount);
+        const int frames = FileWriters::readInt32(pack.at(m.mesh), FileWriters::Md2Field::kFrameCount);
         int tables = 0;
-        for (const TestSupport::IniFrames& f : config.frames) {
+        for (const FileWriters::IniFrames& f : config.frames) {
             if (f.modelId != m.id) continue;
             ++tables;
-            for (const TestSupport::IniFrameAction& a : f.actions) {
+            for (const FileWriters::IniFrameAction& a : f.actions) {
                 EXPECT_EQ(a.enabled, 1) << m.id;
                 EXPECT_LE(0, a.first) << m.id;
                 EXPECT_LE(a.first, a.last) << m.id;
@@ -199,6 +201,6 @@ TEST(DemoArtModels, EveryModelHasItsMeshAndSkinAndEveryAnimalActsWithinItsFrames
     EXPECT_GE(animals, 3);  // grown, calf and crate
     // The calf is what the first growth stage shows.
     bool calf = false;
-    for (const TestSupport::IniAnimalModel& a : config.animalModels) calf = calf || (a.growType == 1 && a.modelId == DemoArt::kCalfModel);
+    for (const FileWriters::IniAnimalModel& a : config.animalModels) calf = calf || (a.growType == 1 && a.modelId == DemoArt::kCalfModel);
     EXPECT_TRUE(calf);
 }

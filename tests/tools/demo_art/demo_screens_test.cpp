@@ -29,6 +29,7 @@
 namespace {
 
 using namespace TestSupport;
+using namespace FileWriters;
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 480;

@@ -42,13 +42,14 @@
 #include "tests/support/farm_scene.h"
 #include "tests/support/offscreen_gl.h"
 #include "tests/support/ui_fixture.h"
-#include "tests/support/ui_pack.h"
+#include "tools/file_writers/ui_pack.h"
 #include "tests/tools/dev/demo_session.h"
 #include "tools/demo_world/demo_world.h"
 
 namespace {
 
 using namespace TestSupport;
+using namespace FileWriters;
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;

@@ -54,7 +54,8 @@ constexpr Point kStorehouse{645, kBand + 30}, kHome = kStorehouse, kShop{705, kB
 constexpr Point kLeftBar{200, kBand + 55};
 constexpr Point kFriendButton{780, kBand + 245};
 constexpr int kToolY = kBand + 430;
-constexpr Point kOwnLook{110, kToolY}, kOwnBag{175, kToolY}, kOwnHarvest{370, kToolY};
+constexpr Point kOwnLook{110, kToolY}, kOwnBag{175, kToolY}, kOwnHurry{305, kToolY}, kOwnHarvest{370, kToolY},
+    kOwnUpgrade{435, kToolY};
 constexpr Point kFriendCure{240, kToolY}, kFriendDrug{305, kToolY}, kFriendSteal{435, kToolY};
 // The action panel's left button (harvest, steal, drug, cure; the props
 // mode's close) and right button (the props mode's use), low on the
@@ -297,6 +298,33 @@ double changedShare(const XImageRgba& a, const XImageRgba& b, const Area& area) 
             if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24) ++changed;
         }
     return all ? double(changed) / all : 0.0;
+}
+
+// The texts the program logged as shown ("shown: " lines).
+std::vector<std::string> shownTexts(const std::string& output) {
+    static const std::string kMark = "shown: ";
+    std::vector<std::string> texts;
+    for (std::size_t at = output.find(kMark); at != std::string::npos; at = output.find(kMark, at + 1)) {
+        if (at > 0 && output[at - 1] != '\n') continue;
+        const std::size_t end = output.find('\n', at);
+        texts.push_back(output.substr(at + kMark.size(), end == std::string::npos ? end : end - at - kMark.size()));
+    }
+    return texts;
+}
+
+// Whether `text` holds `value` as a number of its own: no digit right
+// before it, and none right after its last digit ("-1" is no part of a
+// date's "-12", "0奶牛" none of "10奶牛").
+bool holdsNumber(const std::string& text, const std::string& value) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t last = value.size();
+    while (last > 0 && !digit(value[last - 1])) --last;
+    for (std::size_t at = text.find(value); at != std::string::npos; at = text.find(value, at + 1)) {
+        const bool before = at > 0 && digit(text[at - 1]);
+        const bool after = last == value.size() && at + last < text.size() && digit(text[at + last]);
+        if (!before && !after) return true;
+    }
+    return false;
 }
 
 class DemoPlay : public ::testing::Test {
@@ -587,6 +615,34 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     shot("prop_used");
     ASSERT_TRUE(clickChanges(kActionLeft, Area{540, kBand + 240, 600, kBand + 295}));
 
+    // A hurry on an animal of the own farm, through the hurry tool and its
+    // single button; whatever the answer, the checks at the end look at
+    // what the player was shown.
+    ASSERT_TRUE(clickChanges(kOwnHurry, Area{200, kBand + 230, 600, kBand + 320}));
+    shot("hurry_tool");
+    {
+        const std::size_t from = mark();
+        client->click(window, kActionLeft.x, kActionLeft.y);
+        ASSERT_TRUE(XClient::waitFor(
+            [&] { return DemoRun::serverLog().find("command 2017 player 10001: ", from) != std::string::npos; }, 30000))
+            << DemoRun::serverLog().substr(from);
+        ASSERT_TRUE(programSaid("act Log: act = 2017")) << "the reply reached the game";
+    }
+    shot("hurried");
+    client->click(window, kOwnHurry.x, kOwnHurry.y);
+
+    // The pen upgrade: a toast says what an upgrade needs, or the upgrade's
+    // question covers its dialog and is answered no (its second button).
+    {
+        const Area question = Layout::centred(layout.littlePanel, 80, 20);
+        const XImageRgba before = client->grab(window);
+        client->click(window, kOwnUpgrade.x, kOwnUpgrade.y);
+        const bool asked = XClient::waitFor(
+            [&] { return changedShare(before, client->grab(window), question) > 0.8; }, 3000);
+        shot("upgrade");
+        if (asked) ASSERT_TRUE(clickChanges(layout.footButton(question, 180, 15), question));
+    }
+
     // A friend from the strip, once the register search let the strip open.
     ASSERT_TRUE(served(7018, 0, "registered")) << DemoRun::serverLog();
     ASSERT_TRUE(openFriendStrip());
@@ -784,6 +840,17 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
         EXPECT_NE(log.find("command " + std::to_string(command) + " player 10001: ok"), std::string::npos) << command;
     EXPECT_EQ(demo->output().find("not enough data"), std::string::npos) << demo->output();
     EXPECT_EQ(log.find("refused"), std::string::npos) << log;
+    // What the player was shown, the server up all along: no network
+    // failure, and no value the server left out.
+    const std::string output = demo->output();
+    const std::vector<std::string> shown = shownTexts(output);
+    EXPECT_FALSE(shown.empty()) << "the program logs what it shows";
+    EXPECT_EQ(output.find("网络出错啦"), std::string::npos) << output;
+    EXPECT_EQ(output.find("\xCD\xF8\xC2\xE7\xB3\xF6\xB4\xED\xC0\xB2"), std::string::npos) << "网络出错啦, GBK";
+    for (const std::string& text : shown) {
+        EXPECT_FALSE(holdsNumber(text, "-1")) << text;
+        EXPECT_FALSE(holdsNumber(text, "0奶牛")) << text;
+    }
 
     client->requestClose(window);
     EXPECT_EQ(demo->wait(XClient::kWaitMs), 0) << demo->output();
@@ -813,7 +880,7 @@ TEST_F(DemoPlay, AnOfferedUpdateRestartsIntoTheLoginAndTheFarm) {
     ASSERT_TRUE(demo->started());
     window = client->findWindow("ZorvoZavorAvezov", 60000);
     ASSERT_NE(window, 0u) << demo->output();
-    ASSERT_TRUE(XClient::waitFor([&] { return client->isViewable(window); }, 10000));
+    ASSERT_TRUE(XClient::waitFor([&] { return client->isViewable(window); }, XClient::kWaitMs));
     // The run command has written the demo data; the update's files leave
     // the shared program folder as it is now.
     const std::string programs = std::string(ZORVO_BUILD_DIR) + "/app";
@@ -843,7 +910,7 @@ TEST_F(DemoPlay, AnOfferedUpdateRestartsIntoTheLoginAndTheFarm) {
     ASSERT_TRUE(programSaid("CUserLoginDlg: login panel shown")) << demo->output();
     window = client->findWindow("ZorvoZavorAvezov", 60000);
     ASSERT_NE(window, 0u) << demo->output();
-    ASSERT_TRUE(XClient::waitFor([&] { return client->isViewable(window); }, 10000));
+    ASSERT_TRUE(XClient::waitFor([&] { return client->isViewable(window); }, XClient::kWaitMs));
     for (const char* file : {"notice.dat", "ZorvoHelper.exe"}) {
         const std::string offered = DemoRun::readText(dir.file("store") + "/zorvo_world.sqlite.update/" + file);
         EXPECT_FALSE(offered.empty()) << file;
@@ -856,7 +923,7 @@ TEST_F(DemoPlay, AnOfferedUpdateRestartsIntoTheLoginAndTheFarm) {
     client->click(window, 320, kBand + 318);
     ASSERT_TRUE(served(1006, 0, "login demo")) << DemoRun::serverLog() << demo->output();
     ASSERT_TRUE(programSaid("EnterGame: entered the farm")) << demo->output();
-    ASSERT_TRUE(XClient::waitFor([&] { return blackShare(client->grab(window), kGround) < 0.5; }, 60000))
+    ASSERT_TRUE(XClient::waitFor([&] { return blackShare(client->grab(window), kGround) < 0.5; }, XClient::kWaitMs))
         << "the farm is drawn";
     shot("farm_after_update");
 

@@ -26,7 +26,8 @@ inline std::string readText(const std::string& path) {
 // settings store under `dir` and the shared word `word`. `login` seeds the
 // store as the run command's ZORVO_DEMO_LOGIN does ("auto", "manual", "none").
 // `art` is "flat" (the tests' colours, which the tests look for) or "drawn";
-// `serverArgs` are the run command's ZORVO_SERVER_ARGS.
+// `serverArgs` are the run command's ZORVO_SERVER_ARGS. The program logs each
+// text it shows ("shown: " and the text in UTF-8).
 inline std::unique_ptr<TestSupport::ChildProcess> start(const TestSupport::XvfbServer& server,
                                                         const TestSupport::TempDir& dir, const std::string& word,
                                                         const std::string& login, const std::string& art = "flat",
@@ -34,7 +35,7 @@ inline std::unique_ptr<TestSupport::ChildProcess> start(const TestSupport::XvfbS
     std::vector<std::string> env{"DISPLAY=" + server.display(), "XDG_RUNTIME_DIR=" + dir.path(),
                                  "ZORVO_SHARED_WORD=" + word, "ZORVO_DEMO_LOGIN=" + login,
                                  "ZORVO_DEMO_STORE=" + dir.file("store"), "ZORVO_DEMO_ART=" + art,
-                                 TestSupport::windowProgramAsanOptions()};
+                                 "ZORVO_LOG_SHOWN_TEXTS=1", TestSupport::windowProgramAsanOptions()};
     if (!serverArgs.empty()) env.push_back("ZORVO_SERVER_ARGS=" + serverArgs);
     return std::make_unique<TestSupport::ChildProcess>(
         "/bin/bash", std::vector<std::string>{std::string(ZORVO_SOURCE_DIR) + "/tools/dev/run-demo.sh", ZORVO_BUILD_DIR},

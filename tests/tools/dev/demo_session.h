@@ -141,7 +141,7 @@ protected:
     // After openWorld: the farm of `config` (or of `options.programFiles`)
     // entered with the whole interface, the protocol signed in to the world,
     // one frame drawn.
-    void enterFarm(const TestSupport::IniConfig& config, TestSupport::FarmSceneOptions options) {
+    void enterFarm(const FileWriters::IniConfig& config, TestSupport::FarmSceneOptions options) {
         options.interface = true;
         scene = std::make_unique<TestSupport::FarmScene>(gl.width(), gl.height(), config, options);
         ASSERT_TRUE(scene->ok());

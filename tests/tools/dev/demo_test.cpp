@@ -27,10 +27,10 @@
 #include "platform/window/window_frame_ops.h"
 
 #include "tests/support/temp_dir.h"
-#include "tests/support/ui_pack.h"
 #include "tests/support/x_client.h"
 #include "tests/support/xvfb_server.h"
 #include "tests/tools/dev/demo_run.h"
+#include "tools/file_writers/ui_pack.h"
 
 namespace {
 
@@ -99,14 +99,14 @@ TEST(Demo, LogsInAutomaticallyShowsTheFarmUnderItsCaptionBandAndEndsCleanly) {
     EXPECT_EQ(shot.width, 800);
     EXPECT_EQ(shot.height, 505);
     // The HUD's left bar shows the demo player's avatar.
-    const uint32_t avatar = TestSupport::findUiPicture("1.png")->rgba;
+    const uint32_t avatar = FileWriters::findUiPicture("1.png")->rgba;
     const std::vector<int> face = shot.at(32, 25 + 32);
     EXPECT_NEAR(face[0], int(avatar >> 24), 8);
     EXPECT_NEAR(face[1], int(avatar >> 16 & 0xFF), 8);
     EXPECT_NEAR(face[2], int(avatar >> 8 & 0xFF), 8);
     // Its experience bar half full: 300 of the 600 that level 3 needs.
-    const uint32_t front = TestSupport::findUiPicture("experience_front.png")->rgba;
-    const uint32_t back = TestSupport::findUiPicture("experience_back.png")->rgba;
+    const uint32_t front = FileWriters::findUiPicture("experience_front.png")->rgba;
+    const uint32_t back = FileWriters::findUiPicture("experience_back.png")->rgba;
     const std::vector<int> earned = shot.at(110, 25 + 29), toEarn = shot.at(190, 25 + 29);
     EXPECT_NEAR(earned[0], int(front >> 24), 8);
     EXPECT_NEAR(earned[1], int(front >> 16 & 0xFF), 8);
@@ -334,7 +334,7 @@ constexpr int kHarvestX = 340 + 30, kHarvestY = kBand + 480 - 80 + 30;
 
 // The colour of a picture of the demo's interface pack.
 std::vector<int> pictureColour(const char* name) {
-    const uint32_t rgba = TestSupport::findUiPicture(name)->rgba;
+    const uint32_t rgba = FileWriters::findUiPicture(name)->rgba;
     return {static_cast<int>(rgba >> 24), static_cast<int>((rgba >> 16) & 0xFF), static_cast<int>((rgba >> 8) & 0xFF)};
 }
 

@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "tests/support/temp_dir.h"
-#include "tests/support/ui_pack.h"
 #include "tests/support/x_client.h"
 #include "tests/support/xvfb_server.h"
 #include "tests/tools/dev/demo_run.h"
+#include "tools/file_writers/ui_pack.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ bool near(const std::vector<int>& p, uint32_t rgba, int tolerance = 6) {
            std::abs(p[2] - int(rgba >> 8 & 0xFF)) <= tolerance;
 }
 
-uint32_t colourOf(const std::string& picture) { return TestSupport::findUiPicture(picture)->rgba; }
+uint32_t colourOf(const std::string& picture) { return FileWriters::findUiPicture(picture)->rgba; }
 
 // The pixels of a window rectangle, for comparing two shots.
 std::vector<int> region(const XImageRgba& shot, int x0, int x1, int y0, int y1) {

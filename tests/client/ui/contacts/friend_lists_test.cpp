@@ -236,7 +236,7 @@ TEST_F(FriendListsTest, ADrawnPageOfImportResults) {
     // The first row's button shows its face colour where no text covers it.
     G_View* button = grid->getChildView(0)->getViewById(friend_rows::kButtonId);
     const Rect& r = button->getAbsoluteRect();
-    const uint32_t face = TestSupport::findUiPicture("button.png")->rgba;
+    const uint32_t face = FileWriters::findUiPicture("button.png")->rgba;
     const TestSupport::Pixel got = gl->pixel(r.x1 + 2, r.y2 - 1 - 3);
     EXPECT_TRUE(TestSupport::near(got, TestSupport::Pixel{uint8_t(face >> 24), uint8_t(face >> 16), uint8_t(face >> 8), 255}, 4))
         << int(got.r) << "," << int(got.g) << "," << int(got.b);

@@ -231,7 +231,7 @@ TEST_F(BeginerTipsTest, FirstTimeScreenDrawsTheTourOverEverything) {
     frame();
     gl->savePng(std::string(KORRIN_UI_SHOTS_DIR) + "/first_time_screen.png");
     const auto colour = [](const char* name) {
-        const uint32_t rgba = TestSupport::findUiPicture(name)->rgba;
+        const uint32_t rgba = FileWriters::findUiPicture(name)->rgba;
         return Pixel{uint8_t(rgba >> 24), uint8_t(rgba >> 16), uint8_t(rgba >> 8), 255};
     };
     const auto near = [](Pixel got, Pixel want) {

@@ -27,6 +27,7 @@
 #include "engine/gui/widget/text_view.h"
 #include "tests/client/ui/ui_test_text.h"
 #include "tests/support/capture_stdout.h"
+#include "tests/support/reply_writer.h"
 #include "tests/support/ui_fixture.h"
 
 using namespace Korrin;
@@ -36,9 +37,9 @@ namespace {
 
 const std::string K(TestSupport::UiNetFixture::kSessionKey, 32);
 
-std::string be16(uint16_t v) { return {char(v >> 8), char(v)}; }
-std::string be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
-std::string be64(uint64_t v) { return be32(uint32_t(v >> 32)) + be32(uint32_t(v)); }
+using TestSupport::be16;
+using TestSupport::be32;
+using TestSupport::be64;
 
 // The friend strip's adapter as grid 34 holds it: a page of `count` people.
 class PagedAdapter : public G_ListAdapter, public CFriendStripPaging {

@@ -18,6 +18,7 @@
 #include "engine/gui/layout_params.h"
 #include "engine/gui/layouts.h"
 #include "engine/gui/widget/button.h"
+#include "tests/support/reply_writer.h"
 #include "tests/support/ui_fixture.h"
 #include "tests/support/wait.h"
 
@@ -29,7 +30,7 @@ namespace {
 
 const std::string K(TestSupport::UiNetFixture::kSessionKey, 32);
 
-std::string be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+using TestSupport::be32;
 
 std::vector<std::string> gVisits;
 std::vector<std::pair<std::string, std::string>> gSmsOrders;

@@ -26,14 +26,14 @@
 #include "engine/gui/widget/toast.h"
 #include "tests/client/ui/ui_test_text.h"
 #include "tests/support/ui_fixture.h"
-#include "tests/support/ui_pack.h"
+#include "tools/file_writers/ui_pack.h"
 
 using namespace Korrin;
 
 namespace {
 
-int pictureWidth(const char* name) { return TestSupport::findUiPicture(name)->width; }
-int pictureHeight(const char* name) { return TestSupport::findUiPicture(name)->height; }
+int pictureWidth(const char* name) { return FileWriters::findUiPicture(name)->width; }
+int pictureHeight(const char* name) { return FileWriters::findUiPicture(name)->height; }
 
 class HudTest : public TestSupport::UiFixture {
 protected:

@@ -17,7 +17,7 @@ using TestSupport::Pixel;
 namespace {
 
 Pixel colourOf(const char* picture) {
-    const uint32_t rgba = TestSupport::findUiPicture(picture)->rgba;
+    const uint32_t rgba = FileWriters::findUiPicture(picture)->rgba;
     return Pixel{uint8_t(rgba >> 24), uint8_t(rgba >> 16), uint8_t(rgba >> 8), 255};
 }
 

@@ -95,16 +95,16 @@ TEST_F(PersonalPanelTest, TheBuildLeavesEachViewInItsParentAndFirstState) {
 }
 
 TEST_F(PersonalPanelTest, SizesComeFromThePicturesAndTheCountersShareOneSpot) {
-    const int title = TestSupport::findUiPicture("title.png")->height;
-    const int tab = TestSupport::findUiPicture("tab.png")->height;
-    const int information = TestSupport::findUiPicture("infomation.png")->height;
+    const int title = FileWriters::findUiPicture("title.png")->height;
+    const int tab = FileWriters::findUiPicture("tab.png")->height;
+    const int information = FileWriters::findUiPicture("infomation.png")->height;
     EXPECT_EQ(view(kPersonalPanelId)->getWidth(), 400);
     EXPECT_EQ(view(kPersonalPanelId)->getHeight(), 280);
     EXPECT_EQ(area()->getHeight(), 280 - title - tab);
     EXPECT_EQ(view(kPersonalPageId)->getHeight(), information - 95);
     for (int page : {kLogPageId, kNoticePageId, kLeaveMsgPageId, kHarvestPageId})
         EXPECT_EQ(view(page)->getHeight(), information - 90) << page;
-    EXPECT_EQ(view(kLogTabId)->getHeight(), TestSupport::findUiPicture("tab_up.png")->height - 2);
+    EXPECT_EQ(view(kLogTabId)->getHeight(), FileWriters::findUiPicture("tab_up.png")->height - 2);
     EXPECT_EQ(view(kPersonalTabId)->getWidth(), 68);
     EXPECT_EQ(view(kLeaveMsgDetailId)->getWidth(), 351);
     EXPECT_EQ(view(kLeaveMsgDetailId)->getHeight(), 247);

@@ -50,9 +50,9 @@ namespace personal_test {
 constexpr uint64_t kMe = 0x0000000100000002ull;
 constexpr uint64_t kFriend = 0x0000000700000009ull;
 
-inline std::string be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
-inline std::string be64(uint64_t v) { return be32(uint32_t(v >> 32)) + be32(uint32_t(v)); }
-inline std::string lengthText(const std::string& t) { return be32(static_cast<uint32_t>(t.size())) + t; }
+using TestSupport::be32;
+using TestSupport::be64;
+using TestSupport::lengthText;
 
 struct Log {
     uint64_t author;

@@ -18,6 +18,7 @@
 #include "engine/gui/widget/button.h"
 #include "engine/gui/widget/text_view.h"
 #include "tests/support/capture_stdout.h"
+#include "tests/support/reply_writer.h"
 #include "tests/support/ui_fixture.h"
 
 using namespace Korrin;
@@ -30,8 +31,8 @@ namespace {
 constexpr uint64_t kFirstSet = 0x1111000000000001ull;
 constexpr uint64_t kSecondSet = 0x2222000000000002ull;
 
-std::string be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
-std::string be64(uint64_t v) { return be32(uint32_t(v >> 32)) + be32(uint32_t(v)); }
+using TestSupport::be32;
+using TestSupport::be64;
 
 std::string account(uint64_t id, const std::string& name, uint32_t level) {
     std::string text = name;

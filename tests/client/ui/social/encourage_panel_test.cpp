@@ -22,6 +22,7 @@
 #include "engine/gui/widget/button.h"
 #include "engine/gui/widget/text_view.h"
 #include "tests/support/capture_stdout.h"
+#include "tests/support/reply_writer.h"
 #include "tests/support/ui_fixture.h"
 
 using namespace Korrin;
@@ -31,8 +32,8 @@ using TestSupport::ReplyScript;
 
 namespace {
 
-std::string be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
-std::string be64(uint64_t v) { return be32(uint32_t(v >> 32)) + be32(uint32_t(v)); }
+using TestSupport::be32;
+using TestSupport::be64;
 
 struct Notice {
     uint32_t type;

@@ -30,6 +30,7 @@
 #include "engine/gui/widget/button.h"
 #include "engine/gui/widget/text_view.h"
 #include "tests/support/capture_stdout.h"
+#include "tests/support/reply_writer.h"
 #include "tests/support/ui_fixture.h"
 
 using namespace Korrin;
@@ -37,8 +38,8 @@ using TestSupport::GameRequest;
 
 namespace {
 
-std::string be16(uint16_t v) { return {char(v >> 8), char(v)}; }
-std::string be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+using TestSupport::be16;
+using TestSupport::be32;
 
 class FriendFindingTest : public TestSupport::UiNetFixture {
 protected:

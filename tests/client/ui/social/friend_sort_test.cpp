@@ -48,6 +48,7 @@
 #include "engine/gui/widget/text_view.h"
 #include "tests/client/ui/ui_test_text.h"
 #include "tests/support/capture_stdout.h"
+#include "tests/support/reply_writer.h"
 #include "tests/support/ui_fixture.h"
 #include "tests/support/wait.h"
 
@@ -61,8 +62,8 @@ namespace {
 const std::string K(TestSupport::UiNetFixture::kSessionKey, 32);
 const char kPack[] = "./resource/TUIRes.vxt";
 
-std::string be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
-std::string be64(uint64_t v) { return be32(uint32_t(v >> 32)) + be32(uint32_t(v)); }
+using TestSupport::be32;
+using TestSupport::be64;
 
 struct Entry {
     uint64_t id;
@@ -821,7 +822,7 @@ TEST_F(FriendSortGlTest, ThePanelWithAPageOfRowsIsDrawn) {
     frame();
     gl->savePng(std::string(KORRIN_UI_SHOTS_DIR) + "/friend_rankings.png");
     auto colourOf = [](const char* picture) {
-        const uint32_t rgba = TestSupport::findUiPicture(picture)->rgba;
+        const uint32_t rgba = FileWriters::findUiPicture(picture)->rgba;
         return TestSupport::Pixel{uint8_t(rgba >> 24), uint8_t(rgba >> 16), uint8_t(rgba >> 8), 255};
     };
     auto at = [&](G_View* v, int dx, int dy) {

@@ -430,7 +430,7 @@ TEST_F(FriendStripGlTest, TheOpenStripIsDrawn) {
     // A row's background picture is on screen where the first row lies.
     const G_View* first = static_cast<G_ViewGroup*>(view(kFriendGridId))->getInsertionOrder().front();
     const Rect& r = first->getAbsoluteRect();
-    const TestSupport::UiPicture* background = TestSupport::findUiPicture("kuaijie_bg.png");
+    const FileWriters::UiPicture* background = FileWriters::findUiPicture("kuaijie_bg.png");
     ASSERT_NE(background, nullptr);
     // Its lower right corner holds nothing but the background.
     const TestSupport::Pixel pixel = gl->pixel(r.x2 - 3, r.y1 + 3);

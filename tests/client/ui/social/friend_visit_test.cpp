@@ -32,6 +32,7 @@
 #include "tests/client/ui/social/social_fixture.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/farm_fixture.h"
+#include "tests/support/reply_writer.h"
 
 using namespace Korrin;
 using namespace SocialTest;
@@ -42,11 +43,7 @@ namespace {
 CGameDataOcean* data() { return CGameDataOcean::getInstance(); }
 CPersonalInforPool* pool() { return data()->getPersonalInforPool(); }
 
-std::string field(const std::string& text, std::size_t width) {
-    std::string out = text;
-    out.resize(width, '\0');
-    return out;
-}
+using TestSupport::field;
 
 class FriendVisitTest : public SocialFixture {
 protected:

@@ -53,9 +53,6 @@ void standIns(CFarmUI* ui) {
 
 }  // namespace
 
-std::string be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
-std::string be64(uint64_t v) { return be32(uint32_t(v >> 32)) + be32(uint32_t(v)); }
-
 uint64_t friendId(int n) { return kFirstFriendId + static_cast<uint64_t>(n); }
 
 std::string friendRecord(int n) {

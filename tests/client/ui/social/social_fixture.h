@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/reply_writer.h"
 #include "tests/support/ui_fixture.h"
 
 class NetUIControl;
@@ -30,8 +31,8 @@ uint64_t friendId(int n);
 uint32_t requestedPage(const std::string& body);
 uint32_t requestedSize(const std::string& body);
 
-std::string be32(uint32_t v);
-std::string be64(uint64_t v);
+using TestSupport::be32;
+using TestSupport::be64;
 
 class SocialFixture : public TestSupport::UiNetFixture {
 protected:

@@ -25,9 +25,9 @@
 #include "engine/gui/layouts.h"
 #include "engine/gui/widget/button.h"
 #include "tests/support/capture_stdout.h"
-#include "tests/support/game_table_writer.h"
-#include "tests/support/pack_writer.h"
-#include "tests/support/png_writer.h"
+#include "tools/file_writers/game_table_writer.h"
+#include "tools/file_writers/pack_writer.h"
+#include "tools/file_writers/png_writer.h"
 #include "tests/support/ui_fixture.h"
 
 using namespace Korrin;
@@ -36,7 +36,7 @@ using TestSupport::Pixel;
 namespace {
 
 Pixel pictureColour(const char* picture) {
-    const uint32_t rgba = TestSupport::findUiPicture(picture)->rgba;
+    const uint32_t rgba = FileWriters::findUiPicture(picture)->rgba;
     return Pixel{uint8_t(rgba >> 24), uint8_t(rgba >> 16), uint8_t(rgba >> 8), 255};
 }
 
@@ -80,18 +80,18 @@ TEST_F(SocialPanelsGlTest, EncouragePanelWithANotice) {
 
 TEST_F(SocialPanelsGlTest, StatueChoiceOnItsSecondPage) {
     buildFarmUI({FarmUIBuilders::dialogs});
-    std::vector<TestSupport::StatueRow> rows;
-    std::vector<TestSupport::PackFile> files;
+    std::vector<FileWriters::StatueRow> rows;
+    std::vector<FileWriters::PackFile> files;
     for (int i = 0; i < 14; ++i) {
         const int id = 200 + i;
         rows.push_back({id, "./resource/statues.vxt"});
-        TestSupport::PngImage image;
+        FileWriters::PngImage image;
         image.width = image.height = 16;
         for (int p = 0; p < 256; ++p) image.rows += std::string{char(40 + i * 12), char(200 - i * 9), char(90)};
-        files.push_back({std::to_string(id) + ".png", TestSupport::buildPng(image)});
+        files.push_back({std::to_string(id) + ".png", FileWriters::buildPng(image)});
     }
-    std::ofstream("./resource/statues.vxt", std::ios::binary) << TestSupport::buildPack(files);
-    const std::string table = TestSupport::statuesFile(1, rows);
+    std::ofstream("./resource/statues.vxt", std::ios::binary) << FileWriters::buildPack(files);
+    const std::string table = FileWriters::statuesFile(1, rows);
     {
         TestSupport::CaptureStdout quiet;
         ASSERT_TRUE(CGameDataOcean::getInstance()->getStatuesPool()->decode(

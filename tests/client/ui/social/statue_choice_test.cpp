@@ -26,9 +26,9 @@
 #include "engine/gui/widget/text_view.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "tests/support/capture_stdout.h"
-#include "tests/support/game_table_writer.h"
-#include "tests/support/pack_writer.h"
-#include "tests/support/png_writer.h"
+#include "tools/file_writers/game_table_writer.h"
+#include "tools/file_writers/pack_writer.h"
+#include "tools/file_writers/png_writer.h"
 #include "tests/support/ui_fixture.h"
 
 using namespace Korrin;
@@ -40,11 +40,11 @@ constexpr int kFirstStatue = 100;
 constexpr int kMyStatue = 104;
 
 std::string statuePng(int id) {
-    TestSupport::PngImage image;
+    FileWriters::PngImage image;
     image.width = 8;
     image.height = 8;
     for (int i = 0; i < 64; ++i) image.rows += std::string{char(id), char(id * 3), char(id * 7)};
-    return TestSupport::buildPng(image);
+    return FileWriters::buildPng(image);
 }
 
 class StatueChoiceTest : public TestSupport::UiNetFixture {
@@ -69,15 +69,15 @@ protected:
     CFarmUI* ui() { return CFarmUI::getInstance(); }
     // A statue table of `count` pictures from 100 on, all in one pack.
     void table(int count) {
-        std::vector<TestSupport::StatueRow> rows;
-        std::vector<TestSupport::PackFile> files;
+        std::vector<FileWriters::StatueRow> rows;
+        std::vector<FileWriters::PackFile> files;
         for (int i = 0; i < count; ++i) {
             rows.push_back({kFirstStatue + i, kStatuePack});
             files.push_back({std::to_string(kFirstStatue + i) + ".png", statuePng(kFirstStatue + i)});
         }
         if (count <= kMyStatue - kFirstStatue) files.push_back({std::to_string(kMyStatue) + ".png", statuePng(1)});
-        std::ofstream(kStatuePack, std::ios::binary) << TestSupport::buildPack(files);
-        const std::string file = TestSupport::statuesFile(1, rows);
+        std::ofstream(kStatuePack, std::ios::binary) << FileWriters::buildPack(files);
+        const std::string file = FileWriters::statuesFile(1, rows);
         TestSupport::CaptureStdout quiet;
         ASSERT_TRUE(CGameDataOcean::getInstance()->getStatuesPool()->decode(
             reinterpret_cast<const uint8_t*>(file.data()), file.size()));

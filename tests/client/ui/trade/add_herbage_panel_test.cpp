@@ -31,8 +31,9 @@
 #include "engine/gui/widget/text_view.h"
 #include "tests/client/ui/ui_test_text.h"
 #include "tests/support/capture_stdout.h"
-#include "tests/support/config_ini_writer.h"
+#include "tests/support/reply_writer.h"
 #include "tests/support/ui_fixture.h"
+#include "tools/file_writers/config_ini_writer.h"
 
 using namespace Korrin;
 using TestSupport::GameRequest;
@@ -43,21 +44,21 @@ const std::string K(TestSupport::UiNetFixture::kSessionKey, 32);
 constexpr int kPenId = 31;
 constexpr int kShopPanel = 2013;
 
-std::string be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
-std::string be64(uint64_t v) { return be32(uint32_t(v >> 32)) + be32(uint32_t(v)); }
+using TestSupport::be32;
+using TestSupport::be64;
 
 class AddHerbagePanelTest : public TestSupport::UiNetFixture {
 protected:
     void SetUp() override {
         UiNetFixture::SetUp();
         // The goods configuration names the herbage picture.
-        TestSupport::IniConfig config;
-        TestSupport::IniGoods herbage;
+        FileWriters::IniConfig config;
+        FileWriters::IniGoods herbage;
         herbage.goodsId = kHerbageGoodsId;
         herbage.picDir = "./resource/TUIRes.vxt";
         herbage.picFile = "money.png";
         config.goodsProps = {herbage};
-        const std::string bytes = TestSupport::writeConfigIni(config);
+        const std::string bytes = FileWriters::writeConfigIni(config);
         {
             TestSupport::CaptureStdout quiet;
             ASSERT_TRUE(CFileDecode::getInstance()->decodeData(reinterpret_cast<const uint8_t*>(bytes.data()),
@@ -110,7 +111,7 @@ TEST_F(AddHerbagePanelTest, BuiltHiddenAndModalWithTheHerbagePicture) {
     EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(panel->isModal());
     const Rect& r = panel->getAbsoluteRect();
-    const TestSupport::UiPicture* background = TestSupport::findUiPicture("panel.png");
+    const FileWriters::UiPicture* background = FileWriters::findUiPicture("panel.png");
     ASSERT_NE(background, nullptr);
     EXPECT_EQ(r.x2 - r.x1, background->width + 80);
     EXPECT_EQ(r.y2 - r.y1, background->height + 30);

@@ -50,6 +50,7 @@
 #include "tests/client/ui/ui_test_text.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/farm_fixture.h"
+#include "tests/support/reply_writer.h"
 #include "tests/support/ui_fixture.h"
 #include "tests/support/wait.h"
 
@@ -60,7 +61,7 @@ namespace {
 
 const std::string K(TestSupport::UiNetFixture::kSessionKey, 32);
 
-std::string be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+using TestSupport::be32;
 
 constexpr int kLocalButton = 1;
 constexpr int kLocalCount = 2;

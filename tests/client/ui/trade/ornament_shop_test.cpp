@@ -46,11 +46,12 @@
 #include "engine/gui/widget/text_view.h"
 #include "tests/client/ui/ui_test_text.h"
 #include "tests/support/capture_stdout.h"
-#include "tests/support/config_ini_writer.h"
 #include "tests/support/farm_fixture.h"
+#include "tests/support/reply_writer.h"
 #include "tests/support/scene_stand_ins.h"
 #include "tests/support/ui_fixture.h"
 #include "tests/support/wait.h"
+#include "tools/file_writers/config_ini_writer.h"
 
 using namespace Korrin;
 using TestSupport::GameRequest;
@@ -61,7 +62,7 @@ namespace {
 
 const std::string K(TestSupport::UiNetFixture::kSessionKey, 32);
 
-std::string be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+using TestSupport::be32;
 
 // One ornament of a test theme.
 struct Ornament {
@@ -506,8 +507,8 @@ constexpr int kScene = 1;
 class OrnamentPreviewTest : public OrnamentShopTest {
 protected:
     void prepareFarm() override {
-        TestSupport::IniConfig config = TestSupport::farmConfig();
-        TestSupport::IniEnv env;
+        FileWriters::IniConfig config = TestSupport::farmConfig();
+        FileWriters::IniEnv env;
         env.id = kScene;
         const int pairs[][2] = {{5, M::kOrnamentOther}, {4, M::kOrnamentNear}, {77, M::kOrnamentNear},
                                 {5, M::kOrnamentNear}};
@@ -516,7 +517,7 @@ protected:
             env.modelIds[i] = pairs[i][1];
         }
         config.environments = {env};
-        const std::string bytes = TestSupport::writeConfigIni(config);
+        const std::string bytes = FileWriters::writeConfigIni(config);
         TestSupport::CaptureStdout quiet;
         ASSERT_TRUE(CFileDecode::getInstance()->decodeData(reinterpret_cast<const uint8_t*>(bytes.data()),
                                                            bytes.size()));

@@ -28,6 +28,7 @@
 #include "engine/gui/widget/text_view.h"
 #include "tests/client/ui/ui_test_text.h"
 #include "tests/support/capture_stdout.h"
+#include "tests/support/reply_writer.h"
 #include "tests/support/ui_fixture.h"
 
 using namespace Korrin;
@@ -40,8 +41,8 @@ namespace {
 const std::string K(TestSupport::UiNetFixture::kSessionKey, 32);
 constexpr uint64_t kMe = 0x0000000100000002ull;
 
-std::string be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
-std::string be64(uint64_t v) { return be32(uint32_t(v >> 32)) + be32(uint32_t(v)); }
+using TestSupport::be32;
+using TestSupport::be64;
 std::string le32f(float f) {
     char bytes[4];
     std::memcpy(bytes, &f, 4);

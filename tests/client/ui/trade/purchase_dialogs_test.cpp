@@ -74,8 +74,8 @@ protected:
 TEST_F(PurchaseDialogsTest, DialogsTakeTheirPlacesAndSizes) {
     EXPECT_EQ(rootChildren(), (std::vector<int>{14, 1199, 13, 2005, 5051, 5064, 6002, 6027, 6003, 6019, 5123, 6047,
                                                 6050, 6053, 6051, 6054}));
-    const TestSupport::UiPicture* little = TestSupport::findUiPicture("little_panel.png");
-    const TestSupport::UiPicture* panel = TestSupport::findUiPicture("panel.png");
+    const FileWriters::UiPicture* little = FileWriters::findUiPicture("little_panel.png");
+    const FileWriters::UiPicture* panel = FileWriters::findUiPicture("panel.png");
     const int W = little->width;
     const int H = little->height;
     const struct {

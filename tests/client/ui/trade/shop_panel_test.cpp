@@ -39,6 +39,7 @@
 #include "tests/client/ui/trade/shop_test_goods.h"
 #include "tests/client/ui/ui_test_text.h"
 #include "tests/support/capture_stdout.h"
+#include "tests/support/reply_writer.h"
 #include "tests/support/ui_fixture.h"
 #include "tests/support/wait.h"
 
@@ -53,7 +54,7 @@ namespace {
 
 const std::string K(TestSupport::UiNetFixture::kSessionKey, 32);
 
-std::string be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+using TestSupport::be32;
 
 // A stand-in for the animal information panel's title, which registers
 // id 27 before the animal purchase panel is built.

@@ -29,6 +29,7 @@
 #include "engine/gui/widget/toast.h"
 #include "tests/client/ui/trade/storage_test_products.h"
 #include "tests/client/ui/ui_test_text.h"
+#include "tests/support/reply_writer.h"
 #include "tests/support/ui_fixture.h"
 #include "tests/support/wait.h"
 
@@ -41,7 +42,7 @@ namespace {
 
 const std::string K(TestSupport::UiNetFixture::kSessionKey, 32);
 
-std::string be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+using TestSupport::be32;
 
 class StoragePanelTest : public TestSupport::UiNetFixture {
 protected:
@@ -152,8 +153,8 @@ protected:
 };
 
 TEST_F(StoragePanelTest, BuildersMakeTheTreesWithTheirIdsAndSizes) {
-    const TestSupport::UiPicture* panel = TestSupport::findUiPicture("panel.png");
-    const TestSupport::UiPicture* icon = TestSupport::findUiPicture("money_icon.png");
+    const FileWriters::UiPicture* panel = FileWriters::findUiPicture("panel.png");
+    const FileWriters::UiPicture* icon = FileWriters::findUiPicture("money_icon.png");
     for (int id : {2022, 2023, 2024, 2025, 2026, 2027, 2031, 5044, 2041, 2042, 2043, 2044, 2045, 2046, 2047, 5031})
         EXPECT_NE(gui->getViewById(id), nullptr) << id;
     EXPECT_EQ(view(kStoragePanelId)->getWidth(), panel->width + 100);

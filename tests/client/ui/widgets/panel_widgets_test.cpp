@@ -85,13 +85,13 @@ TEST_F(PanelWidgetsGlTest, JButtonShowsThePackPicturesNormallyAndWhilePressed) {
     const Rect& r = button->getAbsoluteRect();
     const int x = (r.x1 + r.x2) / 2, y = (r.y1 + r.y2) / 2;
     frame();
-    EXPECT_TRUE(rgbNear(gl->pixel(x, y), pixelOf(TestSupport::findUiPicture("button.png")->rgba)));
+    EXPECT_TRUE(rgbNear(gl->pixel(x, y), pixelOf(FileWriters::findUiPicture("button.png")->rgba)));
     events->importMouseDown(x, y);
     frame();
-    EXPECT_TRUE(rgbNear(gl->pixel(x, y), pixelOf(TestSupport::findUiPicture("button_down.png")->rgba)));
+    EXPECT_TRUE(rgbNear(gl->pixel(x, y), pixelOf(FileWriters::findUiPicture("button_down.png")->rgba)));
     events->importMouseUp(x, y);
     frame();
-    EXPECT_TRUE(rgbNear(gl->pixel(x, y), pixelOf(TestSupport::findUiPicture("button.png")->rgba)));
+    EXPECT_TRUE(rgbNear(gl->pixel(x, y), pixelOf(FileWriters::findUiPicture("button.png")->rgba)));
 }
 
 // A half-transparent white view carried n times over a red face: each draw

@@ -10,13 +10,13 @@
 #include "engine/asset/tga_texture.h"
 #include "tests/support/gl_readback.h"
 #include "tests/support/capture_stdout.h"
-#include "tests/support/fon_writer.h"
+#include "tools/file_writers/fon_writer.h"
 #include "tests/support/offscreen_gl.h"
 #include "tests/support/temp_dir.h"
 
 using Korrin::FontAttribute;
 using Korrin::G_ImageFont;
-using TestSupport::FonWriter;
+using FileWriters::FonWriter;
 using TestSupport::Pixel;
 using namespace FontTest;
 

@@ -11,13 +11,13 @@
 #include "engine/asset/tga_texture.h"
 #include "tests/support/gl_readback.h"
 #include "tests/support/capture_stdout.h"
-#include "tests/support/fon_writer.h"
+#include "tools/file_writers/fon_writer.h"
 #include "tests/support/offscreen_gl.h"
 
 using Korrin::G_ImageFont;
 using Korrin::G_TextTexture;
 using Korrin::G_Tga;
-using TestSupport::FonWriter;
+using FileWriters::FonWriter;
 using namespace FontTest;
 
 namespace {

@@ -21,10 +21,10 @@
 #include "engine/gui/widget/text_view.h"
 #include "tests/support/gl_readback.h"
 #include "tests/support/capture_stdout.h"
-#include "tests/support/fon_writer.h"
+#include "tools/file_writers/fon_writer.h"
 #include "tests/support/offscreen_gl.h"
-#include "tests/support/pack_writer.h"
-#include "tests/support/png_writer.h"
+#include "tools/file_writers/pack_writer.h"
+#include "tools/file_writers/png_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tga_writer.h"
 #include "tests/support/view_fixtures.h"
@@ -38,7 +38,7 @@ const Pixel kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
 
 // A 16 x 16 RGBA picture: red, green on the top half; blue, white below.
 std::string quadrantPng() {
-    TestSupport::PngImage image;
+    FileWriters::PngImage image;
     image.width = 16;
     image.height = 16;
     image.colourType = 6;
@@ -48,7 +48,7 @@ std::string quadrantPng() {
             image.rows += std::string{static_cast<char>(p.r), static_cast<char>(p.g), static_cast<char>(p.b),
                                       static_cast<char>(p.a)};
         }
-    return TestSupport::buildPng(image);
+    return FileWriters::buildPng(image);
 }
 
 class GuiManagerTest : public TestSupport::GuiFixture {
@@ -135,7 +135,7 @@ TEST_F(GuiManagerTest, DeferredImageIsReadFromThePackOnlyAtItsFirstDraw) {
     EXPECT_EQ(image->getImageData(), nullptr);
     EXPECT_EQ(image->m_texID, kNoTexture);
     EXPECT_EQ(pool->getTextureCount(image), 1);
-    dir.write("TUIRes.vxt", TestSupport::buildPack({{"ui/other.bin", "zz"}, {"ui/panel.png", quadrantPng()}}));
+    dir.write("TUIRes.vxt", FileWriters::buildPack({{"ui/other.bin", "zz"}, {"ui/panel.png", quadrantPng()}}));
 
     G_AbsoluteLayout* panel = new G_AbsoluteLayout;
     panel->setColor(Rgb(0.5f, 0.5f, 0.5f));
@@ -157,7 +157,7 @@ TEST_F(GuiManagerTest, DeferredImageIsReadFromThePackOnlyAtItsFirstDraw) {
 }
 
 TEST_F(GuiManagerTest, ImagesDecodedNowHoldTheirPixels) {
-    const std::string pack = dir.write("TUIRes.vxt", TestSupport::buildPack({{"a.png", quadrantPng()}}));
+    const std::string pack = dir.write("TUIRes.vxt", FileWriters::buildPack({{"a.png", quadrantPng()}}));
     G_ABaseTexture* png = manager->registerTexture(pack.c_str(), "a.png", 2, false, 0);
     ASSERT_NE(png, nullptr);
     EXPECT_NE(png->getImageData(), nullptr);
@@ -260,13 +260,13 @@ TEST_F(GuiManagerTest, DestructorReleasesTheFontLibraries) {
 // its first draw, a label with ASCII and Chinese text and a button, drawn
 // over a cleared frame; the frame is also saved for people to look at.
 TEST_F(GuiManagerTest, DrawsAPanelTreeOverTheClearedFrame) {
-    TestSupport::FonWriter ascii = TestSupport::FonWriter::ascii(8, 16);
-    TestSupport::FonWriter chinese = TestSupport::FonWriter::chinese(16, 16);
+    FileWriters::FonWriter ascii = FileWriters::FonWriter::ascii(8, 16);
+    FileWriters::FonWriter chinese = FileWriters::FonWriter::chinese(16, 16);
     ascii.fillDistinct();
     chinese.fillDistinct();
     G_ImageFont::addAsciiLib(ascii.bytes().data(), 8, 16, 12, 1);
     G_ImageFont::addChineseLib(chinese.bytes().data(), 16, 16, 12, 1);
-    const std::string pack = dir.write("TUIRes.vxt", TestSupport::buildPack({{"ui/panel.png", quadrantPng()}}));
+    const std::string pack = dir.write("TUIRes.vxt", FileWriters::buildPack({{"ui/panel.png", quadrantPng()}}));
     TestSupport::SolidTexture* up = new TestSupport::SolidTexture(4, 4, 0x0000FFFFu);
     TestSupport::SolidTexture* down = new TestSupport::SolidTexture(4, 4, 0x00FF00FFu);
     manager->registerTexture(up);

@@ -341,4 +341,30 @@ TEST_F(TextViewTest, HiddenViewDoesNotRender) {
     EXPECT_EQ(compareImages(backdrop(), screen()), "");
 }
 
+std::vector<std::string> gShown;
+
+// The watcher hears each text once when a visible view renders it, again
+// when it changes, never for a hidden view, an empty text or a frame that
+// renders nothing new.
+TEST_F(TextViewTest, TheWatcherHearsEachTextAViewShows) {
+    gShown.clear();
+    G_TextView::setShownTextWatcher([](const std::string& text) { gShown.push_back(text); });
+    G_TextView* shown = addTextView(64, 20, 0, 0);
+    G_TextView* hidden = addTextView(64, 20, 0, 30);
+    G_TextView* empty = addTextView(64, 20, 0, 60);
+    shown->setText("abc");
+    hidden->setText("hid");
+    hidden->setVisible(false);
+    empty->setTextColor(Rgb(1.0f, 0.0f, 0.0f));
+    layout();
+    frame();
+    frame();
+    shown->setText(kZhong + kWen);
+    frame();
+    G_TextView::setShownTextWatcher(nullptr);
+    shown->setText("after");
+    frame();
+    EXPECT_EQ(gShown, (std::vector<std::string>{"abc", kZhong + kWen}));
+}
+
 }  // namespace

@@ -13,7 +13,7 @@
 #include "engine/gui/gui_manager.h"
 #include "tests/support/gl_readback.h"
 #include "tests/support/capture_stdout.h"
-#include "tests/support/fon_writer.h"
+#include "tools/file_writers/fon_writer.h"
 #include "tests/support/offscreen_gl.h"
 #include "tests/support/view_fixtures.h"
 
@@ -81,8 +81,8 @@ protected:
     }
 
     TestSupport::OffscreenGL gl{kScreenW, kScreenH};
-    TestSupport::FonWriter ascii = TestSupport::FonWriter::ascii(8, 16);
-    TestSupport::FonWriter chinese = TestSupport::FonWriter::chinese(16, 16);
+    FileWriters::FonWriter ascii = FileWriters::FonWriter::ascii(8, 16);
+    FileWriters::FonWriter chinese = FileWriters::FonWriter::chinese(16, 16);
     Korrin::G_GUIManager* manager = nullptr;
 };
 

@@ -1,6 +1,6 @@
-#include "tests/support/pack_writer.h"
+#include "tools/file_writers/pack_writer.h"
 
-namespace TestSupport {
+namespace FileWriters {
 
 std::string le32(int32_t value) {
     const uint32_t v = static_cast<uint32_t>(value);
@@ -29,4 +29,4 @@ std::string buildPack(const std::vector<PackFile>& files) {
     return packMagic() + le32(static_cast<int32_t>(files.size())) + directory + data;
 }
 
-}  // namespace TestSupport
+}  // namespace FileWriters

@@ -1,5 +1,5 @@
-// tests/support/pack_writer.h
-// Builds ".vxt" resource packs byte by byte for tests: an 8-byte magic
+// tools/file_writers/pack_writer.h
+// Builds ".vxt" resource packs byte by byte (demo tools, tests): an 8-byte magic
 // ("vxt1" and NULs), a little-endian int32 entry count, 264-byte entries
 // (256-byte NUL-padded name, int32 size, int32 offset), then the data.
 // Written from the file layout alone, never from the engine's structures.
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace TestSupport {
+namespace FileWriters {
 
 struct PackFile {
     std::string name;
@@ -25,4 +25,4 @@ std::string packEntry(const std::string& name, int32_t size, int32_t offset);
 // A complete pack: the files' data follow the directory in the given order.
 std::string buildPack(const std::vector<PackFile>& files);
 
-}  // namespace TestSupport
+}  // namespace FileWriters

@@ -1,8 +1,8 @@
-#include "tests/support/md2_writer.h"
+#include "tools/file_writers/md2_writer.h"
 
 #include <cstring>
 
-namespace TestSupport {
+namespace FileWriters {
 namespace {
 
 void putInt32(std::string& out, int32_t value) {
@@ -119,4 +119,30 @@ int32_t readInt32(const std::string& bytes, std::size_t offset) {
     return static_cast<int32_t>(bits);
 }
 
-}  // namespace TestSupport
+std::string uprightGridMd2(int cells, float size, float lift) {
+    Md2Content content;
+    content.skinWidth = 16;
+    content.skinHeight = 16;
+    content.texCoords = {{8, 8}};
+    Md2FrameContent frame;
+    const float step = size / static_cast<float>(cells);
+    // File x and z become the engine's x and y; file y (0) its z.
+    frame.scale = {{step, 1.0f, step}};
+    frame.translate = {{-size / 2.0f, 0.0f, 0.0f}};
+    for (int j = 0; j <= cells; ++j)
+        for (int i = 0; i <= cells; ++i)
+            frame.vertices.push_back(Md2VertexBytes{static_cast<uint8_t>(i), 0, static_cast<uint8_t>(j), 0});
+    auto at = [cells](int i, int j) { return static_cast<uint16_t>(j * (cells + 1) + i); };
+    for (int j = 0; j < cells; ++j) {
+        for (int i = 0; i < cells; ++i) {
+            content.triangles.push_back({{{at(i, j), at(i + 1, j), at(i + 1, j + 1)}}, {{0, 0, 0}}});
+            content.triangles.push_back({{{at(i, j), at(i + 1, j + 1), at(i, j + 1)}}, {{0, 0, 0}}});
+        }
+    }
+    Md2FrameContent lifted = frame;
+    lifted.translate[2] = lift;
+    content.frames = {frame, lifted};
+    return writeMd2(content);
+}
+
+}  // namespace FileWriters

@@ -1,11 +1,11 @@
-// tests/support/config_ini_writer.cpp
-#include "tests/support/config_ini_writer.h"
+// tools/file_writers/config_ini_writer.cpp
+#include "tools/file_writers/config_ini_writer.h"
 
 #include "engine/core/byte_writer.h"
 
 #include <cassert>
 
-namespace TestSupport {
+namespace FileWriters {
 
 namespace {
 
@@ -237,4 +237,4 @@ std::string writeConfigIni(const IniConfig& c) {
     return h.bytes() + body;
 }
 
-}  // namespace TestSupport
+}  // namespace FileWriters

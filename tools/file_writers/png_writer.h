@@ -1,5 +1,5 @@
-// tests/support/png_writer.h
-// Builds PNG images in memory for tests through libpng's writer, in any
+// tools/file_writers/png_writer.h
+// Builds PNG images in memory through libpng's writer (demo tools, tests), in any
 // colour type and bit depth (palettes with transparency, 16-bit, grey,
 // interlaced), plus raw chunks for hand-made headers.
 #pragma once
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace TestSupport {
+namespace FileWriters {
 
 struct PngImage {
     uint32_t width = 0;
@@ -34,4 +34,4 @@ std::string pngChunk(const std::string& type, const std::string& data);
 // A 13-byte IHDR body.
 std::string pngHeaderBody(uint32_t width, uint32_t height, int bitDepth, int colourType, int interlace = 0);
 
-}  // namespace TestSupport
+}  // namespace FileWriters

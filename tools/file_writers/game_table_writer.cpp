@@ -1,8 +1,8 @@
-#include "tests/support/game_table_writer.h"
+#include "tools/file_writers/game_table_writer.h"
 
 #include "engine/core/byte_writer.h"
 
-namespace TestSupport {
+namespace FileWriters {
 
 std::string levelExpFile(int32_t version, const std::vector<GradeRow>& rows) {
     Korrin::ByteWriter out;
@@ -60,4 +60,4 @@ std::string animalTalkFile(const std::vector<TalkGroupRow>& groups) {
     return out.take();
 }
 
-}  // namespace TestSupport
+}  // namespace FileWriters

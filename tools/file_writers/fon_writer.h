@@ -1,5 +1,5 @@
-// tests/support/fon_writer.h
-// Builds tiny ".fon" glyph libraries for tests: headerless arrays of 1-bit
+// tools/file_writers/fon_writer.h
+// Builds ".fon" glyph libraries for the demo tools and tests: headerless arrays of 1-bit
 // glyphs, rows top first, each row padded to whole bytes, most significant
 // bit leftmost. Glyphs are addressed by byte value (ASCII) or GB2312 cell.
 // Every glyph can be given a known pattern, and ink() answers what the
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace TestSupport {
+namespace FileWriters {
 
 class FonWriter {
 public:
@@ -58,4 +58,4 @@ private:
     std::vector<uint8_t> mBytes;
 };
 
-}  // namespace TestSupport
+}  // namespace FileWriters

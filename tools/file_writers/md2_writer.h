@@ -1,5 +1,5 @@
-// tests/support/md2_writer.h
-// Writes MD2 mesh files from values a test chooses, byte by byte from the
+// tools/file_writers/md2_writer.h
+// Writes MD2 mesh files from values the caller chooses, byte by byte from the
 // file layout (68-byte header of seventeen little-endian int32, then skins,
 // texture coordinates, triangles, frames and the GL-command area), so tests
 // never borrow the reader's own structures. Also writes the engine's variant
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace TestSupport {
+namespace FileWriters {
 
 // Byte offsets of the header fields, for tests that corrupt one of them.
 namespace Md2Field {
@@ -92,4 +92,10 @@ std::string writeMd2(const Md2Content& content);
 void patchInt32(std::string& bytes, std::size_t offset, int32_t value);
 int32_t readInt32(const std::string& bytes, std::size_t offset);
 
-}  // namespace TestSupport
+// An upright grid of cells × cells squares (two triangles each) facing +z,
+// `size` units wide and high, centred on x = 0 and standing on y = 0. Frame 0
+// as built, frame 1 lifted by `lift` units. Every vertex samples the middle of
+// the skin, so a solid texture colours it evenly.
+std::string uprightGridMd2(int cells, float size, float lift);
+
+}  // namespace FileWriters

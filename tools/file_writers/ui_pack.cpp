@@ -1,16 +1,15 @@
-#include "tests/support/ui_pack.h"
+#include "tools/file_writers/ui_pack.h"
 
 #include <sys/stat.h>
 
 #include <fstream>
 #include <string>
 
-#include "engine/gui/font/image_font.h"
-#include "tests/support/fon_writer.h"
-#include "tests/support/pack_writer.h"
-#include "tests/support/png_writer.h"
+#include "tools/file_writers/fon_writer.h"
+#include "tools/file_writers/pack_writer.h"
+#include "tools/file_writers/png_writer.h"
 
-namespace TestSupport {
+namespace FileWriters {
 
 namespace {
 
@@ -214,13 +213,4 @@ bool writeUiResources(const std::string& dir) {
     return ok;
 }
 
-void registerUiFonts() {
-    for (const UiFontFile& f : uiFontFiles()) {
-        if (f.chinese)
-            Korrin::G_ImageFont::addChineseLib(f.path.c_str(), f.width, f.height, f.size, f.style);
-        else
-            Korrin::G_ImageFont::addAsciiLib(f.path.c_str(), f.width, f.height, f.size, f.style);
-    }
-}
-
-}  // namespace TestSupport
+}  // namespace FileWriters

@@ -1,18 +1,18 @@
-// tests/support/config_ini_writer.h
-// Writes the binary game configuration ".\config.ini" for tests: the
-// 1292-byte header and the 17 fixed-size sections, each field placed at its
-// byte offset. Describes records in its own terms, not with the reader's
+// tools/file_writers/config_ini_writer.h
+// Writes the binary game configuration ".\config.ini" for the demo tools and
+// the tests: the 1292-byte header and the 17 fixed-size sections, each field
+// placed at its byte offset. Describes records in its own terms, not with the reader's
 // structures, so a reader that lays a field out wrongly is caught.
 #pragma once
 
 // patchInt32 (md2_writer.h) overwrites a header word to break a file.
-#include "tests/support/md2_writer.h"
+#include "tools/file_writers/md2_writer.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace TestSupport {
+namespace FileWriters {
 
 struct IniVector {
     float x = 0.0f, y = 0.0f, z = 0.0f;
@@ -135,4 +135,4 @@ constexpr std::size_t kIniBodyLengthOffset = 4;
 
 std::string writeConfigIni(const IniConfig& config);
 
-}  // namespace TestSupport
+}  // namespace FileWriters

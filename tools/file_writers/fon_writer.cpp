@@ -1,8 +1,8 @@
-#include "tests/support/fon_writer.h"
+#include "tools/file_writers/fon_writer.h"
 
 #include <cstdio>
 
-namespace TestSupport {
+namespace FileWriters {
 
 FonWriter::FonWriter(int width, int height, int glyphCount)
     : mWidth(width), mHeight(height), mGlyphs(glyphCount),
@@ -57,4 +57,4 @@ bool FonWriter::writeFile(const std::string& path) const {
     return std::fclose(f) == 0 && ok;
 }
 
-}  // namespace TestSupport
+}  // namespace FileWriters

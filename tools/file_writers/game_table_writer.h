@@ -1,4 +1,4 @@
-// tests/support/game_table_writer.h
+// tools/file_writers/game_table_writer.h
 // Byte writers for the game's small binary tables (".\LevelExp.ini",
 // ".\statues.ini", ".\SceneConfig.ini", ".\animaltalk.ini"), laid out from
 // their formats independently of the readers under test. The demo-data tool
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace TestSupport {
+namespace FileWriters {
 
 struct GradeRow {
     int32_t grade;
@@ -44,4 +44,4 @@ struct TalkGroupRow {
 // its type, and per entry 4 unused bytes, the text length and the text.
 std::string animalTalkFile(const std::vector<TalkGroupRow>& groups);
 
-}  // namespace TestSupport
+}  // namespace FileWriters

@@ -1,11 +1,11 @@
-#include "tests/support/png_writer.h"
+#include "tools/file_writers/png_writer.h"
 
 #include <png.h>
 #include <zlib.h>
 
 #include <csetjmp>
 
-namespace TestSupport {
+namespace FileWriters {
 
 namespace {
 
@@ -112,4 +112,4 @@ std::string pngHeaderBody(uint32_t width, uint32_t height, int bitDepth, int col
     return out;
 }
 
-}  // namespace TestSupport
+}  // namespace FileWriters

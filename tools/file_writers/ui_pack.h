@@ -1,5 +1,6 @@
-// tests/support/ui_pack.h
-// The interface resources the in-game panel builders need, made for tests:
+// tools/file_writers/ui_pack.h
+// The interface resources the in-game panel builders need, in flat colours
+// (the tests' pack and the demo's flat art):
 // "./resource/TUIRes.vxt" with a flat-colour PNG of known size under every
 // picture name the builders register, and the ten ".fon" bitmap-font files
 // under "./fonts/". The list in ui_pack.cpp holds every picture name the
@@ -8,13 +9,13 @@
 // UiFixture::expectTexturesInPack).
 #pragma once
 
-#include "tests/support/pack_writer.h"
+#include "tools/file_writers/pack_writer.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace TestSupport {
+namespace FileWriters {
 
 struct UiPicture {
     std::string name;
@@ -46,8 +47,5 @@ const std::vector<UiFontFile>& uiFontFiles();
 // Writes resource/TUIRes.vxt and the ten fonts under `dir`; false when a
 // file could not be written.
 bool writeUiResources(const std::string& dir);
-// Registers the ten font files (paths relative to the working directory)
-// with the bitmap-font registry.
-void registerUiFonts();
 
-}  // namespace TestSupport
+}  // namespace FileWriters

@@ -1,0 +1,386 @@
+// What the game shows of the development server's farm and trade replies:
+// each request goes through the game's protocol client, its reply through
+// the game's reply class and applier, and the checks read what the panels
+// read (the records, the finished-request records, the toast and hint views).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "client/game/animal_pool.h"
+#include "client/game/bag.h"
+#include "client/game/data_ocean.h"
+#include "client/game/game_records.h"
+#include "client/game/goods_config_pool.h"
+#include "client/game/personal_infor_pool.h"
+#include "client/game/scene_config_pool.h"
+#include "client/game/shop.h"
+#include "client/game/ui_texts.h"
+#include "client/game/user_input.h"
+#include "client/net/applier_texts.h"
+#include "client/net/farm_protocol.h"
+#include "client/net/net_to_game_interface.h"
+#include "client/net/request_params.h"
+#include "client/net/trade_replies.h"
+#include "client/ui/trade/bag_panel.h"
+#include "client/ui/trade/ornament_shop.h"
+#include "client/ui/trade/shop_goods.h"
+#include "engine/gui/gui_manager.h"
+#include "engine/gui/widget/text_view.h"
+#include "platform/text/gbk_text.h"
+#include "server/world/demo_catalog.h"
+#include "tests/server/server_fixture.h"
+#include "tests/support/capture_stdout.h"
+#include "tests/support/farm_fixture.h"
+#include "tests/support/wait.h"
+#include "tools/demo_world/demo_world.h"
+
+namespace {
+
+using namespace DemoCatalog;
+using Korrin::GFarmProtocol;
+
+std::string gbk(const std::string& utf8) {
+    std::string out;
+    EXPECT_TRUE(Platform::utf8ToGbkText(utf8, out)) << utf8;
+    return out;
+}
+
+class ClientSeesFarm : public ::testing::Test {
+public:
+    ClientSeesFarm()
+        : world(DemoWorld::config("127.0.0.1", 80)), server(dir, dir.file("world.sqlite"), {"--speed", "0.001"}) {}
+
+    void SetUp() override {
+        ASSERT_TRUE(world.ok());
+        ASSERT_NE(server.port(), 0) << server.log();
+        protocol = ServerTest::connectGame(server.port(), &tick);
+        ASSERT_NE(protocol, nullptr);
+        game = CGameDataOcean::getInstance();
+        input = G_WinUserInput::getInstance();
+        // The views the purchase outcome writes: the toast's text and the
+        // "top up first" hint.
+        Korrin::G_GUIManager* gui = Korrin::G_GUIManager::getInstance();
+        gui->registerView(kToastText, &toastText);
+        gui->registerView(kTopUpHint, &topUpHint);
+        topUpHint.setVisible(false);
+        quiet = std::make_unique<TestSupport::CaptureStdout>();
+        char password[] = "demo123";
+        ASSERT_TRUE(protocol->PcUserLogin(password, kAccount, "", true));
+        ASSERT_EQ(me()->userID, kPlayerId);
+        loadFarm(kPlayerId);
+    }
+    void TearDown() override {
+        const std::string said = quiet->finish();
+        if (HasFailure()) std::printf("%s", said.c_str());
+        GFarmProtocol::destroyInstance();
+        ServerTest::dropNetRecords();
+        delete NetToGameInterface::existingInstance();
+        Korrin::G_GUIManager::getInstance()->unregisterView(kToastText);
+        Korrin::G_GUIManager::getInstance()->unregisterView(kTopUpHint);
+        Korrin::setNetTimeouts(30000, 30000);
+    }
+
+    PERSONALINFOR* me() { return CPersonalInforPool::getInstance()->getMyPersonalInfor(); }
+    CBaseAnimal* animal(int id) { return game->getAnimalPool()->getBaseAnimal(id); }
+    void loadFarm(uint64_t owner) {
+        input->mFarmerID = static_cast<int>(owner);
+        ASSERT_TRUE(protocol->getMeadowConfig(owner, true));
+        // A new animal takes its type from its model; the second list
+        // gives every animal the type the world says.
+        ASSERT_TRUE(protocol->getPetsInfo(owner, true));
+        ASSERT_TRUE(protocol->getPetsInfo(owner, true));
+    }
+    // The last finished-request record of `act`; null when none came.
+    const NET_RET_INFO* record(int act) {
+        const auto& all = input->mNetRetInfos;
+        auto it = std::find_if(all.rbegin(), all.rend(), [act](const NET_RET_INFO& r) { return r.act == act; });
+        return it == all.rend() ? nullptr : &*it;
+    }
+    // The shop's record of a theme ornament, as the bag and the shop show it.
+    SceneThemeItem* ornament(uint32_t goods) {
+        for (CBaseSceneTheme* theme : game->getShop()->getThemeList())
+            for (int type = 1; type <= 3; ++type)
+                if (theme->blockOfType(type)->mGoodsID == static_cast<int>(goods)) return theme->blockOfType(type);
+        ADD_FAILURE() << "no theme ornament " << goods;
+        static SceneThemeItem none;
+        return &none;
+    }
+    static std::string textOf(const void* word) { return word ? *static_cast<const std::string*>(word) : std::string(); }
+
+    static constexpr int kToastText = 17;
+    static constexpr int kTopUpHint = 6053;
+
+    TestSupport::TempDir dir;
+    TestSupport::FarmWorld world;
+    ServerTest::ServerProcess server;
+    GFarmProtocol* protocol = nullptr;
+    CGameDataOcean* game = nullptr;
+    G_WinUserInput* input = nullptr;
+    std::atomic<uint64_t> tick{1000000};
+    Korrin::G_TextView toastText;
+    Korrin::G_View topUpHint;
+    std::unique_ptr<TestSupport::CaptureStdout> quiet;
+};
+
+// A paid purchase shows its success toast; a balance that falls short shows
+// the "top up first" hint, and the account keeps its currency.
+TEST_F(ClientSeesFarm, PaidPurchaseShowsSuccessOrTopUpHint) {
+    char payPassword[] = "123456";
+    const Goods& pig = *findGoods(40003);
+    const float price = moneyPrice(pig.price);
+    protocol->setPendingPurchase(pig.goodsId, 1, price);
+    ASSERT_TRUE(protocol->buyProduct(pig.goodsId, 1, payPassword, true));
+    EXPECT_FALSE(topUpHint.isVisible()) << "a paid purchase is no order still to pay";
+    EXPECT_EQ(toastText.getText(), Korrin::fillUiText(str_order_Zorvoaccount, {static_cast<double>(price)}, 200));
+    EXPECT_EQ(me()->balance, 200.0f - price) << "the success asks for the balance again";
+
+    // Ten cows cost more currency than is left.
+    const Goods& cow = *findGoods(kAnimalGoods);
+    protocol->setPendingPurchase(cow.goodsId, 10, moneyPrice(cow.price) * 10);
+    ASSERT_TRUE(protocol->buyProduct(cow.goodsId, 10, payPassword, true));
+    EXPECT_TRUE(topUpHint.isVisible()) << "a short balance shows the top-up hint";
+    ASSERT_TRUE(protocol->getBalance(true));
+    EXPECT_EQ(me()->balance, 200.0f - price);
+}
+
+// The balance line and the purchase log speak of the account's currency,
+// and every logged row costs what a paid purchase of it charges.
+TEST_F(ClientSeesFarm, PurchaseLogIsInTheAccountsCurrency) {
+    ASSERT_TRUE(protocol->getBalance(true));
+    EXPECT_EQ(me()->balanceText, gbk("兽石余额：200"));
+
+    ServerTest::RawClient raw(server.port());
+    ASSERT_TRUE(raw.login(kAccount, kPassword));
+    Korrin::BuyHistoryParam history;
+    history.userId = kPlayerId;
+    history.first = 1;
+    history.second = 20;
+    Korrin::IFarmResult* kept = nullptr;
+    ASSERT_TRUE(ServerTest::RawClient::decodes(4006, raw.send(history), &kept));
+    std::unique_ptr<Korrin::IFarmResult> owned(kept);
+    auto* log = dynamic_cast<Korrin::BuyHistoryResult*>(kept);
+    ASSERT_NE(log, nullptr);
+    ASSERT_EQ(log->records.size(), log->total);
+    ASSERT_GT(log->total, 0u);
+    float spent = 0.0f;
+    for (const auto& row : log->records) {
+        const Goods* g = findGoods(row->first);
+        ASSERT_NE(g, nullptr) << row->first;
+        EXPECT_FLOAT_EQ(row->amount, static_cast<float>(moneyCost(g->price, row->second, false))) << g->name;
+        spent += row->amount;
+    }
+    EXPECT_FLOAT_EQ(log->rate, spent);
+}
+
+// The animal purchase panel's facts come from the catalogue: the product's
+// name and price, the output, the income and the experience of a catch.
+TEST_F(ClientSeesFarm, AnimalShopCellsCarryTheCatalogueFacts) {
+    ASSERT_TRUE(protocol->fetchProductDetails(kTypeAnimal, true));
+    int animals = 0;
+    for (const SHOPINFOR* r : game->getShop()->getList(kTypeAnimal)) {
+        const Goods* g = findGoods(static_cast<uint32_t>(r->mGoodsID));
+        ASSERT_NE(g, nullptr);
+        if (g->goodsType != kTypeAnimal) continue;
+        SCOPED_TRACE(g->name);
+        ++animals;
+        const Goods& product = *findGoods(productOf(g->goodsId));
+        EXPECT_EQ(r->mShortText, gbk(product.name)) << "the product's name, not the animal's";
+        EXPECT_EQ(goodsByProductPrice(*r), static_cast<int>(product.price));
+        EXPECT_GT(goodsOutputPerSeason(*r) * goodsSeasons(*r), 0);
+        EXPECT_EQ(goodsOutputPerSeason(*r), static_cast<int>(g->output));
+        EXPECT_EQ(goodsIncome(*r), goodsOutputPerSeason(*r) * goodsSeasons(*r) * goodsByProductPrice(*r));
+        EXPECT_EQ(goodsExperience(*r), static_cast<int>(g->experience));
+        EXPECT_GT(goodsExperience(*r), 0);
+    }
+    EXPECT_EQ(animals, 5);
+    // The catch that the shop promises: its experience and its output.
+    const CBaseAnimal* grown = animal(6);
+    ASSERT_NE(grown, nullptr);
+    ASSERT_EQ(grown->nGrowType, 5);
+    const Goods& kind = *findGoods(static_cast<uint32_t>(grown->mAnimalType));
+    const int experience = me()->totalExp;
+    ASSERT_TRUE(protocol->catchAnimal(6, true));
+    EXPECT_EQ(me()->totalExp, experience + static_cast<int>(kind.experience));
+    ASSERT_TRUE(protocol->getStorageInfo(true));
+    const STOREINFOR* stored = game->getStoreHouse()->getStorageInfor(kTypeProduct, static_cast<int>(productOf(kind.goodsId)));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_GE(stored->mCount, static_cast<int>(kind.output));
+}
+
+// Hurrying takes an animal ready to give birth (stage 3, not hungry) into
+// couching (stage 4); the others are refused with the code the game tells
+// as "cannot hurry".
+TEST_F(ClientSeesFarm, HurryMovesAReadyAnimalToCouching) {
+    ASSERT_NE(animal(4), nullptr);
+    ASSERT_EQ(animal(4)->nGrowType, 3);
+    ASSERT_TRUE(protocol->accouche(kPlayerId, 4, true));
+    const NET_RET_INFO* done = record(2017);
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(done->status, 10000);
+    EXPECT_EQ(animal(4)->nGrowType, 4) << "the hurried animal couches";
+    ASSERT_TRUE(protocol->getPetsInfo(kPlayerId, true));
+    EXPECT_EQ(animal(4)->nGrowType, 4) << "and the world keeps it so";
+
+    const struct {
+        int id;
+        const char* why;
+    } refused[] = {{1, "in its box"}, {4, "couching already"}, {6, "grown"}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.why);
+        ServerTest::dropNetRecords();
+        ASSERT_TRUE(protocol->accouche(kPlayerId, static_cast<uint32_t>(r.id), true));
+        ASSERT_NE(record(2017), nullptr);
+        EXPECT_EQ(record(2017)->status, 10050);
+    }
+
+    // A friend's farm: every ready animal at once.
+    loadFarm(kSecondPlayerId);
+    std::vector<int> ready;
+    for (const auto& e : game->getAnimalPool()->getAnimalMap())
+        if (e.second->nGrowType == 3 && !e.second->mHungry) ready.push_back(e.first);
+    ASSERT_FALSE(ready.empty());
+    ServerTest::dropNetRecords();
+    ASSERT_TRUE(protocol->accoucheAll(kSecondPlayerId, true));
+    ASSERT_NE(record(2024), nullptr);
+    EXPECT_EQ(record(2024)->status, 10000);
+    ASSERT_TRUE(protocol->getPetsInfo(kSecondPlayerId, true));
+    for (int id : ready) EXPECT_EQ(animal(id)->nGrowType, 4) << id;
+}
+
+// The pen upgrade reads its price and level from the grade rows of the
+// configuration; an upgrade adds one land at the row's price.
+TEST_F(ClientSeesFarm, PenUpgradeFollowsTheGradeRows) {
+    CGoodsConfigPool* grades = game->getGoodsConfigPool();
+    const int lands = me()->landSlots;
+    EXPECT_EQ(lands, static_cast<int>(kStartLands));
+    const PenGrade* next = nextPenGrade(static_cast<uint32_t>(lands));
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(grades->getUpdatePrice(lands), static_cast<int>(next->price));
+    EXPECT_EQ(grades->getUpdateNeedGrade(lands), static_cast<int>(next->level));
+    EXPECT_TRUE(grades->isUpdateAvailable(me()->level, lands));
+
+    const int money = me()->money;
+    ASSERT_TRUE(protocol->updateCrib(true));
+    ASSERT_NE(record(2021), nullptr);
+    EXPECT_EQ(record(2021)->status, 10000);
+    ASSERT_TRUE(protocol->getUserInfo(kPlayerId, true, true));
+    EXPECT_EQ(me()->money, money - static_cast<int>(next->price));
+    ASSERT_TRUE(protocol->getPetsInfo(kPlayerId, true));
+    EXPECT_EQ(me()->landSlots, lands + 1);
+    ASSERT_TRUE(protocol->addPet(kAnimalGoods, static_cast<uint32_t>(lands + 1), true));
+    ASSERT_NE(animal(lands + 1), nullptr) << "an animal stands on the new land";
+
+    // The next row too; the one after wants a level the player has not
+    // reached: refused, no money taken.
+    ASSERT_TRUE(protocol->updateCrib(true));
+    ASSERT_TRUE(protocol->getUserInfo(kPlayerId, true, true));
+    const int before = me()->money;
+    const PenGrade* beyond = nextPenGrade(static_cast<uint32_t>(lands + 2));
+    ASSERT_NE(beyond, nullptr);
+    ASSERT_LT(me()->level, static_cast<int>(beyond->level));
+    ServerTest::dropNetRecords();
+    ASSERT_TRUE(protocol->updateCrib(true));
+    ASSERT_NE(record(2021), nullptr);
+    EXPECT_NE(record(2021)->status, 10000);
+    ASSERT_TRUE(protocol->getUserInfo(kPlayerId, true, true));
+    EXPECT_EQ(me()->money, before);
+}
+
+// The ornament shop shows each theme ornament with its own name,
+// description, prices, goods id and days; the scene has its scene record,
+// so preview changes the farm's slots.
+TEST_F(ClientSeesFarm, ThemeOrnamentsCarryTheirOwnFacts) {
+    ASSERT_TRUE(protocol->getThemeInfo(true));
+    const auto& list = game->getShop()->getThemeList();
+    ASSERT_EQ(list.size(), themes().size());
+    auto theme = list.begin();
+    for (const Theme& t : themes()) {
+        SCOPED_TRACE(t.name);
+        CBaseSceneTheme* shown = *theme++;
+        EXPECT_EQ(shown->mName, gbk(t.name));
+        for (int type = 1; type <= 3; ++type) {
+            const ThemePart& part = t.parts[type - 1];
+            const SceneThemeItem& o = *shown->blockOfType(type);
+            EXPECT_EQ(ornamentName(o), gbk(part.name));
+            EXPECT_EQ(ornamentName(o).find(".png"), std::string::npos);
+            EXPECT_EQ(ornamentDescription(o), gbk(part.description));
+            EXPECT_EQ(ornamentPayType(o), static_cast<int>(kPayTypeBoth));
+            EXPECT_EQ(ornamentCurrencyPrice(o), static_cast<int>(part.price));
+            EXPECT_FLOAT_EQ(ornamentMoneyPrice(o), moneyPrice(part.price));
+            EXPECT_EQ(o.mGoodsID, static_cast<int>(part.goodsId));
+            EXPECT_EQ(ornamentSceneOrModel(o), part.value);
+            EXPECT_GT(ornamentDays(o), 0);
+            EXPECT_EQ(o.mPicFile, part.picFile) << "its picture from the configuration";
+        }
+        const Env_ModelID* scene =
+            game->getSceneConfigPool()->getEnvInfo(ornamentSceneOrModel(*shown->blockOfType(1)));
+        ASSERT_NE(scene, nullptr) << "preview finds the scene";
+        EXPECT_EQ(scene->ornamentIDs[1], Slot::kSecond);
+        EXPECT_EQ(scene->modelIDs[1], t.parts[1].value);
+    }
+}
+
+// The bag's ornaments: not bought, bought and in use, with the purchase
+// date; using one and taking its place off change the state the bag shows.
+TEST_F(ClientSeesFarm, BagOrnamentsShowStateAndDate) {
+    ASSERT_TRUE(protocol->getThemeInfo(true));
+    const Theme& used = themes().front();
+    const Theme& other = themes().back();
+    const auto state = [this](uint32_t goods) { return ornament(goods)->mUsedState; };
+    for (const ThemePart& part : used.parts) EXPECT_EQ(state(part.goodsId), 1) << part.goodsId;
+    for (const ThemePart& part : other.parts) EXPECT_EQ(state(part.goodsId), -1) << part.goodsId;
+    // The date the bag shows is the purchase's, today's.
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    const std::string date = std::to_string(today.tm_year + 1900) + "." + std::to_string(today.tm_mon + 1) + "." +
+                             std::to_string(today.tm_mday);
+    EXPECT_EQ(ornamentDateText(*ornament(used.parts[1].goodsId)), date);
+
+    // Buying the other theme's second ornament puts it in use in place of
+    // the first theme's.
+    const ThemePart& bought = other.parts[1];
+    ASSERT_TRUE(protocol->purchase(kTypeOrnament, bought.goodsId, 1, 1, true));
+    ASSERT_TRUE(protocol->getThemeInfo(true));
+    EXPECT_EQ(state(bought.goodsId), 1);
+    EXPECT_EQ(state(used.parts[1].goodsId), 0);
+    EXPECT_EQ(state(used.parts[0].goodsId), 1) << "the scene stays";
+    // The first theme's one again, then the place taken off.
+    ASSERT_TRUE(protocol->useOrnament(used.parts[1].goodsId, true));
+    ASSERT_TRUE(protocol->getThemeInfo(true));
+    EXPECT_EQ(state(used.parts[1].goodsId), 1);
+    EXPECT_EQ(state(bought.goodsId), 0);
+    ASSERT_TRUE(protocol->useOrnament(Bag_OrnamentAutoAdapter::kSlotCodes[1], true));
+    ASSERT_TRUE(protocol->getThemeInfo(true));
+    EXPECT_EQ(state(used.parts[1].goodsId), 0);
+    EXPECT_EQ(state(bought.goodsId), 0);
+    // A theme ornament not bought cannot be used.
+    ServerTest::dropNetRecords();
+    ASSERT_TRUE(protocol->useOrnament(other.parts[0].goodsId, true));
+    ASSERT_TRUE(protocol->getThemeInfo(true));
+    EXPECT_EQ(state(other.parts[0].goodsId), -1);
+}
+
+// Reap-all takes the grown animals with the trough and names them in its
+// text ("<name>1只"), rather than reporting nothing to reap.
+TEST_F(ClientSeesFarm, ReapAllTakesGrownAnimals) {
+    const CBaseAnimal* grown = animal(6);
+    ASSERT_NE(grown, nullptr);
+    ASSERT_EQ(grown->nGrowType, 5);
+    const std::string name = findGoods(static_cast<uint32_t>(grown->mAnimalType))->name;
+    ASSERT_TRUE(protocol->reapProduct(31, true)) << "the trough emptied first";
+    ASSERT_TRUE(protocol->reapAll(true));
+    const NET_RET_INFO* done = record(2025);
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(done->status, 10000);
+    const std::string text = textOf(done->extra);
+    EXPECT_NE(text.find(gbk(name + "1") + str_zhi_tip), std::string::npos) << text;
+    ASSERT_TRUE(protocol->getPetsInfo(kPlayerId, true));
+    for (const auto& e : game->getAnimalPool()->getAnimalMap()) EXPECT_NE(e.second->nGrowType, 5) << e.first;
+}
+
+}  // namespace

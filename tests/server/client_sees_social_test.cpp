@@ -1,0 +1,243 @@
+// What the game's social panels are given by the development server, read
+// where the panels read it: the records the game's appliers leave in its
+// pools and finished-request list, after the reply went through the game's
+// own reply class. Names of money, the friend search and additions,
+// recommendations, contact matches and the heads of leave messages.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "client/game/personal_infor_pool.h"
+#include "client/game/statues_pool.h"
+#include "client/net/contact_request_params.h"
+#include "client/net/log_message_results.h"
+#include "client/net/social_request_params.h"
+#include "client/contacts/addr_book_entry.h"
+#include "platform/text/gbk_text.h"
+#include "server/world/demo_catalog.h"
+#include "tests/server/server_fixture.h"
+#include "tests/support/capture_stdout.h"
+
+namespace {
+
+using namespace DemoCatalog;
+
+std::string utf8Of(const std::string& gbk) {
+    std::string out;
+    EXPECT_TRUE(Platform::gbkToUtf8Text(gbk, out)) << gbk;
+    return out;
+}
+
+class ClientSeesSocial : public ServerTest::GameClient {
+protected:
+    void SetUp() override {
+        GameClient::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(login(kAccount, kPassword));
+    }
+    void TearDown() override {
+        const std::string said = quiet.finish();
+        if (HasFailure()) std::printf("%s\nserver:\n%s", said.c_str(), server.log().c_str());
+        GameClient::TearDown();
+    }
+
+    // The finished-request records of `act` the game has now.
+    std::vector<NET_RET_INFO> records(int act) {
+        Korrin::EngineLockGuard guard;
+        std::vector<NET_RET_INFO> found;
+        for (const NET_RET_INFO& r : input->mNetRetInfos)
+            if (r.act == act) found.push_back(r);
+        return found;
+    }
+    // The players a 7004 query of `kind` put in the more-friends list.
+    std::vector<uint64_t> moreFriends(uint16_t kind, const std::string& key = std::string()) {
+        auto* param = new Korrin::CMoreFriendsParam;
+        param->kind = kind;
+        param->key = key;
+        EXPECT_TRUE(exchange(param));
+        std::vector<uint64_t> ids;
+        for (const FRIEND_FARM_INFOR* f : CPersonalInforPool::getInstance()->getMoreFriends()) ids.push_back(f->userID);
+        return ids;
+    }
+    // How many notices the other demo account has, asked as that player.
+    size_t secondAccountNotices() {
+        ServerTest::RawClient other(server.port());
+        EXPECT_TRUE(other.login(kSecondAccount, kSecondPassword));
+        Korrin::GGetSysNotyParam param;
+        param.fourth = 50;
+        Korrin::IFarmResult* decoded = nullptr;
+        EXPECT_TRUE(ServerTest::RawClient::decodes(7002, other.send(param), &decoded));
+        std::unique_ptr<Korrin::IFarmResult> kept(decoded);
+        const auto* notices = dynamic_cast<Korrin::GGetSysNotyResult*>(decoded);
+        return notices ? notices->notices.size() : 0;
+    }
+
+    // The game's log lines, shown only when a test fails.
+    TestSupport::CaptureStdout quiet;
+};
+
+// Money is called by the game's names in the texts the server writes: 元宝
+// for the game money, never "金币".
+TEST_F(ClientSeesSocial, ServerTextsNameMoneyAsTheGameDoes) {
+    ASSERT_TRUE(protocol->splitpresent(kMagicBoxGoods, true));
+    const std::vector<NET_RET_INFO> box = records(2028);
+    ASSERT_EQ(box.size(), 1u);
+    ASSERT_EQ(box[0].status, 10000);
+    ASSERT_NE(box[0].extra, nullptr);
+    ASSERT_TRUE(protocol->fetchAllInvitedFriends(true));
+    const std::string texts[] = {
+        utf8Of(*static_cast<const std::string*>(box[0].extra)),
+        utf8Of(CPersonalInforPool::getInstance()->getStrAwardContext()),
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_NE(text.find("元宝"), std::string::npos);
+        EXPECT_EQ(text.find("金币"), std::string::npos);
+    }
+}
+
+// A key search lists strangers only: the search-result panel never offers
+// 添加 for a friend or for the player's own game-data sets. Adding a friend
+// again is refused and tells the friend nothing.
+TEST_F(ClientSeesSocial, SearchLeavesOutFriendsAndAddingAFriendAgainIsRefused) {
+    const struct {
+        const char* key;
+        std::set<uint64_t> leftOut;  // matches of the key that are friends or the player's own
+        size_t strangers;
+    } searches[] = {
+        {"王", {10006}, 3},            // 老王 is a friend; three strangers carry the name
+        {"小", {10001, 10003, 10007}, 0},  // the player, a friend, the second game-data set
+        {"demo", {10001, 10002, 10007}, 0},
+    };
+    for (const auto& s : searches) {
+        SCOPED_TRACE(s.key);
+        const std::vector<uint64_t> found = moreFriends(Korrin::CMoreFriendsParam::BY_KEY, s.key);
+        EXPECT_EQ(found.size(), s.strangers);
+        for (uint64_t id : found) EXPECT_EQ(s.leftOut.count(id), 0u) << id;
+    }
+
+    const size_t noticesBefore = secondAccountNotices();
+    ASSERT_TRUE(protocol->makeFriends(kSecondPlayerId, true, 0));
+    for (const NET_RET_INFO& r : records(5018)) EXPECT_NE(r.status, 10000) << "no 添加成功 for a friend";
+    EXPECT_EQ(secondAccountNotices(), noticesBefore) << "the friend hears of nothing";
+    EXPECT_TRUE(TestSupport::XClient::waitFor(
+        [&] { return server.log().find("command 5008 player 10001: refused") != std::string::npos; }, 10000))
+        << server.log();
+
+    // A stranger found by the search is added, and hears of it.
+    dropRecords();
+    const std::vector<uint64_t> found = moreFriends(Korrin::CMoreFriendsParam::BY_KEY, "王");
+    ASSERT_FALSE(found.empty());
+    ASSERT_TRUE(protocol->makeFriends(found.front(), true, 0));
+    const std::vector<NET_RET_INFO> added = records(5018);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0].status, 10000);
+    EXPECT_EQ(moreFriends(Korrin::CMoreFriendsParam::BY_KEY, "王").size(), found.size() - 1)
+        << "a new friend is no longer found";
+}
+
+// 同城 recommends strangers of the player's town, 天南地北 strangers from
+// anywhere; each 换一批 gives another batch while there are more.
+TEST_F(ClientSeesSocial, RecommendationsOfTheTownAndFromAnywhereComeInNewBatches) {
+    std::set<uint64_t> friendsOrOwn = {kPlayerId, 10007};
+    for (uint64_t id : kFriendIds) friendsOrOwn.insert(id);
+    std::map<uint16_t, std::vector<std::vector<uint64_t>>> batches;
+    for (int turn = 0; turn < 3; ++turn)
+        for (uint16_t kind : {Korrin::CMoreFriendsParam::POTENTIAL_FIRST, Korrin::CMoreFriendsParam::POTENTIAL_SECOND})
+            batches[kind].push_back(moreFriends(kind));
+    for (const auto& kind : batches) {
+        SCOPED_TRACE(kind.first);
+        std::set<uint64_t> seen;
+        for (const std::vector<uint64_t>& batch : kind.second) {
+            ASSERT_FALSE(batch.empty()) << "the demo world has strangers of both kinds";
+            for (uint64_t id : batch) {
+                EXPECT_EQ(friendsOrOwn.count(id), 0u) << id;
+                EXPECT_TRUE(seen.insert(id).second) << id << " came again while others were left";
+            }
+        }
+    }
+    EXPECT_NE(batches[Korrin::CMoreFriendsParam::POTENTIAL_FIRST].front(),
+              batches[Korrin::CMoreFriendsParam::POTENTIAL_SECOND].front())
+        << "同城 and 天南地北 differ";
+}
+
+// The contact-import match names the field that matched as the address
+// book reads it (1 account, 2 e-mail, 4 phone), so only the contacts that
+// play stop being offered 邀请.
+TEST_F(ClientSeesSocial, ContactMatchesNameTheFieldThatMatched) {
+    const struct {
+        const char* otherKey;
+        const char* email;
+        const char* phone;
+        uint64_t player;  // 0: nobody plays with this contact
+        uint8_t field;
+    } contacts[] = {
+        {"demo2", "", "", kSecondPlayerId, 1},
+        {"", "farmer10004@example.com", "", 10004, 2},
+        {"", "", "13800000005", 10005, 4},
+        {"", "nobody@example.com", "", 0, 0},
+        {"nosuchaccount", "nosuch@example.com", "", 0, 0},
+    };
+    std::vector<ADDR_BOOK_ENTRY*> book;
+    for (const auto& c : contacts) {
+        ADDR_BOOK_ENTRY* e = new ADDR_BOOK_ENTRY;
+        e->name = "contact";
+        e->otherKey = c.otherKey;
+        e->email = c.email;
+        e->phone = c.phone;
+        book.push_back(e);
+    }
+    CPersonalInforPool* pool = CPersonalInforPool::getInstance();
+    {
+        Korrin::EngineLockGuard guard;
+        pool->setAddrBookEntries(book);
+    }
+    auto* import = new Korrin::CFriendImporting4PCParam;
+    import->entries = book;
+    ASSERT_TRUE(exchange(import));
+
+    Korrin::EngineLockGuard guard;
+    const std::vector<FRIEND_IMPORTING_RSP_INFO*>& found = pool->getFriendImportingRspInfos();
+    for (std::size_t i = 0; i < book.size(); ++i) {
+        const auto& c = contacts[i];
+        SCOPED_TRACE(i);
+        const auto match = std::find_if(found.begin(), found.end(),
+                                        [&](const FRIEND_IMPORTING_RSP_INFO* f) { return f->userID == c.player; });
+        if (c.player == 0) {
+            EXPECT_TRUE(book[i]->invitable) << "still offered 邀请";
+            continue;
+        }
+        ASSERT_NE(match, found.end());
+        EXPECT_EQ((*match)->matchField, c.field);
+        EXPECT_FALSE(book[i]->invitable) << "a player is not mailed an invitation";
+    }
+    EXPECT_EQ(found.size(), 3u);
+    pool->releaseAddrBookEntries();
+}
+
+// Each leave message shows its sender's head: the sender's statue, which the
+// game has a picture for.
+TEST_F(ClientSeesSocial, LeaveMessagesCarryTheSendersStatue) {
+    std::map<uint64_t, int> statueOf;
+    ASSERT_TRUE(protocol->getFriendsInfo(1, 6, true));
+    for (const FRIEND_FARM_INFOR* f : CPersonalInforPool::getInstance()->getFriendList())
+        if (f->realEntry) statueOf[f->userID] = f->statueID;
+    input->mFarmerID = static_cast<int>(kPlayerId);
+    ASSERT_TRUE(protocol->getMsg(kPlayerId, 1, 0, 1, 6, true, false, true, false));
+
+    Korrin::EngineLockGuard guard;
+    const auto& messages = CPersonalInforPool::getInstance()->getLeaveMsgList();
+    ASSERT_GE(messages.size(), 2u) << "the demo world leaves the player two messages";
+    for (const tag_LeaveMsgInfo* m : messages) {
+        SCOPED_TRACE(m->value1);
+        ASSERT_EQ(statueOf.count(m->value1), 1u) << "the senders are friends";
+        EXPECT_EQ(static_cast<int>(m->value2), statueOf[m->value1]);
+        EXPECT_NE(StatuesPool::getInstance()->getIconPathByID(static_cast<int>(m->value2)), nullptr);
+    }
+}
+
+}  // namespace
