@@ -301,6 +301,8 @@ void Updater::downloadStep() {
     mUpdaterPhraseNow.store(UPDATER_PHRASE_DOWNLOADING);
     mUpdaterPhraseEntering.store(UPDATER_PHRASE_NONE);
     if (mReport.files.empty()) {
+        // The last file may end between two refreshes: its line shows it whole.
+        if (mDownloadStarted) refreshProgress();
         verifyAndHandOver();
         return;
     }
@@ -319,7 +321,11 @@ void Updater::downloadStep() {
     } else {
         temp = createTempFileFullPath(name.c_str(), f->type);
     }
-    setText(kProgressText, progressText(0, f->size));
+    // The refresh copies the progress text until this file's first bytes
+    // arrive: it must not go on showing the file before.
+    const std::string start = progressText(0, f->size);
+    std::snprintf(mProgressText, sizeof mProgressText, "%s", start.c_str());
+    setText(kProgressText, mProgressText);
 
     const bool queued = mProtocol->UpdateRes(f->url, temp.c_str(), mReport.resVersion);
     mDownloadStarted = true;
@@ -399,14 +405,8 @@ void Updater::phaseAction(double elapsed) {
         if (mPaused) break;
         mTextRefreshMs = static_cast<int>(elapsed + mTextRefreshMs);
         if (mTextRefreshMs > 50) {
-            setText(kProgressText, mProgressText);
+            refreshProgress();
             mTextRefreshMs = 0;
-            if (mTotalBytes != 0) {
-                if (auto* bar = dynamic_cast<Korrin::G_ProgressBar*>(view(kProgressBar))) {
-                    bar->setProgress(static_cast<float>(mReceivedBytes) / static_cast<float>(mTotalBytes));
-                    bar->setVisible(true);
-                }
-            }
         }
         break;
     case 0:
@@ -417,6 +417,15 @@ void Updater::phaseAction(double elapsed) {
     default:
         Korrin::logPrint(kTag, "mUpdaterPhraseNow error");
         break;
+    }
+}
+
+void Updater::refreshProgress() {
+    setText(kProgressText, mProgressText);
+    if (mTotalBytes == 0) return;
+    if (auto* bar = dynamic_cast<Korrin::G_ProgressBar*>(view(kProgressBar))) {
+        bar->setProgress(static_cast<float>(mReceivedBytes) / static_cast<float>(mTotalBytes));
+        bar->setVisible(true);
     }
 }
 

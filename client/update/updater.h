@@ -157,6 +157,8 @@ private:
     void downloadStep();
     void verifyAndHandOver();
     void phaseAction(double elapsed);
+    // View 35 from the progress text, and the bar from the bytes received.
+    void refreshProgress();
     void joinCheckThread();
     void startCheckThread();
 

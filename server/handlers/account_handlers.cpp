@@ -163,9 +163,10 @@ std::string loginWithAccount(Exchange& x) {
 
 std::string modifyImage(Exchange& x) {
     const uint32_t head = x.in.u32be();
-    bool known = false;
-    for (const DemoCatalog::Statue& s : DemoCatalog::statues()) known = known || s.id == head;
-    if (!known) return x.refuse(kPropRefused, "no statue " + std::to_string(head));
+    // The choice offers every statue of the game's table, not only those
+    // with a catalogue name.
+    const std::vector<uint32_t> table = DemoCatalog::statueTable();
+    if (std::find(table.begin(), table.end(), head) == table.end()) return x.refuse(kPropRefused, "no statue " + std::to_string(head));
     x.me().head = head;
     x.world.savePlayer(x.me());
     x.note = "statue " + std::to_string(head);

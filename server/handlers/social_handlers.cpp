@@ -240,11 +240,17 @@ std::string harvestHistory(Exchange& x) {
     const auto rows = x.world.harvests(x.me().id);
     Korrin::ByteWriter w;
     w.u32be(static_cast<uint32_t>(rows.size()));
+    // Each entry is {goods, animals of the kind, stolen, products}; the game
+    // shows a count of animals under the animal's picture and the products
+    // under the product's. The history holds products only, so each goes
+    // out with no animals: one cell, all it brought in, the stolen part apart.
     for (const auto& row : rows) {
+        const uint32_t reaped = row.second.first;
+        const uint32_t stolen = row.second.second;
         w.u32be(row.first);
-        w.u32be(row.second.first);
         w.u32be(0);
-        w.u32be(row.second.second);
+        w.u32be(stolen);
+        w.u32be(reaped + stolen);
     }
     x.note = "harvest history: " + std::to_string(rows.size()) + " goods";
     return w.take();

@@ -1,7 +1,10 @@
 // server/world/demo_catalog.cpp
 #include "server/world/demo_catalog.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "client/ui/social/friend_sort_adapter.h"
 
 namespace DemoCatalog {
 
@@ -39,6 +42,16 @@ const std::vector<Statue>& statues() {
         {2, "铜像", "2.png"},
     };
     return table;
+}
+
+std::vector<uint32_t> statueTable() {
+    std::vector<uint32_t> ids;
+    for (const Statue& statue : statues()) ids.push_back(statue.id);
+    for (int id : {0, kGoodnessStatueId, kEvilStatueId, kFriendnessStatueId}) {
+        const uint32_t statue = static_cast<uint32_t>(id);
+        if (std::find(ids.begin(), ids.end(), statue) == ids.end()) ids.push_back(statue);
+    }
+    return ids;
 }
 
 const std::vector<Theme>& themes() {

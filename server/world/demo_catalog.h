@@ -148,6 +148,10 @@ constexpr uint32_t kStartLands = 12;
 // Every goods of the demo world, in shop order.
 const std::vector<Goods>& goods();
 const std::vector<Statue>& statues();
+// Every statue id of the statue table the game reads, and so offers in the
+// statue choice: the catalogue's, 0 (the head of a player who never chose
+// one) and the good-and-evil rankings' own pictures.
+std::vector<uint32_t> statueTable();
 const std::vector<Theme>& themes();
 const std::vector<Level>& levels();
 // Ascending in land slots.

@@ -611,6 +611,50 @@ TEST_F(ServerCommands, RefusedRequestsGetTheirErrorCode) {
     quiet.finish();
 }
 
+// Every statue the game's table offers is taken and kept in the player's
+// record; an id outside the table is refused and changes nothing.
+TEST_F(ServerCommands, TheStatueChoiceTakesEveryStatueOfTheTable) {
+    TestSupport::CaptureStdout quiet;
+    ASSERT_TRUE(login("demo", "demo123"));
+    const struct {
+        uint32_t statue;
+        uint32_t code;
+        int kept;
+    } choices[] = {
+        {12, Korrin::kReplySuccess, 12}, {0, Korrin::kReplySuccess, 0},  {21, Korrin::kReplySuccess, 21},
+        {23, Korrin::kReplySuccess, 23}, {2, Korrin::kReplySuccess, 2},  {7, 10014, 2},
+    };
+    for (const auto& c : choices) {
+        SCOPED_TRACE("statue " + std::to_string(c.statue));
+        ASSERT_TRUE(protocol->modifyImage(c.statue, true));
+        EXPECT_EQ(last(1007).errorCode, c.code);
+        dropRecords();
+        // The server's record, not the game's own copy.
+        me()->statueID = -1;
+        ASSERT_TRUE(protocol->getUserInfo(kPlayerId, true, true));
+        EXPECT_EQ(me()->statueID, c.kept);
+        dropRecords();
+    }
+    quiet.finish();
+}
+
+// The results page: each harvested product once, as the product's cell
+// (kind 53) with all it brought in and the stolen part; no animal cell (kind
+// 54) names a product.
+TEST_F(ServerCommands, TheHarvestHistoryNamesEachProductOnceUnderItsKind) {
+    TestSupport::CaptureStdout quiet;
+    ASSERT_TRUE(login("demo", "demo123"));
+    ASSERT_TRUE(protocol->getMyHistoryProduct(true));
+    std::vector<std::vector<int>> records;
+    for (const MY_HARVEST_INFOR* r : CPersonalInforPool::getInstance()->getMyHarvestInfo())
+        records.push_back({r->goodsID, r->kind, r->value1, r->value2, r->value3});
+    // The seeded history: 40 eggs gathered and 3 stolen, 18 milk gathered.
+    const int egg = static_cast<int>(kEggGoods), milk = static_cast<int>(kMilkGoods);
+    EXPECT_EQ(records, (std::vector<std::vector<int>>{{egg, 53, 0, 3, 43}, {milk, 53, 0, 0, 18}}));
+    dropRecords();
+    quiet.finish();
+}
+
 // A packet that is no request of the game: an error reply with a
 // non-success ErrorCode and a log line, never an empty success.
 TEST_F(ServerCommands, UnknownUndecodableAndForgedRequestsGetAnError) {

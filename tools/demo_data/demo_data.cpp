@@ -1,7 +1,6 @@
 // tools/demo_data/demo_data.cpp
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -11,7 +10,6 @@
 
 #include "client/game/game_file.h"
 #include "client/game/ui_texts.h"
-#include "client/ui/social/friend_sort_adapter.h"
 #include "platform/text/gbk_text.h"
 #include "tools/file_writers/config_ini_writer.h"
 #include "tools/file_writers/pack_writer.h"
@@ -206,9 +204,7 @@ bool writeEverythingElse(const std::string& dir, bool flat, const std::vector<Fi
 
 std::vector<int32_t> shownStatues() {
     std::vector<int32_t> ids;
-    for (const DemoCatalog::Statue& statue : DemoCatalog::statues()) ids.push_back(static_cast<int32_t>(statue.id));
-    for (int32_t id : {0, kGoodnessStatueId, kEvilStatueId, kFriendnessStatueId})
-        if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    for (uint32_t id : DemoCatalog::statueTable()) ids.push_back(static_cast<int32_t>(id));
     return ids;
 }
 

@@ -304,6 +304,36 @@ TEST_F(FlowTest, AFileThatCompletesUnderTheCancelDialogStartsNoNextFileBeforeRes
     EXPECT_EQ(text(34), kUpdatingPrefix + "next.bin");
 }
 
+// The size line names the file being fetched: its own count from the start,
+// never the count the file before ended with, though a refresh comes before
+// its first bytes.
+TEST_F(FlowTest, TheSizeLineOfTheNextFileStartsFromItsOwnSize) {
+    HttpFileServer stalling;
+    stalling.setFault(HttpFileServer::Fault::kStall, 0);
+    list({serve(*files, "small", "d\\small.exe", bytesOf(22, 's'), 1),
+          serve(stalling, "big", "d\\big.bin", bytesOf(20000, 'B'), 1)});
+    checkAndWait([&] { return shown(30); });
+    click(37);
+    EXPECT_EQ(text(35), "0.00 B/ 22.00 B");
+    ASSERT_TRUE(framesUntil([&] { return text(34) == kUpdatingPrefix + "big.bin"; }, 60.0));
+    EXPECT_EQ(text(35), "0.00 KB/ 19.53 KB");
+    frame(60.0);
+    EXPECT_EQ(text(35), "0.00 KB/ 19.53 KB");
+}
+
+// A last file that arrives between two refreshes still ends its line whole.
+TEST_F(FlowTest, TheSizeLineOfTheLastFileEndsWhole) {
+    list({serve(*files, "small", "d\\small.exe", bytesOf(22, 's'), 1),
+          serve(*files, "last", "d\\last.bin", bytesOf(3000, 'L'), 1)});
+    checkAndWait([&] { return shown(30); });
+    click(37);
+    // Frames of no time: the timed refresh never runs.
+    ASSERT_TRUE(framesUntil([&] { return lastResult != 0; }, 0.0));
+    EXPECT_EQ(lastResult, 1);
+    EXPECT_EQ(text(34), kUpdatingPrefix + "last.bin");
+    EXPECT_EQ(text(35), "2.93 KB/ 2.93 KB");
+}
+
 TEST_F(FlowTest, AFailedCopyKeepsTheDownloadAndFailsTheVerification) {
     const std::string body = bytesOf(700, 'k');
     // A folder stands where the file goes.
