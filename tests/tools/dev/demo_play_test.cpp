@@ -685,9 +685,12 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     // The personal panel: notices, the farm log, leave messages, the
     // personal page with the nickname and the statue, the results.
     // (It opens on the page that has news; the balance is asked each time.)
+    const std::size_t opened = mark();
     ASSERT_TRUE(clickServed(kLeftBar, 1018));
     shot("personal_panel");
-    ASSERT_TRUE(clickUntilServed(kNoticeTab, 7002));
+    // With news the panel opens on the notices page and asks for them
+    // itself; its notice tab then asks nothing more.
+    if (!answered(7002, opened, "")) ASSERT_TRUE(clickUntilServed(kNoticeTab, 7002));
     panelShot("notices");
     ASSERT_TRUE(clickUntilServed(kLogTab, 5015, "farm log of 10001"));
     panelShot("farm_log");
