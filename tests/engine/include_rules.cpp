@@ -110,6 +110,7 @@ std::vector<std::string> findViolations(const std::string& root) {
         const bool inEngine = startsWith(name, "engine/");
         const bool inGui = startsWith(name, "engine/gui/");
         const bool inClient = startsWith(name, "client/");
+        const bool inFarmState = startsWith(name, "client/game/");
         for (const Include& inc : file.includes) {
             if (inc.system) {
                 if (!startsWith(name, "platform/") && isSystemInterface(inc.name))
@@ -126,6 +127,8 @@ std::vector<std::string> findViolations(const std::string& root) {
             }
             if (inClient && startsWith(inc.name, "app/"))
                 report(name, quoted, "game includes the program");
+            if (inFarmState && startsWith(inc.name, "client/ui/"))
+                report(name, quoted, "farm state includes the interface");
         }
     }
 

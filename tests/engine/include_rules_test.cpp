@@ -81,6 +81,8 @@ TEST(IncludeRulesTest, EachForbiddenIncludeIsFoundAndAllowedOnesAreNot) {
         {"app/a.cpp", "#include <X11/Xlib.h>\n", "app/a.cpp: <X11/Xlib.h> (system header outside platform/)"},
         {"client/ui/a.cpp", "#include \"app/main_window.h\"\n",
          "client/ui/a.cpp: \"app/main_window.h\" (game includes the program)"},
+        {"client/game/a.cpp", "#include \"client/ui/farm_ui.h\"\n",
+         "client/game/a.cpp: \"client/ui/farm_ui.h\" (farm state includes the interface)"},
         {"tools/demo_data/a.cpp", "#include \"tests/support/pack_writer.h\"\n",
          "tools/demo_data/a.cpp: \"tests/support/pack_writer.h\" (only tests, benchmarks and fuzzers include "
          "tests/)"},
@@ -102,6 +104,7 @@ TEST(IncludeRulesTest, EachForbiddenIncludeIsFoundAndAllowedOnesAreNot) {
         {"engine/gui/a.cpp", "#include <GL/gl.h>\n#include \"engine/core/log.h\"\n#include <vector>\n", ""},
         {"engine/render/a.cpp", "#include \"engine/scene/scene_manager.h\"\n", ""},
         {"client/game/a.cpp", "#include \"engine/core/pools.h\"\n", ""},
+        {"client/ui/a.cpp", "#include \"client/game/bag.h\"\n", ""},
         {"protocol/a.h", "#include <cstdint>\n#include \"protocol/goods_types.h\"\n", ""},
         {"server/a.cpp", "#include \"protocol/commands.h\"\n", ""},
         {"engine/core/a.cpp", "// #include \"client/x.h\" in a comment is no include\n", ""},

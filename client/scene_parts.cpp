@@ -1,4 +1,7 @@
-// client/game/scene_parts.cpp
+// client/scene_parts.cpp
+// The one place that wires the parts of every subsystem (farm state, the
+// protocol, the interface) into the scene, so client/game needs none of the
+// interface's headers.
 #include "client/game/scene_parts.h"
 
 #include "client/game/farm_camera.h"
