@@ -49,18 +49,11 @@ std::string gbk(const std::string& utf8) {
     return out;
 }
 
-class ClientSeesFarm : public ::testing::Test {
+class ClientSeesFarm : public ServerTest::GameClient {
 public:
-    ClientSeesFarm()
-        : world(DemoWorld::config("127.0.0.1", 80)), server(dir, dir.file("world.sqlite"), {"--speed", "0.001"}) {}
-
     void SetUp() override {
-        ASSERT_TRUE(world.ok());
-        ASSERT_NE(server.port(), 0) << server.log();
-        protocol = ServerTest::connectGame(server.port(), &tick);
-        ASSERT_NE(protocol, nullptr);
-        game = CGameDataOcean::getInstance();
-        input = G_WinUserInput::getInstance();
+        GameClient::SetUp();
+        if (HasFatalFailure()) return;
         // The views the purchase outcome writes: the toast's text and the
         // "top up first" hint.
         Korrin::G_GUIManager* gui = Korrin::G_GUIManager::getInstance();
@@ -68,23 +61,17 @@ public:
         gui->registerView(kTopUpHint, &topUpHint);
         topUpHint.setVisible(false);
         quiet = std::make_unique<TestSupport::CaptureStdout>();
-        char password[] = "demo123";
-        ASSERT_TRUE(protocol->PcUserLogin(password, kAccount, "", true));
-        ASSERT_EQ(me()->userID, kPlayerId);
+        ASSERT_TRUE(login(kAccount, "demo123"));
         loadFarm(kPlayerId);
     }
     void TearDown() override {
-        const std::string said = quiet->finish();
+        const std::string said = quiet ? quiet->finish() : std::string();
         if (HasFailure()) std::printf("%s", said.c_str());
-        GFarmProtocol::destroyInstance();
-        ServerTest::dropNetRecords();
-        delete NetToGameInterface::existingInstance();
+        GameClient::TearDown();
         Korrin::G_GUIManager::getInstance()->unregisterView(kToastText);
         Korrin::G_GUIManager::getInstance()->unregisterView(kTopUpHint);
-        Korrin::setNetTimeouts(30000, 30000);
     }
 
-    PERSONALINFOR* me() { return CPersonalInforPool::getInstance()->getMyPersonalInfor(); }
     CBaseAnimal* animal(int id) { return game->getAnimalPool()->getBaseAnimal(id); }
     void loadFarm(uint64_t owner) {
         input->mFarmerID = static_cast<int>(owner);
@@ -114,13 +101,6 @@ public:
     static constexpr int kToastText = 17;
     static constexpr int kTopUpHint = 6053;
 
-    TestSupport::TempDir dir;
-    TestSupport::FarmWorld world;
-    ServerTest::ServerProcess server;
-    GFarmProtocol* protocol = nullptr;
-    CGameDataOcean* game = nullptr;
-    G_WinUserInput* input = nullptr;
-    std::atomic<uint64_t> tick{1000000};
     Korrin::G_TextView toastText;
     Korrin::G_View topUpHint;
     std::unique_ptr<TestSupport::CaptureStdout> quiet;
