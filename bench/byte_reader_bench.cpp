@@ -1,4 +1,4 @@
-#include "engine/core/byte_reader.h"
+#include "protocol/byte_reader.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // Request and reply throughput of the protocol transport: building and
 // signing requests, and reading replies with Content-Length or chunked gzip.
 // The signing is held against OpenSSL's MD5 over the same bytes.
-#include "client/game/md5.h"
+#include "protocol/md5.h"
 #include "client/net/farm_request.h"
-#include "client/net/request_packet.h"
+#include "client/net/request_build.h"
 #include "client/net/request_params.h"
 
 #include "tests/support/game_test_server.h"

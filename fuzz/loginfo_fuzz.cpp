@@ -2,7 +2,7 @@
 // digest is put back into the header first, so the checks behind the digest
 // (counts, offsets, texts) are reached too.
 #include "client/game/log_search_manager.h"
-#include "client/game/md5.h"
+#include "protocol/md5.h"
 #include "client/game/personal_infor_pool.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "client/game/md5.h"
+#include "protocol/md5.h"
 #include "client/contacts/contacts_importer.h"
 #include "client/contacts/contacts_xml.h"
 #include "engine/core/log.h"

@@ -7,7 +7,7 @@
 #include "client/contacts/workbook_readers.h"
 
 #include "client/contacts/contacts_file.h"
-#include "engine/core/byte_reader.h"
+#include "protocol/byte_reader.h"
 #include "engine/core/log.h"
 #include "platform/text/gbk_text.h"
 

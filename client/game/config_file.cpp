@@ -4,7 +4,7 @@
 #include "client/game/data_ocean.h"
 #include "client/game/goods_config_pool.h"
 #include "client/game/scene_config_pool.h"
-#include "engine/core/byte_reader.h"
+#include "protocol/byte_reader.h"
 #include "engine/core/log.h"
 #include "platform/path.h"
 

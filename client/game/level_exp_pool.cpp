@@ -1,8 +1,8 @@
 #include "client/game/level_exp_pool.h"
 
 #include "client/game/game_file.h"
-#include "engine/core/byte_reader.h"
-#include "engine/core/byte_writer.h"
+#include "protocol/byte_reader.h"
+#include "protocol/byte_writer.h"
 #include "engine/core/log.h"
 
 #include <vector>

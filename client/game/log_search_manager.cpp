@@ -1,10 +1,10 @@
 #include "client/game/log_search_manager.h"
 
 #include "client/game/game_file.h"
-#include "client/game/md5.h"
+#include "protocol/md5.h"
 #include "client/game/personal_infor_pool.h"
-#include "engine/core/byte_reader.h"
-#include "engine/core/byte_writer.h"
+#include "protocol/byte_reader.h"
+#include "protocol/byte_writer.h"
 #include "engine/core/log.h"
 
 #include <cstdio>

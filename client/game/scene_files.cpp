@@ -3,8 +3,8 @@
 #include "client/game/config_file.h"
 #include "client/game/game_file.h"
 #include "client/game/scene_config_pool.h"
-#include "engine/core/byte_reader.h"
-#include "engine/core/byte_writer.h"
+#include "protocol/byte_reader.h"
+#include "protocol/byte_writer.h"
 #include "engine/core/log.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
 #include "client/game/statues_pool.h"
 
 #include "client/game/game_file.h"
-#include "engine/core/byte_reader.h"
+#include "protocol/byte_reader.h"
 #include "engine/core/log.h"
 
 #include <vector>

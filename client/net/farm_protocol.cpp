@@ -2,7 +2,8 @@
 #include "client/net/farm_protocol.h"
 
 #include "client/net/net_to_game_interface.h"
-#include "client/net/password_cipher.h"
+#include "client/net/request_build.h"
+#include "protocol/password_cipher.h"
 #include "client/update/update_request.h"
 #include "engine/core/log.h"
 #include "engine/core/wrong_id.h"

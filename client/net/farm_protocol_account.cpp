@@ -6,7 +6,7 @@
 #include "client/net/farm_protocol.h"
 
 #include "client/net/net_to_game_interface.h"
-#include "client/net/password_cipher.h"
+#include "protocol/password_cipher.h"
 #include "protocol/commands.h"
 
 #include <cstdlib>

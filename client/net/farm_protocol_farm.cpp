@@ -4,7 +4,7 @@
 // harvest), props and presents, the bag, the shop, sales and purchases.
 #include "client/net/farm_protocol.h"
 
-#include "client/net/password_cipher.h"
+#include "protocol/password_cipher.h"
 #include "protocol/commands.h"
 
 namespace Korrin {

@@ -6,6 +6,7 @@
 // requests; the request owns each parameter, so every reply handler gets
 // its parameter.
 #include "client/net/farm_protocol.h"
+#include "client/net/request_build.h"
 
 #include "client/game/config_file.h"
 #include "protocol/goods_types.h"

@@ -3,6 +3,7 @@
 // friend search, messages, logs and farm state, invitations, notices, the
 // expert bonus, and the contacts import and e-mail invitation.
 #include "client/net/farm_protocol.h"
+#include "client/net/request_build.h"
 
 #include "engine/core/log.h"
 #include "protocol/commands.h"

@@ -3,7 +3,7 @@
 
 #include "client/net/farm_result.h"
 #include "client/net/profile_store.h"
-#include "client/net/request_packet.h"
+#include "protocol/request_packet.h"
 #include "engine/core/log.h"
 #include "protocol/commands.h"
 

@@ -2,7 +2,7 @@
 #include "client/net/farm_result.h"
 
 #include "client/net/farm_request.h"
-#include "engine/core/byte_reader.h"
+#include "protocol/byte_reader.h"
 #include "engine/core/log.h"
 
 #include <cstring>

@@ -31,7 +31,7 @@
 #include "client/game/equip_info.h"
 #include "client/game/game_records.h"
 #include "client/net/farm_result.h"
-#include "engine/core/byte_reader.h"
+#include "protocol/byte_reader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 // caller gives them. A parameter belongs to one thread at a time.
 #pragma once
 
-#include "client/net/request_packet.h"
+#include "protocol/request_packet.h"
 #include "protocol/commands.h"
 
 #include <cstdint>
@@ -14,9 +14,7 @@
 
 namespace Korrin {
 
-// The client version number; the feedback and account-login requests carry
-// its "%.2f" text, the experience-level request the float itself.
-constexpr float kClientVersionNumber = 1.05f;
+// The "%.2f" text of kClientVersionNumber.
 std::string clientVersionText();
 
 // Parameters that start with the session key (filled with its 32 characters).

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "client/net/password_cipher.h"
+#include "protocol/password_cipher.h"
 #include "engine/core/log.h"
 #include "platform/text/gbk_text.h"
 

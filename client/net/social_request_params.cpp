@@ -1,7 +1,7 @@
 // client/net/social_request_params.cpp
 #include "client/net/social_request_params.h"
 
-#include "client/game/md5.h"
+#include "protocol/md5.h"
 #include "engine/core/log.h"
 #include "protocol/commands.h"
 

@@ -1,7 +1,7 @@
 // client/update/version_file.cpp
 #include "client/update/version_file.h"
 
-#include "client/game/md5.h"
+#include "protocol/md5.h"
 #include "client/update/update_paths.h"
 #include "engine/core/log.h"
 #include "engine/core/thread_synchronizer.h"

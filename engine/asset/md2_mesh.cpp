@@ -1,7 +1,7 @@
 #include "engine/asset/md2_mesh.h"
 
 #include "engine/asset/resource_pack.h"
-#include "engine/core/byte_reader.h"
+#include "protocol/byte_reader.h"
 #include "engine/core/log.h"
 #include "engine/math/vector.h"
 

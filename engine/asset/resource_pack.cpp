@@ -1,6 +1,6 @@
 #include "engine/asset/resource_pack.h"
 
-#include "engine/core/byte_reader.h"
+#include "protocol/byte_reader.h"
 #include "engine/core/log.h"
 #include "platform/path.h"
 

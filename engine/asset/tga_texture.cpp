@@ -1,7 +1,7 @@
 #include "engine/asset/tga_texture.h"
 
 #include "engine/asset/resource_pack.h"
-#include "engine/core/byte_reader.h"
+#include "protocol/byte_reader.h"
 #include "engine/core/log.h"
 
 #include <GL/gl.h>

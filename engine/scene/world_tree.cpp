@@ -1,7 +1,7 @@
 // engine/scene/world_tree.cpp
 #include "engine/scene/world_tree.h"
 
-#include "engine/core/byte_reader.h"
+#include "protocol/byte_reader.h"
 #include "engine/core/log.h"
 #include "platform/path.h"
 

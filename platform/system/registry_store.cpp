@@ -10,8 +10,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "engine/core/byte_reader.h"
-#include "engine/core/byte_writer.h"
+#include "protocol/byte_reader.h"
+#include "protocol/byte_writer.h"
 #include "engine/core/log.h"
 
 namespace Platform {

@@ -11,10 +11,10 @@
 #include <random>
 #include <sstream>
 
-#include "client/game/md5.h"
-#include "client/net/password_cipher.h"
+#include "protocol/md5.h"
+#include "protocol/password_cipher.h"
 #include "client/net/request_params.h"
-#include "engine/core/byte_writer.h"
+#include "protocol/byte_writer.h"
 #include "platform/text/gbk_text.h"
 #include "server/handlers/handler.h"
 #include "server/protocol/reply_writer.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/byte_reader.h"
+#include "protocol/byte_reader.h"
 #include "server/protocol/game_packet.h"
 #include "server/world/world.h"
 

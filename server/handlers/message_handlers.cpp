@@ -4,7 +4,7 @@
 // receiving the presents that wait.
 #include <algorithm>
 
-#include "engine/core/byte_writer.h"
+#include "protocol/byte_writer.h"
 #include "server/handlers/handler.h"
 #include "server/protocol/reply_writer.h"
 #include "server/protocol/request_reader.h"

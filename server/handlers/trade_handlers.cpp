@@ -2,7 +2,7 @@
 // The bag, the storehouse and the shop's lists; buying with money, selling
 // one product or everything, buying with the in-game currency behind the
 // payment password, and the purchase history.
-#include "engine/core/byte_writer.h"
+#include "protocol/byte_writer.h"
 #include "server/handlers/handler.h"
 #include "server/protocol/reply_writer.h"
 #include "server/protocol/request_reader.h"

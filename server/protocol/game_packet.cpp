@@ -4,9 +4,9 @@
 #include <cstring>
 #include <memory>
 
-#include "client/game/md5.h"
-#include "client/net/request_packet.h"
-#include "engine/core/byte_writer.h"
+#include "protocol/md5.h"
+#include "protocol/request_packet.h"
+#include "protocol/byte_writer.h"
 
 namespace DevServer {
 

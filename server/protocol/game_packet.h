@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/byte_reader.h"
+#include "protocol/byte_reader.h"
 
 namespace DevServer {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/byte_writer.h"
+#include "protocol/byte_writer.h"
 #include "server/world/world.h"
 
 namespace DevServer {

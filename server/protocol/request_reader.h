@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-#include "engine/core/byte_reader.h"
+#include "protocol/byte_reader.h"
 
 namespace DevServer {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "client/ui/social/friend_sort_adapter.h"
+#include "protocol/statues.h"
 
 namespace DemoCatalog {
 

@@ -6,7 +6,7 @@
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
 #include "client/net/saved_password_cipher.h"
-#include "engine/core/byte_writer.h"
+#include "protocol/byte_writer.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/game_test_server.h"
 #include "tests/support/reply_writer.h"

@@ -127,7 +127,7 @@ TEST(IncludeRulesTest, TheServerReachesNoEngineHeaderThatBringsInGl) {
     const std::pair<std::string, std::string> glState = {"engine/core/gl_state.h", "#pragma once\n#include <GL/gl.h>\n"};
     const std::pair<std::string, std::string> leaking = {"engine/core/frame.h",
                                                          "#pragma once\n#include \"engine/core/gl_state.h\"\n"};
-    const std::pair<std::string, std::string> plain = {"engine/core/byte_reader.h", "#pragma once\n#include <cstdint>\n"};
+    const std::pair<std::string, std::string> plain = {"protocol/byte_reader.h", "#pragma once\n#include <cstdint>\n"};
 
     EXPECT_TRUE(violationsOf({glState, plain, {"server/a.cpp", "#include \"engine/core/byte_reader.h\"\n"}}).empty());
     // The game may draw.

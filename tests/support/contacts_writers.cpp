@@ -1,6 +1,6 @@
 #include "tests/support/contacts_writers.h"
 
-#include "engine/core/byte_writer.h"
+#include "protocol/byte_writer.h"
 #include "platform/text/gbk_text.h"
 
 #include <zip.h>

@@ -2,7 +2,7 @@
 #include "tests/support/farm_server.h"
 
 #include "client/net/farm_protocol.h"
-#include "engine/core/byte_writer.h"
+#include "protocol/byte_writer.h"
 #include "tests/support/farm_fixture.h"
 #include "tests/support/reply_writer.h"
 

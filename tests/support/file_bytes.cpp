@@ -1,7 +1,7 @@
 // tests/support/file_bytes.cpp
 #include "tests/support/file_bytes.h"
 
-#include "client/game/md5.h"
+#include "protocol/md5.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // tests/support/game_test_server.cpp
 #include "tests/support/game_test_server.h"
 
-#include "client/net/request_packet.h"
+#include "protocol/request_packet.h"
 #include "server/protocol/game_packet.h"
 #include "tests/support/reply_writer.h"
 

@@ -1,7 +1,7 @@
 // tests/support/reply_writer.cpp
 #include "tests/support/reply_writer.h"
 
-#include "engine/core/byte_writer.h"
+#include "protocol/byte_writer.h"
 #include "server/protocol/reply_writer.h"
 #include "tests/support/capture_stdout.h"
 

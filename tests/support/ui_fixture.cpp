@@ -8,7 +8,7 @@
 #include "client/game/scene_control.h"
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
-#include "client/net/request_packet.h"
+#include "protocol/request_packet.h"
 #include "client/ui/farm_ui.h"
 #include "engine/asset/asset.h"
 #include "engine/core/data_ocean.h"

@@ -1,7 +1,7 @@
 // tests/support/update_check_reply.cpp
 #include "tests/support/update_check_reply.h"
 
-#include "engine/core/byte_writer.h"
+#include "protocol/byte_writer.h"
 
 namespace TestSupport {
 

@@ -2,7 +2,7 @@
 #include "tools/demo_world/demo_world.h"
 
 #include "client/game/farm_life.h"
-#include "engine/core/byte_writer.h"
+#include "protocol/byte_writer.h"
 #include "tools/file_writers/md2_writer.h"
 #include "tools/file_writers/png_writer.h"
 

@@ -1,7 +1,7 @@
 // tools/file_writers/config_ini_writer.cpp
 #include "tools/file_writers/config_ini_writer.h"
 
-#include "engine/core/byte_writer.h"
+#include "protocol/byte_writer.h"
 
 #include <cassert>
 

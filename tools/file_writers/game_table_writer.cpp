@@ -1,6 +1,6 @@
 #include "tools/file_writers/game_table_writer.h"
 
-#include "engine/core/byte_writer.h"
+#include "protocol/byte_writer.h"
 
 namespace FileWriters {
 

@@ -14,6 +14,7 @@
 
 #include "client/ui/list_results.h"
 #include "engine/gui/grid_view.h"
+#include "protocol/statues.h"
 
 namespace Korrin {
 class G_GUIManager;
@@ -66,10 +67,6 @@ constexpr int kSortFriendGridId = 9035;
 // Rows a grid shows at once (the ranking page size); a ranking has at most
 // two such pages.
 constexpr int kSortRowsPerPage = kRankingPageSize;
-// The statue pictures of the good-and-evil lists.
-constexpr int kGoodnessStatueId = 12;
-constexpr int kEvilStatueId = 23;
-constexpr int kFriendnessStatueId = 21;
 
 class FriendSortAdapter : public Korrin::G_ListAdapter {
 public:

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/asset/tga_texture.h"
-#include "engine/core/byte_reader.h"
+#include "protocol/byte_reader.h"
 #include "engine/core/log.h"
 #include "platform/path.h"
 

@@ -1,4 +1,4 @@
-#include "client/game/md5.h"
+#include "protocol/md5.h"
 #include "client/contacts/contacts_importer.h"
 #include "tests/client/contacts/import_fixture.h"
 #include "tests/support/contacts_writers.h"

@@ -1,5 +1,5 @@
 #include "client/contacts/workbook_readers.h"
-#include "engine/core/byte_writer.h"
+#include "protocol/byte_writer.h"
 #include "tests/client/contacts/import_fixture.h"
 #include "tests/support/contacts_writers.h"
 #include "tests/support/temp_dir.h"

@@ -1,8 +1,8 @@
 #include "client/game/log_search_manager.h"
-#include "client/game/md5.h"
+#include "protocol/md5.h"
 #include "client/game/personal_infor_pool.h"
 
-#include "engine/core/byte_writer.h"
+#include "protocol/byte_writer.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_dir.h"

@@ -9,7 +9,7 @@
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
 #include "client/net/request_params.h"
-#include "engine/core/byte_writer.h"
+#include "protocol/byte_writer.h"
 #include "engine/core/thread_synchronizer.h"
 #include "engine/core/wrong_id.h"
 #include "engine/gui/gui_manager.h"

@@ -4,7 +4,7 @@
 // time-out or network failure.
 #include "client/net/farm_request.h"
 #include "client/net/farm_result.h"
-#include "client/net/request_packet.h"
+#include "client/net/request_build.h"
 #include "client/net/request_params.h"
 #include "client/net/request_workers.h"
 #include "client/net/social_request_params.h"

@@ -20,7 +20,7 @@
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
 #include "client/net/socket_client.h"
-#include "engine/core/byte_writer.h"
+#include "protocol/byte_writer.h"
 #include "engine/core/thread_synchronizer.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/farm_fixture.h"

@@ -8,7 +8,7 @@
 
 #include "client/net/farm_result.h"
 #include "client/net/net_to_game_interface.h"
-#include "client/net/password_cipher.h"
+#include "protocol/password_cipher.h"
 #include "client/contacts/addr_book_entry.h"
 
 #include "tests/support/capture_stdout.h"

@@ -12,7 +12,7 @@
 #include "client/game/personal_infor_pool.h"
 #include "client/net/farm_result.h"
 #include "client/net/game_net_interface.h"
-#include "client/net/password_cipher.h"
+#include "protocol/password_cipher.h"
 
 #include "tests/support/game_test_server.h"
 #include "tests/support/reply_writer.h"

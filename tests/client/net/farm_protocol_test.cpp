@@ -6,7 +6,8 @@
 
 #include "client/net/farm_result.h"
 #include "client/net/net_to_game_interface.h"
-#include "client/net/password_cipher.h"
+#include "client/net/request_build.h"
+#include "protocol/password_cipher.h"
 
 #include "tests/support/capture_stdout.h"
 #include "tests/support/game_test_server.h"

@@ -16,7 +16,7 @@
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
 #include "client/net/socket_client.h"
-#include "engine/core/byte_writer.h"
+#include "protocol/byte_writer.h"
 #include "engine/core/data_ocean.h"
 #include "engine/core/pools.h"
 #include "engine/entity/base_entity.h"

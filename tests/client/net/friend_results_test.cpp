@@ -12,7 +12,7 @@
 #include "client/net/net_to_game_interface.h"
 #include "client/net/request_params.h"
 #include "client/net/social_request_params.h"
-#include "engine/core/byte_writer.h"
+#include "protocol/byte_writer.h"
 #include "engine/gui/event.h"
 #include "engine/gui/event_manager.h"
 #include "engine/gui/gui_manager.h"

@@ -15,7 +15,7 @@
 #include "client/net/net_to_game_interface.h"
 #include "client/net/request_params.h"
 #include "client/net/social_request_params.h"
-#include "engine/core/byte_writer.h"
+#include "protocol/byte_writer.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/view.h"
 #include "engine/gui/widget/text_view.h"

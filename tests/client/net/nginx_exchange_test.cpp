@@ -3,7 +3,7 @@
 // request gets its own reply, whole, and the same bytes curl reads.
 #include "client/net/farm_request.h"
 #include "client/net/farm_result.h"
-#include "client/net/request_packet.h"
+#include "client/net/request_build.h"
 #include "client/net/request_params.h"
 #include "client/net/request_workers.h"
 #include "client/net/socket_client.h"

@@ -4,7 +4,7 @@
 #include "client/net/farm_request.h"
 #include "client/net/farm_result.h"
 #include "client/net/profile_store.h"
-#include "client/net/request_packet.h"
+#include "client/net/request_build.h"
 #include "client/net/social_request_params.h"
 
 #include "tests/support/game_test_server.h"

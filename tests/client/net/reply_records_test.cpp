@@ -3,7 +3,7 @@
 // against what remains, every truncated record refused.
 #include "client/net/reply_records.h"
 
-#include "engine/core/byte_writer.h"
+#include "protocol/byte_writer.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/reply_writer.h"
 

@@ -1,8 +1,8 @@
 // The request packet: header, sequence, the POST text, Content-Length and the
 // signature byte for byte; the growable buffer; a parameter that cannot be built.
-#include "client/net/request_packet.h"
+#include "client/net/request_build.h"
 
-#include "client/game/md5.h"
+#include "protocol/md5.h"
 #include "client/net/byte_buffer.h"
 #include "client/net/farm_request.h"
 #include "client/net/request_params.h"

@@ -6,7 +6,7 @@
 #include "client/net/contact_request_params.h"
 #include "client/contacts/addr_book_entry.h"
 
-#include "client/game/md5.h"
+#include "protocol/md5.h"
 #include "tests/support/reply_writer.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // server is slow, and the download queue's order, pause, resume and refusals
 // (with a recording download in place of the updater's).
 #include "client/net/farm_result.h"
-#include "client/net/request_packet.h"
+#include "client/net/request_build.h"
 #include "client/net/request_params.h"
 #include "client/net/request_workers.h"
 

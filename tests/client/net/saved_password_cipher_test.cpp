@@ -3,7 +3,7 @@
 // cipher, the text encoding, round trips and texts no encryption makes.
 #include "client/net/saved_password_cipher.h"
 
-#include "client/net/password_cipher.h"
+#include "protocol/password_cipher.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "client/game/shop.h"
 #include "client/game/user_input.h"
 #include "client/net/net_to_game_interface.h"
-#include "engine/core/byte_writer.h"
+#include "protocol/byte_writer.h"
 #include "engine/gui/event_manager.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/view.h"

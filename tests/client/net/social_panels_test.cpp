@@ -11,7 +11,7 @@
 #include "client/contacts/addr_book_entry.h"
 #include "client/ui/contacts/friend_importing_rst_adapter.h"
 #include "client/ui/contacts/more_friends_adapter.h"
-#include "engine/core/byte_writer.h"
+#include "protocol/byte_writer.h"
 #include "engine/gui/grid_view.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/layout_params.h"

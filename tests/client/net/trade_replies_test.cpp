@@ -10,7 +10,7 @@
 #include "client/game/ui_texts.h"
 #include "client/net/applier_texts.h"
 #include "client/ui/trade/buy_history_adapter.h"
-#include "engine/core/byte_writer.h"
+#include "protocol/byte_writer.h"
 #include "engine/gui/grid_view.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/view.h"

@@ -4,7 +4,7 @@
 #include "client/net/profile_store.h"
 #include "client/net/socket_client.h"
 #include "client/update/version_file.h"
-#include "client/game/md5.h"
+#include "protocol/md5.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/http_file_server.h"

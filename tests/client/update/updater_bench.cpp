@@ -9,7 +9,7 @@
 #include <fstream>
 #include <memory>
 
-#include "client/game/md5.h"
+#include "protocol/md5.h"
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
 #include "client/update/updater.h"

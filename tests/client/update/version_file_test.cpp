@@ -1,6 +1,6 @@
 #include "client/update/version_file.h"
 
-#include "client/game/md5.h"
+#include "protocol/md5.h"
 #include "engine/core/thread_synchronizer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_dir.h"

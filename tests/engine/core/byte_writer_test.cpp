@@ -1,5 +1,5 @@
-#include "engine/core/byte_reader.h"
-#include "engine/core/byte_writer.h"
+#include "protocol/byte_reader.h"
+#include "protocol/byte_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
-#include "client/net/request_packet.h"
+#include "protocol/request_packet.h"
 #include "client/contacts/addr_book_entry.h"
 #include "client/ui/dialogs/dialog_listeners.h"
 #include "client/ui/farm_ui.h"

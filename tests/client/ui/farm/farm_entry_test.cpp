@@ -27,7 +27,7 @@
 #include "client/ui/net_ui_control.h"
 #include "client/ui/ui_ids.h"
 #include "engine/asset/asset.h"
-#include "engine/core/byte_reader.h"
+#include "protocol/byte_reader.h"
 #include "engine/core/thread_synchronizer.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/layout_params.h"

@@ -31,7 +31,7 @@
 #include "client/ui/social/harvest_list.h"
 #include "client/ui/social/signal_icons.h"
 #include "client/ui/ui_ids.h"
-#include "engine/core/byte_writer.h"
+#include "protocol/byte_writer.h"
 #include "engine/core/thread_synchronizer.h"
 #include "engine/gui/event_manager.h"
 #include "engine/gui/gui_manager.h"

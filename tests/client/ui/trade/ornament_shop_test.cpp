@@ -32,7 +32,7 @@
 #include "client/ui/trade/shop_panel.h"
 #include "client/ui/ui_ids.h"
 #include "engine/asset/asset.h"
-#include "engine/core/byte_writer.h"
+#include "protocol/byte_writer.h"
 #include "engine/core/data_ocean.h"
 #include "engine/core/thread_synchronizer.h"
 #include "engine/core/wrong_id.h"

@@ -1,4 +1,5 @@
-#include "engine/core/log.h"
+// protocol/log.cpp
+#include "protocol/log.h"
 
 #include <algorithm>
 #include <cstdarg>

@@ -1,13 +1,13 @@
-// client/net/request_packet.h
+// protocol/request_packet.h
 // The request packet: the 20-byte "FM" header with its process-wide sequence
 // counter, the parameter base class whose serialise builds header and body,
-// the MD5 signature over the packet and the signing salt, the POST text, and
-// buildRequest, which turns a parameter into the bytes a request sends.
-// Any thread: the counter is atomic, the target is read under a lock, and
-// each build keeps its own salt and digest.
+// and the MD5 signature over the packet and the signing salt. The client
+// writes packets with it, the development server reads them by the same
+// layout. Any thread: the counter is atomic, and each signature keeps its own
+// digest.
 #pragma once
 
-#include "engine/core/byte_writer.h"
+#include "protocol/byte_writer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,13 +15,16 @@
 
 namespace Korrin {
 
-class GFarmRst;
-
 constexpr uint16_t kRequestMagic = 0x464D;  // "FM"
 constexpr uint16_t kRequestVersion = 5;
 constexpr uint32_t kRequestHeaderSize = 20;
 constexpr uint32_t kSignatureSize = 16;
 constexpr uint32_t kSessionKeySize = 32;
+
+// The client version number; the feedback and account-login requests carry
+// its "%.2f" text, the experience-level request the float itself, and the
+// update check offers the next one.
+constexpr float kClientVersionNumber = 1.05f;
 
 // The 16 bytes behind each packet under the signature; the game server
 // checks the signature with the same bytes.
@@ -74,19 +77,5 @@ uint64_t hostToNet64(uint64_t value);
 // *digest receives the 16 raw MD5 bytes (new[]) of the packet followed by the
 // signing salt.
 void signRequestBody(const uint8_t* packet, uint32_t length, uint8_t** digest);
-
-// Where requests go: the Host line's host and port and the POST path.
-// Written by the client's address setter, read by every build.
-void setRequestTarget(const std::string& host, uint16_t port, const std::string& path);
-void getRequestTarget(std::string* host, uint16_t* port, std::string* path);
-
-// The HTTP text in front of a packet of `packetLength` bytes (version 5 and
-// above: the signature counts in Content-Length).
-std::string requestText(uint32_t packetLength, uint16_t version);
-
-// Serialises `param` into the request's send buffer: text, packet, signature.
-// False (last error 3, empty send buffer, command 0) when it cannot be built.
-// With `own` the request takes the parameter and deletes it.
-bool buildRequest(IParam* param, GFarmRst* request, bool own);
 
 }  // namespace Korrin

@@ -1,4 +1,4 @@
-// client/net/password_cipher.h
+// protocol/password_cipher.h
 // The password cipher of the protocol: a DES block cipher in ECB mode with the
 // published tables but its own bit order (least significant bit first, S-box
 // outputs likewise) and no exchange of the halves after the last round; and

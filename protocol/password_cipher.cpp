@@ -1,5 +1,5 @@
-// client/net/password_cipher.cpp
-#include "client/net/password_cipher.h"
+// protocol/password_cipher.cpp
+#include "protocol/password_cipher.h"
 
 #include <cstdlib>
 #include <cstring>

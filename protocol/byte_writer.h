@@ -1,4 +1,4 @@
-// engine/core/byte_writer.h
+// protocol/byte_writer.h
 // The bounded writer beside ByteReader: wire requests, file writers and every
 // test writer lay their bytes out with it. It grows a std::string, or writes
 // into a caller's fixed buffer and refuses (sticky failed()) what would not fit,

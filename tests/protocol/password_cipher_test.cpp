@@ -1,7 +1,7 @@
 // The password cipher: the shared DES tables against the published test
 // vector, the protocol's own bit order and missing final exchange, its
 // inverse, and the widened, padded, twice percent-encoded password text.
-#include "client/net/password_cipher.h"
+#include "protocol/password_cipher.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "client/game/md5.h"
+#include "protocol/md5.h"
 
 #include "tests/support/capture_stdout.h"
 

@@ -1,4 +1,4 @@
-// engine/core/byte_reader.h
+// protocol/byte_reader.h
 // The bounded reader behind every binary format of the system (packs, models,
 // images, fonts, configuration tables, wire replies). It never reads past the
 // bytes it was given: a read that does not fit yields zeros, sets failed(),

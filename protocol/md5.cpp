@@ -1,6 +1,6 @@
-#include "client/game/md5.h"
+#include "protocol/md5.h"
 
-#include "engine/core/log.h"
+#include "protocol/log.h"
 
 #include <cstring>
 

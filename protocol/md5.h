@@ -1,4 +1,4 @@
-// client/game/md5.h
+// protocol/md5.h
 // The MD5 message digest (RFC 1321): request signatures, purchase check
 // fields, the log cache's integrity check, file checks of the updater and the
 // backup-service signature. A plain value owning no heap memory; one thread at
