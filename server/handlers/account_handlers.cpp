@@ -11,11 +11,11 @@
 #include <random>
 #include <sstream>
 
+#include "platform/text/gbk_text.h"
+#include "protocol/byte_writer.h"
 #include "protocol/md5.h"
 #include "protocol/password_cipher.h"
-#include "client/net/request_params.h"
-#include "protocol/byte_writer.h"
-#include "platform/text/gbk_text.h"
+#include "protocol/request_packet.h"
 #include "server/handlers/handler.h"
 #include "server/protocol/reply_writer.h"
 #include "server/protocol/request_reader.h"
