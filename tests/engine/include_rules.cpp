@@ -133,11 +133,12 @@ std::vector<std::string> findViolations(const std::string& root) {
     }
 
     // Through any chain of the tree's own headers: internal engine headers
-    // reached from the game or the program, and engine headers that bring in
-    // GL reached from the development server, which draws nothing.
-    auto drawsWithGl = [](const SourceFile& file) {
-        for (const Include& inc : file.includes)
-            if (inc.system && startsWith(inc.name, "GL/")) return true;
+    // reached from the game or the program, and anything of the client, the
+    // engine or the program reached from the development server, which links
+    // none of them (it stands on protocol/ and platform/ alone).
+    auto ofTheGame = [](const std::string& name) {
+        for (const char* top : {"client/", "engine/", "app/"})
+            if (startsWith(name, top)) return true;
         return false;
     };
     for (const auto& [name, file] : files) {
@@ -153,11 +154,15 @@ std::vector<std::string> findViolations(const std::string& root) {
             pending.pop_back();
             if (!seen.insert(next).second) continue;
             auto it = files.find(next);
-            if (it == files.end()) continue;
-            if (fromGame && it->second.internal && startsWith(next, "engine/"))
+            if (fromGame && it != files.end() && it->second.internal && startsWith(next, "engine/"))
                 report(name, "\"" + next + "\"", "internal engine header reached from outside the engine");
-            if (fromServer && startsWith(next, "engine/") && drawsWithGl(it->second))
-                report(name, "\"" + next + "\"", "server includes an engine GL header");
+            if (fromServer && ofTheGame(next)) {
+                // The first header across the line is the one to move; what it
+                // includes in turn is its own side's business.
+                report(name, "\"" + next + "\"", "server includes the client, the engine or the program");
+                continue;
+            }
+            if (it == files.end()) continue;
             for (const Include& inc : it->second.includes)
                 if (!inc.system) pending.push_back(inc.name);
         }

@@ -95,8 +95,8 @@ TEST(IncludeRulesTest, EachForbiddenIncludeIsFoundAndAllowedOnesAreNot) {
          "protocol/a.h: \"client/game/bag.h\" (protocol/ includes one of its users)"},
         {"protocol/a.h", "#include \"server/world/demo_catalog.h\"\n",
          "protocol/a.h: \"server/world/demo_catalog.h\" (protocol/ includes one of its users)"},
-        {"protocol/a.h", "#include \"engine/core/byte_reader.h\"\n",
-         "protocol/a.h: \"engine/core/byte_reader.h\" (protocol/ includes one of its users)"},
+        {"protocol/a.h", "#include \"engine/core/gl_state.h\"\n",
+         "protocol/a.h: \"engine/core/gl_state.h\" (protocol/ includes one of its users)"},
         {"protocol/a.h", "#include \"app/frame.h\"\n", "protocol/a.h: \"app/frame.h\" (protocol/ includes one of its users)"},
         // Allowed: system headers in platform/, GL in the engine, the toolkit on the core.
         {"platform/net/a.cpp", "#include <sys/socket.h>\n#include <unistd.h>\n", ""},
@@ -123,21 +123,45 @@ TEST(IncludeRulesTest, EachForbiddenIncludeIsFoundAndAllowedOnesAreNot) {
     }
 }
 
-TEST(IncludeRulesTest, TheServerReachesNoEngineHeaderThatBringsInGl) {
+TEST(IncludeRulesTest, TheServerReachesNothingOfTheClientTheEngineOrTheProgram) {
     const std::pair<std::string, std::string> glState = {"engine/core/gl_state.h", "#pragma once\n#include <GL/gl.h>\n"};
     const std::pair<std::string, std::string> leaking = {"engine/core/frame.h",
                                                          "#pragma once\n#include \"engine/core/gl_state.h\"\n"};
-    const std::pair<std::string, std::string> plain = {"protocol/byte_reader.h", "#pragma once\n#include <cstdint>\n"};
+    const std::pair<std::string, std::string> reader = {"protocol/byte_reader.h", "#pragma once\n#include <cstdint>\n"};
+    const std::pair<std::string, std::string> gbk = {"platform/text/gbk_text.h", "#pragma once\n#include <string>\n"};
+    const std::pair<std::string, std::string> serverHeader = {"server/protocol/a.h",
+                                                              "#pragma once\n#include \"engine/core/frame.h\"\n"};
+    const char* const rule = " (server includes the client, the engine or the program)";
 
-    EXPECT_TRUE(violationsOf({glState, plain, {"server/a.cpp", "#include \"engine/core/byte_reader.h\"\n"}}).empty());
-    // The game may draw.
-    EXPECT_TRUE(violationsOf({glState, {"client/game/a.cpp", "#include \"engine/core/gl_state.h\"\n"}}).empty());
-    EXPECT_EQ(violationsOf({glState, {"server/a.cpp", "#include \"engine/core/gl_state.h\"\n"}}),
-              std::vector<std::string>{"server/a.cpp: \"engine/core/gl_state.h\" (server includes an engine GL header)"});
-    // Through an engine header that includes it.
-    EXPECT_EQ(violationsOf({glState, leaking, {"server/protocol/a.h", "#include \"engine/core/frame.h\"\n"}}),
-              std::vector<std::string>{
-                  "server/protocol/a.h: \"engine/core/gl_state.h\" (server includes an engine GL header)"});
+    EXPECT_TRUE(violationsOf({reader, gbk,
+                              {"server/a.cpp", "#include \"protocol/byte_reader.h\"\n#include \"platform/text/gbk_text.h\"\n"}})
+                    .empty());
+    // The game may draw and may stand on the engine.
+    EXPECT_TRUE(violationsOf({glState, leaking, {"client/game/a.cpp", "#include \"engine/core/frame.h\"\n"}}).empty());
+    struct Case {
+        const char* body;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"#include \"engine/core/gl_state.h\"\n", "\"engine/core/gl_state.h\""},
+        {"#include \"client/net/farm_request.h\"\n", "\"client/net/farm_request.h\""},
+        {"#include \"app/frame.h\"\n", "\"app/frame.h\""},
+        // Through the server's own header: the engine header it names, not
+        // the ones behind that.
+        {"#include \"server/protocol/a.h\"\n", "\"engine/core/frame.h\""},
+        // Through a platform header that stands on the engine.
+        {"#include \"platform/b.h\"\n", "\"engine/core/frame.h\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        std::vector<std::string> found = violationsOf(
+            {glState, leaking, serverHeader, {"platform/b.h", "#include \"engine/core/frame.h\"\n"}, {"server/a.cpp", c.body}});
+        // The server header's own include is reported too; only a.cpp's are asked about here.
+        found.erase(std::remove_if(found.begin(), found.end(),
+                                   [](const std::string& v) { return v.compare(0, 13, "server/a.cpp:") != 0; }),
+                    found.end());
+        EXPECT_EQ(found, std::vector<std::string>{std::string("server/a.cpp: ") + c.expected + rule});
+    }
 }
 
 TEST(IncludeRulesTest, AnInternalEngineHeaderIsNotReachableFromTheGameOrTheProgram) {
