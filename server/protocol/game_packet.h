@@ -1,9 +1,10 @@
 // server/protocol/game_packet.h
 // The game's wire format as the server sees it: a request is the 20-byte
-// "FM" header, the body and the MD5 signature over both and the client's
+// "FM" header, the body and the MD5 signature over both and the shared
 // signing salt; a reply is the 64-byte head (Ret, the echoed request header,
-// the session key, a word, the ErrorCode) and a payload. The layouts are the
-// client's (client/net/request_packet.h, client/net/farm_result.h).
+// the session key, a word, the ErrorCode) and a payload. The request layout
+// is protocol/request_packet.h; the reply head is the one the client reads
+// (client/net/farm_result.h).
 #pragma once
 
 #include <cstdint>
