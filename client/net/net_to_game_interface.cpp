@@ -63,12 +63,7 @@ std::string fillText(const char* format, const char* argument, std::size_t size)
             out += *p;
         }
     }
-    if (out.size() > size - 1) {
-        int characters = 0;
-        out.resize(static_cast<std::size_t>(
-            gbkByteCount(characters, out.data(), static_cast<int>(out.size()), static_cast<int>(size - 1))));
-    }
-    return out;
+    return Korrin::cutGbkText(std::move(out), size - 1);
 }
 
 }  // namespace
