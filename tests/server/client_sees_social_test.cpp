@@ -18,6 +18,7 @@
 #include "client/net/social_request_params.h"
 #include "client/contacts/addr_book_entry.h"
 #include "platform/text/gbk_text.h"
+#include "protocol/commands.h"
 #include "server/world/demo_catalog.h"
 #include "tests/server/server_fixture.h"
 #include "tests/support/capture_stdout.h"
@@ -70,7 +71,7 @@ protected:
         Korrin::GGetSysNotyParam param;
         param.fourth = 50;
         Korrin::IFarmResult* decoded = nullptr;
-        EXPECT_TRUE(ServerTest::RawClient::decodes(7002, other.send(param), &decoded));
+        EXPECT_TRUE(ServerTest::RawClient::decodes(kCmdGetSysNoty, other.send(param), &decoded));
         std::unique_ptr<Korrin::IFarmResult> kept(decoded);
         const auto* notices = dynamic_cast<Korrin::GGetSysNotyResult*>(decoded);
         return notices ? notices->notices.size() : 0;

@@ -31,6 +31,7 @@
 #include "client/net/request_params.h"
 #include "client/net/socket_client.h"
 #include "engine/core/thread_synchronizer.h"
+#include "protocol/commands.h"
 #include "server/protocol/game_packet.h"
 #include "server/world/demo_catalog.h"
 #include "tests/support/child_process.h"
@@ -180,7 +181,7 @@ inline void dropNetRecords() {
             delete static_cast<std::string*>(r.payload);
             break;
         }
-        if (r.act == 2025) delete static_cast<std::string*>(r.extra);
+        if (r.act == kCmdReapAll) delete static_cast<std::string*>(r.extra);
     }
     in->mNetRetInfos.clear();
 }
