@@ -53,11 +53,11 @@ struct Bench {
     }
 
     void fill() {
-        static const int kActs[] = {NetUIControl::kActTimeout, NetUIControl::kActNetworkError, 1013, 1013};
+        static const int kActs[] = {kActTimeout, kActNetworkError, kCmdFetchBucketInfo, kCmdFetchBucketInfo};
         for (int i = 0; i < kRecords; ++i) {
             NET_RET_INFO record;
             record.act = kActs[i % 4];
-            record.status = i % 5 == 4 ? NetUIControl::kStatusDispatcherBusy : NetUIControl::kStatusSuccess;
+            record.status = i % 5 == 4 ? NetUIControl::kStatusDispatcherBusy : kStatusSuccess;
             input->mNetRetInfos.push_back(record);
         }
     }

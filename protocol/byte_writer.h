@@ -30,6 +30,12 @@ public:
     const std::string& bytes() const { return mGrown; }
     std::string take() { return std::move(mGrown); }
 
+    // The growing form makes room for `count` bytes at once, sparing the
+    // steps of growing a byte at a time; nothing for the bounded form.
+    void expect(std::size_t count) {
+        if (!mBounded) mGrown.reserve(count);
+    }
+
     bool raw(const void* data, std::size_t count) {
         if (!reserve(count)) return false;
         if (count == 0) return true;

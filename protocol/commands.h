@@ -2,7 +2,8 @@
 // The command numbers of the game's requests, which the client sends and
 // the development server answers; a reply carries its request's number.
 // Named after the client's request (or, where it has no request class,
-// its reply class). The numbers are wire values: never renumber.
+// its reply class). The numbers are wire values: never renumber. Last, the
+// few acts the client's finished-request records use besides them.
 #pragma once
 
 enum eCommand {
@@ -95,4 +96,13 @@ enum eCommand {
     kCmdIPadBuy = 7019,
     kCmdFriendImporting = 7020,
     kCmdEMailInvitation = 7021,
+};
+
+// Acts of finished-request records that no request's number stands for:
+// the client's reply side posts them itself. Never on the wire.
+enum eAct {
+    kActTimeout = 100,           // a request timed out
+    kActNetworkError = 101,      // a request did not reach the server
+    kActNicknameChanged = 1014,  // my nickname changed (the reply of kCmdModyNickName)
+    kActHarvestHistory = 5022,   // my harvest history decoded (the reply of kCmdGetMyHistoryProduct)
 };

@@ -20,6 +20,9 @@ constexpr uint16_t kRequestVersion = 5;
 constexpr uint32_t kRequestHeaderSize = 20;
 constexpr uint32_t kSignatureSize = 16;
 constexpr uint32_t kSessionKeySize = 32;
+// Room made for a body before it is written: most bodies (a session key and a
+// few fields) fit, so a packet's body takes one allocation.
+constexpr std::size_t kTypicalBodySize = 240;
 
 // The client version number; the feedback and account-login requests carry
 // its "%.2f" text, the experience-level request the float itself, and the
@@ -49,6 +52,7 @@ protected:
     bool pack(uint32_t command, unsigned char** packet, unsigned int* length, Fill&& fill) {
         if (!packet || !length) return false;
         ByteWriter out;
+        out.expect(kTypicalBodySize);
         fill(out);
         return finishPacket(command, out, packet, length);
     }

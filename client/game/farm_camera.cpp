@@ -29,6 +29,8 @@
 #include <cstring>
 
 using Korrin::EngineLockGuard;
+using NetToGameViews::setText;
+using NetToGameViews::setVisible;
 
 namespace {
 
@@ -94,16 +96,10 @@ Korrin::G_Camera* FarmCameraController::cameraOf(int cameraEntityId) const {
     return dynamic_cast<Korrin::G_Camera*>(f->getBaseEntity(cameraEntityId));
 }
 
-void FarmCameraController::setText(int viewId, const std::string& text) const {
-    NetToGameViews::setText(farm()->getGUIManager(), viewId, text);
-}
-
-void FarmCameraController::setVisible(int viewId, bool visible) const {
-    NetToGameViews::setVisible(farm()->getGUIManager(), viewId, visible);
-}
+Korrin::G_GUIManager* FarmCameraController::gui() const { return farm()->getGUIManager(); }
 
 void FarmCameraController::setNormal(int viewId) const {
-    if (Korrin::G_View* view = farm()->getGUIManager()->getViewById(viewId)) view->setState(Korrin::VIEW_STATE_NORMAL);
+    if (Korrin::G_View* view = gui()->getViewById(viewId)) view->setState(Korrin::VIEW_STATE_NORMAL);
 }
 
 void FarmCameraController::saveView() {
@@ -139,7 +135,7 @@ void FarmCameraController::update(int cameraEntityId) {
     } else {
         if (mode == kModeAnimal) {
             refreshAnimalInfo(farm()->getMessenger()->mNearestEntityId);
-            Korrin::G_View* panel = farm()->getGUIManager()->getViewById(kAnimalPanel);
+            Korrin::G_View* panel = gui()->getViewById(kAnimalPanel);
             if (panel && panel->isVisible()) {
                 CBaseAnimal* shown = game()->getAnimalPool()->getBaseAnimal(mInput->mFocusedAnimalID);
                 Korrin::Vector3f centre;
@@ -171,7 +167,7 @@ void FarmCameraController::targetPanelStep() {
         mInput->mLookAtIndex = 0;
         for (int button : kActionToolButtons) setNormal(button);
         mInput->mTool = WRONG_ID;
-        for (int panel : kActionPanels) setVisible(panel, false);
+        for (int panel : kActionPanels) setVisible(gui(), panel, false);
         for (int id : mInput->mTintedEntities)
             if (Korrin::G_ABaseRenderEntity* render = farm()->getRenderEntity(id)) render->mRenderFlag ^= kTintFlag;
         mInput->mTintedEntities.clear();
@@ -268,8 +264,8 @@ void FarmCameraController::pickToolTarget() {
 
     Korrin::G_Messenger* messenger = farm()->getMessenger();
     if (in->mToolTargets.empty()) {
-        setText(kToastTextView, str_no_Animal_error);
-        if (auto* toast = dynamic_cast<Korrin::G_Toast*>(farm()->getGUIManager()->getViewById(kToastView)))
+        setText(gui(), kToastTextView, str_no_Animal_error);
+        if (auto* toast = dynamic_cast<Korrin::G_Toast*>(gui()->getViewById(kToastView)))
             toast->show();
         setNormal(static_cast<int>(FarmToolId::MyXianShi));
         setNormal(static_cast<int>(FarmToolId::FriXianShi));
@@ -323,29 +319,29 @@ void FarmCameraController::refreshAnimalInfo(int entityId) {
     const char* const stages[] = {str_animal_grow_Time1_tip, str_animal_grow_Time2_tip, str_animal_grow_Time3_tip,
                                   str_animal_grow_Time4_tip, str_animal_grow_Time5_tip, str_animal_grow_Time6_tip};
     const int stage = animal->nGrowType;
-    setText(kStageText, stage >= 0 && stage <= 5 ? stages[stage] : "");
-    setText(kSeasonText, withNumber(str_animal_grow_season_tip, animal->mSeason));
+    setText(gui(), kStageText, stage >= 0 && stage <= 5 ? stages[stage] : "");
+    setText(gui(), kSeasonText, withNumber(str_animal_grow_season_tip, animal->mSeason));
 
     // Minutes to the next meal; an overdue meal the server has not yet
     // reported as hunger shows 0, not a negative time.
     const GAMERULE* rule = game()->getSceneConfigPool()->getGameRuleInfor();
     const int interval = rule ? rule->mealIntervalMinutes : 0;
     const int toMeal = std::max(0, interval - static_cast<int>(animal->LastEatFood) / 60);
-    setText(kMealText, animal->mHungry ? std::string("0") + str_Min : duration(toMeal, str_Hour, str_Min));
+    setText(gui(), kMealText, animal->mHungry ? std::string("0") + str_Min : duration(toMeal, str_Hour, str_Min));
 
     if (stage == kStageExpecting || stage == kStageMature) {
-        setText(kStageTimeText, str_animal_next_no_grow_time_tip);
+        setText(gui(), kStageTimeText, str_animal_next_no_grow_time_tip);
     } else if (stage == kStageCouching) {
         const int seconds = std::max(0, static_cast<int>(animal->mTotalTime - animal->mSecondTimer));
-        setText(kStageTimeText, duration(seconds, str_Min, str_Sec));
+        setText(gui(), kStageTimeText, duration(seconds, str_Min, str_Sec));
     } else {
         const int minutes = std::max(0, animal->mTotalTime / 60 - animal->mTimeUsed / 60);
-        setText(kStageTimeText, duration(minutes, str_Hour, str_Min));
+        setText(gui(), kStageTimeText, duration(minutes, str_Hour, str_Min));
     }
 
-    setText(kHealthText, animal->mIll ? str_animal_health_status_ill : str_animal_health_status_health);
-    setText(kHungerText, animal->mHungry ? str_hanzi_hunger__Tip : str_animal_health_status_not_hunger);
-    setText(kNameText, animal->mName);
+    setText(gui(), kHealthText, animal->mIll ? str_animal_health_status_ill : str_animal_health_status_health);
+    setText(gui(), kHungerText, animal->mHungry ? str_hanzi_hunger__Tip : str_animal_health_status_not_hunger);
+    setText(gui(), kNameText, animal->mName);
 
     std::string aids;
     if (!animal->mProps || animal->mProps->empty()) {
@@ -360,6 +356,6 @@ void FarmCameraController::refreshAnimalInfo(int entityId) {
             if (const GoodsProps* record = goods->getGoodsPropsInfor(props.goodsID))
                 aids.append(record->propsName, strnlen(record->propsName, sizeof(record->propsName)));
     }
-    setText(kAidsText, aids);
-    setVisible(kAnimalPanel, true);
+    setText(gui(), kAidsText, aids);
+    setVisible(gui(), kAnimalPanel, true);
 }

@@ -16,11 +16,11 @@
 #include "client/game/scene_parts.h"
 #include "engine/math/vector.h"
 
-#include <string>
 #include <vector>
 
 namespace Korrin {
 class G_Camera;
+class G_GUIManager;
 }  // namespace Korrin
 
 class CBaseAnimal;
@@ -94,8 +94,7 @@ private:
     void saveView();
     void targetPanelStep();
     void infoToolStep();
-    void setText(int viewId, const std::string& text) const;
-    void setVisible(int viewId, bool visible) const;
+    Korrin::G_GUIManager* gui() const;
     void setNormal(int viewId) const;
 
     Korrin::G_Camera* mCamera = nullptr;

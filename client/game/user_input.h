@@ -15,6 +15,7 @@
 
 #include "engine/core/user_input.h"
 #include "engine/core/wrong_id.h"
+#include "protocol/commands.h"
 
 #include <cstdint>
 #include <deque>
@@ -68,10 +69,10 @@ struct NET_RET_INFO {
     int reserved = 0;
 };
 
-// The outcome of giving a present (act 2027), carried by its record and
+// The outcome of giving a present (act kCmdPresent), carried by its record and
 // deleted with it. Texts are GBK.
 struct PresentResult {
-    static constexpr int kAct = 2027;
+    static constexpr int kAct = kCmdPresent;
     int code = 0;
     std::string serverText;
     std::string line;
@@ -81,8 +82,8 @@ struct PresentResult {
 class G_WinUserInput : public Korrin::G_BaseUserInput {
 public:
     // Acts whose records own a heap word besides a text.
-    static constexpr int kActPenUpgrade = 2021;
-    static constexpr int kActMagicBox = 2028;
+    static constexpr int kActPenUpgrade = kCmdUpdateCrib;
+    static constexpr int kActMagicBox = kCmdSplitPresent;
     // The spin views whose dialog moves them by 50 and 5 instead of 1.
     static constexpr int kGrassSpinViewID = 40006;
     static constexpr int kFiveStepSpinViewID = 5005;

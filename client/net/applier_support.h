@@ -9,10 +9,9 @@
 #include "client/game/farm_entity_manager.h"
 #include "client/game/personal_infor_pool.h"
 #include "client/game/user_input.h"
+#include "protocol/statuses.h"
 
 namespace Appliers {
-
-constexpr int kStatusSuccess = 10000;
 
 inline CGameDataOcean* data() { return CGameDataOcean::getInstance(); }
 inline G_WinUserInput* input() { return G_WinUserInput::getInstance(); }

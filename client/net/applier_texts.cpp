@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace Korrin {
@@ -59,12 +60,7 @@ std::string fillUiText(const char* format, std::initializer_list<TextArg> args, 
             out += directive;
         }
     }
-    if (size > 0 && out.size() > size - 1) {
-        int characters = 0;
-        out.resize(static_cast<std::size_t>(
-            gbkByteCount(characters, out.data(), static_cast<int>(out.size()), static_cast<int>(size - 1))));
-    }
-    return out;
+    return size > 0 ? cutGbkText(std::move(out), size - 1) : out;
 }
 
 std::string utf8ToGbkText(const char* utf8, std::size_t size) {
@@ -73,6 +69,15 @@ std::string utf8ToGbkText(const char* utf8, std::size_t size) {
     uft8ToGbk(static_cast<int>(size), utf8, gbk.data());
     gbk[size - 1] = 0;
     return gbk.data();
+}
+
+std::string cutGbkText(std::string text, std::size_t budget) {
+    if (text.size() > budget) {
+        int characters = 0;
+        text.resize(static_cast<std::size_t>(
+            gbkByteCount(characters, text.data(), static_cast<int>(text.size()), static_cast<int>(budget))));
+    }
+    return text;
 }
 
 }  // namespace Korrin

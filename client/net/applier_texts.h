@@ -33,4 +33,7 @@ std::string fillUiText(const char* format, std::initializer_list<TextArg> args, 
 // that fails to convert keeps what was converted before the failure.
 std::string utf8ToGbkText(const char* utf8, std::size_t size = 256);
 
+// `text` (GBK) cut to at most `budget` bytes without splitting a character.
+std::string cutGbkText(std::string text, std::size_t budget);
+
 }  // namespace Korrin

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "client/net/byte_buffer.h"
+#include "protocol/statuses.h"
 
 #include <cstdint>
 #include <vector>
@@ -18,7 +19,7 @@ class GFarmRst;
 class IParam;
 
 constexpr uint32_t kReplyHeadSize = 64;
-constexpr uint32_t kReplySuccess = 10000;
+constexpr uint32_t kReplySuccess = kStatusSuccess;  // as the unsigned ErrorCode word
 constexpr uint32_t kRequestEchoSize = 20;
 
 class IFarmResult {

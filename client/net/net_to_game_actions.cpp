@@ -41,7 +41,6 @@ using Korrin::logPrint;
 
 using Appliers::data;
 using Appliers::input;
-using Appliers::kStatusSuccess;
 using Appliers::manager;
 using Appliers::mine;
 using Appliers::postInfo;

@@ -21,6 +21,7 @@
 #include "client/game/text_converters.h"
 #include "client/game/user_input.h"
 #include "client/net/applier_support.h"
+#include "client/net/applier_texts.h"
 #include "client/net/farm_protocol.h"
 #include "client/net/farm_scene_replies.h"
 #include "client/net/reply_records.h"
@@ -43,7 +44,6 @@ using Korrin::EngineLockGuard;
 using Korrin::logPrint;
 
 using Appliers::data;
-using Appliers::kStatusSuccess;
 using Appliers::manager;
 using Appliers::mine;
 
@@ -69,12 +69,6 @@ Korrin::Vector3f toVector(const float p[3]) { return Korrin::Vector3f(p[0], p[1]
 Korrin::Quaternion toRotation(const float r[4]) { return Korrin::Quaternion(r[3], r[0], r[1], r[2]); }
 
 MODELTABLE* modelOf(int modelID) { return data()->getSceneConfigPool()->getModelInfor(modelID); }
-
-std::string utf8NameToGbk(const char* name) {
-    char gbk[256] = {};
-    uft8ToGbk(static_cast<int>(sizeof gbk), name, gbk);
-    return gbk;
-}
 
 bool isMyFarm(unsigned long long farmer) {
     PERSONALINFOR* me = mine();
@@ -212,7 +206,7 @@ void NetToGameInterface::decodeProductEx(const std::list<Korrin::tag_BUCKET_PROD
 }
 
 void NetToGameInterface::decodeLookumProductInfor(int modelID, int productID, int count, const char* name, int) {
-    const std::string gbkName = utf8NameToGbk(name);
+    const std::string gbkName = Korrin::utf8ToGbkText(name);
     logPrint("ProductInfo ", "ID %d= Num = %d Name = %s", productID, count, gbkName.c_str());
     CSceneStatusPool* status = data()->getSceneStatusPool();
     if (status->getBaseProduct(productID)) return;
@@ -498,7 +492,7 @@ void NetToGameInterface::AnimalStatusUpdate(int modelID, int foodNum, int season
     const char* useName = name;
     if (nameIsUtf8) {
         if (name) {
-            converted = utf8NameToGbk(name);
+            converted = Korrin::utf8ToGbkText(name);
             useName = converted.c_str();
         } else {
             logPrint("pszName = null", "addGrassAnimalInfor ");

@@ -28,14 +28,11 @@
 using Korrin::EngineLockGuard;
 using Korrin::logPrint;
 
-using Appliers::kStatusSuccess;
 
 namespace {
 
 constexpr int kStatusSessionExpired = 10005;
 constexpr int kStatusServerMessage = 10090;
-constexpr int kActTimeout = 100;
-constexpr int kActNetworkError = 101;
 constexpr int kConvertedTextSize = 256;
 
 constexpr int kToastView = 14;
@@ -66,12 +63,7 @@ std::string fillText(const char* format, const char* argument, std::size_t size)
             out += *p;
         }
     }
-    if (out.size() > size - 1) {
-        int characters = 0;
-        out.resize(static_cast<std::size_t>(
-            gbkByteCount(characters, out.data(), static_cast<int>(out.size()), static_cast<int>(size - 1))));
-    }
-    return out;
+    return Korrin::cutGbkText(std::move(out), size - 1);
 }
 
 }  // namespace
@@ -285,8 +277,7 @@ void NetToGameInterface::modifyHeadPic(int statueId) {
 
 void NetToGameInterface::modifyNickName(const char* nameUtf8) {
     EngineLockGuard lock(engineLock());
-    // The interface acts on 1014 for a nickname change.
-    post(1014, kStatusSuccess, nullptr);
+    post(kActNicknameChanged, kStatusSuccess, nullptr);
     CPersonalInforPool::getInstance()->getMyPersonalInfor()->nickname = Korrin::utf8ToGbkText(nameUtf8);
 }
 

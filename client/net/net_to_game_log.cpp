@@ -10,12 +10,12 @@
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
 #include "client/net/applier_support.h"
+#include "client/net/applier_texts.h"
 #include "client/net/log_message_results.h"
 #include "engine/core/log.h"
 #include "engine/core/thread_synchronizer.h"
 #include "protocol/commands.h"
 
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -24,7 +24,6 @@
 using Korrin::EngineLockGuard;
 using Korrin::logPrint;
 
-using Appliers::kStatusSuccess;
 
 namespace {
 
@@ -33,17 +32,8 @@ constexpr int kMessageTextSize = 1024;
 
 // UTF-8 to GBK into at most `capacity` - 1 bytes, cut to `width` bytes.
 std::string convert(const char* utf8, std::size_t capacity = kConvertedTextSize, std::size_t width = 0) {
-    if (!utf8) return std::string();
-    if (capacity > static_cast<std::size_t>(INT_MAX)) capacity = static_cast<std::size_t>(INT_MAX);
-    std::vector<char> gbk(capacity, 0);
-    uft8ToGbk(static_cast<int>(capacity), utf8, gbk.data());
-    std::string out(gbk.data());
-    if (width && out.size() > width) {
-        int characters = 0;
-        out.resize(static_cast<std::size_t>(gbkByteCount(characters, out.data(), static_cast<int>(out.size()),
-                                                         static_cast<int>(width))));
-    }
-    return out;
+    std::string out = Korrin::utf8ToGbkText(utf8, capacity);
+    return width ? Korrin::cutGbkText(std::move(out), width) : out;
 }
 
 // The first "%s" of `pattern` replaced by `value`; every other character,
@@ -52,12 +42,7 @@ std::string fillName(const std::string& pattern, const std::string& value, std::
     std::string out = pattern;
     const std::size_t at = out.find("%s");
     if (at != std::string::npos) out.replace(at, 2, value);
-    if (out.size() > limit) {
-        int characters = 0;
-        out.resize(static_cast<std::size_t>(
-            gbkByteCount(characters, out.data(), static_cast<int>(out.size()), static_cast<int>(limit))));
-    }
-    return out;
+    return Korrin::cutGbkText(std::move(out), limit);
 }
 
 // The newest time the server echoed, remembered for the shown farm.

@@ -23,7 +23,6 @@ using NetToGameViews::setText;
 using NetToGameViews::setVisible;
 using NetToGameViews::view;
 
-using Appliers::kStatusSuccess;
 
 namespace {
 

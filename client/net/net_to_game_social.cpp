@@ -25,7 +25,6 @@
 using Korrin::EngineLockGuard;
 using Korrin::logPrint;
 
-using Appliers::kStatusSuccess;
 
 namespace {
 
@@ -196,7 +195,7 @@ void NetToGameInterface::decodeFriendSortInfo(int a, int b, int c,
     }
 }
 
-void NetToGameInterface::decodeMyHistoryProduct() { post(5022, kStatusSuccess, nullptr); }
+void NetToGameInterface::decodeMyHistoryProduct() { post(kActHarvestHistory, kStatusSuccess, nullptr); }
 
 void NetToGameInterface::addFriend(int, int code, uint64_t friendId, int extra) {
     // The friend id rides in the pointer word itself (not a heap object):

@@ -44,7 +44,6 @@ using Korrin::logPrint;
 
 using Appliers::data;
 using Appliers::input;
-using Appliers::kStatusSuccess;
 using Appliers::mine;
 using Appliers::postInfo;
 using Appliers::showingMyFarm;

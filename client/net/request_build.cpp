@@ -3,6 +3,8 @@
 
 #include "client/net/farm_request.h"
 
+#include <atomic>
+#include <charconv>
 #include <cstdlib>
 #include <mutex>
 
@@ -15,6 +17,9 @@ struct RequestTarget {
     std::string host;
     uint16_t port = 80;
     std::string path = "/";
+    // Bumped by every change, so that each thread's texts built from the
+    // target (below) know when to build again.
+    std::atomic<uint64_t> generation{1};
 };
 
 RequestTarget& target() {
@@ -30,6 +35,7 @@ void setRequestTarget(const std::string& host, uint16_t port, const std::string&
     t.host = host;
     t.port = port;
     t.path = path;
+    t.generation.fetch_add(1, std::memory_order_release);
 }
 
 void getRequestTarget(std::string* host, uint16_t* port, std::string* path) {
@@ -42,20 +48,38 @@ void getRequestTarget(std::string* host, uint16_t* port, std::string* path) {
 
 namespace {
 
+// The parts of the request text that only the target changes: everything
+// before the Content-Length figure, and everything after it. Kept per thread
+// and built again after a change, so that a request spends neither the lock
+// nor the formatting of host, port and path.
+struct TargetText {
+    uint64_t generation = 0;
+    std::string head;
+    std::string tail;
+};
+
+const TargetText& targetText() {
+    thread_local TargetText text;
+    RequestTarget& t = target();
+    if (text.generation == t.generation.load(std::memory_order_acquire)) return text;
+    std::lock_guard<std::mutex> guard(t.lock);
+    text.generation = t.generation.load(std::memory_order_relaxed);
+    text.head.assign("POST ").append(t.path);
+    text.head.append(" HTTP/1.1\r\nContent-Type:text/html,*/*\r\nAccept-Encoding:gzip,deflate\r\n"
+                     "Connection:Keep-Alive\r\nContent-Length:");
+    text.tail.assign("\r\nHost:").append(t.host).append(":").append(std::to_string(t.port)).append("\r\n\r\n");
+    return text;
+}
+
 // The request's text into `text`, replacing what it held but keeping its
 // storage: every request is built through here, and a kept string spares
 // the allocations of a fresh one (and of a chain of +) each time.
 void writeRequestText(std::string& text, uint32_t packetLength, uint16_t version) {
-    std::string host;
-    std::string path;
-    uint16_t port = 80;
-    getRequestTarget(&host, &port, &path);
+    const TargetText& parts = targetText();
     const uint64_t contentLength = uint64_t(packetLength) + (version > 4 ? kSignatureSize : 0);
-    text.assign("POST ").append(path);
-    text.append(" HTTP/1.1\r\nContent-Type:text/html,*/*\r\nAccept-Encoding:gzip,deflate\r\n"
-                "Connection:Keep-Alive\r\nContent-Length:");
-    text.append(std::to_string(contentLength)).append("\r\nHost:").append(host);
-    text.append(":").append(std::to_string(port)).append("\r\n\r\n");
+    char digits[24];
+    const std::size_t count = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, contentLength).ptr - digits);
+    text.assign(parts.head).append(digits, count).append(parts.tail);
 }
 
 }  // namespace

@@ -23,6 +23,8 @@
 #include <utility>
 
 #include "client/game/scene_parts.h"
+#include "protocol/commands.h"
+#include "protocol/statuses.h"
 
 namespace Korrin {
 class G_GUIManager;
@@ -36,15 +38,10 @@ struct NET_RET_INFO;
 class NetUIControl {
 public:
     // Status codes the dispatcher and the handlers tell apart.
-    static constexpr int kStatusSuccess = 10000;
     static constexpr int kStatusServerBusy = 10004;
     static constexpr int kStatusSessionExpired = 10005;
     static constexpr int kStatusDispatcherBusy = 10048;
     static constexpr int kStatusServerText = 10090;
-    // Acts of the transport failures.
-    static constexpr int kActTimeout = 100;
-    static constexpr int kActNetworkError = 101;
-    static constexpr int kActPenUpgrade = 2021;
 
     // Made on first use over the process's GUI manager, user input and game
     // data; the protocol client is fetched when a handler first asks for it.
@@ -98,7 +95,7 @@ public:
     // A friend was added (act 5018): the next farm is awaited; when the
     // friend-finding lists show the player, their row says "added".
     void addFriend(NET_RET_INFO* record);
-    // Act 5022: the harvest history from its first page, or the no-harvest
+    // Act kActHarvestHistory: the harvest history from its first page, or the no-harvest
     // text (client/ui/social/harvest_list.cpp).
     void loadMyHistoryProductList(NET_RET_INFO* record);
     // Act 2027: the present's line, then the bag's ornament grid or its

@@ -16,6 +16,7 @@
 
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
+#include "client/net/net_to_game_views.h"
 #include "client/update/update_paths.h"
 #include "client/update/updater_result_adapter.h"
 #include "engine/core/gl_state.h"
@@ -29,6 +30,10 @@
 #include "engine/gui/widget/spin_view.h"
 #include "engine/gui/widget/text_view.h"
 #include "platform/system/directory.h"
+
+using NetToGameViews::setText;
+using NetToGameViews::setVisible;
+using NetToGameViews::view;
 
 namespace {
 
@@ -175,16 +180,6 @@ Korrin::G_ThreadSynchronizer* Updater::engineLock() const {
     return mSynchronizer ? mSynchronizer : Korrin::G_ThreadSynchronizer::getInstance();
 }
 
-Korrin::G_View* Updater::view(int id) const { return mGUIManager ? mGUIManager->getViewById(id) : nullptr; }
-
-void Updater::show(int id, bool visible) const {
-    if (Korrin::G_View* v = view(id)) v->setVisible(visible);
-}
-
-void Updater::setText(int id, const std::string& text) const {
-    if (auto* v = dynamic_cast<Korrin::G_TextView*>(view(id))) v->setText(text);
-}
-
 int Updater::renderUpdateUI(double elapsed) {
     Korrin::G_ThreadSynchronizer* lock = engineLock();
     lock->requireLock();
@@ -240,8 +235,8 @@ void Updater::checkStart() {
         mRestartAllowed = false;
         mUpdaterPhraseNow.store(UPDATER_PHRASE_NONE);
         mUpdaterPhraseEntering.store(UPDATER_PHRASE_NONE);
-        setText(kNoticeText, std::string(kDamaged1) + kSiteAddress + kDamaged2);
-        show(kNoticeDialog, true);
+        setText(mGUIManager, kNoticeText, std::string(kDamaged1) + kSiteAddress + kDamaged2);
+        setVisible(mGUIManager, kNoticeDialog, true);
         return;
     }
     startCheckThread();
@@ -273,7 +268,7 @@ void Updater::checkResult() {
         }
         return;
     }
-    auto* grid = dynamic_cast<Korrin::G_GridView*>(view(kSummaryGrid));
+    auto* grid = dynamic_cast<Korrin::G_GridView*>(view(mGUIManager, kSummaryGrid));
     if (grid) {
         if (auto* adapter = dynamic_cast<UpdaterResultAdapter*>(grid->getAdapter())) {
             adapter->setRecords(mVersionFile->summaryList());
@@ -285,16 +280,16 @@ void Updater::checkResult() {
         grid->setVisible(true);
     }
     const std::string size = updaterSizeText(mTotalBytes);
-    if (auto* text = dynamic_cast<Korrin::G_TextView*>(view(kTotalSize))) {
+    if (auto* text = dynamic_cast<Korrin::G_TextView*>(view(mGUIManager, kTotalSize))) {
         text->setTextColor(mTotalBytes >= kMB ? Korrin::Rgb(244, 0, 0) : Korrin::Rgb(0, 0, 0));
         char line[64];
         std::snprintf(line, sizeof line, "%s %s", kTotal, size.c_str());
         text->setText(std::string(line));
     }
-    show(kCheckingPage, false);
-    show(kNoticePage, false);
-    show(kDownloadPage, false);
-    show(kChoicePage, true);
+    setVisible(mGUIManager, kCheckingPage, false);
+    setVisible(mGUIManager, kNoticePage, false);
+    setVisible(mGUIManager, kDownloadPage, false);
+    setVisible(mGUIManager, kChoicePage, true);
 }
 
 void Updater::downloadStep() {
@@ -310,7 +305,7 @@ void Updater::downloadStep() {
     const std::string name = UpdatePath::lastComponent(f->path);
     char line[300];
     std::snprintf(line, sizeof line, kUpdating, name.c_str());
-    setText(kCurrentFile, line);
+    setText(mGUIManager, kCurrentFile, line);
 
     // The download list holds the remaining files last, in order.
     std::string temp;
@@ -325,20 +320,20 @@ void Updater::downloadStep() {
     // arrive: it must not go on showing the file before.
     const std::string start = progressText(0, f->size);
     std::snprintf(mProgressText, sizeof mProgressText, "%s", start.c_str());
-    setText(kProgressText, mProgressText);
+    setText(mGUIManager, kProgressText, mProgressText);
 
     const bool queued = mProtocol->UpdateRes(f->url, temp.c_str(), mReport.resVersion);
     mDownloadStarted = true;
-    show(kProgressText, true);
-    show(kCurrentFile, true);
-    show(kChoicePage, false);
-    show(kCheckingPage, false);
-    show(kNoticePage, false);
-    show(kDownloadPage, true);
-    show(kErrorText, false);
-    show(kRetryButton, false);
-    show(kExitButton, false);
-    show(kCancelButton, true);
+    setVisible(mGUIManager, kProgressText, true);
+    setVisible(mGUIManager, kCurrentFile, true);
+    setVisible(mGUIManager, kChoicePage, false);
+    setVisible(mGUIManager, kCheckingPage, false);
+    setVisible(mGUIManager, kNoticePage, false);
+    setVisible(mGUIManager, kDownloadPage, true);
+    setVisible(mGUIManager, kErrorText, false);
+    setVisible(mGUIManager, kRetryButton, false);
+    setVisible(mGUIManager, kExitButton, false);
+    setVisible(mGUIManager, kCancelButton, true);
     mTextRefreshMs = 0;
     // A download that cannot even be prepared is a download error: the
     // player gets retry and exit instead of a page that never moves.
@@ -372,20 +367,20 @@ void Updater::verifyAndHandOver() {
         removeFile(r.temp + ".cah");
     }
     if (mVersionFile->isFullUpdateNeeded() && !mRestartTemps.empty()) {
-        setText(kNoticeText, kRestartNotice);
-        show(kNoticeDialog, true);
-        show(kCancelButton, false);
+        setText(mGUIManager, kNoticeText, kRestartNotice);
+        setVisible(mGUIManager, kNoticeDialog, true);
+        setVisible(mGUIManager, kCancelButton, false);
         mUpdaterPhraseNow.store(UPDATER_PHRASE_NONE);
         mUpdaterPhraseEntering.store(UPDATER_PHRASE_NONE);
         return;
     }
     if (ok) {
-        show(kCheckingPage, false);
+        setVisible(mGUIManager, kCheckingPage, false);
         mResult.store(1);
         mUpdaterPhraseNow.store(UPDATER_PHRASE_NONE);
         return;
     }
-    show(kCover, true);
+    setVisible(mGUIManager, kCover, true);
     mUpdaterPhraseNow.store(UPDATER_PHRASE_NONE);
     // The next pass downloads again: a list left from this pass would send
     // the player straight back to the same failed verification.
@@ -421,9 +416,9 @@ void Updater::phaseAction(double elapsed) {
 }
 
 void Updater::refreshProgress() {
-    setText(kProgressText, mProgressText);
+    setText(mGUIManager, kProgressText, mProgressText);
     if (mTotalBytes == 0) return;
-    if (auto* bar = dynamic_cast<Korrin::G_ProgressBar*>(view(kProgressBar))) {
+    if (auto* bar = dynamic_cast<Korrin::G_ProgressBar*>(view(mGUIManager, kProgressBar))) {
         bar->setProgress(static_cast<float>(mReceivedBytes) / static_cast<float>(mTotalBytes));
         bar->setVisible(true);
     }
@@ -432,7 +427,7 @@ void Updater::refreshProgress() {
 void Updater::updateDotViews(double elapsed) {
     if (mPaused) return;
     if (mDotTimer > mDotInterval) {
-        for (int id = kDot1; id <= kDot3; ++id) show(id, id == mDotIndex);
+        for (int id = kDot1; id <= kDot3; ++id) setVisible(mGUIManager, id, id == mDotIndex);
         mDotIndex = mDotIndex >= kDot3 ? kDot1 : mDotIndex + 1;
         mDotTimer = 0.0;
     }
@@ -468,13 +463,14 @@ void Updater::onError(int code) {
     } else if (code == 8) {
         text = kHostUnknown;
     }
-    setText(kErrorText, text);
-    show(kErrorText, true);
-    show(kDownloadPage, true);
-    for (int id : {kCheckingPage, kChoicePage, kCurrentFile, kProgressText, kNoticePage, kProgressBar}) show(id, false);
-    show(kCancelButton, code == 2);
-    show(kExitButton, code != 2);
-    show(kRetryButton, code != 2);
+    setText(mGUIManager, kErrorText, text);
+    setVisible(mGUIManager, kErrorText, true);
+    setVisible(mGUIManager, kDownloadPage, true);
+    for (int id : {kCheckingPage, kChoicePage, kCurrentFile, kProgressText, kNoticePage, kProgressBar})
+        setVisible(mGUIManager, id, false);
+    setVisible(mGUIManager, kCancelButton, code == 2);
+    setVisible(mGUIManager, kExitButton, code != 2);
+    setVisible(mGUIManager, kRetryButton, code != 2);
 }
 
 std::string Updater::createTempFileFullPath(const char* name, int type) {
@@ -596,7 +592,7 @@ void Updater::downloadClicked() {
 }
 
 void Updater::runCompatibleClicked() {
-    show(kCover, true);
+    setVisible(mGUIManager, kCover, true);
     mResult.store(1);
 }
 
@@ -604,10 +600,10 @@ void Updater::retryPageClicked(int id) {
     switch (id) {
     case 1:
         mUpdaterPhraseEntering.store(UPDATER_PHRASE_DOWNLOADING);
-        show(kNoticePage, false);
-        show(kChoicePage, true);
-        show(kCheckingPage, false);
-        show(kDownloadPage, false);
+        setVisible(mGUIManager, kNoticePage, false);
+        setVisible(mGUIManager, kChoicePage, true);
+        setVisible(mGUIManager, kCheckingPage, false);
+        setVisible(mGUIManager, kDownloadPage, false);
         mPaused = false;
         break;
     case 2:
@@ -623,20 +619,21 @@ void Updater::retryPageClicked(int id) {
         const int holds = lock->releaseAllHolds();
         mProtocol->stopUpdate();
         lock->retakeLock(holds);
-        show(kCancelDialog, true);
+        setVisible(mGUIManager, kCancelDialog, true);
         break;
     }
     case 46:
         mCancelDialogOpen = false;
-        show(kCancelDialog, false);
+        setVisible(mGUIManager, kCancelDialog, false);
         mUpdaterPhraseEntering.store(UPDATER_PHRASE_DOWNLOADING);
         mProtocol->startUpdate();
         break;
     case 47:
         mCancelDialogOpen = false;
-        show(kChoiceExitButton, true);
-        for (int hidden : {kCancelDialog, kNoticePage, kCheckingPage, kDownloadPage}) show(hidden, false);
-        show(kChoicePage, true);
+        setVisible(mGUIManager, kChoiceExitButton, true);
+        for (int hidden : {kCancelDialog, kNoticePage, kCheckingPage, kDownloadPage})
+            setVisible(mGUIManager, hidden, false);
+        setVisible(mGUIManager, kChoicePage, true);
         mUpdaterPhraseEntering.store(UPDATER_PHRASE_RESULT_CHECK);
         break;
     case 49:

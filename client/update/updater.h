@@ -148,9 +148,6 @@ private:
     static void checkFailed();
 
     Korrin::G_ThreadSynchronizer* engineLock() const;
-    Korrin::G_View* view(int id) const;
-    void show(int id, bool visible) const;
-    void setText(int id, const std::string& text) const;
 
     void checkStart();
     void checkResult();

@@ -11,11 +11,12 @@
 #include <string>
 
 #include "protocol/byte_reader.h"
+#include "protocol/statuses.h"
 
 namespace DevServer {
 
 // ErrorCodes the server answers with.
-constexpr uint32_t kSuccess = 10000;
+constexpr uint32_t kSuccess = kStatusSuccess;
 constexpr uint32_t kUnsupported = 10001;     // unknown command, undecodable packet
 constexpr uint32_t kNetworkFailure = 10002;  // a request the world cannot carry out
 constexpr uint32_t kServerBusy = 10004;

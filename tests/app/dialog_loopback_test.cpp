@@ -14,6 +14,7 @@
 #include "protocol/request_packet.h"
 #include "client/net/request_params.h"
 #include "client/game/user_input.h"
+#include "protocol/commands.h"
 #include "tests/app/dialog_script.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/game_test_server.h"
@@ -53,9 +54,9 @@ protected:
               ReplyScript script;
               const std::string reply = GameTestServer::contentLengthReply(GameTestServer::replyBody(r, 10000, ""));
               // The feedback is answered slowly.
-              if (r.command == 1000) script.pieces = {"", reply};
+              if (r.command == kCmdFeedback) script.pieces = {"", reply};
               else script.pieces = {reply};
-              script.pauseMs = r.command == 1000 ? slowMs : 0;
+              script.pauseMs = r.command == kCmdFeedback ? slowMs : 0;
               return script;
           }) {
         Korrin::GFarmProtocol& protocol = *Korrin::GFarmProtocol::getInstance();
@@ -103,7 +104,7 @@ TEST_F(DialogLoopbackTest, EachDialogsRequestAsTheServerSeesIt) {
         script.type(Gbk("小明") + "a");
         script.key(kKeyReturn);
         ASSERT_TRUE(worker.finish(script));
-        const GameRequest r = request(1021);
+        const GameRequest r = request(kCmdModyNickName);
         EXPECT_TRUE(r.signatureOk);
         EXPECT_EQ(body(r), K + text("\xE5\xB0\x8F\xE6\x98\x8E" "a"));
     }
@@ -115,7 +116,7 @@ TEST_F(DialogLoopbackTest, EachDialogsRequestAsTheServerSeesIt) {
         script.type(Gbk("你好") + "!");
         script.key(kKeyReturn);
         ASSERT_TRUE(worker.finish(script));
-        EXPECT_EQ(body(request(5007)),
+        EXPECT_EQ(body(request(kCmdSendMsg)),
                   K + text("") + text("\xE4\xBD\xA0\xE5\xA5\xBD!") + be64(0x1122334455667788ull) + be64(9) + be32(0));
         EXPECT_EQ(script.takeBoxes(), std::vector<std::string>{Gbk("留言成功")});
     }
@@ -131,7 +132,7 @@ TEST_F(DialogLoopbackTest, EachDialogsRequestAsTheServerSeesIt) {
         ASSERT_NE(cipher, nullptr);
         const std::string expected = K + be32(51) + be32(3) + field(std::string(cipher).substr(0, 149), 150);
         std::free(cipher);
-        EXPECT_EQ(body(request(4004)), expected);
+        EXPECT_EQ(body(request(kCmdBuyByRMB)), expected);
     }
     // The friend search's key, Chinese, as UTF-8.
     {
@@ -143,7 +144,7 @@ TEST_F(DialogLoopbackTest, EachDialogsRequestAsTheServerSeesIt) {
         };
         RunFriendSearch(panels, search);
         script.onFrame = nullptr;
-        EXPECT_EQ(body(request(7004)), K + be16(1) + text("\xE5\x86\x9C\xE5\xA4\xAB"));
+        EXPECT_EQ(body(request(kCmdMoreFriends)), K + be16(1) + text("\xE5\x86\x9C\xE5\xA4\xAB"));
         EXPECT_EQ(search.loading, 1);
         EXPECT_EQ(search.messages, 0);
     }
@@ -186,5 +187,5 @@ TEST_F(DialogLoopbackTest, FramesGoOnWhileTheFeedbackWaitsOnASlowServer) {
     // The window's frames ran all along the wait.
     EXPECT_GT(script.frames - before, 50);
     ASSERT_TRUE(worker.finish(script));
-    EXPECT_EQ(body(request(1000)), field(Korrin::clientVersionText(), 40) + text("me@x.cn") + text("slow"));
+    EXPECT_EQ(body(request(kCmdFeedback)), field(Korrin::clientVersionText(), 40) + text("me@x.cn") + text("slow"));
 }

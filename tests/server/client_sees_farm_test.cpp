@@ -31,6 +31,7 @@
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/widget/text_view.h"
 #include "platform/text/gbk_text.h"
+#include "protocol/commands.h"
 #include "server/world/demo_catalog.h"
 #include "tests/server/server_fixture.h"
 #include "tests/support/capture_stdout.h"
@@ -140,7 +141,7 @@ TEST_F(ClientSeesFarm, PurchaseLogIsInTheAccountsCurrency) {
     history.first = 1;
     history.second = 20;
     Korrin::IFarmResult* kept = nullptr;
-    ASSERT_TRUE(ServerTest::RawClient::decodes(4006, raw.send(history), &kept));
+    ASSERT_TRUE(ServerTest::RawClient::decodes(kCmdBuyHistory, raw.send(history), &kept));
     std::unique_ptr<Korrin::IFarmResult> owned(kept);
     auto* log = dynamic_cast<Korrin::BuyHistoryResult*>(kept);
     ASSERT_NE(log, nullptr);

@@ -18,6 +18,7 @@
 #include "client/net/social_request_params.h"
 #include "client/contacts/addr_book_entry.h"
 #include "platform/text/gbk_text.h"
+#include "protocol/commands.h"
 #include "server/world/demo_catalog.h"
 #include "tests/server/server_fixture.h"
 #include "tests/support/capture_stdout.h"
@@ -70,7 +71,7 @@ protected:
         Korrin::GGetSysNotyParam param;
         param.fourth = 50;
         Korrin::IFarmResult* decoded = nullptr;
-        EXPECT_TRUE(ServerTest::RawClient::decodes(7002, other.send(param), &decoded));
+        EXPECT_TRUE(ServerTest::RawClient::decodes(kCmdGetSysNoty, other.send(param), &decoded));
         std::unique_ptr<Korrin::IFarmResult> kept(decoded);
         const auto* notices = dynamic_cast<Korrin::GGetSysNotyResult*>(decoded);
         return notices ? notices->notices.size() : 0;
@@ -125,7 +126,8 @@ TEST_F(ClientSeesSocial, SearchLeavesOutFriendsAndAddingAFriendAgainIsRefused) {
     for (const NET_RET_INFO& r : records(5018)) EXPECT_NE(r.status, 10000) << "no 添加成功 for a friend";
     EXPECT_EQ(secondAccountNotices(), noticesBefore) << "the friend hears of nothing";
     EXPECT_TRUE(TestSupport::XClient::waitFor(
-        [&] { return server.log().find("command 5008 player 10001: refused") != std::string::npos; }, 10000))
+        [&] { return server.log().find("command 5008 player 10001: refused") != std::string::npos; },
+        TestSupport::XClient::kWaitMs))
         << server.log();
 
     // A stranger found by the search is added, and hears of it.

@@ -31,6 +31,7 @@
 #include "client/ui/trade/shop_goods.h"
 #include "engine/core/thread_synchronizer.h"
 #include "platform/text/gbk_text.h"
+#include "protocol/commands.h"
 #include "server/world/demo_catalog.h"
 #include "tests/server/server_fixture.h"
 #include "tests/support/capture_stdout.h"
@@ -166,19 +167,19 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
     int experienceBefore = 0;
 
     const std::vector<Step> steps = {
-        {1006, [](ServerCommands& t) { ASSERT_TRUE(t.login("demo", "demo123")); },
+        {kCmdPcUserLogin, [](ServerCommands& t) { ASSERT_TRUE(t.login("demo", "demo123")); },
          [](ServerCommands& t) {
              EXPECT_EQ(t.me()->level, 3);
              EXPECT_EQ(t.me()->money, 5000);
              EXPECT_EQ(CPersonalInforPool::getInstance()->mLoginByte, 1) << "a present waits: the prize icon shows";
          }},
-        {1011, [](ServerCommands& t) { t.loadFarm(kPlayerId); },
+        {kCmdFarmConfig, [](ServerCommands& t) { t.loadFarm(kPlayerId); },
          [](ServerCommands& t) {
              CBaseCrib* pen = t.game->getSceneStatusPool()->getCrib(DemoWorld::kPenKey);
              ASSERT_NE(pen, nullptr);
              EXPECT_EQ(pen->mGrassNum, 80);
          }},
-        {1009, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getPetsInfo(kPlayerId, true)); },
+        {kCmdPetsInfo, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getPetsInfo(kPlayerId, true)); },
          [](ServerCommands& t) {
              std::set<int> stages;
              for (const auto& e : t.game->getAnimalPool()->getAnimalMap()) stages.insert(e.second->nGrowType);
@@ -187,13 +188,13 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
              EXPECT_TRUE(t.animal(3)->mHungry);
              EXPECT_TRUE(t.animal(5)->mIll);
          }},
-        {1013, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getBucketInfo(kPlayerId, true)); },
+        {kCmdFetchBucketInfo, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getBucketInfo(kPlayerId, true)); },
          [](ServerCommands& t) {
              CBaseLookum* trough = t.game->getSceneStatusPool()->getLookum(TestSupport::kFarmTroughKind);
              ASSERT_NE(trough, nullptr);
              EXPECT_EQ(trough->ExistProduct, 2);
          }},
-        {6003, [](ServerCommands& t) { for (uint32_t list : {51u, 50u, 10u}) ASSERT_TRUE(t.protocol->fetchProductDetails(list, true)); },
+        {kCmdProductDetails, [](ServerCommands& t) { for (uint32_t list : {51u, 50u, 10u}) ASSERT_TRUE(t.protocol->fetchProductDetails(list, true)); },
          [](ServerCommands& t) {
              // Grass leads the animal list, then the five animals.
              ASSERT_EQ(t.game->getShop()->getList(51).size(), 6u);
@@ -212,20 +213,20 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
                  }
              }
          }},
-        {3001, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getPackageInfo(true)); },
+        {kCmdFetchPackage, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getPackageInfo(true)); },
          [](ServerCommands& t) {
              EXPECT_EQ(t.bagCount(50, kGrassGoods), 20);
              EXPECT_EQ(t.bagCount(51, kAnimalGoods), 1);
              EXPECT_EQ(t.bagCount(10, kMagicBoxGoods), 2);
          }},
-        {6001, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getStorageInfo(true)); },
+        {kCmdFetchStorageInfo, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getStorageInfo(true)); },
          [](ServerCommands& t) { EXPECT_EQ(t.storeCount(kEggGoods), 12); }},
-        {1012, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->reapProduct(31, true)); },
+        {kCmdReapProduct, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->reapProduct(31, true)); },
          [](ServerCommands& t) {
              ASSERT_TRUE(t.protocol->getStorageInfo(true));
              EXPECT_EQ(t.storeCount(kEggGoods), 16) << "the trough's four eggs are in the storehouse";
          }},
-        {2016, [&experienceBefore](ServerCommands& t) {
+        {kCmdCatchAnimal, [&experienceBefore](ServerCommands& t) {
              experienceBefore = t.me()->totalExp;
              ASSERT_TRUE(t.protocol->catchAnimal(6, true));
          },
@@ -233,24 +234,24 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
              EXPECT_EQ(t.me()->totalExp, experienceBefore + static_cast<int>(findGoods(40002)->experience))
                  << "a sheep caught";
          }},
-        {2025, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->reapAll(true)); }, nullptr},
-        {2015, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->feed(kPlayerId, kGrassGoods, 10, 21, true)); },
+        {kCmdReapAll, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->reapAll(true)); }, nullptr},
+        {kCmdFeed, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->feed(kPlayerId, kGrassGoods, 10, 21, true)); },
          [](ServerCommands& t) {
              EXPECT_EQ(t.game->getSceneStatusPool()->getCrib(0) ? t.game->getSceneStatusPool()->getCrib(0)->mGrassNum : 90, 90);
              ASSERT_TRUE(t.protocol->getPackageInfo(true));
              EXPECT_EQ(t.bagCount(50, kGrassGoods), 10);
          }},
-        {2014, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->addPet(kAnimalGoods, 7, true)); },
+        {kCmdAddPet, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->addPet(kAnimalGoods, 7, true)); },
          [](ServerCommands& t) {
              ASSERT_NE(t.animal(7), nullptr);
              EXPECT_EQ(t.animal(7)->nGrowType, 1) << "out of its box, growing";
          }},
-        {2018, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->curePet(kPlayerId, 5, true)); },
+        {kCmdCurePet, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->curePet(kPlayerId, 5, true)); },
          [](ServerCommands& t) {
              ASSERT_TRUE(t.protocol->getPetsInfo(kPlayerId, true));
              EXPECT_FALSE(t.animal(5)->mIll);
          }},
-        {2026, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->useProps(kPlayerId, 2, 1, kPropsGoods, true)); },
+        {kCmdUseProps, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->useProps(kPlayerId, 2, 1, kPropsGoods, true)); },
          [](ServerCommands& t) {
              // A farm reply an earlier step's request brought late may land
              // after a fresh one: ask until the animal shows what the world holds.
@@ -261,12 +262,12 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
              ASSERT_EQ(t.animal(2)->mProps->size(), 1u);
              EXPECT_EQ(t.animal(2)->mProps->front().goodsID, static_cast<int>(kPropsGoods));
          }},
-        {2023, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->growUp(kPlayerId, {1, 2}, true)); }, nullptr},
-        {2022, [](ServerCommands& t) {
+        {kCmdGrowUp, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->growUp(kPlayerId, {1, 2}, true)); }, nullptr},
+        {kCmdProcreate, [](ServerCommands& t) {
              std::list<unsigned int> ids{4, 5};
              ASSERT_TRUE(t.protocol->procreate(kPlayerId, ids, true));
          }, nullptr},
-        {2021, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->updateCrib(true)); },
+        {kCmdUpdateCrib, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->updateCrib(true)); },
          [](ServerCommands& t) {
              // A queued animal list an earlier step asked for may land after
              // a fresh one: ask until the farm shows the new land.
@@ -275,23 +276,23 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
                         t.me()->landSlots == static_cast<int>(kStartLands) + 1;
              })) << t.me()->landSlots;
          }},
-        {6006, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->useOrnament(kOrnamentGoods, true)); }, nullptr},
-        {2028, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->splitpresent(kMagicBoxGoods, true)); },
+        {kCmdUseOrnament, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->useOrnament(kOrnamentGoods, true)); }, nullptr},
+        {kCmdSplitPresent, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->splitpresent(kMagicBoxGoods, true)); },
          [](ServerCommands& t) {
              ASSERT_TRUE(t.protocol->getPackageInfo(true));
              EXPECT_EQ(t.bagCount(10, kMagicBoxGoods), 1);
          }},
-        {2029, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->SetPresentReceived(true)); },
+        {kCmdReceivePresent, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->SetPresentReceived(true)); },
          [](ServerCommands& t) {
              ASSERT_TRUE(t.protocol->getPackageInfo(true));
              EXPECT_EQ(t.bagCount(50, kHerbageGoods), 4) << "the waiting present of two herbs";
          }},
-        {2027, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->present(kPresentGoods, 1, 10003, "hi", true)); },
+        {kCmdPresent, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->present(kPresentGoods, 1, 10003, "hi", true)); },
          [](ServerCommands& t) {
              ASSERT_TRUE(t.protocol->getPackageInfo(true));
              EXPECT_EQ(t.bagCount(10, kPresentGoods), 0);
          }},
-        {4002, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->purchase(51, kAnimalGoods, 2, 1, true)); },
+        {kCmdPurchase, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->purchase(51, kAnimalGoods, 2, 1, true)); },
          [](ServerCommands& t) {
              // The money the world keeps: 5000, the pen upgrade, the cure
              // (10), the box (100), two cows at 300.
@@ -299,45 +300,45 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
              ASSERT_TRUE(t.protocol->getPackageInfo(true));
              EXPECT_EQ(t.bagCount(51, kAnimalGoods), 2);
          }},
-        {4001, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->sellProduct(53, kEggGoods, 5, true)); },
+        {kCmdSellProduct, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->sellProduct(53, kEggGoods, 5, true)); },
          [](ServerCommands& t) { EXPECT_EQ(t.storeCount(kEggGoods), 11); }},
-        {4003, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->sellAllProduct(true)); },
+        {kCmdSellAll, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->sellAllProduct(true)); },
          [](ServerCommands& t) {
              ASSERT_TRUE(t.protocol->getStorageInfo(true));
              EXPECT_TRUE(t.game->getStoreHouse()->getStorageList().empty());
          }},
-        {1018, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getBalance(true)); },
+        {kCmdGetBalance, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getBalance(true)); },
          [](ServerCommands& t) {
              EXPECT_EQ(t.me()->balance, 200.0f);
              std::string line;
              ASSERT_TRUE(Platform::utf8ToGbkText("兽石余额：200", line));
              EXPECT_EQ(t.me()->balanceText, line);
          }},
-        {4004, [&payPassword](ServerCommands& t) { ASSERT_TRUE(t.protocol->buyProduct(40003, 1, payPassword, true)); },
+        {kCmdBuyByRMB, [&payPassword](ServerCommands& t) { ASSERT_TRUE(t.protocol->buyProduct(40003, 1, payPassword, true)); },
          [](ServerCommands& t) {
              ASSERT_TRUE(t.protocol->getBalance(true));
              EXPECT_EQ(t.me()->balance, 200.0f - 18.0f);
          }},
-        {4005, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->validateOrder("ZV1", true)); }, nullptr},
-        {4006, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->showBuyHistory(kPlayerId, 1, 5, true)); }, nullptr},
-        {6002, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->fetchProductType(true)); }, nullptr},
-        {6004, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getThemeInfo(true)); }, nullptr},
-        {1004, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getUserInfo(kSecondPlayerId, false, true)); },
+        {kCmdOrderValidate, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->validateOrder("ZV1", true)); }, nullptr},
+        {kCmdBuyHistory, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->showBuyHistory(kPlayerId, 1, 5, true)); }, nullptr},
+        {kCmdFetchProductType, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->fetchProductType(true)); }, nullptr},
+        {kCmdGetTheme, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getThemeInfo(true)); }, nullptr},
+        {kCmdGetUserInfo, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getUserInfo(kSecondPlayerId, false, true)); },
          [](ServerCommands&) {
              const PERSONALINFOR* buddy = CPersonalInforPool::getInstance()->getFriendPersonalInfor();
              EXPECT_EQ(buddy->userID, kSecondPlayerId);
              EXPECT_EQ(buddy->level, 5);
              EXPECT_EQ(buddy->money, 8000);
          }},
-        {5001, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getFriendsInfo(1, 6, true)); },
+        {kCmdFetchFriendsInfo, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getFriendsInfo(1, 6, true)); },
          [](ServerCommands&) {
              std::vector<uint64_t> ids;
              for (const FRIEND_FARM_INFOR* f : CPersonalInforPool::getInstance()->getFriendList())
                  if (f->realEntry) ids.push_back(f->userID);
              EXPECT_EQ(ids, (std::vector<uint64_t>{10002, 10003, 10004, 10005, 10006}));
          }},
-        {5016, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getFarmState(kSecondPlayerId, "", true, false)); }, nullptr},
-        {5003, [](ServerCommands& t) {
+        {kCmdGetState, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getFarmState(kSecondPlayerId, "", true, false)); }, nullptr},
+        {kCmdSteal, [](ServerCommands& t) {
              t.loadFarm(kSecondPlayerId);
              ASSERT_TRUE(t.protocol->stealProduct(kSecondPlayerId, 31, true));
          },
@@ -345,21 +346,21 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
              ASSERT_TRUE(t.protocol->getStorageInfo(true));
              EXPECT_EQ(t.storeCount(kEggGoods), 2) << "two of the friend's six eggs";
          }},
-        {5014, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->stealAll(10004, true)); },
+        {kCmdStealAll, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->stealAll(10004, true)); },
          [](ServerCommands& t) {
              ASSERT_TRUE(t.protocol->getStorageInfo(true));
              EXPECT_EQ(t.storeCount(kEggGoods), 4);
              EXPECT_EQ(t.storeCount(kMilkGoods), 2);
          }},
-        {2017, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->accouche(kSecondPlayerId, 2, true)); }, nullptr},
-        {2024, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->accoucheAll(kSecondPlayerId, true)); }, nullptr},
-        {2019, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->doEvail(kSecondPlayerId, 1, true)); },
+        {kCmdAccouche, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->accouche(kSecondPlayerId, 2, true)); }, nullptr},
+        {kCmdAccoucheAll, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->accoucheAll(kSecondPlayerId, true)); }, nullptr},
+        {kCmdDoEvil, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->doEvail(kSecondPlayerId, 1, true)); },
          [](ServerCommands& t) {
              ASSERT_TRUE(t.protocol->getPetsInfo(kSecondPlayerId, true));
              EXPECT_TRUE(t.animal(1)->mIll) << "the drugged animal falls ill";
          }},
-        {5007, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->sendMsg(kSecondPlayerId, "", "来玩呀", 0, true)); }, nullptr},
-        {5015, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getLogInfo(kSecondPlayerId, 31, "", 48, true, false)); },
+        {kCmdSendMsg, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->sendMsg(kSecondPlayerId, "", "来玩呀", 0, true)); }, nullptr},
+        {kCmdGetLogInfo, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getLogInfo(kSecondPlayerId, 31, "", 48, true, false)); },
          [](ServerCommands&) {
              // The friend's farm log holds the theft, the hurry and the drug,
              // in the kinds the game has sentences for; a theft names its
@@ -372,7 +373,7 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
              EXPECT_TRUE(kinds.count(8) && kinds.count(4) && kinds.count(2)) << kinds.size();
              for (int kind : kinds) EXPECT_TRUE(kind == 1 || kind == 2 || kind == 4 || kind == 8 || kind == 16) << kind;
          }},
-        {5010, [](ServerCommands& t) {
+        {kCmdGetMsg, [](ServerCommands& t) {
              t.input->mFarmerID = static_cast<int>(kSecondPlayerId);
              ASSERT_TRUE(t.protocol->getMsg(kSecondPlayerId, 1, 0, 1, 6, true, false, true, false));
          },
@@ -380,16 +381,16 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
              const auto& messages = CPersonalInforPool::getInstance()->getLeaveMsgList();
              ASSERT_FALSE(messages.empty());
          }},
-        {5012, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->setMsgReaded("1", true)); }, nullptr},
-        {7002, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getSysNotyInfo(0, 0, 1, 20, true, false)); },
+        {kCmdSetMsgReaded, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->setMsgReaded("1", true)); }, nullptr},
+        {kCmdGetSysNoty, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getSysNotyInfo(0, 0, 1, 20, true, false)); },
          [](ServerCommands&) { EXPECT_GE(CPersonalInforPool::getInstance()->getNoticeVec().size(), 2u); }},
-        {7003, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->setSysNotyInfo(1, true)); }, nullptr},
-        {7009, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getUserNotifyInfo(kPlayerId, 0, true)); },
+        {kCmdSetSysNoty, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->setSysNotyInfo(1, true)); }, nullptr},
+        {kCmdGetUserNotify, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getUserNotifyInfo(kPlayerId, 0, true)); },
          [](ServerCommands&) {
              EXPECT_TRUE(CPersonalInforPool::getInstance()->getEncourageList().empty())
                  << "encouragement comes with a new level, and the player has none";
          }},
-        {5021, [](ServerCommands& t) {
+        {kCmdGetRank, [](ServerCommands& t) {
              t.input->mRankingType = 1;
              ASSERT_TRUE(t.protocol->getFriendsSortInfo(1, 0, true));
          },
@@ -415,7 +416,7 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
                  previous = row->score;
              }
          }},
-        {5021, [](ServerCommands& t) {
+        {kCmdGetRank, [](ServerCommands& t) {
              t.input->mRankingType = 2;
              ASSERT_TRUE(t.protocol->getFriendsSortInfo(2, 0, true));
          },
@@ -432,7 +433,7 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
              EXPECT_EQ(mine->userID, kPlayerId);
              EXPECT_EQ(mine->score, t.me()->money);
          }},
-        {5021, [](ServerCommands& t) {
+        {kCmdGetRank, [](ServerCommands& t) {
              t.input->mRankingType = 4;
              ASSERT_TRUE(t.protocol->getFriendsSortInfo(4, 0, true));
          },
@@ -443,10 +444,10 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
              EXPECT_EQ(head->value3, 10);
              EXPECT_GE(head->value1, 1);
          }},
-        {5023, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getMyHistoryProduct(true)); },
+        {kCmdGetMyHistoryProduct, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getMyHistoryProduct(true)); },
          [](ServerCommands&) { EXPECT_FALSE(CPersonalInforPool::getInstance()->getMyHarvestInfo().empty()); }},
-        {5024, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getAnimalRank(true)); }, nullptr},
-        {1022, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getExpertBonus(true)); },
+        {kCmdGetAnimalRank, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getAnimalRank(true)); }, nullptr},
+        {kCmdRankBonus, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getExpertBonus(true)); },
          [](ServerCommands& t) {
              // The bonus of places 1 to 5, then the kinds the player is
              // ranked in, named by goods ids the shop knows as animals.
@@ -464,30 +465,30 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
                  EXPECT_LE(tables.second[i][0], 5u);
              }
          }},
-        {5017, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getSomeOneKnowMe(1, 6, true)); }, nullptr},
-        {5020, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->GetRandomFriends(5, true)); }, nullptr},
-        {7004, [](ServerCommands& t) {
+        {kCmdGetSomeOneKnowMe, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getSomeOneKnowMe(1, 6, true)); }, nullptr},
+        {kCmdGetRandomFriends, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->GetRandomFriends(5, true)); }, nullptr},
+        {kCmdMoreFriends, [](ServerCommands& t) {
              auto* find = new Korrin::CMoreFriendsParam;
              find->kind = Korrin::CMoreFriendsParam::BY_KEY;
              find->key = "赵";
              ASSERT_TRUE(t.exchange(find));
          },
          [](ServerCommands&) { EXPECT_GE(CPersonalInforPool::getInstance()->getMoreFriends().size(), 3u); }},
-        {5008, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->makeFriends(20005, true, 0)); },
+        {kCmdMakeFriend, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->makeFriends(20005, true, 0)); },
          [](ServerCommands& t) {
              ASSERT_TRUE(t.protocol->getFriendsInfo(1, 6, true));
              int real = 0;
              for (const FRIEND_FARM_INFOR* f : CPersonalInforPool::getInstance()->getFriendList()) real += f->realEntry;
              EXPECT_EQ(real, 6);
          }},
-        {5009, [](ServerCommands& t) {
+        {kCmdAddMultiFriends, [](ServerCommands& t) {
              std::vector<uint64_t> ids{20006, 20007};
              auto* add = new Korrin::CAddMultiFriends;
              add->ids = &ids;
              ASSERT_TRUE(t.exchange(add));
          }, nullptr},
-        {5004, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->upLoadContacts("13900000003,friend@example.com", true)); }, nullptr},
-        {7020, [&known, &stranger](ServerCommands& t) {
+        {kCmdUpLoad, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->upLoadContacts("13900000003,friend@example.com", true)); }, nullptr},
+        {kCmdFriendImporting, [&known, &stranger](ServerCommands& t) {
              auto* import = new Korrin::CFriendImporting4PCParam;
              import->entries = {&known, &stranger};
              ASSERT_TRUE(t.exchange(import));
@@ -496,32 +497,32 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
              const auto& found = CPersonalInforPool::getInstance()->getFriendImportingRspInfos();
              ASSERT_EQ(found.size(), 1u) << "only the number of a player matches";
          }},
-        {7021, [&stranger](ServerCommands& t) {
+        {kCmdEMailInvitation, [&stranger](ServerCommands& t) {
              auto* invite = new Korrin::CEmailInvitationParam;
              invite->entries = {&stranger};
              ASSERT_TRUE(t.exchange(invite));
          }, nullptr},
-        {5018, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->inviteFriends("new@example.com", true)); }, nullptr},
-        {5019, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->fetchAllInvitedFriends(true)); }, nullptr},
-        {1007, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->modifyImage(2, true)); }, nullptr},
-        {1021, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->modifyNickName("newname", true)); },
+        {kCmdInviteFriends, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->inviteFriends("new@example.com", true)); }, nullptr},
+        {kCmdFetchAllInvitedFriends, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->fetchAllInvitedFriends(true)); }, nullptr},
+        {kCmdModyImage, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->modifyImage(2, true)); }, nullptr},
+        {kCmdModyNickName, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->modifyNickName("newname", true)); },
          [](ServerCommands& t) {
              ASSERT_TRUE(t.protocol->getUserInfo(kPlayerId, true, true));
              EXPECT_EQ(t.me()->nickname, "newname");
          }},
-        {7001, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getExpLevel(true)); }, nullptr},
-        {7010, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->checkAccount(true)); },
+        {kCmdExpLevel, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getExpLevel(true)); }, nullptr},
+        {kCmdCheckAccount, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->checkAccount(true)); },
          [](ServerCommands& t) { EXPECT_EQ(t.me()->hasFillPwd, 1); }},
-        {7011, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->GetRandonName(true)); }, nullptr},
-        {7012, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->BindAccount("demo@example.org", "demo123", true)); }, nullptr},
-        {7013, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->CheckPassword("demo", "demo123", 0, true)); },
+        {kCmdRandomName, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->GetRandonName(true)); }, nullptr},
+        {kCmdBindAccount, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->BindAccount("demo@example.org", "demo123", true)); }, nullptr},
+        {kCmdCheckPassword, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->CheckPassword("demo", "demo123", 0, true)); },
          [](ServerCommands&) {
              // The choice panel's two game-data sets.
              EXPECT_EQ(NetToGameInterface::getInstance()->mAccounts[0].userID, kPlayerId);
              EXPECT_EQ(NetToGameInterface::getInstance()->mAccounts[1].userID, 10007u);
          }},
-        {7015, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->matchFile(true)); }, nullptr},
-        {7017, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getAnimaltalk(1, true)); }, nullptr},
+        {kCmdMatchFiles, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->matchFile(true)); }, nullptr},
+        {kCmdAnimalTalk, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getAnimaltalk(1, true)); }, nullptr},
         {7018,
          [](ServerCommands& t) {
              ASSERT_TRUE(NetToGameInterface::getInstance()->mRegisterSearch.load()) << "the login set the flag";
@@ -531,21 +532,21 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
              EXPECT_FALSE(NetToGameInterface::getInstance()->mRegisterSearch.load())
                  << "a registered account stops the register search";
          }},
-        {7019, [&shortText](ServerCommands& t) { ASSERT_TRUE(t.protocol->buyProductByIpad(1, 1, shortText, shortText, true)); }, nullptr},
-        {1010, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->checkUser("demo", "x", true)); }, nullptr},
-        {1000, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->feedback("a fine farm", "demo")); }, nullptr},
+        {kCmdIPadBuy, [&shortText](ServerCommands& t) { ASSERT_TRUE(t.protocol->buyProductByIpad(1, 1, shortText, shortText, true)); }, nullptr},
+        {kCmdCheckUser, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->checkUser("demo", "x", true)); }, nullptr},
+        {kCmdFeedback, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->feedback("a fine farm", "demo")); }, nullptr},
         {1, [](ServerCommands& t) { ASSERT_TRUE(t.exchange(new HandMadeParam(1, std::string(4, '\0'), false))); }, nullptr},
-        {7016, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->RegisterAccount("newfarmer", "pw123", true)); }, nullptr},
-        {1020, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->LoginWithAccount("newfarmer", "pw123", true)); },
+        {kCmdRegisterAccount, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->RegisterAccount("newfarmer", "pw123", true)); }, nullptr},
+        {kCmdLoginWithAccount, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->LoginWithAccount("newfarmer", "pw123", true)); },
          [](ServerCommands& t) { EXPECT_EQ(t.me()->money, 1000) << "the registered player logged in"; }},
-        {1008, [](ServerCommands& t) {
+        {kCmdUserLogin, [](ServerCommands& t) {
              ASSERT_TRUE(t.protocol->userLogin("demo", 0, 0, "", "demo", "", "", "", "demo123", 0, true));
          },
          [](ServerCommands& t) {
              EXPECT_EQ(t.me()->userID, kPlayerId);
              EXPECT_EQ(CPersonalInforPool::getInstance()->mLoginByte, 0) << "every present was received";
          }},
-        {1005, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->userLogout(true)); }, nullptr},
+        {kCmdUserLogout, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->userLogout(true)); }, nullptr},
     };
 
     std::set<uint32_t> covered;
@@ -563,7 +564,7 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
         const Seen seen = last(step.command);
         EXPECT_TRUE(seen.decoded) << "its reply class decodes the reply";
         // The feedback and channel replies carry no ErrorCode.
-        if (step.command != 1 && step.command != 1000) EXPECT_EQ(seen.errorCode, Korrin::kReplySuccess);
+        if (step.command != 1 && step.command != kCmdFeedback) EXPECT_EQ(seen.errorCode, Korrin::kReplySuccess);
         if (step.expect) step.expect(*this);
         covered.insert(step.command);
         dropRecords();
@@ -585,16 +586,16 @@ TEST_F(ServerCommands, RefusedRequestsGetTheirErrorCode) {
         uint32_t code;
         std::function<void(ServerCommands&)> send;
     } refusals[] = {
-        {4002, 10034, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->purchase(51, kAnimalGoods, 20, 1, true)); }},
-        {2016, 10019, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->catchAnimal(1, true)); }},
-        {2014, 10020, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->addPet(kAnimalGoods, 1, true)); }},
-        {2018, 10062, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->curePet(kPlayerId, 1, true)); }},
-        {2019, 10014, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->doEvail(kPlayerId, 1, true)); }},
-        {5003, 10014, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->stealProduct(20001, 31, true)); }},
-        {2026, 10063, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->useProps(kPlayerId, 1, 1, kGrassGoods, true)); }},
-        {4001, 10045, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->sellProduct(53, 9999, 1, true)); }},
-        {2028, 10045, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->splitpresent(kGrassGoods, true)); }},
-        {7013, 10065, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->CheckPassword("demo", "wrong", 0, true)); }},
+        {kCmdPurchase, 10034, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->purchase(51, kAnimalGoods, 20, 1, true)); }},
+        {kCmdCatchAnimal, 10019, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->catchAnimal(1, true)); }},
+        {kCmdAddPet, 10020, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->addPet(kAnimalGoods, 1, true)); }},
+        {kCmdCurePet, 10062, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->curePet(kPlayerId, 1, true)); }},
+        {kCmdDoEvil, 10014, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->doEvail(kPlayerId, 1, true)); }},
+        {kCmdSteal, 10014, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->stealProduct(20001, 31, true)); }},
+        {kCmdUseProps, 10063, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->useProps(kPlayerId, 1, 1, kGrassGoods, true)); }},
+        {kCmdSellProduct, 10045, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->sellProduct(53, 9999, 1, true)); }},
+        {kCmdSplitPresent, 10045, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->splitpresent(kGrassGoods, true)); }},
+        {kCmdCheckPassword, 10065, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->CheckPassword("demo", "wrong", 0, true)); }},
     };
     const int money = me()->money;
     for (const auto& r : refusals) {
@@ -685,7 +686,8 @@ TEST_F(ServerCommands, UnknownUndecodableAndForgedRequestsGetAnError) {
         ASSERT_TRUE(reply.answered);
         ASSERT_EQ(reply.body.size(), Korrin::kReplyHeadSize) << "a head, nothing else";
         EXPECT_EQ(reply.errorCode, c.code);
-        EXPECT_TRUE(TestSupport::XClient::waitFor([&] { return server.log().find(c.logged) != std::string::npos; }, 10000))
+        EXPECT_TRUE(TestSupport::XClient::waitFor([&] { return server.log().find(c.logged) != std::string::npos; },
+                                                      TestSupport::XClient::kWaitMs))
             << server.log();
     }
 }

@@ -31,6 +31,7 @@
 #include "client/net/request_params.h"
 #include "client/net/socket_client.h"
 #include "engine/core/thread_synchronizer.h"
+#include "protocol/commands.h"
 #include "server/protocol/game_packet.h"
 #include "server/world/demo_catalog.h"
 #include "tests/support/child_process.h"
@@ -57,19 +58,19 @@ public:
                 mPort = std::atoi(out.c_str() + at + 5);
                 return true;
             },
-            30000);
+            TestSupport::XClient::kWaitMs);
     }
     uint16_t port() const { return static_cast<uint16_t>(mPort); }
     std::string log() const { return mChild->output(); }
     // A graceful stop; the exit code.
     int stop() {
         mChild->signal(SIGTERM);
-        return mChild->wait(30000);
+        return mChild->wait(TestSupport::XClient::kWaitMs);
     }
     // Killed at once, as a crash would end it.
     int kill() {
         mChild->signal(SIGKILL);
-        return mChild->wait(30000);
+        return mChild->wait(TestSupport::XClient::kWaitMs);
     }
 
 private:
@@ -180,7 +181,7 @@ inline void dropNetRecords() {
             delete static_cast<std::string*>(r.payload);
             break;
         }
-        if (r.act == 2025) delete static_cast<std::string*>(r.extra);
+        if (r.act == kCmdReapAll) delete static_cast<std::string*>(r.extra);
     }
     in->mNetRetInfos.clear();
 }

@@ -27,6 +27,7 @@
 #include "client/net/update_check_reply.h"
 #include "client/ui/trade/purchase_panels.h"
 #include "client/update/version_file.h"
+#include "protocol/commands.h"
 #include "server/game_service.h"
 #include "server/http/update_file_server.h"
 #include "server/world/demo_catalog.h"
@@ -232,7 +233,7 @@ TEST_F(ServerService, EncouragementComesWithANewLevel) {
         Korrin::IFarmResult* decoded = nullptr;
         const RawReply reply = answer(client, notify);
         EXPECT_EQ(reply.errorCode, Korrin::kReplySuccess);
-        EXPECT_TRUE(RawClient::decodes(7009, reply, &decoded));
+        EXPECT_TRUE(RawClient::decodes(kCmdGetUserNotify, reply, &decoded));
         std::unique_ptr<Korrin::IFarmResult> kept(decoded);
         return dynamic_cast<Korrin::GGetUserNotifyResult&>(*decoded).notices.size();
     };
@@ -302,7 +303,7 @@ TEST_F(ServerRules, DrugsStopAtTheDailyLimit) {
         param.ownerId = owner;
         param.animalId = animal;
         const RawReply reply = answer(client, param);
-        EXPECT_TRUE(RawClient::decodes(2019, reply) || reply.errorCode != Korrin::kReplySuccess);
+        EXPECT_TRUE(RawClient::decodes(kCmdDoEvil, reply) || reply.errorCode != Korrin::kReplySuccess);
         return reply.errorCode;
     };
     EXPECT_EQ(drug(me, kSecondPlayerId, 1), Korrin::kReplySuccess) << "the fiftieth";
@@ -342,7 +343,7 @@ TEST_F(ServerRules, EveryPairBreedsAYoungAnimalWhileThePenHasRoom) {
         param.ids = ids;
         const RawReply reply = answer(me, param);
         EXPECT_EQ(reply.errorCode, Korrin::kReplySuccess);
-        const auto result = decoded<Korrin::GProcreateResult>(2022, reply);
+        const auto result = decoded<Korrin::GProcreateResult>(kCmdProcreate, reply);
         return result ? static_cast<int>(result->entries) : -1;
     };
     // Six lands hold animals and two are empty: room for six more.
@@ -383,7 +384,7 @@ TEST_F(ServerRules, EveryTroughHerbageFeedsThePen) {
         const RawReply reply = answer(me, param);
         EXPECT_EQ(reply.errorCode, c.code);
         const bool fed = c.code == Korrin::kReplySuccess;
-        if (fed) EXPECT_TRUE(RawClient::decodes(2015, reply));
+        if (fed) EXPECT_TRUE(RawClient::decodes(kCmdFeed, reply));
         EXPECT_EQ(held(), fed ? before - c.count : before);
         EXPECT_EQ(service.withWorld([](World& world) { return world.pen(kPlayerId).grass; }), fed ? grass + c.count : grass);
     }
@@ -403,7 +404,7 @@ TEST_F(ServerRules, RecommendationsListOnlyStrangers) {
         for (auto kind : {Korrin::CMoreFriendsParam::POTENTIAL_FIRST, Korrin::CMoreFriendsParam::POTENTIAL_SECOND}) {
             Korrin::CMoreFriendsParam param;
             param.kind = kind;
-            const auto result = decoded<Korrin::CMoreFriendsResult>(7004, answer(client, param));
+            const auto result = decoded<Korrin::CMoreFriendsResult>(kCmdMoreFriends, answer(client, param));
             ASSERT_NE(result, nullptr);
             EXPECT_FALSE(result->friends.empty());
             for (const auto& f : result->friends) listed.push_back(f->userID);
@@ -411,7 +412,7 @@ TEST_F(ServerRules, RecommendationsListOnlyStrangers) {
         for (int turn = 0; turn < 3; ++turn) {
             Korrin::GGetRandomFriendsParam param;
             param.value = 10;
-            const auto result = decoded<Korrin::GGetRandomFriendsResult>(5020, answer(client, param));
+            const auto result = decoded<Korrin::GGetRandomFriendsResult>(kCmdGetRandomFriends, answer(client, param));
             ASSERT_NE(result, nullptr);
             for (const auto& p : result->players) listed.push_back(p.userID);
         }
@@ -428,7 +429,7 @@ TEST_F(ServerRules, PaidPurchasesCostTheListedMoneyPrice) {
     for (uint32_t list : {kGoodsAnimal, kGoodsHerbage}) {
         Korrin::GProductDetailsParam param;
         param.value = list;
-        const auto result = decoded<Korrin::GProductDetailsResult>(6003, answer(me, param));
+        const auto result = decoded<Korrin::GProductDetailsResult>(kCmdProductDetails, answer(me, param));
         ASSERT_NE(result, nullptr);
         for (const auto& r : result->records) {
             SHOPINFOR& shop = listed[r->goodsID];
@@ -473,7 +474,7 @@ TEST_F(ServerRules, TownRecommendationsGoThroughTheTownBatchByBatch) {
     const auto batch = [&] {
         Korrin::CMoreFriendsParam param;
         param.kind = Korrin::CMoreFriendsParam::POTENTIAL_FIRST;
-        const auto result = decoded<Korrin::CMoreFriendsResult>(7004, answer(me, param));
+        const auto result = decoded<Korrin::CMoreFriendsResult>(kCmdMoreFriends, answer(me, param));
         std::vector<uint64_t> ids;
         if (result)
             for (const auto& f : result->friends) ids.push_back(f->userID);
@@ -513,7 +514,7 @@ TEST_F(ServerRules, ASessionRefreshNeedsALiveSession) {
     const RawReply renewed = refresh(kAccount, 1);
     ASSERT_EQ(renewed.errorCode, Korrin::kReplySuccess) << lines.back();
     EXPECT_EQ(renewed.body.substr(24, 32).c_str(), me.session()) << "the session goes on";
-    const auto login = decoded<Korrin::GUserLoginResult>(1008, renewed);
+    const auto login = decoded<Korrin::GUserLoginResult>(kCmdUserLogin, renewed);
     ASSERT_NE(login, nullptr);
     EXPECT_EQ(login->userID, kPlayerId);
 
@@ -605,7 +606,7 @@ protected:
         info.userId = kPlayerId;
         const RawReply reply = client.send(info);
         Korrin::IFarmResult* decoded = nullptr;
-        if (!RawClient::decodes(1004, reply, &decoded)) return -2;
+        if (!RawClient::decodes(kCmdGetUserInfo, reply, &decoded)) return -2;
         std::unique_ptr<Korrin::IFarmResult> kept(decoded);
         return static_cast<int>(dynamic_cast<Korrin::GGetUserInfoResult&>(*decoded).values[3]);
     }
@@ -661,7 +662,7 @@ TEST_F(ServerProgram, AStagePassesWhileThePlayerWaits) {
         pets.id = kPlayerId;
         Korrin::IFarmResult* decoded = nullptr;
         std::map<uint32_t, uint32_t> byId;
-        if (!RawClient::decodes(1009, client.send(pets), &decoded)) return byId;
+        if (!RawClient::decodes(kCmdPetsInfo, client.send(pets), &decoded)) return byId;
         std::unique_ptr<Korrin::IFarmResult> kept(decoded);
         for (const auto& group : dynamic_cast<Korrin::GFarmPetsInfoResult&>(*decoded).groups)
             byId[group->pet->animalID] = group->pet->nGrowType;
@@ -669,7 +670,7 @@ TEST_F(ServerProgram, AStagePassesWhileThePlayerWaits) {
     };
     const std::map<uint32_t, uint32_t> first = stages();
     ASSERT_EQ(first.count(2), 1u);
-    EXPECT_TRUE(TestSupport::XClient::waitFor([&] { return stages()[2] > first.at(2); }, 60000))
+    EXPECT_TRUE(TestSupport::XClient::waitFor([&] { return stages()[2] > first.at(2); }, TestSupport::XClient::kWaitMs))
         << "animal 2 stays at stage " << first.at(2);
 }
 
@@ -711,7 +712,7 @@ TEST_F(ServerProgram, TwoPlayersAtOnceSeeEachOthersActions) {
     logs.ownerId = kSecondPlayerId;
     logs.count = 48;
     Korrin::IFarmResult* decoded = nullptr;
-    ASSERT_TRUE(RawClient::decodes(5015, second.send(logs), &decoded));
+    ASSERT_TRUE(RawClient::decodes(kCmdGetLogInfo, second.send(logs), &decoded));
     std::unique_ptr<Korrin::IFarmResult> kept(decoded);
     std::set<std::pair<uint64_t, uint32_t>> entries;
     for (const auto& log : dynamic_cast<Korrin::GGetLogInfoResult&>(*decoded).logs)
@@ -720,7 +721,7 @@ TEST_F(ServerProgram, TwoPlayersAtOnceSeeEachOthersActions) {
 
     Korrin::GGetMsgParam read;
     read.a1 = kSecondPlayerId;
-    ASSERT_TRUE(RawClient::decodes(5010, second.send(read), &decoded));
+    ASSERT_TRUE(RawClient::decodes(kCmdGetMsg, second.send(read), &decoded));
     kept.reset(decoded);
     const auto& messages = dynamic_cast<Korrin::GGetMsgResult&>(*decoded).messages;
     ASSERT_FALSE(messages.empty());
@@ -762,7 +763,7 @@ TEST_F(ServerProgram, AnOfferedUpdateListsFilesServedFromTheAskedByte) {
     RawClient client(server.port());
     Korrin::GMatchFilesParam check;
     Korrin::IFarmResult* decoded = nullptr;
-    ASSERT_TRUE(RawClient::decodes(7015, client.send(check), &decoded));
+    ASSERT_TRUE(RawClient::decodes(kCmdMatchFiles, client.send(check), &decoded));
     std::unique_ptr<Korrin::IFarmResult> kept(decoded);
     const VersionReport& report = dynamic_cast<Korrin::GMatchFilesResult&>(*decoded).report;
     EXPECT_GT(report.programVersion, Korrin::kClientVersionNumber);

@@ -3,6 +3,7 @@
 
 #include "client/net/farm_protocol.h"
 #include "protocol/byte_writer.h"
+#include "protocol/commands.h"
 #include "tests/support/farm_fixture.h"
 #include "tests/support/reply_writer.h"
 
@@ -174,12 +175,12 @@ GameTestServer::Responder farmResponder(uint64_t userId, FarmLayout layout, std:
         buckets.push_back({layout.lookums[i].id, layout.lookumProducts[i]});
     const std::string bucketBytes = bucketsPayload(buckets);
     return GameTestServer::payloadResponder([=](const GameRequest& r) {
-        if (r.command == 1006 || r.command == 1008) return login;
-        if (r.command == 1011) return layoutBytes;
-        if (r.command == 1009) return petBytes;
-        if (r.command == 1013) return bucketBytes;
+        if (r.command == kCmdPcUserLogin || r.command == kCmdUserLogin) return login;
+        if (r.command == kCmdFarmConfig) return layoutBytes;
+        if (r.command == kCmdPetsInfo) return petBytes;
+        if (r.command == kCmdFetchBucketInfo) return bucketBytes;
         // The shop lists and the talk texts: none.
-        if (r.command == 6003 || r.command == 7017) return std::string(4, '\0');
+        if (r.command == kCmdProductDetails || r.command == kCmdAnimalTalk) return std::string(4, '\0');
         return std::string();
     });
 }

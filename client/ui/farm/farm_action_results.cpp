@@ -210,7 +210,7 @@ private:
     G_GUIManager* mGui;
 };
 
-bool succeeded(const NET_RET_INFO* record) { return record->status == NetUIControl::kStatusSuccess; }
+bool succeeded(const NET_RET_INFO* record) { return record->status == kStatusSuccess; }
 
 std::string plusNumber(int value) { return "+" + std::to_string(value); }
 
@@ -534,7 +534,7 @@ const NetUIControl::Registration kFarmActionResults{
     {kCmdModyImage, [](NetUIControl* ui, NET_RET_INFO* r) { ui->modifyStatue(r); }},
     {kCmdUserLogin, [](NetUIControl* ui, NET_RET_INFO*) { ui->getPrice(); }},
     {kCmdReapProduct, [](NetUIControl* ui, NET_RET_INFO* r) { ui->harvestProduct(r); }},
-    {1014, [](NetUIControl* ui, NET_RET_INFO* r) { ui->modifyNickname(r); }},
+    {kActNicknameChanged, [](NetUIControl* ui, NET_RET_INFO* r) { ui->modifyNickname(r); }},
     {kCmdAddPet, [](NetUIControl* ui, NET_RET_INFO* r) { ui->feedAnimal(r); }},
     {kCmdCatchAnimal, [](NetUIControl* ui, NET_RET_INFO* r) { ui->harvestAnimal(r); }},
     {kCmdAccouche, [](NetUIControl* ui, NET_RET_INFO* r) { ui->ganChan(r); }},

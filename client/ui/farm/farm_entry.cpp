@@ -153,7 +153,7 @@ namespace {
 // The user information of a farm to enter: its owner's 64-bit id.
 void enterFarm(NetUIControl* ui, NET_RET_INFO* record) {
     std::unique_ptr<uint64_t> owner;
-    if (record->status == NetUIControl::kStatusSuccess) owner.reset(static_cast<uint64_t*>(record->payload));
+    if (record->status == kStatusSuccess) owner.reset(static_cast<uint64_t*>(record->payload));
     else if (record->status == NetUIControl::kStatusServerText) delete static_cast<std::string*>(record->payload);
     record->payload = nullptr;
     if (!owner) return;

@@ -88,7 +88,7 @@ G_RelativeLayout* newCell(int position) {
 // The history reply: the list from its first page, or the no-harvest text.
 void loadMyHistoryProductList(NetUIControl* ui, NET_RET_INFO* record) { ui->loadMyHistoryProductList(record); }
 
-const NetUIControl::Registration kHarvestActs{{5022, &loadMyHistoryProductList}};
+const NetUIControl::Registration kHarvestActs{{kActHarvestHistory, &loadMyHistoryProductList}};
 
 }  // namespace
 

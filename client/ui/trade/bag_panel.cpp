@@ -36,6 +36,8 @@
 #include "engine/gui/widget/text_view.h"
 
 using namespace Korrin;
+using NetToGameViews::setText;
+using NetToGameViews::setVisible;
 
 namespace {
 
@@ -259,16 +261,8 @@ G_View* Bag_OrnamentAutoAdapter::getView(int position, G_View* convertView, G_Gr
 
 G_View* BagPanelListener::viewById(int id) const { return mGUIManager->getViewById(id); }
 
-void BagPanelListener::setVisible(int id, bool visible) const {
-    NetToGameViews::setVisible(viewById(id), visible);
-}
-
 void BagPanelListener::setState(int id, int state) const {
     if (G_View* v = viewById(id)) v->setState(static_cast<eViewState>(state));
-}
-
-void BagPanelListener::setText(int id, const std::string& text) const {
-    NetToGameViews::setText(viewById(id), text);
 }
 
 bool BagPanelListener::onMyFarm() const {
@@ -296,9 +290,9 @@ void BagListener::mouseClicked(const G_MouseEvent&) {
         if (messenger->pickEntityIdIInterPointMap) messenger->pickEntityIdIInterPointMap->clear();
     }
     for (int id : kToolButtons) setState(id, VIEW_STATE_NORMAL);
-    setVisible(kFriendStripId, false);
-    setVisible(kBagPresentMarkId, false);
-    setVisible(kBagOrnamentPresentMarkId, false);
+    setVisible(mGUIManager, kFriendStripId, false);
+    setVisible(mGUIManager, kBagPresentMarkId, false);
+    setVisible(mGUIManager, kBagOrnamentPresentMarkId, false);
     farmInput(mFarm)->mTool = kBagControlId;
 }
 
@@ -316,14 +310,14 @@ void BAG_TabAnimalListener::mouseClicked(const G_MouseEvent&) {
     adapter->mPage = 0;
     adapter->filter(kGoodsAnimal);
     showGoodsPageText(mGUIManager, *adapter);
-    setVisible(kBagOrnamentPageId, false);
+    setVisible(mGUIManager, kBagOrnamentPageId, false);
     grid->updateByAdapter();
-    setVisible(kBagGoodsPageId, true);
-    setVisible(kBagAnimalCountId, onMyFarm());
+    setVisible(mGUIManager, kBagGoodsPageId, true);
+    setVisible(mGUIManager, kBagAnimalCountId, onMyFarm());
 }
 
 void BAG_TabToolsListener::mouseClicked(const G_MouseEvent& e) {
-    setVisible(kBagOrnamentPageId, false);
+    setVisible(mGUIManager, kBagOrnamentPageId, false);
     auto* grid = dynamic_cast<G_GridView*>(viewById(kBagGoodsGridId));
     BagAutoAdapter* adapter = goodsAdapterOf(grid);
     if (adapter == nullptr) return;
@@ -334,8 +328,8 @@ void BAG_TabToolsListener::mouseClicked(const G_MouseEvent& e) {
     setState(kBagOrnamentTabId, VIEW_STATE_NORMAL);
     showGoodsPageText(mGUIManager, *adapter);
     grid->updateByAdapter();
-    setVisible(kBagGoodsPageId, true);
-    setVisible(kBagAnimalCountId, false);
+    setVisible(mGUIManager, kBagGoodsPageId, true);
+    setVisible(mGUIManager, kBagAnimalCountId, false);
 }
 
 void showBagThemePage(G_GUIManager* gui, Bag_OrnamentAutoAdapter& adapter) {
@@ -370,9 +364,9 @@ void BAG_TabOrnamentListener::mouseClicked(const G_MouseEvent&) {
         return;
     }
     showBagThemePage(mGUIManager, *mAdapter);
-    setVisible(kBagGoodsPageId, false);
-    setVisible(kBagOrnamentPageId, true);
-    setVisible(kBagAnimalCountId, false);
+    setVisible(mGUIManager, kBagGoodsPageId, false);
+    setVisible(mGUIManager, kBagOrnamentPageId, true);
+    setVisible(mGUIManager, kBagAnimalCountId, false);
 }
 
 namespace {
@@ -448,7 +442,7 @@ void BagItemListener::askConfirmation(const std::string& question) {
     releaseHolderChoice(dialog);
     dialog->setParam(new BagItemChoice{mGoods.type, mGoods.id});
     dialog->setTag(BagItem);
-    setText(kConfirmQuestionId, question);
+    setText(mGUIManager, kConfirmQuestionId, question);
     dialog->setVisible(true);
 }
 
@@ -513,7 +507,7 @@ void BagItemListener::choosePresent(BAGINFOR& item) {
     releaseHolderChoice(dialog);
     dialog->setParam(new PresentChoice{item.mGoodsID, amount});
     dialog->setTag(Present);
-    setText(kConfirmQuestionId, question);
+    setText(mGUIManager, kConfirmQuestionId, question);
     dialog->setVisible(true);
 }
 
@@ -556,7 +550,7 @@ void Bag_OrnamentItemListener::mouseClicked(const G_MouseEvent&) {
         inUse->setVisible(true);
         char id[16];
         std::snprintf(id, sizeof id, "%d", mOrnamentId);
-        setText(kPresentPendingOrnamentId, id);
+        setText(mGUIManager, kPresentPendingOrnamentId, id);
         break;
     }
     case -1:
@@ -568,7 +562,7 @@ void Bag_OrnamentItemListener::mouseClicked(const G_MouseEvent&) {
         releaseHolderChoice(dialog);
         dialog->setParam(new PresentChoice{mOrnamentId, 1});
         dialog->setTag(Present);
-        setText(kConfirmQuestionId, fillUiText(str_presnet_tip2, {entry->mText1}, kQuestionSize));
+        setText(mGUIManager, kConfirmQuestionId, fillUiText(str_presnet_tip2, {entry->mText1}, kQuestionSize));
         dialog->setVisible(true);
         break;
     }

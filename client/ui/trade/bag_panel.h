@@ -151,9 +151,7 @@ public:
 
 protected:
     Korrin::G_View* viewById(int id) const;
-    void setVisible(int id, bool visible) const;
     void setState(int id, int state) const;
-    void setText(int id, const std::string& text) const;
     bool onMyFarm() const;
     void toast(const char* text) const;
 

@@ -60,7 +60,7 @@ void openBag(NetUIControl* ui) {
 
 void loadBag(NetUIControl* ui, NET_RET_INFO* record) {
     stopLoadingEffect(ui->getGUIManager());
-    if (record->status != NetUIControl::kStatusSuccess) {
+    if (record->status != kStatusSuccess) {
         ui->showFailure(record);
         return;
     }

@@ -17,6 +17,7 @@
 #include "engine/core/data_ocean.h"
 #include "engine/core/pools.h"
 #include "engine/entity/base_entity.h"
+#include "protocol/commands.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/farm_scene.h"
 #include "tests/support/farm_server.h"
@@ -143,12 +144,13 @@ TEST(FarmLifeFrames, LoadedFarmLivesForThreeHundredFramesOffscreen) {
     auto searches = [&] {
         int n = 0;
         const auto received = server.received();
-        for (std::size_t i = requestsBefore; i < received.size(); ++i) n += received[i].command == 7018;
+        for (std::size_t i = requestsBefore; i < received.size(); ++i)
+            n += received[i].command == kCmdRegisterInfoSearch;
         return n;
     };
     server.waitForReceived([&](const std::vector<GameRequest>& all) {
         for (std::size_t i = requestsBefore; i < all.size(); ++i)
-            if (all[i].command == 7018) return true;
+            if (all[i].command == kCmdRegisterInfoSearch) return true;
         return false;
     });
     EXPECT_EQ(searches(), 1);

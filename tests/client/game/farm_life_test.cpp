@@ -28,6 +28,7 @@
 #include "engine/entity/base_entity.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/widget/text_view.h"
+#include "protocol/commands.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/farm_fixture.h"
 #include "tests/support/farm_server.h"
@@ -79,7 +80,7 @@ protected:
         : world(lifeConfig()),
           farmReplies(farmResponder(kMe, standardFarm(), standardPets(6))),
           server([this](const GameRequest& r) {
-              if (r.command != 7018) return farmReplies(r);
+              if (r.command != kCmdRegisterInfoSearch) return farmReplies(r);
               // The register search's answer: its kind and a 20-byte text.
               const uint32_t kind = static_cast<uint32_t>(registerKind.load());
               std::string payload = {char(kind >> 24), char(kind >> 16), char(kind >> 8), char(kind)};
@@ -213,7 +214,7 @@ TEST_F(Life, RegisterSearchAnsweredThenTheAddressBookGoesUpOnce) {
     ASSERT_EQ(sent(5004, 1), 1);
     std::string packet;
     for (const GameRequest& r : server.received())
-        if (r.command == 5004) packet = r.packet;
+        if (r.command == kCmdUpLoad) packet = r.packet;
     EXPECT_NE(packet.find("g,1=13812345678"), std::string::npos);
     // Answered: no search at the minute, no second upload.
     for (int tick = 0; tick < 6; ++tick) frame(10000.0);

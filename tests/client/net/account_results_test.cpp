@@ -17,6 +17,7 @@
 #include "engine/gui/widget/text_view.h"
 #include "engine/gui/widget/toast.h"
 #include "client/game/ui_texts.h"
+#include "protocol/commands.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/game_test_server.h"
 #include "tests/support/reply_writer.h"
@@ -213,7 +214,7 @@ TEST_F(AccountReplies, LoginSetsTheSessionThePlayerAndTheLoginState) {
     EXPECT_EQ(GNetToLogin::getInstance()->getLastCode(), 10000);
     // The success notice: one record {1008, 10000}.
     ASSERT_EQ(records().size(), 1u);
-    EXPECT_EQ(records().front().act, 1008);
+    EXPECT_EQ(records().front().act, kCmdUserLogin);
     EXPECT_EQ(records().front().status, 10000);
 }
 
@@ -286,7 +287,7 @@ TEST_F(AccountReplies, TransportFailureStillReportsAndSetsNoSession) {
     EXPECT_EQ(game->getLoginState(), -1);
     EXPECT_FALSE(GFarmProtocol::getInstance()->userInfoSet());
     ASSERT_EQ(records().size(), 1u);
-    EXPECT_EQ(records().front().act, 1008);
+    EXPECT_EQ(records().front().act, kCmdUserLogin);
     EXPECT_EQ(records().front().status, 0);
 }
 
@@ -320,7 +321,7 @@ TEST_F(AccountReplies, GenericReportPostsByStatus) {
         EXPECT_EQ(input->mIdleTime == 0.0, c.idleReset);
         ASSERT_EQ(records().size(), c.posted ? 1u : 0u);
         if (!c.posted) continue;
-        EXPECT_EQ(records().front().act, 2014);
+        EXPECT_EQ(records().front().act, kCmdAddPet);
         EXPECT_EQ(records().front().status, c.code);
         if (c.payload) {
             ASSERT_NE(records().front().payload, nullptr);
@@ -419,7 +420,7 @@ TEST_F(AccountReplies, SmallAccountRepliesReachTheGame) {
     EXPECT_TRUE(run(1021, replyBody(10000, ""), &nick));
     EXPECT_EQ(mine->nickname, "Zed");
     ASSERT_EQ(records().size(), 2u);
-    EXPECT_EQ(records().front().act, 1007);
+    EXPECT_EQ(records().front().act, kCmdModyImage);
     EXPECT_EQ(records().back().act, 1014);
 }
 
@@ -502,7 +503,7 @@ TEST_F(AccountReplies, FailedLoginExchangeSetsMinusOne) {
         ASSERT_TRUE(protocol->setHostURL("http://127.0.0.1/farm/api"));
         ASSERT_TRUE(protocol->setProxy("127.0.0.1", server.port()));
         char password[] = "secret";
-        if (command == 1006) {
+        if (command == kCmdPcUserLogin) {
             EXPECT_TRUE(protocol->PcUserLogin(password, "13800000000", "1", true));
         } else {
             EXPECT_TRUE(protocol->userLogin("13800000000", 0, 0, "", "13800000000", "u", "", "1", password, 0, true));

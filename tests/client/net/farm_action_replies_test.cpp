@@ -22,6 +22,7 @@
 #include "client/net/socket_client.h"
 #include "protocol/byte_writer.h"
 #include "engine/core/thread_synchronizer.h"
+#include "protocol/commands.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/farm_fixture.h"
 #include "tests/support/farm_server.h"
@@ -198,7 +199,7 @@ TEST_F(ActionFarm, ReapMovesTheProductIntoTheStorehouse) {
     EXPECT_EQ(item->mPicFile, "egg.png");
     const auto posted = takeRecords();
     ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].act, 1012);
+    EXPECT_EQ(posted[0].act, kCmdReapProduct);
     EXPECT_EQ(posted[0].status, 10000);
     EXPECT_EQ(posted[0].value, 77);
     EXPECT_EQ(posted[0].text, std::string(str_fengshou_hanzi_tip) + "egg2pc ");
@@ -236,7 +237,7 @@ TEST_F(ActionFarm, CatchFreesTheSlotAndNamesTheAnimalById) {
     EXPECT_TRUE(item->mPicFile.empty());
     auto posted = takeRecords();
     ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].act, 2016);
+    EXPECT_EQ(posted[0].act, kCmdCatchAnimal);
     EXPECT_EQ(posted[0].reserved, 3);
     EXPECT_EQ(posted[0].text, "+20");
 
@@ -259,7 +260,7 @@ TEST_F(ActionFarm, CatchFreesTheSlotAndNamesTheAnimalById) {
     }
     posted = takeRecords();
     ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].act, 2016);
+    EXPECT_EQ(posted[0].act, kCmdCatchAnimal);
     EXPECT_EQ(posted[0].status, 10019);
     EXPECT_NE(animal(4), nullptr);
 }
@@ -279,7 +280,7 @@ TEST_F(ActionFarm, StealingFollowsItsLookAtRule) {
     EXPECT_EQ(input->mLookAtIndex, 0);  // rule A: the removed position
     auto posted = takeRecords();
     ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].act, 5003);
+    EXPECT_EQ(posted[0].act, kCmdSteal);
     EXPECT_EQ(posted[0].text, std::string(str_steal_tip) + "egg1pc");
 
     // Rule B with the index on the second-to-last element gives 0; removing an
@@ -295,21 +296,21 @@ TEST_F(ActionFarm, StealingFollowsItsLookAtRule) {
     EXPECT_FALSE(animal(3)->mIll);
     posted = takeRecords();
     ASSERT_EQ(posted.size(), 2u);
-    EXPECT_EQ(posted[1].act, 2019);
+    EXPECT_EQ(posted[1].act, kCmdDoEvil);
     EXPECT_EQ(posted[1].status, 10001);
 
     // Stealing everything from an empty farm posts status 2 and asks for the
     // troughs again.
-    const int before = requestsOf(1013, 0);
+    const int before = requestsOf(kCmdFetchBucketInfo, 0);
     script(5014, 10000, u32s({0}) + tail());
     {
         CaptureStdout quiet;
         ASSERT_TRUE(protocol->stealAll(kUser, true));
     }
-    EXPECT_EQ(requestsOf(1013, before + 1), before + 1);
+    EXPECT_EQ(requestsOf(kCmdFetchBucketInfo, before + 1), before + 1);
     posted = takeRecords();
     ASSERT_GE(posted.size(), 1u);
-    EXPECT_EQ(posted[0].act, 5014);
+    EXPECT_EQ(posted[0].act, kCmdStealAll);
     EXPECT_EQ(posted[0].status, 2);
     // A single theft with nothing in it posts nothing.
     net->stealMsgEX({}, 31, true);
@@ -357,7 +358,7 @@ TEST_F(ActionFarm, BirthCureAndAddedAnimal) {
     EXPECT_EQ(me->totalExp, 300);
     auto posted = takeRecords();
     ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].act, 2017);
+    EXPECT_EQ(posted[0].act, kCmdAccouche);
     EXPECT_EQ(posted[0].text, "+15");
 
     // Cure: money added, ill flag cleared, a zero gain makes no text.
@@ -394,7 +395,7 @@ TEST_F(ActionFarm, BirthCureAndAddedAnimal) {
     EXPECT_EQ(G_DataOceanManager::getInstance()->mRefreshWord, 17);
     posted = takeRecords();
     ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].act, 2014);
+    EXPECT_EQ(posted[0].act, kCmdAddPet);
     EXPECT_EQ(posted[0].text, "+5");
 
     // Every animal gives birth: nests are held back until the animals arrive.
@@ -403,10 +404,10 @@ TEST_F(ActionFarm, BirthCureAndAddedAnimal) {
         CaptureStdout quiet;
         ASSERT_TRUE(protocol->accoucheAll(kUser, true));
     }
-    EXPECT_GE(requestsOf(1009, 2), 2);
+    EXPECT_GE(requestsOf(kCmdPetsInfo, 2), 2);
     posted = takeRecords();
     ASSERT_GE(posted.size(), 1u);
-    EXPECT_EQ(posted[0].act, 2024);
+    EXPECT_EQ(posted[0].act, kCmdAccoucheAll);
     EXPECT_EQ(posted[0].status, 10000);
 }
 
@@ -427,7 +428,7 @@ TEST_F(ActionFarm, FeedingTakesGrassFromTheBag) {
     EXPECT_NE(me->totalExp, 700);  // my own farm: my experience stays
     const auto posted = takeRecords();
     ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].act, 2015);
+    EXPECT_EQ(posted[0].act, kCmdFeed);
     EXPECT_EQ(posted[0].value, 9);
     EXPECT_EQ(posted[0].text, str_add_Grass_succeed_tip);
 }
@@ -456,9 +457,9 @@ TEST_F(ActionFarm, PropsShowTheNextTargetsTimeAndGoFirst) {
     EXPECT_EQ(game->getBags()->getBagInfor(50, kPropsGoods)->mCount, 0);  // not below 0, not erased
     const auto posted = takeRecords();
     ASSERT_EQ(posted.size(), 2u);
-    EXPECT_EQ(posted[0].act, 2026);  // before the record that was waiting
+    EXPECT_EQ(posted[0].act, kCmdUseProps);  // before the record that was waiting
     EXPECT_EQ(posted[0].value, kPropsGoods);
-    EXPECT_EQ(posted[1].act, 3001);
+    EXPECT_EQ(posted[1].act, kCmdFetchPackage);
 
     // A failed use only updates the look-at list.
     script(2026, 10063, "");
@@ -479,10 +480,10 @@ TEST_F(ActionFarm, PlacedOrnamentGoesFirstAndARefusalIsOnlyReported) {
     }
     auto posted = takeRecords();
     ASSERT_EQ(posted.size(), 2u);
-    EXPECT_EQ(posted[0].act, 6006);
+    EXPECT_EQ(posted[0].act, kCmdUseOrnament);
     EXPECT_EQ(posted[0].status, 10000);
     EXPECT_EQ(posted[0].value, kOrnamentGoods);
-    EXPECT_EQ(posted[1].act, 3001);
+    EXPECT_EQ(posted[1].act, kCmdFetchPackage);
 
     script(6006, 10066, "");
     {

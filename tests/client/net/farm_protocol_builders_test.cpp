@@ -10,6 +10,7 @@
 #include "client/net/net_to_game_interface.h"
 #include "protocol/password_cipher.h"
 #include "client/contacts/addr_book_entry.h"
+#include "protocol/commands.h"
 
 #include "tests/support/capture_stdout.h"
 #include "tests/support/game_test_server.h"
@@ -351,7 +352,7 @@ protected:
         EXPECT_TRUE(r.headerOk) << row.name;
         EXPECT_TRUE(r.signatureOk) << row.name;
         const std::string body = r.packet.substr(kRequestHeaderSize);
-        if (row.command == 7019) {
+        if (row.command == kCmdIPadBuy) {
             EXPECT_EQ(body.substr(0, kIpadBodyStart.size()), kIpadBodyStart);
             EXPECT_EQ(body.size(), kIpadBodyStart.size() + 32);
         } else {
@@ -423,7 +424,7 @@ TEST_F(Builders, QueuedCallsReturnAtOnceAndArriveInOrderOnTheWorker) {
     protocol.setUserInfo(1, kKey);
     std::vector<Row> rows;
     for (const Row& row : builderTable())
-        if (row.command != 1000) rows.push_back(row);  // feedback is always synchronous
+        if (row.command != kCmdFeedback) rows.push_back(row);  // feedback is always synchronous
     for (const Row& row : rows) {
         now += 1000;
         ASSERT_TRUE(row.call(protocol, false)) << row.name;

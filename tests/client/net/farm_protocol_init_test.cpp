@@ -12,6 +12,7 @@
 #include "client/game/personal_infor_pool.h"
 #include "client/net/farm_result.h"
 #include "client/net/game_net_interface.h"
+#include "protocol/commands.h"
 #include "protocol/password_cipher.h"
 
 #include "tests/support/game_test_server.h"
@@ -73,8 +74,8 @@ public:
             gHandled.calls.emplace_back(Command, param ? param->purposeTag : -1);
         }
         if (!success) return;
-        if (Command == 1006) gProtocol->setUserInfo(kFarmer, sessionKey);
-        if (Command == 7010) CPersonalInforPool::getInstance()->getMyPersonalInfor()->hasBind = gBindFlag;
+        if (Command == kCmdPcUserLogin) gProtocol->setUserInfo(kFarmer, sessionKey);
+        if (Command == kCmdCheckAccount) CPersonalInforPool::getInstance()->getMyPersonalInfor()->hasBind = gBindFlag;
     }
 };
 
@@ -234,7 +235,7 @@ TEST_F(GameStart, AFailedFarmReplyStopsTheStart) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     std::vector<uint32_t> commands;
     for (const auto& r : server.received()) commands.push_back(r.command);
-    EXPECT_EQ(commands, (std::vector<uint32_t>{1006, 1011, 1009}));
+    EXPECT_EQ(commands, (std::vector<uint32_t>{kCmdPcUserLogin, kCmdFarmConfig, kCmdPetsInfo}));
     EXPECT_TRUE(protocol.loginLoadDone());
 }
 
@@ -272,8 +273,8 @@ TEST_F(GameStart, ASecondStartIsRefusedWhileTheLoadRuns) {
     // A server that holds the load thread's first reply keeps it running.
     GameTestServer slow([](const GameRequest& r) {
         ReplyScript script{{GameTestServer::contentLengthReply(GameTestServer::replyBody(r, 10000, ""))}, 0, false, 0};
-        if (r.command == 5016) script.pieces.insert(script.pieces.begin(), std::string());
-        if (r.command == 5016) script.pauseMs = 1000;
+        if (r.command == kCmdGetState) script.pieces.insert(script.pieces.begin(), std::string());
+        if (r.command == kCmdGetState) script.pauseMs = 1000;
         return script;
     });
     ASSERT_TRUE(protocol.setProxy("127.0.0.1", slow.port()));

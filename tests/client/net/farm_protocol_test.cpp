@@ -7,6 +7,7 @@
 #include "client/net/farm_result.h"
 #include "client/net/net_to_game_interface.h"
 #include "client/net/request_build.h"
+#include "protocol/commands.h"
 #include "protocol/password_cipher.h"
 
 #include "tests/support/capture_stdout.h"
@@ -175,7 +176,7 @@ TEST_F(Protocol, WithoutSessionOnlyTheOpenCommandsSend) {
     EXPECT_FALSE(protocol.modifyImage(3, true));
     EXPECT_TRUE(protocol.getFriendsSortInfo(1, 2, true));
     EXPECT_TRUE(protocol.matchFile(true));
-    EXPECT_EQ(commandsOf(server.received()), (std::vector<uint32_t>{5021, 7015}));
+    EXPECT_EQ(commandsOf(server.received()), (std::vector<uint32_t>{kCmdGetRank, kCmdMatchFiles}));
     // A refusal for want of a session records no send time.
     protocol.setUserInfo(1, kKey);
     EXPECT_TRUE(protocol.stealProduct(5, 6, true));
@@ -204,12 +205,12 @@ TEST_F(Protocol, ThrottleRefusesAsTheTableSays) {
         bool result = false;
         uint32_t command = 0;
         switch (s.call) {
-        case Steal: result = protocol.stealProduct(2, 3, true), command = 5003; break;
-        case Friends: result = protocol.getFriendsInfo(1, 8, true), command = 5001; break;
-        case Image: result = protocol.modifyImage(4, true), command = 1007; break;
-        case Nick: result = protocol.modifyNickName("Ann", true), command = 1021; break;
-        case MakeFriend: result = protocol.makeFriends(99, true, 0), command = 5008; break;
-        case KnowMe: result = protocol.getSomeOneKnowMe(1, 8, true), command = 5017; break;
+        case Steal: result = protocol.stealProduct(2, 3, true), command = kCmdSteal; break;
+        case Friends: result = protocol.getFriendsInfo(1, 8, true), command = kCmdFetchFriendsInfo; break;
+        case Image: result = protocol.modifyImage(4, true), command = kCmdModyImage; break;
+        case Nick: result = protocol.modifyNickName("Ann", true), command = kCmdModyNickName; break;
+        case MakeFriend: result = protocol.makeFriends(99, true, 0), command = kCmdMakeFriend; break;
+        case KnowMe: result = protocol.getSomeOneKnowMe(1, 8, true), command = kCmdGetSomeOneKnowMe; break;
         }
         EXPECT_EQ(result, s.accepted) << "call " << s.call << " at " << s.at;
         if (s.accepted) expected.push_back(command);
@@ -260,7 +261,7 @@ TEST_F(Protocol, RequestsArriveByteExactOnEitherRoad) {
     steal.friendId = 0x1122334455667788ull;
     steal.productId = 42;
     const std::string expected[] = {bodyOf(login), bodyOf(steal)};
-    const uint32_t commands[] = {1006, 5003};
+    const uint32_t commands[] = {kCmdPcUserLogin, kCmdSteal};
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(received[i].command, commands[i]);
         EXPECT_TRUE(received[i].headerOk);
@@ -286,7 +287,10 @@ TEST_F(Protocol, FarmBuildersSendTheirCommandsWithTheKey) {
     EXPECT_TRUE(protocol.getStorageInfo(true));
     EXPECT_TRUE(protocol.checkAccount(true));
     const auto received = server.received();
-    EXPECT_EQ(commandsOf(received), (std::vector<uint32_t>{1011, 1009, 6003, 7017, 1013, 1012, 1018, 6001, 7010}));
+    EXPECT_EQ(commandsOf(received),
+              (std::vector<uint32_t>{kCmdFarmConfig, kCmdPetsInfo, kCmdProductDetails, kCmdAnimalTalk,
+                                     kCmdFetchBucketInfo, kCmdReapProduct, kCmdGetBalance, kCmdFetchStorageInfo,
+                                     kCmdCheckAccount}));
     for (const auto& r : received) {
         EXPECT_TRUE(r.signatureOk);
         EXPECT_EQ(r.packet.substr(kRequestHeaderSize, 32), kKey) << r.command;

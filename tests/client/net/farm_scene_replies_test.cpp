@@ -20,6 +20,7 @@
 #include "engine/core/data_ocean.h"
 #include "engine/core/pools.h"
 #include "engine/entity/base_entity.h"
+#include "protocol/commands.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/farm_fixture.h"
 #include "tests/support/farm_server.h"
@@ -228,8 +229,8 @@ TEST_F(LoadedFarm, LoginThenGameInitBuildsTheFarmOnce) {
     // The shop lists and the talk texts were asked for on the same start.
     int shopLists = 0, talks = 0;
     for (const GameRequest& r : server.received()) {
-        shopLists += r.command == 6003;
-        talks += r.command == 7017;
+        shopLists += r.command == kCmdProductDetails;
+        talks += r.command == kCmdAnimalTalk;
     }
     EXPECT_EQ(shopLists, 3);
     EXPECT_EQ(talks, 1);
@@ -242,8 +243,8 @@ TEST_F(LoadedFarm, LoginThenGameInitBuildsTheFarmOnce) {
     // One record per applied reply: layout and animals, twice.
     int layouts = 0, animalLists = 0;
     for (const NET_RET_INFO& info : input->mNetRetInfos) {
-        layouts += info.act == 1011;
-        animalLists += info.act == 1009;
+        layouts += info.act == kCmdFarmConfig;
+        animalLists += info.act == kCmdPetsInfo;
     }
     EXPECT_EQ(layouts, 2);
     EXPECT_EQ(animalLists, 2);

@@ -18,6 +18,7 @@
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/view.h"
 #include "client/net/farm_protocol.h"
+#include "protocol/commands.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/farm_server.h"
 #include "tests/support/game_test_server.h"
@@ -208,7 +209,7 @@ TEST_F(FriendReplies, FriendStripGetsAPlaceholderUnderSixFriendsInItsOwnMode) {
         if (c.entries > static_cast<std::size_t>(c.friends)) EXPECT_EQ(strip.back()->realEntry, 0);
         if (c.friends > 0) EXPECT_EQ(strip.front()->realEntry, 1);
         ASSERT_EQ(records().size(), 1u);
-        EXPECT_EQ(records().front().act, 5001);
+        EXPECT_EQ(records().front().act, kCmdFetchFriendsInfo);
         EXPECT_EQ(records().front().value, c.friends + 10);
         EXPECT_EQ(records().front().payload, nullptr);
     }
@@ -253,7 +254,7 @@ TEST_F(FriendReplies, ListWithBytesLeftOverIsRefusedAndNotApplied) {
     TestSupport::CaptureStdout quiet;
     EXPECT_FALSE(run(5001, u32s({1}) + friendRecord(1, 0, "1", "a") + std::string(10, 'z')));
     EXPECT_TRUE(pool()->getFriendList().empty());
-    for (const NET_RET_INFO& info : records()) EXPECT_NE(info.act, 5001);
+    for (const NET_RET_INFO& info : records()) EXPECT_NE(info.act, kCmdFetchFriendsInfo);
 }
 
 TEST_F(FriendReplies, MoreFriendsReplaceTheListAndCarryTheRequestKind) {
@@ -271,7 +272,7 @@ TEST_F(FriendReplies, MoreFriendsReplaceTheListAndCarryTheRequestKind) {
     EXPECT_EQ(more[0]->displayName, gbkOf(std::string(150, 'n')));
     EXPECT_EQ(more[1]->displayName, "short");
     ASSERT_EQ(records().size(), 1u);
-    EXPECT_EQ(records().front().act, 7004);
+    EXPECT_EQ(records().front().act, kCmdMoreFriends);
     EXPECT_EQ(records().front().status, 10000);
     EXPECT_EQ(records().front().reserved, 3);
     // A nickname longer than what remains is refused.
@@ -292,7 +293,7 @@ TEST_F(FriendReplies, ImportResultsAreStoredAndTheAddressBookFiltered) {
     EXPECT_EQ(results[1]->matchField, 2);
     EXPECT_EQ(results[1]->matchValue, "a@b.c");
     ASSERT_EQ(records().size(), 1u);
-    EXPECT_EQ(records().front().act, 7020);
+    EXPECT_EQ(records().front().act, kCmdFriendImporting);
     // An empty answer still empties the results and posts.
     EXPECT_TRUE(run(7020, u32s({0})));
     EXPECT_TRUE(pool()->getFriendImportingRspInfos().empty());
@@ -320,7 +321,7 @@ TEST_F(FriendReplies, RankingKeepsRowsUntilAnUnknownStatue) {
     TestSupport::CaptureStdout quiet;
     EXPECT_FALSE(run(5021, u32s({1, 1, 1}) + rankRow(1, 1, std::string(151, 'x'), 1)));
     int posts = 0;
-    for (const NET_RET_INFO& info : records()) posts += info.act == 5021 && info.status == 10000;
+    for (const NET_RET_INFO& info : records()) posts += info.act == kCmdGetRank && info.status == 10000;
     EXPECT_EQ(posts, 3);
 }
 
@@ -382,11 +383,11 @@ TEST_F(FriendReplies, HeadOnlyRepliesPostTheirCodes) {
     EXPECT_TRUE(run(7021, ""));
     std::vector<NET_RET_INFO> posted(records().begin(), records().end());
     ASSERT_EQ(posted.size(), 3u);
-    EXPECT_EQ(posted[0].act, 5018);
+    EXPECT_EQ(posted[0].act, kCmdInviteFriends);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(posted[0].payload), 77u);
     EXPECT_EQ(posted[0].reserved, 5);
-    EXPECT_EQ(posted[1].act, 5009);
-    EXPECT_EQ(posted[2].act, 7021);
+    EXPECT_EQ(posted[1].act, kCmdAddMultiFriends);
+    EXPECT_EQ(posted[2].act, kCmdEMailInvitation);
 }
 
 TEST_F(FriendReplies, AnimalRankingTakesTheShopsAnimalsInServerOrder) {
@@ -457,7 +458,7 @@ TEST_F(FriendReplies, PlayerDetailsFillMyRecordOrTheShownFriend) {
         EXPECT_EQ(shown->account, c.account);
         EXPECT_EQ(shown->statueIcon, "2.png");
         ASSERT_EQ(records().size(), 1u);
-        EXPECT_EQ(records().front().act, 1004);
+        EXPECT_EQ(records().front().act, kCmdGetUserInfo);
         ASSERT_NE(records().front().payload, nullptr);
         EXPECT_EQ(*static_cast<uint64_t*>(records().front().payload), c.id);
         delete static_cast<uint64_t*>(records().front().payload);
@@ -511,10 +512,10 @@ TEST_F(FriendReplies, LoopbackServerRepliesFillTheStripDetailsAndRanking) {
     const std::string ranking = u32s({5, 6, 1}) + rankRow(101, 44, "b", 1);
     TestSupport::GameTestServer server(
         TestSupport::GameTestServer::payloadResponder([&](const TestSupport::GameRequest& r) {
-            return r.command == 5001   ? strip
-                   : r.command == 1004 ? details
-                   : r.command == 5021 ? ranking
-                                       : std::string();
+            return r.command == kCmdFetchFriendsInfo ? strip
+                   : r.command == kCmdGetUserInfo    ? details
+                   : r.command == kCmdGetRank        ? ranking
+                                                     : std::string();
         }));
     GFarmProtocol* protocol = TestSupport::freshProtocolFor(server.port(), 9);
     ASSERT_NE(protocol, nullptr);
@@ -541,7 +542,7 @@ TEST_F(FriendReplies, LoopbackServerRepliesFillTheStripDetailsAndRanking) {
     for (const NET_RET_INFO& info : records()) acts.push_back(info.act);
     EXPECT_EQ(acts, (std::vector<int>{5001, 1004, 5021}));
     for (NET_RET_INFO& info : records())
-        if (info.act == 1004) delete static_cast<uint64_t*>(info.payload);
+        if (info.act == kCmdGetUserInfo) delete static_cast<uint64_t*>(info.payload);
     records().clear();
     GFarmProtocol::destroyInstance();
 }

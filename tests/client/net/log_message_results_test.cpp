@@ -19,6 +19,7 @@
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/view.h"
 #include "engine/gui/widget/text_view.h"
+#include "protocol/commands.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/farm_server.h"
 #include "tests/support/game_test_server.h"
@@ -163,7 +164,7 @@ protected:
         G_WinUserInput* input = G_WinUserInput::getInstance();
         for (NET_RET_INFO& info : input->mNetRetInfos) {
             if (info.status == 10090) delete static_cast<std::string*>(info.payload);
-            if (info.act == 2027) delete static_cast<PresentResult*>(info.payload);
+            if (info.act == kCmdPresent) delete static_cast<PresentResult*>(info.payload);
         }
         input->mNetRetInfos.clear();
         input->mFarmerID = 0;
@@ -225,7 +226,7 @@ TEST_F(LogReplies, LogSizesAreHeldToTheRecordAndStateToEightBytes) {
     state.flag = true;
     EXPECT_TRUE(run(5016, replyBody(10000, u32s({7, 9})), &state));
     ASSERT_EQ(records().size(), 1u);
-    EXPECT_EQ(records().front().act, 5016);
+    EXPECT_EQ(records().front().act, kCmdGetState);
     EXPECT_EQ(records().front().value, 7);
     EXPECT_EQ(records().front().payload, reinterpret_cast<void*>(1));
 }
@@ -262,7 +263,7 @@ TEST_F(LogReplies, LogAuthorsAreShownByTheNameRule) {
     EXPECT_EQ(logs[0].productType, 40006);
     EXPECT_EQ(logs[0].text, "milk");
     ASSERT_EQ(records().size(), 1u);
-    EXPECT_EQ(records().front().act, 5015);
+    EXPECT_EQ(records().front().act, kCmdGetLogInfo);
     EXPECT_EQ(records().front().value, 0);
     EXPECT_EQ(records().front().payload, reinterpret_cast<void*>(1));
 
@@ -298,7 +299,7 @@ TEST_F(LogReplies, NoticesAreKeptOncePerIdAndShortOnesCut) {
     EXPECT_EQ(notices[1].hour, 8);
     EXPECT_EQ(notices[1].minute, 30);
     ASSERT_EQ(records().size(), 2u);
-    EXPECT_EQ(records().front().act, 7002);
+    EXPECT_EQ(records().front().act, kCmdGetSysNoty);
     EXPECT_EQ(records().front().status, 1);
     EXPECT_EQ(records().front().value, 1);
 
@@ -352,7 +353,7 @@ TEST_F(LogReplies, LeaveMessagesFillTheListOnlyOnSuccess) {
     EXPECT_TRUE(run(5012, echoBody("", u32s({0, 0}) + "x"), nullptr, &success));
     EXPECT_FALSE(success);
     ASSERT_EQ(records().size(), 4u);
-    EXPECT_EQ(records().back().act, 5010);
+    EXPECT_EQ(records().back().act, kCmdGetMsg);
 }
 
 TEST_F(LogReplies, EncouragementFillsOnlyTypeOneTemplates) {
@@ -370,7 +371,7 @@ TEST_F(LogReplies, EncouragementFillsOnlyTypeOneTemplates) {
     EXPECT_EQ(got[0].account, key);
     EXPECT_EQ(got[0].secondText, "Second");
     EXPECT_EQ(got[0].id, 77u);
-    EXPECT_EQ(records().back().act, 7009);
+    EXPECT_EQ(records().back().act, kCmdGetUserNotify);
     // Bytes after the last whole record leave the list alone.
     EXPECT_TRUE(run(7009, replyBody(10000, userNotify(2, key, "S", "x") + "zz")));
     EXPECT_EQ(pool()->getEncourageList().size(), 3u);
@@ -412,7 +413,7 @@ TEST_F(LogReplies, PresentLinesBagAndThemes) {
         request.second = c.count;
         EXPECT_TRUE(run(2027, replyBody(10000, ""), &request));
         ASSERT_FALSE(records().empty());
-        EXPECT_EQ(records().back().act, 2027);
+        EXPECT_EQ(records().back().act, kCmdPresent);
         auto* result = static_cast<PresentResult*>(records().back().payload);
         ASSERT_NE(result, nullptr);
         EXPECT_EQ(result->line, c.line);
@@ -480,7 +481,7 @@ TEST_F(LogReplies, LoopbackServerRepliesReachThePool) {
     const std::string messages = u32s({4, 1}) + message(9, "hello", "%s: hi", "Nick", "13812345678");
     TestSupport::GameTestServer server(
         TestSupport::GameTestServer::payloadResponder([&](const TestSupport::GameRequest& r) {
-            return r.command == 5015 ? logs : r.command == 5010 ? messages : std::string();
+            return r.command == kCmdGetLogInfo ? logs : r.command == kCmdGetMsg ? messages : std::string();
         }));
     GFarmProtocol* protocol = TestSupport::freshProtocolFor(server.port(), 9);
     ASSERT_NE(protocol, nullptr);
@@ -492,7 +493,7 @@ TEST_F(LogReplies, LoopbackServerRepliesReachThePool) {
     EXPECT_EQ(pool()->getLogVec()[0].displayName, "138****5678");
     EXPECT_EQ(pool()->getLogVec()[1].displayName, "Nick");
     ASSERT_EQ(records().size(), 1u);
-    EXPECT_EQ(records().back().act, 5015);
+    EXPECT_EQ(records().back().act, kCmdGetLogInfo);
     EXPECT_EQ(records().back().payload, reinterpret_cast<void*>(1));
 
     EXPECT_TRUE(protocol->getMsg(9, 1, 0, 10, 0, true, false, true, true));
@@ -500,7 +501,7 @@ TEST_F(LogReplies, LoopbackServerRepliesReachThePool) {
     EXPECT_EQ(pool()->getLeaveMsgList()[0]->line, "Nick: hi");
     EXPECT_EQ(pool()->getTotalNum(), 4u);
     ASSERT_EQ(records().size(), 2u);
-    EXPECT_EQ(records().back().act, 5010);
+    EXPECT_EQ(records().back().act, kCmdGetMsg);
     EXPECT_EQ(records().back().value, 1);
     EXPECT_EQ(records().back().payload, reinterpret_cast<void*>(1));
     GFarmProtocol::destroyInstance();

@@ -22,6 +22,7 @@
 #include "engine/core/pools.h"
 #include "engine/core/thread_synchronizer.h"
 #include "engine/entity/base_entity.h"
+#include "protocol/commands.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/farm_fixture.h"
 #include "tests/support/farm_server.h"
@@ -287,7 +288,7 @@ TEST_F(FarmAppliers, PenUpgradeRecordCarriesTheNewNestKind) {
         }
         ASSERT_EQ(input->mNetRetInfos.size(), 1u);
         NET_RET_INFO& info = input->mNetRetInfos.front();
-        EXPECT_EQ(info.act, 2021);
+        EXPECT_EQ(info.act, kCmdUpdateCrib);
         EXPECT_EQ(info.status, c.status);
         BaseBirthSite* now = status()->getBaseBirthSiteByType(kFarmBirthSiteKind);
         ASSERT_NE(now, nullptr);
@@ -396,7 +397,7 @@ TEST_F(FarmAppliers, GrowthReplyAsksForProductsOnlyWhileTheyAreAwaited) {
     std::atomic<int> lockFree{-1};
     const GameTestServer::Responder replies = farmResponder(kMe, standardFarm(), standardPets(1));
     GameTestServer server([&](const GameRequest& r) {
-        if (r.command == 1013) {
+        if (r.command == kCmdFetchBucketInfo) {
             auto taken = std::async(std::launch::async, [] { Korrin::EngineLockGuard lock; });
             lockFree = taken.wait_for(TestSupport::kHangGuard) == std::future_status::ready;
         }
@@ -414,7 +415,7 @@ TEST_F(FarmAppliers, GrowthReplyAsksForProductsOnlyWhileTheyAreAwaited) {
     applyLayout({site(61, FarmModel::kBirthSite, 150.0f)}, {crib(FarmModel::kPen, 40, 100)}, {trough(1)}, {});
     auto buckets = [&] {
         int n = 0;
-        for (const GameRequest& r : server.received()) n += r.command == 1013;
+        for (const GameRequest& r : server.received()) n += r.command == kCmdFetchBucketInfo;
         return n;
     };
     for (bool pending : {false, true}) {

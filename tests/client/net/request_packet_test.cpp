@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 
 using namespace Korrin;
 
@@ -57,6 +58,34 @@ TEST(RequestPacket, LogoutRequestIsTextPacketAndSignatureByteForByte) {
     const std::string signature(reinterpret_cast<const char*>(digest.get()), 16);
 
     EXPECT_EQ(bytesOf(request.sendBuffer()), text + packet + signature);
+}
+
+// Every thread keeps the text that the target makes; a new target must reach
+// the next request of each, whichever thread set it.
+TEST(RequestPacket, ANewTargetReachesTheNextRequestOfEveryThread) {
+    const auto textOf = [] {
+        GGetBalanceParam param;
+        GFarmRst request;
+        EXPECT_TRUE(buildRequest(&param, &request, false));
+        const std::string sent = bytesOf(request.sendBuffer());
+        return sent.substr(0, sent.find("\r\n\r\n") + 4);
+    };
+    const auto textOnAnotherThread = [&] {
+        std::string text;
+        std::thread([&] { text = textOf(); }).join();
+        return text;
+    };
+    for (const auto& [host, port, path] :
+         {std::tuple<std::string, uint16_t, std::string>{"first.example", 80, "/a"},
+          {"second.example.with.a.longer.name", 65535, "/a/longer/path/than/a/short/string/holds"},
+          {"", 0, "/"}}) {
+        setRequestTarget(host, port, path);
+        const std::string expected = "POST " + path + " HTTP/1.1\r\nContent-Type:text/html,*/*\r\n"
+                                     "Accept-Encoding:gzip,deflate\r\nConnection:Keep-Alive\r\nContent-Length:"
+                                     "68\r\nHost:" + host + ":" + std::to_string(port) + "\r\n\r\n";
+        EXPECT_EQ(textOf(), expected);
+        EXPECT_EQ(textOnAnotherThread(), expected);
+    }
 }
 
 TEST(RequestPacket, EachHeaderTakesTheNextSequenceNumber) {

@@ -16,6 +16,7 @@
 #include "client/net/net_to_game_interface.h"
 #include "client/net/socket_client.h"
 #include "engine/core/thread_synchronizer.h"
+#include "protocol/commands.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/farm_fixture.h"
 #include "tests/support/farm_server.h"
@@ -136,7 +137,7 @@ public:
         Korrin::EngineLockGuard guard;
         for (NET_RET_INFO& info : input->mNetRetInfos) {
             Posted p{info.act, info.status, info.value, info.reserved, info.payload != nullptr, "", ""};
-            if (info.act == 2028) {
+            if (info.act == kCmdSplitPresent) {
                 auto* number = static_cast<int*>(info.payload);
                 auto* extra = static_cast<std::string*>(info.extra);
                 if (number) p.number = *number;
@@ -149,12 +150,12 @@ public:
             auto* text = static_cast<std::string*>(info.payload);
             if (text) p.text = *text;
             delete text;
-            if (info.act == 2025) {
+            if (info.act == kCmdReapAll) {
                 auto* extra = static_cast<std::string*>(info.extra);
                 if (extra) p.extraText = *extra;
                 delete extra;
             }
-            if (info.act != 1009 && info.act != 1013) out.push_back(p);
+            if (info.act != kCmdPetsInfo && info.act != kCmdFetchBucketInfo) out.push_back(p);
         }
         input->mNetRetInfos.clear();
         return out;

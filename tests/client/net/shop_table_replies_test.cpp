@@ -18,6 +18,7 @@
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/view.h"
 #include "engine/gui/view_group.h"
+#include "protocol/commands.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/reply_writer.h"
 #include "tests/support/temp_dir.h"
@@ -289,7 +290,7 @@ TEST_F(ShopTableAppliers, ExperienceTableKeepsHeldGradesAndIsSaved) {
     EXPECT_EQ(bytes, table->encode());
     int posted = 0;
     for (const NET_RET_INFO& info : G_WinUserInput::getInstance()->mNetRetInfos)
-        posted += info.act == 7001 && info.status == 10000;
+        posted += info.act == kCmdExpLevel && info.status == 10000;
     EXPECT_EQ(posted, 1);
 
     // Left-over bytes: reported, not applied.

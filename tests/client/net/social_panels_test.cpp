@@ -18,6 +18,7 @@
 #include "engine/gui/layouts.h"
 #include "engine/gui/view_group.h"
 #include "engine/gui/widget/text_view.h"
+#include "protocol/commands.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/ui_fixture.h"
 #include "tests/support/reply_writer.h"
@@ -86,7 +87,7 @@ TEST_F(SocialPanels, ExpertPanelShowsTwoEntriesAPageThenTheRankTable) {
     // Rank rows {rank, increase, reduction}; expert rows {unused, goods, increase, reduction}.
     const std::string payload = u32s({2, 1, 30, 20, 2, 20, 10, 3, 9, 101, 15, 25, 9, 102, 16, 26, 9, 103, 17, 27});
     responder = [&](const TestSupport::GameRequest& r) {
-        const std::string body = r.command == 1022 ? payload : std::string();
+        const std::string body = r.command == kCmdRankBonus ? payload : std::string();
         return TestSupport::ReplyScript{
             {TestSupport::GameTestServer::contentLengthReply(TestSupport::GameTestServer::replyBody(r, 10000, body))},
             0, false, 0};

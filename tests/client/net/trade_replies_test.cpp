@@ -16,6 +16,7 @@
 #include "engine/gui/view.h"
 #include "engine/gui/widget/text_view.h"
 #include "engine/gui/widget/toast.h"
+#include "protocol/commands.h"
 #include "tests/client/net/scripted_farm.h"
 #include "tests/support/reply_writer.h"
 
@@ -188,7 +189,7 @@ TEST_F(TradeFarm, PackageReplyOrdersTheBag) {
     EXPECT_EQ(bag()->getBagInfor(51, kFarmAnimalType)->mName, "cow");
     const auto posted = takeRecords();
     ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].act, 3001);
+    EXPECT_EQ(posted[0].act, kCmdFetchPackage);
     EXPECT_EQ(posted[0].status, 10000);
 }
 
@@ -210,7 +211,7 @@ TEST_F(TradeFarm, StorehouseSalesLowerOrRemoveItems) {
     EXPECT_EQ(me->money, 5);
     auto posted = takeRecords();
     ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].act, 4001);
+    EXPECT_EQ(posted[0].act, kCmdSellProduct);
     EXPECT_EQ(posted[0].value, 7);
     EXPECT_EQ(posted[0].text, fillUiText(str_sold_purchase_succeed_tip, {7}, 256));
 
@@ -235,7 +236,7 @@ TEST_F(TradeFarm, StorehouseSalesLowerOrRemoveItems) {
     EXPECT_EQ(me->money, 7);
     posted = takeRecords();
     ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].act, 4001);
+    EXPECT_EQ(posted[0].act, kCmdSellProduct);
     EXPECT_EQ(posted[0].value, 5);
 }
 
@@ -255,7 +256,7 @@ TEST_F(TradeFarm, PurchasesWithGameMoney) {
     EXPECT_EQ(me->money, 900);
     auto posted = takeRecords();
     ASSERT_EQ(posted.size(), 1u);  // no report of a success
-    EXPECT_EQ(posted[0].act, 4002);
+    EXPECT_EQ(posted[0].act, kCmdPurchase);
     EXPECT_EQ(posted[0].value, kFarmAnimalType);
     EXPECT_EQ(posted[0].text, fillUiText(str_tips4, {100}, 256));
 
@@ -280,7 +281,7 @@ TEST_F(TradeFarm, PurchasesWithGameMoney) {
     }
     posted = takeRecords();
     ASSERT_EQ(posted.size(), 2u);
-    EXPECT_EQ(posted[1].act, 4002);
+    EXPECT_EQ(posted[1].act, kCmdPurchase);
     EXPECT_EQ(posted[1].status, 10031);
     EXPECT_EQ(me->money, 890);
 }
@@ -334,7 +335,7 @@ TEST_F(TradeFarm, PayPanelAndPaidPurchaseOutcome) {
     EXPECT_NE(balance.getText().find("40.0"), std::string::npos);
 
     // With an order text only the order notice shows.
-    const int checksBefore = requestsOf(7010, 0);
+    const int checksBefore = requestsOf(kCmdCheckAccount, 0);
     script(4004, 10000, fixedField("k", 32) + fixedField("ORDER", 20) + text(""));
     char password[] = "pw";
     {
@@ -350,8 +351,8 @@ TEST_F(TradeFarm, PayPanelAndPaidPurchaseOutcome) {
         ASSERT_TRUE(protocol->buyProduct(40001, 2, password, true));
     }
     EXPECT_EQ(toastText.getText(), fillUiText(str_order_Zorvoaccount, {12.5}, 200));
-    EXPECT_EQ(requestsOf(7010, checksBefore + 1), checksBefore + 1);
-    EXPECT_GE(requestsOf(1018, 1), 1);
+    EXPECT_EQ(requestsOf(kCmdCheckAccount, checksBefore + 1), checksBefore + 1);
+    EXPECT_GE(requestsOf(kCmdGetBalance, 1), 1);
     for (const auto& v : views) gui->unregisterView(v.first);
     takeRecords();
 }
@@ -439,7 +440,7 @@ TEST_F(TradeFarm, MagicBoxFillsTheBagAndTakesOneBox) {
     EXPECT_EQ(bag()->getBagInfor(10, kBox)->mCount, 1);
     auto posted = takeRecords();
     ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].act, 2028);
+    EXPECT_EQ(posted[0].act, kCmdSplitPresent);
     EXPECT_EQ(posted[0].status, 10000);
     EXPECT_EQ(posted[0].value, 30);
     EXPECT_EQ(posted[0].number, 4);
@@ -467,7 +468,7 @@ TEST_F(TradeFarm, MagicBoxFillsTheBagAndTakesOneBox) {
     EXPECT_EQ(bag()->getBagInfor(10, kBox)->mCount, 1);
     posted = takeRecords();
     ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].act, 2028);
+    EXPECT_EQ(posted[0].act, kCmdSplitPresent);
     EXPECT_EQ(posted[0].status, 10071);
 }
 

@@ -16,6 +16,7 @@
 #include "engine/gui/layout_params.h"
 #include "engine/gui/layouts.h"
 #include "engine/gui/widget/text_view.h"
+#include "protocol/commands.h"
 #include "tests/support/ui_fixture.h"
 
 using namespace Korrin;
@@ -81,7 +82,7 @@ TEST_F(ListResultsTest, FailureToastsByStatusAndStopsTheLoadingEffect) {
     for (const auto& c : cases) {
         startLoadingEffect(gui);
         NET_RET_INFO record;
-        record.act = 3001;
+        record.act = kCmdFetchPackage;
         record.status = c.status;
         failListLoad(control, &record);
         EXPECT_EQ(static_cast<G_TextView*>(view(kMessageTextId))->getText(), c.text) << c.status;

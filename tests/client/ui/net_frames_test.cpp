@@ -23,6 +23,7 @@
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/widget/text_view.h"
 #include "engine/gui/widget/toast.h"
+#include "protocol/commands.h"
 #include "tests/support/farm_server.h"
 #include "tests/support/ui_fixture.h"
 #include "tests/support/wait.h"
@@ -103,7 +104,7 @@ TEST_F(NetFramesTest, TheLoadingEffectRunsWhileTheFarmsRepliesAreAwaited) {
     responder = [&](const GameRequest& r) {
         TestSupport::waitUntil([&] { return turned.load(); });
         const std::string reply = GameTestServer::contentLengthReply(
-            GameTestServer::replyBody(r, 10000, r.command == 1011 ? layout : pets));
+            GameTestServer::replyBody(r, 10000, r.command == kCmdFarmConfig ? layout : pets));
         return ReplyScript{{reply}, 0, false, 0};
     };
     auto* loading = static_cast<G_BlinkView*>(view(kLoadingViewId));
@@ -118,7 +119,7 @@ TEST_F(NetFramesTest, TheLoadingEffectRunsWhileTheFarmsRepliesAreAwaited) {
             EngineLockGuard lock;
             events->processEvent();
             for (const NET_RET_INFO& record : input->mNetRetInfos)
-                if (record.act == 1011 || record.act == 1009) ++farmRecords;
+                if (record.act == kCmdFarmConfig || record.act == kCmdPetsInfo) ++farmRecords;
             control->processRusult();
             glClear(GL_COLOR_BUFFER_BIT);
             gui->draw(16.0);

@@ -14,6 +14,7 @@
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/widget/text_view.h"
 #include "engine/gui/widget/toast.h"
+#include "protocol/commands.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/ui_fixture.h"
 
@@ -63,7 +64,7 @@ TEST_F(NetUIControlTest, EmptyListDoesNothing) {
 
 TEST_F(NetUIControlTest, ServerBusyToastsWithoutTheHandler) {
     startLoadingEffect(gui);
-    post(NetUIControl::kActNetworkError, NetUIControl::kStatusDispatcherBusy);
+    post(kActNetworkError, NetUIControl::kStatusDispatcherBusy);
     EXPECT_EQ(walk(), "");
     EXPECT_EQ(toastText(), str_server_busy);
     EXPECT_TRUE(toastShown());
@@ -75,10 +76,10 @@ TEST_F(NetUIControlTest, TransportFailuresToastAndStopTheLoadingEffect) {
     const struct {
         int act;
         const char* text;
-    } cases[] = {{NetUIControl::kActTimeout, str_network_timeout}, {NetUIControl::kActNetworkError, str_network_error_in_connet}};
+    } cases[] = {{kActTimeout, str_network_timeout}, {kActNetworkError, str_network_error_in_connet}};
     for (const auto& c : cases) {
         startLoadingEffect(gui);
-        post(c.act, NetUIControl::kStatusSuccess);
+        post(c.act, kStatusSuccess);
         walk();
         EXPECT_EQ(toastText(), c.text) << c.act;
         EXPECT_TRUE(toastShown());
@@ -87,34 +88,34 @@ TEST_F(NetUIControlTest, TransportFailuresToastAndStopTheLoadingEffect) {
 }
 
 TEST_F(NetUIControlTest, UnknownActsLogOnceAnd1013IsSilent) {
-    post(1013, NetUIControl::kStatusSuccess);
+    post(kCmdFetchBucketInfo, kStatusSuccess);
     EXPECT_EQ(walk(), "");
     EXPECT_FALSE(toastShown());
-    post(kUnknownAct, NetUIControl::kStatusSuccess);
-    post(1013, NetUIControl::kStatusSuccess);
+    post(kUnknownAct, kStatusSuccess);
+    post(kCmdFetchBucketInfo, kStatusSuccess);
     EXPECT_EQ(walk(), kUnknownLog);
     EXPECT_TRUE(input->mNetRetInfos.empty());
 }
 
 TEST_F(NetUIControlTest, SessionExpiredStopsTheWalkAndKeepsTheRestQueued) {
-    post(kUnknownAct, NetUIControl::kStatusSuccess);
-    post(NetUIControl::kActTimeout, NetUIControl::kStatusSessionExpired);
-    post(NetUIControl::kActNetworkError, NetUIControl::kStatusSuccess);
+    post(kUnknownAct, kStatusSuccess);
+    post(kActTimeout, NetUIControl::kStatusSessionExpired);
+    post(kActNetworkError, kStatusSuccess);
     // The record before the expired one is handled in the first walk only.
     for (const std::string& expected : {kUnknownLog, std::string()}) {
         EXPECT_EQ(walk(), expected);
         EXPECT_TRUE(view(5051)->isVisible());
         EXPECT_EQ(static_cast<G_TextView*>(view(5049))->getText(), str_relogin_error);
         ASSERT_EQ(input->mNetRetInfos.size(), 2u);
-        EXPECT_EQ(input->mNetRetInfos.front().act, NetUIControl::kActTimeout);
-        EXPECT_EQ(input->mNetRetInfos.back().act, NetUIControl::kActNetworkError);
+        EXPECT_EQ(input->mNetRetInfos.front().act, kActTimeout);
+        EXPECT_EQ(input->mNetRetInfos.back().act, kActNetworkError);
         EXPECT_FALSE(toastShown()) << "a record behind the expired one was handled";
     }
 }
 
 TEST_F(NetUIControlTest, SessionExpiredReachesTheHandlerWhileTheSessionIsRenewed) {
     input->mSessionRefreshing = true;
-    post(NetUIControl::kActTimeout, NetUIControl::kStatusSessionExpired);
+    post(kActTimeout, NetUIControl::kStatusSessionExpired);
     walk();
     EXPECT_FALSE(view(5051)->isVisible());
     EXPECT_EQ(toastText(), str_network_timeout);
@@ -129,10 +130,10 @@ TEST_F(NetUIControlTest, RecordsAppendedByAHandlerAreHandledInTheSameWalk) {
     NetUIControl::setHandler(kAppendingAct, [](NetUIControl*, NET_RET_INFO*) {
         NET_RET_INFO later;
         later.act = kUnknownAct;
-        later.status = NetUIControl::kStatusSuccess;
+        later.status = kStatusSuccess;
         sAppendTo->mNetRetInfos.push_back(later);
     });
-    post(kAppendingAct, NetUIControl::kStatusSuccess);
+    post(kAppendingAct, kStatusSuccess);
     EXPECT_EQ(walk(), kUnknownLog);
     EXPECT_TRUE(input->mNetRetInfos.empty());
     NetUIControl::setHandler(kAppendingAct, nullptr);
@@ -157,7 +158,7 @@ TEST_F(NetUIControlTest, SharedFailureTextByStatus) {
         static_cast<G_Toast*>(view(14))->cancel();
         static_cast<G_TextView*>(view(17))->setText("before");
         NET_RET_INFO record;
-        record.act = 2018;
+        record.act = kCmdCurePet;
         record.status = c.status;
         record.payload = c.serverText ? new std::string(c.serverText) : nullptr;
         control->showFailure(&record);
@@ -178,36 +179,36 @@ int sPenKindSeen = 0;
 TEST_F(NetUIControlTest, PenUpgradeKindIsFreedWhenTheRecordIsConsumed) {
     auto postPen = [this](int status, int kind) {
         NET_RET_INFO record;
-        record.act = NetUIControl::kActPenUpgrade;
+        record.act = G_WinUserInput::kActPenUpgrade;
         record.status = status;
         record.extra = new int(kind);
         input->mNetRetInfos.push_back(record);
     };
-    postPen(NetUIControl::kStatusSuccess, 20);
+    postPen(kStatusSuccess, 20);
     postPen(NetUIControl::kStatusDispatcherBusy, 21);
     walk();
     EXPECT_TRUE(input->mNetRetInfos.empty());
 
-    NetUIControl::setHandler(NetUIControl::kActPenUpgrade, [](NetUIControl*, NET_RET_INFO* record) {
+    NetUIControl::setHandler(G_WinUserInput::kActPenUpgrade, [](NetUIControl*, NET_RET_INFO* record) {
         sPenKindSeen = *static_cast<int*>(record->extra);
     });
-    postPen(NetUIControl::kStatusSuccess, 21);
+    postPen(kStatusSuccess, 21);
     walk();
     EXPECT_EQ(sPenKindSeen, 21);
 
-    NetUIControl::setHandler(NetUIControl::kActPenUpgrade, [](NetUIControl*, NET_RET_INFO* record) {
+    NetUIControl::setHandler(G_WinUserInput::kActPenUpgrade, [](NetUIControl*, NET_RET_INFO* record) {
         delete static_cast<int*>(record->extra);
         record->extra = nullptr;
     });
-    postPen(NetUIControl::kStatusSuccess, 20);
+    postPen(kStatusSuccess, 20);
     // A null word (no new site placed) is fine too.
     NET_RET_INFO none;
-    none.act = NetUIControl::kActPenUpgrade;
-    none.status = NetUIControl::kStatusSuccess;
+    none.act = G_WinUserInput::kActPenUpgrade;
+    none.status = kStatusSuccess;
     input->mNetRetInfos.push_back(none);
     walk();
     EXPECT_TRUE(input->mNetRetInfos.empty());
-    NetUIControl::setHandler(NetUIControl::kActPenUpgrade, nullptr);
+    NetUIControl::setHandler(G_WinUserInput::kActPenUpgrade, nullptr);
 }
 
 // An opened box's amount and text and a present's result go with their
@@ -216,13 +217,13 @@ TEST_F(NetUIControlTest, BoxAndPresentWordsAreFreedWithTheirRecords) {
     const auto post = [this] {
         NET_RET_INFO box;
         box.act = G_WinUserInput::kActMagicBox;
-        box.status = NetUIControl::kStatusSuccess;
+        box.status = kStatusSuccess;
         box.payload = new int(4);
         box.extra = new std::string("text");
         input->mNetRetInfos.push_back(box);
         NET_RET_INFO present;
         present.act = PresentResult::kAct;
-        present.status = NetUIControl::kStatusSuccess;
+        present.status = kStatusSuccess;
         present.payload = new PresentResult;
         input->mNetRetInfos.push_back(present);
     };

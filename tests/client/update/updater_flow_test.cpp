@@ -10,6 +10,7 @@
 
 #include "client/update/updater.h"
 #include "engine/gui/view.h"
+#include "protocol/commands.h"
 #include "tests/client/update/updater_bench.h"
 #include "tests/support/game_test_server.h"
 #include "tests/support/http_file_server.h"
@@ -78,7 +79,7 @@ protected:
     }
     int checks() {
         int n = 0;
-        for (const GameRequest& r : game->received()) n += r.command == 7015 ? 1 : 0;
+        for (const GameRequest& r : game->received()) n += r.command == kCmdMatchFiles ? 1 : 0;
         return n;
     }
     // Runs frames until the screen ends; true when the check's error page

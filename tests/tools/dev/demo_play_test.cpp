@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/asset/png_texture.h"
+#include "protocol/commands.h"
 #include "tests/support/contacts_writers.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x_client.h"
@@ -461,7 +462,7 @@ protected:
     // buttons along the top.
     ::testing::AssertionResult openFriendStrip() {
         const XImageRgba before = client->grab(window);
-        ::testing::AssertionResult asked = clickServed(kFriendButton, 5001);
+        ::testing::AssertionResult asked = clickServed(kFriendButton, kCmdFetchFriendsInfo);
         if (!asked) return asked;
         if (changedFrom(before, kStripTop)) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the friend strip did not show";
@@ -516,9 +517,9 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     // Logged in from the remembered account; the farm, then the day's
     // encouragement over it.
     ASSERT_TRUE(programSaid("EnterGame: entered the farm")) << demo->output();
-    ASSERT_TRUE(served(1006, 0, "login demo"));
-    ASSERT_TRUE(served(1011, 0, "farm 10001"));
-    ASSERT_TRUE(served(7009, 0)) << DemoRun::serverLog();
+    ASSERT_TRUE(served(kCmdPcUserLogin, 0, "login demo"));
+    ASSERT_TRUE(served(kCmdFarmConfig, 0, "farm 10001"));
+    ASSERT_TRUE(served(kCmdGetUserNotify, 0)) << DemoRun::serverLog();
     // The encouragement, when the world has new words for the player's
     // level: decoded, then shown on a following frame; its area holds still
     // once it stands over the farm.
@@ -536,7 +537,7 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     // the prize panel says what came, until its exit button closes it.
     {
         const XImageRgba before = client->grab(window);
-        ASSERT_TRUE(clickServed(kPrizeIcon, 2029, "received"));
+        ASSERT_TRUE(clickServed(kPrizeIcon, kCmdReceivePresent, "received"));
         ASSERT_TRUE(changedFrom(before, kPrizePanel)) << "the prize panel opens";
     }
     ASSERT_TRUE(settled(kPrizePanel)) << "the prize panel stands open";
@@ -560,20 +561,20 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     client->click(window, kOwnHarvest.x, kOwnHarvest.y);
 
     // Feeding: the bag, its grass, the add-herbage panel's add button.
-    ASSERT_TRUE(clickServed(kOwnBag, 3001));
+    ASSERT_TRUE(clickServed(kOwnBag, kCmdFetchPackage));
     ASSERT_TRUE(settled(kPanel)) << "the bag stands open";
     panelShot("bag");
     ASSERT_TRUE(clickChanges(bagFirst));
     shot("add_herbage");
-    ASSERT_TRUE(clickServed(layout.addHerbage(), 2015, "fed"));
+    ASSERT_TRUE(clickServed(layout.addHerbage(), kCmdFeed, "fed"));
     shot("fed");
     ASSERT_TRUE(clickChanges(layout.pageClose()));
 
     // Selling everything from the storehouse.
-    ASSERT_TRUE(clickServed(kStorehouse, 6001));
+    ASSERT_TRUE(clickServed(kStorehouse, kCmdFetchStorageInfo));
     ASSERT_TRUE(settled(layout.storehouse())) << "the storehouse stands open";
     panelShot("storehouse", layout.storehouse());
-    ASSERT_TRUE(clickServed(layout.sellAll(), 4003, "sell all"));
+    ASSERT_TRUE(clickServed(layout.sellAll(), kCmdSellAll, "sell all"));
     shot("sold");
     ASSERT_TRUE(clickChanges(layout.storehouseClose(), layout.storehouse()));
 
@@ -583,15 +584,15 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     // The cows follow the grass.
     ASSERT_TRUE(clickChanges(layout.shopCell(1)));
     shot("buy_cow");
-    ASSERT_TRUE(clickServed(layout.buyWithCurrency(), 4002, "purchase 40001"));
+    ASSERT_TRUE(clickServed(layout.buyWithCurrency(), kCmdPurchase, "purchase 40001"));
     shot("bought");
     ASSERT_TRUE(clickChanges(layout.pageClose()));
-    ASSERT_TRUE(clickServed(kOwnBag, 3001));
+    ASSERT_TRUE(clickServed(kOwnBag, kCmdFetchPackage));
     ASSERT_TRUE(settled(kPanel)) << "the bag stands open";
     // The grass all fed, the cows lead the animals tab.
     ASSERT_TRUE(clickChanges(bagFirst, layout.question()));
     shot("breed_question");
-    ASSERT_TRUE(clickServed(layout.questionYes(), 2014, "place animal 40001"));
+    ASSERT_TRUE(clickServed(layout.questionYes(), kCmdAddPet, "place animal 40001"));
     shot("placed");
 
     // The bag's props: the magic box and the present opened, then a prop
@@ -603,15 +604,15 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     // only one gone, the prop moves up to its place), then the prop.
     ASSERT_TRUE(clickChanges(bagFourth, layout.question()));
     shot("magic_box_question");
-    ASSERT_TRUE(clickServed(layout.questionYes(), 2028, "opened box 20002"));
+    ASSERT_TRUE(clickServed(layout.questionYes(), kCmdSplitPresent, "opened box 20002"));
     shot("magic_box_opened");
     ASSERT_TRUE(clickChanges(bagSecond, layout.question()));
     shot("present_question");
-    ASSERT_TRUE(clickServed(layout.questionYes(), 2028, "opened box 20001"));
+    ASSERT_TRUE(clickServed(layout.questionYes(), kCmdSplitPresent, "opened box 20001"));
     shot("present_opened");
     ASSERT_TRUE(clickChanges(bagSecond));
     shot("prop_mode");
-    ASSERT_TRUE(clickServed(kActionRight, 2026, "use prop 30001"));
+    ASSERT_TRUE(clickServed(kActionRight, kCmdUseProps, "use prop 30001"));
     shot("prop_used");
     ASSERT_TRUE(clickChanges(kActionLeft, Area{540, kBand + 240, 600, kBand + 295}));
 
@@ -644,10 +645,10 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     }
 
     // A friend from the strip, once the register search let the strip open.
-    ASSERT_TRUE(served(7018, 0, "registered")) << DemoRun::serverLog();
+    ASSERT_TRUE(served(kCmdRegisterInfoSearch, 0, "registered")) << DemoRun::serverLog();
     ASSERT_TRUE(openFriendStrip());
     shot("friend_strip");
-    ASSERT_TRUE(clickServed(kFirstFriend, 5016, "farm state of 10002"));
+    ASSERT_TRUE(clickServed(kFirstFriend, kCmdGetState, "farm state of 10002"));
     shot("friend_farm");
 
     // Stealing, drugging, then curing the drugged animal, each through its
@@ -674,29 +675,29 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     client->click(window, kMessageText.x, kMessageText.y);
     type("hello");
     shot("leave_message");
-    ASSERT_TRUE(clickServed(kMessageOk, 5007, "message to 10002"));
+    ASSERT_TRUE(clickServed(kMessageOk, kCmdSendMsg, "message to 10002"));
     shot("message_left");
     ASSERT_TRUE(clickChanges(kMessageDone, Area{310, kBand + 190, 490, kBand + 290}));
 
     // Home.
-    ASSERT_TRUE(clickServed(kHome, 5016, "farm state of 10001"));
+    ASSERT_TRUE(clickServed(kHome, kCmdGetState, "farm state of 10001"));
     shot("home");
 
     // The personal panel: notices, the farm log, leave messages, the
     // personal page with the nickname and the statue, the results.
     // (It opens on the page that has news; the balance is asked each time.)
     const std::size_t opened = mark();
-    ASSERT_TRUE(clickServed(kLeftBar, 1018));
+    ASSERT_TRUE(clickServed(kLeftBar, kCmdGetBalance));
     shot("personal_panel");
     // With news the panel opens on the notices page and asks for them
     // itself; its notice tab then asks nothing more.
-    if (!answered(7002, opened, "")) ASSERT_TRUE(clickUntilServed(kNoticeTab, 7002));
+    if (!answered(kCmdGetSysNoty, opened, "")) ASSERT_TRUE(clickUntilServed(kNoticeTab, kCmdGetSysNoty));
     panelShot("notices");
-    ASSERT_TRUE(clickUntilServed(kLogTab, 5015, "farm log of 10001"));
+    ASSERT_TRUE(clickUntilServed(kLogTab, kCmdGetLogInfo, "farm log of 10001"));
     panelShot("farm_log");
-    ASSERT_TRUE(clickUntilServed(kMessagesTab, 5010));
+    ASSERT_TRUE(clickUntilServed(kMessagesTab, kCmdGetMsg));
     panelShot("leave_messages");
-    ASSERT_TRUE(clickUntilServed(kResultsTab, 5023));
+    ASSERT_TRUE(clickUntilServed(kResultsTab, kCmdGetMyHistoryProduct));
     panelShot("results");
     // The personal page shows the head picture where the results page has
     // none.
@@ -708,20 +709,20 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     // change names it.
     client->click(window, kSecondStatue.x, kSecondStatue.y);
     const XImageRgba choosing = client->grab(window);
-    ASSERT_TRUE(clickServed(kStatueOk, 1007, "statue 2"));
+    ASSERT_TRUE(clickServed(kStatueOk, kCmdModyImage, "statue 2"));
     // The change closes the choice and the panel.
     ASSERT_TRUE(changedFrom(choosing, kPanel));
     shot("statue_chosen");
 
     // The rankings, every tab.
     ASSERT_TRUE(openFriendStrip());
-    ASSERT_TRUE(clickServed(kRankingsButton, 5021));
+    ASSERT_TRUE(clickServed(kRankingsButton, kCmdGetRank));
     panelShot("ranking_level");
-    ASSERT_TRUE(clickUntilServed(kRankingTabs[1], 5021, "ranking 2"));
+    ASSERT_TRUE(clickUntilServed(kRankingTabs[1], kCmdGetRank, "ranking 2"));
     panelShot("ranking_money");
-    ASSERT_TRUE(clickUntilServed(kRankingTabs[2], 5024));
+    ASSERT_TRUE(clickUntilServed(kRankingTabs[2], kCmdGetAnimalRank));
     panelShot("ranking_experts");
-    ASSERT_TRUE(clickUntilServed(kRankingTabs[3], 5021, "ranking 4"));
+    ASSERT_TRUE(clickUntilServed(kRankingTabs[3], kCmdGetRank, "ranking 4"));
     panelShot("ranking_good_and_evil");
     ASSERT_TRUE(clickChanges(kRankingsClose));
 
@@ -732,15 +733,15 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     ASSERT_TRUE(clickChanges(kSearchButton, fieldOf(kSearchField)));
     client->click(window, kSearchField.x, kSearchField.y);
     type(kOtherAccount);
-    ASSERT_TRUE(clickServed(kSearchOk, 7004, kOtherAccount));
+    ASSERT_TRUE(clickServed(kSearchOk, kCmdMoreFriends, kOtherAccount));
     ASSERT_TRUE(settled(kFindingPanel));
     shot("search_result");
-    ASSERT_TRUE(clickServed(kSearchAdd, 5008, "friends with 20004"));
+    ASSERT_TRUE(clickServed(kSearchAdd, kCmdMakeFriend, "friends with 20004"));
     ASSERT_TRUE(clickChanges(kResultClose, kFindingButtons));
-    ASSERT_TRUE(clickServed(kFarAndWide, 7004, "recommended"));
+    ASSERT_TRUE(clickServed(kFarAndWide, kCmdMoreFriends, "recommended"));
     ASSERT_TRUE(settled(kFindingPanel));
     shot("recommended");
-    ASSERT_TRUE(clickServed(kRecommendedAdd, 5008, "friends with"));
+    ASSERT_TRUE(clickServed(kRecommendedAdd, kCmdMakeFriend, "friends with"));
     shot("recommended_added");
     ASSERT_TRUE(clickChanges(kResultClose, kFindingButtons));
 
@@ -748,7 +749,7 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     // as the two changes share one send interval.
     ASSERT_TRUE(clickChanges(kFindClose));
     // The panel's own area: animals walking just outside it never settle.
-    ASSERT_TRUE(clickServed(kLeftBar, 1018));
+    ASSERT_TRUE(clickServed(kLeftBar, kCmdGetBalance));
     ASSERT_TRUE(settled(kPersonalPanel));
     client->click(window, kPersonalTab.x, kPersonalTab.y);
     ASSERT_TRUE(settled(kPersonalPanel));
@@ -757,17 +758,17 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     client->click(window, kNicknameField.x, kNicknameField.y);
     type("farmer");
     shot("nickname");
-    ASSERT_TRUE(clickServed(kNicknameOk, 1021, "nickname changed"));
+    ASSERT_TRUE(clickServed(kNicknameOk, kCmdModyNickName, "nickname changed"));
     shot("nickname_changed");
 
     // The expert privileges: the rankings' animal page, its expert button.
     ASSERT_TRUE(clickChanges(kPersonalClose));
     ASSERT_TRUE(openFriendStrip());
-    ASSERT_TRUE(clickServed(kRankingsButton, 5021));
+    ASSERT_TRUE(clickServed(kRankingsButton, kCmdGetRank));
     ASSERT_TRUE(settled(kPanel));
-    ASSERT_TRUE(clickUntilServed(kRankingTabs[2], 5021, "ranking 3"));
+    ASSERT_TRUE(clickUntilServed(kRankingTabs[2], kCmdGetRank, "ranking 3"));
     panelShot("ranking_experts_again");
-    ASSERT_TRUE(clickServed(kExpertButton, 1022, "expert tables"));
+    ASSERT_TRUE(clickServed(kExpertButton, kCmdRankBonus, "expert tables"));
     ASSERT_TRUE(settled(kExpertPanel));
     shot("expert");
     ASSERT_TRUE(clickChanges(layout.pagedClose(), kExpertPanel));
@@ -776,14 +777,14 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     // The purchase log, from the personal page's link beside the balance:
     // the first page, then the second. The personal tab once the panel's
     // first list is drawn: that list's reply would hide the page again.
-    ASSERT_TRUE(clickServed(kLeftBar, 1018));
+    ASSERT_TRUE(clickServed(kLeftBar, kCmdGetBalance));
     ASSERT_TRUE(settled(kPersonalPanel));
     client->click(window, kPersonalTab.x, kPersonalTab.y);
     ASSERT_TRUE(settled(kPersonalPanel));
-    ASSERT_TRUE(clickServed(kPaidLogLink, 4006, "purchase history page 1"));
+    ASSERT_TRUE(clickServed(kPaidLogLink, kCmdBuyHistory, "purchase history page 1"));
     ASSERT_TRUE(settled(kPaidLogPanel));
     shot("purchase_log");
-    ASSERT_TRUE(clickServed(kPaidLogNext, 4006, "purchase history page 2"));
+    ASSERT_TRUE(clickServed(kPaidLogNext, kCmdBuyHistory, "purchase history page 2"));
     ASSERT_TRUE(settled(kPaidLogPanel));
     shot("purchase_log_page_2");
     ASSERT_TRUE(clickChanges(layout.pagedClose(), kPaidLogPanel));
@@ -795,7 +796,7 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     client->click(window, layout.tabButton(2).x, layout.tabButton(2).y);
     panelShot("shop_ornaments");
     ASSERT_TRUE(clickChanges(layout.pageClose()));
-    ASSERT_TRUE(clickServed(kOwnBag, 3001));
+    ASSERT_TRUE(clickServed(kOwnBag, kCmdFetchPackage));
     ASSERT_TRUE(settled(kPersonalPanel)) << "the bag stands open";
     client->click(window, layout.tabButton(2).x, layout.tabButton(2).y);
     panelShot("bag_ornaments");
@@ -809,7 +810,7 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
 
     // The beginner tour from the personal page's help button: its first
     // steps, then skipped; the panel closed after it.
-    ASSERT_TRUE(clickServed(kLeftBar, 1018));
+    ASSERT_TRUE(clickServed(kLeftBar, kCmdGetBalance));
     ASSERT_TRUE(settled(kPersonalPanel));
     client->click(window, kPersonalTab.x, kPersonalTab.y);
     ASSERT_TRUE(settled(kPersonalPanel));
@@ -831,10 +832,10 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     ASSERT_TRUE(clickChanges(kFindButton));
     ASSERT_TRUE(clickChanges(kAddressBookImport, kFindingButtons));
     shot("address_book_import");
-    ASSERT_TRUE(clickServed(kFileImport, 7020, "imported 2 contacts: 1 play"));
+    ASSERT_TRUE(clickServed(kFileImport, kCmdFriendImporting, "imported 2 contacts: 1 play"));
     ASSERT_TRUE(settled(kFindingPanel));
     shot("imported_contacts");
-    ASSERT_TRUE(clickServed(kImportedAdd, 5008, std::string("friends with ") + kContactPlayer));
+    ASSERT_TRUE(clickServed(kImportedAdd, kCmdMakeFriend, std::string("friends with ") + kContactPlayer));
     shot("imported_added");
 
     // Every reply decoded; every command of the play is in the server's log.
@@ -881,7 +882,7 @@ TEST_F(DemoPlay, AnOfferedUpdateRestartsIntoTheLoginAndTheFarm) {
     shots = 90;
     demo = DemoRun::start(server, dir, word, "manual", "drawn", "--offer-update");
     ASSERT_TRUE(demo->started());
-    window = client->findWindow("ZorvoZavorAvezov", 60000);
+    window = client->findWindow("ZorvoZavorAvezov", XClient::kWaitMs);
     ASSERT_NE(window, 0u) << demo->output();
     ASSERT_TRUE(XClient::waitFor([&] { return client->isViewable(window); }, XClient::kWaitMs));
     // The run command has written the demo data; the update's files leave
@@ -896,7 +897,7 @@ TEST_F(DemoPlay, AnOfferedUpdateRestartsIntoTheLoginAndTheFarm) {
                 if (!files.count(f)) std::filesystem::remove_all(f, error);
         }
     } restore{programs, filesUnder(programs)};
-    ASSERT_TRUE(DemoRun::serverSaid("update check: 2 files offered", 60000)) << DemoRun::serverLog();
+    ASSERT_TRUE(DemoRun::serverSaid("update check: 2 files offered")) << DemoRun::serverLog();
     const Area view{0, kBand, 800, kBand + 480};
     ASSERT_TRUE(settled(view));
     shot("update_offered");
@@ -911,7 +912,7 @@ TEST_F(DemoPlay, AnOfferedUpdateRestartsIntoTheLoginAndTheFarm) {
     // opens at the login panel (the X server may give it the old id).
     client->click(window, kRestartOk.x, kRestartOk.y);
     ASSERT_TRUE(programSaid("CUserLoginDlg: login panel shown")) << demo->output();
-    window = client->findWindow("ZorvoZavorAvezov", 60000);
+    window = client->findWindow("ZorvoZavorAvezov", XClient::kWaitMs);
     ASSERT_NE(window, 0u) << demo->output();
     ASSERT_TRUE(XClient::waitFor([&] { return client->isViewable(window); }, XClient::kWaitMs));
     for (const char* file : {"notice.dat", "ZorvoHelper.exe"}) {
@@ -919,19 +920,20 @@ TEST_F(DemoPlay, AnOfferedUpdateRestartsIntoTheLoginAndTheFarm) {
         EXPECT_FALSE(offered.empty()) << file;
         EXPECT_EQ(DemoRun::readText(programs + "/" + file), offered) << file;
     }
-    // A few frames for the panel to be drawn (its caret blinks).
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The panel drawn over the new window's black.
+    ASSERT_TRUE(XClient::waitFor([&] { return blackShare(client->grab(window), kPanel) < 0.5; }, XClient::kWaitMs))
+        << "the login panel is drawn";
     shot("login_after_update");
 
     client->click(window, 320, kBand + 318);
-    ASSERT_TRUE(served(1006, 0, "login demo")) << DemoRun::serverLog() << demo->output();
+    ASSERT_TRUE(served(kCmdPcUserLogin, 0, "login demo")) << DemoRun::serverLog() << demo->output();
     ASSERT_TRUE(programSaid("EnterGame: entered the farm")) << demo->output();
     ASSERT_TRUE(XClient::waitFor([&] { return blackShare(client->grab(window), kGround) < 0.5; }, XClient::kWaitMs))
         << "the farm is drawn";
     shot("farm_after_update");
 
     client->requestClose(window);
-    EXPECT_EQ(demo->wait(30000), 0) << demo->output();
+    EXPECT_EQ(demo->wait(XClient::kWaitMs), 0) << demo->output();
     EXPECT_NE(demo->output().find("the program was handed over to ZorvoRanchUpdate"), std::string::npos)
         << demo->output();
 }

@@ -20,6 +20,7 @@
 #include "engine/gui/layout_params.h"
 #include "engine/gui/layouts.h"
 #include "engine/gui/widget/button.h"
+#include "protocol/commands.h"
 #include "tests/support/farm_fixture.h"
 #include "tests/support/reply_writer.h"
 #include "tests/support/ui_fixture.h"
@@ -74,7 +75,9 @@ protected:
         click(button);
         root->removeView(button);
         EXPECT_TRUE(protocol->getBucketInfo(kProbeOwner, false));
-        const auto isProbe = [](const GameRequest& r) { return r.command == 1013 && body(r) == K + be64(kProbeOwner); };
+        const auto isProbe = [](const GameRequest& r) {
+            return r.command == kCmdFetchBucketInfo && body(r) == K + be64(kProbeOwner);
+        };
         std::vector<GameRequest> got;
         for (std::size_t wanted = 1; wanted < 6; ++wanted) {
             got.clear();
@@ -82,7 +85,7 @@ protected:
             // (1013, another owner than the probe's) after some actions,
             // whatever their outcome; no button sends those.
             for (const GameRequest& r : requestsAfter(before, wanted))
-                if (r.command != 1009 && (r.command != 1013 || isProbe(r))) got.push_back(r);
+                if (r.command != kCmdPetsInfo && (r.command != kCmdFetchBucketInfo || isProbe(r))) got.push_back(r);
             if (!got.empty() && isProbe(got.back())) break;
         }
         EXPECT_TRUE(!got.empty() && isProbe(got.back())) << "the probe never came";

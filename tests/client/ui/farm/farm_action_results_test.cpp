@@ -36,6 +36,7 @@
 #include "engine/gui/widget/spin_view.h"
 #include "engine/gui/widget/text_view.h"
 #include "engine/gui/widget/toast.h"
+#include "protocol/commands.h"
 #include "tests/client/ui/ui_test_text.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/farm_fixture.h"
@@ -151,7 +152,7 @@ protected:
 TEST_F(ActionResultsTest, AHarvestShowsItsTextFloatsTheGainAndMovesTheBar) {
     const std::string harvest = gbk("收获了4个鸡蛋和2瓶牛奶，仓库里又多了好多东西，真是一个丰收的好日子啊！");
     me->totalExp = 600;
-    post(1012, 10000, 30, new std::string(harvest));
+    post(kCmdReapProduct, 10000, 30, new std::string(harvest));
     walk();
     EXPECT_EQ(text(kHarvestToastTextId), harvest);  // whole, however long
     EXPECT_TRUE(shown(kHarvestToastId));
@@ -165,7 +166,7 @@ TEST_F(ActionResultsTest, AHarvestShowsItsTextFloatsTheGainAndMovesTheBar) {
     // No gain still floats "+0"; without a text nothing else shows.
     static_cast<G_Toast*>(view(kHarvestToastId))->cancel();
     view(kHarvestToastId)->setVisible(false);
-    post(1012, 10000, 0, nullptr);
+    post(kCmdReapProduct, 10000, 0, nullptr);
     walk();
     EXPECT_EQ(text(kExperienceTextId), "+0");
     EXPECT_FALSE(shown(kHarvestToastId));
@@ -215,27 +216,27 @@ TEST_F(ActionResultsTest, FailuresShowTheirTextsInTheOrderOfTheStatuses) {
 TEST_F(ActionResultsTest, TheServersOwnTextIsShownOrDroppedAndFreedOnce) {
     // Handlers with a fallback show it; silent ones drop it; the hurry
     // production's failure carries a gain text that is freed as well.
-    for (int act : {1012, 2017, 2025, 5003}) {
+    for (int act : {kCmdReapProduct, kCmdAccouche, kCmdReapAll, kCmdSteal}) {
         resetToast();
         post(act, 10090, 0, new std::string(gbk("服务器说：不行")));
         walk();
         EXPECT_EQ(text(kMessageTextId), gbk("服务器说：不行")) << act;
     }
-    for (int act : {2014, 2019, 2028, 1004}) {
+    for (int act : {kCmdAddPet, kCmdDoEvil, kCmdSplitPresent, kCmdGetUserInfo}) {
         resetToast();
         post(act, 10090, 0, new std::string("server text"));
         walk();
         EXPECT_FALSE(shown(kMessageToastId)) << act;
     }
-    post(2017, 1, 0, new std::string("+5"));
-    post(2025, 1, 0, new std::string("+5"), new std::string("line"));
+    post(kCmdAccouche, 1, 0, new std::string("+5"));
+    post(kCmdReapAll, 1, 0, new std::string("+5"), new std::string("line"));
     walk();
     EXPECT_EQ(text(kMessageTextId), str_operator_failed);
 }
 
 TEST_F(ActionResultsTest, OnAFriendsFarmCureAndHurryShowTheFriendsValues) {
     input->mFarmerID = kFriend;
-    post(2018, 10000, 15, new std::string("+3"));
+    post(kCmdCurePet, 10000, 15, new std::string("+3"));
     walk();
     EXPECT_EQ(text(kMoneyViewId), "777");
     EXPECT_EQ(text(kMoneyTextId), "+15");
@@ -245,7 +246,7 @@ TEST_F(ActionResultsTest, OnAFriendsFarmCureAndHurryShowTheFriendsValues) {
     EXPECT_TRUE(shown(kCureAnimationId));
     EXPECT_EQ(me->money, 5000);
 
-    post(2017, 10000, 0, new std::string("+4"));
+    post(kCmdAccouche, 10000, 0, new std::string("+4"));
     walk();
     EXPECT_FLOAT_EQ(bar(), 100.0f / 400.0f);
     EXPECT_EQ(text(kExperienceTextId), "+4");
@@ -253,7 +254,7 @@ TEST_F(ActionResultsTest, OnAFriendsFarmCureAndHurryShowTheFriendsValues) {
 
     // On my own farm the same results refresh from my record.
     input->mFarmerID = kMe;
-    post(2024, 10000, 0, new std::string("+6"));
+    post(kCmdAccoucheAll, 10000, 0, new std::string("+6"));
     walk();
     EXPECT_FLOAT_EQ(bar(), 200.0f / 800.0f);
     EXPECT_EQ(text(kLevelViewId), "3");
@@ -300,7 +301,7 @@ TEST_F(ActionResultsTest, AMagicBoxClimbsTwoLevelsAndKeepsTheRemainder) {
     me->totalExp = 700;
     me->landSlots = 6;
     // 700 + 1500: 800 to leave 3, 1000 to leave 4, 400 left at 5.
-    post(2028, 10000, 50, new int(1500), new std::string(gbk("打开宝箱")));
+    post(kCmdSplitPresent, 10000, 50, new int(1500), new std::string(gbk("打开宝箱")));
     walk();
     EXPECT_EQ(me->level, 5);
     EXPECT_EQ(me->totalExp, 400);
@@ -315,11 +316,11 @@ TEST_F(ActionResultsTest, AMagicBoxClimbsTwoLevelsAndKeepsTheRemainder) {
     EXPECT_EQ(sBagRefreshes, std::vector<int>{10});
 
     // A level the table does not hold ends the climb.
-    post(2028, 10000, 0, new int(800), nullptr);
+    post(kCmdSplitPresent, 10000, 0, new int(800), nullptr);
     walk();
     EXPECT_EQ(me->level, 6);
     EXPECT_EQ(me->totalExp, 0);
-    post(2028, 10000, 0, new int(300), nullptr);
+    post(kCmdSplitPresent, 10000, 0, new int(300), nullptr);
     walk();
     EXPECT_EQ(me->level, 6);
     EXPECT_EQ(me->totalExp, 300);
@@ -329,14 +330,14 @@ TEST_F(ActionResultsTest, StealAllFindingNothingEmptiesTheTargetsAsHurryAllAlway
     input->mFarmerID = kFriend;
     input->mLookAtList = {11, 12, 13};
     input->mLookAtIndex = 2;
-    post(5014, 2);
+    post(kCmdStealAll, 2);
     walk();
     EXPECT_TRUE(input->mLookAtList.empty());
     EXPECT_EQ(input->mLookAtIndex, 0);
 
     input->mLookAtList = {11, 12};
     input->mLookAtIndex = 1;
-    post(5014, 10000, 0, new std::string(gbk("偷到了2个鸡蛋")));
+    post(kCmdStealAll, 10000, 0, new std::string(gbk("偷到了2个鸡蛋")));
     walk();
     EXPECT_EQ(input->mLookAtList.size(), 2u);
     EXPECT_EQ(text(kStealToastTextId), gbk("偷到了2个鸡蛋"));
@@ -346,7 +347,7 @@ TEST_F(ActionResultsTest, StealAllFindingNothingEmptiesTheTargetsAsHurryAllAlway
     for (int status : {10000, 10050}) {
         input->mLookAtList = {11, 12};
         input->mLookAtIndex = 1;
-        post(2024, status);
+        post(kCmdAccoucheAll, status);
         walk();
         EXPECT_TRUE(input->mLookAtList.empty()) << status;
         EXPECT_EQ(input->mLookAtIndex, 0) << status;
@@ -366,7 +367,7 @@ TEST_F(ActionResultsTest, APenUpgradeNamesTheBuildingOrExplainsTheRefusal) {
     me->landSlots = 9;
     me->money = 100;
     for (const auto& c : cases) {
-        post(2021, 10000, 0, nullptr, new int(c.kind));
+        post(kCmdUpdateCrib, 10000, 0, nullptr, new int(c.kind));
         walk();
         EXPECT_EQ(text(kUpgradeText), c.text) << c.kind;
         // Upgrade open but dearer than my money: the plain button.
@@ -375,13 +376,13 @@ TEST_F(ActionResultsTest, APenUpgradeNamesTheBuildingOrExplainsTheRefusal) {
         EXPECT_EQ(upgradePicture(), "Update01.png");
     }
     me->landSlots = 10;
-    post(2021, 10000, 0, nullptr, new int(21));
+    post(kCmdUpdateCrib, 10000, 0, nullptr, new int(21));
     walk();
     EXPECT_FALSE(shown(kUpgradeDisabledButtonId));
 
     for (const auto& failure : {std::make_pair(10034, str_update_tip2), std::make_pair(10035, str_update_tip4)}) {
         view(kUpgradeToast)->setVisible(false);
-        post(2021, failure.first);
+        post(kCmdUpdateCrib, failure.first);
         walk();
         EXPECT_EQ(text(kUpgradeText), failure.second);
         EXPECT_TRUE(shown(kUpgradeToast));
@@ -407,7 +408,7 @@ TEST_F(ActionResultsTest, NicknameAndAvatarChangesRewriteTheHud) {
 
     me->statueIcon = "2.png";
     input->mTool = 1008;
-    post(1007, 10000);
+    post(kCmdModyImage, 10000);
     walk();
     EXPECT_EQ(view(kAvatarViewId)->getTexture()->mFileName, "2.png");
     EXPECT_EQ(view(kPersonalAvatar)->getTexture()->mFileName, "2.png");
@@ -421,7 +422,7 @@ TEST_F(ActionResultsTest, FeedingPropsPricesAndTheConfigurationRefreshTheirViews
     CAnimalPool* animals = CGameDataOcean::getInstance()->getAnimalPool();
     animals->putAnimal(TestSupport::newFarmAnimal(1, 100, 40001));
     animals->putAnimal(TestSupport::newFarmAnimal(2, 100, 40001));
-    post(2014, 10000, 0, new std::string("+9"));
+    post(kCmdAddPet, 10000, 0, new std::string("+9"));
     walk();
     EXPECT_EQ(text(kAnimalCount), gbk("饲养动物数: 2/6"));
     EXPECT_EQ(text(kExperienceTextId), "+9");
@@ -433,16 +434,16 @@ TEST_F(ActionResultsTest, FeedingPropsPricesAndTheConfigurationRefreshTheirViews
     potion->mCount = 3;
     potion->mName = gbk("药水");
     CGameDataOcean::getInstance()->getBags()->putBagInfor(potion);
-    post(2026, 10000, 30001);
+    post(kCmdUseProps, 10000, 30001);
     walk();
     EXPECT_EQ(text(kPropsItem), gbk("药水") + "\n  x3");
 
-    post(1008, 10000);
+    post(kCmdUserLogin, 10000);
     walk();
     EXPECT_TRUE(shown(kPresentSignal));
     input->mFarmerID = kFriend;
-    post(1008, 10000);
-    post(7001, 10000);
+    post(kCmdUserLogin, 10000);
+    post(kCmdExpLevel, 10000);
     walk();
     EXPECT_FALSE(shown(kPresentSignal));
     EXPECT_FLOAT_EQ(bar(), 100.0f / 400.0f);
@@ -463,7 +464,7 @@ TEST(HarvestAnimalResult, TheNamedAnimalLeavesTheFarmAndAGoneOneIsSkipped) {
     NetUIControl control(G_GUIManager::getInstance(), input, CGameDataOcean::getInstance(), nullptr);
     for (int gone : {4, 4, 77}) {
         NET_RET_INFO record;
-        record.act = 2016;
+        record.act = kCmdCatchAnimal;
         record.status = 10000;
         record.payload = new std::string("+12");
         record.reserved = gone;

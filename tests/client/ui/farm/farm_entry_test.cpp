@@ -35,6 +35,7 @@
 #include "engine/gui/widget/spin_view.h"
 #include "engine/gui/widget/text_view.h"
 #include "engine/gui/widget/toast.h"
+#include "protocol/commands.h"
 #include "tests/client/ui/ui_test_text.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/farm_server.h"
@@ -154,8 +155,8 @@ TEST_F(VisitOrder, SceneAndAnimalsInEitherOrderEndTheWaitOnce) {
         // Later refreshes of the farm are no visit: they leave a wait that
         // runs for something else alone.
         startLoadingEffect(gui);
-        post(1011, 10000);
-        post(1009, 10000);
+        post(kCmdFarmConfig, 10000);
+        post(kCmdPetsInfo, 10000);
         walk();
         EXPECT_TRUE(loading());
         EXPECT_FALSE(input->mSceneArrived);
@@ -165,8 +166,8 @@ TEST_F(VisitOrder, SceneAndAnimalsInEitherOrderEndTheWaitOnce) {
 }
 
 TEST_F(VisitOrder, AFailedVisitDoesNothing) {
-    post(1004, 10004, nullptr);
-    post(1004, 10000, nullptr);  // no id: nothing to enter
+    post(kCmdGetUserInfo, 10004, nullptr);
+    post(kCmdGetUserInfo, 10000, nullptr);  // no id: nothing to enter
     walk();
     EXPECT_EQ(input->mFarmerID, kMe);
     EXPECT_FALSE(input->mVisitPending);
@@ -181,12 +182,12 @@ protected:
         responder = [this](const GameRequest& r) {
             std::string payload;
             uint32_t code = 10000;
-            if (r.command == 1011) {
+            if (r.command == kCmdFarmConfig) {
                 code = failScenes > 0 ? 10004 : 10000;
                 if (failScenes > 0) --failScenes;
                 payload = TestSupport::layoutPayload(TestSupport::FarmLayout());
             }
-            if (r.command == 1009) {
+            if (r.command == kCmdPetsInfo) {
                 code = failAnimals ? 10004 : 10000;
                 payload = TestSupport::petsPayload({});
             }
@@ -222,7 +223,7 @@ TEST_F(Visit, AFriendsUserInformationShowsTheFriendsFarmAndAskedForMineBringsMin
     input->mLookAtList = {3, 4};
     input->mLookAtIndex = 1;
     input->mTool = 1008;
-    post(1004, 10000, new uint64_t(kFriend));
+    post(kCmdGetUserInfo, 10000, new uint64_t(kFriend));
     walk();
     EXPECT_EQ(input->mFarmerID, kFriend);
     EXPECT_TRUE(input->mVisitPending);
@@ -257,7 +258,7 @@ TEST_F(Visit, AFriendsUserInformationShowsTheFriendsFarmAndAskedForMineBringsMin
     EXPECT_FALSE(input->mVisitPending);
 
     // Asked for my own user information: my farm, bars and values again.
-    post(1004, 10000, new uint64_t(kMe));
+    post(kCmdGetUserInfo, 10000, new uint64_t(kMe));
     walk();
     EXPECT_EQ(input->mFarmerID, kMe);
     const struct {
@@ -281,7 +282,7 @@ TEST_F(Visit, AFriendWithoutANicknameShowsTheAccountWithFourStars) {
     for (const auto& c : cases) {
         buddy->nickname.clear();
         buddy->account = c.account;
-        post(1004, 10000, new uint64_t(kFriend));
+        post(kCmdGetUserInfo, 10000, new uint64_t(kFriend));
         walk();
         EXPECT_EQ(text(kFarmNameId), c.shown);
         EXPECT_TRUE(walkUntil([&] { return !loading(); }));
@@ -291,9 +292,9 @@ TEST_F(Visit, AFriendWithoutANicknameShowsTheAccountWithFourStars) {
 TEST_F(Visit, TwoFailedScenesAreAskedAgainAtOnceAndTheThirdShowsTheQuitDialog) {
     // The failure that starts it and the two answers to its retries.
     failScenes = 2;
-    post(1011, 10004);
+    post(kCmdFarmConfig, 10004);
     walk();
-    EXPECT_EQ(requestsOf(1011), 2);
+    EXPECT_EQ(requestsOf(kCmdFarmConfig), 2);
     EXPECT_TRUE(shown(kQuitDialogId));
     EXPECT_EQ(text(kQuitMessageId), str_loadscene_data_failed);
     EXPECT_EQ(control->sceneRetryCount, 0);
@@ -303,23 +304,23 @@ TEST_F(Visit, TwoFailedScenesAreAskedAgainAtOnceAndTheThirdShowsTheQuitDialog) {
     // starts again.
     view(kQuitDialogId)->setVisible(false);
     failScenes = 1;
-    post(1011, 10004);
+    post(kCmdFarmConfig, 10004);
     walk();
-    EXPECT_EQ(requestsOf(1011), 4);
+    EXPECT_EQ(requestsOf(kCmdFarmConfig), 4);
     EXPECT_FALSE(shown(kQuitDialogId));
     EXPECT_EQ(control->sceneRetryCount, 0);
 }
 
 TEST_F(Visit, FailedAnimalListsAreAskedAgainQueued) {
     failAnimals = true;
-    post(1009, 10004);
+    post(kCmdPetsInfo, 10004);
     walk();
     // Queued: nothing of the retry is in this walk.
     EXPECT_EQ(control->animalRetryCount, 1);
     EXPECT_FALSE(shown(kQuitDialogId));
     EXPECT_TRUE(walkUntil([&] { return shown(kQuitDialogId); }));
     EXPECT_EQ(text(kQuitMessageId), str_loadscene_data_failed);
-    EXPECT_EQ(requestsOf(1009), 2);
+    EXPECT_EQ(requestsOf(kCmdPetsInfo), 2);
     EXPECT_EQ(control->animalRetryCount, 0);
 }
 

@@ -23,6 +23,7 @@
 #include "engine/gui/layout_params.h"
 #include "engine/gui/layouts.h"
 #include "engine/gui/gui_manager.h"
+#include "protocol/commands.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/farm_fixture.h"
 #include "tests/support/scene_stand_ins.h"
@@ -99,9 +100,9 @@ protected:
         EXPECT_TRUE(protocol->getBucketInfo(4242, false));
         for (std::size_t wanted = 1; wanted < 4; ++wanted) {
             const auto got = requestsAfter(before, wanted);
-            if (!got.empty() && got.back().command == 1013) {
+            if (!got.empty() && got.back().command == kCmdFetchBucketInfo) {
                 int bags = 0;
-                for (const auto& r : got) bags += r.command == 3001;
+                for (const auto& r : got) bags += r.command == kCmdFetchPackage;
                 return bags;
             }
         }

@@ -27,6 +27,7 @@
 #include "engine/gui/widget/button.h"
 #include "engine/gui/widget/text_view.h"
 #include "engine/gui/widget/toast.h"
+#include "protocol/commands.h"
 #include "tests/client/ui/ui_test_text.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/ui_fixture.h"
@@ -80,7 +81,7 @@ protected:
     int upgradesSent(std::size_t before, bool expected) {
         int n = 0;
         for (const GameRequest& r : expected ? requestsAfter(before, 1) : requestsWithin(before, 1))
-            n += r.command == 2021 ? 1 : 0;
+            n += r.command == kCmdUpdateCrib ? 1 : 0;
         return n;
     }
 

@@ -16,6 +16,7 @@
 #include "client/ui/personal/notice_list.h"
 #include "engine/gui/grid_view.h"
 #include "engine/gui/widget/toast.h"
+#include "protocol/commands.h"
 #include "tests/client/ui/personal/personal_test_support.h"
 #include "tests/client/ui/ui_test_text.h"
 
@@ -53,14 +54,14 @@ protected:
     }
     // Opens the panel on the log through the farm-info button.
     void openLog(const std::vector<Log>& logs) {
-        answer(5015, logPayload(logs));
+        answer(kCmdGetLogInfo, logPayload(logs));
         sentBy(farmInfo, 1);
         ASSERT_TRUE(untilHandled(5015));
         layout();
         frame();
     }
     void openMessages(uint32_t total, const std::vector<Message>& messages) {
-        answer(5010, messagePayload(total, messages));
+        answer(kCmdGetMsg, messagePayload(total, messages));
         view(kPersonalPanelId)->setVisible(true);
         view(kLeaveMsgPageId)->setVisible(false);
         frame();
@@ -163,7 +164,7 @@ TEST_F(PersonalListsTest, RowsVisitTheirAuthorOnTheOwnFarmOnly) {
 }
 
 TEST_F(PersonalListsTest, NoticesShowOneAPageWithTheTitleOnlyWhenThereIsOne) {
-    answer(7002, noticePayload({{30, "", "third"}, {20, "T2", "second"}, {10, "T1", "first"}}));
+    answer(kCmdGetSysNoty, noticePayload({{30, "", "third"}, {20, "T2", "second"}, {10, "T1", "first"}}));
     marks()->setHasNewLog();
     view(kPersonalPanelId)->setVisible(true);
     frame();
@@ -261,7 +262,7 @@ TEST_F(PersonalListsTest, LeaveMessagesArePagedByTheServerBothWays) {
     } steps[] = {{true, 2, 2, "2/2"}, {true, 1, 5, "1/2"}, {false, 2, 2, "2/2"}, {false, 1, 5, "1/2"}};
     for (const auto& s : steps) {
         SCOPED_TRACE(s.counter);
-        answer(5010, messagePayload(7, messagesOf(static_cast<int>(s.rows))));
+        answer(kCmdGetMsg, messagePayload(7, messagesOf(static_cast<int>(s.rows))));
         std::vector<GameRequest> sent = sentBy(arrow(kLeaveMsgPageId, s.right), 1);
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].command, 5010u);
@@ -398,7 +399,7 @@ TEST_F(PersonalListsTest, TheSignalIconsWriteANewMessageOrOpenTheList) {
     // The new-message icon on the own farm opens page 1 behind the loading view.
     input->mFarmerID = kMe;
     input->mTool = 1006;
-    answer(5010, messagePayload(2, messagesOf(2)));
+    answer(kCmdGetMsg, messagePayload(2, messagesOf(2)));
     std::vector<GameRequest> sent = sentBy(view(kNewMessageIconId), 1);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(askedPage(sent[0]), 1u);
@@ -438,7 +439,7 @@ TEST_F(PersonalListsTest, TheFarmStateCheckSetsTheNewsMarks) {
         view(kNewsBlinkId)->setVisible(!c.news);
         view(kNewMessageIconId)->setVisible(false);
         NET_RET_INFO record;
-        record.act = 5016;
+        record.act = kCmdGetState;
         record.status = 10000;
         record.value = static_cast<int>(c.fresh);
         record.payload = c.merge ? reinterpret_cast<void*>(1) : nullptr;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "protocol/commands.h"
 #include "tests/client/ui/personal/personal_test_support.h"
 
 using namespace Korrin;
@@ -49,7 +50,7 @@ protected:
 TEST_F(PersonalPanelGlTest, ThePanelOpenOnTheLog) {
     std::vector<Log> logs;
     for (int i = 0; i < 9; ++i) logs.push_back({kFriend, 8, "friend" + std::to_string(i)});
-    answer(5015, logPayload(logs));
+    answer(kCmdGetLogInfo, logPayload(logs));
     sentBy(farmInfo, 1);
     ASSERT_TRUE(untilHandled(5015));
     layout();
@@ -69,7 +70,7 @@ TEST_F(PersonalPanelGlTest, ThePanelOpenOnTheLog) {
 }
 
 TEST_F(PersonalPanelGlTest, TheLeaveMessageDetailView) {
-    answer(5010, messagePayload(2, {{100, 501, 1, "Hello from the farm next door", "%s", "neighbour"},
+    answer(kCmdGetMsg, messagePayload(2, {{100, 501, 1, "Hello from the farm next door", "%s", "neighbour"},
                                     {101, 502, 1, "second", "%s", "other"}}));
     view(kPersonalPanelId)->setVisible(true);
     frame();

@@ -19,6 +19,7 @@
 #include "engine/asset/asset.h"
 #include "engine/gui/grid_view.h"
 #include "engine/gui/widget/toast.h"
+#include "protocol/commands.h"
 #include "tests/client/ui/personal/personal_test_support.h"
 #include "tests/client/ui/ui_test_text.h"
 
@@ -189,7 +190,7 @@ TEST_F(PersonalPanelTest, OpeningWithUnreadNoticesAsksOnlyForTheNotices) {
     EXPECT_EQ(sent[0].command, 7002u);
     EXPECT_EQ(body(sent[0]).substr(0, 32 + 4 + 8 + 8), K + be32(0) + be64(0x0102030405060708ull) + be32(1) + be32(48));
     EXPECT_EQ(state(kLogTabId), VIEW_STATE_PRESSED);
-    answer(7002, noticePayload({{9, "t", "c"}}));
+    answer(kCmdGetSysNoty, noticePayload({{9, "t", "c"}}));
     ASSERT_TRUE(untilHandled(7002));
     EXPECT_EQ(state(kNoticeTabId), VIEW_STATE_PRESSED);
     EXPECT_EQ(state(kLogTabId), VIEW_STATE_NORMAL);

@@ -40,6 +40,7 @@
 #include "engine/gui/widget/button.h"
 #include "engine/gui/widget/spin_view.h"
 #include "engine/gui/widget/text_view.h"
+#include "protocol/commands.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/reply_writer.h"
 #include "tests/support/ui_fixture.h"
@@ -145,9 +146,9 @@ protected:
         }
         layout();
         // Empty lists unless a test scripts others.
-        answer(5015, be32(0));
-        answer(7002, be32(0));
-        answer(5010, be32(0) + be32(0));
+        answer(kCmdGetLogInfo, be32(0));
+        answer(kCmdGetSysNoty, be32(0));
+        answer(kCmdGetMsg, be32(0) + be32(0));
         responder = [this](const TestSupport::GameRequest& r) {
             std::string payload;
             uint32_t code = 10000u;

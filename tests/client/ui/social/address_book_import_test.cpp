@@ -26,6 +26,7 @@
 #include "engine/gui/layouts.h"
 #include "engine/gui/widget/button.h"
 #include "engine/gui/widget/text_view.h"
+#include "protocol/commands.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/ui_fixture.h"
 
@@ -71,7 +72,7 @@ protected:
         EngineLockGuard lock;  // as the window thread dispatches
         pool()->setAddrBookEntries(book);
         NET_RET_INFO record;
-        record.act = 7020;
+        record.act = kCmdFriendImporting;
         record.status = 10000;
         input->mNetRetInfos.push_back(record);
         TestSupport::CaptureStdout quiet;

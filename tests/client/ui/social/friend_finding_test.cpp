@@ -29,6 +29,7 @@
 #include "engine/gui/layouts.h"
 #include "engine/gui/widget/button.h"
 #include "engine/gui/widget/text_view.h"
+#include "protocol/commands.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/reply_writer.h"
 #include "tests/support/ui_fixture.h"
@@ -88,7 +89,7 @@ protected:
             pool()->putMoreFriendsInfo(player);
         }
         NET_RET_INFO record;
-        record.act = 7004;
+        record.act = kCmdMoreFriends;
         record.status = 10000;
         record.reserved = kind;
         input->mNetRetInfos.push_back(record);

@@ -46,6 +46,7 @@
 #include "engine/gui/layouts.h"
 #include "engine/gui/widget/button.h"
 #include "engine/gui/widget/text_view.h"
+#include "protocol/commands.h"
 #include "tests/client/ui/ui_test_text.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/reply_writer.h"
@@ -129,7 +130,7 @@ protected:
             std::string payload;
             {
                 std::lock_guard<std::mutex> hold(lock);
-                payload = r.command == 5024 ? speciesReply : rankReply;
+                payload = r.command == kCmdGetAnimalRank ? speciesReply : rankReply;
             }
             const std::string reply = GameTestServer::contentLengthReply(GameTestServer::replyBody(r, 10000, payload));
             if (holdBackReplies) return GameTestServer::heldReply(reply);
@@ -599,8 +600,8 @@ TEST_F(FriendSortTest, TheAnimalPageStepsThroughTheRankedSpeciesAndWraps) {
         SCOPED_TRACE(outside);
         input->mAnimalRankingPage = outside;
         NET_RET_INFO record;
-        record.act = 5021;
-        record.status = NetUIControl::kStatusSuccess;
+        record.act = kCmdGetRank;
+        record.status = kStatusSuccess;
         {
             EngineLockGuard hold;
             TestSupport::CaptureStdout quiet;
@@ -795,7 +796,7 @@ TEST_F(FriendSortTest, TheHandlerShowsFailuresAndIgnoresAKindWithoutRanking) {
         startLoadingEffect(gui);
         input->mRankingType = 2;  // nothing of that kind is stored
         NET_RET_INFO record;
-        record.act = 5021;
+        record.act = kCmdGetRank;
         record.status = c.status;
         {
             EngineLockGuard hold;

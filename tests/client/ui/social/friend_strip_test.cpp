@@ -32,6 +32,7 @@
 #include "engine/gui/widget/button.h"
 #include "engine/gui/widget/text_view.h"
 #include "engine/gui/widget/toast.h"
+#include "protocol/commands.h"
 #include "tests/client/ui/social/social_fixture.h"
 #include "tests/client/ui/ui_test_text.h"
 #include "tests/support/capture_stdout.h"
@@ -387,7 +388,7 @@ TEST_F(FriendStripTest, AClickAfterAReplyReplacedTheListUsesTheRowsCopy) {
     EXPECT_EQ(pool()->getFriendPersonalInfor()->userID, friendId(1));
     EXPECT_EQ(pool()->getFriendPersonalInfor()->level, 11);
     ASSERT_EQ(requestsAfter(before, 3).size(), 3u);
-    const std::vector<GameRequest> got = requestsOf(1011, before);
+    const std::vector<GameRequest> got = requestsOf(kCmdFarmConfig, before);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(body(got[0]).substr(32), be64(friendId(1)));
 }
@@ -414,7 +415,7 @@ TEST_F(FriendStripTest, KnowMeHeadAsksFirstAndTheDialogKeepsItsOwnCopy) {
     EXPECT_EQ(body(got[0]).substr(32, 8), be64(friendId(1)));
     EXPECT_EQ(input->mFarmerID, friendId(1));
     // The visit asks for the friend's farm.
-    EXPECT_EQ(requestsOf(1011, before).size(), 1u);
+    EXPECT_EQ(requestsOf(kCmdFarmConfig, before).size(), 1u);
 }
 
 class FriendStripGlTest : public SocialFixture {

@@ -33,6 +33,7 @@
 #include "engine/gui/layouts.h"
 #include "engine/gui/widget/button.h"
 #include "engine/gui/widget/text_view.h"
+#include "protocol/commands.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/reply_writer.h"
 #include "tests/support/ui_fixture.h"
@@ -54,7 +55,7 @@ protected:
                      FarmUIBuilders::myHarvest});
         control = new NetUIControl(gui, input, CGameDataOcean::getInstance(), protocol);
         responder = [this](const GameRequest& r) {
-            const std::string payload = r.command == 1022 ? expertPayload : std::string();
+            const std::string payload = r.command == kCmdRankBonus ? expertPayload : std::string();
             return ReplyScript{{GameTestServer::contentLengthReply(GameTestServer::replyBody(r, 10000, payload))}, 0,
                                false, 0};
         };

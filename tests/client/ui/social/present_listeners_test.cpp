@@ -25,6 +25,7 @@
 #include "engine/gui/layouts.h"
 #include "engine/gui/widget/button.h"
 #include "engine/gui/widget/text_view.h"
+#include "protocol/commands.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/ui_fixture.h"
 
@@ -80,7 +81,7 @@ TEST_F(PresentListenersTest, PresentButtonOpensTheBagInPresentMode) {
     EXPECT_FALSE(view(2060)->isVisible());
     EXPECT_FALSE(view(9)->isVisible());
     EXPECT_TRUE(view(kLoadingViewId)->isVisible());
-    EXPECT_EQ(commandsAfter(before, 1), std::vector<uint32_t>{3001});
+    EXPECT_EQ(commandsAfter(before, 1), std::vector<uint32_t>{kCmdFetchPackage});
 }
 
 TEST_F(PresentListenersTest, PrizeIconHidesAtOnceAndAsksForThePrize) {
@@ -91,7 +92,7 @@ TEST_F(PresentListenersTest, PrizeIconHidesAtOnceAndAsksForThePrize) {
     click(icon);
     EXPECT_FALSE(icon->isVisible());
     EXPECT_TRUE(view(kLoadingViewId)->isVisible());
-    EXPECT_EQ(commandsAfter(before, 1), std::vector<uint32_t>{2029});
+    EXPECT_EQ(commandsAfter(before, 1), std::vector<uint32_t>{kCmdReceivePresent});
 }
 
 TEST_F(PresentListenersTest, ExitButtonsHideTheirPanels) {

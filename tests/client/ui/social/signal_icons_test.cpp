@@ -23,6 +23,7 @@
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/widget/text_view.h"
 #include "engine/gui/widget/toast.h"
+#include "protocol/commands.h"
 #include "tests/client/ui/social/social_fixture.h"
 #include "tests/support/capture_stdout.h"
 
@@ -107,13 +108,13 @@ TEST_F(SignalIconsTest, IconsFollowPrizeVisitAndFarmEntry) {
         bool message, newMessage, prize, present;  // 2104, 2105, 2106, 2107
     } steps[] = {
         {"nothing yet", [] {}, false, false, false, false},
-        {"a prize waits", [&] { post(1008, nullptr); }, false, false, true, false},
+        {"a prize waits", [&] { post(kCmdUserLogin, nullptr); }, false, false, true, false},
         {"new messages", [&] { view(kNewMessageIconId)->setVisible(true); }, false, true, true, false},
         {"visit a friend", [&] { visitHead(friendFarm); }, true, false, false, true},
-        {"a prize while visiting", [&] { post(1008, nullptr); }, true, false, false, true},
-        {"the friend's farm entered", [&] { post(1004, new uint64_t(friendFarm)); }, true, false, false, true},
-        {"my farm entered", [&] { post(1004, new uint64_t(kMyId)); }, false, false, false, false},
-        {"a prize at home", [&] { post(1008, nullptr); }, false, false, true, false},
+        {"a prize while visiting", [&] { post(kCmdUserLogin, nullptr); }, true, false, false, true},
+        {"the friend's farm entered", [&] { post(kCmdGetUserInfo, new uint64_t(friendFarm)); }, true, false, false, true},
+        {"my farm entered", [&] { post(kCmdGetUserInfo, new uint64_t(kMyId)); }, false, false, false, false},
+        {"a prize at home", [&] { post(kCmdUserLogin, nullptr); }, false, false, true, false},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.event);

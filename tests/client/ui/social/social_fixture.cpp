@@ -22,6 +22,7 @@
 #include "engine/gui/widget/button.h"
 #include "engine/gui/widget/spin_view.h"
 #include "engine/gui/widget/text_view.h"
+#include "protocol/commands.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/reply_writer.h"
 #include "tests/support/wait.h"
@@ -82,9 +83,9 @@ void SocialFixture::SetUp() {
     UiNetFixture::SetUp();
     responder = [this](const GameRequest& r) {
         std::string payload;
-        if (r.command == 5001 || r.command == 5017) {
+        if (r.command == kCmdFetchFriendsInfo || r.command == kCmdGetSomeOneKnowMe) {
             const std::string body = r.packet.substr(20);
-            const int total = r.command == 5001 ? friendsTotal : knowMeTotal;
+            const int total = r.command == kCmdFetchFriendsInfo ? friendsTotal : knowMeTotal;
             const int first = (static_cast<int>(requestedPage(body)) - 1) * 6;
             payload = be32(static_cast<uint32_t>(total));
             for (int n = first; n >= 0 && n < total && n < first + 6; ++n) payload += friendRecord(n);

@@ -24,6 +24,7 @@
 #include "engine/gui/layout_params.h"
 #include "engine/gui/layouts.h"
 #include "engine/gui/widget/button.h"
+#include "protocol/commands.h"
 #include "tests/support/capture_stdout.h"
 #include "tools/file_writers/game_table_writer.h"
 #include "tools/file_writers/pack_writer.h"
@@ -63,8 +64,8 @@ TEST_F(SocialPanelsGlTest, EncouragePanelWithANotice) {
     }
     NetUIControl control(gui, input, CGameDataOcean::getInstance(), nullptr);
     NET_RET_INFO record;
-    record.act = 7009;
-    record.status = NetUIControl::kStatusSuccess;
+    record.act = kCmdGetUserNotify;
+    record.status = kStatusSuccess;
     input->mNetRetInfos.push_back(record);
     control.processRusult();
     layout();

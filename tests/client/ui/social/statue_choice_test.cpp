@@ -25,6 +25,7 @@
 #include "engine/gui/widget/button.h"
 #include "engine/gui/widget/text_view.h"
 #include "client/ui/widgets/panel_widgets.h"
+#include "protocol/commands.h"
 #include "tests/support/capture_stdout.h"
 #include "tools/file_writers/game_table_writer.h"
 #include "tools/file_writers/pack_writer.h"
@@ -230,7 +231,7 @@ TEST_F(StatueChoiceTest, CloseRemovesThePanelInTheSameFrameWithItsPictures) {
 TEST_F(StatueChoiceTest, OpeningAfterAFailedChangeLeavesOnePanel) {
     // The server refuses the change.
     responder = [](const TestSupport::GameRequest& r) {
-        const uint32_t status = r.command == 1007 ? 10001 : 10000;
+        const uint32_t status = r.command == kCmdModyImage ? 10001 : 10000;
         return TestSupport::ReplyScript{
             {TestSupport::GameTestServer::contentLengthReply(TestSupport::GameTestServer::replyBody(r, status, ""))}, 0,
             false, 0};

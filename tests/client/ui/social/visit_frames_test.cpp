@@ -30,6 +30,7 @@
 #include "engine/gui/grid_view.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/widget/text_view.h"
+#include "protocol/commands.h"
 #include "tests/client/ui/social/social_fixture.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/farm_scene.h"
@@ -51,7 +52,7 @@ TEST(VisitFramesTest, AHeadClickedInTheStripShowsTheFriendsFarm) {
     ASSERT_TRUE(gl.ok());
     GameTestServer server([](const GameRequest& r) {
         std::string payload;
-        if (r.command == 5001) {
+        if (r.command == kCmdFetchFriendsInfo) {
             payload = SocialTest::be32(3);
             for (int n = 0; n < 3; ++n) payload += SocialTest::friendRecord(n);
         }

@@ -47,6 +47,7 @@
 #include "engine/gui/widget/button.h"
 #include "engine/gui/widget/spin_view.h"
 #include "engine/gui/widget/text_view.h"
+#include "protocol/commands.h"
 #include "tests/client/ui/ui_test_text.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/farm_fixture.h"
@@ -167,8 +168,8 @@ protected:
     // button's request would bring the loopback server's empty bag.)
     void openBag() {
         NET_RET_INFO record;
-        record.act = 3001;
-        record.status = NetUIControl::kStatusSuccess;
+        record.act = kCmdFetchPackage;
+        record.status = kStatusSuccess;
         input->mNetRetInfos.push_back(record);
         control->processRusult();
         frame();
@@ -517,7 +518,7 @@ TEST_F(BagPanelTest, BagReplyFailsWithItsToastAndStopsTheLoadingEffect) {
     for (const auto& c : cases) {
         startLoadingEffect(gui);
         NET_RET_INFO record;
-        record.act = 3001;
+        record.act = kCmdFetchPackage;
         record.status = c.status;
         input->mNetRetInfos.push_back(record);
         control->processRusult();

@@ -44,6 +44,7 @@
 #include "engine/gui/layouts.h"
 #include "engine/gui/widget/button.h"
 #include "engine/gui/widget/text_view.h"
+#include "protocol/commands.h"
 #include "tests/client/ui/ui_test_text.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/farm_fixture.h"
@@ -168,7 +169,7 @@ TEST_F(OrnamentShopTest, FirstTabClickFetchesTheThemesAndTheReplyShowsThePage) {
     responder = [&answer](const GameRequest& r) {
         TestSupport::waitUntil([&answer] { return answer.load(); });
         std::string payload;
-        if (r.command == 6004) {
+        if (r.command == kCmdGetTheme) {
             ByteWriter w;
             w.u32be(2);
             for (const char* name : {"snow", "sea"}) {

@@ -36,6 +36,7 @@
 #include "engine/gui/widget/spin_view.h"
 #include "engine/gui/widget/text_view.h"
 #include "engine/gui/widget/toast.h"
+#include "protocol/commands.h"
 #include "tests/client/ui/trade/shop_test_goods.h"
 #include "tests/client/ui/ui_test_text.h"
 #include "tests/support/capture_stdout.h"
@@ -281,7 +282,7 @@ TEST_F(ShopPanelTest, PropsTabReloadsThroughTwoRequestsThenShowsTheFreshList) {
     responder = [&answer](const GameRequest& r) {
         TestSupport::waitUntil([&answer] { return answer.load(); });
         // Product details with no records: the applier still learns the type.
-        const std::string payload = r.command == 6003 ? be32(0) : "";
+        const std::string payload = r.command == kCmdProductDetails ? be32(0) : "";
         return ReplyScript{{GameTestServer::contentLengthReply(GameTestServer::replyBody(r, 10000, payload))}, 0,
                            false, 0};
     };

@@ -27,6 +27,7 @@
 #include "engine/gui/widget/spin_view.h"
 #include "engine/gui/widget/text_view.h"
 #include "engine/gui/widget/toast.h"
+#include "protocol/commands.h"
 #include "tests/client/ui/trade/storage_test_products.h"
 #include "tests/client/ui/ui_test_text.h"
 #include "tests/support/reply_writer.h"
@@ -101,7 +102,7 @@ protected:
         EXPECT_TRUE(protocol->getBucketInfo(1, false));
         const std::vector<GameRequest> got = requestsAfter(before, 1);
         settle(1013);
-        return got.size() == 1 && got[0].command == 1013;
+        return got.size() == 1 && got[0].command == kCmdFetchBucketInfo;
     }
     // The reply's record as the reply side leaves it, then one walk.
     void reply(int act, int status, int value = 0, std::string* text = nullptr) {

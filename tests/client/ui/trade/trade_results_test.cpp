@@ -22,6 +22,7 @@
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/widget/text_view.h"
 #include "engine/gui/widget/toast.h"
+#include "protocol/commands.h"
 #include "tests/client/ui/trade/storage_test_products.h"
 #include "tests/client/ui/ui_test_text.h"
 #include "tests/support/ui_fixture.h"
@@ -208,7 +209,7 @@ TEST_F(TradeResultsTest, UpgradeButtonFollowsTheBalance) {
         reply(c.act, c.status, 0, "t");
         EXPECT_EQ(shown(2101), c.affordableShown) << c.what;
         EXPECT_EQ(shown(2000), c.dearShown) << c.what;
-        if (c.act == 4002 && !c.affordableShown) {
+        if (c.act == kCmdPurchase && !c.affordableShown) {
             ASSERT_NE(hud.upgradeDear->getTexture(), nullptr) << c.what;
             EXPECT_EQ(hud.upgradeDear->getTexture()->mFileName, "Update01.png") << c.what;
         }
