@@ -126,7 +126,8 @@ TEST_F(ClientSeesSocial, SearchLeavesOutFriendsAndAddingAFriendAgainIsRefused) {
     for (const NET_RET_INFO& r : records(5018)) EXPECT_NE(r.status, 10000) << "no 添加成功 for a friend";
     EXPECT_EQ(secondAccountNotices(), noticesBefore) << "the friend hears of nothing";
     EXPECT_TRUE(TestSupport::XClient::waitFor(
-        [&] { return server.log().find("command 5008 player 10001: refused") != std::string::npos; }, 10000))
+        [&] { return server.log().find("command 5008 player 10001: refused") != std::string::npos; },
+        TestSupport::XClient::kWaitMs))
         << server.log();
 
     // A stranger found by the search is added, and hears of it.

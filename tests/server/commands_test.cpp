@@ -686,7 +686,8 @@ TEST_F(ServerCommands, UnknownUndecodableAndForgedRequestsGetAnError) {
         ASSERT_TRUE(reply.answered);
         ASSERT_EQ(reply.body.size(), Korrin::kReplyHeadSize) << "a head, nothing else";
         EXPECT_EQ(reply.errorCode, c.code);
-        EXPECT_TRUE(TestSupport::XClient::waitFor([&] { return server.log().find(c.logged) != std::string::npos; }, 10000))
+        EXPECT_TRUE(TestSupport::XClient::waitFor([&] { return server.log().find(c.logged) != std::string::npos; },
+                                                      TestSupport::XClient::kWaitMs))
             << server.log();
     }
 }

@@ -58,19 +58,19 @@ public:
                 mPort = std::atoi(out.c_str() + at + 5);
                 return true;
             },
-            30000);
+            TestSupport::XClient::kWaitMs);
     }
     uint16_t port() const { return static_cast<uint16_t>(mPort); }
     std::string log() const { return mChild->output(); }
     // A graceful stop; the exit code.
     int stop() {
         mChild->signal(SIGTERM);
-        return mChild->wait(30000);
+        return mChild->wait(TestSupport::XClient::kWaitMs);
     }
     // Killed at once, as a crash would end it.
     int kill() {
         mChild->signal(SIGKILL);
-        return mChild->wait(30000);
+        return mChild->wait(TestSupport::XClient::kWaitMs);
     }
 
 private:

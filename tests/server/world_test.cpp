@@ -670,7 +670,7 @@ TEST_F(ServerProgram, AStagePassesWhileThePlayerWaits) {
     };
     const std::map<uint32_t, uint32_t> first = stages();
     ASSERT_EQ(first.count(2), 1u);
-    EXPECT_TRUE(TestSupport::XClient::waitFor([&] { return stages()[2] > first.at(2); }, 60000))
+    EXPECT_TRUE(TestSupport::XClient::waitFor([&] { return stages()[2] > first.at(2); }, TestSupport::XClient::kWaitMs))
         << "animal 2 stays at stage " << first.at(2);
 }
 

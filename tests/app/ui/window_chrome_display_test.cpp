@@ -283,19 +283,26 @@ TEST_F(WindowChromeDisplay, LinkReachesTheDesktopOpenerAndLosesItsUnderlineOnLea
               {"PATH=" + bin.path() + ":" + (path ? path : "/usr/bin:/bin"), "FAKE_XDG_OUT=" + out});
     const unsigned long window = start(demo);
     ASSERT_NE(window, 0u);
-    // The panel at (100, 100) of the view, the link at (20, 40) in it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The panel at (100, 100) of the view (300 x 100), the link at (20, 40)
+    // in it: the pointer goes there once a frame has drawn the panel.
+    const int r = Skin::redOf(SkinTest::kPanelColour), g = Skin::greenOf(SkinTest::kPanelColour),
+              b = Skin::blueOf(SkinTest::kPanelColour);
+    ASSERT_TRUE(
+        XClient::waitFor([&] { return near(client->grab(window).at(380, 25 + 185), r, g, b); }, XClient::kWaitMs));
     client->moveTo(window, 125, 25 + 145);
     EXPECT_NE(demo.waitLine("underline on"), "");
     EXPECT_EQ(demo.waitLine("hand "), "hand 1");
     client->grab(window).savePng(buildDir() + "/window_link_hover.png");
     client->button(1, true);
     client->button(1, false);
-    ASSERT_TRUE(XClient::waitFor([&] { return std::ifstream(out).good(); }, XClient::kWaitMs));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::stringstream opened;
-    opened << std::ifstream(out).rdbuf();
-    EXPECT_EQ(opened.str(), "http://127.0.0.1/register");
+    // The opener writes the file after making it: the whole URL is waited for.
+    std::string opened;
+    EXPECT_TRUE(XClient::waitFor([&] {
+        std::stringstream text;
+        text << std::ifstream(out).rdbuf();
+        opened = text.str();
+        return opened == "http://127.0.0.1/register";
+    }, XClient::kWaitMs)) << opened;
 
     client->moveTo(window, 600, 25 + 400);
     const std::string left = demo.waitLine("left ");

@@ -882,7 +882,7 @@ TEST_F(DemoPlay, AnOfferedUpdateRestartsIntoTheLoginAndTheFarm) {
     shots = 90;
     demo = DemoRun::start(server, dir, word, "manual", "drawn", "--offer-update");
     ASSERT_TRUE(demo->started());
-    window = client->findWindow("ZorvoZavorAvezov", 60000);
+    window = client->findWindow("ZorvoZavorAvezov", XClient::kWaitMs);
     ASSERT_NE(window, 0u) << demo->output();
     ASSERT_TRUE(XClient::waitFor([&] { return client->isViewable(window); }, XClient::kWaitMs));
     // The run command has written the demo data; the update's files leave
@@ -897,7 +897,7 @@ TEST_F(DemoPlay, AnOfferedUpdateRestartsIntoTheLoginAndTheFarm) {
                 if (!files.count(f)) std::filesystem::remove_all(f, error);
         }
     } restore{programs, filesUnder(programs)};
-    ASSERT_TRUE(DemoRun::serverSaid("update check: 2 files offered", 60000)) << DemoRun::serverLog();
+    ASSERT_TRUE(DemoRun::serverSaid("update check: 2 files offered")) << DemoRun::serverLog();
     const Area view{0, kBand, 800, kBand + 480};
     ASSERT_TRUE(settled(view));
     shot("update_offered");
@@ -912,7 +912,7 @@ TEST_F(DemoPlay, AnOfferedUpdateRestartsIntoTheLoginAndTheFarm) {
     // opens at the login panel (the X server may give it the old id).
     client->click(window, kRestartOk.x, kRestartOk.y);
     ASSERT_TRUE(programSaid("CUserLoginDlg: login panel shown")) << demo->output();
-    window = client->findWindow("ZorvoZavorAvezov", 60000);
+    window = client->findWindow("ZorvoZavorAvezov", XClient::kWaitMs);
     ASSERT_NE(window, 0u) << demo->output();
     ASSERT_TRUE(XClient::waitFor([&] { return client->isViewable(window); }, XClient::kWaitMs));
     for (const char* file : {"notice.dat", "ZorvoHelper.exe"}) {
@@ -920,8 +920,9 @@ TEST_F(DemoPlay, AnOfferedUpdateRestartsIntoTheLoginAndTheFarm) {
         EXPECT_FALSE(offered.empty()) << file;
         EXPECT_EQ(DemoRun::readText(programs + "/" + file), offered) << file;
     }
-    // A few frames for the panel to be drawn (its caret blinks).
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The panel drawn over the new window's black.
+    ASSERT_TRUE(XClient::waitFor([&] { return blackShare(client->grab(window), kPanel) < 0.5; }, XClient::kWaitMs))
+        << "the login panel is drawn";
     shot("login_after_update");
 
     client->click(window, 320, kBand + 318);
@@ -932,7 +933,7 @@ TEST_F(DemoPlay, AnOfferedUpdateRestartsIntoTheLoginAndTheFarm) {
     shot("farm_after_update");
 
     client->requestClose(window);
-    EXPECT_EQ(demo->wait(30000), 0) << demo->output();
+    EXPECT_EQ(demo->wait(XClient::kWaitMs), 0) << demo->output();
     EXPECT_NE(demo->output().find("the program was handed over to ZorvoRanchUpdate"), std::string::npos)
         << demo->output();
 }

@@ -46,8 +46,9 @@ inline std::unique_ptr<TestSupport::ChildProcess> start(const TestSupport::XvfbS
 inline std::string serverLog() { return readText(std::string(ZORVO_BUILD_DIR) + "/demo-server.log"); }
 
 // Waits until the server's log holds `text`.
-inline bool serverSaid(const std::string& text, int timeoutMs = 30000) {
-    return TestSupport::XClient::waitFor([&] { return serverLog().find(text) != std::string::npos; }, timeoutMs);
+inline bool serverSaid(const std::string& text) {
+    return TestSupport::XClient::waitFor([&] { return serverLog().find(text) != std::string::npos; },
+                                         TestSupport::XClient::kWaitMs);
 }
 
 }  // namespace DemoRun

@@ -38,6 +38,10 @@ using TestSupport::XClient;
 
 bool isBlack(const std::vector<int>& p) { return p[0] < 16 && p[1] < 16 && p[2] < 16; }
 
+bool near(const std::vector<int>& p, const std::vector<int>& colour) {
+    return std::abs(p[0] - colour[0]) <= 8 && std::abs(p[1] - colour[1]) <= 8 && std::abs(p[2] - colour[2]) <= 8;
+}
+
 // Pixels of the game view (below the band) within 40 of a colour, counted
 // on a 4-pixel grid.
 int countNear(const TestSupport::XImageRgba& shot, int r, int g, int b) {
@@ -65,9 +69,9 @@ TEST(Demo, LogsInAutomaticallyShowsTheFarmUnderItsCaptionBandAndEndsCleanly) {
     ASSERT_TRUE(demo.started());
 
     XClient x(server.display());
-    const unsigned long window = x.findWindow("ZorvoZavorAvezov", 60000);
+    const unsigned long window = x.findWindow("ZorvoZavorAvezov", XClient::kWaitMs);
     ASSERT_NE(window, 0u) << demo.output();
-    ASSERT_TRUE(XClient::waitFor([&] { return x.isViewable(window); }, 10000));
+    ASSERT_TRUE(XClient::waitFor([&] { return x.isViewable(window); }, XClient::kWaitMs));
 
     // The store as the run command seeded it.
     Platform::RegistryStore store(dir.file("store") + "/ZorvoRanch");
@@ -85,13 +89,13 @@ TEST(Demo, LogsInAutomaticallyShowsTheFarmUnderItsCaptionBandAndEndsCleanly) {
 
     // The farm: its green ground, the red pens and the blue animals fill the
     // game view once the world has loaded.
-    EXPECT_TRUE(DemoRun::serverSaid("login demo: accepted", 60000)) << DemoRun::serverLog() << demo.output();
+    EXPECT_TRUE(DemoRun::serverSaid("login demo: accepted")) << DemoRun::serverLog() << demo.output();
     TestSupport::XImageRgba shot;
     const bool farmDrawn = XClient::waitFor([&] {
         shot = x.grab(window);
         return !shot.empty() && countNear(shot, 0, 160, 0) > 2000 && countNear(shot, 255, 0, 0) > 20 &&
                countNear(shot, 0, 0, 255) > 10;
-    }, 60000);
+    }, XClient::kWaitMs);
     ASSERT_FALSE(shot.empty());
     EXPECT_TRUE(shot.savePng(ZORVO_SCREENSHOT));
     EXPECT_TRUE(farmDrawn) << "green " << countNear(shot, 0, 160, 0) << " red " << countNear(shot, 255, 0, 0)
@@ -127,7 +131,7 @@ TEST(Demo, LogsInAutomaticallyShowsTheFarmUnderItsCaptionBandAndEndsCleanly) {
     EXPECT_EQ(bandInk, 0);
 
     x.requestClose(window);
-    EXPECT_EQ(demo.wait(30000), 0) << demo.output();
+    EXPECT_EQ(demo.wait(XClient::kWaitMs), 0) << demo.output();
     const std::string log = demo.output();
     EXPECT_NE(log.find("COpenGLWindow: farm core deleted"), std::string::npos) << log;
     shm_unlink(word.c_str());
@@ -147,20 +151,20 @@ TEST(Demo, TheDrawnArtLeavesNoPictureMissing) {
     ASSERT_TRUE(demo.started());
 
     XClient x(server.display());
-    const unsigned long window = x.findWindow("ZorvoZavorAvezov", 60000);
+    const unsigned long window = x.findWindow("ZorvoZavorAvezov", XClient::kWaitMs);
     ASSERT_NE(window, 0u) << demo.output();
-    EXPECT_TRUE(DemoRun::serverSaid("login demo: accepted", 60000)) << DemoRun::serverLog() << demo.output();
+    EXPECT_TRUE(DemoRun::serverSaid("login demo: accepted")) << DemoRun::serverLog() << demo.output();
     // Meadow green and sky blue, not the black of an empty view.
     TestSupport::XImageRgba shot;
     const bool farmDrawn = XClient::waitFor([&] {
         shot = x.grab(window);
         return !shot.empty() && countNear(shot, 104, 168, 72) > 2000 && countNear(shot, 150, 200, 240) > 60;
-    }, 60000);
+    }, XClient::kWaitMs);
     EXPECT_TRUE(farmDrawn) << "meadow " << countNear(shot, 104, 168, 72) << " sky " << countNear(shot, 150, 200, 240);
     if (!shot.empty()) EXPECT_TRUE(shot.savePng(std::string(ZORVO_SHOTS_DIR) + "/demo_drawn_art.png"));
 
     x.requestClose(window);
-    EXPECT_EQ(demo.wait(30000), 0) << demo.output();
+    EXPECT_EQ(demo.wait(XClient::kWaitMs), 0) << demo.output();
     const std::string log = demo.output();
     EXPECT_EQ(log.find("failed"), std::string::npos) << log;
     shm_unlink(word.c_str());
@@ -188,7 +192,8 @@ TEST(Demo, ARunStoppedMidwayLeavesNoServerBehind) {
         const std::unique_ptr<TestSupport::ChildProcess> demo = DemoRun::start(server, dir, word, "manual");
         ASSERT_TRUE(demo->started());
         const std::string mark = "development server on 127.0.0.1:";
-        ASSERT_TRUE(XClient::waitFor([&] { return demo->output().find(mark) != std::string::npos; }, 60000))
+        ASSERT_TRUE(XClient::waitFor([&] { return demo->output().find(mark) != std::string::npos; },
+                                     XClient::kWaitMs))
             << demo->output();
         const std::string out = demo->output();
         port = std::atoi(out.c_str() + out.find(mark) + mark.size());
@@ -196,7 +201,7 @@ TEST(Demo, ARunStoppedMidwayLeavesNoServerBehind) {
         ASSERT_TRUE(listening(port));
         // The test ends here without waiting: the run is killed.
     }
-    EXPECT_TRUE(XClient::waitFor([&] { return !listening(port); }, 5000)) << "the server outlived its run";
+    EXPECT_TRUE(XClient::waitFor([&] { return !listening(port); }, XClient::kWaitMs)) << "the server outlived its run";
     shm_unlink(word.c_str());
 }
 
@@ -226,18 +231,20 @@ protected:
     unsigned long start(const std::string& loginMode) {
         demo = DemoRun::start(server, dir, word, loginMode);
         if (!demo->started()) return 0;
-        const unsigned long window = client->findWindow("ZorvoZavorAvezov", 60000);
+        const unsigned long window = client->findWindow("ZorvoZavorAvezov", XClient::kWaitMs);
         if (window == 0) return 0;
-        if (!XClient::waitFor([&] { return client->isViewable(window); }, 10000)) return 0;
-        if (!said("CUserLoginDlg: login panel shown", 60000)) return 0;
+        if (!XClient::waitFor([&] { return client->isViewable(window); }, XClient::kWaitMs)) return 0;
+        if (!said("CUserLoginDlg: login panel shown")) return 0;
         // Key input follows the pointer without a window manager.
         client->moveTo(window, 400, 400);
-        // A few frames for the panel to be drawn.
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // Drawn once its login button shows (the demo's flat orange).
+        if (!XClient::waitFor([&] { return near(client->grab(window).at(kLoginButtonX, kLoginButtonY), {230, 140, 40}); },
+                              XClient::kWaitMs))
+            return 0;
         return window;
     }
-    bool said(const std::string& text, int timeoutMs = 30000) {
-        return XClient::waitFor([&] { return demo->output().find(text) != std::string::npos; }, timeoutMs);
+    bool said(const std::string& text) {
+        return XClient::waitFor([&] { return demo->output().find(text) != std::string::npos; }, XClient::kWaitMs);
     }
     void type(const std::string& ascii) {
         for (char c : ascii) {
@@ -265,7 +272,7 @@ protected:
         EXPECT_TRUE(DemoRun::serverSaid("login demo: accepted")) << DemoRun::serverLog();
         EXPECT_TRUE(said("EnterGame: entered the farm of player 10001")) << demo->output();
         client->requestClose(window);
-        EXPECT_EQ(demo->wait(30000), 0) << demo->output();
+        EXPECT_EQ(demo->wait(XClient::kWaitMs), 0) << demo->output();
     }
 
     TestSupport::XvfbServer server;
@@ -306,7 +313,7 @@ TEST_F(DemoLogin, ANewPlayerTypesTheDemoAccountAndPassword) {
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
     }
     client->button(1, false);
-    EXPECT_TRUE(XClient::waitFor([&] { return geometry(window).x == before.x + 60; }, 5000))
+    EXPECT_TRUE(XClient::waitFor([&] { return geometry(window).x == before.x + 60; }, XClient::kWaitMs))
         << geometry(window).x << " from " << before.x;
     EXPECT_EQ(geometry(window).y, before.y + 40);
 
@@ -358,7 +365,7 @@ TEST_F(DemoLogin, HarvestFadesTheOthersAndOpensItsPanelPressedAgainItRestoresThe
     ASSERT_TRUE(XClient::waitFor([&] {
         shot = client->grab(window);
         return !shot.empty() && count(shot, blue) > 10 && countNear(shot, 0, 160, 0) > 2000 && count(shot, faded) == 0;
-    }, 60000)) << "faded " << count(shot, faded) << "\n" << demo->output();
+    }, XClient::kWaitMs)) << "faded " << count(shot, faded) << "\n" << demo->output();
     // Other pictures may come near the buttons' colours: counted before.
     const int reapBefore = count(shot, reap), reapAllBefore = count(shot, reapAll);
 
@@ -369,7 +376,7 @@ TEST_F(DemoLogin, HarvestFadesTheOthersAndOpensItsPanelPressedAgainItRestoresThe
         shot = client->grab(window);
         return count(shot, faded) > 15 && count(shot, reap) > reapBefore + 100 &&
                count(shot, reapAll) > reapAllBefore + 100;
-    }, 10000);
+    }, XClient::kWaitMs);
     EXPECT_TRUE(shot.savePng(std::string(ZORVO_SHOTS_DIR) + "/demo_harvest.png"));
     EXPECT_TRUE(opened) << "faded " << count(shot, faded) << " reap " << count(shot, reap) << " reap all "
                         << count(shot, reapAll) << "\n" << demo->output();
@@ -380,13 +387,13 @@ TEST_F(DemoLogin, HarvestFadesTheOthersAndOpensItsPanelPressedAgainItRestoresThe
         shot = client->grab(window);
         return count(shot, faded) == 0 && count(shot, reap) <= reapBefore && count(shot, reapAll) <= reapAllBefore &&
                count(shot, blue) > 10;
-    }, 10000);
+    }, XClient::kWaitMs);
     EXPECT_TRUE(shot.savePng(std::string(ZORVO_SHOTS_DIR) + "/demo_harvest_released.png"));
     EXPECT_TRUE(restored) << "faded " << count(shot, faded) << " reap " << count(shot, reap) << " blue "
                           << count(shot, blue) << "\n" << demo->output();
 
     client->requestClose(window);
-    EXPECT_EQ(demo->wait(30000), 0) << demo->output();
+    EXPECT_EQ(demo->wait(XClient::kWaitMs), 0) << demo->output();
 }
 
 }  // namespace

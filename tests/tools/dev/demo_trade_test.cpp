@@ -11,11 +11,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
@@ -70,13 +68,27 @@ protected:
         EXPECT_TRUE(client->grab(window).savePng(std::string(ZORVO_SHOTS_DIR) + "/" + name));
     }
     // Waits until the pixel at (x, y) shows the picture's colour.
-    bool shows(int x, int y, const std::string& picture, int timeoutMs = 10000) {
-        return XClient::waitFor([&] { return near(client->grab(window).at(x, y), colourOf(picture)); }, timeoutMs);
+    bool shows(int x, int y, const std::string& picture) {
+        return XClient::waitFor([&] { return near(client->grab(window).at(x, y), colourOf(picture)); }, XClient::kWaitMs);
     }
-    void click(int x, int y) {
+    // Waits until the pixel at (x, y) no longer shows the picture's colour.
+    bool gone(int x, int y, const std::string& picture) {
+        return XClient::waitFor([&] { return !near(client->grab(window).at(x, y), colourOf(picture)); }, XClient::kWaitMs);
+    }
+    // The program's output so far: a mark for saidAfter.
+    std::size_t mark() const { return demo->output().size(); }
+    // Waits until the program's output past `from` holds `text`.
+    bool saidAfter(std::size_t from, const std::string& text) {
+        return XClient::waitFor([&] { return demo->output().find(text, from) != std::string::npos; }, XClient::kWaitMs);
+    }
+    // Clicks and waits until the window's rectangle shows something else.
+    bool clickChanges(int x, int y, int x0, int x1, int y0, int y1) {
+        const std::vector<int> before = region(client->grab(window), x0, x1, y0, y1);
         client->click(window, x, y);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return XClient::waitFor([&] { return region(client->grab(window), x0, x1, y0, y1) != before; },
+                                XClient::kWaitMs);
     }
+    void click(int x, int y) { client->click(window, x, y); }
 
     TestSupport::XvfbServer server;
     TestSupport::TempDir dir;
@@ -89,15 +101,13 @@ protected:
 TEST_F(DemoTrade, BuyingAnAnimalLowersTheMoneyAndSellingEverythingPlaysTheAnimation) {
     demo = DemoRun::start(server, dir, word, "auto");
     ASSERT_TRUE(demo->started());
-    window = client->findWindow("ZorvoZavorAvezov", 60000);
+    window = client->findWindow("ZorvoZavorAvezov", XClient::kWaitMs);
     ASSERT_NE(window, 0u) << demo->output();
-    ASSERT_TRUE(XClient::waitFor([&] { return client->isViewable(window); }, 10000));
-    ASSERT_TRUE(XClient::waitFor([&] { return demo->output().find("EnterGame: entered the farm") != std::string::npos; },
-                                 60000))
-        << demo->output();
+    ASSERT_TRUE(XClient::waitFor([&] { return client->isViewable(window); }, XClient::kWaitMs));
+    ASSERT_TRUE(saidAfter(0, "EnterGame: entered the farm")) << demo->output();
     ASSERT_TRUE(DemoRun::serverSaid("shop list 51")) << DemoRun::serverLog();
     // The farm's first frames; the HUD shows the player's money.
-    ASSERT_TRUE(shows(kShopX, kShopY, "shangdian.png", 30000)) << demo->output();
+    ASSERT_TRUE(shows(kShopX, kShopY, "shangdian.png")) << demo->output();
     const XImageRgba before = client->grab(window);
     shot("demo_trade_farm.png");
 
@@ -114,19 +124,19 @@ TEST_F(DemoTrade, BuyingAnAnimalLowersTheMoneyAndSellingEverythingPlaysTheAnimat
     const bool moneyChanged = XClient::waitFor([&] {
         return region(client->grab(window), kMoneyX0, kMoneyX1, kMoneyY0, kMoneyY1) !=
                region(before, kMoneyX0, kMoneyX1, kMoneyY0, kMoneyY1);
-    }, 10000);
+    }, XClient::kWaitMs);
     shot("demo_trade_bought.png");
     EXPECT_TRUE(moneyChanged) << "the HUD's money figure shows the money left";
 
     // The storehouse and its sell-all button: the animation, then the text.
     click(400, kBand + 360);  // the shop's close button
+    ASSERT_TRUE(gone(205, kBand + 95, "title.png")) << "the shop is closed";
     click(kStorehouseX, kStorehouseY);
     ASSERT_TRUE(DemoRun::serverSaid("storehouse")) << DemoRun::serverLog();
     ASSERT_TRUE(shows(205, kBand + 110, "panel.png")) << "the storehouse is open";
     shot("demo_trade_storehouse.png");
     // The purchase's toast is gone before the sale.
-    ASSERT_TRUE(XClient::waitFor([&] { return !near(client->grab(window).at(232, kBand + 240), colourOf("message_bg.png")); },
-                                 10000));
+    ASSERT_TRUE(gone(232, kBand + 240, "message_bg.png"));
     click(532, kBand + 348);
     ASSERT_TRUE(DemoRun::serverSaid("sell all: income 108, money 4808")) << DemoRun::serverLog();
     EXPECT_TRUE(XClient::waitFor([&] {
@@ -134,13 +144,13 @@ TEST_F(DemoTrade, BuyingAnAnimalLowersTheMoneyAndSellingEverythingPlaysTheAnimat
         for (int i = 1; i <= 14; ++i)
             if (near(p, colourOf("sell" + std::to_string(i) + ".png"))) return true;
         return false;
-    }, 10000)) << "the sell-all animation plays";
+    }, XClient::kWaitMs)) << "the sell-all animation plays";
     shot("demo_trade_selling.png");
-    EXPECT_TRUE(shows(232, kBand + 240, "message_bg.png", 10000)) << "the toast shows the server's text";
+    EXPECT_TRUE(shows(232, kBand + 240, "message_bg.png")) << "the toast shows the server's text";
     shot("demo_trade_sold.png");
 
     client->requestClose(window);
-    EXPECT_EQ(demo->wait(30000), 0) << demo->output();
+    EXPECT_EQ(demo->wait(XClient::kWaitMs), 0) << demo->output();
 }
 
 // The bag button of the own tool bar, second, 145 pixels in; the bag window
@@ -150,41 +160,47 @@ TEST_F(DemoTrade, BuyingAnAnimalLowersTheMoneyAndSellingEverythingPlaysTheAnimat
 TEST_F(DemoTrade, TheBagOpensOnTheDemosGoodsPlacesItsCowAndUsesItsProp) {
     demo = DemoRun::start(server, dir, word, "auto");
     ASSERT_TRUE(demo->started());
-    window = client->findWindow("ZorvoZavorAvezov", 60000);
+    window = client->findWindow("ZorvoZavorAvezov", XClient::kWaitMs);
     ASSERT_NE(window, 0u) << demo->output();
-    ASSERT_TRUE(XClient::waitFor([&] { return demo->output().find("EnterGame: entered the farm") != std::string::npos; },
-                                 60000))
-        << demo->output();
-    ASSERT_TRUE(shows(kShopX, kShopY, "shangdian.png", 30000)) << demo->output();
+    ASSERT_TRUE(saidAfter(0, "EnterGame: entered the farm")) << demo->output();
+    ASSERT_TRUE(shows(kShopX, kShopY, "shangdian.png")) << demo->output();
     ASSERT_FALSE(near(client->grab(window).at(205, kBand + 95), colourOf("title.png")));
-    // The shop's props tab, then its close button.
+    // The shop's props tab, its goods shown with their prices, then its
+    // close button.
     click(kShopX, kShopY);
     ASSERT_TRUE(shows(205, kBand + 95, "title.png")) << "the shop is open";
+    std::size_t from = mark();
     click(307, kBand + 131);
     ASSERT_TRUE(DemoRun::serverSaid("shop list 50")) << DemoRun::serverLog();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(saidAfter(from, "shown: 元宝 ")) << demo->output().substr(from);
     click(400, kBand + 361);
-    ASSERT_TRUE(XClient::waitFor([&] { return !near(client->grab(window).at(205, kBand + 95), colourOf("title.png")); },
-                                 10000));
+    ASSERT_TRUE(gone(205, kBand + 95, "title.png")) << "the shop is closed";
 
     click(145 + 30, kBand + 480 - 80 + 30);
     ASSERT_TRUE(shows(205, kBand + 95, "title.png")) << "the bag is open";
     shot("demo_bag.png");
-    // The cow (second after the grass) and yes to the breeding question.
+    // The cow (second after the grass) and yes to the breeding question;
+    // the reply counts the cow among the farm's animals.
+    from = mark();
     click(400, kBand + 190);
+    ASSERT_TRUE(saidAfter(from, "shown: 确定要饲养奶牛吗？")) << demo->output().substr(from);
     click(357, kBand + 289);
     EXPECT_TRUE(DemoRun::serverSaid("place animal 40001 on land 7")) << DemoRun::serverLog();
+    ASSERT_TRUE(saidAfter(from, "shown: 饲养动物数: 7/12")) << demo->output().substr(from);
     shot("demo_bag_placed.png");
     // The props tab, the prop (second after the herbage), the props panel's
     // use button.
-    click(307, kBand + 131);
+    ASSERT_TRUE(clickChanges(307, kBand + 131, 230, 570, kBand + 160, kBand + 220)) << "the bag shows its props";
+    from = mark();
     click(501, kBand + 190);
+    ASSERT_TRUE(saidAfter(from, "shown: 药水")) << demo->output().substr(from);
+    from = mark();
     click(568, kBand + 268);
     EXPECT_TRUE(DemoRun::serverSaid("use prop 30001 on animal")) << DemoRun::serverLog();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(saidAfter(from, "act = 2026, Ret = 0")) << demo->output().substr(from);
     shot("demo_prop_used.png");
     client->requestClose(window);
-    EXPECT_EQ(demo->wait(30000), 0) << demo->output();
+    EXPECT_EQ(demo->wait(XClient::kWaitMs), 0) << demo->output();
 }
 
 }  // namespace
