@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config ccache
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev libtinyxml-dev
   libosmesa6-dev libgl-dev libglx-dev libx11-dev
