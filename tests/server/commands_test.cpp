@@ -243,20 +243,24 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
          }},
         {kCmdAddPet, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->addPet(kAnimalGoods, 7, true)); },
          [](ServerCommands& t) {
-             ASSERT_NE(t.animal(7), nullptr);
-             EXPECT_EQ(t.animal(7)->nGrowType, 1) << "out of its box, growing";
+             // An animal list an earlier step asked for may land after the
+             // placing: ask until the farm shows what the world holds.
+             ASSERT_TRUE(TestSupport::waitUntil([&t] {
+                 return t.protocol->getPetsInfo(kPlayerId, true) && t.animal(7) && t.animal(7)->nGrowType == 1;
+             })) << "out of its box, growing";
          }},
         {kCmdCurePet, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->curePet(kPlayerId, 5, true)); },
          [](ServerCommands& t) {
-             ASSERT_TRUE(t.protocol->getPetsInfo(kPlayerId, true));
-             EXPECT_FALSE(t.animal(5)->mIll);
+             EXPECT_TRUE(TestSupport::waitUntil([&t] {
+                 return t.protocol->getPetsInfo(kPlayerId, true) && t.animal(5) && !t.animal(5)->mIll;
+             })) << "cured";
          }},
         {kCmdUseProps, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->useProps(kPlayerId, 2, 1, kPropsGoods, true)); },
          [](ServerCommands& t) {
              // A farm reply an earlier step's request brought late may land
              // after a fresh one: ask until the animal shows what the world holds.
              ASSERT_TRUE(TestSupport::waitUntil([&t] {
-                 return t.protocol->getPetsInfo(kPlayerId, true) && t.animal(2)->mProps &&
+                 return t.protocol->getPetsInfo(kPlayerId, true) && t.animal(2) && t.animal(2)->mProps &&
                         !t.animal(2)->mProps->empty();
              }));
              ASSERT_EQ(t.animal(2)->mProps->size(), 1u);
@@ -356,8 +360,9 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
         {kCmdAccoucheAll, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->accoucheAll(kSecondPlayerId, true)); }, nullptr},
         {kCmdDoEvil, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->doEvail(kSecondPlayerId, 1, true)); },
          [](ServerCommands& t) {
-             ASSERT_TRUE(t.protocol->getPetsInfo(kSecondPlayerId, true));
-             EXPECT_TRUE(t.animal(1)->mIll) << "the drugged animal falls ill";
+             EXPECT_TRUE(TestSupport::waitUntil([&t] {
+                 return t.protocol->getPetsInfo(kSecondPlayerId, true) && t.animal(1) && t.animal(1)->mIll;
+             })) << "the drugged animal falls ill";
          }},
         {kCmdSendMsg, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->sendMsg(kSecondPlayerId, "", "来玩呀", 0, true)); }, nullptr},
         {kCmdGetLogInfo, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getLogInfo(kSecondPlayerId, 31, "", 48, true, false)); },
