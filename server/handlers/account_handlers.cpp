@@ -270,6 +270,9 @@ std::string registerAccount(Exchange& x) {
     p.nickname = account;
     p.loginCipher = cipher;
     p.money = 1000;
+    // The request names no town; without one the player would have no 同城
+    // recommendations at all.
+    p.city = DemoCatalog::kHomeCity;
     x.world.savePlayer(p);
     x.note = "registered " + account + " as " + std::to_string(p.id);
     return std::string();

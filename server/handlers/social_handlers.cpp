@@ -3,6 +3,7 @@
 // search by key and recommendations, uploaded and imported contacts,
 // invitations, the rankings, the harvest history and the expert tables.
 #include <algorithm>
+#include <map>
 #include <sstream>
 
 #include "protocol/byte_writer.h"
@@ -237,22 +238,49 @@ std::string ranking(Exchange& x) {
 }
 
 std::string harvestHistory(Exchange& x) {
-    const auto rows = x.world.harvests(x.me().id);
-    Korrin::ByteWriter w;
-    w.u32be(static_cast<uint32_t>(rows.size()));
-    // Each entry is {goods, animals of the kind, stolen, products}; the game
-    // shows a count of animals under the animal's picture and the products
-    // under the product's. The history holds products only, so each goes
-    // out with no animals: one cell, all it brought in, the stolen part apart.
-    for (const auto& row : rows) {
-        const uint32_t reaped = row.second.first;
-        const uint32_t stolen = row.second.second;
-        w.u32be(row.first);
-        w.u32be(0);
-        w.u32be(stolen);
-        w.u32be(reaped + stolen);
+    // Each entry is {animal kind, animals of the kind, products stolen,
+    // products}: the game shows the count of animals under the animal's
+    // picture and the products under its product's. The history is kept by
+    // product, and kinds may share one, so each product's figures go with
+    // one kind: the first the player keeps that gives it, else the first
+    // of the catalogue. A product no kind gives goes out under its own id.
+    std::map<uint32_t, std::pair<uint32_t, uint32_t>> products;  // product: reaped, stolen
+    for (const auto& row : x.world.harvests(x.me().id)) products[row.first] = row.second;
+    struct Entry {
+        uint32_t goods, animals, stolen, total;
+    };
+    std::vector<Entry> entries;
+    std::map<uint32_t, std::size_t> bearer;  // product: the entry that carries it
+    for (const Goods& g : goods()) {
+        if (g.goodsType != kGoodsAnimal) continue;
+        entries.push_back({g.goodsId, animalCount(x.world, x.me().id, g.goodsId), 0, 0});
+        const uint32_t product = productOf(g.goodsId);
+        auto it = bearer.find(product);
+        if (it == bearer.end() || (entries[it->second].animals == 0 && entries.back().animals > 0))
+            bearer[product] = entries.size() - 1;
     }
-    x.note = "harvest history: " + std::to_string(rows.size()) + " goods";
+    for (const auto& p : products) {
+        const uint32_t total = p.second.first + p.second.second;
+        auto it = bearer.find(p.first);
+        if (it == bearer.end()) {
+            entries.push_back({p.first, 0, p.second.second, total});
+            continue;
+        }
+        entries[it->second].stolen = p.second.second;
+        entries[it->second].total = total;
+    }
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [](const Entry& e) { return e.animals == 0 && e.total == 0; }),
+                  entries.end());
+    Korrin::ByteWriter w;
+    w.u32be(static_cast<uint32_t>(entries.size()));
+    for (const Entry& e : entries) {
+        w.u32be(e.goods);
+        w.u32be(e.animals);
+        w.u32be(e.stolen);
+        w.u32be(e.total);
+    }
+    x.note = "harvest history: " + std::to_string(entries.size()) + " kinds";
     return w.take();
 }
 

@@ -128,4 +128,13 @@ uint32_t productOf(uint32_t animalType) {
     return kind && kind->productId ? kind->productId : kMilkGoods;
 }
 
+const char* unitOf(uint32_t goodsId) {
+    const Goods* g = findGoods(goodsId);
+    if (!g) return "";
+    if (g->goodsType == kGoodsAnimal) return unitOf(productOf(goodsId));
+    if (g->goodsType != kGoodsLookumProduct) return "";
+    // Milk is weighed; everything else is counted.
+    return goodsId == kMilkGoods ? "斤" : "个";
+}
+
 }  // namespace DemoCatalog

@@ -27,6 +27,10 @@ constexpr uint64_t kFriendIds[] = {10002, 10003, 10004, 10005, 10006};
 // kOtherPlayerFirst, kOtherPlayerCount of them.
 constexpr uint64_t kOtherPlayerFirst = 20001;
 constexpr uint32_t kOtherPlayerCount = 36;
+// The demo player's town, where a third of the other players live too; an
+// account registered in the game lives there as well, as registering names
+// no town.
+constexpr const char* kHomeCity = "杭州";
 
 // The pay type the shop lists every goods with: sold for the game money
 // (4002) and for the account's currency (4004) alike.
@@ -167,5 +171,9 @@ uint32_t priceOf(uint32_t goodsId);
 const ThemePart* findThemePart(uint32_t goodsId, int* place = nullptr);
 // The product an animal kind gives (milk for a kind the catalogue lacks).
 uint32_t productOf(uint32_t animalType);
+// The unit a product is counted in (UTF-8), for a product or for the animal
+// kind that gives it, as the shop's output line and the harvest texts show
+// it ("30斤牛奶"); "" for other goods.
+const char* unitOf(uint32_t goodsId);
 
 }  // namespace DemoCatalog

@@ -840,9 +840,9 @@ void World::seed() {
         // The demo account's second game-data set.
         {10007, "demo#2", "", "小农夫二号", 250, 800},
     };
-    // The demo player's town, where a third of the other players live too;
-    // the rest are spread over the other towns.
-    static const char* const kCities[] = {"杭州", "北京", "上海", "广州"};
+    // The demo player's town first; the other players not living there are
+    // spread over the other towns.
+    static const char* const kCities[] = {kHomeCity, "北京", "上海", "广州"};
     for (const Seed& s : people) {
         Player p;
         p.city = s.id == 10004 ? kCities[1] : s.id == 10006 ? kCities[2] : kCities[0];

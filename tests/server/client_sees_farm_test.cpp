@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -158,9 +159,18 @@ TEST_F(ClientSeesFarm, PurchaseLogIsInTheAccountsCurrency) {
 }
 
 // The animal purchase panel's facts come from the catalogue: the product's
-// name and price, the output, the income and the experience of a catch.
+// name and price, the output and the unit it is counted in ("30斤牛奶"), the
+// income and the experience of a catch.
 TEST_F(ClientSeesFarm, AnimalShopCellsCarryTheCatalogueFacts) {
     ASSERT_TRUE(protocol->fetchProductDetails(kGoodsAnimal, true));
+    const std::map<uint32_t, std::string> units = {{kMilkGoods, "斤"}, {kEggGoods, "个"}};
+    // What the output line and the harvest and steal texts read: the unit
+    // under kind 53 and the animal's id, or the product's.
+    auto unitOf = [](int goodsId) {
+        char unit[64] = "";
+        CPersonalInforPool::getInstance()->getProductUnit(unit, goodsId, kGoodsLookumProduct);
+        return std::string(unit);
+    };
     int animals = 0;
     for (const SHOPINFOR* r : game->getShop()->getList(kGoodsAnimal)) {
         const Goods* g = findGoods(static_cast<uint32_t>(r->mGoodsID));
@@ -170,6 +180,9 @@ TEST_F(ClientSeesFarm, AnimalShopCellsCarryTheCatalogueFacts) {
         ++animals;
         const Goods& product = *findGoods(productOf(g->goodsId));
         EXPECT_EQ(r->mShortText, gbk(product.name)) << "the product's name, not the animal's";
+        ASSERT_EQ(units.count(product.goodsId), 1u) << product.name;
+        EXPECT_EQ(unitOf(r->mGoodsID), gbk(units.at(product.goodsId)));
+        EXPECT_EQ(unitOf(static_cast<int>(product.goodsId)), gbk(units.at(product.goodsId)));
         EXPECT_EQ(goodsByProductPrice(*r), static_cast<int>(product.price));
         EXPECT_GT(goodsOutputPerSeason(*r) * goodsSeasons(*r), 0);
         EXPECT_EQ(goodsOutputPerSeason(*r), static_cast<int>(g->output));

@@ -167,6 +167,24 @@ TEST_F(ClientSeesSocial, RecommendationsOfTheTownAndFromAnywhereComeInNewBatches
         << "同城 and 天南地北 differ";
 }
 
+// An account registered in the game lives in the demo's home town, as the
+// registration names none: its 同城 finds the demo player, who lives there,
+// and nobody of another town.
+TEST_F(ClientSeesSocial, ANewAccountHasTheHomeTownsRecommendations) {
+    ASSERT_TRUE(protocol->RegisterAccount("newfarmer", "pw123", true));
+    ASSERT_TRUE(protocol->LoginWithAccount("newfarmer", "pw123", true));
+    ASSERT_NE(me()->userID, kPlayerId);
+    std::set<uint64_t> town;
+    for (int turn = 0; turn < 20; ++turn) {
+        const std::vector<uint64_t> batch = moreFriends(Korrin::CMoreFriendsParam::POTENTIAL_FIRST);
+        // Batches start over once every one was given.
+        if (batch.empty() || town.count(batch.front())) break;
+        town.insert(batch.begin(), batch.end());
+    }
+    EXPECT_EQ(town.count(kPlayerId), 1u) << "the demo player lives in the home town";
+    EXPECT_EQ(town.count(10004), 0u) << "大壮 lives in 北京";
+}
+
 // The contact-import match names the field that matched as the address
 // book reads it (1 account, 2 e-mail, 4 phone), so only the contacts that
 // play stop being offered 邀请.

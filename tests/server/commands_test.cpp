@@ -644,19 +644,27 @@ TEST_F(ServerCommands, TheStatueChoiceTakesEveryStatueOfTheTable) {
     quiet.finish();
 }
 
-// The results page: each harvested product once, as the product's cell
-// (kind 53) with all it brought in and the stolen part; no animal cell (kind
-// 54) names a product.
-TEST_F(ServerCommands, TheHarvestHistoryNamesEachProductOnceUnderItsKind) {
+// The results page: per animal kind the player keeps, the animal's cell
+// (kind 54) with how many there are, and beside the kind that gives a
+// harvested product the product's cell (kind 53) with all it brought in and
+// the stolen part; each product once, under the first kind kept that gives it.
+TEST_F(ServerCommands, TheHarvestHistoryCountsAnimalsAndEachProductOnce) {
     TestSupport::CaptureStdout quiet;
     ASSERT_TRUE(login("demo", "demo123"));
     ASSERT_TRUE(protocol->getMyHistoryProduct(true));
     std::vector<std::vector<int>> records;
     for (const MY_HARVEST_INFOR* r : CPersonalInforPool::getInstance()->getMyHarvestInfo())
         records.push_back({r->goodsID, r->kind, r->value1, r->value2, r->value3});
-    // The seeded history: 40 eggs gathered and 3 stolen, 18 milk gathered.
-    const int egg = static_cast<int>(kEggGoods), milk = static_cast<int>(kMilkGoods);
-    EXPECT_EQ(records, (std::vector<std::vector<int>>{{egg, 53, 0, 3, 43}, {milk, 53, 0, 0, 18}}));
+    // The seeded farm: a cow, two sheep, a pig, a hen and a rabbit; the
+    // seeded history: 40 eggs gathered and 3 stolen, 18 milk gathered. Milk
+    // goes with the cow, eggs with the pig.
+    EXPECT_EQ(records, (std::vector<std::vector<int>>{{40001, 54, 1, 0, 18},
+                                                      {40001, 53, 1, 0, 18},
+                                                      {40002, 54, 2, 0, 0},
+                                                      {40003, 54, 1, 3, 43},
+                                                      {40003, 53, 1, 3, 43},
+                                                      {40004, 54, 1, 0, 0},
+                                                      {40005, 54, 1, 0, 0}}));
     dropRecords();
     quiet.finish();
 }

@@ -2,6 +2,7 @@
 #include "tools/demo_world/demo_world.h"
 
 #include "client/game/farm_life.h"
+#include "platform/text/gbk_text.h"
 #include "protocol/byte_writer.h"
 #include "tools/file_writers/md2_writer.h"
 #include "tools/file_writers/png_writer.h"
@@ -47,6 +48,19 @@ std::string groundFacingUp(float size) {
     content.triangles = {{{{0, 2, 1}}, {{0, 0, 0}}}, {{{0, 3, 2}}, {{0, 0, 0}}}};
     content.frames = {frame};
     return FileWriters::writeMd2(content);
+}
+
+// The storage icon of `kind` and `goodsId` with the picture of `shown`; the
+// unit, kept in GBK as the game's texts are, only where a product is shown
+// by its kind.
+FileWriters::IniStorageIcon storageIcon(uint32_t kind, uint32_t goodsId, const DemoCatalog::Goods& shown) {
+    FileWriters::IniStorageIcon icon;
+    icon.goodsType = static_cast<int32_t>(kind);
+    icon.goodsId = static_cast<int32_t>(goodsId);
+    icon.picDir = shown.picDir;
+    icon.picFile = shown.picFile;
+    if (kind == kGoodsLookumProduct) Platform::utf8ToGbkText(DemoCatalog::unitOf(shown.goodsId), icon.unit);
+    return icon;
 }
 
 IniModel copyOf(const IniModel& from, int id, int cribKey) {
@@ -175,18 +189,15 @@ IniConfig config(const std::string& host, int port) {
         entry.goodsId = static_cast<int32_t>(g.goodsId);
         entry.picDir = g.picDir;
         entry.picFile = g.picFile;
-        // Storage icons: the storehouse shows products by kind 53; the
-        // rankings' species and the expected yield show animals by kind 54;
-        // the results page reads every harvested goods under both kinds.
-        if (g.goodsType == kGoodsAnimal || g.goodsType == kGoodsLookumProduct) {
-            for (uint32_t kind : {kGoodsLookumProduct, kGoodsReapAll}) {
-                FileWriters::IniStorageIcon icon;
-                icon.goodsType = static_cast<int32_t>(kind);
-                icon.goodsId = entry.goodsId;
-                icon.picDir = g.picDir;
-                icon.picFile = g.picFile;
-                c.storageIcons.push_back(icon);
-            }
+        // Storage icons: the storehouse shows products by kind 53, with the
+        // unit they are counted in; the rankings' species and the expected
+        // yield show animals by kind 54; the results page reads every
+        // harvested goods under both kinds.
+        if (g.goodsType == kGoodsLookumProduct) {
+            for (uint32_t kind : {kGoodsLookumProduct, kGoodsReapAll})
+                c.storageIcons.push_back(storageIcon(kind, g.goodsId, g));
+        } else if (g.goodsType == kGoodsAnimal) {
+            c.storageIcons.push_back(storageIcon(kGoodsReapAll, g.goodsId, g));
         }
         switch (g.goodsType) {
         case kGoodsAnimal:
@@ -204,6 +215,14 @@ IniConfig config(const std::string& host, int port) {
         default:
             break;
         }
+    }
+    // Kind 53 under an animal's id is the animal's product: the shop's output
+    // line takes its unit, the results page shows it beside the animal.
+    // After the products' own icons, so their pictures are drawn as products.
+    for (const DemoCatalog::Goods& g : DemoCatalog::goods()) {
+        const DemoCatalog::Goods* product = DemoCatalog::findGoods(DemoCatalog::productOf(g.goodsId));
+        if (g.goodsType == kGoodsAnimal && product)
+            c.storageIcons.push_back(storageIcon(kGoodsLookumProduct, g.goodsId, *product));
     }
     // Each theme ornament is pictured in the ornament list under its own id.
     for (const DemoCatalog::Theme& t : DemoCatalog::themes()) {

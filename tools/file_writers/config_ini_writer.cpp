@@ -142,6 +142,7 @@ std::string storageIcon(const IniStorageIcon& s) {
     Block b(220);
     b.i32(0, s.goodsType);
     b.i32(4, s.goodsId);
+    b.text(8, 10, s.unit);
     b.text(18, 100, s.picDir);
     b.text(118, 100, s.picFile);
     return b.bytes();

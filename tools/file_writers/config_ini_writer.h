@@ -83,6 +83,7 @@ struct IniPair {  // animal attribute (type, birth-site kind), operator
 struct IniStorageIcon {
     int32_t goodsType = 0, goodsId = 0;
     std::string picDir, picFile;
+    std::string unit;  // GBK, at most 9 bytes: the unit a product is counted in
 };
 
 struct IniGrade {

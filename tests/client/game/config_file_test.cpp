@@ -71,7 +71,7 @@ IniConfig fullConfig() {
     c.operatorExp = {{1007, 15}};
     c.light = {9002};
     c.scriptEntities = {{9003, 1}, {9004, 2}};
-    c.storageIcons = {{53, 701, "store", "milk.png"}};
+    c.storageIcons = {{53, 701, "store", "milk.png", "\xBD\xEF"}};  // 斤
     c.grades = {{1, 20, 5.0f, 800, "pen1.png"}, {10, 40, 7.5f, 801, "pen2.png"}, {20, 60, 12.9f, 802, "pen3.png"}};
     c.birthSiteBlocks = {{20, 1, {1.0f, 2.0f, 3.0f}}, {21, 0, {4.0f, 5.0f, 6.0f}}};
     c.animalModels = {{3, 0, 500}, {3, 1, 501}, {3, 2, 502}};
@@ -169,6 +169,8 @@ TEST_F(ConfigFileTest, GeneratedFileLoadsEverySectionIntoItsPool) {
     EXPECT_EQ(scene->getScriptEntityList().back()->scriptID, 2);
     EXPECT_STREQ(goods->getStorageIconInfor(53, 701)->picFile, "milk.png");
     EXPECT_STREQ(goods->getStorageIconInfor(53, 701)->picDir, "store");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(goods->getStorageIconInfor(53, 701)->unread1), 3),
+              std::string("\xBD\xEF\0", 3));
 
     EXPECT_EQ(goods->getFeedNumByGrade(12), 40);
     EXPECT_TRUE(goods->isUpdateAvailable(12, 30));
