@@ -14,8 +14,8 @@ for f in "$build"/fuzz/*_fuzz; do
 done
 [ ${#targets[@]} -eq 0 ] && { echo "fuzz: no targets built"; exit 0; }
 
-cores=$(nproc)
-parallel=$(( cores > 1 ? cores / 2 : 1 ))
+# The tests have finished by now: one target a core.
+parallel=$(nproc)
 count=${#targets[@]}
 rounds=$(( (count + parallel - 1) / parallel ))
 seconds=$(( budget / rounds ))
