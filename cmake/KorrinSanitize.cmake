@@ -2,6 +2,12 @@
 if(KORRIN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # Reports need file and line, not variables: line tables alone keep the
+  # objects small, which the test build's few hundred compiles and links
+  # feel on a machine of two cores.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options(-gline-tables-only)
+  endif()
 endif()
 
 # ThreadSanitizer cannot share a build with AddressSanitizer; it has a build of
