@@ -138,6 +138,11 @@ public:
     }
 
     CBaseAnimal* animal(int id) { return game->getAnimalPool()->getBaseAnimal(id); }
+    // An animal list an earlier step asked for may land after a fresh one:
+    // ask for `owner`'s animals until animal `id` is there and shows `state`.
+    bool animalShows(uint64_t owner, int id, const std::function<bool(const CBaseAnimal&)>& state) {
+        return TestSupport::waitUntil([&] { return protocol->getPetsInfo(owner, true) && animal(id) && state(*animal(id)); });
+    }
     int bagCount(int type, int goods) {
         const BAGINFOR* b = game->getBags()->getBagInfor(type, goods);
         return b ? b->mCount : 0;
@@ -243,26 +248,16 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
          }},
         {kCmdAddPet, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->addPet(kAnimalGoods, 7, true)); },
          [](ServerCommands& t) {
-             // An animal list an earlier step asked for may land after the
-             // placing: ask until the farm shows what the world holds.
-             ASSERT_TRUE(TestSupport::waitUntil([&t] {
-                 return t.protocol->getPetsInfo(kPlayerId, true) && t.animal(7) && t.animal(7)->nGrowType == 1;
-             })) << "out of its box, growing";
+             ASSERT_TRUE(t.animalShows(kPlayerId, 7, [](const CBaseAnimal& a) { return a.nGrowType == 1; }))
+                 << "out of its box, growing";
          }},
         {kCmdCurePet, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->curePet(kPlayerId, 5, true)); },
          [](ServerCommands& t) {
-             EXPECT_TRUE(TestSupport::waitUntil([&t] {
-                 return t.protocol->getPetsInfo(kPlayerId, true) && t.animal(5) && !t.animal(5)->mIll;
-             })) << "cured";
+             EXPECT_TRUE(t.animalShows(kPlayerId, 5, [](const CBaseAnimal& a) { return !a.mIll; })) << "cured";
          }},
         {kCmdUseProps, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->useProps(kPlayerId, 2, 1, kPropsGoods, true)); },
          [](ServerCommands& t) {
-             // A farm reply an earlier step's request brought late may land
-             // after a fresh one: ask until the animal shows what the world holds.
-             ASSERT_TRUE(TestSupport::waitUntil([&t] {
-                 return t.protocol->getPetsInfo(kPlayerId, true) && t.animal(2) && t.animal(2)->mProps &&
-                        !t.animal(2)->mProps->empty();
-             }));
+             ASSERT_TRUE(t.animalShows(kPlayerId, 2, [](const CBaseAnimal& a) { return a.mProps && !a.mProps->empty(); }));
              ASSERT_EQ(t.animal(2)->mProps->size(), 1u);
              EXPECT_EQ(t.animal(2)->mProps->front().goodsID, static_cast<int>(kPropsGoods));
          }},
@@ -360,9 +355,8 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
         {kCmdAccoucheAll, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->accoucheAll(kSecondPlayerId, true)); }, nullptr},
         {kCmdDoEvil, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->doEvail(kSecondPlayerId, 1, true)); },
          [](ServerCommands& t) {
-             EXPECT_TRUE(TestSupport::waitUntil([&t] {
-                 return t.protocol->getPetsInfo(kSecondPlayerId, true) && t.animal(1) && t.animal(1)->mIll;
-             })) << "the drugged animal falls ill";
+             EXPECT_TRUE(t.animalShows(kSecondPlayerId, 1, [](const CBaseAnimal& a) { return a.mIll; }))
+                 << "the drugged animal falls ill";
          }},
         {kCmdSendMsg, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->sendMsg(kSecondPlayerId, "", "来玩呀", 0, true)); }, nullptr},
         {kCmdGetLogInfo, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getLogInfo(kSecondPlayerId, 31, "", 48, true, false)); },
