@@ -1,0 +1,46 @@
+// tools/demo_data/art_pieces.h
+// The demo art's larger pieces, each filling a canvas or a box of it:
+// panel frames, buttons, round arrows, stamps, tour cards, action frames,
+// the meadow of the login screen and the statues' heads.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tools/demo_data/pictograms.h"
+
+namespace DemoArt {
+
+// A wooden frame around parchment, a title band across the top when
+// `band` > 0.
+void panelFrame(Canvas& c, int band);
+
+// A button: rounded body, light top, dark rim; pressed is darker and sunk by a pixel.
+void buttonBody(Canvas& c, float x0, float y0, float x1, float y1, uint32_t colour, bool pressed);
+
+// A square tool button: a pictogram over its label; the pressed one is
+// darker, sunk and ringed in gold.
+void toolButton(Canvas& c, const Pictogram& draw, const std::string& label, uint32_t colour, bool pressed);
+
+// A button whose label is its face.
+void labelButton(Canvas& c, const std::string& label, uint32_t colour, bool pressed);
+
+// A round arrow button.
+void roundArrow(Canvas& c, float angle, bool pressed);
+
+// A stamp: one character on a coloured disc.
+void badge(Canvas& c, const std::string& character, uint32_t colour);
+
+// A tour card: a frame with a pictogram and a sentence.
+void tourCard(Canvas& c, const Pictogram& draw, const std::string& title, const std::string& line);
+
+// One frame of an action's animation: the pictogram grows in, sparkles turn.
+void actionFrame(Canvas& c, const Pictogram& draw, int frame, int frames);
+
+// Sky, hills, a sun and a fence; the login screen's background.
+void meadow(Canvas& c);
+
+// A statue's head: every number gives another face.
+void drawHead(Canvas& c, int statue);
+
+}  // namespace DemoArt
