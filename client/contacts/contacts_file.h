@@ -1,12 +1,15 @@
 // client/contacts/contacts_file.h
-// What the file importers share: reading a contacts file whole, and cutting
-// its bytes into lines the way a text-mode line read with a fixed buffer
-// does. Any thread; no state.
+// What the file importers share: reading a contacts file whole, telling a
+// UTF-8 file from a GBK one and bringing its fields to GBK, and cutting its
+// bytes into lines the way a text-mode line read with a fixed buffer does.
+// Any thread; no state.
 #pragma once
 
 #include <cstddef>
 #include <cstring>
 #include <string>
+
+struct ADDR_BOOK_ENTRY;
 
 namespace ContactsFile {
 
@@ -17,6 +20,24 @@ constexpr std::size_t kMaxFileBytes = 256u * 1024u * 1024u;
 // opened or read, is a folder, or exceeds `maxBytes`.
 bool readWhole(const char* tag, const std::string& fileName, std::string& bytes,
                std::size_t maxBytes = kMaxFileBytes);
+
+// The length of the well-formed UTF-8 character at `text` (of `size` bytes
+// available): 1 to 4, or 0 when the bytes there are not one (a stray
+// continuation byte, an overlong form, a surrogate, a value past U+10FFFF,
+// or a character cut by the end).
+std::size_t utf8CharLength(const unsigned char* text, std::size_t size);
+
+// Whether a contacts file is UTF-8 rather than GBK: it starts with the UTF-8
+// byte-order mark, or all its bytes are well-formed UTF-8 and hold at least
+// one character of three or more bytes (as Chinese text in UTF-8 does; GBK
+// text almost never reads as such). A file of ASCII or of two-byte
+// characters only reads the same either way, as GBK bytes. The mark, when
+// present, is removed from `bytes`, so that it is no part of the first line.
+bool detectUtf8(std::string& bytes);
+
+// The record's name, e-mail and phone, read from a UTF-8 file, in GBK: a
+// character GBK lacks, or a byte that is not UTF-8, becomes "?".
+void recordToGbk(ADDR_BOOK_ENTRY& record);
 
 // Calls `piece(begin, length)` for every line of `bytes` in order. Lines end
 // in LF; a CR just before the end of a line is dropped; a last line without

@@ -116,12 +116,14 @@ bool CCSVContactsImporter::import() {
     std::string fileName;
     std::string bytes;
     if (!sourceFileName(kTag, fileName) || !ContactsFile::readWhole(kTag, fileName, bytes)) return false;
+    const bool utf8 = ContactsFile::detectUtf8(bytes);
     if (!readRows(bytes)) return false;
     for (const std::vector<std::string>& row : rows) {
         std::unique_ptr<ADDR_BOOK_ENTRY> record(new ADDR_BOOK_ENTRY);
         record->name = row[1] + row[0];
         record->phone = row[7];
         record->email = row[16];
+        if (utf8) ContactsFile::recordToGbk(*record);
         append(std::move(record));
     }
     return finish(kTag, "no data line of 18 fields");

@@ -47,12 +47,14 @@ protected:
     std::vector<ADDR_BOOK_ENTRY*> entries;
 };
 
-// Source code 3: a comma-separated file.
+// Source code 3: a comma-separated file, in GBK or UTF-8 (see
+// ContactsFile::detectUtf8); the records are GBK either way.
 class CCSVContactsImporter : public CContactsImporter {
 public:
     bool import() override;
     // The data lines of at least 18 fields of the last import, kept until the
-    // importer is destroyed.
+    // importer is destroyed. The fields are the file's bytes (a UTF-8 file's
+    // byte-order mark set aside); only the records are brought to GBK.
     const std::vector<std::vector<std::string>>& getRows() const { return rows; }
 
 private:
@@ -61,7 +63,8 @@ private:
     std::vector<std::vector<std::string>> rows;
 };
 
-// Source code 4: one vCard file, or every ".vcf" file of a folder.
+// Source code 4: one vCard file, or every ".vcf" file of a folder; each
+// file in GBK or UTF-8 as for CSV.
 class CVCardContactsImporter : public CContactsImporter {
 public:
     bool import() override;

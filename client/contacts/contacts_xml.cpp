@@ -1,5 +1,6 @@
 #include "client/contacts/contacts_xml.h"
 
+#include "client/contacts/contacts_file.h"
 #include "engine/core/log.h"
 #include "engine/core/xml_parse.h"
 #include "platform/text/gbk_text.h"
@@ -149,24 +150,8 @@ static std::string wellFormedUtf8(const std::string& text) {
     const std::size_t n = text.size();
     std::size_t i = 0;
     while (i < n) {
-        const unsigned char c = p[i];
-        std::size_t len = 0;
-        unsigned char lo = 0x80, hi = 0xBF;
-        if (c < 0x80) len = 1;
-        else if (c >= 0xC2 && c <= 0xDF) len = 2;
-        else if (c == 0xE0) len = 3, lo = 0xA0;
-        else if (c >= 0xE1 && c <= 0xEC) len = 3;
-        else if (c == 0xED) len = 3, hi = 0x9F;
-        else if (c >= 0xEE && c <= 0xEF) len = 3;
-        else if (c == 0xF0) len = 4, lo = 0x90;
-        else if (c >= 0xF1 && c <= 0xF3) len = 4;
-        else if (c == 0xF4) len = 4, hi = 0x8F;
-        bool ok = len > 0 && i + len <= n;
-        for (std::size_t k = 1; ok && k < len; ++k) {
-            const unsigned char b = p[i + k];
-            ok = k == 1 ? (b >= lo && b <= hi) : (b >= 0x80 && b <= 0xBF);
-        }
-        if (ok) {
+        const std::size_t len = ContactsFile::utf8CharLength(p + i, n - i);
+        if (len > 0) {
             out.append(text, i, len);
             i += len;
         } else {

@@ -72,10 +72,13 @@ private:
 // an address book of many people does not merge them into one. Lines
 // outside the cards are ignored, and a card nested in another (an agent's)
 // adds nothing to it. A file without any BEGIN:VCARD line is one record of
-// all its lines; a card cut off before its END still counts.
+// all its lines; a card cut off before its END still counts. The fields of
+// a UTF-8 file are brought to GBK.
 bool readVCardFile(const std::string& fileName, std::vector<std::unique_ptr<ADDR_BOOK_ENTRY>>& records) {
     std::string bytes;
     if (!ContactsFile::readWhole(kTag, fileName, bytes)) return false;
+    const bool utf8 = ContactsFile::detectUtf8(bytes);
+    const std::size_t before = records.size();
     CardFields whole, card;
     bool sawCard = false;
     int depth = 0;
@@ -92,6 +95,9 @@ bool readVCardFile(const std::string& fileName, std::vector<std::unique_ptr<ADDR
     });
     if (depth > 0) records.push_back(card.record());
     if (!sawCard) records.push_back(whole.record());
+    if (utf8) {
+        for (std::size_t i = before; i < records.size(); ++i) ContactsFile::recordToGbk(*records[i]);
+    }
     return true;
 }
 

@@ -74,8 +74,8 @@ void CFriendImportingRstAdapter::fillPlayerRow(G_View* row, FRIEND_IMPORTING_RSP
 void CFriendImportingRstAdapter::fillContactRow(G_View* row, ADDR_BOOK_ENTRY* contact) {
     if (auto* name = dynamic_cast<G_TextView*>(row->getViewById(friend_rows::kNameId)))
         name->setText(contact->name.empty() ? std::string(str_unknown_friend_name) : friend_rows::shortName(contact->name));
-    if (auto* email = dynamic_cast<G_TextView*>(row->getViewById(friend_rows::kSecondTextId)))
-        email->setText(contact->email);
+    // Cut where the button begins; the record keeps the whole address.
+    friend_rows::setSecondText(row, contact->email);
     G_View* button = row->getViewById(friend_rows::kButtonId);
     if (contact->invited) {
         if (button) button->setEnable(false);

@@ -25,6 +25,7 @@ namespace {
 
 constexpr int kNameBudget = 8;
 constexpr int kRowHeight = 28;
+constexpr char kEllipsis[] = "\xA1\xAD";  // …
 
 G_RelativeLayoutParams* placed(int width, int height, int verbX, G_View* anchorX, int verbY, G_View* anchorY) {
     auto* params = new G_JRelativeLayoutParams(width, height, 0, 0);
@@ -57,9 +58,58 @@ std::string shortName(const std::string& name) {
     return name.substr(0, static_cast<std::size_t>(fits)) + "...";
 }
 
-G_RelativeLayout* createRow(const RowShape& shape, G_GUIManager* gui, CFarmScriptInterface* farm) {
+std::string fitText(const G_TextView& view, const std::string& text, int width) {
+    if (view.lineWidth(text) <= width) return text;
+    const int room = width - view.lineWidth(kEllipsis);
+    std::size_t end = 0;
+    int used = 0;
+    while (end < text.size()) {
+        const std::size_t length = static_cast<unsigned char>(text[end]) < 0x80 ? 1 : 2;
+        if (end + length > text.size()) break;
+        const int glyph = view.lineWidth(text.substr(end, length));
+        if (used + glyph > room) break;
+        used += glyph;
+        end += length;
+    }
+    return text.substr(0, end) + kEllipsis;
+}
+
+void Row::requestLayout() {
+    G_RelativeLayout::requestLayout();
+    fitSecondText();
+}
+
+void Row::setSecondText(const std::string& text) {
+    mSecondText = text;
+    fitSecondText();
+}
+
+void Row::fitSecondText() {
+    auto* text = dynamic_cast<G_TextView*>(getViewById(kSecondTextId));
+    G_View* button = getViewById(kButtonId);
+    if (text == nullptr) return;
+    std::string shown = mSecondText;
+    // A row not laid out yet has no edges to measure: it shows the whole text
+    // until the grid places it.
+    const Rect& own = getAbsoluteRect();
+    if (button != nullptr && own.x2 > own.x1) {
+        const int room = button->getAbsoluteRect().x1 - text->getAbsoluteRect().x1;
+        shown = fitText(*text, mSecondText, room);
+    }
+    text->setText(shown);
+}
+
+void setSecondText(G_View* row, const std::string& text) {
+    if (auto* own = dynamic_cast<Row*>(row)) {
+        own->setSecondText(text);
+    } else if (auto* view = dynamic_cast<G_TextView*>(row->getViewById(kSecondTextId))) {
+        view->setText(text);
+    }
+}
+
+Row* createRow(const RowShape& shape, G_GUIManager* gui, CFarmScriptInterface* farm) {
     using P = G_RelativeLayoutParams;
-    auto* row = new G_RelativeLayout();
+    auto* row = new Row();
     row->setLayoutParams(new G_GridViewLayoutParams(G_LayoutParams::FILL_PARENT, kRowHeight));
     row->setAlpha(0.0f);
 
@@ -110,11 +160,9 @@ void setHeadPicture(G_GUIManager* gui, G_View* head, int statueId) {
 void showPlayer(G_GUIManager* gui, G_View* row, const FRIEND_FARM_INFOR& player) {
     setHeadPicture(gui, row->getViewById(kHeadId), player.statueID);
     if (auto* name = dynamic_cast<G_TextView*>(row->getViewById(kNameId))) name->setText(shortName(player.displayName));
-    if (auto* level = dynamic_cast<G_TextView*>(row->getViewById(kSecondTextId))) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%d\xBC\xB6", player.level());  // 级
-        level->setText(text);
-    }
+    char level[32];
+    std::snprintf(level, sizeof level, "%d\xBC\xB6", player.level());  // 级
+    setSecondText(row, level);
 }
 
 int PagedAdapter::getCount() {

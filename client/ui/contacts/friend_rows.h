@@ -1,8 +1,9 @@
 // client/ui/contacts/friend_rows.h
 // What the friend-finding and importing-result lists share: the paging
 // arithmetic and state of their adapters, the row skeleton (head picture,
-// name, second text, add button), the short display name, the head picture
-// looked up by statue id and a player's picture, name and level.
+// name, second text cut where the button begins, add button), the short
+// display name, the head picture looked up by statue id and a player's
+// picture, name and level.
 // Window thread, inside the frame's engine lock (PagedAdapter::getCount
 // takes it itself).
 #pragma once
@@ -10,10 +11,11 @@
 #include <string>
 
 #include "engine/gui/grid_view.h"
+#include "engine/gui/layouts.h"
 
 namespace Korrin {
 class G_GUIManager;
-class G_RelativeLayout;
+class G_TextView;
 class G_View;
 }  // namespace Korrin
 
@@ -42,6 +44,33 @@ int rowsOnPage(int count, int page, int pageCount, int pageSize);
 // that fit (never half a GBK character) followed by "...".
 std::string shortName(const std::string& name);
 
+// `text` as it fits in `width` pixels of `view`'s font: whole when it does,
+// else the characters that fit (never half a GBK character) followed by
+// "…", or "…" alone when no character does.
+std::string fitText(const Korrin::G_TextView& view, const std::string& text, int width);
+
+// A grid row. Its second text (a level or an e-mail) starts well to the
+// right and the button sits at the right edge, so a long text would run
+// under the button: each time the row is laid out, the text is cut where the
+// button begins. The whole text stays with the row.
+class Row : public Korrin::G_RelativeLayout {
+public:
+    void requestLayout() override;
+    // Shows `text` in the second text view, cut to the button's edge once
+    // the row has been laid out.
+    void setSecondText(const std::string& text);
+    const std::string& getSecondText() const { return mSecondText; }
+
+private:
+    void fitSecondText();
+
+    std::string mSecondText;
+};
+
+// The row's second text: through Row::setSecondText for a Row, else set on
+// the view as it is.
+void setSecondText(Korrin::G_View* row, const std::string& text);
+
 struct RowShape {
     int headSize;     // the head picture is square
     int buttonHeight;
@@ -50,7 +79,7 @@ struct RowShape {
 
 // A 28-pixel grid row: head picture (1), name (2), second text (3) and the
 // add button (4) whose click goes to a DialogEnterListener.
-Korrin::G_RelativeLayout* createRow(const RowShape& shape, Korrin::G_GUIManager* gui, CFarmScriptInterface* farm);
+Row* createRow(const RowShape& shape, Korrin::G_GUIManager* gui, CFarmScriptInterface* farm);
 
 // Replaces the head view's picture by the statue's icon; a statue id the
 // table lacks leaves the view without a picture.

@@ -102,6 +102,9 @@ public:
     // Width of the widest line and height of all lines, from the last split.
     int getTextWidth() const;
     int getTextHeight() const;
+    // Pixel width of one line of GBK text in this view's font size and
+    // style, as the view would render it.
+    int lineWidth(const std::string& line) const;
 
 protected:
     void splitText();
@@ -111,7 +114,6 @@ protected:
     // Renders every line into its font (the view is dirty).
     void initText();
     void drawTexts();
-    int lineWidth(const std::string& line) const;
     int lineHeight() const;
 
     std::string mText;

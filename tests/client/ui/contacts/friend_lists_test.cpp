@@ -1,6 +1,7 @@
 // The two friend-finding grids: page counts, the row layout that follows the
-// import list's mode on reused rows, the short names, what a row's button
-// carries, and a drawn page of import results.
+// import list's mode on reused rows, the short names, e-mails cut where the
+// button begins, what a row's button carries, and drawn pages of import
+// results.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +17,7 @@
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/gui/grid_view.h"
 #include "engine/gui/layout_params.h"
+#include "engine/gui/font/image_font.h"
 #include "engine/gui/view_group.h"
 #include "engine/gui/widget/button.h"
 #include "engine/gui/widget/text_view.h"
@@ -27,6 +29,7 @@ namespace {
 
 constexpr int kKnownStatue = 7;
 const std::string kFiveHanzi = "\xC4\xC1\xB3\xA1\xD6\xF7\xC8\xCB\xBA\xC3";  // 牧场主人好
+const std::string kEllipsis = "\xA1\xAD";                                      // …
 
 TEST(FriendRowPaging, RowsOnEachPage) {
     struct Case {
@@ -241,6 +244,81 @@ TEST_F(FriendListsTest, ADrawnPageOfImportResults) {
     EXPECT_TRUE(TestSupport::near(got, TestSupport::Pixel{uint8_t(face >> 24), uint8_t(face >> 16), uint8_t(face >> 8), 255}, 4))
         << int(got.r) << "," << int(got.g) << "," << int(got.b);
     root->removeView(grid);  // before the adapter it asks goes
+}
+
+TEST_F(FriendListsTest, TextsAreCutToTheWidthTheyMayTake) {
+    G_TextView view;
+    const int a = view.lineWidth("a");
+    const int c = view.lineWidth(kEllipsis);  // every double-byte character
+    ASSERT_GT(a, 0);
+    ASSERT_GT(3 * a, c);
+    const std::string zhang = kFiveHanzi.substr(0, 2);
+    const struct {
+        std::string text;
+        int width;
+        std::string shown;
+    } cases[] = {
+        {"abcdef", 6 * a, "abcdef"},              // fits exactly
+        {"abcdef", c + 3 * a, "abc" + kEllipsis},  // the mark takes the room of the rest
+        {"abcdef", c + 3 * a - 1, "ab" + kEllipsis},
+        {"abcdef", c - 1, kEllipsis},             // no character fits: the mark alone
+        {"ab" + zhang + "cdef", c + 2 * a + c - 1, "ab" + kEllipsis},  // never half a character
+        {"ab" + zhang + "cdef", c + 2 * a + c, "ab" + zhang + kEllipsis},
+        {"", 0, ""},
+    };
+    for (const auto& k : cases) EXPECT_EQ(k.shown, friend_rows::fitText(view, k.text, k.width)) << k.text << " in " << k.width;
+}
+
+TEST_F(FriendListsTest, ALongEmailEndsWhereTheInviteButtonBegins) {
+    const std::string longEmail = "zhangsan.of.the.green.valley.ranch@example.com";
+    auto* contact = new ADDR_BOOK_ENTRY;
+    contact->name = "zhang";
+    contact->email = longEmail;
+    auto* shortOne = new ADDR_BOOK_ENTRY;
+    shortOne->email = "a@b.cn";
+    pool->getAddrBookEntries().push_back(contact);
+    pool->getAddrBookEntries().push_back(shortOne);
+
+    CFriendImportingRstAdapter adapter(gui, farm);
+    adapter.setMode(false);
+    adapter.setPageCount(1);
+    auto* grid = new G_GridView();
+    grid->setNumColumns(1);
+    root->addView(grid, new G_AbsoluteLayoutParams(300, 160, 20, 20));
+    grid->setAdapter(&adapter, true);
+    layout();
+    frame();
+    frame();
+    gl->savePng(std::string(KORRIN_UI_SHOTS_DIR) + "/import_result_emails.png");
+
+    G_View* row = grid->getChildView(0);
+    auto* email = dynamic_cast<G_TextView*>(row->getViewById(friend_rows::kSecondTextId));
+    ASSERT_NE(nullptr, email);
+    const int buttonLeft = row->getViewById(friend_rows::kButtonId)->getAbsoluteRect().x1;
+    const std::string shown = email->getText();
+    ASSERT_GT(shown.size(), kEllipsis.size());
+    const std::string kept = shown.substr(0, shown.size() - kEllipsis.size());
+    EXPECT_EQ(kEllipsis, shown.substr(kept.size()));
+    EXPECT_EQ(longEmail.substr(0, kept.size()), kept);
+    // The drawn line ends before the button, and one more letter would not
+    // have fitted.
+    ASSERT_EQ(1u, email->getFonts().size());
+    const Rect& drawn = email->getFonts()[0]->getClippedRect();
+    EXPECT_LE(drawn.x2, buttonLeft);
+    EXPECT_GT(drawn.x2 + email->lineWidth("m"), buttonLeft);
+    EXPECT_EQ(email->getAbsoluteRect().x1 + email->lineWidth(shown), drawn.x2);
+    // The record keeps the whole address for the invitation.
+    EXPECT_EQ(longEmail, contact->email);
+    EXPECT_EQ(contact, row->getParam());
+    EXPECT_EQ("a@b.cn", textOf(grid->getChildView(1), friend_rows::kSecondTextId));
+
+    // A row laid out already cuts at once when it shows another record, and
+    // a short address that follows a cut one shows whole.
+    adapter.getView(1, row, grid);
+    EXPECT_EQ("a@b.cn", textOf(row, friend_rows::kSecondTextId));
+    adapter.getView(0, row, grid);
+    EXPECT_EQ(shown, textOf(row, friend_rows::kSecondTextId));
+    root->removeView(grid);
 }
 
 }  // namespace
