@@ -97,9 +97,15 @@ std::string billboardMesh() {
     return m.write(2, [](int, int) { return Pose{}; });
 }
 
+// The trough's products all stand at the trough's place: each lies on the
+// hay (the trough is 15 high) at its own spot along it, so none hides
+// another.
+constexpr float kOnHay = 15, kEggAt = -22, kMilkAt = -8, kWoolAt = 6, kTruffleAt = 18, kFurAt = 28;
+
 std::string eggMesh() {
     MeshBuilder m(16, 16);
-    m.blob({0, 0, 7}, 5.5f, 5.5f, 7, {0, 0, 16, 16});
+    m.blob({kEggAt, -3, kOnHay + 7}, 5.5f, 5.5f, 7, {0, 0, 16, 16});
+    m.blob({kEggAt + 3, 4, kOnHay + 6}, 4.5f, 4.5f, 6, {0, 0, 16, 16});
     return m.write(2, [](int, int) { return Pose{}; });
 }
 
@@ -155,22 +161,24 @@ std::string windmillSkin() {
 // truffle and a tuft of rabbit fur.
 std::string milkCanMesh() {
     MeshBuilder m(16, 16);
-    m.box({-5, -5, 0}, {5, 5, 10}, {0, 0, 16, 8});
-    m.box({-3, -3, 10}, {3, 3, 14}, {0, 8, 16, 16});
-    m.box({-4, -4, 14}, {4, 4, 16}, {0, 0, 16, 8});
+    const float x = kMilkAt, z = kOnHay;
+    m.box({x - 5, -5, z}, {x + 5, 5, z + 10}, {0, 0, 16, 8});
+    m.box({x - 3, -3, z + 10}, {x + 3, 3, z + 14}, {0, 8, 16, 16});
+    m.box({x - 4, -4, z + 14}, {x + 4, 4, z + 16}, {0, 0, 16, 8});
     return m.write(2, [](int, int) { return Pose{}; });
 }
 
 std::string milkCanSkin() {
-    Canvas c(16, 16, rgb(214, 220, 228));
-    c.rect(0, 3, 16, 6, rgb(60, 110, 200));
-    c.rect(0, 8, 16, 16, rgb(250, 250, 250));
+    // A shining can with a blue band; its neck and lid white.
+    Canvas c(16, 16, rgb(236, 240, 246));
+    c.rect(0, 4, 16, 5.5f, rgb(60, 110, 200));
+    c.rect(0, 8, 16, 16, rgb(252, 252, 252));
     return c.png();
 }
 
-std::string lumpMesh(float rx, float ry, float rz, float bumps) {
+std::string lumpMesh(float x, float rx, float ry, float rz, float bumps) {
     MeshBuilder m(16, 16);
-    m.blob({0, 0, rz}, rx, ry, rz, {0, 0, 16, 16}, bumps);
+    m.blob({x, 0, kOnHay + rz}, rx, ry, rz, {0, 0, 16, 16}, bumps);
     return m.write(2, [](int, int) { return Pose{}; });
 }
 
@@ -288,11 +296,11 @@ std::vector<PackFile> modelPackFiles() {
         {"egg.png", flatSkin(rgb(250, 236, 210), rgb(230, 200, 160))},
         {"milkcan.md2", milkCanMesh()},
         {"milkcan.png", milkCanSkin()},
-        {"woolball.md2", lumpMesh(7, 7, 6, 0.15f)},
+        {"woolball.md2", lumpMesh(kWoolAt, 7, 7, 6, 0.15f)},
         {"woolball.png", flatSkin(rgb(248, 246, 238), rgb(214, 208, 192))},
-        {"truffle.md2", lumpMesh(5, 5, 4.5f, 0.25f)},
+        {"truffle.md2", lumpMesh(kTruffleAt, 5, 5, 4.5f, 0.25f)},
         {"truffle.png", flatSkin(rgb(60, 44, 36), rgb(120, 96, 80))},
-        {"fur.md2", lumpMesh(8, 8, 3.5f, 0.3f)},
+        {"fur.md2", lumpMesh(kFurAt, 6, 6, 3.5f, 0.3f)},
         {"fur.png", flatSkin(rgb(200, 196, 192), rgb(240, 238, 236))},
         {"nest.md2", nestMesh()},
         {"nest.png", flatSkin(rgb(190, 150, 80), rgb(150, 110, 50))},
