@@ -164,8 +164,11 @@ IniConfig config(const std::string& host, int port) {
         // the grass the animals eat all look for pen 0).
         if (g.goodsType == kGoodsAnimal) {
             const int kind = static_cast<int>(g.goodsId);
-            c.models.push_back(modelRecord(g.modelId, kind, "animal.md2", "animal.png", 1, 1, 1001));
-            c.models.push_back(modelRecord(g.modelId + Model::kBoxOffset, kind, "animal.md2", "animal2.png", 1, 1, 1000));
+            IniModel grown = modelRecord(g.modelId, kind, "animal.md2", "animal.png", 1, 1, 1001);
+            IniModel box = modelRecord(g.modelId + Model::kBoxOffset, kind, "animal.md2", "animal2.png", 1, 1, 1000);
+            grown.cribKey = box.cribKey = kPenKey;
+            c.models.push_back(grown);
+            c.models.push_back(box);
         }
         // Each trough product: a model that names its goods.
         if (g.goodsType == kGoodsLookumProduct) {
