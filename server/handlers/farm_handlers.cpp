@@ -68,9 +68,11 @@ void writeTroughProducts(Korrin::ByteWriter& w, const std::vector<Held>& product
     w.u32be(count);
     for (const Held& h : products) {
         if (h.count == 0) continue;
+        // Each product shows as its own model, which names its goods.
+        const Goods* product = findGoods(h.goods);
         w.u32be(h.goods);
         w.u32be(h.count);
-        w.u32be(static_cast<uint32_t>(Model::kProduct));
+        w.u32be(static_cast<uint32_t>(product && product->modelId ? product->modelId : Model::kProduct));
         w.u32be(0);
         writeField(w, goodsName(h.goods), 30);
     }

@@ -12,11 +12,12 @@ const std::vector<Goods>& goods() {
     static const std::vector<Goods> table = {
         // Animals: the goods id is the animal type; each gives a product. A
         // catch brings its output, worth a little more than the animal.
+        // Each kind has its own model and gives its own product.
         {40001, kGoodsAnimal, "奶牛", 300, "animals", "cow.png", Model::kAnimal, 0, kMilkGoods, true, 30, 40},
-        {40002, kGoodsAnimal, "绵羊", 240, "animals", "sheep.png", Model::kAnimal, 0, kMilkGoods, true, 24, 30},
-        {40003, kGoodsAnimal, "小猪", 180, "animals", "pig.png", Model::kAnimal, 0, kEggGoods, true, 40, 25},
-        {40004, kGoodsAnimal, "母鸡", 60, "animals", "hen.png", Model::kAnimal, 0, kEggGoods, true, 15, 10},
-        {40005, kGoodsAnimal, "兔子", 90, "animals", "rabbit.png", Model::kAnimal, 0, kEggGoods, true, 20, 15},
+        {40002, kGoodsAnimal, "绵羊", 240, "animals", "sheep.png", Model::kSheep, 0, kWoolGoods, true, 20, 30},
+        {40003, kGoodsAnimal, "小猪", 180, "animals", "pig.png", Model::kPig, 0, kTruffleGoods, true, 8, 25},
+        {40004, kGoodsAnimal, "母鸡", 60, "animals", "hen.png", Model::kHen, 0, kEggGoods, true, 15, 10},
+        {40005, kGoodsAnimal, "兔子", 90, "animals", "rabbit.png", Model::kRabbit, 0, kFurGoods, true, 20, 15},
         // Herbage: two kinds for the troughs, and a medicine used on animals.
         {kGrassGoods, kGoodsHerbage, "牧草", 10, "props", "p40006.png", 0},
         {kHerbageGoods, kGoodsHerbage, "草药", 20, "props", "p40017.png", 0},
@@ -28,9 +29,13 @@ const std::vector<Goods>& goods() {
         {kOrnamentGoods, kGoodsOrnament, "大树", 200, "ornaments", "tree.png", Model::kOrnamentKind5},
         {50002, kGoodsOrnament, "篱笆", 80, "ornaments", "fence.png", Model::kOrnamentNear},
         {50003, kGoodsOrnament, "风车", 500, "ornaments", "windmill.png", Model::kOrnamentOther},
-        // Trough products, sold from the storehouse.
-        {kEggGoods, kGoodsLookumProduct, "鸡蛋", 5, "store", "egg.png", Model::kProduct, 0, 0, false},
-        {kMilkGoods, kGoodsLookumProduct, "牛奶", 12, "store", "milk.png", Model::kProduct, 0, 0, false},
+        // Trough products, sold from the storehouse, each in its unit.
+        {kEggGoods, kGoodsLookumProduct, "鸡蛋", 5, "store", "egg.png", Model::kProduct, 0, 0, false, 0, 0, "个"},
+        {kMilkGoods, kGoodsLookumProduct, "牛奶", 12, "store", "milk.png", Model::kMilkProduct, 0, 0, false, 0, 0, "斤"},
+        {kWoolGoods, kGoodsLookumProduct, "羊毛", 14, "store", "wool.png", Model::kWoolProduct, 0, 0, false, 0, 0, "斤"},
+        {kTruffleGoods, kGoodsLookumProduct, "黑松露", 25, "store", "truffle.png", Model::kTruffleProduct, 0, 0, false, 0,
+         0, "颗"},
+        {kFurGoods, kGoodsLookumProduct, "兔毛", 5, "store", "fur.png", Model::kFurProduct, 0, 0, false, 0, 0, "两"},
     };
     return table;
 }
@@ -66,8 +71,8 @@ const std::vector<Theme>& themes() {
         {"秋天",
          {{60021, "秋天的牧场", "金黄的草地，秋天的牧场。", 400, "theme_autumn.png", 2, 30},
           {60022, "秋天的风车", "秋风里转动的风车。", 500, "windmill.png", Model::kOrnamentOther, 30},
-          {60023, "秋天的大树", "秋天的大树。", 200, "tree.png", Model::kOrnamentKind5, 30}},
-         {{Slot::kGround, Model::kGround}, {Slot::kSecond, Model::kOrnamentOther}, {Slot::kThird, Model::kOrnamentKind5}}},
+          {60023, "秋天的大树", "叶子金黄的大树。", 200, "tree_autumn.png", Model::kAutumnTree, 30}},
+         {{Slot::kGround, Model::kAutumnGround}, {Slot::kSecond, Model::kOrnamentOther}, {Slot::kThird, Model::kAutumnTree}}},
     };
     return table;
 }
@@ -132,9 +137,7 @@ const char* unitOf(uint32_t goodsId) {
     const Goods* g = findGoods(goodsId);
     if (!g) return "";
     if (g->goodsType == kGoodsAnimal) return unitOf(productOf(goodsId));
-    if (g->goodsType != kGoodsLookumProduct) return "";
-    // Milk is weighed; everything else is counted.
-    return goodsId == kMilkGoods ? "斤" : "个";
+    return g->goodsType == kGoodsLookumProduct ? g->unit : "";
 }
 
 }  // namespace DemoCatalog

@@ -4,7 +4,7 @@
 // shows as. The development server builds its world from these tables and
 // the demo-data generator writes the configuration and draws the pictures
 // from them, so both sides name the same things.
-// New goods are added as rows; the row's shape stays.
+// New goods are added as rows.
 #pragma once
 
 #include <cstdint>
@@ -39,14 +39,29 @@ constexpr uint32_t kPayTypeBoth = 3;
 // Farm models of the demo's model pack.
 namespace Model {
 constexpr int kOrnamentNear = 8;
-constexpr int kOrnamentOther = 9;
+constexpr int kOrnamentOther = 9;  // the windmill
 constexpr int kOrnamentKind5 = 10;
+constexpr int kAutumnTree = 11;
 constexpr int kGround = 20;
-constexpr int kAnimal = 100;
+constexpr int kAutumnGround = 22;
+// Each animal kind has its grown model; its crate is the next id and its
+// young the one after.
+constexpr int kAnimal = 100;  // the cow
 constexpr int kAnimalBox = 101;
+constexpr int kSheep = 110;
+constexpr int kPig = 120;
+constexpr int kHen = 130;
+constexpr int kRabbit = 140;
+constexpr int kBoxOffset = 1;
+constexpr int kYoungOffset = 2;
 constexpr int kPen = 200;
 constexpr int kTrough = 300;
+// Each trough product has its model; the eggs' is the first.
 constexpr int kProduct = 500;
+constexpr int kMilkProduct = 501;
+constexpr int kWoolProduct = 502;
+constexpr int kTruffleProduct = 503;
+constexpr int kFurProduct = 504;
 constexpr int kBirthSite = 600;
 constexpr int kProps = 800;
 }  // namespace Model
@@ -61,6 +76,9 @@ constexpr uint32_t kMagicBoxGoods = 20002;
 constexpr uint32_t kOrnamentGoods = 50001;
 constexpr uint32_t kEggGoods = 7001;
 constexpr uint32_t kMilkGoods = 7002;
+constexpr uint32_t kWoolGoods = 7003;
+constexpr uint32_t kTruffleGoods = 7004;
+constexpr uint32_t kFurGoods = 7005;
 
 // One goods of the demo world.
 struct Goods {
@@ -79,6 +97,7 @@ struct Goods {
     // gives.
     uint32_t output = 0;
     uint32_t experience = 0;
+    const char* unit = "";    // a product's unit (UTF-8), as the shop and the harvest count it
 };
 
 // A statue the player may choose, with its picture.

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "client/game/animal_pool.h"
@@ -18,6 +19,7 @@
 #include "client/game/goods_config_pool.h"
 #include "client/game/personal_infor_pool.h"
 #include "client/game/scene_config_pool.h"
+#include "client/game/scene_status_pool.h"
 #include "client/game/shop.h"
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
@@ -160,10 +162,13 @@ TEST_F(ClientSeesFarm, PurchaseLogIsInTheAccountsCurrency) {
 
 // The animal purchase panel's facts come from the catalogue: the product's
 // name and price, the output and the unit it is counted in ("30斤牛奶"), the
-// income and the experience of a catch.
+// income and the experience of a catch. Every kind gives a product of its
+// own.
 TEST_F(ClientSeesFarm, AnimalShopCellsCarryTheCatalogueFacts) {
     ASSERT_TRUE(protocol->fetchProductDetails(kGoodsAnimal, true));
-    const std::map<uint32_t, std::string> units = {{kMilkGoods, "斤"}, {kEggGoods, "个"}};
+    const std::map<uint32_t, std::string> units = {
+        {kMilkGoods, "斤"}, {kEggGoods, "个"}, {kWoolGoods, "斤"}, {kTruffleGoods, "颗"}, {kFurGoods, "两"}};
+    std::set<std::string> products;
     // What the output line and the harvest and steal texts read: the unit
     // under kind 53 and the animal's id, or the product's.
     auto unitOf = [](int goodsId) {
@@ -180,6 +185,7 @@ TEST_F(ClientSeesFarm, AnimalShopCellsCarryTheCatalogueFacts) {
         ++animals;
         const Goods& product = *findGoods(productOf(g->goodsId));
         EXPECT_EQ(r->mShortText, gbk(product.name)) << "the product's name, not the animal's";
+        EXPECT_TRUE(products.insert(r->mShortText).second) << "another kind gives " << product.name << " too";
         ASSERT_EQ(units.count(product.goodsId), 1u) << product.name;
         EXPECT_EQ(unitOf(r->mGoodsID), gbk(units.at(product.goodsId)));
         EXPECT_EQ(unitOf(static_cast<int>(product.goodsId)), gbk(units.at(product.goodsId)));
@@ -357,6 +363,35 @@ TEST_F(ClientSeesFarm, BagOrnamentsShowStateAndDate) {
     ASSERT_TRUE(protocol->useOrnament(other.parts[0].goodsId, true));
     ASSERT_TRUE(protocol->getThemeInfo(true));
     EXPECT_EQ(state(other.parts[0].goodsId), -1);
+}
+
+// Each animal on the farm is drawn by a model of its own kind, so the game
+// knows the kind from the model it makes the animal from; each product in
+// the trough is drawn by its own model, which names it, so eggs and milk
+// both lie there.
+TEST_F(ClientSeesFarm, AnimalsAndProductsShowAsTheirOwnModels) {
+    CSceneConfigPool* config = game->getSceneConfigPool();
+    std::set<int> kinds;
+    for (const auto& e : game->getAnimalPool()->getAnimalMap()) {
+        const CBaseAnimal* a = e.second;
+        SCOPED_TRACE(a->mAnimalID);
+        const MODELTABLE* model = config->searchModel(a->mModelID);
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->kind, a->mAnimalType) << "model " << a->mModelID;
+        kinds.insert(a->mAnimalType);
+    }
+    EXPECT_GE(kinds.size(), 4u) << "the demo farm keeps most kinds";
+    std::set<int> products;
+    for (const auto& e : game->getSceneStatusPool()->getProductMap()) {
+        const CBaseProduct* p = e.second;
+        const Goods* goods = findGoods(static_cast<uint32_t>(p->mGoodsID));
+        ASSERT_NE(goods, nullptr) << p->mGoodsID;
+        EXPECT_EQ(goods->goodsType, kGoodsLookumProduct) << p->mGoodsID;
+        EXPECT_EQ(p->mModelID, goods->modelId) << goods->name;
+        products.insert(p->mGoodsID);
+    }
+    EXPECT_TRUE(products.count(static_cast<int>(kEggGoods)) && products.count(static_cast<int>(kMilkGoods)))
+        << "the demo trough holds eggs and milk";
 }
 
 // Reap-all takes the grown animals with the trough and names them in its

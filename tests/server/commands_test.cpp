@@ -651,13 +651,13 @@ TEST_F(ServerCommands, TheHarvestHistoryCountsAnimalsAndEachProductOnce) {
         records.push_back({r->goodsID, r->kind, r->value1, r->value2, r->value3});
     // The seeded farm: a cow, two sheep, a pig, a hen and a rabbit; the
     // seeded history: 40 eggs gathered and 3 stolen, 18 milk gathered. Milk
-    // goes with the cow, eggs with the pig.
+    // goes with the cow, eggs with the hen.
     EXPECT_EQ(records, (std::vector<std::vector<int>>{{40001, 54, 1, 0, 18},
                                                       {40001, 53, 1, 0, 18},
                                                       {40002, 54, 2, 0, 0},
-                                                      {40003, 54, 1, 3, 43},
-                                                      {40003, 53, 1, 3, 43},
-                                                      {40004, 54, 1, 0, 0},
+                                                      {40003, 54, 1, 0, 0},
+                                                      {40004, 54, 1, 3, 43},
+                                                      {40004, 53, 1, 3, 43},
                                                       {40005, 54, 1, 0, 0}}));
     dropRecords();
     quiet.finish();

@@ -1,9 +1,9 @@
 // tools/demo_data/demo_models.h
-// The demo farm's models for players: a cow with body, head, legs and tail
-// whose MD2 frames idle (head and tail) and walk (legs swing in diagonal
-// pairs), a smaller calf, the crate of a new animal, pens as wooden fences
-// round a hay bed, a trough, round trees, eggs on the ground, a textured
-// meadow and a sky all round the farm; and the configuration changes that
+// The demo farm's models for players: every animal kind its own (see
+// animal_models.h), pens as wooden fences round a hay bed, a trough, round
+// trees, a windmill, each trough product as itself (eggs, a milk can, a
+// ball of wool, a truffle, a tuft of fur), a textured meadow (golden for
+// autumn) and a sky all round the farm; and the configuration changes that
 // use them and point the goods at their pictures.
 #pragma once
 
@@ -23,7 +23,7 @@ constexpr int kWalkLast = 11;
 
 // The sky's model, placed once round the farm by the scene file.
 constexpr int kSkyModel = 21;
-// The calf: the animal in its first growth stage after the crate.
+// The calf: the cow in its first growth stage after the crate.
 constexpr int kCalfModel = 102;
 
 // Where the goods' pictures are kept.

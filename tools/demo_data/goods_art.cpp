@@ -55,6 +55,23 @@ std::string goodsPicture(GoodsKind kind, const std::string& name, int size) {
         c.centredText("奶", m - s * 0.16f, m - s * 0.02f, m + s * 0.16f, m + s * 0.16f, kWhite, 1);
     } else if (has(name, "wool")) {
         for (int i = 0; i < 5; ++i) c.circle(m + std::cos(i * 1.3f) * s * 0.16f, m + std::sin(i * 1.3f) * s * 0.12f, s * 0.16f, kWhite);
+        for (int i = 0; i < 5; ++i)
+            c.ring(m + std::cos(i * 1.3f) * s * 0.16f, m + std::sin(i * 1.3f) * s * 0.12f, s * 0.08f, s * 0.02f,
+                   rgb(214, 208, 192));
+    } else if (has(name, "truffle")) {
+        // Dark lumps with pale veins.
+        const Point lumps[] = {{-0.14f, 0.08f}, {0.14f, 0.1f}, {0.0f, -0.1f}};
+        for (const Point& p : lumps) {
+            c.circle(m + p.x * s, m + p.y * s, s * 0.17f, rgb(56, 40, 32));
+            c.circle(m + p.x * s - s * 0.05f, m + p.y * s - s * 0.05f, s * 0.04f, rgb(120, 96, 80));
+        }
+    } else if (has(name, "fur")) {
+        // A tuft of soft grey fur.
+        for (int i = 0; i < 9; ++i) {
+            const float a = kPi * (0.1f + 0.8f * i / 8.0f);
+            c.line(m, m + s * 0.28f, m - std::cos(a) * s * 0.34f, m + s * 0.28f - std::sin(a) * s * 0.5f, s * 0.09f,
+                   i % 2 ? rgb(214, 210, 206) : rgb(186, 180, 176));
+        }
     } else if (has(name, "grass") || kind == GoodsKind::Herbage) {
         for (int i = -3; i <= 3; ++i)
             c.line(m + i * s * 0.06f, m + s * 0.36f, m + i * s * 0.11f, m - s * 0.3f + std::abs(i) * s * 0.04f, s * 0.06f,
@@ -76,16 +93,34 @@ std::string goodsPicture(GoodsKind kind, const std::string& name, int size) {
         c.rect(m - s * 0.42f, m + s * 0.12f, m + s * 0.42f, m + s * 0.2f, kWoodDark);
     } else if (has(name, "tree") || has(name, "flower") || kind == GoodsKind::Ornament) {
         c.rect(m - s * 0.06f, m, m + s * 0.06f, m + s * 0.4f, kWoodDark);
-        c.circle(m, m - s * 0.1f, s * 0.3f, has(name, "flower") ? rgb(240, 120, 170) : rgb(60, 150, 60));
-        c.circle(m - s * 0.14f, m - s * 0.2f, s * 0.12f, rgb(90, 180, 80));
+        const bool autumn = has(name, "autumn");
+        c.circle(m, m - s * 0.1f, s * 0.3f,
+                 has(name, "flower") ? rgb(240, 120, 170) : autumn ? rgb(226, 130, 40) : rgb(60, 150, 60));
+        c.circle(m - s * 0.14f, m - s * 0.2f, s * 0.12f, autumn ? rgb(244, 180, 60) : rgb(90, 180, 80));
     } else if (kind == GoodsKind::Animal) {
-        const bool sheep = has(name, "sheep"), pig = has(name, "pig"), chick = has(name, "chick") || has(name, "hen");
+        const bool sheep = has(name, "sheep"), pig = has(name, "pig"), chick = has(name, "chick");
+        const bool hen = has(name, "hen");
         const bool rabbit = has(name, "rabbit");
-        if (rabbit) {
-            c.ellipse(m - s * 0.04f, m + s * 0.12f, s * 0.26f, s * 0.2f, rgb(236, 230, 224));
-            c.circle(m + s * 0.18f, m - s * 0.08f, s * 0.15f, rgb(236, 230, 224));
-            c.ellipse(m + s * 0.12f, m - s * 0.32f, s * 0.05f, s * 0.16f, rgb(236, 230, 224));
-            c.ellipse(m + s * 0.24f, m - s * 0.32f, s * 0.05f, s * 0.16f, rgb(236, 230, 224));
+        if (hen) {
+            // A brown hen with a red comb, as on the farm.
+            const uint32_t brown = rgb(178, 96, 44);
+            c.polygon({{m - s * 0.24f, m - s * 0.02f}, {m - s * 0.4f, m - s * 0.3f}, {m - s * 0.3f, m + s * 0.04f}},
+                      rgb(70, 50, 40));
+            c.ellipse(m - s * 0.04f, m + s * 0.08f, s * 0.26f, s * 0.2f, brown);
+            c.ellipse(m - s * 0.06f, m + s * 0.06f, s * 0.14f, s * 0.09f, rgb(140, 70, 34));
+            c.circle(m + s * 0.2f, m - s * 0.16f, s * 0.12f, brown);
+            c.ellipse(m + s * 0.2f, m - s * 0.3f, s * 0.08f, s * 0.05f, rgb(220, 40, 40));
+            c.polygon({{m + s * 0.3f, m - s * 0.2f}, {m + s * 0.42f, m - s * 0.15f}, {m + s * 0.3f, m - s * 0.1f}},
+                      rgb(244, 196, 50));
+            c.circle(m + s * 0.23f, m - s * 0.18f, s * 0.025f, kInk);
+            for (float lx : {-0.08f, 0.04f})
+                c.line(m + lx * s, m + s * 0.26f, m + lx * s, m + s * 0.4f, s * 0.03f, rgb(236, 190, 60));
+        } else if (rabbit) {
+            const uint32_t grey = rgb(168, 162, 158);
+            c.ellipse(m - s * 0.04f, m + s * 0.12f, s * 0.26f, s * 0.2f, grey);
+            c.circle(m + s * 0.18f, m - s * 0.08f, s * 0.15f, grey);
+            c.ellipse(m + s * 0.12f, m - s * 0.32f, s * 0.05f, s * 0.16f, grey);
+            c.ellipse(m + s * 0.24f, m - s * 0.32f, s * 0.05f, s * 0.16f, grey);
             c.ellipse(m + s * 0.12f, m - s * 0.32f, s * 0.02f, s * 0.1f, rgb(244, 170, 170));
             c.ellipse(m + s * 0.24f, m - s * 0.32f, s * 0.02f, s * 0.1f, rgb(244, 170, 170));
             c.circle(m + s * 0.22f, m - s * 0.1f, s * 0.025f, kInk);

@@ -72,6 +72,11 @@ IniModel copyOf(const IniModel& from, int id, int cribKey) {
 
 }  // namespace
 
+bool isAnimalKind(int kind) {
+    const DemoCatalog::Goods* g = kind > 0 ? DemoCatalog::findGoods(static_cast<uint32_t>(kind)) : nullptr;
+    return g && g->goodsType == kGoodsAnimal;
+}
+
 IniModel modelRecord(int id, int kind, const std::string& mesh, const std::string& texture, int renderFlags,
                      uint8_t pickable, int collisionType) {
     IniModel m;
@@ -90,7 +95,7 @@ IniModel modelRecord(int id, int kind, const std::string& mesh, const std::strin
     m.collisionType = collisionType;
     m.renderPriority = 3;
     // Animals walk and billboards follow them.
-    m.movable = (kind == kAnimalKind || kind == 1 || id == Model::kProps) ? 1 : 0;
+    m.movable = (isAnimalKind(kind) || kind == 1 || id == Model::kProps) ? 1 : 0;
     // Billboards get no frame range: they are drawn still.
     if (kind == 1 || id == Model::kProps) m.renderOption = 0;
     return m;
@@ -111,16 +116,16 @@ IniConfig config(const std::string& host, int port) {
 
     IniModel ornamentOther = modelRecord(Model::kOrnamentOther, Model::kOrnamentKind, "tree.md2", "tree2.png", 1, 0, 0);
     ornamentOther.scale = {2.0f, 2.0f, 2.0f};
+    IniModel bigTree = modelRecord(Model::kBigTree, Model::kSceneryKind, "tree.md2", "tree2.png", 1, 0, 0);
+    bigTree.scale = {2.0f, 2.0f, 2.0f};
     // One frame only: drawn still.
-    IniModel ground = modelRecord(Model::kGround, 6, "ground.md2", "grass.png", 1, 0, 0);
+    IniModel ground = modelRecord(Model::kGround, DemoCatalog::Slot::kGround, "ground.md2", "grass.png", 1, 0, 0);
     ground.renderOption = 0;
     ground.frameValues[1] = 0;
-    // The animals live in the demo's one pen, the pen the game feeds and
-    // they eat from: key 0 (the add-herbage panel, the feeding reply and the
-    // grass the animals eat all look for pen 0).
-    IniModel animal = modelRecord(Model::kAnimal, kAnimalKind, "animal.md2", "animal.png", 1, 1, 1001);
-    IniModel animalBox = modelRecord(Model::kAnimalBox, kAnimalKind, "animal.md2", "animal2.png", 1, 1, 1000);
-    animal.cribKey = animalBox.cribKey = kPenKey;
+    // Autumn's ground: the same field, golden.
+    IniModel autumnGround = ground;
+    autumnGround.id = Model::kAutumnGround;
+    autumnGround.texture = "grass_autumn.png";
     // A click on the pen opens the feeding panel: the pen must take clicks.
     IniModel pen = modelRecord(Model::kPen, 0, "pen.md2", "pen.png", 1, 1, 0);
     pen.cribKey = kPenKey;
@@ -129,22 +134,19 @@ IniConfig config(const std::string& host, int port) {
     IniModel trough = modelRecord(Model::kTrough, 0, "pen.md2", "trough.png", 1, 1, 1000);
     trough.shadow = {30.0f, 1.0f, 20.0f};
     trough.lookumType = kTroughKind;
-    IniModel product = modelRecord(Model::kProduct, 0, "small.md2", "product.png", 1, 1, 1001);
-    product.lookumType = kTroughKind;
-    product.goodsId = static_cast<int32_t>(DemoCatalog::kEggGoods);
     IniModel birthSite = modelRecord(Model::kBirthSite, 0, "small.md2", "nest.png", 1, 0, 0);
     birthSite.lookumType = kBirthSiteKind;
     const IniModel props = modelRecord(Model::kProps, 0, "small.md2", "props.png", 0x90, 0, 0);
     c.models = {
         modelRecord(Model::kOrnamentNear, Model::kOrnamentKind, "tree.md2", "tree.png", 1, 0, 0),
         ornamentOther,
+        bigTree,
         modelRecord(Model::kOrnamentKind5, 5, "tree.md2", "tree.png", 1, 0, 0),
+        modelRecord(Model::kAutumnTree, 5, "tree.md2", "tree_autumn.png", 1, 0, 0),
         ground,
-        animal,
-        animalBox,
+        autumnGround,
         pen,
         trough,
-        product,
         birthSite,
         props,
         modelRecord(Model::kTalkBubble, 1, "bubble.md2", "bubble.png", 0x90, 0, 0),
@@ -154,10 +156,32 @@ IniConfig config(const std::string& host, int port) {
     for (int id : {FarmLife::kPenModelLow, FarmLife::kPenModelMiddle, FarmLife::kPenModelHigh})
         c.models.push_back(copyOf(pen, id, kPenKey));
     for (int type = 0; type < 4; ++type) c.models.push_back(copyOf(props, FarmLife::kBillBoardModelBase + type, 0));
+    for (const DemoCatalog::Goods& g : DemoCatalog::goods()) {
+        // Each animal kind: its grown model and its crate, of its own kind,
+        // so the animal the game makes from either is of that kind. The
+        // animals live in the demo's one pen, the pen the game feeds and
+        // they eat from: key 0 (the add-herbage panel, the feeding reply and
+        // the grass the animals eat all look for pen 0).
+        if (g.goodsType == kGoodsAnimal) {
+            const int kind = static_cast<int>(g.goodsId);
+            IniModel grown = modelRecord(g.modelId, kind, "animal.md2", "animal.png", 1, 1, 1001);
+            IniModel box = modelRecord(g.modelId + Model::kBoxOffset, kind, "animal.md2", "animal2.png", 1, 1, 1000);
+            grown.cribKey = box.cribKey = kPenKey;
+            c.models.push_back(grown);
+            c.models.push_back(box);
+        }
+        // Each trough product: a model that names its goods.
+        if (g.goodsType == kGoodsLookumProduct) {
+            IniModel product = modelRecord(g.modelId, 0, "small.md2", "product.png", 1, 1, 1001);
+            product.lookumType = kTroughKind;
+            product.goodsId = static_cast<int32_t>(g.goodsId);
+            c.models.push_back(product);
+        }
+    }
     // Every animal model acts; the demo meshes have two frames, so each action
     // runs between them.
     for (const IniModel& m : c.models) {
-        if (m.kind != kAnimalKind) continue;
+        if (!isAnimalKind(m.kind)) continue;
         FileWriters::IniFrames frames;
         frames.modelId = m.id;
         for (int a = 0; a < 4; ++a) frames.actions[a] = {1, 0, 1};
@@ -170,16 +194,14 @@ IniConfig config(const std::string& host, int port) {
     c.updateUrl = address + "/update";
     c.gameRule = {{0, "ground.png", 60}};
 
-    // Every animal kind of the catalogue grows through the demo's models: the
-    // crate first, then the cow's own two models or the kind's model.
-    for (int stage = 0; stage <= 5; ++stage)
-        c.animalModels.push_back({kAnimalKind, stage, stage == 0 ? Model::kAnimalBox : Model::kAnimal});
-    c.animalAttributes.push_back({kAnimalKind, kBirthSiteKind});
+    // Every animal kind of the catalogue grows through its own models: its
+    // crate first, then its grown model.
     for (const DemoCatalog::Goods& g : DemoCatalog::goods()) {
-        if (g.goodsType != kGoodsAnimal || static_cast<int>(g.goodsId) == kAnimalKind) continue;
+        if (g.goodsType != kGoodsAnimal) continue;
+        const int kind = static_cast<int>(g.goodsId);
         for (int stage = 0; stage <= 5; ++stage)
-            c.animalModels.push_back({static_cast<int>(g.goodsId), stage, stage == 0 ? Model::kAnimalBox : g.modelId});
-        c.animalAttributes.push_back({static_cast<int>(g.goodsId), kBirthSiteKind});
+            c.animalModels.push_back({kind, stage, stage == 0 ? g.modelId + Model::kBoxOffset : g.modelId});
+        c.animalAttributes.push_back({kind, kBirthSiteKind});
     }
 
     // The goods lists from the catalogue. Grass is sold and kept with the
@@ -265,6 +287,8 @@ std::vector<PackFile> modelPackFiles() {
         {"tree.png", solidPng(120, 120, 120)},
         {"tree2.png", solidPng(200, 0, 200)},
         {"grass.png", solidPng(0, 160, 0)},
+        {"grass_autumn.png", solidPng(200, 160, 0)},
+        {"tree_autumn.png", solidPng(200, 100, 0)},
         {"animal.png", solidPng(0, 0, 255)},
         {"animal2.png", solidPng(255, 255, 0)},
         {"pen.png", solidPng(255, 0, 0)},
@@ -287,7 +311,7 @@ std::string sceneConfigFile() {
     const Placed items[] = {
         {1, Model::kGround, 0.0f, 0.0f},
         {2, Model::kOrnamentNear, -330.0f, -260.0f},
-        {3, Model::kOrnamentOther, 330.0f, -300.0f},
+        {3, Model::kBigTree, 330.0f, -300.0f},
         {4, Model::kOrnamentKind5, -380.0f, 80.0f},
     };
     constexpr uint32_t kRecordSize = 36;

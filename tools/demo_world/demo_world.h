@@ -23,13 +23,20 @@ namespace DemoWorld {
 namespace Model {
 using namespace DemoCatalog::Model;
 constexpr int kOrnamentKind = 4;
+// The big tree the farm always shows, of a kind no theme changes.
+constexpr int kBigTree = 12;
+constexpr int kSceneryKind = 7;
 constexpr int kTalkBubble = 1040;
 constexpr int kAttribute = 1041;
 }  // namespace Model
 
 constexpr int kCameraId = 9000;
-// The kind of the farm's animal models: the cow's type.
+// The kind of the cow's models: its type. Every animal model's kind is its
+// animal's type, which the game gives the animal it makes from the model.
 constexpr int kAnimalKind = static_cast<int>(DemoCatalog::kAnimalGoods);
+// Whether a model of `kind` is an animal's: the kind is an animal type of
+// the catalogue.
+bool isAnimalKind(int kind);
 // The trough's products and where animals are born.
 constexpr int kTroughKind = 3;
 constexpr int kBirthSiteKind = 20;

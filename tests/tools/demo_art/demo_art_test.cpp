@@ -182,7 +182,7 @@ TEST(DemoArtModels, EveryModelHasItsMeshAndSkinAndEveryAnimalActsWithinItsFrames
     for (const FileWriters::IniModel& m : config.models) {
         ASSERT_EQ(pack.count(m.mesh), 1u) << m.id << " " << m.mesh;
         ASSERT_EQ(pack.count(m.texture), 1u) << m.id << " " << m.texture;
-        if (m.kind != TestSupport::kFarmAnimalType) continue;
+        if (!DemoWorld::isAnimalKind(m.kind)) continue;
         ++animals;
         const int frames = FileWriters::readInt32(pack.at(m.mesh), FileWriters::Md2Field::kFrameCount);
         int tables = 0;
@@ -198,7 +198,7 @@ TEST(DemoArtModels, EveryModelHasItsMeshAndSkinAndEveryAnimalActsWithinItsFrames
         }
         EXPECT_EQ(tables, 1) << m.id;
     }
-    EXPECT_GE(animals, 3);  // grown, calf and crate
+    EXPECT_GE(animals, 15);  // each kind grown, young and in its crate
     // The calf is what the first growth stage shows.
     bool calf = false;
     for (const FileWriters::IniAnimalModel& a : config.animalModels) calf = calf || (a.growType == 1 && a.modelId == DemoArt::kCalfModel);

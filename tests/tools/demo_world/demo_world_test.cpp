@@ -23,7 +23,7 @@ TEST(DemoWorldConfig, EveryAnimalModelActsWithinItsMeshFrames) {
     }
     int animals = 0;
     for (const FileWriters::IniModel& model : config.models) {
-        if (model.kind != DemoWorld::kAnimalKind) continue;
+        if (!DemoWorld::isAnimalKind(model.kind)) continue;
         ++animals;
         ASSERT_EQ(meshFrames.count(model.mesh), 1u) << model.mesh;
         const int count = meshFrames[model.mesh];
@@ -40,7 +40,8 @@ TEST(DemoWorldConfig, EveryAnimalModelActsWithinItsMeshFrames) {
         }
         EXPECT_EQ(tables, 1) << model.id;
     }
-    EXPECT_GE(animals, 2);
+    // Each kind's grown model and crate.
+    EXPECT_GE(animals, 10);
 }
 
 // Every goods of the catalogue has a picture in the configuration's list of

@@ -1,0 +1,180 @@
+// What the written demo data gives the game, read by the game's own
+// configuration reader: every animal kind grows through models of its own
+// kind with a mesh and a skin of its own, grown and young; every kind
+// gives a product of its own, with its unit, its store picture and its
+// model in the trough; the autumn theme changes the ground and puts up a
+// windmill rather than the tree.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+
+#include "client/game/config_file.h"
+#include "client/game/config_records.h"
+#include "client/game/data_ocean.h"
+#include "client/game/goods_config_pool.h"
+#include "client/game/scene_config_pool.h"
+#include "engine/asset/png_texture.h"
+#include "engine/asset/resource_pack.h"
+#include "server/world/demo_catalog.h"
+#include "tests/support/temp_dir.h"
+#include "tools/demo_data/demo_data.h"
+
+namespace {
+
+std::string text(const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); }
+
+class DemoLooks : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sDir = new TestSupport::TempDir();
+        sWritten = DemoArt::writeDemoData(sDir->path(), "127.0.0.1", 80, false, false);
+    }
+    static void TearDownTestSuite() {
+        delete sDir;
+        sDir = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(sWritten);
+        ASSERT_TRUE(CFileDecode::getInstance()->decodeFile((sDir->path() + "/config.ini").c_str()));
+        config = CSceneConfigPool::getInstance();
+        goods = CGoodsConfigPool::getInstance();
+    }
+    void TearDown() override {
+        delete CFileDecode::getInstance();
+        delete CGameDataOcean::getInstance();
+    }
+
+    // The pack a record names, in the written data.
+    static std::string packPath(const char* field, std::size_t size) {
+        std::string pack = text(field, size);
+        for (char& ch : pack)
+            if (ch == '\\') ch = '/';
+        if (pack.rfind("./", 0) == 0) pack = pack.substr(2);
+        return sDir->path() + "/" + pack;
+    }
+    static bool inPack(const std::string& pack, const std::string& name) {
+        std::FILE* file = Korrin::openAssetFile(pack.c_str());
+        if (!file) return false;
+        const bool found = Korrin::findPackEntry(file, name.c_str());
+        std::fclose(file);
+        return found;
+    }
+    static bool pictured(const std::string& pack, const std::string& name) {
+        Korrin::G_Png picture(name.c_str(), pack.c_str(), 0);
+        return picture.getWidth() > 0 && picture.getHeight() > 0;
+    }
+    // The model's mesh and skin, each found in its pack; "" when either is missing.
+    static std::string look(const MODELTABLE& m) {
+        const std::string mesh = text(m.meshFile, sizeof m.meshFile), skin = text(m.textureFile, sizeof m.textureFile);
+        if (!inPack(packPath(m.meshPack, sizeof m.meshPack), mesh)) return "";
+        if (!pictured(packPath(m.texturePack, sizeof m.texturePack), skin)) return "";
+        return mesh + " " + skin;
+    }
+
+    static TestSupport::TempDir* sDir;
+    static bool sWritten;
+    CSceneConfigPool* config = nullptr;
+    CGoodsConfigPool* goods = nullptr;
+};
+
+TestSupport::TempDir* DemoLooks::sDir = nullptr;
+bool DemoLooks::sWritten = false;
+
+// The game makes an animal from the model of its kind and stage and takes
+// the animal's kind from that model; the farm must tell the kinds apart.
+TEST_F(DemoLooks, EachAnimalKindGrowsThroughModelsOfItsOwn) {
+    std::set<std::string> meshes;
+    std::map<int, std::set<std::string>> looksByStage;
+    int kinds = 0;
+    for (const DemoCatalog::Goods& g : DemoCatalog::goods()) {
+        if (g.goodsType != kGoodsAnimal) continue;
+        ++kinds;
+        const int type = static_cast<int>(g.goodsId);
+        for (int stage : {0, 1, 2, 5}) {
+            SCOPED_TRACE(std::string(g.name) + " stage " + std::to_string(stage));
+            const MODELTABLE* model = config->searchModel(config->getAnimalModelID(type, stage));
+            ASSERT_NE(model, nullptr);
+            EXPECT_EQ(model->kind, type) << "an animal made from model " << model->modelID << " is of another kind";
+            const std::string seen = look(*model);
+            ASSERT_FALSE(seen.empty()) << "mesh or skin of model " << model->modelID << " is not in its pack";
+            if (stage == 0) continue;  // every kind arrives in the same crate
+            looksByStage[stage].insert(seen);
+            if (stage == 2) meshes.insert(text(model->meshFile, sizeof model->meshFile));
+        }
+    }
+    EXPECT_EQ(kinds, 5);
+    EXPECT_EQ(meshes.size(), static_cast<std::size_t>(kinds)) << "kinds share a mesh";
+    for (const auto& [stage, looks] : looksByStage)
+        EXPECT_EQ(looks.size(), static_cast<std::size_t>(kinds)) << "kinds look alike at stage " << stage;
+}
+
+TEST_F(DemoLooks, EachKindGivesItsOwnProductWithUnitPictureAndModel) {
+    std::set<uint32_t> products;
+    std::set<std::string> pictures, looks;
+    for (const DemoCatalog::Goods& g : DemoCatalog::goods()) {
+        if (g.goodsType != kGoodsAnimal) continue;
+        SCOPED_TRACE(g.name);
+        const DemoCatalog::Goods* product = DemoCatalog::findGoods(DemoCatalog::productOf(g.goodsId));
+        ASSERT_NE(product, nullptr);
+        EXPECT_EQ(product->goodsType, kGoodsLookumProduct);
+        EXPECT_TRUE(products.insert(product->goodsId).second) << product->name << " is another kind's product too";
+        EXPECT_STRNE(DemoCatalog::unitOf(product->goodsId), "");
+        EXPECT_STREQ(DemoCatalog::unitOf(g.goodsId), DemoCatalog::unitOf(product->goodsId));
+        // The storehouse's picture of the product, and the shop's of the
+        // animal's product (kind 53 under the animal's id).
+        for (int id : {static_cast<int>(product->goodsId), static_cast<int>(g.goodsId)}) {
+            const Storage_Icon_INFOR* icon = goods->getStorageIconInfor(kGoodsLookumProduct, id);
+            ASSERT_NE(icon, nullptr) << id;
+            const std::string file = text(icon->picFile, sizeof icon->picFile);
+            EXPECT_TRUE(pictured(packPath(icon->picDir, sizeof icon->picDir), file)) << file;
+            if (id == static_cast<int>(product->goodsId)) pictures.insert(file);
+        }
+        // In the trough it shows as a model that names it.
+        const MODELTABLE* model = config->searchModel(product->modelId);
+        ASSERT_NE(model, nullptr) << product->modelId;
+        EXPECT_EQ(model->goodsID, static_cast<int>(product->goodsId));
+        looks.insert(look(*model));
+    }
+    EXPECT_EQ(pictures.size(), products.size()) << "products share a store picture";
+    EXPECT_EQ(looks.size(), products.size()) << "products look alike in the trough";
+    EXPECT_EQ(looks.count(""), 0u) << "a product's mesh or skin is not in its pack";
+}
+
+TEST_F(DemoLooks, AutumnChangesTheGroundAndPutsUpAWindmillNotTheTree) {
+    // The models each theme's scene gives the ornament slots.
+    auto slots = [this](const char* name) {
+        std::map<int, const MODELTABLE*> out;
+        for (const DemoCatalog::Theme& t : DemoCatalog::themes()) {
+            if (std::strcmp(t.name, name) != 0) continue;
+            const Env_ModelID* env = config->getEnvInfo(t.parts[0].value);
+            EXPECT_NE(env, nullptr) << name;
+            if (!env) break;
+            for (int i = 0; i < Env_ModelID::kSlots; ++i)
+                if (env->modelIDs[i] != 0) out[env->ornamentIDs[i]] = config->searchModel(env->modelIDs[i]);
+        }
+        return out;
+    };
+    const std::map<int, const MODELTABLE*> spring = slots("春天"), autumn = slots("秋天");
+    for (int slot : {DemoCatalog::Slot::kGround, DemoCatalog::Slot::kSecond, DemoCatalog::Slot::kThird}) {
+        SCOPED_TRACE(slot);
+        ASSERT_TRUE(spring.count(slot) && autumn.count(slot));
+        ASSERT_NE(spring.at(slot), nullptr);
+        ASSERT_NE(autumn.at(slot), nullptr);
+        EXPECT_FALSE(look(*autumn.at(slot)).empty());
+        EXPECT_NE(look(*spring.at(slot)), look(*autumn.at(slot))) << "autumn looks like spring here";
+    }
+    // The windmill the autumn scene and its ornament put up is no tree.
+    const MODELTABLE* tree = config->searchModel(DemoCatalog::findGoods(DemoCatalog::kOrnamentGoods)->modelId);
+    ASSERT_NE(tree, nullptr);
+    const std::string treeMesh = text(tree->meshFile, sizeof tree->meshFile);
+    const MODELTABLE* windmill = autumn.at(DemoCatalog::Slot::kSecond);
+    EXPECT_NE(text(windmill->meshFile, sizeof windmill->meshFile), treeMesh);
+    for (const DemoCatalog::Theme& t : DemoCatalog::themes())
+        if (std::strcmp(t.name, "秋天") == 0) EXPECT_EQ(t.parts[1].value, windmill->modelID);
+}
+
+}  // namespace

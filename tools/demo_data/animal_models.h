@@ -1,0 +1,34 @@
+// tools/demo_data/animal_models.h
+// The demo's animals as players see them: every kind of the catalogue has
+// its own mesh and skin (a black-and-white cow, a woolly white sheep, a
+// round pink pig, a brown hen on two legs with a red comb, a small grey
+// rabbit with long ears), whose MD2 frames idle (head and tail) and walk
+// (legs swing); its young has a skin and a size of its own; a new animal
+// arrives in a crate.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tools/file_writers/pack_writer.h"
+
+namespace DemoArt {
+
+// How an animal kind is drawn: its mesh and skin in the model pack, and
+// its young's skin and size.
+struct AnimalLook {
+    uint32_t type = 0;
+    const char* mesh = "";
+    const char* skin = "";
+    const char* youngSkin = "";
+    float youngScale = 1.0f;
+};
+
+// The look of an animal kind; null for a type the demo does not draw.
+const AnimalLook* animalLook(uint32_t type);
+
+// The meshes and skins of every kind, and the crate's ("crate.md2",
+// "crate.png").
+std::vector<FileWriters::PackFile> animalPackFiles();
+
+}  // namespace DemoArt
