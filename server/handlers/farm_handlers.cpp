@@ -23,7 +23,7 @@ constexpr uint32_t kPlaceExperience = 10;
 constexpr uint32_t kReapExperience = 2;
 constexpr uint32_t kFeedExperience = 1;
 constexpr uint32_t kCureExperience = 5;
-constexpr uint32_t kCureMoney = 10;  // the money a cure earns
+constexpr uint32_t kCureMoney = 10;  // the money a cure on a friend's farm earns
 constexpr uint32_t kHurryExperience = 3;
 constexpr uint32_t kStealLimit = 2;  // of each product, per theft
 // Drugs a player may give a day, on all farms together; the game's refusal
@@ -383,16 +383,20 @@ std::string cure(Exchange& x) {
     if (!a->ill) return x.refuse(kCureRefused, "animal " + std::to_string(a->id) + " is not ill");
     a->ill = false;
     x.world.saveAnimal(owner->id, *a);
+    // Only a cure on someone else's farm earns money: the game shows the
+    // money again only after such a cure.
+    uint32_t earned = 0;
     if (owner->id != x.me().id) {
         x.world.addLog(owner->id, x.me().id, LogKind::Cure, a->type, 1, x.me().nickname + "治好了生病的动物");
         ++x.me().good;
+        earned = kCureMoney;
     }
     x.world.gainExperience(x.me(), kCureExperience);
-    x.me().money += kCureMoney;
+    x.me().money += earned;
     x.world.savePlayer(x.me());
     Korrin::ByteWriter w;
     writeGain(w, x.me(), kCureExperience);
-    w.u32be(kCureMoney);
+    w.u32be(earned);
     writePetState(w, *a);
     writeNoPriceTip(w);
     x.note = "cured animal " + std::to_string(a->id) + " of " + std::to_string(owner->id);

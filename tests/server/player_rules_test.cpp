@@ -146,4 +146,35 @@ TEST_F(PlayerRules, NoticesComeAPageAtATime) {
     }
 }
 
+// A cure on the player's own farm earns experience but no money; a cure on
+// a friend's farm earns money too, and the reply says how much.
+TEST_F(PlayerRules, OnlyACureOnAFriendsFarmEarnsMoney) {
+    change([](World& world) {
+        for (uint64_t farm : {kPlayerId, kSecondPlayerId}) {
+            DevServer::Animal a = *world.animal(farm, 1);
+            a.ill = true;
+            world.saveAnimal(farm, a);
+        }
+    });
+    RawClient me = as(kPlayerId);
+    const struct {
+        uint64_t farm;
+        uint32_t earned;
+    } cases[] = {{kPlayerId, 0}, {kSecondPlayerId, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.farm);
+        const DevServer::Player before = read([](World& world) { return *world.player(kPlayerId); });
+        Korrin::GCurePetParam param;
+        param.ownerId = c.farm;
+        param.animalId = 1;
+        const auto reply = ask<Korrin::GCurePetResult>(me, kCmdCurePet, param);
+        ASSERT_NE(reply, nullptr);
+        EXPECT_EQ(reply->values[3], c.earned) << "the money the reply gives the game";
+        const DevServer::Player after = read([](World& world) { return *world.player(kPlayerId); });
+        EXPECT_EQ(after.money, before.money + c.earned);
+        EXPECT_GT(after.experience, before.experience);
+        EXPECT_FALSE(read([&](World& world) { return world.animal(c.farm, 1)->ill; }));
+    }
+}
+
 }  // namespace
