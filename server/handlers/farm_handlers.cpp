@@ -76,9 +76,22 @@ void writeTroughProducts(Korrin::ByteWriter& w, const std::vector<Held>& product
     }
 }
 
+// A player opening another player's farm leaves a visit in its log, as the
+// friends of the world clock do; loading the same farm again while nothing
+// else happened there adds no second line.
+void noteVisit(Exchange& x, const Player& owner) {
+    if (owner.id == x.me().id) return;
+    const std::vector<LogEntry> newest = x.world.logs(owner.id, 1);
+    if (!newest.empty() && newest.front().actor == x.me().id &&
+        newest.front().kind == static_cast<uint32_t>(LogKind::Visit))
+        return;
+    x.world.addLog(owner.id, x.me().id, LogKind::Visit, 0, 0, x.me().nickname + "来农场逛了逛");
+}
+
 std::string layout(Exchange& x) {
     const std::optional<Player> owner = ownerOf(x, x.in.u64be());
     if (!owner) return std::string();
+    noteVisit(x, *owner);
     const Pen pen = x.world.pen(owner->id);
     const std::vector<Held> products = x.world.products(owner->id);
     Korrin::ByteWriter w;

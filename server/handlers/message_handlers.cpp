@@ -46,10 +46,13 @@ std::string logs(Exchange& x) {
     const uint32_t wanted = x.in.u32be();
     if (!x.world.player(owner)) return x.refuse(kServerBusy, "no farm " + std::to_string(owner));
     const uint32_t limit = wanted == 0 || wanted > kLogLimit ? kLogLimit : wanted;
-    std::vector<LogEntry> entries = x.world.logs(owner, limit);
+    // The entries the game has no sentence for are left out before the
+    // count is cut, so visits never crowd out what the log shows.
+    std::vector<LogEntry> entries = x.world.logs(owner, UINT32_MAX);
     entries.erase(std::remove_if(entries.begin(), entries.end(),
                                  [](const LogEntry& e) { return shownLogKind(e.kind) == 0; }),
                   entries.end());
+    if (entries.size() > limit) entries.resize(limit);
     Korrin::ByteWriter w;
     w.u32be(static_cast<uint32_t>(entries.size()));
     for (const LogEntry& e : entries) {

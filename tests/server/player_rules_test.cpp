@@ -177,4 +177,40 @@ TEST_F(PlayerRules, OnlyACureOnAFriendsFarmEarnsMoney) {
     }
 }
 
+// Opening another player's farm leaves a visit in that farm's log; opening
+// one's own farm, or the same farm again with nothing in between, does not.
+TEST_F(PlayerRules, AVisitIsWrittenInTheVisitedFarmsLog) {
+    const auto visits = [&](uint64_t farm) {
+        return read([&](World& world) {
+            std::vector<uint64_t> visitors;
+            for (const DevServer::LogEntry& e : world.logs(farm, 1000))
+                if (e.kind == static_cast<uint32_t>(DevServer::LogKind::Visit)) visitors.push_back(e.actor);
+            return visitors;
+        });
+    };
+    const auto open = [&](RawClient& client, uint64_t farm) {
+        Korrin::GFarmConfigParam param;
+        param.id = farm;
+        EXPECT_NE(ask<Korrin::IFarmResult>(client, kCmdFarmConfig, param), nullptr);
+    };
+    const std::vector<uint64_t> mineBefore = visits(kPlayerId), friendBefore = visits(kSecondPlayerId);
+    RawClient me = as(kPlayerId), other = as(kSecondPlayerId);
+
+    open(me, kPlayerId);
+    EXPECT_EQ(visits(kPlayerId), mineBefore) << "one's own farm";
+    open(me, kSecondPlayerId);
+    std::vector<uint64_t> friendNow = visits(kSecondPlayerId);
+    ASSERT_EQ(friendNow.size(), friendBefore.size() + 1);
+    EXPECT_EQ(friendNow.front(), kPlayerId);
+    const DevServer::LogEntry newest = read([](World& world) { return world.logs(kSecondPlayerId, 1).front(); });
+    EXPECT_EQ(newest.text, "小农夫来农场逛了逛");
+    open(me, kSecondPlayerId);
+    EXPECT_EQ(visits(kSecondPlayerId).size(), friendNow.size()) << "the same farm loaded again";
+
+    open(other, kPlayerId);
+    std::vector<uint64_t> mineNow = visits(kPlayerId);
+    ASSERT_EQ(mineNow.size(), mineBefore.size() + 1) << "and the other way round";
+    EXPECT_EQ(mineNow.front(), kSecondPlayerId);
+}
+
 }  // namespace
