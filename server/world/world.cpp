@@ -159,6 +159,7 @@ void World::advance(uint32_t seconds) {
         friendsAct();
         setMeta("next_friend_act", next + kFriendActionSeconds);
     }
+    keepFriendTargets();
 }
 
 void World::growFarms(uint32_t from, uint32_t seconds) {
@@ -961,6 +962,7 @@ void World::seed() {
     addHarvest(kPlayerId, kEggGoods, 40, 3);
     addHarvest(kPlayerId, kMilkGoods, 18, 0);
     addInvitation(kPlayerId, "friend1@example.com");
+    keepFriendTargets();
     setMeta("clock", 0);
     setMeta("next_friend_act", kFriendActionSeconds);
 }

@@ -242,6 +242,9 @@ private:
     void growFarms(uint32_t from, uint32_t seconds);
     // A friend of each played account does something on its farm.
     void friendsAct();
+    // Each demo friend's farm that no one is playing keeps an ill animal
+    // and a young healthy one (friend_farms.cpp).
+    void keepFriendTargets();
 
     Database mDb;
     double mSpeed = 10.0;

@@ -213,4 +213,80 @@ TEST_F(PlayerRules, AVisitIsWrittenInTheVisitedFarmsLog) {
     EXPECT_EQ(mineNow.front(), kSecondPlayerId);
 }
 
+// The friends' farms over a long play: at each of several world times, each
+// demo friend's farm has an ill animal (for the cure tool) and a young
+// healthy one (the drug tool takes growth stages 0 to 2), whatever the
+// player cured or drugged there the moment before.
+class FriendFarms : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(world.open(dir.file("world.sqlite"), false, &error)) << error;
+    }
+    template <typename Work>
+    void inTransaction(Work&& work) {
+        ASSERT_TRUE(world.db().begin());
+        work();
+        ASSERT_TRUE(world.db().commit());
+    }
+    // What is wrong with the farm's targets; "" when both are there.
+    std::string missingTargets(uint64_t farm) {
+        bool ill = false, young = false;
+        for (const DevServer::Animal& a : world.animals(farm)) {
+            if (a.land != DevServer::kLandHoldsAnimal) continue;
+            ill = ill || a.ill;
+            young = young || (!a.ill && a.stage() <= 2);
+        }
+        return std::string(ill ? "" : "no ill animal ") + (young ? "" : "no young healthy animal");
+    }
+
+    TestSupport::TempDir dir;
+    World world;
+};
+
+TEST_F(FriendFarms, AlwaysHoldAnIllAndAYoungHealthyAnimal) {
+    uint32_t now = 0;
+    for (uint32_t step : {0u, 1u, World::kMealSeconds, World::kGrowSeconds / 2, World::kGrowSeconds,
+                          World::kGrowSeconds * 3, 86400u, 86400u * 2}) {
+        inTransaction([&] {
+            world.advance(step);
+            now += step;
+            for (uint64_t farm : kFriendIds) EXPECT_EQ(missingTargets(farm), "") << farm << " at " << now;
+            // The player cures every ill animal and drugs every young one.
+            for (uint64_t farm : kFriendIds)
+                for (DevServer::Animal a : world.animals(farm)) {
+                    if (a.land != DevServer::kLandHoldsAnimal) continue;
+                    a.ill = !a.ill && a.stage() <= 2;
+                    world.saveAnimal(farm, a);
+                }
+        });
+    }
+    inTransaction([&] {
+        world.advance(1);
+        for (uint64_t farm : kFriendIds) EXPECT_EQ(missingTargets(farm), "") << farm << " after the player acted";
+    });
+}
+
+// A friend's farm whose owner is playing right now is left as it grows.
+TEST_F(FriendFarms, AFarmBeingPlayedIsLeftAlone) {
+    const int64_t nowMs = DevServer::realMs();
+    inTransaction([&] {
+        world.catchUp(nowMs);
+        DevServer::Player second = *world.player(kSecondPlayerId);
+        second.session = "0123456789abcdef0123456789abcdef";
+        world.savePlayer(second);
+        world.noteSessionUse(kSecondPlayerId, nowMs);
+        for (DevServer::Animal a : world.animals(kSecondPlayerId)) {
+            a.ill = false;
+            world.saveAnimal(kSecondPlayerId, a);
+        }
+        world.advance(World::kGrowSeconds * 2);
+        for (const DevServer::Animal& a : world.animals(kSecondPlayerId)) {
+            EXPECT_FALSE(a.ill) << a.id;
+            EXPECT_EQ(a.stage(), DevServer::kGrownStage) << a.id;
+        }
+        EXPECT_EQ(missingTargets(10003), "") << "the farms no one plays";
+    });
+}
+
 }  // namespace
