@@ -23,7 +23,7 @@ constexpr uint32_t kPlaceExperience = 10;
 constexpr uint32_t kReapExperience = 2;
 constexpr uint32_t kFeedExperience = 1;
 constexpr uint32_t kCureExperience = 5;
-constexpr uint32_t kCureMoney = 10;  // the money a cure earns
+constexpr uint32_t kCureMoney = 10;  // the money a cure on a friend's farm earns
 constexpr uint32_t kHurryExperience = 3;
 constexpr uint32_t kStealLimit = 2;  // of each product, per theft
 // Drugs a player may give a day, on all farms together; the game's refusal
@@ -78,9 +78,22 @@ void writeTroughProducts(Korrin::ByteWriter& w, const std::vector<Held>& product
     }
 }
 
+// A player opening another player's farm leaves a visit in its log, as the
+// friends of the world clock do; loading the same farm again while nothing
+// else happened there adds no second line.
+void noteVisit(Exchange& x, const Player& owner) {
+    if (owner.id == x.me().id) return;
+    const std::vector<LogEntry> newest = x.world.logs(owner.id, 1);
+    if (!newest.empty() && newest.front().actor == x.me().id &&
+        newest.front().kind == static_cast<uint32_t>(LogKind::Visit))
+        return;
+    x.world.addLog(owner.id, x.me().id, LogKind::Visit, 0, 0, x.me().nickname + "来农场逛了逛");
+}
+
 std::string layout(Exchange& x) {
     const std::optional<Player> owner = ownerOf(x, x.in.u64be());
     if (!owner) return std::string();
+    noteVisit(x, *owner);
     const Pen pen = x.world.pen(owner->id);
     const std::vector<Held> products = x.world.products(owner->id);
     Korrin::ByteWriter w;
@@ -385,16 +398,20 @@ std::string cure(Exchange& x) {
     if (!a->ill) return x.refuse(kCureRefused, "animal " + std::to_string(a->id) + " is not ill");
     a->ill = false;
     x.world.saveAnimal(owner->id, *a);
+    // Only a cure on someone else's farm earns money: the game shows the
+    // money again only after such a cure.
+    uint32_t earned = 0;
     if (owner->id != x.me().id) {
         x.world.addLog(owner->id, x.me().id, LogKind::Cure, a->type, 1, x.me().nickname + "治好了生病的动物");
         ++x.me().good;
+        earned = kCureMoney;
     }
     x.world.gainExperience(x.me(), kCureExperience);
-    x.me().money += kCureMoney;
+    x.me().money += earned;
     x.world.savePlayer(x.me());
     Korrin::ByteWriter w;
     writeGain(w, x.me(), kCureExperience);
-    w.u32be(kCureMoney);
+    w.u32be(earned);
     writePetState(w, *a);
     writeNoPriceTip(w);
     x.note = "cured animal " + std::to_string(a->id) + " of " + std::to_string(owner->id);

@@ -46,10 +46,13 @@ std::string logs(Exchange& x) {
     const uint32_t wanted = x.in.u32be();
     if (!x.world.player(owner)) return x.refuse(kServerBusy, "no farm " + std::to_string(owner));
     const uint32_t limit = wanted == 0 || wanted > kLogLimit ? kLogLimit : wanted;
-    std::vector<LogEntry> entries = x.world.logs(owner, limit);
+    // The entries the game has no sentence for are left out before the
+    // count is cut, so visits never crowd out what the log shows.
+    std::vector<LogEntry> entries = x.world.logs(owner, UINT32_MAX);
     entries.erase(std::remove_if(entries.begin(), entries.end(),
                                  [](const LogEntry& e) { return shownLogKind(e.kind) == 0; }),
                   entries.end());
+    if (entries.size() > limit) entries.resize(limit);
     Korrin::ByteWriter w;
     w.u32be(static_cast<uint32_t>(entries.size()));
     for (const LogEntry& e : entries) {
@@ -82,17 +85,31 @@ std::string farmState(Exchange& x) {
     return w.take();
 }
 
+// The first index and the end of page `page` (from 1; 0 is taken as 1) of
+// `size` rows among `total`; a size of 0 asks for every row.
+std::pair<std::size_t, std::size_t> pageRange(uint32_t page, uint32_t size, std::size_t total) {
+    if (size == 0) return {0, total};
+    const std::size_t first = std::min<std::size_t>(std::size_t(page > 1 ? page - 1 : 0) * size, total);
+    return {first, std::min<std::size_t>(first + size, total)};
+}
+
 std::string notices(Exchange& x) {
+    x.in.u32be();
+    x.in.u64be();
+    const uint32_t page = x.in.u32be();
+    const uint32_t size = x.in.u32be();
     const std::vector<Notice> all = x.world.notices(x.me().id);
+    const auto range = pageRange(page, size, all.size());
     Korrin::ByteWriter w;
     w.u32be(static_cast<uint32_t>(all.size()));
-    for (const Notice& n : all) {
+    for (std::size_t i = range.first; i < range.second; ++i) {
+        const Notice& n = all[i];
         w.u64be(n.id);
         writeField(w, n.title, 150);
         writeField(w, timeText(n.time, false), 20);
         writeText(w, n.content);
     }
-    x.note = "notices: " + std::to_string(all.size());
+    x.note = "notices: " + std::to_string(range.second - range.first) + " of " + std::to_string(all.size());
     return w.take();
 }
 
@@ -103,12 +120,17 @@ std::string noticeSeen(Exchange& x) {
     return std::string();
 }
 
-std::string messageList(Exchange& x, uint64_t owner) {
-    const std::vector<Message> all = x.world.messages(owner, kMessageLimit);
+// One page of the messages left on `owner`'s farm, newest first, behind the
+// number of messages the farm holds (the game counts its pages by it).
+std::string messageList(Exchange& x, uint64_t owner, uint32_t page, uint32_t size) {
+    const uint32_t total = x.world.messageCount(owner);
+    const auto range = pageRange(page, size == 0 ? kMessageLimit : size, total);
+    const std::vector<Message> shown =
+        x.world.messages(owner, static_cast<uint32_t>(range.second - range.first), static_cast<uint32_t>(range.first));
     Korrin::ByteWriter w;
-    w.u32be(static_cast<uint32_t>(all.size()));
-    w.u32be(static_cast<uint32_t>(all.size()));
-    for (const Message& m : all) {
+    w.u32be(total);
+    w.u32be(static_cast<uint32_t>(shown.size()));
+    for (const Message& m : shown) {
         const std::optional<Player> sender = x.world.player(m.sender);
         w.u64be(m.id);
         w.u64be(m.sender);
@@ -129,19 +151,19 @@ std::string messageList(Exchange& x, uint64_t owner) {
 std::string leaveMessages(Exchange& x) {
     x.in.u32be();
     x.in.u64be();
-    x.in.u32be();
-    x.in.u32be();
+    const uint32_t page = x.in.u32be();
+    const uint32_t size = x.in.u32be();
     x.in.u32be();
     const uint64_t owner = x.in.u64be();
     if (!x.world.player(owner)) return x.refuse(kServerBusy, "no farm " + std::to_string(owner));
-    x.note = "leave messages of " + std::to_string(owner);
-    return messageList(x, owner);
+    x.note = "leave messages of " + std::to_string(owner) + ": page " + std::to_string(page);
+    return messageList(x, owner, page, size);
 }
 
 std::string messagesRead(Exchange& x) {
     x.world.markMessagesSeen(x.me().id);
     x.note = "leave messages read";
-    return messageList(x, x.me().id);
+    return messageList(x, x.me().id, 1, kMessageLimit);
 }
 
 std::string sendMessage(Exchange& x) {

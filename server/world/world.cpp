@@ -159,6 +159,7 @@ void World::advance(uint32_t seconds) {
         friendsAct();
         setMeta("next_friend_act", next + kFriendActionSeconds);
     }
+    keepFriendTargets();
 }
 
 void World::growFarms(uint32_t from, uint32_t seconds) {
@@ -641,16 +642,24 @@ void World::addMessage(uint64_t sender, uint64_t receiver, const std::string& te
         .run();
 }
 
-std::vector<Message> World::messages(uint64_t receiver, uint32_t limit) {
+std::vector<Message> World::messages(uint64_t receiver, uint32_t limit, uint32_t skip) {
     Statement& s = mDb.prepare("SELECT id, sender, receiver, time, text FROM messages WHERE receiver = ? "
-                               "ORDER BY id DESC LIMIT ?");
-    s.bind(1, static_cast<int64_t>(receiver)).bind(2, limit);
+                               "ORDER BY id DESC LIMIT ? OFFSET ?");
+    s.bind(1, static_cast<int64_t>(receiver)).bind(2, limit).bind(3, skip);
     std::vector<Message> all;
     while (s.step())
         all.push_back({static_cast<uint64_t>(s.integer(0)), static_cast<uint64_t>(s.integer(1)),
                        static_cast<uint64_t>(s.integer(2)), s.integer(3), s.text(4)});
     s.reset();
     return all;
+}
+
+uint32_t World::messageCount(uint64_t receiver) {
+    Statement& s = mDb.prepare("SELECT COUNT(*) FROM messages WHERE receiver = ?");
+    s.bind(1, static_cast<int64_t>(receiver));
+    const uint32_t count = s.step() ? u32(s.integer(0)) : 0;
+    s.reset();
+    return count;
 }
 
 void World::markMessagesSeen(uint64_t receiver) {
@@ -953,6 +962,7 @@ void World::seed() {
     addHarvest(kPlayerId, kEggGoods, 40, 3);
     addHarvest(kPlayerId, kMilkGoods, 18, 0);
     addInvitation(kPlayerId, "friend1@example.com");
+    keepFriendTargets();
     setMeta("clock", 0);
     setMeta("next_friend_act", kFriendActionSeconds);
 }

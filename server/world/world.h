@@ -198,8 +198,10 @@ public:
     void markNoticeSeen(uint64_t owner, uint64_t id);
 
     void addMessage(uint64_t sender, uint64_t receiver, const std::string& text);
-    // Messages left on `receiver`'s farm, newest first.
-    std::vector<Message> messages(uint64_t receiver, uint32_t limit);
+    // Messages left on `receiver`'s farm, newest first: `limit` of them from
+    // the `skip`th on.
+    std::vector<Message> messages(uint64_t receiver, uint32_t limit, uint32_t skip = 0);
+    uint32_t messageCount(uint64_t receiver);
     void markMessagesSeen(uint64_t receiver);
 
     void addPresent(uint64_t sender, uint64_t receiver, uint32_t goods, uint32_t count, const std::string& text);
@@ -240,6 +242,9 @@ private:
     void growFarms(uint32_t from, uint32_t seconds);
     // A friend of each played account does something on its farm.
     void friendsAct();
+    // Each demo friend's farm that no one is playing keeps an ill animal
+    // and a young healthy one (friend_farms.cpp).
+    void keepFriendTargets();
 
     Database mDb;
     double mSpeed = 10.0;

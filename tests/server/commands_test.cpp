@@ -293,9 +293,9 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
          }},
         {kCmdPurchase, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->purchase(51, kAnimalGoods, 2, 1, true)); },
          [](ServerCommands& t) {
-             // The money the world keeps: 5000, the pen upgrade, the cure
-             // (10), the box (100), two cows at 300.
-             EXPECT_EQ(t.me()->money, 5000 - static_cast<int>(nextPenGrade(kStartLands)->price) + 10 + 100 - 600);
+             // The money the world keeps: 5000, the pen upgrade, the box
+             // (100), two cows at 300; the cure was at home and earned none.
+             EXPECT_EQ(t.me()->money, 5000 - static_cast<int>(nextPenGrade(kStartLands)->price) + 100 - 600);
              ASSERT_TRUE(t.protocol->getPackageInfo(true));
              EXPECT_EQ(t.bagCount(51, kAnimalGoods), 2);
          }},

@@ -1,0 +1,292 @@
+// What the development server tells the player where a rule decides it:
+// leave messages and notices a page at a time, the money a cure earns, the
+// visit a player leaves in another farm's log, and the demo friends' farms
+// that always hold something to cure and something to drug.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/net/farm_action_replies.h"
+#include "client/net/log_message_results.h"
+#include "client/net/request_params.h"
+#include "client/net/social_request_params.h"
+#include "protocol/commands.h"
+#include "server/game_service.h"
+#include "server/world/demo_catalog.h"
+#include "server/world/world.h"
+#include "tests/server/server_fixture.h"
+
+namespace {
+
+using namespace DemoCatalog;
+using DevServer::World;
+using ServerTest::RawClient;
+using ServerTest::RawReply;
+
+// The service in this process with a clock that stands still, so the world
+// changes only as a test says.
+class PlayerRules : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(service.open(dir.file("world.sqlite"), false, &error)) << error;
+    }
+    static DevServer::ServiceOptions stillClock() {
+        DevServer::ServiceOptions options;
+        options.speed = 0.0;
+        return options;
+    }
+    // A client logged in as `id`.
+    RawClient as(uint64_t id) {
+        char session[33];
+        std::snprintf(session, sizeof session, "%032llu", static_cast<unsigned long long>(id));
+        change([&](World& world) {
+            DevServer::Player p = *world.player(id);
+            p.session = session;
+            world.savePlayer(p);
+        });
+        RawClient client(1);
+        client.setSession(session);
+        return client;
+    }
+    template <typename Work>
+    void change(Work&& work) {
+        service.withWorld([&](World& world) {
+            world.db().begin();
+            work(world);
+            world.db().commit();
+            return 0;
+        });
+    }
+    template <typename Work>
+    auto read(Work&& work) {
+        return service.withWorld([&](World& world) { return work(world); });
+    }
+    // The reply to `param`, decoded by the command's reply class; null when
+    // refused or not decodable.
+    template <typename Result>
+    std::unique_ptr<Result> ask(RawClient& client, uint32_t command, Korrin::IParam& param) {
+        std::string line;
+        RawReply reply;
+        reply.body = service.answer(client.content(dynamic_cast<Korrin::IKeyParam*>(&param), param), &line);
+        reply.answered = true;
+        const auto* b = reinterpret_cast<const uint8_t*>(reply.body.data());
+        if (reply.body.size() >= Korrin::kReplyHeadSize)
+            reply.errorCode = (uint32_t(b[60]) << 24) | (uint32_t(b[61]) << 16) | (uint32_t(b[62]) << 8) | b[63];
+        EXPECT_EQ(reply.errorCode, Korrin::kReplySuccess) << line;
+        Korrin::IFarmResult* result = nullptr;
+        const bool ok = RawClient::decodes(command, reply, &result);
+        std::unique_ptr<Korrin::IFarmResult> kept(result);
+        if (!ok || reply.errorCode != Korrin::kReplySuccess) return nullptr;
+        return std::unique_ptr<Result>(dynamic_cast<Result*>(kept.release()));
+    }
+
+    TestSupport::TempDir dir;
+    DevServer::GameService service{stillClock()};
+};
+
+// Six messages on a farm: the board asks five to a page, as the game does,
+// and every page carries the farm's whole count.
+TEST_F(PlayerRules, LeaveMessagesComeAPageAtATime) {
+    constexpr uint64_t kFarm = 10005;
+    change([](World& world) {
+        for (int i = 1; i <= 6; ++i) world.addMessage(10003, kFarm, "message " + std::to_string(i));
+    });
+    RawClient me = as(kPlayerId);
+    const struct {
+        uint32_t page, size;
+        std::vector<std::string> texts;  // newest first
+    } cases[] = {
+        {1, 5, {"message 6", "message 5", "message 4", "message 3", "message 2"}},
+        {2, 5, {"message 1"}},
+        {3, 5, {}},
+        {2, 4, {"message 2", "message 1"}},
+        {0, 5, {"message 6", "message 5", "message 4", "message 3", "message 2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("page " + std::to_string(c.page) + " of " + std::to_string(c.size));
+        Korrin::GGetMsgParam param;
+        param.a1 = kFarm;
+        param.a2 = 1;
+        param.a4 = c.page;
+        param.a5 = c.size;
+        const auto reply = ask<Korrin::GGetMsgResult>(me, kCmdGetMsg, param);
+        ASSERT_NE(reply, nullptr);
+        EXPECT_EQ(reply->a, 6u) << "the total";
+        std::vector<std::string> texts;
+        for (const auto& m : reply->messages) texts.push_back(m->text);
+        EXPECT_EQ(texts, c.texts);
+    }
+}
+
+// Notices are asked with a page and a count as well.
+TEST_F(PlayerRules, NoticesComeAPageAtATime) {
+    change([](World& world) {
+        for (int i = 1; i <= 3; ++i) world.addNotice(kPlayerId, "notice " + std::to_string(i), "text");
+    });
+    const std::size_t all = read([](World& world) { return world.notices(kPlayerId).size(); });
+    ASSERT_GE(all, 5u) << "the demo world's notices and the three";
+    RawClient me = as(kPlayerId);
+    const struct {
+        uint32_t page, count;
+        std::size_t shown;
+        const char* firstTitle;
+    } cases[] = {{1, 2, 2, "notice 3"}, {2, 2, 2, "notice 1"}, {1, 48, all, "notice 3"}, {0, 0, all, "notice 3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("page " + std::to_string(c.page) + " of " + std::to_string(c.count));
+        Korrin::GGetSysNotyParam param;
+        param.third = c.page;
+        param.fourth = c.count;
+        const auto reply = ask<Korrin::GGetSysNotyResult>(me, kCmdGetSysNoty, param);
+        ASSERT_NE(reply, nullptr);
+        ASSERT_EQ(reply->notices.size(), c.shown);
+        EXPECT_EQ(std::string(reply->notices.front()->title), c.firstTitle);
+    }
+}
+
+// A cure on the player's own farm earns experience but no money; a cure on
+// a friend's farm earns money too, and the reply says how much.
+TEST_F(PlayerRules, OnlyACureOnAFriendsFarmEarnsMoney) {
+    change([](World& world) {
+        for (uint64_t farm : {kPlayerId, kSecondPlayerId}) {
+            DevServer::Animal a = *world.animal(farm, 1);
+            a.ill = true;
+            world.saveAnimal(farm, a);
+        }
+    });
+    RawClient me = as(kPlayerId);
+    const struct {
+        uint64_t farm;
+        uint32_t earned;
+    } cases[] = {{kPlayerId, 0}, {kSecondPlayerId, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.farm);
+        const DevServer::Player before = read([](World& world) { return *world.player(kPlayerId); });
+        Korrin::GCurePetParam param;
+        param.ownerId = c.farm;
+        param.animalId = 1;
+        const auto reply = ask<Korrin::GCurePetResult>(me, kCmdCurePet, param);
+        ASSERT_NE(reply, nullptr);
+        EXPECT_EQ(reply->values[3], c.earned) << "the money the reply gives the game";
+        const DevServer::Player after = read([](World& world) { return *world.player(kPlayerId); });
+        EXPECT_EQ(after.money, before.money + c.earned);
+        EXPECT_GT(after.experience, before.experience);
+        EXPECT_FALSE(read([&](World& world) { return world.animal(c.farm, 1)->ill; }));
+    }
+}
+
+// Opening another player's farm leaves a visit in that farm's log; opening
+// one's own farm, or the same farm again with nothing in between, does not.
+TEST_F(PlayerRules, AVisitIsWrittenInTheVisitedFarmsLog) {
+    const auto visits = [&](uint64_t farm) {
+        return read([&](World& world) {
+            std::vector<uint64_t> visitors;
+            for (const DevServer::LogEntry& e : world.logs(farm, 1000))
+                if (e.kind == static_cast<uint32_t>(DevServer::LogKind::Visit)) visitors.push_back(e.actor);
+            return visitors;
+        });
+    };
+    const auto open = [&](RawClient& client, uint64_t farm) {
+        Korrin::GFarmConfigParam param;
+        param.id = farm;
+        EXPECT_NE(ask<Korrin::IFarmResult>(client, kCmdFarmConfig, param), nullptr);
+    };
+    const std::vector<uint64_t> mineBefore = visits(kPlayerId), friendBefore = visits(kSecondPlayerId);
+    RawClient me = as(kPlayerId), other = as(kSecondPlayerId);
+
+    open(me, kPlayerId);
+    EXPECT_EQ(visits(kPlayerId), mineBefore) << "one's own farm";
+    open(me, kSecondPlayerId);
+    std::vector<uint64_t> friendNow = visits(kSecondPlayerId);
+    ASSERT_EQ(friendNow.size(), friendBefore.size() + 1);
+    EXPECT_EQ(friendNow.front(), kPlayerId);
+    const DevServer::LogEntry newest = read([](World& world) { return world.logs(kSecondPlayerId, 1).front(); });
+    EXPECT_EQ(newest.text, "小农夫来农场逛了逛");
+    open(me, kSecondPlayerId);
+    EXPECT_EQ(visits(kSecondPlayerId).size(), friendNow.size()) << "the same farm loaded again";
+
+    open(other, kPlayerId);
+    std::vector<uint64_t> mineNow = visits(kPlayerId);
+    ASSERT_EQ(mineNow.size(), mineBefore.size() + 1) << "and the other way round";
+    EXPECT_EQ(mineNow.front(), kSecondPlayerId);
+}
+
+// The friends' farms over a long play: at each of several world times, each
+// demo friend's farm has an ill animal (for the cure tool) and a young
+// healthy one (the drug tool takes growth stages 0 to 2), whatever the
+// player cured or drugged there the moment before.
+class FriendFarms : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(world.open(dir.file("world.sqlite"), false, &error)) << error;
+    }
+    template <typename Work>
+    void inTransaction(Work&& work) {
+        ASSERT_TRUE(world.db().begin());
+        work();
+        ASSERT_TRUE(world.db().commit());
+    }
+    // What is wrong with the farm's targets; "" when both are there.
+    std::string missingTargets(uint64_t farm) {
+        bool ill = false, young = false;
+        for (const DevServer::Animal& a : world.animals(farm)) {
+            if (a.land != DevServer::kLandHoldsAnimal) continue;
+            ill = ill || a.ill;
+            young = young || (!a.ill && a.stage() <= 2);
+        }
+        return std::string(ill ? "" : "no ill animal ") + (young ? "" : "no young healthy animal");
+    }
+
+    TestSupport::TempDir dir;
+    World world;
+};
+
+TEST_F(FriendFarms, AlwaysHoldAnIllAndAYoungHealthyAnimal) {
+    uint32_t now = 0;
+    for (uint32_t step : {0u, 1u, World::kMealSeconds, World::kGrowSeconds / 2, World::kGrowSeconds,
+                          World::kGrowSeconds * 3, 86400u, 86400u * 2}) {
+        inTransaction([&] {
+            world.advance(step);
+            now += step;
+            for (uint64_t farm : kFriendIds) EXPECT_EQ(missingTargets(farm), "") << farm << " at " << now;
+            // The player cures every ill animal and drugs every young one.
+            for (uint64_t farm : kFriendIds)
+                for (DevServer::Animal a : world.animals(farm)) {
+                    if (a.land != DevServer::kLandHoldsAnimal) continue;
+                    a.ill = !a.ill && a.stage() <= 2;
+                    world.saveAnimal(farm, a);
+                }
+        });
+    }
+    inTransaction([&] {
+        world.advance(1);
+        for (uint64_t farm : kFriendIds) EXPECT_EQ(missingTargets(farm), "") << farm << " after the player acted";
+    });
+}
+
+// A friend's farm whose owner is playing right now is left as it grows.
+TEST_F(FriendFarms, AFarmBeingPlayedIsLeftAlone) {
+    const int64_t nowMs = DevServer::realMs();
+    inTransaction([&] {
+        world.catchUp(nowMs);
+        DevServer::Player second = *world.player(kSecondPlayerId);
+        second.session = "0123456789abcdef0123456789abcdef";
+        world.savePlayer(second);
+        world.noteSessionUse(kSecondPlayerId, nowMs);
+        for (DevServer::Animal a : world.animals(kSecondPlayerId)) {
+            a.ill = false;
+            world.saveAnimal(kSecondPlayerId, a);
+        }
+        world.advance(World::kGrowSeconds * 2);
+        for (const DevServer::Animal& a : world.animals(kSecondPlayerId)) {
+            EXPECT_FALSE(a.ill) << a.id;
+            EXPECT_EQ(a.stage(), DevServer::kGrownStage) << a.id;
+        }
+        EXPECT_EQ(missingTargets(10003), "") << "the farms no one plays";
+    });
+}
+
+}  // namespace
