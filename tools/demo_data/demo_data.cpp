@@ -17,6 +17,7 @@
 #include "tools/file_writers/png_writer.h"
 #include "tools/file_writers/ui_pack.h"
 #include "server/world/demo_catalog.h"
+#include "tools/demo_data/common_messages.h"
 #include "tools/demo_data/demo_art.h"
 #include "tools/demo_data/demo_fonts.h"
 #include "tools/demo_data/demo_models.h"
@@ -122,6 +123,7 @@ bool writeEverythingElse(const std::string& dir, bool flat, const std::vector<Fi
         return false;
     }
     ok = writeDemoFonts(dir, unifont) && ok;
+    ok = writeBytes(dir + "/SuggetsMsg.xml", suggestionsFile()) && ok;
 
     ok = writeBytes(dir + "/LevelExp.ini",
                     FileWriters::levelExpFile(1, levelRows())) && ok;
