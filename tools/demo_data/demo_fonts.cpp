@@ -51,6 +51,29 @@ double coverage(const Glyph& g, double x0, double x1, double y0, double y1) {
     return ink / ((x1 - x0) * (y1 - y0));
 }
 
+// The rectangle [x0, x1) x [y0, y1) of a glyph's ink within its first
+// `columns` columns.
+struct InkBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    int width() const { return x1 - x0; }
+    int height() const { return y1 - y0; }
+};
+
+bool inkBox(const Glyph& g, int columns, InkBox& box) {
+    bool any = false;
+    for (int y = 0; y < kSourceRows; ++y)
+        for (int x = 0; x < columns; ++x) {
+            if (!g.ink(x, y)) continue;
+            if (!any) box = InkBox{x, y, x + 1, y + 1};
+            box.x0 = std::min(box.x0, x);
+            box.y0 = std::min(box.y0, y);
+            box.x1 = std::max(box.x1, x + 1);
+            box.y1 = std::max(box.y1, y + 1);
+            any = true;
+        }
+    return any;
+}
+
 }  // namespace
 
 const std::vector<DemoFont>& demoFonts() {
@@ -93,17 +116,35 @@ void drawGlyph(FonWriter& fon, int index, const Glyph& g, bool chinese, FontStyl
     const int sourceH = kSourceRows - sourceTop;
     const int sourceW = chinese && g.width == 16 ? kFullWidthColumns : g.width;
     if (boxW <= 0 || boxH <= 0 || sourceW <= 0) return;
-    const double scale = std::min(static_cast<double>(boxW) / sourceW, static_cast<double>(boxH) / sourceH);
+    const double scaleX = static_cast<double>(boxW) / sourceW, scaleY = static_cast<double>(boxH) / sourceH;
+    const double scale = std::min(scaleX, scaleY);
     const double threshold = kInkShare * std::min(scale, 1.0);
     std::vector<std::vector<bool>> ink(static_cast<std::size_t>(h), std::vector<bool>(static_cast<std::size_t>(w)));
-    for (int y = 0; y < boxH; ++y) {
-        const double y0 = sourceTop + static_cast<double>(y) * sourceH / boxH;
-        const double y1 = sourceTop + static_cast<double>(y + 1) * sourceH / boxH;
-        for (int x = 0; x < boxW; ++x) {
-            const double x0 = static_cast<double>(x) * sourceW / boxW;
-            const double x1 = static_cast<double>(x + 1) * sourceW / boxW;
-            ink[static_cast<std::size_t>(y + 1)][static_cast<std::size_t>(x)] =
-                coverage(g, x0, x1, y0, y1) >= threshold - 1e-9;
+    InkBox box;
+    const bool shrinks = scaleX <= 1.0 && scale < 1.0;
+    if (chinese && shrinks && inkBox(g, sourceW, box) && box.width() <= boxW && box.height() <= boxH) {
+        // A small sign (a comma, a stop, an exclamation mark) that fits the
+        // cell keeps its pixels: scaled down it blurs into a dot. It goes
+        // where scaling would put its middle.
+        const int left = std::clamp(static_cast<int>((box.x0 + box.x1) * scaleX / 2 - box.width() / 2.0 + 0.5), 0,
+                                    boxW - box.width());
+        const int topRow = std::clamp(static_cast<int>((box.y0 + box.y1) * scaleY / 2 - box.height() / 2.0 + 0.5), 0,
+                                      boxH - box.height());
+        for (int y = box.y0; y < box.y1; ++y)
+            for (int x = box.x0; x < box.x1; ++x)
+                if (g.ink(x, y))
+                    ink[static_cast<std::size_t>(1 + topRow + y - box.y0)][static_cast<std::size_t>(left + x - box.x0)] =
+                        true;
+    } else {
+        for (int y = 0; y < boxH; ++y) {
+            const double y0 = sourceTop + static_cast<double>(y) * sourceH / boxH;
+            const double y1 = sourceTop + static_cast<double>(y + 1) * sourceH / boxH;
+            for (int x = 0; x < boxW; ++x) {
+                const double x0 = static_cast<double>(x) * sourceW / boxW;
+                const double x1 = static_cast<double>(x + 1) * sourceW / boxW;
+                ink[static_cast<std::size_t>(y + 1)][static_cast<std::size_t>(x)] =
+                    coverage(g, x0, x1, y0, y1) >= threshold - 1e-9;
+            }
         }
     }
     // Bold thickens to the right but leaves the cell's last column clear:

@@ -5,7 +5,8 @@
 // app/ui/dialog_fonts.h).
 // A glyph is scaled to its cell by area: a cell pixel is ink when the share
 // of the source pixels it covers that are ink reaches 0.4 of the scale, so a
-// one-pixel stroke never vanishes and the text stays legible. Every cell
+// one-pixel stroke never vanishes and the text stays legible; a small sign
+// of the Chinese grid that fits the cell as it is keeps its pixels. Every cell
 // keeps its top row blank, so lines stacked at the font's height never
 // touch; a Chinese cell also keeps its last column blank, so characters
 // stand apart.
