@@ -741,6 +741,7 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     ASSERT_TRUE(clickChanges(kSearchButton, fieldOf(kSearchField)));
     client->click(window, kSearchField.x, kSearchField.y);
     type(kOtherAccount);
+    shot("friend_search");
     ASSERT_TRUE(clickServed(kSearchOk, kCmdMoreFriends, kOtherAccount));
     ASSERT_TRUE(settled(kFindingPanel));
     shot("search_result");
