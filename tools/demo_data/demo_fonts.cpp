@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "app/ui/dialog_fonts.h"
 #include "client/game/game_file.h"
@@ -18,8 +19,8 @@ using FileWriters::FonWriter;
 // blank, so only 15 columns carry the character.
 constexpr int kSourceRows = 16;
 constexpr int kFullWidthColumns = 15;
-// The share of the scale a cell pixel's ink coverage must reach.
-constexpr double kInkShare = 0.4;
+// The least share of its rows (or columns) a glyph keeps for merging.
+constexpr double kMergeShare = 0.85;
 
 const char* styleName(int style) {
     switch (style) {
@@ -37,41 +38,87 @@ FontStyle drawnStyle(int style) {
     }
 }
 
-// The share of the source area [x0, x1) x [y0, y1) that is ink.
-double coverage(const Glyph& g, double x0, double x1, double y0, double y1) {
+using Bitmap = std::vector<std::vector<bool>>;  // rows of pixels
+
+Bitmap transposed(const Bitmap& b) {
+    Bitmap t(b.empty() ? 0 : b[0].size(), std::vector<bool>(b.size()));
+    for (std::size_t y = 0; y < b.size(); ++y)
+        for (std::size_t x = 0; x < b[y].size(); ++x) t[x][y] = b[y][x];
+    return t;
+}
+
+// What merging two neighbouring rows into one (ink where either has ink)
+// loses: the pixels of the one that the other lacks, the fewer side. A blank
+// row, or one that only continues the strokes of its neighbour, costs
+// nothing; two different strokes cost much.
+int mergeLoss(const std::vector<bool>& a, const std::vector<bool>& b) {
+    int onlyA = 0, onlyB = 0;
+    for (std::size_t x = 0; x < a.size(); ++x) {
+        onlyA += a[x] && !b[x];
+        onlyB += b[x] && !a[x];
+    }
+    return std::min(onlyA, onlyB);
+}
+
+// Towards `rows` rows by merging neighbours that lose nothing (blank rows,
+// the second row of a thick stroke); among them first the rows that hold
+// the fewest source rows so far, so the merges spread over the glyph and its
+// proportions stay.
+Bitmap mergeRows(Bitmap b, int rows) {
+    std::vector<int> held(b.size(), 1);
+    while (static_cast<int>(b.size()) > rows && b.size() > 1) {
+        std::size_t best = 0;
+        long bestKey = -1;
+        for (std::size_t i = 0; i + 1 < b.size(); ++i) {
+            if (mergeLoss(b[i], b[i + 1]) != 0) continue;
+            const long key = held[i] + held[i + 1];
+            if (bestKey < 0 || key < bestKey) {
+                bestKey = key;
+                best = i;
+            }
+        }
+        if (bestKey < 0) break;
+        for (std::size_t x = 0; x < b[best].size(); ++x) b[best][x] = b[best][x] || b[best + 1][x];
+        held[best] += held[best + 1];
+        b.erase(b.begin() + static_cast<long>(best) + 1);
+        held.erase(held.begin() + static_cast<long>(best) + 1);
+    }
+    return b;
+}
+
+// The share of the pixels of `b` under [x0, x1) x [y0, y1) that are ink.
+double coverage(const Bitmap& b, double x0, double x1, double y0, double y1) {
     double ink = 0;
-    for (int sy = static_cast<int>(y0); sy < y1 && sy < kSourceRows; ++sy) {
+    for (int sy = static_cast<int>(y0); sy < y1 && sy < static_cast<int>(b.size()); ++sy) {
         const double dy = std::min(y1, sy + 1.0) - std::max(y0, static_cast<double>(sy));
-        if (dy <= 0) continue;
-        for (int sx = static_cast<int>(x0); sx < x1 && sx < g.width; ++sx) {
+        const std::vector<bool>& row = b[static_cast<std::size_t>(sy)];
+        for (int sx = static_cast<int>(x0); sx < x1 && sx < static_cast<int>(row.size()); ++sx) {
             const double dx = std::min(x1, sx + 1.0) - std::max(x0, static_cast<double>(sx));
-            if (dx > 0 && g.ink(sx, sy)) ink += dx * dy;
+            if (dx > 0 && dy > 0 && row[static_cast<std::size_t>(sx)]) ink += dx * dy;
         }
     }
     return ink / ((x1 - x0) * (y1 - y0));
 }
 
-// The rectangle [x0, x1) x [y0, y1) of a glyph's ink within its first
-// `columns` columns.
-struct InkBox {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    int width() const { return x1 - x0; }
-    int height() const { return y1 - y0; }
-};
-
-bool inkBox(const Glyph& g, int columns, InkBox& box) {
-    bool any = false;
-    for (int y = 0; y < kSourceRows; ++y)
-        for (int x = 0; x < columns; ++x) {
-            if (!g.ink(x, y)) continue;
-            if (!any) box = InkBox{x, y, x + 1, y + 1};
-            box.x0 = std::min(box.x0, x);
-            box.y0 = std::min(box.y0, y);
-            box.x1 = std::max(box.x1, x + 1);
-            box.y1 = std::max(box.y1, y + 1);
-            any = true;
-        }
-    return any;
+// The free merges first, then scaled by area what is left: a cell pixel is
+// ink when the share of ink under it reaches 0.4 of the scale, so a
+// one-pixel stroke never vanishes.
+Bitmap resized(const Bitmap& source, int width, int height) {
+    // Merging only pays when little goes: at a large reduction it leaves
+    // crowded characters unreadable where area scaling keeps their shape.
+    auto mergeTo = [](const Bitmap& b, int rows) { return rows >= kMergeShare * b.size() ? mergeRows(b, rows) : b; };
+    const Bitmap b = transposed(mergeTo(transposed(mergeTo(source, height)), width));
+    const int sourceH = static_cast<int>(b.size()), sourceW = static_cast<int>(b[0].size());
+    const double scale = std::min({1.0, static_cast<double>(width) / sourceW, static_cast<double>(height) / sourceH});
+    const double threshold = 0.4 * scale - 1e-9;
+    Bitmap out(static_cast<std::size_t>(height), std::vector<bool>(static_cast<std::size_t>(width)));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            out[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] =
+                coverage(b, static_cast<double>(x) * sourceW / width, static_cast<double>(x + 1) * sourceW / width,
+                         static_cast<double>(y) * sourceH / height,
+                         static_cast<double>(y + 1) * sourceH / height) >= threshold;
+    return out;
 }
 
 }  // namespace
@@ -113,40 +160,19 @@ void drawGlyph(FonWriter& fon, int index, const Glyph& g, bool chinese, FontStyl
     const int boxW = chinese ? w - 1 : w;
     const int boxH = h - 1;
     const int sourceTop = chinese ? 0 : 1;
-    const int sourceH = kSourceRows - sourceTop;
     const int sourceW = chinese && g.width == 16 ? kFullWidthColumns : g.width;
     if (boxW <= 0 || boxH <= 0 || sourceW <= 0) return;
-    const double scaleX = static_cast<double>(boxW) / sourceW, scaleY = static_cast<double>(boxH) / sourceH;
-    const double scale = std::min(scaleX, scaleY);
-    const double threshold = kInkShare * std::min(scale, 1.0);
-    std::vector<std::vector<bool>> ink(static_cast<std::size_t>(h), std::vector<bool>(static_cast<std::size_t>(w)));
-    InkBox box;
-    const bool shrinks = scaleX <= 1.0 && scale < 1.0;
-    if (chinese && shrinks && inkBox(g, sourceW, box) && box.width() <= boxW && box.height() <= boxH) {
-        // A small sign (a comma, a stop, an exclamation mark) that fits the
-        // cell keeps its pixels: scaled down it blurs into a dot. It goes
-        // where scaling would put its middle.
-        const int left = std::clamp(static_cast<int>((box.x0 + box.x1) * scaleX / 2 - box.width() / 2.0 + 0.5), 0,
-                                    boxW - box.width());
-        const int topRow = std::clamp(static_cast<int>((box.y0 + box.y1) * scaleY / 2 - box.height() / 2.0 + 0.5), 0,
-                                      boxH - box.height());
-        for (int y = box.y0; y < box.y1; ++y)
-            for (int x = box.x0; x < box.x1; ++x)
-                if (g.ink(x, y))
-                    ink[static_cast<std::size_t>(1 + topRow + y - box.y0)][static_cast<std::size_t>(left + x - box.x0)] =
-                        true;
-    } else {
-        for (int y = 0; y < boxH; ++y) {
-            const double y0 = sourceTop + static_cast<double>(y) * sourceH / boxH;
-            const double y1 = sourceTop + static_cast<double>(y + 1) * sourceH / boxH;
-            for (int x = 0; x < boxW; ++x) {
-                const double x0 = static_cast<double>(x) * sourceW / boxW;
-                const double x1 = static_cast<double>(x + 1) * sourceW / boxW;
-                ink[static_cast<std::size_t>(y + 1)][static_cast<std::size_t>(x)] =
-                    coverage(g, x0, x1, y0, y1) >= threshold - 1e-9;
-            }
-        }
+    Bitmap source;
+    for (int y = sourceTop; y < kSourceRows; ++y) {
+        source.emplace_back(static_cast<std::size_t>(sourceW));
+        for (int x = 0; x < sourceW; ++x) source.back()[static_cast<std::size_t>(x)] = g.ink(x, y);
     }
+    const Bitmap glyph = resized(source, boxW, boxH);
+    Bitmap ink(static_cast<std::size_t>(h), std::vector<bool>(static_cast<std::size_t>(w)));
+    for (int y = 0; y < boxH; ++y)
+        for (int x = 0; x < boxW; ++x)
+            ink[static_cast<std::size_t>(y + 1)][static_cast<std::size_t>(x)] =
+                glyph[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
     // Bold thickens to the right but leaves the cell's last column clear:
     // glyphs that touch run together and fill a tab edge to edge.
     if (style == FontStyle::Bold) {
