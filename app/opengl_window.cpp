@@ -6,6 +6,7 @@
 #include "app/login_dialog.h"
 #include "app/program_utils.h"
 #include "app/ui/message_box.h"
+#include "app/ui/skin_text.h"
 #include "app/ui/window_chrome.h"
 #include "app/view_input.h"
 #include "client/game/data_ocean.h"
@@ -34,8 +35,10 @@ constexpr int kTickMs = 10;
 constexpr const char* kTitleGbk = "Zorvo\xc4\xc1\xb3\xa1";
 constexpr const char* kTitleUtf8 = "Zorvo\xe7\x89\xa7\xe5\x9c\xba";
 
-// The caption's title needs a font before the game registers its own.
+// The caption's title needs a font before the game registers its own; the
+// painted windows have theirs at the pixel sizes they name.
 void registerCaptionFont() {
+    Skin::loadDialogFonts();
     if (Korrin::G_ImageFont::getChineseFontWidth(12, 1) != 0) return;
     Korrin::G_ImageFont::addAsciiLib("./fonts/ASCII_08_16_12_Common.fon", 8, 16, 12, 1);
     Korrin::G_ImageFont::addChineseLib("./fonts/zh_CN_16_16_12_Common.fon", 16, 16, 12, 1);

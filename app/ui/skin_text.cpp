@@ -1,8 +1,12 @@
 #include "app/ui/skin_text.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
+#include "app/ui/dialog_fonts.h"
+#include "engine/core/log.h"
 #include "engine/gui/font/image_font.h"
 
 namespace Skin {
@@ -29,6 +33,64 @@ const Korrin::FontAttribute* nearest(const std::vector<Korrin::FontAttribute*>& 
     return best;
 }
 
+// A dialog library held in memory: no file position shared between the
+// threads the dialogs paint on.
+struct DialogLib {
+    Korrin::FontAttribute attr;
+    bool chinese = false;
+    std::vector<unsigned char> bytes;
+};
+
+struct DialogFonts {
+    bool tried = false;
+    bool complete = false;
+    std::vector<std::unique_ptr<DialogLib>> libs;
+};
+
+DialogFonts& dialogFonts() {
+    static DialogFonts fonts;
+    return fonts;
+}
+
+std::unique_ptr<DialogLib> readDialogLib(const std::string& folder, const DialogFontFile& f) {
+    auto lib = std::make_unique<DialogLib>();
+    lib->chinese = f.chinese;
+    Korrin::FontAttribute& a = lib->attr;
+    a.kind = Korrin::FontAttribute::kMemoryLibrary;
+    a.style = f.style;
+    a.size = f.size;
+    a.width = f.width;
+    a.height = f.height;
+    a.paddedWidth = (f.width + 7) / 8 * 8;
+    a.bytesPerGlyph = a.paddedWidth * f.height / 8;
+    const std::size_t glyphs = f.chinese ? 94 * 94 : 128;
+    const std::size_t expected = glyphs * static_cast<std::size_t>(a.bytesPerGlyph);
+    // The table's paths start with "./".
+    const std::string path = folder + "/" + (f.path + 2);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        Korrin::logPrint("SkinFont", "no dialog font %s", path.c_str());
+        return nullptr;
+    }
+    lib->bytes.resize(expected + 1);
+    const std::size_t got = std::fread(lib->bytes.data(), 1, lib->bytes.size(), file);
+    std::fclose(file);
+    if (got != expected) {
+        Korrin::logPrint("SkinFont", "%s is not %zu glyphs of %d x %d", path.c_str(), glyphs, f.width, f.height);
+        return nullptr;
+    }
+    lib->bytes.resize(expected);
+    a.data = lib->bytes.data();
+    a.dataSize = lib->bytes.size();
+    return lib;
+}
+
+const Korrin::FontAttribute* dialogLib(bool chinese, int size, int style) {
+    for (const std::unique_ptr<DialogLib>& lib : dialogFonts().libs)
+        if (lib->chinese == chinese && lib->attr.size == size && lib->attr.style == style) return &lib->attr;
+    return nullptr;
+}
+
 bool isWordBreakBefore(const std::string& text, std::size_t i) {
     if (i == 0 || i >= text.size()) return i >= text.size();
     const unsigned char prev = static_cast<unsigned char>(text[i - 1]);
@@ -43,10 +105,27 @@ std::string trimRight(std::string s) {
 
 }  // namespace
 
+bool loadDialogFonts(const std::string& folder) {
+    DialogFonts& fonts = dialogFonts();
+    if (fonts.tried) return fonts.complete;
+    fonts.tried = true;
+    fonts.complete = true;
+    for (const DialogFontFile& f : kDialogFontFiles) {
+        std::unique_ptr<DialogLib> lib = readDialogLib(folder, f);
+        if (lib) fonts.libs.push_back(std::move(lib));
+        else fonts.complete = false;
+    }
+    return fonts.complete;
+}
+
+void releaseDialogFonts() { dialogFonts() = DialogFonts(); }
+
 SkinFont SkinFont::select(int size, int style) {
     SkinFont font;
-    font.mAscii = nearest(RegisteredLibs::ascii(), size, style);
-    font.mChinese = nearest(RegisteredLibs::chinese(), size, style);
+    font.mAscii = dialogLib(false, size, style);
+    if (!font.mAscii) font.mAscii = nearest(RegisteredLibs::ascii(), size, style);
+    font.mChinese = dialogLib(true, size, style);
+    if (!font.mChinese) font.mChinese = nearest(RegisteredLibs::chinese(), size, style);
     return font;
 }
 

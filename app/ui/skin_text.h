@@ -2,7 +2,9 @@
 // Text on the skinned panels: GBK text drawn with the engine's registered
 // bitmap-font libraries into a DialogBackBuffer. A face and a size choose the
 // registered library of the nearest nominal size (faces all map to the same
-// libraries; bold weights and the underline choose the style). Measuring
+// libraries; bold weights and the underline choose the style), unless the
+// dialogs' own libraries (app/ui/dialog_fonts.h) are loaded and one has that
+// pixel size and style: those are the sizes the windows name. Measuring
 // follows the libraries' widths: one ASCII width per single byte, one
 // Chinese width per two-byte character.
 // The panel drawing operations of the program: DrawSkinText and DrawGdiText.
@@ -25,6 +27,15 @@ namespace Skin {
 constexpr int kFontCommon = 1;
 constexpr int kFontBold = 4;
 constexpr int kFontUnderline = 17;
+
+// Reads the dialogs' libraries from `folder` into memory, once: later calls
+// keep what was loaded. A library whose file is missing or not exactly a
+// whole table of its glyph size is left out (one log line), and its size
+// falls back to the registered libraries. True when every one was loaded.
+// Window thread, before the first dialog; afterwards they are only read.
+bool loadDialogFonts(const std::string& folder = ".");
+// Forgets them (for tests that load another folder).
+void releaseDialogFonts();
 
 class SkinFont {
 public:

@@ -13,12 +13,13 @@
 #include "platform/text/gbk_text.h"
 #include "tools/file_writers/config_ini_writer.h"
 #include "tools/file_writers/pack_writer.h"
-#include "tools/file_writers/fon_writer.h"
 #include "tools/file_writers/game_table_writer.h"
 #include "tools/file_writers/png_writer.h"
 #include "tools/file_writers/ui_pack.h"
 #include "server/world/demo_catalog.h"
+#include "tools/demo_data/common_messages.h"
 #include "tools/demo_data/demo_art.h"
+#include "tools/demo_data/demo_fonts.h"
 #include "tools/demo_data/demo_models.h"
 #include "tools/demo_data/unifont.h"
 #include "tools/demo_world/demo_world.h"
@@ -27,59 +28,9 @@ namespace DemoArt {
 
 namespace {
 
-using FileWriters::FonWriter;
-
 // Written beside and renamed into place: a program starting meanwhile reads
 // the old file or the new one, never a part.
 bool writeBytes(const std::string& path, const std::string& bytes) { return GameFile::replaceWhole(path.c_str(), bytes); }
-
-enum class Style { Common, Bold, Underline };
-
-// Draws a Unifont glyph scaled (nearest pixel) into a width x height cell.
-void drawGlyph(FonWriter& fon, int index, const Glyph& g, Style style) {
-    const int w = fon.width(), h = fon.height();
-    for (int y = 0; y < h; ++y) {
-        const int sy = y * 16 / h;
-        for (int x = 0; x < w; ++x) {
-            const int sx = x * g.width / w;
-            bool ink = g.ink(sx, sy);
-            // Bold thickens to the right but leaves the cell's last column
-            // clear: Unifont's ink already reaches the column before it, and
-            // glyphs that touch run together and fill a tab edge to edge.
-            if (style == Style::Bold && x > 0 && x < w - 1) ink = ink || g.ink((x - 1) * g.width / w, sy);
-            if (style == Style::Underline && y == h - 1) ink = true;
-            if (ink) fon.setInk(index, x, y);
-        }
-    }
-}
-
-bool writeFont(const std::string& dir, const std::map<uint32_t, Glyph>& unifont, bool chinese, int width,
-               int height, int size, const char* styleName, Style style) {
-    FonWriter fon = chinese ? FonWriter::chinese(width, height) : FonWriter::ascii(width, height);
-    if (chinese) {
-        for (int lead = 0xA1; lead <= 0xFE; ++lead) {
-            for (int trail = 0xA1; trail <= 0xFE; ++trail) {
-                char16_t unit = 0;
-                if (!Platform::gbkPairToUnit(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail), unit))
-                    continue;
-                auto it = unifont.find(unit);
-                if (it != unifont.end()) {
-                    drawGlyph(fon, FonWriter::cell(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)),
-                              it->second, style);
-                }
-            }
-        }
-    } else {
-        for (uint32_t c = 0x20; c < 0x7F; ++c) {
-            auto it = unifont.find(c);
-            if (it != unifont.end()) drawGlyph(fon, static_cast<int>(c), it->second, style);
-        }
-    }
-    char name[96];
-    std::snprintf(name, sizeof name, "%s/fonts/%s_%02d_%02d_%02d_%s.fon", dir.c_str(), chinese ? "zh_CN" : "ASCII",
-                  width, height, size, styleName);
-    return writeBytes(name, std::string(fon.bytes().begin(), fon.bytes().end()));
-}
 
 std::string flatPng(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8_t b) {
     FileWriters::PngImage image;
@@ -171,21 +122,8 @@ bool writeEverythingElse(const std::string& dir, bool flat, const std::vector<Fi
         std::fprintf(stderr, "zorvo_demo_data: no glyphs in %s (install the unifont package)\n", DemoArt::kUnifontPath);
         return false;
     }
-    struct Font {
-        bool chinese;
-        int width, height, size;
-        const char* styleName;
-        Style style;
-    };
-    const Font fonts[] = {
-        {false, 8, 16, 12, "Common", Style::Common},    {true, 16, 16, 12, "Common", Style::Common},
-        {false, 8, 16, 12, "Bold", Style::Bold},        {true, 16, 16, 12, "Bold", Style::Bold},
-        {false, 8, 16, 12, "Common_Underline", Style::Underline},
-        {true, 16, 16, 12, "Common_Underline", Style::Underline},
-        {false, 7, 13, 10, "Common", Style::Common},    {true, 13, 13, 10, "Common", Style::Common},
-        {false, 8, 16, 11, "Common", Style::Common},    {true, 15, 15, 11, "Common", Style::Common},
-    };
-    for (const Font& f : fonts) ok = writeFont(dir, unifont, f.chinese, f.width, f.height, f.size, f.styleName, f.style) && ok;
+    ok = writeDemoFonts(dir, unifont) && ok;
+    ok = writeBytes(dir + "/SuggetsMsg.xml", suggestionsFile()) && ok;
 
     ok = writeBytes(dir + "/LevelExp.ini",
                     FileWriters::levelExpFile(1, levelRows())) && ok;

@@ -2,7 +2,9 @@
 // from the byte layouts and with the same writers the tests use:
 //   config.ini (pointing at the development server, with the demo world's
 //   models, camera and goods), LevelExp.ini, statues.ini, language/zh_CN,
-//   the ten ".fon" glyph libraries made from GNU Unifont, the skins under
+//   the ".fon" glyph libraries made from GNU Unifont (the game's ten and the
+//   painted windows' four at the pixel sizes they name), the leave-message
+//   dialog's common messages SuggetsMsg.xml, the skins under
 //   UI/, the interface pack resource/TUIRes.vxt (every picture the in-game
 //   panels register, the statues' heads and the shadow picture), the goods'
 //   pictures resource/GoodsRes.vxt, the model pack resource/MRes.vxt (the

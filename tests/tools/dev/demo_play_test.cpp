@@ -102,6 +102,10 @@ constexpr Point kSecondStatue{454, kBand + 155}, kStatueOk{274, kBand + 256};
 // The leave-message dialog: its text box and confirm button; the success
 // notice's confirm button.
 constexpr Point kMessageText{400, kBand + 225}, kMessageOk{333, kBand + 358}, kMessageDone{399, kBand + 274};
+// The common messages' list and, once dropped, its first entry, which
+// covers the gap under the list.
+constexpr Point kMessageList{400, kBand + 155}, kFirstCommonMessage{400, kBand + 175};
+constexpr Area kUnderMessageList{222, kBand + 167, 578, kBand + 171};
 
 // The friend strip: the first friend's row, the rankings button and the
 // friend finding button; the rankings' four tabs and close button; the
@@ -675,6 +679,10 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     client->click(window, kMessageText.x, kMessageText.y);
     type("hello");
     shot("leave_message");
+    // The common messages drop under the list; the first entry adds nothing.
+    ASSERT_TRUE(clickChanges(kMessageList, kUnderMessageList));
+    shot("common_messages");
+    ASSERT_TRUE(clickChanges(kFirstCommonMessage, kUnderMessageList));
     ASSERT_TRUE(clickServed(kMessageOk, kCmdSendMsg, "message to 10002"));
     shot("message_left");
     ASSERT_TRUE(clickChanges(kMessageDone, Area{310, kBand + 190, 490, kBand + 290}));
@@ -733,6 +741,7 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     ASSERT_TRUE(clickChanges(kSearchButton, fieldOf(kSearchField)));
     client->click(window, kSearchField.x, kSearchField.y);
     type(kOtherAccount);
+    shot("friend_search");
     ASSERT_TRUE(clickServed(kSearchOk, kCmdMoreFriends, kOtherAccount));
     ASSERT_TRUE(settled(kFindingPanel));
     shot("search_result");

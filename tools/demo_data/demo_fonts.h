@@ -1,0 +1,48 @@
+// tools/demo_data/demo_fonts.h
+// The demo's ".fon" glyph libraries, drawn from GNU Unifont's 16-pixel
+// glyphs: the ten the game registers (nominal sizes 10, 11 and 12) and the
+// four of the painted windows at the pixel sizes they name (12 and 14,
+// app/ui/dialog_fonts.h).
+// A glyph shrinks to its cell, when it keeps most of its rows (columns),
+// first by merging neighbouring ones that lose nothing (blank ones, the
+// second pixel of a thick stroke), then by area: a cell pixel is ink when the share of ink under it
+// reaches 0.4 of the scale, so a one-pixel stroke never vanishes and the
+// text stays legible at 12 pixels. Every cell keeps its top row blank, so lines
+// stacked at the font's height never touch; a Chinese cell also keeps its
+// last column blank, so characters stand apart.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/demo_data/unifont.h"
+#include "tools/file_writers/fon_writer.h"
+
+namespace DemoArt {
+
+enum class FontStyle { Common, Bold, Underline };
+
+struct DemoFont {
+    bool chinese;
+    int width, height, size;
+    int style;  // as the game registers it: 1 common, 4 bold, 17 underlined
+    const char* styleName;
+    FontStyle drawn;
+};
+
+// Every library the generator writes, the game's ten first.
+const std::vector<DemoFont>& demoFonts();
+// "fonts/ASCII_08_16_12_Common.fon" and the like, relative to the data folder.
+std::string demoFontPath(const DemoFont& font);
+
+// Draws `glyph` into cell `index` of `fon`, in the cell's script.
+void drawGlyph(FileWriters::FonWriter& fon, int index, const Glyph& glyph, bool chinese, FontStyle style);
+// The whole library: ASCII 0x20 to 0x7E, or every GB2312 cell Unifont has.
+FileWriters::FonWriter buildFont(const DemoFont& font, const std::map<uint32_t, Glyph>& unifont);
+
+// Writes every library under dir/fonts/; false when one could not be written.
+bool writeDemoFonts(const std::string& dir, const std::map<uint32_t, Glyph>& unifont);
+
+}  // namespace DemoArt
