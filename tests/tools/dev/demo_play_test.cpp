@@ -12,10 +12,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -28,6 +30,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/x_client.h"
 #include "tests/support/xvfb_server.h"
+#include "tests/tools/dev/demo_requests.h"
 #include "tests/tools/dev/demo_run.h"
 
 namespace {
@@ -339,10 +342,13 @@ protected:
     }
     void TearDown() override {
         if (!shotsTaken.empty()) EXPECT_TRUE(contactSheet(shotsTaken, 6).savePng(kShotsDir + "/contact_sheet.png"));
+        // The program's output beside the shots, to read a failed step by.
+        if (demo) std::ofstream(kShotsDir + "/" + testName() + ".log", std::ios::binary) << demo->output();
         shm_unlink(word.c_str());
         ::setenv("PATH", oldPath.c_str(), 1);
     }
 
+    static std::string testName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
     // Keeps a screenshot of what the window shows, numbered in play order.
     void shot(const std::string& name) {
         char file[128];
@@ -362,9 +368,10 @@ protected:
     std::size_t mark() const { return DemoRun::serverLog().size(); }
     // Whether the server has logged command `command` of the demo player,
     // answered with success, after `from`, its note holding `note`.
-    static bool answered(int command, std::size_t from, const std::string& note) {
+    bool answered(int command, std::size_t from, const std::string& note) {
         const std::string line = "command " + std::to_string(command) + " player 10001: ok";
         const std::string log = DemoRun::serverLog();
+        sends.update(log);
         for (std::size_t at = log.find(line, from); at != std::string::npos; at = log.find(line, at + 1)) {
             const std::size_t end = log.find('\n', at);
             if (note.empty() || log.substr(at, end - at).find(note) != std::string::npos) return true;
@@ -378,61 +385,76 @@ protected:
         if (seen) used.insert(command);
         return seen;
     }
-    ::testing::AssertionResult unserved(Point p, int command, std::size_t from) const {
+    ::testing::AssertionResult unserved(Point p, int command, std::size_t from, std::size_t said) {
+        shot("unserved");
         return ::testing::AssertionFailure() << "no answered command " << command << " after the click at " << p.x
                                              << "," << p.y << "; server log:\n"
-                                             << DemoRun::serverLog().substr(from);
+                                             << DemoRun::serverLog().substr(from) << "program output:\n"
+                                             << demo->output().substr(said);
     }
-    // How often the client has refused a friend list or friend finding
-    // command asked again within its send interval: it logs each refusal.
-    std::size_t refusals() const {
-        const std::string output = demo->output();
-        std::size_t count = 0;
-        for (std::size_t at = output.find("too fast"); at != std::string::npos; at = output.find("too fast", at + 1))
-            ++count;
-        return count;
+    std::size_t refusals() const { return DemoRequests::refusalsIn(demo->output()); }
+    // The client refuses a command asked again within its send interval,
+    // most of them without a word: the player lets the interval pass since
+    // the last command of its kind before clicking.
+    void paced(int command) {
+        sends.update(DemoRun::serverLog());
+        std::this_thread::sleep_until(sends.clearAt(command));
     }
-    // Clicks and waits for the server's answer to the command it sends. A
-    // click the client refused as too soon after the last command of its
-    // kind is clicked again, as a player would: how soon the test gets
-    // there depends on the machine's load.
+    // Once the server answered, the reply is applied to the game on the
+    // client's request worker: the next step sees what it changed.
+    ::testing::AssertionResult applied(int command) {
+        if (XClient::waitFor([&] { return DemoRequests::workerIdle(demo->output()); }, XClient::kWaitMs))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the reply of command " << command << " was never applied";
+    }
+    // Clicks and waits for the server's answer to the command it sends,
+    // then for the reply to reach the game. A click the client refused
+    // within a send interval (it says so: a log line, a toast) is clicked
+    // again once the interval has passed, as a player would.
     ::testing::AssertionResult clickServed(Point p, int command, const std::string& note = "") {
-        const std::size_t from = mark();
+        paced(command);
+        const std::size_t from = mark(), said = demo->output().size();
+        const int interval = std::max(DemoRequests::sendIntervalOf(command).ms, 800) + 20;
         std::size_t refused = refusals();
+        auto again = DemoRequests::Clock::time_point::max();
         client->click(window, p.x, p.y);
         const bool seen = XClient::waitFor([&] {
             if (answered(command, from, note)) return true;
-            const std::size_t now = refusals();
-            if (now > refused) {
-                refused = now;
+            const auto now = DemoRequests::Clock::now();
+            if (const std::size_t count = refusals(); count > refused) {
+                refused = count;
+                again = now + std::chrono::milliseconds(interval);
+            }
+            if (now >= again) {
+                again = DemoRequests::Clock::time_point::max();
                 client->click(window, p.x, p.y);
             }
             return false;
         }, XClient::kWaitMs);
-        if (!seen) return unserved(p, command, from);
+        if (!seen) return unserved(p, command, from, said);
         used.insert(command);
-        return ::testing::AssertionSuccess();
+        return applied(command);
     }
-    // The client sends a command at most once in its send interval, so a
-    // tab clicked soon after its panel asked for that page, or a change soon
-    // after another of the same key, sends nothing, and these refusals leave
-    // no trace; the player clicks again now and then until the page comes,
-    // as a player would.
+    // A tab clicked before its panel's own request for that page has come
+    // back may be shown over by that reply: the player clicks again now and
+    // then until the page comes.
     ::testing::AssertionResult clickUntilServed(Point p, int command, const std::string& note = "") {
-        const std::size_t from = mark();
+        paced(command);
+        const std::size_t from = mark(), said = demo->output().size();
         auto clickAt = std::chrono::steady_clock::now();
         const bool seen = XClient::waitFor([&] {
             if (answered(command, from, note)) return true;
             const auto now = std::chrono::steady_clock::now();
             if (now >= clickAt) {
+                paced(command);
                 client->click(window, p.x, p.y);
                 clickAt = now + std::chrono::seconds(3);
             }
             return false;
         }, XClient::kWaitMs);
-        if (!seen) return unserved(p, command, from);
+        if (!seen) return unserved(p, command, from, said);
         used.insert(command);
-        return ::testing::AssertionSuccess();
+        return applied(command);
     }
     // Waits until most of `area` shows something else than `before`.
     bool changedFrom(const XImageRgba& before, const Area& area) {
@@ -489,6 +511,7 @@ protected:
     int shots = 0;
     std::vector<XImageRgba> shotsTaken;
     std::set<int> used;
+    DemoRequests::SendWatch sends{"10001"};
 };
 
 TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
@@ -555,7 +578,9 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
             return log.find("command 1012 player 10001: ok") != std::string::npos ||
                    log.find("command 2016 player 10001: ok") != std::string::npos;
         }, XClient::kWaitMs)) << DemoRun::serverLog().substr(from);
-        used.insert(DemoRun::serverLog().find("command 1012 player 10001: ok", from) != std::string::npos ? 1012 : 2016);
+        const int harvest = DemoRun::serverLog().find("command 1012 player 10001: ok", from) != std::string::npos ? 1012 : 2016;
+        used.insert(harvest);
+        ASSERT_TRUE(applied(harvest));
     }
     shot("harvested");
     client->click(window, kOwnHarvest.x, kOwnHarvest.y);
@@ -823,7 +848,9 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
         shot(step);
     }
     ASSERT_TRUE(clickChanges(kTourSkip, kTourCard));
-    client->click(window, kPersonalClose.x, kPersonalClose.y);
+    // The skip brings the personal page back; closed, the farm shows.
+    ASSERT_TRUE(settled(kPersonalPanel));
+    ASSERT_TRUE(clickChanges(kPersonalClose, kPersonalPanel));
 
     // Friends from a contacts file: the finding panel's address-book row,
     // the import panel's file button; the chooser answers with the file,
