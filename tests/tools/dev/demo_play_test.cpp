@@ -469,6 +469,30 @@ protected:
         shot("unchanged");
         return ::testing::AssertionFailure() << "nothing changed after the click at " << p.x << "," << p.y;
     }
+    // The tool button at `tool` as it looks released, before it is chosen.
+    static Area toolButton(Point tool) { return {tool.x - 28, tool.y - 28, tool.x + 28, tool.y + 28}; }
+    // Puts a tool back once its act is done. The game puts a tool back by
+    // itself when its last target is done, and a tool chosen again without a
+    // target is put back after a toast; either way the next tool waits until
+    // the button shows released (as `released` shows it) and stays so.
+    ::testing::AssertionResult putBack(Point tool, const XImageRgba& released) {
+        const Area button = toolButton(tool);
+        bool clicked = false;
+        const bool back = XClient::waitFor([&] {
+            if (changedShare(released, client->grab(window), button) < 0.02) return true;
+            if (!clicked) {
+                clicked = true;
+                client->click(window, tool.x, tool.y);
+                // Off the button, whose look the pointer may change.
+                client->moveTo(window, 400, kBand + 60);
+            }
+            return false;
+        }, XClient::kWaitMs);
+        if (back && settled(button) && changedShare(released, client->grab(window), button) < 0.02)
+            return ::testing::AssertionSuccess();
+        shot("not_put_back");
+        return ::testing::AssertionFailure() << "the tool at " << tool.x << "," << tool.y << " stays chosen";
+    }
     // Waits until `area` shows the same in two grabs a few frames apart.
     bool settled(const Area& area) {
         XImageRgba last = client->grab(window);
@@ -568,6 +592,7 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     ASSERT_TRUE(clickChanges(kPrizeExit, kPrizePanel));
 
     // Harvest: the harvest tool, its button, the tool put back.
+    const XImageRgba toolsReleased = client->grab(window);
     ASSERT_TRUE(clickChanges(kOwnHarvest, Area{200, kBand + 230, 600, kBand + 320}));
     shot("harvest_tool");
     {
@@ -583,7 +608,7 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
         ASSERT_TRUE(applied(harvest));
     }
     shot("harvested");
-    client->click(window, kOwnHarvest.x, kOwnHarvest.y);
+    ASSERT_TRUE(putBack(kOwnHarvest, toolsReleased));
 
     // Feeding: the bag, its grass, the add-herbage panel's add button.
     ASSERT_TRUE(clickServed(kOwnBag, kCmdFetchPackage));
@@ -644,6 +669,7 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     // A hurry on an animal of the own farm, through the hurry tool and its
     // single button; whatever the answer, the checks at the end look at
     // what the player was shown.
+    const XImageRgba hurryReleased = client->grab(window);
     ASSERT_TRUE(clickChanges(kOwnHurry, Area{200, kBand + 230, 600, kBand + 320}));
     shot("hurry_tool");
     {
@@ -655,16 +681,24 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
         ASSERT_TRUE(programSaid("act Log: act = 2017")) << "the reply reached the game";
     }
     shot("hurried");
-    client->click(window, kOwnHurry.x, kOwnHurry.y);
+    ASSERT_TRUE(putBack(kOwnHurry, hurryReleased));
 
     // The pen upgrade: a toast says what an upgrade needs, or the upgrade's
     // question covers its dialog and is answered no (its second button).
     {
         const Area question = Layout::centred(layout.littlePanel, 80, 20);
         const XImageRgba before = client->grab(window);
+        const std::size_t said = demo->output().size();
+        bool asked = false;
         client->click(window, kOwnUpgrade.x, kOwnUpgrade.y);
-        const bool asked = XClient::waitFor(
-            [&] { return changedShare(before, client->grab(window), question) > 0.8; }, 3000);
+        ASSERT_TRUE(XClient::waitFor([&] {
+            const std::string shown = demo->output().substr(said);
+            asked = shown.find("shown: 升级将花费") != std::string::npos;
+            return asked || shown.find("shown: 扩建需要") != std::string::npos;
+        }, XClient::kWaitMs)) << demo->output().substr(said);
+        if (asked)
+            ASSERT_TRUE(XClient::waitFor(
+                [&] { return changedShare(before, client->grab(window), question) > 0.8; }, XClient::kWaitMs));
         shot("upgrade");
         if (asked) ASSERT_TRUE(clickChanges(layout.footButton(question, 180, 15), question));
     }
@@ -688,11 +722,12 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
                 {kFriendDrug, kActionRight, 2019, "drug"},
                 {kFriendCure, kActionRight, 2018, "cure"}};
     for (const auto& act : acts) {
+        const XImageRgba released = client->grab(window);
         ASSERT_TRUE(clickChanges(act.tool, Area{200, kBand + 236, 600, kBand + 300}));
         shot(std::string(act.name) + "_tool");
         ASSERT_TRUE(clickServed(act.button, act.command)) << act.name;
         shot(act.name);
-        client->click(window, act.tool.x, act.tool.y);
+        ASSERT_TRUE(putBack(act.tool, released)) << act.name;
     }
 
     // A leave message on the friend's farm.
