@@ -33,6 +33,9 @@
 #include "tests/tools/dev/demo_requests.h"
 #include "tests/tools/dev/demo_run.h"
 
+using DemoRequests::holdsNumber;
+using DemoRequests::shownTexts;
+
 namespace {
 
 using TestSupport::XClient;
@@ -302,33 +305,6 @@ double changedShare(const XImageRgba& a, const XImageRgba& b, const Area& area) 
             if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24) ++changed;
         }
     return all ? double(changed) / all : 0.0;
-}
-
-// The texts the program logged as shown ("shown: " lines).
-std::vector<std::string> shownTexts(const std::string& output) {
-    static const std::string kMark = "shown: ";
-    std::vector<std::string> texts;
-    for (std::size_t at = output.find(kMark); at != std::string::npos; at = output.find(kMark, at + 1)) {
-        if (at > 0 && output[at - 1] != '\n') continue;
-        const std::size_t end = output.find('\n', at);
-        texts.push_back(output.substr(at + kMark.size(), end == std::string::npos ? end : end - at - kMark.size()));
-    }
-    return texts;
-}
-
-// Whether `text` holds `value` as a number of its own: no digit right
-// before it, and none right after its last digit ("-1" is no part of a
-// date's "-12", "0奶牛" none of "10奶牛").
-bool holdsNumber(const std::string& text, const std::string& value) {
-    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    std::size_t last = value.size();
-    while (last > 0 && !digit(value[last - 1])) --last;
-    for (std::size_t at = text.find(value); at != std::string::npos; at = text.find(value, at + 1)) {
-        const bool before = at > 0 && digit(text[at - 1]);
-        const bool after = last == value.size() && at + last < text.size() && digit(text[at + last]);
-        if (!before && !after) return true;
-    }
-    return false;
 }
 
 class DemoPlay : public ::testing::Test {

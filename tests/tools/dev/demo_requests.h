@@ -3,13 +3,14 @@
 // send interval each command keeps (a command asked again within it is
 // refused, and sends nothing), when the server last logged a command of
 // each interval's key, the refusals the program shows, and whether its
-// request worker has finished every request it took.
+// request worker has finished every request it took; the texts it showed.
 #pragma once
 
 #include <chrono>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace DemoRequests {
 
@@ -93,6 +94,33 @@ inline std::size_t refusalsIn(const std::string& output) {
 inline bool workerIdle(const std::string& output) {
     return countOf(output, "GFarmProtocol: work work work...") + countOf(output, "GFarmProtocol: load...") ==
            countOf(output, "GFarmProtocol: done...");
+}
+
+// The texts the program logged as shown ("shown: " lines).
+inline std::vector<std::string> shownTexts(const std::string& output) {
+    static const std::string kMark = "shown: ";
+    std::vector<std::string> texts;
+    for (std::size_t at = output.find(kMark); at != std::string::npos; at = output.find(kMark, at + 1)) {
+        if (at > 0 && output[at - 1] != '\n') continue;
+        const std::size_t end = output.find('\n', at);
+        texts.push_back(output.substr(at + kMark.size(), end == std::string::npos ? end : end - at - kMark.size()));
+    }
+    return texts;
+}
+
+// Whether `text` holds `value` as a number of its own: no digit right
+// before it, and none right after its last digit ("-1" is no part of a
+// date's "-12", "0奶牛" none of "10奶牛").
+inline bool holdsNumber(const std::string& text, const std::string& value) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t last = value.size();
+    while (last > 0 && !digit(value[last - 1])) --last;
+    for (std::size_t at = text.find(value); at != std::string::npos; at = text.find(value, at + 1)) {
+        const bool before = at > 0 && digit(text[at - 1]);
+        const bool after = last == value.size() && at + last < text.size() && digit(text[at + last]);
+        if (!before && !after) return true;
+    }
+    return false;
 }
 
 }  // namespace DemoRequests
