@@ -12,10 +12,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -28,7 +30,11 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/x_client.h"
 #include "tests/support/xvfb_server.h"
+#include "tests/tools/dev/demo_requests.h"
 #include "tests/tools/dev/demo_run.h"
+
+using DemoRequests::holdsNumber;
+using DemoRequests::shownTexts;
 
 namespace {
 
@@ -305,33 +311,6 @@ double changedShare(const XImageRgba& a, const XImageRgba& b, const Area& area) 
     return all ? double(changed) / all : 0.0;
 }
 
-// The texts the program logged as shown ("shown: " lines).
-std::vector<std::string> shownTexts(const std::string& output) {
-    static const std::string kMark = "shown: ";
-    std::vector<std::string> texts;
-    for (std::size_t at = output.find(kMark); at != std::string::npos; at = output.find(kMark, at + 1)) {
-        if (at > 0 && output[at - 1] != '\n') continue;
-        const std::size_t end = output.find('\n', at);
-        texts.push_back(output.substr(at + kMark.size(), end == std::string::npos ? end : end - at - kMark.size()));
-    }
-    return texts;
-}
-
-// Whether `text` holds `value` as a number of its own: no digit right
-// before it, and none right after its last digit ("-1" is no part of a
-// date's "-12", "0奶牛" none of "10奶牛").
-bool holdsNumber(const std::string& text, const std::string& value) {
-    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    std::size_t last = value.size();
-    while (last > 0 && !digit(value[last - 1])) --last;
-    for (std::size_t at = text.find(value); at != std::string::npos; at = text.find(value, at + 1)) {
-        const bool before = at > 0 && digit(text[at - 1]);
-        const bool after = last == value.size() && at + last < text.size() && digit(text[at + last]);
-        if (!before && !after) return true;
-    }
-    return false;
-}
-
 class DemoPlay : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -343,10 +322,13 @@ protected:
     }
     void TearDown() override {
         if (!shotsTaken.empty()) EXPECT_TRUE(contactSheet(shotsTaken, 6).savePng(kShotsDir + "/contact_sheet.png"));
+        // The program's output beside the shots, to read a failed step by.
+        if (demo) std::ofstream(kShotsDir + "/" + testName() + ".log", std::ios::binary) << demo->output();
         shm_unlink(word.c_str());
         ::setenv("PATH", oldPath.c_str(), 1);
     }
 
+    static std::string testName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
     // Keeps a screenshot of what the window shows, numbered in play order.
     void shot(const std::string& name) {
         char file[128];
@@ -366,9 +348,10 @@ protected:
     std::size_t mark() const { return DemoRun::serverLog().size(); }
     // Whether the server has logged command `command` of the demo player,
     // answered with success, after `from`, its note holding `note`.
-    static bool answered(int command, std::size_t from, const std::string& note) {
+    bool answered(int command, std::size_t from, const std::string& note) {
         const std::string line = "command " + std::to_string(command) + " player 10001: ok";
         const std::string log = DemoRun::serverLog();
+        sends.update(log);
         for (std::size_t at = log.find(line, from); at != std::string::npos; at = log.find(line, at + 1)) {
             const std::size_t end = log.find('\n', at);
             if (note.empty() || log.substr(at, end - at).find(note) != std::string::npos) return true;
@@ -382,61 +365,76 @@ protected:
         if (seen) used.insert(command);
         return seen;
     }
-    ::testing::AssertionResult unserved(Point p, int command, std::size_t from) const {
+    ::testing::AssertionResult unserved(Point p, int command, std::size_t from, std::size_t said) {
+        shot("unserved");
         return ::testing::AssertionFailure() << "no answered command " << command << " after the click at " << p.x
                                              << "," << p.y << "; server log:\n"
-                                             << DemoRun::serverLog().substr(from);
+                                             << DemoRun::serverLog().substr(from) << "program output:\n"
+                                             << demo->output().substr(said);
     }
-    // How often the client has refused a friend list or friend finding
-    // command asked again within its send interval: it logs each refusal.
-    std::size_t refusals() const {
-        const std::string output = demo->output();
-        std::size_t count = 0;
-        for (std::size_t at = output.find("too fast"); at != std::string::npos; at = output.find("too fast", at + 1))
-            ++count;
-        return count;
+    std::size_t refusals() const { return DemoRequests::refusalsIn(demo->output()); }
+    // The client refuses a command asked again within its send interval,
+    // most of them without a word: the player lets the interval pass since
+    // the last command of its kind before clicking.
+    void paced(int command) {
+        sends.update(DemoRun::serverLog());
+        std::this_thread::sleep_until(sends.clearAt(command));
     }
-    // Clicks and waits for the server's answer to the command it sends. A
-    // click the client refused as too soon after the last command of its
-    // kind is clicked again, as a player would: how soon the test gets
-    // there depends on the machine's load.
+    // Once the server answered, the reply is applied to the game on the
+    // client's request worker: the next step sees what it changed.
+    ::testing::AssertionResult applied(int command) {
+        if (XClient::waitFor([&] { return DemoRequests::workerIdle(demo->output()); }, XClient::kWaitMs))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the reply of command " << command << " was never applied";
+    }
+    // Clicks and waits for the server's answer to the command it sends,
+    // then for the reply to reach the game. A click the client refused
+    // within a send interval (it says so: a log line, a toast) is clicked
+    // again once the interval has passed, as a player would.
     ::testing::AssertionResult clickServed(Point p, int command, const std::string& note = "") {
-        const std::size_t from = mark();
+        paced(command);
+        const std::size_t from = mark(), said = demo->output().size();
+        const int interval = std::max(DemoRequests::sendIntervalOf(command).ms, 800) + 20;
         std::size_t refused = refusals();
+        auto again = DemoRequests::Clock::time_point::max();
         client->click(window, p.x, p.y);
         const bool seen = XClient::waitFor([&] {
             if (answered(command, from, note)) return true;
-            const std::size_t now = refusals();
-            if (now > refused) {
-                refused = now;
+            const auto now = DemoRequests::Clock::now();
+            if (const std::size_t count = refusals(); count > refused) {
+                refused = count;
+                again = now + std::chrono::milliseconds(interval);
+            }
+            if (now >= again) {
+                again = DemoRequests::Clock::time_point::max();
                 client->click(window, p.x, p.y);
             }
             return false;
         }, XClient::kWaitMs);
-        if (!seen) return unserved(p, command, from);
+        if (!seen) return unserved(p, command, from, said);
         used.insert(command);
-        return ::testing::AssertionSuccess();
+        return applied(command);
     }
-    // The client sends a command at most once in its send interval, so a
-    // tab clicked soon after its panel asked for that page, or a change soon
-    // after another of the same key, sends nothing, and these refusals leave
-    // no trace; the player clicks again now and then until the page comes,
-    // as a player would.
+    // A tab clicked before its panel's own request for that page has come
+    // back may be shown over by that reply: the player clicks again now and
+    // then until the page comes.
     ::testing::AssertionResult clickUntilServed(Point p, int command, const std::string& note = "") {
-        const std::size_t from = mark();
+        paced(command);
+        const std::size_t from = mark(), said = demo->output().size();
         auto clickAt = std::chrono::steady_clock::now();
         const bool seen = XClient::waitFor([&] {
             if (answered(command, from, note)) return true;
             const auto now = std::chrono::steady_clock::now();
             if (now >= clickAt) {
+                paced(command);
                 client->click(window, p.x, p.y);
                 clickAt = now + std::chrono::seconds(3);
             }
             return false;
         }, XClient::kWaitMs);
-        if (!seen) return unserved(p, command, from);
+        if (!seen) return unserved(p, command, from, said);
         used.insert(command);
-        return ::testing::AssertionSuccess();
+        return applied(command);
     }
     // Waits until most of `area` shows something else than `before`.
     bool changedFrom(const XImageRgba& before, const Area& area) {
@@ -450,6 +448,30 @@ protected:
         if (changedFrom(before, area)) return ::testing::AssertionSuccess();
         shot("unchanged");
         return ::testing::AssertionFailure() << "nothing changed after the click at " << p.x << "," << p.y;
+    }
+    // The tool button at `tool` as it looks released, before it is chosen.
+    static Area toolButton(Point tool) { return {tool.x - 28, tool.y - 28, tool.x + 28, tool.y + 28}; }
+    // Puts a tool back once its act is done. The game puts a tool back by
+    // itself when its last target is done, and a tool chosen again without a
+    // target is put back after a toast; either way the next tool waits until
+    // the button shows released (as `released` shows it) and stays so.
+    ::testing::AssertionResult putBack(Point tool, const XImageRgba& released) {
+        const Area button = toolButton(tool);
+        bool clicked = false;
+        const bool back = XClient::waitFor([&] {
+            if (changedShare(released, client->grab(window), button) < 0.02) return true;
+            if (!clicked) {
+                clicked = true;
+                client->click(window, tool.x, tool.y);
+                // Off the button, whose look the pointer may change.
+                client->moveTo(window, 400, kBand + 60);
+            }
+            return false;
+        }, XClient::kWaitMs);
+        if (back && settled(button) && changedShare(released, client->grab(window), button) < 0.02)
+            return ::testing::AssertionSuccess();
+        shot("not_put_back");
+        return ::testing::AssertionFailure() << "the tool at " << tool.x << "," << tool.y << " stays chosen";
     }
     // Waits until `area` shows the same in two grabs a few frames apart.
     bool settled(const Area& area) {
@@ -493,6 +515,7 @@ protected:
     int shots = 0;
     std::vector<XImageRgba> shotsTaken;
     std::set<int> used;
+    DemoRequests::SendWatch sends{"10001"};
 };
 
 TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
@@ -549,6 +572,7 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     ASSERT_TRUE(clickChanges(kPrizeExit, kPrizePanel));
 
     // Harvest: the harvest tool, its button, the tool put back.
+    const XImageRgba toolsReleased = client->grab(window);
     ASSERT_TRUE(clickChanges(kOwnHarvest, Area{200, kBand + 230, 600, kBand + 320}));
     shot("harvest_tool");
     {
@@ -559,10 +583,12 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
             return log.find("command 1012 player 10001: ok") != std::string::npos ||
                    log.find("command 2016 player 10001: ok") != std::string::npos;
         }, XClient::kWaitMs)) << DemoRun::serverLog().substr(from);
-        used.insert(DemoRun::serverLog().find("command 1012 player 10001: ok", from) != std::string::npos ? 1012 : 2016);
+        const int harvest = DemoRun::serverLog().find("command 1012 player 10001: ok", from) != std::string::npos ? 1012 : 2016;
+        used.insert(harvest);
+        ASSERT_TRUE(applied(harvest));
     }
     shot("harvested");
-    client->click(window, kOwnHarvest.x, kOwnHarvest.y);
+    ASSERT_TRUE(putBack(kOwnHarvest, toolsReleased));
 
     // Feeding: the bag, its grass, the add-herbage panel's add button.
     ASSERT_TRUE(clickServed(kOwnBag, kCmdFetchPackage));
@@ -623,6 +649,7 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     // A hurry on an animal of the own farm, through the hurry tool and its
     // single button; whatever the answer, the checks at the end look at
     // what the player was shown.
+    const XImageRgba hurryReleased = client->grab(window);
     ASSERT_TRUE(clickChanges(kOwnHurry, Area{200, kBand + 230, 600, kBand + 320}));
     shot("hurry_tool");
     {
@@ -634,16 +661,24 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
         ASSERT_TRUE(programSaid("act Log: act = 2017")) << "the reply reached the game";
     }
     shot("hurried");
-    client->click(window, kOwnHurry.x, kOwnHurry.y);
+    ASSERT_TRUE(putBack(kOwnHurry, hurryReleased));
 
     // The pen upgrade: a toast says what an upgrade needs, or the upgrade's
     // question covers its dialog and is answered no (its second button).
     {
         const Area question = Layout::centred(layout.littlePanel, 80, 20);
         const XImageRgba before = client->grab(window);
+        const std::size_t said = demo->output().size();
+        bool asked = false;
         client->click(window, kOwnUpgrade.x, kOwnUpgrade.y);
-        const bool asked = XClient::waitFor(
-            [&] { return changedShare(before, client->grab(window), question) > 0.8; }, 3000);
+        ASSERT_TRUE(XClient::waitFor([&] {
+            const std::string shown = demo->output().substr(said);
+            asked = shown.find("shown: 升级将花费") != std::string::npos;
+            return asked || shown.find("shown: 扩建需要") != std::string::npos;
+        }, XClient::kWaitMs)) << demo->output().substr(said);
+        if (asked)
+            ASSERT_TRUE(XClient::waitFor(
+                [&] { return changedShare(before, client->grab(window), question) > 0.8; }, XClient::kWaitMs));
         shot("upgrade");
         if (asked) ASSERT_TRUE(clickChanges(layout.footButton(question, 180, 15), question));
     }
@@ -667,11 +702,12 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
                 {kFriendDrug, kActionRight, 2019, "drug"},
                 {kFriendCure, kActionRight, 2018, "cure"}};
     for (const auto& act : acts) {
+        const XImageRgba released = client->grab(window);
         ASSERT_TRUE(clickChanges(act.tool, Area{200, kBand + 236, 600, kBand + 300}));
         shot(std::string(act.name) + "_tool");
         ASSERT_TRUE(clickServed(act.button, act.command)) << act.name;
         shot(act.name);
-        client->click(window, act.tool.x, act.tool.y);
+        ASSERT_TRUE(putBack(act.tool, released)) << act.name;
     }
 
     // A leave message on the friend's farm.
@@ -832,7 +868,9 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
         shot(step);
     }
     ASSERT_TRUE(clickChanges(kTourSkip, kTourCard));
-    client->click(window, kPersonalClose.x, kPersonalClose.y);
+    // The skip brings the personal page back; closed, the farm shows.
+    ASSERT_TRUE(settled(kPersonalPanel));
+    ASSERT_TRUE(clickChanges(kPersonalClose, kPersonalPanel));
 
     // Friends from a contacts file: the finding panel's address-book row,
     // the import panel's file button; the chooser answers with the file,

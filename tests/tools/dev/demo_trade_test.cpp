@@ -19,6 +19,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/x_client.h"
 #include "tests/support/xvfb_server.h"
+#include "tests/tools/dev/demo_requests.h"
 #include "tests/tools/dev/demo_run.h"
 #include "tools/file_writers/ui_pack.h"
 
@@ -89,6 +90,13 @@ protected:
                                 XClient::kWaitMs);
     }
     void click(int x, int y) { client->click(window, x, y); }
+    // Waits until the reply of command `command` has come back past `from`
+    // and the request worker has applied it: a panel shows before its
+    // reply fills it, and its buttons act on what the reply brought.
+    bool replyApplied(std::size_t from, int command) {
+        return saidAfter(from, "act Log: act = " + std::to_string(command) + ",") &&
+               XClient::waitFor([&] { return DemoRequests::workerIdle(demo->output()); }, XClient::kWaitMs);
+    }
 
     TestSupport::XvfbServer server;
     TestSupport::TempDir dir;
@@ -131,9 +139,12 @@ TEST_F(DemoTrade, BuyingAnAnimalLowersTheMoneyAndSellingEverythingPlaysTheAnimat
     // The storehouse and its sell-all button: the animation, then the text.
     click(400, kBand + 360);  // the shop's close button
     ASSERT_TRUE(gone(205, kBand + 95, "title.png")) << "the shop is closed";
+    const std::size_t opened = mark();
     click(kStorehouseX, kStorehouseY);
     ASSERT_TRUE(DemoRun::serverSaid("storehouse")) << DemoRun::serverLog();
     ASSERT_TRUE(shows(205, kBand + 110, "panel.png")) << "the storehouse is open";
+    // Selling everything needs the storehouse's goods.
+    ASSERT_TRUE(replyApplied(opened, 6001)) << demo->output().substr(opened);
     shot("demo_trade_storehouse.png");
     // The purchase's toast is gone before the sale.
     ASSERT_TRUE(gone(232, kBand + 240, "message_bg.png"));
@@ -176,8 +187,11 @@ TEST_F(DemoTrade, TheBagOpensOnTheDemosGoodsPlacesItsCowAndUsesItsProp) {
     click(400, kBand + 361);
     ASSERT_TRUE(gone(205, kBand + 95, "title.png")) << "the shop is closed";
 
+    from = mark();
     click(145 + 30, kBand + 480 - 80 + 30);
     ASSERT_TRUE(shows(205, kBand + 95, "title.png")) << "the bag is open";
+    // Its cells hold the goods once the bag's reply is in.
+    ASSERT_TRUE(replyApplied(from, 3001)) << demo->output().substr(from);
     shot("demo_bag.png");
     // The cow (second after the grass) and yes to the breeding question;
     // the reply counts the cow among the farm's animals.

@@ -1,0 +1,126 @@
+// tests/tools/dev/demo_requests.h
+// The client's requests as the play-through meets them from outside: the
+// send interval each command keeps (a command asked again within it is
+// refused, and sends nothing), when the server last logged a command of
+// each interval's key, the refusals the program shows, and whether its
+// request worker has finished every request it took; the texts it showed.
+#pragma once
+
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace DemoRequests {
+
+using Clock = std::chrono::steady_clock;
+
+// A command's send interval: the key whose last send time it compares with
+// (some commands share one) and the interval in milliseconds; 0 when the
+// command has none.
+struct SendInterval {
+    int key = 0;
+    int ms = 0;
+};
+
+inline SendInterval sendIntervalOf(int command) {
+    switch (command) {
+    case 5001: return {5001, 300};  // the friend list
+    case 5017: return {5017, 300};  // who knows me
+    case 5008: return {5001, 800};  // making a friend shares the friend list's time
+    case 1021: return {1007, 800};  // the nickname shares the statue's time
+    case 1007: case 1012: case 2014: case 2015: case 2016: case 2017: case 2018: case 2019: case 2021: case 2022:
+    case 2024: case 2025: case 3001: case 4001: case 4002: case 4003: case 5003: case 5009: case 5010: case 5014:
+    case 5015: case 5018: case 6001: case 7003: case 7004: case 7020: case 7021:
+        return {command, 800};
+    default: return {};
+    }
+}
+
+// When the server's log first showed each interval key's latest command of
+// the player. A command is logged after the client sent it, so a time seen
+// here is never before the client's own: a command clicked an interval
+// after it is past the interval on the client's clock too.
+class SendWatch {
+public:
+    explicit SendWatch(std::string player) : mLine("command "), mPlayer(" player " + std::move(player) + ": ") {}
+
+    // Reads the lines `log` (the whole log so far) holds past the last call.
+    void update(const std::string& log) {
+        const Clock::time_point now = Clock::now();
+        for (std::size_t end = log.find('\n', mScanned); end != std::string::npos; end = log.find('\n', mScanned)) {
+            const std::string line = log.substr(mScanned, end - mScanned);
+            mScanned = end + 1;
+            const std::size_t at = line.find(mLine);
+            if (at == std::string::npos) continue;
+            char* after = nullptr;
+            const long command = std::strtol(line.c_str() + at + mLine.size(), &after, 10);
+            if (line.compare(static_cast<std::size_t>(after - line.c_str()), mPlayer.size(), mPlayer) != 0) continue;
+            const SendInterval interval = sendIntervalOf(static_cast<int>(command));
+            if (interval.ms > 0) mSeen[interval.key] = now;
+        }
+    }
+    // The earliest time a click may send `command` again.
+    Clock::time_point clearAt(int command) const {
+        const SendInterval interval = sendIntervalOf(command);
+        const auto seen = mSeen.find(interval.key);
+        if (interval.ms == 0 || seen == mSeen.end()) return Clock::time_point();
+        // A little over: the client counts whole milliseconds.
+        return seen->second + std::chrono::milliseconds(interval.ms + 20);
+    }
+
+private:
+    const std::string mLine, mPlayer;
+    std::size_t mScanned = 0;
+    std::map<int, Clock::time_point> mSeen;
+};
+
+inline std::size_t countOf(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
+// The refusals within a send interval the program's output shows: the
+// friend list and finding commands log each one, and the finding panels
+// also show a toast saying so.
+inline std::size_t refusalsIn(const std::string& output) {
+    return countOf(output, "too fast...") + countOf(output, "shown: 操作频繁，导致请求失败！");
+}
+
+// Whether the protocol's request worker has finished (reply applied to the
+// game, request freed) every request it took so far.
+inline bool workerIdle(const std::string& output) {
+    return countOf(output, "GFarmProtocol: work work work...") + countOf(output, "GFarmProtocol: load...") ==
+           countOf(output, "GFarmProtocol: done...");
+}
+
+// The texts the program logged as shown ("shown: " lines).
+inline std::vector<std::string> shownTexts(const std::string& output) {
+    static const std::string kMark = "shown: ";
+    std::vector<std::string> texts;
+    for (std::size_t at = output.find(kMark); at != std::string::npos; at = output.find(kMark, at + 1)) {
+        if (at > 0 && output[at - 1] != '\n') continue;
+        const std::size_t end = output.find('\n', at);
+        texts.push_back(output.substr(at + kMark.size(), end == std::string::npos ? end : end - at - kMark.size()));
+    }
+    return texts;
+}
+
+// Whether `text` holds `value` as a number of its own: no digit right
+// before it, and none right after its last digit ("-1" is no part of a
+// date's "-12", "0奶牛" none of "10奶牛").
+inline bool holdsNumber(const std::string& text, const std::string& value) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t last = value.size();
+    while (last > 0 && !digit(value[last - 1])) --last;
+    for (std::size_t at = text.find(value); at != std::string::npos; at = text.find(value, at + 1)) {
+        const bool before = at > 0 && digit(text[at - 1]);
+        const bool after = last == value.size() && at + last < text.size() && digit(text[at + last]);
+        if (!before && !after) return true;
+    }
+    return false;
+}
+
+}  // namespace DemoRequests
