@@ -379,8 +379,12 @@ const struct {
     // The results grid is w + 40 wide between those arrows on a 400-wide
     // page: 280 gives a 320 grid, as wide as the other lists. Everywhere
     // else the picture is stretched across its panel, or only its height
-    // counts (240 keeps five ranking rows and every page's foot in place).
-    {"infomation.png", 280, 240},
+    // counts: the lists under it are that height less a fixed foot, and
+    // show their last row whole from 256 (the shop's second row with both
+    // its prices), 255 (five leave messages), 252 (eight log lines) and 242
+    // (the second row of results); above 260 the rankings' pages and above
+    // 264 the personal panel's pages outgrow their panels.
+    {"infomation.png", 280, 258},
     // As wide as the tour's frame round the status bar (its 230 + 30).
     {"tips_kuang.png", 260, 70},
 };
