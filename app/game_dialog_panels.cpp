@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -173,10 +174,15 @@ void CDlgEnterNum::init() {
     char range[32];
     std::snprintf(range, sizeof range, " 1 ~ %d", m_limit);
     addBand(range, 85, 110);
-    addLabel(0, SkinRect(40, 50, 130, 72), Gbk("请输入数字："));
+    // The label ends where the field starts and reaches left as far as its
+    // text needs in the font it is drawn with, so it is never cut short.
+    const std::string label = Gbk("请输入数字：");
+    constexpr int kFieldLeft = 130;
+    const int labelWidth = std::max(90, Skin::SkinFont::select(12).measure(label) + 4);
+    addLabel(0, SkinRect(std::max(8, kFieldLeft - labelWidth), 50, kFieldLeft, 72), label);
     TextEntry::Options digits;
     digits.digitsOnly = true;
-    m_edit = addEdit(kEditId, SkinRect(130, 50, 290, 72), digits);
+    m_edit = addEdit(kEditId, SkinRect(kFieldLeft, 50, 290, 72), digits);
     const int value = m_port.inputCtrlValue();
     // No pending request has no value to offer.
     if (value >= 0) m_edit->setText(std::to_string(value));

@@ -10,6 +10,8 @@
 
 #include <mutex>
 
+#include "app/ui/skin_label.h"
+#include "app/ui/skin_text.h"
 #include "client/game/user_input.h"
 #include "tests/app/dialog_script.h"
 #include "tests/support/capture_stdout.h"
@@ -140,6 +142,26 @@ TEST_F(GameDialogPanelsTest, NumberEntryLimitsMultiplesAndRange) {
             EXPECT_TRUE(port.numbers.empty());
         }
     }
+}
+
+TEST_F(GameDialogPanelsTest, NumberEntryLabelHoldsItsWholeTextBesideTheField) {
+    Worker worker([&] { panels.runNumberEntry(100); });
+    CDlgEnterNum* dialog = script.waitFor<CDlgEnterNum>();
+    ASSERT_NE(dialog, nullptr);
+    const std::string text = Gbk("请输入数字：");
+    const SkinControl* label = nullptr;
+    for (const auto& c : dialog->controls())
+        if (dynamic_cast<const SkinLabel*>(c.get()) && c->windowText() == text) label = c.get();
+    ASSERT_NE(label, nullptr);
+    // Drawn whole in the font labels use, inside the panel and left of the field.
+    const Skin::SkinFont font = Skin::SkinFont::select(12);
+    ASSERT_TRUE(font.usable());
+    EXPECT_GE(label->rect().width(), font.measure(text));
+    EXPECT_EQ(Skin::ellipsizeWord(text, label->rect().width(), font), text);
+    EXPECT_GE(label->rect().left, 0);
+    EXPECT_LE(label->rect().right, dialog->edit()->rect().left);
+    script.key(kKeyEscape);
+    ASSERT_TRUE(worker.finish(script));
 }
 
 TEST_F(GameDialogPanelsTest, FeedbackLimitsAndAFailedSendShowsThePanelAgain) {

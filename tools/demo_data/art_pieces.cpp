@@ -34,6 +34,22 @@ void buttonBody(Canvas& c, float x0, float y0, float x1, float y1, uint32_t colo
     if (!pressed) c.roundRect(x0 + 4, y0 + 3, x1 - 4, y0 + (y1 - y0) * 0.4f, r / 2, rgb(255, 255, 255, 60));
 }
 
+void captionButton(Canvas& c, bool pressed) {
+    const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
+    const float r = std::min(8.0f, h / 2.5f);
+    c.roundRect(0, 1, w, h, r, rgb(0, 0, 0, 70));
+    c.roundRect(0, 0, w, h - 1, r, shade(kGreen, 0.7f));
+    c.roundRectGradient(1.5f, 1.5f, w - 1.5f, h - 2.5f, std::max(1.0f, r - 1.5f),
+                        pressed ? rgb(212, 236, 192) : rgb(236, 248, 222), pressed ? rgb(190, 224, 166) : rgb(206, 234, 184));
+}
+
+void textPlate(Canvas& c, uint32_t face, uint32_t rim) {
+    const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
+    const float r = std::min(10.0f, std::min(w, h) / 4);
+    c.roundRect(0, 0, w, h, r, rim);
+    c.roundRect(1.5f, 1.5f, w - 1.5f, h - 1.5f, std::max(1.0f, r - 1.5f), face);
+}
+
 // A square tool button: a pictogram over its label; the pressed one is
 // darker, sunk and ringed in gold.
 void toolButton(Canvas& c, const Pictogram& draw, const std::string& label, uint32_t colour, bool pressed) {

@@ -18,6 +18,15 @@ void panelFrame(Canvas& c, int band);
 // A button: rounded body, light top, dark rim; pressed is darker and sunk by a pixel.
 void buttonBody(Canvas& c, float x0, float y0, float x1, float y1, uint32_t colour, bool pressed);
 
+// A button the dialogs write their dark grey caption on: a light face
+// under a green rim; the pressed face a shade deeper, still light.
+void captionButton(Canvas& c, bool pressed);
+
+// What the farm writes its texts over: a plate filling the picture under a
+// thin rim, so the text may run from the left padding to the right edge.
+// The talk bubble is white with a dark rim, the attribute label cream.
+void textPlate(Canvas& c, uint32_t face, uint32_t rim);
+
 // A square tool button: a pictogram over its label; the pressed one is
 // darker, sunk and ringed in gold.
 void toolButton(Canvas& c, const Pictogram& draw, const std::string& label, uint32_t colour, bool pressed);

@@ -163,9 +163,11 @@ bool drawUi(Canvas& c, const std::string& name) {
     // The information area's lists start at its top edge: no title band
     // there, or it would sit under their first row.
     if (name == "infomation.png") return panelFrame(c, 0), true;
-    if (name == "panel.png" || name == "little_panel.png" || name == "bg.png" || name == "name.png" ||
-        name == "tips_bg.png")
-        return panelFrame(c, 26), true;
+    // Most panels on these carry no title (the message view, the purchase
+    // panels on panel.png, the head choice on tips_bg.png): no band, and the
+    // few titled ones write their dark title straight on the parchment.
+    if (name == "panel.png" || name == "tips_bg.png") return panelFrame(c, 0), true;
+    if (name == "little_panel.png" || name == "bg.png" || name == "name.png") return panelFrame(c, 26), true;
     // The tour's backdrop covers the whole view at whatever size it has: an
     // even veil, with no edge that stretching could blur.
     if (name == "bg_mession.png") return c.rect(0, 0, w, h, rgb(40, 30, 20, 60)), true;
@@ -379,8 +381,17 @@ const struct {
     // The results grid is w + 40 wide between those arrows on a 400-wide
     // page: 280 gives a 320 grid, as wide as the other lists. Everywhere
     // else the picture is stretched across its panel, or only its height
-    // counts (240 keeps five ranking rows and every page's foot in place).
-    {"infomation.png", 280, 240},
+    // counts: the lists under it are that height less a fixed foot, and
+    // show their last row whole from 256 (the shop's second row with both
+    // its prices), 255 (five leave messages), 252 (eight log lines) and 242
+    // (the second row of results); above 260 the rankings' pages and above
+    // 264 the personal panel's pages outgrow their panels.
+    {"infomation.png", 280, 258},
+    // The gains write "+n" 70 (money) and 110 (experience, on a toast half
+    // as wide again as its picture) pixels from the left: room for "+99999"
+    // in 8-pixel digits and a margin.
+    {"yuan_bao_icon.png", 128, 30},
+    {"experience.png", 110, 30},
     // As wide as the tour's frame round the status bar (its 230 + 30).
     {"tips_kuang.png", 260, 70},
 };
@@ -402,6 +413,20 @@ std::vector<FileWriters::PackFile> uiPackFiles() {
     return files;
 }
 
+std::vector<FileWriters::PackFile> textPlates() {
+    // The farm wraps a text to the picture's width less its left padding
+    // (4 and 8) and lays its lines, 16 pixels each, from the top padding
+    // (8 and 16) down: 128 x 64 holds three lines of seven characters.
+    std::vector<FileWriters::PackFile> files;
+    Canvas bubble(128, 64);
+    textPlate(bubble, rgb(255, 255, 255, 240), rgb(90, 90, 90, 240));
+    files.push_back({"bubble.png", bubble.png()});
+    Canvas label(128, 64);
+    textPlate(label, rgb(255, 248, 214, 240), kWood);
+    files.push_back({"label.png", label.png()});
+    return files;
+}
+
 std::vector<FileWriters::PackFile> loginSkins() {
     std::vector<FileWriters::PackFile> files;
     auto add = [&](const char* name, Canvas& c) { files.push_back({name, c.png()}); };
@@ -412,9 +437,11 @@ std::vector<FileWriters::PackFile> loginSkins() {
         panelFrame(c, 0);
         add("panel.png", c);
     }
+    // The dialogs' OK and Cancel show "button_down.png" at rest and write
+    // their captions in dark grey: both faces light.
     for (bool pressed : {false, true}) {
         Canvas c(75, 23);
-        buttonBody(c, 0, 0, 75, 23, kGreen, pressed);
+        captionButton(c, pressed);
         add(pressed ? "button_down.png" : "button.png", c);
     }
     {

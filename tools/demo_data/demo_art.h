@@ -44,6 +44,12 @@ std::string headPicture(int statue, int size = 54);
 // and "props" (a prop used on it).
 std::string billboardPicture(const std::string& sign, int size = 32);
 
+// The pictures the farm writes its texts over in the scene: the talk
+// bubble "bubble.png" (black text) and the attribute label "label.png"
+// (blue text), each wide enough for a few words a line and tall enough
+// for a few lines under the paddings the farm gives them.
+std::vector<FileWriters::PackFile> textPlates();
+
 // The login screen's skins under "UI/": the name and the PNG.
 std::vector<FileWriters::PackFile> loginSkins();
 

@@ -272,11 +272,11 @@ IniModel* modelOf(IniConfig& c, int id) {
 }  // namespace
 
 std::vector<PackFile> modelPackFiles() {
-    // The talk bubble and the label keep their plain meshes and pictures:
-    // their texts are drawn over them.
-    std::vector<PackFile> files;
+    // The talk bubble and the label keep their plain mesh; their texts are
+    // drawn over plates of the interface's art.
+    std::vector<PackFile> files = textPlates();
     for (PackFile& f : DemoWorld::modelPackFiles())
-        if (f.name == "bubble.md2" || f.name == "bubble.png" || f.name == "label.png") files.push_back(std::move(f));
+        if (f.name == "bubble.md2") files.push_back(std::move(f));
     for (const char* sign : {"hungry", "ill", "growing", "grown", "props"})
         files.push_back({std::string("sign_") + sign + ".png", billboardPicture(sign)});
     for (PackFile& f : animalPackFiles()) files.push_back(std::move(f));

@@ -10,7 +10,9 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <algorithm>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,6 +52,16 @@ int red(uint32_t p) { return static_cast<int>(p >> 24); }
 int green(uint32_t p) { return static_cast<int>((p >> 16) & 0xFF); }
 int blue(uint32_t p) { return static_cast<int>((p >> 8) & 0xFF); }
 int alpha(uint32_t p) { return static_cast<int>(p & 0xFF); }
+
+// Relative luminance and contrast ratio, as for readable text on screens.
+double luminance(double r, double g, double b) {
+    auto lin = [](double c) {
+        c /= 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+}
+double contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
 
 std::string packPicture(const std::string& name) {
     static const std::vector<FileWriters::PackFile> pack = DemoArt::uiPackFiles();
@@ -150,6 +162,97 @@ TEST_F(DemoArtLayout, ViewsBesidePagingArrowsStayClearAndGridsStayOnTheirPages) 
     EXPECT_GE(pairs, 60);
 }
 
+TEST_F(DemoArtLayout, GainPlatesHoldFiveDigitGains) {
+    buildFarmUI({FarmUIBuilders::toastTips, FarmUIBuilders::toastExperience, FarmUIBuilders::loadingEffect});
+    ASSERT_NE(root, nullptr);
+    // Experience in toast 97 (text 96), money in toast 5130 (text 5129).
+    for (const auto& gain : {std::make_pair(97, 96), std::make_pair(5130, 5129)}) {
+        auto* text = dynamic_cast<Korrin::G_TextView*>(view(gain.second));
+        ASSERT_NE(text, nullptr) << gain.second;
+        text->setText("+99999");
+        showAll(view(gain.first));
+        layout();
+        EXPECT_TRUE(inside(text->getAbsoluteRect(), view(gain.first)->getAbsoluteRect()))
+            << "\"+99999\" " << rectText(text->getAbsoluteRect()) << " runs off its plate "
+            << rectText(view(gain.first)->getAbsoluteRect());
+    }
+}
+
+// Every view carrying one of `pictures`, under `top`.
+void carriers(G_View* top, const std::set<std::string>& pictures, std::vector<G_View*>& out) {
+    const Korrin::G_ABaseTexture* t = top->getTexture();
+    if (t && pictures.count(t->mFileName)) out.push_back(top);
+    if (auto* group = dynamic_cast<Korrin::G_ViewGroup*>(top))
+        for (G_View* child : group->getInsertionOrder()) carriers(child, pictures, out);
+}
+
+// Every text view under `top` shown with it as built (hidden parts, shown
+// only in some states, aside).
+void texts(G_View* top, std::vector<Korrin::G_TextView*>& out) {
+    auto* group = dynamic_cast<Korrin::G_ViewGroup*>(top);
+    if (!group) return;
+    for (G_View* child : group->getInsertionOrder()) {
+        if (!child->isVisible()) continue;
+        if (auto* text = dynamic_cast<Korrin::G_TextView*>(child)) out.push_back(text);
+        texts(child, out);
+    }
+}
+
+// The general panels' pictures carry no title band (most panels on them have
+// no title, and an empty band reads as a missing one); the panels that do
+// write a title along their top edge write it legibly on the picture.
+TEST_F(DemoArtLayout, GeneralPanelsHaveNoEmptyTitleBandAndTheirTitlesRead) {
+    for (const char* name : {"panel.png", "tips_bg.png"}) {
+        const Decoded d = decodePng(packPicture(name));
+        ASSERT_GT(d.height, 40) << name;
+        // Below the rim, the top rows look like the middle: no band, no rule.
+        const uint32_t middle = d.at(d.width / 2, d.height / 2);
+        for (int y = 4; y < 30; ++y) {
+            const uint32_t p = d.at(d.width / 2, y);
+            EXPECT_LT(std::abs(red(p) - red(middle)) + std::abs(green(p) - green(middle)) + std::abs(blue(p) - blue(middle)),
+                      60)
+                << name << " has a band at row " << y;
+        }
+    }
+    buildFarmUI({FarmUIBuilders::toastTips, FarmUIBuilders::loadingEffect, FarmUIBuilders::dialogs,
+                 FarmUIBuilders::animalInfo, FarmUIBuilders::storage, FarmUIBuilders::buyAnimal,
+                 FarmUIBuilders::buyHerbage, FarmUIBuilders::buySiLiao, FarmUIBuilders::addHerbage,
+                 FarmUIBuilders::buyOrnament, FarmUIBuilders::taskPanel, FarmUIBuilders::signal,
+                 FarmUIBuilders::expert, FarmUIBuilders::encourage, FarmUIBuilders::moreFriendsEntry,
+                 FarmUIBuilders::findFriendsResult, FarmUIBuilders::potentialFriends,
+                 FarmUIBuilders::importAddressBook, FarmUIBuilders::friendImportingResult,
+                 FarmUIBuilders::personalInfo});
+    ASSERT_NE(root, nullptr);
+    const Decoded panel = decodePng(packPicture("panel.png"));
+    std::vector<G_View*> panels;
+    carriers(root, {"panel.png"}, panels);
+    EXPECT_GE(panels.size(), 10u);
+    std::vector<std::vector<Korrin::G_TextView*>> shown(panels.size());
+    for (std::size_t i = 0; i < panels.size(); ++i) texts(panels[i], shown[i]);
+    showAll(root);
+    layout();
+    int titles = 0;
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        G_View* p = panels[i];
+        const Korrin::Rect& frame = p->getAbsoluteRect();
+        for (Korrin::G_TextView* t : shown[i]) {
+            const Korrin::Rect& r = t->getAbsoluteRect();
+            // Rectangles count y upwards: a title's top lies within the top 26 pixels.
+            if (t->getText().empty() || frame.y2 - r.y2 > 26 || r.y2 > frame.y2) continue;
+            ++titles;
+            // The picture under the title's middle, as the panel stretches it.
+            const int px = (r.x1 + r.x2) / 2 - frame.x1, py = frame.y2 - (r.y1 + r.y2) / 2;
+            const int x = std::clamp(px * panel.width / std::max(1, frame.x2 - frame.x1), 0, panel.width - 1);
+            const int y = std::clamp(py * panel.height / std::max(1, frame.y2 - frame.y1), 0, panel.height - 1);
+            const uint32_t under = panel.at(x, y), ink = t->getTextColor();
+            EXPECT_GE(contrast(luminance(red(under), green(under), blue(under)), luminance(red(ink), green(ink), blue(ink))),
+                      4.5)
+                << "the title of panel " << p->getId() << " " << rectText(frame) << " at " << rectText(r);
+        }
+    }
+    EXPECT_GE(titles, 1);
+}
+
 // The pictures' own promises the layout relies on.
 TEST(DemoArtFit, InformationAreaHasNoBandAndTheCurrenciesDiffer) {
     // The lists start at the information area's top: below its rim the
@@ -176,15 +279,6 @@ TEST(DemoArtFit, InformationAreaHasNoBandAndTheCurrenciesDiffer) {
     EXPECT_GT(apart, 100.0) << "the two currencies' icons look alike";
 }
 
-// Relative luminance and contrast ratio, as for readable text on screens.
-double luminance(double r, double g, double b) {
-    auto lin = [](double c) {
-        c /= 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
-}
-double contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
 
 TEST(DemoArtFit, ToastAndGainPlatesReadWithGreyAndBlueTextOverAnyFarm) {
     // The toasts' grey text (0.3) and the blue of gains, on the plate's
@@ -200,6 +294,53 @@ TEST(DemoArtFit, ToastAndGainPlatesReadWithGreyAndBlueTextOverAnyFarm) {
             const double shown = luminance(over(red(p)), over(green(p)), over(blue(p)));
             EXPECT_GE(contrast(shown, luminance(77, 77, 77)), 4.5) << name << " over " << under;
             EXPECT_GE(contrast(shown, luminance(0, 0, 255)), 4.5) << name << " over " << under;
+        }
+    }
+}
+
+// The dialogs write their captions in dark grey on the skins' buttons, at
+// rest on "button_down.png", under the pointer on "button.png".
+TEST(DemoArtFit, DialogButtonCaptionsReadOnBothFaces) {
+    std::map<std::string, std::string> skins;
+    for (const FileWriters::PackFile& f : DemoArt::loginSkins()) skins[f.name] = f.bytes;
+    for (const char* name : {"button.png", "button_down.png"}) {
+        ASSERT_EQ(skins.count(name), 1u) << name;
+        const Decoded face = decodePng(skins.at(name));
+        ASSERT_GT(face.width, 20) << name;
+        // Where the caption goes: the middle of the face, clear of the rim.
+        double worst = 100.0;
+        for (int y = face.height / 3; y < face.height * 2 / 3; ++y)
+            for (int x = face.width / 4; x < face.width * 3 / 4; ++x) {
+                const uint32_t p = face.at(x, y);
+                worst = std::min(worst, contrast(luminance(red(p), green(p), blue(p)), luminance(0x55, 0x55, 0x55)));
+            }
+        EXPECT_GE(worst, 4.5) << name;
+    }
+}
+
+// The farm writes the animals' talk (black) and attributes (blue) over
+// these, wrapped to the picture's width less the left padding and from the
+// top padding down in 16-pixel lines: room for lines of seven characters,
+// three of them, on a face the text reads on.
+TEST(DemoArtFit, TalkBubbleAndAttributeLabelHoldThreeLinesOfSevenCharacters) {
+    std::map<std::string, std::string> pack;
+    for (const FileWriters::PackFile& f : DemoArt::modelPackFiles()) pack[f.name] = f.bytes;
+    const struct {
+        const char* name;
+        int left, top;
+        int r, g, b;  // the text's colour
+    } plates[] = {{"bubble.png", 4, 8, 0, 0, 0}, {"label.png", 8, 16, 0, 0, 255}};
+    for (const auto& plate : plates) {
+        ASSERT_EQ(pack.count(plate.name), 1u) << plate.name;
+        const Decoded d = decodePng(pack.at(plate.name));
+        EXPECT_GE(d.width - plate.left, 7 * 16) << plate.name;
+        EXPECT_GE(d.height - plate.top, 3 * 16) << plate.name;
+        for (const auto& at : {std::make_pair(plate.left + 8, plate.top + 8), std::make_pair(d.width / 2, d.height / 2)}) {
+            if (at.first >= d.width || at.second >= d.height) continue;
+            const uint32_t p = d.at(at.first, at.second);
+            EXPECT_GE(alpha(p), 200) << plate.name;
+            EXPECT_GE(contrast(luminance(red(p), green(p), blue(p)), luminance(plate.r, plate.g, plate.b)), 4.5)
+                << plate.name << " at " << at.first << "," << at.second;
         }
     }
 }
