@@ -57,7 +57,7 @@ struct Bench {
         for (int i = 0; i < kRecords; ++i) {
             NET_RET_INFO record;
             record.act = kActs[i % 4];
-            record.status = i % 5 == 4 ? NetUIControl::kStatusDispatcherBusy : kStatusSuccess;
+            record.status = i % 5 == 4 ? kStatusServerOverloaded : kStatusSuccess;
             input->mNetRetInfos.push_back(record);
         }
     }

@@ -14,6 +14,7 @@
 #include "engine/gui/view.h"
 #include "engine/gui/widget/text_view.h"
 #include "protocol/commands.h"
+#include "protocol/statuses.h"
 
 #include <cstdio>
 #include <cstring>
@@ -98,7 +99,7 @@ bool GUserLogoutResult::decode(const uint8_t* data, uint32_t length) {
 bool GUserLoginResult::parseHead(const uint8_t* data, uint32_t length, uint32_t* used) {
     const bool accepted = IFarmResult::parseHead(data, length, used);
     if (accepted) return true;
-    if (used && *used == kReplyHeadSize && ErrorCode == kFirstLogin) {
+    if (used && *used == kReplyHeadSize && ErrorCode == kStatusFirstLogin) {
         errorText[0] = 0;  // its payload is the login text, not an error
         return true;
     }

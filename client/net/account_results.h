@@ -63,7 +63,6 @@ public:
 // session; its payload is a short text.
 class GUserLoginResult : public IFarmResult {
 public:
-    static constexpr uint32_t kFirstLogin = 10044;
     static constexpr std::size_t kRecordSize = 350;
     static constexpr std::size_t kFixedPartSize = 48;
 

@@ -29,6 +29,7 @@
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/view.h"
 #include "protocol/commands.h"
+#include "protocol/statuses.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -50,12 +51,6 @@ namespace {
 
 constexpr int kStatusNothingToReap = 1;
 constexpr int kStatusNothingToSteal = 2;
-constexpr int kStatusCatchFailed = 10019;
-constexpr int kStatusNoBirth = 10050;
-constexpr int kStatusCured = 10051;
-constexpr int kStatusDrugged = 10052;
-constexpr int kStatusTroughGone = 10055;
-constexpr int kStatusStillIll = 10062;
 constexpr int kActionIdle = 1;
 constexpr int kPenKeyFed = 0;
 constexpr int kPropKindTimer = 1;
@@ -338,7 +333,7 @@ void NetToGameInterface::harvestAnimalFailed(int animalID) {
     } else {
         logPrint("harvest Animal ", "AnimalID =%d Error", animalID);
     }
-    postInfo(kCmdCatchAnimal, kStatusCatchFailed, 0, nullptr);
+    postInfo(kCmdCatchAnimal, kStatusAnimalGone, 0, nullptr);
 }
 
 // ---- stealing -----------------------------------------------------------------
@@ -378,7 +373,7 @@ void NetToGameInterface::stealMsgFailed(int lookumID, int status) {
     EngineLockGuard lock(engineLock());
     if (CBaseLookum* lookum = data()->getSceneStatusPool()->getBaseLookumByID(lookumID))
         removeLookAt(lookum->mEntityID, LookAtRule::A);
-    if (status == kStatusTroughGone) askTroughsAgain();
+    if (status == kStatusProductGone) askTroughsAgain();
 }
 
 // ---- animals added, born, cured, drugged -------------------------------------------
@@ -467,7 +462,7 @@ void NetToGameInterface::ganChan_All(const std::list<Korrin::tag_PET_INFO*>& ani
     mNestPlacementSuppressed = true;
     askAnimalsAgain();
     if (animals.empty()) {
-        postInfo(kCmdAccoucheAll, kStatusNoBirth, 0, nullptr);
+        postInfo(kCmdAccoucheAll, kStatusAlreadyHurried, 0, nullptr);
         return;
     }
     if (!showingMyFarm()) {
@@ -498,8 +493,8 @@ void NetToGameInterface::doctorAnimalFailed(int animalID, int status) {
     EngineLockGuard lock(engineLock());
     CBaseAnimal* animal = data()->getAnimalPool()->getBaseAnimal(animalID);
     if (!animal) return;
-    if (status == kStatusCured) animal->mIll = false;
-    if (status == kStatusStillIll) animal->mIll = true;
+    if (status == kStatusAlreadyCured) animal->mIll = false;
+    if (status == kStatusCureRefused) animal->mIll = true;
     removeLookAt(animal->mEntityID, LookAtRule::B);
     setRefresh(kRefreshAfterDrug);
 }
@@ -512,7 +507,7 @@ void NetToGameInterface::drugActMsg(int animalID, int status) {
         logPrint("drugActMsg", "wrong animal id");
         return;
     }
-    animal->mIll = status == kStatusSuccess || status == kStatusDrugged;
+    animal->mIll = status == kStatusSuccess || status == kStatusAlreadyDrugged;
     removeLookAt(animal->mEntityID, LookAtRule::B);
     setRefresh(kRefreshAfterDrug);
 }

@@ -19,6 +19,7 @@
 #include "engine/gui/widget/text_view.h"
 #include "engine/gui/widget/toast.h"
 #include "protocol/commands.h"
+#include "protocol/statuses.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,8 +32,6 @@ using Korrin::logPrint;
 
 namespace {
 
-constexpr int kStatusSessionExpired = 10005;
-constexpr int kStatusServerMessage = 10090;
 constexpr int kConvertedTextSize = 256;
 
 constexpr int kToastView = 14;
@@ -110,7 +109,7 @@ void NetToGameInterface::netRetunValueProcess(int act, int ret, int errorCode, c
     EngineLockGuard lock(engineLock());
     if (errorCode != kStatusSessionExpired) userInput()->mIdleTime = 0.0;
     if (errorCode != kStatusSuccess) {
-        post(act, errorCode, errorCode == kStatusServerMessage ? new std::string(text) : nullptr);
+        post(act, errorCode, errorCode == kStatusServerText ? new std::string(text) : nullptr);
     }
 }
 
@@ -137,7 +136,7 @@ void NetToGameInterface::LoginFailed(const char* text, int errorCode, int ret) {
         return;
     }
     switch (errorCode) {
-    case 10044:
+    case kStatusFirstLogin:
         keepMessage();
         mLoginState.store(1);
         setIsFirstTimeInGame();
@@ -146,10 +145,10 @@ void NetToGameInterface::LoginFailed(const char* text, int errorCode, int ret) {
         keepMessage();
         mLoginState.store(0);
         break;
-    case 10065:
+    case kStatusWrongPassword:
         mLoginState.store(2);
         break;
-    case 10007:
+    case kStatusAccountRefused:
         mLoginState.store(3);
         break;
     case 10093:
@@ -240,22 +239,22 @@ void NetToGameInterface::errorHint(int kind) {
     }
     const char* reason = nullptr;
     switch (GNetToLogin::getInstance()->getLastCode()) {
-    case 10004: reason = str_error_10004; break;
-    case 10014: reason = str_error_10014; break;
-    case 10031: reason = str_error_10031; break;
-    case 10033: reason = str_error_10033; break;
-    case 10039: reason = str_error_10039; break;
-    case 10043: reason = str_error_10043; break;
-    case 10048: reason = str_error_10048; break;
-    case 10065: reason = str_error_10065; break;
-    case 10066: reason = str_error_10066; break;
-    case 10067: reason = str_error_10067; break;
-    case 10071: reason = str_error_10071; break;
-    case 10076: reason = str_error_10076; break;
-    case 10074:
+    case kStatusServerBusy: reason = str_error_10004; break;
+    case kStatusPropRefused: reason = str_error_10014; break;
+    case kStatusNotForSale: reason = str_error_10031; break;
+    case kStatusNotForCoins: reason = str_error_10033; break;
+    case kStatusLevelTooLow: reason = str_error_10039; break;
+    case kStatusBadArguments: reason = str_error_10043; break;
+    case kStatusServerOverloaded: reason = str_error_10048; break;
+    case kStatusWrongPassword: reason = str_error_10065; break;
+    case kStatusDecryptionFailed: reason = str_error_10066; break;
+    case kStatusNoPaymentAccount: reason = str_error_10067; break;
+    case kStatusAccountNotBound: reason = str_error_10071; break;
+    case kStatusNoSmsPayment: reason = str_error_10076; break;
+    case kStatusPayPasswordNeeded:
         userInput()->mGameRunCode = OpenPayPassword;
         return;
-    case 10096:
+    case kStatusCurrencyShort:
         NetToGameViews::setVisible(kPurchaseLimitPanel, true);
         return;
     default: reason = str_error_00000; break;

@@ -15,6 +15,7 @@
 #include "client/net/net_to_game_views.h"
 #include "engine/core/thread_synchronizer.h"
 #include "protocol/commands.h"
+#include "protocol/statuses.h"
 
 #include <cstdint>
 
@@ -26,7 +27,6 @@ using NetToGameViews::view;
 
 namespace {
 
-constexpr unsigned kStatusShowServerText = 10095;
 constexpr int kServerTextCapacity = 128;
 constexpr unsigned kGrassGoodsID = 40006;
 
@@ -146,7 +146,7 @@ void NetToGameInterface::decodePresent(unsigned code, unsigned goodsId, unsigned
             item->mCount -= given;
             if (item->mCount <= 0) CBag::getInstance()->eraseBag(item->mGoodsType, item->mGoodsID);
         }
-    } else if (code == kStatusShowServerText) {
+    } else if (code == kStatusPresentDialogText) {
         setText(view(kDialogTextView), result->serverText);
         setVisible(view(kDialogView), true);
         delete result;

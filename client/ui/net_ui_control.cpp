@@ -66,7 +66,7 @@ void NetUIControl::processRusult() {
             showSessionExpired();
             return;
         }
-        if (record->status == kStatusDispatcherBusy)
+        if (record->status == kStatusServerOverloaded)
             showMessageToast(mGUIManager, str_server_busy);
         else
             dispatch(record);

@@ -37,12 +37,6 @@ struct NET_RET_INFO;
 
 class NetUIControl {
 public:
-    // Status codes the dispatcher and the handlers tell apart.
-    static constexpr int kStatusServerBusy = 10004;
-    static constexpr int kStatusSessionExpired = 10005;
-    static constexpr int kStatusDispatcherBusy = 10048;
-    static constexpr int kStatusServerText = 10090;
-
     // Made on first use over the process's GUI manager, user input and game
     // data; the protocol client is fetched when a handler first asks for it.
     static NetUIControl* getInstance();

@@ -20,7 +20,7 @@ G_GUIManager* G_GUIManager::getInstance() {
     return mInstance;
 }
 
-G_GUIManager::G_GUIManager() : mPool(G_GUIEntityPool::getInstance()) {}
+G_GUIManager::G_GUIManager() { pool(); }
 
 G_GUIManager::~G_GUIManager() {
     G_ImageFont::releaseLib();
@@ -28,10 +28,7 @@ G_GUIManager::~G_GUIManager() {
     logPrint("G_GUIManager", "released");
 }
 
-G_GUIEntityPool* G_GUIManager::pool() const {
-    mPool = G_GUIEntityPool::getInstance();
-    return mPool;
-}
+G_GUIEntityPool* G_GUIManager::pool() { return G_GUIEntityPool::getInstance(); }
 
 void G_GUIManager::requestLayout(int width, int height) {
     logPrint("UI is requesting layout...", "%s", "");
@@ -52,9 +49,16 @@ bool G_GUIManager::registerView(int id, G_View* view) {
     if (mWatcher) mWatcher(id, fresh);
     return fresh;
 }
-G_View* G_GUIManager::getViewById(int id) const { return pool()->getViewById(id); }
+// Lookups only read: any number of readers may run together, and none makes a pool.
+G_View* G_GUIManager::getViewById(int id) const {
+    const G_GUIEntityPool* entities = G_GUIEntityPool::existingInstance();
+    return entities ? entities->getViewById(id) : nullptr;
+}
 void G_GUIManager::unregisterView(int id) { pool()->unregisterView(id); }
-int G_GUIManager::getViewsTotal() const { return pool()->getViewsTotal(); }
+int G_GUIManager::getViewsTotal() const {
+    const G_GUIEntityPool* entities = G_GUIEntityPool::existingInstance();
+    return entities ? entities->getViewsTotal() : 0;
+}
 void G_GUIManager::registerTexture(G_ABaseTexture* texture) { pool()->registerTexture(texture); }
 
 G_ABaseTexture* G_GUIManager::registerTexture(const char* packageFile, const char* file, int type, bool deferred,

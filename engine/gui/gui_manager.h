@@ -73,9 +73,10 @@ public:
 
 private:
     G_GUIManager();
-    G_GUIEntityPool* pool() const;
+    // The current pool, made when there is none. Looked up on every use, not
+    // kept: the data ocean may replace it.
+    static G_GUIEntityPool* pool();
 
-    mutable G_GUIEntityPool* mPool;
     int32_t mScreenWidth = 480;
     int32_t mScreenHeight = 320;
     std::function<void(int, bool)> mWatcher;

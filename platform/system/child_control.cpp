@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "engine/core/log.h"
+#include "protocol/log.h"
 
 extern char** environ;
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/log.h"
+#include "protocol/log.h"
 
 namespace Platform {
 

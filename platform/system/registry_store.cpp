@@ -12,7 +12,7 @@
 
 #include "protocol/byte_reader.h"
 #include "protocol/byte_writer.h"
-#include "engine/core/log.h"
+#include "protocol/log.h"
 
 namespace Platform {
 

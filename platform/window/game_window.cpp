@@ -12,7 +12,7 @@
 #include <clocale>
 #include <cstring>
 
-#include "engine/core/log.h"
+#include "protocol/log.h"
 #include "platform/window/input_map.h"
 
 namespace Platform {

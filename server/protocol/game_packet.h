@@ -15,28 +15,29 @@
 
 namespace DevServer {
 
-// ErrorCodes the server answers with.
+// ErrorCodes the server answers with, by its handlers' names; the values are
+// the one status table's (protocol/statuses.h), which the client reads too.
 constexpr uint32_t kSuccess = kStatusSuccess;
-constexpr uint32_t kUnsupported = 10001;     // unknown command, undecodable packet
-constexpr uint32_t kNetworkFailure = 10002;  // a request the world cannot carry out
-constexpr uint32_t kServerBusy = 10004;
-constexpr uint32_t kSessionExpired = 10005;
-constexpr uint32_t kPenFull = 10013;
-constexpr uint32_t kPropRefused = 10014;
-constexpr uint32_t kAnimalGone = 10019;
-constexpr uint32_t kLandTaken = 10020;
-constexpr uint32_t kNothingToSteal = 10029;
-constexpr uint32_t kNoMoney = 10034;
-constexpr uint32_t kItemGone = 10045;
-constexpr uint32_t kTroughFull = 10047;
-constexpr uint32_t kCannotHurry = 10050;
-constexpr uint32_t kDrugLimitReached = 10059;
-constexpr uint32_t kCureRefused = 10062;
-constexpr uint32_t kPropNotUsable = 10063;
-constexpr uint32_t kWrongPassword = 10065;
-constexpr uint32_t kPayPassword = 10074;
-constexpr uint32_t kOrnamentOwned = 10086;
-constexpr uint32_t kNoCoins = 10096;  // the account's currency falls short
+constexpr uint32_t kUnsupported = kStatusNotSupported;     // unknown command, undecodable packet
+constexpr uint32_t kNetworkFailure = kStatusRequestFailed;  // a request the world cannot carry out
+constexpr uint32_t kServerBusy = kStatusServerBusy;
+constexpr uint32_t kSessionExpired = kStatusSessionExpired;
+constexpr uint32_t kPenFull = kStatusPenFull;
+constexpr uint32_t kPropRefused = kStatusPropRefused;
+constexpr uint32_t kAnimalGone = kStatusAnimalGone;
+constexpr uint32_t kLandTaken = kStatusLandTaken;
+constexpr uint32_t kNothingToSteal = kStatusNothingLeftToSteal;
+constexpr uint32_t kNoMoney = kStatusNoMoney;
+constexpr uint32_t kItemGone = kStatusItemGone;
+constexpr uint32_t kTroughFull = kStatusTroughFull;
+constexpr uint32_t kCannotHurry = kStatusAlreadyHurried;
+constexpr uint32_t kDrugLimitReached = kStatusDrugLimit;
+constexpr uint32_t kCureRefused = kStatusCureRefused;
+constexpr uint32_t kPropNotUsable = kStatusPropNotApplicable;
+constexpr uint32_t kWrongPassword = kStatusWrongPassword;
+constexpr uint32_t kPayPassword = kStatusPayPasswordNeeded;
+constexpr uint32_t kOrnamentOwned = kStatusOrnamentOwned;
+constexpr uint32_t kNoCoins = kStatusCurrencyShort;  // the account's currency falls short
 
 enum class PacketFault { None, TooShort, BadHeader, BadSignature };
 const char* faultText(PacketFault fault);

@@ -108,6 +108,7 @@ std::vector<std::string> findViolations(const std::string& root) {
         }
         if (!layered(name)) continue;
         const bool inEngine = startsWith(name, "engine/");
+        const bool inPlatform = startsWith(name, "platform/");
         const bool inGui = startsWith(name, "engine/gui/");
         const bool inClient = startsWith(name, "client/");
         const bool inFarmState = startsWith(name, "client/game/");
@@ -124,6 +125,11 @@ std::vector<std::string> findViolations(const std::string& root) {
                 for (const char* part : {"engine/entity/", "engine/render/", "engine/scene/",
                                          "engine/physics/", "engine/script/"})
                     if (startsWith(inc.name, part)) report(name, quoted, "widget toolkit includes the 3D side");
+            }
+            // The system layer sits below all of them; it logs through protocol/.
+            if (inPlatform) {
+                for (const char* top : {"engine/", "client/", "app/", "server/"})
+                    if (startsWith(inc.name, top)) report(name, quoted, "platform/ includes a layer above it");
             }
             if (inClient && startsWith(inc.name, "app/"))
                 report(name, quoted, "game includes the program");

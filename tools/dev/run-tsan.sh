@@ -22,7 +22,7 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   # Programs outside those folders that start threads without a server.
   own_threads='client_game_farm_life_test|client_game_scene_control_test|client_game_user_input_test'
-  own_threads+='|engine_core_log_test|engine_gui_event_queue_test|engine_scene_engine_frame_test'
+  own_threads+='|engine_core_log_test|engine_gui_event_queue_test|engine_gui_manager_test|engine_scene_engine_frame_test'
   own_threads+='|engine_scene_engine_teardown_test|platform_text_gbk_text_test|platform_window_game_window_test'
   mapfile -t targets < <(ctest --test-dir "$build" --show-only=json-v1 | jq -r --arg own "^(${own_threads})\$" '
     .tests[]

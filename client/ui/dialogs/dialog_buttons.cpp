@@ -4,12 +4,12 @@
 #include "client/net/net_to_game_interface.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/view.h"
+#include "protocol/statuses.h"
 
 using namespace Korrin;
 
 namespace {
 
-constexpr int kWrongPasswordCode = 10065;
 constexpr int kCurrencyExplanationId = 6050;
 
 }  // namespace
@@ -19,7 +19,7 @@ const char kPayPageAddress[] = "https://pay.zorvoranch.com/Pay/VIPStorePay.aspx"
 void CloseDialog5::mouseClicked(const G_MouseEvent& e) {
     CloseDialog::mouseClicked(e);
     GNetToLogin* login = GNetToLogin::getInstance();
-    if (login->getLastCode() == kWrongPasswordCode) login->setLastCode(0);
+    if (login->getLastCode() == kStatusWrongPassword) login->setLastCode(0);
 }
 
 void RetryDialog::mouseClicked(const G_MouseEvent& e) {

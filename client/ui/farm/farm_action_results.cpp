@@ -38,6 +38,7 @@
 #include "engine/gui/widget/text_view.h"
 #include "engine/gui/widget/toast.h"
 #include "protocol/commands.h"
+#include "protocol/statuses.h"
 
 using namespace Korrin;
 
@@ -53,22 +54,7 @@ constexpr int kPropsItemTextId = 5071;
 constexpr int kBagAnimalCountId = 2060;
 constexpr int kPresentSignalId = 2106;
 
-// Statuses that only these handlers tell apart.
-constexpr int kStatusNotSupported = 10001;
-constexpr int kStatusPenFull = 10013;
-constexpr int kStatusPropRefused = 10014;
-constexpr int kStatusAnimalGone = 10019;
-constexpr int kStatusStealGreedy = 10029;
-constexpr int kStatusStealTooMuch = 10030;
-constexpr int kStatusNoMoney = 10034;
-constexpr int kStatusPropUnusable = 10035;
-constexpr int kStatusItemGone = 10045;
-constexpr int kStatusNoBirth = 10050;
-constexpr int kStatusCured = 10051;
-constexpr int kStatusDrugged = 10052;
-constexpr int kStatusTooSlow = 10055;
-constexpr int kStatusDrugLimit = 10059;
-constexpr int kStatusCureRefused = 10062;
+// Statuses the protocol side posts instead of a server's.
 constexpr int kStatusHarvestAllFailed = 1;
 constexpr int kStatusNothingToSteal = 2;
 
@@ -91,7 +77,7 @@ Text takeText(NET_RET_INFO* record) {
 // The text of a result that carries one also when it failed; a 10090
 // record's text is the server's, left for the failure toast.
 Text takeResultText(NET_RET_INFO* record) {
-    return record->status == NetUIControl::kStatusServerText ? nullptr : takeText(record);
+    return record->status == kStatusServerText ? nullptr : takeText(record);
 }
 Text takeSecondText(NET_RET_INFO* record) {
     Text text(static_cast<std::string*>(record->extra));
@@ -156,7 +142,7 @@ public:
     }
     // A 10090 record carries the server's text; a silent status drops it.
     static void freeServerText(NET_RET_INFO* record) {
-        if (record->status == NetUIControl::kStatusServerText) takeText(record);
+        if (record->status == kStatusServerText) takeText(record);
     }
 
     PERSONALINFOR* mine() const { return mUi->getGameData()->getPersonalInforPool()->getMyPersonalInfor(); }
@@ -237,7 +223,7 @@ void NetUIControl::setUpgradeBtnState() {
 void NetUIControl::harvestProduct(NET_RET_INFO* record) {
     Results r(this);
     if (!succeeded(record)) {
-        r.failure(record, {{kStatusTooSlow, str_operator_failed}}, Others::Fallback);
+        r.failure(record, {{kStatusProductGone, str_operator_failed}}, Others::Fallback);
         return;
     }
     if (Text text = takeText(record)) {
@@ -268,7 +254,7 @@ void NetUIControl::feedAnimal(NET_RET_INFO* record) {
 void NetUIControl::doctorAnimal(NET_RET_INFO* record) {
     Results r(this);
     if (!succeeded(record)) {
-        r.failure(record, {{kStatusCureRefused, str_doctor_Animal_error}, {kStatusCured, str_operator_failed}},
+        r.failure(record, {{kStatusCureRefused, str_doctor_Animal_error}, {kStatusAlreadyCured, str_operator_failed}},
                   Others::Fallback);
         return;
     }
@@ -292,7 +278,7 @@ void NetUIControl::drugAnimalAct(NET_RET_INFO* record) {
         r.failure(record,
                   {{kStatusDrugLimit, str_drug_over},
                    {kStatusServerBusy, str_server_busy},
-                   {kStatusDrugged, str_operator_failed}},
+                   {kStatusAlreadyDrugged, str_operator_failed}},
                   Others::Silent);
         return;
     }
@@ -303,9 +289,9 @@ void NetUIControl::stealProduct(NET_RET_INFO* record) {
     Results r(this);
     if (!succeeded(record)) {
         r.failure(record,
-                  {{kStatusStealTooMuch, str_steal_error_tip},
-                   {kStatusStealGreedy, str_steal_error_max_tip},
-                   {kStatusTooSlow, str_steal_error_no_product_tip}},
+                  {{kStatusStealTooGreedy, str_steal_error_tip},
+                   {kStatusNothingLeftToSteal, str_steal_error_max_tip},
+                   {kStatusProductGone, str_steal_error_no_product_tip}},
                   Others::Fallback);
         return;
     }
@@ -332,7 +318,7 @@ void NetUIControl::ganChan(NET_RET_INFO* record) {
     Results r(this);
     const Text text = takeResultText(record);
     if (!succeeded(record)) {
-        r.failure(record, {{kStatusNoBirth, str_operator_failed}}, Others::Fallback);
+        r.failure(record, {{kStatusAlreadyHurried, str_operator_failed}}, Others::Fallback);
         return;
     }
     if (isMyFarm()) {
@@ -351,7 +337,7 @@ void NetUIControl::ganChanAll(NET_RET_INFO* record) {
     r.clearLookAt();
     const Text text = takeResultText(record);
     if (!succeeded(record)) {
-        r.failure(record, {{kStatusServerBusy, str_server_busy}, {kStatusNoBirth, str_operator_failed}},
+        r.failure(record, {{kStatusServerBusy, str_server_busy}, {kStatusAlreadyHurried, str_operator_failed}},
                   Others::Fallback);
         return;
     }

@@ -154,7 +154,7 @@ namespace {
 void enterFarm(NetUIControl* ui, NET_RET_INFO* record) {
     std::unique_ptr<uint64_t> owner;
     if (record->status == kStatusSuccess) owner.reset(static_cast<uint64_t*>(record->payload));
-    else if (record->status == NetUIControl::kStatusServerText) delete static_cast<std::string*>(record->payload);
+    else if (record->status == kStatusServerText) delete static_cast<std::string*>(record->payload);
     record->payload = nullptr;
     if (!owner) return;
     G_WinUserInput* input = ui->getUserInput();
@@ -168,7 +168,7 @@ void enterFarm(NetUIControl* ui, NET_RET_INFO* record) {
 
 // Failed replies of 10090 carry the server's text, which nothing shows here.
 void dropServerText(NET_RET_INFO* record) {
-    if (record->status != NetUIControl::kStatusServerText) return;
+    if (record->status != kStatusServerText) return;
     delete static_cast<std::string*>(record->payload);
     record->payload = nullptr;
 }

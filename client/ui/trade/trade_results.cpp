@@ -29,6 +29,7 @@
 #include "engine/gui/widget/text_view.h"
 #include "engine/gui/widget/toast.h"
 #include "protocol/commands.h"
+#include "protocol/statuses.h"
 
 using namespace Korrin;
 using NetToGameViews::setText;
@@ -36,9 +37,6 @@ using NetToGameViews::setVisible;
 
 namespace {
 
-constexpr int kStatusNoMoney = 10034;
-constexpr int kStatusOrnamentOwned = 10086;
-constexpr int kStatusTroughFull = 10047;
 // The goods type of the bag's animal list.
 // The ornaments that stand for taking a decoration off.
 constexpr int kFirstRemovalOrnament = 60003;

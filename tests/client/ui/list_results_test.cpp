@@ -78,7 +78,7 @@ TEST_F(ListResultsTest, FailureToastsByStatusAndStopsTheLoadingEffect) {
     const struct {
         int status;
         const char* text;
-    } cases[] = {{NetUIControl::kStatusServerBusy, str_server_busy}, {10001, str_network_error}, {0, str_network_error}};
+    } cases[] = {{kStatusServerBusy, str_server_busy}, {10001, str_network_error}, {0, str_network_error}};
     for (const auto& c : cases) {
         startLoadingEffect(gui);
         NET_RET_INFO record;

@@ -64,7 +64,7 @@ TEST_F(NetUIControlTest, EmptyListDoesNothing) {
 
 TEST_F(NetUIControlTest, ServerBusyToastsWithoutTheHandler) {
     startLoadingEffect(gui);
-    post(kActNetworkError, NetUIControl::kStatusDispatcherBusy);
+    post(kActNetworkError, kStatusServerOverloaded);
     EXPECT_EQ(walk(), "");
     EXPECT_EQ(toastText(), str_server_busy);
     EXPECT_TRUE(toastShown());
@@ -99,7 +99,7 @@ TEST_F(NetUIControlTest, UnknownActsLogOnceAnd1013IsSilent) {
 
 TEST_F(NetUIControlTest, SessionExpiredStopsTheWalkAndKeepsTheRestQueued) {
     post(kUnknownAct, kStatusSuccess);
-    post(kActTimeout, NetUIControl::kStatusSessionExpired);
+    post(kActTimeout, kStatusSessionExpired);
     post(kActNetworkError, kStatusSuccess);
     // The record before the expired one is handled in the first walk only.
     for (const std::string& expected : {kUnknownLog, std::string()}) {
@@ -115,7 +115,7 @@ TEST_F(NetUIControlTest, SessionExpiredStopsTheWalkAndKeepsTheRestQueued) {
 
 TEST_F(NetUIControlTest, SessionExpiredReachesTheHandlerWhileTheSessionIsRenewed) {
     input->mSessionRefreshing = true;
-    post(kActTimeout, NetUIControl::kStatusSessionExpired);
+    post(kActTimeout, kStatusSessionExpired);
     walk();
     EXPECT_FALSE(view(5051)->isVisible());
     EXPECT_EQ(toastText(), str_network_timeout);
@@ -147,9 +147,9 @@ TEST_F(NetUIControlTest, SharedFailureTextByStatus) {
         const char* serverText;
         std::string shown;
     } cases[] = {
-        {NetUIControl::kStatusServerText, "server says no", "server says no"},
-        {NetUIControl::kStatusServerText, nullptr, ""},
-        {NetUIControl::kStatusServerBusy, nullptr, str_server_busy},
+        {kStatusServerText, "server says no", "server says no"},
+        {kStatusServerText, nullptr, ""},
+        {kStatusServerBusy, nullptr, str_server_busy},
         {10034, nullptr, str_network_error},
         {1, nullptr, str_network_error},
     };
@@ -185,7 +185,7 @@ TEST_F(NetUIControlTest, PenUpgradeKindIsFreedWhenTheRecordIsConsumed) {
         input->mNetRetInfos.push_back(record);
     };
     postPen(kStatusSuccess, 20);
-    postPen(NetUIControl::kStatusDispatcherBusy, 21);
+    postPen(kStatusServerOverloaded, 21);
     walk();
     EXPECT_TRUE(input->mNetRetInfos.empty());
 

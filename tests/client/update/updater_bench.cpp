@@ -74,7 +74,11 @@ std::string configWithUpdateUrl(const std::string& updateUrl) {
 
 int pixelsNear(const TestSupport::OffscreenGL& gl, Korrin::G_View* v, TestSupport::Pixel colour, int tolerance) {
     const std::vector<uint8_t> frame = gl.frame();
-    const Korrin::Rect& r = v->getAbsoluteRect();
+    Korrin::Rect r;
+    {
+        Korrin::EngineLockGuard hold;
+        r = v->getAbsoluteRect();
+    }
     int n = 0;
     for (int y = std::max(0, std::min(r.y1, r.y2)); y < std::min(gl.height(), std::max(r.y1, r.y2)); ++y) {
         for (int x = std::max(0, r.x1); x < std::min(gl.width(), r.x2); ++x) {
@@ -151,18 +155,23 @@ bool Bench::framesUntil(const std::function<bool()>& done, double elapsed) {
     });
 }
 
+// The readers below hold the engine lock as the frame does: the update
+// threads show, hide and write views under it while the test reads them.
 Korrin::G_View* Bench::view(int id) {
+    Korrin::EngineLockGuard hold;
     Korrin::G_View* v = Korrin::G_GUIManager::getInstance()->getViewById(id);
     EXPECT_NE(v, nullptr) << "no view " << id;
     return v;
 }
 
 bool Bench::shown(int id) {
+    Korrin::EngineLockGuard hold;
     Korrin::G_View* v = view(id);
     return v && v->isVisible();
 }
 
 std::string Bench::text(int id) {
+    Korrin::EngineLockGuard hold;
     auto* t = dynamic_cast<Korrin::G_TextView*>(view(id));
     return t ? t->getText() : std::string("<no text view>");
 }
@@ -175,11 +184,15 @@ std::vector<int> Bench::shownOf(const std::vector<int>& ids) {
 }
 
 int Bench::click(int id) {
-    Korrin::G_View* v = view(id);
-    if (!v) return lastResult;
-    const Korrin::Rect& r = v->getAbsoluteRect();
-    const int x = (r.x1 + r.x2) / 2;
-    const int y = (r.y1 + r.y2) / 2;
+    int x = 0, y = 0;
+    {
+        Korrin::EngineLockGuard hold;
+        Korrin::G_View* v = view(id);
+        if (!v) return lastResult;
+        const Korrin::Rect& r = v->getAbsoluteRect();
+        x = (r.x1 + r.x2) / 2;
+        y = (r.y1 + r.y2) / 2;
+    }
     Korrin::G_EventManager::getInstance()->importMouseDown(x, y);
     Korrin::G_EventManager::getInstance()->importMouseUp(x, y);
     return frame();

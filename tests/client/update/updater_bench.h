@@ -4,7 +4,8 @@
 // offscreen GL context, the Updater built as the program builds it, frames
 // with a set elapsed time, clicks at a view's laid-out centre, and the
 // update-check reply and file digests the servers hand out.
-// Window-thread code; frames take the engine lock themselves.
+// Window-thread code; frames take the engine lock themselves, and so do the
+// readers of views (view, shown, text, click, pixelsNear).
 #pragma once
 
 #include <gtest/gtest.h>

@@ -514,7 +514,7 @@ TEST_F(BagPanelTest, BagReplyFailsWithItsToastAndStopsTheLoadingEffect) {
     const struct {
         int status;
         const char* text;
-    } cases[] = {{NetUIControl::kStatusServerBusy, str_server_busy}, {10001, str_network_error}};
+    } cases[] = {{kStatusServerBusy, str_server_busy}, {10001, str_network_error}};
     for (const auto& c : cases) {
         startLoadingEffect(gui);
         NET_RET_INFO record;

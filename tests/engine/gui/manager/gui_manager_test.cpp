@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/asset/png_texture.h"
 #include "engine/asset/tga_texture.h"
@@ -110,6 +112,26 @@ TEST_F(GuiManagerTest, ViewsAreRegisteredAndFoundById) {
     manager->unregisterView(7);
     EXPECT_EQ(manager->getViewById(7), nullptr);
     EXPECT_TRUE(root->isChild(b));
+}
+
+// Readers share the engine lock's owner or hold no lock at all (a worker and
+// the window thread both looking a panel up): a lookup must only read, which
+// the ThreadSanitizer build of this program holds.
+TEST_F(GuiManagerTest, LookupsFromSeveralThreadsAtOnceOnlyRead) {
+    G_View* a = new G_View;
+    manager->addContentView(a, new G_LayoutParams(10, 10, 0, 0));
+    manager->registerView(7, a);
+    const G_GUIManager* reader = manager;
+    std::vector<int> found(4, 0);
+    std::vector<std::thread> threads;
+    for (int& hits : found) {
+        threads.emplace_back([reader, a, &hits] {
+            for (int i = 0; i < 200; ++i)
+                if (reader->getViewById(7) == a && reader->getViewsTotal() == 1) ++hits;
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(found, std::vector<int>(4, 200));
 }
 
 TEST_F(GuiManagerTest, UnknownImageTypeIsLoggedAndGivesNothing) {
