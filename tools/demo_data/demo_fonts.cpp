@@ -38,10 +38,13 @@ FontStyle drawnStyle(int style) {
     }
 }
 
-using Bitmap = std::vector<std::vector<bool>>;  // rows of pixels
+// Bytes rather than bits: the glyphs are small, and bit access is slow in
+// the sanitizer build that writes the data for the tests.
+using Row = std::vector<unsigned char>;  // 1 for ink
+using Bitmap = std::vector<Row>;  // rows of pixels
 
 Bitmap transposed(const Bitmap& b) {
-    Bitmap t(b.empty() ? 0 : b[0].size(), std::vector<bool>(b.size()));
+    Bitmap t(b.empty() ? 0 : b[0].size(), Row(b.size()));
     for (std::size_t y = 0; y < b.size(); ++y)
         for (std::size_t x = 0; x < b[y].size(); ++x) t[x][y] = b[y][x];
     return t;
@@ -51,7 +54,7 @@ Bitmap transposed(const Bitmap& b) {
 // loses: the pixels of the one that the other lacks, the fewer side. A blank
 // row, or one that only continues the strokes of its neighbour, costs
 // nothing; two different strokes cost much.
-int mergeLoss(const std::vector<bool>& a, const std::vector<bool>& b) {
+int mergeLoss(const Row& a, const Row& b) {
     int onlyA = 0, onlyB = 0;
     for (std::size_t x = 0; x < a.size(); ++x) {
         onlyA += a[x] && !b[x];
@@ -91,7 +94,7 @@ double coverage(const Bitmap& b, double x0, double x1, double y0, double y1) {
     double ink = 0;
     for (int sy = static_cast<int>(y0); sy < y1 && sy < static_cast<int>(b.size()); ++sy) {
         const double dy = std::min(y1, sy + 1.0) - std::max(y0, static_cast<double>(sy));
-        const std::vector<bool>& row = b[static_cast<std::size_t>(sy)];
+        const Row& row = b[static_cast<std::size_t>(sy)];
         for (int sx = static_cast<int>(x0); sx < x1 && sx < static_cast<int>(row.size()); ++sx) {
             const double dx = std::min(x1, sx + 1.0) - std::max(x0, static_cast<double>(sx));
             if (dx > 0 && dy > 0 && row[static_cast<std::size_t>(sx)]) ink += dx * dy;
@@ -111,7 +114,7 @@ Bitmap resized(const Bitmap& source, int width, int height) {
     const int sourceH = static_cast<int>(b.size()), sourceW = static_cast<int>(b[0].size());
     const double scale = std::min({1.0, static_cast<double>(width) / sourceW, static_cast<double>(height) / sourceH});
     const double threshold = 0.4 * scale - 1e-9;
-    Bitmap out(static_cast<std::size_t>(height), std::vector<bool>(static_cast<std::size_t>(width)));
+    Bitmap out(static_cast<std::size_t>(height), Row(static_cast<std::size_t>(width)));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             out[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] =
@@ -125,16 +128,16 @@ Bitmap resized(const Bitmap& source, int width, int height) {
 
 const std::vector<DemoFont>& demoFonts() {
     static const std::vector<DemoFont> fonts = [] {
-        struct Row {
+        struct Library {
             int asciiW, asciiH, chineseW, chineseH, size, style;
         };
         // The game's libraries: size 12 in three styles, 10 and 11 common.
-        const Row game[] = {
+        const Library game[] = {
             {8, 16, 16, 16, 12, 1}, {8, 16, 16, 16, 12, 4}, {8, 16, 16, 16, 12, 17},
             {7, 13, 13, 13, 10, 1}, {8, 16, 15, 15, 11, 1},
         };
         std::vector<DemoFont> all;
-        for (const Row& r : game) {
+        for (const Library& r : game) {
             all.push_back({false, r.asciiW, r.asciiH, r.size, r.style, styleName(r.style), drawnStyle(r.style)});
             all.push_back({true, r.chineseW, r.chineseH, r.size, r.style, styleName(r.style), drawnStyle(r.style)});
         }
@@ -168,7 +171,7 @@ void drawGlyph(FonWriter& fon, int index, const Glyph& g, bool chinese, FontStyl
         for (int x = 0; x < sourceW; ++x) source.back()[static_cast<std::size_t>(x)] = g.ink(x, y);
     }
     const Bitmap glyph = resized(source, boxW, boxH);
-    Bitmap ink(static_cast<std::size_t>(h), std::vector<bool>(static_cast<std::size_t>(w)));
+    Bitmap ink(static_cast<std::size_t>(h), Row(static_cast<std::size_t>(w)));
     for (int y = 0; y < boxH; ++y)
         for (int x = 0; x < boxW; ++x)
             ink[static_cast<std::size_t>(y + 1)][static_cast<std::size_t>(x)] =
@@ -176,7 +179,7 @@ void drawGlyph(FonWriter& fon, int index, const Glyph& g, bool chinese, FontStyl
     // Bold thickens to the right but leaves the cell's last column clear:
     // glyphs that touch run together and fill a tab edge to edge.
     if (style == FontStyle::Bold) {
-        for (std::vector<bool>& row : ink)
+        for (Row& row : ink)
             for (int x = w - 2; x > 0; --x)
                 if (row[static_cast<std::size_t>(x - 1)]) row[static_cast<std::size_t>(x)] = true;
     }
