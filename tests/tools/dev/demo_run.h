@@ -21,13 +21,19 @@ inline std::string readText(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// What the run command says once the demo data is written and the program starts.
+constexpr char kProgramStarts[] = "development server on 127.0.0.1:";
+// A hang guard for writing the whole demo data.
+constexpr int kDataWaitMs = 4 * TestSupport::XClient::kWaitMs;
+
 // Runs tools/dev/run-demo.sh on the build (no program arguments: the update
 // check runs first) on `server`'s display, with its runtime folder and
 // settings store under `dir` and the shared word `word`. `login` seeds the
 // store as the run command's ZORVO_DEMO_LOGIN does ("auto", "manual", "none").
 // `art` is "flat" (the tests' colours, which the tests look for) or "drawn";
 // `serverArgs` are the run command's ZORVO_SERVER_ARGS. The program logs each
-// text it shows ("shown: " and the text in UTF-8).
+// text it shows ("shown: " and the text in UTF-8). Returns once the program
+// has started (or the run ended).
 inline std::unique_ptr<TestSupport::ChildProcess> start(const TestSupport::XvfbServer& server,
                                                         const TestSupport::TempDir& dir, const std::string& word,
                                                         const std::string& login, const std::string& art = "flat",
@@ -37,9 +43,16 @@ inline std::unique_ptr<TestSupport::ChildProcess> start(const TestSupport::XvfbS
                                  "ZORVO_DEMO_STORE=" + dir.file("store"), "ZORVO_DEMO_ART=" + art,
                                  "ZORVO_LOG_SHOWN_TEXTS=1", TestSupport::windowProgramAsanOptions()};
     if (!serverArgs.empty()) env.push_back("ZORVO_SERVER_ARGS=" + serverArgs);
-    return std::make_unique<TestSupport::ChildProcess>(
+    auto run = std::make_unique<TestSupport::ChildProcess>(
         "/bin/bash", std::vector<std::string>{std::string(ZORVO_SOURCE_DIR) + "/tools/dev/run-demo.sh", ZORVO_BUILD_DIR},
         env, dir.file("demo.log"));
+    // The run command writes the demo data whole when the art changes (tens
+    // of seconds in a sanitized build on a busy machine) before it starts the
+    // program; the tests' waits on the program begin once it has.
+    TestSupport::XClient::waitFor(
+        [&] { return !run->running() || run->output().find(kProgramStarts) != std::string::npos; },
+        kDataWaitMs);
+    return run;
 }
 
 // What the development server has logged so far.
