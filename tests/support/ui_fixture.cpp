@@ -8,6 +8,7 @@
 #include "client/game/scene_control.h"
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
+#include "client/net/net_to_game_interface.h"
 #include "protocol/request_packet.h"
 #include "client/ui/farm_ui.h"
 #include "engine/asset/asset.h"
@@ -195,8 +196,11 @@ void UiNetFixture::SetUp() {
 }
 
 void UiNetFixture::TearDown() {
+    // The workers are joined first: a reply still in flight is applied
+    // through the interface, which goes only after them.
     Korrin::GFarmProtocol::destroyInstance();
     protocol = nullptr;
+    delete NetToGameInterface::existingInstance();
     server.reset();
     UiFixture::TearDown();
 }

@@ -108,7 +108,8 @@ protected:
 // The bench with the loopback game server: the protocol client points at
 // it and holds a session (user id 1, kSessionKey); every request is
 // answered with status 10000 and no payload unless the test sets another
-// responder. The throttle's clock moves a second per look.
+// responder. The throttle's clock moves a second per look. Tear-down joins
+// the protocol's workers, then deletes the reply interface if one was made.
 class UiNetFixture : public UiFixture {
 public:
     static const char kSessionKey[];

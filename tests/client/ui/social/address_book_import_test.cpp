@@ -47,7 +47,6 @@ protected:
         pool()->releaseFriendImportingRspInfos();
         pool()->releaseAddrBookEntries();
         delete control;
-        delete NetToGameInterface::existingInstance();
         UiNetFixture::TearDown();
     }
     CPersonalInforPool* pool() { return CGameDataOcean::getInstance()->getPersonalInforPool(); }

@@ -55,7 +55,6 @@ protected:
         };
     }
     void TearDown() override {
-        delete NetToGameInterface::existingInstance();
         UiNetFixture::TearDown();
     }
     // The first check-password request, whose two-set reply fills and shows

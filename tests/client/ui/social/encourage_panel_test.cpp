@@ -65,7 +65,6 @@ protected:
     }
     void TearDown() override {
         delete control;
-        delete NetToGameInterface::existingInstance();
         UiNetFixture::TearDown();
     }
     // The login's user-notify request answered with these notices, then

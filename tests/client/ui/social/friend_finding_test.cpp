@@ -66,7 +66,6 @@ protected:
     void TearDown() override {
         pool()->releaseMoreFriends();
         delete control;
-        delete NetToGameInterface::existingInstance();
         UiNetFixture::TearDown();
     }
     CPersonalInforPool* pool() { return CGameDataOcean::getInstance()->getPersonalInforPool(); }

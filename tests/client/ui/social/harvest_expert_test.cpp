@@ -68,7 +68,6 @@ protected:
     }
     void TearDown() override {
         delete control;
-        delete NetToGameInterface::existingInstance();
         UiNetFixture::TearDown();
     }
     CPersonalInforPool* pool() { return CGameDataOcean::getInstance()->getPersonalInforPool(); }

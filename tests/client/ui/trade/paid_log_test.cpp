@@ -94,7 +94,6 @@ protected:
         };
     }
     void TearDown() override {
-        delete NetToGameInterface::existingInstance();
         UiNetFixture::TearDown();
     }
     G_TextView* text(int id) { return static_cast<G_TextView*>(view(id)); }

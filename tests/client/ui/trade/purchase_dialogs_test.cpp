@@ -215,7 +215,6 @@ protected:
     }
     void TearDown() override {
         CGameDataOcean::getInstance()->getShop()->release();
-        delete NetToGameInterface::existingInstance();
         UiNetFixture::TearDown();
     }
     // The panel of the goods filled and shown, as a click on its cell does.
