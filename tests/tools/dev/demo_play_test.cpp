@@ -449,6 +449,17 @@ protected:
         shot("unchanged");
         return ::testing::AssertionFailure() << "nothing changed after the click at " << p.x << "," << p.y;
     }
+    // Clicks and waits until the program shows `text`: for a panel that
+    // opens over one much like it, where the picture barely changes.
+    ::testing::AssertionResult clickShows(Point p, const std::string& text) {
+        const std::size_t said = demo->output().size();
+        client->click(window, p.x, p.y);
+        if (XClient::waitFor([&] { return demo->output().find("shown: " + text, said) != std::string::npos; },
+                             XClient::kWaitMs))
+            return ::testing::AssertionSuccess();
+        shot("not_shown");
+        return ::testing::AssertionFailure() << "no \"" << text << "\" after the click at " << p.x << "," << p.y;
+    }
     // The tool button at `tool` as it looks released, before it is chosen.
     static Area toolButton(Point tool) { return {tool.x - 28, tool.y - 28, tool.x + 28, tool.y + 28}; }
     // Puts a tool back once its act is done. The game puts a tool back by
@@ -594,7 +605,8 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     ASSERT_TRUE(clickServed(kOwnBag, kCmdFetchPackage));
     ASSERT_TRUE(settled(kPanel)) << "the bag stands open";
     panelShot("bag");
-    ASSERT_TRUE(clickChanges(bagFirst));
+    ASSERT_TRUE(clickShows(bagFirst, "添加牧草"));
+    ASSERT_TRUE(settled(kPanel)) << "the add-herbage panel stands open";
     shot("add_herbage");
     ASSERT_TRUE(clickServed(layout.addHerbage(), kCmdFeed, "fed"));
     shot("fed");
