@@ -25,41 +25,9 @@ using DevServer::World;
 using ServerTest::RawClient;
 using ServerTest::RawReply;
 
-// The service in this process with a clock that stands still, so the world
-// changes only as a test says.
-class PlayerRules : public ::testing::Test {
+// The rules asked of the service in this process.
+class PlayerRules : public ServerTest::ServiceTest {
 protected:
-    void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(service.open(dir.file("world.sqlite"), false, &error)) << error;
-    }
-    static DevServer::ServiceOptions stillClock() {
-        DevServer::ServiceOptions options;
-        options.speed = 0.0;
-        return options;
-    }
-    // A client logged in as `id`.
-    RawClient as(uint64_t id) {
-        char session[33];
-        std::snprintf(session, sizeof session, "%032llu", static_cast<unsigned long long>(id));
-        change([&](World& world) {
-            DevServer::Player p = *world.player(id);
-            p.session = session;
-            world.savePlayer(p);
-        });
-        RawClient client(1);
-        client.setSession(session);
-        return client;
-    }
-    template <typename Work>
-    void change(Work&& work) {
-        service.withWorld([&](World& world) {
-            world.db().begin();
-            work(world);
-            world.db().commit();
-            return 0;
-        });
-    }
     template <typename Work>
     auto read(Work&& work) {
         return service.withWorld([&](World& world) { return work(world); });
@@ -68,23 +36,14 @@ protected:
     // refused or not decodable.
     template <typename Result>
     std::unique_ptr<Result> ask(RawClient& client, uint32_t command, Korrin::IParam& param) {
-        std::string line;
-        RawReply reply;
-        reply.body = service.answer(client.content(dynamic_cast<Korrin::IKeyParam*>(&param), param), &line);
-        reply.answered = true;
-        const auto* b = reinterpret_cast<const uint8_t*>(reply.body.data());
-        if (reply.body.size() >= Korrin::kReplyHeadSize)
-            reply.errorCode = (uint32_t(b[60]) << 24) | (uint32_t(b[61]) << 16) | (uint32_t(b[62]) << 8) | b[63];
-        EXPECT_EQ(reply.errorCode, Korrin::kReplySuccess) << line;
+        const RawReply reply = answer(client, param);
+        EXPECT_EQ(reply.errorCode, Korrin::kReplySuccess) << lines.back();
         Korrin::IFarmResult* result = nullptr;
         const bool ok = RawClient::decodes(command, reply, &result);
         std::unique_ptr<Korrin::IFarmResult> kept(result);
         if (!ok || reply.errorCode != Korrin::kReplySuccess) return nullptr;
         return std::unique_ptr<Result>(dynamic_cast<Result*>(kept.release()));
     }
-
-    TestSupport::TempDir dir;
-    DevServer::GameService service{stillClock()};
 };
 
 // Six messages on a farm: the board asks five to a page, as the game does,

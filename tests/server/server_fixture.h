@@ -12,6 +12,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -32,8 +33,10 @@
 #include "client/net/socket_client.h"
 #include "engine/core/thread_synchronizer.h"
 #include "protocol/commands.h"
+#include "server/game_service.h"
 #include "server/protocol/game_packet.h"
 #include "server/world/demo_catalog.h"
+#include "server/world/world.h"
 #include "tests/support/child_process.h"
 #include "tests/support/farm_fixture.h"
 #include "tests/support/reply_writer.h"
@@ -255,6 +258,61 @@ public:
     G_WinUserInput* input = nullptr;
     CGameDataOcean* game = nullptr;
     std::atomic<uint64_t> tick{1000000};
+};
+
+// The game service in this process, its world in a file of the test's own
+// and its clock standing still, so the world changes only as a test says.
+class ServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(service.open(dir.file("world.sqlite"), false, &error)) << error;
+    }
+    // The service's reply to `param` from `client`; its log line is kept in `lines`.
+    RawReply answer(RawClient& client, Korrin::IParam& param) {
+        std::string line;
+        RawReply reply;
+        reply.body = service.answer(client.content(dynamic_cast<Korrin::IKeyParam*>(&param), param), &line);
+        reply.answered = true;
+        lines.push_back(line);
+        if (reply.body.size() >= Korrin::kReplyHeadSize) {
+            const auto* b = reinterpret_cast<const uint8_t*>(reply.body.data());
+            reply.errorCode = (uint32_t(b[60]) << 24) | (uint32_t(b[61]) << 16) | (uint32_t(b[62]) << 8) | b[63];
+        }
+        return reply;
+    }
+    // A client logged in as `id`: a session the world keeps for that player.
+    RawClient as(uint64_t id) {
+        char session[33];
+        std::snprintf(session, sizeof session, "%032llu", static_cast<unsigned long long>(id));
+        change([&](DevServer::World& world) {
+            DevServer::Player p = *world.player(id);
+            p.session = session;
+            world.savePlayer(p);
+        });
+        RawClient client(1);
+        client.setSession(session);
+        return client;
+    }
+    // Changes the world in one transaction, as a request does.
+    template <typename Work>
+    void change(Work&& work) {
+        service.withWorld([&](DevServer::World& world) {
+            world.db().begin();
+            work(world);
+            world.db().commit();
+            return 0;
+        });
+    }
+    static DevServer::ServiceOptions stillClock() {
+        DevServer::ServiceOptions options;
+        options.speed = 0.0;
+        return options;
+    }
+
+    TestSupport::TempDir dir;
+    DevServer::GameService service{stillClock()};
+    std::vector<std::string> lines;
 };
 
 }  // namespace ServerTest

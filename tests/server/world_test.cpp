@@ -186,34 +186,7 @@ TEST_F(ServerWorld, OnlyPlayersNoOneLogsInAsActOnTheirOwn) {
 
 // The service in this process: a request's content in, a reply out. Its
 // clock stands still, so friends never act in the middle of a test.
-class ServerService : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(service.open(dir.file("world.sqlite"), false, &error)) << error;
-    }
-    RawReply answer(RawClient& client, Korrin::IParam& param) {
-        std::string line;
-        RawReply reply;
-        reply.body = service.answer(client.content(dynamic_cast<Korrin::IKeyParam*>(&param), param), &line);
-        reply.answered = true;
-        lines.push_back(line);
-        if (reply.body.size() >= Korrin::kReplyHeadSize) {
-            const auto* b = reinterpret_cast<const uint8_t*>(reply.body.data());
-            reply.errorCode = (uint32_t(b[60]) << 24) | (uint32_t(b[61]) << 16) | (uint32_t(b[62]) << 8) | b[63];
-        }
-        return reply;
-    }
-    static DevServer::ServiceOptions stillClock() {
-        DevServer::ServiceOptions options;
-        options.speed = 0.0;
-        return options;
-    }
-
-    TestSupport::TempDir dir;
-    DevServer::GameService service{stillClock()};
-    std::vector<std::string> lines;
-};
+class ServerService : public ServerTest::ServiceTest {};
 
 // Encouragement texts come once with each new level.
 TEST_F(ServerService, EncouragementComesWithANewLevel) {
@@ -253,29 +226,6 @@ TEST_F(ServerService, EncouragementComesWithANewLevel) {
 // The game's rules, request by request, against the service in this process.
 class ServerRules : public ServerService {
 protected:
-    // A client logged in as `id`: a session the world keeps for that player.
-    RawClient as(uint64_t id) {
-        char session[33];
-        std::snprintf(session, sizeof session, "%032llu", static_cast<unsigned long long>(id));
-        change([&](World& world) {
-            DevServer::Player p = *world.player(id);
-            p.session = session;
-            world.savePlayer(p);
-        });
-        RawClient client(1);
-        client.setSession(session);
-        return client;
-    }
-    // Changes the world in one transaction, as a request does.
-    template <typename Work>
-    void change(Work&& work) {
-        service.withWorld([&](World& world) {
-            world.db().begin();
-            work(world);
-            world.db().commit();
-            return 0;
-        });
-    }
     // The reply decoded by the command's reply class (null when it did not decode).
     template <typename Result>
     std::unique_ptr<Result> decoded(uint32_t command, const RawReply& reply) {
