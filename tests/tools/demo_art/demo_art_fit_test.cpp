@@ -35,6 +35,7 @@
 #include "tools/file_writers/md2_writer.h"
 #include "tools/file_writers/pack_writer.h"
 #include "tests/support/temp_dir.h"
+#include "tests/tools/demo_art/written_demo_data.h"
 #include "tests/support/ui_fixture.h"
 #include "tests/tools/demo_art/decoded_png.h"
 #include "tools/demo_data/demo_art.h"
@@ -368,16 +369,8 @@ TEST(DemoArtFit, GroundAndSkyStayInsideTheirPictures) {
 }
 
 // What the written demo data gives the game when it looks pictures up by id.
-class DemoArtLookups : public ::testing::Test {
+class DemoArtLookups : public WrittenDemoData<false> {
 protected:
-    static void SetUpTestSuite() {
-        sDir = new TestSupport::TempDir();
-        sWritten = DemoArt::writeDemoData(sDir->path(), "127.0.0.1", 80, false, false);
-    }
-    static void TearDownTestSuite() {
-        delete sDir;
-        sDir = nullptr;
-    }
     void TearDown() override {
         delete CFileDecode::getInstance();
         delete CGameDataOcean::getInstance();
@@ -391,12 +384,8 @@ protected:
         return picture.getWidth() > 0 && picture.getHeight() > 0;
     }
 
-    static TestSupport::TempDir* sDir;
-    static bool sWritten;
 };
 
-TestSupport::TempDir* DemoArtLookups::sDir = nullptr;
-bool DemoArtLookups::sWritten = false;
 
 TEST_F(DemoArtLookups, EveryAnimalAndProductHasItsStorageIconsOfBothKinds) {
     ASSERT_TRUE(sWritten);

@@ -24,6 +24,7 @@
 #include "tests/support/gl_readback.h"
 #include "tests/support/offscreen_gl.h"
 #include "tests/support/temp_dir.h"
+#include "tests/tools/demo_art/written_demo_data.h"
 #include "tools/demo_data/common_messages.h"
 #include "tools/demo_data/demo_data.h"
 #include "tools/file_writers/ui_pack.h"
@@ -77,16 +78,11 @@ long cellOf(const std::string& gbkChar) {
     return (static_cast<unsigned char>(gbkChar[0]) - 0xA1) * 94L + (static_cast<unsigned char>(gbkChar[1]) - 0xA1);
 }
 
-class DemoFontsTest : public ::testing::Test {
+class DemoFontsTest : public WrittenDemoData<true> {
 protected:
-    static void SetUpTestSuite() {
-        sDir = new TestSupport::TempDir();
-        sWritten = DemoArt::writeDemoData(sDir->path(), "127.0.0.1", 80, true, false);
-    }
     static void TearDownTestSuite() {
         Skin::releaseDialogFonts();
-        delete sDir;
-        sDir = nullptr;
+        WrittenDemoData::TearDownTestSuite();
     }
     // The fonts as the program has them: the painted windows' own and the
     // game's ten, registered as the game registers them.
@@ -102,13 +98,9 @@ protected:
     }
     void TearDown() override { G_ImageFont::releaseLib(); }
 
-    static TestSupport::TempDir* sDir;
-    static bool sWritten;
     bool loaded = false;
 };
 
-TestSupport::TempDir* DemoFontsTest::sDir = nullptr;
-bool DemoFontsTest::sWritten = false;
 
 TEST_F(DemoFontsTest, PaintedWindowsGetLibrariesAtThePixelSizesTheyName) {
     // "宋体" of a pixel height: Chinese as wide as high, ASCII half as wide.

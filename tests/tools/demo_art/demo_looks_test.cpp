@@ -21,22 +21,15 @@
 #include "engine/asset/resource_pack.h"
 #include "server/world/demo_catalog.h"
 #include "tests/support/temp_dir.h"
+#include "tests/tools/demo_art/written_demo_data.h"
 #include "tools/demo_data/demo_data.h"
 
 namespace {
 
 std::string text(const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); }
 
-class DemoLooks : public ::testing::Test {
+class DemoLooks : public WrittenDemoData<false> {
 protected:
-    static void SetUpTestSuite() {
-        sDir = new TestSupport::TempDir();
-        sWritten = DemoArt::writeDemoData(sDir->path(), "127.0.0.1", 80, false, false);
-    }
-    static void TearDownTestSuite() {
-        delete sDir;
-        sDir = nullptr;
-    }
     void SetUp() override {
         ASSERT_TRUE(sWritten);
         ASSERT_TRUE(CFileDecode::getInstance()->decodeFile((sDir->path() + "/config.ini").c_str()));
@@ -75,14 +68,10 @@ protected:
         return mesh + " " + skin;
     }
 
-    static TestSupport::TempDir* sDir;
-    static bool sWritten;
     CSceneConfigPool* config = nullptr;
     CGoodsConfigPool* goods = nullptr;
 };
 
-TestSupport::TempDir* DemoLooks::sDir = nullptr;
-bool DemoLooks::sWritten = false;
 
 // The game makes an animal from the model of its kind and stage and takes
 // the animal's kind from that model; the farm must tell the kinds apart.
