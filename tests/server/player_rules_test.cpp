@@ -176,18 +176,8 @@ TEST_F(PlayerRules, AVisitIsWrittenInTheVisitedFarmsLog) {
 // demo friend's farm has an ill animal (for the cure tool) and a young
 // healthy one (the drug tool takes growth stages 0 to 2), whatever the
 // player cured or drugged there the moment before.
-class FriendFarms : public ::testing::Test {
+class FriendFarms : public ServerTest::WorldTest {
 protected:
-    void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(world.open(dir.file("world.sqlite"), false, &error)) << error;
-    }
-    template <typename Work>
-    void inTransaction(Work&& work) {
-        ASSERT_TRUE(world.db().begin());
-        work();
-        ASSERT_TRUE(world.db().commit());
-    }
     // What is wrong with the farm's targets; "" when both are there.
     std::string missingTargets(uint64_t farm) {
         bool ill = false, young = false;
@@ -198,9 +188,6 @@ protected:
         }
         return std::string(ill ? "" : "no ill animal ") + (young ? "" : "no young healthy animal");
     }
-
-    TestSupport::TempDir dir;
-    World world;
 };
 
 TEST_F(FriendFarms, AlwaysHoldAnIllAndAYoungHealthyAnimal) {

@@ -260,6 +260,25 @@ public:
     std::atomic<uint64_t> tick{1000000};
 };
 
+// The world model alone, in a file of the test's own.
+class WorldTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(world.open(dir.file("world.sqlite"), false, &error)) << error;
+    }
+    // Runs `work` in one transaction, as a request does.
+    template <typename Work>
+    void inTransaction(Work&& work) {
+        ASSERT_TRUE(world.db().begin());
+        work();
+        ASSERT_TRUE(world.db().commit());
+    }
+
+    TestSupport::TempDir dir;
+    DevServer::World world;
+};
+
 // The game service in this process, its world in a file of the test's own
 // and its clock standing still, so the world changes only as a test says.
 class ServiceTest : public ::testing::Test {

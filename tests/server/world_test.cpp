@@ -66,23 +66,7 @@ TEST(ServerGrowth, LevelsFollowExperience) {
     for (const auto& c : cases) EXPECT_EQ(DevServer::levelFor(c.first), c.second) << c.first;
 }
 
-class ServerWorld : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(world.open(dir.file("world.sqlite"), false, &error)) << error;
-    }
-    // Runs `work` in one transaction, as a request does.
-    template <typename Work>
-    void inTransaction(Work&& work) {
-        ASSERT_TRUE(world.db().begin());
-        work();
-        ASSERT_TRUE(world.db().commit());
-    }
-
-    TestSupport::TempDir dir;
-    World world;
-};
+class ServerWorld : public ServerTest::WorldTest {};
 
 TEST_F(ServerWorld, TheClockGrowsFeedsFillsAndLetsFriendsAct) {
     std::vector<DevServer::Animal> before;
