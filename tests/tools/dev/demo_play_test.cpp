@@ -939,6 +939,14 @@ std::set<std::string> filesUnder(const std::string& folder) {
 // run command's server still answers its login and its farm.
 TEST_F(DemoPlay, AnOfferedUpdateRestartsIntoTheLoginAndTheFarm) {
     shots = 90;
+    // The update installs these into the shared program folder. A run that
+    // was killed before it could take them out would leave them there, and
+    // the program would find nothing to update.
+    const std::string programs = std::string(ZORVO_BUILD_DIR) + "/app";
+    const char* const installed[] = {"notice.dat", "ZorvoHelper.exe"};
+    std::error_code error;
+    for (const char* file : installed) std::filesystem::remove_all(programs + "/" + file, error);
+    std::filesystem::remove_all(programs + "/cache", error);
     demo = DemoRun::start(server, dir, word, "manual", "drawn", "--offer-update");
     ASSERT_TRUE(demo->started());
     window = client->findWindow("ZorvoZavorAvezov", XClient::kWaitMs);
@@ -946,7 +954,6 @@ TEST_F(DemoPlay, AnOfferedUpdateRestartsIntoTheLoginAndTheFarm) {
     ASSERT_TRUE(XClient::waitFor([&] { return client->isViewable(window); }, XClient::kWaitMs));
     // The run command has written the demo data; the update's files leave
     // the shared program folder as it is now.
-    const std::string programs = std::string(ZORVO_BUILD_DIR) + "/app";
     struct Restore {
         std::string folder;
         std::set<std::string> files;
@@ -958,7 +965,7 @@ TEST_F(DemoPlay, AnOfferedUpdateRestartsIntoTheLoginAndTheFarm) {
     } restore{programs, filesUnder(programs)};
     ASSERT_TRUE(DemoRun::serverSaid("update check: 2 files offered")) << DemoRun::serverLog();
     const Area view{0, kBand, 800, kBand + 480};
-    ASSERT_TRUE(settled(view));
+    ASSERT_TRUE(settled(view)) << demo->output();
     shot("update_offered");
 
     client->click(window, kUpdateDownload.x, kUpdateDownload.y);
@@ -974,7 +981,7 @@ TEST_F(DemoPlay, AnOfferedUpdateRestartsIntoTheLoginAndTheFarm) {
     window = client->findWindow("ZorvoZavorAvezov", XClient::kWaitMs);
     ASSERT_NE(window, 0u) << demo->output();
     ASSERT_TRUE(XClient::waitFor([&] { return client->isViewable(window); }, XClient::kWaitMs));
-    for (const char* file : {"notice.dat", "ZorvoHelper.exe"}) {
+    for (const char* file : installed) {
         const std::string offered = DemoRun::readText(dir.file("store") + "/zorvo_world.sqlite.update/" + file);
         EXPECT_FALSE(offered.empty()) << file;
         EXPECT_EQ(DemoRun::readText(programs + "/" + file), offered) << file;
