@@ -1,5 +1,7 @@
 #include "app/ui/window_frame.h"
 
+#include <algorithm>
+
 #include "app/ui/skin_text.h"
 
 using Skin::SkinRect;
@@ -73,9 +75,22 @@ void SkinWindowFrame::RebuildBackBuffer(int width, int height) {
     mCaption = SkinRect(0, 0, width, captionHeight);
     mAnchorX = width - mButtons->strip().width();
     mButtons->moveTo(mAnchorX, 0);
-    mTitleRect = SkinRect(mCaption.left + 22, 5, mCaption.left + 80, mCaption.bottom - 5);
+    placeTitle();
     SetFrameRegion();
     mDirty = true;
+}
+
+void SkinWindowFrame::setTitle(const std::string& gbk) {
+    mTitle = gbk;
+    placeTitle();
+    mDirty = true;
+}
+
+void SkinWindowFrame::placeTitle() {
+    int right = mCaption.left + 80;
+    const Skin::SkinFont font = Skin::SkinFont::select(kTitleSize);
+    if (font.usable()) right = std::max(right, mCaption.left + 22 + font.measure(mTitle));
+    mTitleRect = SkinRect(mCaption.left + 22, 5, right, mCaption.bottom - 5);
 }
 
 void SkinWindowFrame::FreeBackBuffer() {
@@ -98,7 +113,8 @@ SkinRect SkinWindowFrame::innerRect(int top) const {
 }
 
 SkinRect SkinWindowFrame::accountRect() const {
-    return SkinRect(mCaption.left + 80, 5, mCaption.left + mCaption.width() / 2, mCaption.bottom - 5);
+    return SkinRect(mTitleRect.right, 5, std::max(mTitleRect.right, mCaption.left + mCaption.width() / 2),
+                    mCaption.bottom - 5);
 }
 
 void SkinWindowFrame::lButtonDown(int x, int y, int64_t timeMs) {
@@ -152,7 +168,8 @@ const Skin::DialogBackBuffer& SkinWindowFrame::surface(const SkinRect& viewHole)
     mSurface = mBackBuffer;
     if (!mSurface.empty()) {
         mButtons->paint(mSurface);
-        Skin::DrawSkinText(mSurface, mTitle, 0xFF000000u, 0, Skin::kAlignNear, "\xCB\xCE\xCC\xE5", mTitleRect, 14.0f);
+        Skin::DrawSkinText(mSurface, mTitle, 0xFF000000u, 0, Skin::kAlignNear, "\xCB\xCE\xCC\xE5", mTitleRect,
+                           static_cast<float>(kTitleSize));
         if (!mAccount.empty())
             Skin::DrawSkinText(mSurface, mAccount, 0xFF0000FFu, 0, Skin::kAlignNear, "\xCB\xCE\xCC\xE5", accountRect(),
                                12.0f);

@@ -49,6 +49,8 @@ public:
     static constexpr int kMinHeight = 505;
     // Caption height without a top piece and without caption buttons.
     static constexpr int kSystemCaptionHeight = 25;
+    // The title's font size.
+    static constexpr int kTitleSize = 14;
     static constexpr int64_t kDoubleClickMs = 500;
 
     SkinWindowFrame(Kind kind, FrameOps ops);
@@ -79,7 +81,9 @@ public:
     // The caption buttons' command message.
     void command(int code);
 
-    void setTitle(const std::string& gbk) { mTitle = gbk; mDirty = true; }
+    // The title rectangle grows to the right to hold the whole title, and
+    // the account text starts after it.
+    void setTitle(const std::string& gbk);
     // Shown once logged in; empty shows nothing.
     void setAccount(const std::string& gbk) { mAccount = gbk; mDirty = true; }
     // The picture of the window now: the back buffer, the caption buttons
@@ -100,6 +104,8 @@ public:
     const Skin::DialogBackBuffer& backBuffer() const { return mBackBuffer; }
 
 private:
+    void placeTitle();
+
     Kind mKind;
     FrameOps mOps;
     std::array<Skin::SkinImage, 9> mPieces;

@@ -107,6 +107,25 @@ TEST_F(WindowFrameTest, CaptionTitleAnchorAndAccountRectangles) {
     EXPECT_EQ(none.captionRect(), SkinRect(0, 0, 800, SkinWindowFrame::kSystemCaptionHeight));
 }
 
+// A title wider than its rectangle is not cut: the rectangle grows to hold
+// it, and the account follows it; a short one keeps the rectangle.
+TEST_F(WindowFrameTest, TheTitleRectangleHoldsTheWholeTitle) {
+    SkinTest::Fonts fonts;
+    frame->setTitle("Zo");
+    EXPECT_EQ(frame->titleRect(), SkinRect(22, 5, 80, 23));
+    frame->setTitle("Zorvo\xc4\xc1\xb3\xa1");  // 5 x 8 + 2 x 16 wide
+    EXPECT_EQ(frame->titleRect(), SkinRect(22, 5, 22 + 72, 23));
+    EXPECT_EQ(frame->accountRect(), SkinRect(94, 5, 400, 23));
+    frame->setAccount("me");
+    const Skin::DialogBackBuffer& s = frame->surface(frame->innerRect(25));
+    // The last character drawn (its cell's top-left ink), no "..." in its
+    // place, and the account after it.
+    EXPECT_EQ(s.pixel(78, 6), 0xFF000000u);
+    EXPECT_EQ(s.pixel(94, 6), 0xFF0000FFu);
+    frame->RebuildBackBuffer(1024, 740);
+    EXPECT_EQ(frame->titleRect(), SkinRect(22, 5, 94, 23));
+}
+
 TEST_F(WindowFrameTest, OutlineCutsThreePixelsAtEachTopCornerAtAnySize) {
     for (int size : {0, 1}) {
         const int W = size ? 1024 : 800, H = size ? 740 : 505;
