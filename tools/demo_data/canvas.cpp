@@ -212,6 +212,30 @@ Canvas Canvas::scaled(int w, int h) const {
     return out;
 }
 
+Canvas Canvas::narrowed(int w) const {
+    Canvas out(w, mHeight);
+    const double step = static_cast<double>(mWidth) / w;
+    for (int y = 0; y < mHeight; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double x0 = x * step, x1 = x0 + step;
+            double sum[4] = {0, 0, 0, 0};
+            for (int sx = static_cast<int>(x0); sx < mWidth && sx < x1; ++sx) {
+                const double weight = std::min(x1, sx + 1.0) - std::max(x0, static_cast<double>(sx));
+                const uint32_t p = pixel(sx, y);
+                const double a = channel(p, 0) * weight;
+                sum[0] += channel(p, 24) * a;
+                sum[1] += channel(p, 16) * a;
+                sum[2] += channel(p, 8) * a;
+                sum[3] += a;
+            }
+            if (sum[3] <= 0.0) continue;
+            auto mean = [&](int i) { return static_cast<int>(sum[i] / sum[3] + 0.5); };
+            out.mPixels[static_cast<std::size_t>(y) * w + x] =
+                rgb(mean(0), mean(1), mean(2), static_cast<int>(sum[3] / step + 0.5));
+        }
+    return out;
+}
+
 std::string Canvas::rgbaRows() const {
     std::string rows;
     rows.reserve(mPixels.size() * 4);

@@ -63,6 +63,10 @@ public:
 
     // The picture scaled to w × h by the nearest pixel.
     Canvas scaled(int w, int h) const;
+    // The picture squeezed to w columns, each the mean of the columns it
+    // covers (colours weighted by their alpha): a picture the game shows
+    // stretched is drawn at the stretched width and narrowed to this.
+    Canvas narrowed(int w) const;
     // The picture as RGBA rows, top first (a texture's bytes).
     std::string rgbaRows() const;
     std::string png() const;

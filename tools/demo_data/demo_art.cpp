@@ -196,13 +196,18 @@ bool drawUi(Canvas& c, const std::string& name) {
         return true;
     }
     // The gains float in blue beside these: light plates, dark words.
+    // The game shows the experience plate half again as wide as the
+    // picture: it is drawn at that width and narrowed, so it shows unstretched.
     if (name == "experience.png" || name == "yuan_bao_icon.png") {
         const bool experience = name == "experience.png";
-        c.roundRect(0, 0, w, h, h / 2, rgb(150, 110, 60, 240));
-        c.roundRect(1.5f, 1.5f, w - 1.5f, h - 1.5f, h / 2 - 1.5f, rgb(255, 250, 232, 240));
-        if (experience) star(c, h / 2, h / 2, h * 0.8f);
-        else ingot(c, h / 2, h / 2, h * 0.8f);
-        c.text(experience ? "经验" : "元宝", static_cast<int>(h), static_cast<int>((h - 16) / 2), kInk, 1);
+        Canvas plate(experience ? c.width() * 3 / 2 : c.width(), c.height());
+        const float pw = static_cast<float>(plate.width());
+        plate.roundRect(0, 0, pw, h, h / 2, rgb(150, 110, 60, 240));
+        plate.roundRect(1.5f, 1.5f, pw - 1.5f, h - 1.5f, h / 2 - 1.5f, rgb(255, 250, 232, 240));
+        if (experience) star(plate, h / 2, h / 2, h * 0.8f);
+        else ingot(plate, h / 2, h / 2, h * 0.8f);
+        plate.text(experience ? "经验" : "元宝", static_cast<int>(h), static_cast<int>((h - 16) / 2), kInk, 1);
+        c = experience ? plate.narrowed(c.width()) : plate;
         return true;
     }
     if (startsWith(name, "panel_right") || startsWith(name, "panel_left")) {

@@ -299,6 +299,25 @@ TEST(DemoArtFit, ToastAndGainPlatesReadWithGreyAndBlueTextOverAnyFarm) {
     }
 }
 
+// The game shows the experience plate half again as wide as its picture:
+// shown so, its star is as wide as it is high.
+TEST(DemoArtFit, TheExperiencePlateShowsUnstretched) {
+    const Decoded plate = decodePng(packPicture("experience.png"));
+    ASSERT_GT(plate.width, 0);
+    int left = plate.width, right = -1, top = plate.height, bottom = -1;
+    for (int y = 0; y < plate.height; ++y)
+        for (int x = 0; x < plate.width / 3; ++x) {
+            const uint32_t p = plate.at(x, y);
+            // The star's gold, not the plate's cream or brown rim.
+            if (red(p) < 200 || green(p) < 150 || blue(p) > 120) continue;
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    ASSERT_GE(right, left) << "no star on the plate";
+    const double shownWidth = (right - left + 1) * 1.5, height = bottom - top + 1;
+    EXPECT_NEAR(shownWidth / height, 1.0, 0.2) << shownWidth << " x " << height;
+}
+
 // The dialogs write their captions in dark grey on the skins' buttons, at
 // rest on "button_down.png", under the pointer on "button.png".
 TEST(DemoArtFit, DialogButtonCaptionsReadOnBothFaces) {
