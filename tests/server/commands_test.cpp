@@ -18,6 +18,7 @@
 #include "client/game/data_ocean.h"
 #include "client/game/game_records.h"
 #include "client/game/personal_infor_pool.h"
+#include "client/game/scene_config_pool.h"
 #include "client/game/scene_status_pool.h"
 #include "client/game/shop.h"
 #include "client/game/statues_pool.h"
@@ -521,7 +522,23 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
              EXPECT_EQ(NetToGameInterface::getInstance()->mAccounts[1].userID, 10007u);
          }},
         {kCmdMatchFiles, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->matchFile(true)); }, nullptr},
-        {kCmdAnimalTalk, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getAnimaltalk(1, true)); }, nullptr},
+        {kCmdAnimalTalk, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getAnimaltalk(1, true)); },
+         [](ServerCommands&) {
+             // Every kind has lines of its own; any animal may say the general ones.
+             CSceneConfigPool* talk = CSceneConfigPool::getInstance();
+             for (const DemoCatalog::Goods& g : DemoCatalog::goods()) {
+                 if (g.goodsType != kGoodsAnimal) continue;
+                 const char* own = talk->getTalkMsg(1, static_cast<int>(g.goodsId));
+                 ASSERT_NE(own, nullptr) << g.name;
+                 // Three lines of seven in the bubble, every character one the game's font has.
+                 std::u16string units;
+                 std::string gbk;
+                 ASSERT_TRUE(Platform::utf8ToUtf16(own, units)) << own;
+                 EXPECT_LE(units.size(), 21u) << own;
+                 EXPECT_TRUE(Platform::utf8ToGbkText(own, gbk)) << own;
+             }
+             EXPECT_NE(talk->getTalkMsg(0, 0), nullptr);
+         }},
         {7018,
          [](ServerCommands& t) {
              ASSERT_TRUE(NetToGameInterface::getInstance()->mRegisterSearch.load()) << "the login set the flag";

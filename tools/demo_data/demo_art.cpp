@@ -423,10 +423,10 @@ std::vector<FileWriters::PackFile> textPlates() {
     // (4 and 8) and lays its lines, 16 pixels each, from the top padding
     // (8 and 16) down: 128 x 64 holds three lines of seven characters.
     std::vector<FileWriters::PackFile> files;
-    Canvas bubble(128, 64);
+    Canvas bubble(kTextPlateWidth, kTextPlateHeight);
     textPlate(bubble, rgb(255, 255, 255, 240), rgb(90, 90, 90, 240));
     files.push_back({"bubble.png", bubble.png()});
-    Canvas label(128, 64);
+    Canvas label(kTextPlateWidth, kTextPlateHeight);
     textPlate(label, rgb(255, 248, 214, 240), kWood);
     files.push_back({"label.png", label.png()});
     return files;

@@ -44,6 +44,10 @@ std::string headPicture(int statue, int size = 54);
 // and "props" (a prop used on it).
 std::string billboardPicture(const std::string& sign, int size = 32);
 
+// The talk bubble's and the attribute label's plates, in pixels.
+constexpr int kTextPlateWidth = 128;
+constexpr int kTextPlateHeight = 64;
+
 // The pictures the farm writes its texts over in the scene: the talk
 // bubble "bubble.png" (black text) and the attribute label "label.png"
 // (blue text), each wide enough for a few words a line and tall enough

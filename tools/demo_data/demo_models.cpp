@@ -97,6 +97,15 @@ std::string billboardMesh() {
     return m.write(2, [](int, int) { return Pose{}; });
 }
 
+// The talk bubble and the attribute label: their whole plate, wide as it is
+// and a unit to the pixel, so that the farm's texts on it read at the
+// animals' distance.
+std::string textPlateMesh() {
+    MeshBuilder m(kTextPlateWidth, kTextPlateHeight);
+    m.upright(kTextPlateWidth, kTextPlateHeight, {0, 0, kTextPlateWidth, kTextPlateHeight});
+    return m.write(2, [](int, int) { return Pose{}; });
+}
+
 // The trough's products all stand at the trough's place: each lies on the
 // hay (the trough is 15 high) at its own spot along it, so none hides
 // another.
@@ -272,11 +281,10 @@ IniModel* modelOf(IniConfig& c, int id) {
 }  // namespace
 
 std::vector<PackFile> modelPackFiles() {
-    // The talk bubble and the label keep their plain mesh; their texts are
-    // drawn over plates of the interface's art.
+    // The talk bubble's and the label's texts are drawn over plates of the
+    // interface's art.
     std::vector<PackFile> files = textPlates();
-    for (PackFile& f : DemoWorld::modelPackFiles())
-        if (f.name == "bubble.md2") files.push_back(std::move(f));
+    files.push_back({"bubble.md2", textPlateMesh()});
     for (const char* sign : {"hungry", "ill", "growing", "grown", "props"})
         files.push_back({std::string("sign_") + sign + ".png", billboardPicture(sign)});
     for (PackFile& f : animalPackFiles()) files.push_back(std::move(f));

@@ -154,12 +154,12 @@ public:
         }
     }
 
-    // An upright square (x across, z up) for the billboards, wound as the
-    // farm's flat billboards are, the region's top at the top.
-    void upright(float size, const Region& region) {
+    // An upright rectangle (x across, z up) for the billboards, wound as
+    // the farm's flat billboards are, the region's top at the top.
+    void upright(float width, float height, const Region& region) {
         const int base = static_cast<int>(mPoints.size());
-        const float h = size / 2;
-        for (const Vec& p : {Vec{-h, 0, 0}, Vec{h, 0, 0}, Vec{-h, 0, size}, Vec{h, 0, size}}) {
+        const float h = width / 2;
+        for (const Vec& p : {Vec{-h, 0, 0}, Vec{h, 0, 0}, Vec{-h, 0, height}, Vec{h, 0, height}}) {
             mPoints.push_back(p);
             mGroups.push_back(0);
         }
@@ -169,6 +169,8 @@ public:
         mContent.triangles.push_back({{{u(base), u(base + 1), u(base + 3)}}, {{low0, low1, top1}}});
         mContent.triangles.push_back({{{u(base), u(base + 3), u(base + 2)}}, {{low0, top1, top0}}});
     }
+
+    void upright(float size, const Region& region) { upright(size, size, region); }
 
     // Frames: `poses(frame, group)` places each group.
     std::string write(int frames, const std::function<Pose(int, int)>& poses) {

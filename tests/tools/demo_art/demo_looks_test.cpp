@@ -6,9 +6,11 @@
 // windmill rather than the tree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -17,11 +19,13 @@
 #include "client/game/data_ocean.h"
 #include "client/game/goods_config_pool.h"
 #include "client/game/scene_config_pool.h"
+#include "engine/asset/md2_mesh.h"
 #include "engine/asset/png_texture.h"
 #include "engine/asset/resource_pack.h"
 #include "server/world/demo_catalog.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/demo_art/written_demo_data.h"
+#include "tools/demo_world/demo_world.h"
 #include "tools/demo_data/demo_data.h"
 
 namespace {
@@ -164,6 +168,43 @@ TEST_F(DemoLooks, AutumnChangesTheGroundAndPutsUpAWindmillNotTheTree) {
     EXPECT_NE(text(windmill->meshFile, sizeof windmill->meshFile), treeMesh);
     for (const DemoCatalog::Theme& t : DemoCatalog::themes())
         if (std::strcmp(t.name, "秋天") == 0) EXPECT_EQ(t.parts[1].value, windmill->modelID);
+}
+
+// The talk bubble and the attribute label show their whole picture on a
+// mesh of the picture's shape: text written on them is neither squeezed nor
+// cut.
+TEST_F(DemoLooks, TextPlatesShowTheirWholePictureUnstretched) {
+    for (int id : {DemoWorld::Model::kTalkBubble, DemoWorld::Model::kAttribute}) {
+        SCOPED_TRACE(id);
+        const MODELTABLE* m = config->getTalkBillBoardModelInfo(id);
+        ASSERT_NE(m, nullptr);
+        const std::string meshName = text(m->meshFile, sizeof m->meshFile);
+        std::unique_ptr<Korrin::Md2> mesh(Korrin::Md2_Decoder::getInstance()->decodeMeshFromPackageFile(
+            packPath(m->meshPack, sizeof m->meshPack).c_str(), meshName.c_str(), 0));
+        ASSERT_NE(mesh, nullptr) << meshName;
+        Korrin::G_Png picture(text(m->textureFile, sizeof m->textureFile).c_str(),
+                              packPath(m->texturePack, sizeof m->texturePack).c_str(), 0);
+        ASSERT_GT(picture.getHeight(), 0);
+
+        // The first frame's extent across (x) and up (y), and the span of
+        // the texture coordinates.
+        const int vertices = mesh->mHeader.vertexCount;
+        float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+        for (int v = 0; v < vertices * 3; ++v) {
+            lo[v % 3] = std::min(lo[v % 3], mesh->mFrameVertices[v]);
+            hi[v % 3] = std::max(hi[v % 3], mesh->mFrameVertices[v]);
+        }
+        float sLo = 1, sHi = 0, tLo = 1, tHi = 0;
+        for (std::size_t c = 0; c < mesh->cornerCount(); ++c) {
+            sLo = std::min(sLo, mesh->mTexCoords[c * 2]), sHi = std::max(sHi, mesh->mTexCoords[c * 2]);
+            tLo = std::min(tLo, mesh->mTexCoords[c * 2 + 1]), tHi = std::max(tHi, mesh->mTexCoords[c * 2 + 1]);
+        }
+        EXPECT_GE(sHi - sLo, 0.95f);
+        EXPECT_GE(tHi - tLo, 0.95f);
+        const float meshAspect = (hi[0] - lo[0]) / (hi[1] - lo[1]);
+        const float pictureAspect = static_cast<float>(picture.getWidth()) / static_cast<float>(picture.getHeight());
+        EXPECT_NEAR(meshAspect, pictureAspect, 0.1f);
+    }
 }
 
 }  // namespace
