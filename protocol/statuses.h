@@ -34,7 +34,7 @@ constexpr int kStatusAnimalGone = 10019;
 constexpr int kStatusLandTaken = 10020;
 constexpr int kStatusNothingLeftToSteal = 10029;  // on this product
 constexpr int kStatusStealTooGreedy = 10030;
-constexpr int kStatusPropUnusable = 10035;  // no longer usable on that animal
+constexpr int kStatusPropUnusable = 10035;  // not usable on that animal (or not that ornament)
 constexpr int kStatusItemGone = 10045;      // used up or gone (props, boxes)
 constexpr int kStatusTroughFull = 10047;
 // Someone else was faster: the animal was hurried, cured or drugged
@@ -45,7 +45,6 @@ constexpr int kStatusAlreadyDrugged = 10052;
 constexpr int kStatusProductGone = 10055;
 constexpr int kStatusDrugLimit = 10059;  // the day's drugs are used up
 constexpr int kStatusCureRefused = 10062;
-constexpr int kStatusPropNotApplicable = 10063;  // not there, not that ornament, not twice on one animal
 
 // Trade and payment.
 constexpr int kStatusNotForSale = 10031;

@@ -608,7 +608,7 @@ TEST_F(ServerCommands, RefusedRequestsGetTheirErrorCode) {
         {kCmdCurePet, 10062, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->curePet(kPlayerId, 1, true)); }},
         {kCmdDoEvil, 10014, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->doEvail(kPlayerId, 1, true)); }},
         {kCmdSteal, 10014, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->stealProduct(20001, 31, true)); }},
-        {kCmdUseProps, 10063, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->useProps(kPlayerId, 1, 1, kGrassGoods, true)); }},
+        {kCmdUseProps, 10035, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->useProps(kPlayerId, 1, 1, kGrassGoods, true)); }},
         {kCmdSellProduct, 10045, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->sellProduct(53, 9999, 1, true)); }},
         {kCmdSplitPresent, 10045, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->splitpresent(kGrassGoods, true)); }},
         {kCmdCheckPassword, 10065, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->CheckPassword("demo", "wrong", 0, true)); }},
