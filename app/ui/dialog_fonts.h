@@ -9,18 +9,11 @@
 // generator (which writes the files).
 #pragma once
 
+#include "engine/gui/font/font_library_file.h"
+
 namespace Skin {
 
-struct DialogFontFile {
-    const char* path;
-    bool chinese;
-    int width;
-    int height;
-    int size;
-    int style;
-};
-
-inline constexpr DialogFontFile kDialogFontFiles[] = {
+inline constexpr Korrin::FontLibraryFile kDialogFontFiles[] = {
     {"./fonts/ASCII_06_12_12_Common.fon", false, 6, 12, 12, 1},
     {"./fonts/zh_CN_12_12_12_Common.fon", true, 12, 12, 12, 1},
     {"./fonts/ASCII_07_14_14_Common.fon", false, 7, 14, 14, 1},

@@ -52,7 +52,7 @@ DialogFonts& dialogFonts() {
     return fonts;
 }
 
-std::unique_ptr<DialogLib> readDialogLib(const std::string& folder, const DialogFontFile& f) {
+std::unique_ptr<DialogLib> readDialogLib(const std::string& folder, const Korrin::FontLibraryFile& f) {
     auto lib = std::make_unique<DialogLib>();
     lib->chinese = f.chinese;
     Korrin::FontAttribute& a = lib->attr;
@@ -110,7 +110,7 @@ bool loadDialogFonts(const std::string& folder) {
     if (fonts.tried) return fonts.complete;
     fonts.tried = true;
     fonts.complete = true;
-    for (const DialogFontFile& f : kDialogFontFiles) {
+    for (const Korrin::FontLibraryFile& f : kDialogFontFiles) {
         std::unique_ptr<DialogLib> lib = readDialogLib(folder, f);
         if (lib) fonts.libs.push_back(std::move(lib));
         else fonts.complete = false;

@@ -3,6 +3,7 @@
 #include "client/game/scene_control.h"
 #include "client/game/user_input.h"
 #include "client/ui/dialogs/beginner_tips.h"
+#include "client/ui/farm_fonts.h"
 #include "client/ui/farm/panel_logic.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
@@ -15,34 +16,6 @@ using namespace Korrin;
 
 CFarmUI* CFarmUI::sInstance = nullptr;
 std::function<void(const std::string&)> CFarmUI::sJournal;
-
-namespace {
-
-struct FontFile {
-    const char* path;
-    bool chinese;
-    int width;
-    int height;
-    int size;
-    int style;
-};
-
-// Size 12 in the common, bold and underlined styles, sizes 10 and 11 in the
-// common style; an ASCII and a Chinese library each.
-const FontFile kFontFiles[] = {
-    {"./fonts/ASCII_08_16_12_Common.fon", false, 8, 16, 12, 1},
-    {"./fonts/zh_CN_16_16_12_Common.fon", true, 16, 16, 12, 1},
-    {"./fonts/ASCII_08_16_12_Bold.fon", false, 8, 16, 12, 4},
-    {"./fonts/zh_CN_16_16_12_Bold.fon", true, 16, 16, 12, 4},
-    {"./fonts/ASCII_08_16_12_Common_Underline.fon", false, 8, 16, 12, 17},
-    {"./fonts/zh_CN_16_16_12_Common_Underline.fon", true, 16, 16, 12, 17},
-    {"./fonts/ASCII_07_13_10_Common.fon", false, 7, 13, 10, 1},
-    {"./fonts/zh_CN_13_13_10_Common.fon", true, 13, 13, 10, 1},
-    {"./fonts/ASCII_08_16_11_Common.fon", false, 8, 16, 11, 1},
-    {"./fonts/zh_CN_15_15_11_Common.fon", true, 15, 15, 11, 1},
-};
-
-}  // namespace
 
 const CFarmUI::Builder CFarmUI::kBuilders[] = {
     {"createUIShop", &CFarmUI::createUIShop},
@@ -135,7 +108,7 @@ void CFarmUI::createUI(CFarmScriptInterface* farm) {
 }
 
 void CFarmUI::loadFonts() {
-    for (const FontFile& font : kFontFiles) {
+    for (const Korrin::FontLibraryFile& font : FarmFonts::kFontFiles) {
         note(std::string("font ") + font.path);
         if (font.chinese)
             G_ImageFont::addChineseLib(font.path, font.width, font.height, font.size, font.style);

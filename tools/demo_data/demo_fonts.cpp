@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/ui/dialog_fonts.h"
+#include "client/ui/farm_fonts.h"
 #include "client/game/game_file.h"
 #include "platform/text/gbk_text.h"
 
@@ -128,21 +129,14 @@ Bitmap resized(const Bitmap& source, int width, int height) {
 
 const std::vector<DemoFont>& demoFonts() {
     static const std::vector<DemoFont> fonts = [] {
-        struct Library {
-            int asciiW, asciiH, chineseW, chineseH, size, style;
-        };
-        // The game's libraries: size 12 in three styles, 10 and 11 common.
-        const Library game[] = {
-            {8, 16, 16, 16, 12, 1}, {8, 16, 16, 16, 12, 4}, {8, 16, 16, 16, 12, 17},
-            {7, 13, 13, 13, 10, 1}, {8, 16, 15, 15, 11, 1},
-        };
+        // The game's libraries, then the dialogs'.
         std::vector<DemoFont> all;
-        for (const Library& r : game) {
-            all.push_back({false, r.asciiW, r.asciiH, r.size, r.style, styleName(r.style), drawnStyle(r.style)});
-            all.push_back({true, r.chineseW, r.chineseH, r.size, r.style, styleName(r.style), drawnStyle(r.style)});
-        }
-        for (const Skin::DialogFontFile& f : Skin::kDialogFontFiles)
-            all.push_back({f.chinese, f.width, f.height, f.size, f.style, styleName(f.style), drawnStyle(f.style)});
+        auto add = [&all](const auto& table) {
+            for (const Korrin::FontLibraryFile& f : table)
+                all.push_back({f.chinese, f.width, f.height, f.size, f.style, styleName(f.style), drawnStyle(f.style)});
+        };
+        add(FarmFonts::kFontFiles);
+        add(Skin::kDialogFontFiles);
         return all;
     }();
     return fonts;
