@@ -338,7 +338,9 @@ bool drawUi(Canvas& c, const std::string& name) {
         return c.roundRectGradient(0, 0, w, h, h / 2, rgb(140, 220, 255), rgb(40, 140, 220)), true;
     if (name == "help_button_up.png" || name == "help_button_down.png")
         return question(c, w / 2, h / 2 + (name == "help_button_down.png" ? 1 : 0), w), true;
-    if (name == "clock.png") return clockFace(c, w / 2, h / 2, w), true;
+    // The count-down's digits come up to 6 pixels into the clock's picture
+    // from the right: the face keeps to the left.
+    if (name == "clock.png") return clockFace(c, w * 0.88f * 0.44f + 1.5f, h / 2, w * 0.88f), true;
     if (name == "props_close_up.png" || name == "close_normal_down.png") {
         const bool pressed = name == "close_normal_down.png";
         buttonBody(c, 2, 2, w - 2, h - 2, rgb(200, 70, 60), pressed);

@@ -179,6 +179,32 @@ TEST_F(DemoArtLayout, GainPlatesHoldFiveDigitGains) {
     }
 }
 
+// The couching count-down writes its seconds right-aligned beside the
+// clock: four digits stay clear of the clock face.
+TEST_F(DemoArtLayout, TheCountDownsDigitsStayClearOfTheClock) {
+    buildFarmUI({FarmUIBuilders::downTime});
+    ASSERT_NE(root, nullptr);
+    auto* count = dynamic_cast<Korrin::G_TextView*>(view(6026));
+    ASSERT_NE(count, nullptr);
+    count->setText("9999");
+    showAll(view(6025));
+    layout();
+    G_View* clock = nullptr;
+    for (G_View* child : dynamic_cast<Korrin::G_ViewGroup*>(view(6025))->getInsertionOrder())
+        if (child->getTexture() && child->getTexture()->mFileName == "clock.png") clock = child;
+    ASSERT_NE(clock, nullptr);
+    const Decoded face = decodePng(packPicture("clock.png"));
+    ASSERT_GT(face.width, 0);
+    int inked = -1;  // the rightmost column with ink
+    for (int x = 0; x < face.width; ++x)
+        for (int y = 0; y < face.height; ++y)
+            if (alpha(face.at(x, y)) > 0) inked = x;
+    const Korrin::Rect at = clock->getAbsoluteRect();
+    const int faceRight = at.x1 + (inked + 1) * (at.x2 - at.x1) / face.width;
+    EXPECT_LE(faceRight, count->getAbsoluteRect().x1)
+        << "\"9999\" " << rectText(count->getAbsoluteRect()) << " runs into the clock, inked up to " << faceRight;
+}
+
 // Every view carrying one of `pictures`, under `top`.
 void carriers(G_View* top, const std::set<std::string>& pictures, std::vector<G_View*>& out) {
     const Korrin::G_ABaseTexture* t = top->getTexture();
