@@ -167,7 +167,9 @@ bool drawUi(Canvas& c, const std::string& name) {
     // panels on panel.png, the head choice on tips_bg.png): no band, and the
     // few titled ones write their dark title straight on the parchment.
     if (name == "panel.png" || name == "tips_bg.png") return panelFrame(c, 0), true;
-    if (name == "little_panel.png" || name == "bg.png" || name == "name.png") return panelFrame(c, 26), true;
+    if (name == "little_panel.png" || name == "name.png") return panelFrame(c, 26), true;
+    // The update screen's pages write no title on theirs.
+    if (name == "bg.png") return panelFrame(c, 0), true;
     // The tour's backdrop covers the whole view at whatever size it has: an
     // even veil, with no edge that stretching could blur.
     if (name == "bg_mession.png") return c.rect(0, 0, w, h, rgb(40, 30, 20, 60)), true;

@@ -226,10 +226,11 @@ void texts(G_View* top, std::vector<Korrin::G_TextView*>& out) {
 }
 
 // The general panels' pictures carry no title band (most panels on them have
-// no title, and an empty band reads as a missing one); the panels that do
-// write a title along their top edge write it legibly on the picture.
+// no title, and an empty band reads as a missing one; the update screen's
+// pages write none on theirs); the panels that do write a title along their
+// top edge write it legibly on the picture.
 TEST_F(DemoArtLayout, GeneralPanelsHaveNoEmptyTitleBandAndTheirTitlesRead) {
-    for (const char* name : {"panel.png", "tips_bg.png"}) {
+    for (const char* name : {"panel.png", "tips_bg.png", "bg.png"}) {
         const Decoded d = decodePng(packPicture(name));
         ASSERT_GT(d.height, 40) << name;
         // Below the rim, the top rows look like the middle: no band, no rule.
