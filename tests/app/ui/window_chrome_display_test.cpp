@@ -183,9 +183,11 @@ TEST_F(WindowChromeDisplay, FrameButtonsTitleAccountOutlineDragMaximiseMinimumAn
     EXPECT_TRUE(near(shot.at(400, 2), 200, 220, 211));
     EXPECT_TRUE(near(shot.at(0, 300), 200, 220, 213));
     EXPECT_TRUE(near(shot.at(400, 504), 200, 220, 217));
-    // The title in black from (22, 6), the account in blue from (80, 6); the view below.
+    // The title in black from (22, 6), whole: "Zorvo" and two Chinese
+    // blocks, 72 pixels; the account in blue after it; the view below.
     EXPECT_TRUE(near(shot.at(24, 12), 0, 0, 0));
-    EXPECT_TRUE(near(shot.at(82, 12), 0, 0, 255));
+    EXPECT_TRUE(near(shot.at(92, 12), 0, 0, 0));
+    EXPECT_TRUE(near(shot.at(96, 12), 0, 0, 255));
     EXPECT_TRUE(near(shot.at(400, 300), 0, 0, 64));
 
     // The outline: 3, 2 and 1 pixels off the top corners.
