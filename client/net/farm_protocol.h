@@ -199,6 +199,8 @@ public:
     std::string hostName() const;
     bool needResolve() const;
     bool peerAddress(sockaddr_in* peer) const;
+    // The request worker's requests not yet finished: queued, or in their
+    // exchange until the reply has been applied.
     std::size_t pendingRequests() const { return mWorker ? mWorker->pending() : 0; }
 
     // Resource downloads of the updater, one file per request, run by the

@@ -22,7 +22,12 @@ RequestWorker::RequestWorker(PeerSource peer, ConnectCheck check) : mPeer(std::m
 
 RequestWorker::~RequestWorker() { stop(); }
 
-bool RequestWorker::addRequest(GFarmRst* request) { return mQueue.add(request); }
+bool RequestWorker::addRequest(GFarmRst* request) {
+    ++mUnfinished;
+    if (mQueue.add(request)) return true;
+    --mUnfinished;
+    return false;
+}
 
 void RequestWorker::run() {
     GFarmRst* request = nullptr;
@@ -38,6 +43,7 @@ void RequestWorker::run() {
             runRequest(mClient, request, peer);
         }
         delete request;
+        --mUnfinished;
         logPrint("GFarmProtocol", "done...\n");
     }
     mClient.closeSocket();
@@ -52,6 +58,7 @@ void RequestWorker::stop() {
     mThread.join();
     logPrint("GFarmProtocol", "joined the thead\n");
     mQueue.deleteAll();
+    mUnfinished = 0;
 }
 
 DownloadWorker::DownloadWorker(PeerSource proxy, ConnectCheck check)

@@ -43,13 +43,16 @@ public:
     bool addRequest(GFarmRst* request);
     // Stops and joins the thread, then deletes the queued requests unsent.
     void stop();
-    std::size_t pending() const { return mQueue.size(); }
+    // Requests queued or in their exchange: 0 once every reply taken so far
+    // has been applied (a reply that queues another keeps it above 0).
+    std::size_t pending() const { return mUnfinished.load(); }
 
 private:
     void run();
 
     PeerSource mPeer;
     RequestQueue<GFarmRst> mQueue;
+    std::atomic<std::size_t> mUnfinished{0};
     SocketClient mClient;
     std::mutex mStopLock;
     std::thread mThread;

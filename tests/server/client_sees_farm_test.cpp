@@ -76,7 +76,10 @@ public:
         Korrin::G_GUIManager::getInstance()->unregisterView(kTopUpHint);
     }
 
-    CBaseAnimal* animal(int id) { return game->getAnimalPool()->getBaseAnimal(id); }
+    CBaseAnimal* animal(int id) {
+        settle();
+        return game->getAnimalPool()->getBaseAnimal(id);
+    }
     void loadFarm(uint64_t owner) {
         input->mFarmerID = static_cast<int>(owner);
         ASSERT_TRUE(protocol->getMeadowConfig(owner, true));
@@ -84,9 +87,11 @@ public:
         // gives every animal the type the world says.
         ASSERT_TRUE(protocol->getPetsInfo(owner, true));
         ASSERT_TRUE(protocol->getPetsInfo(owner, true));
+        settle();
     }
     // The last finished-request record of `act`; null when none came.
     const NET_RET_INFO* record(int act) {
+        settle();
         const auto& all = input->mNetRetInfos;
         auto it = std::find_if(all.rbegin(), all.rend(), [act](const NET_RET_INFO& r) { return r.act == act; });
         return it == all.rend() ? nullptr : &*it;

@@ -138,7 +138,10 @@ public:
         return Seen{command, false, 0};
     }
 
-    CBaseAnimal* animal(int id) { return game->getAnimalPool()->getBaseAnimal(id); }
+    CBaseAnimal* animal(int id) {
+        settle();
+        return game->getAnimalPool()->getBaseAnimal(id);
+    }
     // An animal list an earlier step asked for may land after a fresh one:
     // ask for `owner`'s animals until animal `id` is there and shows `state`.
     bool animalShows(uint64_t owner, int id, const std::function<bool(const CBaseAnimal&)>& state) {

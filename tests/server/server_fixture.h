@@ -12,11 +12,13 @@
 #include <signal.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client/game/data_ocean.h"
@@ -249,6 +251,16 @@ public:
         input->mFarmerID = static_cast<int>(owner);
         ASSERT_TRUE(protocol->getMeadowConfig(owner, true));
         ASSERT_TRUE(protocol->getPetsInfo(owner, true));
+        settle();
+    }
+    // Some appliers ask again by themselves (the animals, the troughs)
+    // through the request worker. Waits until those are answered and
+    // applied: the game's state is then this thread's alone to read.
+    void settle() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (protocol->pendingRequests() != 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_EQ(protocol->pendingRequests(), 0u) << "the request worker still has requests after 10 s";
     }
 
     TestSupport::TempDir dir;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -131,6 +132,30 @@ TEST_F(Workers, StopDuringASlowReplyCancelsJoinsAndDropsTheRest) {
     if (!log.empty()) {
         EXPECT_EQ(log[0], "handled 1 error 1");
     }
+}
+
+// A request counts as pending from its queuing until its reply has been
+// handled: a caller that waits for none pending may read what replies wrote.
+TEST_F(Workers, ARequestStaysPendingUntilItsReplyIsHandled) {
+    // The reply goes out once the test lets it.
+    std::atomic<bool> arrived{false}, release{false};
+    GameTestServer server([&](const GameRequest& r) {
+        arrived = true;
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return ReplyScript{{GameTestServer::contentLengthReply(GameTestServer::replyBody(r, 10000, ""))}, 0, false, 0};
+    });
+    setRequestTarget("127.0.0.1", server.port(), "/farm");
+    RequestWorker worker([&](sockaddr_in* peer) {
+        *peer = peerOf(server);
+        return true;
+    });
+    ASSERT_TRUE(worker.addRequest(imageRequest(4)));
+    // Taken off the queue and sent; its reply not yet there.
+    ASSERT_TRUE(waitFor([&] { return arrived.load(); }));
+    EXPECT_EQ(worker.pending(), 1u);
+    release = true;
+    ASSERT_TRUE(waitFor([&] { return worker.pending() == 0; }));
+    EXPECT_EQ(takeLog(), std::vector<std::string>{"handled 4 error 0"});
 }
 
 TEST_F(Workers, RequestsWithoutAServerAddressFailAsNetworkErrors) {
