@@ -39,6 +39,12 @@ uint32_t shownLogKind(uint32_t kind) {
     }
 }
 
+// The kinds shownLogKind has a sentence for. Only they are read, so visits
+// never crowd out what the log shows nor count as news.
+constexpr uint32_t kShownLogKinds = logKindBit(LogKind::Cure) | logKindBit(LogKind::Drug) |
+                                    logKindBit(LogKind::Hurry) | logKindBit(LogKind::Steal) |
+                                    logKindBit(LogKind::Feed);
+
 std::string logs(Exchange& x) {
     const uint64_t owner = x.in.u64be();
     x.in.u32be();
@@ -46,13 +52,7 @@ std::string logs(Exchange& x) {
     const uint32_t wanted = x.in.u32be();
     if (!x.world.player(owner)) return x.refuse(kServerBusy, "no farm " + std::to_string(owner));
     const uint32_t limit = wanted == 0 || wanted > kLogLimit ? kLogLimit : wanted;
-    // The entries the game has no sentence for are left out before the
-    // count is cut, so visits never crowd out what the log shows.
-    std::vector<LogEntry> entries = x.world.logs(owner, UINT32_MAX);
-    entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [](const LogEntry& e) { return shownLogKind(e.kind) == 0; }),
-                  entries.end());
-    if (entries.size() > limit) entries.resize(limit);
+    const std::vector<LogEntry> entries = x.world.logs(owner, limit, kShownLogKinds);
     Korrin::ByteWriter w;
     w.u32be(static_cast<uint32_t>(entries.size()));
     for (const LogEntry& e : entries) {
@@ -80,7 +80,7 @@ std::string farmState(Exchange& x) {
     uint32_t ripe = 0;
     for (const Held& h : x.world.products(owner)) ripe += h.count;
     w.u32be(ripe > 0 ? 1 : 0);
-    w.u32be(static_cast<uint32_t>(x.world.logs(owner, kLogLimit).size()));
+    w.u32be(static_cast<uint32_t>(x.world.logs(owner, kLogLimit, kShownLogKinds).size()));
     x.note = "farm state of " + std::to_string(owner);
     return w.take();
 }

@@ -587,10 +587,11 @@ uint32_t World::actionsToday(uint64_t actor, LogKind kind) {
     return count;
 }
 
-std::vector<LogEntry> World::logs(uint64_t owner, uint32_t limit) {
+std::vector<LogEntry> World::logs(uint64_t owner, uint32_t limit, uint32_t kinds) {
     Statement& s = mDb.prepare(
-        "SELECT id, actor, time, kind, goods, count, text FROM farm_log WHERE owner = ? ORDER BY id DESC LIMIT ?");
-    s.bind(1, static_cast<int64_t>(owner)).bind(2, limit);
+        "SELECT id, actor, time, kind, goods, count, text FROM farm_log WHERE owner = ? AND ((1 << kind) & ?) <> 0 "
+        "ORDER BY id DESC LIMIT ?");
+    s.bind(1, static_cast<int64_t>(owner)).bind(2, static_cast<int64_t>(kinds)).bind(3, limit);
     std::vector<LogEntry> all;
     while (s.step()) {
         LogEntry e;

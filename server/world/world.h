@@ -31,6 +31,9 @@ constexpr uint32_t kGrownStage = 5;
 enum class LogKind : uint32_t {
     Visit = 1, Steal = 2, Feed = 3, Cure = 4, Drug = 5, Present = 6, Message = 7, Hurry = 8
 };
+// A set of log kinds, one bit each, for reading only some of them.
+constexpr uint32_t logKindBit(LogKind kind) { return 1u << static_cast<uint32_t>(kind); }
+constexpr uint32_t kEveryLogKind = 0xFFFFFFFFu;
 
 struct Player {
     uint64_t id = 0;
@@ -189,7 +192,8 @@ public:
     bool changeHeld(uint64_t owner, Place place, uint32_t goods, int64_t delta);
 
     void addLog(uint64_t owner, uint64_t actor, LogKind kind, uint32_t goods, uint32_t count, const std::string& text);
-    std::vector<LogEntry> logs(uint64_t owner, uint32_t limit);
+    // The newest `limit` entries of `owner`'s log among the kinds in `kinds`.
+    std::vector<LogEntry> logs(uint64_t owner, uint32_t limit, uint32_t kinds = kEveryLogKind);
     // How often `actor` did `kind` on any farm since local midnight.
     uint32_t actionsToday(uint64_t actor, LogKind kind);
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -152,8 +153,24 @@ TEST_F(PlayerRules, AVisitIsWrittenInTheVisitedFarmsLog) {
         param.id = farm;
         EXPECT_NE(ask<Korrin::IFarmResult>(client, kCmdFarmConfig, param), nullptr);
     };
+    // What the game is told of the farm's log: the entries it shows, and
+    // the count it takes as news.
+    const auto told = [&](RawClient& client, uint64_t farm) {
+        Korrin::GLogsParam log;
+        log.ownerId = farm;
+        const auto entries = ask<Korrin::GGetLogInfoResult>(client, kCmdGetLogInfo, log);
+        Korrin::GGetStateParam state;
+        state.ownerId = farm;
+        const auto news = ask<Korrin::GGetStateResult>(client, kCmdGetState, state);
+        return std::make_pair(entries ? entries->logs.size() : 0u, news ? news->b : 0u);
+    };
+    change([](World& world) {
+        world.addLog(kSecondPlayerId, 10003, DevServer::LogKind::Steal, kEggGoods, 1, "steal");
+    });
     const std::vector<uint64_t> mineBefore = visits(kPlayerId), friendBefore = visits(kSecondPlayerId);
     RawClient me = as(kPlayerId), other = as(kSecondPlayerId);
+    const auto toldBefore = told(other, kSecondPlayerId);
+    ASSERT_EQ(toldBefore, std::make_pair(std::size_t{1}, 1u)) << "the steal";
 
     open(me, kPlayerId);
     EXPECT_EQ(visits(kPlayerId), mineBefore) << "one's own farm";
@@ -170,6 +187,9 @@ TEST_F(PlayerRules, AVisitIsWrittenInTheVisitedFarmsLog) {
     std::vector<uint64_t> mineNow = visits(kPlayerId);
     ASSERT_EQ(mineNow.size(), mineBefore.size() + 1) << "and the other way round";
     EXPECT_EQ(mineNow.front(), kSecondPlayerId);
+
+    // The game has no sentence for a visit: it neither shows one nor counts it.
+    EXPECT_EQ(told(other, kSecondPlayerId), toldBefore);
 }
 
 // The friends' farms over a long play: at each of several world times, each
