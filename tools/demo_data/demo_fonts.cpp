@@ -2,13 +2,14 @@
 #include "tools/demo_data/demo_fonts.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "app/ui/dialog_fonts.h"
 #include "client/ui/farm_fonts.h"
 #include "client/game/game_file.h"
+#include "engine/gui/font/font_library_file.h"
 #include "platform/text/gbk_text.h"
+#include "tools/file_writers/fon_writer.h"
 
 namespace DemoArt {
 
@@ -23,21 +24,9 @@ constexpr int kFullWidthColumns = 15;
 // The least share of its rows (or columns) a glyph keeps for merging.
 constexpr double kMergeShare = 0.85;
 
-const char* styleName(int style) {
-    switch (style) {
-    case 4: return "Bold";
-    case 17: return "Common_Underline";
-    default: return "Common";
-    }
-}
-
-FontStyle drawnStyle(int style) {
-    switch (style) {
-    case 4: return FontStyle::Bold;
-    case 17: return FontStyle::Underline;
-    default: return FontStyle::Common;
-    }
-}
+// The styles the tables name: 1 common, 4 bold, 17 common underlined.
+constexpr int kBoldStyle = 4;
+constexpr int kUnderlineStyle = 17;
 
 // Bytes rather than bits: the glyphs are small, and bit access is slow in
 // the sanitizer build that writes the data for the tests.
@@ -125,31 +114,8 @@ Bitmap resized(const Bitmap& source, int width, int height) {
     return out;
 }
 
-}  // namespace
-
-const std::vector<DemoFont>& demoFonts() {
-    static const std::vector<DemoFont> fonts = [] {
-        // The game's libraries, then the dialogs'.
-        std::vector<DemoFont> all;
-        auto add = [&all](const auto& table) {
-            for (const Korrin::FontLibraryFile& f : table)
-                all.push_back({f.chinese, f.width, f.height, f.size, f.style, styleName(f.style), drawnStyle(f.style)});
-        };
-        add(FarmFonts::kFontFiles);
-        add(Skin::kDialogFontFiles);
-        return all;
-    }();
-    return fonts;
-}
-
-std::string demoFontPath(const DemoFont& font) {
-    char name[96];
-    std::snprintf(name, sizeof name, "fonts/%s_%02d_%02d_%02d_%s.fon", font.chinese ? "zh_CN" : "ASCII", font.width,
-                  font.height, font.size, font.styleName);
-    return name;
-}
-
-void drawGlyph(FonWriter& fon, int index, const Glyph& g, bool chinese, FontStyle style) {
+// Draws `g` into cell `index` of `fon`, in the cell's script.
+void drawGlyph(FonWriter& fon, int index, const Glyph& g, bool chinese, int style) {
     const int w = fon.width(), h = fon.height();
     // The character goes into the cell below its blank top row; a Chinese
     // cell also leaves its last column blank. Unifont's ASCII glyphs have a
@@ -172,19 +138,20 @@ void drawGlyph(FonWriter& fon, int index, const Glyph& g, bool chinese, FontStyl
                 glyph[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
     // Bold thickens to the right but leaves the cell's last column clear:
     // glyphs that touch run together and fill a tab edge to edge.
-    if (style == FontStyle::Bold) {
+    if (style == kBoldStyle) {
         for (Row& row : ink)
             for (int x = w - 2; x > 0; --x)
                 if (row[static_cast<std::size_t>(x - 1)]) row[static_cast<std::size_t>(x)] = true;
     }
-    if (style == FontStyle::Underline)
+    if (style == kUnderlineStyle)
         for (int x = 0; x < w; ++x) ink[static_cast<std::size_t>(h - 1)][static_cast<std::size_t>(x)] = true;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             if (ink[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]) fon.setInk(index, x, y);
 }
 
-FonWriter buildFont(const DemoFont& font, const std::map<uint32_t, Glyph>& unifont) {
+// The whole library: ASCII 0x20 to 0x7E, or every GB2312 cell Unifont has.
+FonWriter buildFont(const Korrin::FontLibraryFile& font, const std::map<uint32_t, Glyph>& unifont) {
     FonWriter fon = font.chinese ? FonWriter::chinese(font.width, font.height) : FonWriter::ascii(font.width, font.height);
     if (font.chinese) {
         for (int lead = 0xA1; lead <= 0xFE; ++lead) {
@@ -195,26 +162,34 @@ FonWriter buildFont(const DemoFont& font, const std::map<uint32_t, Glyph>& unifo
                 auto it = unifont.find(unit);
                 if (it != unifont.end())
                     drawGlyph(fon, FonWriter::cell(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)),
-                              it->second, true, font.drawn);
+                              it->second, true, font.style);
             }
         }
     } else {
         for (uint32_t c = 0x20; c < 0x7F; ++c) {
             auto it = unifont.find(c);
-            if (it != unifont.end()) drawGlyph(fon, static_cast<int>(c), it->second, false, font.drawn);
+            if (it != unifont.end()) drawGlyph(fon, static_cast<int>(c), it->second, false, font.style);
         }
     }
     return fon;
 }
 
+}  // namespace
+
 bool writeDemoFonts(const std::string& dir, const std::map<uint32_t, Glyph>& unifont) {
     bool ok = true;
-    for (const DemoFont& font : demoFonts()) {
-        const FonWriter fon = buildFont(font, unifont);
-        const std::string path = dir + "/" + demoFontPath(font);
-        // Written beside and renamed into place, as the rest of the data.
-        ok = GameFile::replaceWhole(path.c_str(), fon.str()) && ok;
-    }
+    // The game's libraries, then the dialogs', where their tables say.
+    auto write = [&](const auto& table) {
+        for (const Korrin::FontLibraryFile& font : table) {
+            const FonWriter fon = buildFont(font, unifont);
+            // The tables' paths start with "./".
+            const std::string path = dir + "/" + (font.path + 2);
+            // Written beside and renamed into place, as the rest of the data.
+            ok = GameFile::replaceWhole(path.c_str(), fon.str()) && ok;
+        }
+    };
+    write(FarmFonts::kFontFiles);
+    write(Skin::kDialogFontFiles);
     return ok;
 }
 

@@ -15,34 +15,13 @@
 #include <cstdint>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "tools/demo_data/unifont.h"
-#include "tools/file_writers/fon_writer.h"
 
 namespace DemoArt {
 
-enum class FontStyle { Common, Bold, Underline };
-
-struct DemoFont {
-    bool chinese;
-    int width, height, size;
-    int style;  // as the game registers it: 1 common, 4 bold, 17 underlined
-    const char* styleName;
-    FontStyle drawn;
-};
-
-// Every library the generator writes, the game's ten first.
-const std::vector<DemoFont>& demoFonts();
-// "fonts/ASCII_08_16_12_Common.fon" and the like, relative to the data folder.
-std::string demoFontPath(const DemoFont& font);
-
-// Draws `glyph` into cell `index` of `fon`, in the cell's script.
-void drawGlyph(FileWriters::FonWriter& fon, int index, const Glyph& glyph, bool chinese, FontStyle style);
-// The whole library: ASCII 0x20 to 0x7E, or every GB2312 cell Unifont has.
-FileWriters::FonWriter buildFont(const DemoFont& font, const std::map<uint32_t, Glyph>& unifont);
-
-// Writes every library under dir/fonts/; false when one could not be written.
+// Writes every library under dir/fonts/, named as the game's and the
+// dialogs' tables name them; false when one could not be written.
 bool writeDemoFonts(const std::string& dir, const std::map<uint32_t, Glyph>& unifont);
 
 }  // namespace DemoArt
