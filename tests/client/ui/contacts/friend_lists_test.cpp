@@ -105,6 +105,19 @@ protected:
         return text ? text->getText() : "<none>";
     }
     static int nameX(G_View* row) { return row->getViewById(friend_rows::kNameId)->getLayoutParams()->getX(); }
+    // A one-column grid of `adapter` on the screen, laid out and drawn, its
+    // picture kept under `shot`. The test removes it before the adapter goes.
+    G_GridView* showGrid(CFriendImportingRstAdapter& adapter, const std::string& shot) {
+        auto* grid = new G_GridView();
+        grid->setNumColumns(1);
+        root->addView(grid, new G_AbsoluteLayoutParams(300, 160, 20, 20));
+        grid->setAdapter(&adapter, true);
+        layout();
+        frame();
+        frame();
+        gl->savePng(std::string(KORRIN_UI_SHOTS_DIR) + "/" + shot);
+        return grid;
+    }
 
     CPersonalInforPool* pool = nullptr;
 };
@@ -221,15 +234,7 @@ TEST_F(FriendListsTest, ADrawnPageOfImportResults) {
     for (int i = 0; i < 7; ++i) addPlayer("player" + std::to_string(i), 10 + i, i == 2);
     CFriendImportingRstAdapter adapter(gui, farm);
     adapter.setPageCount(friend_rows::pageCountFor(7, adapter.getPageSize()));
-
-    auto* grid = new G_GridView();
-    grid->setNumColumns(1);
-    root->addView(grid, new G_AbsoluteLayoutParams(300, 160, 20, 20));
-    grid->setAdapter(&adapter, true);
-    layout();
-    frame();
-    frame();
-    gl->savePng(std::string(KORRIN_UI_SHOTS_DIR) + "/import_result_page.png");
+    G_GridView* grid = showGrid(adapter, "import_result_page.png");
 
     ASSERT_EQ(5, adapter.getCount());
     int shownRows = 0;
@@ -282,14 +287,7 @@ TEST_F(FriendListsTest, ALongEmailEndsWhereTheInviteButtonBegins) {
     CFriendImportingRstAdapter adapter(gui, farm);
     adapter.setMode(false);
     adapter.setPageCount(1);
-    auto* grid = new G_GridView();
-    grid->setNumColumns(1);
-    root->addView(grid, new G_AbsoluteLayoutParams(300, 160, 20, 20));
-    grid->setAdapter(&adapter, true);
-    layout();
-    frame();
-    frame();
-    gl->savePng(std::string(KORRIN_UI_SHOTS_DIR) + "/import_result_emails.png");
+    G_GridView* grid = showGrid(adapter, "import_result_emails.png");
 
     G_View* row = grid->getChildView(0);
     auto* email = dynamic_cast<G_TextView*>(row->getViewById(friend_rows::kSecondTextId));
