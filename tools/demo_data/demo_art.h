@@ -21,6 +21,9 @@ namespace DemoArt {
 std::string uiPicture(const std::string& name, int width, int height);
 // Whether `name` has a motif of its own (else a plate with its name shows).
 bool drawsUiPicture(const std::string& name);
+// Every name that has a motif of its own, once each: the art's one list
+// of the interface pictures it draws.
+std::vector<std::string> uiPictureNames();
 struct UiSize {
     int width, height;
 };

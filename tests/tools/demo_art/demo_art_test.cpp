@@ -1,6 +1,6 @@
 // The demo's art as files: every picture the panels register is drawn at
 // its size and is no flat block, each pressed picture differs from
-// its normal one; every goods, theme and statue of the catalogue has a
+// its normal one, and the art knows those names and no others; every goods, theme and statue of the catalogue has a
 // picture of its own and the configuration points at it; the animal's mesh
 // idles and walks with its legs, and every animal model's actions stay
 // inside its mesh's frames.
@@ -74,6 +74,22 @@ TEST(DemoArtPictures, EveryPanelPictureIsDrawnAtItsSizeAndPressedOnesDiffer) {
         EXPECT_NE(pack.at(normal), pack.at(p.name)) << p.name << " looks like " << normal;
     }
     EXPECT_GE(pressedPairs, 30);
+}
+
+TEST(DemoArtPictures, TheArtKnowsExactlyThePicturesTheGameAsksFor) {
+    // One list: each name once, and the same names as the game's.
+    const std::vector<std::string> names = DemoArt::uiPictureNames();
+    const std::set<std::string> known(names.begin(), names.end());
+    EXPECT_EQ(known.size(), names.size()) << "a name painted twice";
+    std::set<std::string> asked;
+    for (const FileWriters::UiPicture& p : FileWriters::uiPictures()) asked.insert(p.name);
+    EXPECT_EQ(known, asked);
+    // Names close to known ones, or past a known series' last frame, are not
+    // known: they get the labelled plate.
+    for (const char* name : {"", "nothing.png", "3.png", "0.png", "steal13.png", "sell15.png", "upgrade_14.png",
+                             "Update06.png", "loading_07.png", "animation_message3.png", "tips_welcome.png",
+                             "panel_right_up.png", "panel_left.jpg", "xianshi_up.png", "button.PNG"})
+        EXPECT_FALSE(DemoArt::drawsUiPicture(name)) << name;
 }
 
 TEST(DemoArtPictures, LoginSkinsCarryTheirLabelsAndDifferWhenPressed) {
