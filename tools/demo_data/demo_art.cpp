@@ -252,14 +252,18 @@ const std::vector<UiPainter>& uiPainters() {
                 return x >= 2 && y >= 2 && x < w - 2 && y < h - 2 && !inner;
             }, rgb(255, 150, 20));
         });
+        // The lower tool bar and its folded tab are opaque: the animals
+        // behind them would otherwise show through as ghosts.
         add("panel_dibu.png", [](Canvas& c, float w, float h) {
-            c.roundRectGradient(0, 8, w, h + 12, 14, rgb(170, 120, 70, 235), rgb(110, 70, 36, 235));
-            c.rect(0, 8, w, 11, rgb(220, 180, 120, 235));
+            c.roundRectGradient(0, 8, w, h + 12, 14, rgb(170, 120, 70), rgb(110, 70, 36));
+            c.rect(0, 8, w, 11, rgb(220, 180, 120));
         });
-        for (const char* name : {"panel_dibu_shuo.png", "panel_shangbu_shuo.png"})
-            add(name, [](Canvas& c, float w, float h) {
-                c.roundRectGradient(0, 0, w, h, 10, rgb(170, 120, 70, 235), rgb(110, 70, 36, 235));
-            });
+        add("panel_dibu_shuo.png", [](Canvas& c, float w, float h) {
+            c.roundRectGradient(0, 0, w, h, 10, rgb(170, 120, 70), rgb(110, 70, 36));
+        });
+        add("panel_shangbu_shuo.png", [](Canvas& c, float w, float h) {
+            c.roundRectGradient(0, 0, w, h, 10, rgb(170, 120, 70, 235), rgb(110, 70, 36, 235));
+        });
         for (const char* name : {"panel_renwu.png", "panel_shangbu.png"})
             add(name, [](Canvas& c, float w, float h) {
                 c.roundRectGradient(0, 0, w, h, 14, rgb(250, 238, 204, 230), rgb(226, 200, 150, 230));

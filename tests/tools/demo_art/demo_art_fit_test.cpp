@@ -308,6 +308,35 @@ TEST(DemoArtFit, InformationAreaHasNoBandAndTheCurrenciesDiffer) {
 }
 
 
+// The lower tool bar and its folded tab hide the farm behind them: every
+// pixel is opaque but for the clear margins and the smoothed edges beside
+// them or the picture's border.
+TEST(DemoArtFit, TheLowerToolBarIsOpaque) {
+    for (const char* name : {"panel_dibu.png", "panel_dibu_shuo.png"}) {
+        const Decoded bar = decodePng(packPicture(name));
+        ASSERT_GT(bar.width, 0) << name;
+        auto clearNear = [&](int x, int y) {
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    const bool outside = nx < 0 || ny < 0 || nx >= bar.width || ny >= bar.height;
+                    if (outside || alpha(bar.at(nx, ny)) == 0) return true;
+                }
+            return false;
+        };
+        int opaque = 0, seeThrough = 0;
+        for (int y = 0; y < bar.height; ++y)
+            for (int x = 0; x < bar.width; ++x) {
+                const int a = alpha(bar.at(x, y));
+                opaque += a == 255;
+                if (a > 0 && a < 255 && !clearNear(x, y) && seeThrough++ < 3)
+                    ADD_FAILURE() << name << " lets the farm through at (" << x << ", " << y << "), alpha " << a;
+            }
+        EXPECT_EQ(seeThrough, 0) << name;
+        EXPECT_GE(opaque, bar.width * bar.height * 85 / 100) << name;
+    }
+}
+
 TEST(DemoArtFit, ToastAndGainPlatesReadWithGreyAndBlueTextOverAnyFarm) {
     // The toasts' grey text (0.3) and the blue of gains, on the plate's
     // middle laid over a dark and over a bright farm.
