@@ -81,7 +81,7 @@ const TourCard kTourCards[] = {
     {"tips_storage_pc.png", "仓库", "收获的产品放在仓库", barn},
     {"tips_status_panel_pc.png", "我的信息", "这里是等级和金钱", levelStar},
     {"tips_status_panel_detail.png", "详细信息", "点这里看详细信息", question},
-    {"tips_changeHead_pc.png", "头像", "点头像可以更换", people},
+    {"tips_changeHead_pc.png", "头像", "点头像可以更换", head},
     {"tips_goodbye_pc.png", "再见", "祝你玩得开心！", gift},
 };
 

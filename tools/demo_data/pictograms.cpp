@@ -237,6 +237,28 @@ void people(Canvas& c, float x, float y, float s) {
     c.ellipse(x + s * 0.2f, y + s * 0.28f, s * 0.22f, s * 0.18f, kRed);
 }
 
+void head(Canvas& c, float x, float y, float s) {
+    const float r = s * 0.42f, in = r - s * 0.05f;
+    c.roundRect(x - r, y - r, x + r, y + r, s * 0.1f, kWood);
+    c.roundRect(x - in, y - in, x + in, y + in, s * 0.07f, rgb(140, 200, 240));
+    // The shoulders, cut off by the frame's inner edge.
+    c.fillShape(x - in, y + s * 0.1f, x + in, y + in, [=](float px, float py) {
+        const float dx = (px - x) / (s * 0.3f), dy = (py - y - s * 0.42f) / (s * 0.2f);
+        return dx * dx + dy * dy <= 1.0f && py <= y + in && std::fabs(px - x) <= in;
+    }, kRed);
+    const float fy = y - s * 0.04f, fr = s * 0.19f;
+    c.circle(x, fy, fr, rgb(250, 214, 176));
+    // Hair over the top of the face.
+    c.fillShape(x - fr * 1.2f, fy - fr * 1.3f, x + fr * 1.2f, fy, [=](float px, float py) {
+        const float dx = px - x, dy = py - fy + fr * 0.1f;
+        return dx * dx + dy * dy <= fr * fr * 1.2f && py < fy - fr * 0.35f;
+    }, rgb(90, 50, 40));
+    c.circle(x - fr * 0.38f, fy + fr * 0.05f, s * 0.025f, kInk);
+    c.circle(x + fr * 0.38f, fy + fr * 0.05f, s * 0.025f, kInk);
+    c.line(x - fr * 0.3f, fy + fr * 0.45f, x, fy + fr * 0.58f, s * 0.025f, kInk);
+    c.line(x, fy + fr * 0.58f, x + fr * 0.3f, fy + fr * 0.45f, s * 0.025f, kInk);
+}
+
 void question(Canvas& c, float x, float y, float s) {
     c.circle(x, y, s * 0.46f, kBlue);
     c.centredText("?", x - s / 2, y - s / 2, x + s / 2, y + s / 2, kWhite, s >= 30 ? 2 : 1);

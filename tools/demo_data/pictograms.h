@@ -44,6 +44,8 @@ void gift(Canvas& c, float x, float y, float s);
 void envelope(Canvas& c, float x, float y, float s);
 void trophy(Canvas& c, float x, float y, float s);
 void people(Canvas& c, float x, float y, float s);
+// 头像: one face with its shoulders in a portrait frame.
+void head(Canvas& c, float x, float y, float s);
 void question(Canvas& c, float x, float y, float s);
 void paw(Canvas& c, float x, float y, float s);
 

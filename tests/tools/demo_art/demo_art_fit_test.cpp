@@ -4,10 +4,12 @@
 // the demo (kind-54 animal icons, the good-and-evil statues, the head of a
 // player without a statue) is in the written data; the two currencies have
 // different coins; toasts and gain plates read; bold labels keep a gap; the
-// ground and the sky never sample past their pictures' edges.
+// ground and the sky never sample past their pictures' edges; the lower
+// tool bar hides the farm behind it; the tour's head step shows a face.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/game/config_file.h"
@@ -335,6 +338,60 @@ TEST(DemoArtFit, TheLowerToolBarIsOpaque) {
         EXPECT_EQ(seeThrough, 0) << name;
         EXPECT_GE(opaque, bar.width * bar.height * 85 / 100) << name;
     }
+}
+
+// The tour's 头像 step shows a head: its card's picture (left of the
+// sentence, under the title band) is not the friends' two figures but one
+// face, a single round skin-toned patch.
+TEST(DemoArtFit, TheToursHeadStepShowsOneFaceNotTheFriends) {
+    const Decoded head = decodePng(packPicture("tips_changeHead_pc.png"));
+    const Decoded friends = decodePng(packPicture("tips_friend_list_pc.png"));
+    ASSERT_GT(head.width, 92);
+    ASSERT_EQ(head.width, friends.width);
+    ASSERT_EQ(head.height, friends.height);
+    const int x1 = 92, y0 = 30, y1 = head.height - 4;
+    int differing = 0, area = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = 4; x < x1; ++x, ++area) differing += head.at(x, y) != friends.at(x, y);
+    EXPECT_GT(differing, area / 10) << "the head step shows the friends' picture";
+
+    // Skin-toned pixels, gathered into 4-connected patches.
+    auto skin = [&](int x, int y) {
+        const uint32_t p = head.at(x, y);
+        return alpha(p) == 255 && std::abs(red(p) - 250) <= 8 && std::abs(green(p) - 212) <= 8 &&
+               std::abs(blue(p) - 174) <= 8;
+    };
+    std::vector<char> seen(head.pixels.size(), 0);
+    struct Patch {
+        int count, left, right, top, bottom;
+    };
+    std::vector<Patch> patches;
+    for (int y = y0; y < y1; ++y)
+        for (int x = 4; x < x1; ++x) {
+            if (seen[y * head.width + x] || !skin(x, y)) continue;
+            Patch patch{0, x, x, y, y};
+            std::vector<std::pair<int, int>> todo = {{x, y}};
+            seen[y * head.width + x] = 1;
+            while (!todo.empty()) {
+                const auto [px, py] = todo.back();
+                todo.pop_back();
+                ++patch.count;
+                patch.left = std::min(patch.left, px), patch.right = std::max(patch.right, px);
+                patch.top = std::min(patch.top, py), patch.bottom = std::max(patch.bottom, py);
+                for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+                    const int nx = px + dx, ny = py + dy;
+                    if (nx < 4 || ny < y0 || nx >= x1 || ny >= y1 || seen[ny * head.width + nx] || !skin(nx, ny)) continue;
+                    seen[ny * head.width + nx] = 1;
+                    todo.push_back({nx, ny});
+                }
+            }
+            if (patch.count >= 20) patches.push_back(patch);
+        }
+    ASSERT_EQ(patches.size(), 1u) << "faces on the head step's card";
+    const Patch& face = patches.front();
+    const int width = face.right - face.left + 1, height = face.bottom - face.top + 1;
+    EXPECT_GE(width, 12) << "the face is too small to read";
+    EXPECT_LE(std::abs(width - height), width / 2) << "the face is no round patch";
 }
 
 TEST(DemoArtFit, ToastAndGainPlatesReadWithGreyAndBlueTextOverAnyFarm) {
