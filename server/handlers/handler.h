@@ -23,7 +23,7 @@ struct Exchange {
     const GameRequest& request;
     Korrin::ByteReader in;          // the body past the session key (keyed commands), or the whole body
     std::optional<Player> player;   // the session's player (keyed commands)
-    uint32_t code = kSuccess;
+    uint32_t code = kStatusSuccess;
     std::string sessionKey;         // sent back in the reply head
     std::string note;               // for the log line
     bool wholeBody = false;         // the payload is the whole reply (no 64-byte head)
