@@ -33,6 +33,9 @@ constexpr uint32_t kDrugsPerDay = 50;
 // The growth stage of an animal ready to give birth, and of one giving birth.
 constexpr uint32_t kReadyStage = 3;
 constexpr uint32_t kCouchingStage = 4;
+// The player's text for a hurry of an animal that cannot give birth now.
+constexpr char kCannotHurryText[] = "这只动物现在不能赶产";
+static_assert(sizeof kCannotHurryText - 1 <= kReplyTextLimit, "the game would cut the text");
 
 // Where the farm's objects stand.
 constexpr float kSiteX = 230.0f, kSiteZ = 40.0f;
@@ -352,8 +355,13 @@ std::string hurry(Exchange& x) {
     std::optional<Player> owner;
     std::optional<Animal> a;
     if (!farmAnimal(x, &owner, &a)) return std::string();
-    if (!hurryOne(x.world, owner->id, *a))
-        return x.refuse(kStatusAlreadyHurried, "animal " + std::to_string(a->id) + " cannot give birth now");
+    if (!hurryOne(x.world, owner->id, *a)) {
+        const std::string why = "animal " + std::to_string(a->id) + " cannot give birth now";
+        // Couching already: someone was faster. Not ready, hungry or a full
+        // trough has no text of the game's own for a hurry: the server says it.
+        if (a->stage() == kCouchingStage) return x.refuse(kStatusAlreadyHurried, why);
+        return x.refuseWithText(kCannotHurryText, why);
+    }
     if (owner->id != x.me().id)
         x.world.addLog(owner->id, x.me().id, LogKind::Hurry, a->type, 1, x.me().nickname + "把动物赶去生产了");
     x.world.gainExperience(x.me(), kHurryExperience);
