@@ -24,6 +24,10 @@ constexpr int kStatusAccountRefused = 10007;
 constexpr int kStatusFirstLogin = 10044;  // a login that succeeded, the player's first
 constexpr int kStatusWrongPassword = 10065;
 constexpr int kStatusDecryptionFailed = 10066;
+// Two codes the login passes over: its state stays as it was and, unlike
+// any other code it does not know, nothing is logged.
+constexpr int kStatusLoginPassedOver = 10093;
+constexpr int kStatusLoginAlsoPassedOver = 10094;
 
 // The farm.
 constexpr int kStatusPenFull = 10013;  // no more animals, or no more lands
@@ -60,3 +64,9 @@ constexpr int kStatusCurrencyShort = 10096;  // the account's currency falls sho
 
 // A present's reply whose server text is shown at once in a dialog.
 constexpr int kStatusPresentDialogText = 10095;
+
+// Posted by the client's reply side itself, never sent by a server: the
+// reap-all reply (2025) brought no product, the steal-all reply (5014)
+// found nothing left on the farm.
+constexpr int kStatusReapAllFoundNothing = 1;
+constexpr int kStatusStealAllFoundNothing = 2;

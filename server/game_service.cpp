@@ -18,7 +18,7 @@ std::string logLineOf(const GameRequest& r, const std::optional<Player>& player,
     std::snprintf(took, sizeof took, "%.2f ms", ms);
     std::string line = "command " + std::to_string(r.command) + " player " +
                        (player ? std::to_string(player->id) : std::string("-")) + ": " +
-                       (code == kSuccess ? std::string("ok") : "refused " + std::to_string(code));
+                       (code == kStatusSuccess ? std::string("ok") : "refused " + std::to_string(code));
     if (!note.empty()) line += " (" + note + ")";
     return line + ", " + took;
 }
@@ -42,19 +42,19 @@ std::string GameService::answer(const std::string& content, std::string* logLine
     GameRequest request;
     const PacketFault fault = readRequest(content, &request);
     if (fault != PacketFault::None) {
-        *logLine = logLineOf(request, std::nullopt, kUnsupported, faultText(fault), start);
-        return replyBody(request, kUnsupported, std::string(), std::string());
+        *logLine = logLineOf(request, std::nullopt, kStatusNotSupported, faultText(fault), start);
+        return replyBody(request, kStatusNotSupported, std::string(), std::string());
     }
     const HandlerEntry* entry = findHandler(request.command);
     if (!entry) {
-        *logLine = logLineOf(request, std::nullopt, kUnsupported, "unknown command", start);
-        return replyBody(request, kUnsupported, std::string(), std::string());
+        *logLine = logLineOf(request, std::nullopt, kStatusNotSupported, "unknown command", start);
+        return replyBody(request, kStatusNotSupported, std::string(), std::string());
     }
 
     std::lock_guard<std::mutex> guard(mLock);
     if (mClosed || !mWorld.db().begin()) {
-        *logLine = logLineOf(request, std::nullopt, kServerBusy, "world busy: " + mWorld.db().error(), start);
-        return replyBody(request, kServerBusy, std::string(), std::string());
+        *logLine = logLineOf(request, std::nullopt, kStatusServerBusy, "world busy: " + mWorld.db().error(), start);
+        return replyBody(request, kStatusServerBusy, std::string(), std::string());
     }
     mWorld.catchUp(realMs());
     Exchange exchange{mWorld, request, entry->keyed ? request.afterKey() : request.reader()};
@@ -64,9 +64,9 @@ std::string GameService::answer(const std::string& content, std::string* logLine
     if (entry->keyed) {
         exchange.sessionKey = request.sessionKey();
         exchange.player = mWorld.playerBySession(exchange.sessionKey);
-        if (!exchange.player) exchange.refuse(kSessionExpired, "no such session");
+        if (!exchange.player) exchange.refuse(kStatusSessionExpired, "no such session");
     }
-    if (exchange.code == kSuccess) payload = entry->handler(exchange);
+    if (exchange.code == kStatusSuccess) payload = entry->handler(exchange);
     // The session in use stays live (a login hands one out).
     if (exchange.player && !exchange.sessionKey.empty() && exchange.sessionKey == exchange.player->session)
         mWorld.noteSessionUse(exchange.player->id, realMs());
@@ -75,8 +75,8 @@ std::string GameService::answer(const std::string& content, std::string* logLine
     if (failed || !mWorld.db().commit()) {
         const std::string why = "world not saved: " + (failed ? mWorld.db().failure() : mWorld.db().error());
         mWorld.db().rollback();
-        *logLine = logLineOf(request, exchange.player, kServerBusy, why, start);
-        return replyBody(request, kServerBusy, exchange.sessionKey, std::string());
+        *logLine = logLineOf(request, exchange.player, kStatusServerBusy, why, start);
+        return replyBody(request, kStatusServerBusy, exchange.sessionKey, std::string());
     }
     *logLine = logLineOf(request, exchange.player, exchange.code, exchange.note, start);
     if (exchange.wholeBody) return payload;

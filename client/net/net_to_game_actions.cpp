@@ -49,8 +49,6 @@ using Appliers::showingMyFarm;
 
 namespace {
 
-constexpr int kStatusNothingToReap = 1;
-constexpr int kStatusNothingToSteal = 2;
 constexpr int kActionIdle = 1;
 constexpr int kPenKeyFed = 0;
 constexpr int kPropKindTimer = 1;
@@ -237,7 +235,7 @@ void NetToGameInterface::harvest_ALL(const std::list<Korrin::tag_PRODUCT_INFO_RE
     askAnimalsAgain();
     if (products.empty()) {
         logPrint("productList.size == 0", "");
-        postInfo(kCmdReapAll, kStatusNothingToReap, 0, nullptr);
+        postInfo(kCmdReapAll, kStatusReapAllFoundNothing, 0, nullptr);
         deleteEveryProduct();
         clearLookAt();
         return;
@@ -364,7 +362,7 @@ void NetToGameInterface::stealAllMsg(const std::list<Korrin::tag_PRODUCT_INFO*>&
         return;
     }
     EngineLockGuard lock(engineLock());
-    postInfo(kCmdStealAll, kStatusNothingToSteal, 0, nullptr);
+    postInfo(kCmdStealAll, kStatusStealAllFoundNothing, 0, nullptr);
     clearLookAt();
     askTroughsAgain();
 }

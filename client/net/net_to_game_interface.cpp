@@ -151,8 +151,8 @@ void NetToGameInterface::LoginFailed(const char* text, int errorCode, int ret) {
     case kStatusAccountRefused:
         mLoginState.store(3);
         break;
-    case 10093:
-    case 10094:
+    case kStatusLoginPassedOver:
+    case kStatusLoginAlsoPassedOver:
         break;
     default:
         logPrint("Login Error ", "ErrorCode = %d, netRet =%d", errorCode, ret);

@@ -49,7 +49,7 @@ bool G_GUIManager::registerView(int id, G_View* view) {
     if (mWatcher) mWatcher(id, fresh);
     return fresh;
 }
-// Lookups only read: any number of readers may run together, and none makes a pool.
+// Lookups never make a pool: before there is one they find nothing.
 G_View* G_GUIManager::getViewById(int id) const {
     const G_GUIEntityPool* entities = G_GUIEntityPool::existingInstance();
     return entities ? entities->getViewById(id) : nullptr;

@@ -9,8 +9,12 @@
 // on every use (the data ocean owns the pool and may replace it).
 // Lifetime: created by the first getInstance(), deleted by the game's
 // shutdown; the destructor releases every bitmap-font library.
-// No lock of its own: callers hold the engine lock. draw, androidResume,
-// generate and release touch GL textures: window thread, GL context current.
+// No lock of its own: callers hold the engine lock, lookups included. The
+// view registry is a plain map: a getViewById or getViewsTotal on one thread
+// while registerView or unregisterView runs on another is a data race, and a
+// view found is used under the same hold. A lookup never makes the pool
+// (before there is one it finds nothing). draw, androidResume, generate and
+// release touch GL textures: window thread, GL context current.
 #pragma once
 
 #include <cstdint>

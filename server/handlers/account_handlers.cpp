@@ -70,7 +70,7 @@ std::optional<Player> acceptLogin(Exchange& x, const std::string& account, const
                                  : p->password.empty() ? p->loginCipher
                                                        : cipherOf(p->password, Korrin::kLoginKeyText);
     if (expected.empty() || cipher != expected) {
-        x.refuse(kWrongPassword, "login " + account + ": refused");
+        x.refuse(kStatusWrongPassword, "login " + account + ": refused");
         return std::nullopt;
     }
     x.sessionKey = sessionFor(x.world, *p);
@@ -102,7 +102,7 @@ std::string feedback(Exchange& x) {
 std::string userInfo(Exchange& x) {
     const uint64_t id = x.in.u64be();
     const std::optional<Player> p = x.world.player(id);
-    if (!p) return x.refuse(kServerBusy, "no player " + std::to_string(id));
+    if (!p) return x.refuse(kStatusServerBusy, "no player " + std::to_string(id));
     x.note = "user information " + std::to_string(id);
     Korrin::ByteWriter w;
     for (uint32_t v : {p->head, p->experience, p->level, p->money, 0u}) w.u32be(v);
@@ -120,7 +120,7 @@ std::string logout(Exchange& x) {
 std::string pcLogin(Exchange& x) {
     const std::string account = readCountedText(x.in);
     const std::string cipher = readCountedText(x.in);
-    if (x.in.failed()) return x.refuse(kWrongPassword, "login: undecodable body");
+    if (x.in.failed()) return x.refuse(kStatusWrongPassword, "login: undecodable body");
     const std::optional<Player> p = acceptLogin(x, account, cipher);
     return p ? loginRecord(x.world, *p) : std::string();
 }
@@ -135,11 +135,11 @@ std::string userLogin(Exchange& x) {
     const uint8_t flag = x.in.u8();
     readCountedText(x.in);
     const std::string cipher = readCountedText(x.in);
-    if (x.in.failed()) return x.refuse(kWrongPassword, "login: undecodable body");
+    if (x.in.failed()) return x.refuse(kStatusWrongPassword, "login: undecodable body");
     if (flag == kSessionRefresh && cipher.empty()) {
         std::optional<Player> p = x.world.playerByAccount(account);
         if (!p || !x.world.sessionLive(*p, realMs()))
-            return x.refuse(kWrongPassword, "session refresh of " + account + ": no live session");
+            return x.refuse(kStatusWrongPassword, "session refresh of " + account + ": no live session");
         x.sessionKey = p->session;
         x.player = p;
         x.note = "session refresh of " + account;
@@ -166,7 +166,7 @@ std::string modifyImage(Exchange& x) {
     // The choice offers every statue of the game's table, not only those
     // with a catalogue name.
     const std::vector<uint32_t> table = DemoCatalog::statueTable();
-    if (std::find(table.begin(), table.end(), head) == table.end()) return x.refuse(kPropRefused, "no statue " + std::to_string(head));
+    if (std::find(table.begin(), table.end(), head) == table.end()) return x.refuse(kStatusPropRefused, "no statue " + std::to_string(head));
     x.me().head = head;
     x.world.savePlayer(x.me());
     x.note = "statue " + std::to_string(head);
@@ -175,7 +175,7 @@ std::string modifyImage(Exchange& x) {
 
 std::string modifyNickname(Exchange& x) {
     const std::string nickname = readCountedText(x.in);
-    if (x.in.failed() || nickname.empty() || nickname.size() > 149) return x.refuse(kPropRefused, "bad nickname");
+    if (x.in.failed() || nickname.empty() || nickname.size() > 149) return x.refuse(kStatusPropRefused, "bad nickname");
     x.me().nickname = nickname;
     x.world.savePlayer(x.me());
     x.note = "nickname changed";
@@ -223,9 +223,9 @@ std::string randomName(Exchange& x) {
 std::string bindAccount(Exchange& x) {
     const std::string account = readFieldText(x.in, 150);
     const std::string cipher = readFieldText(x.in, 150);
-    if (account.empty() || cipher.empty()) return x.refuse(kWrongPassword, "bind: no account or password");
+    if (account.empty() || cipher.empty()) return x.refuse(kStatusWrongPassword, "bind: no account or password");
     const std::optional<Player> other = x.world.playerByAccount(account);
-    if (other && other->id != x.me().id) return x.refuse(kWrongPassword, "bind: account taken");
+    if (other && other->id != x.me().id) return x.refuse(kStatusWrongPassword, "bind: account taken");
     x.me().email = account;
     x.world.savePlayer(x.me());
     x.note = "bound " + account;
@@ -244,7 +244,7 @@ std::string checkPassword(Exchange& x) {
     const std::string cipher = readFieldText(x.in, 150);
     const std::optional<Player> p = x.world.playerByAccount(account);
     if (!p || p->id != x.me().id || cipher != cipherOf(p->password, x.sessionKey.c_str()))
-        return x.refuse(kWrongPassword, "password check of " + account + ": wrong");
+        return x.refuse(kStatusWrongPassword, "password check of " + account + ": wrong");
     const std::optional<Player> twin = p->twin ? x.world.player(p->twin) : std::nullopt;
     Korrin::ByteWriter w;
     w.u8(twin ? 1 : 0);
@@ -260,8 +260,8 @@ std::string checkPassword(Exchange& x) {
 std::string registerAccount(Exchange& x) {
     const std::string account = readFieldText(x.in, 150);
     const std::string cipher = readFieldText(x.in, 150);
-    if (account.empty() || cipher.empty()) return x.refuse(kWrongPassword, "register: no account or password");
-    if (x.world.playerByAccount(account)) return x.refuse(kWrongPassword, "register: account taken");
+    if (account.empty() || cipher.empty()) return x.refuse(kStatusWrongPassword, "register: no account or password");
+    if (x.world.playerByAccount(account)) return x.refuse(kStatusWrongPassword, "register: account taken");
     // The password is only known as its cipher, which the login sends alike.
     Player p;
     p.id = 30000;

@@ -33,6 +33,9 @@ constexpr uint32_t kDrugsPerDay = 50;
 // The growth stage of an animal ready to give birth, and of one giving birth.
 constexpr uint32_t kReadyStage = 3;
 constexpr uint32_t kCouchingStage = 4;
+// The player's text for a hurry of an animal that cannot give birth now.
+constexpr char kCannotHurryText[] = "这只动物现在不能赶产";
+static_assert(sizeof kCannotHurryText - 1 <= kReplyTextLimit, "the game would cut the text");
 
 // Where the farm's objects stand.
 constexpr float kSiteX = 230.0f, kSiteZ = 40.0f;
@@ -43,7 +46,7 @@ constexpr float kTroughX = -180.0f, kTroughZ = 120.0f;
 // unknown one.
 std::optional<Player> ownerOf(Exchange& x, uint64_t id) {
     std::optional<Player> owner = x.world.player(id);
-    if (!owner) x.refuse(kServerBusy, "no farm " + std::to_string(id));
+    if (!owner) x.refuse(kStatusServerBusy, "no farm " + std::to_string(id));
     return owner;
 }
 
@@ -172,9 +175,9 @@ void writeGain(Korrin::ByteWriter& w, const Player& p, uint32_t gained) {
 
 std::string reap(Exchange& x) {
     const uint32_t trough = x.in.u32be();
-    if (trough != World::kTroughId) return x.refuse(kAnimalGone, "no trough " + std::to_string(trough));
+    if (trough != World::kTroughId) return x.refuse(kStatusAnimalGone, "no trough " + std::to_string(trough));
     const std::vector<Held> reaped = reapTrough(x);
-    if (reaped.empty()) return x.refuse(kNothingToSteal, "the trough is empty");
+    if (reaped.empty()) return x.refuse(kStatusNothingLeftToSteal, "the trough is empty");
     x.world.gainExperience(x.me(), kReapExperience);
     x.world.savePlayer(x.me());
     Korrin::ByteWriter w;
@@ -235,14 +238,14 @@ std::string addPet(Exchange& x) {
     const Goods* kind = findGoods(goods);
     std::optional<Animal> spot = x.world.animal(x.me().id, land);
     if (!kind || kind->goodsType != kGoodsAnimal || x.world.heldCount(x.me().id, Place::Bag, goods) == 0)
-        return x.refuse(kLandTaken, "no animal " + std::to_string(goods) + " in the bag");
+        return x.refuse(kStatusLandTaken, "no animal " + std::to_string(goods) + " in the bag");
     if (!spot) {
         // A land of the farm that holds nothing yet.
-        if (land == 0 || land > x.world.pen(x.me().id).lands()) return x.refuse(kPenFull, "no land " + std::to_string(land));
+        if (land == 0 || land > x.world.pen(x.me().id).lands()) return x.refuse(kStatusPenFull, "no land " + std::to_string(land));
         spot = Animal();
         spot->id = land;
     }
-    if (spot->land == kLandHoldsAnimal) return x.refuse(kLandTaken, "land " + std::to_string(land) + " is taken");
+    if (spot->land == kLandHoldsAnimal) return x.refuse(kStatusLandTaken, "land " + std::to_string(land) + " is taken");
     Animal a;
     a.id = land;
     a.land = kLandHoldsAnimal;
@@ -270,7 +273,7 @@ std::string feed(Exchange& x) {
     const uint32_t amount = x.in.u32be();
     if (!owner) return std::string();
     if (owner->id != x.me().id && !x.world.areFriends(owner->id, x.me().id))
-        return x.refuse(kPropRefused, "not a friend's farm");
+        return x.refuse(kStatusPropRefused, "not a friend's farm");
     Pen pen = x.world.pen(owner->id);
     const uint32_t room = pen.capacity > pen.grass ? pen.capacity - pen.grass : 0;
     const uint32_t used = amount < room ? amount : room;
@@ -278,9 +281,9 @@ std::string feed(Exchange& x) {
     // opens the add-herbage panel for each of them.
     const Goods* herbage = findGoods(goods);
     if (!herbage || herbage->goodsType != kGoodsHerbage || herbage->useKind != 0 || used == 0)
-        return x.refuse(kPropRefused, "nothing to feed");
+        return x.refuse(kStatusPropRefused, "nothing to feed");
     if (!x.world.changeHeld(x.me().id, Place::Bag, goods, -static_cast<int64_t>(used)))
-        return x.refuse(kItemGone, "not enough herbage in the bag");
+        return x.refuse(kStatusItemGone, "not enough herbage in the bag");
     pen.grass += used;
     x.world.savePen(owner->id, pen);
     for (Animal& a : x.world.animals(owner->id)) {
@@ -304,7 +307,7 @@ std::string feed(Exchange& x) {
 std::string catchAnimal(Exchange& x) {
     const uint32_t id = x.in.u32be();
     std::optional<Animal> a = x.world.animal(x.me().id, id);
-    if (!a || !isGrown(*a)) return x.refuse(kAnimalGone, "animal " + std::to_string(id) + " is not grown");
+    if (!a || !isGrown(*a)) return x.refuse(kStatusAnimalGone, "animal " + std::to_string(id) + " is not grown");
     uint32_t experience = 0;
     const Held product = catchGrown(x, *a, &experience);
     x.world.gainExperience(x.me(), experience);
@@ -327,7 +330,7 @@ bool farmAnimal(Exchange& x, std::optional<Player>* owner, std::optional<Animal>
     if (!*owner) return false;
     *animal = x.world.animal((*owner)->id, id);
     if (!*animal || (*animal)->land != kLandHoldsAnimal) {
-        x.refuse(kAnimalGone, "no animal " + std::to_string(id) + " on " + std::to_string((*owner)->id));
+        x.refuse(kStatusAnimalGone, "no animal " + std::to_string(id) + " on " + std::to_string((*owner)->id));
         return false;
     }
     return true;
@@ -352,8 +355,13 @@ std::string hurry(Exchange& x) {
     std::optional<Player> owner;
     std::optional<Animal> a;
     if (!farmAnimal(x, &owner, &a)) return std::string();
-    if (!hurryOne(x.world, owner->id, *a))
-        return x.refuse(kCannotHurry, "animal " + std::to_string(a->id) + " cannot give birth now");
+    if (!hurryOne(x.world, owner->id, *a)) {
+        const std::string why = "animal " + std::to_string(a->id) + " cannot give birth now";
+        // Couching already: someone was faster. Not ready, hungry or a full
+        // trough has no text of the game's own for a hurry: the server says it.
+        if (a->stage() == kCouchingStage) return x.refuse(kStatusAlreadyHurried, why);
+        return x.refuseWithText(kCannotHurryText, why);
+    }
     if (owner->id != x.me().id)
         x.world.addLog(owner->id, x.me().id, LogKind::Hurry, a->type, 1, x.me().nickname + "把动物赶去生产了");
     x.world.gainExperience(x.me(), kHurryExperience);
@@ -396,7 +404,7 @@ std::string cure(Exchange& x) {
     std::optional<Player> owner;
     std::optional<Animal> a;
     if (!farmAnimal(x, &owner, &a)) return std::string();
-    if (!a->ill) return x.refuse(kCureRefused, "animal " + std::to_string(a->id) + " is not ill");
+    if (!a->ill) return x.refuse(kStatusCureRefused, "animal " + std::to_string(a->id) + " is not ill");
     a->ill = false;
     x.world.saveAnimal(owner->id, *a);
     // Only a cure on someone else's farm earns money: the game shows the
@@ -423,10 +431,10 @@ std::string drug(Exchange& x) {
     std::optional<Player> owner;
     std::optional<Animal> a;
     if (!farmAnimal(x, &owner, &a)) return std::string();
-    if (owner->id == x.me().id) return x.refuse(kPropRefused, "not on one's own farm");
-    if (a->ill) return x.refuse(kPropRefused, "animal " + std::to_string(a->id) + " is ill already");
+    if (owner->id == x.me().id) return x.refuse(kStatusPropRefused, "not on one's own farm");
+    if (a->ill) return x.refuse(kStatusPropRefused, "animal " + std::to_string(a->id) + " is ill already");
     if (x.world.actionsToday(x.me().id, LogKind::Drug) >= kDrugsPerDay)
-        return x.refuse(kDrugLimitReached, "drugged " + std::to_string(kDrugsPerDay) + " times today");
+        return x.refuse(kStatusDrugLimit, "drugged " + std::to_string(kDrugsPerDay) + " times today");
     a->ill = true;
     x.world.saveAnimal(owner->id, *a);
     x.world.addLog(owner->id, x.me().id, LogKind::Drug, a->type, 1, x.me().nickname + "给动物下了药");
@@ -444,9 +452,9 @@ std::string drug(Exchange& x) {
 std::string upgradePen(Exchange& x) {
     Pen pen = x.world.pen(x.me().id);
     const PenGrade* next = nextPenGrade(pen.lands());
-    if (!next) return x.refuse(kPenFull, "the farm has all its lands");
-    if (x.me().level < next->level) return x.refuse(kPenFull, "level " + std::to_string(next->level) + " needed");
-    if (x.me().money < next->price) return x.refuse(kNoMoney, "not enough money for the pen");
+    if (!next) return x.refuse(kStatusPenFull, "the farm has all its lands");
+    if (x.me().level < next->level) return x.refuse(kStatusPenFull, "level " + std::to_string(next->level) + " needed");
+    if (x.me().money < next->price) return x.refuse(kStatusNoMoney, "not enough money for the pen");
     ++pen.level;
     x.world.savePen(x.me().id, pen);
     x.me().money -= next->price;
@@ -497,7 +505,7 @@ std::string procreate(Exchange& x) {
     const std::optional<Player> owner = ownerOf(x, x.in.u64be());
     const std::vector<uint32_t> ids = idList(x.in);
     if (!owner) return std::string();
-    if (owner->id != x.me().id) return x.refuse(kPropRefused, "not one's own farm");
+    if (owner->id != x.me().id) return x.refuse(kStatusPropRefused, "not one's own farm");
     // The kinds of grown animals still waiting for a mate; an animal listed
     // twice counts once.
     std::vector<uint32_t> waiting, youngKinds, seen;
@@ -543,10 +551,10 @@ std::string useProps(Exchange& x) {
     std::optional<Animal> a = x.world.animal(ownerId, animalId);
     if (ownerId != x.me().id || !a || a->land != kLandHoldsAnimal || !prop || prop->useKind == 0 ||
         prop->useKind != kind)
-        return x.refuse(kPropNotUsable, "prop " + std::to_string(goods) + " cannot be used there");
+        return x.refuse(kStatusPropUnusable, "prop " + std::to_string(goods) + " cannot be used there");
     for (const auto& carried : a->props)
-        if (carried.first == kind) return x.refuse(kPropNotUsable, "the animal carries that kind already");
-    if (!x.world.changeHeld(x.me().id, Place::Bag, goods, -1)) return x.refuse(kItemGone, "no such prop in the bag");
+        if (carried.first == kind) return x.refuse(kStatusPropUnusable, "the animal carries that kind already");
+    if (!x.world.changeHeld(x.me().id, Place::Bag, goods, -1)) return x.refuse(kStatusItemGone, "no such prop in the bag");
     a->props.push_back({kind, goods});
     x.world.saveAnimal(ownerId, *a);
     x.note = "use prop " + std::to_string(goods) + " on animal " + std::to_string(animalId);
@@ -569,15 +577,15 @@ std::string useOrnament(Exchange& x) {
     if (findThemePart(goods)) {
         const std::vector<OwnedOrnament> owned = x.world.ornaments(x.me().id);
         if (std::none_of(owned.begin(), owned.end(), [goods](const OwnedOrnament& o) { return o.goods == goods; }))
-            return x.refuse(kPropNotUsable, "theme ornament " + std::to_string(goods) + " not bought");
+            return x.refuse(kStatusPropUnusable, "theme ornament " + std::to_string(goods) + " not bought");
         x.world.useOrnament(x.me().id, goods, true);
         x.note = "theme ornament " + std::to_string(goods) + " in use";
         return std::string();
     }
     const Goods* ornament = findGoods(goods);
     if (!ornament || ornament->goodsType != kGoodsOrnament)
-        return x.refuse(kPropNotUsable, "no ornament " + std::to_string(goods));
-    if (!x.world.changeHeld(x.me().id, Place::Bag, goods, -1)) return x.refuse(kItemGone, "ornament not in the bag");
+        return x.refuse(kStatusPropUnusable, "no ornament " + std::to_string(goods));
+    if (!x.world.changeHeld(x.me().id, Place::Bag, goods, -1)) return x.refuse(kStatusItemGone, "ornament not in the bag");
     x.note = "ornament " + std::to_string(goods) + " placed";
     return std::string();
 }
@@ -587,8 +595,8 @@ std::string steal(Exchange& x, bool all) {
     const uint32_t trough = all ? World::kTroughId : x.in.u32be();
     if (!owner) return std::string();
     if (owner->id == x.me().id || !x.world.areFriends(owner->id, x.me().id))
-        return x.refuse(kPropRefused, "not a friend's farm");
-    if (trough != World::kTroughId) return x.refuse(kNothingToSteal, "no trough " + std::to_string(trough));
+        return x.refuse(kStatusPropRefused, "not a friend's farm");
+    if (trough != World::kTroughId) return x.refuse(kStatusNothingLeftToSteal, "no trough " + std::to_string(trough));
     std::vector<Held> taken;
     for (const Held& h : x.world.products(owner->id)) {
         if (h.count == 0) continue;
@@ -599,7 +607,7 @@ std::string steal(Exchange& x, bool all) {
         x.world.addLog(owner->id, x.me().id, LogKind::Steal, h.goods, n, x.me().nickname + "偷走了产品");
         taken.push_back({h.goods, n});
     }
-    if (taken.empty() && !all) return x.refuse(kNothingToSteal, "nothing left to steal");
+    if (taken.empty() && !all) return x.refuse(kStatusNothingLeftToSteal, "nothing left to steal");
     Korrin::ByteWriter w;
     w.u32be(static_cast<uint32_t>(taken.size()));
     for (const Held& h : taken) writeProduct(w, h.goods, h.count, priceOf(h.goods));

@@ -5,6 +5,8 @@
 // `code` to a non-success ErrorCode; `note` says what happened for the log.
 #pragma once
 
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +18,9 @@
 
 namespace DevServer {
 
+// The bytes of a refusal's text that the game keeps.
+constexpr std::size_t kReplyTextLimit = 32;
+
 // What a handler is given and gives back besides its payload.
 struct Exchange {
     Exchange(World& w, const GameRequest& r, Korrin::ByteReader body) : world(w), request(r), in(body) {}
@@ -23,7 +28,7 @@ struct Exchange {
     const GameRequest& request;
     Korrin::ByteReader in;          // the body past the session key (keyed commands), or the whole body
     std::optional<Player> player;   // the session's player (keyed commands)
-    uint32_t code = kSuccess;
+    uint32_t code = kStatusSuccess;
     std::string sessionKey;         // sent back in the reply head
     std::string note;               // for the log line
     bool wholeBody = false;         // the payload is the whole reply (no 64-byte head)
@@ -35,6 +40,14 @@ struct Exchange {
         code = errorCode;
         note = why;
         return std::string();
+    }
+    // Refuses with the server's own text, which the game shows as it is:
+    // UTF-8, no longer than the reply's text field keeps.
+    std::string refuseWithText(const std::string& text, const std::string& why) {
+        assert(text.size() <= kReplyTextLimit && "the game would cut the text: shorten it");
+        code = kStatusServerText;
+        note = why;
+        return text;
     }
     Player& me() { return *player; }
 };

@@ -50,7 +50,7 @@ std::string logs(Exchange& x) {
     x.in.u32be();
     x.in.skip(20);
     const uint32_t wanted = x.in.u32be();
-    if (!x.world.player(owner)) return x.refuse(kServerBusy, "no farm " + std::to_string(owner));
+    if (!x.world.player(owner)) return x.refuse(kStatusServerBusy, "no farm " + std::to_string(owner));
     const uint32_t limit = wanted == 0 || wanted > kLogLimit ? kLogLimit : wanted;
     const std::vector<LogEntry> entries = x.world.logs(owner, limit, kShownLogKinds);
     Korrin::ByteWriter w;
@@ -75,7 +75,7 @@ std::string logs(Exchange& x) {
 
 std::string farmState(Exchange& x) {
     const uint64_t owner = x.in.u64be();
-    if (!x.world.player(owner)) return x.refuse(kServerBusy, "no farm " + std::to_string(owner));
+    if (!x.world.player(owner)) return x.refuse(kStatusServerBusy, "no farm " + std::to_string(owner));
     Korrin::ByteWriter w;
     uint32_t ripe = 0;
     for (const Held& h : x.world.products(owner)) ripe += h.count;
@@ -155,7 +155,7 @@ std::string leaveMessages(Exchange& x) {
     const uint32_t size = x.in.u32be();
     x.in.u32be();
     const uint64_t owner = x.in.u64be();
-    if (!x.world.player(owner)) return x.refuse(kServerBusy, "no farm " + std::to_string(owner));
+    if (!x.world.player(owner)) return x.refuse(kStatusServerBusy, "no farm " + std::to_string(owner));
     x.note = "leave messages of " + std::to_string(owner) + ": page " + std::to_string(page);
     return messageList(x, owner, page, size);
 }
@@ -170,8 +170,8 @@ std::string sendMessage(Exchange& x) {
     readCountedText(x.in);
     const std::string text = readCountedText(x.in);
     const uint64_t target = x.in.u64be();
-    if (x.in.failed() || text.empty()) return x.refuse(kUnsupported, "empty message");
-    if (!x.world.player(target)) return x.refuse(kServerBusy, "no player " + std::to_string(target));
+    if (x.in.failed() || text.empty()) return x.refuse(kStatusNotSupported, "empty message");
+    if (!x.world.player(target)) return x.refuse(kStatusServerBusy, "no player " + std::to_string(target));
     x.world.addMessage(x.me().id, target, text);
     if (target != x.me().id)
         x.world.addLog(target, x.me().id, LogKind::Message, 0, 0, x.me().nickname + "给你留言了");
@@ -204,9 +204,9 @@ std::string givePresent(Exchange& x) {
     const uint64_t to = x.in.u64be();
     const uint32_t count = x.in.u32be();
     const std::string text = readFieldText(x.in, 128);
-    if (!x.world.player(to) || to == x.me().id) return x.refuse(kServerBusy, "no player " + std::to_string(to));
+    if (!x.world.player(to) || to == x.me().id) return x.refuse(kStatusServerBusy, "no player " + std::to_string(to));
     if (count == 0 || !x.world.changeHeld(x.me().id, Place::Bag, goods, -static_cast<int64_t>(count)))
-        return x.refuse(kItemGone, "not enough in the bag");
+        return x.refuse(kStatusItemGone, "not enough in the bag");
     x.world.addPresent(x.me().id, to, goods, count, text.empty() ? x.me().nickname + "送你一份礼物" : text);
     x.world.addNotice(to, "收到礼物", x.me().nickname + "送了你一份礼物");
     x.world.addLog(to, x.me().id, LogKind::Present, goods, count, x.me().nickname + "送了礼物");
@@ -217,8 +217,8 @@ std::string givePresent(Exchange& x) {
 // 2028: a magic box gives money and goods.
 std::string openBox(Exchange& x) {
     const uint32_t box = x.in.u32be();
-    if (box != kMagicBoxGoods && box != kPresentGoods) return x.refuse(kItemGone, "not a box");
-    if (!x.world.changeHeld(x.me().id, Place::Bag, box, -1)) return x.refuse(kItemGone, "no box in the bag");
+    if (box != kMagicBoxGoods && box != kPresentGoods) return x.refuse(kStatusItemGone, "not a box");
+    if (!x.world.changeHeld(x.me().id, Place::Bag, box, -1)) return x.refuse(kStatusItemGone, "no box in the bag");
     const uint32_t money = box == kMagicBoxGoods ? 100 : 50;
     x.me().money += money;
     x.world.savePlayer(x.me());

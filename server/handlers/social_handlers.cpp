@@ -76,9 +76,9 @@ std::string knowMe(Exchange& x) {
 
 std::string makeFriend(Exchange& x) {
     const uint64_t id = x.in.u64be();
-    if (id == x.me().id || !x.world.player(id)) return x.refuse(kServerBusy, "no player " + std::to_string(id));
+    if (id == x.me().id || !x.world.player(id)) return x.refuse(kStatusServerBusy, "no player " + std::to_string(id));
     // Nothing to add, and nothing to tell the other player.
-    if (!strangerTo(x.world, x.me(), id)) return x.refuse(kNetworkFailure, "already friends with " + std::to_string(id));
+    if (!strangerTo(x.world, x.me(), id)) return x.refuse(kStatusRequestFailed, "already friends with " + std::to_string(id));
     x.world.makeFriends(x.me().id, id);
     x.world.addNotice(id, "新朋友", x.me().nickname + "加你为好友了");
     x.note = "friends with " + std::to_string(id);
@@ -95,7 +95,7 @@ std::string addMultiFriends(Exchange& x) {
         x.world.makeFriends(x.me().id, id);
         ++added;
     }
-    if (added == 0) return x.refuse(kServerBusy, "no player to add");
+    if (added == 0) return x.refuse(kStatusServerBusy, "no player to add");
     x.note = "added " + std::to_string(added) + " friends";
     return std::string();
 }
@@ -403,7 +403,7 @@ std::string importContacts(Exchange& x) {
             x.world.addContact(x.me().id, text);
         }
     }
-    if (x.in.failed()) return x.refuse(kUnsupported, "contact records cut short");
+    if (x.in.failed()) return x.refuse(kStatusNotSupported, "contact records cut short");
     const auto matches = [](const Player& p, const std::pair<uint8_t, std::string>& f) {
         const std::string& own = f.first == 1 ? p.account : f.first == 2 ? p.email : p.phone;
         return !f.second.empty() && f.second == own;
@@ -439,7 +439,7 @@ std::string emailInvitation(Exchange& x) {
         x.world.addInvitation(x.me().id, email);
         ++sent;
     }
-    if (x.in.failed()) return x.refuse(kUnsupported, "invitation records cut short");
+    if (x.in.failed()) return x.refuse(kStatusNotSupported, "invitation records cut short");
     x.note = "e-mail invitations: " + std::to_string(sent);
     return std::string();
 }

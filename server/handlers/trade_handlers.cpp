@@ -141,11 +141,11 @@ std::string purchase(Exchange& x) {
     const uint32_t count = x.in.u32be();
     const ForSale sale = forSale(goodsId);
     if (x.in.failed() || !sale || count == 0)
-        return x.refuse(kNetworkFailure, "purchase: no such goods " + std::to_string(goodsId));
+        return x.refuse(kStatusRequestFailed, "purchase: no such goods " + std::to_string(goodsId));
     const uint64_t cost = uint64_t(sale.price()) * (sale.ornament ? 1 : count);
-    if (cost > x.me().money) return x.refuse(kNoMoney, "purchase " + std::to_string(goodsId) + ": not enough money");
+    if (cost > x.me().money) return x.refuse(kStatusNoMoney, "purchase " + std::to_string(goodsId) + ": not enough money");
     if (sale.ornament && !takeOrnament(x, *sale.ornament))
-        return x.refuse(kOrnamentOwned, "ornament " + std::to_string(goodsId) + " owned already");
+        return x.refuse(kStatusOrnamentOwned, "ornament " + std::to_string(goodsId) + " owned already");
     x.me().money -= static_cast<uint32_t>(cost);
     x.world.savePlayer(x.me());
     if (sale.goods) x.world.changeHeld(x.me().id, Place::Bag, goodsId, count);
@@ -159,7 +159,7 @@ std::string sell(Exchange& x) {
     const uint32_t wanted = x.in.u32be();
     const uint32_t held = x.world.heldCount(x.me().id, Place::Storehouse, goodsId);
     const uint32_t sold = wanted < held ? wanted : held;
-    if (x.in.failed() || sold == 0) return x.refuse(kItemGone, "sell " + std::to_string(goodsId) + ": none held");
+    if (x.in.failed() || sold == 0) return x.refuse(kStatusItemGone, "sell " + std::to_string(goodsId) + ": none held");
     const uint32_t income = sold * priceOf(goodsId);
     x.world.changeHeld(x.me().id, Place::Storehouse, goodsId, -static_cast<int64_t>(sold));
     x.me().money += income;
@@ -187,16 +187,16 @@ std::string buyWithCoins(Exchange& x) {
     const uint32_t count = x.in.u32be();
     const std::string cipher = readFieldText(x.in, 150);
     const ForSale sale = forSale(goodsId);
-    if (!sale || count == 0) return x.refuse(kNetworkFailure, "no such goods " + std::to_string(goodsId));
-    if (cipher.empty()) return x.refuse(kPayPassword, "the payment password is asked for");
+    if (!sale || count == 0) return x.refuse(kStatusRequestFailed, "no such goods " + std::to_string(goodsId));
+    if (cipher.empty()) return x.refuse(kStatusPayPasswordNeeded, "the payment password is asked for");
     // `cipher` is not empty here, so a cipher that could not be made ("") never matches.
-    if (cipher != cipherOf(x.me().payPassword, x.sessionKey.c_str())) return x.refuse(kWrongPassword, "wrong payment password");
+    if (cipher != cipherOf(x.me().payPassword, x.sessionKey.c_str())) return x.refuse(kStatusWrongPassword, "wrong payment password");
     const uint32_t bought = sale.ornament ? 1 : count;
     const uint32_t cost = moneyCost(sale.price(), bought, sale.goods && discounted(*sale.goods));
     // The game tells a short balance by this code: "top up first".
-    if (cost > x.me().coins) return x.refuse(kNoCoins, "not enough currency");
+    if (cost > x.me().coins) return x.refuse(kStatusCurrencyShort, "not enough currency");
     if (sale.ornament && !takeOrnament(x, *sale.ornament))
-        return x.refuse(kOrnamentOwned, "ornament " + std::to_string(goodsId) + " owned already");
+        return x.refuse(kStatusOrnamentOwned, "ornament " + std::to_string(goodsId) + " owned already");
     x.me().coins -= cost;
     x.world.savePlayer(x.me());
     if (sale.goods) x.world.changeHeld(x.me().id, Place::Bag, goodsId, bought);

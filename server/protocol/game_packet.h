@@ -4,7 +4,8 @@
 // signing salt; a reply is the 64-byte head (Ret, the echoed request header,
 // the session key, a word, the ErrorCode) and a payload. The request layout
 // is protocol/request_packet.h; the reply head is the one the client reads
-// (client/net/farm_result.h).
+// (client/net/farm_result.h). Its ErrorCodes are the one status table's
+// (protocol/statuses.h), by the names the client reads them by.
 #pragma once
 
 #include <cstdint>
@@ -14,30 +15,6 @@
 #include "protocol/statuses.h"
 
 namespace DevServer {
-
-// ErrorCodes the server answers with, by its handlers' names; the values are
-// the one status table's (protocol/statuses.h), which the client reads too.
-constexpr uint32_t kSuccess = kStatusSuccess;
-constexpr uint32_t kUnsupported = kStatusNotSupported;     // unknown command, undecodable packet
-constexpr uint32_t kNetworkFailure = kStatusRequestFailed;  // a request the world cannot carry out
-constexpr uint32_t kServerBusy = kStatusServerBusy;
-constexpr uint32_t kSessionExpired = kStatusSessionExpired;
-constexpr uint32_t kPenFull = kStatusPenFull;
-constexpr uint32_t kPropRefused = kStatusPropRefused;
-constexpr uint32_t kAnimalGone = kStatusAnimalGone;
-constexpr uint32_t kLandTaken = kStatusLandTaken;
-constexpr uint32_t kNothingToSteal = kStatusNothingLeftToSteal;
-constexpr uint32_t kNoMoney = kStatusNoMoney;
-constexpr uint32_t kItemGone = kStatusItemGone;
-constexpr uint32_t kTroughFull = kStatusTroughFull;
-constexpr uint32_t kCannotHurry = kStatusAlreadyHurried;
-constexpr uint32_t kDrugLimitReached = kStatusDrugLimit;
-constexpr uint32_t kCureRefused = kStatusCureRefused;
-constexpr uint32_t kPropNotUsable = kStatusPropUnusable;
-constexpr uint32_t kWrongPassword = kStatusWrongPassword;
-constexpr uint32_t kPayPassword = kStatusPayPasswordNeeded;
-constexpr uint32_t kOrnamentOwned = kStatusOrnamentOwned;
-constexpr uint32_t kNoCoins = kStatusCurrencyShort;  // the account's currency falls short
 
 enum class PacketFault { None, TooShort, BadHeader, BadSignature };
 const char* faultText(PacketFault fault);

@@ -217,8 +217,8 @@ TEST_F(ClientSeesFarm, AnimalShopCellsCarryTheCatalogueFacts) {
 }
 
 // Hurrying takes an animal ready to give birth (stage 3, not hungry) into
-// couching (stage 4); the others are refused with the code the game tells
-// as "cannot hurry".
+// couching (stage 4). One couching already was hurried by someone faster;
+// any other is refused with the server's own text, which the game shows.
 TEST_F(ClientSeesFarm, HurryMovesAReadyAnimalToCouching) {
     ASSERT_NE(animal(4), nullptr);
     ASSERT_EQ(animal(4)->nGrowType, 3);
@@ -230,16 +230,20 @@ TEST_F(ClientSeesFarm, HurryMovesAReadyAnimalToCouching) {
     ASSERT_TRUE(protocol->getPetsInfo(kPlayerId, true));
     EXPECT_EQ(animal(4)->nGrowType, 4) << "and the world keeps it so";
 
+    const std::string cannot = gbk("这只动物现在不能赶产");
     const struct {
         int id;
         const char* why;
-    } refused[] = {{1, "in its box"}, {4, "couching already"}, {6, "grown"}};
+        int status;
+        std::string text;  // the server's, as the game keeps it
+    } refused[] = {{1, "in its box", 10090, cannot}, {4, "couching already", 10050, ""}, {6, "grown", 10090, cannot}};
     for (const auto& r : refused) {
         SCOPED_TRACE(r.why);
         ServerTest::dropNetRecords();
         ASSERT_TRUE(protocol->accouche(kPlayerId, static_cast<uint32_t>(r.id), true));
         ASSERT_NE(record(2017), nullptr);
-        EXPECT_EQ(record(2017)->status, 10050);
+        EXPECT_EQ(record(2017)->status, r.status);
+        EXPECT_EQ(textOf(record(2017)->payload), r.text);
     }
 
     // A friend's farm: every ready animal at once.

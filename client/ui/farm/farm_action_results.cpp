@@ -54,10 +54,6 @@ constexpr int kPropsItemTextId = 5071;
 constexpr int kBagAnimalCountId = 2060;
 constexpr int kPresentSignalId = 2106;
 
-// Statuses the protocol side posts instead of a server's.
-constexpr int kStatusHarvestAllFailed = 1;
-constexpr int kStatusNothingToSteal = 2;
-
 // Goods types the bag refresh shows, and the props of the prop panel.
 // Pen kinds of an upgrade.
 constexpr int kPenKindWo = 20;
@@ -306,7 +302,7 @@ void NetUIControl::stealAll(NET_RET_INFO* record) {
         stealProduct(record);
         return;
     }
-    if (record->status == kStatusNothingToSteal) {
+    if (record->status == kStatusStealAllFoundNothing) {
         r.message(str_steal_error_max_tip);
         r.clearLookAt();
         return;
@@ -377,7 +373,7 @@ void NetUIControl::harvestAll(NET_RET_INFO* record) {
     const Text text = takeResultText(record);
     const Text line = takeSecondText(record);
     if (!succeeded(record)) {
-        r.failure(record, {{kStatusHarvestAllFailed, str_operator_failed}}, Others::Fallback);
+        r.failure(record, {{kStatusReapAllFoundNothing, str_operator_failed}}, Others::Fallback);
         return;
     }
     r.floatExperience(text);

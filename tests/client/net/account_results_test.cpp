@@ -236,21 +236,25 @@ TEST_F(AccountReplies, UndecodableSuccessfulLoginIsAFailedLogin) {
     }
 }
 
+// 10093 and 10094 are passed over without a word; another unknown code
+// leaves the state alone too, but is logged.
 TEST_F(AccountReplies, LoginOutcomesByCode) {
-    TestSupport::CaptureStdout quiet;
-    struct Case { uint32_t command; uint32_t code; int state; int lastCode; };
+    struct Case { uint32_t command; uint32_t code; int state; int lastCode; bool logged; };
     const Case cases[] = {
-        {1008, 10065, 2, 10065},
-        {1008, 10007, 3, 10007},
-        {1008, 10093, WRONG_ID, 10093},
-        {1008, 12345, WRONG_ID, 12345},
-        {1006, 10065, 2, WRONG_ID},  // the PC login leaves the program's last code alone
+        {1008, 10065, 2, 10065, false},
+        {1008, 10007, 3, 10007, false},
+        {1008, 10093, WRONG_ID, 10093, false},
+        {1008, 10094, WRONG_ID, 10094, false},
+        {1008, 12345, WRONG_ID, 12345, true},
+        {1006, 10065, 2, WRONG_ID, false},  // the PC login leaves the program's last code alone
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
+        TestSupport::CaptureStdout out;
         reset();
         GFarmProtocol::destroyInstance();
         EXPECT_FALSE(run(c.command, replyBody(c.code, "refused")));
+        EXPECT_EQ(out.finish().find("Login Error") != std::string::npos, c.logged);
         EXPECT_EQ(NetToGameInterface::getInstance()->getLoginState(), c.state);
         EXPECT_EQ(GNetToLogin::getInstance()->getLastCode(), c.lastCode);
         EXPECT_FALSE(GFarmProtocol::getInstance()->userInfoSet());

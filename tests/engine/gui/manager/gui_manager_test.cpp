@@ -13,6 +13,7 @@
 #include "engine/asset/png_texture.h"
 #include "engine/asset/tga_texture.h"
 #include "engine/core/gl_state.h"
+#include "engine/core/thread_synchronizer.h"
 #include "engine/gui/font/image_font.h"
 #include "engine/gui/gui_entity_pool.h"
 #include "engine/gui/layout_params.h"
@@ -114,24 +115,45 @@ TEST_F(GuiManagerTest, ViewsAreRegisteredAndFoundById) {
     EXPECT_TRUE(root->isChild(b));
 }
 
-// Readers share the engine lock's owner or hold no lock at all (a worker and
-// the window thread both looking a panel up): a lookup must only read, which
-// the ThreadSanitizer build of this program holds.
-TEST_F(GuiManagerTest, LookupsFromSeveralThreadsAtOnceOnlyRead) {
+// Lookups need the engine lock like every change: readers on several
+// threads and a writer that registers and unregisters another id meet only
+// under it. The ThreadSanitizer build of this program reports any lookup
+// or registration the lock does not cover.
+TEST_F(GuiManagerTest, LookupsFromSeveralThreadsTakeTheEngineLock) {
     G_View* a = new G_View;
+    G_View* b = new G_View;
     manager->addContentView(a, new G_LayoutParams(10, 10, 0, 0));
+    manager->addContentView(b, new G_LayoutParams(10, 10, 0, 0));
     manager->registerView(7, a);
     const G_GUIManager* reader = manager;
+    // Made here, before any thread asks for it.
+    G_ThreadSynchronizer* engineLock = G_ThreadSynchronizer::getInstance();
     std::vector<int> found(4, 0);
     std::vector<std::thread> threads;
     for (int& hits : found) {
-        threads.emplace_back([reader, a, &hits] {
-            for (int i = 0; i < 200; ++i)
-                if (reader->getViewById(7) == a && reader->getViewsTotal() == 1) ++hits;
+        threads.emplace_back([reader, engineLock, a, b, &hits] {
+            for (int i = 0; i < 200; ++i) {
+                EngineLockGuard lock(engineLock);
+                const G_View* other = reader->getViewById(8);
+                const int total = reader->getViewsTotal();
+                if (reader->getViewById(7) == a && (other == b ? total == 2 : other == nullptr && total == 1))
+                    ++hits;
+            }
         });
     }
+    std::thread writer([this, engineLock, b] {
+        for (int i = 0; i < 200; ++i) {
+            EngineLockGuard lock(engineLock);
+            if (i % 2 == 0)
+                manager->registerView(8, b);
+            else
+                manager->unregisterView(8);
+        }
+    });
     for (std::thread& t : threads) t.join();
+    writer.join();
     EXPECT_EQ(found, std::vector<int>(4, 200));
+    EXPECT_EQ(manager->getViewById(8), nullptr);
 }
 
 TEST_F(GuiManagerTest, UnknownImageTypeIsLoggedAndGivesNothing) {
