@@ -4,12 +4,15 @@
 // that always hold something to cure and something to drug.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <string>
 #include <vector>
 
 #include "client/net/farm_action_replies.h"
+#include "client/net/farm_scene_replies.h"
 #include "client/net/log_message_results.h"
 #include "client/net/request_params.h"
 #include "client/net/social_request_params.h"
@@ -18,6 +21,7 @@
 #include "server/world/demo_catalog.h"
 #include "server/world/world.h"
 #include "tests/server/server_fixture.h"
+#include "tools/demo_world/demo_world.h"
 
 namespace {
 
@@ -103,6 +107,66 @@ TEST_F(PlayerRules, NoticesComeAPageAtATime) {
         ASSERT_NE(reply, nullptr);
         ASSERT_EQ(reply->notices.size(), c.shown);
         EXPECT_EQ(std::string(reply->notices.front()->title), c.firstTitle);
+    }
+}
+
+// Every farm reply names a scene and two slot models that the game has
+// records of, for the slots they go to, each as the farm itself uses them:
+// a place where the farm uses no theme ornament shows the first theme's,
+// never 0, so a friend's farm does not keep the visitor's ground.
+TEST_F(PlayerRules, AFarmReplyNamesItsOwnRealSceneAndModels) {
+    const Theme& spring = themes().front();
+    const Theme& autumn = themes().back();
+    constexpr uint64_t kAutumnGround = 10004, kAutumnSlots = 10005, kAllAutumn = 10006;
+    change([&](World& world) {
+        const auto dress = [&](uint64_t farm, std::initializer_list<int> places) {
+            for (int place : places) {
+                world.ownOrnament(farm, autumn.parts[place].goodsId);
+                world.useOrnament(farm, autumn.parts[place].goodsId, true);
+            }
+        };
+        dress(kAutumnGround, {0});
+        dress(kAutumnSlots, {1, 2});
+        dress(kAllAutumn, {0, 1, 2});
+    });
+    const FileWriters::IniConfig config = DemoWorld::config("127.0.0.1", 80);
+    const auto hasScene = [&](uint32_t id) {
+        return std::any_of(config.environments.begin(), config.environments.end(),
+                           [id](const FileWriters::IniEnv& e) { return e.id == static_cast<int32_t>(id); });
+    };
+    const auto kindOf = [&](uint32_t model) {
+        for (const FileWriters::IniModel& m : config.models)
+            if (m.id == static_cast<int32_t>(model)) return m.kind;
+        return -1;
+    };
+    const auto values = [](const Theme& scene, const Theme& fifth, const Theme& fourth) {
+        return std::vector<uint32_t>{static_cast<uint32_t>(scene.parts[0].value),
+                                     static_cast<uint32_t>(fifth.parts[2].value),
+                                     static_cast<uint32_t>(fourth.parts[1].value)};
+    };
+    const struct {
+        const char* name;
+        uint64_t farm;
+        std::vector<uint32_t> shown;  // the scene, the model of slot 5, of slot 4
+    } cases[] = {
+        {"a friend's farm using no theme ornament", kSecondPlayerId, values(spring, spring, spring)},
+        {"the player's farm in spring", kPlayerId, values(spring, spring, spring)},
+        {"the autumn ground alone", kAutumnGround, values(autumn, spring, spring)},
+        {"autumn's tree and windmill alone", kAutumnSlots, values(spring, autumn, autumn)},
+        {"all of autumn", kAllAutumn, values(autumn, autumn, autumn)},
+    };
+    RawClient me = as(kPlayerId);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Korrin::GFarmConfigParam param;
+        param.id = c.farm;
+        const auto reply = ask<Korrin::GFarmConfigResult>(me, kCmdFarmConfig, param);
+        ASSERT_NE(reply, nullptr);
+        const std::vector<uint32_t> shown(std::begin(reply->ornamentValues), std::end(reply->ornamentValues));
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_TRUE(hasScene(shown[0])) << "scene " << shown[0];
+        EXPECT_EQ(kindOf(shown[1]), Slot::kThird) << "model " << shown[1];
+        EXPECT_EQ(kindOf(shown[2]), Slot::kSecond) << "model " << shown[2];
     }
 }
 
