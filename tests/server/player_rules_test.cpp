@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <utility>
 #include <string>
 #include <vector>
 
 #include "client/net/farm_action_replies.h"
 #include "client/net/farm_scene_replies.h"
+#include "client/net/friend_results.h"
 #include "client/net/log_message_results.h"
 #include "client/net/request_params.h"
 #include "client/net/social_request_params.h"
@@ -107,6 +109,61 @@ TEST_F(PlayerRules, NoticesComeAPageAtATime) {
         ASSERT_NE(reply, nullptr);
         ASSERT_EQ(reply->notices.size(), c.shown);
         EXPECT_EQ(std::string(reply->notices.front()->title), c.firstTitle);
+    }
+}
+
+// The animal page of the rankings ranks the player among the friends by how
+// many animals of one species each keeps, however many of it a stranger
+// keeps; the player's place and count head the reply.
+TEST_F(PlayerRules, TheSpeciesRankingHoldsOnlyThePlayerAndFriends) {
+    constexpr uint64_t kStranger = kOtherPlayerFirst;
+    std::set<uint64_t> ranked = {kPlayerId};
+    read([&](World& world) {
+        for (uint64_t id : world.friendsOf(kPlayerId)) ranked.insert(id);
+        EXPECT_FALSE(world.areFriends(kPlayerId, kStranger));
+        return 0;
+    });
+    const auto kept = [&](uint64_t owner, uint32_t type) {
+        return read([&](World& world) {
+            uint32_t count = 0;
+            for (const DevServer::Animal& a : world.animals(owner))
+                count += a.land == DevServer::kLandHoldsAnimal && a.type == type ? 1 : 0;
+            return count;
+        });
+    };
+    RawClient me = as(kPlayerId);
+    for (const Goods& g : goods()) {
+        if (g.goodsType != kGoodsAnimal) continue;
+        SCOPED_TRACE(g.name);
+        // The stranger keeps more of the species than anybody.
+        change([&](World& world) {
+            for (uint32_t land = 1; land <= kStartLands; ++land) {
+                DevServer::Animal a;
+                a.id = land;
+                a.land = DevServer::kLandHoldsAnimal;
+                a.type = g.goodsId;
+                a.total = a.age = World::kGrowSeconds;
+                a.name = g.name;
+                world.saveAnimal(kStranger, a);
+            }
+        });
+        Korrin::GGetRankParam param;
+        param.first = 3;
+        param.second = g.goodsId;
+        const auto reply = ask<Korrin::GGetRankResult>(me, kCmdGetRank, param);
+        ASSERT_NE(reply, nullptr);
+        std::set<uint64_t> rows;
+        uint32_t previous = 0xFFFFFFFFu;
+        for (std::size_t i = 0; i < reply->rows.size(); ++i) {
+            const Korrin::tag_RankInfo& row = *reply->rows[i];
+            rows.insert(row.userID);
+            EXPECT_EQ(row.score, kept(row.userID, g.goodsId)) << row.userID;
+            EXPECT_LE(row.score, previous) << "in order";
+            previous = row.score;
+            if (row.userID == kPlayerId) EXPECT_EQ(reply->a, i + 1) << "the player's place";
+        }
+        EXPECT_EQ(rows, ranked);
+        EXPECT_EQ(reply->b, kept(kPlayerId, g.goodsId)) << "the player's own count";
     }
 }
 
