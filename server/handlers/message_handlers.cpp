@@ -93,12 +93,14 @@ std::pair<std::size_t, std::size_t> pageRange(uint32_t page, uint32_t size, std:
     return {first, std::min<std::size_t>(first + size, total)};
 }
 
+// The notices the system publishes to every player; a player's own news
+// (a present, a new friend) is not among them.
 std::string notices(Exchange& x) {
     x.in.u32be();
     x.in.u64be();
     const uint32_t page = x.in.u32be();
     const uint32_t size = x.in.u32be();
-    const std::vector<Notice> all = x.world.notices(x.me().id);
+    const std::vector<Notice> all = x.world.systemNotices();
     const auto range = pageRange(page, size, all.size());
     Korrin::ByteWriter w;
     w.u32be(static_cast<uint32_t>(all.size()));

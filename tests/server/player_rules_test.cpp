@@ -90,9 +90,9 @@ TEST_F(PlayerRules, LeaveMessagesComeAPageAtATime) {
 // Notices are asked with a page and a count as well.
 TEST_F(PlayerRules, NoticesComeAPageAtATime) {
     change([](World& world) {
-        for (int i = 1; i <= 3; ++i) world.addNotice(kPlayerId, "notice " + std::to_string(i), "text");
+        for (int i = 1; i <= 3; ++i) world.addNotice(0, "notice " + std::to_string(i), "text");
     });
-    const std::size_t all = read([](World& world) { return world.notices(kPlayerId).size(); });
+    const std::size_t all = read([](World& world) { return world.systemNotices().size(); });
     ASSERT_GE(all, 5u) << "the demo world's notices and the three";
     RawClient me = as(kPlayerId);
     const struct {
@@ -109,6 +109,30 @@ TEST_F(PlayerRules, NoticesComeAPageAtATime) {
         ASSERT_NE(reply, nullptr);
         ASSERT_EQ(reply->notices.size(), c.shown);
         EXPECT_EQ(std::string(reply->notices.front()->title), c.firstTitle);
+    }
+}
+
+// The notices tab shows what the system publishes to every player: a
+// player's own news (a present, a new friend) is in no one's notices, the
+// player's own or a friend's.
+TEST_F(PlayerRules, NoticesHoldOnlyTheSystems) {
+    change([](World& world) {
+        world.addNotice(0, "停服维护", "今晚十点停服维护一小时。");
+        world.addNotice(kPlayerId, "收到礼物", "阿明送了你一份礼物");
+        world.addNotice(kSecondPlayerId, "新朋友", "小农夫加你为好友了");
+    });
+    const std::vector<std::string> system = {"停服维护", "商店上新", "欢迎来到Zorvo牧场"};
+    for (uint64_t id : {kPlayerId, kSecondPlayerId}) {
+        SCOPED_TRACE(id);
+        RawClient client = as(id);
+        Korrin::GGetSysNotyParam param;
+        param.third = 1;
+        param.fourth = 48;
+        const auto reply = ask<Korrin::GGetSysNotyResult>(client, kCmdGetSysNoty, param);
+        ASSERT_NE(reply, nullptr);
+        std::vector<std::string> titles;
+        for (const auto& n : reply->notices) titles.push_back(n->title);
+        EXPECT_EQ(titles, system);
     }
 }
 
