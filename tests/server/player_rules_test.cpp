@@ -1,7 +1,10 @@
 // What the development server tells the player where a rule decides it:
-// leave messages and notices a page at a time, the money a cure earns, the
-// visit a player leaves in another farm's log, and the demo friends' farms
-// that always hold something to cure and something to drug.
+// leave messages and notices a page at a time (pages of leave messages
+// capped, cut-short notice requests refused), the system's notices alone,
+// the species ranking among friends, the scene and slot models each farm
+// reply names, the money a cure earns, the visit a player leaves in another
+// farm's log, and the demo friends' farms that always hold something to
+// cure and something to drug.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -133,6 +136,69 @@ TEST_F(PlayerRules, NoticesHoldOnlyTheSystems) {
         std::vector<std::string> titles;
         for (const auto& n : reply->notices) titles.push_back(n->title);
         EXPECT_EQ(titles, system);
+    }
+}
+
+// A request of `command` whose body is sent as given.
+class BodyParam : public Korrin::IParam {
+public:
+    BodyParam(uint32_t command, std::string body) : mCommand(command), mBody(std::move(body)) {}
+    bool serialise(unsigned char** packet, unsigned int* length) override {
+        return pack(mCommand, packet, length, [this](Korrin::ByteWriter& out) { out.string(mBody); });
+    }
+
+private:
+    uint32_t mCommand;
+    std::string mBody;
+};
+
+// A notices request cut anywhere past its session key is refused as
+// undecodable, not read as page 0 of every notice; the whole one is answered.
+TEST_F(PlayerRules, ANoticesRequestCutShortIsRefused) {
+    RawClient me = as(kPlayerId);
+    Korrin::GGetSysNotyParam whole;
+    whole.third = 1;
+    whole.fourth = 48;
+    const std::string content = me.content(&whole, whole);
+    const std::string body = content.substr(
+        Korrin::kRequestHeaderSize, content.size() - Korrin::kRequestHeaderSize - Korrin::kSignatureSize);
+    ASSERT_GT(body.size(), Korrin::kSessionKeySize);
+    for (std::size_t size = Korrin::kSessionKeySize; size <= body.size(); ++size) {
+        SCOPED_TRACE(size);
+        BodyParam cut(kCmdGetSysNoty, body.substr(0, size));
+        const RawReply reply = answer(me, cut);
+        EXPECT_EQ(reply.errorCode, size == body.size() ? DevServer::kSuccess : DevServer::kUnsupported)
+            << lines.back();
+    }
+}
+
+// However large a page the leave-message request asks for, one reply
+// carries at most 60 messages; the total still counts them all.
+TEST_F(PlayerRules, ALeaveMessagePageIsCapped) {
+    constexpr uint64_t kFarm = 10005;
+    change([](World& world) {
+        for (int i = 1; i <= 75; ++i) world.addMessage(10003, kFarm, "message " + std::to_string(i));
+    });
+    const uint32_t total = read([](World& world) { return world.messageCount(kFarm); });
+    RawClient me = as(kPlayerId);
+    const struct {
+        uint32_t page, size;
+        std::size_t shown;
+    } cases[] = {
+        {1, 0xFFFFFFFFu, 60}, {1, 61, 60}, {1, 60, 60}, {1, 0, 60},
+        {2, 0xFFFFFFFFu, total - 60}, {2, 0x80000000u, total - 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("page " + std::to_string(c.page) + " of " + std::to_string(c.size));
+        Korrin::GGetMsgParam param;
+        param.a1 = kFarm;
+        param.a2 = 1;
+        param.a4 = c.page;
+        param.a5 = c.size;
+        const auto reply = ask<Korrin::GGetMsgResult>(me, kCmdGetMsg, param);
+        ASSERT_NE(reply, nullptr);
+        EXPECT_EQ(reply->a, total);
+        EXPECT_EQ(reply->messages.size(), c.shown);
     }
 }
 
