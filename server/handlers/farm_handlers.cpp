@@ -119,8 +119,12 @@ std::string layout(Exchange& x) {
     w.u32be(0);
     writePlacement(w, kTroughX, kTroughZ);
     writeTroughProducts(w, products);
-    // The ornaments: the scene in use, then the models of slots 5 and 4.
-    int used[3] = {0, Model::kOrnamentNear, Model::kOrnamentKind5};
+    // The ornaments: the scene in use, then the models of slots 5 and 4. A
+    // place with nothing in use shows the first theme's ornament, so the
+    // reply always names a scene and models of this farm's own: a visitor's
+    // game keeps its own ground where a scene has no record.
+    const ThemePart(&standard)[3] = themes().front().parts;
+    int used[3] = {standard[0].value, standard[1].value, standard[2].value};
     for (const OwnedOrnament& o : x.world.ornaments(owner->id)) {
         int place = 0;
         if (const ThemePart* part = o.used ? findThemePart(o.goods, &place) : nullptr) used[place] = part->value;

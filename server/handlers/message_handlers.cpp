@@ -18,6 +18,7 @@ namespace {
 using namespace DemoCatalog;
 
 constexpr uint32_t kLogLimit = 48;
+// The most messages one reply carries, whatever page size is asked.
 constexpr uint32_t kMessageLimit = 60;
 
 // The kind the game's farm log shows an entry as; 0 for what it has no
@@ -93,12 +94,16 @@ std::pair<std::size_t, std::size_t> pageRange(uint32_t page, uint32_t size, std:
     return {first, std::min<std::size_t>(first + size, total)};
 }
 
+// The notices the system publishes to every player; a player's own news
+// (a present, a new friend) is not among them.
 std::string notices(Exchange& x) {
     x.in.u32be();
     x.in.u64be();
     const uint32_t page = x.in.u32be();
     const uint32_t size = x.in.u32be();
-    const std::vector<Notice> all = x.world.notices(x.me().id);
+    x.in.u32be();
+    if (x.in.failed()) return x.refuse(kStatusNotSupported, "notices request cut short");
+    const std::vector<Notice> all = x.world.systemNotices();
     const auto range = pageRange(page, size, all.size());
     Korrin::ByteWriter w;
     w.u32be(static_cast<uint32_t>(all.size()));
@@ -124,7 +129,7 @@ std::string noticeSeen(Exchange& x) {
 // number of messages the farm holds (the game counts its pages by it).
 std::string messageList(Exchange& x, uint64_t owner, uint32_t page, uint32_t size) {
     const uint32_t total = x.world.messageCount(owner);
-    const auto range = pageRange(page, size == 0 ? kMessageLimit : size, total);
+    const auto range = pageRange(page, size == 0 || size > kMessageLimit ? kMessageLimit : size, total);
     const std::vector<Message> shown =
         x.world.messages(owner, static_cast<uint32_t>(range.second - range.first), static_cast<uint32_t>(range.first));
     Korrin::ByteWriter w;

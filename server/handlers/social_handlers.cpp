@@ -205,11 +205,13 @@ RankScore rankScore(World& world, const Player& p, uint32_t kind, uint32_t speci
 std::string ranking(Exchange& x) {
     const uint32_t species = x.in.u32be();
     const uint32_t kind = x.in.u32be();
-    // Level and money rank the player among the friends, as the heading
-    // says; friendliness ranks the friends alone; the others everybody.
+    // Level, money and the animals of a species rank the player among the
+    // friends, as the heading says; friendliness ranks the friends alone;
+    // good and evil everybody.
+    const bool amongFriends = kind == kRankLevel || kind == kRankMoney || kind == kRankAnimal;
     std::vector<Player> pool;
-    if (kind == kRankLevel || kind == kRankMoney) pool.push_back(x.me());
-    if (kind == kRankLevel || kind == kRankMoney || kind == kRankFriend) {
+    if (amongFriends) pool.push_back(x.me());
+    if (amongFriends || kind == kRankFriend) {
         for (const Player& p : playersOf(x.world, x.world.friendsOf(x.me().id))) pool.push_back(p);
     } else {
         pool = x.world.players();

@@ -135,7 +135,10 @@ struct SceneSlot {
 };
 
 // A theme of the farm scene: its name, its three ornaments and the models
-// its scene gives the ornament slots.
+// its scene gives the ornament slots. Only the ground: slots 4 and 5 are
+// the other two ornaments', each used on its own, and the game changes what
+// the scene's record names when the scene is used, so a record naming them
+// would change what the farm reply puts back.
 struct Theme {
     const char* name = "";
     ThemePart parts[3];

@@ -617,10 +617,8 @@ void World::addNotice(uint64_t owner, const std::string& title, const std::strin
         .run();
 }
 
-std::vector<Notice> World::notices(uint64_t owner) {
-    Statement& s =
-        mDb.prepare("SELECT id, time, title, content FROM notices WHERE owner = ? OR owner = 0 ORDER BY id DESC");
-    s.bind(1, static_cast<int64_t>(owner));
+std::vector<Notice> World::systemNotices() {
+    Statement& s = mDb.prepare("SELECT id, time, title, content FROM notices WHERE owner = 0 ORDER BY id DESC");
     std::vector<Notice> all;
     while (s.step()) all.push_back({static_cast<uint64_t>(s.integer(0)), s.integer(1), s.text(2), s.text(3)});
     s.reset();
@@ -947,7 +945,7 @@ void World::seed() {
     addLog(kPlayerId, kSecondPlayerId, LogKind::Feed, kGrassGoods, 5, "阿明帮忙添了牧草");
     addLog(kPlayerId, 10005, LogKind::Cure, 0, 1, "青青治好了生病的动物");
     addNotice(0, "欢迎来到Zorvo牧场", "每天来收获产品，别忘了给动物添草。");
-    addNotice(kPlayerId, "升级啦", "恭喜你升到了3级！");
+    addNotice(0, "商店上新", "绵羊、小猪和兔子来到了商店，快去看看吧！");
     addMessage(kSecondPlayerId, kPlayerId, "有空来我的农场玩！");
     addMessage(10006, kPlayerId, "你的奶牛长得真快。");
     addMessage(kPlayerId, 10003, "谢谢你来帮忙！");

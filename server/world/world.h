@@ -197,8 +197,10 @@ public:
     // How often `actor` did `kind` on any farm since local midnight.
     uint32_t actionsToday(uint64_t actor, LogKind kind);
 
+    // A notice of the system's (owner 0), or news of one player's own.
     void addNotice(uint64_t owner, const std::string& title, const std::string& content);
-    std::vector<Notice> notices(uint64_t owner);
+    // The system's notices, newest first.
+    std::vector<Notice> systemNotices();
     void markNoticeSeen(uint64_t owner, uint64_t id);
 
     void addMessage(uint64_t sender, uint64_t receiver, const std::string& text);

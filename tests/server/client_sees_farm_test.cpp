@@ -18,7 +18,9 @@
 #include "client/game/game_records.h"
 #include "client/game/goods_config_pool.h"
 #include "client/game/personal_infor_pool.h"
+#include "client/game/farm_entity_manager.h"
 #include "client/game/scene_config_pool.h"
+#include "client/game/scene_files.h"
 #include "client/game/scene_status_pool.h"
 #include "client/game/shop.h"
 #include "client/game/ui_texts.h"
@@ -106,6 +108,22 @@ public:
         return &none;
     }
     static std::string textOf(const void* word) { return word ? *static_cast<const std::string*>(word) : std::string(); }
+    // The demo's equipment file placed, as the game does at entry: the
+    // ground and the ornaments of slots 4 and 5 stand on the farm.
+    void placeEquipment() {
+        world.dir.write("SceneConfig.ini", DemoWorld::sceneConfigFile());
+        ASSERT_TRUE(SceneDataInit::getInstance()->readInfo(SceneDataInit::kFileName));
+        NetToGameInterface::getInstance()->decodeOrnamentEx();
+    }
+    // The model each of the ground, slot 4 and slot 5 shows now.
+    std::map<int, int> slotModels() {
+        settle();
+        std::map<int, int> shown;
+        for (int slot : {Slot::kGround, Slot::kSecond, Slot::kThird})
+            if (const ORNAMENT_MODELID_INFO* info = game->getSceneStatusPool()->getOrnamentModelInfo(slot))
+                shown[slot] = info->mCurModelID;
+        return shown;
+    }
 
     static constexpr int kToastText = 17;
     static constexpr int kTopUpHint = 6053;
@@ -328,8 +346,52 @@ TEST_F(ClientSeesFarm, ThemeOrnamentsCarryTheirOwnFacts) {
         const Env_ModelID* scene =
             game->getSceneConfigPool()->getEnvInfo(ornamentSceneOrModel(*shown->blockOfType(1)));
         ASSERT_NE(scene, nullptr) << "preview finds the scene";
-        EXPECT_EQ(scene->ornamentIDs[1], Slot::kSecond);
-        EXPECT_EQ(scene->modelIDs[1], t.parts[1].value);
+        EXPECT_EQ(scene->ornamentIDs[0], Slot::kGround);
+        EXPECT_EQ(scene->modelIDs[0], t.scene[0].model);
+        // Slots 4 and 5 are the other two ornaments': the farm reply names
+        // them apart from the scene.
+        for (int i = 1; i < Env_ModelID::kSlots; ++i)
+            EXPECT_EQ(scene->modelIDs[i], 0) << "slot " << scene->ornamentIDs[i];
+    }
+}
+
+// A theme ornament used at home changes on the spot what its record names
+// (as the shop and the bag apply it), and every later farm reply agrees: the
+// tree and the ground stay as the ornaments in use left them, after a visit
+// too. A friend's farm, which uses no theme ornament, shows its own ground
+// and slot models, not the visitor's.
+TEST_F(ClientSeesFarm, ThemeInUseOutlastsFarmRepliesAndVisits) {
+    placeEquipment();
+    loadFarm(kPlayerId);
+    const Theme& spring = themes().front();
+    const Theme& autumn = themes().back();
+    const std::map<int, int> springShown = {
+        {Slot::kGround, Model::kGround}, {Slot::kSecond, spring.parts[1].value}, {Slot::kThird, spring.parts[2].value}};
+    ASSERT_EQ(slotModels(), springShown);
+    ASSERT_TRUE(protocol->getThemeInfo(true));
+    // Autumn's three ornaments bought one at a time, the ground first.
+    const struct {
+        int slot, model;
+    } bought[] = {{Slot::kGround, Model::kAutumnGround},
+                  {Slot::kSecond, autumn.parts[1].value},
+                  {Slot::kThird, autumn.parts[2].value}};
+    std::map<int, int> expected = springShown;
+    for (int place = 0; place < 3; ++place) {
+        const ThemePart& part = autumn.parts[place];
+        SCOPED_TRACE(part.name);
+        ServerTest::dropNetRecords();
+        ASSERT_TRUE(protocol->purchase(kGoodsOrnament, part.goodsId, 1, 1, true));
+        ASSERT_NE(record(kCmdPurchase), nullptr);
+        ASSERT_EQ(record(kCmdPurchase)->status, 10000);
+        G_DataOceanManager::getInstance()->modifyOrnamentModel(static_cast<int>(part.goodsId));
+        expected[bought[place].slot] = bought[place].model;
+        EXPECT_EQ(slotModels(), expected) << "on the spot";
+        loadFarm(kPlayerId);
+        EXPECT_EQ(slotModels(), expected) << "the next farm reply";
+        loadFarm(kSecondPlayerId);
+        EXPECT_EQ(slotModels(), springShown) << "a friend's farm";
+        loadFarm(kPlayerId);
+        EXPECT_EQ(slotModels(), expected) << "home again";
     }
 }
 

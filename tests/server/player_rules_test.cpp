@@ -1,23 +1,33 @@
 // What the development server tells the player where a rule decides it:
-// leave messages and notices a page at a time, the money a cure earns, the
-// visit a player leaves in another farm's log, and the demo friends' farms
-// that always hold something to cure and something to drug.
+// leave messages and notices a page at a time (pages of leave messages
+// capped, cut-short notice requests refused), the system's notices alone,
+// the species ranking among friends, the scene and slot models each farm
+// reply names, the money a cure earns, the visit a player leaves in another
+// farm's log, and the demo friends' farms that always hold something to
+// cure and something to drug.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <set>
 #include <utility>
 #include <string>
 #include <vector>
 
 #include "client/net/farm_action_replies.h"
+#include "client/net/farm_scene_replies.h"
+#include "client/net/friend_results.h"
 #include "client/net/log_message_results.h"
 #include "client/net/request_params.h"
 #include "client/net/social_request_params.h"
 #include "protocol/commands.h"
+#include "protocol/statuses.h"
 #include "server/game_service.h"
 #include "server/world/demo_catalog.h"
 #include "server/world/world.h"
 #include "tests/server/server_fixture.h"
+#include "tools/demo_world/demo_world.h"
 
 namespace {
 
@@ -84,9 +94,9 @@ TEST_F(PlayerRules, LeaveMessagesComeAPageAtATime) {
 // Notices are asked with a page and a count as well.
 TEST_F(PlayerRules, NoticesComeAPageAtATime) {
     change([](World& world) {
-        for (int i = 1; i <= 3; ++i) world.addNotice(kPlayerId, "notice " + std::to_string(i), "text");
+        for (int i = 1; i <= 3; ++i) world.addNotice(0, "notice " + std::to_string(i), "text");
     });
-    const std::size_t all = read([](World& world) { return world.notices(kPlayerId).size(); });
+    const std::size_t all = read([](World& world) { return world.systemNotices().size(); });
     ASSERT_GE(all, 5u) << "the demo world's notices and the three";
     RawClient me = as(kPlayerId);
     const struct {
@@ -103,6 +113,208 @@ TEST_F(PlayerRules, NoticesComeAPageAtATime) {
         ASSERT_NE(reply, nullptr);
         ASSERT_EQ(reply->notices.size(), c.shown);
         EXPECT_EQ(std::string(reply->notices.front()->title), c.firstTitle);
+    }
+}
+
+// The notices tab shows what the system publishes to every player: a
+// player's own news (a present, a new friend) is in no one's notices, the
+// player's own or a friend's.
+TEST_F(PlayerRules, NoticesHoldOnlyTheSystems) {
+    change([](World& world) {
+        world.addNotice(0, "停服维护", "今晚十点停服维护一小时。");
+        world.addNotice(kPlayerId, "收到礼物", "阿明送了你一份礼物");
+        world.addNotice(kSecondPlayerId, "新朋友", "小农夫加你为好友了");
+    });
+    const std::vector<std::string> system = {"停服维护", "商店上新", "欢迎来到Zorvo牧场"};
+    for (uint64_t id : {kPlayerId, kSecondPlayerId}) {
+        SCOPED_TRACE(id);
+        RawClient client = as(id);
+        Korrin::GGetSysNotyParam param;
+        param.third = 1;
+        param.fourth = 48;
+        const auto reply = ask<Korrin::GGetSysNotyResult>(client, kCmdGetSysNoty, param);
+        ASSERT_NE(reply, nullptr);
+        std::vector<std::string> titles;
+        for (const auto& n : reply->notices) titles.push_back(n->title);
+        EXPECT_EQ(titles, system);
+    }
+}
+
+// A request of `command` whose body is sent as given.
+class BodyParam : public Korrin::IParam {
+public:
+    BodyParam(uint32_t command, std::string body) : mCommand(command), mBody(std::move(body)) {}
+    bool serialise(unsigned char** packet, unsigned int* length) override {
+        return pack(mCommand, packet, length, [this](Korrin::ByteWriter& out) { out.string(mBody); });
+    }
+
+private:
+    uint32_t mCommand;
+    std::string mBody;
+};
+
+// A notices request cut anywhere past its session key is refused as
+// undecodable, not read as page 0 of every notice; the whole one is answered.
+TEST_F(PlayerRules, ANoticesRequestCutShortIsRefused) {
+    RawClient me = as(kPlayerId);
+    Korrin::GGetSysNotyParam whole;
+    whole.third = 1;
+    whole.fourth = 48;
+    const std::string content = me.content(&whole, whole);
+    const std::string body = content.substr(
+        Korrin::kRequestHeaderSize, content.size() - Korrin::kRequestHeaderSize - Korrin::kSignatureSize);
+    ASSERT_GT(body.size(), Korrin::kSessionKeySize);
+    for (std::size_t size = Korrin::kSessionKeySize; size <= body.size(); ++size) {
+        SCOPED_TRACE(size);
+        BodyParam cut(kCmdGetSysNoty, body.substr(0, size));
+        const RawReply reply = answer(me, cut);
+        EXPECT_EQ(reply.errorCode, size == body.size() ? kStatusSuccess : kStatusNotSupported)
+            << lines.back();
+    }
+}
+
+// However large a page the leave-message request asks for, one reply
+// carries at most 60 messages; the total still counts them all.
+TEST_F(PlayerRules, ALeaveMessagePageIsCapped) {
+    constexpr uint64_t kFarm = 10005;
+    change([](World& world) {
+        for (int i = 1; i <= 75; ++i) world.addMessage(10003, kFarm, "message " + std::to_string(i));
+    });
+    const uint32_t total = read([](World& world) { return world.messageCount(kFarm); });
+    RawClient me = as(kPlayerId);
+    const struct {
+        uint32_t page, size;
+        std::size_t shown;
+    } cases[] = {
+        {1, 0xFFFFFFFFu, 60}, {1, 61, 60}, {1, 60, 60}, {1, 0, 60},
+        {2, 0xFFFFFFFFu, total - 60}, {2, 0x80000000u, total - 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("page " + std::to_string(c.page) + " of " + std::to_string(c.size));
+        Korrin::GGetMsgParam param;
+        param.a1 = kFarm;
+        param.a2 = 1;
+        param.a4 = c.page;
+        param.a5 = c.size;
+        const auto reply = ask<Korrin::GGetMsgResult>(me, kCmdGetMsg, param);
+        ASSERT_NE(reply, nullptr);
+        EXPECT_EQ(reply->a, total);
+        EXPECT_EQ(reply->messages.size(), c.shown);
+    }
+}
+
+// The animal page of the rankings ranks the player among the friends by how
+// many animals of one species each keeps, however many of it a stranger
+// keeps; the player's place and count head the reply.
+TEST_F(PlayerRules, TheSpeciesRankingHoldsOnlyThePlayerAndFriends) {
+    constexpr uint64_t kStranger = kOtherPlayerFirst;
+    std::set<uint64_t> ranked = {kPlayerId};
+    read([&](World& world) {
+        for (uint64_t id : world.friendsOf(kPlayerId)) ranked.insert(id);
+        EXPECT_FALSE(world.areFriends(kPlayerId, kStranger));
+        return 0;
+    });
+    const auto kept = [&](uint64_t owner, uint32_t type) {
+        return read([&](World& world) {
+            uint32_t count = 0;
+            for (const DevServer::Animal& a : world.animals(owner))
+                count += a.land == DevServer::kLandHoldsAnimal && a.type == type ? 1 : 0;
+            return count;
+        });
+    };
+    RawClient me = as(kPlayerId);
+    for (const Goods& g : goods()) {
+        if (g.goodsType != kGoodsAnimal) continue;
+        SCOPED_TRACE(g.name);
+        // The stranger keeps more of the species than anybody.
+        change([&](World& world) {
+            for (uint32_t land = 1; land <= kStartLands; ++land) {
+                DevServer::Animal a;
+                a.id = land;
+                a.land = DevServer::kLandHoldsAnimal;
+                a.type = g.goodsId;
+                a.total = a.age = World::kGrowSeconds;
+                a.name = g.name;
+                world.saveAnimal(kStranger, a);
+            }
+        });
+        Korrin::GGetRankParam param;
+        param.first = 3;
+        param.second = g.goodsId;
+        const auto reply = ask<Korrin::GGetRankResult>(me, kCmdGetRank, param);
+        ASSERT_NE(reply, nullptr);
+        std::set<uint64_t> rows;
+        uint32_t previous = 0xFFFFFFFFu;
+        for (std::size_t i = 0; i < reply->rows.size(); ++i) {
+            const Korrin::tag_RankInfo& row = *reply->rows[i];
+            rows.insert(row.userID);
+            EXPECT_EQ(row.score, kept(row.userID, g.goodsId)) << row.userID;
+            EXPECT_LE(row.score, previous) << "in order";
+            previous = row.score;
+            if (row.userID == kPlayerId) EXPECT_EQ(reply->a, i + 1) << "the player's place";
+        }
+        EXPECT_EQ(rows, ranked);
+        EXPECT_EQ(reply->b, kept(kPlayerId, g.goodsId)) << "the player's own count";
+    }
+}
+
+// Every farm reply names a scene and two slot models that the game has
+// records of, for the slots they go to, each as the farm itself uses them:
+// a place where the farm uses no theme ornament shows the first theme's,
+// never 0, so a friend's farm does not keep the visitor's ground.
+TEST_F(PlayerRules, AFarmReplyNamesItsOwnRealSceneAndModels) {
+    const Theme& spring = themes().front();
+    const Theme& autumn = themes().back();
+    constexpr uint64_t kAutumnGround = 10004, kAutumnSlots = 10005, kAllAutumn = 10006;
+    change([&](World& world) {
+        const auto dress = [&](uint64_t farm, std::initializer_list<int> places) {
+            for (int place : places) {
+                world.ownOrnament(farm, autumn.parts[place].goodsId);
+                world.useOrnament(farm, autumn.parts[place].goodsId, true);
+            }
+        };
+        dress(kAutumnGround, {0});
+        dress(kAutumnSlots, {1, 2});
+        dress(kAllAutumn, {0, 1, 2});
+    });
+    const FileWriters::IniConfig config = DemoWorld::config("127.0.0.1", 80);
+    const auto hasScene = [&](uint32_t id) {
+        return std::any_of(config.environments.begin(), config.environments.end(),
+                           [id](const FileWriters::IniEnv& e) { return e.id == static_cast<int32_t>(id); });
+    };
+    const auto kindOf = [&](uint32_t model) {
+        for (const FileWriters::IniModel& m : config.models)
+            if (m.id == static_cast<int32_t>(model)) return m.kind;
+        return -1;
+    };
+    const auto values = [](const Theme& scene, const Theme& fifth, const Theme& fourth) {
+        return std::vector<uint32_t>{static_cast<uint32_t>(scene.parts[0].value),
+                                     static_cast<uint32_t>(fifth.parts[2].value),
+                                     static_cast<uint32_t>(fourth.parts[1].value)};
+    };
+    const struct {
+        const char* name;
+        uint64_t farm;
+        std::vector<uint32_t> shown;  // the scene, the model of slot 5, of slot 4
+    } cases[] = {
+        {"a friend's farm using no theme ornament", kSecondPlayerId, values(spring, spring, spring)},
+        {"the player's farm in spring", kPlayerId, values(spring, spring, spring)},
+        {"the autumn ground alone", kAutumnGround, values(autumn, spring, spring)},
+        {"autumn's tree and windmill alone", kAutumnSlots, values(spring, autumn, autumn)},
+        {"all of autumn", kAllAutumn, values(autumn, autumn, autumn)},
+    };
+    RawClient me = as(kPlayerId);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Korrin::GFarmConfigParam param;
+        param.id = c.farm;
+        const auto reply = ask<Korrin::GFarmConfigResult>(me, kCmdFarmConfig, param);
+        ASSERT_NE(reply, nullptr);
+        const std::vector<uint32_t> shown(std::begin(reply->ornamentValues), std::end(reply->ornamentValues));
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_TRUE(hasScene(shown[0])) << "scene " << shown[0];
+        EXPECT_EQ(kindOf(shown[1]), Slot::kThird) << "model " << shown[1];
+        EXPECT_EQ(kindOf(shown[2]), Slot::kSecond) << "model " << shown[2];
     }
 }
 

@@ -138,7 +138,8 @@ TEST_F(DemoLooks, EachKindGivesItsOwnProductWithUnitPictureAndModel) {
 }
 
 TEST_F(DemoLooks, AutumnChangesTheGroundAndPutsUpAWindmillNotTheTree) {
-    // The models each theme's scene gives the ornament slots.
+    // The models each theme gives the ornament slots: its scene's record
+    // the ground, its other two ornaments slots 4 and 5.
     auto slots = [this](const char* name) {
         std::map<int, const MODELTABLE*> out;
         for (const DemoCatalog::Theme& t : DemoCatalog::themes()) {
@@ -148,6 +149,8 @@ TEST_F(DemoLooks, AutumnChangesTheGroundAndPutsUpAWindmillNotTheTree) {
             if (!env) break;
             for (int i = 0; i < Env_ModelID::kSlots; ++i)
                 if (env->modelIDs[i] != 0) out[env->ornamentIDs[i]] = config->searchModel(env->modelIDs[i]);
+            out[DemoCatalog::Slot::kSecond] = config->searchModel(t.parts[1].value);
+            out[DemoCatalog::Slot::kThird] = config->searchModel(t.parts[2].value);
         }
         return out;
     };
@@ -160,7 +163,7 @@ TEST_F(DemoLooks, AutumnChangesTheGroundAndPutsUpAWindmillNotTheTree) {
         EXPECT_FALSE(look(*autumn.at(slot)).empty());
         EXPECT_NE(look(*spring.at(slot)), look(*autumn.at(slot))) << "autumn looks like spring here";
     }
-    // The windmill the autumn scene and its ornament put up is no tree.
+    // The windmill autumn's ornament puts up is no tree.
     const MODELTABLE* tree = config->searchModel(DemoCatalog::findGoods(DemoCatalog::kOrnamentGoods)->modelId);
     ASSERT_NE(tree, nullptr);
     const std::string treeMesh = text(tree->meshFile, sizeof tree->meshFile);
