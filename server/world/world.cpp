@@ -130,6 +130,7 @@ void World::setMeta(const std::string& key, int64_t value) {
 int64_t World::clock() { return meta("clock", 0); }
 
 void World::catchUp(int64_t nowMs) {
+    mNowMs = nowMs;
     const int64_t last = meta("real_ms", -1);
     // The first call, or a clock set back: the world time starts from now.
     if (last < 0 || nowMs < last) {
@@ -142,10 +143,10 @@ void World::catchUp(int64_t nowMs) {
     if (seconds <= 0) return;
     const int64_t used = static_cast<int64_t>(static_cast<double>(seconds) * 1000.0 / mSpeed);
     setMeta("real_ms", last + (used > 0 ? used : nowMs - last));
-    advance(static_cast<uint32_t>(seconds > 86400 ? 86400 : seconds));
+    advance(static_cast<uint32_t>(seconds > 86400 ? 86400 : seconds), nowMs);
 }
 
-void World::advance(uint32_t seconds) {
+void World::advance(uint32_t seconds, int64_t nowMs) {
     const int64_t from = clock();
     // In steps no longer than a meal, so every meal and product comes in turn.
     for (uint32_t done = 0; done < seconds;) {
@@ -159,7 +160,9 @@ void World::advance(uint32_t seconds) {
         friendsAct();
         setMeta("next_friend_act", next + kFriendActionSeconds);
     }
-    keepFriendTargets();
+    // The clock's own real time lags the request's, which may be later than
+    // a session stamp written since; the request's time is the one to judge.
+    keepFriendTargets(nowMs);
 }
 
 void World::growFarms(uint32_t from, uint32_t seconds) {
@@ -963,7 +966,7 @@ void World::seed() {
     addHarvest(kPlayerId, kEggGoods, 40, 3);
     addHarvest(kPlayerId, kMilkGoods, 18, 0);
     addInvitation(kPlayerId, "friend1@example.com");
-    keepFriendTargets();
+    keepFriendTargets(-1);
     setMeta("clock", 0);
     setMeta("next_friend_act", kFriendActionSeconds);
 }

@@ -142,11 +142,13 @@ public:
     // World seconds per real second.
     void setSpeed(double speed) { mSpeed = speed; }
     // Moves the world clock to the real time `nowMs` (milliseconds since the
-    // epoch): farms grow, eat and fill, and friends act, for the world time
-    // passed since the last call.
+    // epoch) of the request being answered: farms grow, eat and fill, and
+    // friends act, for the world time passed since the last call.
     void catchUp(int64_t nowMs);
-    // Moves the world clock on by `seconds` world seconds.
-    void advance(uint32_t seconds);
+    // Moves the world clock on by `seconds` world seconds at the real time
+    // `nowMs`; without it, at the real time of the last catch-up.
+    void advance(uint32_t seconds, int64_t nowMs);
+    void advance(uint32_t seconds) { advance(seconds, mNowMs); }
     int64_t clock();
 
     std::optional<Player> player(uint64_t id);
@@ -246,12 +248,13 @@ private:
     void growFarms(uint32_t from, uint32_t seconds);
     // A friend of each played account does something on its farm.
     void friendsAct();
-    // Each demo friend's farm that no one is playing keeps an ill animal
-    // and a young healthy one (friend_farms.cpp).
-    void keepFriendTargets();
+    // Each demo friend's farm that no one is playing at the real time
+    // `nowMs` keeps an ill animal and a young healthy one (friend_farms.cpp).
+    void keepFriendTargets(int64_t nowMs);
 
     Database mDb;
     double mSpeed = 10.0;
+    int64_t mNowMs = -1;  // the real time of the last catch-up
 };
 
 }  // namespace DevServer
