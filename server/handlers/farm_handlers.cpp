@@ -30,9 +30,6 @@ constexpr uint32_t kStealLimit = 2;  // of each product, per theft
 // Drugs a player may give a day, on all farms together; the game's refusal
 // text names the same number.
 constexpr uint32_t kDrugsPerDay = 50;
-// The growth stage of an animal ready to give birth, and of one giving birth.
-constexpr uint32_t kReadyStage = 3;
-constexpr uint32_t kCouchingStage = 4;
 
 // Where the farm's objects stand.
 constexpr float kSiteX = 230.0f, kSiteZ = 40.0f;
@@ -337,12 +334,12 @@ bool farmAnimal(Exchange& x, std::optional<Player>* owner, std::optional<Animal>
 // (stage 4) and puts its product in the trough; false, nothing changed,
 // when it cannot or the trough is full.
 bool hurryOne(World& world, uint64_t owner, Animal& a) {
-    if (a.land != kLandHoldsAnimal || a.stage() != kReadyStage || a.hungry) return false;
+    if (a.land != kLandHoldsAnimal || a.stage() != kExpectingStage || a.hungry) return false;
     const uint32_t product = productOf(a.type);
     const uint32_t count = world.productCount(owner, product);
     if (count >= World::kTroughLimit) return false;
     world.setProduct(owner, product, count + 1);
-    a.age = ageForStage(kCouchingStage, a.total);
+    a.age = ageForStage(kBirthStage, a.total);
     world.saveAnimal(owner, a, false);
     return true;
 }

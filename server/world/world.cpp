@@ -165,6 +165,22 @@ void World::advance(uint32_t seconds, int64_t nowMs) {
     keepFriendTargets(nowMs);
 }
 
+namespace {
+
+// The age an animal of `a`'s stage reaches `seconds` later: growing animals
+// stop when they are expecting, until a hurry starts their giving birth,
+// and a hungry or ill one does not grow.
+uint32_t agedBy(const Animal& a, uint32_t seconds) {
+    if (a.hungry || a.ill) return a.age;
+    const uint32_t stage = a.stage();
+    uint32_t until = a.age;
+    if (stage == kBirthStage) until = a.total;
+    else if (stage < kExpectingStage) until = ageForStage(kExpectingStage, a.total);
+    return a.age + seconds < until ? a.age + seconds : until;
+}
+
+}  // namespace
+
 void World::growFarms(uint32_t from, uint32_t seconds) {
     const uint32_t to = from + seconds;
     const uint32_t meals = to / kMealSeconds - from / kMealSeconds;
@@ -188,8 +204,7 @@ void World::growFarms(uint32_t from, uint32_t seconds) {
                     a.hungry = true;
                 }
             }
-            // A hungry or ill animal does not grow.
-            if (!a.hungry && !a.ill) a.age = a.age + seconds > a.total ? a.total : a.age + seconds;
+            a.age = agedBy(a, seconds);
             saveAnimal(owner, a, false);  // growing never changes props
             if (wasGrown && productsDue > 0 && !a.hungry) {
                 const uint32_t product = productOf(a.type);

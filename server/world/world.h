@@ -24,6 +24,10 @@ enum class Place : int { Bag = 0, Storehouse = 1 };
 // Land states of the animal list.
 constexpr uint32_t kLandEmpty = 1;
 constexpr uint32_t kLandHoldsAnimal = 2;
+// Growth stages the clock treats apart: an expecting animal waits for a
+// hurry, which starts its giving birth; a grown one grows no more.
+constexpr uint32_t kExpectingStage = 3;
+constexpr uint32_t kBirthStage = 4;
 constexpr uint32_t kGrownStage = 5;
 
 // Kinds of farm log entries: what another player did on the farm. Stored

@@ -1,11 +1,11 @@
-// The world clock against real time: a demo friend someone plays in a
-// second program keeps its farm while the clock's upkeep runs.
+// The world clock: an expecting animal waits for a hurry; and a demo friend
+// someone plays in a second program keeps its farm while the clock's upkeep
+// runs.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "client/net/farm_action_replies.h"
 #include "client/net/farm_scene_replies.h"
 #include "client/net/request_params.h"
 #include "protocol/commands.h"
@@ -22,7 +22,25 @@ using ServerTest::RawClient;
 using ServerTest::RawReply;
 
 // The demo farm's animals by growth stage, as the first world holds them.
-constexpr uint32_t kYoung = 2;
+constexpr uint32_t kBoxed = 1, kYoung = 2, kBreeding = 3, kExpecting = 4;
+
+class WorldClock : public ServerTest::WorldTest {};
+
+// However long the world runs, an expecting animal keeps its age; growing
+// animals stop at the start of that stage.
+TEST_F(WorldClock, AnExpectingAnimalWaitsForTheHurry) {
+    inTransaction([&] {
+        const Animal expecting = *world.animal(kPlayerId, kExpecting);
+        ASSERT_EQ(expecting.stage(), DevServer::kExpectingStage);
+        world.advance(86400);
+        EXPECT_EQ(world.animal(kPlayerId, kExpecting)->age, expecting.age) << "a day of world time";
+        for (uint32_t id : {kBoxed, kYoung, kBreeding}) {
+            const Animal a = *world.animal(kPlayerId, id);
+            EXPECT_EQ(a.stage(), DevServer::kExpectingStage) << id;
+            EXPECT_EQ(a.age, DevServer::ageForStage(DevServer::kExpectingStage, a.total)) << id;
+        }
+    });
+}
 
 // The service with a real time of the test's: the times it sends are read
 // with the game's own reply classes.
