@@ -130,7 +130,7 @@ std::string pets(Exchange& x) {
     const std::optional<Player> owner = ownerOf(x, x.in.u64be());
     if (!owner) return std::string();
     Korrin::ByteWriter w;
-    for (const Animal& a : allLands(x.world, owner->id)) writePet(w, a, true);
+    for (const Animal& a : allLands(x.world, owner->id)) writePet(w, a, x.world.timesOf(a), true);
     x.note = "farm " + std::to_string(owner->id) + ": command 1009";
     return w.take();
 }
@@ -256,7 +256,7 @@ std::string addPet(Exchange& x) {
     Korrin::ByteWriter w;
     writeGain(w, x.me(), kPlaceExperience);
     w.u32be(0);
-    writePet(w, a, false);
+    writePet(w, a, x.world.timesOf(a), false);
     x.note = "place animal " + std::to_string(goods) + " on land " + std::to_string(land);
     return w.take();
 }
@@ -361,7 +361,7 @@ std::string hurry(Exchange& x) {
     w.u32be(0);
     w.u32be(farmer.experience);
     w.u32be(farmer.level);
-    writePetState(w, *a);
+    writePetState(w, *a, x.world.timesOf(*a));
     writeNoPriceTip(w);
     x.note = "hurried animal " + std::to_string(a->id) + " of " + std::to_string(owner->id);
     return w.take();
@@ -383,7 +383,7 @@ std::string hurryAll(Exchange& x) {
     w.u32be(farmer.experience);
     w.u32be(farmer.level);
     w.u32be(static_cast<uint32_t>(given.size()));
-    for (const Animal& a : given) writePet(w, a, false);
+    for (const Animal& a : given) writePet(w, a, x.world.timesOf(a), false);
     writeNoPriceTip(w);
     x.note = "hurried " + std::to_string(given.size()) + " animals of " + std::to_string(owner->id);
     return w.take();
@@ -410,7 +410,7 @@ std::string cure(Exchange& x) {
     Korrin::ByteWriter w;
     writeGain(w, x.me(), kCureExperience);
     w.u32be(earned);
-    writePetState(w, *a);
+    writePetState(w, *a, x.world.timesOf(*a));
     writeNoPriceTip(w);
     x.note = "cured animal " + std::to_string(a->id) + " of " + std::to_string(owner->id);
     return w.take();
@@ -430,7 +430,7 @@ std::string drug(Exchange& x) {
     ++x.me().evil;
     x.world.savePlayer(x.me());
     Korrin::ByteWriter w;
-    writePetState(w, *a);
+    writePetState(w, *a, x.world.timesOf(*a));
     writeNoPriceTip(w);
     x.note = "drugged animal " + std::to_string(a->id) + " of " + std::to_string(owner->id);
     return w.take();
@@ -475,7 +475,7 @@ std::string growUp(Exchange& x) {
     Korrin::ByteWriter w;
     for (const Animal& a : x.world.animals(owner->id))
         for (uint32_t id : ids)
-            if (a.id == id) writePet(w, a, true);
+            if (a.id == id) writePet(w, a, x.world.timesOf(a), true);
     x.note = "state of " + std::to_string(ids.size()) + " animals";
     return w.take();
 }
@@ -525,7 +525,7 @@ std::string procreate(Exchange& x) {
         young.name = goodsName(young.type);
         x.world.saveAnimal(owner->id, young);
         writeGoodsRecord(w, kGoodsAnimal, young.type, 1, 0);
-        writePet(w, young, false);
+        writePet(w, young, x.world.timesOf(young), false);
     }
     x.note = std::to_string(youngKinds.size()) + " young animals";
     return w.take();

@@ -57,7 +57,7 @@ struct Animal {
     uint32_t food = 0;
     bool ill = false;
     bool hungry = false;
-    uint32_t lastMeal = 0;
+    uint32_t lastMeal = 0;  // the world clock at its last meal
     std::string name;
     std::vector<std::pair<uint32_t, uint32_t>> props;  // kind, goods id
 
@@ -72,6 +72,14 @@ uint32_t ageForStage(uint32_t stage, uint32_t total);
 uint32_t levelFor(uint32_t experience);
 // The real time now, in milliseconds since the epoch.
 int64_t realMs();
+
+// An animal's times as the game counts them: its current growth stage's
+// length and the part of it used, and the time since the last meal; in real
+// seconds at the world's speed. The stage's time left (length - used) ends
+// when the world moves the animal on, or later by less than a second.
+struct AnimalTimes {
+    uint32_t total = 0, used = 0, sinceMeal = 0;
+};
 
 struct Pen {
     uint32_t grass = 0, capacity = 0, level = 1;
@@ -154,6 +162,8 @@ public:
     void advance(uint32_t seconds, int64_t nowMs);
     void advance(uint32_t seconds) { advance(seconds, mNowMs); }
     int64_t clock();
+    // `animal`'s times at the real time of the last catch-up.
+    AnimalTimes timesOf(const Animal& animal);
 
     std::optional<Player> player(uint64_t id);
     std::optional<Player> playerByAccount(const std::string& account);

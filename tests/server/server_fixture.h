@@ -198,7 +198,11 @@ inline void dropNetRecords() {
 class GameClient : public ::testing::Test {
 public:
     GameClient()
-        : world(DemoWorld::config("127.0.0.1", 80)), server(dir, dir.file("world.sqlite"), {"--speed", "0.001"}) {}
+        : world(DemoWorld::config("127.0.0.1", 80)), server(dir, dir.file("world.sqlite"), {"--speed", kSpeedText}) {}
+
+    // The server's world seconds per real second.
+    static constexpr const char* kSpeedText = "0.001";
+    static constexpr double kSpeed = 0.001;
 
     void SetUp() override {
         ASSERT_TRUE(world.ok());
