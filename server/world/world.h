@@ -134,6 +134,8 @@ public:
     static constexpr uint32_t kPenId = 21;
     static constexpr uint32_t kTroughId = 31;
     static constexpr uint32_t kBirthSiteId = 61;
+    // World seconds per real second when the server is not told otherwise.
+    static constexpr double kDefaultSpeed = 10.0;
     // Growth of a new animal, its meals and products, in world seconds.
     static constexpr uint32_t kGrowSeconds = 7200;
     static constexpr uint32_t kMealSeconds = 1800;
@@ -267,7 +269,7 @@ private:
     void keepFriendTargets(int64_t nowMs);
 
     Database mDb;
-    double mSpeed = 10.0;
+    double mSpeed = kDefaultSpeed;
     int64_t mNowMs = -1;  // the real time of the last catch-up
 };
 

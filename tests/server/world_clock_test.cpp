@@ -2,7 +2,7 @@
 // hurry; the times sent with an animal (its stage's time left, the
 // count-down of giving birth, the time since the last meal) are real
 // seconds at the world's speed, so what the game counts down is what
-// happens; and a demo friend someone plays in a second program keeps its
+// happens, meals included; and a demo friend someone plays in a second program keeps its
 // farm while the clock's upkeep runs.
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "server/world/demo_catalog.h"
 #include "server/world/world.h"
 #include "tests/server/server_fixture.h"
+#include "tools/demo_world/demo_world.h"
 
 namespace {
 
@@ -171,6 +172,29 @@ TEST_F(ClockService, WhatTheTimesSayHappens) {
     ASSERT_GT(left(hurried), 1);
     EXPECT_EQ(petAt(ms + (left(hurried) - 1) * 1000, kExpecting).nGrowType, DevServer::kBirthStage);
     EXPECT_EQ(petAt(ms + left(hurried) * 1000, kExpecting).nGrowType, DevServer::kGrownStage);
+}
+
+// The game tells the next meal as its meal interval (the demo
+// configuration's) less the time since the last meal: then the world's next
+// meal comes. An animal of an empty pen is not hungry a second before it,
+// and hungry at it.
+TEST_F(ClockService, TheNextMealTheGameTellsIsTheWorlds) {
+    const int64_t interval = DemoWorld::config("127.0.0.1", 80).gameRule.at(0).mealMinutes * 60;
+    setSpeed(World::kDefaultSpeed);
+    petAt(start, kYoung);  // the clock starts
+    const int64_t ms = start + 45678;
+    const Korrin::tag_PET_INFO young = petAt(ms, kYoung);
+    change([](World& world) {
+        // No room for the grass a friend may bring.
+        world.savePen(kPlayerId, DevServer::Pen{0, 0, 1});
+        Animal a = *world.animal(kPlayerId, kYoung);
+        a.hungry = false;
+        world.saveAnimal(kPlayerId, a);
+    });
+    const int64_t next = interval - young.lastFeedTime;
+    ASSERT_GT(next, 1);
+    EXPECT_FALSE(petAt(ms + (next - 1) * 1000, kYoung).secondFlag);
+    EXPECT_TRUE(petAt(ms + next * 1000, kYoung).secondFlag);
 }
 
 // A friend of the demo player someone plays in a second program: its session
