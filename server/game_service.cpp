@@ -56,7 +56,8 @@ std::string GameService::answer(const std::string& content, std::string* logLine
         *logLine = logLineOf(request, std::nullopt, kStatusServerBusy, "world busy: " + mWorld.db().error(), start);
         return replyBody(request, kStatusServerBusy, std::string(), std::string());
     }
-    mWorld.catchUp(realMs());
+    const int64_t nowMs = mOptions.now ? mOptions.now() : realMs();
+    mWorld.catchUp(nowMs);
     Exchange exchange{mWorld, request, entry->keyed ? request.afterKey() : request.reader()};
     exchange.updateDirectory = mOptions.updateDirectory;
     exchange.updateUrl = mOptions.updateUrl;
@@ -69,7 +70,7 @@ std::string GameService::answer(const std::string& content, std::string* logLine
     if (exchange.code == kStatusSuccess) payload = entry->handler(exchange);
     // The session in use stays live (a login hands one out).
     if (exchange.player && !exchange.sessionKey.empty() && exchange.sessionKey == exchange.player->session)
-        mWorld.noteSessionUse(exchange.player->id, realMs());
+        mWorld.noteSessionUse(exchange.player->id, mOptions.now ? mOptions.now() : realMs());
     // A statement that failed leaves the request half done: none of it stays.
     const bool failed = !mWorld.db().failure().empty();
     if (failed || !mWorld.db().commit()) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -15,9 +16,10 @@
 namespace DevServer {
 
 struct ServiceOptions {
-    double speed = 10.0;          // world seconds per real second
-    std::string updateDirectory;  // with --offer-update: files the update check lists
-    std::string updateUrl;        // the address they are fetched from
+    double speed = World::kDefaultSpeed;  // world seconds per real second
+    std::string updateDirectory;          // with --offer-update: files the update check lists
+    std::string updateUrl;                // the address they are fetched from
+    std::function<int64_t()> now;         // the real time in ms since the epoch (tests); empty: the system's
 };
 
 class GameService {

@@ -30,9 +30,6 @@ constexpr uint32_t kStealLimit = 2;  // of each product, per theft
 // Drugs a player may give a day, on all farms together; the game's refusal
 // text names the same number.
 constexpr uint32_t kDrugsPerDay = 50;
-// The growth stage of an animal ready to give birth, and of one giving birth.
-constexpr uint32_t kReadyStage = 3;
-constexpr uint32_t kCouchingStage = 4;
 // The player's text for a hurry of an animal that cannot give birth now.
 constexpr char kCannotHurryText[] = "这只动物现在不能赶产";
 static_assert(sizeof kCannotHurryText - 1 <= kReplyTextLimit, "the game would cut the text");
@@ -140,7 +137,7 @@ std::string pets(Exchange& x) {
     const std::optional<Player> owner = ownerOf(x, x.in.u64be());
     if (!owner) return std::string();
     Korrin::ByteWriter w;
-    for (const Animal& a : allLands(x.world, owner->id)) writePet(w, a, true);
+    for (const Animal& a : allLands(x.world, owner->id)) writePet(w, a, x.world.timesOf(a), true);
     x.note = "farm " + std::to_string(owner->id) + ": command 1009";
     return w.take();
 }
@@ -266,7 +263,7 @@ std::string addPet(Exchange& x) {
     Korrin::ByteWriter w;
     writeGain(w, x.me(), kPlaceExperience);
     w.u32be(0);
-    writePet(w, a, false);
+    writePet(w, a, x.world.timesOf(a), false);
     x.note = "place animal " + std::to_string(goods) + " on land " + std::to_string(land);
     return w.take();
 }
@@ -344,12 +341,12 @@ bool farmAnimal(Exchange& x, std::optional<Player>* owner, std::optional<Animal>
 // (stage 4) and puts its product in the trough; false, nothing changed,
 // when it cannot or the trough is full.
 bool hurryOne(World& world, uint64_t owner, Animal& a) {
-    if (a.land != kLandHoldsAnimal || a.stage() != kReadyStage || a.hungry) return false;
+    if (a.land != kLandHoldsAnimal || a.stage() != kExpectingStage || a.hungry) return false;
     const uint32_t product = productOf(a.type);
     const uint32_t count = world.productCount(owner, product);
     if (count >= World::kTroughLimit) return false;
     world.setProduct(owner, product, count + 1);
-    a.age = ageForStage(kCouchingStage, a.total);
+    a.age = ageForStage(kBirthStage, a.total);
     world.saveAnimal(owner, a, false);
     return true;
 }
@@ -363,7 +360,7 @@ std::string hurry(Exchange& x) {
         const std::string why = "animal " + std::to_string(a->id) + " cannot give birth now";
         // Couching already: someone was faster. Not ready, hungry or a full
         // trough has no text of the game's own for a hurry: the server says it.
-        if (a->stage() == kCouchingStage) return x.refuse(kStatusAlreadyHurried, why);
+        if (a->stage() == kBirthStage) return x.refuse(kStatusAlreadyHurried, why);
         return x.refuseWithText(kCannotHurryText, why);
     }
     if (owner->id != x.me().id)
@@ -376,7 +373,7 @@ std::string hurry(Exchange& x) {
     w.u32be(0);
     w.u32be(farmer.experience);
     w.u32be(farmer.level);
-    writePetState(w, *a);
+    writePetState(w, *a, x.world.timesOf(*a));
     writeNoPriceTip(w);
     x.note = "hurried animal " + std::to_string(a->id) + " of " + std::to_string(owner->id);
     return w.take();
@@ -398,7 +395,7 @@ std::string hurryAll(Exchange& x) {
     w.u32be(farmer.experience);
     w.u32be(farmer.level);
     w.u32be(static_cast<uint32_t>(given.size()));
-    for (const Animal& a : given) writePet(w, a, false);
+    for (const Animal& a : given) writePet(w, a, x.world.timesOf(a), false);
     writeNoPriceTip(w);
     x.note = "hurried " + std::to_string(given.size()) + " animals of " + std::to_string(owner->id);
     return w.take();
@@ -425,7 +422,7 @@ std::string cure(Exchange& x) {
     Korrin::ByteWriter w;
     writeGain(w, x.me(), kCureExperience);
     w.u32be(earned);
-    writePetState(w, *a);
+    writePetState(w, *a, x.world.timesOf(*a));
     writeNoPriceTip(w);
     x.note = "cured animal " + std::to_string(a->id) + " of " + std::to_string(owner->id);
     return w.take();
@@ -445,7 +442,7 @@ std::string drug(Exchange& x) {
     ++x.me().evil;
     x.world.savePlayer(x.me());
     Korrin::ByteWriter w;
-    writePetState(w, *a);
+    writePetState(w, *a, x.world.timesOf(*a));
     writeNoPriceTip(w);
     x.note = "drugged animal " + std::to_string(a->id) + " of " + std::to_string(owner->id);
     return w.take();
@@ -490,7 +487,7 @@ std::string growUp(Exchange& x) {
     Korrin::ByteWriter w;
     for (const Animal& a : x.world.animals(owner->id))
         for (uint32_t id : ids)
-            if (a.id == id) writePet(w, a, true);
+            if (a.id == id) writePet(w, a, x.world.timesOf(a), true);
     x.note = "state of " + std::to_string(ids.size()) + " animals";
     return w.take();
 }
@@ -540,7 +537,7 @@ std::string procreate(Exchange& x) {
         young.name = goodsName(young.type);
         x.world.saveAnimal(owner->id, young);
         writeGoodsRecord(w, kGoodsAnimal, young.type, 1, 0);
-        writePet(w, young, false);
+        writePet(w, young, x.world.timesOf(young), false);
     }
     x.note = std::to_string(youngKinds.size()) + " young animals";
     return w.take();

@@ -32,7 +32,7 @@ namespace {
 struct Options {
     std::string world = "zorvo_world.sqlite";
     bool reset = false;
-    double speed = 10.0;
+    double speed = DevServer::World::kDefaultSpeed;
     bool chunkedGzip = false;
     bool offerUpdate = false;
     std::string updateDirectory;

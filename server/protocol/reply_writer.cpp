@@ -17,10 +17,10 @@ void writeField(Korrin::ByteWriter& w, const std::string& text, std::size_t widt
     w.string(fixedField(text, width));
 }
 
-void writePet(Korrin::ByteWriter& w, const Animal& a, bool withProps) {
+void writePet(Korrin::ByteWriter& w, const Animal& a, const AnimalTimes& times, bool withProps) {
     w.u32be(a.id);
     w.u32be(a.land);
-    writePetState(w, a);
+    writePetState(w, a, times);
     if (!withProps) return;
     w.u32be(static_cast<uint32_t>(a.props.size()));
     for (const auto& prop : a.props) {
@@ -29,17 +29,17 @@ void writePet(Korrin::ByteWriter& w, const Animal& a, bool withProps) {
     }
 }
 
-void writePetState(Korrin::ByteWriter& w, const Animal& a) {
+void writePetState(Korrin::ByteWriter& w, const Animal& a, const AnimalTimes& times) {
     const bool standing = a.land == kLandHoldsAnimal;
     w.u32be(standing ? a.type : 0);
     w.u32be(a.stage());
     w.u32be(1);  // the season
-    w.u32be(a.total);
-    w.u32be(a.age);
+    w.u32be(times.total);
+    w.u32be(times.used);
     w.u32be(a.food);
     w.u32be(a.ill ? 1 : 0);
     w.u32be(a.hungry ? 1 : 0);
-    w.u32be(a.lastMeal);
+    w.u32be(times.sinceMeal);
     writeField(w, a.name, 30);
 }
 

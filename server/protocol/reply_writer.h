@@ -17,10 +17,11 @@ namespace DevServer {
 void writeText(Korrin::ByteWriter& w, const std::string& text);
 // `text` cut or padded with NULs to `width` bytes.
 void writeField(Korrin::ByteWriter& w, const std::string& text, std::size_t width);
-// An animal (74 bytes), and with `withProps` its props behind it.
-void writePet(Korrin::ByteWriter& w, const Animal& animal, bool withProps);
+// An animal (74 bytes) with its times (World::timesOf), and with
+// `withProps` its props behind it.
+void writePet(Korrin::ByteWriter& w, const Animal& animal, const AnimalTimes& times, bool withProps);
 // The 66-byte state of 2017 to 2019: the animal without its id and land.
-void writePetState(Korrin::ByteWriter& w, const Animal& animal);
+void writePetState(Korrin::ByteWriter& w, const Animal& animal, const AnimalTimes& times);
 // A gained or stolen trough product (46 bytes; `short_` leaves out the count,
 // which the game then takes as 1: 42 bytes).
 void writeProduct(Korrin::ByteWriter& w, uint32_t goods, uint32_t count, uint32_t value, bool short_ = false);

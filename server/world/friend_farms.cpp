@@ -18,9 +18,8 @@ bool druggable(const Animal& a) { return !a.ill && a.stage() <= kLastDruggableSt
 
 }  // namespace
 
-void World::keepFriendTargets() {
+void World::keepFriendTargets(int64_t nowMs) {
     // A farm someone is playing right now is theirs alone.
-    const int64_t nowMs = meta("real_ms", -1);
     for (uint64_t id : DemoCatalog::kFriendIds) {
         const std::optional<Player> owner = player(id);
         if (!owner || (nowMs >= 0 && sessionLive(*owner, nowMs))) continue;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -130,6 +131,7 @@ void World::setMeta(const std::string& key, int64_t value) {
 int64_t World::clock() { return meta("clock", 0); }
 
 void World::catchUp(int64_t nowMs) {
+    mNowMs = nowMs;
     const int64_t last = meta("real_ms", -1);
     // The first call, or a clock set back: the world time starts from now.
     if (last < 0 || nowMs < last) {
@@ -142,10 +144,10 @@ void World::catchUp(int64_t nowMs) {
     if (seconds <= 0) return;
     const int64_t used = static_cast<int64_t>(static_cast<double>(seconds) * 1000.0 / mSpeed);
     setMeta("real_ms", last + (used > 0 ? used : nowMs - last));
-    advance(static_cast<uint32_t>(seconds > 86400 ? 86400 : seconds));
+    advance(static_cast<uint32_t>(seconds > 86400 ? 86400 : seconds), nowMs);
 }
 
-void World::advance(uint32_t seconds) {
+void World::advance(uint32_t seconds, int64_t nowMs) {
     const int64_t from = clock();
     // In steps no longer than a meal, so every meal and product comes in turn.
     for (uint32_t done = 0; done < seconds;) {
@@ -159,7 +161,59 @@ void World::advance(uint32_t seconds) {
         friendsAct();
         setMeta("next_friend_act", next + kFriendActionSeconds);
     }
-    keepFriendTargets();
+    // The clock's own real time lags the request's, which may be later than
+    // a session stamp written since; the request's time is the one to judge.
+    keepFriendTargets(nowMs);
+}
+
+namespace {
+
+// The age an animal of `a`'s stage reaches `seconds` later: growing animals
+// stop when they are expecting, until a hurry starts their giving birth,
+// and a hungry or ill one does not grow; giving birth goes on regardless,
+// as the game counts it down.
+uint32_t agedBy(const Animal& a, uint32_t seconds) {
+    const uint32_t stage = a.stage();
+    uint32_t until = a.age;
+    if (stage == kBirthStage) until = a.total;
+    else if (stage < kExpectingStage && !a.hungry && !a.ill) until = ageForStage(kExpectingStage, a.total);
+    return a.age + seconds < until ? a.age + seconds : until;
+}
+
+// Whether the clock moves `a` on at all now.
+bool ageing(const Animal& a) { return a.land == kLandHoldsAnimal && agedBy(a, 1) != a.age; }
+
+}  // namespace
+
+AnimalTimes World::timesOf(const Animal& a) {
+    AnimalTimes times;
+    const uint32_t stage = a.stage();
+    if (a.land != kLandHoldsAnimal || stage >= kGrownStage) return times;
+    // A clock that stands still (tests) counts in world seconds.
+    const double speed = mSpeed > 0.0 ? mSpeed : 1.0;
+    // The world time since the clock's last whole second, which the next
+    // catch-up counts in.
+    double part = 0.0;
+    const int64_t grid = meta("real_ms", -1);
+    if (mSpeed > 0.0 && mNowMs >= 0 && grid >= 0 && mNowMs > grid)
+        part = std::min(0.999, static_cast<double>(mNowMs - grid) * mSpeed / 1000.0);
+    const uint32_t start = ageForStage(stage, a.total);
+    const uint32_t end = stage == kBirthStage ? a.total : ageForStage(stage + 1, a.total);
+    const double length = end - start;
+    const double into = (a.age > start ? a.age - start : 0) + (ageing(a) ? part : 0.0);
+    const auto realSeconds = [speed](double world) {
+        const double seconds = std::ceil(world / speed - 1e-9);
+        return static_cast<uint32_t>(std::min(seconds > 0.0 ? seconds : 0.0, 2147483647.0));
+    };
+    // The time left rounded up, so the game's count-down never ends before
+    // the world moves the animal on.
+    times.total = realSeconds(length);
+    const uint32_t left = realSeconds(length - into);
+    times.used = times.total > left ? times.total - left : 0;
+    // Meals come at every whole meal interval of the world clock.
+    const double sinceMeal = static_cast<double>(clock() % kMealSeconds) + part;
+    times.sinceMeal = static_cast<uint32_t>(std::min(sinceMeal / speed, 2147483647.0));
+    return times;
 }
 
 void World::growFarms(uint32_t from, uint32_t seconds) {
@@ -185,8 +239,7 @@ void World::growFarms(uint32_t from, uint32_t seconds) {
                     a.hungry = true;
                 }
             }
-            // A hungry or ill animal does not grow.
-            if (!a.hungry && !a.ill) a.age = a.age + seconds > a.total ? a.total : a.age + seconds;
+            a.age = agedBy(a, seconds);
             saveAnimal(owner, a, false);  // growing never changes props
             if (wasGrown && productsDue > 0 && !a.hungry) {
                 const uint32_t product = productOf(a.type);
@@ -961,7 +1014,7 @@ void World::seed() {
     addHarvest(kPlayerId, kEggGoods, 40, 3);
     addHarvest(kPlayerId, kMilkGoods, 18, 0);
     addInvitation(kPlayerId, "friend1@example.com");
-    keepFriendTargets();
+    keepFriendTargets(-1);
     setMeta("clock", 0);
     setMeta("next_friend_act", kFriendActionSeconds);
 }

@@ -24,6 +24,10 @@ enum class Place : int { Bag = 0, Storehouse = 1 };
 // Land states of the animal list.
 constexpr uint32_t kLandEmpty = 1;
 constexpr uint32_t kLandHoldsAnimal = 2;
+// Growth stages the clock treats apart: an expecting animal waits for a
+// hurry, which starts its giving birth; a grown one grows no more.
+constexpr uint32_t kExpectingStage = 3;
+constexpr uint32_t kBirthStage = 4;
 constexpr uint32_t kGrownStage = 5;
 
 // Kinds of farm log entries: what another player did on the farm. Stored
@@ -53,7 +57,7 @@ struct Animal {
     uint32_t food = 0;
     bool ill = false;
     bool hungry = false;
-    uint32_t lastMeal = 0;
+    uint32_t lastMeal = 0;  // the world clock at its last meal
     std::string name;
     std::vector<std::pair<uint32_t, uint32_t>> props;  // kind, goods id
 
@@ -68,6 +72,14 @@ uint32_t ageForStage(uint32_t stage, uint32_t total);
 uint32_t levelFor(uint32_t experience);
 // The real time now, in milliseconds since the epoch.
 int64_t realMs();
+
+// An animal's times as the game counts them: its current growth stage's
+// length and the part of it used, and the time since the last meal; in real
+// seconds at the world's speed. The stage's time left (length - used) ends
+// when the world moves the animal on, or later by less than a second.
+struct AnimalTimes {
+    uint32_t total = 0, used = 0, sinceMeal = 0;
+};
 
 struct Pen {
     uint32_t grass = 0, capacity = 0, level = 1;
@@ -122,6 +134,8 @@ public:
     static constexpr uint32_t kPenId = 21;
     static constexpr uint32_t kTroughId = 31;
     static constexpr uint32_t kBirthSiteId = 61;
+    // World seconds per real second when the server is not told otherwise.
+    static constexpr double kDefaultSpeed = 10.0;
     // Growth of a new animal, its meals and products, in world seconds.
     static constexpr uint32_t kGrowSeconds = 7200;
     static constexpr uint32_t kMealSeconds = 1800;
@@ -142,12 +156,16 @@ public:
     // World seconds per real second.
     void setSpeed(double speed) { mSpeed = speed; }
     // Moves the world clock to the real time `nowMs` (milliseconds since the
-    // epoch): farms grow, eat and fill, and friends act, for the world time
-    // passed since the last call.
+    // epoch) of the request being answered: farms grow, eat and fill, and
+    // friends act, for the world time passed since the last call.
     void catchUp(int64_t nowMs);
-    // Moves the world clock on by `seconds` world seconds.
-    void advance(uint32_t seconds);
+    // Moves the world clock on by `seconds` world seconds at the real time
+    // `nowMs`; without it, at the real time of the last catch-up.
+    void advance(uint32_t seconds, int64_t nowMs);
+    void advance(uint32_t seconds) { advance(seconds, mNowMs); }
     int64_t clock();
+    // `animal`'s times at the real time of the last catch-up.
+    AnimalTimes timesOf(const Animal& animal);
 
     std::optional<Player> player(uint64_t id);
     std::optional<Player> playerByAccount(const std::string& account);
@@ -248,12 +266,13 @@ private:
     void growFarms(uint32_t from, uint32_t seconds);
     // A friend of each played account does something on its farm.
     void friendsAct();
-    // Each demo friend's farm that no one is playing keeps an ill animal
-    // and a young healthy one (friend_farms.cpp).
-    void keepFriendTargets();
+    // Each demo friend's farm that no one is playing at the real time
+    // `nowMs` keeps an ill animal and a young healthy one (friend_farms.cpp).
+    void keepFriendTargets(int64_t nowMs);
 
     Database mDb;
-    double mSpeed = 10.0;
+    double mSpeed = kDefaultSpeed;
+    int64_t mNowMs = -1;  // the real time of the last catch-up
 };
 
 }  // namespace DevServer

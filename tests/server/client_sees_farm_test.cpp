@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -245,6 +246,14 @@ TEST_F(ClientSeesFarm, HurryMovesAReadyAnimalToCouching) {
     ASSERT_NE(done, nullptr);
     EXPECT_EQ(done->status, 10000);
     EXPECT_EQ(animal(4)->nGrowType, 4) << "the hurried animal couches";
+    // The count-down the game shows: the whole of giving birth, in real
+    // seconds at the server's speed (less the part of a world second the
+    // server's clock had gone on).
+    const double birthSeconds =
+        (DevServer::World::kGrowSeconds -
+         DevServer::ageForStage(DevServer::kBirthStage, DevServer::World::kGrowSeconds)) / kSpeed;
+    EXPECT_EQ(animal(4)->mTotalTime, static_cast<int>(std::ceil(birthSeconds)));
+    EXPECT_GT(animal(4)->mTotalTime - animal(4)->mSecondTimer, birthSeconds - 1 / kSpeed);
     ASSERT_TRUE(protocol->getPetsInfo(kPlayerId, true));
     EXPECT_EQ(animal(4)->nGrowType, 4) << "and the world keeps it so";
 

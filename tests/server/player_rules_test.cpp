@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <utility>
@@ -454,14 +455,19 @@ TEST_F(FriendFarms, AFarmBeingPlayedIsLeftAlone) {
         second.session = "0123456789abcdef0123456789abcdef";
         world.savePlayer(second);
         world.noteSessionUse(kSecondPlayerId, nowMs);
+        std::map<uint32_t, uint32_t> stages;  // animal: stage before
         for (DevServer::Animal a : world.animals(kSecondPlayerId)) {
             a.ill = false;
             world.saveAnimal(kSecondPlayerId, a);
+            stages[a.id] = a.stage();
         }
         world.advance(World::kGrowSeconds * 2);
         for (const DevServer::Animal& a : world.animals(kSecondPlayerId)) {
             EXPECT_FALSE(a.ill) << a.id;
-            EXPECT_EQ(a.stage(), DevServer::kGrownStage) << a.id;
+            // Growing animals wait, expecting, for a hurry; the others grow up.
+            const uint32_t grown =
+                stages[a.id] <= DevServer::kExpectingStage ? DevServer::kExpectingStage : DevServer::kGrownStage;
+            EXPECT_EQ(a.stage(), grown) << a.id;
         }
         EXPECT_EQ(missingTargets(10003), "") << "the farms no one plays";
     });

@@ -198,7 +198,11 @@ inline void dropNetRecords() {
 class GameClient : public ::testing::Test {
 public:
     GameClient()
-        : world(DemoWorld::config("127.0.0.1", 80)), server(dir, dir.file("world.sqlite"), {"--speed", "0.001"}) {}
+        : world(DemoWorld::config("127.0.0.1", 80)), server(dir, dir.file("world.sqlite"), {"--speed", kSpeedText}) {}
+
+    // The server's world seconds per real second.
+    static constexpr const char* kSpeedText = "0.001";
+    static constexpr double kSpeed = 0.001;
 
     void SetUp() override {
         ASSERT_TRUE(world.ok());
@@ -292,7 +296,8 @@ protected:
 };
 
 // The game service in this process, its world in a file of the test's own
-// and its clock standing still, so the world changes only as a test says.
+// and its clock standing still, so the world changes only as a test says;
+// a test may set the speed (World::setSpeed) and the real time it reads.
 class ServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -335,13 +340,15 @@ protected:
             return 0;
         });
     }
-    static DevServer::ServiceOptions stillClock() {
+    DevServer::ServiceOptions stillClock() {
         DevServer::ServiceOptions options;
         options.speed = 0.0;
+        options.now = [this] { return realTime >= 0 ? realTime : DevServer::realMs(); };
         return options;
     }
 
     TestSupport::TempDir dir;
+    int64_t realTime = -1;  // the real time the service reads (ms since the epoch); -1: the system's
     DevServer::GameService service{stillClock()};
     std::vector<std::string> lines;
 };

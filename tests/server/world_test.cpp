@@ -72,6 +72,10 @@ TEST_F(ServerWorld, TheClockGrowsFeedsFillsAndLetsFriendsAct) {
     std::vector<DevServer::Animal> before;
     std::size_t logsBefore = 0;
     inTransaction([&] {
+        // An ill young animal besides the ill one giving birth.
+        DevServer::Animal young = *world.animal(kPlayerId, 2);
+        young.ill = true;
+        world.saveAnimal(kPlayerId, young);
         before = world.animals(kPlayerId);
         logsBefore = world.logs(kPlayerId, 100).size();
         world.advance(World::kGrowSeconds / 4);
@@ -88,7 +92,8 @@ TEST_F(ServerWorld, TheClockGrowsFeedsFillsAndLetsFriendsAct) {
     int grew = 0;
     for (std::size_t i = 0; i < after.size(); ++i) {
         if (before[i].land != DevServer::kLandHoldsAnimal) continue;
-        if (before[i].ill) {
+        // Giving birth runs to its end all the same: the game counts it down.
+        if (before[i].ill && before[i].stage() != DevServer::kBirthStage) {
             EXPECT_EQ(after[i].age, before[i].age) << "the ill animal " << after[i].id << " does not grow";
             continue;
         }

@@ -4,6 +4,7 @@
 #include "client/game/farm_life.h"
 #include "platform/text/gbk_text.h"
 #include "protocol/byte_writer.h"
+#include "server/world/world.h"
 #include "tools/file_writers/md2_writer.h"
 #include "tools/file_writers/png_writer.h"
 
@@ -14,6 +15,11 @@ namespace {
 using FileWriters::IniConfig;
 using FileWriters::IniModel;
 using FileWriters::PackFile;
+
+constexpr int32_t kMealMinutes =
+    static_cast<int32_t>(DevServer::World::kMealSeconds / DevServer::World::kDefaultSpeed / 60);
+static_assert(kMealMinutes * 60 * DevServer::World::kDefaultSpeed == DevServer::World::kMealSeconds,
+              "the world's meals come at whole real minutes at its usual speed");
 
 std::string solidPng(uint8_t r, uint8_t g, uint8_t b) {
     FileWriters::PngImage image;
@@ -192,7 +198,9 @@ IniConfig config(const std::string& host, int port) {
     c.ip = address + "/";
     c.port = port;
     c.updateUrl = address + "/update";
-    c.gameRule = {{0, "ground.png", 60}};
+    // The game tells and takes meals in real minutes: the world's meal
+    // interval at the server's usual speed.
+    c.gameRule = {{0, "ground.png", kMealMinutes}};
 
     // Every animal kind of the catalogue grows through its own models: its
     // crate first, then its grown model.

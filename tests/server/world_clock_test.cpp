@@ -1,0 +1,229 @@
+// The world clock as the game counts it: an expecting animal waits for a
+// hurry; the times sent with an animal (its stage's time left, the
+// count-down of giving birth, the time since the last meal) are real
+// seconds at the world's speed, so what the game counts down is what
+// happens, meals included; and a demo friend someone plays in a second program keeps its
+// farm while the clock's upkeep runs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "client/net/farm_action_replies.h"
+#include "client/net/farm_scene_replies.h"
+#include "client/net/request_params.h"
+#include "protocol/commands.h"
+#include "server/world/demo_catalog.h"
+#include "server/world/world.h"
+#include "tests/server/server_fixture.h"
+#include "tools/demo_world/demo_world.h"
+
+namespace {
+
+using namespace DemoCatalog;
+using DevServer::Animal;
+using DevServer::World;
+using ServerTest::RawClient;
+using ServerTest::RawReply;
+
+// The demo farm's animals by growth stage, as the first world holds them.
+constexpr uint32_t kBoxed = 1, kYoung = 2, kBreeding = 3, kExpecting = 4, kGivingBirth = 5;
+
+class WorldClock : public ServerTest::WorldTest {};
+
+// However long the world runs, an expecting animal keeps its age; growing
+// animals stop at the start of that stage. Giving birth runs to its end,
+// ill or hungry, as the game counts it down.
+TEST_F(WorldClock, AnExpectingAnimalWaitsForTheHurry) {
+    inTransaction([&] {
+        const Animal expecting = *world.animal(kPlayerId, kExpecting);
+        ASSERT_EQ(expecting.stage(), DevServer::kExpectingStage);
+        ASSERT_TRUE(world.animal(kPlayerId, kGivingBirth)->ill);
+        world.advance(86400);
+        EXPECT_EQ(world.animal(kPlayerId, kExpecting)->age, expecting.age) << "a day of world time";
+        for (uint32_t id : {kBoxed, kYoung, kBreeding}) {
+            const Animal a = *world.animal(kPlayerId, id);
+            EXPECT_EQ(a.stage(), DevServer::kExpectingStage) << id;
+            EXPECT_EQ(a.age, DevServer::ageForStage(DevServer::kExpectingStage, a.total)) << id;
+        }
+        EXPECT_EQ(world.animal(kPlayerId, kGivingBirth)->stage(), DevServer::kGrownStage) << "ill";
+    });
+    inTransaction([&] {
+        world.savePen(kPlayerId, DevServer::Pen{0, 100, 1});
+        Animal hurried = *world.animal(kPlayerId, kExpecting);
+        hurried.age = DevServer::ageForStage(DevServer::kBirthStage, hurried.total);
+        hurried.hungry = true;
+        world.saveAnimal(kPlayerId, hurried);
+        world.advance(1000);
+        const Animal a = *world.animal(kPlayerId, kExpecting);
+        EXPECT_TRUE(a.hungry);
+        EXPECT_EQ(a.age, hurried.age + 1000) << "hungry";
+    });
+}
+
+// The service with a real time of the test's: the times it sends are read
+// with the game's own reply classes.
+class ClockService : public ServerTest::ServiceTest {
+protected:
+    void SetUp() override {
+        ServiceTest::SetUp();
+        if (HasFatalFailure()) return;
+        me = std::make_unique<RawClient>(as(kPlayerId));
+    }
+    void setSpeed(double speed) {
+        service.withWorld([speed](World& world) {
+            world.setSpeed(speed);
+            return 0;
+        });
+    }
+    // Animal `id` of `owner`'s farm as the game is sent it at the real time `ms`.
+    Korrin::tag_PET_INFO petAt(int64_t ms, uint32_t id, uint64_t owner = kPlayerId) {
+        realTime = ms;
+        Korrin::GPetsInfoParam pets;
+        pets.id = owner;
+        const RawReply reply = answer(*me, pets);
+        Korrin::IFarmResult* decoded = nullptr;
+        const bool ok = RawClient::decodes(kCmdPetsInfo, reply, &decoded);
+        std::unique_ptr<Korrin::IFarmResult> kept(decoded);
+        EXPECT_TRUE(ok) << lines.back();
+        if (ok)
+            for (const auto& group : dynamic_cast<Korrin::GFarmPetsInfoResult&>(*kept).groups)
+                if (group->pet->animalID == id) return *group->pet;
+        ADD_FAILURE() << "no animal " << id << " sent";
+        return Korrin::tag_PET_INFO();
+    }
+    // What the game counts down: the stage's time left.
+    static int64_t left(const Korrin::tag_PET_INFO& pet) {
+        return static_cast<int64_t>(pet.totalGrowTime) - static_cast<int64_t>(pet.timeUsed);
+    }
+
+    std::unique_ptr<RawClient> me;
+    const int64_t start = DevServer::realMs();
+};
+
+// Some real time later the count-down of giving birth has lost just that
+// time, at any speed, hungry or not; the time since the last meal has gained
+// it, within the world's meal interval.
+TEST_F(ClockService, TheCountDownLosesTheRealTimePassed) {
+    constexpr int64_t kLater = 7;  // real seconds
+    const struct {
+        double speed;
+        bool hungry;
+    } cases[] = {{10, false}, {10, true}, {4, true}, {60, false}};
+    int64_t ms = start;
+    petAt(ms, kGivingBirth);  // the clock starts
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "speed " << c.speed << (c.hungry ? ", hungry" : ""));
+        setSpeed(c.speed);
+        change([&](World& world) {
+            world.savePen(kPlayerId, DevServer::Pen{c.hungry ? 0u : 80u, 100, 1});
+            Animal a = *world.animal(kPlayerId, kGivingBirth);
+            a.age = DevServer::ageForStage(DevServer::kBirthStage, a.total);
+            a.hungry = c.hungry;
+            world.saveAnimal(kPlayerId, a);
+        });
+        ms += 1234;
+        const Korrin::tag_PET_INFO first = petAt(ms, kGivingBirth);
+        const int64_t stageSeconds = static_cast<int64_t>(std::ceil(
+            (World::kGrowSeconds - DevServer::ageForStage(DevServer::kBirthStage, World::kGrowSeconds)) / c.speed));
+        EXPECT_EQ(first.nGrowType, DevServer::kBirthStage);
+        EXPECT_EQ(first.totalGrowTime, stageSeconds) << "the stage's length in real seconds";
+        EXPECT_LE(left(first), stageSeconds);
+        EXPECT_GT(left(first), kLater);
+        ms += kLater * 1000;
+        const Korrin::tag_PET_INFO later = petAt(ms, kGivingBirth);
+        EXPECT_EQ(later.nGrowType, DevServer::kBirthStage);
+        EXPECT_EQ(later.secondFlag, c.hungry);
+        EXPECT_EQ(left(later), left(first) - kLater) << first.timeUsed << " then " << later.timeUsed;
+        const uint32_t mealSeconds = static_cast<uint32_t>(World::kMealSeconds / c.speed);
+        EXPECT_LT(first.lastFeedTime, mealSeconds);
+        EXPECT_EQ(later.lastFeedTime, (first.lastFeedTime + kLater) % mealSeconds);
+        ms += 1000;
+    }
+}
+
+// The time left that the game is sent (the look panel's next growth, the
+// count-down after a hurry) is the real time after which the world moves
+// the animal on: a second earlier it is still where it was.
+TEST_F(ClockService, WhatTheTimesSayHappens) {
+    setSpeed(10);
+    int64_t ms = start;
+    const Korrin::tag_PET_INFO young = petAt(ms + 321, kYoung);
+    ASSERT_EQ(young.nGrowType, 1u);
+    ASSERT_GT(left(young), 1);
+    EXPECT_LE(left(young), static_cast<int64_t>(young.totalGrowTime));
+    EXPECT_EQ(petAt(ms + 321 + (left(young) - 1) * 1000, kYoung).nGrowType, 1u);
+    EXPECT_EQ(petAt(ms + 321 + left(young) * 1000, kYoung).nGrowType, 2u);
+    ms += 321 + left(young) * 1000;
+
+    EXPECT_EQ(petAt(ms += 60000, kExpecting).nGrowType, DevServer::kExpectingStage) << "a minute later";
+    realTime = ms += 456;
+    Korrin::GAccoucheParam hurry;
+    hurry.ownerId = kPlayerId;
+    hurry.animalId = kExpecting;
+    const RawReply reply = answer(*me, hurry);
+    ASSERT_EQ(reply.errorCode, Korrin::kReplySuccess) << lines.back();
+    Korrin::IFarmResult* decoded = nullptr;
+    ASSERT_TRUE(RawClient::decodes(kCmdAccouche, reply, &decoded));
+    std::unique_ptr<Korrin::IFarmResult> kept(decoded);
+    const Korrin::tag_PET_INFO hurried = dynamic_cast<Korrin::GAccoucheResult&>(*kept).pet;
+    ASSERT_EQ(hurried.nGrowType, DevServer::kBirthStage);
+    ASSERT_GT(left(hurried), 1);
+    EXPECT_EQ(petAt(ms + (left(hurried) - 1) * 1000, kExpecting).nGrowType, DevServer::kBirthStage);
+    EXPECT_EQ(petAt(ms + left(hurried) * 1000, kExpecting).nGrowType, DevServer::kGrownStage);
+}
+
+// The game tells the next meal as its meal interval (the demo
+// configuration's) less the time since the last meal: then the world's next
+// meal comes. An animal of an empty pen is not hungry a second before it,
+// and hungry at it.
+TEST_F(ClockService, TheNextMealTheGameTellsIsTheWorlds) {
+    const int64_t interval = DemoWorld::config("127.0.0.1", 80).gameRule.at(0).mealMinutes * 60;
+    setSpeed(World::kDefaultSpeed);
+    petAt(start, kYoung);  // the clock starts
+    const int64_t ms = start + 45678;
+    const Korrin::tag_PET_INFO young = petAt(ms, kYoung);
+    change([](World& world) {
+        // No room for the grass a friend may bring.
+        world.savePen(kPlayerId, DevServer::Pen{0, 0, 1});
+        Animal a = *world.animal(kPlayerId, kYoung);
+        a.hungry = false;
+        world.saveAnimal(kPlayerId, a);
+    });
+    const int64_t next = interval - young.lastFeedTime;
+    ASSERT_GT(next, 1);
+    EXPECT_FALSE(petAt(ms + (next - 1) * 1000, kYoung).secondFlag);
+    EXPECT_TRUE(petAt(ms + next * 1000, kYoung).secondFlag);
+}
+
+// A friend of the demo player someone plays in a second program: its session
+// was last used a few milliseconds past the world second the next request
+// reaches. The upkeep of the friends' farms that this request runs leaves
+// that farm alone.
+TEST_F(ClockService, AFriendPlayedInASecondProgramKeepsItsFarm) {
+    setSpeed(10);
+    as(kSecondPlayerId);
+    petAt(start, kYoung);        // the clock starts
+    petAt(start + 150, kYoung);  // one world second: the clock stands at start + 100
+    change([&](World& world) {
+        for (Animal a : world.animals(kSecondPlayerId)) {
+            a.ill = false;
+            world.saveAnimal(kSecondPlayerId, a);
+        }
+        // The friend's own request ended 3 ms past the clock's next second.
+        world.noteSessionUse(kSecondPlayerId, start + 203);
+    });
+    const std::vector<Animal> before =
+        service.withWorld([](World& world) { return world.animals(kSecondPlayerId); });
+    petAt(start + 250, kYoung);
+    const std::vector<Animal> after = service.withWorld([](World& world) { return world.animals(kSecondPlayerId); });
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_FALSE(after[i].ill) << after[i].id;
+        EXPECT_GE(after[i].age, before[i].age) << after[i].id;
+    }
+    EXPECT_EQ(service.withWorld([](World& world) { return world.clock(); }), 2) << "the clock moved on";
+}
+
+}  // namespace
