@@ -165,7 +165,7 @@ IniConfig config(const std::string& host, int port) {
         if (g.goodsType == kGoodsAnimal) {
             const int kind = static_cast<int>(g.goodsId);
             IniModel grown = modelRecord(g.modelId, kind, "animal.md2", "animal.png", 1, 1, 1001);
-            IniModel box = modelRecord(g.modelId + Model::kBoxOffset, kind, "animal.md2", "animal2.png", 1, 1, 1000);
+            IniModel box = modelRecord(g.modelId + Model::kCrateOffset, kind, "animal.md2", "animal2.png", 1, 1, 1000);
             grown.cribKey = box.cribKey = kPenKey;
             c.models.push_back(grown);
             c.models.push_back(box);
@@ -200,7 +200,7 @@ IniConfig config(const std::string& host, int port) {
         if (g.goodsType != kGoodsAnimal) continue;
         const int kind = static_cast<int>(g.goodsId);
         for (int stage = 0; stage <= 5; ++stage)
-            c.animalModels.push_back({kind, stage, stage == 0 ? g.modelId + Model::kBoxOffset : g.modelId});
+            c.animalModels.push_back({kind, stage, stage == 0 ? g.modelId + Model::kCrateOffset : g.modelId});
         c.animalAttributes.push_back({kind, kBirthSiteKind});
     }
 

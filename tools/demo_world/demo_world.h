@@ -18,16 +18,12 @@
 
 namespace DemoWorld {
 
-// The farm's model records, by id: the catalogue's, the ornaments' kind and
-// the two billboards every head shows.
+// The farm's model ids, all the catalogue's, beside the kinds of the
+// ornaments and of the scenery.
 namespace Model {
 using namespace DemoCatalog::Model;
 constexpr int kOrnamentKind = 4;
-// The big tree the farm always shows, of a kind no theme changes.
-constexpr int kBigTree = 12;
 constexpr int kSceneryKind = 7;
-constexpr int kTalkBubble = 1040;
-constexpr int kAttribute = 1041;
 }  // namespace Model
 
 constexpr int kCameraId = 9000;

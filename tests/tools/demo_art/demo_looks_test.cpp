@@ -3,7 +3,8 @@
 // kind with a mesh and a skin of its own, grown and young; every kind
 // gives a product of its own, with its unit, its store picture and its
 // model in the trough; the autumn theme changes the ground and puts up a
-// windmill rather than the tree.
+// windmill rather than the tree; each kind's row of the catalogue is sold
+// and drawn as it says.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include "tests/tools/demo_art/written_demo_data.h"
 #include "tools/demo_world/demo_world.h"
 #include "tools/demo_data/demo_data.h"
+#include "tools/demo_data/demo_models.h"
 
 namespace {
 
@@ -204,6 +206,46 @@ TEST_F(DemoLooks, TextPlatesShowTheirWholePictureUnstretched) {
         const float meshAspect = (hi[0] - lo[0]) / (hi[1] - lo[1]);
         const float pictureAspect = static_cast<float>(picture.getWidth()) / static_cast<float>(picture.getHeight());
         EXPECT_NEAR(meshAspect, pictureAspect, 0.1f);
+    }
+}
+
+// Each kind's row is the whole of it: the shop sells the kind, the
+// storehouse its product, every model of the row is dressed as the row says
+// from the pack, and no two models share an id.
+TEST_F(DemoLooks, EveryAnimalKindRowIsSoldAndDrawnAsItSays) {
+    FileWriters::IniConfig written = DemoWorld::config("127.0.0.1", 80);
+    DemoArt::dressConfig(written);
+    std::set<int> ids;
+    for (const FileWriters::IniModel& m : written.models) EXPECT_TRUE(ids.insert(m.id).second) << "model " << m.id;
+    ASSERT_FALSE(DemoCatalog::animalKinds().empty());
+    for (const DemoCatalog::AnimalKind& kind : DemoCatalog::animalKinds()) {
+        SCOPED_TRACE(kind.name);
+        const DemoCatalog::Goods* animal = DemoCatalog::findGoods(kind.goodsId);
+        ASSERT_NE(animal, nullptr);
+        EXPECT_TRUE(animal->sold);
+        EXPECT_EQ(animal->goodsType, kGoodsAnimal);
+        EXPECT_EQ(DemoCatalog::productOf(kind.goodsId), kind.product.goodsId);
+        EXPECT_NE(goods->getStorageIconInfor(kGoodsReapAll, static_cast<int>(kind.goodsId)), nullptr);
+        // The product: sold from the storehouse for its price, in its unit.
+        const DemoCatalog::Goods* product = DemoCatalog::findGoods(kind.product.goodsId);
+        ASSERT_NE(product, nullptr);
+        EXPECT_EQ(product->goodsType, kGoodsLookumProduct);
+        EXPECT_GT(DemoCatalog::priceOf(product->goodsId), 0u);
+        EXPECT_STREQ(DemoCatalog::unitOf(product->goodsId), kind.product.unit);
+        EXPECT_NE(goods->getStorageIconInfor(kGoodsLookumProduct, static_cast<int>(product->goodsId)), nullptr);
+        const struct {
+            int id;
+            const DemoCatalog::Look& look;
+        } models[] = {{kind.model, kind.grown},
+                      {kind.model + DemoCatalog::Model::kCrateOffset, kind.crate},
+                      {kind.model + DemoCatalog::Model::kYoungOffset, kind.young},
+                      {kind.product.model, kind.product.look}};
+        for (const auto& m : models) {
+            const MODELTABLE* model = config->searchModel(m.id);
+            ASSERT_NE(model, nullptr) << m.id;
+            EXPECT_EQ(look(*model), std::string(m.look.mesh) + " " + m.look.skin) << "model " << m.id;
+            EXPECT_FLOAT_EQ(model->scale.x, m.look.scale) << "model " << m.id;
+        }
     }
 }
 

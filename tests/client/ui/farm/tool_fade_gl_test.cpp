@@ -44,8 +44,8 @@ TEST(ToolFadeGlTest, HarvestFadesTheYoungAnimalAndLeavesTheMatureOne) {
     FarmScene scene(kWidth, kHeight);
     ASSERT_TRUE(scene.ok());
     ASSERT_TRUE(scene.addOrnament(M::kGround, Korrin::Vector3f(0, 0, 0)));
-    CBaseAnimal* young = scene.addAnimal(1, M::kAnimal, Korrin::Vector3f(-60, 0, 150));
-    CBaseAnimal* mature = scene.addAnimal(2, M::kAnimalBox, Korrin::Vector3f(60, 0, 150));
+    CBaseAnimal* young = scene.addAnimal(1, M::kCow, Korrin::Vector3f(-60, 0, 150));
+    CBaseAnimal* mature = scene.addAnimal(2, M::kCowCrate, Korrin::Vector3f(60, 0, 150));
     ASSERT_NE(young, nullptr);
     ASSERT_NE(mature, nullptr);
     Korrin::G_EntityPool* entities = scene.manager->getEngineDataOcean()->getEntityPool();
