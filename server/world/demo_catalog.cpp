@@ -16,19 +16,19 @@ const std::vector<AnimalKind>& animalKinds() {
         {40001, "奶牛", 300, "cow.png", 30, 40, Model::kCow,
          {"cow.md2", "cow.png"}, {"cow.md2", "calf.png", 0.6f}, kCrate,
          {kMilkGoods, "牛奶", 12, "milk.png", "斤", Model::kMilkProduct, {"milkcan.md2", "milkcan.png"}, -8},
-         {"哞！多喝牛奶身体好。", "我的奶快装满啦。"}},
+         {"哞！牛奶真香。", "我的奶快满啦。"}},
         {40002, "绵羊", 240, "sheep.png", 20, 30, Model::kSheep,
          {"sheep.md2", "sheep.png"}, {"sheep.md2", "sheep.png", 0.65f}, kCrate,
          {kWoolGoods, "羊毛", 14, "wool.png", "斤", Model::kWoolProduct, {"woolball.md2", "woolball.png"}, 6},
-         {"咩！我的毛又长长了。", "天冷了也不怕。"}},
+         {"咩！毛又长了。", "天冷了也不怕。"}},
         {40003, "小猪", 180, "pig.png", 8, 25, Model::kPig,
          {"pig.md2", "pig.png"}, {"pig.md2", "pig.png", 0.65f}, kCrate,
          {kTruffleGoods, "黑松露", 25, "truffle.png", "颗", Model::kTruffleProduct, {"truffle.md2", "truffle.png"}, 18},
-         {"哼哼，我闻到松露啦！", "吃饱了就想睡。"}},
+         {"哼哼，有松露！", "吃饱了就想睡。"}},
         {40004, "母鸡", 60, "hen.png", 15, 10, Model::kHen,
          {"hen.md2", "hen.png"}, {"hen.md2", "chick.png", 0.6f}, kCrate,
          {kEggGoods, "鸡蛋", 5, "egg.png", "个", Model::kEggs, {"egg.md2", "egg.png"}, -22},
-         {"咯咯哒，下蛋啦！", "我每天都很勤快。"}},
+         {"咯咯，下蛋啦！", "我每天都勤快。"}},
         {40005, "兔子", 90, "rabbit.png", 20, 15, Model::kRabbit,
          {"rabbit.md2", "rabbit.png"}, {"rabbit.md2", "rabbit.png", 0.7f}, kCrate,
          {kFurGoods, "兔毛", 5, "fur.png", "两", Model::kFurProduct, {"fur.md2", "fur.png"}, 28},
@@ -72,7 +72,7 @@ const std::vector<Goods>& goods() {
 }
 
 std::vector<TalkGroup> talkGroups() {
-    std::vector<TalkGroup> groups = {{0, {"今天的草真香！", "主人快来收获吧。", "好饿呀……", "我长大啦！"}}};
+    std::vector<TalkGroup> groups = {{0, {"今天的草真香！", "主人快来收获！", "好饿呀……", "我长大啦！"}}};
     for (const AnimalKind& k : animalKinds()) groups.push_back({k.goodsId, k.talk});
     return groups;
 }

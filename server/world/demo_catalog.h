@@ -146,7 +146,7 @@ struct AnimalKind {
     int model = 0;
     Look grown, young, crate;
     Product product;
-    // Its own talk: at most three lines of seven characters in the bubble.
+    // Its own talk; each line fits one line of the talk bubble.
     std::vector<const char*> talk;
 };
 

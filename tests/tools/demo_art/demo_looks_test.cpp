@@ -4,7 +4,8 @@
 // gives a product of its own, with its unit, its store picture and its
 // model in the trough; the autumn theme changes the ground and puts up a
 // windmill rather than the tree; each kind's row of the catalogue is sold
-// and drawn as it says.
+// and drawn as it says, and every line an animal says fits one line of its
+// talk bubble as the game wraps it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,16 +16,26 @@
 #include <set>
 #include <string>
 
+#include "client/game/animal_pool.h"
 #include "client/game/config_file.h"
 #include "client/game/config_records.h"
 #include "client/game/data_ocean.h"
 #include "client/game/goods_config_pool.h"
+#include "client/game/farm_scene_decoder.h"
+#include "client/game/game_records.h"
 #include "client/game/scene_config_pool.h"
+#include "client/ui/farm_fonts.h"
+#include "engine/core/pools.h"
+#include "engine/gui/font/text_texture.h"
+#include "engine/scene/engine_teardown.h"
+#include "platform/text/gbk_text.h"
 #include "engine/asset/md2_mesh.h"
 #include "engine/asset/png_texture.h"
 #include "engine/asset/resource_pack.h"
 #include "server/world/demo_catalog.h"
+#include "tests/support/farm_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/working_dir.h"
 #include "tests/tools/demo_art/written_demo_data.h"
 #include "tools/demo_world/demo_world.h"
 #include "tools/demo_data/demo_data.h"
@@ -247,6 +258,51 @@ TEST_F(DemoLooks, EveryAnimalKindRowIsSoldAndDrawnAsItSays) {
             EXPECT_FLOAT_EQ(model->scale.x, m.look.scale) << "model " << m.id;
         }
     }
+}
+
+// Every line an animal says fits one line of the talk bubble: the game's
+// own talk model, over the demo's bubble in the game's fonts, wraps none
+// of them (a lone "。" on a line of its own reads badly).
+TEST_F(DemoLooks, EveryTalkLineFitsOneBubbleLine) {
+    TestSupport::ScopedWorkingDir inside(sDir->path());
+    ASSERT_TRUE(inside.entered());
+    for (const Korrin::FontLibraryFile& font : FarmFonts::kFontFiles) {
+        if (font.chinese)
+            Korrin::G_ImageFont::addChineseLib(font.path, font.width, font.height, font.size, font.style);
+        else
+            Korrin::G_ImageFont::addAsciiLib(font.path, font.width, font.height, font.size, font.style);
+    }
+    Korrin::CFarmSceneDecoder* decoder = Korrin::CFarmSceneDecoder::getInstance();
+    Korrin::G_ModelPool* models = Korrin::G_ModelPool::getInstance();
+    Korrin::G_MeshPool* meshes = Korrin::G_MeshPool::getInstance();
+    Korrin::G_TexturePool* textures = Korrin::G_TexturePool::getInstance();
+    int lines = 0;
+    for (const DemoCatalog::TalkGroup& group : DemoCatalog::talkGroups()) {
+        for (const char* line : group.lines) {
+            SCOPED_TRACE(line);
+            ++lines;
+            // The group says this line alone, and the animal is of its type.
+            auto* talk = new tag_Animal_Talk{group.type, 1, new tag_Animal_Talk_Item[1]};
+            talk->items[0] = {0.0f, static_cast<uint32_t>(std::strlen(line)), new char[std::strlen(line) + 1]};
+            std::memcpy(talk->items[0].text, line, std::strlen(line) + 1);
+            config->putAnimalTalk(talk, static_cast<int>(group.type));
+            std::unique_ptr<CBaseAnimal> animal(
+                TestSupport::newFarmAnimal(1, DemoCatalog::Model::kCow, static_cast<int>(group.type)));
+            decoder->decodeModel(models, meshes, textures, DemoWorld::Model::kTalkBubble, animal.get(), 0);
+            ASSERT_NE(models->get(animal->mTalkValue), nullptr);
+            auto* text = dynamic_cast<Korrin::G_TextTexture*>(textures->get(animal->mTalkValue));
+            ASSERT_NE(text, nullptr);
+            std::string gbk;
+            ASSERT_TRUE(Platform::utf8ToGbkText(line, gbk));
+            ASSERT_EQ(text->getText(), gbk) << "the bubble says another line";
+            ASSERT_TRUE(text->splitTextWidthAutoReturn()) << "the bubble has no picture";
+            EXPECT_EQ(text->getLines().size(), 1u);
+        }
+    }
+    EXPECT_GT(lines, 10);
+    delete decoder;
+    Korrin::tearDownEngine();
+    Korrin::G_ImageFont::releaseLib();
 }
 
 }  // namespace
