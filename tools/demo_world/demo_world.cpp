@@ -93,7 +93,7 @@ IniModel modelRecord(int id, int kind, const std::string& mesh, const std::strin
     m.frameValues[2] = 5;
     m.pickable = pickable;
     m.collisionType = collisionType;
-    m.renderPriority = 3;
+    m.renderPriority = kind == DemoCatalog::Slot::kGround ? kBackdropPriority : kRenderPriority;
     // Animals walk and billboards follow them.
     m.movable = (isAnimalKind(kind) || kind == 1 || id == Model::kProps) ? 1 : 0;
     // Billboards get no frame range: they are drawn still.

@@ -25,6 +25,11 @@ using namespace DemoCatalog::Model;
 constexpr int kOrnamentKind = 4;
 constexpr int kSceneryKind = 7;
 }  // namespace Model
+// The render priority of the ground and the sky, above every other model's:
+// they are drawn first, so whatever is drawn see-through (a faded animal)
+// shows them behind it, however far it stands.
+constexpr int kBackdropPriority = 4;
+constexpr int kRenderPriority = 3;
 
 constexpr int kCameraId = 9000;
 // The kind of the cow's models: its type. Every animal model's kind is its
