@@ -98,8 +98,9 @@ std::string layout(Exchange& x) {
     const Pen pen = x.world.pen(owner->id);
     const std::vector<Held> products = x.world.products(owner->id);
     Korrin::ByteWriter w;
+    // The birth site shows the pen's grade.
     w.u32be(1);
-    writeEquip(w, World::kBirthSiteId, Model::kBirthSite, kSiteX, kSiteZ);
+    writeEquip(w, World::kBirthSiteId, static_cast<uint32_t>(penGrade(pen.lands()).siteModel), kSiteX, kSiteZ);
     w.u32be(1);
     w.u32be(World::kPenId);
     w.u32be(static_cast<uint32_t>(Model::kPen));
@@ -454,9 +455,10 @@ std::string upgradePen(Exchange& x) {
     Korrin::ByteWriter w;
     w.u32be(x.me().money);
     w.u32be(pen.lands());
-    // The birth site that goes with the pen stays as it stands.
+    // The birth site of the new grade: a model the farm does not show yet,
+    // which the game puts in place of the old one.
     w.u32be(1);
-    writeEquip(w, World::kBirthSiteId, static_cast<uint32_t>(Model::kBirthSite), kSiteX, kSiteZ);
+    writeEquip(w, World::kBirthSiteId, static_cast<uint32_t>(next->siteModel), kSiteX, kSiteZ);
     x.note = "pen level " + std::to_string(pen.level);
     return w.take();
 }

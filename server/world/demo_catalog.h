@@ -68,6 +68,8 @@ constexpr int kMilkProduct = 501;
 constexpr int kWoolProduct = 502;
 constexpr int kTruffleProduct = 503;
 constexpr int kFurProduct = 504;
+// The birth site of a farm that never upgraded its pen; each pen grade's
+// site is the next id (penGrades()).
 constexpr int kBirthSite = 600;
 constexpr int kProps = 800;
 // The two billboards every head shows.
@@ -215,12 +217,16 @@ float moneyPrice(uint32_t price);
 // volume discount the game gives on props (`discounted`), whole units.
 uint32_t moneyCost(uint32_t price, uint32_t count, bool discounted);
 
-// A row of the pen upgrades: a farm of fewer than `lands` land slots grows
-// by one for `price` once the player has reached `level`.
+// A grade of the pen: a farm of `lands` land slots, reached for `price`
+// once the player has reached `level`; its birth site shows as `siteModel`,
+// each grade's bigger than the last and fenced anew, so an upgraded pen
+// looks upgraded.
 struct PenGrade {
     uint32_t lands = 0;
     uint32_t level = 0;
     uint32_t price = 0;
+    int siteModel = 0;
+    Look site;
 };
 // The land slots every farm starts with.
 constexpr uint32_t kStartLands = 12;
@@ -239,8 +245,11 @@ const std::vector<Statue>& statues();
 std::vector<uint32_t> statueTable();
 const std::vector<Theme>& themes();
 const std::vector<Level>& levels();
-// Ascending in land slots.
+// The upgrades, ascending in land slots (the farm's first grade, of
+// kStartLands, is bought by no one and is not among them).
 const std::vector<PenGrade>& penGrades();
+// The grade of a farm of `lands` land slots: the last one it reached.
+const PenGrade& penGrade(uint32_t lands);
 // The next upgrade of a farm of `lands` land slots; null when there is none.
 const PenGrade* nextPenGrade(uint32_t lands);
 // The goods of that id; null when the catalogue has none.

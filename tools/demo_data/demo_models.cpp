@@ -124,6 +124,59 @@ std::string nestMesh() {
     return m.write(2, [](int, int) { return Pose{}; });
 }
 
+// The birth site of an upgraded pen: the nest on a hay bed in a yard of
+// 80 units square, fenced in one of three ways; the pen grade's size
+// scales it. Wood (or stone) on the skin's left half, hay on the right.
+enum class Fence { Rails, Pickets, Wall };
+
+std::string yardMesh(Fence fence) {
+    MeshBuilder m(64, 32);
+    const float h = 40;
+    m.box({-h + 4, -h + 4, 0}, {h - 4, h - 4, 2}, kHaySkin);
+    m.blob({0, 0, 4}, 20, 20, 5, kHaySkin, 0.08f);
+    // The front (+x, towards the farm) is open in its middle for the animals.
+    switch (fence) {
+    case Fence::Rails:
+        for (float x = -h; x <= h + 0.1f; x += 20)
+            for (float y : {-h, h}) m.box({x - 2.5f, y - 2.5f, 0}, {x + 2.5f, y + 2.5f, 22}, kWoodSkin);
+        for (float y = -h + 20; y < h; y += 20) m.box({-h - 2.5f, y - 2.5f, 0}, {-h + 2.5f, y + 2.5f, 22}, kWoodSkin);
+        for (float z : {9.0f, 18.0f}) {
+            for (float y : {-h, h}) m.box({-h, y - 1, z - 2}, {h, y + 1, z + 2}, kWoodSkin);
+            m.box({-h - 1, -h, z - 2}, {-h + 1, h, z + 2}, kWoodSkin);
+            m.box({h - 1, -h, z - 2}, {h + 1, -12, z + 2}, kWoodSkin);
+            m.box({h - 1, 12, z - 2}, {h + 1, h, z + 2}, kWoodSkin);
+        }
+        break;
+    case Fence::Pickets:
+        // Close pickets, each with a pointed top.
+        for (float x = -h; x <= h + 0.1f; x += 6)
+            for (float y : {-h, h}) {
+                m.box({x - 1.5f, y - 1, 0}, {x + 1.5f, y + 1, 20}, kWoodSkin);
+                m.box({x - 0.8f, y - 0.6f, 20}, {x + 0.8f, y + 0.6f, 24}, kWoodSkin);
+            }
+        for (float y = -h + 6; y < h; y += 6) {
+            for (float x : {-h, h}) {
+                if (x > 0 && y > -12 && y < 12) continue;
+                m.box({x - 1, y - 1.5f, 0}, {x + 1, y + 1.5f, 20}, kWoodSkin);
+                m.box({x - 0.6f, y - 0.8f, 20}, {x + 0.6f, y + 0.8f, 24}, kWoodSkin);
+            }
+        }
+        break;
+    case Fence::Wall:
+        m.box({-h, -h - 3, 0}, {h, -h + 3, 14}, kWoodSkin);
+        m.box({-h, h - 3, 0}, {h, h + 3, 14}, kWoodSkin);
+        m.box({-h - 3, -h, 0}, {-h + 3, h, 14}, kWoodSkin);
+        m.box({h - 3, -h, 0}, {h + 3, -12, 14}, kWoodSkin);
+        m.box({h - 3, 12, 0}, {h + 3, h, 14}, kWoodSkin);
+        // Pillars at the corners and either side of the way in.
+        for (float x : {-h, h})
+            for (float y : {-h, h}) m.box({x - 5, y - 5, 0}, {x + 5, y + 5, 20}, kWoodSkin);
+        for (float y : {-12.0f, 12.0f}) m.box({h - 5, y - 5, 0}, {h + 5, y + 5, 20}, kWoodSkin);
+        break;
+    }
+    return m.write(2, [](int, int) { return Pose{}; });
+}
+
 // The windmill: a white tower, a dark cap and four sails on their arms,
 // facing the farm.
 constexpr Region kWall{0, 0, 32, 32}, kRoof{32, 0, 64, 16}, kSail{32, 16, 64, 32};
@@ -291,6 +344,18 @@ const ProductArt kProductArt[] = {
      [] { return flatSkin(rgb(200, 196, 192), rgb(240, 238, 236)); }},
 };
 
+// The pen grades' yards by their mesh names, and their fences' skins.
+const struct {
+    const char* name;
+    Fence fence;
+} kYards[] = {{"yard_rails.md2", Fence::Rails}, {"yard_pickets.md2", Fence::Pickets}, {"yard_wall.md2", Fence::Wall}};
+const struct {
+    const char* name;
+    uint32_t wood;
+} kYardSkins[] = {{"yard_oak.png", rgb(196, 150, 90)},  {"yard_white.png", rgb(240, 236, 226)},
+                  {"yard_red.png", rgb(180, 60, 50)},   {"yard_blue.png", rgb(80, 120, 180)},
+                  {"yard_stone.png", rgb(150, 150, 146)}, {"yard_brick.png", rgb(170, 80, 60)}};
+
 // The kinds' products in goods id order, the order the pack has always
 // listed them in.
 std::vector<const DemoCatalog::Product*> productsInOrder() {
@@ -347,6 +412,8 @@ std::vector<PackFile> modelPackFiles() {
         {"sky.png", skySkin()},
     };
     drawn.insert(drawn.end(), field.begin(), field.end());
+    for (const auto& yard : kYards) drawn.push_back({yard.name, yardMesh(yard.fence)});
+    for (const auto& skin : kYardSkins) drawn.push_back({skin.name, woodAndHaySkin(skin.wood)});
     files.insert(files.end(), drawn.begin(), drawn.end());
     return files;
 }
@@ -426,7 +493,9 @@ std::vector<PackFile> dressConfig(IniConfig& c) {
     if (IniModel* windmill = modelOf(c, Model::kOrnamentOther)) windmill->scale = {3.5f, 3.5f, 3.5f};
     point(Model::kAutumnTree, "tree.md2", "tree_autumn.png");
     point(Model::kAutumnGround, "ground.md2", "grass_autumn.png");
-    point(Model::kBirthSite, "nest.md2", "nest.png");
+    // The birth site of each pen grade: the nest, then ever bigger yards.
+    dressAs(Model::kBirthSite, DemoCatalog::penGrade(DemoCatalog::kStartLands).site);
+    for (const DemoCatalog::PenGrade& grade : DemoCatalog::penGrades()) dressAs(grade.siteModel, grade.site);
     // The signs over the animals, and a prop used on one.
     point(Model::kProps, "sign.md2", "sign_props.png");
     const struct {

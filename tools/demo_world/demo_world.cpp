@@ -134,6 +134,7 @@ IniConfig config(const std::string& host, int port) {
     IniModel trough = modelRecord(Model::kTrough, 0, "pen.md2", "trough.png", 1, 1, 1000);
     trough.shadow = {30.0f, 1.0f, 20.0f};
     trough.lookumType = kTroughKind;
+    // The birth site of each pen grade: where animals give birth.
     IniModel birthSite = modelRecord(Model::kBirthSite, 0, "small.md2", "nest.png", 1, 0, 0);
     birthSite.lookumType = kBirthSiteKind;
     const IniModel props = modelRecord(Model::kProps, 0, "small.md2", "props.png", 0x90, 0, 0);
@@ -156,6 +157,8 @@ IniConfig config(const std::string& host, int port) {
     for (int id : {FarmLife::kPenModelLow, FarmLife::kPenModelMiddle, FarmLife::kPenModelHigh})
         c.models.push_back(copyOf(pen, id, kPenKey));
     for (int type = 0; type < 4; ++type) c.models.push_back(copyOf(props, FarmLife::kBillBoardModelBase + type, 0));
+    for (const DemoCatalog::PenGrade& grade : DemoCatalog::penGrades())
+        c.models.push_back(copyOf(birthSite, grade.siteModel, birthSite.cribKey));
     for (const DemoCatalog::Goods& g : DemoCatalog::goods()) {
         // Each animal kind: its grown model and its crate, of its own kind,
         // so the animal the game makes from either is of that kind. The

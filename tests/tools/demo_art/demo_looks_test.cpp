@@ -4,8 +4,8 @@
 // gives a product of its own, with its unit, its store picture and its
 // model in the trough; the autumn theme changes the ground and puts up a
 // windmill rather than the tree; each kind's row of the catalogue is sold
-// and drawn as it says, and every line an animal says fits one line of its
-// talk bubble as the game wraps it.
+// and drawn as it says, each pen grade shows a bigger yard, and every line
+// an animal says fits one line of its talk bubble as the game wraps it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -83,6 +83,20 @@ protected:
         if (!inPack(packPath(m.meshPack, sizeof m.meshPack), mesh)) return "";
         if (!pictured(packPath(m.texturePack, sizeof m.texturePack), skin)) return "";
         return mesh + " " + skin;
+    }
+
+    // How wide the model stands on the farm: its mesh's first frame across,
+    // at the model's scale; 0 when the mesh does not load.
+    static float footprint(const MODELTABLE& m) {
+        std::unique_ptr<Korrin::Md2> mesh(Korrin::Md2_Decoder::getInstance()->decodeMeshFromPackageFile(
+            packPath(m.meshPack, sizeof m.meshPack).c_str(), text(m.meshFile, sizeof m.meshFile).c_str(), 0));
+        if (!mesh) return 0.0f;
+        float lo = 1e9f, hi = -1e9f;
+        for (int v = 0; v < mesh->mHeader.vertexCount; ++v) {
+            lo = std::min(lo, mesh->mFrameVertices[v * 3]);
+            hi = std::max(hi, mesh->mFrameVertices[v * 3]);
+        }
+        return (hi - lo) * m.scale.x;
     }
 
     CSceneConfigPool* config = nullptr;
@@ -257,6 +271,29 @@ TEST_F(DemoLooks, EveryAnimalKindRowIsSoldAndDrawnAsItSays) {
             EXPECT_EQ(look(*model), std::string(m.look.mesh) + " " + m.look.skin) << "model " << m.id;
             EXPECT_FLOAT_EQ(model->scale.x, m.look.scale) << "model " << m.id;
         }
+    }
+}
+
+// An upgraded pen looks upgraded: each grade's birth site is a model of its
+// own, a birth site to the game, bigger than the grade before and fenced
+// otherwise.
+TEST_F(DemoLooks, EachPenGradeShowsABiggerYardFencedAnew) {
+    const DemoCatalog::PenGrade* before = &DemoCatalog::penGrade(DemoCatalog::kStartLands);
+    ASSERT_GE(DemoCatalog::penGrades().size(), 2u);
+    for (const DemoCatalog::PenGrade& grade : DemoCatalog::penGrades()) {
+        SCOPED_TRACE(grade.lands);
+        EXPECT_EQ(&DemoCatalog::penGrade(grade.lands), &grade);
+        const MODELTABLE* site = config->searchModel(grade.siteModel);
+        const MODELTABLE* last = config->searchModel(before->siteModel);
+        ASSERT_NE(site, nullptr);
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(site->lookumType, DemoWorld::kBirthSiteKind);
+        EXPECT_NE(site->modelID, last->modelID);
+        const std::string seen = look(*site);
+        EXPECT_EQ(seen, std::string(grade.site.mesh) + " " + grade.site.skin) << "not in its pack";
+        EXPECT_NE(seen, look(*last)) << "the same fence as the grade before";
+        EXPECT_GT(footprint(*site), footprint(*last));
+        before = &grade;
     }
 }
 
