@@ -72,7 +72,7 @@ struct BenchFarm {
             scene->addOrnament(model, Korrin::Vector3f(-600.0f + 25.0f * i, 0, i % 2 ? -500.0f : 350.0f));
         }
         for (int i = 0; i < 100; ++i) {
-            const int model = i % 2 ? M::kAnimal : M::kAnimalBox;
+            const int model = i % 2 ? M::kCow : M::kCowCrate;
             CBaseAnimal* animal =
                 scene->addAnimal(i + 1, model, Korrin::Vector3f(-225.0f + 50.0f * (i % 10), 0, -200.0f + 40.0f * (i / 10)));
             if (animal && withBillboards) scene->addBillboards(animal, i % 4 == 0);

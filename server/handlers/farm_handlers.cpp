@@ -73,7 +73,7 @@ void writeTroughProducts(Korrin::ByteWriter& w, const std::vector<Held>& product
         const Goods* product = findGoods(h.goods);
         w.u32be(h.goods);
         w.u32be(h.count);
-        w.u32be(static_cast<uint32_t>(product && product->modelId ? product->modelId : Model::kProduct));
+        w.u32be(static_cast<uint32_t>(product && product->modelId ? product->modelId : Model::kEggs));
         w.u32be(0);
         writeField(w, goodsName(h.goods), 30);
     }
@@ -98,8 +98,9 @@ std::string layout(Exchange& x) {
     const Pen pen = x.world.pen(owner->id);
     const std::vector<Held> products = x.world.products(owner->id);
     Korrin::ByteWriter w;
+    // The birth site shows the pen's grade.
     w.u32be(1);
-    writeEquip(w, World::kBirthSiteId, Model::kBirthSite, kSiteX, kSiteZ);
+    writeEquip(w, World::kBirthSiteId, static_cast<uint32_t>(penGrade(pen.lands()).siteModel), kSiteX, kSiteZ);
     w.u32be(1);
     w.u32be(World::kPenId);
     w.u32be(static_cast<uint32_t>(Model::kPen));
@@ -463,9 +464,10 @@ std::string upgradePen(Exchange& x) {
     Korrin::ByteWriter w;
     w.u32be(x.me().money);
     w.u32be(pen.lands());
-    // The birth site that goes with the pen stays as it stands.
+    // The birth site of the new grade: a model the farm does not show yet,
+    // which the game puts in place of the old one.
     w.u32be(1);
-    writeEquip(w, World::kBirthSiteId, static_cast<uint32_t>(Model::kBirthSite), kSiteX, kSiteZ);
+    writeEquip(w, World::kBirthSiteId, static_cast<uint32_t>(next->siteModel), kSiteX, kSiteZ);
     x.note = "pen level " + std::to_string(pen.level);
     return w.take();
 }
@@ -663,29 +665,12 @@ std::string themesOf(Exchange& x) {
     return w.take();
 }
 
-// What the animals say: lines any animal may say (group 0), and each kind's
-// own, by its type (its goods id). A line fits the talk bubble: at most
-// three lines of seven characters.
-struct TalkGroup {
-    uint32_t type;
-    std::vector<const char*> lines;
-};
-const std::vector<TalkGroup>& talkGroups() {
-    static const std::vector<TalkGroup> groups = {
-        {0, {"今天的草真香！", "主人快来收获吧。", "好饿呀……", "我长大啦！"}},
-        {40001, {"哞！多喝牛奶身体好。", "我的奶快装满啦。"}},
-        {40002, {"咩！我的毛又长长了。", "天冷了也不怕。"}},
-        {40003, {"哼哼，我闻到松露啦！", "吃饱了就想睡。"}},
-        {40004, {"咯咯哒，下蛋啦！", "我每天都很勤快。"}},
-        {40005, {"我的耳朵最长！", "胡萝卜在哪里？"}},
-    };
-    return groups;
-}
-
 std::string animalTalk(Exchange& x) {
+    // The catalogue's groups: what any animal may say, and each kind's own.
+    const std::vector<TalkGroup> groups = talkGroups();
     Korrin::ByteWriter w;
-    w.u32be(static_cast<uint32_t>(talkGroups().size()));
-    for (const TalkGroup& group : talkGroups()) {
+    w.u32be(static_cast<uint32_t>(groups.size()));
+    for (const TalkGroup& group : groups) {
         w.u32be(static_cast<uint32_t>(group.lines.size()));
         w.u32be(group.type);
         for (const char* line : group.lines) {

@@ -8,36 +8,73 @@
 
 namespace DemoCatalog {
 
-const std::vector<Goods>& goods() {
-    static const std::vector<Goods> table = {
-        // Animals: the goods id is the animal type; each gives a product. A
-        // catch brings its output, worth a little more than the animal.
-        // Each kind has its own model and gives its own product.
-        {40001, kGoodsAnimal, "奶牛", 300, "animals", "cow.png", Model::kAnimal, 0, kMilkGoods, true, 30, 40},
-        {40002, kGoodsAnimal, "绵羊", 240, "animals", "sheep.png", Model::kSheep, 0, kWoolGoods, true, 20, 30},
-        {40003, kGoodsAnimal, "小猪", 180, "animals", "pig.png", Model::kPig, 0, kTruffleGoods, true, 8, 25},
-        {40004, kGoodsAnimal, "母鸡", 60, "animals", "hen.png", Model::kHen, 0, kEggGoods, true, 15, 10},
-        {40005, kGoodsAnimal, "兔子", 90, "animals", "rabbit.png", Model::kRabbit, 0, kFurGoods, true, 20, 15},
-        // Herbage: two kinds for the troughs, and a medicine used on animals.
-        {kGrassGoods, kGoodsHerbage, "牧草", 10, "props", "p40006.png", 0},
-        {kHerbageGoods, kGoodsHerbage, "草药", 20, "props", "p40017.png", 0},
-        {kPropsGoods, kGoodsHerbage, "药水", 50, "props", "p30001.png", Model::kProps, 1},
-        // Props: a present box and the magic box.
-        {kPresentGoods, kGoodsProps, "礼盒", 100, "props", "p20001.png", 0},
-        {kMagicBoxGoods, kGoodsProps, "魔法盒", 150, "props", "p20002.png", 0},
-        // Ornaments.
-        {kOrnamentGoods, kGoodsOrnament, "大树", 200, "ornaments", "tree.png", Model::kOrnamentKind5},
-        {50002, kGoodsOrnament, "篱笆", 80, "ornaments", "fence.png", Model::kOrnamentNear},
-        {50003, kGoodsOrnament, "风车", 500, "ornaments", "windmill.png", Model::kOrnamentOther},
-        // Trough products, sold from the storehouse, each in its unit.
-        {kEggGoods, kGoodsLookumProduct, "鸡蛋", 5, "store", "egg.png", Model::kProduct, 0, 0, false, 0, 0, "个"},
-        {kMilkGoods, kGoodsLookumProduct, "牛奶", 12, "store", "milk.png", Model::kMilkProduct, 0, 0, false, 0, 0, "斤"},
-        {kWoolGoods, kGoodsLookumProduct, "羊毛", 14, "store", "wool.png", Model::kWoolProduct, 0, 0, false, 0, 0, "斤"},
-        {kTruffleGoods, kGoodsLookumProduct, "黑松露", 25, "store", "truffle.png", Model::kTruffleProduct, 0, 0, false, 0,
-         0, "颗"},
-        {kFurGoods, kGoodsLookumProduct, "兔毛", 5, "store", "fur.png", Model::kFurProduct, 0, 0, false, 0, 0, "两"},
+const std::vector<AnimalKind>& animalKinds() {
+    // A catch brings the kind's output, worth a little more than the animal.
+    // The young is the grown mesh smaller; a new animal arrives in a crate.
+    static const Look kCrate{"crate.md2", "crate.png"};
+    static const std::vector<AnimalKind> table = {
+        {40001, "奶牛", 300, "cow.png", 30, 40, Model::kCow,
+         {"cow.md2", "cow.png"}, {"cow.md2", "calf.png", 0.6f}, kCrate,
+         {kMilkGoods, "牛奶", 12, "milk.png", "斤", Model::kMilkProduct, {"milkcan.md2", "milkcan.png"}, -8},
+         {"哞！牛奶真香。", "我的奶快满啦。"}},
+        {40002, "绵羊", 240, "sheep.png", 20, 30, Model::kSheep,
+         {"sheep.md2", "sheep.png"}, {"sheep.md2", "sheep.png", 0.65f}, kCrate,
+         {kWoolGoods, "羊毛", 14, "wool.png", "斤", Model::kWoolProduct, {"woolball.md2", "woolball.png"}, 6},
+         {"咩！毛又长了。", "天冷了也不怕。"}},
+        {40003, "小猪", 180, "pig.png", 8, 25, Model::kPig,
+         {"pig.md2", "pig.png"}, {"pig.md2", "pig.png", 0.65f}, kCrate,
+         {kTruffleGoods, "黑松露", 25, "truffle.png", "颗", Model::kTruffleProduct, {"truffle.md2", "truffle.png"}, 18},
+         {"哼哼，有松露！", "吃饱了就想睡。"}},
+        {40004, "母鸡", 60, "hen.png", 15, 10, Model::kHen,
+         {"hen.md2", "hen.png"}, {"hen.md2", "chick.png", 0.6f}, kCrate,
+         {kEggGoods, "鸡蛋", 5, "egg.png", "个", Model::kEggs, {"egg.md2", "egg.png"}, -22},
+         {"咯咯，下蛋啦！", "我每天都勤快。"}},
+        {40005, "兔子", 90, "rabbit.png", 20, 15, Model::kRabbit,
+         {"rabbit.md2", "rabbit.png"}, {"rabbit.md2", "rabbit.png", 0.7f}, kCrate,
+         {kFurGoods, "兔毛", 5, "fur.png", "两", Model::kFurProduct, {"fur.md2", "fur.png"}, 28},
+         {"我的耳朵最长！", "胡萝卜在哪里？"}},
     };
     return table;
+}
+
+const std::vector<Goods>& goods() {
+    static const std::vector<Goods> table = [] {
+        std::vector<Goods> rows;
+        // Animals: the goods id is the animal type; each gives its product.
+        for (const AnimalKind& k : animalKinds())
+            rows.push_back({k.goodsId, kGoodsAnimal, k.name, k.price, "animals", k.picFile, k.model, 0,
+                            k.product.goodsId, true, k.output, k.experience});
+        const std::vector<Goods> others = {
+            // Herbage: two kinds for the troughs, and a medicine used on animals.
+            {kGrassGoods, kGoodsHerbage, "牧草", 10, "props", "p40006.png", 0},
+            {kHerbageGoods, kGoodsHerbage, "草药", 20, "props", "p40017.png", 0},
+            {kPropsGoods, kGoodsHerbage, "药水", 50, "props", "p30001.png", Model::kProps, 1},
+            // Props: a present box and the magic box.
+            {kPresentGoods, kGoodsProps, "礼盒", 100, "props", "p20001.png", 0},
+            {kMagicBoxGoods, kGoodsProps, "魔法盒", 150, "props", "p20002.png", 0},
+            // Ornaments.
+            {kOrnamentGoods, kGoodsOrnament, "大树", 200, "ornaments", "tree.png", Model::kOrnamentKind5},
+            {50002, kGoodsOrnament, "篱笆", 80, "ornaments", "fence.png", Model::kOrnamentNear},
+            {50003, kGoodsOrnament, "风车", 500, "ornaments", "windmill.png", Model::kOrnamentOther},
+        };
+        rows.insert(rows.end(), others.begin(), others.end());
+        // Trough products, sold from the storehouse, each in its unit.
+        std::vector<const Product*> products;
+        for (const AnimalKind& k : animalKinds()) products.push_back(&k.product);
+        std::sort(products.begin(), products.end(),
+                  [](const Product* a, const Product* b) { return a->goodsId < b->goodsId; });
+        for (const Product* p : products)
+            rows.push_back({p->goodsId, kGoodsLookumProduct, p->name, p->price, "store", p->picFile, p->model, 0, 0,
+                            false, 0, 0, p->unit});
+        return rows;
+    }();
+    return table;
+}
+
+std::vector<TalkGroup> talkGroups() {
+    std::vector<TalkGroup> groups = {{0, {"今天的草真香！", "主人快来收获！", "好饿呀……", "我长大啦！"}}};
+    for (const AnimalKind& k : animalKinds()) groups.push_back({k.goodsId, k.talk});
+    return groups;
 }
 
 const std::vector<Statue>& statues() {
@@ -86,10 +123,26 @@ const std::vector<Level>& levels() {
 }
 
 const std::vector<PenGrade>& penGrades() {
+    // Each grade's site is the next model id; its yard grows and its fence
+    // changes from grade to grade.
     static const std::vector<PenGrade> table = {
-        {13, 1, 1000}, {14, 3, 2000}, {15, 5, 4000}, {16, 7, 8000}, {17, 9, 12000}, {18, 10, 20000},
+        {13, 1, 1000, Model::kBirthSite + 1, {"yard_rails.md2", "yard_oak.png", 1.0f}},
+        {14, 3, 2000, Model::kBirthSite + 2, {"yard_pickets.md2", "yard_white.png", 1.15f}},
+        {15, 5, 4000, Model::kBirthSite + 3, {"yard_rails.md2", "yard_red.png", 1.3f}},
+        {16, 7, 8000, Model::kBirthSite + 4, {"yard_pickets.md2", "yard_blue.png", 1.45f}},
+        {17, 9, 12000, Model::kBirthSite + 5, {"yard_wall.md2", "yard_stone.png", 1.6f}},
+        {18, 10, 20000, Model::kBirthSite + 6, {"yard_wall.md2", "yard_brick.png", 1.75f}},
     };
     return table;
+}
+
+const PenGrade& penGrade(uint32_t lands) {
+    // A farm that never upgraded: the nest alone.
+    static const PenGrade kFirst{kStartLands, 0, 0, Model::kBirthSite, {"nest.md2", "nest.png"}};
+    const PenGrade* reached = &kFirst;
+    for (const PenGrade& row : penGrades())
+        if (row.lands <= lands) reached = &row;
+    return *reached;
 }
 
 const PenGrade* nextPenGrade(uint32_t lands) {

@@ -4,7 +4,8 @@
 // shows as. The development server builds its world from these tables and
 // the demo-data generator writes the configuration and draws the pictures
 // from them, so both sides name the same things.
-// New goods are added as rows.
+// New goods are added as rows; a new animal kind is one row of
+// animalKinds(), with its product, models and talk.
 #pragma once
 
 #include <cstdint>
@@ -36,34 +37,44 @@ constexpr const char* kHomeCity = "杭州";
 // (4002) and for the account's currency (4004) alike.
 constexpr uint32_t kPayTypeBoth = 3;
 
-// Farm models of the demo's model pack.
+// Every model id of the demo's model pack is handed out here.
 namespace Model {
 constexpr int kOrnamentNear = 8;
 constexpr int kOrnamentOther = 9;  // the windmill
 constexpr int kOrnamentKind5 = 10;
 constexpr int kAutumnTree = 11;
+// The big tree the farm always shows, of a kind no theme changes.
+constexpr int kBigTree = 12;
 constexpr int kGround = 20;
+// The sky, placed once round the farm by the scene file.
+constexpr int kSky = 21;
 constexpr int kAutumnGround = 22;
 // Each animal kind has its grown model; its crate is the next id and its
-// young the one after.
-constexpr int kAnimal = 100;  // the cow
-constexpr int kAnimalBox = 101;
+// young the one after (the kinds' rows below).
+constexpr int kCow = 100;
+constexpr int kCowCrate = 101;
+constexpr int kCalf = 102;
 constexpr int kSheep = 110;
 constexpr int kPig = 120;
 constexpr int kHen = 130;
 constexpr int kRabbit = 140;
-constexpr int kBoxOffset = 1;
+constexpr int kCrateOffset = 1;
 constexpr int kYoungOffset = 2;
 constexpr int kPen = 200;
 constexpr int kTrough = 300;
-// Each trough product has its model; the eggs' is the first.
-constexpr int kProduct = 500;
+// Each trough product has its model.
+constexpr int kEggs = 500;
 constexpr int kMilkProduct = 501;
 constexpr int kWoolProduct = 502;
 constexpr int kTruffleProduct = 503;
 constexpr int kFurProduct = 504;
+// The birth site of a farm that never upgraded its pen; each pen grade's
+// site is the next id (penGrades()).
 constexpr int kBirthSite = 600;
 constexpr int kProps = 800;
+// The two billboards every head shows.
+constexpr int kTalkBubble = 1040;
+constexpr int kAttribute = 1041;
 }  // namespace Model
 
 // Goods ids the code names directly.
@@ -98,6 +109,54 @@ struct Goods {
     uint32_t output = 0;
     uint32_t experience = 0;
     const char* unit = "";    // a product's unit (UTF-8), as the shop and the harvest count it
+};
+
+// How a model is drawn: its mesh and skin in the model pack ("MRes.vxt"),
+// and its size.
+struct Look {
+    const char* mesh = "";
+    const char* skin = "";
+    float scale = 1.0f;
+};
+
+// What an animal kind gives: the product's goods, its unit (UTF-8), the
+// model it lies in the trough as and where along the trough it lies, so
+// that no product hides another.
+struct Product {
+    uint32_t goodsId = 0;
+    const char* name = "";
+    uint32_t price = 0;       // its sale price
+    const char* picFile = ""; // in "store"
+    const char* unit = "";
+    int model = 0;
+    Look look;
+    float troughSpot = 0.0f;  // along the trough, from its middle
+};
+
+// One animal kind, everything about it in one row: its goods (the goods id
+// is the animal type), its yield, its three models (grown at `model`, the
+// crate it arrives in and its young at the offsets above), its product and
+// what it says. The goods list, the world's configuration, the model pack
+// and the animals' talk are all made from these rows.
+struct AnimalKind {
+    uint32_t goodsId = 0;
+    const char* name = "";
+    uint32_t price = 0;
+    const char* picFile = "";  // in "animals"
+    uint32_t output = 0;       // of its product, per catch
+    uint32_t experience = 0;   // per catch
+    int model = 0;
+    Look grown, young, crate;
+    Product product;
+    // Its own talk; each line fits one line of the talk bubble.
+    std::vector<const char*> talk;
+};
+
+// A group of the animals' talk: type 0 any animal may say, otherwise an
+// animal kind's own.
+struct TalkGroup {
+    uint32_t type = 0;
+    std::vector<const char*> lines;
 };
 
 // A statue the player may choose, with its picture.
@@ -161,18 +220,27 @@ float moneyPrice(uint32_t price);
 // volume discount the game gives on props (`discounted`), whole units.
 uint32_t moneyCost(uint32_t price, uint32_t count, bool discounted);
 
-// A row of the pen upgrades: a farm of fewer than `lands` land slots grows
-// by one for `price` once the player has reached `level`.
+// A grade of the pen: a farm of `lands` land slots, reached for `price`
+// once the player has reached `level`; its birth site shows as `siteModel`,
+// each grade's bigger than the last and fenced anew, so an upgraded pen
+// looks upgraded.
 struct PenGrade {
     uint32_t lands = 0;
     uint32_t level = 0;
     uint32_t price = 0;
+    int siteModel = 0;
+    Look site;
 };
 // The land slots every farm starts with.
 constexpr uint32_t kStartLands = 12;
 
-// Every goods of the demo world, in shop order.
+// Every animal kind, in shop order.
+const std::vector<AnimalKind>& animalKinds();
+// Every goods of the demo world, in shop order: the animal kinds first,
+// their products last, in goods id order.
 const std::vector<Goods>& goods();
+// What the animals say: the general group, then each kind's own.
+std::vector<TalkGroup> talkGroups();
 const std::vector<Statue>& statues();
 // Every statue id of the statue table the game reads, and so offers in the
 // statue choice: the catalogue's, 0 (the head of a player who never chose
@@ -180,8 +248,11 @@ const std::vector<Statue>& statues();
 std::vector<uint32_t> statueTable();
 const std::vector<Theme>& themes();
 const std::vector<Level>& levels();
-// Ascending in land slots.
+// The upgrades, ascending in land slots (the farm's first grade, of
+// kStartLands, is bought by no one and is not among them).
 const std::vector<PenGrade>& penGrades();
+// The grade of a farm of `lands` land slots: the last one it reached.
+const PenGrade& penGrade(uint32_t lands);
 // The next upgrade of a farm of `lands` land slots; null when there is none.
 const PenGrade* nextPenGrade(uint32_t lands);
 // The goods of that id; null when the catalogue has none.

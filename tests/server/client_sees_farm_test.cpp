@@ -309,10 +309,31 @@ TEST_F(ClientSeesFarm, PenUpgradeFollowsTheGradeRows) {
     EXPECT_EQ(me()->landSlots, lands + 1);
     ASSERT_TRUE(protocol->addPet(kAnimalGoods, static_cast<uint32_t>(lands + 1), true));
     ASSERT_NE(animal(lands + 1), nullptr) << "an animal stands on the new land";
+    // The upgraded pen looks upgraded at once: the reply brings the new
+    // grade's birth site, which the game puts in place of the old one.
+    CSceneStatusPool* sites = game->getSceneStatusPool();
+    const int firstSite = penGrade(kStartLands).siteModel;
+    ASSERT_NE(next->siteModel, firstSite);
+    EXPECT_NE(sites->getBaseBirthSiteByModelID(next->siteModel), nullptr);
+    EXPECT_EQ(sites->getBaseBirthSiteByModelID(firstSite), nullptr);
+    EXPECT_EQ(sites->getBaseBirthSiteMap().size(), 1u);
+    // And whenever the farm is shown again: a friend's unchanged pen, then
+    // mine with its grade.
+    loadFarm(kSecondPlayerId);
+    EXPECT_NE(sites->getBaseBirthSiteByModelID(firstSite), nullptr);
+    loadFarm(kPlayerId);
+    EXPECT_NE(sites->getBaseBirthSiteByModelID(next->siteModel), nullptr);
+    EXPECT_EQ(sites->getBaseBirthSiteByModelID(firstSite), nullptr);
 
     // The next row too; the one after wants a level the player has not
     // reached: refused, no money taken.
     ASSERT_TRUE(protocol->updateCrib(true));
+    settle();
+    const PenGrade* second = nextPenGrade(static_cast<uint32_t>(lands + 1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->siteModel, next->siteModel);
+    EXPECT_NE(sites->getBaseBirthSiteByModelID(second->siteModel), nullptr);
+    EXPECT_EQ(sites->getBaseBirthSiteByModelID(next->siteModel), nullptr);
     ASSERT_TRUE(protocol->getUserInfo(kPlayerId, true, true));
     const int before = me()->money;
     const PenGrade* beyond = nextPenGrade(static_cast<uint32_t>(lands + 2));

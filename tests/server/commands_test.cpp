@@ -527,12 +527,19 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
         {kCmdMatchFiles, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->matchFile(true)); }, nullptr},
         {kCmdAnimalTalk, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getAnimaltalk(1, true)); },
          [](ServerCommands&) {
-             // Every kind has lines of its own; any animal may say the general ones.
+             // Every group of the catalogue came, whole: each kind's own
+             // lines and the general ones any animal may say.
              CSceneConfigPool* talk = CSceneConfigPool::getInstance();
-             for (const DemoCatalog::Goods& g : DemoCatalog::goods()) {
-                 if (g.goodsType != kGoodsAnimal) continue;
-                 const char* own = talk->getTalkMsg(1, static_cast<int>(g.goodsId));
-                 ASSERT_NE(own, nullptr) << g.name;
+             for (const DemoCatalog::TalkGroup& group : DemoCatalog::talkGroups()) {
+                 const auto sent = talk->getTalkMap().find(static_cast<int>(group.type));
+                 ASSERT_NE(sent, talk->getTalkMap().end()) << "no talk of type " << group.type;
+                 ASSERT_EQ(sent->second->count, group.lines.size()) << group.type;
+                 for (uint32_t i = 0; i < sent->second->count; ++i)
+                     EXPECT_STREQ(sent->second->items[i].text, group.lines[i]) << group.type;
+             }
+             for (const DemoCatalog::AnimalKind& kind : DemoCatalog::animalKinds()) {
+                 const char* own = talk->getTalkMsg(1, static_cast<int>(kind.goodsId));
+                 ASSERT_NE(own, nullptr) << kind.name;
                  // Three lines of seven in the bubble, every character one the game's font has.
                  std::u16string units;
                  std::string gbk;

@@ -37,16 +37,16 @@ IniConfig farmConfigWithKeys() {
     for (IniModel& m : config.models) {
         if (m.id == FarmModel::kPen) m.cribKey = kFarmPenKey;
         if (m.id == FarmModel::kTrough) m.lookumType = kFarmTroughKind;
-        if (m.id == FarmModel::kProduct) {
+        if (m.id == FarmModel::kEggs) {
             m.lookumType = kFarmTroughKind;
             m.goodsId = kFarmProductGoods;
         }
         if (m.id == FarmModel::kBirthSite) m.lookumType = kFarmBirthSiteKind;
-        if (m.id == FarmModel::kAnimal || m.id == FarmModel::kAnimalBox) m.cribKey = kFarmPenKey;
+        if (m.id == FarmModel::kCow || m.id == FarmModel::kCowCrate) m.cribKey = kFarmPenKey;
     }
     for (int stage = 0; stage <= 5; ++stage)
         config.animalModels.push_back(
-            {kFarmAnimalType, stage, stage == 0 ? FarmModel::kAnimalBox : FarmModel::kAnimal});
+            {kFarmAnimalType, stage, stage == 0 ? FarmModel::kCowCrate : FarmModel::kCow});
     config.animalAttributes.push_back({kFarmAnimalType, kFarmBirthSiteKind});
     return config;
 }

@@ -353,21 +353,7 @@ std::string crateSkin() {
     return c.png();
 }
 
-const AnimalLook kLooks[] = {
-    {40001, "cow.md2", "cow.png", "calf.png", 0.6f},
-    {40002, "sheep.md2", "sheep.png", "sheep.png", 0.65f},
-    {40003, "pig.md2", "pig.png", "pig.png", 0.65f},
-    {40004, "hen.md2", "hen.png", "chick.png", 0.6f},
-    {40005, "rabbit.md2", "rabbit.png", "rabbit.png", 0.7f},
-};
-
 }  // namespace
-
-const AnimalLook* animalLook(uint32_t type) {
-    for (const AnimalLook& look : kLooks)
-        if (look.type == type) return &look;
-    return nullptr;
-}
 
 std::vector<PackFile> animalPackFiles() {
     return {

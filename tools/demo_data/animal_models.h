@@ -7,28 +7,15 @@
 // arrives in a crate.
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
 #include "tools/file_writers/pack_writer.h"
 
 namespace DemoArt {
 
-// How an animal kind is drawn: its mesh and skin in the model pack, and
-// its young's skin and size.
-struct AnimalLook {
-    uint32_t type = 0;
-    const char* mesh = "";
-    const char* skin = "";
-    const char* youngSkin = "";
-    float youngScale = 1.0f;
-};
-
-// The look of an animal kind; null for a type the demo does not draw.
-const AnimalLook* animalLook(uint32_t type);
-
 // The meshes and skins of every kind, and the crate's ("crate.md2",
-// "crate.png").
+// "crate.png"), under the names the catalogue's kinds give them
+// (server/world/demo_catalog.h).
 std::vector<FileWriters::PackFile> animalPackFiles();
 
 }  // namespace DemoArt

@@ -107,20 +107,73 @@ std::string textPlateMesh() {
 }
 
 // The trough's products all stand at the trough's place: each lies on the
-// hay (the trough is 15 high) at its own spot along it, so none hides
-// another.
-constexpr float kOnHay = 15, kEggAt = -22, kMilkAt = -8, kWoolAt = 6, kTruffleAt = 18, kFurAt = 28;
+// hay (the trough is 15 high) at its kind's spot along it (the catalogue's
+// trough spot), so none hides another.
+constexpr float kOnHay = 15;
 
-std::string eggMesh() {
+std::string eggMesh(float x) {
     MeshBuilder m(16, 16);
-    m.blob({kEggAt, -3, kOnHay + 7}, 5.5f, 5.5f, 7, {0, 0, 16, 16});
-    m.blob({kEggAt + 3, 4, kOnHay + 6}, 4.5f, 4.5f, 6, {0, 0, 16, 16});
+    m.blob({x, -3, kOnHay + 7}, 5.5f, 5.5f, 7, {0, 0, 16, 16});
+    m.blob({x + 3, 4, kOnHay + 6}, 4.5f, 4.5f, 6, {0, 0, 16, 16});
     return m.write(2, [](int, int) { return Pose{}; });
 }
 
 std::string nestMesh() {
     MeshBuilder m(16, 16);
     m.blob({0, 0, 2}, 22, 22, 5, {0, 0, 16, 16}, 0.08f);
+    return m.write(2, [](int, int) { return Pose{}; });
+}
+
+// The birth site of an upgraded pen: the nest on a hay bed in a yard of
+// 80 units square, fenced in one of three ways; the pen grade's size
+// scales it. Wood (or stone) on the skin's left half, hay on the right.
+enum class Fence { Rails, Pickets, Wall };
+
+std::string yardMesh(Fence fence) {
+    MeshBuilder m(64, 32);
+    const float h = 40;
+    m.box({-h + 4, -h + 4, 0}, {h - 4, h - 4, 2}, kHaySkin);
+    m.blob({0, 0, 4}, 20, 20, 5, kHaySkin, 0.08f);
+    // The front (+x, towards the farm) is open in its middle for the animals.
+    switch (fence) {
+    case Fence::Rails:
+        for (float x = -h; x <= h + 0.1f; x += 20)
+            for (float y : {-h, h}) m.box({x - 2.5f, y - 2.5f, 0}, {x + 2.5f, y + 2.5f, 22}, kWoodSkin);
+        for (float y = -h + 20; y < h; y += 20) m.box({-h - 2.5f, y - 2.5f, 0}, {-h + 2.5f, y + 2.5f, 22}, kWoodSkin);
+        for (float z : {9.0f, 18.0f}) {
+            for (float y : {-h, h}) m.box({-h, y - 1, z - 2}, {h, y + 1, z + 2}, kWoodSkin);
+            m.box({-h - 1, -h, z - 2}, {-h + 1, h, z + 2}, kWoodSkin);
+            m.box({h - 1, -h, z - 2}, {h + 1, -12, z + 2}, kWoodSkin);
+            m.box({h - 1, 12, z - 2}, {h + 1, h, z + 2}, kWoodSkin);
+        }
+        break;
+    case Fence::Pickets:
+        // Close pickets, each with a pointed top.
+        for (float x = -h; x <= h + 0.1f; x += 6)
+            for (float y : {-h, h}) {
+                m.box({x - 1.5f, y - 1, 0}, {x + 1.5f, y + 1, 20}, kWoodSkin);
+                m.box({x - 0.8f, y - 0.6f, 20}, {x + 0.8f, y + 0.6f, 24}, kWoodSkin);
+            }
+        for (float y = -h + 6; y < h; y += 6) {
+            for (float x : {-h, h}) {
+                if (x > 0 && y > -12 && y < 12) continue;
+                m.box({x - 1, y - 1.5f, 0}, {x + 1, y + 1.5f, 20}, kWoodSkin);
+                m.box({x - 0.6f, y - 0.8f, 20}, {x + 0.6f, y + 0.8f, 24}, kWoodSkin);
+            }
+        }
+        break;
+    case Fence::Wall:
+        m.box({-h, -h - 3, 0}, {h, -h + 3, 14}, kWoodSkin);
+        m.box({-h, h - 3, 0}, {h, h + 3, 14}, kWoodSkin);
+        m.box({-h - 3, -h, 0}, {-h + 3, h, 14}, kWoodSkin);
+        m.box({h - 3, -h, 0}, {h + 3, -12, 14}, kWoodSkin);
+        m.box({h - 3, 12, 0}, {h + 3, h, 14}, kWoodSkin);
+        // Pillars at the corners and either side of the way in.
+        for (float x : {-h, h})
+            for (float y : {-h, h}) m.box({x - 5, y - 5, 0}, {x + 5, y + 5, 20}, kWoodSkin);
+        for (float y : {-12.0f, 12.0f}) m.box({h - 5, y - 5, 0}, {h + 5, y + 5, 20}, kWoodSkin);
+        break;
+    }
     return m.write(2, [](int, int) { return Pose{}; });
 }
 
@@ -168,9 +221,9 @@ std::string windmillSkin() {
 
 // The trough's products beside the egg: a milk can, a ball of wool, a
 // truffle and a tuft of rabbit fur.
-std::string milkCanMesh() {
+std::string milkCanMesh(float x) {
     MeshBuilder m(16, 16);
-    const float x = kMilkAt, z = kOnHay;
+    const float z = kOnHay;
     m.box({x - 5, -5, z}, {x + 5, 5, z + 10}, {0, 0, 16, 8});
     m.box({x - 3, -3, z + 10}, {x + 3, 3, z + 14}, {0, 8, 16, 16});
     m.box({x - 4, -4, z + 14}, {x + 4, 4, z + 16}, {0, 0, 16, 8});
@@ -272,6 +325,48 @@ std::string motifOf(const DemoCatalog::Goods& g) {
     }
 }
 
+// The shapes of the trough's products, by the mesh names the catalogue's
+// kinds give them, each laid at its kind's trough spot; and their skins.
+struct ProductArt {
+    const char* mesh;
+    std::string (*shape)(float x);
+    const char* skin;
+    std::string (*paint)();
+};
+const ProductArt kProductArt[] = {
+    {"egg.md2", eggMesh, "egg.png", [] { return flatSkin(rgb(250, 236, 210), rgb(230, 200, 160)); }},
+    {"milkcan.md2", milkCanMesh, "milkcan.png", milkCanSkin},
+    {"woolball.md2", [](float x) { return lumpMesh(x, 7, 7, 6, 0.15f); }, "woolball.png",
+     [] { return flatSkin(rgb(248, 246, 238), rgb(214, 208, 192)); }},
+    {"truffle.md2", [](float x) { return lumpMesh(x, 5, 5, 4.5f, 0.25f); }, "truffle.png",
+     [] { return flatSkin(rgb(60, 44, 36), rgb(120, 96, 80)); }},
+    {"fur.md2", [](float x) { return lumpMesh(x, 6, 6, 3.5f, 0.3f); }, "fur.png",
+     [] { return flatSkin(rgb(200, 196, 192), rgb(240, 238, 236)); }},
+};
+
+// The pen grades' yards by their mesh names, and their fences' skins.
+const struct {
+    const char* name;
+    Fence fence;
+} kYards[] = {{"yard_rails.md2", Fence::Rails}, {"yard_pickets.md2", Fence::Pickets}, {"yard_wall.md2", Fence::Wall}};
+const struct {
+    const char* name;
+    uint32_t wood;
+} kYardSkins[] = {{"yard_oak.png", rgb(196, 150, 90)},  {"yard_white.png", rgb(240, 236, 226)},
+                  {"yard_red.png", rgb(180, 60, 50)},   {"yard_blue.png", rgb(80, 120, 180)},
+                  {"yard_stone.png", rgb(150, 150, 146)}, {"yard_brick.png", rgb(170, 80, 60)}};
+
+// The kinds' products in goods id order, the order the pack has always
+// listed them in.
+std::vector<const DemoCatalog::Product*> productsInOrder() {
+    std::vector<const DemoCatalog::Product*> products;
+    for (const DemoCatalog::AnimalKind& k : DemoCatalog::animalKinds()) products.push_back(&k.product);
+    std::sort(products.begin(), products.end(), [](const DemoCatalog::Product* a, const DemoCatalog::Product* b) {
+        return a->goodsId < b->goodsId;
+    });
+    return products;
+}
+
 IniModel* modelOf(IniConfig& c, int id) {
     for (IniModel& m : c.models)
         if (m.id == id) return &m;
@@ -288,7 +383,7 @@ std::vector<PackFile> modelPackFiles() {
     for (const char* sign : {"hungry", "ill", "growing", "grown", "props"})
         files.push_back({std::string("sign_") + sign + ".png", billboardPicture(sign)});
     for (PackFile& f : animalPackFiles()) files.push_back(std::move(f));
-    const std::vector<PackFile> drawn = {
+    std::vector<PackFile> drawn = {
         {"fence.md2", fenceMesh()},
         {"fence.png", woodAndHaySkin(rgb(176, 120, 66))},
         {"trough.md2", troughMesh()},
@@ -300,16 +395,14 @@ std::vector<PackFile> modelPackFiles() {
         {"windmill.md2", windmillMesh()},
         {"windmill.png", windmillSkin()},
         {"sign.md2", billboardMesh()},
-        {"egg.md2", eggMesh()},
-        {"egg.png", flatSkin(rgb(250, 236, 210), rgb(230, 200, 160))},
-        {"milkcan.md2", milkCanMesh()},
-        {"milkcan.png", milkCanSkin()},
-        {"woolball.md2", lumpMesh(kWoolAt, 7, 7, 6, 0.15f)},
-        {"woolball.png", flatSkin(rgb(248, 246, 238), rgb(214, 208, 192))},
-        {"truffle.md2", lumpMesh(kTruffleAt, 5, 5, 4.5f, 0.25f)},
-        {"truffle.png", flatSkin(rgb(60, 44, 36), rgb(120, 96, 80))},
-        {"fur.md2", lumpMesh(kFurAt, 6, 6, 3.5f, 0.3f)},
-        {"fur.png", flatSkin(rgb(200, 196, 192), rgb(240, 238, 236))},
+    };
+    // Each kind's product, shaped at its spot along the trough.
+    for (const DemoCatalog::Product* p : productsInOrder())
+        for (const ProductArt& art : kProductArt) {
+            if (std::strcmp(art.mesh, p->look.mesh) == 0) drawn.push_back({art.mesh, art.shape(p->troughSpot)});
+            if (std::strcmp(art.skin, p->look.skin) == 0) drawn.push_back({art.skin, art.paint()});
+        }
+    const std::vector<PackFile> field = {
         {"nest.md2", nestMesh()},
         {"nest.png", flatSkin(rgb(190, 150, 80), rgb(150, 110, 50))},
         {"ground.md2", groundMesh()},
@@ -318,6 +411,9 @@ std::vector<PackFile> modelPackFiles() {
         {"sky.md2", skyMesh()},
         {"sky.png", skySkin()},
     };
+    drawn.insert(drawn.end(), field.begin(), field.end());
+    for (const auto& yard : kYards) drawn.push_back({yard.name, yardMesh(yard.fence)});
+    for (const auto& skin : kYardSkins) drawn.push_back({skin.name, woodAndHaySkin(skin.wood)});
     files.insert(files.end(), drawn.begin(), drawn.end());
     return files;
 }
@@ -339,7 +435,7 @@ std::string withSky(std::string scene) {
         put(bits);
     };
     put(static_cast<uint32_t>(count + 1));
-    put(static_cast<uint32_t>(kSkyModel));
+    put(static_cast<uint32_t>(Model::kSky));
     for (float f : {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}) putFloat(f);
     FileWriters::patchInt32(scene, kCountAt, count + 1);
     FileWriters::patchInt32(scene, kLengthAt, (count + 1) * kRecordSize);
@@ -363,45 +459,43 @@ std::vector<PackFile> dressConfig(IniConfig& c) {
             m->texture = texture;
         }
     };
-    // Each animal kind: its own mesh and skin; its crate; its young, the
-    // grown mesh smaller, for the first stage.
-    for (const DemoCatalog::Goods& g : DemoCatalog::goods()) {
-        const AnimalLook* look = g.goodsType == kGoodsAnimal ? animalLook(g.goodsId) : nullptr;
-        if (!look) continue;
-        point(g.modelId, look->mesh, look->skin);
-        point(g.modelId + Model::kBoxOffset, "crate.md2", "crate.png");
-        const IniModel* grown = modelOf(c, g.modelId);
+    auto dressAs = [&c](int id, const DemoCatalog::Look& look) {
+        if (IniModel* m = modelOf(c, id)) {
+            m->mesh = look.mesh;
+            m->texture = look.skin;
+            m->scale = {look.scale, look.scale, look.scale};
+        }
+    };
+    // Each animal kind as its row says: its grown model, its crate, and its
+    // young, a copy of the grown model, for the first stage.
+    for (const DemoCatalog::AnimalKind& k : DemoCatalog::animalKinds()) {
+        dressAs(k.model, k.grown);
+        dressAs(k.model + Model::kCrateOffset, k.crate);
+        const IniModel* grown = modelOf(c, k.model);
         if (!grown) continue;
         IniModel young = *grown;
-        young.id = g.modelId + Model::kYoungOffset;
-        young.texture = look->youngSkin;
-        young.scale = {look->youngScale, look->youngScale, look->youngScale};
+        young.id = k.model + Model::kYoungOffset;
+        young.mesh = k.young.mesh;
+        young.texture = k.young.skin;
+        young.scale = {k.young.scale, k.young.scale, k.young.scale};
         c.models.push_back(young);
         for (FileWriters::IniAnimalModel& a : c.animalModels)
-            if (a.growType == 1 && a.modelId == g.modelId) a.modelId = young.id;
+            if (a.growType == 1 && a.modelId == k.model) a.modelId = young.id;
     }
     for (int id : {static_cast<int>(Model::kPen), FarmLife::kPenModelLow, FarmLife::kPenModelMiddle, FarmLife::kPenModelHigh})
         point(id, "fence.md2", "fence.png");
     point(Model::kTrough, "trough.md2", "trough.png");
     // Each trough product as itself.
-    const struct {
-        uint32_t goods;
-        const char* mesh;
-        const char* texture;
-    } products[] = {{DemoCatalog::kEggGoods, "egg.md2", "egg.png"},
-                    {DemoCatalog::kMilkGoods, "milkcan.md2", "milkcan.png"},
-                    {DemoCatalog::kWoolGoods, "woolball.md2", "woolball.png"},
-                    {DemoCatalog::kTruffleGoods, "truffle.md2", "truffle.png"},
-                    {DemoCatalog::kFurGoods, "fur.md2", "fur.png"}};
-    for (const auto& p : products)
-        if (const DemoCatalog::Goods* g = DemoCatalog::findGoods(p.goods)) point(g->modelId, p.mesh, p.texture);
+    for (const DemoCatalog::AnimalKind& k : DemoCatalog::animalKinds()) dressAs(k.product.model, k.product.look);
     // The themes' slot models: the windmill stands far off and tall, the
     // autumn tree and ground turn golden.
     point(Model::kOrnamentOther, "windmill.md2", "windmill.png");
     if (IniModel* windmill = modelOf(c, Model::kOrnamentOther)) windmill->scale = {3.5f, 3.5f, 3.5f};
     point(Model::kAutumnTree, "tree.md2", "tree_autumn.png");
     point(Model::kAutumnGround, "ground.md2", "grass_autumn.png");
-    point(Model::kBirthSite, "nest.md2", "nest.png");
+    // The birth site of each pen grade: the nest, then ever bigger yards.
+    dressAs(Model::kBirthSite, DemoCatalog::penGrade(DemoCatalog::kStartLands).site);
+    for (const DemoCatalog::PenGrade& grade : DemoCatalog::penGrades()) dressAs(grade.siteModel, grade.site);
     // The signs over the animals, and a prop used on one.
     point(Model::kProps, "sign.md2", "sign_props.png");
     const struct {
@@ -415,7 +509,7 @@ std::vector<PackFile> dressConfig(IniConfig& c) {
     // The sky, drawn still like the ground.
     if (const IniModel* ground = modelOf(c, Model::kGround)) {
         IniModel sky = *ground;
-        sky.id = kSkyModel;
+        sky.id = Model::kSky;
         sky.mesh = "sky.md2";
         sky.texture = "sky.png";
         c.models.push_back(sky);

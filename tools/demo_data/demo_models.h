@@ -1,10 +1,12 @@
 // tools/demo_data/demo_models.h
 // The demo farm's models for players: every animal kind its own (see
-// animal_models.h), pens as wooden fences round a hay bed, a trough, round
-// trees, a windmill, each trough product as itself (eggs, a milk can, a
-// ball of wool, a truffle, a tuft of fur), a textured meadow (golden for
-// autumn) and a sky all round the farm; and the configuration changes that
-// use them and point the goods at their pictures.
+// animal_models.h), pens as wooden fences round a hay bed, the birth site
+// as a nest and, for each pen grade, a bigger yard round it with another
+// fence, a trough, round trees, a windmill, each trough product as itself
+// (eggs, a milk can, a ball of wool, a truffle, a tuft of fur), a textured
+// meadow (golden for autumn) and a sky all round the farm; and the
+// configuration changes that use them and point the goods at their
+// pictures.
 #pragma once
 
 #include <string>
@@ -21,11 +23,6 @@ constexpr int kIdleLast = 3;
 constexpr int kWalkFirst = 4;
 constexpr int kWalkLast = 11;
 
-// The sky's model, placed once round the farm by the scene file.
-constexpr int kSkyModel = 21;
-// The calf: the cow in its first growth stage after the crate.
-constexpr int kCalfModel = 102;
-
 // Where the goods' pictures are kept.
 constexpr const char* kGoodsPack = "./resource/GoodsRes.vxt";
 
@@ -37,8 +34,9 @@ FileWriters::PackFile terrainFile();
 // The scene file `scene` with the sky placed round the farm's centre too.
 std::string withSky(std::string scene);
 
-// Points the farm's models at the meshes above, gives every animal model
-// its idle and walk frames and the calf its stage, adds the sky; every goods
+// Points the farm's models at the meshes above as the catalogue's rows
+// say, gives every animal model its idle and walk frames and each young
+// its stage, adds the sky; every goods
 // and storehouse icon of `config` gets its picture in kGoodsPack. The files
 // of that pack.
 std::vector<FileWriters::PackFile> dressConfig(FileWriters::IniConfig& config);

@@ -99,7 +99,7 @@ IniModel modelRecord(int id, int kind, const std::string& mesh, const std::strin
     m.frameValues[2] = 5;
     m.pickable = pickable;
     m.collisionType = collisionType;
-    m.renderPriority = 3;
+    m.renderPriority = kind == DemoCatalog::Slot::kGround ? kBackdropPriority : kRenderPriority;
     // Animals walk and billboards follow them.
     m.movable = (isAnimalKind(kind) || kind == 1 || id == Model::kProps) ? 1 : 0;
     // Billboards get no frame range: they are drawn still.
@@ -140,6 +140,7 @@ IniConfig config(const std::string& host, int port) {
     IniModel trough = modelRecord(Model::kTrough, 0, "pen.md2", "trough.png", 1, 1, 1000);
     trough.shadow = {30.0f, 1.0f, 20.0f};
     trough.lookumType = kTroughKind;
+    // The birth site of each pen grade: where animals give birth.
     IniModel birthSite = modelRecord(Model::kBirthSite, 0, "small.md2", "nest.png", 1, 0, 0);
     birthSite.lookumType = kBirthSiteKind;
     const IniModel props = modelRecord(Model::kProps, 0, "small.md2", "props.png", 0x90, 0, 0);
@@ -162,6 +163,8 @@ IniConfig config(const std::string& host, int port) {
     for (int id : {FarmLife::kPenModelLow, FarmLife::kPenModelMiddle, FarmLife::kPenModelHigh})
         c.models.push_back(copyOf(pen, id, kPenKey));
     for (int type = 0; type < 4; ++type) c.models.push_back(copyOf(props, FarmLife::kBillBoardModelBase + type, 0));
+    for (const DemoCatalog::PenGrade& grade : DemoCatalog::penGrades())
+        c.models.push_back(copyOf(birthSite, grade.siteModel, birthSite.cribKey));
     for (const DemoCatalog::Goods& g : DemoCatalog::goods()) {
         // Each animal kind: its grown model and its crate, of its own kind,
         // so the animal the game makes from either is of that kind. The
@@ -171,7 +174,7 @@ IniConfig config(const std::string& host, int port) {
         if (g.goodsType == kGoodsAnimal) {
             const int kind = static_cast<int>(g.goodsId);
             IniModel grown = modelRecord(g.modelId, kind, "animal.md2", "animal.png", 1, 1, 1001);
-            IniModel box = modelRecord(g.modelId + Model::kBoxOffset, kind, "animal.md2", "animal2.png", 1, 1, 1000);
+            IniModel box = modelRecord(g.modelId + Model::kCrateOffset, kind, "animal.md2", "animal2.png", 1, 1, 1000);
             grown.cribKey = box.cribKey = kPenKey;
             c.models.push_back(grown);
             c.models.push_back(box);
@@ -208,7 +211,7 @@ IniConfig config(const std::string& host, int port) {
         if (g.goodsType != kGoodsAnimal) continue;
         const int kind = static_cast<int>(g.goodsId);
         for (int stage = 0; stage <= 5; ++stage)
-            c.animalModels.push_back({kind, stage, stage == 0 ? g.modelId + Model::kBoxOffset : g.modelId});
+            c.animalModels.push_back({kind, stage, stage == 0 ? g.modelId + Model::kCrateOffset : g.modelId});
         c.animalAttributes.push_back({kind, kBirthSiteKind});
     }
 

@@ -18,17 +18,18 @@
 
 namespace DemoWorld {
 
-// The farm's model records, by id: the catalogue's, the ornaments' kind and
-// the two billboards every head shows.
+// The farm's model ids, all the catalogue's, beside the kinds of the
+// ornaments and of the scenery.
 namespace Model {
 using namespace DemoCatalog::Model;
 constexpr int kOrnamentKind = 4;
-// The big tree the farm always shows, of a kind no theme changes.
-constexpr int kBigTree = 12;
 constexpr int kSceneryKind = 7;
-constexpr int kTalkBubble = 1040;
-constexpr int kAttribute = 1041;
 }  // namespace Model
+// The render priority of the ground and the sky, above every other model's:
+// they are drawn first, so whatever is drawn see-through (a faded animal)
+// shows them behind it, however far it stands.
+constexpr int kBackdropPriority = 4;
+constexpr int kRenderPriority = 3;
 
 constexpr int kCameraId = 9000;
 // The kind of the cow's models: its type. Every animal model's kind is its

@@ -37,7 +37,7 @@ protected:
 
     CBaseAnimal* addAnimal(int id, int type) {
         animals()->putLandInfo(id, false);
-        CBaseAnimal* animal = newFarmAnimal(id, M::kAnimal, type);
+        CBaseAnimal* animal = newFarmAnimal(id, M::kCow, type);
         EXPECT_TRUE(world.manager->addAnimalEntity(animal));
         return animal;
     }
@@ -238,7 +238,7 @@ TEST_F(FarmBillboardTest, AttributeBillboardReplacesTheBubbleAndMovesToItsOwnHei
 }
 
 TEST_F(FarmBillboardTest, AnimalWithoutEntityGetsNoBillboards) {
-    CBaseAnimal* animal = newFarmAnimal(3, M::kAnimal, kFarmAnimalType);
+    CBaseAnimal* animal = newFarmAnimal(3, M::kCow, kFarmAnimalType);
     animals()->putAnimal(animal);  // pooled, never added to the scene
     Korrin::PROPS_INFO props;
     props.modelID = M::kProps;
@@ -265,7 +265,7 @@ TEST_F(FarmBillboardConfigTest, MissingRecordsChangeNothingAndAFailedBubbleLeave
         FarmWorld world(config);
         ASSERT_TRUE(world.ok());
         animals()->putLandInfo(1, false);
-        CBaseAnimal* animal = newFarmAnimal(1, M::kAnimal, kFarmAnimalType);
+        CBaseAnimal* animal = newFarmAnimal(1, M::kCow, kFarmAnimalType);
         ASSERT_TRUE(world.manager->addAnimalEntity(animal));
         const int action = animal->mAction;
         const std::size_t entities = world.ocean->getEntityPool()->getMap().size();
@@ -282,7 +282,7 @@ TEST_F(FarmBillboardConfigTest, MissingRecordsChangeNothingAndAFailedBubbleLeave
         FarmWorld world(config);
         ASSERT_TRUE(world.ok());
         animals()->putLandInfo(1, false);
-        CBaseAnimal* animal = newFarmAnimal(1, M::kAnimal, kFarmAnimalType);
+        CBaseAnimal* animal = newFarmAnimal(1, M::kCow, kFarmAnimalType);
         ASSERT_TRUE(world.manager->addAnimalEntity(animal));
         const int next = CFarmSceneDecoder::nextTalkModelID();
         CaptureStdout log;

@@ -103,7 +103,7 @@ protected:
         CAnimalPool* animals = CGameDataOcean::getInstance()->getAnimalPool();
         animals->putLandInfo(id, false);
         CaptureStdout quiet;
-        EXPECT_TRUE(world.manager->addAnimalEntity(newFarmAnimal(id, M::kAnimal, kFarmAnimalType)));
+        EXPECT_TRUE(world.manager->addAnimalEntity(newFarmAnimal(id, M::kCow, kFarmAnimalType)));
         CBaseAnimal* animal = animals->getBaseAnimal(id);
         animal->nGrowType = stage;
         animal->mTotalTime = totalTime;
@@ -440,7 +440,7 @@ TEST_F(FarmCamera, FocusWithoutTargetsAndWithoutCameraDoesNothing) {
 TEST(FarmCameraInsert, InsertByStageLeftKeepsAscendingTimeLeftAndArrivalOrderForTies) {
     std::vector<std::unique_ptr<CBaseAnimal>> owned;
     auto make = [&](int id, int total, int used) {
-        owned.emplace_back(newFarmAnimal(id, M::kAnimal, kFarmAnimalType));
+        owned.emplace_back(newFarmAnimal(id, M::kCow, kFarmAnimalType));
         owned.back()->mTotalTime = total;
         owned.back()->mTimeUsed = used;
         return owned.back().get();

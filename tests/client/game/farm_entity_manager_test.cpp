@@ -81,8 +81,8 @@ TEST_F(FarmEntityManagerTest, EachKindGetsItsIdsObjectsAndEntityAndLeavesNothing
     };
     CBaseAnimal* animal = nullptr;
     const std::vector<Kind> kinds = {
-        {"animal", M::kAnimalBox, true, Korrin::kCObjOBBbox,
-         [&] { return manager->addAnimalEntity(animal = newFarmAnimal(7, M::kAnimalBox, kFarmAnimalType)); },
+        {"animal", M::kCowCrate, true, Korrin::kCObjOBBbox,
+         [&] { return manager->addAnimalEntity(animal = newFarmAnimal(7, M::kCowCrate, kFarmAnimalType)); },
          [&] { return animal->mEntityID; }, [&](int id) { return manager->deleteAnimalEntity(id); }},
         {"pen", M::kPen, false, 0, [&] { return manager->addCrib(pen(M::kPen, 3)); },
          [&] { return status()->getBaseCrib(3)->mEntityID; }, [&](int) { return manager->deleteCrib(3); }},
@@ -90,9 +90,9 @@ TEST_F(FarmEntityManagerTest, EachKindGetsItsIdsObjectsAndEntityAndLeavesNothing
          [&] { return status()->getBaseLookum(2)->mEntityID; }, [&](int) { return manager->deleteLookum(2); }},
         {"ornament", M::kOrnamentNear, false, 0, [&] { return manager->addOrnament(ornament(M::kOrnamentNear)); },
          [&] { return world.decoder->lastEntityID(); }, [&](int id) { return manager->deleteOrnament(id); }},
-        {"product", M::kProduct, true, Korrin::kCObjSphere,
+        {"product", M::kEggs, true, Korrin::kCObjSphere,
          [&] {
-             manager->addProduct(product(M::kProduct, 9001));
+             manager->addProduct(product(M::kEggs, 9001));
              return status()->getBaseProduct(9001) != nullptr;
          },
          [&] { return status()->getBaseProduct(9001)->mEntityID; },
@@ -175,19 +175,19 @@ TEST_F(FarmEntityManagerTest, SharedModelsAreReleasedOnlyAsTheirKindSays) {
     // Animals and products keep a model another record still uses.
     for (int id : {1, 2}) {
         animals()->putLandInfo(id, false);
-        ASSERT_TRUE(manager->addAnimalEntity(newFarmAnimal(id, M::kAnimal, kFarmAnimalType)));
+        ASSERT_TRUE(manager->addAnimalEntity(newFarmAnimal(id, M::kCow, kFarmAnimalType)));
     }
-    manager->addProduct(product(M::kProduct, 11));
-    manager->addProduct(product(M::kProduct, 12));
+    manager->addProduct(product(M::kEggs, 11));
+    manager->addProduct(product(M::kEggs, 12));
     ASSERT_TRUE(manager->deleteAnimalEntity(animals()->getBaseAnimal(1)->mEntityID));
     ASSERT_TRUE(manager->deleteProduct(status()->getBaseProduct(11)->mEntityID));
-    EXPECT_NE(models->get(M::kAnimal), nullptr);
-    EXPECT_NE(models->get(M::kProduct), nullptr);
+    EXPECT_NE(models->get(M::kCow), nullptr);
+    EXPECT_NE(models->get(M::kEggs), nullptr);
     EXPECT_TRUE(manager->getPendingTextures().empty());
     ASSERT_TRUE(manager->deleteAnimalEntity(animals()->getBaseAnimal(2)->mEntityID));
     ASSERT_TRUE(manager->deleteProduct(status()->getBaseProduct(12)->mEntityID));
-    EXPECT_EQ(models->get(M::kAnimal), nullptr);
-    EXPECT_EQ(models->get(M::kProduct), nullptr);
+    EXPECT_EQ(models->get(M::kCow), nullptr);
+    EXPECT_EQ(models->get(M::kEggs), nullptr);
     EXPECT_EQ(manager->getPendingTextures().size(), 2u);
     // A pen always releases, even when another pen draws the same model.
     ASSERT_TRUE(manager->addCrib(pen(M::kPen, 1)));
@@ -207,10 +207,10 @@ TEST_F(FarmEntityManagerTest, SharedModelsAreReleasedOnlyAsTheirKindSays) {
 TEST_F(FarmEntityManagerTest, RefusedAddsBuildNothing) {
     G_DataOceanManager* manager = world.manager;
     animals()->putLandInfo(5, false);
-    ASSERT_TRUE(manager->addAnimalEntity(newFarmAnimal(5, M::kAnimal, kFarmAnimalType)));
+    ASSERT_TRUE(manager->addAnimalEntity(newFarmAnimal(5, M::kCow, kFarmAnimalType)));
     ASSERT_TRUE(manager->addCrib(pen(M::kPen, 3)));
     ASSERT_TRUE(manager->addLookum(trough(M::kTrough, 2)));
-    manager->addProduct(product(M::kProduct, 9));
+    manager->addProduct(product(M::kEggs, 9));
     BaseBirthSite site;
     site.mModelID = M::kBirthSite;
     ASSERT_TRUE(manager->addBirthSite(&site));
@@ -221,14 +221,14 @@ TEST_F(FarmEntityManagerTest, RefusedAddsBuildNothing) {
         const char* log;
     };
     const std::vector<Case> cases = {
-        {"animal id pooled", [&] { return manager->addAnimalEntity(newFarmAnimal(5, M::kAnimal, 1)); }, false,
+        {"animal id pooled", [&] { return manager->addAnimalEntity(newFarmAnimal(5, M::kCow, 1)); }, false,
          "addAnimalEntity: animal 5 is already on the farm"},
         {"pen key pooled", [&] { return manager->addCrib(pen(M::kPen, 3)); }, true, "add crib  error : exist"},
         {"trough kind pooled", [&] { return manager->addLookum(trough(M::kTrough, 2)); }, false,
          "addLookum: trough kind 2 is already on the farm"},
         {"product pooled",
          [&] {
-             manager->addProduct(product(M::kProduct, 9));
+             manager->addProduct(product(M::kEggs, 9));
              return false;
          },
          false, "addProduct: product 9 is already on the farm"},
@@ -305,7 +305,7 @@ TEST_F(FarmEntityManagerTest, UndrawnEntityKindKeepsRecordWithoutEntity) {
 TEST_F(FarmEntityManagerTest, AnimalsArePlacedAtRandomOnTheGroundAndFreeTheirLandOnRemoval) {
     for (int id = 1; id <= 20; ++id) {
         animals()->putLandInfo(id, false);
-        CBaseAnimal* animal = newFarmAnimal(id, M::kAnimal, kFarmAnimalType);
+        CBaseAnimal* animal = newFarmAnimal(id, M::kCow, kFarmAnimalType);
         animal->mPosition.setValues(5000.0f, 77.0f, 5000.0f);
         ASSERT_TRUE(world.manager->addAnimalEntity(animal));
         const Korrin::Vector3f& p = animal->mPosition;
@@ -329,17 +329,17 @@ TEST_F(FarmEntityManagerTest, AnimalsArePlacedAtRandomOnTheGroundAndFreeTheirLan
 
 TEST_F(FarmEntityManagerTest, ModifyAnimalRebuildsItWithTheNewModel) {
     animals()->putLandInfo(4, false);
-    ASSERT_TRUE(world.manager->addAnimalEntity(newFarmAnimal(4, M::kAnimal, kFarmAnimalType)));
+    ASSERT_TRUE(world.manager->addAnimalEntity(newFarmAnimal(4, M::kCow, kFarmAnimalType)));
     CBaseAnimal* animal = animals()->getBaseAnimal(4);
     const int oldEntity = animal->mEntityID;
     // The pool's own record and entity id field may be passed.
-    ASSERT_TRUE(world.manager->modifyAnimalEntity(animal->mEntityID, animal, M::kAnimalBox));
+    ASSERT_TRUE(world.manager->modifyAnimalEntity(animal->mEntityID, animal, M::kCowCrate));
     CBaseAnimal* now = animals()->getBaseAnimal(4);
     ASSERT_NE(now, nullptr);
-    EXPECT_EQ(now->mModelID, M::kAnimalBox);
+    EXPECT_EQ(now->mModelID, M::kCowCrate);
     EXPECT_EQ(world.ocean->getEntityPool()->get(oldEntity), nullptr);
     EXPECT_NE(world.ocean->getEntityPool()->get(now->mEntityID), nullptr);
-    EXPECT_EQ(world.ocean->getModelPool()->get(M::kAnimal), nullptr);
+    EXPECT_EQ(world.ocean->getModelPool()->get(M::kCow), nullptr);
 }
 
 }  // namespace

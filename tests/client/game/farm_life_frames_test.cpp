@@ -53,7 +53,7 @@ IniConfig livingConfig() {
     // The trough's shadow would darken the whole picture from this camera.
     for (IniModel& m : config.models)
         if (m.id == M::kTrough) m.shadow = IniVector();
-    for (int model : {M::kAnimal, M::kAnimalBox}) {
+    for (int model : {M::kCow, M::kCowCrate}) {
         IniFrames frames;
         frames.modelId = model;
         for (int a = 0; a < 4; ++a) frames.actions[a] = {1, 0, 0};

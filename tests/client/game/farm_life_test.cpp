@@ -68,7 +68,7 @@ IniConfig lifeConfig() {
         config.models.push_back(copyOf(pen, id, 0));
     for (int type = 0; type < 4; ++type) config.models.push_back(copyOf(props, 1000 + type, 0));
     IniFrames frames;
-    frames.modelId = FarmModel::kAnimal;
+    frames.modelId = FarmModel::kCow;
     for (int a = 0; a < 4; ++a) frames.actions[a] = {1, a * 2, a * 2 + 1};
     config.frames.push_back(frames);
     return config;

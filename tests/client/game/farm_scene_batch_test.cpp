@@ -60,9 +60,9 @@ protected:
         ASSERT_TRUE(manager->addOrnament(
             new CBaseOrnamentation(M::kOrnamentNear, -1, false, Korrin::Vector3f(0, 0, -100), Korrin::Quaternion())));
         animals()->putLandInfo(7, false);
-        ASSERT_TRUE(manager->addAnimalEntity(newFarmAnimal(7, M::kAnimal, kFarmAnimalType)));
+        ASSERT_TRUE(manager->addAnimalEntity(newFarmAnimal(7, M::kCow, kFarmAnimalType)));
         manager->addProduct(
-            new CBaseProduct(M::kProduct, 1, Korrin::Vector3f(1, 2, 3), Korrin::Quaternion(), 9001, 2, "egg"));
+            new CBaseProduct(M::kEggs, 1, Korrin::Vector3f(1, 2, 3), Korrin::Quaternion(), 9001, 2, "egg"));
         BaseBirthSite site;
         site.mModelID = M::kBirthSite;
         site.mLookumType = 20;
@@ -113,12 +113,12 @@ TEST_F(FarmSceneBatchTest, GenerateDataTakesIdsInKindOrderAndDecodeRunPoolsTheFa
     EXPECT_EQ(decoder->lastEntityID(), last + 15);
 
     EXPECT_EQ(decoder->pendingModelIDs(),
-              (std::vector<int>{M::kPen, M::kTrough, M::kOrnamentNear, M::kAnimal, M::kProduct, M::kBirthSite}));
+              (std::vector<int>{M::kPen, M::kTrough, M::kOrnamentNear, M::kCow, M::kEggs, M::kBirthSite}));
     const std::vector<COLOBJ> cObjs = {
         {last + 1, M::kPen, Korrin::kCObjSphere},          {last + 3, M::kTrough, Korrin::kCObjSphere},
         {last + 4, M::kTrough, Korrin::kCObjOBBbox},       {last + 6, M::kOrnamentNear, Korrin::kCObjSphere},
-        {last + 8, M::kAnimal, Korrin::kCObjSphere},       {last + 9, M::kAnimal, Korrin::kCObjSphere},
-        {last + 11, M::kProduct, Korrin::kCObjSphere},     {last + 12, M::kProduct, Korrin::kCObjSphere},
+        {last + 8, M::kCow, Korrin::kCObjSphere},       {last + 9, M::kCow, Korrin::kCObjSphere},
+        {last + 11, M::kEggs, Korrin::kCObjSphere},     {last + 12, M::kEggs, Korrin::kCObjSphere},
         {last + 14, M::kBirthSite, Korrin::kCObjSphere},
     };
     EXPECT_TRUE(decoder->pendingCobjs() == cObjs);
@@ -128,7 +128,7 @@ TEST_F(FarmSceneBatchTest, GenerateDataTakesIdsInKindOrderAndDecodeRunPoolsTheFa
     auto* animalEntity = static_cast<Korrin::G_FrameRenderEntity*>(decoder->pendingEntities()[3]);
     EXPECT_EQ(animalEntity->mPickableId, last + 9);
     EXPECT_EQ(animalEntity->mFrustumId, last + 8);
-    EXPECT_EQ(animalEntity->mModelId, M::kAnimal);
+    EXPECT_EQ(animalEntity->mModelId, M::kCow);
     // The animal stays where it stands: the batch does not place it anew.
     EXPECT_EQ(animalEntity->mPosition.x, animal->mPosition.x);
     EXPECT_EQ(animalEntity->mPosition.z, animal->mPosition.z);
@@ -156,7 +156,7 @@ TEST_F(FarmSceneBatchTest, GenerateDataTakesIdsInKindOrderAndDecodeRunPoolsTheFa
     }
     EXPECT_EQ(world.ocean->getCollisionObjecPool()->getMap().size(), cObjs.size());
     for (int model : decoder->pendingModelIDs()) ADD_FAILURE() << "still pending: " << model;
-    for (int model : {M::kPen, M::kTrough, M::kOrnamentNear, M::kAnimal, M::kProduct, M::kBirthSite}) {
+    for (int model : {M::kPen, M::kTrough, M::kOrnamentNear, M::kCow, M::kEggs, M::kBirthSite}) {
         SCOPED_TRACE(model);
         EXPECT_NE(world.ocean->getModelPool()->get(model), nullptr);
         EXPECT_NE(world.ocean->getMeshPool()->get(model), nullptr);
@@ -223,7 +223,7 @@ TEST_F(FarmSceneBatchTest, UndrawnKindsAndMissingModelRecords) {
 }
 
 TEST_F(FarmSceneBatchTest, DecodeAnimalBuildsOneEntityAndItsCollisionRecords) {
-    std::unique_ptr<CBaseAnimal> animal(newFarmAnimal(9, M::kAnimalBox, kFarmAnimalType));
+    std::unique_ptr<CBaseAnimal> animal(newFarmAnimal(9, M::kCowCrate, kFarmAnimalType));
     animal->mPosition.setValues(30.0f, 0.0f, -40.0f);
     std::vector<COLOBJ> cObjs = {{1, 2, 3}};
     Korrin::CFarmSceneDecoder* decoder = world.decoder;
@@ -238,8 +238,8 @@ TEST_F(FarmSceneBatchTest, DecodeAnimalBuildsOneEntityAndItsCollisionRecords) {
     EXPECT_EQ(entity->mPosition.z, -40.0f);
     // Appended behind what the list held.
     EXPECT_TRUE(cObjs == (std::vector<COLOBJ>{{1, 2, 3},
-                                              {last + 1, M::kAnimalBox, Korrin::kCObjSphere},
-                                              {last + 2, M::kAnimalBox, Korrin::kCObjOBBbox}}));
+                                              {last + 1, M::kCowCrate, Korrin::kCObjSphere},
+                                              {last + 2, M::kCowCrate, Korrin::kCObjOBBbox}}));
     // Nothing pooled.
     EXPECT_EQ(world.ocean->getEntityPool()->get(last + 3), nullptr);
     EXPECT_EQ(world.ocean->getCollisionObjecPool()->get(last + 1), nullptr);

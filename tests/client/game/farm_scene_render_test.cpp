@@ -68,8 +68,8 @@ TEST(FarmSceneRenderTest, EnteredFarmIsDecodedAndDrawn) {
     ASSERT_TRUE(scene.addOrnament(M::kGround, Korrin::Vector3f(0, 0, 0)));
     ASSERT_TRUE(scene.addPen(1, Korrin::Vector3f(-150, 0, -100)));
     ASSERT_TRUE(scene.addOrnament(M::kOrnamentNear, Korrin::Vector3f(170, 0, -100)));
-    CBaseAnimal* left = scene.addAnimal(1, M::kAnimal, Korrin::Vector3f(-60, 0, 150));
-    CBaseAnimal* right = scene.addAnimal(2, M::kAnimalBox, Korrin::Vector3f(60, 0, 150));
+    CBaseAnimal* left = scene.addAnimal(1, M::kCow, Korrin::Vector3f(-60, 0, 150));
+    CBaseAnimal* right = scene.addAnimal(2, M::kCowCrate, Korrin::Vector3f(60, 0, 150));
     ASSERT_NE(left, nullptr);
     ASSERT_NE(right, nullptr);
     // Left: a talk bubble (it hides the others); right: state and props boards.

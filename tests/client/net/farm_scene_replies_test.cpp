@@ -214,8 +214,8 @@ TEST_F(LoadedFarm, LoginThenGameInitBuildsTheFarmOnce) {
     ASSERT_NE(couching, nullptr);
     EXPECT_EQ(couching->nGrowType, 4);
     EXPECT_FLOAT_EQ(engine->getEntityPool()->get(couching->mEntityID)->mPosition.x, 150.0f);
-    EXPECT_EQ(couching->mModelID, FarmModel::kAnimal);
-    EXPECT_EQ(animals->getBaseAnimal(1)->mModelID, FarmModel::kAnimalBox);
+    EXPECT_EQ(couching->mModelID, FarmModel::kCow);
+    EXPECT_EQ(animals->getBaseAnimal(1)->mModelID, FarmModel::kCowCrate);
     // Every animal stands on its land slot.
     ASSERT_EQ(animals->getLandInfoMap().size(), 6u);
     for (auto& e : animals->getLandInfoMap()) {

@@ -85,7 +85,7 @@ Korrin::tag_BUCKET_PRODUCT_INFO product(int count) {
     Korrin::tag_BUCKET_PRODUCT_INFO p;
     p.productID = kFarmProductGoods;
     p.count = static_cast<uint32_t>(count);
-    p.modelID = FarmModel::kProduct;
+    p.modelID = FarmModel::kEggs;
     std::strcpy(p.name, "egg");
     p.lookumID = 31;
     return p;

@@ -217,6 +217,6 @@ TEST(DemoArtModels, EveryModelHasItsMeshAndSkinAndEveryAnimalActsWithinItsFrames
     EXPECT_GE(animals, 15);  // each kind grown, young and in its crate
     // The calf is what the first growth stage shows.
     bool calf = false;
-    for (const FileWriters::IniAnimalModel& a : config.animalModels) calf = calf || (a.growType == 1 && a.modelId == DemoArt::kCalfModel);
+    for (const FileWriters::IniAnimalModel& a : config.animalModels) calf = calf || (a.growType == 1 && a.modelId == DemoCatalog::Model::kCalf);
     EXPECT_TRUE(calf);
 }

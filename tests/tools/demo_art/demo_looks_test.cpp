@@ -3,7 +3,9 @@
 // kind with a mesh and a skin of its own, grown and young; every kind
 // gives a product of its own, with its unit, its store picture and its
 // model in the trough; the autumn theme changes the ground and puts up a
-// windmill rather than the tree.
+// windmill rather than the tree; each kind's row of the catalogue is sold
+// and drawn as it says, each pen grade shows a bigger yard, and every line
+// an animal says fits one line of its talk bubble as the game wraps it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,19 +16,30 @@
 #include <set>
 #include <string>
 
+#include "client/game/animal_pool.h"
 #include "client/game/config_file.h"
 #include "client/game/config_records.h"
 #include "client/game/data_ocean.h"
 #include "client/game/goods_config_pool.h"
+#include "client/game/farm_scene_decoder.h"
+#include "client/game/game_records.h"
 #include "client/game/scene_config_pool.h"
+#include "client/ui/farm_fonts.h"
+#include "engine/core/pools.h"
+#include "engine/gui/font/text_texture.h"
+#include "engine/scene/engine_teardown.h"
+#include "platform/text/gbk_text.h"
 #include "engine/asset/md2_mesh.h"
 #include "engine/asset/png_texture.h"
 #include "engine/asset/resource_pack.h"
 #include "server/world/demo_catalog.h"
+#include "tests/support/farm_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/working_dir.h"
 #include "tests/tools/demo_art/written_demo_data.h"
 #include "tools/demo_world/demo_world.h"
 #include "tools/demo_data/demo_data.h"
+#include "tools/demo_data/demo_models.h"
 
 namespace {
 
@@ -70,6 +83,20 @@ protected:
         if (!inPack(packPath(m.meshPack, sizeof m.meshPack), mesh)) return "";
         if (!pictured(packPath(m.texturePack, sizeof m.texturePack), skin)) return "";
         return mesh + " " + skin;
+    }
+
+    // How wide the model stands on the farm: its mesh's first frame across,
+    // at the model's scale; 0 when the mesh does not load.
+    static float footprint(const MODELTABLE& m) {
+        std::unique_ptr<Korrin::Md2> mesh(Korrin::Md2_Decoder::getInstance()->decodeMeshFromPackageFile(
+            packPath(m.meshPack, sizeof m.meshPack).c_str(), text(m.meshFile, sizeof m.meshFile).c_str(), 0));
+        if (!mesh) return 0.0f;
+        float lo = 1e9f, hi = -1e9f;
+        for (int v = 0; v < mesh->mHeader.vertexCount; ++v) {
+            lo = std::min(lo, mesh->mFrameVertices[v * 3]);
+            hi = std::max(hi, mesh->mFrameVertices[v * 3]);
+        }
+        return (hi - lo) * m.scale.x;
     }
 
     CSceneConfigPool* config = nullptr;
@@ -208,6 +235,114 @@ TEST_F(DemoLooks, TextPlatesShowTheirWholePictureUnstretched) {
         const float pictureAspect = static_cast<float>(picture.getWidth()) / static_cast<float>(picture.getHeight());
         EXPECT_NEAR(meshAspect, pictureAspect, 0.1f);
     }
+}
+
+// Each kind's row is the whole of it: the shop sells the kind, the
+// storehouse its product, every model of the row is dressed as the row says
+// from the pack, and no two models share an id.
+TEST_F(DemoLooks, EveryAnimalKindRowIsSoldAndDrawnAsItSays) {
+    FileWriters::IniConfig written = DemoWorld::config("127.0.0.1", 80);
+    DemoArt::dressConfig(written);
+    std::set<int> ids;
+    for (const FileWriters::IniModel& m : written.models) EXPECT_TRUE(ids.insert(m.id).second) << "model " << m.id;
+    ASSERT_FALSE(DemoCatalog::animalKinds().empty());
+    for (const DemoCatalog::AnimalKind& kind : DemoCatalog::animalKinds()) {
+        SCOPED_TRACE(kind.name);
+        const DemoCatalog::Goods* animal = DemoCatalog::findGoods(kind.goodsId);
+        ASSERT_NE(animal, nullptr);
+        EXPECT_TRUE(animal->sold);
+        EXPECT_EQ(animal->goodsType, kGoodsAnimal);
+        EXPECT_EQ(DemoCatalog::productOf(kind.goodsId), kind.product.goodsId);
+        EXPECT_NE(goods->getStorageIconInfor(kGoodsReapAll, static_cast<int>(kind.goodsId)), nullptr);
+        // The product: sold from the storehouse for its price, in its unit.
+        const DemoCatalog::Goods* product = DemoCatalog::findGoods(kind.product.goodsId);
+        ASSERT_NE(product, nullptr);
+        EXPECT_EQ(product->goodsType, kGoodsLookumProduct);
+        EXPECT_GT(DemoCatalog::priceOf(product->goodsId), 0u);
+        EXPECT_STREQ(DemoCatalog::unitOf(product->goodsId), kind.product.unit);
+        EXPECT_NE(goods->getStorageIconInfor(kGoodsLookumProduct, static_cast<int>(product->goodsId)), nullptr);
+        const struct {
+            int id;
+            const DemoCatalog::Look& look;
+        } models[] = {{kind.model, kind.grown},
+                      {kind.model + DemoCatalog::Model::kCrateOffset, kind.crate},
+                      {kind.model + DemoCatalog::Model::kYoungOffset, kind.young},
+                      {kind.product.model, kind.product.look}};
+        for (const auto& m : models) {
+            const MODELTABLE* model = config->searchModel(m.id);
+            ASSERT_NE(model, nullptr) << m.id;
+            EXPECT_EQ(look(*model), std::string(m.look.mesh) + " " + m.look.skin) << "model " << m.id;
+            EXPECT_FLOAT_EQ(model->scale.x, m.look.scale) << "model " << m.id;
+        }
+    }
+}
+
+// An upgraded pen looks upgraded: each grade's birth site is a model of its
+// own, a birth site to the game, bigger than the grade before and fenced
+// otherwise.
+TEST_F(DemoLooks, EachPenGradeShowsABiggerYardFencedAnew) {
+    const DemoCatalog::PenGrade* before = &DemoCatalog::penGrade(DemoCatalog::kStartLands);
+    ASSERT_GE(DemoCatalog::penGrades().size(), 2u);
+    for (const DemoCatalog::PenGrade& grade : DemoCatalog::penGrades()) {
+        SCOPED_TRACE(grade.lands);
+        EXPECT_EQ(&DemoCatalog::penGrade(grade.lands), &grade);
+        const MODELTABLE* site = config->searchModel(grade.siteModel);
+        const MODELTABLE* last = config->searchModel(before->siteModel);
+        ASSERT_NE(site, nullptr);
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(site->lookumType, DemoWorld::kBirthSiteKind);
+        EXPECT_NE(site->modelID, last->modelID);
+        const std::string seen = look(*site);
+        EXPECT_EQ(seen, std::string(grade.site.mesh) + " " + grade.site.skin) << "not in its pack";
+        EXPECT_NE(seen, look(*last)) << "the same fence as the grade before";
+        EXPECT_GT(footprint(*site), footprint(*last));
+        before = &grade;
+    }
+}
+
+// Every line an animal says fits one line of the talk bubble: the game's
+// own talk model, over the demo's bubble in the game's fonts, wraps none
+// of them (a lone "。" on a line of its own reads badly).
+TEST_F(DemoLooks, EveryTalkLineFitsOneBubbleLine) {
+    TestSupport::ScopedWorkingDir inside(sDir->path());
+    ASSERT_TRUE(inside.entered());
+    for (const Korrin::FontLibraryFile& font : FarmFonts::kFontFiles) {
+        if (font.chinese)
+            Korrin::G_ImageFont::addChineseLib(font.path, font.width, font.height, font.size, font.style);
+        else
+            Korrin::G_ImageFont::addAsciiLib(font.path, font.width, font.height, font.size, font.style);
+    }
+    Korrin::CFarmSceneDecoder* decoder = Korrin::CFarmSceneDecoder::getInstance();
+    Korrin::G_ModelPool* models = Korrin::G_ModelPool::getInstance();
+    Korrin::G_MeshPool* meshes = Korrin::G_MeshPool::getInstance();
+    Korrin::G_TexturePool* textures = Korrin::G_TexturePool::getInstance();
+    int lines = 0;
+    for (const DemoCatalog::TalkGroup& group : DemoCatalog::talkGroups()) {
+        for (const char* line : group.lines) {
+            SCOPED_TRACE(line);
+            ++lines;
+            // The group says this line alone, and the animal is of its type.
+            auto* talk = new tag_Animal_Talk{group.type, 1, new tag_Animal_Talk_Item[1]};
+            talk->items[0] = {0.0f, static_cast<uint32_t>(std::strlen(line)), new char[std::strlen(line) + 1]};
+            std::memcpy(talk->items[0].text, line, std::strlen(line) + 1);
+            config->putAnimalTalk(talk, static_cast<int>(group.type));
+            std::unique_ptr<CBaseAnimal> animal(
+                TestSupport::newFarmAnimal(1, DemoCatalog::Model::kCow, static_cast<int>(group.type)));
+            decoder->decodeModel(models, meshes, textures, DemoWorld::Model::kTalkBubble, animal.get(), 0);
+            ASSERT_NE(models->get(animal->mTalkValue), nullptr);
+            auto* text = dynamic_cast<Korrin::G_TextTexture*>(textures->get(animal->mTalkValue));
+            ASSERT_NE(text, nullptr);
+            std::string gbk;
+            ASSERT_TRUE(Platform::utf8ToGbkText(line, gbk));
+            ASSERT_EQ(text->getText(), gbk) << "the bubble says another line";
+            ASSERT_TRUE(text->splitTextWidthAutoReturn()) << "the bubble has no picture";
+            EXPECT_EQ(text->getLines().size(), 1u);
+        }
+    }
+    EXPECT_GT(lines, 10);
+    delete decoder;
+    Korrin::tearDownEngine();
+    Korrin::G_ImageFont::releaseLib();
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ protected:
 
     // An animal in a growth stage with that much time left in it.
     void addAnimal(int id, int stage, int left, const std::string& name) {
-        CBaseAnimal* a = scene->addAnimal(id, M::kAnimal, Korrin::Vector3f(-150.0f + 100.0f * id, 0, 100));
+        CBaseAnimal* a = scene->addAnimal(id, M::kCow, Korrin::Vector3f(-150.0f + 100.0f * id, 0, 100));
         ASSERT_NE(a, nullptr);
         a->nGrowType = stage;
         a->mTotalTime = 1000;

@@ -455,9 +455,9 @@ TEST(HarvestAnimalResult, TheNamedAnimalLeavesTheFarmAndAGoneOneIsSkipped) {
     TestSupport::FarmWorld world;
     ASSERT_TRUE(world.ok());
     CAnimalPool* animals = CGameDataOcean::getInstance()->getAnimalPool();
-    ASSERT_TRUE(world.manager->addAnimalEntity(TestSupport::newFarmAnimal(4, TestSupport::FarmModel::kAnimal,
+    ASSERT_TRUE(world.manager->addAnimalEntity(TestSupport::newFarmAnimal(4, TestSupport::FarmModel::kCow,
                                                                          TestSupport::kFarmAnimalType)));
-    ASSERT_TRUE(world.manager->addAnimalEntity(TestSupport::newFarmAnimal(5, TestSupport::FarmModel::kAnimal,
+    ASSERT_TRUE(world.manager->addAnimalEntity(TestSupport::newFarmAnimal(5, TestSupport::FarmModel::kCow,
                                                                          TestSupport::kFarmAnimalType)));
     const int entity = animals->getBaseAnimal(4)->mEntityID;
     G_WinUserInput* input = G_WinUserInput::getInstance();

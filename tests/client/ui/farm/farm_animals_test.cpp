@@ -63,19 +63,19 @@ TEST_F(FarmAnimalsTest, EveryAnimalLeavesWithItsBillboards) {
     const std::size_t collisionsBefore = collisions();
     const std::size_t modelsBefore = models();
 
-    CBaseAnimal* talking = addAnimal(1, M::kAnimal);
+    CBaseAnimal* talking = addAnimal(1, M::kCow);
     Korrin::PROPS_INFO props;
     props.modelID = M::kProps;
     talking->mProps->push_back(props);
     world.manager->addPropsBillBoardEntity(talking);
     world.manager->addTalkBillBoardEntity(world.decoder->createEntityID(), world.decoder->createEntityID(), talking, 1);
-    CBaseAnimal* labelled = addAnimal(2, M::kAnimalBox);
+    CBaseAnimal* labelled = addAnimal(2, M::kCowCrate);
     world.manager->addAnimalAttriBillBoardEntity(world.decoder->createEntityID(), world.decoder->createEntityID(),
                                                  labelled, "level 3");
-    addAnimal(3, M::kAnimal);
+    addAnimal(3, M::kCow);
     // An animal record no entity shows.
     animals()->putLandInfo(4, true);
-    ASSERT_TRUE(animals()->putAnimal(newFarmAnimal(4, M::kAnimal, kFarmAnimalType)));
+    ASSERT_TRUE(animals()->putAnimal(newFarmAnimal(4, M::kCow, kFarmAnimalType)));
     ASSERT_GT(entities(), entitiesBefore + 3);
 
     world.manager->mRefreshWord = 0;

@@ -58,7 +58,7 @@ protected:
 TEST_F(TalkBubbleTest, AClickOnAnAnimalAddsOneBubbleAndForgetsThePick) {
     CAnimalPool* animals = CGameDataOcean::getInstance()->getAnimalPool();
     animals->putLandInfo(1, false);
-    CBaseAnimal* animal = TestSupport::newFarmAnimal(1, TestSupport::FarmModel::kAnimal, TestSupport::kFarmAnimalType);
+    CBaseAnimal* animal = TestSupport::newFarmAnimal(1, TestSupport::FarmModel::kCow, TestSupport::kFarmAnimalType);
     ASSERT_TRUE(world.manager->addAnimalEntity(animal));
     G_Messenger* messenger = farm->getMessenger();
     for (int tool : {static_cast<int>(WRONG_ID), 1}) {

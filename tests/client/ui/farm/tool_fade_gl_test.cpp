@@ -1,7 +1,7 @@
 // The harvest tool on a generated farm drawn offscreen: the mature animal
 // is the target and keeps its colour, the young one is faded (drawn with
-// the blend colour's alpha 0.3 over what lies behind it). The frame is
-// written as a PNG into the build tree.
+// the blend colour's alpha 0.3 over what lies behind it), near or far. The
+// frame is written as a PNG into the build tree.
 #include <gtest/gtest.h>
 
 #include "client/game/farm_entity_manager.h"
@@ -10,6 +10,7 @@
 #include "client/game/user_input.h"
 #include "client/ui/farm/tool_modes.h"
 #include "engine/core/data_ocean.h"
+#include "engine/core/messenger.h"
 #include "engine/core/pools.h"
 #include "engine/entity/base_entity.h"
 #include "engine/gui/event.h"
@@ -44,8 +45,8 @@ TEST(ToolFadeGlTest, HarvestFadesTheYoungAnimalAndLeavesTheMatureOne) {
     FarmScene scene(kWidth, kHeight);
     ASSERT_TRUE(scene.ok());
     ASSERT_TRUE(scene.addOrnament(M::kGround, Korrin::Vector3f(0, 0, 0)));
-    CBaseAnimal* young = scene.addAnimal(1, M::kAnimal, Korrin::Vector3f(-60, 0, 150));
-    CBaseAnimal* mature = scene.addAnimal(2, M::kAnimalBox, Korrin::Vector3f(60, 0, 150));
+    CBaseAnimal* young = scene.addAnimal(1, M::kCow, Korrin::Vector3f(-60, 0, 150));
+    CBaseAnimal* mature = scene.addAnimal(2, M::kCowCrate, Korrin::Vector3f(60, 0, 150));
     ASSERT_NE(young, nullptr);
     ASSERT_NE(mature, nullptr);
     Korrin::G_EntityPool* entities = scene.manager->getEngineDataOcean()->getEntityPool();
@@ -88,6 +89,63 @@ TEST(ToolFadeGlTest, HarvestFadesTheYoungAnimalAndLeavesTheMatureOne) {
     harvest.mouseClicked(Korrin::G_MouseEvent(Korrin::EVENT_MOUSE_CLICKED, nullptr, 0, 0));
     twoFrames();
     EXPECT_TRUE(nearPixel(pixelAt(gl, scene, youngPoint), youngBefore, 3));
+}
+
+// A faded animal farther off than the ground's middle: the ground is drawn
+// first all the same, so the meadow shows through the animal rather than
+// the cleared frame, which the ground could no longer cover.
+TEST(ToolFadeGlTest, AFadedAnimalFarAwayShowsTheGroundThroughIt) {
+    OffscreenGL gl(kWidth, kHeight);
+    ASSERT_TRUE(gl.ok());
+    FarmScene scene(kWidth, kHeight);
+    ASSERT_TRUE(scene.ok());
+    ASSERT_TRUE(scene.addOrnament(M::kGround, Korrin::Vector3f(0, 0, 0)));
+    CBaseAnimal* far = scene.addAnimal(1, M::kCow, Korrin::Vector3f(0, 0, -150));
+    CBaseAnimal* target = scene.addAnimal(2, M::kCowCrate, Korrin::Vector3f(60, 0, 150));
+    ASSERT_NE(far, nullptr);
+    ASSERT_NE(target, nullptr);
+    Korrin::G_EntityPool* entities = scene.manager->getEngineDataOcean()->getEntityPool();
+    auto renderOf = [&](int id) { return Korrin::castToRenderEntity(entities->get(id)); };
+    target->nGrowType = 5;
+    target->mRenderFlags = renderOf(target->mEntityID)->mRenderFlag;
+    auto twoFrames = [&] {
+        scene.frame(16.0);
+        scene.frame(16.0);
+    };
+    const Korrin::Vector3f farPoint(0, 20, -150);
+    twoFrames();
+    const Pixel shown = pixelAt(gl, scene, farPoint);
+    const int farFlag = renderOf(far->mEntityID)->mRenderFlag;
+    renderOf(far->mEntityID)->mRenderFlag = 0;
+    twoFrames();
+    const Pixel ground = pixelAt(gl, scene, farPoint);
+    renderOf(far->mEntityID)->mRenderFlag = farFlag;
+
+    CMyFengShou harvest(scene.control->getFarmInterface());
+    harvest.mouseClicked(Korrin::G_MouseEvent(Korrin::EVENT_MOUSE_CLICKED, nullptr, 0, 0));
+    ASSERT_EQ(G_WinUserInput::getInstance()->mLookAtList, std::vector<int>{target->mEntityID});
+    twoFrames();
+    ASSERT_TRUE(gl.savePng(std::string(KORRIN_UI_SHOTS_DIR) + "/tool_fade_far.png"));
+
+    // The frame's draw order: the ground before every animal.
+    const std::list<int>* order = Korrin::G_Messenger::getInstance()->renderInSight;
+    ASSERT_NE(order, nullptr);
+    int groundAt = -1, firstAnimalAt = -1, at = 0;
+    for (int id : *order) {
+        const Korrin::G_ABaseRenderEntity* r = renderOf(id);
+        if (r && r->mModelId == M::kGround && groundAt < 0) groundAt = at;
+        if (r && (r->mModelId == M::kCow || r->mModelId == M::kCowCrate) && firstAnimalAt < 0) firstAnimalAt = at;
+        ++at;
+    }
+    ASSERT_GE(groundAt, 0);
+    ASSERT_GE(firstAnimalAt, 0);
+    EXPECT_LT(groundAt, firstAnimalAt);
+
+    auto mix = [](uint8_t front, uint8_t back) { return static_cast<uint8_t>(0.3f * front + 0.7f * back + 0.5f); };
+    EXPECT_FALSE(nearPixel(shown, ground, 40));
+    EXPECT_TRUE(nearPixel(pixelAt(gl, scene, farPoint), Pixel{mix(shown.r, ground.r), mix(shown.g, ground.g),
+                                                              mix(shown.b, ground.b), 255}, 12));
+    harvest.mouseClicked(Korrin::G_MouseEvent(Korrin::EVENT_MOUSE_CLICKED, nullptr, 0, 0));
 }
 
 }  // namespace

@@ -76,8 +76,8 @@ TEST(VisitFramesTest, AHeadClickedInTheStripShowsTheFriendsFarm) {
     G_WinUserInput* input = G_WinUserInput::getInstance();
     data->getPersonalInforPool()->getMyPersonalInfor()->userID = SocialTest::kMyId;
     input->mFarmerID = SocialTest::kMyId;
-    ASSERT_NE(scene.addAnimal(1, M::kAnimal, Korrin::Vector3f(-60, 0, 150)), nullptr);
-    ASSERT_NE(scene.addAnimal(2, M::kAnimalBox, Korrin::Vector3f(60, 0, 150)), nullptr);
+    ASSERT_NE(scene.addAnimal(1, M::kCow, Korrin::Vector3f(-60, 0, 150)), nullptr);
+    ASSERT_NE(scene.addAnimal(2, M::kCowCrate, Korrin::Vector3f(60, 0, 150)), nullptr);
     Korrin::G_EntityPool* entities = scene.manager->getEngineDataOcean()->getEntityPool();
     const std::size_t withAnimals = entities->getMap().size();
     quiet.reset();
