@@ -83,7 +83,7 @@ public:
     int port() const { return server->port(); }
 
     TestSupport::TempDir dir;
-    DevServer::GameService service{DevServer::ServiceOptions{0.001, "", ""}};
+    DevServer::GameService service{DevServer::ServiceOptions{0.001, "", "", {}}};
     DevServer::Player demo;
     std::unique_ptr<TestSupport::GameTestServer> server;
 
