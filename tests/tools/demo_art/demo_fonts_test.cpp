@@ -3,12 +3,21 @@
 // search hint stays inside its window; a line of every game size, the
 // purchase log's rows among them, leaves a blank row above its glyphs, so
 // lines stacked at the font's height never touch; the common messages come
-// through the leave-message dialog's own reader.
+// through the leave-message dialog's own reader. The glyphs are the bitmap
+// font's own, read here through FreeType: at the cell's size, or from the
+// largest strike that leaves the blank row; what the font lacks comes from
+// Unifont.
 #include <gtest/gtest.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
 #include <cstdio>
 #include <list>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/game_dialog_panels.h"
@@ -74,6 +83,85 @@ long firstInkingTopRow(const FontAttribute* lib) {
     return -1;
 }
 
+
+// A glyph's ink cut to its inked box, '#' for ink, and where the box lies:
+// in a cell from its top-left corner, in a strike from the pen on the
+// baseline (y down).
+struct Ink {
+    int x = 0, y = 0;
+    std::vector<std::string> rows;
+    bool blank() const { return rows.empty(); }
+};
+
+Ink cropped(const std::vector<std::string>& rows, int originX, int originY) {
+    Ink ink;
+    int x0 = 1 << 20, x1 = -1, y0 = -1, y1 = -1;
+    for (int y = 0; y < static_cast<int>(rows.size()); ++y)
+        for (int x = 0; x < static_cast<int>(rows[y].size()); ++x)
+            if (rows[y][x] == '#') {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                if (y0 < 0) y0 = y;
+                y1 = y;
+            }
+    if (y0 < 0) return ink;
+    for (int y = y0; y <= y1; ++y) ink.rows.push_back(rows[y].substr(x0, x1 - x0 + 1));
+    ink.x = originX + x0;
+    ink.y = originY + y0;
+    return ink;
+}
+
+Ink cellInk(const FontAttribute* lib, long index) {
+    std::vector<unsigned char> glyph(static_cast<std::size_t>(lib->bytesPerGlyph));
+    std::vector<std::string> rows;
+    if (!G_ImageFont::readGlyph(lib, index, glyph.data())) return {};
+    const int rowBytes = lib->paddedWidth / 8;
+    for (int r = 0; r < lib->height; ++r) {
+        rows.emplace_back(static_cast<std::size_t>(lib->width), '.');
+        for (int c = 0; c < lib->width; ++c)
+            if (glyph[static_cast<std::size_t>(r * rowBytes + c / 8)] & (0x80 >> (c % 8))) rows.back()[c] = '#';
+    }
+    return cropped(rows, 0, 0);
+}
+
+// WenQuanYi Bitmap Song's strikes as FreeType reads them, by pixel size.
+class BitmapSongStrikes {
+public:
+    BitmapSongStrikes() {
+        if (FT_Init_FreeType(&mLibrary) != 0) return;
+        for (const char* file : {"wenquanyi_9pt.pcf", "wenquanyi_10pt.pcf", "wenquanyi_13px.pcf", "wenquanyi_11pt.pcf",
+                                 "wenquanyi_12pt.pcf"}) {
+            FT_Face face = nullptr;
+            const std::string path = std::string("/usr/share/fonts/X11/misc/") + file;
+            if (FT_New_Face(mLibrary, path.c_str(), 0, &face) != 0) continue;
+            FT_Select_Size(face, 0);
+            mFaces[static_cast<int>(face->available_sizes[0].y_ppem >> 6)] = face;
+        }
+    }
+    ~BitmapSongStrikes() {
+        for (auto& f : mFaces) FT_Done_Face(f.second);
+        if (mLibrary) FT_Done_FreeType(mLibrary);
+    }
+    bool has(int size) const { return mFaces.count(size) != 0; }
+    bool lacks(int size, uint32_t codePoint) const { return FT_Get_Char_Index(mFaces.at(size), codePoint) == 0; }
+    Ink glyph(int size, uint32_t codePoint) const {
+        FT_Face face = mFaces.at(size);
+        if (FT_Load_Char(face, codePoint, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return {};
+        const FT_Bitmap& b = face->glyph->bitmap;
+        std::vector<std::string> rows;
+        for (unsigned y = 0; y < b.rows; ++y) {
+            rows.emplace_back(b.width, '.');
+            for (unsigned x = 0; x < b.width; ++x)
+                if ((b.buffer[static_cast<long>(y) * b.pitch + x / 8] >> (7 - x % 8)) & 1) rows.back()[x] = '#';
+        }
+        return cropped(rows, face->glyph->bitmap_left, -face->glyph->bitmap_top);
+    }
+
+private:
+    FT_Library mLibrary = nullptr;
+    std::map<int, FT_Face> mFaces;
+};
+
 long cellOf(const std::string& gbkChar) {
     return (static_cast<unsigned char>(gbkChar[0]) - 0xA1) * 94L + (static_cast<unsigned char>(gbkChar[1]) - 0xA1);
 }
@@ -132,6 +220,88 @@ TEST_F(DemoFontsTest, PaintedWindowsGetLibrariesAtThePixelSizesTheyName) {
         // The line gap: every glyph leaves its top row blank.
         EXPECT_EQ(firstInkingTopRow(font.asciiLib()), -1);
         EXPECT_EQ(firstInkingTopRow(font.chineseLib()), -1);
+    }
+}
+
+// Every library a bitmap font is drawn at takes that strike's glyphs as they
+// are, full-width punctuation too, each on one baseline from the pen at the
+// cell's left. The 16-pixel strike fills its cell (its ideographs are 16 rows)
+// and the 14-pixel one has ideographs of 14 rows, so those cells draw from the
+// 15- and 13-pixel strikes, keeping the blank top row. A character the font
+// lacks (the small roman numerals) comes from Unifont.
+TEST_F(DemoFontsTest, GlyphsAreTheBitmapFontsOwnAtTheCellsSize) {
+    const BitmapSongStrikes strikes;
+    for (int size : {12, 13, 14, 15, 16}) ASSERT_TRUE(strikes.has(size)) << "xfonts-wqy is not installed";
+    EXPECT_EQ(strikes.glyph(16, 0x4E2D).rows.size(), 16u);
+    EXPECT_EQ(strikes.glyph(14, 0x4E2D).rows.size(), 14u);
+
+    auto gameFont = [](int size) {
+        G_ImageFont font;
+        font.setAsciiFontSize(size);
+        font.setChineseFontSize(size);
+        return std::make_pair(font.asciiLib(), font.chineseLib());
+    };
+    auto dialogFont = [](int size) {
+        const Skin::SkinFont font = Skin::SkinFont::select(size);
+        return std::make_pair(font.asciiLib(), font.chineseLib());
+    };
+    const struct {
+        const char* name;
+        std::pair<const FontAttribute*, const FontAttribute*> libs;
+        int height, strike;
+    } libraries[] = {
+        {"dialogs' 12", dialogFont(12), 12, 12}, {"game's 10", gameFont(10), 13, 13},
+        {"dialogs' 14", dialogFont(14), 14, 13}, {"game's 11", gameFont(11), 15, 15},
+        {"game's 12", gameFont(12), 16, 15},
+    };
+    const struct {
+        const char* utf8;
+        uint32_t codePoint;
+    } chars[] = {{"！", 0xFF01}, {"：", 0xFF1A}, {"，", 0xFF0C}, {"。", 0x3002}, {"中", 0x4E2D},
+                 {"ⅸ", 0x2178}, {"ⅹ", 0x2179}};
+    for (const auto& l : libraries) {
+        SCOPED_TRACE(l.name);
+        const FontAttribute* chinese = l.libs.second;
+        ASSERT_NE(chinese, nullptr);
+        ASSERT_EQ(chinese->height, l.height);
+        EXPECT_EQ(firstInkingTopRow(chinese), -1);
+        bool placed = false;
+        int shiftY = 0;
+        std::vector<std::vector<std::string>> fallbacks;
+        for (const auto& c : chars) {
+            SCOPED_TRACE(c.utf8);
+            const Ink cell = cellInk(chinese, cellOf(gbk(c.utf8)));
+            ASSERT_FALSE(cell.blank());
+            if (strikes.lacks(l.strike, c.codePoint)) {
+                // Unifont's, fitted under the blank top row: drawn, and
+                // each numeral its own.
+                EXPECT_GE(cell.y, 1);
+                fallbacks.push_back(cell.rows);
+                continue;
+            }
+            const Ink own = strikes.glyph(l.strike, c.codePoint);
+            EXPECT_EQ(cell.rows, own.rows);
+            if (!placed) {
+                placed = true;
+                shiftY = cell.y - own.y;
+            }
+            EXPECT_EQ(cell.x - own.x, 0) << "the pen is the cell's left";
+            EXPECT_EQ(cell.y - own.y, shiftY) << "one baseline";
+        }
+        EXPECT_TRUE(placed);
+        ASSERT_EQ(fallbacks.size(), 2u) << "the font has the small roman numerals now: pick others it lacks";
+        EXPECT_NE(fallbacks[0], fallbacks[1]);
+        // Letters come from the same strike; those as narrow as the cell
+        // less a blank column are its own.
+        const FontAttribute* ascii = l.libs.first;
+        ASSERT_NE(ascii, nullptr);
+        EXPECT_EQ(firstInkingTopRow(ascii), -1);
+        for (char letter : {'a', 'e', '1', '!', ','}) {
+            SCOPED_TRACE(std::string(1, letter));
+            const Ink own = strikes.glyph(l.strike, static_cast<unsigned char>(letter));
+            ASSERT_LE(own.rows[0].size(), static_cast<std::size_t>(ascii->width - 1));
+            EXPECT_EQ(cellInk(ascii, letter).rows, own.rows);
+        }
     }
 }
 
