@@ -9,8 +9,6 @@
 // Unifont.
 #include <gtest/gtest.h>
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cstdio>
@@ -29,6 +27,7 @@
 #include "engine/gui/widget/text_view.h"
 #include "platform/text/gbk_text.h"
 #include "server/world/demo_catalog.h"
+#include "tests/support/bitmap_song_strikes.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/gl_readback.h"
 #include "tests/support/offscreen_gl.h"
@@ -42,6 +41,8 @@ namespace {
 
 using Korrin::FontAttribute;
 using Korrin::G_ImageFont;
+using TestSupport::BitmapSongStrikes;
+using TestSupport::Ink;
 
 std::string gbk(const std::string& utf8) {
     std::string out;
@@ -84,83 +85,11 @@ long firstInkingTopRow(const FontAttribute* lib) {
 }
 
 
-// A glyph's ink cut to its inked box, '#' for ink, and where the box lies:
-// in a cell from its top-left corner, in a strike from the pen on the
-// baseline (y down).
-struct Ink {
-    int x = 0, y = 0;
-    std::vector<std::string> rows;
-    bool blank() const { return rows.empty(); }
-};
-
-Ink cropped(const std::vector<std::string>& rows, int originX, int originY) {
-    Ink ink;
-    int x0 = 1 << 20, x1 = -1, y0 = -1, y1 = -1;
-    for (int y = 0; y < static_cast<int>(rows.size()); ++y)
-        for (int x = 0; x < static_cast<int>(rows[y].size()); ++x)
-            if (rows[y][x] == '#') {
-                x0 = std::min(x0, x);
-                x1 = std::max(x1, x);
-                if (y0 < 0) y0 = y;
-                y1 = y;
-            }
-    if (y0 < 0) return ink;
-    for (int y = y0; y <= y1; ++y) ink.rows.push_back(rows[y].substr(x0, x1 - x0 + 1));
-    ink.x = originX + x0;
-    ink.y = originY + y0;
-    return ink;
-}
-
 Ink cellInk(const FontAttribute* lib, long index) {
     std::vector<unsigned char> glyph(static_cast<std::size_t>(lib->bytesPerGlyph));
-    std::vector<std::string> rows;
     if (!G_ImageFont::readGlyph(lib, index, glyph.data())) return {};
-    const int rowBytes = lib->paddedWidth / 8;
-    for (int r = 0; r < lib->height; ++r) {
-        rows.emplace_back(static_cast<std::size_t>(lib->width), '.');
-        for (int c = 0; c < lib->width; ++c)
-            if (glyph[static_cast<std::size_t>(r * rowBytes + c / 8)] & (0x80 >> (c % 8))) rows.back()[c] = '#';
-    }
-    return cropped(rows, 0, 0);
+    return TestSupport::glyphInk(glyph.data(), lib->width, lib->height, lib->paddedWidth / 8);
 }
-
-// WenQuanYi Bitmap Song's strikes as FreeType reads them, by pixel size.
-class BitmapSongStrikes {
-public:
-    BitmapSongStrikes() {
-        if (FT_Init_FreeType(&mLibrary) != 0) return;
-        for (const char* file : {"wenquanyi_9pt.pcf", "wenquanyi_10pt.pcf", "wenquanyi_13px.pcf", "wenquanyi_11pt.pcf",
-                                 "wenquanyi_12pt.pcf"}) {
-            FT_Face face = nullptr;
-            const std::string path = std::string("/usr/share/fonts/X11/misc/") + file;
-            if (FT_New_Face(mLibrary, path.c_str(), 0, &face) != 0) continue;
-            FT_Select_Size(face, 0);
-            mFaces[static_cast<int>(face->available_sizes[0].y_ppem >> 6)] = face;
-        }
-    }
-    ~BitmapSongStrikes() {
-        for (auto& f : mFaces) FT_Done_Face(f.second);
-        if (mLibrary) FT_Done_FreeType(mLibrary);
-    }
-    bool has(int size) const { return mFaces.count(size) != 0; }
-    bool lacks(int size, uint32_t codePoint) const { return FT_Get_Char_Index(mFaces.at(size), codePoint) == 0; }
-    Ink glyph(int size, uint32_t codePoint) const {
-        FT_Face face = mFaces.at(size);
-        if (FT_Load_Char(face, codePoint, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return {};
-        const FT_Bitmap& b = face->glyph->bitmap;
-        std::vector<std::string> rows;
-        for (unsigned y = 0; y < b.rows; ++y) {
-            rows.emplace_back(b.width, '.');
-            for (unsigned x = 0; x < b.width; ++x)
-                if ((b.buffer[static_cast<long>(y) * b.pitch + x / 8] >> (7 - x % 8)) & 1) rows.back()[x] = '#';
-        }
-        return cropped(rows, face->glyph->bitmap_left, -face->glyph->bitmap_top);
-    }
-
-private:
-    FT_Library mLibrary = nullptr;
-    std::map<int, FT_Face> mFaces;
-};
 
 long cellOf(const std::string& gbkChar) {
     return (static_cast<unsigned char>(gbkChar[0]) - 0xA1) * 94L + (static_cast<unsigned char>(gbkChar[1]) - 0xA1);
