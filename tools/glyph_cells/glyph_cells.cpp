@@ -145,13 +145,17 @@ bool CellLibrary::draw(uint32_t codePoint, Bitmap& cell) const {
     if (!g) return false;
     // A letter keeps a blank column after it, as its advance does in the
     // font; the font's letters are wider than half an ideograph, so a few
-    // are narrowed to fit, blank and doubled columns merged first.
+    // are narrowed to fit, blank and doubled columns merged first. The
+    // letters are of many widths and the cells of one, so each stands in
+    // the middle of its cell: "r" or "i" leave no hole in a word.
     const int boxW = mChinese ? mWidth : mWidth - 1;
     Bitmap ink = g->ink;
     int x0 = g->left;
     if (g->width() > boxW) {
         ink = narrowed(ink, boxW);
         x0 = 0;
+    } else if (!mChinese) {
+        x0 = (boxW - g->width()) / 2;
     } else {
         x0 = std::clamp(x0, 0, boxW - g->width());
     }

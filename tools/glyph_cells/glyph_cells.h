@@ -1,7 +1,8 @@
 // tools/glyph_cells/glyph_cells.h
 // The cells of one ".fon" glyph library, `width` x `height`, drawn from the
 // bitmap font's strike made for that height, unscaled, and placed as the font
-// places them: the pen at the cell's left, every glyph on one baseline.
+// places them: the pen at the cell's left, every glyph on one baseline (a
+// letter, of the font's many widths, in the middle of its fixed cell).
 // Every cell keeps its top row blank, so lines stacked at the font's height
 // never touch; a cell whose strike fills it (16 rows) or that has no strike
 // of its own height (14) draws from the largest strike that leaves that row.

@@ -52,7 +52,8 @@ TEST(UpdateFonts, GlyphsAreTheBitmapFontsAndCodesWithoutACharacterAreBlank) {
     ASSERT_TRUE(strikes.has(kStrike)) << "xfonts-wqy is not installed";
     EXPECT_EQ(strikes.glyph(16, 0x4E2D).rows.size(), 16u) << "the 16-pixel strike fills the cell";
 
-    // Letters as narrow as the cell less a blank column, on one baseline.
+    // Letters as narrow as the cell less a blank column, on one baseline, in
+    // the middle of the cell: the font's letters are of many widths.
     bool placed = false;
     int shiftY = 0;
     for (int code : {'a', 'g', '0', 'e', 'y', '!'}) {
@@ -61,7 +62,7 @@ TEST(UpdateFonts, GlyphsAreTheBitmapFontsAndCodesWithoutACharacterAreBlank) {
         const Ink own = strikes.glyph(kStrike, static_cast<uint32_t>(code));
         ASSERT_FALSE(own.blank());
         EXPECT_EQ(cell.rows, own.rows);
-        EXPECT_EQ(cell.x, own.x);
+        EXPECT_EQ(cell.x, (7 - static_cast<int>(own.rows[0].size())) / 2) << "in the middle of the cell";
         if (!placed) shiftY = cell.y - own.y;
         placed = true;
         EXPECT_EQ(cell.y - own.y, shiftY);

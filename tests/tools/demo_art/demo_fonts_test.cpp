@@ -221,15 +221,19 @@ TEST_F(DemoFontsTest, GlyphsAreTheBitmapFontsOwnAtTheCellsSize) {
         ASSERT_EQ(fallbacks.size(), 2u) << "the font has the small roman numerals now: pick others it lacks";
         EXPECT_NE(fallbacks[0], fallbacks[1]);
         // Letters come from the same strike; those as narrow as the cell
-        // less a blank column are its own.
+        // less a blank column are its own, in the middle of the cell, so a
+        // narrow "r" or "i" leaves no hole in a word.
         const FontAttribute* ascii = l.libs.first;
         ASSERT_NE(ascii, nullptr);
         EXPECT_EQ(firstInkingTopRow(ascii), -1);
-        for (char letter : {'a', 'e', '1', '!', ','}) {
+        for (char letter : {'a', 'e', '1', '!', ',', 'r', 'i'}) {
             SCOPED_TRACE(std::string(1, letter));
             const Ink own = strikes.glyph(l.strike, static_cast<unsigned char>(letter));
-            ASSERT_LE(own.rows[0].size(), static_cast<std::size_t>(ascii->width - 1));
-            EXPECT_EQ(cellInk(ascii, letter).rows, own.rows);
+            const int width = static_cast<int>(own.rows[0].size());
+            ASSERT_LE(width, ascii->width - 1);
+            const Ink cell = cellInk(ascii, letter);
+            EXPECT_EQ(cell.rows, own.rows);
+            EXPECT_EQ(cell.x, (ascii->width - 1 - width) / 2);
         }
     }
 }
