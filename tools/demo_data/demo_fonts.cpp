@@ -2,6 +2,7 @@
 #include "tools/demo_data/demo_fonts.h"
 
 #include <cstdio>
+#include <tuple>
 #include <vector>
 
 #include "app/ui/dialog_fonts.h"
@@ -63,27 +64,17 @@ std::vector<uint32_t> letters() {
     return out;
 }
 
-// Draws `ink` into cell `index` of `fon` in the library's style.
-void drawCell(FonWriter& fon, int index, Bitmap ink, int style) {
-    const int w = fon.width(), h = fon.height();
-    // Bold thickens to the right but leaves the cell's last column clear:
-    // glyphs that touch run together and fill a tab edge to edge.
-    if (style == kBoldStyle) {
-        for (GlyphCells::Row& row : ink)
-            for (int x = w - 2; x > 0; --x)
-                if (row[static_cast<std::size_t>(x - 1)]) row[static_cast<std::size_t>(x)] = 1;
-    }
-    if (style == kUnderlineStyle)
-        for (int x = 0; x < w; ++x) ink[static_cast<std::size_t>(h - 1)][static_cast<std::size_t>(x)] = 1;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (ink[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]) fon.setInk(index, x, y);
-}
+// A library's cells before its style: the font's or Unifont's glyph per
+// character, in the order of its characters.
+struct PlainCells {
+    std::vector<int> index;
+    std::vector<Bitmap> ink;
+};
 
-FonWriter buildFont(const Korrin::FontLibraryFile& font, const GlyphCells::BitmapSong& song,
-                    const std::vector<Cell>& cells, const std::vector<uint32_t>& ideographs,
-                    const std::map<uint32_t, Glyph>& unifont) {
-    FonWriter fon = font.chinese ? FonWriter::chinese(font.width, font.height) : FonWriter::ascii(font.width, font.height);
+PlainCells plainCells(const Korrin::FontLibraryFile& font, const GlyphCells::BitmapSong& song,
+                      const std::vector<Cell>& cells, const std::vector<uint32_t>& ideographs,
+                      const std::map<uint32_t, Glyph>& unifont) {
+    PlainCells plain;
     const GlyphCells::CellLibrary library(song, font.width, font.height, font.chinese, ideographs, letters());
     Bitmap ink;
     for (const Cell& c : cells) {
@@ -92,7 +83,30 @@ FonWriter buildFont(const Korrin::FontLibraryFile& font, const GlyphCells::Bitma
             if (it == unifont.end()) continue;
             ink = library.fallback(it->second.width, it->second.rows.data(), font.chinese);
         }
-        drawCell(fon, c.index, ink, font.style);
+        plain.index.push_back(c.index);
+        plain.ink.push_back(ink);
+    }
+    return plain;
+}
+
+// The library in its style: bold thickens to the right but leaves the cell's
+// last column clear (glyphs that touch run together and fill a tab edge to
+// edge); underlined inks the last row.
+FonWriter styled(const Korrin::FontLibraryFile& font, const PlainCells& plain) {
+    FonWriter fon = font.chinese ? FonWriter::chinese(font.width, font.height) : FonWriter::ascii(font.width, font.height);
+    const int w = font.width, h = font.height;
+    Bitmap ink;
+    for (std::size_t i = 0; i < plain.index.size(); ++i) {
+        ink = plain.ink[i];
+        if (font.style == kBoldStyle)
+            for (GlyphCells::Row& row : ink)
+                for (int x = w - 2; x > 0; --x)
+                    if (row[static_cast<std::size_t>(x - 1)]) row[static_cast<std::size_t>(x)] = 1;
+        if (font.style == kUnderlineStyle)
+            for (int x = 0; x < w; ++x) ink[static_cast<std::size_t>(h - 1)][static_cast<std::size_t>(x)] = 1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (ink[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]) fon.setInk(plain.index[i], x, y);
     }
     return fon;
 }
@@ -109,10 +123,17 @@ bool writeDemoFonts(const std::string& dir, const std::map<uint32_t, Glyph>& uni
     const std::vector<Cell> ascii = cellsOf(false), gb2312 = cellsOf(true);
     const std::vector<uint32_t> chosenBy = ideographs(gb2312);
     bool ok = true;
+    // Libraries of one cell and script differ in style only: their plain
+    // cells are drawn once.
+    std::map<std::tuple<bool, int, int>, PlainCells> drawn;
     // The game's libraries, then the dialogs', where their tables say.
     auto write = [&](const auto& table) {
         for (const Korrin::FontLibraryFile& font : table) {
-            const FonWriter fon = buildFont(font, song, font.chinese ? gb2312 : ascii, chosenBy, unifont);
+            const auto key = std::make_tuple(font.chinese, font.width, font.height);
+            auto it = drawn.find(key);
+            if (it == drawn.end())
+                it = drawn.emplace(key, plainCells(font, song, font.chinese ? gb2312 : ascii, chosenBy, unifont)).first;
+            const FonWriter fon = styled(font, it->second);
             // The tables' paths start with "./".
             const std::string path = dir + "/" + (font.path + 2);
             // Written beside and renamed into place, as the rest of the data.

@@ -140,7 +140,9 @@ bool CellLibrary::fits(const StrikeGlyph& g, int descent) const {
 }
 
 bool CellLibrary::draw(uint32_t codePoint, Bitmap& cell) const {
-    cell.assign(static_cast<std::size_t>(mHeight), Row(static_cast<std::size_t>(mWidth)));
+    // The caller's cell is reused: no allocation per character.
+    cell.resize(static_cast<std::size_t>(mHeight));
+    for (Row& row : cell) row.assign(static_cast<std::size_t>(mWidth), 0);
     const StrikeGlyph* g = mStrike ? mFont.glyph(mStrike, codePoint) : nullptr;
     if (!g) return false;
     // A letter keeps a blank column after it, as its advance does in the
@@ -149,10 +151,12 @@ bool CellLibrary::draw(uint32_t codePoint, Bitmap& cell) const {
     // letters are of many widths and the cells of one, so each stands in
     // the middle of its cell: "r" or "i" leave no hole in a word.
     const int boxW = mChinese ? mWidth : mWidth - 1;
-    Bitmap ink = g->ink;
+    Bitmap narrow;
+    const Bitmap* ink = &g->ink;
     int x0 = g->left;
     if (g->width() > boxW) {
-        ink = narrowed(ink, boxW);
+        narrow = narrowed(g->ink, boxW);
+        ink = &narrow;
         x0 = 0;
     } else if (!mChinese) {
         x0 = (boxW - g->width()) / 2;
@@ -166,7 +170,7 @@ bool CellLibrary::draw(uint32_t codePoint, Bitmap& cell) const {
     for (int y = 0; y < g->rows(); ++y) {
         const int cy = y0 + y;
         if (cy < 1 || cy >= mHeight) continue;
-        const Row& from = ink[static_cast<std::size_t>(y)];
+        const Row& from = (*ink)[static_cast<std::size_t>(y)];
         for (std::size_t x = 0; x < from.size(); ++x) {
             const int cx = x0 + static_cast<int>(x);
             if (from[x] && cx >= 0 && cx < mWidth) cell[static_cast<std::size_t>(cy)][static_cast<std::size_t>(cx)] = 1;
