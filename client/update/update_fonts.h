@@ -1,6 +1,7 @@
 // client/update/update_fonts.h
 // The update screen's two built-in bitmap fonts, compiled into the library
-// (generated at build time from GNU Unifont). Both are 1-bit bitmaps without
+// (generated at build time from WenQuanYi Bitmap Song and GNU Unifont, as
+// the game's 16-pixel libraries). Both are 1-bit bitmaps without
 // a header, most significant bit leftmost, rows from the top.
 // Constant data: any thread.
 #pragma once

@@ -2,7 +2,8 @@
 // from the byte layouts and with the same writers the tests use:
 //   config.ini (pointing at the development server, with the demo world's
 //   models, camera and goods), LevelExp.ini, statues.ini, language/zh_CN,
-//   the ".fon" glyph libraries made from GNU Unifont (the game's ten and the
+//   the ".fon" glyph libraries drawn from WenQuanYi Bitmap Song at their
+//   cells' sizes, GNU Unifont for what it lacks (the game's ten and the
 //   painted windows' four at the pixel sizes they name), the leave-message
 //   dialog's common messages SuggetsMsg.xml, the skins under
 //   UI/, the interface pack resource/TUIRes.vxt (every picture the in-game

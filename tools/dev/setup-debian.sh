@@ -10,7 +10,7 @@ packages=(
   zlib1g-dev libpng-dev libtinyxml-dev
   libosmesa6-dev libgl-dev libglx-dev libx11-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libxext-dev libxtst-dev x11-utils
-  libzip-dev unifont curl
+  libzip-dev unifont xfonts-wqy libfreetype-dev curl
   nginx-light
   libicu-dev jq
   libcpp-httplib-dev libsqlite3-dev

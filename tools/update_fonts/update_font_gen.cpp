@@ -1,12 +1,15 @@
 // Writes the update screen's two built-in bitmap fonts as a C++ source file
-// of byte arrays, which the game library compiles in. Glyphs come from GNU
-// Unifont (Debian "unifont"):
+// of byte arrays, which the game library compiles in. Their cells are those
+// of the game's 16-pixel libraries and are drawn the same way: WenQuanYi
+// Bitmap Song's glyphs from the largest strike that leaves the cell's top
+// row blank, unscaled (tools/glyph_cells/glyph_cells.h), GNU Unifont's
+// (Debian "unifont") fitted to the cell for what the font lacks:
 //   single-byte: 256 glyphs of 8 x 16, one byte a row, glyph c at c * 16;
 //     printable ASCII drawn, every other code blank;
 //   double-byte: the GB2312 grid rows 0xA1..0xF7, 94 cells each, 16 x 16,
 //     two bytes a row, cell (hi, lo) at ((hi - 0xA1) * 94 + lo - 0xA1) * 32;
 //     each cell's GBK pair goes through iconv to UCS-4, cells that do not
-//     convert or that Unifont lacks stay blank.
+//     convert or that neither font has stay blank.
 // Usage: zorvo_update_font_gen <unifont.hex> <output.cpp>
 #include <iconv.h>
 
@@ -19,11 +22,17 @@
 #include <string>
 #include <vector>
 
+#include "tools/glyph_cells/glyph_cells.h"
+
 namespace {
 
 constexpr int kFirstRow = 0xA1;
 constexpr int kLastRow = 0xF7;
 constexpr int kCellsPerRow = 94;
+constexpr int kFirstIdeographRow = 0xB0;
+constexpr int kCellHeight = 16;
+constexpr int kAsciiWidth = 8;
+constexpr int kChineseWidth = 16;
 
 // 16 rows, bit 15 the leftmost pixel; width 8 or 16.
 struct Glyph {
@@ -100,45 +109,68 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::vector<unsigned char> ascii(256 * 16, 0);
-    for (uint32_t c = 0x20; c < 0x7F; ++c) {
-        const auto it = unifont.find(c);
-        if (it == unifont.end() || it->second.width != 8) continue;
-        for (int r = 0; r < 16; ++r) ascii[c * 16 + static_cast<uint32_t>(r)] = static_cast<unsigned char>(it->second.rows[r] >> 8);
+    const GlyphCells::BitmapSong song;
+    if (song.empty()) {
+        std::fprintf(stderr, "zorvo_update_font_gen: no bitmap font in %s (install the xfonts-wqy package)\n",
+                     GlyphCells::kBitmapSongDir);
+        return 1;
     }
-
     iconv_t cd = iconv_open("UCS-4", "GBK");
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         std::fprintf(stderr, "zorvo_update_font_gen: no GBK converter (%d)\n", errno);
         return 1;
     }
+    // The grid's code points, 0 where a pair does not convert.
     const int rows = kLastRow - kFirstRow + 1;
-    std::vector<unsigned char> chinese(static_cast<std::size_t>(rows) * kCellsPerRow * 32, 0);
-    int drawn = 0;
-    for (int hi = kFirstRow; hi <= kLastRow; ++hi) {
+    std::vector<uint32_t> grid(static_cast<std::size_t>(rows) * kCellsPerRow, 0);
+    std::vector<uint32_t> ideographs, letters;
+    for (int hi = kFirstRow; hi <= kLastRow; ++hi)
         for (int lo = 0xA1; lo < 0xA1 + kCellsPerRow; ++lo) {
             uint32_t code = 0;
             if (!gbkToCodePoint(cd, static_cast<unsigned char>(hi), static_cast<unsigned char>(lo), &code)) continue;
-            const auto it = unifont.find(code);
-            if (it == unifont.end()) continue;
-            const Glyph& g = it->second;
-            const std::size_t base = (static_cast<std::size_t>(hi - kFirstRow) * kCellsPerRow + static_cast<std::size_t>(lo - 0xA1)) * 32;
-            // A half-width glyph stands at the cell's left.
-            for (int r = 0; r < 16; ++r) {
-                chinese[base + static_cast<std::size_t>(r) * 2] = static_cast<unsigned char>(g.rows[r] >> 8);
-                chinese[base + static_cast<std::size_t>(r) * 2 + 1] = static_cast<unsigned char>(g.rows[r] & 0xFF);
-            }
+            grid[static_cast<std::size_t>(hi - kFirstRow) * kCellsPerRow + static_cast<std::size_t>(lo - 0xA1)] = code;
+            if (hi >= kFirstIdeographRow) ideographs.push_back(code);
+        }
+    iconv_close(cd);
+    for (uint32_t c = 0x21; c < 0x7F; ++c) letters.push_back(c);
+
+    // A cell from the font, or from Unifont where the font lacks the
+    // character; false when neither has it.
+    auto drawCell = [&](const GlyphCells::CellLibrary& library, uint32_t code, bool chinese, GlyphCells::Bitmap& cell) {
+        if (library.draw(code, cell)) return true;
+        const auto it = unifont.find(code);
+        if (it == unifont.end()) return false;
+        cell = library.fallback(it->second.width, it->second.rows, chinese);
+        return true;
+    };
+    auto pack = [](const GlyphCells::Bitmap& cell, unsigned char* at, int rowBytes) {
+        for (std::size_t y = 0; y < cell.size(); ++y)
+            for (std::size_t x = 0; x < cell[y].size(); ++x)
+                if (cell[y][x]) at[y * static_cast<std::size_t>(rowBytes) + x / 8] |= static_cast<unsigned char>(0x80u >> (x % 8));
+    };
+
+    GlyphCells::Bitmap cell;
+    std::vector<unsigned char> ascii(256 * 16, 0);
+    const GlyphCells::CellLibrary asciiCells(song, kAsciiWidth, kCellHeight, false, ideographs, letters);
+    for (uint32_t c = 0x20; c < 0x7F; ++c)
+        if (drawCell(asciiCells, c, false, cell)) pack(cell, ascii.data() + c * 16, 1);
+
+    std::vector<unsigned char> chinese(static_cast<std::size_t>(rows) * kCellsPerRow * 32, 0);
+    const GlyphCells::CellLibrary chineseCells(song, kChineseWidth, kCellHeight, true, ideographs, letters);
+    int drawn = 0;
+    for (std::size_t i = 0; i < grid.size(); ++i)
+        if (grid[i] != 0 && drawCell(chineseCells, grid[i], true, cell)) {
+            pack(cell, chinese.data() + i * 32, 2);
             ++drawn;
         }
-    }
-    iconv_close(cd);
 
     std::FILE* out = std::fopen(argv[2], "w");
     if (!out) {
         std::fprintf(stderr, "zorvo_update_font_gen: cannot write %s\n", argv[2]);
         return 1;
     }
-    std::fprintf(out, "// Generated by zorvo_update_font_gen from GNU Unifont (%d double-byte cells drawn).\n", drawn);
+    std::fprintf(out, "// Generated by zorvo_update_font_gen from WenQuanYi Bitmap Song's %d-pixel strike and GNU Unifont"
+                      " (%d double-byte cells drawn).\n", chineseCells.strike(), drawn);
     std::fprintf(out, "#include \"client/update/update_fonts.h\"\n\n");
     writeArray(out, "kUpdateAsciiFont", ascii);
     writeArray(out, "kUpdateChineseFont", chinese);

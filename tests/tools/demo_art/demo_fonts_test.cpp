@@ -3,12 +3,19 @@
 // search hint stays inside its window; a line of every game size, the
 // purchase log's rows among them, leaves a blank row above its glyphs, so
 // lines stacked at the font's height never touch; the common messages come
-// through the leave-message dialog's own reader.
+// through the leave-message dialog's own reader. The glyphs are the bitmap
+// font's own, read here through FreeType: at the cell's size, or from the
+// largest strike that leaves the blank row; what the font lacks comes from
+// Unifont.
 #include <gtest/gtest.h>
 
+
+#include <algorithm>
 #include <cstdio>
 #include <list>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/game_dialog_panels.h"
@@ -20,6 +27,7 @@
 #include "engine/gui/widget/text_view.h"
 #include "platform/text/gbk_text.h"
 #include "server/world/demo_catalog.h"
+#include "tests/support/bitmap_song_strikes.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/gl_readback.h"
 #include "tests/support/offscreen_gl.h"
@@ -33,6 +41,8 @@ namespace {
 
 using Korrin::FontAttribute;
 using Korrin::G_ImageFont;
+using TestSupport::BitmapSongStrikes;
+using TestSupport::Ink;
 
 std::string gbk(const std::string& utf8) {
     std::string out;
@@ -72,6 +82,13 @@ long firstInkingTopRow(const FontAttribute* lib) {
             if (glyph[static_cast<std::size_t>(b)] != 0) return index;
     }
     return -1;
+}
+
+
+Ink cellInk(const FontAttribute* lib, long index) {
+    std::vector<unsigned char> glyph(static_cast<std::size_t>(lib->bytesPerGlyph));
+    if (!G_ImageFont::readGlyph(lib, index, glyph.data())) return {};
+    return TestSupport::glyphInk(glyph.data(), lib->width, lib->height, lib->paddedWidth / 8);
 }
 
 long cellOf(const std::string& gbkChar) {
@@ -132,6 +149,92 @@ TEST_F(DemoFontsTest, PaintedWindowsGetLibrariesAtThePixelSizesTheyName) {
         // The line gap: every glyph leaves its top row blank.
         EXPECT_EQ(firstInkingTopRow(font.asciiLib()), -1);
         EXPECT_EQ(firstInkingTopRow(font.chineseLib()), -1);
+    }
+}
+
+// Every library a bitmap font is drawn at takes that strike's glyphs as they
+// are, full-width punctuation too, each on one baseline from the pen at the
+// cell's left. The 16-pixel strike fills its cell (its ideographs are 16 rows)
+// and the 14-pixel one has ideographs of 14 rows, so those cells draw from the
+// 15- and 13-pixel strikes, keeping the blank top row. A character the font
+// lacks (the small roman numerals) comes from Unifont.
+TEST_F(DemoFontsTest, GlyphsAreTheBitmapFontsOwnAtTheCellsSize) {
+    const BitmapSongStrikes strikes;
+    for (int size : {12, 13, 14, 15, 16}) ASSERT_TRUE(strikes.has(size)) << "xfonts-wqy is not installed";
+    EXPECT_EQ(strikes.glyph(16, 0x4E2D).rows.size(), 16u);
+    EXPECT_EQ(strikes.glyph(14, 0x4E2D).rows.size(), 14u);
+
+    auto gameFont = [](int size) {
+        G_ImageFont font;
+        font.setAsciiFontSize(size);
+        font.setChineseFontSize(size);
+        return std::make_pair(font.asciiLib(), font.chineseLib());
+    };
+    auto dialogFont = [](int size) {
+        const Skin::SkinFont font = Skin::SkinFont::select(size);
+        return std::make_pair(font.asciiLib(), font.chineseLib());
+    };
+    const struct {
+        const char* name;
+        std::pair<const FontAttribute*, const FontAttribute*> libs;
+        int height, strike;
+    } libraries[] = {
+        {"dialogs' 12", dialogFont(12), 12, 12}, {"game's 10", gameFont(10), 13, 13},
+        {"dialogs' 14", dialogFont(14), 14, 13}, {"game's 11", gameFont(11), 15, 15},
+        {"game's 12", gameFont(12), 16, 15},
+    };
+    const struct {
+        const char* utf8;
+        uint32_t codePoint;
+    } chars[] = {{"！", 0xFF01}, {"：", 0xFF1A}, {"，", 0xFF0C}, {"。", 0x3002}, {"中", 0x4E2D},
+                 {"ⅸ", 0x2178}, {"ⅹ", 0x2179}};
+    for (const auto& l : libraries) {
+        SCOPED_TRACE(l.name);
+        const FontAttribute* chinese = l.libs.second;
+        ASSERT_NE(chinese, nullptr);
+        ASSERT_EQ(chinese->height, l.height);
+        EXPECT_EQ(firstInkingTopRow(chinese), -1);
+        bool placed = false;
+        int shiftY = 0;
+        std::vector<std::vector<std::string>> fallbacks;
+        for (const auto& c : chars) {
+            SCOPED_TRACE(c.utf8);
+            const Ink cell = cellInk(chinese, cellOf(gbk(c.utf8)));
+            ASSERT_FALSE(cell.blank());
+            if (strikes.lacks(l.strike, c.codePoint)) {
+                // Unifont's, fitted under the blank top row: drawn, and
+                // each numeral its own.
+                EXPECT_GE(cell.y, 1);
+                fallbacks.push_back(cell.rows);
+                continue;
+            }
+            const Ink own = strikes.glyph(l.strike, c.codePoint);
+            EXPECT_EQ(cell.rows, own.rows);
+            if (!placed) {
+                placed = true;
+                shiftY = cell.y - own.y;
+            }
+            EXPECT_EQ(cell.x - own.x, 0) << "the pen is the cell's left";
+            EXPECT_EQ(cell.y - own.y, shiftY) << "one baseline";
+        }
+        EXPECT_TRUE(placed);
+        ASSERT_EQ(fallbacks.size(), 2u) << "the font has the small roman numerals now: pick others it lacks";
+        EXPECT_NE(fallbacks[0], fallbacks[1]);
+        // Letters come from the same strike; those as narrow as the cell
+        // less a blank column are its own, in the middle of the cell, so a
+        // narrow "r" or "i" leaves no hole in a word.
+        const FontAttribute* ascii = l.libs.first;
+        ASSERT_NE(ascii, nullptr);
+        EXPECT_EQ(firstInkingTopRow(ascii), -1);
+        for (char letter : {'a', 'e', '1', '!', ',', 'r', 'i'}) {
+            SCOPED_TRACE(std::string(1, letter));
+            const Ink own = strikes.glyph(l.strike, static_cast<unsigned char>(letter));
+            const int width = static_cast<int>(own.rows[0].size());
+            ASSERT_LE(width, ascii->width - 1);
+            const Ink cell = cellInk(ascii, letter);
+            EXPECT_EQ(cell.rows, own.rows);
+            EXPECT_EQ(cell.x, (ascii->width - 1 - width) / 2);
+        }
     }
 }
 
