@@ -394,7 +394,7 @@ protected:
     ::testing::AssertionResult clickServed(Point p, int command, const std::string& note = "") {
         paced(command);
         const std::size_t from = mark(), said = demo->output().size();
-        const int interval = std::max(DemoRequests::sendIntervalOf(command).ms, 800) + 20;
+        const auto interval = std::max<uint64_t>(Korrin::sendIntervalOf(command).ms, 800) + 20;
         std::size_t refused = refusals();
         auto again = DemoRequests::Clock::time_point::max();
         client->click(window, p.x, p.y);
