@@ -69,11 +69,17 @@ inline std::size_t refusalsIn(const std::string& output) {
     return countOf(output, "too fast...") + countOf(output, "shown: 操作频繁，导致请求失败！");
 }
 
+// What the program logs, with its shown texts, each time the count of its
+// request worker's unfinished requests changes.
+constexpr char kPendingLine[] = "GFarmProtocol: pending requests: ";
+
 // Whether the protocol's request worker has finished (reply applied to the
-// game, request freed) every request it took so far.
+// game, request freed) every request it took so far, a request that a reply
+// queued included: the last count the program logged is 0. False before the
+// first count, and for a line not yet written whole.
 inline bool workerIdle(const std::string& output) {
-    return countOf(output, "GFarmProtocol: work work work...") + countOf(output, "GFarmProtocol: load...") ==
-           countOf(output, "GFarmProtocol: done...");
+    const std::size_t at = output.rfind(kPendingLine);
+    return at != std::string::npos && output.compare(at + sizeof kPendingLine - 1, 2, "0\n") == 0;
 }
 
 // The texts the program logged as shown ("shown: " lines).
