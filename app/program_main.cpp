@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/opengl_window.h"
+#include "client/net/request_workers.h"
 #include "engine/core/log.h"
 #include "engine/gui/widget/text_view.h"
 #include "platform/memory.h"
@@ -18,7 +19,9 @@ namespace {
 
 constexpr const char* kTag = "ZorvoZavorAvezov";
 constexpr const char* kInstanceName = "ZeRezo";
-// Set in the environment, every text the player is shown goes to the log.
+// Set in the environment, every text the player is shown goes to the log,
+// and with it each change of the requests still to be finished: 0 says
+// that whatever the player was shown has every reply asked for applied.
 constexpr const char* kLogShownTextsEnv = "ZORVO_LOG_SHOWN_TEXTS";
 
 void logShownText(const std::string& gbk) {
@@ -29,6 +32,8 @@ void logShownText(const std::string& gbk) {
         if (c == '\n' || c == '\r') c = ' ';
     Korrin::logPrint("shown", "%s", text.c_str());
 }
+
+void logPendingRequests(std::size_t pending) { Korrin::logPrint("GFarmProtocol", "pending requests: %zu", pending); }
 
 }  // namespace
 
@@ -51,8 +56,10 @@ bool CZorvoFarmWinApp::InitInstance(int argc, char** argv) {
     const std::string dir = Platform::programDirectory();
     if (!Platform::setWorkingDirectory(dir)) Korrin::logPrint(kTag, "cannot work from %s", dir.c_str());
     Platform::keepFrameMemoryMapped();
-    if (const char* logTexts = std::getenv(kLogShownTextsEnv); logTexts && *logTexts && *logTexts != '0')
+    if (const char* logTexts = std::getenv(kLogShownTextsEnv); logTexts && *logTexts && *logTexts != '0') {
         Korrin::G_TextView::setShownTextWatcher(logShownText);
+        Korrin::RequestWorker::setPendingWatcher(logPendingRequests);
+    }
 
     const bool skipUpdate = argc >= 2 && std::strcmp(argv[1], "-NOUPDATE") == 0;
 

@@ -243,16 +243,18 @@ bool GFarmProtocol::peerAddress(sockaddr_in* peer) const {
     return true;
 }
 
-bool GFarmProtocol::throttle(int key, uint64_t intervalMs, Counter counter) {
+bool GFarmProtocol::throttle(int command, Counter counter) {
+    const SendInterval interval = sendIntervalOf(command);
+    if (interval.ms == 0) return true;
     std::lock_guard<std::mutex> guard(mLock);
     const uint64_t now = mTicks();
-    auto found = mThrottle.find(key);
+    auto found = mThrottle.find(interval.key);
     if (found == mThrottle.end()) {
-        mThrottle.emplace(key, now);
+        mThrottle.emplace(interval.key, now);
         return true;
     }
     const int64_t elapsed = static_cast<int64_t>(now - found->second);
-    if (elapsed < 0 || static_cast<uint64_t>(elapsed) < intervalMs) {
+    if (elapsed < 0 || static_cast<uint64_t>(elapsed) < interval.ms) {
         if (counter != kNoCounter) logPrint("FriendsInfo", "too fast...%d", mRefusals[counter]++);
         return false;
     }
@@ -260,9 +262,9 @@ bool GFarmProtocol::throttle(int key, uint64_t intervalMs, Counter counter) {
     return true;
 }
 
-bool GFarmProtocol::admit(bool needSession, int key, uint64_t intervalMs, Counter counter) {
+bool GFarmProtocol::admit(bool needSession, int command, Counter counter) {
     if (needSession && !userInfoSet()) return false;
-    if (intervalMs > 0 && !throttle(key, intervalMs, counter)) return false;
+    if (!throttle(command, counter)) return false;
     return update();
 }
 
@@ -292,7 +294,7 @@ void GFarmProtocol::send(IParam* param, bool own, bool sync) {
 bool GFarmProtocol::userLogin(const char* account, unsigned, unsigned, const char*, const char* loginName,
                               const char* userName, const char*, const char* channelId, const char* password,
                               unsigned char loginFlag, bool sync) {
-    if (!admit(false, kCmdUserLogin, 0, kNoCounter)) return false;
+    if (!admit(false, kCmdUserLogin, kNoCounter)) return false;
     GUserLoginParam param;
     copyTextField(param.account, sizeof param.account, account, sizeof param.account);
     copyTextField(param.loginName, sizeof param.loginName, loginName, sizeof param.loginName);
@@ -308,7 +310,7 @@ bool GFarmProtocol::userLogin(const char* account, unsigned, unsigned, const cha
 
 bool GFarmProtocol::PcUserLogin(char* password, const std::string& account, const std::string& channelId,
                                 bool sync) {
-    if (!admit(false, kCmdPcUserLogin, 0, kNoCounter)) return false;
+    if (!admit(false, kCmdPcUserLogin, kNoCounter)) return false;
     GPcUserLoginParam param;
     if (password) encryptInto(&param.password, password, kLoginKeyText);
     param.account = account;

@@ -10,6 +10,7 @@
 
 #include "client/net/contact_request_params.h"
 #include "client/net/request_workers.h"
+#include "client/net/send_intervals.h"
 #include "client/net/social_request_params.h"
 
 #include <netinet/in.h>
@@ -225,8 +226,9 @@ private:
 
     // Session, throttle and host steps shared by every builder; false
     // refuses the call (nothing sent).
-    bool admit(bool needSession, int key, uint64_t intervalMs, Counter counter);
-    bool throttle(int key, uint64_t intervalMs, Counter counter);
+    bool admit(bool needSession, int command, Counter counter);
+    // False when `command` comes within its send interval (sendIntervalOf).
+    bool throttle(int command, Counter counter);
     void fillKey(IKeyParam* param) const;
     // A parameter made with new, carrying the session key.
     template <class Param>

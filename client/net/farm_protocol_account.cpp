@@ -28,7 +28,7 @@ void encryptWithLoginKey(char* field, std::size_t fieldSize, const char* passwor
 }  // namespace
 
 bool GFarmProtocol::feedback(const std::string& content, const std::string& contact) {
-    if (!admit(false, kCmdFeedback, 0, kNoCounter)) return false;
+    if (!admit(false, kCmdFeedback, kNoCounter)) return false;
     GFeedbackParam param;
     copyTextField(param.versionField, sizeof param.versionField, clientVersionText().c_str(), 10);
     param.contact = contact;
@@ -38,7 +38,7 @@ bool GFarmProtocol::feedback(const std::string& content, const std::string& cont
 }
 
 bool GFarmProtocol::getUserInfo(uint64_t userId, bool flag, bool sync) {
-    if (!admit(true, kCmdGetUserInfo, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdGetUserInfo, kNoCounter)) return false;
     auto* param = keyed<GGetUserInfoParam>();
     param->userId = userId;
     param->first = 1;
@@ -49,7 +49,7 @@ bool GFarmProtocol::getUserInfo(uint64_t userId, bool flag, bool sync) {
 }
 
 bool GFarmProtocol::userLogout(bool sync) {
-    if (!admit(true, kCmdUserLogout, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdUserLogout, kNoCounter)) return false;
     GUserLogoutParam param;
     fillKey(&param);
     send(&param, false, sync);
@@ -57,7 +57,7 @@ bool GFarmProtocol::userLogout(bool sync) {
 }
 
 bool GFarmProtocol::modifyImage(uint32_t imageId, bool sync) {
-    if (!admit(true, kCmdModyImage, 800, kNoCounter)) return false;
+    if (!admit(true, kCmdModyImage, kNoCounter)) return false;
     auto* param = keyed<GModyImageParam>();
     param->value = imageId;
     send(param, true, sync);
@@ -65,7 +65,7 @@ bool GFarmProtocol::modifyImage(uint32_t imageId, bool sync) {
 }
 
 bool GFarmProtocol::checkUser(const char* first, const char* second, bool sync) {
-    if (!admit(false, kCmdCheckUser, 0, kNoCounter)) return false;
+    if (!admit(false, kCmdCheckUser, kNoCounter)) return false;
     GCheckUserParam param;
     copyTextField(param.first, sizeof param.first, first, sizeof param.first - 1);
     copyTextField(param.second, sizeof param.second, second, sizeof param.second - 1);
@@ -74,13 +74,13 @@ bool GFarmProtocol::checkUser(const char* first, const char* second, bool sync) 
 }
 
 bool GFarmProtocol::getBalance(bool sync) {
-    if (!admit(true, kCmdGetBalance, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdGetBalance, kNoCounter)) return false;
     send(keyed<GGetBalanceParam>(), true, sync);
     return true;
 }
 
 bool GFarmProtocol::LoginWithAccount(const char* account, const char* password, bool sync) {
-    if (!admit(false, kCmdLoginWithAccount, 0, kNoCounter)) return false;
+    if (!admit(false, kCmdLoginWithAccount, kNoCounter)) return false;
     auto* param = new GLoginWithAccountParam;
     copyTextField(param->account, sizeof param->account, account, sizeof param->account);
     if (password) encryptWithLoginKey(param->password, sizeof param->password, password);
@@ -92,8 +92,7 @@ bool GFarmProtocol::LoginWithAccount(const char* account, const char* password, 
 }
 
 bool GFarmProtocol::modifyNickName(const char* nickname, bool sync) {
-    // Shares its send time with the image change.
-    if (!admit(true, kCmdModyImage, 800, kNoCounter)) return false;
+    if (!admit(true, kCmdModyNickName, kNoCounter)) return false;
     auto* param = keyed<GModyNickNameParam>();
     copyTextField(param->nickname, sizeof param->nickname, nickname, GModyNickNameParam::kMaxNicknameBytes);
     send(param, true, sync);
@@ -101,7 +100,7 @@ bool GFarmProtocol::modifyNickName(const char* nickname, bool sync) {
 }
 
 bool GFarmProtocol::getExpLevel(bool sync) {
-    if (!admit(false, kCmdExpLevel, 0, kNoCounter)) return false;
+    if (!admit(false, kCmdExpLevel, kNoCounter)) return false;
     auto* param = keyed<GExpLevelParam>();
     param->number = 53;
     param->version = kClientVersionNumber;
@@ -110,7 +109,7 @@ bool GFarmProtocol::getExpLevel(bool sync) {
 }
 
 bool GFarmProtocol::checkAccount(bool sync) {
-    if (!admit(true, kCmdCheckAccount, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdCheckAccount, kNoCounter)) return false;
     GCheckAccountParam param;
     fillKey(&param);
     send(&param, false, sync);
@@ -118,13 +117,13 @@ bool GFarmProtocol::checkAccount(bool sync) {
 }
 
 bool GFarmProtocol::GetRandonName(bool sync) {
-    if (!admit(false, kCmdRandomName, 0, kNoCounter)) return false;
+    if (!admit(false, kCmdRandomName, kNoCounter)) return false;
     send(new GGetRandomUserNameParam, true, sync);
     return true;
 }
 
 bool GFarmProtocol::BindAccount(const char* account, const char* password, bool sync) {
-    if (!admit(true, kCmdBindAccount, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdBindAccount, kNoCounter)) return false;
     auto* param = keyed<GBindAccountParam>();
     copyTextField(param->account, sizeof param->account, account, sizeof param->account - 1);
     if (password) encryptUnderSession(param->password, sizeof param->password, password, kCipherChars);
@@ -133,7 +132,7 @@ bool GFarmProtocol::BindAccount(const char* account, const char* password, bool 
 }
 
 bool GFarmProtocol::CheckPassword(const char* account, const char* password, uint64_t value, bool sync) {
-    if (!admit(true, kCmdCheckPassword, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdCheckPassword, kNoCounter)) return false;
     // Kept for the reply, which may ask again with the chosen account; cut
     // to leave room for the terminator the reply relies on. The choice panel
     // asks again with the very texts kept here.
@@ -152,7 +151,7 @@ bool GFarmProtocol::CheckPassword(const char* account, const char* password, uin
 }
 
 bool GFarmProtocol::matchFile(bool sync) {
-    if (!admit(false, kCmdMatchFiles, 0, kNoCounter)) return false;
+    if (!admit(false, kCmdMatchFiles, kNoCounter)) return false;
     auto* param = new GMatchFilesParam;
     param->number = 8;
     send(param, true, sync);
@@ -160,7 +159,7 @@ bool GFarmProtocol::matchFile(bool sync) {
 }
 
 bool GFarmProtocol::RegisterAccount(const char* account, const char* password, bool sync) {
-    if (!admit(false, kCmdRegisterAccount, 0, kNoCounter)) return false;
+    if (!admit(false, kCmdRegisterAccount, kNoCounter)) return false;
     auto* param = new GRegisterAccountParam;
     copyTextField(param->account, sizeof param->account, account, sizeof param->account);
     if (password) encryptWithLoginKey(param->password, sizeof param->password, password);
@@ -169,7 +168,7 @@ bool GFarmProtocol::RegisterAccount(const char* account, const char* password, b
 }
 
 bool GFarmProtocol::getAnimaltalk(int value, bool sync) {
-    if (!admit(true, kCmdAnimalTalk, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdAnimalTalk, kNoCounter)) return false;
     auto* param = keyed<AnimalTalkParam>();
     param->value = static_cast<uint32_t>(value);
     send(param, true, sync);
@@ -177,7 +176,7 @@ bool GFarmProtocol::getAnimaltalk(int value, bool sync) {
 }
 
 bool GFarmProtocol::searchRegisterInfo(bool sync) {
-    if (!admit(true, kCmdRegisterInfoSearch, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdRegisterInfoSearch, kNoCounter)) return false;
     send(keyed<GRegisterInfoSearchParam>(), true, sync);
     return true;
 }

@@ -17,7 +17,7 @@ constexpr std::size_t kPayCipherChars = 149;
 }  // namespace
 
 bool GFarmProtocol::getPetsInfo(uint64_t ownerId, bool sync) {
-    if (!admit(true, kCmdPetsInfo, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdPetsInfo, kNoCounter)) return false;
     GPetsInfoParam param;
     fillKey(&param);
     param.id = ownerId;
@@ -26,7 +26,7 @@ bool GFarmProtocol::getPetsInfo(uint64_t ownerId, bool sync) {
 }
 
 bool GFarmProtocol::getMeadowConfig(uint64_t ownerId, bool sync) {
-    if (!admit(true, kCmdFarmConfig, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdFarmConfig, kNoCounter)) return false;
     GFarmConfigParam param;
     fillKey(&param);
     param.id = ownerId;
@@ -35,7 +35,7 @@ bool GFarmProtocol::getMeadowConfig(uint64_t ownerId, bool sync) {
 }
 
 bool GFarmProtocol::reapProduct(uint32_t productId, bool sync) {
-    if (!admit(true, kCmdReapProduct, 800, kNoCounter)) return false;
+    if (!admit(true, kCmdReapProduct, kNoCounter)) return false;
     GReapProductParam param;
     fillKey(&param);
     param.value = productId;
@@ -44,7 +44,7 @@ bool GFarmProtocol::reapProduct(uint32_t productId, bool sync) {
 }
 
 bool GFarmProtocol::getBucketInfo(uint64_t ownerId, bool sync) {
-    if (!admit(true, kCmdFetchBucketInfo, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdFetchBucketInfo, kNoCounter)) return false;
     GFetchBucketInfoParam param;
     fillKey(&param);
     param.id = ownerId;
@@ -53,7 +53,7 @@ bool GFarmProtocol::getBucketInfo(uint64_t ownerId, bool sync) {
 }
 
 bool GFarmProtocol::addPet(uint32_t first, uint32_t second, bool sync) {
-    if (!admit(true, kCmdAddPet, 800, kNoCounter)) return false;
+    if (!admit(true, kCmdAddPet, kNoCounter)) return false;
     auto* param = keyed<GAddPetParam>();
     param->first = first;
     param->second = second;
@@ -62,7 +62,7 @@ bool GFarmProtocol::addPet(uint32_t first, uint32_t second, bool sync) {
 }
 
 bool GFarmProtocol::feed(uint64_t ownerId, uint32_t first, uint32_t second, uint32_t third, bool sync) {
-    if (!admit(true, kCmdFeed, 800, kNoCounter)) return false;
+    if (!admit(true, kCmdFeed, kNoCounter)) return false;
     auto* param = keyed<GFeedParam>();
     param->ownerId = ownerId;
     param->first = first;
@@ -73,7 +73,7 @@ bool GFarmProtocol::feed(uint64_t ownerId, uint32_t first, uint32_t second, uint
 }
 
 bool GFarmProtocol::catchAnimal(uint32_t animalId, bool sync) {
-    if (!admit(true, kCmdCatchAnimal, 800, kNoCounter)) return false;
+    if (!admit(true, kCmdCatchAnimal, kNoCounter)) return false;
     auto* param = keyed<GCatchAnimalParam>();
     param->value = animalId;
     send(param, true, sync);
@@ -81,7 +81,7 @@ bool GFarmProtocol::catchAnimal(uint32_t animalId, bool sync) {
 }
 
 bool GFarmProtocol::accouche(uint64_t ownerId, uint32_t animalId, bool sync) {
-    if (!admit(true, kCmdAccouche, 800, kNoCounter)) return false;
+    if (!admit(true, kCmdAccouche, kNoCounter)) return false;
     auto* param = keyed<GAccoucheParam>();
     param->ownerId = ownerId;
     param->animalId = animalId;
@@ -90,7 +90,7 @@ bool GFarmProtocol::accouche(uint64_t ownerId, uint32_t animalId, bool sync) {
 }
 
 bool GFarmProtocol::curePet(uint64_t ownerId, uint32_t animalId, bool sync) {
-    if (!admit(true, kCmdCurePet, 800, kNoCounter)) return false;
+    if (!admit(true, kCmdCurePet, kNoCounter)) return false;
     auto* param = keyed<GCurePetParam>();
     param->ownerId = ownerId;
     param->animalId = animalId;
@@ -99,7 +99,7 @@ bool GFarmProtocol::curePet(uint64_t ownerId, uint32_t animalId, bool sync) {
 }
 
 bool GFarmProtocol::doEvail(uint64_t ownerId, uint32_t animalId, bool sync) {
-    if (!admit(true, kCmdDoEvil, 800, kNoCounter)) return false;
+    if (!admit(true, kCmdDoEvil, kNoCounter)) return false;
     auto* param = keyed<GDoEvilParam>();
     param->ownerId = ownerId;
     param->animalId = animalId;
@@ -108,7 +108,7 @@ bool GFarmProtocol::doEvail(uint64_t ownerId, uint32_t animalId, bool sync) {
 }
 
 bool GFarmProtocol::updateCrib(bool sync) {
-    if (!admit(true, kCmdUpdateCrib, 800, kNoCounter)) return false;
+    if (!admit(true, kCmdUpdateCrib, kNoCounter)) return false;
     GUpdateCribParam param;
     fillKey(&param);
     send(&param, false, sync);
@@ -116,7 +116,7 @@ bool GFarmProtocol::updateCrib(bool sync) {
 }
 
 bool GFarmProtocol::procreate(uint64_t ownerId, std::list<unsigned int>& ids, bool sync) {
-    if (!admit(true, kCmdProcreate, 800, kNoCounter)) return false;
+    if (!admit(true, kCmdProcreate, kNoCounter)) return false;
     GProcreateParam param;
     fillKey(&param);
     param.ownerId = ownerId;
@@ -126,7 +126,7 @@ bool GFarmProtocol::procreate(uint64_t ownerId, std::list<unsigned int>& ids, bo
 }
 
 bool GFarmProtocol::growUp(uint64_t ownerId, std::list<unsigned int> ids, bool sync) {
-    if (!admit(true, kCmdGrowUp, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdGrowUp, kNoCounter)) return false;
     GGrowUpParam param;
     fillKey(&param);
     param.ownerId = ownerId;
@@ -136,7 +136,7 @@ bool GFarmProtocol::growUp(uint64_t ownerId, std::list<unsigned int> ids, bool s
 }
 
 bool GFarmProtocol::accoucheAll(uint64_t ownerId, bool sync) {
-    if (!admit(true, kCmdAccoucheAll, 800, kNoCounter)) return false;
+    if (!admit(true, kCmdAccoucheAll, kNoCounter)) return false;
     GAccoucheAllParam param;
     fillKey(&param);
     param.id = ownerId;
@@ -145,7 +145,7 @@ bool GFarmProtocol::accoucheAll(uint64_t ownerId, bool sync) {
 }
 
 bool GFarmProtocol::reapAll(bool sync) {
-    if (!admit(true, kCmdReapAll, 800, kNoCounter)) return false;
+    if (!admit(true, kCmdReapAll, kNoCounter)) return false;
     GReapAllParam param;
     fillKey(&param);
     send(&param, false, sync);
@@ -153,7 +153,7 @@ bool GFarmProtocol::reapAll(bool sync) {
 }
 
 bool GFarmProtocol::useProps(uint64_t userId, int first, int second, int third, bool sync) {
-    if (!admit(true, kCmdUseProps, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdUseProps, kNoCounter)) return false;
     auto* param = keyed<UsePropsParam>();
     param->userId = userId;
     param->first = static_cast<uint32_t>(first);
@@ -164,7 +164,7 @@ bool GFarmProtocol::useProps(uint64_t userId, int first, int second, int third, 
 }
 
 bool GFarmProtocol::present(uint32_t first, uint32_t second, uint64_t userId, const char* message, bool sync) {
-    if (!admit(true, kCmdPresent, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdPresent, kNoCounter)) return false;
     auto* param = keyed<GPresentParam>();
     param->first = first;
     param->second = second;
@@ -175,7 +175,7 @@ bool GFarmProtocol::present(uint32_t first, uint32_t second, uint64_t userId, co
 }
 
 bool GFarmProtocol::splitpresent(uint32_t value, bool sync) {
-    if (!admit(true, kCmdSplitPresent, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdSplitPresent, kNoCounter)) return false;
     auto* param = keyed<GSplitPresentParam>();
     param->value = value;
     send(param, true, sync);
@@ -183,13 +183,13 @@ bool GFarmProtocol::splitpresent(uint32_t value, bool sync) {
 }
 
 bool GFarmProtocol::SetPresentReceived(bool sync) {
-    if (!admit(true, kCmdReceivePresent, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdReceivePresent, kNoCounter)) return false;
     send(keyed<GReceivePresentParam>(), true, sync);
     return true;
 }
 
 bool GFarmProtocol::getPackageInfo(bool sync) {
-    if (!admit(true, kCmdFetchPackage, 800, kNoCounter)) return false;
+    if (!admit(true, kCmdFetchPackage, kNoCounter)) return false;
     GFetchPackageParam param;
     fillKey(&param);
     send(&param, false, sync);
@@ -197,7 +197,7 @@ bool GFarmProtocol::getPackageInfo(bool sync) {
 }
 
 bool GFarmProtocol::sellProduct(uint32_t first, uint32_t second, uint32_t third, bool sync) {
-    if (!admit(true, kCmdSellProduct, 800, kNoCounter)) return false;
+    if (!admit(true, kCmdSellProduct, kNoCounter)) return false;
     auto* param = keyed<GSellProductsParam>();
     param->first = first;
     param->second = second;
@@ -207,7 +207,7 @@ bool GFarmProtocol::sellProduct(uint32_t first, uint32_t second, uint32_t third,
 }
 
 bool GFarmProtocol::purchase(uint32_t first, uint32_t second, uint32_t third, uint32_t fourth, bool sync) {
-    if (!admit(true, kCmdPurchase, 800, kNoCounter)) return false;
+    if (!admit(true, kCmdPurchase, kNoCounter)) return false;
     auto* param = keyed<GPurchaseParam>();
     param->first = first;
     param->second = second;
@@ -218,7 +218,7 @@ bool GFarmProtocol::purchase(uint32_t first, uint32_t second, uint32_t third, ui
 }
 
 bool GFarmProtocol::sellAllProduct(bool sync) {
-    if (!admit(true, kCmdSellAll, 800, kNoCounter)) return false;
+    if (!admit(true, kCmdSellAll, kNoCounter)) return false;
     GSellAllParam param;
     fillKey(&param);
     send(&param, false, sync);
@@ -226,7 +226,7 @@ bool GFarmProtocol::sellAllProduct(bool sync) {
 }
 
 bool GFarmProtocol::buyProduct(uint32_t goodsId, uint32_t count, char* password, bool sync) {
-    if (!admit(true, kCmdBuyByRMB, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdBuyByRMB, kNoCounter)) return false;
     GBuyByRMBParam param;
     fillKey(&param);
     param.goodsId = goodsId;
@@ -237,7 +237,7 @@ bool GFarmProtocol::buyProduct(uint32_t goodsId, uint32_t count, char* password,
 }
 
 bool GFarmProtocol::validateOrder(const char* orderId, bool sync) {
-    if (!admit(true, kCmdOrderValidate, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdOrderValidate, kNoCounter)) return false;
     OrderValidateParam param;
     fillKey(&param);
     copyTextField(param.orderId, sizeof param.orderId, orderId, sizeof param.orderId);
@@ -246,7 +246,7 @@ bool GFarmProtocol::validateOrder(const char* orderId, bool sync) {
 }
 
 bool GFarmProtocol::showBuyHistory(uint64_t userId, uint32_t first, uint32_t second, bool sync) {
-    if (!admit(true, kCmdBuyHistory, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdBuyHistory, kNoCounter)) return false;
     BuyHistoryParam param;
     fillKey(&param);
     param.userId = userId;
@@ -257,7 +257,7 @@ bool GFarmProtocol::showBuyHistory(uint64_t userId, uint32_t first, uint32_t sec
 }
 
 bool GFarmProtocol::getStorageInfo(bool sync) {
-    if (!admit(true, kCmdFetchStorageInfo, 800, kNoCounter)) return false;
+    if (!admit(true, kCmdFetchStorageInfo, kNoCounter)) return false;
     GFetchStorageInfoParam param;
     fillKey(&param);
     send(&param, false, sync);
@@ -265,7 +265,7 @@ bool GFarmProtocol::getStorageInfo(bool sync) {
 }
 
 bool GFarmProtocol::fetchProductType(bool sync) {
-    if (!admit(true, kCmdFetchProductType, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdFetchProductType, kNoCounter)) return false;
     GFetchProductTypeParam param;
     fillKey(&param);
     send(&param, false, sync);
@@ -273,7 +273,7 @@ bool GFarmProtocol::fetchProductType(bool sync) {
 }
 
 bool GFarmProtocol::fetchProductDetails(uint32_t productType, bool sync) {
-    if (!admit(true, kCmdProductDetails, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdProductDetails, kNoCounter)) return false;
     auto* param = keyed<GProductDetailsParam>();
     param->value = productType;
     send(param, true, sync);
@@ -281,13 +281,13 @@ bool GFarmProtocol::fetchProductDetails(uint32_t productType, bool sync) {
 }
 
 bool GFarmProtocol::getThemeInfo(bool sync) {
-    if (!admit(true, kCmdGetTheme, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdGetTheme, kNoCounter)) return false;
     send(keyed<GGetThemeParam>(), true, sync);
     return true;
 }
 
 bool GFarmProtocol::useOrnament(uint32_t ornamentId, bool sync) {
-    if (!admit(true, kCmdUseOrnament, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdUseOrnament, kNoCounter)) return false;
     auto* param = keyed<GUseOrnament>();
     param->value = ornamentId;
     send(param, true, sync);
@@ -295,7 +295,7 @@ bool GFarmProtocol::useOrnament(uint32_t ornamentId, bool sync) {
 }
 
 bool GFarmProtocol::buyProductByIpad(uint32_t first, uint32_t second, char* secondText, char* firstText, bool sync) {
-    if (!admit(true, kCmdIPadBuy, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdIPadBuy, kNoCounter)) return false;
     auto* param = keyed<GIPadBuyParam>();
     param->first = first;
     param->second = second;

@@ -11,13 +11,13 @@
 namespace Korrin {
 
 bool GFarmProtocol::getExpertBonus(bool sync) {
-    if (!admit(true, kCmdRankBonus, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdRankBonus, kNoCounter)) return false;
     send(keyed<GRankBonusParam>(), true, sync);
     return true;
 }
 
 bool GFarmProtocol::getFriendsInfo(uint32_t page, uint32_t pageSize, bool sync) {
-    if (!admit(true, kCmdFetchFriendsInfo, 300, kFriendsInfoCounter)) return false;
+    if (!admit(true, kCmdFetchFriendsInfo, kFriendsInfoCounter)) return false;
     GFetchFriendsInfoParam param;
     fillKey(&param);
     param.first = page;
@@ -27,7 +27,7 @@ bool GFarmProtocol::getFriendsInfo(uint32_t page, uint32_t pageSize, bool sync) 
 }
 
 bool GFarmProtocol::stealProduct(uint64_t friendId, uint32_t productId, bool sync) {
-    if (!admit(true, kCmdSteal, 800, kNoCounter)) return false;
+    if (!admit(true, kCmdSteal, kNoCounter)) return false;
     auto* param = keyed<GStealProductParam>();
     param->friendId = friendId;
     param->productId = productId;
@@ -36,7 +36,7 @@ bool GFarmProtocol::stealProduct(uint64_t friendId, uint32_t productId, bool syn
 }
 
 bool GFarmProtocol::upLoadContacts(const std::string& text, bool sync) {
-    if (!admit(true, kCmdUpLoad, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdUpLoad, kNoCounter)) return false;
     GUpLoadParam param;
     fillKey(&param);
     param.text = text;
@@ -45,7 +45,7 @@ bool GFarmProtocol::upLoadContacts(const std::string& text, bool sync) {
 }
 
 bool GFarmProtocol::sendMsg(uint64_t firstId, const char* first, const char* second, uint64_t secondId, bool sync) {
-    if (!admit(true, kCmdSendMsg, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdSendMsg, kNoCounter)) return false;
     auto* param = keyed<GSendMsgParam>();
     param->firstId = firstId;
     if (first) param->firstText = first;
@@ -56,8 +56,7 @@ bool GFarmProtocol::sendMsg(uint64_t firstId, const char* first, const char* sec
 }
 
 bool GFarmProtocol::makeFriends(uint64_t userId, bool sync, int tag) {
-    // Shares its send time with the friend list, under its own interval.
-    if (!admit(true, kCmdFetchFriendsInfo, 800, kNoCounter)) return false;
+    if (!admit(true, kCmdMakeFriend, kNoCounter)) return false;
     auto* param = keyed<GMakeFriendParam>();
     param->id = userId;
     param->tag = tag;
@@ -66,7 +65,7 @@ bool GFarmProtocol::makeFriends(uint64_t userId, bool sync, int tag) {
 }
 
 bool GFarmProtocol::addMultiFriends(const std::vector<uint64_t>& ids) {
-    if (!admit(true, kCmdAddMultiFriends, 800, kNoCounter)) return false;
+    if (!admit(true, kCmdAddMultiFriends, kNoCounter)) return false;
     // The packet is built before send returns, so the caller's vector is
     // not used afterwards.
     CAddMultiFriends param;
@@ -79,7 +78,7 @@ bool GFarmProtocol::addMultiFriends(const std::vector<uint64_t>& ids) {
 bool GFarmProtocol::getMsg(uint64_t a1, uint32_t a2, uint64_t a3, uint32_t a4, uint32_t a5, bool sync, bool b7,
                            bool b8, bool b9) {
     // Resolves before the throttle, so a failed resolution records no time.
-    if (!userInfoSet() || !update() || !throttle(kCmdGetMsg, 800, kNoCounter)) return false;
+    if (!userInfoSet() || !update() || !throttle(kCmdGetMsg, kNoCounter)) return false;
     auto* param = keyed<GGetMsgParam>();
     param->a1 = a1;
     param->a2 = a2;
@@ -95,7 +94,7 @@ bool GFarmProtocol::getMsg(uint64_t a1, uint32_t a2, uint64_t a3, uint32_t a4, u
 }
 
 bool GFarmProtocol::setMsgReaded(const char* ids, bool sync) {
-    if (!admit(true, kCmdSetMsgReaded, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdSetMsgReaded, kNoCounter)) return false;
     auto* param = keyed<GSetMsgReadedParam>();
     if (ids) param->text = ids;
     send(param, true, sync);
@@ -103,7 +102,7 @@ bool GFarmProtocol::setMsgReaded(const char* ids, bool sync) {
 }
 
 bool GFarmProtocol::stealAll(uint64_t friendId, bool sync) {
-    if (!admit(true, kCmdStealAll, 800, kNoCounter)) return false;
+    if (!admit(true, kCmdStealAll, kNoCounter)) return false;
     GStealAllParam param;
     fillKey(&param);
     param.id = friendId;
@@ -113,7 +112,7 @@ bool GFarmProtocol::stealAll(uint64_t friendId, bool sync) {
 
 bool GFarmProtocol::getLogInfo(uint64_t ownerId, uint32_t first, const char* time, uint32_t count, bool sync,
                                bool flag) {
-    if (!admit(true, kCmdGetLogInfo, 800, kNoCounter)) return false;
+    if (!admit(true, kCmdGetLogInfo, kNoCounter)) return false;
     auto* param = keyed<GLogsParam>();
     param->ownerId = ownerId;
     param->first = first;
@@ -126,7 +125,7 @@ bool GFarmProtocol::getLogInfo(uint64_t ownerId, uint32_t first, const char* tim
 }
 
 bool GFarmProtocol::getFarmState(uint64_t ownerId, const char* time, bool sync, bool flag) {
-    if (!admit(true, kCmdGetState, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdGetState, kNoCounter)) return false;
     auto* param = keyed<GGetStateParam>();
     param->ownerId = ownerId;
     copyTextField(param->time, sizeof param->time, time, sizeof param->time - 1);
@@ -136,7 +135,7 @@ bool GFarmProtocol::getFarmState(uint64_t ownerId, const char* time, bool sync, 
 }
 
 bool GFarmProtocol::getSomeOneKnowMe(uint32_t page, uint32_t pageSize, bool sync) {
-    if (!admit(true, kCmdGetSomeOneKnowMe, 300, kNoCounter)) return false;
+    if (!admit(true, kCmdGetSomeOneKnowMe, kNoCounter)) return false;
     GGetSomeOneKnowMeParam param;
     fillKey(&param);
     param.first = page;
@@ -146,7 +145,7 @@ bool GFarmProtocol::getSomeOneKnowMe(uint32_t page, uint32_t pageSize, bool sync
 }
 
 bool GFarmProtocol::inviteFriends(std::string text, bool sync) {
-    if (!admit(true, kCmdInviteFriends, 800, kNoCounter)) return false;
+    if (!admit(true, kCmdInviteFriends, kNoCounter)) return false;
     GInviteFriendsParam param;
     fillKey(&param);
     param.text = std::move(text);
@@ -155,7 +154,7 @@ bool GFarmProtocol::inviteFriends(std::string text, bool sync) {
 }
 
 bool GFarmProtocol::fetchAllInvitedFriends(bool sync) {
-    if (!admit(true, kCmdFetchAllInvitedFriends, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdFetchAllInvitedFriends, kNoCounter)) return false;
     GFetchAllInvitedFriendsParam param;
     fillKey(&param);
     send(&param, false, sync);
@@ -163,7 +162,7 @@ bool GFarmProtocol::fetchAllInvitedFriends(bool sync) {
 }
 
 bool GFarmProtocol::GetRandomFriends(uint32_t value, bool sync) {
-    if (!admit(true, kCmdGetRandomFriends, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdGetRandomFriends, kNoCounter)) return false;
     auto* param = keyed<GGetRandomFriendsParam>();
     param->value = value;
     send(param, true, sync);
@@ -171,7 +170,7 @@ bool GFarmProtocol::GetRandomFriends(uint32_t value, bool sync) {
 }
 
 bool GFarmProtocol::getFriendsSortInfo(uint32_t first, uint32_t second, bool sync) {
-    if (!admit(false, kCmdGetRank, 0, kNoCounter)) return false;
+    if (!admit(false, kCmdGetRank, kNoCounter)) return false;
     auto* param = keyed<GGetRankParam>();
     param->first = first;
     param->second = second;
@@ -180,20 +179,20 @@ bool GFarmProtocol::getFriendsSortInfo(uint32_t first, uint32_t second, bool syn
 }
 
 bool GFarmProtocol::getMyHistoryProduct(bool sync) {
-    if (!admit(false, kCmdGetMyHistoryProduct, 0, kNoCounter)) return false;
+    if (!admit(false, kCmdGetMyHistoryProduct, kNoCounter)) return false;
     send(keyed<GGetMyHistoryProductParam>(), true, sync);
     return true;
 }
 
 bool GFarmProtocol::getAnimalRank(bool sync) {
-    if (!admit(false, kCmdGetAnimalRank, 0, kNoCounter)) return false;
+    if (!admit(false, kCmdGetAnimalRank, kNoCounter)) return false;
     send(keyed<GGetAnimalRankParam>(), true, sync);
     return true;
 }
 
 bool GFarmProtocol::getSysNotyInfo(uint32_t first, uint64_t noticeId, uint32_t third, uint32_t fourth, bool sync,
                                    bool flag) {
-    if (!admit(true, kCmdGetSysNoty, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdGetSysNoty, kNoCounter)) return false;
     auto* param = keyed<GGetSysNotyParam>();
     param->first = first;
     param->noticeId = noticeId;
@@ -207,7 +206,7 @@ bool GFarmProtocol::getSysNotyInfo(uint32_t first, uint64_t noticeId, uint32_t t
 }
 
 bool GFarmProtocol::setSysNotyInfo(uint64_t noticeId, bool sync) {
-    if (!admit(true, kCmdSetSysNoty, 800, kNoCounter)) return false;
+    if (!admit(true, kCmdSetSysNoty, kNoCounter)) return false;
     GSetSysNotyParam param;
     fillKey(&param);
     param.id = noticeId;
@@ -216,7 +215,7 @@ bool GFarmProtocol::setSysNotyInfo(uint64_t noticeId, bool sync) {
 }
 
 bool GFarmProtocol::findFriendsByKey(CMoreFriendsParam::GET_MORE_TYPE kind, const std::string& key) {
-    if (!admit(true, kCmdMoreFriends, 800, kFindByKeyCounter)) return false;
+    if (!admit(true, kCmdMoreFriends, kFindByKeyCounter)) return false;
     auto* param = keyed<CMoreFriendsParam>();
     param->kind = kind;
     param->key = key;
@@ -225,7 +224,7 @@ bool GFarmProtocol::findFriendsByKey(CMoreFriendsParam::GET_MORE_TYPE kind, cons
 }
 
 bool GFarmProtocol::getMorePotentialFriends(CMoreFriendsParam::GET_MORE_TYPE kind) {
-    if (!admit(true, kCmdMoreFriends, 800, kPotentialCounter)) return false;
+    if (!admit(true, kCmdMoreFriends, kPotentialCounter)) return false;
     auto* param = keyed<CMoreFriendsParam>();
     param->kind = kind;
     send(param, true, false);
@@ -233,7 +232,7 @@ bool GFarmProtocol::getMorePotentialFriends(CMoreFriendsParam::GET_MORE_TYPE kin
 }
 
 bool GFarmProtocol::getUserNotifyInfo(uint64_t first, uint64_t second, bool sync) {
-    if (!admit(true, kCmdGetUserNotify, 0, kNoCounter)) return false;
+    if (!admit(true, kCmdGetUserNotify, kNoCounter)) return false;
     auto* param = keyed<GGetUserNotifyInfoParam>();
     param->first = first;
     param->second = second;
@@ -242,7 +241,7 @@ bool GFarmProtocol::getUserNotifyInfo(uint64_t first, uint64_t second, bool sync
 }
 
 bool GFarmProtocol::doFriendImportingReq(const std::vector<ADDR_BOOK_ENTRY*>& entries) {
-    if (!admit(true, kCmdFriendImporting, 800, kImportCounter)) return false;
+    if (!admit(true, kCmdFriendImporting, kImportCounter)) return false;
     CFriendImporting4PCParam param;
     fillKey(&param);
     param.entries = entries;
@@ -251,7 +250,7 @@ bool GFarmProtocol::doFriendImportingReq(const std::vector<ADDR_BOOK_ENTRY*>& en
 }
 
 bool GFarmProtocol::inviteFriendsByEmail(const std::vector<ADDR_BOOK_ENTRY*>& entries) {
-    if (!admit(true, kCmdEMailInvitation, 800, kNoCounter)) return false;
+    if (!admit(true, kCmdEMailInvitation, kNoCounter)) return false;
     CEmailInvitationParam param;
     fillKey(&param);
     param.entries = entries;

@@ -6,6 +6,12 @@
 
 namespace Korrin {
 
+namespace {
+
+std::atomic<RequestWorker::PendingWatcher> sPendingWatcher{nullptr};
+
+}  // namespace
+
 bool runRequest(SocketClient& client, GFarmRst* request, const sockaddr_in& peer,
                 const std::atomic<bool>* cancel) {
     if (!request) return false;
@@ -22,11 +28,20 @@ RequestWorker::RequestWorker(PeerSource peer, ConnectCheck check) : mPeer(std::m
 
 RequestWorker::~RequestWorker() { stop(); }
 
+void RequestWorker::setPendingWatcher(PendingWatcher watcher) { sPendingWatcher = watcher; }
+
+void RequestWorker::countUnfinished(bool added) {
+    std::lock_guard<std::mutex> guard(mCountLock);
+    const std::size_t count = added ? ++mUnfinished : --mUnfinished;
+    if (const PendingWatcher watcher = sPendingWatcher.load()) watcher(count);
+}
+
 bool RequestWorker::addRequest(GFarmRst* request) {
-    ++mUnfinished;
-    if (mQueue.add(request)) return true;
-    --mUnfinished;
-    return false;
+    if (!request) return false;
+    // Counted before the worker can take it, so its end never comes first.
+    countUnfinished(true);
+    mQueue.add(request);
+    return true;
 }
 
 void RequestWorker::run() {
@@ -43,7 +58,7 @@ void RequestWorker::run() {
             runRequest(mClient, request, peer);
         }
         delete request;
-        --mUnfinished;
+        countUnfinished(false);
         logPrint("GFarmProtocol", "done...\n");
     }
     mClient.closeSocket();
@@ -58,7 +73,9 @@ void RequestWorker::stop() {
     mThread.join();
     logPrint("GFarmProtocol", "joined the thead\n");
     mQueue.deleteAll();
-    mUnfinished = 0;
+    std::lock_guard<std::mutex> counting(mCountLock);
+    if (mUnfinished.exchange(0) == 0) return;
+    if (const PendingWatcher watcher = sPendingWatcher.load()) watcher(0);
 }
 
 DownloadWorker::DownloadWorker(PeerSource proxy, ConnectCheck check)

@@ -47,11 +47,21 @@ public:
     // has been applied (a reply that queues another keeps it above 0).
     std::size_t pending() const { return mUnfinished.load(); }
 
+    // Told every worker's new pending() count each time it changes, in the
+    // order of the changes; none by default. Lets a program show from
+    // outside when the replies it asked for have all been applied.
+    using PendingWatcher = void (*)(std::size_t pending);
+    static void setPendingWatcher(PendingWatcher watcher);
+
 private:
     void run();
+    // One request more (added) or one fewer, and the watcher told, one
+    // change at a time.
+    void countUnfinished(bool added);
 
     PeerSource mPeer;
     RequestQueue<GFarmRst> mQueue;
+    std::mutex mCountLock;  // keeps the watcher's counts in the order of the changes
     std::atomic<std::size_t> mUnfinished{0};
     SocketClient mClient;
     std::mutex mStopLock;

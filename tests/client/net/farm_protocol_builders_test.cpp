@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -470,6 +471,22 @@ TEST_F(Builders, ThrottleWindowsAndLogLinesPerBuilder) {
         EXPECT_EQ(out.find("FriendsInfo: too fast...") != std::string::npos, row.logged);
         if (row.alwaysQueued) waitFor([&] { return server.received().size() == before + 2; });
         EXPECT_EQ(server.received().size(), before + 2);
+    }
+}
+
+// The table the builders throttle by is the one a caller paces its clicks
+// by: each builder's interval, kept under its own command except for the
+// two that share another's send time.
+TEST(SendIntervals, TheTableHoldsEachBuildersIntervalAndKey) {
+    const std::map<uint32_t, int> sharedKeys{{kCmdMakeFriend, kCmdFetchFriendsInfo},
+                                             {kCmdModyNickName, kCmdModyImage}};
+    for (const Row& row : builderTable()) {
+        SCOPED_TRACE(row.name);
+        const SendInterval interval = sendIntervalOf(static_cast<int>(row.command));
+        EXPECT_EQ(interval.ms, static_cast<uint64_t>(row.interval));
+        if (row.interval == 0) continue;
+        const auto shared = sharedKeys.find(row.command);
+        EXPECT_EQ(interval.key, shared == sharedKeys.end() ? static_cast<int>(row.command) : shared->second);
     }
 }
 

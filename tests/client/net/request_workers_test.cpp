@@ -170,6 +170,123 @@ TEST_F(Workers, RequestsWithoutAServerAddressFailAsNetworkErrors) {
 
 namespace {
 
+// What the pending watcher was told, in order.
+std::mutex sCountLock;
+std::vector<std::size_t> sCounts;
+
+void noteCount(std::size_t pending) {
+    std::lock_guard<std::mutex> guard(sCountLock);
+    sCounts.push_back(pending);
+}
+std::vector<std::size_t> counts() {
+    std::lock_guard<std::mutex> guard(sCountLock);
+    return sCounts;
+}
+
+// The worker a reply asks more of.
+RequestWorker* sFollowUpWorker = nullptr;
+
+// Its reply to image 1 queues image 2, as a reply that asks for more does,
+// before the request it answers is finished.
+class FollowUpResult : public NotingResult {
+public:
+    void handle(IParam* param) override {
+        NotingResult::handle(param);
+        const auto* image = static_cast<const GModyImageParam*>(param);
+        if (image && image->value == 1) sFollowUpWorker->addRequest(imageRequest(2));
+    }
+};
+
+ReplyScript okImageReply(const GameRequest& r) {
+    return ReplyScript{{GameTestServer::contentLengthReply(GameTestServer::replyBody(r, 10000, ""))}, 0, false, 0};
+}
+
+}  // namespace
+
+// The pending count as a program outside sees it: the watcher is told each
+// change, in order, from whichever thread makes it.
+class PendingWatch : public Workers {
+protected:
+    void SetUp() override {
+        Workers::SetUp();
+        std::lock_guard<std::mutex> guard(sCountLock);
+        sCounts.clear();
+        RequestWorker::setPendingWatcher(noteCount);
+    }
+    void TearDown() override {
+        RequestWorker::setPendingWatcher(nullptr);
+        sFollowUpWorker = nullptr;
+        Workers::TearDown();
+    }
+};
+
+// Counting the worker's taken and finished requests says "all done" while
+// the follow-up still waits in the queue; the count does not.
+TEST_F(PendingWatch, AFollowUpQueuedByAReplyKeepsTheCountAboveZero) {
+    registerResultClass(1007, [] { return static_cast<IFarmResult*>(new FollowUpResult); });
+    GameTestServer server(okImageReply);
+    setRequestTarget("127.0.0.1", server.port(), "/farm");
+    RequestWorker worker([&](sockaddr_in* peer) {
+        *peer = peerOf(server);
+        return true;
+    });
+    sFollowUpWorker = &worker;
+    ASSERT_TRUE(worker.addRequest(imageRequest(1)));
+    ASSERT_TRUE(waitFor([] { return counts().size() == 4; }));
+    EXPECT_EQ(counts(), (std::vector<std::size_t>{1, 2, 1, 0}));
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"handled 1 error 0", "handled 2 error 0"}));
+    EXPECT_FALSE(worker.addRequest(nullptr));
+    EXPECT_EQ(counts().size(), 4u) << "nothing queued, nothing told";
+}
+
+// Requests queued from several threads while the worker finishes others:
+// every count told is one more or one fewer than the one before, and the
+// last is 0.
+TEST_F(PendingWatch, CountsFromManyThreadsArriveInTheOrderOfTheChanges) {
+    GameTestServer server(okImageReply);
+    setRequestTarget("127.0.0.1", server.port(), "/farm");
+    RequestWorker worker([&](sockaddr_in* peer) {
+        *peer = peerOf(server);
+        return true;
+    });
+    constexpr int kThreads = 4, kEach = 25;
+    std::vector<std::thread> adders;
+    for (int t = 0; t < kThreads; ++t)
+        adders.emplace_back([&worker, t] {
+            for (int i = 0; i < kEach; ++i) worker.addRequest(imageRequest(static_cast<uint32_t>(t * kEach + i)));
+        });
+    for (std::thread& adder : adders) adder.join();
+    ASSERT_TRUE(waitFor([&] { return worker.pending() == 0; }));
+    const std::vector<std::size_t> told = counts();
+    ASSERT_EQ(told.size(), 2u * kThreads * kEach);
+    EXPECT_EQ(told.front(), 1u);
+    EXPECT_EQ(told.back(), 0u);
+    for (std::size_t i = 1; i < told.size(); ++i)
+        ASSERT_TRUE(told[i] == told[i - 1] + 1 || told[i] + 1 == told[i - 1]) << "count " << i << ": " << told[i - 1]
+                                                                               << " then " << told[i];
+}
+
+// A stop drops what is still queued: the watcher hears the count fall to 0.
+TEST_F(PendingWatch, AStopWithRequestsQueuedEndsAtZero) {
+    GameTestServer server([](const GameRequest& r) {
+        return GameTestServer::heldReply(GameTestServer::contentLengthReply(GameTestServer::replyBody(r, 10000, "")));
+    });
+    setNetTimeouts(2 * TestSupport::kHoldBackMs, 2 * TestSupport::kHoldBackMs);
+    auto worker = std::make_unique<RequestWorker>([&](sockaddr_in* peer) {
+        *peer = peerOf(server);
+        return true;
+    });
+    for (uint32_t value = 1; value <= 3; ++value) worker->addRequest(imageRequest(value));
+    ASSERT_TRUE(waitFor([&] { return server.received().size() == 1; }));
+    worker.reset();
+    const std::vector<std::size_t> told = counts();
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(std::vector<std::size_t>(told.begin(), told.begin() + 3), (std::vector<std::size_t>{1, 2, 3}));
+    EXPECT_EQ(told.back(), 0u);
+}
+
+namespace {
+
 // A download that records what it is told, in place of the updater's.
 class RecordingDownload : public DownloadRequest {
 public:

@@ -394,7 +394,7 @@ protected:
     ::testing::AssertionResult clickServed(Point p, int command, const std::string& note = "") {
         paced(command);
         const std::size_t from = mark(), said = demo->output().size();
-        const int interval = std::max(DemoRequests::sendIntervalOf(command).ms, 800) + 20;
+        const auto interval = std::max<uint64_t>(Korrin::sendIntervalOf(command).ms, 800) + 20;
         std::size_t refused = refusals();
         auto again = DemoRequests::Clock::time_point::max();
         client->click(window, p.x, p.y);
@@ -542,8 +542,7 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     ASSERT_EQ(::setenv("PATH", (dir.file("bin") + ":" + oldPath).c_str(), 1), 0);
     // The world clock runs at real time, so the friend's young animal is
     // still young when the play reaches it.
-    demo = DemoRun::start(server, dir, word, "auto", "drawn", "--speed 1");
-    ASSERT_TRUE(demo->started());
+    ASSERT_TRUE(DemoRun::start(demo, server, dir, word, "auto", "drawn", "--speed 1"));
     window = client->findWindow("ZorvoZavorAvezov", XClient::kWaitMs);
     ASSERT_NE(window, 0u) << demo->output();
     ASSERT_TRUE(XClient::waitFor([&] { return client->isViewable(window); }, XClient::kWaitMs));
@@ -947,8 +946,7 @@ TEST_F(DemoPlay, AnOfferedUpdateRestartsIntoTheLoginAndTheFarm) {
     std::error_code error;
     for (const char* file : installed) std::filesystem::remove_all(programs + "/" + file, error);
     std::filesystem::remove_all(programs + "/cache", error);
-    demo = DemoRun::start(server, dir, word, "manual", "drawn", "--offer-update");
-    ASSERT_TRUE(demo->started());
+    ASSERT_TRUE(DemoRun::start(demo, server, dir, word, "manual", "drawn", "--offer-update"));
     window = client->findWindow("ZorvoZavorAvezov", XClient::kWaitMs);
     ASSERT_NE(window, 0u) << demo->output();
     ASSERT_TRUE(XClient::waitFor([&] { return client->isViewable(window); }, XClient::kWaitMs));

@@ -1,9 +1,9 @@
 // tests/tools/dev/demo_requests.h
-// The client's requests as the play-through meets them from outside: the
-// send interval each command keeps (a command asked again within it is
-// refused, and sends nothing), when the server last logged a command of
-// each interval's key, the refusals the program shows, and whether its
-// request worker has finished every request it took; the texts it showed.
+// The client's requests as the play-through meets them from outside: when
+// the server last logged a command of each send interval's key (the
+// client's own table: a command asked again within its interval is
+// refused, and sends nothing), the refusals the program shows, and whether
+// its request worker has finished every request it took; the texts it showed.
 #pragma once
 
 #include <chrono>
@@ -12,31 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "client/net/send_intervals.h"
+
 namespace DemoRequests {
 
 using Clock = std::chrono::steady_clock;
-
-// A command's send interval: the key whose last send time it compares with
-// (some commands share one) and the interval in milliseconds; 0 when the
-// command has none.
-struct SendInterval {
-    int key = 0;
-    int ms = 0;
-};
-
-inline SendInterval sendIntervalOf(int command) {
-    switch (command) {
-    case 5001: return {5001, 300};  // the friend list
-    case 5017: return {5017, 300};  // who knows me
-    case 5008: return {5001, 800};  // making a friend shares the friend list's time
-    case 1021: return {1007, 800};  // the nickname shares the statue's time
-    case 1007: case 1012: case 2014: case 2015: case 2016: case 2017: case 2018: case 2019: case 2021: case 2022:
-    case 2024: case 2025: case 3001: case 4001: case 4002: case 4003: case 5003: case 5009: case 5010: case 5014:
-    case 5015: case 5018: case 6001: case 7003: case 7004: case 7020: case 7021:
-        return {command, 800};
-    default: return {};
-    }
-}
 
 // When the server's log first showed each interval key's latest command of
 // the player. A command is logged after the client sent it, so a time seen
@@ -57,13 +37,13 @@ public:
             char* after = nullptr;
             const long command = std::strtol(line.c_str() + at + mLine.size(), &after, 10);
             if (line.compare(static_cast<std::size_t>(after - line.c_str()), mPlayer.size(), mPlayer) != 0) continue;
-            const SendInterval interval = sendIntervalOf(static_cast<int>(command));
+            const Korrin::SendInterval interval = Korrin::sendIntervalOf(static_cast<int>(command));
             if (interval.ms > 0) mSeen[interval.key] = now;
         }
     }
     // The earliest time a click may send `command` again.
     Clock::time_point clearAt(int command) const {
-        const SendInterval interval = sendIntervalOf(command);
+        const Korrin::SendInterval interval = Korrin::sendIntervalOf(command);
         const auto seen = mSeen.find(interval.key);
         if (interval.ms == 0 || seen == mSeen.end()) return Clock::time_point();
         // A little over: the client counts whole milliseconds.
@@ -89,11 +69,17 @@ inline std::size_t refusalsIn(const std::string& output) {
     return countOf(output, "too fast...") + countOf(output, "shown: 操作频繁，导致请求失败！");
 }
 
+// What the program logs, with its shown texts, each time the count of its
+// request worker's unfinished requests changes.
+constexpr char kPendingLine[] = "GFarmProtocol: pending requests: ";
+
 // Whether the protocol's request worker has finished (reply applied to the
-// game, request freed) every request it took so far.
+// game, request freed) every request it took so far, a request that a reply
+// queued included: the last count the program logged is 0. False before the
+// first count, and for a line not yet written whole.
 inline bool workerIdle(const std::string& output) {
-    return countOf(output, "GFarmProtocol: work work work...") + countOf(output, "GFarmProtocol: load...") ==
-           countOf(output, "GFarmProtocol: done...");
+    const std::size_t at = output.rfind(kPendingLine);
+    return at != std::string::npos && output.compare(at + sizeof kPendingLine - 1, 2, "0\n") == 0;
 }
 
 // The texts the program logged as shown ("shown: " lines).

@@ -3,6 +3,8 @@
 // development server's log the run command writes into the build folder.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -28,31 +30,39 @@ constexpr int kDataWaitMs = 4 * TestSupport::XClient::kWaitMs;
 
 // Runs tools/dev/run-demo.sh on the build (no program arguments: the update
 // check runs first) on `server`'s display, with its runtime folder and
-// settings store under `dir` and the shared word `word`. `login` seeds the
-// store as the run command's ZORVO_DEMO_LOGIN does ("auto", "manual", "none").
-// `art` is "flat" (the tests' colours, which the tests look for) or "drawn";
-// `serverArgs` are the run command's ZORVO_SERVER_ARGS. The program logs each
-// text it shows ("shown: " and the text in UTF-8). Returns once the program
-// has started (or the run ended).
-inline std::unique_ptr<TestSupport::ChildProcess> start(const TestSupport::XvfbServer& server,
-                                                        const TestSupport::TempDir& dir, const std::string& word,
-                                                        const std::string& login, const std::string& art = "flat",
-                                                        const std::string& serverArgs = "") {
+// settings store under `dir` and the shared word `word`, into `run`. `login`
+// seeds the store as the run command's ZORVO_DEMO_LOGIN does ("auto",
+// "manual", "none"). `art` is "flat" (the tests' colours, which the tests
+// look for) or "drawn"; `serverArgs` are the run command's ZORVO_SERVER_ARGS.
+// The program logs each text it shows ("shown: " and the text in UTF-8) and
+// each change of its count of unfinished requests (DemoRequests::workerIdle).
+// Succeeds once the program has started; fails, with the run's output, when
+// the run could not start, ended first or took longer than the hang guard.
+inline ::testing::AssertionResult start(std::unique_ptr<TestSupport::ChildProcess>& run,
+                                        const TestSupport::XvfbServer& server, const TestSupport::TempDir& dir,
+                                        const std::string& word, const std::string& login,
+                                        const std::string& art = "flat", const std::string& serverArgs = "") {
     std::vector<std::string> env{"DISPLAY=" + server.display(), "XDG_RUNTIME_DIR=" + dir.path(),
                                  "ZORVO_SHARED_WORD=" + word, "ZORVO_DEMO_LOGIN=" + login,
                                  "ZORVO_DEMO_STORE=" + dir.file("store"), "ZORVO_DEMO_ART=" + art,
                                  "ZORVO_LOG_SHOWN_TEXTS=1", TestSupport::windowProgramAsanOptions()};
     if (!serverArgs.empty()) env.push_back("ZORVO_SERVER_ARGS=" + serverArgs);
-    auto run = std::make_unique<TestSupport::ChildProcess>(
+    run = std::make_unique<TestSupport::ChildProcess>(
         "/bin/bash", std::vector<std::string>{std::string(ZORVO_SOURCE_DIR) + "/tools/dev/run-demo.sh", ZORVO_BUILD_DIR},
         env, dir.file("demo.log"));
+    if (!run->started()) return ::testing::AssertionFailure() << "the run command did not start";
     // The run command writes the demo data whole when the art changes (tens
     // of seconds in a sanitized build on a busy machine) before it starts the
     // program; the tests' waits on the program begin once it has.
-    TestSupport::XClient::waitFor(
+    const bool endedOrStarted = TestSupport::XClient::waitFor(
         [&] { return !run->running() || run->output().find(kProgramStarts) != std::string::npos; },
         kDataWaitMs);
-    return run;
+    const std::string output = run->output();
+    if (output.find(kProgramStarts) != std::string::npos) return ::testing::AssertionSuccess();
+    if (!endedOrStarted)
+        return ::testing::AssertionFailure() << "no program started within " << kDataWaitMs << " ms; the run's output:\n"
+                                             << output;
+    return ::testing::AssertionFailure() << "the run ended before its program started; its output:\n" << output;
 }
 
 // What the development server has logged so far.

@@ -64,9 +64,9 @@ TEST(Demo, LogsInAutomaticallyShowsTheFarmUnderItsCaptionBandAndEndsCleanly) {
     ASSERT_TRUE(server.ok()) << server.error();
     TestSupport::TempDir dir;
     const std::string word = "/ZorvoDemoTest." + std::to_string(getpid());
-    const std::unique_ptr<TestSupport::ChildProcess> run = DemoRun::start(server, dir, word, "auto");
+    std::unique_ptr<TestSupport::ChildProcess> run;
+    ASSERT_TRUE(DemoRun::start(run, server, dir, word, "auto"));
     TestSupport::ChildProcess& demo = *run;
-    ASSERT_TRUE(demo.started());
 
     XClient x(server.display());
     const unsigned long window = x.findWindow("ZorvoZavorAvezov", XClient::kWaitMs);
@@ -146,9 +146,9 @@ TEST(Demo, TheDrawnArtLeavesNoPictureMissing) {
     ASSERT_TRUE(server.ok()) << server.error();
     TestSupport::TempDir dir;
     const std::string word = "/ZorvoDemoArtTest." + std::to_string(getpid());
-    const std::unique_ptr<TestSupport::ChildProcess> run = DemoRun::start(server, dir, word, "auto", "drawn");
+    std::unique_ptr<TestSupport::ChildProcess> run;
+    ASSERT_TRUE(DemoRun::start(run, server, dir, word, "auto", "drawn"));
     TestSupport::ChildProcess& demo = *run;
-    ASSERT_TRUE(demo.started());
 
     XClient x(server.display());
     const unsigned long window = x.findWindow("ZorvoZavorAvezov", XClient::kWaitMs);
@@ -167,6 +167,23 @@ TEST(Demo, TheDrawnArtLeavesNoPictureMissing) {
     EXPECT_EQ(demo.wait(XClient::kWaitMs), 0) << demo.output();
     const std::string log = demo.output();
     EXPECT_EQ(log.find("failed"), std::string::npos) << log;
+    shm_unlink(word.c_str());
+}
+
+// A run that ends before its program starts (here its server refuses an
+// option) fails the start at once, showing what the run said.
+TEST(Demo, ARunEndedBeforeItsProgramFailsTheStartWithItsOutput) {
+    TestSupport::XvfbServer server;
+    ASSERT_TRUE(server.ok()) << server.error();
+    TestSupport::TempDir dir;
+    const std::string word = "/ZorvoDemoEndedTest." + std::to_string(getpid());
+    std::unique_ptr<TestSupport::ChildProcess> run;
+    const ::testing::AssertionResult started =
+        DemoRun::start(run, server, dir, word, "manual", "flat", "--no-such-option");
+    EXPECT_FALSE(started);
+    const std::string said = started.message();
+    EXPECT_NE(said.find("the run ended before its program started"), std::string::npos) << said;
+    EXPECT_NE(said.find("development server did not start"), std::string::npos) << said;
     shm_unlink(word.c_str());
 }
 
@@ -189,8 +206,8 @@ TEST(Demo, ARunStoppedMidwayLeavesNoServerBehind) {
     const std::string word = "/ZorvoDemoStopTest." + std::to_string(getpid());
     int port = 0;
     {
-        const std::unique_ptr<TestSupport::ChildProcess> demo = DemoRun::start(server, dir, word, "manual");
-        ASSERT_TRUE(demo->started());
+        std::unique_ptr<TestSupport::ChildProcess> demo;
+        ASSERT_TRUE(DemoRun::start(demo, server, dir, word, "manual"));
         const std::string mark = "development server on 127.0.0.1:";
         ASSERT_TRUE(XClient::waitFor([&] { return demo->output().find(mark) != std::string::npos; },
                                      XClient::kWaitMs))
@@ -229,8 +246,10 @@ protected:
     // Runs the demo as the run command does (no arguments: the update check
     // runs first) and waits for the login panel; the window, or 0.
     unsigned long start(const std::string& loginMode) {
-        demo = DemoRun::start(server, dir, word, loginMode);
-        if (!demo->started()) return 0;
+        if (const ::testing::AssertionResult started = DemoRun::start(demo, server, dir, word, loginMode); !started) {
+            ADD_FAILURE() << started.message();
+            return 0;
+        }
         const unsigned long window = client->findWindow("ZorvoZavorAvezov", XClient::kWaitMs);
         if (window == 0) return 0;
         if (!XClient::waitFor([&] { return client->isViewable(window); }, XClient::kWaitMs)) return 0;

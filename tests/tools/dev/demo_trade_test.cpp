@@ -107,8 +107,7 @@ protected:
 };
 
 TEST_F(DemoTrade, BuyingAnAnimalLowersTheMoneyAndSellingEverythingPlaysTheAnimation) {
-    demo = DemoRun::start(server, dir, word, "auto");
-    ASSERT_TRUE(demo->started());
+    ASSERT_TRUE(DemoRun::start(demo, server, dir, word, "auto"));
     window = client->findWindow("ZorvoZavorAvezov", XClient::kWaitMs);
     ASSERT_NE(window, 0u) << demo->output();
     ASSERT_TRUE(XClient::waitFor([&] { return client->isViewable(window); }, XClient::kWaitMs));
@@ -169,8 +168,7 @@ TEST_F(DemoTrade, BuyingAnAnimalLowersTheMoneyAndSellingEverythingPlaysTheAnimat
 // goes onto the farm's empty land; the prop (whose shop record comes with
 // the shop's props tab) goes onto an animal through the props panel.
 TEST_F(DemoTrade, TheBagOpensOnTheDemosGoodsPlacesItsCowAndUsesItsProp) {
-    demo = DemoRun::start(server, dir, word, "auto");
-    ASSERT_TRUE(demo->started());
+    ASSERT_TRUE(DemoRun::start(demo, server, dir, word, "auto"));
     window = client->findWindow("ZorvoZavorAvezov", XClient::kWaitMs);
     ASSERT_NE(window, 0u) << demo->output();
     ASSERT_TRUE(saidAfter(0, "EnterGame: entered the farm")) << demo->output();
