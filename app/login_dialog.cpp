@@ -3,7 +3,6 @@
 #include "app/game_dialog_panels.h"
 #include "app/ui/message_box.h"
 #include "app/ui/panel_layer.h"
-#include "app/ui/skin_text.h"
 #include "client/net/saved_password_cipher.h"
 #include "engine/core/log.h"
 #include "platform/text/gbk_text.h"
