@@ -33,6 +33,7 @@ void EnterGame(GameEntrySteps& steps) {
     if (!steps.startLoadingView()) {
         Korrin::logPrint("EnterGame", "no loading view %d: the farm loads without it", kLoadingViewId);
     }
+    steps.awaitFarmReplies();
     steps.gameInit(me->userID);
     steps.resetRefreshWord();
     Korrin::logPrint("EnterGame", "entered the farm of player %llu", static_cast<unsigned long long>(me->userID));
@@ -69,6 +70,13 @@ bool FarmGameEntrySteps::startLoadingView() {
     if (!view) return false;
     view->start();
     return true;
+}
+
+void FarmGameEntrySteps::awaitFarmReplies() {
+    G_WinUserInput* input = G_WinUserInput::getInstance();
+    input->mVisitPending = true;
+    input->mSceneArrived = false;
+    input->mAnimalsArrived = false;
 }
 
 void FarmGameEntrySteps::gameInit(uint64_t farmerId) {

@@ -26,6 +26,9 @@ public:
     virtual void decodeOrnamentEx() = 0;
     // Starts the loading view 1199; false when there is no such view.
     virtual bool startLoadingView() = 0;
+    // The farm's scene and animal replies are awaited as on any entry of a
+    // farm: the second of them stops the loading view.
+    virtual void awaitFarmReplies() = 0;
     virtual void gameInit(uint64_t playerId) = 0;
     // The farm entity manager's refresh word back to its value at construction.
     virtual void resetRefreshWord() = 0;
@@ -48,6 +51,7 @@ public:
     void initEngine() override;
     void decodeOrnamentEx() override;
     bool startLoadingView() override;
+    void awaitFarmReplies() override;
     void gameInit(uint64_t playerId) override;
     void resetRefreshWord() override;
 

@@ -3,7 +3,6 @@
 #include "app/game_dialog_panels.h"
 #include "app/ui/message_box.h"
 #include "app/ui/panel_layer.h"
-#include "app/ui/skin_text.h"
 #include "client/net/saved_password_cipher.h"
 #include "engine/core/log.h"
 #include "platform/text/gbk_text.h"
@@ -13,7 +12,6 @@ using Skin::SkinRect;
 namespace {
 
 constexpr const char* kBackground = "./UI/LoginBk.png";
-constexpr int kIconResource = 128;
 
 std::string toGbk(const std::u16string& text) {
     std::string gbk;
@@ -38,22 +36,6 @@ bool sameAccount(const std::string& a, const std::string& b) {
     }
     return true;
 }
-
-// The caption strip as a control of the panel: presses, moves and
-// releases reach the strip, which paints its buttons.
-class CaptionStrip : public SkinControl {
-public:
-    CaptionStrip(int id, CaptionButtons& strip) : SkinControl(id, strip.strip()), mStrip(strip) {}
-    void paint(Skin::DialogBackBuffer& canvas) override { mStrip.paint(canvas); }
-    void onLButtonDown(int x, int y) override { mStrip.mouseDown(x, y); }
-    void onMouseMove(int x, int y) override { mStrip.mouseMove(x, y); }
-    void onLButtonUp(int x, int y) override { mStrip.mouseUp(x, y); }
-    void onMouseLeave() override { mStrip.ncMouseLeave(); }
-    void changed() { invalidate(); }
-
-private:
-    CaptionButtons& mStrip;
-};
 
 }  // namespace
 
@@ -88,8 +70,7 @@ void DlgLoginHelp::onCommand(int id) {
     if (id == kButtonId) m_parent.onCommand(CUserLoginDlg::kSecondId);
 }
 
-CUserLoginDlg::CUserLoginDlg(LoginContext& context)
-    : m_context(context), m_caption(CaptionButtons::Owner{}) {}
+CUserLoginDlg::CUserLoginDlg(LoginContext& context) : m_context(context) {}
 
 void CUserLoginDlg::OnInitDialog(const SkinRect& area, const std::string& programDir) {
     // The whole view, in place of the hidden game window.
@@ -98,19 +79,6 @@ void CUserLoginDlg::OnInitDialog(const SkinRect& area, const std::string& progra
     setupSkin(W, H, programDir);
     drawImageFile(SkinRect(0, 0, W, H), kBackground, programDir);
     setCaption(Gbk("Zorvo农场 - 登录"));
-    m_icon = Skin::loadResourceImage(kIconResource);
-
-    // Minimise and close at the top right.
-    m_caption = CaptionButtons(CaptionButtons::Owner{
-        [this](int command) {
-            if (command == kCaptionClose) OnCancel();
-            else if (command == kCaptionMinimise && m_minimise) m_minimise();
-        },
-        [this](const SkinRect&) { invalidate(); }, [](bool) {}});
-    m_caption.addStandardButton(kCaptionMinimise);
-    m_caption.addStandardButton(kCaptionClose);
-    m_caption.moveTo(W - m_caption.strip().width(), 0);
-    addControl(std::make_unique<CaptionStrip>(kCaptionStripId, m_caption));
 
     const int left = W / 2 - 150, right = W / 2 + 150;
     const int top = H / 2 - 80;
@@ -203,14 +171,9 @@ void CUserLoginDlg::accountChanged() {
     m_passwordBox->setText(std::string());
 }
 
-void CUserLoginDlg::paintContent(Skin::DialogBackBuffer& canvas) {
-    if (m_icon.ok()) canvas.DrawImageFitted(m_icon, SkinRect(6, 6, 26, 26));
-    const Skin::SkinFont font = Skin::SkinFont::select(12);
-    if (font.usable()) font.draw(canvas, 32, (kCaptionHeight - font.height()) / 2, caption(), 0xFF000000u);
-}
-
-void CUserLoginDlg::onLButtonDown(int x, int y) {
-    if (y >= 0 && y < kCaptionHeight) PanelLayer::instance().beginWindowDrag(this->x() + x, this->y() + y);
+void CUserLoginDlg::onCaptionCommand(int code) {
+    if (code == kCaptionClose) OnCancel();
+    else if (code == kCaptionMinimise && m_minimise) m_minimise();
 }
 
 void CUserLoginDlg::OnLogin() {
@@ -306,13 +269,16 @@ int PanelLoginDialog::runModal(LoginSession& session) {
     panel.setMinimise(mMinimise);
     mPanel = &panel;
     PanelLayer& layer = PanelLayer::instance();
-    int result = layer.runModal(panel, [&panel](const SkinRect& area, const std::string& dir) {
-        panel.OnInitDialog(area, dir);
-    });
+    // Between its runs the panel stays drawn, inert, under the login's box.
+    const PanelLayer::AfterEnd keep = PanelLayer::AfterEnd::kKeepShown;
+    int result = layer.runModal(
+        panel, [&panel](const SkinRect& area, const std::string& dir) { panel.OnInitDialog(area, dir); }, keep);
     while (result == CUserLoginDlg::kLoginRequested) {
-        // The panel is off the screen now: this thread may read it.
+        // The panel takes no input now: this thread may read it.
         const int state = session.DoLogin(*this, std::u16string(), std::u16string());
         if (state == kLoginSuccess) {
+            // Off the screen before this thread changes it.
+            layer.dismiss(panel);
             panel.loginSucceeded();
             mAccount = panel.accountText();
             mLastPassword = panel.passwordText();
@@ -320,9 +286,9 @@ int PanelLoginDialog::runModal(LoginSession& session) {
             return 1;
         }
         ExMessageBox(u"提示", LoginResultText(state));
-        panel.reopen();
-        result = layer.runModal(panel);
+        result = layer.runModal(panel, PanelLayer::InitFn(), keep);
     }
+    layer.dismiss(panel);
     mAccount = panel.accountText();
     mPanel = nullptr;
     return result == CUserLoginDlg::kCancelled ? 3 : result;

@@ -1,15 +1,17 @@
 // app/login_dialog.h
 // The login panel: CUserLoginDlg fills the game view while the window logs
-// in ("./UI/LoginBk.png" under a caption of its own with the program icon,
-// the title, minimise and close). The player types or picks an account (an
+// in ("./UI/LoginBk.png"), and the window's frame is the login's while it
+// is open (the program icon, the title, minimise and close, whose commands
+// reach the panel). The player types or picks an account (an
 // editable box with the remembered accounts and a tooltip), types the
 // password, sets the remember-password and automatic-login boxes, and logs
 // in with the login button or Enter; Tab moves between the two fields; two
 // links open the account service's registration and lost-password pages.
 // Close, Escape, the second button and the hidden cancel end the program.
 // The checks of a login (an empty account) run on the window thread; the
-// login itself is sent by the login thread (PanelLoginDialog), which shows
-// the panel again with the result text when it failed.
+// login itself is sent by the login thread (PanelLoginDialog), while the
+// panel stays drawn, inert, and under the box with the result text when it
+// failed, after which it takes input again.
 // Threads: the panel on the window thread; PanelLoginDialog::runModal on
 // the login thread.
 #pragma once
@@ -70,8 +72,6 @@ public:
     static constexpr int kTitleLabelId = 29823;
     static constexpr int kRegisterLinkId = 1001;
     static constexpr int kLostPasswordLinkId = 1002;
-    static constexpr int kCaptionStripId = 0x13A6;
-    static constexpr int kCaptionHeight = 32;
     // The panel ends with this when OK's checks passed: the login thread logs in.
     static constexpr int kLoginRequested = 100;
     static constexpr int kCancelled = 3;
@@ -84,10 +84,10 @@ public:
     std::u16string accountText() const { return m_account; }
     std::u16string passwordText() const { return m_password; }
     int result() const { return m_result; }
-    // The caption's minimise button; nothing when not set.
+    // The frame's minimise button; nothing when not set.
     void setMinimise(std::function<void()> minimise) { m_minimise = std::move(minimise); }
 
-    // Fills the view: background, caption, controls; the context's accounts
+    // Fills the view: background and controls; the context's accounts
     // in the list, the remembered password when settings were saved.
     void OnInitDialog(const Skin::SkinRect& area, const std::string& programDir);
     // Login pressed or Enter: the checks; an empty account is refused.
@@ -99,6 +99,9 @@ public:
     void OnCancel();
 
     void onCommand(int id) override;
+    bool ownsWindowCaption() const override { return true; }
+    // The frame's minimise and close.
+    void onCaptionCommand(int code) override;
 
     ComboBoxEx* accountBox() const { return m_accountBox; }
     SkinEdit* passwordBox() const { return m_passwordBox; }
@@ -108,14 +111,10 @@ public:
     CBtnBF* secondButton() const { return m_second; }
     CXHyperLink* registerLink() const { return m_register; }
     CXHyperLink* lostPasswordLink() const { return m_lostPassword; }
-    CaptionButtons& captionButtons() { return m_caption; }
     DlgLoginHelp& helpPanel() { return m_help; }
 
 protected:
-    void paintContent(Skin::DialogBackBuffer& canvas) override;
     bool preTranslateKey(int key) override;
-    // A press on the caption outside its buttons drags the window.
-    void onLButtonDown(int x, int y) override;
 
 private:
     // Controls into the fields, and back.
@@ -135,9 +134,7 @@ private:
     CBtnBF* m_second = nullptr;
     CXHyperLink* m_register = nullptr;
     CXHyperLink* m_lostPassword = nullptr;
-    CaptionButtons m_caption;
     DlgLoginHelp m_help{*this};
-    Skin::SkinImage m_icon;
     std::function<void()> m_minimise;
 };
 

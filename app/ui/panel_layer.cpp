@@ -11,12 +11,16 @@ using Skin::SkinRect;
 struct PanelLayer::Request {
     SkinPanel* panel = nullptr;
     InitFn init;
+    AfterEnd after = AfterEnd::kClose;
+    // The panel leaves the screen rather than opens.
+    bool dismiss = false;
     bool done = false;
 };
 
 struct PanelLayer::Entry {
     SkinPanel* panel = nullptr;
     std::shared_ptr<Request> request;
+    bool keep = false;
 };
 
 class PanelLayer::Dispatch {
@@ -107,6 +111,11 @@ bool PanelLayer::onWindowThread() const { return std::this_thread::get_id() == m
 
 SkinPanel* PanelLayer::top() const { return mOpen.empty() ? nullptr : mOpen.back()->panel; }
 
+SkinPanel* PanelLayer::inputPanel() const {
+    SkinPanel* p = top();
+    return p && !p->ended() ? p : nullptr;
+}
+
 bool PanelLayer::active() const { return !mOpen.empty(); }
 
 std::vector<SkinPanel*> PanelLayer::openPanels() const {
@@ -115,17 +124,31 @@ std::vector<SkinPanel*> PanelLayer::openPanels() const {
     return panels;
 }
 
-void PanelLayer::openOnWindowThread(SkinPanel& panel, const InitFn& init) {
+PanelLayer::Entry* PanelLayer::openOnWindowThread(SkinPanel& panel, const InitFn& init, AfterEnd after) {
+    auto it = std::find_if(mOpen.begin(), mOpen.end(), [&](const auto& e) { return e->panel == &panel; });
+    if (it != mOpen.end()) {
+        // Kept shown since its last run: it takes input again where it is.
+        panel.reopen();
+        (*it)->keep = after == AfterEnd::kKeepShown;
+        return it->get();
+    }
     if (init) init(viewArea(), programDir());
     auto entry = std::make_unique<Entry>();
     entry->panel = &panel;
+    entry->keep = after == AfterEnd::kKeepShown;
     mOpen.push_back(std::move(entry));
+    return mOpen.back().get();
 }
 
-int PanelLayer::runModal(SkinPanel& panel, const InitFn& init) {
+void PanelLayer::removeOpen(SkinPanel& panel) {
+    auto it = std::find_if(mOpen.begin(), mOpen.end(), [&](const auto& e) { return e->panel == &panel; });
+    if (it != mOpen.end()) mOpen.erase(it);
+}
+
+int PanelLayer::runModal(SkinPanel& panel, const InitFn& init, AfterEnd after) {
     if (!canShow()) return 0;
     if (onWindowThread()) {
-        openOnWindowThread(panel, init);
+        openOnWindowThread(panel, init, after);
         std::function<bool()> pump;
         {
             std::lock_guard<std::mutex> guard(mLock);
@@ -134,18 +157,33 @@ int PanelLayer::runModal(SkinPanel& panel, const InitFn& init) {
         // Frames go on inside the loop until the panel ends or the window goes.
         while (!panel.ended() && canShow())
             if (!pump || !pump()) break;
-        auto it = std::find_if(mOpen.begin(), mOpen.end(), [&](const auto& e) { return e->panel == &panel; });
-        if (it != mOpen.end()) mOpen.erase(it);
+        if (after == AfterEnd::kClose) removeOpen(panel);
         return panel.result();
     }
     auto request = std::make_shared<Request>();
     request->panel = &panel;
     request->init = init;
+    request->after = after;
     std::unique_lock<std::mutex> lock(mLock);
     if (!mAttached || mClosing) return 0;
     mPending.push_back(request);
     mChanged.wait(lock, [&] { return request->done; });
     return panel.result();
+}
+
+void PanelLayer::dismiss(SkinPanel& panel) {
+    if (onWindowThread()) {
+        removeOpen(panel);
+        return;
+    }
+    auto request = std::make_shared<Request>();
+    request->panel = &panel;
+    request->dismiss = true;
+    std::unique_lock<std::mutex> lock(mLock);
+    // A closing window has let go of every panel.
+    if (!mAttached || mClosing) return;
+    mPending.push_back(request);
+    mChanged.wait(lock, [&] { return request->done; });
 }
 
 void PanelLayer::closeFinished() {
@@ -158,7 +196,12 @@ void PanelLayer::closeFinished() {
                 e.request->done = true;
             }
             mChanged.notify_all();
-            it = mOpen.erase(it);
+            if (e.keep) {
+                e.request.reset();
+                ++it;
+            } else {
+                it = mOpen.erase(it);
+            }
         } else {
             ++it;
         }
@@ -174,13 +217,22 @@ void PanelLayer::frame(int64_t nowMs) {
     }
     Dispatch dispatch(*this);
     for (auto& r : pending) {
-        openOnWindowThread(*r->panel, r->init);
-        mOpen.back()->request = r;
+        if (r->dismiss) {
+            removeOpen(*r->panel);
+            {
+                std::lock_guard<std::mutex> guard(mLock);
+                r->done = true;
+            }
+            mChanged.notify_all();
+            continue;
+        }
+        openOnWindowThread(*r->panel, r->init, r->after)->request = r;
     }
     closeFinished();
-    for (auto& e : mOpen) e->panel->tick(nowMs);
+    for (auto& e : mOpen)
+        if (!e->panel->ended()) e->panel->tick(nowMs);
     closeFinished();
-    SkinPanel* p = top();
+    SkinPanel* p = inputPanel();
     std::string text;
     int x = 0, y = 0;
     mTooltipShown = p != nullptr && p->tooltipNow(nowMs, text, x, y);
@@ -203,8 +255,9 @@ void PanelLayer::beginWindowDrag(int x, int y) {
 }
 
 bool PanelLayer::mouseDown(int x, int y, int64_t timeMs) {
-    SkinPanel* p = top();
-    if (!p) return false;
+    if (!active()) return false;
+    SkinPanel* p = inputPanel();
+    if (!p) return true;
     Dispatch dispatch(*this);
     p->mouseDown(x - p->x(), y - p->y(), timeMs);
     closeFinished();
@@ -212,8 +265,9 @@ bool PanelLayer::mouseDown(int x, int y, int64_t timeMs) {
 }
 
 bool PanelLayer::mouseUp(int x, int y) {
-    SkinPanel* p = top();
-    if (!p) return false;
+    if (!active()) return false;
+    SkinPanel* p = inputPanel();
+    if (!p) return true;
     Dispatch dispatch(*this);
     p->mouseUp(x - p->x(), y - p->y());
     closeFinished();
@@ -221,16 +275,18 @@ bool PanelLayer::mouseUp(int x, int y) {
 }
 
 bool PanelLayer::mouseMove(int x, int y) {
-    SkinPanel* p = top();
-    if (!p) return false;
+    if (!active()) return false;
+    SkinPanel* p = inputPanel();
+    if (!p) return true;
     Dispatch dispatch(*this);
     p->mouseMove(x - p->x(), y - p->y());
     return true;
 }
 
 bool PanelLayer::keyDown(int key) {
-    SkinPanel* p = top();
-    if (!p) return false;
+    if (!active()) return false;
+    SkinPanel* p = inputPanel();
+    if (!p) return true;
     Dispatch dispatch(*this);
     p->keyDown(key);
     closeFinished();
@@ -238,8 +294,9 @@ bool PanelLayer::keyDown(int key) {
 }
 
 bool PanelLayer::textInput(const std::string& gbk) {
-    SkinPanel* p = top();
-    if (!p) return false;
+    if (!active()) return false;
+    SkinPanel* p = inputPanel();
+    if (!p) return true;
     Dispatch dispatch(*this);
     p->textInput(gbk);
     return true;
@@ -247,12 +304,27 @@ bool PanelLayer::textInput(const std::string& gbk) {
 
 void PanelLayer::pointerLeft() {
     Dispatch dispatch(*this);
-    if (SkinPanel* p = top()) p->mouseLeave();
+    if (SkinPanel* p = inputPanel()) p->mouseLeave();
 }
 
 bool PanelLayer::wantsHandCursor() const {
-    SkinPanel* p = top();
+    SkinPanel* p = inputPanel();
     return p != nullptr && p->wantsHandCursor();
+}
+
+SkinPanel* PanelLayer::captionOwner() const {
+    for (auto it = mOpen.rbegin(); it != mOpen.rend(); ++it)
+        if ((*it)->panel->ownsWindowCaption()) return (*it)->panel;
+    return nullptr;
+}
+
+bool PanelLayer::captionCommand(int code) {
+    SkinPanel* p = captionOwner();
+    if (!p || p->ended()) return false;
+    Dispatch dispatch(*this);
+    p->onCaptionCommand(code);
+    closeFinished();
+    return true;
 }
 
 void PanelLayer::syncViews() {

@@ -7,7 +7,9 @@
 // runModal shows a panel until it ends: on the window thread through a
 // nested loop that keeps the window's frames running; from any other thread
 // the panel is handed to the window thread and the caller waits. While the
-// window closes every run returns at once.
+// window closes every run returns at once. A run may keep its panel drawn
+// after it ended, inert (its input is dropped), until the panel is run
+// again in its place or dismissed.
 // Threads: runModal from any thread; everything else on the window thread.
 #pragma once
 
@@ -50,8 +52,14 @@ public:
     std::string programDir() const;
 
     // --- modal runs (any thread) ---
-    // Returns the panel's result, or 0 when it could not be shown.
-    int runModal(SkinPanel& panel, const InitFn& init = InitFn());
+    // What becomes of the panel when its run ends.
+    enum class AfterEnd { kClose, kKeepShown };
+    // Returns the panel's result, or 0 when it could not be shown. A panel
+    // kept shown is opened again where it is, without `init`.
+    int runModal(SkinPanel& panel, const InitFn& init = InitFn(), AfterEnd after = AfterEnd::kClose);
+    // A panel kept shown leaves the screen; returns once it is gone, so
+    // that its owner may then change or delete it.
+    void dismiss(SkinPanel& panel);
 
     // --- window thread: input in view coordinates (y down), true when taken ---
     bool active() const;
@@ -66,6 +74,12 @@ public:
     void beginWindowDrag(int x, int y);
     // The pointer is over a control that wants the hand cursor.
     bool wantsHandCursor() const;
+    // The open panel that has the window's frame (window thread); null: the
+    // game window's own.
+    SkinPanel* captionOwner() const;
+    // A caption button's command for that panel; false when none takes it
+    // (no such panel, or one kept shown after its run).
+    bool captionCommand(int code);
 
     // --- window thread: once per frame ---
     // Takes panels handed over by other threads and ends finished ones.
@@ -85,7 +99,10 @@ private:
     struct Request;
     bool onWindowThread() const;
     SkinPanel* top() const;
-    void openOnWindowThread(SkinPanel& panel, const InitFn& init);
+    // The top panel when it takes input (a kept one does not).
+    SkinPanel* inputPanel() const;
+    Entry* openOnWindowThread(SkinPanel& panel, const InitFn& init, AfterEnd after);
+    void removeOpen(SkinPanel& panel);
     void closeFinished();
     void syncViews();
     // Input and ticks reach a panel inside a dispatch; a panel that a

@@ -172,6 +172,11 @@ public:
 
     // A control's click (WM_COMMAND with BN_CLICKED).
     virtual void onCommand(int) {}
+    // A panel that stands for a window of its own (the login) has the game
+    // window's frame while it is open: no caption of its own, and the
+    // frame's caption buttons reach it here.
+    virtual bool ownsWindowCaption() const { return false; }
+    virtual void onCaptionCommand(int) {}
 
 protected:
     // The dialog's own texts, drawn on every paint.

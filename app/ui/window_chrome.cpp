@@ -13,13 +13,18 @@ using Skin::SkinRect;
 WindowChrome::WindowChrome(Platform::GameWindow& window)
     : mWindow(window), mOps(window.nativeDisplay(), window.nativeWindow()) {
     FrameOps ops;
-    ops.minimise = [this] { mOps.iconify(); };
+    // While a panel has the window's frame, its caption buttons are that panel's.
+    ops.minimise = [this] {
+        if (!PanelLayer::instance().captionCommand(kCaptionMinimise)) mOps.iconify();
+    };
     ops.setMaximised = [this](bool on) {
         if (on) mOps.maximise();
         else mOps.restore();
     };
     ops.isMaximised = [this] { return mOps.maximised(); };
-    ops.close = [this] { mWindow.requestClose(); };
+    ops.close = [this] {
+        if (!PanelLayer::instance().captionCommand(kCaptionClose)) mWindow.requestClose();
+    };
     ops.beginDrag = [this](int x, int y) { mOps.beginDrag(x, y); };
     ops.dragMove = [this] { mOps.dragMove(); };
     ops.endDrag = [this] { mOps.endDrag(); };
@@ -150,6 +155,7 @@ void WindowChrome::frame(int64_t nowMs) {
     mPointerX = x;
     mPointerY = y;
     layer.frame(nowMs);
+    mFrame->setKind(layer.captionOwner() ? SkinWindowFrame::kLoginPanel : SkinWindowFrame::kGameWindow);
     mOps.setHandCursor(mPointerInView && layer.wantsHandCursor());
 }
 

@@ -4,7 +4,9 @@
 // caption buttons) around the game view, routes the window's input (caption
 // presses drag, double-click maximises, caption buttons minimise, maximise
 // or close; while a panel is open it takes every view and key event, and a
-// panel with a caption of its own drags the window by it), keeps
+// panel with a caption of its own drags the window by it; a panel that has
+// the window's frame gives it the login's form and gets its caption
+// buttons), keeps
 // the window's outline and minimum size, and shows the hand cursor over
 // links. The frame driver calls handle() for each window event, frame() and
 // draw() once per frame (draw after the game has drawn its view).

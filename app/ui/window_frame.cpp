@@ -8,17 +8,32 @@ using Skin::SkinRect;
 
 SkinWindowFrame::SkinWindowFrame(Kind kind, FrameOps ops)
     : mKind(kind), mOps(std::move(ops)), mMaximised(kind == kGameWindow) {
+    makeButtons();
+}
+
+void SkinWindowFrame::makeButtons() {
     CaptionButtons::Owner owner;
     owner.command = [this](int code) { command(code); };
     owner.repaint = [this](const SkinRect&) { mDirty = true; };
     mButtons = std::make_unique<CaptionButtons>(owner);
     mButtons->addStandardButton(kCaptionMinimise);
-    if (kind == kGameWindow) mButtons->addStandardButton(kCaptionMaximise);
+    if (mKind == kGameWindow) mButtons->addStandardButton(kCaptionMaximise);
     mButtons->addStandardButton(kCaptionClose);
+}
+
+void SkinWindowFrame::setKind(Kind kind) {
+    if (kind == mKind) return;
+    mKind = kind;
+    makeButtons();
+    mAnchorX = mWidth - mButtons->strip().width();
+    mButtons->moveTo(mAnchorX, 0);
+    mLastDownMs = -1;
+    mDirty = true;
 }
 
 void SkinWindowFrame::LoadFrameSkin() {
     for (std::size_t i = 0; i < kPieceIds.size(); ++i) mPieces[i] = Skin::loadResourceImage(kPieceIds[i]);
+    mIcon = Skin::loadResourceImage(kIconResource);
     mDirty = true;
 }
 
@@ -168,6 +183,10 @@ const Skin::DialogBackBuffer& SkinWindowFrame::surface(const SkinRect& viewHole)
     mSurface = mBackBuffer;
     if (!mSurface.empty()) {
         mButtons->paint(mSurface);
+        if (mKind == kLoginPanel && mIcon.ok()) {
+            const int end = kIconPlace + kIconSize;
+            mSurface.DrawImageStretched(mIcon, SkinRect(kIconPlace, kIconPlace, end, end));
+        }
         Skin::DrawSkinText(mSurface, mTitle, 0xFF000000u, 0, Skin::kAlignNear, "\xCB\xCE\xCC\xE5", mTitleRect,
                            static_cast<float>(kTitleSize));
         if (!mAccount.empty())

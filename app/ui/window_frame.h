@@ -37,6 +37,8 @@ struct FrameOps {
 
 class SkinWindowFrame {
 public:
+    // The login panel's form: minimise and close, the program icon before
+    // the title, no double-click.
     enum Kind { kGameWindow, kLoginPanel };
 
     // Resource numbers of the nine pieces, in load order: top-left, top,
@@ -51,9 +53,17 @@ public:
     static constexpr int kSystemCaptionHeight = 25;
     // The title's font size.
     static constexpr int kTitleSize = 14;
+    // The program icon of the login panel's form, 16 x 16 at (5, 5).
+    static constexpr int kIconResource = 128;
+    static constexpr int kIconPlace = 5;
+    static constexpr int kIconSize = 16;
     static constexpr int64_t kDoubleClickMs = 500;
 
     SkinWindowFrame(Kind kind, FrameOps ops);
+    Kind kind() const { return mKind; }
+    // The window's frame takes the other form: its caption buttons are made
+    // again at the anchor; the maximised flag stays.
+    void setKind(Kind kind);
 
     // The nine pictures from the program's resources.
     void LoadFrameSkin();
@@ -104,11 +114,13 @@ public:
     const Skin::DialogBackBuffer& backBuffer() const { return mBackBuffer; }
 
 private:
+    void makeButtons();
     void placeTitle();
 
     Kind mKind;
     FrameOps mOps;
     std::array<Skin::SkinImage, 9> mPieces;
+    Skin::SkinImage mIcon;
     Skin::DialogBackBuffer mBackBuffer;
     Skin::DialogBackBuffer mSurface;
     Skin::SkinRect mLastHole;

@@ -42,6 +42,7 @@ public:
                 std::string text;
                 for (const std::string& line : box->lines()) text += line;
                 boxes.push_back(text);
+                boxStacks.push_back(open);
                 // The window closes while the box is up, or the box is acknowledged.
                 if (closeOnBox) layer.detachWindow();
                 else layer.keyDown(kKeyReturn);
@@ -52,14 +53,16 @@ public:
         return true;
     }
 
-    // The open panel of this type (pumping until it shows), or null when
-    // it never does.
+    // The open panel of this type that takes input (pumping until it
+    // does), or null when it never does.
     template <typename T>
     T* waitFor() {
         T* found = nullptr;
         TestSupport::waitUntil([&] {
-            for (SkinPanel* p : layer.openPanels())
-                if ((found = dynamic_cast<T*>(p)) != nullptr) return true;
+            for (SkinPanel* p : layer.openPanels()) {
+                found = p->ended() ? nullptr : dynamic_cast<T*>(p);
+                if (found) return true;
+            }
             pump();
             return false;
         });
@@ -100,6 +103,8 @@ public:
     int64_t now = 100000;
     int frames = 0;
     std::vector<std::string> boxes;
+    // The open panels, bottom first, as each box was read.
+    std::vector<std::vector<SkinPanel*>> boxStacks;
     bool closeOnBox = false;
     // Runs on each frame whose top panel is no message box.
     std::function<void()> onFrame;

@@ -1,9 +1,20 @@
 // Entering the game: the steps in order with the player's id, the stop for a
-// login that gave no player record, and a missing loading view.
+// login that gave no player record, a missing loading view, and the loading
+// view stopped by the farm's own scene and animal replies.
 #include "app/game_entry.h"
 
+#include "client/game/data_ocean.h"
 #include "client/game/personal_infor_pool.h"
+#include "client/game/user_input.h"
+#include "client/ui/farm_ui.h"
+#include "client/ui/net_ui_control.h"
+#include "client/ui/ui_ids.h"
+#include "engine/core/thread_synchronizer.h"
+#include "engine/gui/gui_manager.h"
+#include "engine/gui/view.h"
+#include "protocol/commands.h"
 #include "tests/support/capture_stdout.h"
+#include "tests/support/ui_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +38,7 @@ public:
         calls.push_back("startLoadingView");
         return hasLoadingView;
     }
+    void awaitFarmReplies() override { calls.push_back("awaitFarmReplies"); }
     void gameInit(uint64_t id) override { calls.push_back("gameInit " + std::to_string(id)); }
     void resetRefreshWord() override { calls.push_back("resetRefreshWord"); }
 
@@ -39,8 +51,9 @@ public:
 }  // namespace
 
 TEST(EnterGame, RunsItsStepsInOrderOrStopsWithoutAPlayer) {
-    const std::vector<std::string> all = {"setFarmerID 5",    "decodeScene",      "initEngine", "decodeOrnamentEx",
-                                          "startLoadingView", "gameInit 4294967301", "resetRefreshWord"};
+    const std::vector<std::string> all = {"setFarmerID 5",      "decodeScene",         "initEngine",
+                                          "decodeOrnamentEx",   "startLoadingView",    "awaitFarmReplies",
+                                          "gameInit 4294967301", "resetRefreshWord"};
     const struct {
         uint64_t id;
         bool entered;
@@ -79,8 +92,83 @@ TEST(EnterGame, WithoutTheLoadingViewTheFarmStillLoads) {
     TestSupport::CaptureStdout capture;
     EnterGame(steps);
     EXPECT_NE(capture.finish().find("no loading view 1199"), std::string::npos);
-    ASSERT_EQ(steps.calls.size(), 7u);
-    EXPECT_EQ(steps.calls[5], "gameInit 7");
+    ASSERT_EQ(steps.calls.size(), 8u);
+    EXPECT_EQ(steps.calls[6], "gameInit 7");
     // No login name: the record keeps its own.
     EXPECT_EQ(steps.record.account, "");
+}
+
+namespace {
+
+// The farm's own steps where they touch the farm input and the loading
+// view; the engine, the scene and the protocol stay out.
+class InterfaceOnlySteps : public FarmGameEntrySteps {
+public:
+    explicit InterfaceOnlySteps(Korrin::G_GUIManager* gui) : FarmGameEntrySteps(nullptr), mGUIManager(gui) {}
+    PERSONALINFOR* myRecord() override { return &record; }
+    bool loginName(std::string&) override { return false; }
+    void decodeScene() override {}
+    void initEngine() override {}
+    void decodeOrnamentEx() override {}
+    bool startLoadingView() override {
+        startLoadingEffect(mGUIManager);
+        return true;
+    }
+    void gameInit(uint64_t) override {}
+    void resetRefreshWord() override {}
+
+    PERSONALINFOR record;
+
+private:
+    Korrin::G_GUIManager* mGUIManager;
+};
+
+class EnterGameLoading : public TestSupport::UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        buildFarmUI({FarmUIBuilders::loadingEffect});
+        control = new NetUIControl(gui, input, CGameDataOcean::getInstance(), nullptr);
+    }
+    void TearDown() override {
+        delete control;
+        UiFixture::TearDown();
+    }
+    void apply(int act) {
+        NET_RET_INFO record;
+        record.act = act;
+        record.status = 10000;
+        TestSupport::CaptureStdout quiet;
+        Korrin::EngineLockGuard lock;
+        input->mNetRetInfos.push_back(record);
+        control->processRusult();
+    }
+    bool loading() { return view(kLoadingViewId)->isVisible(); }
+
+    NetUIControl* control = nullptr;
+};
+
+}  // namespace
+
+TEST_F(EnterGameLoading, TheSecondOfTheFarmsSceneAndAnimalRepliesStopsTheLoadingView) {
+    for (const std::vector<int>& order : {std::vector<int>{kCmdFarmConfig, kCmdPetsInfo},
+                                          std::vector<int>{kCmdPetsInfo, kCmdFarmConfig}}) {
+        SCOPED_TRACE(order[0]);
+        // Left over from an earlier farm: a reply that had already come.
+        input->mSceneArrived = order[0] == kCmdPetsInfo;
+        input->mAnimalsArrived = order[0] == kCmdFarmConfig;
+        InterfaceOnlySteps steps(gui);
+        steps.record.userID = 10001;
+        {
+            TestSupport::CaptureStdout quiet;
+            EnterGame(steps);
+        }
+        EXPECT_EQ(input->mFarmerID, 10001u);
+        EXPECT_TRUE(loading());
+        apply(order[0]);
+        EXPECT_TRUE(loading());
+        apply(order[1]);
+        EXPECT_FALSE(loading());
+        EXPECT_FALSE(input->mVisitPending || input->mSceneArrived || input->mAnimalsArrived);
+    }
 }

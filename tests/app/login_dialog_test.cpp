@@ -1,8 +1,9 @@
 // The login panel driven by scripted input on a login thread: an empty
-// account refused, the result texts with the panel kept as typed, the
-// account list reordered case-insensitively with the newest first, changing
-// the account clearing password and box, the check-box coupling, Enter, Tab
-// and Escape, the caption's close, a remembered password shown only when
+// account refused, the result texts with the panel kept as typed and drawn,
+// inert, while the login is sent and under the box, the account list
+// reordered case-insensitively with the newest first, changing the account
+// clearing password and box, the check-box coupling, Enter, Tab and Escape,
+// the window frame's caption buttons, a remembered password shown only when
 // "saveuserinfo" was 1, and the store's values after a dialog login.
 #include "app/login_dialog.h"
 
@@ -10,7 +11,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "app/game_dialog_panels.h"
 #include "client/net/saved_password_cipher.h"
@@ -29,6 +32,8 @@ public:
     std::string serverAddress() override { return "http://127.0.0.1/farm"; }
     void setHostURL(const char*) override {}
     int login(const std::string& password, const std::string& account, const std::string&) override {
+        // A test may hold the login in flight.
+        while (holdLogin) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::lock_guard<std::mutex> hold(lock);
         attempts.emplace_back(account, password);
         const int state = states.empty() ? 0 : states.front();
@@ -36,6 +41,7 @@ public:
         return state;
     }
     void loggedIn(const std::u16string&) override {}
+    std::atomic<bool> holdLogin{false};
     std::mutex lock;
     std::vector<int> states;
     std::vector<std::pair<std::string, std::string>> attempts;
@@ -212,13 +218,8 @@ TEST_F(LoginPanelTest, CloseSecondButtonAndHiddenCancelEndTheProgram) {
         start();
         ASSERT_FALSE(HasFatalFailure());
         if (way == 0) {
-            // The caption's close button, the last of the strip.
-            const CaptionButton& close = *panel->captionButtons().buttons().back();
-            ASSERT_FALSE(close.rect.empty());
-            script.now += 1000;
-            const int x = panel->x() + close.rect.left + 5, y = panel->y() + close.rect.top + 5;
-            script.layer.mouseDown(x, y, script.now);
-            script.layer.mouseUp(x, y);
+            // The window frame's close button.
+            EXPECT_TRUE(script.layer.captionCommand(kCaptionClose));
         } else if (way == 1) {
             script.click(panel, panel->secondButton());
         } else {
@@ -230,36 +231,93 @@ TEST_F(LoginPanelTest, CloseSecondButtonAndHiddenCancelEndTheProgram) {
     }
 }
 
-TEST_F(LoginPanelTest, ACaptionPressOutsideItsButtonsDragsTheWindow) {
+// One caption: the window's frame is the login's while the panel is open,
+// and the panel draws none of its own, so its top rows are background.
+TEST_F(LoginPanelTest, TheWindowsFrameIsTheLoginsAndThePanelHasNoCaption) {
+    dir.dir.write("UI/LoginBk.png", SkinTest::pngOf(4, 4, SkinTest::solid(4, 4, 0xFF6ADCB9u)));
     std::vector<std::pair<int, int>> drags;
     script.layer.setWindowDrag([&](int x, int y) { drags.emplace_back(x, y); });
+    EXPECT_EQ(script.layer.captionOwner(), nullptr);
     start();
     ASSERT_FALSE(HasFatalFailure());
-    const CaptionButton& close = *panel->captionButtons().buttons().back();
-    const struct {
-        int x, y;
-        bool drags;
-    } presses[] = {
-        {300, 10, true},
-        {5, CUserLoginDlg::kCaptionHeight - 1, true},
-        {close.rect.left + 5, close.rect.top + 5, false},  // a caption button
-        {300, CUserLoginDlg::kCaptionHeight, false},       // below the caption
-        {20, 400, false},
-    };
-    for (const auto& p : presses) {
-        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
-        drags.clear();
+    EXPECT_EQ(script.layer.captionOwner(), panel);
+    EXPECT_EQ(panel->caption(), Gbk("Zorvo农场 - 登录"));
+    const Skin::DialogBackBuffer& surface = panel->surface();
+    for (int x : {10, 400, 790})
+        for (int y : {2, 16, 30}) EXPECT_EQ(surface.pixel(x, y), 0xFF6ADCB9u) << x << "," << y;
+    // A press on its top rows is no caption press.
+    for (int y : {2, 30}) {
         script.now += 1000;
-        script.layer.mouseDown(panel->x() + p.x, panel->y() + p.y, script.now);
-        if (p.drags) EXPECT_EQ(drags, (std::vector<std::pair<int, int>>{{panel->x() + p.x, panel->y() + p.y}}));
-        else EXPECT_TRUE(drags.empty());
-        // Released away from the close button, so nothing is clicked.
-        script.layer.mouseUp(panel->x() + 300, panel->y() + 400);
+        script.layer.mouseDown(panel->x() + 300, panel->y() + y, script.now);
+        script.layer.mouseUp(panel->x() + 300, panel->y() + y);
     }
+    EXPECT_TRUE(drags.empty());
+    // The frame's minimise reaches the panel's.
+    int minimised = 0;
+    panel->setMinimise([&] { ++minimised; });
+    EXPECT_TRUE(script.layer.captionCommand(kCaptionMinimise));
+    EXPECT_EQ(minimised, 1);
+    EXPECT_EQ(closes, 0);
     script.layer.setWindowDrag(nullptr);
     script.key(kKeyEscape);
     ASSERT_TRUE(worker->finish(script));
     EXPECT_EQ(closes, 1);
+    // Gone with its run: the game window's frame again.
+    EXPECT_EQ(script.layer.captionOwner(), nullptr);
+    EXPECT_FALSE(script.layer.captionCommand(kCaptionClose));
+}
+
+// While the login is sent and while its refusal shows, the panel stays on
+// the screen under the box, taking no input; then it takes input again.
+TEST_F(LoginPanelTest, ARefusedLoginKeepsThePanelDrawnAndInertUnderTheBox) {
+    key.SetString("username", u"ann");
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    script.key(kKeyTab);
+    script.type("pw");
+    backend.states = {2, 0};
+    backend.holdLogin = true;
+    script.key(kKeyReturn);
+    for (int i = 0; i < 5; ++i) script.pump();
+    // In flight: drawn, inert; the frame is still the login's but its
+    // buttons fall back to the window's own.
+    EXPECT_EQ(script.layer.openPanels(), std::vector<SkinPanel*>{panel});
+    EXPECT_TRUE(panel->ended());
+    EXPECT_EQ(script.layer.captionOwner(), panel);
+    EXPECT_FALSE(script.layer.captionCommand(kCaptionClose));
+    EXPECT_TRUE(script.layer.active());
+    script.type("zz");
+    EXPECT_TRUE(script.layer.keyDown(kKeyReturn));
+    script.click(panel, panel->loginButton());
+    EXPECT_EQ(panel->passwordBox()->text(), "pw");
+    backend.holdLogin = false;
+    TestSupport::waitUntil([&] {
+        if (!script.boxes.empty()) return true;
+        script.pump();
+        return false;
+    });
+    EXPECT_EQ(script.takeBoxes(), std::vector<std::string>{Gbk("用户名或密码错误！")});
+    // The box stood over the panel.
+    ASSERT_EQ(script.boxStacks.size(), 1u);
+    ASSERT_EQ(script.boxStacks[0].size(), 2u);
+    EXPECT_EQ(script.boxStacks[0][0], panel);
+    // Taking input again, as typed: the one attempt of the held login went out.
+    TestSupport::waitUntil([&] {
+        if (!panel->ended()) return true;
+        script.pump();
+        return false;
+    });
+    EXPECT_EQ(script.layer.openPanels(), std::vector<SkinPanel*>{panel});
+    EXPECT_EQ(backend.attempts.size(), 1u);
+    script.type("2");
+    EXPECT_EQ(panel->passwordBox()->text(), "pw2");
+    script.key(kKeyReturn);
+    ASSERT_TRUE(worker->finish(script));
+    EXPECT_TRUE(loggedIn);
+    ASSERT_EQ(backend.attempts.size(), 2u);
+    EXPECT_EQ(backend.attempts.back(), std::make_pair(std::string("ann"), std::string("pw2")));
+    // Off the screen once logged in.
+    EXPECT_TRUE(script.layer.openPanels().empty());
 }
 
 TEST_F(LoginPanelTest, TheHelpPanelIsMadeHiddenAndItsButtonCancelsTheLogin) {

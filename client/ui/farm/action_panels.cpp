@@ -35,7 +35,12 @@ constexpr int kAnimationHeight = 157;
 constexpr int kToastWidth = 300;
 constexpr int kToastHeight = 60;
 constexpr int kToastTextWidth = 280;
+// Two wrapped lines of the 12-point font (16 pixels, 4 between): the
+// steal texts name at most the trough's products.
 constexpr int kToastTextHeight = 40;
+// Three lines: the harvest-all text of a full farm names every trough
+// product and every kind of animal caught.
+constexpr int kHarvestToastTextHeight = 56;
 constexpr int kToastFadeOut = 300;
 
 using MakeAction = G_MouseListener* (*)(CFarmScriptInterface*, G_GUIManager*);
@@ -62,6 +67,7 @@ struct ActionPanel {
     int toastId;  // 0: none
     int toastDuration;
     int toastTextId;
+    int toastTextHeight;
 };
 
 G_ABaseTexture* picture(G_GUIManager* gui, const std::string& file) {
@@ -172,7 +178,7 @@ void buildActionPanel(G_GUIManager* gui, G_RelativeLayout* root, CFarmScriptInte
     text->setLineSpace(4);
     text->setStyle(TEXT_STYLE_AUTO_RETURN);
     text->setTextColor(kGrey);
-    auto* textParams = new G_RelativeLayoutParams(kToastTextWidth, kToastTextHeight, 0, 0);
+    auto* textParams = new G_RelativeLayoutParams(kToastTextWidth, plan.toastTextHeight, 0, 0);
     textParams->addRule(G_RelativeLayoutParams::CENTER_HORIZONTAL, frame);
     textParams->addRule(G_RelativeLayoutParams::CENTER_VERTICAL, frame);
     frame->addView(text, textParams);
@@ -197,7 +203,7 @@ void CFarmUI::createUISteal() {
                       {{kStealButtonId, "kuaijie_touqu", str_kuaijie_touqu, make<StealButtonListener>, false},
                        {kStealAllButtonId, "kuaijie_yijiantouqu", str_kuaijie_yijiantouqu,
                         make<StealButton_ALL_Listener>, true}},
-                      kStealAnimationId, "steal", 150, kStealToastId, 2000, kStealToastTextId});
+                      kStealAnimationId, "steal", 150, kStealToastId, 2000, kStealToastTextId, kToastTextHeight});
 }
 
 void CFarmUI::createUIGain() {
@@ -206,21 +212,22 @@ void CFarmUI::createUIGain() {
                       {{kHarvestButtonId, "kuaijie_shouhuo", str_kuaijie__shouhuo, make<FengShouButtonListener>, false},
                        {kHarvestAllButtonId, "kuaijie_yijianshouhuo", str_kuaijie_yijian_shouhuo,
                         make<FengShouButton_ALL_Listener>, true}},
-                      kHarvestAnimationId, "shouhuo", 160, kHarvestToastId, 1500, kHarvestToastTextId});
+                      kHarvestAnimationId, "shouhuo", 160, kHarvestToastId, 1500, kHarvestToastTextId,
+                      kHarvestToastTextHeight});
 }
 
 void CFarmUI::createUIDrug() {
     buildActionPanel(mGUIManager, mRootView, mFarm,
                      {kDrugPanelId,
                       {{0, "kuaijie_shihuai", str_kuaijie_pohuai, make<Pohuai_Button_Listener>, true}},
-                      kDrugAnimationId, "pohuai", 160, 0, 0, 0});
+                      kDrugAnimationId, "pohuai", 160, 0, 0, 0, 0});
 }
 
 void CFarmUI::createUICure() {
     buildActionPanel(mGUIManager, mRootView, mFarm,
                      {kCurePanelId,
                       {{0, "kuaijie_zhiliao", str_kuaijie_zhiliao, make<ZhiLiao_Button_Listener>, true}},
-                      kCureAnimationId, "zhiliao", 160, 0, 0, 0});
+                      kCureAnimationId, "zhiliao", 160, 0, 0, 0, 0});
 }
 
 void CFarmUI::createUIGanchan() {
@@ -229,5 +236,5 @@ void CFarmUI::createUIGanchan() {
                       {{0, "kuaijie_ganchan", str_kuaijie_ganchar, make<GanChanButtonListener>, false},
                        {0, "kuaijie_yijianganchan", str_kuaijie_yijian_ganchan, make<GanChanButton_ALL_Listener>,
                         true}},
-                      kHurryAnimationId, "ganchan", 160, 0, 0, 0});
+                      kHurryAnimationId, "ganchan", 160, 0, 0, 0, 0});
 }

@@ -26,7 +26,6 @@ namespace {
 
 constexpr unsigned kToolGroup = 1;
 constexpr int kFrameTopGap = 24;
-constexpr int kArrowRise = -12;
 constexpr int kUpgradeFrameTime = 250;
 
 // The bar's pictures, registered in the order given, by name.
@@ -75,13 +74,14 @@ G_AbsoluteLayout* addBar(G_GUIManager* gui, G_RelativeLayout* root, int id, int 
     return bar;
 }
 
-// The arrow at (0, -12) of `parent`.
+// The arrow in the top-left corner of `parent`, wholly inside it: a view
+// shows only what lies within its parent.
 void addArrow(G_AbsoluteLayout* parent, G_ABaseTexture* normal, G_ABaseTexture* pressed, G_MouseListener* listener) {
     auto* arrow = new G_Button();
     arrow->setTexture(normal);
     arrow->setTexMouseDown(pressed);
     arrow->addMouseListener(listener);
-    parent->addView(arrow, new G_AbsoluteLayoutParams(widthOf(normal), heightOf(normal), 0, kArrowRise));
+    parent->addView(arrow, new G_AbsoluteLayoutParams(widthOf(normal), heightOf(normal), 0, 0));
 }
 
 // The folded frame inside a bar: the tab's picture less its top 24 rows,

@@ -48,7 +48,7 @@ inline Skin::SkinImage demoResource(int id) {
     struct Size {
         int id, w, h;
     } sizes[] = {{210, 32, 28}, {211, 8, 28}, {212, 11, 28}, {213, 2, 5}, {214, 5, 5},
-                 {215, 2, 5},   {216, 2, 2},  {217, 2, 2},   {129, 2, 2}};
+                 {215, 2, 5},   {216, 2, 2},  {217, 2, 2},   {129, 2, 2},  {128, 16, 16}};
     for (const Size& s : sizes)
         if (s.id == id) return Skin::SkinImage(s.w, s.h, Skin::argb(255, 200, 220, id & 0xFF));
     if (id >= 425 && id <= 433) return Skin::SkinImage(26, 32, Skin::argb(255, 40, id - 400, 60));

@@ -1,7 +1,9 @@
 // A small program that shows the game window with its skinned frame and
 // panels, as the program does, for the display tests to drive from outside:
 // it prints what it did on standard output, one line per fact.
-//   frame_demo SKINS_DIR [--account NAME] [--box] [--link URL]
+//   frame_demo SKINS_DIR [--account NAME] [--box] [--link URL] [--login]
+// --login opens a panel that has the window's frame, as the login panel
+// does; the frame's close ends it.
 // SKINS_DIR holds "UI/panel.png", "UI/button.png", "UI/button_down.png".
 // The frame pieces and caption buttons are flat colours made here.
 #include <unistd.h>
@@ -27,16 +29,26 @@ namespace {
 
 using DemoSupport::say;
 
+class FramePanel : public SkinPanel {
+public:
+    bool ownsWindowCaption() const override { return true; }
+    void onCaptionCommand(int code) override {
+        say("caption " + std::to_string(code));
+        if (code == kCaptionClose) endDialog(3);
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
     const std::string skins = argv[1];
     std::string account, linkUrl;
-    bool box = false;
+    bool box = false, login = false;
     for (int i = 2; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--account") && i + 1 < argc) account = argv[++i];
         else if (!std::strcmp(argv[i], "--box")) box = true;
+        else if (!std::strcmp(argv[i], "--login")) login = true;
         else if (!std::strcmp(argv[i], "--link") && i + 1 < argc) linkUrl = argv[++i];
     }
     if (chdir(skins.c_str()) != 0) return 2;
@@ -83,6 +95,16 @@ int main(int argc, char** argv) {
         workers.emplace_back([] {
             const int result = ExMessageBox("\xCC\xE1\xCA\xBE", "abc");
             say("box closed " + std::to_string(result));
+        });
+    }
+    FramePanel framePanel;
+    if (login) {
+        workers.emplace_back([&] {
+            const int result = PanelLayer::instance().runModal(
+                framePanel, [&](const Skin::SkinRect& area, const std::string& dir) {
+                    framePanel.setupSkin(area.width(), area.height(), dir);
+                });
+            say("login panel closed " + std::to_string(result));
         });
     }
     SkinPanel linkPanel;

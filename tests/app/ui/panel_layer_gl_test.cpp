@@ -1,16 +1,19 @@
 // The panel layer drawn into a real GL context: a notice box asked for by a
 // worker thread, a button in each state, a check box and a link, compared
 // at key pixels; each frame is also written as a reference PNG into the
-// build tree. Also the modal runs: the nested loop on the window thread and
-// the quick return while the window closes.
+// build tree. Also the modal runs: the nested loop on the window thread, the
+// quick return while the window closes, and a panel kept after its run.
 #include <GL/gl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "app/ui/check_box_ex.h"
 #include "app/ui/hyper_link.h"
@@ -217,4 +220,83 @@ TEST_F(PanelLayerGL, BoxAskedForWhileTheWindowClosesReturnsAtOnce) {
     auto late = std::async(std::launch::async, [] { return ExMessageBox("", "late"); });
     EXPECT_EQ(late.wait_for(TestSupport::kHangGuard), std::future_status::ready);
     EXPECT_NE(quiet.finish().find("ExMessageBox: "), std::string::npos);
+}
+
+// A run that keeps its panel: drawn and inert after it ended, under a box
+// from the same worker, taking input again when run again in its place,
+// gone once dismissed.
+TEST_F(PanelLayerGL, APanelKeptAfterItsRunStaysDrawnAndInertUntilDismissed) {
+    class EndingPanel : public GalleryPanel {
+    public:
+        void onCommand(int id) override {
+            GalleryPanel::onCommand(id);
+            endDialog(id);
+        }
+    } panel;
+    const PanelLayer::AfterEnd keep = PanelLayer::AfterEnd::kKeepShown;
+    int inits = 0;
+    std::atomic<int> first{-1}, second{-1};
+    std::atomic<bool> boxWanted{false}, dismissed{false};
+    std::thread worker([&] {
+        first = layer.runModal(
+            panel,
+            [&](const SkinRect&, const std::string& dir) {
+                ++inits;
+                panel.setupSkin(400, 200, dir);
+                panel.moveTo(100, 100);
+                auto b = std::make_unique<CBtnBF>(7, SkinRect(20, 20, 100, 44));
+                b->SetImages("./UI/button.png", "./UI/button_down.png", "./UI/button_down.png", "", "");
+                panel.addControl(std::move(b));
+            },
+            keep);
+        while (!boxWanted) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ExMessageBox("", "again");
+        second = layer.runModal(panel, PanelLayer::InitFn(), keep);
+        layer.dismiss(panel);
+        dismissed = true;
+    });
+    auto pumpUntil = [&](const std::function<bool()>& done) {
+        return TestSupport::waitUntil([&] {
+            if (done()) return true;
+            pump();
+            return false;
+        });
+    };
+    auto clickButton = [&] {
+        now += 1000;
+        layer.mouseDown(100 + 60, 100 + 30, now);
+        return layer.mouseUp(100 + 60, 100 + 30);
+    };
+    ASSERT_TRUE(pumpUntil([&] { return !layer.openPanels().empty(); }));
+    clickButton();
+    ASSERT_TRUE(pumpUntil([&] { return first != -1; }));
+    EXPECT_EQ(first, 7);
+    pump();
+    EXPECT_EQ(layer.openPanels(), std::vector<SkinPanel*>{&panel});
+    EXPECT_TRUE(TestSupport::near(at(400, 250), pixelOf(SkinTest::kPanelColour)));
+    EXPECT_TRUE(TestSupport::near(at(120, 120), pixelOf(SkinTest::kButtonColour)));
+    // Inert: its input is taken from the game and dropped.
+    EXPECT_TRUE(clickButton());
+    EXPECT_TRUE(layer.keyDown(kKeyReturn));
+    EXPECT_EQ(panel.commands, std::vector<int>{7});
+
+    boxWanted = true;
+    ASSERT_TRUE(pumpUntil([&] { return layer.openPanels().size() == 2; }));
+    pump();
+    EXPECT_EQ(layer.openPanels().front(), &panel);
+    // The box in the middle (its button where the panel has none), the panel around it.
+    EXPECT_TRUE(TestSupport::near(at(304 + 60, 184 + 80), pixelOf(SkinTest::kButtonColour)));
+    EXPECT_TRUE(TestSupport::near(at(150, 250), pixelOf(SkinTest::kPanelColour)));
+    EXPECT_TRUE(layer.keyDown(kKeyReturn));
+    // Run again in its place, not made again.
+    ASSERT_TRUE(pumpUntil([&] { return layer.openPanels().size() == 1 && !panel.ended(); }));
+    EXPECT_EQ(inits, 1);
+    clickButton();
+    ASSERT_TRUE(pumpUntil([&] { return dismissed.load(); }));
+    worker.join();
+    EXPECT_EQ(second, 7);
+    EXPECT_EQ(panel.commands, (std::vector<int>{7, 7}));
+    pump();
+    EXPECT_TRUE(layer.openPanels().empty());
+    EXPECT_TRUE(TestSupport::near(at(400, 250), kBackdrop));
 }

@@ -254,6 +254,33 @@ TEST_F(WindowChromeDisplay, FrameButtonsTitleAccountOutlineDragMaximiseMinimumAn
     EXPECT_EQ(demo.waitExit(XClient::kWaitMs), 0);
 }
 
+// A panel that has the window's frame (as the login panel has) gives it the
+// login's form: the icon before the title, minimise and close alone, close
+// reaching the panel rather than the window; the game window's form after.
+TEST_F(WindowChromeDisplay, APanelWithTheWindowsFrameGetsItsCloseAndTheLoginsForm) {
+    Demo demo(sServer->display(), {skins.path(), "--login"}, {});
+    const unsigned long window = start(demo);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(
+        XClient::waitFor([&] { return near(client->grab(window).at(10, 10), 200, 220, 128); }, XClient::kWaitMs));
+    TestSupport::XImageRgba shot = client->grab(window);
+    EXPECT_TRUE(shot.savePng(buildDir() + "/window_frame_login.png"));
+    EXPECT_TRUE(near(shot.at(20, 20), 200, 220, 128));
+    EXPECT_TRUE(near(shot.at(761, 10), 40, 31, 60));  // minimise where maximise was
+    EXPECT_TRUE(near(shot.at(787, 10), 40, 25, 60));  // close
+    EXPECT_TRUE(near(shot.at(735, 10), 200, 220, 211));  // the top edge: no third button
+    client->click(window, 787, 10);
+    EXPECT_EQ(demo.waitLine("caption "), "caption 302");
+    EXPECT_EQ(demo.waitLine("login panel closed"), "login panel closed 3");
+    // The window stays, in its own form again.
+    ASSERT_TRUE(
+        XClient::waitFor([&] { return near(client->grab(window).at(735, 10), 40, 31, 60); }, XClient::kWaitMs));
+    EXPECT_FALSE(near(client->grab(window).at(10, 10), 200, 220, 128));
+    EXPECT_EQ(demo.waitExit(300), -1);
+    client->requestClose(window);
+    EXPECT_EQ(demo.waitExit(XClient::kWaitMs), 0);
+}
+
 TEST_F(WindowChromeDisplay, BoxFromAWorkerAppearsWhileFramesRunAndEnterClosesIt) {
     Demo demo(sServer->display(), {skins.path(), "--box"}, {});
     const unsigned long window = start(demo);

@@ -1,7 +1,7 @@
 // The skinned window frame without a window: the nine pieces' places and
 // painting, the caption, title and account rectangles, the outline rows,
-// the caption drag, double-click maximise with its flag, and the commands
-// of the caption buttons.
+// the caption drag, double-click maximise with its flag, the commands
+// of the caption buttons, and the login panel's form of the frame.
 #include <gtest/gtest.h>
 
 #include "app/ui/window_frame.h"
@@ -16,7 +16,7 @@ Skin::SkinImage framePiece(int id) {
     struct Size {
         int id, w, h;
     } sizes[] = {{210, 32, 28}, {211, 8, 28}, {212, 11, 28}, {213, 2, 5}, {214, 5, 5},
-                 {215, 2, 5},   {216, 2, 2},  {217, 2, 2},   {129, 2, 2}};
+                 {215, 2, 5},   {216, 2, 2},  {217, 2, 2},   {129, 2, 2}, {128, 16, 16}};
     for (const Size& s : sizes)
         if (s.id == id) {
             Skin::SkinImage image(s.w, s.h, 0xFF000000u | static_cast<uint32_t>(id));
@@ -201,6 +201,49 @@ TEST_F(WindowFrameTest, SurfaceHasButtonsTitleAccountAndAHoleForTheView) {
     EXPECT_EQ(s.pixel(400, 300), 0u);
     EXPECT_EQ(s.pixel(0, 300), 0xFF0000D5u);
     EXPECT_EQ(s.pixel(400, 504), 0xFF0000D9u);
+}
+
+// While the login panel is open the window's frame is the login's: minimise
+// and close, the program icon before the title, no double-click; then the
+// game window's again, its maximised flag kept.
+TEST_F(WindowFrameTest, TheLoginsFormAndBack) {
+    SkinTest::Fonts fonts;
+    frame->setTitle("Zo");
+    const uint32_t icon = 0xFF000000u | 128u;
+    EXPECT_NE(frame->surface(frame->innerRect(25)).pixel(12, 12), icon);
+    frame->setKind(SkinWindowFrame::kLoginPanel);
+    EXPECT_EQ(frame->kind(), SkinWindowFrame::kLoginPanel);
+    EXPECT_EQ(frame->captionButtons().count(), 2);
+    EXPECT_EQ(frame->captionButtons().strip(), SkinRect(800 - 2 * 26, 0, 800, 32));
+    EXPECT_EQ(frame->titleRect(), SkinRect(22, 5, 80, 23));
+    const Skin::DialogBackBuffer& s = frame->surface(frame->innerRect(25));
+    EXPECT_EQ(s.pixel(5, 5), icon);
+    EXPECT_EQ(s.pixel(20, 20), icon);
+    EXPECT_NE(s.pixel(21, 12), icon);
+    EXPECT_EQ(s.pixel(22, 6), 0xFF000000u);  // the title after it
+    // The buttons at their new places: minimise, then close.
+    frame->lButtonDown(760, 10, 0);
+    frame->lButtonUp(760, 10);
+    frame->lButtonDown(790, 10, 5000);
+    frame->lButtonUp(790, 10);
+    EXPECT_EQ(calls, (std::vector<std::string>{"minimise", "close"}));
+    // A double-click is two drags.
+    calls.clear();
+    frame->lButtonDown(300, 10, 10000);
+    frame->lButtonUp(300, 10);
+    frame->lButtonDown(300, 10, 10200);
+    frame->lButtonUp(300, 10);
+    EXPECT_EQ(calls, (std::vector<std::string>{"drag 300,10", "drop", "drag 300,10", "drop"}));
+    EXPECT_TRUE(frame->maximisedFlag());
+
+    frame->setKind(SkinWindowFrame::kGameWindow);
+    EXPECT_EQ(frame->captionButtons().count(), 3);
+    EXPECT_EQ(frame->captionButtons().strip(), SkinRect(722, 0, 800, 32));
+    EXPECT_NE(frame->surface(frame->innerRect(25)).pixel(12, 12), icon);
+    calls.clear();
+    frame->lButtonDown(761, 10, 20000);
+    frame->lButtonUp(761, 10);
+    EXPECT_EQ(calls, (std::vector<std::string>{"maximise"}));
 }
 
 TEST(WindowFrameResources, TheProgramCarriesTheNinePiecesAndTheCaptionButtons) {

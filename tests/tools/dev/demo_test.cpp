@@ -4,7 +4,7 @@
 // closing the window ends the program, the server and the script. Tried as a
 // new player would: the login panel opens filled in and one click on its
 // login button reaches the farm; with an empty store, typing the demo account
-// and password does too, and the panel's caption drags the window. A run
+// and password does too, and the login's caption drags the window. A run
 // stopped midway by a failing test leaves no server behind.
 #include <gtest/gtest.h>
 // Xlib's macros after the test framework's headers.
@@ -228,8 +228,9 @@ TEST(Demo, ARunStoppedMidwayLeavesNoServerBehind) {
 constexpr int kBand = 25;
 constexpr int kAccountX = 400, kAccountY = kBand + 192;
 constexpr int kLoginButtonX = 320, kLoginButtonY = kBand + 318;
-// A place on the panel's own caption (its top 32 rows) away from its buttons.
-constexpr int kPanelCaptionX = 300, kPanelCaptionY = kBand + 10;
+// A place on the window's caption band, the login's while the panel is
+// open, away from its buttons.
+constexpr int kCaptionX = 300, kCaptionY = 10;
 
 // The demo run by its command with a store of its own, driven as a new
 // player would drive it.
@@ -323,12 +324,12 @@ TEST_F(DemoLogin, ANewPlayerTypesTheDemoAccountAndPassword) {
     const unsigned long window = start("none");
     ASSERT_NE(window, 0u) << (demo ? demo->output() : std::string());
 
-    // The panel's caption moves the window as the window's own does.
+    // The login's caption moves the window.
     const Platform::WindowBox before = geometry(window);
-    pointerAt(before.x + kPanelCaptionX, before.y + kPanelCaptionY);
+    pointerAt(before.x + kCaptionX, before.y + kCaptionY);
     client->button(1, true);
     for (int step = 1; step <= 4; ++step) {
-        pointerAt(before.x + kPanelCaptionX + 15 * step, before.y + kPanelCaptionY + 10 * step);
+        pointerAt(before.x + kCaptionX + 15 * step, before.y + kCaptionY + 10 * step);
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
     }
     client->button(1, false);

@@ -481,3 +481,22 @@ TEST(HarvestAnimalResult, TheNamedAnimalLeavesTheFarmAndAGoneOneIsSkipped) {
 }
 
 }  // namespace
+
+TEST_F(ActionResultsTest, AFullFarmsHarvestAllTextShowsWholeInItsToast) {
+    // Every trough product at the trough's limit and every kind of animal
+    // caught: three wrapped lines.
+    const std::string line = gbk("获取:鸡蛋30个牛奶30斤羊毛30斤黑松露30颗兔毛30两奶牛12只 绵羊12只 小猪12只 母鸡12只 兔子12只 ");
+    post(kCmdReapAll, 10000, 0, new std::string("+120"), new std::string(line));
+    walk();
+    layout();
+    ASSERT_TRUE(shown(kHarvestToastId));
+    auto* shownText = static_cast<G_TextView*>(view(kHarvestToastTextId));
+    ASSERT_EQ(shownText->getText(), line);
+    EXPECT_EQ(shownText->getLines().size(), 3u);
+    EXPECT_LE(shownText->getTextHeight(), shownText->getHeight());
+    // Nothing of it is cut by the toast's frame.
+    const Rect whole = shownText->getAbsoluteRect();
+    const Rect drawn = shownText->getClippedRect();
+    EXPECT_EQ(drawn.y1, whole.y1);
+    EXPECT_EQ(drawn.y2, whole.y2);
+}

@@ -397,20 +397,21 @@ TEST_F(ToolModesTest, AtMostOneBarIsVisibleAndTheTabBringsBackTheBarOfTheFarmOnS
         return ids;
     };
     EXPECT_EQ(visibleBars(), Ids{kOwnToolBarId});
-    // The fold arrow rises 12 pixels out of the frame (of the bar) or the
-    // tab that holds it: a click on its lower part, inside its holder.
+    // The fold arrow lies wholly inside the frame (of the bar) or the tab
+    // that holds it, so all of it shows; a click at its centre.
     auto clickArrow = [&](int bar) {
         auto* group = static_cast<G_ViewGroup*>(view(bar));
-        G_View* holder = group;
         G_View* arrow = group->getInsertionOrder().front();
-        if (auto* frame = dynamic_cast<G_ViewGroup*>(arrow)) {
-            holder = frame;
-            arrow = frame->getInsertionOrder().front();
-        }
+        if (auto* frame = dynamic_cast<G_ViewGroup*>(arrow)) arrow = frame->getInsertionOrder().front();
         const Rect& a = arrow->getAbsoluteRect();
-        const Rect& h = holder->getAbsoluteRect();
+        const Rect& shown = arrow->getClippedRect();
+        EXPECT_EQ(a.y2 - a.y1, 16) << bar;
+        EXPECT_EQ(shown.y1, a.y1) << bar;
+        EXPECT_EQ(shown.y2, a.y2) << bar;
+        EXPECT_EQ(shown.x1, a.x1) << bar;
+        EXPECT_EQ(shown.x2, a.x2) << bar;
         const int x = (a.x1 + a.x2) / 2;
-        const int y = (std::max(a.y1, h.y1) + std::min(a.y2, h.y2)) / 2;
+        const int y = (a.y1 + a.y2) / 2;
         events->importMouseDown(x, y);
         events->importMouseUp(x, y);
         frame();
