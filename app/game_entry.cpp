@@ -72,12 +72,7 @@ bool FarmGameEntrySteps::startLoadingView() {
     return true;
 }
 
-void FarmGameEntrySteps::awaitFarmReplies() {
-    G_WinUserInput* input = G_WinUserInput::getInstance();
-    input->mVisitPending = true;
-    input->mSceneArrived = false;
-    input->mAnimalsArrived = false;
-}
+void FarmGameEntrySteps::awaitFarmReplies() { G_WinUserInput::getInstance()->awaitFarmReplies(); }
 
 void FarmGameEntrySteps::gameInit(uint64_t farmerId) {
     if (!Korrin::GFarmProtocol::getInstance()->gameInit(farmerId))

@@ -103,6 +103,13 @@ public:
     void setFarmerID(int id);
     // WRONG_ID for an index outside the look-at list.
     int getLookAtEntity(int i) const;
+    // A farm is being entered: the second of its scene and animal replies
+    // ends the visit (and stops the loading view).
+    void awaitFarmReplies() {
+        mVisitPending = true;
+        mSceneArrived = false;
+        mAnimalsArrived = false;
+    }
 
     void PutIDEnterNum(EnterNum_INF entry);
     // The newest pending entry's view id; WRONG_ID with none pending.

@@ -53,9 +53,7 @@ void HomeListener::mouseClicked(const G_MouseEvent&) {
     if (isVisible(gui, kFoldedToolBarId)) setVisible(gui, kFoldedToolBarId, false);
     NetUIControl::getInstance()->setUpgradeBtnState();
 
-    input->mVisitPending = true;
-    input->mSceneArrived = false;
-    input->mAnimalsArrived = false;
+    input->awaitFarmReplies();
     startLoadingEffect(gui);
     if (isVisible(gui, kFriendToolBarId)) {
         setVisible(gui, kFriendToolBarId, false);

@@ -133,9 +133,7 @@ void FriendItemListener::mouseClicked(const G_MouseEvent&) {
     gameData(mFarm)->getPersonalInforPool()->putFriendInfor(mRecord.userID, mRecord.level(), mRecord.experience(),
                                                             mRecord.money(), mRecord.accountKey.c_str(),
                                                             mRecord.statueID, mRecord.displayName.c_str());
-    input->mVisitPending = true;
-    input->mSceneArrived = false;
-    input->mAnimalsArrived = false;
+    input->awaitFarmReplies();
     startLoadingEffect(mGUIManager);
     visitFriendFarm();
 }
