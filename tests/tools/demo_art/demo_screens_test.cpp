@@ -3,12 +3,20 @@
 // process (127.0.0.1, a port it chose): my farm, the shop, the storehouse
 // and the bag, each written as a PNG into the build tree. No picture the
 // game asks for is missing, and the sky fills the view above the meadow.
+// The pen is also drawn at its first three grades, upgraded through the
+// world's own reply, so that an upgraded pen can be looked at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "client/game/data_ocean.h"
+#include "client/game/game_records.h"
+#include "client/game/scene_status_pool.h"
 #include "client/game/ui_texts.h"
 #include "client/game/scene_control.h"
 #include "client/game/user_input.h"
@@ -24,6 +32,7 @@
 #include "tests/support/ui_fixture.h"
 #include "tools/demo_data/demo_data.h"
 #include "tests/tools/dev/demo_session.h"
+#include "server/world/demo_catalog.h"
 #include "tools/demo_world/demo_world.h"
 
 namespace {
@@ -56,6 +65,18 @@ protected:
         saved = gl.savePng(std::string(ZORVO_SHOTS_DIR) + "/" + picture) && saved;
         return true;
     }
+    // My farm asked for and drawn with its fixed ornaments, the meadow and
+    // the sky, as game entry places them; null when done, else the step that
+    // did not happen.
+    const char* showMyFarm() {
+        if (!protocol->getUserInfo(DemoWorld::kPlayerId, false, false)) return "asking for my farm";
+        if (!framesUntil([&] { return loading(); })) return "my farm loading";
+        if (!framesUntil([&] { return !loading(); })) return "my farm loaded";
+        G_WinUserInput::getInstance()->mOrnamentsPending = true;
+        NetToGameInterface::getInstance()->decodeOrnamentEx();
+        for (int i = 0; i < 20; ++i) scene->frame(16.0);
+        return nullptr;
+    }
     // The panel's close button, by its text.
     bool close(int panel) { return click(UiFixture::findByText(view(panel), str_btn_close)); }
     // Pixels of the frame darker than a dark grey in all three channels.
@@ -67,6 +88,32 @@ protected:
                 black += (p.r < 12 && p.g < 12 && p.b < 12) ? 1 : 0;
             }
         return black;
+    }
+
+    // The shown farm's birth sites, model id by entity id.
+    static std::map<int, int> birthSites() {
+        Korrin::EngineLockGuard lock;
+        std::map<int, int> sites;
+        for (const auto& entry : CGameDataOcean::getInstance()->getSceneStatusPool()->getBaseBirthSiteMap())
+            sites[entry.second->mEntityID] = entry.second->mModelID;
+        return sites;
+    }
+    // The frame's pixels in the square of `half` pixels around window point
+    // (x, y), clipped to the frame, row by row.
+    std::vector<Pixel> around(int x, int y, int half) const {
+        std::vector<Pixel> box;
+        for (int row = std::max(0, y - half); row < std::min(kHeight, y + half); ++row)
+            for (int col = std::max(0, x - half); col < std::min(kWidth, x + half); ++col)
+                box.push_back(gl.pixel(col, row));
+        return box;
+    }
+    // How many pixels of two equal boxes differ clearly in some channel.
+    static int changed(const std::vector<Pixel>& a, const std::vector<Pixel>& b) {
+        int count = 0;
+        auto apart = [](int p, int q) { return std::abs(p - q) > 24; };
+        for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+            count += apart(a[i].r, b[i].r) || apart(a[i].g, b[i].g) || apart(a[i].b, b[i].b);
+        return count;
     }
 
     bool saved = true;
@@ -81,13 +128,8 @@ TEST_F(DemoScreens, FarmShopStorehouseAndBagDrawEveryPictureTheyAskFor) {
         return done;
     };
     int black = -1;
-    if (step(protocol->getUserInfo(DemoWorld::kPlayerId, false, false), "asking for my farm") &&
-        step(framesUntil([&] { return loading(); }), "my farm loading") &&
-        step(framesUntil([&] { return !loading(); }), "my farm loaded")) {
-        // The farm's fixed ornaments, the meadow and the sky, as game entry places them.
-        G_WinUserInput::getInstance()->mOrnamentsPending = true;
-        NetToGameInterface::getInstance()->decodeOrnamentEx();
-        for (int i = 0; i < 20; ++i) scene->frame(16.0);
+    const char* farmMissed = showMyFarm();
+    if (step(farmMissed == nullptr, farmMissed ? farmMissed : "")) {
         saved = gl.savePng(std::string(ZORVO_SHOTS_DIR) + "/demo_farm.png") && saved;
         black = blackPixels(90, 200);
         // The shop's props tab asks the world for its list.
@@ -104,6 +146,54 @@ TEST_F(DemoScreens, FarmShopStorehouseAndBagDrawEveryPictureTheyAskFor) {
     // Under the HUD's upper bars the view shows sky and meadow, no black band.
     EXPECT_LT(black, kWidth * 110 / 100) << "a black band lies under the HUD";
     // Every picture and model opened: no "... failed" line of the loaders.
+    EXPECT_EQ(said.find("failed"), std::string::npos) << said;
+}
+
+// The pen upgraded twice through the upgrade dialog's request: each time
+// the world's reply puts the next grade's birth site in place of the last,
+// one site on the farm, and the pen looks different where it stands.
+TEST_F(DemoScreens, UpgradedPenShowsTheGradesOwnBirthSite) {
+    const char* farmMissed = showMyFarm();
+    ASSERT_EQ(farmMissed, nullptr) << farmMissed << log->finish();
+    const std::vector<int> grades = {DemoCatalog::Model::kBirthSite, DemoCatalog::penGrades()[0].siteModel,
+                                     DemoCatalog::penGrades()[1].siteModel};
+    std::map<int, int> sites = birthSites();
+    ASSERT_EQ(sites.size(), 1u) << log->finish();
+    ASSERT_EQ(sites.begin()->second, grades[0]);
+    double x = 0.0, y = 0.0;
+    {
+        Korrin::EngineLockGuard lock;
+        const BaseBirthSite* site =
+            CGameDataOcean::getInstance()->getSceneStatusPool()->getBaseBirthSiteByModelID(grades[0]);
+        ASSERT_NE(site, nullptr);
+        ASSERT_TRUE(scene->project(site->mPosition, x, y));
+    }
+    ASSERT_TRUE(x >= 0 && x < kWidth && y >= 0 && y < kHeight) << "the pen lies off the view at " << x << ", " << y;
+    constexpr int kHalf = 60;
+    std::vector<Pixel> before = around(static_cast<int>(x), static_cast<int>(y), kHalf);
+    saved = gl.savePng(std::string(ZORVO_SHOTS_DIR) + "/demo_pen_grade_1.png") && saved;
+    for (std::size_t grade = 1; grade < grades.size(); ++grade) {
+        SCOPED_TRACE("grade " + std::to_string(grade + 1));
+        const int oldEntity = sites.begin()->first;
+        ASSERT_TRUE(protocol->updateCrib(false));
+        const std::string note = "pen level " + std::to_string(grade + 1);
+        ASSERT_TRUE(framesUntil([&] {
+            return served(note) &&
+                   CGameDataOcean::getInstance()->getSceneStatusPool()->getBaseBirthSiteByModelID(grades[grade]);
+        })) << log->finish() << "\nserved:\n" << world.logText();
+        for (int i = 0; i < 20; ++i) scene->frame(16.0);
+        sites = birthSites();
+        ASSERT_EQ(sites.size(), 1u) << "the old birth site stayed";
+        EXPECT_EQ(sites.begin()->second, grades[grade]);
+        EXPECT_NE(sites.begin()->first, oldEntity) << "the site was not put anew";
+        const std::vector<Pixel> after = around(static_cast<int>(x), static_cast<int>(y), kHalf);
+        saved = gl.savePng(std::string(ZORVO_SHOTS_DIR) + "/demo_pen_grade_" + std::to_string(grade + 1) + ".png") &&
+                saved;
+        EXPECT_GT(changed(before, after), static_cast<int>(before.size()) / 20) << "the pen looks as before";
+        before = after;
+    }
+    const std::string said = log->finish();
+    EXPECT_TRUE(saved);
     EXPECT_EQ(said.find("failed"), std::string::npos) << said;
 }
 
