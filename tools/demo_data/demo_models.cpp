@@ -134,17 +134,17 @@ std::string yardMesh(Fence fence) {
     const float h = 40;
     m.box({-h + 4, -h + 4, 0}, {h - 4, h - 4, 2}, kHaySkin);
     m.blob({0, 0, 4}, 20, 20, 5, kHaySkin, 0.08f);
-    // The front (+x, towards the farm) is open in its middle for the animals.
+    // The front (-x, towards the farm) is open in its middle for the animals.
     switch (fence) {
     case Fence::Rails:
         for (float x = -h; x <= h + 0.1f; x += 20)
             for (float y : {-h, h}) m.box({x - 2.5f, y - 2.5f, 0}, {x + 2.5f, y + 2.5f, 22}, kWoodSkin);
-        for (float y = -h + 20; y < h; y += 20) m.box({-h - 2.5f, y - 2.5f, 0}, {-h + 2.5f, y + 2.5f, 22}, kWoodSkin);
+        for (float y = -h + 20; y < h; y += 20) m.box({h - 2.5f, y - 2.5f, 0}, {h + 2.5f, y + 2.5f, 22}, kWoodSkin);
         for (float z : {9.0f, 18.0f}) {
             for (float y : {-h, h}) m.box({-h, y - 1, z - 2}, {h, y + 1, z + 2}, kWoodSkin);
-            m.box({-h - 1, -h, z - 2}, {-h + 1, h, z + 2}, kWoodSkin);
-            m.box({h - 1, -h, z - 2}, {h + 1, -12, z + 2}, kWoodSkin);
-            m.box({h - 1, 12, z - 2}, {h + 1, h, z + 2}, kWoodSkin);
+            m.box({h - 1, -h, z - 2}, {h + 1, h, z + 2}, kWoodSkin);
+            m.box({-h - 1, -h, z - 2}, {-h + 1, -12, z + 2}, kWoodSkin);
+            m.box({-h - 1, 12, z - 2}, {-h + 1, h, z + 2}, kWoodSkin);
         }
         break;
     case Fence::Pickets:
@@ -156,7 +156,7 @@ std::string yardMesh(Fence fence) {
             }
         for (float y = -h + 6; y < h; y += 6) {
             for (float x : {-h, h}) {
-                if (x > 0 && y > -12 && y < 12) continue;
+                if (x < 0 && y > -12 && y < 12) continue;
                 m.box({x - 1, y - 1.5f, 0}, {x + 1, y + 1.5f, 20}, kWoodSkin);
                 m.box({x - 0.6f, y - 0.8f, 20}, {x + 0.6f, y + 0.8f, 24}, kWoodSkin);
             }
@@ -165,13 +165,13 @@ std::string yardMesh(Fence fence) {
     case Fence::Wall:
         m.box({-h, -h - 3, 0}, {h, -h + 3, 14}, kWoodSkin);
         m.box({-h, h - 3, 0}, {h, h + 3, 14}, kWoodSkin);
-        m.box({-h - 3, -h, 0}, {-h + 3, h, 14}, kWoodSkin);
-        m.box({h - 3, -h, 0}, {h + 3, -12, 14}, kWoodSkin);
-        m.box({h - 3, 12, 0}, {h + 3, h, 14}, kWoodSkin);
+        m.box({h - 3, -h, 0}, {h + 3, h, 14}, kWoodSkin);
+        m.box({-h - 3, -h, 0}, {-h + 3, -12, 14}, kWoodSkin);
+        m.box({-h - 3, 12, 0}, {-h + 3, h, 14}, kWoodSkin);
         // Pillars at the corners and either side of the way in.
         for (float x : {-h, h})
             for (float y : {-h, h}) m.box({x - 5, y - 5, 0}, {x + 5, y + 5, 20}, kWoodSkin);
-        for (float y : {-12.0f, 12.0f}) m.box({h - 5, y - 5, 0}, {h + 5, y + 5, 20}, kWoodSkin);
+        for (float y : {-12.0f, 12.0f}) m.box({-h - 5, y - 5, 0}, {-h + 5, y + 5, 20}, kWoodSkin);
         break;
     }
     return m.write(2, [](int, int) { return Pose{}; });
