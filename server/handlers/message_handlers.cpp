@@ -20,6 +20,8 @@ using namespace DemoCatalog;
 constexpr uint32_t kLogLimit = 48;
 // The most messages one reply carries, whatever page size is asked.
 constexpr uint32_t kMessageLimit = 60;
+// The most notices one reply carries: as many as the game asks for at once.
+constexpr uint32_t kNoticeLimit = 48;
 
 // The kind the game's farm log shows an entry as; 0 for what it has no
 // sentence for (visits, messages and presents show in their own panels).
@@ -95,26 +97,32 @@ std::pair<std::size_t, std::size_t> pageRange(uint32_t page, uint32_t size, std:
 }
 
 // The notices the system publishes to every player; a player's own news
-// (a present, a new friend) is not among them.
+// (a present, a new friend) is not among them. The game sends the id of the
+// newest notice it has shown and wants those published after it, oldest
+// first: it puts each notice it receives at the front of its list and takes
+// the id of the list's first for its next request, so the newest shows first
+// and the next reply takes up where this one stopped. The request's first
+// and third words have no meaning (the game sends 0 and 1).
 std::string notices(Exchange& x) {
     x.in.u32be();
-    x.in.u64be();
-    const uint32_t page = x.in.u32be();
-    const uint32_t size = x.in.u32be();
+    const uint64_t seen = x.in.u64be();
+    x.in.u32be();
+    const uint32_t wanted = x.in.u32be();
     x.in.u32be();
     if (x.in.failed()) return x.refuse(kStatusNotSupported, "notices request cut short");
-    const std::vector<Notice> all = x.world.systemNotices();
-    const auto range = pageRange(page, size, all.size());
+    const uint32_t limit = wanted == 0 || wanted > kNoticeLimit ? kNoticeLimit : wanted;
+    const std::vector<Notice> sent = x.world.systemNotices(seen, limit);
+    const uint32_t unseen = x.world.systemNoticeCount(seen);
     Korrin::ByteWriter w;
-    w.u32be(static_cast<uint32_t>(all.size()));
-    for (std::size_t i = range.first; i < range.second; ++i) {
-        const Notice& n = all[i];
+    w.u32be(unseen);
+    for (const Notice& n : sent) {
         w.u64be(n.id);
         writeField(w, n.title, 150);
         writeField(w, timeText(n.time, false), 20);
         writeText(w, n.content);
     }
-    x.note = "notices: " + std::to_string(range.second - range.first) + " of " + std::to_string(all.size());
+    x.note = "notices after " + std::to_string(seen) + ": " + std::to_string(sent.size()) + " of " +
+             std::to_string(unseen);
     return w.take();
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 
 #include "server/storage/schema.h"
 #include "server/world/demo_catalog.h"
@@ -17,6 +18,9 @@ namespace {
 using namespace DemoCatalog;
 
 uint32_t u32(int64_t value) { return static_cast<uint32_t>(value); }
+
+// SQLite's row ids are signed: no row lies past this one.
+constexpr uint64_t kLastRowId = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
 
 // The real time at which the local day holding `ms` began.
 int64_t dayStartMs(int64_t ms) {
@@ -670,12 +674,24 @@ void World::addNotice(uint64_t owner, const std::string& title, const std::strin
         .run();
 }
 
-std::vector<Notice> World::systemNotices() {
-    Statement& s = mDb.prepare("SELECT id, time, title, content FROM notices WHERE owner = 0 ORDER BY id DESC");
-    std::vector<Notice> all;
-    while (s.step()) all.push_back({static_cast<uint64_t>(s.integer(0)), s.integer(1), s.text(2), s.text(3)});
+std::vector<Notice> World::systemNotices(uint64_t after, uint32_t limit) {
+    std::vector<Notice> found;
+    if (after > kLastRowId) return found;
+    Statement& s = mDb.prepare(
+        "SELECT id, time, title, content FROM notices WHERE owner = 0 AND id > ? ORDER BY id LIMIT ?");
+    s.bind(1, static_cast<int64_t>(after)).bind(2, static_cast<int64_t>(limit));
+    while (s.step()) found.push_back({static_cast<uint64_t>(s.integer(0)), s.integer(1), s.text(2), s.text(3)});
     s.reset();
-    return all;
+    return found;
+}
+
+uint32_t World::systemNoticeCount(uint64_t after) {
+    if (after > kLastRowId) return 0;
+    Statement& s = mDb.prepare("SELECT COUNT(*) FROM notices WHERE owner = 0 AND id > ?");
+    s.bind(1, static_cast<int64_t>(after));
+    const uint32_t count = s.step() ? u32(s.integer(0)) : 0;
+    s.reset();
+    return count;
 }
 
 void World::markNoticeSeen(uint64_t owner, uint64_t id) {

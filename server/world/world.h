@@ -217,8 +217,12 @@ public:
 
     // A notice of the system's (owner 0), or news of one player's own.
     void addNotice(uint64_t owner, const std::string& title, const std::string& content);
-    // The system's notices, newest first.
-    std::vector<Notice> systemNotices();
+    // The system's notices published after notice `after`, oldest first, at
+    // most `limit` of them. Ids grow as notices are published, so an id
+    // marks a point in their order.
+    std::vector<Notice> systemNotices(uint64_t after, uint32_t limit);
+    // How many of the system's notices were published after notice `after`.
+    uint32_t systemNoticeCount(uint64_t after);
     void markNoticeSeen(uint64_t owner, uint64_t id);
 
     void addMessage(uint64_t sender, uint64_t receiver, const std::string& text);

@@ -2,21 +2,28 @@
 // where the panels read it: the records the game's appliers leave in its
 // pools and finished-request list, after the reply went through the game's
 // own reply class. Names of money, the friend search and additions,
-// recommendations, contact matches and the heads of leave messages.
+// recommendations, contact matches, the heads of leave messages and the
+// order of the notices.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <set>
 #include <vector>
 
+#include "client/game/log_search_manager.h"
 #include "client/game/personal_infor_pool.h"
 #include "client/game/statues_pool.h"
 #include "client/net/contact_request_params.h"
 #include "client/net/log_message_results.h"
 #include "client/net/social_request_params.h"
 #include "client/contacts/addr_book_entry.h"
+#include "client/ui/net_ui_control.h"
+#include "client/ui/ui_ids.h"
+#include "engine/gui/gui_manager.h"
+#include "engine/gui/widget/text_view.h"
 #include "platform/text/gbk_text.h"
 #include "protocol/commands.h"
 #include "server/world/demo_catalog.h"
@@ -257,6 +264,86 @@ TEST_F(ClientSeesSocial, LeaveMessagesCarryTheSendersStatue) {
         ASSERT_EQ(statueOf.count(m->value1), 1u) << "the senders are friends";
         EXPECT_EQ(static_cast<int>(m->value2), statueOf[m->value1]);
         EXPECT_NE(StatuesPool::getInstance()->getIconPathByID(static_cast<int>(m->value2)), nullptr);
+    }
+}
+
+// The notices tab, three notices at a time: each reply goes through the
+// game's reply class and applier, and through the tab's reply handler, which
+// keeps the id the next request asks after. Three notices published after
+// the demo's two, on known days: the list shows the newest first, and the
+// second request brings the notices after the first reply's.
+TEST_F(ClientSeesSocial, NoticesShowTheNewestFirstAndTheNextRequestTakesUp) {
+    const struct {
+        const char* title;
+        int day;  // of January 2030, at 9 o'clock
+    } published[] = {{"春季活动", 1}, {"停服维护", 2}, {"新品上架", 3}};
+    {
+        DevServer::World shared;
+        std::string error;
+        ASSERT_TRUE(shared.open(dir.file("world.sqlite"), false, &error)) << error;
+        ASSERT_TRUE(shared.db().begin());
+        for (const auto& p : published) {
+            shared.addNotice(0, p.title, std::string(p.title) + "的内容");
+            std::tm when{};
+            when.tm_year = 2030 - 1900;
+            when.tm_mday = p.day;
+            when.tm_hour = 9;
+            when.tm_isdst = -1;
+            shared.db()
+                .prepare("UPDATE notices SET time = ? WHERE id = ?")
+                .bind(1, static_cast<int64_t>(std::mktime(&when)) * 1000)
+                .bind(2, shared.db().lastInsertId())
+                .run();
+        }
+        ASSERT_TRUE(shared.db().commit());
+    }
+    // The page counter the reply handler writes; the registry forgets it when it goes.
+    Korrin::G_GUIManager* gui = Korrin::G_GUIManager::getInstance();
+    Korrin::G_TextView counter;
+    gui->registerView(kNoticeCounterId, &counter);
+    NetUIControl ui(gui, input, game, protocol);
+    CPersonalInforPool* pool = CPersonalInforPool::getInstance();
+    LogSearchManager* marks = LogSearchManager::getInstance(pool);
+    ASSERT_TRUE(pool->getNoticeVec().empty());
+    ASSERT_EQ(marks->getNoticeMaxID(), 0u);
+
+    // The tab's request after the newest notice shown, and its reply handled.
+    const auto ask = [&] {
+        dropRecords();
+        ASSERT_TRUE(protocol->getSysNotyInfo(0, marks->mNoticeMaxID, 1, 3, true, false));
+        std::vector<NET_RET_INFO> replies = records(kCmdGetSysNoty);
+        ASSERT_EQ(replies.size(), 1u);
+        ASSERT_NE(replies[0].status, 0);
+        Korrin::EngineLockGuard guard;
+        ui.dealNotify(&replies[0]);
+    };
+    const auto shown = [&] {
+        Korrin::EngineLockGuard guard;
+        std::vector<std::string> titles;
+        for (const NOTICE& n : pool->getNoticeVec()) titles.push_back(utf8Of(n.title));
+        return titles;
+    };
+
+    ask();
+    EXPECT_EQ(shown(), (std::vector<std::string>{"春季活动", "商店上新", "欢迎来到Zorvo牧场"}));
+    EXPECT_EQ(counter.getText(), "1/3");
+    ask();
+    EXPECT_EQ(shown(), (std::vector<std::string>{"新品上架", "停服维护", "春季活动", "商店上新", "欢迎来到Zorvo牧场"}));
+    EXPECT_EQ(counter.getText(), "1/5");
+    {
+        Korrin::EngineLockGuard guard;
+        const std::vector<NOTICE>& list = pool->getNoticeVec();
+        ASSERT_EQ(list.size(), 5u);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(utf8Of(list[i].content), std::string(published[2 - i].title) + "的内容");
+            EXPECT_EQ(list[i].year, 2030);
+            EXPECT_EQ(list[i].month, 1);
+            EXPECT_EQ(list[i].day, published[2 - i].day);
+            EXPECT_EQ(list[i].hour, 9);
+            EXPECT_GT(list[i].id, list[i + 1].id);
+        }
+        EXPECT_EQ(marks->getNoticeMaxID(), list.front().id) << "the next request asks after the newest";
     }
 }
 

@@ -1,10 +1,10 @@
 // What the development server tells the player where a rule decides it:
-// leave messages and notices a page at a time (pages of leave messages
-// capped, cut-short notice requests refused), the system's notices alone,
-// the species ranking among friends, the scene and slot models each farm
-// reply names, the money a cure earns, the visit a player leaves in another
-// farm's log, and the demo friends' farms that always hold something to
-// cure and something to drug.
+// leave messages a page at a time (pages capped), notices after the newest
+// the game has shown (replies capped, cut-short requests refused), the
+// system's notices alone, the species ranking among friends, the scene and
+// slot models each farm reply names, the money a cure earns, the visit a
+// player leaves in another farm's log, and the demo friends' farms that
+// always hold something to cure and something to drug.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -92,29 +92,82 @@ TEST_F(PlayerRules, LeaveMessagesComeAPageAtATime) {
     }
 }
 
-// Notices are asked with a page and a count as well.
-TEST_F(PlayerRules, NoticesComeAPageAtATime) {
+// The game asks for the notices published after the newest it has shown:
+// they come oldest first, as many as it asks for, behind the number of all
+// it has not seen. The page it sends changes nothing.
+TEST_F(PlayerRules, NoticesComeAfterTheNewestTheGameHasShown) {
     change([](World& world) {
         for (int i = 1; i <= 3; ++i) world.addNotice(0, "notice " + std::to_string(i), "text");
     });
-    const std::size_t all = read([](World& world) { return world.systemNotices().size(); });
-    ASSERT_GE(all, 5u) << "the demo world's notices and the three";
+    const std::vector<DevServer::Notice> all = read([](World& world) { return world.systemNotices(0, 100); });
+    ASSERT_EQ(all.size(), 5u) << "the demo world's two notices and the three";
+    const std::vector<std::string> titles = {"欢迎来到Zorvo牧场", "商店上新", "notice 1", "notice 2", "notice 3"};
+    for (std::size_t i = 0; i < all.size(); ++i) ASSERT_EQ(all[i].title, titles[i]) << "oldest first";
     RawClient me = as(kPlayerId);
     const struct {
+        uint64_t seen;
         uint32_t page, count;
-        std::size_t shown;
-        const char* firstTitle;
-    } cases[] = {{1, 2, 2, "notice 3"}, {2, 2, 2, "notice 1"}, {1, 48, all, "notice 3"}, {0, 0, all, "notice 3"}};
+        uint32_t unseen;
+        std::vector<std::string> titles;
+    } cases[] = {
+        {0, 1, 48, 5, titles},
+        {0, 1, 0, 5, titles},
+        {0, 1, 2, 5, {titles[0], titles[1]}},
+        {all[1].id, 1, 2, 3, {"notice 1", "notice 2"}},
+        {all[3].id, 1, 2, 1, {"notice 3"}},
+        {all[3].id, 2, 2, 1, {"notice 3"}},
+        {all[1].id, 0, 48, 3, {"notice 1", "notice 2", "notice 3"}},
+        {all[4].id, 1, 48, 0, {}},
+        {~0ull, 1, 48, 0, {}},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE("page " + std::to_string(c.page) + " of " + std::to_string(c.count));
+        SCOPED_TRACE("after " + std::to_string(c.seen) + ", page " + std::to_string(c.page) + " of " +
+                     std::to_string(c.count));
         Korrin::GGetSysNotyParam param;
+        param.noticeId = c.seen;
         param.third = c.page;
         param.fourth = c.count;
         const auto reply = ask<Korrin::GGetSysNotyResult>(me, kCmdGetSysNoty, param);
         ASSERT_NE(reply, nullptr);
-        ASSERT_EQ(reply->notices.size(), c.shown);
-        EXPECT_EQ(std::string(reply->notices.front()->title), c.firstTitle);
+        EXPECT_EQ(reply->first, c.unseen);
+        std::vector<std::string> got;
+        for (const auto& n : reply->notices) got.push_back(n->title);
+        EXPECT_EQ(got, c.titles);
     }
+}
+
+// However many notices the game has not seen, one reply carries at most 48
+// (the most the game asks for); the next request, after the last of them,
+// brings the rest.
+TEST_F(PlayerRules, ANoticeReplyIsCappedAndTheNextTakesUp) {
+    change([](World& world) {
+        for (int i = 1; i <= 60; ++i) world.addNotice(0, "notice " + std::to_string(i), "text");
+    });
+    const std::vector<DevServer::Notice> all = read([](World& world) { return world.systemNotices(0, 100); });
+    ASSERT_EQ(all.size(), 62u);
+    RawClient me = as(kPlayerId);
+    std::vector<uint64_t> received;
+    uint64_t seen = 0;
+    const struct {
+        uint32_t count;
+        std::size_t sent;
+    } asks[] = {{0xFFFFFFFFu, 48}, {0x80000000u, 14}, {49, 0}};
+    for (const auto& a : asks) {
+        SCOPED_TRACE("after " + std::to_string(seen) + ", " + std::to_string(a.count));
+        Korrin::GGetSysNotyParam param;
+        param.noticeId = seen;
+        param.third = 1;
+        param.fourth = a.count;
+        const auto reply = ask<Korrin::GGetSysNotyResult>(me, kCmdGetSysNoty, param);
+        ASSERT_NE(reply, nullptr);
+        EXPECT_EQ(reply->first, all.size() - received.size());
+        EXPECT_EQ(reply->notices.size(), a.sent);
+        for (const auto& n : reply->notices) received.push_back(n->noticeID);
+        if (!reply->notices.empty()) seen = reply->notices.back()->noticeID;
+    }
+    std::vector<uint64_t> ids;
+    for (const DevServer::Notice& n : all) ids.push_back(n.id);
+    EXPECT_EQ(received, ids) << "48, then the other 14, then none; each once, in order";
 }
 
 // The notices tab shows what the system publishes to every player: a
@@ -126,7 +179,7 @@ TEST_F(PlayerRules, NoticesHoldOnlyTheSystems) {
         world.addNotice(kPlayerId, "收到礼物", "阿明送了你一份礼物");
         world.addNotice(kSecondPlayerId, "新朋友", "小农夫加你为好友了");
     });
-    const std::vector<std::string> system = {"停服维护", "商店上新", "欢迎来到Zorvo牧场"};
+    const std::vector<std::string> system = {"欢迎来到Zorvo牧场", "商店上新", "停服维护"};
     for (uint64_t id : {kPlayerId, kSecondPlayerId}) {
         SCOPED_TRACE(id);
         RawClient client = as(id);
@@ -155,7 +208,8 @@ private:
 };
 
 // A notices request cut anywhere past its session key is refused as
-// undecodable, not read as page 0 of every notice; the whole one is answered.
+// undecodable, not read as a request for every notice; the whole one is
+// answered.
 TEST_F(PlayerRules, ANoticesRequestCutShortIsRefused) {
     RawClient me = as(kPlayerId);
     Korrin::GGetSysNotyParam whole;
