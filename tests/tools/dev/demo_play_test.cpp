@@ -239,6 +239,11 @@ struct Layout {
     // above the foot.
     Area storehouse() const { return centred(panel, 100, 10); }
     Point storehouseClose() const { return footButton(storehouse(), -1, 15); }
+    // The button picture's area around the button centred on `centre`.
+    Area buttonAt(Point centre) const {
+        return {centre.x - button.width / 2, centre.y - button.height / 2, centre.x + button.width / 2,
+                centre.y + button.height / 2};
+    }
     Point sellAll() const { return footButtonFromRight(storehouse(), 30, 15); }
     // The add-herbage panel: the panel picture 80 wider and 30 higher; its
     // add button 90 in from the left, 17 above the foot.
@@ -611,12 +616,29 @@ TEST_F(DemoPlay, ANewPlayerReachesEveryPanel) {
     shot("fed");
     ASSERT_TRUE(clickChanges(layout.pageClose()));
 
-    // Selling everything from the storehouse.
+    // Selling everything from the storehouse. The sell-all button closes
+    // the storehouse itself; the coins' animation plays over the farm, then
+    // a toast tells the takings.
     ASSERT_TRUE(clickServed(kStorehouse, kCmdFetchStorageInfo));
     ASSERT_TRUE(settled(layout.storehouse())) << "the storehouse stands open";
     panelShot("storehouse", layout.storehouse());
-    ASSERT_TRUE(clickServed(layout.sellAll(), kCmdSellAll, "sell all"));
+    {
+        const XImageRgba open = client->grab(window);
+        const std::size_t said = demo->output().size();
+        ASSERT_TRUE(clickServed(layout.sellAll(), kCmdSellAll, "sell all"));
+        // Below the animation and the toast, the farm shows where the close
+        // button was.
+        ASSERT_TRUE(changedFrom(open, layout.buttonAt(layout.storehouseClose()))) << "the storehouse closes";
+        ASSERT_TRUE(XClient::waitFor(
+            [&] { return demo->output().find("shown: 销售商品成功，获取元宝:", said) != std::string::npos; },
+            XClient::kWaitMs))
+            << demo->output().substr(said);
+    }
     shot("sold");
+    // Opened again, empty; its close button closes it.
+    ASSERT_TRUE(clickServed(kStorehouse, kCmdFetchStorageInfo, "storehouse: 0 goods"));
+    ASSERT_TRUE(settled(layout.storehouse())) << "the empty storehouse stands open";
+    shot("storehouse_empty");
     ASSERT_TRUE(clickChanges(layout.storehouseClose(), layout.storehouse()));
 
     // Buying a cow in the shop, then placing it from the bag.
