@@ -56,6 +56,16 @@ protected:
         if (!ok || reply.errorCode != Korrin::kReplySuccess) return nullptr;
         return std::unique_ptr<Result>(dynamic_cast<Result*>(kept.release()));
     }
+    // A page of `farm`'s leave messages, `size` to a page, as the board asks.
+    std::unique_ptr<Korrin::GGetMsgResult> askMessages(RawClient& client, uint64_t farm, uint32_t page,
+                                                       uint32_t size) {
+        Korrin::GGetMsgParam param;
+        param.a1 = farm;
+        param.a2 = 1;
+        param.a4 = page;
+        param.a5 = size;
+        return ask<Korrin::GGetMsgResult>(client, kCmdGetMsg, param);
+    }
 };
 
 // Six messages on a farm: the board asks five to a page, as the game does,
@@ -78,12 +88,7 @@ TEST_F(PlayerRules, LeaveMessagesComeAPageAtATime) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("page " + std::to_string(c.page) + " of " + std::to_string(c.size));
-        Korrin::GGetMsgParam param;
-        param.a1 = kFarm;
-        param.a2 = 1;
-        param.a4 = c.page;
-        param.a5 = c.size;
-        const auto reply = ask<Korrin::GGetMsgResult>(me, kCmdGetMsg, param);
+        const auto reply = askMessages(me, kFarm, c.page, c.size);
         ASSERT_NE(reply, nullptr);
         EXPECT_EQ(reply->a, 6u) << "the total";
         std::vector<std::string> texts;
@@ -246,12 +251,7 @@ TEST_F(PlayerRules, ALeaveMessagePageIsCapped) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("page " + std::to_string(c.page) + " of " + std::to_string(c.size));
-        Korrin::GGetMsgParam param;
-        param.a1 = kFarm;
-        param.a2 = 1;
-        param.a4 = c.page;
-        param.a5 = c.size;
-        const auto reply = ask<Korrin::GGetMsgResult>(me, kCmdGetMsg, param);
+        const auto reply = askMessages(me, kFarm, c.page, c.size);
         ASSERT_NE(reply, nullptr);
         EXPECT_EQ(reply->a, total);
         EXPECT_EQ(reply->messages.size(), c.shown);

@@ -69,6 +69,11 @@ GFarmRst* imageRequest(uint32_t value) {
 
 sockaddr_in peerOf(const GameTestServer& server) { return server.address(); }
 
+// An OK reply the server holds back.
+ReplyScript heldOkReply(const GameRequest& r) {
+    return GameTestServer::heldReply(GameTestServer::contentLengthReply(GameTestServer::replyBody(r, 10000, "")));
+}
+
 }  // namespace
 
 class Workers : public ::testing::Test {
@@ -81,6 +86,18 @@ protected:
     void TearDown() override {
         registerResultClass(1007, nullptr);
         setNetTimeouts(30000, 30000);
+    }
+    // Queues three requests to `server`, which holds its replies back, and
+    // stops the worker once the first is in flight (false if it never came).
+    // The time-outs lie beyond the hold, so only the stop's cancel ends it.
+    static bool stopWithThreeQueued(const GameTestServer& server) {
+        setNetTimeouts(2 * TestSupport::kHoldBackMs, 2 * TestSupport::kHoldBackMs);
+        RequestWorker worker([&](sockaddr_in* peer) {
+            *peer = peerOf(server);
+            return true;
+        });
+        for (uint32_t value = 1; value <= 3; ++value) worker.addRequest(imageRequest(value));
+        return waitFor([&] { return server.received().size() == 1; });
     }
 };
 
@@ -111,19 +128,8 @@ TEST_F(Workers, QueuedRequestsRunInOrderOnOneKeptConnection) {
 }
 
 TEST_F(Workers, StopDuringASlowReplyCancelsJoinsAndDropsTheRest) {
-    // The reply is held back; the time-outs lie beyond the hold, so only a
-    // cancel ends the wait before the reply goes out.
-    GameTestServer server([](const GameRequest& r) {
-        return GameTestServer::heldReply(GameTestServer::contentLengthReply(GameTestServer::replyBody(r, 10000, "")));
-    });
-    setNetTimeouts(2 * TestSupport::kHoldBackMs, 2 * TestSupport::kHoldBackMs);
-    auto worker = std::make_unique<RequestWorker>([&](sockaddr_in* peer) {
-        *peer = peerOf(server);
-        return true;
-    });
-    for (uint32_t value = 1; value <= 3; ++value) worker->addRequest(imageRequest(value));
-    ASSERT_TRUE(waitFor([&] { return server.received().size() == 1; }));
-    worker.reset();
+    GameTestServer server(heldOkReply);
+    ASSERT_TRUE(stopWithThreeQueued(server));
     EXPECT_EQ(server.repliesWritten(), 0) << "the stop waited for the slow reply";
     EXPECT_EQ(server.received().size(), 1u);
     // The request in flight ends cancelled; the queued ones go unsent.
@@ -268,17 +274,8 @@ TEST_F(PendingWatch, CountsFromManyThreadsArriveInTheOrderOfTheChanges) {
 
 // A stop drops what is still queued: the watcher hears the count fall to 0.
 TEST_F(PendingWatch, AStopWithRequestsQueuedEndsAtZero) {
-    GameTestServer server([](const GameRequest& r) {
-        return GameTestServer::heldReply(GameTestServer::contentLengthReply(GameTestServer::replyBody(r, 10000, "")));
-    });
-    setNetTimeouts(2 * TestSupport::kHoldBackMs, 2 * TestSupport::kHoldBackMs);
-    auto worker = std::make_unique<RequestWorker>([&](sockaddr_in* peer) {
-        *peer = peerOf(server);
-        return true;
-    });
-    for (uint32_t value = 1; value <= 3; ++value) worker->addRequest(imageRequest(value));
-    ASSERT_TRUE(waitFor([&] { return server.received().size() == 1; }));
-    worker.reset();
+    GameTestServer server(heldOkReply);
+    ASSERT_TRUE(stopWithThreeQueued(server));
     const std::vector<std::size_t> told = counts();
     ASSERT_FALSE(told.empty());
     EXPECT_EQ(std::vector<std::size_t>(told.begin(), told.begin() + 3), (std::vector<std::size_t>{1, 2, 3}));
