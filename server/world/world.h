@@ -167,6 +167,10 @@ public:
     // The real time of the request being answered (set by catchUp), which
     // every time the world stamps comes from; before any, the system's.
     int64_t now() const;
+    // The hungry animals of `owner`'s farm eat now from its pen, in animal
+    // order, as the game feeds them as soon as grass is added; the others
+    // eat at their meals.
+    void feedHungry(uint64_t owner);
     // `animal`'s times at the real time of the last catch-up.
     AnimalTimes timesOf(const Animal& animal);
 

@@ -45,6 +45,19 @@ bool changed(const Animal& was, const Animal& is) {
     return was.age != is.age || was.hungry != is.hungry || was.lastMeal != is.lastMeal || was.food != is.food;
 }
 
+// `a`'s meal at world second `at`: its ration from the pen, or, when the pen
+// holds less, nothing, and it is hungry from then on.
+void eat(Pen& pen, Animal& a, uint64_t at) {
+    if (pen.grass >= a.food) {
+        pen.grass -= a.food;
+        a.hungry = false;
+        a.lastMeal = static_cast<uint32_t>(at);
+    } else if (!a.hungry) {
+        a.hungry = true;
+        a.lastMeal = static_cast<uint32_t>(at);
+    }
+}
+
 // One farm's animals over a stretch of world time, split at every meal so
 // that each part grows by what the animals were in it.
 class FarmRun {
@@ -59,7 +72,7 @@ public:
             for (Animal& a : mHerd) grow(a, at, next);
             // In animal order, as the game feeds them: the first take the grass.
             for (Animal& a : mHerd)
-                if (nextMeal(a, at) == next) eat(a, next);
+                if (nextMeal(a, at) == next) eat(mPen, a, next);
             at = next;
         }
     }
@@ -76,17 +89,6 @@ private:
         const uint64_t every = a.hungry ? mMinuteSeconds : mMealSeconds;
         const uint64_t last = a.lastMeal <= after ? a.lastMeal : after;
         return last + ((after - last) / every + 1) * every;
-    }
-
-    void eat(Animal& a, uint64_t at) {
-        if (mPen.grass >= a.food) {
-            mPen.grass -= a.food;
-            a.hungry = false;
-            a.lastMeal = static_cast<uint32_t>(at);
-        } else if (!a.hungry) {
-            a.hungry = true;
-            a.lastMeal = static_cast<uint32_t>(at);
-        }
     }
 
     void grow(Animal& a, uint64_t from, uint64_t to) {
@@ -226,6 +228,18 @@ void World::growFarms(uint32_t from, uint32_t to) {
             if (filled > count) setProduct(owner, made.first, static_cast<uint32_t>(filled));
         }
     }
+}
+
+void World::feedHungry(uint64_t owner) {
+    Pen p = pen(owner);
+    const uint32_t grass = p.grass;
+    for (Animal& a : animals(owner)) {
+        if (a.land != kLandHoldsAnimal || !a.hungry) continue;
+        a.food = kFoodRation;
+        eat(p, a, static_cast<uint64_t>(clock()));
+        if (!a.hungry) saveAnimal(owner, a, false);
+    }
+    if (p.grass != grass) savePen(owner, p);
 }
 
 AnimalTimes World::timesOf(const Animal& a) {

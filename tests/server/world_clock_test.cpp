@@ -104,6 +104,26 @@ TEST_F(WorldClock, EachAnimalEatsItsRationAtEachMeal) {
     });
 }
 
+// Grass added to a pen feeds its hungry animals at once, a ration each in
+// their order while it lasts, as the game does when the grass arrives.
+TEST_F(WorldClock, AddedGrassFeedsTheHungryAtOnce) {
+    inTransaction([&] {
+        world.savePen(kQuietFarm, DevServer::Pen{0, 100, 1});
+        world.advance(World::kMealSeconds);
+        for (const Animal& a : world.animals(kQuietFarm)) ASSERT_TRUE(a.hungry) << a.id;
+        world.advance(1);
+        world.savePen(kQuietFarm, DevServer::Pen{2 * DevServer::kFoodRation, 100, 1});
+        world.feedHungry(kQuietFarm);
+        const std::vector<Animal> herd = world.animals(kQuietFarm);
+        ASSERT_EQ(herd.size(), 3u);
+        EXPECT_FALSE(herd[0].hungry);
+        EXPECT_FALSE(herd[1].hungry);
+        EXPECT_TRUE(herd[2].hungry);
+        EXPECT_EQ(herd[0].lastMeal, world.clock()) << "its meals count from now";
+        EXPECT_EQ(world.pen(kQuietFarm).grass, 0u);
+    });
+}
+
 // Within one stretch of the clock a growing animal grows for the time it
 // was fed, ill or not: a hungry animal tries again each real minute and
 // grows from the try that finds grass; one whose meal finds none stops
