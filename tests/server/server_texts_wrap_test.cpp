@@ -5,19 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "client/game/config_records.h"
 #include "client/game/game_records.h"
+#include "client/game/goods_config_pool.h"
 #include "client/game/log_notice.h"
 #include "client/game/personal_infor_pool.h"
 #include "client/net/farm_scene_replies.h"
 #include "client/net/log_message_results.h"
+#include "client/net/net_to_game_interface.h"
 #include "client/net/request_params.h"
 #include "client/net/social_request_params.h"
 #include "client/net/trade_replies.h"
 #include "client/ui/farm_ui.h"
+#include "client/ui/hud/small_panels.h"
 #include "client/ui/personal/notice_list.h"
 #include "client/ui/social/encourage_panel.h"
 #include "client/ui/social/signal_icons.h"
@@ -33,6 +38,7 @@
 #include "tests/server/server_fixture.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/ui_fixture.h"
+#include "tools/demo_world/demo_world.h"
 
 namespace {
 
@@ -62,7 +68,7 @@ protected:
         buildFarmUI({FarmUIBuilders::toastTips, FarmUIBuilders::loadingEffect, FarmUIBuilders::dialogs,
                      FarmUIBuilders::magicBoxToast, FarmUIBuilders::encourage, FarmUIBuilders::personalInfo,
                      FarmUIBuilders::signal, FarmUIBuilders::buyHerbage, FarmUIBuilders::buySiLiao,
-                     FarmUIBuilders::buyOrnament});
+                     FarmUIBuilders::buyOrnament, FarmUIBuilders::floatLog});
     }
 
     // The reply to `param` decoded by the command's reply class; null when
@@ -179,15 +185,28 @@ protected:
     }
 };
 
-TEST_F(ServerTextsWrap, NoLineOfAServerTextStartsWithClosingPunctuation) {
-    TestSupport::CaptureStdout quiet;
-    const std::vector<Shown> texts = serverTexts();
+// The closing marks in GBK, as the views hold text.
+std::vector<std::string> closingMarks() {
     std::vector<std::string> closing;
     for (const char* mark : kClosing) {
         std::string gbk;
-        ASSERT_TRUE(Platform::utf8ToGbkText(mark, gbk)) << mark;
+        EXPECT_TRUE(Platform::utf8ToGbkText(mark, gbk)) << mark;
         closing.push_back(gbk);
     }
+    return closing;
+}
+
+// Fails for each line after the first that starts with a closing mark.
+void expectNoLineStartsClosed(const std::vector<std::string>& split) {
+    static const std::vector<std::string> closing = closingMarks();
+    for (std::size_t i = 1; i < split.size(); ++i)
+        for (const std::string& mark : closing)
+            EXPECT_NE(split[i].compare(0, mark.size(), mark), 0) << "line " << i + 1 << " starts with a closing mark";
+}
+
+TEST_F(ServerTextsWrap, NoLineOfAServerTextStartsWithClosingPunctuation) {
+    TestSupport::CaptureStdout quiet;
+    const std::vector<Shown> texts = serverTexts();
     int wrapped = 0;
     for (const char* what : {"notice", "leave message", "encouragement", "opened box", "received presents",
                              "refusal", "goods description", "theme ornament"})
@@ -200,11 +219,51 @@ TEST_F(ServerTextsWrap, NoLineOfAServerTextStartsWithClosingPunctuation) {
         const std::vector<std::string> split = linesOf(s.view, gbk);
         ASSERT_FALSE(split.empty()) << "the view shows it";
         wrapped += split.size() > 1 ? 1 : 0;
-        for (std::size_t i = 1; i < split.size(); ++i)
-            for (const std::string& mark : closing)
-                EXPECT_NE(split[i].compare(0, mark.size(), mark), 0) << "line " << i + 1 << " starts with a closing mark";
+        expectNoLineStartsClosed(split);
     }
     EXPECT_GT(wrapped, 0) << "some texts are long enough to wrap";
+    quiet.finish();
+}
+
+// The farm log line that floats over the farm: the game's time stamp and
+// sentence around the actor's name and the goods the server names, each
+// product with the unit the demo's configuration gives the game.
+TEST_F(ServerTextsWrap, NoFloatingFarmLogLineStartsWithClosingPunctuation) {
+    TestSupport::CaptureStdout quiet;
+    for (const FileWriters::IniStorageIcon& i : DemoWorld::config("127.0.0.1", 80).storageIcons) {
+        auto* icon = new Storage_Icon_INFOR();
+        icon->goodsType = i.goodsType;
+        icon->goodsID = i.goodsId;
+        std::memcpy(icon->unread1, i.unit.data(), std::min(i.unit.size(), sizeof icon->unread1 - 1));
+        CGoodsConfigPool::getInstance()->putStorageIconInfor(icon);
+    }
+    change([](World& world) { world.advance(World::kFriendActionSeconds * 10); });
+    RawClient me = as(kPlayerId);
+    CPersonalInforPool* pool = CPersonalInforPool::getInstance();
+    std::size_t shown = 0;
+    for (uint64_t farm : {kPlayerId, kSecondPlayerId}) {
+        pool->getLogVec().clear();
+        Korrin::GLogsParam param;
+        param.ownerId = farm;
+        param.first = 31;
+        param.count = 48;
+        Korrin::IFarmResult* result = nullptr;
+        ASSERT_TRUE(RawClient::decodes(kCmdGetLogInfo, answer(me, param), &result));
+        std::unique_ptr<Korrin::IFarmResult> kept(result);
+        result->handle(&param);
+        for (const LOG_MSG& log : pool->getLogVec()) {
+            char time[CPersonalInforPool::kLogTextCapacity] = {};
+            char action[CPersonalInforPool::kLogTextCapacity] = {};
+            pool->decodeLogTimeContext(time, log);
+            pool->decodeLogActionContext(action, log);
+            const std::string line = std::string(time) + log.displayName + action;
+            SCOPED_TRACE(line);
+            ++shown;
+            expectNoLineStartsClosed(linesOf(kFloatLogTextId, line));
+        }
+    }
+    EXPECT_GT(shown, 0u);
+    delete NetToGameInterface::existingInstance();
     quiet.finish();
 }
 
