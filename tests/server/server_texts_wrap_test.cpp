@@ -1,7 +1,8 @@
-// Every text the server sends for the game to show as it is, wrapped by the
-// game's own text view at the width of the view that shows it: no line may
-// start with closing punctuation, as Chinese text never does. The texts are
-// asked of the service in this process, after its clock let the friends act.
+// Every text the server sends for the game to show as it is, and the farm
+// log lines the game makes of the names it sends, wrapped by the game's own
+// text view at the width of the view that shows it: no line may start with
+// closing punctuation, as Chinese text never does. The texts are asked of
+// the service in this process, after its clock let the friends act.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -181,7 +182,48 @@ protected:
             for (const auto& t : reply->items)
                 for (const Korrin::THEME_PART& part : t->parts)
                     shown.push_back({"theme ornament", kBuyOrnamentDescriptionId, part.textA});
+        for (uint64_t farm : {kPlayerId, kSecondPlayerId})
+            for (const std::string& line : floatingLogLines(me, farm))
+                shown.push_back({"farm log line", kFloatLogTextId, line});
         return shown;
+    }
+
+    // The farm log lines that float over `farm`: the game's stamp and
+    // sentence around the actor's name and the goods the server names, each
+    // product with the unit the demo's configuration gives the game (UTF-8).
+    std::vector<std::string> floatingLogLines(RawClient& client, uint64_t farm) {
+        CGoodsConfigPool* goods = CGoodsConfigPool::getInstance();
+        for (const FileWriters::IniStorageIcon& i : DemoWorld::config("127.0.0.1", 80).storageIcons) {
+            if (goods->getStorageIconInfor(i.goodsType, i.goodsId)) continue;
+            auto* icon = new Storage_Icon_INFOR();
+            icon->goodsType = i.goodsType;
+            icon->goodsID = i.goodsId;
+            std::memcpy(icon->unread1, i.unit.data(), std::min(i.unit.size(), sizeof icon->unread1 - 1));
+            goods->putStorageIconInfor(icon);
+        }
+        CPersonalInforPool* pool = CPersonalInforPool::getInstance();
+        pool->getLogVec().clear();
+        Korrin::GLogsParam param;
+        param.ownerId = farm;
+        param.first = 31;
+        param.count = 48;
+        Korrin::IFarmResult* result = nullptr;
+        EXPECT_TRUE(RawClient::decodes(kCmdGetLogInfo, answer(client, param), &result));
+        std::unique_ptr<Korrin::IFarmResult> kept(result);
+        if (result) result->handle(&param);
+        std::vector<std::string> lines;
+        for (const LOG_MSG& log : pool->getLogVec()) {
+            char time[CPersonalInforPool::kLogTextCapacity] = {};
+            char action[CPersonalInforPool::kLogTextCapacity] = {};
+            pool->decodeLogTimeContext(time, log);
+            pool->decodeLogActionContext(action, log);
+            std::string utf8;
+            EXPECT_TRUE(Platform::gbkToUtf8Text(std::string(time) + log.displayName + action, utf8));
+            lines.push_back(utf8);
+        }
+        pool->getLogVec().clear();
+        delete NetToGameInterface::existingInstance();
+        return lines;
     }
 };
 
@@ -209,7 +251,7 @@ TEST_F(ServerTextsWrap, NoLineOfAServerTextStartsWithClosingPunctuation) {
     const std::vector<Shown> texts = serverTexts();
     int wrapped = 0;
     for (const char* what : {"notice", "leave message", "encouragement", "opened box", "received presents",
-                             "refusal", "goods description", "theme ornament"})
+                             "refusal", "goods description", "theme ornament", "farm log line"})
         EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const Shown& s) { return s.what == what; }))
             << "no " << what << " was sent";
     for (const Shown& s : texts) {
@@ -222,48 +264,6 @@ TEST_F(ServerTextsWrap, NoLineOfAServerTextStartsWithClosingPunctuation) {
         expectNoLineStartsClosed(split);
     }
     EXPECT_GT(wrapped, 0) << "some texts are long enough to wrap";
-    quiet.finish();
-}
-
-// The farm log line that floats over the farm: the game's time stamp and
-// sentence around the actor's name and the goods the server names, each
-// product with the unit the demo's configuration gives the game.
-TEST_F(ServerTextsWrap, NoFloatingFarmLogLineStartsWithClosingPunctuation) {
-    TestSupport::CaptureStdout quiet;
-    for (const FileWriters::IniStorageIcon& i : DemoWorld::config("127.0.0.1", 80).storageIcons) {
-        auto* icon = new Storage_Icon_INFOR();
-        icon->goodsType = i.goodsType;
-        icon->goodsID = i.goodsId;
-        std::memcpy(icon->unread1, i.unit.data(), std::min(i.unit.size(), sizeof icon->unread1 - 1));
-        CGoodsConfigPool::getInstance()->putStorageIconInfor(icon);
-    }
-    change([](World& world) { world.advance(World::kFriendActionSeconds * 10); });
-    RawClient me = as(kPlayerId);
-    CPersonalInforPool* pool = CPersonalInforPool::getInstance();
-    std::size_t shown = 0;
-    for (uint64_t farm : {kPlayerId, kSecondPlayerId}) {
-        pool->getLogVec().clear();
-        Korrin::GLogsParam param;
-        param.ownerId = farm;
-        param.first = 31;
-        param.count = 48;
-        Korrin::IFarmResult* result = nullptr;
-        ASSERT_TRUE(RawClient::decodes(kCmdGetLogInfo, answer(me, param), &result));
-        std::unique_ptr<Korrin::IFarmResult> kept(result);
-        result->handle(&param);
-        for (const LOG_MSG& log : pool->getLogVec()) {
-            char time[CPersonalInforPool::kLogTextCapacity] = {};
-            char action[CPersonalInforPool::kLogTextCapacity] = {};
-            pool->decodeLogTimeContext(time, log);
-            pool->decodeLogActionContext(action, log);
-            const std::string line = std::string(time) + log.displayName + action;
-            SCOPED_TRACE(line);
-            ++shown;
-            expectNoLineStartsClosed(linesOf(kFloatLogTextId, line));
-        }
-    }
-    EXPECT_GT(shown, 0u);
-    delete NetToGameInterface::existingInstance();
     quiet.finish();
 }
 
