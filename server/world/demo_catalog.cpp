@@ -37,6 +37,16 @@ const std::vector<AnimalKind>& animalKinds() {
     return table;
 }
 
+const std::vector<const Product*>& products() {
+    static const std::vector<const Product*> table = [] {
+        std::vector<const Product*> rows;
+        for (const AnimalKind& k : animalKinds()) rows.push_back(&k.product);
+        std::sort(rows.begin(), rows.end(), [](const Product* a, const Product* b) { return a->goodsId < b->goodsId; });
+        return rows;
+    }();
+    return table;
+}
+
 const std::vector<Goods>& goods() {
     static const std::vector<Goods> table = [] {
         std::vector<Goods> rows;
@@ -45,9 +55,11 @@ const std::vector<Goods>& goods() {
             rows.push_back({k.goodsId, kGoodsAnimal, k.name, k.price, "animals", k.picFile, k.model, 0,
                             k.product.goodsId, true, k.output, k.experience});
         const std::vector<Goods> others = {
-            // Herbage: two kinds for the troughs, and a medicine used on animals.
+            // Herbage: grass and a sack of feed for the troughs (the game
+            // keeps the feed under the props and sends it through the
+            // add-herbage panel like the grass), and a medicine used on animals.
             {kGrassGoods, kGoodsHerbage, "牧草", 10, "props", "p40006.png", 0},
-            {kHerbageGoods, kGoodsHerbage, "草药", 20, "props", "p40017.png", 0},
+            {kHerbageGoods, kGoodsHerbage, "饲料", 20, "props", "p40017.png", 0},
             {kPropsGoods, kGoodsHerbage, "药水", 50, "props", "p30001.png", Model::kProps, 1},
             // Props: a present box and the magic box.
             {kPresentGoods, kGoodsProps, "礼盒", 100, "props", "p20001.png", 0},
@@ -59,11 +71,7 @@ const std::vector<Goods>& goods() {
         };
         rows.insert(rows.end(), others.begin(), others.end());
         // Trough products, sold from the storehouse, each in its unit.
-        std::vector<const Product*> products;
-        for (const AnimalKind& k : animalKinds()) products.push_back(&k.product);
-        std::sort(products.begin(), products.end(),
-                  [](const Product* a, const Product* b) { return a->goodsId < b->goodsId; });
-        for (const Product* p : products)
+        for (const Product* p : products())
             rows.push_back({p->goodsId, kGoodsLookumProduct, p->name, p->price, "store", p->picFile, p->model, 0, 0,
                             false, 0, 0, p->unit});
         return rows;
@@ -126,12 +134,12 @@ const std::vector<PenGrade>& penGrades() {
     // Each grade's site is the next model id; its yard grows and its fence
     // changes from grade to grade.
     static const std::vector<PenGrade> table = {
-        {13, 1, 1000, Model::kBirthSite + 1, {"yard_rails.md2", "yard_oak.png", 1.0f}},
-        {14, 3, 2000, Model::kBirthSite + 2, {"yard_pickets.md2", "yard_white.png", 1.15f}},
-        {15, 5, 4000, Model::kBirthSite + 3, {"yard_rails.md2", "yard_red.png", 1.3f}},
-        {16, 7, 8000, Model::kBirthSite + 4, {"yard_pickets.md2", "yard_blue.png", 1.45f}},
-        {17, 9, 12000, Model::kBirthSite + 5, {"yard_wall.md2", "yard_stone.png", 1.6f}},
-        {18, 10, 20000, Model::kBirthSite + 6, {"yard_wall.md2", "yard_brick.png", 1.75f}},
+        {13, 1, 1000, Model::kBirthSite + 1, {YardMesh::kRails, "yard_oak.png", 1.0f}, 0xC4965A},
+        {14, 3, 2000, Model::kBirthSite + 2, {YardMesh::kPickets, "yard_white.png", 1.15f}, 0xF0ECE2},
+        {15, 5, 4000, Model::kBirthSite + 3, {YardMesh::kRails, "yard_red.png", 1.3f}, 0xB43C32},
+        {16, 7, 8000, Model::kBirthSite + 4, {YardMesh::kPickets, "yard_blue.png", 1.45f}, 0x5078B4},
+        {17, 9, 12000, Model::kBirthSite + 5, {YardMesh::kWall, "yard_stone.png", 1.6f}, 0x969692},
+        {18, 10, 20000, Model::kBirthSite + 6, {YardMesh::kWall, "yard_brick.png", 1.75f}, 0xAA503C},
     };
     return table;
 }

@@ -43,11 +43,11 @@ void captionButton(Canvas& c, bool pressed) {
                         pressed ? rgb(212, 236, 192) : rgb(236, 248, 222), pressed ? rgb(190, 224, 166) : rgb(206, 234, 184));
 }
 
-void textPlate(Canvas& c, uint32_t face, uint32_t rim) {
+void textPlate(Canvas& c, float top, uint32_t face, uint32_t rim) {
     const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
-    const float r = std::min(10.0f, std::min(w, h) / 4);
-    c.roundRect(0, 0, w, h, r, rim);
-    c.roundRect(1.5f, 1.5f, w - 1.5f, h - 1.5f, std::max(1.0f, r - 1.5f), face);
+    const float r = std::min(10.0f, std::min(w, h - top) / 4);
+    c.roundRect(0, top, w, h, r, rim);
+    c.roundRect(1.5f, top + 1.5f, w - 1.5f, h - 1.5f, std::max(1.0f, r - 1.5f), face);
 }
 
 // A square tool button: a pictogram over its label; the pressed one is

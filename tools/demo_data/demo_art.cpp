@@ -443,16 +443,13 @@ std::vector<FileWriters::PackFile> uiPackFiles() {
 }
 
 std::vector<FileWriters::PackFile> textPlates() {
-    // The farm wraps a text to the picture's width less its left padding
-    // (4 and 8) and lays its lines, 16 pixels each, from the top padding
-    // (8 and 16) down: 128 x 64 holds three lines of seven characters.
     std::vector<FileWriters::PackFile> files;
-    Canvas bubble(kTextPlateWidth, kTextPlateHeight);
-    textPlate(bubble, rgb(255, 255, 255, 240), rgb(90, 90, 90, 240));
-    files.push_back({"bubble.png", bubble.png()});
-    Canvas label(kTextPlateWidth, kTextPlateHeight);
-    textPlate(label, rgb(255, 248, 214, 240), kWood);
-    files.push_back({"label.png", label.png()});
+    Canvas bubble(kTalkPlate.width, kTalkPlate.height);
+    textPlate(bubble, 0, rgb(255, 255, 255, 240), rgb(90, 90, 90, 240));
+    files.push_back({kTalkPlate.skin, bubble.png()});
+    Canvas label(kLabelPlate.width, kLabelPlate.height);
+    textPlate(label, kLabelPlate.top / 2.0f, rgb(255, 248, 214, 240), kWood);
+    files.push_back({kLabelPlate.skin, label.png()});
     return files;
 }
 

@@ -24,6 +24,7 @@
 #include "client/game/data_ocean.h"
 #include "client/game/goods_config_pool.h"
 #include "client/game/statues_pool.h"
+#include "client/game/ui_texts.h"
 #include "client/ui/farm_ui.h"
 #include "client/ui/social/friend_sort_adapter.h"
 #include "engine/asset/png_texture.h"
@@ -453,27 +454,37 @@ TEST(DemoArtFit, DialogButtonCaptionsReadOnBothFaces) {
 
 // The farm writes the animals' talk (black) and attributes (blue) over
 // these, wrapped to the picture's width less the left padding and from the
-// top padding down in 16-pixel lines: room for lines of seven characters,
-// three of them, on a face the text reads on.
-TEST(DemoArtFit, TalkBubbleAndAttributeLabelHoldThreeLinesOfSevenCharacters) {
+// top padding down in 16-pixel lines, on a face the text reads on. The talk
+// bubble holds three lines of seven characters; the attribute label holds
+// one line of the longest time a prop has left, and little more.
+TEST(DemoArtFit, TalkBubbleAndAttributeLabelFitTheirTexts) {
     std::map<std::string, std::string> pack;
     for (const FileWriters::PackFile& f : DemoArt::modelPackFiles()) pack[f.name] = f.bytes;
+    const int timeLeft = 4 * 8 + static_cast<int>(std::strlen(str_Hour) + std::strlen(str_Min)) / 2 * 16;
     const struct {
-        const char* name;
-        int left, top;
-        int r, g, b;  // the text's colour
-    } plates[] = {{"bubble.png", 4, 8, 0, 0, 0}, {"label.png", 8, 16, 0, 0, 255}};
-    for (const auto& plate : plates) {
-        ASSERT_EQ(pack.count(plate.name), 1u) << plate.name;
-        const Decoded d = decodePng(pack.at(plate.name));
-        EXPECT_GE(d.width - plate.left, 7 * 16) << plate.name;
-        EXPECT_GE(d.height - plate.top, 3 * 16) << plate.name;
+        const DemoArt::TextPlate& plate;
+        int width, lines;  // of the text it holds
+        bool roomy;        // may be bigger than that
+        int r, g, b;       // the text's colour
+    } plates[] = {{DemoArt::kTalkPlate, 7 * 16, 3, true, 0, 0, 0}, {DemoArt::kLabelPlate, timeLeft, 1, false, 0, 0, 255}};
+    for (const auto& c : plates) {
+        const DemoArt::TextPlate& plate = c.plate;
+        ASSERT_EQ(pack.count(plate.skin), 1u) << plate.skin;
+        const Decoded d = decodePng(pack.at(plate.skin));
+        EXPECT_EQ(d.width, plate.width) << plate.skin;
+        EXPECT_EQ(d.height, plate.height) << plate.skin;
+        EXPECT_GE(d.width - plate.left, c.width) << plate.skin;
+        EXPECT_GE(d.height - plate.top, c.lines * 16) << plate.skin;
+        if (!c.roomy) {
+            EXPECT_LE(d.width - plate.left, c.width + 16) << plate.skin << " is wider than its text";
+            EXPECT_LT(d.height - plate.top, (c.lines + 1) * 16) << plate.skin << " is taller than its text";
+        }
         for (const auto& at : {std::make_pair(plate.left + 8, plate.top + 8), std::make_pair(d.width / 2, d.height / 2)}) {
             if (at.first >= d.width || at.second >= d.height) continue;
             const uint32_t p = d.at(at.first, at.second);
-            EXPECT_GE(alpha(p), 200) << plate.name;
-            EXPECT_GE(contrast(luminance(red(p), green(p), blue(p)), luminance(plate.r, plate.g, plate.b)), 4.5)
-                << plate.name << " at " << at.first << "," << at.second;
+            EXPECT_GE(alpha(p), 200) << plate.skin;
+            EXPECT_GE(contrast(luminance(red(p), green(p), blue(p)), luminance(c.r, c.g, c.b)), 4.5)
+                << plate.skin << " at " << at.first << "," << at.second;
         }
     }
 }
