@@ -50,6 +50,13 @@ void actionFrame(Canvas& c, const Pictogram& draw, int frame, int frames);
 // Sky, hills, a sun and a fence; the login screen's background.
 void meadow(Canvas& c);
 
+// The game's title "牧场" drawn in brush strokes on a wooden sign, the
+// characters `size` high, centred on (cx, cy).
+void logo(Canvas& c, float cx, float cy, float size);
+
+// The login screen's backdrop: the meadow with the title's sign above it.
+void loginBackdrop(Canvas& c);
+
 // A statue's head: every number gives another face.
 void drawHead(Canvas& c, int statue);
 

@@ -42,6 +42,8 @@
 #include "tests/tools/demo_art/written_demo_data.h"
 #include "tests/support/ui_fixture.h"
 #include "tests/tools/demo_art/decoded_png.h"
+#include "tools/demo_data/art_palette.h"
+#include "tools/demo_data/art_pieces.h"
 #include "tools/demo_data/demo_art.h"
 #include "tools/demo_data/demo_data.h"
 #include "tools/demo_data/demo_models.h"
@@ -359,8 +361,8 @@ TEST(DemoArtFit, TheToursHeadStepShowsOneFaceNotTheFriends) {
     // Skin-toned pixels, gathered into 4-connected patches.
     auto skin = [&](int x, int y) {
         const uint32_t p = head.at(x, y);
-        return alpha(p) == 255 && std::abs(red(p) - 250) <= 8 && std::abs(green(p) - 212) <= 8 &&
-               std::abs(blue(p) - 174) <= 8;
+        return alpha(p) == 255 && std::abs(red(p) - red(DemoArt::kSkinTone)) <= 8 &&
+               std::abs(green(p) - green(DemoArt::kSkinTone)) <= 8 && std::abs(blue(p) - blue(DemoArt::kSkinTone)) <= 8;
     };
     std::vector<char> seen(head.pixels.size(), 0);
     struct Patch {
@@ -486,6 +488,62 @@ TEST(DemoArtFit, TalkBubbleAndAttributeLabelFitTheirTexts) {
             EXPECT_GE(contrast(luminance(red(p), green(p), blue(p)), luminance(c.r, c.g, c.b)), 4.5)
                 << plate.skin << " at " << at.first << "," << at.second;
         }
+    }
+}
+
+// The stacked paging labels show their last character whole, clear of the
+// button's rounded foot; a friend's card hides the farm behind it.
+TEST(DemoArtFit, PagingLabelsEndAboveTheFootAndFriendCardsAreOpaque) {
+    for (const char* name : {"panel_right.png", "panel_right_down.png", "panel_left.png", "panel_left_down.png"}) {
+        const Decoded d = decodePng(packPicture(name));
+        ASSERT_GT(d.height, 0) << name;
+        int lowest = -1;
+        for (int y = 0; y < d.height; ++y)
+            for (int x = 0; x < d.width; ++x)
+                if (d.at(x, y) == 0xFFFFFFFFu) lowest = y;
+        EXPECT_GT(lowest, d.height / 2) << name << ": no label";
+        EXPECT_LE(lowest, d.height - 4) << name << ": the last character runs into the foot";
+    }
+    const Decoded card = decodePng(packPicture("kuaijie_bg.png"));
+    ASSERT_GT(card.width, 16);
+    int seeThrough = 0;
+    for (int y = 0; y < card.height; ++y)
+        for (int x = 0; x < card.width; ++x) {
+            const bool corner = (x < 8 || x >= card.width - 8) && (y < 8 || y >= card.height - 8);
+            seeThrough += !corner && alpha(card.at(x, y)) < 255;
+        }
+    EXPECT_EQ(seeThrough, 0) << "the farm shows through a friend's card";
+}
+
+// The login screen's title is drawn, not a bitmap glyph enlarged: its light
+// letters, wherever a grid of 4-pixel blocks is laid over them, cut many
+// blocks (an enlarged glyph fills whole blocks of one grid).
+TEST(DemoArtFit, TheLoginTitleIsDrawnNotAnEnlargedGlyph) {
+    std::map<std::string, std::string> skins;
+    for (const FileWriters::PackFile& f : DemoArt::loginSkins()) skins[f.name] = f.bytes;
+    for (const std::string& bytes : {skins["LoginBk.png"], packPicture("LoginBk.png")}) {
+        const Decoded d = decodePng(bytes);
+        ASSERT_GT(d.width, 0);
+        DemoArt::Canvas plain(d.width, d.height);
+        DemoArt::meadow(plain);
+        auto letter = [&](int x, int y) {
+            const uint32_t p = d.at(x, y);
+            return p != plain.pixel(x, y) && luminance(red(p), green(p), blue(p)) > 0.8;
+        };
+        int fewest = -1;
+        for (int oy = 0; oy < 4; ++oy)
+            for (int ox = 0; ox < 4; ++ox) {
+                int cut = 0;
+                for (int by = oy; by + 4 <= d.height / 2; by += 4)
+                    for (int bx = ox; bx + 4 <= d.width; bx += 4) {
+                        int in = 0;
+                        for (int y = by; y < by + 4; ++y)
+                            for (int x = bx; x < bx + 4; ++x) in += letter(x, y);
+                        cut += in > 0 && in < 16;
+                    }
+                fewest = fewest < 0 ? cut : std::min(fewest, cut);
+            }
+        EXPECT_GT(fewest, 100) << d.width << " x " << d.height;
     }
 }
 
