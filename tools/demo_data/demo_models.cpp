@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <map>
 
 #include "client/game/farm_life.h"
+#include "tools/file_writers/game_table_writer.h"
 #include "tools/file_writers/md2_writer.h"
 #include "tools/demo_data/animal_models.h"
 #include "tools/demo_data/canvas.h"
@@ -424,28 +424,11 @@ std::vector<PackFile> modelPackFiles() {
     return files;
 }
 
-std::string withSky(std::string scene) {
-    // Two unused words, the count, two unused words, the body's length; then
-    // 36-byte records: id, model, position and rotation (x, y, z, w).
-    constexpr std::size_t kCountAt = 8, kLengthAt = 20;
-    constexpr int32_t kRecordSize = 36;
-    if (scene.size() < 24) return scene;
-    const int32_t count = FileWriters::readInt32(scene, kCountAt);
-    std::string record;
-    auto put = [&record](uint32_t v) {
-        for (int i = 0; i < 4; ++i) record += static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    auto putFloat = [&put](float f) {
-        uint32_t bits = 0;
-        std::memcpy(&bits, &f, sizeof bits);
-        put(bits);
-    };
-    put(static_cast<uint32_t>(count + 1));
-    put(static_cast<uint32_t>(Model::kSky));
-    for (float f : {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}) putFloat(f);
-    FileWriters::patchInt32(scene, kCountAt, count + 1);
-    FileWriters::patchInt32(scene, kLengthAt, (count + 1) * kRecordSize);
-    return scene + record;
+std::string sceneFileWithSky() {
+    std::vector<FileWriters::EquipRow> rows = DemoWorld::sceneRows();
+    const int32_t id = static_cast<int32_t>(rows.size()) + 1;
+    rows.push_back({id, Model::kSky, {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}});
+    return FileWriters::sceneConfigFile(rows);
 }
 
 PackFile terrainFile() {

@@ -32,8 +32,8 @@ std::vector<FileWriters::PackFile> modelPackFiles();
 // The terrain picture the game rule names ("ground.png" of the interface pack).
 FileWriters::PackFile terrainFile();
 
-// The scene file `scene` with the sky placed round the farm's centre too.
-std::string withSky(std::string scene);
+// The demo world's scene file with the sky placed round the farm's centre too.
+std::string sceneFileWithSky();
 
 // Points the farm's models at the meshes above as the catalogue's rows
 // say, gives every animal model its idle and walk frames and each young

@@ -4,8 +4,8 @@
 #include <iterator>
 
 #include "platform/text/gbk_text.h"
-#include "protocol/byte_writer.h"
 #include "server/world/world.h"
+#include "tools/file_writers/game_table_writer.h"
 #include "tools/file_writers/md2_writer.h"
 #include "tools/file_writers/png_writer.h"
 
@@ -338,34 +338,16 @@ std::vector<PackFile> modelPackFiles() {
 
 std::vector<PackFile> farmPictureFiles() { return {{"ground.png", solidPng(40, 40, 40)}}; }
 
-std::string sceneConfigFile() {
-    struct Placed {
-        int32_t id, model;
-        float x, y, z;
+std::vector<FileWriters::EquipRow> sceneRows() {
+    const float* fence = kNearOrnamentSpot;
+    return {
+        {1, Model::kGround, {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}},
+        {2, Model::kOrnamentNear, {fence[0], fence[1], fence[2], 0.0f, 0.0f, 0.0f, 1.0f}},
+        {3, Model::kBigTree, {330.0f, 0.0f, -300.0f, 0.0f, 0.0f, 0.0f, 1.0f}},
+        {4, Model::kOrnamentKind5, {-380.0f, 0.0f, 80.0f, 0.0f, 0.0f, 0.0f, 1.0f}},
     };
-    const Placed items[] = {
-        {1, Model::kGround, 0.0f, 0.0f, 0.0f},
-        {2, Model::kOrnamentNear, kNearOrnamentSpot[0], kNearOrnamentSpot[1], kNearOrnamentSpot[2]},
-        {3, Model::kBigTree, 330.0f, 0.0f, -300.0f},
-        {4, Model::kOrnamentKind5, -380.0f, 0.0f, 80.0f},
-    };
-    constexpr uint32_t kRecordSize = 36;
-    const uint32_t count = static_cast<uint32_t>(sizeof items / sizeof items[0]);
-    // Two unused words, the count, two unused words, the body's length; then
-    // id, model, position and rotation (x, y, z, w) per record.
-    Korrin::ByteWriter w;
-    w.u32le(0);
-    w.u32le(0);
-    w.u32le(count);
-    w.u32le(0);
-    w.u32le(0);
-    w.u32le(count * kRecordSize);
-    for (const Placed& p : items) {
-        w.i32le(p.id);
-        w.i32le(p.model);
-        for (float f : {p.x, p.y, p.z, 0.0f, 0.0f, 0.0f, 1.0f}) w.f32le(f);
-    }
-    return w.take();
 }
+
+std::string sceneConfigFile() { return FileWriters::sceneConfigFile(sceneRows()); }
 
 }  // namespace DemoWorld

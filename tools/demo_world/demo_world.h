@@ -15,6 +15,7 @@
 #include "client/game/farm_life.h"
 #include "server/world/demo_catalog.h"
 #include "tools/file_writers/config_ini_writer.h"
+#include "tools/file_writers/game_table_writer.h"
 #include "tools/file_writers/pack_writer.h"
 
 namespace DemoWorld {
@@ -84,8 +85,10 @@ std::vector<FileWriters::PackFile> modelPackFiles();
 // The pictures the farm takes from "resource/TUIRes.vxt" beside the
 // interface's own: the terrain.
 std::vector<FileWriters::PackFile> farmPictureFiles();
-// The equipment file ".\SceneConfig.ini": the ground and the trees every
-// farm shows, placed once at game entry.
+// What the equipment file ".\SceneConfig.ini" places once at game entry:
+// the ground, the slot ornaments and the big tree every farm shows; and
+// the file.
+std::vector<FileWriters::EquipRow> sceneRows();
 std::string sceneConfigFile();
 
 }  // namespace DemoWorld
