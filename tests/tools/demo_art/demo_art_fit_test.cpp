@@ -5,7 +5,9 @@
 // player without a statue) is in the written data; the two currencies have
 // different coins; toasts and gain plates read; bold labels keep a gap; the
 // ground and the sky never sample past their pictures' edges; the lower
-// tool bar hides the farm behind it; the tour's head step shows a face.
+// tool bar hides the farm behind it; the tour's head step shows a face; the
+// paging labels end above their buttons' feet, a friend's card is opaque,
+// the text plates fit their texts and the login title is drawn.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -4,7 +4,8 @@
 // and the bag, each written as a PNG into the build tree. No picture the
 // game asks for is missing, and the sky fills the view above the meadow.
 // The pen is also drawn at its first three grades, upgraded through the
-// world's own reply, so that an upgraded pen can be looked at.
+// world's own reply, so that an upgraded pen can be looked at; and the
+// slot-4 ornament as the spring fence and as the windmill.
 #include <gtest/gtest.h>
 
 #include <algorithm>
