@@ -37,6 +37,16 @@ const std::vector<AnimalKind>& animalKinds() {
     return table;
 }
 
+const std::vector<const Product*>& products() {
+    static const std::vector<const Product*> table = [] {
+        std::vector<const Product*> rows;
+        for (const AnimalKind& k : animalKinds()) rows.push_back(&k.product);
+        std::sort(rows.begin(), rows.end(), [](const Product* a, const Product* b) { return a->goodsId < b->goodsId; });
+        return rows;
+    }();
+    return table;
+}
+
 const std::vector<Goods>& goods() {
     static const std::vector<Goods> table = [] {
         std::vector<Goods> rows;
@@ -45,9 +55,11 @@ const std::vector<Goods>& goods() {
             rows.push_back({k.goodsId, kGoodsAnimal, k.name, k.price, "animals", k.picFile, k.model, 0,
                             k.product.goodsId, true, k.output, k.experience});
         const std::vector<Goods> others = {
-            // Herbage: two kinds for the troughs, and a medicine used on animals.
+            // Herbage: grass and a sack of feed for the troughs (the game
+            // keeps the feed under the props and sends it through the
+            // add-herbage panel like the grass), and a medicine used on animals.
             {kGrassGoods, kGoodsHerbage, "牧草", 10, "props", "p40006.png", 0},
-            {kHerbageGoods, kGoodsHerbage, "草药", 20, "props", "p40017.png", 0},
+            {kHerbageGoods, kGoodsHerbage, "饲料", 20, "props", "p40017.png", 0},
             {kPropsGoods, kGoodsHerbage, "药水", 50, "props", "p30001.png", Model::kProps, 1},
             // Props: a present box and the magic box.
             {kPresentGoods, kGoodsProps, "礼盒", 100, "props", "p20001.png", 0},
@@ -59,11 +71,7 @@ const std::vector<Goods>& goods() {
         };
         rows.insert(rows.end(), others.begin(), others.end());
         // Trough products, sold from the storehouse, each in its unit.
-        std::vector<const Product*> products;
-        for (const AnimalKind& k : animalKinds()) products.push_back(&k.product);
-        std::sort(products.begin(), products.end(),
-                  [](const Product* a, const Product* b) { return a->goodsId < b->goodsId; });
-        for (const Product* p : products)
+        for (const Product* p : products())
             rows.push_back({p->goodsId, kGoodsLookumProduct, p->name, p->price, "store", p->picFile, p->model, 0, 0,
                             false, 0, 0, p->unit});
         return rows;
@@ -128,8 +136,8 @@ const std::vector<PenGrade>& penGrades() {
     // button, which names the level the next grade needs, only for a pen
     // of fewer than 10 lands: every grade but the last stays below that.
     static const std::vector<PenGrade> table = {
-        {9, 1, 1000, Model::kBirthSite + 1, {"yard_rails.md2", "yard_oak.png", 1.0f}},
-        {10, 3, 2000, Model::kBirthSite + 2, {"yard_pickets.md2", "yard_white.png", 1.15f}},
+        {9, 1, 1000, Model::kBirthSite + 1, {YardMesh::kRails, "yard_oak.png", 1.0f}, 0xC4965A},
+        {10, 3, 2000, Model::kBirthSite + 2, {YardMesh::kPickets, "yard_white.png", 1.15f}, 0xF0ECE2},
     };
     return table;
 }

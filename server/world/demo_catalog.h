@@ -37,8 +37,12 @@ constexpr const char* kHomeCity = "杭州";
 // (4002) and for the account's currency (4004) alike.
 constexpr uint32_t kPayTypeBoth = 3;
 
-// Every model id of the demo's model pack is handed out here.
+// Every model id the demo hands out is here; the pen's models by its grass
+// and the head billboards are the game's own ids (DemoWorld::Model names
+// them for the demo's files).
 namespace Model {
+// The spring fence: the game stands the slot-4 ornament at a spot of its
+// own for this model and at another for any other.
 constexpr int kOrnamentNear = 8;
 constexpr int kOrnamentOther = 9;  // the windmill
 constexpr int kOrnamentKind5 = 10;
@@ -49,17 +53,18 @@ constexpr int kGround = 20;
 // The sky, placed once round the farm by the scene file.
 constexpr int kSky = 21;
 constexpr int kAutumnGround = 22;
-// Each animal kind has its grown model; its crate is the next id and its
-// young the one after (the kinds' rows below).
+// Each animal kind has its grown model; its crate and its young lie at
+// these offsets from it (AnimalKind::crateModel and youngModel).
+constexpr int kCrateOffset = 1;
+constexpr int kYoungOffset = 2;
 constexpr int kCow = 100;
-constexpr int kCowCrate = 101;
-constexpr int kCalf = 102;
+// The cow's crate and young, which the farm tests name.
+constexpr int kCowCrate = kCow + kCrateOffset;
+constexpr int kCalf = kCow + kYoungOffset;
 constexpr int kSheep = 110;
 constexpr int kPig = 120;
 constexpr int kHen = 130;
 constexpr int kRabbit = 140;
-constexpr int kCrateOffset = 1;
-constexpr int kYoungOffset = 2;
 constexpr int kPen = 200;
 constexpr int kTrough = 300;
 // Each trough product has its model.
@@ -150,6 +155,9 @@ struct AnimalKind {
     Product product;
     // Its own talk; each line fits one line of the talk bubble.
     std::vector<const char*> talk;
+
+    int crateModel() const { return model + Model::kCrateOffset; }
+    int youngModel() const { return model + Model::kYoungOffset; }
 };
 
 // A group of the animals' talk: type 0 any animal may say, otherwise an
@@ -220,16 +228,24 @@ float moneyPrice(uint32_t price);
 // volume discount the game gives on props (`discounted`), whole units.
 uint32_t moneyCost(uint32_t price, uint32_t count, bool discounted);
 
+// The fences a pen grade's yard is built with, each a mesh of the model pack.
+namespace YardMesh {
+constexpr const char* kRails = "yard_rails.md2";
+constexpr const char* kPickets = "yard_pickets.md2";
+constexpr const char* kWall = "yard_wall.md2";
+}  // namespace YardMesh
+
 // A grade of the pen: a farm of `lands` land slots, reached for `price`
 // once the player has reached `level`; its birth site shows as `siteModel`,
-// each grade's bigger than the last and fenced anew, so an upgraded pen
-// looks upgraded.
+// each grade's bigger than the last and fenced anew in the colour `fence`
+// (0xRRGGBB), so an upgraded pen looks upgraded.
 struct PenGrade {
     uint32_t lands = 0;
     uint32_t level = 0;
     uint32_t price = 0;
     int siteModel = 0;
     Look site;
+    uint32_t fence = 0;
 };
 // The land slots every farm starts with: the demo player's farm holds six
 // animals and two empty lands.
@@ -237,6 +253,8 @@ constexpr uint32_t kStartLands = 8;
 
 // Every animal kind, in shop order.
 const std::vector<AnimalKind>& animalKinds();
+// The kinds' products in goods id order.
+const std::vector<const Product*>& products();
 // Every goods of the demo world, in shop order: the animal kinds first,
 // their products last, in goods id order.
 const std::vector<Goods>& goods();

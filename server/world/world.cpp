@@ -877,7 +877,7 @@ void World::seed() {
     addMessage(kSecondPlayerId, kPlayerId, "有空来我的农场玩！");
     addMessage(10006, kPlayerId, "你的奶牛长得真快。");
     addMessage(kPlayerId, 10003, "谢谢你来帮忙！");
-    addPresent(10005, kPlayerId, kHerbageGoods, 2, "青青送你两份草药");
+    addPresent(10005, kPlayerId, kHerbageGoods, 2, "青青送你两包饲料");
     // Earlier purchases with the account's currency, at its prices.
     std::vector<const Goods*> sold;
     for (const Goods& g : goods())

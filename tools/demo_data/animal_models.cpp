@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "server/world/demo_catalog.h"
 #include "tools/demo_data/canvas.h"
 #include "tools/demo_data/demo_models.h"
 #include "tools/demo_data/mesh_builder.h"
@@ -353,25 +354,47 @@ std::string crateSkin() {
     return c.png();
 }
 
+// Each kind's art, by its grown model's id: its mesh, its skin grown and
+// young.
+struct KindArt {
+    int model;
+    std::string (*mesh)();
+    std::string (*grown)();
+    std::string (*young)();
+};
+const KindArt kKindArt[] = {
+    {DemoCatalog::Model::kCow, cowMesh, [] { return cowSkin(rgb(250, 250, 246), rgb(40, 36, 34)); },
+     [] { return cowSkin(rgb(214, 160, 110), rgb(250, 246, 236)); }},
+    {DemoCatalog::Model::kSheep, sheepMesh, sheepSkin, sheepSkin},
+    {DemoCatalog::Model::kPig, pigMesh, pigSkin, pigSkin},
+    {DemoCatalog::Model::kHen, henMesh, [] { return henSkin(rgb(178, 96, 44), rgb(140, 70, 34)); },
+     [] { return henSkin(rgb(250, 222, 90), rgb(240, 200, 70)); }},
+    {DemoCatalog::Model::kRabbit, rabbitMesh, rabbitSkin, rabbitSkin},
+};
+
 }  // namespace
 
 std::vector<PackFile> animalPackFiles() {
-    return {
-        {"cow.md2", cowMesh()},
-        {"cow.png", cowSkin(rgb(250, 250, 246), rgb(40, 36, 34))},
-        {"calf.png", cowSkin(rgb(214, 160, 110), rgb(250, 246, 236))},
-        {"sheep.md2", sheepMesh()},
-        {"sheep.png", sheepSkin()},
-        {"pig.md2", pigMesh()},
-        {"pig.png", pigSkin()},
-        {"hen.md2", henMesh()},
-        {"hen.png", henSkin(rgb(178, 96, 44), rgb(140, 70, 34))},
-        {"chick.png", henSkin(rgb(250, 222, 90), rgb(240, 200, 70))},
-        {"rabbit.md2", rabbitMesh()},
-        {"rabbit.png", rabbitSkin()},
-        {"crate.md2", crateMesh()},
-        {"crate.png", crateSkin()},
+    std::vector<PackFile> files;
+    // Kinds share names (the crate, a young drawn with the grown skin):
+    // each file once.
+    auto add = [&files](const char* name, std::string (*draw)()) {
+        for (const PackFile& f : files)
+            if (f.name == name) return;
+        files.push_back({name, draw()});
     };
+    for (const DemoCatalog::AnimalKind& k : DemoCatalog::animalKinds()) {
+        for (const KindArt& art : kKindArt) {
+            if (art.model != k.model) continue;
+            add(k.grown.mesh, art.mesh);
+            add(k.grown.skin, art.grown);
+            add(k.young.mesh, art.mesh);
+            add(k.young.skin, art.young);
+        }
+        add(k.crate.mesh, crateMesh);
+        add(k.crate.skin, crateSkin);
+    }
+    return files;
 }
 
 }  // namespace DemoArt

@@ -13,8 +13,8 @@
 
 namespace DemoArt {
 
-// The meshes and skins of every kind, and the crate's ("crate.md2",
-// "crate.png"), under the names the catalogue's kinds give them
+// The meshes and skins of every kind, grown and young, and of the crate,
+// under the names the catalogue's kinds give them
 // (server/world/demo_catalog.h).
 std::vector<FileWriters::PackFile> animalPackFiles();
 

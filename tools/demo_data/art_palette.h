@@ -23,6 +23,8 @@ constexpr uint32_t kGold = rgb(250, 196, 40);
 constexpr uint32_t kRed = rgb(214, 52, 40);
 constexpr uint32_t kGreen = rgb(70, 160, 60);
 constexpr uint32_t kBlue = rgb(60, 130, 210);
+// The faces of the heads and of the head pictogram.
+constexpr uint32_t kSkinTone = rgb(250, 214, 176);
 constexpr uint32_t kSkyTop = rgb(110, 170, 235);
 constexpr uint32_t kSkyLow = rgb(200, 230, 250);
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace DemoArt {
 
@@ -43,11 +44,11 @@ void captionButton(Canvas& c, bool pressed) {
                         pressed ? rgb(212, 236, 192) : rgb(236, 248, 222), pressed ? rgb(190, 224, 166) : rgb(206, 234, 184));
 }
 
-void textPlate(Canvas& c, uint32_t face, uint32_t rim) {
+void textPlate(Canvas& c, float top, uint32_t face, uint32_t rim) {
     const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
-    const float r = std::min(10.0f, std::min(w, h) / 4);
-    c.roundRect(0, 0, w, h, r, rim);
-    c.roundRect(1.5f, 1.5f, w - 1.5f, h - 1.5f, std::max(1.0f, r - 1.5f), face);
+    const float r = std::min(10.0f, std::min(w, h - top) / 4);
+    c.roundRect(0, top, w, h, r, rim);
+    c.roundRect(1.5f, top + 1.5f, w - 1.5f, h - 1.5f, std::max(1.0f, r - 1.5f), face);
 }
 
 // A square tool button: a pictogram over its label; the pressed one is
@@ -138,6 +139,65 @@ void meadow(Canvas& c) {
     c.rect(0, h * 0.87f, w, h * 0.89f, rgb(240, 230, 210));
 }
 
+namespace {
+
+// The title's two characters, 牧 and 场, as brush strokes: each a
+// polyline in the character's unit square, y downwards.
+using Stroke = std::vector<Point>;
+const std::vector<Stroke> kTitle[] = {
+    {{{0.16f, 0.10f}, {0.06f, 0.36f}},
+     {{0.08f, 0.32f}, {0.38f, 0.28f}},
+     {{0.22f, 0.06f}, {0.22f, 0.94f}},
+     {{0.04f, 0.68f}, {0.40f, 0.52f}},
+     {{0.64f, 0.06f}, {0.52f, 0.38f}},
+     {{0.56f, 0.26f}, {0.96f, 0.26f}},
+     {{0.82f, 0.28f}, {0.68f, 0.62f}, {0.46f, 0.92f}},
+     {{0.58f, 0.50f}, {0.96f, 0.92f}}},
+    {{{0.04f, 0.38f}, {0.34f, 0.38f}},
+     {{0.19f, 0.10f}, {0.19f, 0.80f}},
+     {{0.02f, 0.88f}, {0.38f, 0.70f}},
+     {{0.48f, 0.12f}, {0.86f, 0.12f}, {0.58f, 0.38f}, {0.94f, 0.38f}, {0.92f, 0.80f}, {0.80f, 0.92f}},
+     {{0.70f, 0.46f}, {0.52f, 0.84f}},
+     {{0.84f, 0.46f}, {0.66f, 0.90f}}},
+};
+
+// Every stroke of the title in one colour, `width` thick, the characters
+// `size` square from (x, y) on.
+void titleStrokes(Canvas& c, float x, float y, float size, float width, uint32_t colour) {
+    for (std::size_t ch = 0; ch < 2; ++ch) {
+        const float left = x + ch * size * 1.1f;
+        for (const Stroke& stroke : kTitle[ch])
+            for (std::size_t i = 0; i + 1 < stroke.size(); ++i)
+                c.line(left + stroke[i].x * size, y + stroke[i].y * size, left + stroke[i + 1].x * size,
+                       y + stroke[i + 1].y * size, width, colour);
+    }
+}
+
+}  // namespace
+
+void logo(Canvas& c, float cx, float cy, float size) {
+    // A wooden sign with a sprout on its top edge.
+    const float halfW = size * 1.35f, halfH = size * 0.66f;
+    c.ellipse(cx - size * 0.12f, cy - halfH - size * 0.08f, size * 0.14f, size * 0.06f, kGreen);
+    c.ellipse(cx + size * 0.12f, cy - halfH - size * 0.1f, size * 0.14f, size * 0.06f, rgb(110, 180, 70));
+    c.line(cx, cy - halfH, cx, cy - halfH - size * 0.12f, size * 0.04f, rgb(60, 120, 40));
+    c.roundRect(cx - halfW + size * 0.04f, cy - halfH + size * 0.06f, cx + halfW + size * 0.04f, cy + halfH + size * 0.06f,
+                size * 0.16f, rgb(40, 24, 10, 110));
+    c.roundRect(cx - halfW, cy - halfH, cx + halfW, cy + halfH, size * 0.16f, kWoodDark);
+    c.roundRectGradient(cx - halfW + size * 0.06f, cy - halfH + size * 0.06f, cx + halfW - size * 0.06f,
+                        cy + halfH - size * 0.06f, size * 0.12f, rgb(206, 148, 84), rgb(160, 104, 54));
+    const float x = cx - size * 1.05f, y = cy - size * 0.5f;
+    titleStrokes(c, x + size * 0.03f, y + size * 0.04f, size, size * 0.17f, rgb(60, 30, 10, 140));
+    titleStrokes(c, x, y, size, size * 0.17f, kWoodDark);
+    titleStrokes(c, x, y, size, size * 0.1f, rgb(255, 244, 210));
+}
+
+void loginBackdrop(Canvas& c) {
+    meadow(c);
+    const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
+    logo(c, w / 2, h * 0.17f, h * 0.18f);
+}
+
 // A statue's head: every number gives another face.
 void drawHead(Canvas& c, int statue) {
     const float s = static_cast<float>(std::min(c.width(), c.height()));
@@ -153,7 +213,7 @@ void drawHead(Canvas& c, int statue) {
     const int n = statue < 0 ? -statue : statue;
     c.roundRect(0, 0, s, s, s * 0.15f, backs[n % 4]);
     c.ellipse(s / 2, s * 0.98f, s * 0.36f, s * 0.22f, n % 2 ? kRed : kBlue);
-    c.circle(s / 2, s * 0.48f, s * 0.27f, rgb(250, 214, 176));
+    c.circle(s / 2, s * 0.48f, s * 0.27f, kSkinTone);
     const uint32_t hair = hairs[(n / 2) % 5];
     c.fillShape(0, 0, s, s, [=](float x, float y) {
         const float dx = x - s / 2, dy = y - s * 0.46f;

@@ -22,10 +22,11 @@ void buttonBody(Canvas& c, float x0, float y0, float x1, float y1, uint32_t colo
 // under a green rim; the pressed face a shade deeper, still light.
 void captionButton(Canvas& c, bool pressed);
 
-// What the farm writes its texts over: a plate filling the picture under a
-// thin rim, so the text may run from the left padding to the right edge.
-// The talk bubble is white with a dark rim, the attribute label cream.
-void textPlate(Canvas& c, uint32_t face, uint32_t rim);
+// What the farm writes its texts over: a plate filling the picture from
+// `top` down under a thin rim, so the text may run from the left padding to
+// the right edge. The talk bubble is white with a dark rim, the attribute
+// label cream.
+void textPlate(Canvas& c, float top, uint32_t face, uint32_t rim);
 
 // A square tool button: a pictogram over its label; the pressed one is
 // darker, sunk and ringed in gold.
@@ -48,6 +49,13 @@ void actionFrame(Canvas& c, const Pictogram& draw, int frame, int frames);
 
 // Sky, hills, a sun and a fence; the login screen's background.
 void meadow(Canvas& c);
+
+// The game's title "牧场" drawn in brush strokes on a wooden sign, the
+// characters `size` high, centred on (cx, cy).
+void logo(Canvas& c, float cx, float cy, float size);
+
+// The login screen's backdrop: the meadow with the title's sign above it.
+void loginBackdrop(Canvas& c);
 
 // A statue's head: every number gives another face.
 void drawHead(Canvas& c, int statue);

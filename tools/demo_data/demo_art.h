@@ -47,14 +47,23 @@ std::string headPicture(int statue, int size = 54);
 // and "props" (a prop used on it).
 std::string billboardPicture(const std::string& sign, int size = 32);
 
-// The talk bubble's and the attribute label's plates, in pixels.
-constexpr int kTextPlateWidth = 128;
-constexpr int kTextPlateHeight = 64;
+// A plate the farm writes a text over in the scene, on a mesh of its own
+// shape: its picture's size, and where the farm starts the text (its
+// paddings, the game's own).
+struct TextPlate {
+    const char* mesh;
+    const char* skin;
+    int width, height;
+    int left, top;
+};
+// The talk bubble: black text, three lines of seven characters.
+constexpr TextPlate kTalkPlate{"bubble.md2", "bubble.png", 128, 64, 4, 8};
+// The attribute label: blue text, one line of a prop's time left
+// ("23小时59分钟"); its face starts half its top padding down, so the text
+// sits in its middle.
+constexpr TextPlate kLabelPlate{"label.md2", "label.png", 112, 40, 8, 16};
 
-// The pictures the farm writes its texts over in the scene: the talk
-// bubble "bubble.png" (black text) and the attribute label "label.png"
-// (blue text), each wide enough for a few words a line and tall enough
-// for a few lines under the paddings the farm gives them.
+// The two plates' pictures.
 std::vector<FileWriters::PackFile> textPlates();
 
 // The login screen's skins under "UI/": the name and the PNG.

@@ -107,7 +107,7 @@ bool writeDrawnPictures(const std::string& dir, const std::vector<FileWriters::P
     ok = writeBytes(dir + "/resource/TUIRes.vxt", FileWriters::buildPack(pictures)) && ok;
     ok = writeBytes(dir + "/resource/GoodsRes.vxt", FileWriters::buildPack(goodsPictures)) && ok;
     ok = writeBytes(dir + "/resource/MRes.vxt", FileWriters::buildPack(DemoArt::modelPackFiles())) && ok;
-    return writeBytes(dir + "/SceneConfig.ini", DemoArt::withSky(DemoWorld::sceneConfigFile())) && ok;
+    return writeBytes(dir + "/SceneConfig.ini", DemoArt::sceneFileWithSky()) && ok;
 }
 
 bool writeEverythingElse(const std::string& dir, bool flat, const std::vector<FileWriters::PackFile>& goodsPictures) {

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <map>
 
 #include "client/game/farm_life.h"
+#include "tools/file_writers/game_table_writer.h"
 #include "tools/file_writers/md2_writer.h"
 #include "tools/demo_data/animal_models.h"
 #include "tools/demo_data/canvas.h"
@@ -50,6 +50,16 @@ std::string fenceMesh() {
         m.box({-hx - 1.5f, -hy, z - 2.5f}, {-hx + 1.5f, hy, z + 2.5f}, kWoodSkin);
         m.box({hx - 1.5f, -hy, z - 2.5f}, {hx + 1.5f, hy, z + 2.5f}, kWoodSkin);
     }
+    return m.write(2, [](int, int) { return Pose{}; });
+}
+
+// The spring fence the farm's back edge shows: posts and two rails in a
+// line across the view, long enough to read at that distance.
+std::string fenceLineMesh() {
+    MeshBuilder m(64, 32);
+    const float half = 320;
+    for (float x = -half; x <= half + 0.1f; x += 40) m.box({x - 4, -4, 0}, {x + 4, 4, 46}, kWoodSkin);
+    for (float z : {18.0f, 36.0f}) m.box({-half, -2, z - 4}, {half, 2, z + 4}, kWoodSkin);
     return m.write(2, [](int, int) { return Pose{}; });
 }
 
@@ -97,12 +107,12 @@ std::string billboardMesh() {
     return m.write(2, [](int, int) { return Pose{}; });
 }
 
-// The talk bubble and the attribute label: their whole plate, wide as it is
+// The talk bubble or the attribute label: its whole plate, wide as it is
 // and a unit to the pixel, so that the farm's texts on it read at the
 // animals' distance.
-std::string textPlateMesh() {
-    MeshBuilder m(kTextPlateWidth, kTextPlateHeight);
-    m.upright(kTextPlateWidth, kTextPlateHeight, {0, 0, kTextPlateWidth, kTextPlateHeight});
+std::string textPlateMesh(const TextPlate& plate) {
+    MeshBuilder m(plate.width, plate.height);
+    m.upright(static_cast<float>(plate.width), static_cast<float>(plate.height), {0, 0, plate.width, plate.height});
     return m.write(2, [](int, int) { return Pose{}; });
 }
 
@@ -178,28 +188,33 @@ std::string yardMesh(Fence fence) {
 }
 
 // The windmill: a white tower, a dark cap and four sails on their arms,
-// facing the farm.
+// facing the farm. The game stands it far back on the right, where the
+// upper right bar would hide it: it is built off its origin, towards the
+// middle of the view, so that it stands in the sky between the two upper
+// bars.
 constexpr Region kWall{0, 0, 32, 32}, kRoof{32, 0, 64, 16}, kSail{32, 16, 64, 32};
+constexpr float kWindmillAside = -190;
 
 std::string windmillMesh() {
     MeshBuilder m(64, 32);
-    m.box({-14, -14, 0}, {14, 14, 36}, kWall);
-    m.box({-11, -11, 36}, {11, 11, 62}, kWall);
-    m.box({-13, -13, 62}, {13, 13, 68}, kRoof);
-    m.box({-9, -9, 68}, {9, 9, 74}, kRoof);
-    m.box({-3, -3, 74}, {3, 3, 78}, kRoof);
+    const float x = kWindmillAside;
+    m.box({x - 14, -14, 0}, {x + 14, 14, 36}, kWall);
+    m.box({x - 11, -11, 36}, {x + 11, 11, 62}, kWall);
+    m.box({x - 13, -13, 62}, {x + 13, 13, 68}, kRoof);
+    m.box({x - 9, -9, 68}, {x + 9, 9, 74}, kRoof);
+    m.box({x - 3, -3, 74}, {x + 3, 3, 78}, kRoof);
     // A hub and four sails on either face, so the farm sees them whichever
     // way the mill is turned. Boxes are axis-aligned: each sail is a row of
     // small squares along its arm.
     const float hubZ = 58;
     for (float side : {1.0f, -1.0f}) {
         const float face = side * 13, out = side * 17;
-        m.box({-3, std::min(face, out), hubZ - 3}, {3, std::max(face, out), hubZ + 3}, kRoof);
+        m.box({x - 3, std::min(face, out), hubZ - 3}, {x + 3, std::max(face, out), hubZ + 3}, kRoof);
         for (int i = 0; i < 4; ++i) {
             const float a = i * kPi / 2 + kPi / 4;
             for (int step = 0; step < 8; ++step) {
                 const float t = 6.0f + step * 5.0f, half = step < 2 ? 1.2f : 4.5f;
-                const float cx = std::cos(a) * t, cz = hubZ + std::sin(a) * t;
+                const float cx = x + std::cos(a) * t, cz = hubZ + std::sin(a) * t;
                 m.box({cx - half, std::min(out, out - side), cz - half}, {cx + half, std::max(out, out - side), cz + half},
                       step < 2 ? kRoof : kSail);
             }
@@ -319,53 +334,39 @@ GoodsKind kindOf(const DemoCatalog::Goods& g) {
 std::string motifOf(const DemoCatalog::Goods& g) {
     switch (g.goodsId) {
     case DemoCatalog::kGrassGoods: return "grass_";
-    case DemoCatalog::kHerbageGoods: return "herb_";
+    case DemoCatalog::kHerbageGoods: return "feed_";
     case DemoCatalog::kMagicBoxGoods: return "magic_";
     default: return "";
     }
 }
 
-// The shapes of the trough's products, by the mesh names the catalogue's
-// kinds give them, each laid at its kind's trough spot; and their skins.
+// The shapes of the trough's products, by the products' models, each laid
+// at its kind's trough spot; and their skins.
 struct ProductArt {
-    const char* mesh;
+    int model;
     std::string (*shape)(float x);
-    const char* skin;
     std::string (*paint)();
 };
 const ProductArt kProductArt[] = {
-    {"egg.md2", eggMesh, "egg.png", [] { return flatSkin(rgb(250, 236, 210), rgb(230, 200, 160)); }},
-    {"milkcan.md2", milkCanMesh, "milkcan.png", milkCanSkin},
-    {"woolball.md2", [](float x) { return lumpMesh(x, 7, 7, 6, 0.15f); }, "woolball.png",
+    {Model::kEggs, eggMesh, [] { return flatSkin(rgb(250, 236, 210), rgb(230, 200, 160)); }},
+    {Model::kMilkProduct, milkCanMesh, milkCanSkin},
+    {Model::kWoolProduct, [](float x) { return lumpMesh(x, 7, 7, 6, 0.15f); },
      [] { return flatSkin(rgb(248, 246, 238), rgb(214, 208, 192)); }},
-    {"truffle.md2", [](float x) { return lumpMesh(x, 5, 5, 4.5f, 0.25f); }, "truffle.png",
+    {Model::kTruffleProduct, [](float x) { return lumpMesh(x, 5, 5, 4.5f, 0.25f); },
      [] { return flatSkin(rgb(60, 44, 36), rgb(120, 96, 80)); }},
-    {"fur.md2", [](float x) { return lumpMesh(x, 6, 6, 3.5f, 0.3f); }, "fur.png",
+    {Model::kFurProduct, [](float x) { return lumpMesh(x, 6, 6, 3.5f, 0.3f); },
      [] { return flatSkin(rgb(200, 196, 192), rgb(240, 238, 236)); }},
 };
 
-// The pen grades' yards by their mesh names, and their fences' skins.
+// The pen grades' yards by their fences' meshes.
 const struct {
-    const char* name;
+    const char* mesh;
     Fence fence;
-} kYards[] = {{"yard_rails.md2", Fence::Rails}, {"yard_pickets.md2", Fence::Pickets}, {"yard_wall.md2", Fence::Wall}};
-const struct {
-    const char* name;
-    uint32_t wood;
-} kYardSkins[] = {{"yard_oak.png", rgb(196, 150, 90)},  {"yard_white.png", rgb(240, 236, 226)},
-                  {"yard_red.png", rgb(180, 60, 50)},   {"yard_blue.png", rgb(80, 120, 180)},
-                  {"yard_stone.png", rgb(150, 150, 146)}, {"yard_brick.png", rgb(170, 80, 60)}};
+} kYards[] = {{DemoCatalog::YardMesh::kRails, Fence::Rails},
+              {DemoCatalog::YardMesh::kPickets, Fence::Pickets},
+              {DemoCatalog::YardMesh::kWall, Fence::Wall}};
 
-// The kinds' products in goods id order, the order the pack has always
-// listed them in.
-std::vector<const DemoCatalog::Product*> productsInOrder() {
-    std::vector<const DemoCatalog::Product*> products;
-    for (const DemoCatalog::AnimalKind& k : DemoCatalog::animalKinds()) products.push_back(&k.product);
-    std::sort(products.begin(), products.end(), [](const DemoCatalog::Product* a, const DemoCatalog::Product* b) {
-        return a->goodsId < b->goodsId;
-    });
-    return products;
-}
+uint32_t opaque(uint32_t rrggbb) { return rgb((rrggbb >> 16) & 0xFF, (rrggbb >> 8) & 0xFF, rrggbb & 0xFF); }
 
 IniModel* modelOf(IniConfig& c, int id) {
     for (IniModel& m : c.models)
@@ -379,13 +380,15 @@ std::vector<PackFile> modelPackFiles() {
     // The talk bubble's and the label's texts are drawn over plates of the
     // interface's art.
     std::vector<PackFile> files = textPlates();
-    files.push_back({"bubble.md2", textPlateMesh()});
+    files.push_back({kTalkPlate.mesh, textPlateMesh(kTalkPlate)});
+    files.push_back({kLabelPlate.mesh, textPlateMesh(kLabelPlate)});
     for (const char* sign : {"hungry", "ill", "growing", "grown", "props"})
         files.push_back({std::string("sign_") + sign + ".png", billboardPicture(sign)});
     for (PackFile& f : animalPackFiles()) files.push_back(std::move(f));
     std::vector<PackFile> drawn = {
         {"fence.md2", fenceMesh()},
         {"fence.png", woodAndHaySkin(rgb(176, 120, 66))},
+        {"fence_line.md2", fenceLineMesh()},
         {"trough.md2", troughMesh()},
         {"trough.png", woodAndHaySkin(rgb(140, 90, 50))},
         {"tree.md2", treeMesh()},
@@ -397,14 +400,16 @@ std::vector<PackFile> modelPackFiles() {
         {"sign.md2", billboardMesh()},
     };
     // Each kind's product, shaped at its spot along the trough.
-    for (const DemoCatalog::Product* p : productsInOrder())
+    for (const DemoCatalog::Product* p : DemoCatalog::products())
         for (const ProductArt& art : kProductArt) {
-            if (std::strcmp(art.mesh, p->look.mesh) == 0) drawn.push_back({art.mesh, art.shape(p->troughSpot)});
-            if (std::strcmp(art.skin, p->look.skin) == 0) drawn.push_back({art.skin, art.paint()});
+            if (art.model != p->model) continue;
+            drawn.push_back({p->look.mesh, art.shape(p->troughSpot)});
+            drawn.push_back({p->look.skin, art.paint()});
         }
+    const DemoCatalog::Look& nest = DemoCatalog::penGrade(DemoCatalog::kStartLands).site;
     const std::vector<PackFile> field = {
-        {"nest.md2", nestMesh()},
-        {"nest.png", flatSkin(rgb(190, 150, 80), rgb(150, 110, 50))},
+        {nest.mesh, nestMesh()},
+        {nest.skin, flatSkin(rgb(190, 150, 80), rgb(150, 110, 50))},
         {"ground.md2", groundMesh()},
         {"grass.png", grassSkin(kSpringField)},
         {"grass_autumn.png", grassSkin(kAutumnField)},
@@ -412,34 +417,18 @@ std::vector<PackFile> modelPackFiles() {
         {"sky.png", skySkin()},
     };
     drawn.insert(drawn.end(), field.begin(), field.end());
-    for (const auto& yard : kYards) drawn.push_back({yard.name, yardMesh(yard.fence)});
-    for (const auto& skin : kYardSkins) drawn.push_back({skin.name, woodAndHaySkin(skin.wood)});
+    for (const auto& yard : kYards) drawn.push_back({yard.mesh, yardMesh(yard.fence)});
+    for (const DemoCatalog::PenGrade& grade : DemoCatalog::penGrades())
+        drawn.push_back({grade.site.skin, woodAndHaySkin(opaque(grade.fence))});
     files.insert(files.end(), drawn.begin(), drawn.end());
     return files;
 }
 
-std::string withSky(std::string scene) {
-    // Two unused words, the count, two unused words, the body's length; then
-    // 36-byte records: id, model, position and rotation (x, y, z, w).
-    constexpr std::size_t kCountAt = 8, kLengthAt = 20;
-    constexpr int32_t kRecordSize = 36;
-    if (scene.size() < 24) return scene;
-    const int32_t count = FileWriters::readInt32(scene, kCountAt);
-    std::string record;
-    auto put = [&record](uint32_t v) {
-        for (int i = 0; i < 4; ++i) record += static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    auto putFloat = [&put](float f) {
-        uint32_t bits = 0;
-        std::memcpy(&bits, &f, sizeof bits);
-        put(bits);
-    };
-    put(static_cast<uint32_t>(count + 1));
-    put(static_cast<uint32_t>(Model::kSky));
-    for (float f : {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}) putFloat(f);
-    FileWriters::patchInt32(scene, kCountAt, count + 1);
-    FileWriters::patchInt32(scene, kLengthAt, (count + 1) * kRecordSize);
-    return scene + record;
+std::string sceneFileWithSky() {
+    std::vector<FileWriters::EquipRow> rows = DemoWorld::sceneRows();
+    const int32_t id = static_cast<int32_t>(rows.size()) + 1;
+    rows.push_back({id, Model::kSky, {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}});
+    return FileWriters::sceneConfigFile(rows);
 }
 
 PackFile terrainFile() {
@@ -470,11 +459,11 @@ std::vector<PackFile> dressConfig(IniConfig& c) {
     // young, a copy of the grown model, for the first stage.
     for (const DemoCatalog::AnimalKind& k : DemoCatalog::animalKinds()) {
         dressAs(k.model, k.grown);
-        dressAs(k.model + Model::kCrateOffset, k.crate);
+        dressAs(k.crateModel(), k.crate);
         const IniModel* grown = modelOf(c, k.model);
         if (!grown) continue;
         IniModel young = *grown;
-        young.id = k.model + Model::kYoungOffset;
+        young.id = k.youngModel();
         young.mesh = k.young.mesh;
         young.texture = k.young.skin;
         young.scale = {k.young.scale, k.young.scale, k.young.scale};
@@ -482,13 +471,13 @@ std::vector<PackFile> dressConfig(IniConfig& c) {
         for (FileWriters::IniAnimalModel& a : c.animalModels)
             if (a.growType == 1 && a.modelId == k.model) a.modelId = young.id;
     }
-    for (int id : {static_cast<int>(Model::kPen), FarmLife::kPenModelLow, FarmLife::kPenModelMiddle, FarmLife::kPenModelHigh})
-        point(id, "fence.md2", "fence.png");
+    for (int id : {Model::kPen, Model::kPenLow, Model::kPenMiddle, Model::kPenHigh}) point(id, "fence.md2", "fence.png");
     point(Model::kTrough, "trough.md2", "trough.png");
     // Each trough product as itself.
     for (const DemoCatalog::AnimalKind& k : DemoCatalog::animalKinds()) dressAs(k.product.model, k.product.look);
-    // The themes' slot models: the windmill stands far off and tall, the
-    // autumn tree and ground turn golden.
+    // The themes' slot ornaments: the spring fence along the back of the
+    // farm, the windmill far off and tall, the autumn tree and ground golden.
+    point(Model::kOrnamentNear, "fence_line.md2", "fence.png");
     point(Model::kOrnamentOther, "windmill.md2", "windmill.png");
     if (IniModel* windmill = modelOf(c, Model::kOrnamentOther)) windmill->scale = {3.5f, 3.5f, 3.5f};
     point(Model::kAutumnTree, "tree.md2", "tree_autumn.png");
@@ -503,7 +492,10 @@ std::vector<PackFile> dressConfig(IniConfig& c) {
         const char* texture;
     } signs[] = {{FarmLife::kBillBoardHungry, "sign_hungry.png"}, {FarmLife::kBillBoardIll, "sign_ill.png"},
                  {FarmLife::kBillBoardStage3, "sign_growing.png"}, {FarmLife::kBillBoardStage5, "sign_grown.png"}};
-    for (const auto& sign : signs) point(FarmLife::kBillBoardModelBase + sign.type, "sign.md2", sign.texture);
+    for (const auto& sign : signs) point(Model::kBillBoards + sign.type, "sign.md2", sign.texture);
+    // The talk bubble and the attribute label, each on its own plate.
+    point(Model::kTalkBubble, kTalkPlate.mesh, kTalkPlate.skin);
+    point(Model::kAttribute, kLabelPlate.mesh, kLabelPlate.skin);
     // The terrain picture is a soft shadow now: the trough casts one.
     if (IniModel* trough = modelOf(c, Model::kTrough)) trough->renderFlags = 0x41;
     // The sky, drawn still like the ground.

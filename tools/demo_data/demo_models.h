@@ -2,7 +2,8 @@
 // The demo farm's models for players: every animal kind its own (see
 // animal_models.h), pens as wooden fences round a hay bed, the birth site
 // as a nest and, for each pen grade, a bigger yard round it with another
-// fence, a trough, round trees, a windmill, each trough product as itself
+// fence, a trough, round trees, a fence along the farm's back edge, a
+// windmill in the sky between the upper bars, each trough product as itself
 // (eggs, a milk can, a ball of wool, a truffle, a tuft of fur), a textured
 // meadow (golden for autumn) and a sky all round the farm; and the
 // configuration changes that use them and point the goods at their
@@ -31,8 +32,8 @@ std::vector<FileWriters::PackFile> modelPackFiles();
 // The terrain picture the game rule names ("ground.png" of the interface pack).
 FileWriters::PackFile terrainFile();
 
-// The scene file `scene` with the sky placed round the farm's centre too.
-std::string withSky(std::string scene);
+// The demo world's scene file with the sky placed round the farm's centre too.
+std::string sceneFileWithSky();
 
 // Points the farm's models at the meshes above as the catalogue's rows
 // say, gives every animal model its idle and walk frames and each young

@@ -72,11 +72,21 @@ std::string goodsPicture(GoodsKind kind, const std::string& name, int size) {
             c.line(m, m + s * 0.28f, m - std::cos(a) * s * 0.34f, m + s * 0.28f - std::sin(a) * s * 0.5f, s * 0.09f,
                    i % 2 ? rgb(214, 210, 206) : rgb(186, 180, 176));
         }
+    } else if (has(name, "feed")) {
+        // A tied sack of feed, grains spilt before it.
+        const uint32_t sack = rgb(214, 180, 120), seam = rgb(150, 110, 60);
+        c.roundRect(m - s * 0.26f, m - s * 0.18f, m + s * 0.26f, m + s * 0.38f, s * 0.12f, sack);
+        c.polygon({{m - s * 0.12f, m - s * 0.2f}, {m - s * 0.2f, m - s * 0.38f}, {m + s * 0.2f, m - s * 0.38f},
+                   {m + s * 0.12f, m - s * 0.2f}}, sack);
+        c.rect(m - s * 0.14f, m - s * 0.23f, m + s * 0.14f, m - s * 0.18f, seam);
+        c.rect(m - s * 0.18f, m + s * 0.02f, m + s * 0.18f, m + s * 0.16f, rgb(90, 160, 60));
+        for (int i = 0; i < 6; ++i)
+            c.ellipse(m - s * 0.3f + i * s * 0.12f, m + s * 0.41f - (i % 2) * s * 0.03f, s * 0.04f, s * 0.025f,
+                      rgb(236, 196, 80));
     } else if (has(name, "grass") || kind == GoodsKind::Herbage) {
         for (int i = -3; i <= 3; ++i)
             c.line(m + i * s * 0.06f, m + s * 0.36f, m + i * s * 0.11f, m - s * 0.3f + std::abs(i) * s * 0.04f, s * 0.06f,
-                   has(name, "herb") ? rgb(60, 140, 90) : rgb(90, 180, 50));
-        if (has(name, "herb")) c.circle(m, m - s * 0.1f, s * 0.08f, rgb(230, 90, 160));
+                   rgb(90, 180, 50));
     } else if (has(name, "windmill")) {
         c.polygon({{m - s * 0.12f, m + s * 0.42f}, {m - s * 0.06f, m - s * 0.1f}, {m + s * 0.06f, m - s * 0.1f},
                    {m + s * 0.12f, m + s * 0.42f}}, rgb(230, 220, 200));

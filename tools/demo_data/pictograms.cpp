@@ -247,7 +247,7 @@ void head(Canvas& c, float x, float y, float s) {
         return dx * dx + dy * dy <= 1.0f && py <= y + in && std::fabs(px - x) <= in;
     }, kRed);
     const float fy = y - s * 0.04f, fr = s * 0.19f;
-    c.circle(x, fy, fr, rgb(250, 214, 176));
+    c.circle(x, fy, fr, kSkinTone);
     // Hair over the top of the face.
     c.fillShape(x - fr * 1.2f, fy - fr * 1.3f, x + fr * 1.2f, fy, [=](float px, float py) {
         const float dx = px - x, dy = py - fy + fr * 0.1f;

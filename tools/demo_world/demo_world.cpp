@@ -1,10 +1,11 @@
 // tools/demo_world/demo_world.cpp
 #include "tools/demo_world/demo_world.h"
 
-#include "client/game/farm_life.h"
+#include <iterator>
+
 #include "platform/text/gbk_text.h"
-#include "protocol/byte_writer.h"
 #include "server/world/world.h"
+#include "tools/file_writers/game_table_writer.h"
 #include "tools/file_writers/md2_writer.h"
 #include "tools/file_writers/png_writer.h"
 
@@ -111,14 +112,12 @@ FileWriters::IniCamera camera() {
     return camera;
 }
 
-IniConfig config(const std::string& host, int port) { return config(host, port, DevServer::kDefaultSpeed); }
+namespace {
 
-IniConfig config(const std::string& host, int port, double speed) {
-    IniConfig c;
-    c.camera = {camera()};
-
-    IniModel ornamentOther = modelRecord(Model::kOrnamentOther, Model::kOrnamentKind, "tree.md2", "tree2.png", 1, 0, 0);
-    ornamentOther.scale = {2.0f, 2.0f, 2.0f};
+// The scenery: the themes' slot ornaments, the big tree and the grounds.
+void addScenery(IniConfig& c) {
+    IniModel windmill = modelRecord(Model::kOrnamentOther, Model::kOrnamentKind, "tree.md2", "tree2.png", 1, 0, 0);
+    windmill.scale = {2.0f, 2.0f, 2.0f};
     IniModel bigTree = modelRecord(Model::kBigTree, Model::kSceneryKind, "tree.md2", "tree2.png", 1, 0, 0);
     bigTree.scale = {2.0f, 2.0f, 2.0f};
     // One frame only: drawn still.
@@ -129,6 +128,21 @@ IniConfig config(const std::string& host, int port, double speed) {
     IniModel autumnGround = ground;
     autumnGround.id = Model::kAutumnGround;
     autumnGround.texture = "grass_autumn.png";
+    const IniModel rows[] = {
+        modelRecord(Model::kOrnamentNear, Model::kOrnamentKind, "tree.md2", "tree.png", 1, 0, 0),
+        windmill,
+        bigTree,
+        modelRecord(Model::kOrnamentKind5, Model::kThirdOrnamentKind, "tree.md2", "tree.png", 1, 0, 0),
+        modelRecord(Model::kAutumnTree, Model::kThirdOrnamentKind, "tree.md2", "tree_autumn.png", 1, 0, 0),
+        ground,
+        autumnGround,
+    };
+    c.models.insert(c.models.end(), std::begin(rows), std::end(rows));
+}
+
+// The pen in all its looks, the trough, the birth site of every pen grade,
+// the props sign and the head billboards.
+void addFarmObjects(IniConfig& c) {
     // A click on the pen opens the feeding panel: the pen must take clicks.
     IniModel pen = modelRecord(Model::kPen, 0, "pen.md2", "pen.png", 1, 1, 0);
     pen.cribKey = kPenKey;
@@ -141,14 +155,7 @@ IniConfig config(const std::string& host, int port, double speed) {
     IniModel birthSite = modelRecord(Model::kBirthSite, 0, "small.md2", "nest.png", 1, 0, 0);
     birthSite.lookumType = kBirthSiteKind;
     const IniModel props = modelRecord(Model::kProps, 0, "small.md2", "props.png", 0x90, 0, 0);
-    c.models = {
-        modelRecord(Model::kOrnamentNear, Model::kOrnamentKind, "tree.md2", "tree.png", 1, 0, 0),
-        ornamentOther,
-        bigTree,
-        modelRecord(Model::kOrnamentKind5, 5, "tree.md2", "tree.png", 1, 0, 0),
-        modelRecord(Model::kAutumnTree, 5, "tree.md2", "tree_autumn.png", 1, 0, 0),
-        ground,
-        autumnGround,
+    const IniModel rows[] = {
         pen,
         trough,
         birthSite,
@@ -156,91 +163,81 @@ IniConfig config(const std::string& host, int port, double speed) {
         modelRecord(Model::kTalkBubble, 1, "bubble.md2", "bubble.png", 0x90, 0, 0),
         modelRecord(Model::kAttribute, 1, "bubble.md2", "label.png", 0x90, 0, 0),
     };
-    // The pen as its grass runs low, and the four head billboards.
-    for (int id : {FarmLife::kPenModelLow, FarmLife::kPenModelMiddle, FarmLife::kPenModelHigh})
-        c.models.push_back(copyOf(pen, id, kPenKey));
-    for (int type = 0; type < 4; ++type) c.models.push_back(copyOf(props, FarmLife::kBillBoardModelBase + type, 0));
+    c.models.insert(c.models.end(), std::begin(rows), std::end(rows));
+    for (int id : {Model::kPenLow, Model::kPenMiddle, Model::kPenHigh}) c.models.push_back(copyOf(pen, id, kPenKey));
+    for (int type = 0; type < 4; ++type) c.models.push_back(copyOf(props, Model::kBillBoards + type, 0));
     for (const DemoCatalog::PenGrade& grade : DemoCatalog::penGrades())
         c.models.push_back(copyOf(birthSite, grade.siteModel, birthSite.cribKey));
-    for (const DemoCatalog::Goods& g : DemoCatalog::goods()) {
-        // Each animal kind: its grown model and its crate, of its own kind,
-        // so the animal the game makes from either is of that kind. The
-        // animals live in the demo's one pen, the pen the game feeds and
-        // they eat from: key 0 (the add-herbage panel, the feeding reply and
-        // the grass the animals eat all look for pen 0).
-        if (g.goodsType == kGoodsAnimal) {
-            const int kind = static_cast<int>(g.goodsId);
-            IniModel grown = modelRecord(g.modelId, kind, "animal.md2", "animal.png", 1, 1, 1001);
-            IniModel box = modelRecord(g.modelId + Model::kCrateOffset, kind, "animal.md2", "animal2.png", 1, 1, 1000);
-            grown.cribKey = box.cribKey = kPenKey;
-            c.models.push_back(grown);
-            c.models.push_back(box);
-        }
-        // Each trough product: a model that names its goods.
-        if (g.goodsType == kGoodsLookumProduct) {
-            IniModel product = modelRecord(g.modelId, 0, "small.md2", "product.png", 1, 1, 1001);
-            product.lookumType = kTroughKind;
-            product.goodsId = static_cast<int32_t>(g.goodsId);
-            c.models.push_back(product);
-        }
-    }
-    // Every animal model acts; the demo meshes have two frames, so each action
-    // runs between them.
-    for (const IniModel& m : c.models) {
-        if (!isAnimalKind(m.kind)) continue;
-        FileWriters::IniFrames frames;
-        frames.modelId = m.id;
-        for (int a = 0; a < 4; ++a) frames.actions[a] = {1, 0, 1};
-        c.frames.push_back(frames);
-    }
+}
 
-    const std::string address = "http://" + host + ":" + std::to_string(port);
-    c.ip = address + "/";
-    c.port = port;
-    c.updateUrl = address + "/update";
-    // The game tells and takes meals in whole real minutes: the world's meal
-    // interval at the server's speed.
-    c.gameRule = {{0, "ground.png", DevServer::mealMinutesAt(speed)}};
-
-    // Every animal kind of the catalogue grows through its own models: its
-    // crate first, then its grown model.
-    for (const DemoCatalog::Goods& g : DemoCatalog::goods()) {
-        if (g.goodsType != kGoodsAnimal) continue;
-        const int kind = static_cast<int>(g.goodsId);
+// Each animal kind: its grown model and its crate, of its own kind, so the
+// animal the game makes from either is of that kind, growing through them
+// (its crate first); each acts between the flat meshes' two frames. The
+// animals live in the demo's one pen, the pen the game feeds and they eat
+// from: key 0 (the add-herbage panel, the feeding reply and the grass the
+// animals eat all look for pen 0).
+void addAnimals(IniConfig& c) {
+    for (const DemoCatalog::AnimalKind& k : DemoCatalog::animalKinds()) {
+        const int kind = static_cast<int>(k.goodsId);
+        IniModel grown = modelRecord(k.model, kind, "animal.md2", "animal.png", 1, 1, 1001);
+        IniModel box = modelRecord(k.crateModel(), kind, "animal.md2", "animal2.png", 1, 1, 1000);
+        grown.cribKey = box.cribKey = kPenKey;
+        for (const IniModel& m : {grown, box}) {
+            c.models.push_back(m);
+            FileWriters::IniFrames frames;
+            frames.modelId = m.id;
+            for (FileWriters::IniFrameAction& action : frames.actions) action = {1, 0, 1};
+            c.frames.push_back(frames);
+        }
         for (int stage = 0; stage <= 5; ++stage)
-            c.animalModels.push_back({kind, stage, stage == 0 ? g.modelId + Model::kCrateOffset : g.modelId});
+            c.animalModels.push_back({kind, stage, stage == 0 ? box.id : grown.id});
         c.animalAttributes.push_back({kind, kBirthSiteKind});
     }
+}
 
-    // The goods lists from the catalogue. Grass is sold and kept with the
-    // animals as well as with the herbage.
+// Each trough product: a model that names its goods.
+void addProducts(IniConfig& c) {
+    for (const DemoCatalog::Product* p : DemoCatalog::products()) {
+        IniModel product = modelRecord(p->model, 0, "small.md2", "product.png", 1, 1, 1001);
+        product.lookumType = kTroughKind;
+        product.goodsId = static_cast<int32_t>(p->goodsId);
+        c.models.push_back(product);
+    }
+}
+
+// The goods lists from the catalogue, and their storage icons: the
+// storehouse shows products by kind 53, with the unit they are counted in;
+// the rankings' species and the expected yield show animals by kind 54;
+// the results page reads every harvested goods under both kinds. Grass is
+// sold and kept with the animals as well as with the herbage.
+void addGoods(IniConfig& c) {
     for (const DemoCatalog::Goods& g : DemoCatalog::goods()) {
         FileWriters::IniGoods entry;
         entry.goodsId = static_cast<int32_t>(g.goodsId);
         entry.picDir = g.picDir;
         entry.picFile = g.picFile;
-        // Storage icons: the storehouse shows products by kind 53, with the
-        // unit they are counted in; the rankings' species and the expected
-        // yield show animals by kind 54; the results page reads every
-        // harvested goods under both kinds.
-        if (g.goodsType == kGoodsLookumProduct) {
-            for (uint32_t kind : {kGoodsLookumProduct, kGoodsReapAll})
-                c.storageIcons.push_back(storageIcon(kind, g.goodsId, g));
-        } else if (g.goodsType == kGoodsAnimal) {
-            c.storageIcons.push_back(storageIcon(kGoodsReapAll, g.goodsId, g));
-        }
+        // Each props goods names itself: the look panel shows the name of
+        // the prop used on an animal.
+        std::string name;
+        Platform::utf8ToGbkText(g.name, name);
         switch (g.goodsType) {
         case kGoodsAnimal:
             c.goodsAnimals.push_back(entry);
+            c.storageIcons.push_back(storageIcon(kGoodsReapAll, g.goodsId, g));
             break;
         case kGoodsHerbage:
         case kGoodsProps:
             if (g.goodsId == kGrassGoods) c.goodsAnimals.push_back(entry);
             entry.propsValue = g.useKind != 0 ? g.modelId : 0;
+            entry.propsName = name;
             c.goodsProps.push_back(entry);
             break;
         case kGoodsOrnament:
             c.goodsOrnaments.push_back(entry);
+            break;
+        case kGoodsLookumProduct:
+            for (uint32_t kind : {kGoodsLookumProduct, kGoodsReapAll})
+                c.storageIcons.push_back(storageIcon(kind, g.goodsId, g));
             break;
         default:
             break;
@@ -249,12 +246,14 @@ IniConfig config(const std::string& host, int port, double speed) {
     // Kind 53 under an animal's id is the animal's product: the shop's output
     // line takes its unit, the results page shows it beside the animal.
     // After the products' own icons, so their pictures are drawn as products.
-    for (const DemoCatalog::Goods& g : DemoCatalog::goods()) {
-        const DemoCatalog::Goods* product = DemoCatalog::findGoods(DemoCatalog::productOf(g.goodsId));
-        if (g.goodsType == kGoodsAnimal && product)
-            c.storageIcons.push_back(storageIcon(kGoodsLookumProduct, g.goodsId, *product));
-    }
-    // Each theme ornament is pictured in the ornament list under its own id.
+    for (const DemoCatalog::AnimalKind& k : DemoCatalog::animalKinds())
+        if (const DemoCatalog::Goods* product = DemoCatalog::findGoods(k.product.goodsId))
+            c.storageIcons.push_back(storageIcon(kGoodsLookumProduct, k.goodsId, *product));
+}
+
+// Each theme ornament is pictured in the ornament list under its own id;
+// each theme's scene gives the ornament slots their models.
+void addThemes(IniConfig& c) {
     for (const DemoCatalog::Theme& t : DemoCatalog::themes()) {
         for (const DemoCatalog::ThemePart& part : t.parts) {
             FileWriters::IniGoods entry;
@@ -263,7 +262,6 @@ IniConfig config(const std::string& host, int port, double speed) {
             entry.picFile = part.picFile;
             c.goodsOrnaments.push_back(entry);
         }
-        // The scene: the models it gives the ornament slots.
         FileWriters::IniEnv scene;
         scene.id = t.parts[0].value;
         for (std::size_t i = 0; i < sizeof t.scene / sizeof t.scene[0]; ++i) {
@@ -272,7 +270,10 @@ IniConfig config(const std::string& host, int port, double speed) {
         }
         c.environments.push_back(scene);
     }
-    // The pen upgrades: each row's land count, the level it needs, its price.
+}
+
+// The pen upgrades: each row's land count, the level it needs, its price.
+void addPenGrades(IniConfig& c) {
     for (const DemoCatalog::PenGrade& row : DemoCatalog::penGrades()) {
         FileWriters::IniGrade grade;
         grade.grade = static_cast<int32_t>(row.level);
@@ -280,6 +281,29 @@ IniConfig config(const std::string& host, int port, double speed) {
         grade.price = static_cast<float>(row.price);
         c.grades.push_back(grade);
     }
+}
+
+}  // namespace
+
+IniConfig config(const std::string& host, int port) { return config(host, port, DevServer::kDefaultSpeed); }
+
+IniConfig config(const std::string& host, int port, double speed) {
+    IniConfig c;
+    c.camera = {camera()};
+    const std::string address = "http://" + host + ":" + std::to_string(port);
+    c.ip = address + "/";
+    c.port = port;
+    c.updateUrl = address + "/update";
+    // The game tells and takes meals in whole real minutes: the world's meal
+    // interval at the server's speed.
+    c.gameRule = {{0, "ground.png", DevServer::mealMinutesAt(speed)}};
+    addScenery(c);
+    addFarmObjects(c);
+    addAnimals(c);
+    addProducts(c);
+    addGoods(c);
+    addThemes(c);
+    addPenGrades(c);
     return c;
 }
 
@@ -311,34 +335,16 @@ std::vector<PackFile> modelPackFiles() {
 
 std::vector<PackFile> farmPictureFiles() { return {{"ground.png", solidPng(40, 40, 40)}}; }
 
-std::string sceneConfigFile() {
-    struct Placed {
-        int32_t id, model;
-        float x, z;
+std::vector<FileWriters::EquipRow> sceneRows() {
+    const float* fence = kNearOrnamentSpot;
+    return {
+        {1, Model::kGround, {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}},
+        {2, Model::kOrnamentNear, {fence[0], fence[1], fence[2], 0.0f, 0.0f, 0.0f, 1.0f}},
+        {3, Model::kBigTree, {330.0f, 0.0f, -300.0f, 0.0f, 0.0f, 0.0f, 1.0f}},
+        {4, Model::kOrnamentKind5, {-380.0f, 0.0f, 80.0f, 0.0f, 0.0f, 0.0f, 1.0f}},
     };
-    const Placed items[] = {
-        {1, Model::kGround, 0.0f, 0.0f},
-        {2, Model::kOrnamentNear, -330.0f, -260.0f},
-        {3, Model::kBigTree, 330.0f, -300.0f},
-        {4, Model::kOrnamentKind5, -380.0f, 80.0f},
-    };
-    constexpr uint32_t kRecordSize = 36;
-    const uint32_t count = static_cast<uint32_t>(sizeof items / sizeof items[0]);
-    // Two unused words, the count, two unused words, the body's length; then
-    // id, model, position and rotation (x, y, z, w) per record.
-    Korrin::ByteWriter w;
-    w.u32le(0);
-    w.u32le(0);
-    w.u32le(count);
-    w.u32le(0);
-    w.u32le(0);
-    w.u32le(count * kRecordSize);
-    for (const Placed& p : items) {
-        w.i32le(p.id);
-        w.i32le(p.model);
-        for (float f : {p.x, 0.0f, p.z, 0.0f, 0.0f, 0.0f, 1.0f}) w.f32le(f);
-    }
-    return w.take();
 }
+
+std::string sceneConfigFile() { return FileWriters::sceneConfigFile(sceneRows()); }
 
 }  // namespace DemoWorld

@@ -12,19 +12,32 @@
 #include <string>
 #include <vector>
 
+#include "client/game/farm_life.h"
 #include "server/world/demo_catalog.h"
 #include "tools/file_writers/config_ini_writer.h"
+#include "tools/file_writers/game_table_writer.h"
 #include "tools/file_writers/pack_writer.h"
 
 namespace DemoWorld {
 
-// The farm's model ids, all the catalogue's, beside the kinds of the
-// ornaments and of the scenery.
+// The farm's model ids: the catalogue's, and the game's own for the pen as
+// its grass runs low and for the head billboards; beside them the kinds of
+// the themes' ornament slots and of the scenery.
 namespace Model {
 using namespace DemoCatalog::Model;
-constexpr int kOrnamentKind = 4;
+constexpr int kOrnamentKind = DemoCatalog::Slot::kSecond;
+constexpr int kThirdOrnamentKind = DemoCatalog::Slot::kThird;
 constexpr int kSceneryKind = 7;
+constexpr int kPenLow = FarmLife::kPenModelLow;
+constexpr int kPenMiddle = FarmLife::kPenModelMiddle;
+constexpr int kPenHigh = FarmLife::kPenModelHigh;
+// The head billboards: this id plus the billboard's type (FarmLife's).
+constexpr int kBillBoards = FarmLife::kBillBoardModelBase;
 }  // namespace Model
+// Where the game stands the slot-4 ornament showing the spring fence, x, y
+// and z (any other model it stands far back on the right). The scene file
+// places it there too, so that it stays put when the game gives it its model.
+constexpr float kNearOrnamentSpot[3] = {0.0f, 5.0f, -900.0f};
 // The render priority of the ground and the sky, above every other model's:
 // they are drawn first, so whatever is drawn see-through (a faded animal)
 // shows them behind it, however far it stands.
@@ -74,8 +87,10 @@ std::vector<FileWriters::PackFile> modelPackFiles();
 // The pictures the farm takes from "resource/TUIRes.vxt" beside the
 // interface's own: the terrain.
 std::vector<FileWriters::PackFile> farmPictureFiles();
-// The equipment file ".\SceneConfig.ini": the ground and the trees every
-// farm shows, placed once at game entry.
+// What the equipment file ".\SceneConfig.ini" places once at game entry:
+// the ground, the slot ornaments and the big tree every farm shows; and
+// the file.
+std::vector<FileWriters::EquipRow> sceneRows();
 std::string sceneConfigFile();
 
 }  // namespace DemoWorld

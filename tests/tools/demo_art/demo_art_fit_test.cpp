@@ -5,7 +5,9 @@
 // player without a statue) is in the written data; the two currencies have
 // different coins; toasts and gain plates read; bold labels keep a gap; the
 // ground and the sky never sample past their pictures' edges; the lower
-// tool bar hides the farm behind it; the tour's head step shows a face.
+// tool bar hides the farm behind it; the tour's head step shows a face; the
+// paging labels end above their buttons' feet, a friend's card is opaque,
+// the text plates fit their texts and the login title is drawn.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,6 +26,7 @@
 #include "client/game/data_ocean.h"
 #include "client/game/goods_config_pool.h"
 #include "client/game/statues_pool.h"
+#include "client/game/ui_texts.h"
 #include "client/ui/farm_ui.h"
 #include "client/ui/social/friend_sort_adapter.h"
 #include "engine/asset/png_texture.h"
@@ -41,6 +44,8 @@
 #include "tests/tools/demo_art/written_demo_data.h"
 #include "tests/support/ui_fixture.h"
 #include "tests/tools/demo_art/decoded_png.h"
+#include "tools/demo_data/art_palette.h"
+#include "tools/demo_data/art_pieces.h"
 #include "tools/demo_data/demo_art.h"
 #include "tools/demo_data/demo_data.h"
 #include "tools/demo_data/demo_models.h"
@@ -358,8 +363,8 @@ TEST(DemoArtFit, TheToursHeadStepShowsOneFaceNotTheFriends) {
     // Skin-toned pixels, gathered into 4-connected patches.
     auto skin = [&](int x, int y) {
         const uint32_t p = head.at(x, y);
-        return alpha(p) == 255 && std::abs(red(p) - 250) <= 8 && std::abs(green(p) - 212) <= 8 &&
-               std::abs(blue(p) - 174) <= 8;
+        return alpha(p) == 255 && std::abs(red(p) - red(DemoArt::kSkinTone)) <= 8 &&
+               std::abs(green(p) - green(DemoArt::kSkinTone)) <= 8 && std::abs(blue(p) - blue(DemoArt::kSkinTone)) <= 8;
     };
     std::vector<char> seen(head.pixels.size(), 0);
     struct Patch {
@@ -453,28 +458,94 @@ TEST(DemoArtFit, DialogButtonCaptionsReadOnBothFaces) {
 
 // The farm writes the animals' talk (black) and attributes (blue) over
 // these, wrapped to the picture's width less the left padding and from the
-// top padding down in 16-pixel lines: room for lines of seven characters,
-// three of them, on a face the text reads on.
-TEST(DemoArtFit, TalkBubbleAndAttributeLabelHoldThreeLinesOfSevenCharacters) {
+// top padding down in 16-pixel lines, on a face the text reads on. The talk
+// bubble holds three lines of seven characters; the attribute label holds
+// one line of the longest time a prop has left, and little more.
+TEST(DemoArtFit, TalkBubbleAndAttributeLabelFitTheirTexts) {
     std::map<std::string, std::string> pack;
     for (const FileWriters::PackFile& f : DemoArt::modelPackFiles()) pack[f.name] = f.bytes;
+    const int timeLeft = 4 * 8 + static_cast<int>(std::strlen(str_Hour) + std::strlen(str_Min)) / 2 * 16;
     const struct {
-        const char* name;
-        int left, top;
-        int r, g, b;  // the text's colour
-    } plates[] = {{"bubble.png", 4, 8, 0, 0, 0}, {"label.png", 8, 16, 0, 0, 255}};
-    for (const auto& plate : plates) {
-        ASSERT_EQ(pack.count(plate.name), 1u) << plate.name;
-        const Decoded d = decodePng(pack.at(plate.name));
-        EXPECT_GE(d.width - plate.left, 7 * 16) << plate.name;
-        EXPECT_GE(d.height - plate.top, 3 * 16) << plate.name;
+        const DemoArt::TextPlate& plate;
+        int width, lines;  // of the text it holds
+        bool roomy;        // may be bigger than that
+        int r, g, b;       // the text's colour
+    } plates[] = {{DemoArt::kTalkPlate, 7 * 16, 3, true, 0, 0, 0}, {DemoArt::kLabelPlate, timeLeft, 1, false, 0, 0, 255}};
+    for (const auto& c : plates) {
+        const DemoArt::TextPlate& plate = c.plate;
+        ASSERT_EQ(pack.count(plate.skin), 1u) << plate.skin;
+        const Decoded d = decodePng(pack.at(plate.skin));
+        EXPECT_EQ(d.width, plate.width) << plate.skin;
+        EXPECT_EQ(d.height, plate.height) << plate.skin;
+        EXPECT_GE(d.width - plate.left, c.width) << plate.skin;
+        EXPECT_GE(d.height - plate.top, c.lines * 16) << plate.skin;
+        if (!c.roomy) {
+            EXPECT_LE(d.width - plate.left, c.width + 16) << plate.skin << " is wider than its text";
+            EXPECT_LT(d.height - plate.top, (c.lines + 1) * 16) << plate.skin << " is taller than its text";
+        }
         for (const auto& at : {std::make_pair(plate.left + 8, plate.top + 8), std::make_pair(d.width / 2, d.height / 2)}) {
             if (at.first >= d.width || at.second >= d.height) continue;
             const uint32_t p = d.at(at.first, at.second);
-            EXPECT_GE(alpha(p), 200) << plate.name;
-            EXPECT_GE(contrast(luminance(red(p), green(p), blue(p)), luminance(plate.r, plate.g, plate.b)), 4.5)
-                << plate.name << " at " << at.first << "," << at.second;
+            EXPECT_GE(alpha(p), 200) << plate.skin;
+            EXPECT_GE(contrast(luminance(red(p), green(p), blue(p)), luminance(c.r, c.g, c.b)), 4.5)
+                << plate.skin << " at " << at.first << "," << at.second;
         }
+    }
+}
+
+// The stacked paging labels show their last character whole, clear of the
+// button's rounded foot; a friend's card hides the farm behind it.
+TEST(DemoArtFit, PagingLabelsEndAboveTheFootAndFriendCardsAreOpaque) {
+    for (const char* name : {"panel_right.png", "panel_right_down.png", "panel_left.png", "panel_left_down.png"}) {
+        const Decoded d = decodePng(packPicture(name));
+        ASSERT_GT(d.height, 0) << name;
+        int lowest = -1;
+        for (int y = 0; y < d.height; ++y)
+            for (int x = 0; x < d.width; ++x)
+                if (d.at(x, y) == 0xFFFFFFFFu) lowest = y;
+        EXPECT_GT(lowest, d.height / 2) << name << ": no label";
+        EXPECT_LE(lowest, d.height - 4) << name << ": the last character runs into the foot";
+    }
+    const Decoded card = decodePng(packPicture("kuaijie_bg.png"));
+    ASSERT_GT(card.width, 16);
+    int seeThrough = 0;
+    for (int y = 0; y < card.height; ++y)
+        for (int x = 0; x < card.width; ++x) {
+            const bool corner = (x < 8 || x >= card.width - 8) && (y < 8 || y >= card.height - 8);
+            seeThrough += !corner && alpha(card.at(x, y)) < 255;
+        }
+    EXPECT_EQ(seeThrough, 0) << "the farm shows through a friend's card";
+}
+
+// The login screen's title is drawn, not a bitmap glyph enlarged: its light
+// letters, wherever a grid of 4-pixel blocks is laid over them, cut many
+// blocks (an enlarged glyph fills whole blocks of one grid).
+TEST(DemoArtFit, TheLoginTitleIsDrawnNotAnEnlargedGlyph) {
+    std::map<std::string, std::string> skins;
+    for (const FileWriters::PackFile& f : DemoArt::loginSkins()) skins[f.name] = f.bytes;
+    for (const std::string& bytes : {skins["LoginBk.png"], packPicture("LoginBk.png")}) {
+        const Decoded d = decodePng(bytes);
+        ASSERT_GT(d.width, 0);
+        DemoArt::Canvas plain(d.width, d.height);
+        DemoArt::meadow(plain);
+        auto letter = [&](int x, int y) {
+            const uint32_t p = d.at(x, y);
+            return p != plain.pixel(x, y) && luminance(red(p), green(p), blue(p)) > 0.8;
+        };
+        int fewest = -1;
+        for (int oy = 0; oy < 4; ++oy)
+            for (int ox = 0; ox < 4; ++ox) {
+                int cut = 0;
+                for (int by = oy; by + 4 <= d.height / 2; by += 4)
+                    for (int bx = ox; bx + 4 <= d.width; bx += 4) {
+                        int in = 0;
+                        for (int y = by; y < by + 4; ++y)
+                            for (int x = bx; x < bx + 4; ++x) in += letter(x, y);
+                        cut += in > 0 && in < 16;
+                    }
+                fewest = fewest < 0 ? cut : std::min(fewest, cut);
+            }
+        EXPECT_GT(fewest, 100) << d.width << " x " << d.height;
     }
 }
 

@@ -164,6 +164,22 @@ TEST_F(DemoLooks, EachKindGivesItsOwnProductWithUnitPictureAndModel) {
     EXPECT_EQ(looks.count(""), 0u) << "a product's mesh or skin is not in its pack";
 }
 
+// The look panel names the props used on an animal by their props
+// records: each props goods' record carries its name.
+TEST_F(DemoLooks, EveryPropsRecordNamesItsGoods) {
+    int props = 0;
+    for (const DemoCatalog::Goods& g : DemoCatalog::goods()) {
+        if (g.goodsType != kGoodsHerbage && g.goodsType != kGoodsProps) continue;
+        ++props;
+        const GoodsProps* record = goods->getGoodsPropsInfor(static_cast<int>(g.goodsId));
+        ASSERT_NE(record, nullptr) << g.goodsId;
+        std::string name;
+        ASSERT_TRUE(Platform::utf8ToGbkText(g.name, name));
+        EXPECT_EQ(text(record->propsName, sizeof record->propsName), name) << g.goodsId;
+    }
+    EXPECT_GE(props, 3);
+}
+
 TEST_F(DemoLooks, AutumnChangesTheGroundAndPutsUpAWindmillNotTheTree) {
     // The models each theme gives the ornament slots: its scene's record
     // the ground, its other two ornaments slots 4 and 5.
@@ -265,8 +281,8 @@ TEST_F(DemoLooks, EveryAnimalKindRowIsSoldAndDrawnAsItSays) {
             int id;
             const DemoCatalog::Look& look;
         } models[] = {{kind.model, kind.grown},
-                      {kind.model + DemoCatalog::Model::kCrateOffset, kind.crate},
-                      {kind.model + DemoCatalog::Model::kYoungOffset, kind.young},
+                      {kind.crateModel(), kind.crate},
+                      {kind.youngModel(), kind.young},
                       {kind.product.model, kind.product.look}};
         for (const auto& m : models) {
             const MODELTABLE* model = config->searchModel(m.id);

@@ -4,7 +4,8 @@
 // and the bag, each written as a PNG into the build tree. No picture the
 // game asks for is missing, and the sky fills the view above the meadow.
 // The pen is also drawn at its first three grades, upgraded through the
-// world's own reply, so that an upgraded pen can be looked at.
+// world's own reply, so that an upgraded pen can be looked at; and the
+// slot-4 ornament as the spring fence and as the windmill.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 
 #include "client/game/data_ocean.h"
 #include "client/game/game_records.h"
+#include "client/game/farm_entity_manager.h"
 #include "client/game/scene_status_pool.h"
 #include "client/game/ui_texts.h"
 #include "client/game/scene_control.h"
@@ -24,11 +26,18 @@
 #include "client/net/net_to_game_interface.h"
 #include "client/ui/trade/bag_panel.h"
 #include "client/ui/trade/shop_panel.h"
+#include "client/ui/hud/small_panels.h"
 #include "client/ui/trade/storage_panel.h"
 #include "client/ui/ui_ids.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/farm_scene.h"
 #include "tests/support/offscreen_gl.h"
+#include "client/game/config_records.h"
+#include "client/game/scene_config_pool.h"
+#include "engine/asset/md2_mesh.h"
+#include "engine/core/data_ocean.h"
+#include "engine/core/pools.h"
+#include "engine/entity/base_entity.h"
 #include "tests/support/ui_fixture.h"
 #include "tools/demo_data/demo_data.h"
 #include "tests/tools/dev/demo_session.h"
@@ -116,6 +125,43 @@ protected:
         return count;
     }
 
+    // Where the slot-4 ornament stands now; false when the farm has none.
+    bool slotFourAt(Korrin::Vector3f& at) {
+        Korrin::EngineLockGuard lock;
+        const ORNAMENT_MODELID_INFO* info =
+            CGameDataOcean::getInstance()->getSceneStatusPool()->getOrnamentModelInfo(DemoCatalog::Slot::kSecond);
+        const Korrin::G_ABaseEntity* entity =
+            info ? scene->manager->getEngineDataOcean()->getEntityPool()->get(info->mEntityID) : nullptr;
+        if (entity) at = entity->mPosition;
+        return entity != nullptr;
+    }
+    // The window box (y upwards) the slot-4 ornament covers showing `model`:
+    // the model's mesh at the ornament's place and scale.
+    bool slotFourBox(int model, Korrin::Rect& box) {
+        Korrin::EngineLockGuard lock;
+        const MODELTABLE* record = CGameDataOcean::getInstance()->getSceneConfigPool()->getModelInfor(model);
+        const ORNAMENT_MODELID_INFO* info =
+            CGameDataOcean::getInstance()->getSceneStatusPool()->getOrnamentModelInfo(DemoCatalog::Slot::kSecond);
+        const Korrin::G_ABaseEntity* entity =
+            info ? scene->manager->getEngineDataOcean()->getEntityPool()->get(info->mEntityID) : nullptr;
+        if (!record || !entity) return false;
+        std::unique_ptr<Korrin::Md2> mesh(Korrin::Md2_Decoder::getInstance()->decodeMeshFromPackageFile(
+            scene->dir.file("resource/MRes.vxt").c_str(), record->meshFile, 0));
+        if (!mesh) return false;
+        double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+        for (int v = 0; v < mesh->mHeader.vertexCount; ++v) {
+            const float* at = mesh->mFrameVertices + v * 3;
+            const Korrin::Vector3f world(entity->mPosition.x + at[0] * entity->mScale.x,
+                                         entity->mPosition.y + at[1] * entity->mScale.y,
+                                         entity->mPosition.z + at[2] * entity->mScale.z);
+            double wx = 0, wy = 0;
+            if (!scene->project(world, wx, wy)) return false;
+            x0 = std::min(x0, wx), x1 = std::max(x1, wx), y0 = std::min(y0, wy), y1 = std::max(y1, wy);
+        }
+        box = Korrin::Rect(static_cast<int>(x0), static_cast<int>(x1), static_cast<int>(y0), static_cast<int>(y1));
+        return true;
+    }
+
     bool saved = true;
 };
 
@@ -194,6 +240,50 @@ TEST_F(DemoScreens, UpgradedPenShowsTheGradesOwnBirthSite) {
     }
     const std::string said = log->finish();
     EXPECT_TRUE(saved);
+    EXPECT_EQ(said.find("failed"), std::string::npos) << said;
+}
+
+// The slot-4 ornament stands where the game stands it: the scene file puts
+// the spring fence on the game's spot for it, so that using it moves
+// nothing; the windmill the autumn theme puts in its place is seen beside
+// the upper right bar, not behind it.
+TEST_F(DemoScreens, TheSlotFourOrnamentStaysAndTheWindmillStandsClearOfTheBar) {
+    const char* farmMissed = showMyFarm();
+    ASSERT_EQ(farmMissed, nullptr) << farmMissed << log->finish();
+    // A farm that uses the spring fence gives slot 4 its model.
+    Korrin::Vector3f placed, used;
+    ASSERT_TRUE(slotFourAt(placed)) << log->finish();
+    {
+        Korrin::EngineLockGuard lock;
+        scene->manager->modifyOrnamentModel(DemoCatalog::Slot::kSecond, DemoCatalog::Model::kOrnamentNear);
+    }
+    for (int i = 0; i < 10; ++i) scene->frame(16.0);
+    ASSERT_TRUE(slotFourAt(used));
+    EXPECT_FLOAT_EQ(used.x, placed.x);
+    EXPECT_FLOAT_EQ(used.y, placed.y);
+    EXPECT_FLOAT_EQ(used.z, placed.z);
+
+    saved = gl.savePng(std::string(ZORVO_SHOTS_DIR) + "/demo_fence.png") && saved;
+    {
+        Korrin::EngineLockGuard lock;
+        scene->manager->modifyOrnamentModel(DemoCatalog::Slot::kSecond, DemoCatalog::Model::kOrnamentOther);
+    }
+    for (int i = 0; i < 10; ++i) scene->frame(16.0);
+    saved = gl.savePng(std::string(ZORVO_SHOTS_DIR) + "/demo_windmill.png") && saved;
+    // The window box its mesh covers, y upwards, against the bar's and the
+    // count-down's.
+    Korrin::Rect box;
+    ASSERT_TRUE(slotFourBox(DemoCatalog::Model::kOrnamentOther, box));
+    const Korrin::G_View* hud[] = {view(kRightBarId), view(kDownTimePanelId)};
+    for (const Korrin::G_View* v : hud) {
+        const Korrin::Rect& r = v->getAbsoluteRect();
+        const bool apart = box.x2 < r.x1 || r.x2 < box.x1 || box.y2 < r.y1 || r.y2 < box.y1;
+        EXPECT_TRUE(apart) << "the windmill (" << box.x1 << ".." << box.x2 << ", " << box.y1 << ".." << box.y2
+                           << ") stands behind " << r.x1 << ".." << r.x2 << ", " << r.y1 << ".." << r.y2;
+    }
+    EXPECT_GE(box.getHeight(), 48) << "the windmill is too small to see";
+    EXPECT_TRUE(saved);
+    const std::string said = log->finish();
     EXPECT_EQ(said.find("failed"), std::string::npos) << said;
 }
 
