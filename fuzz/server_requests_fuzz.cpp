@@ -196,9 +196,23 @@ bool sendOne(FuzzedDataProvider& in) {
     return true;
 }
 
+// An input is a run of requests, a few dozen bytes each: inputs may be as
+// long as a run of them from the start, not grown there byte by byte.
+// Flags given on the command line come later and win.
+void defaultLengths(int* argc, char*** argv) {
+    static std::vector<char*> args;
+    static char maxLen[] = "-max_len=320", lenControl[] = "-len_control=0";
+    args.assign(*argv, *argv + *argc);
+    args.insert(args.begin() + (args.empty() ? 0 : 1), {maxLen, lenControl});
+    args.push_back(nullptr);
+    *argc = static_cast<int>(args.size() - 1);
+    *argv = args.data();
+}
+
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    defaultLengths(argc, argv);
     EngineFuzz::quietLogs();
     std::string error;
     if (!setUp(&error)) {
