@@ -220,6 +220,29 @@ inline std::string messagePacket(uint32_t command, const Actor& a) {
     }
 }
 
+// Numbers a body may name that the world knows: goods and theme ornaments,
+// statues, players, lands and the farm's fixed objects, goods types, and
+// the edges of a count. From the catalogue, so they follow it.
+inline const std::vector<uint32_t>& knownValues() {
+    static const std::vector<uint32_t> values = [] {
+        using namespace DemoCatalog;
+        std::vector<uint32_t> v = {0, 1, 2, 5, 10, 30, 100, 1000, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu,
+                                   DevServer::World::kPenId, DevServer::World::kTroughId, DevServer::World::kBirthSiteId,
+                                   60003, 60004, 60005,  // the bag's codes that take a theme place's ornament off
+                                   kGoodsProps, kGoodsHerbage, kGoodsAnimal, kGoodsOrnament, kGoodsLookumProduct};
+        for (const Goods& g : goods()) v.push_back(g.goodsId);
+        for (const Theme& t : themes())
+            for (const ThemePart& part : t.parts) v.push_back(part.goodsId);
+        for (uint32_t statue : statueTable()) v.push_back(statue);
+        for (uint64_t id : kFriendIds) v.push_back(static_cast<uint32_t>(id));
+        for (uint64_t id : {kPlayerId, kOtherPlayerFirst, kOtherPlayerFirst + kOtherPlayerCount - 1})
+            v.push_back(static_cast<uint32_t>(id));
+        for (uint32_t land = 1; land <= kStartLands + 4; ++land) v.push_back(land);
+        return v;
+    }();
+    return values;
+}
+
 // The good body of `command` for `a` ("" for a command the game has no
 // request for here); `keyed` leaves the session key out.
 inline std::string goodBody(uint32_t command, bool keyed, const Actor& a) {

@@ -143,6 +143,7 @@ void checkReply(uint32_t command, const DevServer::HandlerEntry* entry, bool ses
 constexpr uint8_t kRawBody = 0;    // the bytes themselves
 constexpr uint8_t kXorEdits = 1;   // XOR-ed over the good body, which the last byte may cut
 constexpr uint8_t kWordEdits = 2;  // five bytes at a time: an offset into the good body and four bytes put there
+constexpr uint8_t kKnownWords = 3;  // two bytes at a time: an offset and a number the world knows, put there
 
 std::string edited(std::string good, const std::string& bytes, uint8_t shape) {
     if (shape == kXorEdits) {
@@ -151,9 +152,16 @@ std::string edited(std::string good, const std::string& bytes, uint8_t shape) {
         return std::string(out.begin(), out.end());
     }
     // A field set to a chosen value, which XOR edits reach only by chance.
-    for (std::size_t i = 0; i + 5 <= bytes.size(); i += 5) {
+    const std::size_t step = shape == kWordEdits ? 5 : 2;
+    for (std::size_t i = 0; i + step <= bytes.size(); i += step) {
         const std::size_t at = static_cast<uint8_t>(bytes[i]) % (good.size() + 1);
-        good.replace(at, 4, bytes, i + 1, 4);
+        std::string word = bytes.substr(i + 1, 4);
+        if (shape == kKnownWords) {
+            const std::vector<uint32_t>& known = knownValues();
+            const uint32_t v = known[static_cast<uint8_t>(bytes[i + 1]) % known.size()];
+            word = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+        }
+        good.replace(at, 4, word);
     }
     return good;
 }
@@ -168,7 +176,7 @@ bool sendOne(FuzzedDataProvider& in) {
     const std::vector<DevServer::HandlerEntry>& table = DevServer::handlerTable();
     const uint8_t pick = in.ConsumeIntegral<uint8_t>();
     const uint8_t who = in.ConsumeIntegral<uint8_t>();
-    const uint8_t shape = in.ConsumeIntegral<uint8_t>() % (kWordEdits + 1);
+    const uint8_t shape = in.ConsumeIntegral<uint8_t>() % (kKnownWords + 1);
     std::string bytes = in.ConsumeRandomLengthString(kMaxBody);
     // One pick past the table's rows: a command number it may lack.
     const std::size_t row = pick % (table.size() + 1);
