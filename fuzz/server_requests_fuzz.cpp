@@ -38,6 +38,7 @@ constexpr int64_t kMinuteMs = 60 * 1000;
 // The service's real time, set by the input.
 int64_t gNowMs = 0;
 
+// The reply head alone, for replies of any command.
 class HeadOnly : public Korrin::IFarmResult {
 public:
     bool decode(const uint8_t*, uint32_t) override { return false; }
@@ -55,6 +56,8 @@ struct Harness {
     static DevServer::ServiceOptions options() {
         DevServer::ServiceOptions o;
         o.now = [] { return gNowMs; };
+        // A world second a real second: a clock move grows, feeds and lets
+        // friends act a few times, not for hours of world time.
         o.speed = 1.0;
         return o;
     }
