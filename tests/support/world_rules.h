@@ -83,7 +83,7 @@ inline const std::vector<WorldRule>& worldRules() {
 }
 
 // The first row that breaks a rule of the catalogue's (animal kinds, lands,
-// levels, theme places); "" when none does.
+// levels, goods held and in troughs, theme places); "" when none does.
 inline std::string catalogueBreak(DevServer::Database& db) {
     using namespace DemoCatalog;
     std::map<uint64_t, uint32_t> lands;  // by farm
@@ -121,6 +121,15 @@ inline std::string catalogueBreak(DevServer::Database& db) {
                      " with experience " + std::to_string(experience);
     }
     players.reset();
+    DevServer::Statement& kept = db.prepare(
+        "SELECT 'held by ' || owner, goods, 0 FROM holdings UNION ALL SELECT 'in the trough of ' || owner, goods, 1 "
+        "FROM products");
+    while (broken.empty() && kept.step()) {
+        const Goods* g = findGoods(static_cast<uint32_t>(kept.integer(1)));
+        if (!g || (kept.integer(2) != 0 && g->goodsType != kGoodsLookumProduct))
+            broken = "goods " + std::to_string(kept.integer(1)) + " " + kept.text(0);
+    }
+    kept.reset();
     std::map<std::pair<uint64_t, int>, int> inUse;  // by farm and theme place
     DevServer::Statement& themes = db.prepare("SELECT owner, goods, used FROM themes");
     while (broken.empty() && themes.step()) {
@@ -145,7 +154,7 @@ inline std::string firstWorldBreak(DevServer::Database& db) {
         if (!row.empty()) return std::string(rule.what) + ": " + row;
     }
     const std::string row = catalogueBreak(db);
-    return row.empty() ? row : "the catalogue's farms, kinds, levels and themes: " + row;
+    return row.empty() ? row : "the catalogue's farms, kinds, levels, goods and themes: " + row;
 }
 
 }  // namespace TestSupport
