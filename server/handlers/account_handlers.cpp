@@ -272,6 +272,8 @@ std::string registerAccount(Exchange& x) {
     p.nickname = account;
     p.loginCipher = cipher;
     p.money = 1000;
+    // The level the table gives no experience, as every later gain sets it.
+    p.level = levelFor(p.experience);
     // The request names no town; without one the player would have no 同城
     // recommendations at all.
     p.city = DemoCatalog::kHomeCity;

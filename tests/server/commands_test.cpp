@@ -38,6 +38,7 @@
 #include "tests/support/capture_stdout.h"
 #include "tests/support/farm_fixture.h"
 #include "tests/support/farm_server.h"
+#include "tests/support/signed_request.h"
 #include "tests/support/wait.h"
 #include "tools/demo_world/demo_world.h"
 
@@ -101,20 +102,7 @@ void restoreAll() {
     for (const Korrin::ResultClassEntry& e : originals()) Korrin::registerResultClass(e.command, e.factory);
 }
 
-// A request the builders cannot make: any command, any body.
-class HandMadeParam : public Korrin::IKeyParam {
-public:
-    HandMadeParam(uint32_t command, std::string body, bool keyed) : mCommand(command), mBody(std::move(body)), mKeyed(keyed) {}
-    bool serialise(unsigned char** packet, unsigned int* length) override {
-        if (mKeyed) return packKeyed(mCommand, packet, length, [&](Korrin::ByteWriter& out) { out.string(mBody); });
-        return pack(mCommand, packet, length, [&](Korrin::ByteWriter& out) { out.string(mBody); });
-    }
-
-private:
-    uint32_t mCommand;
-    std::string mBody;
-    bool mKeyed;
-};
+using TestSupport::HandMadeParam;
 
 class ServerCommands : public ServerTest::GameClient {
 public:

@@ -42,6 +42,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/farm_fixture.h"
 #include "tests/support/reply_writer.h"
+#include "tests/support/signed_request.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x_client.h"
 #include "tools/demo_world/demo_world.h"
@@ -106,12 +107,7 @@ public:
     // The packet of `param` (its session key filled in) and its signature.
     std::string content(Korrin::IKeyParam* keyed, Korrin::IParam& param) {
         if (keyed) std::snprintf(keyed->sessionKey, sizeof keyed->sessionKey, "%s", mSession.c_str());
-        unsigned char* packet = nullptr;
-        unsigned int length = 0;
-        if (!param.serialise(&packet, &length)) return std::string();
-        const std::string bytes(reinterpret_cast<const char*>(packet), length);
-        std::free(packet);
-        return bytes + DevServer::signatureOf(bytes);
+        return TestSupport::signedContent(param);
     }
     RawReply post(const std::string& content) {
         RawReply reply;
