@@ -68,6 +68,13 @@ std::string GameService::answer(const std::string& content, std::string* logLine
         if (!exchange.player) exchange.refuse(kStatusSessionExpired, "no such session");
     }
     if (exchange.code == kStatusSuccess) payload = entry->handler(exchange);
+    // A body cut short reads as zeros past its end: nothing the handler
+    // made of them stays, and the request is refused as undecodable.
+    if (exchange.code == kStatusSuccess && exchange.in.failed()) {
+        mWorld.db().rollback();
+        *logLine = logLineOf(request, exchange.player, kStatusNotSupported, "request cut short", start);
+        return replyBody(request, kStatusNotSupported, exchange.sessionKey, std::string());
+    }
     // The session in use stays live (a login hands one out).
     if (exchange.player && !exchange.sessionKey.empty() && exchange.sessionKey == exchange.player->session)
         mWorld.noteSessionUse(exchange.player->id, nowMs);

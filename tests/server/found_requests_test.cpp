@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/server_request_bodies.h"
 #include "protocol/commands.h"
+#include "protocol/statuses.h"
+#include "server/handlers/handler.h"
 #include "server/storage/database.h"
 #include "server/world/demo_catalog.h"
 #include "tests/server/server_fixture.h"
@@ -43,6 +46,26 @@ TEST_F(FoundRequests, LeaveTheWorldKeepingItsRules) {
         TestSupport::HandMadeParam request(f.command, f.body, f.keyed);
         EXPECT_TRUE(answer(me, request).answered);
         EXPECT_EQ(TestSupport::firstWorldBreak(world), "") << lines.back();
+    }
+}
+
+// Commands whose handlers read their whole body, cut anywhere short of its
+// end: the fields past the cut would read as zeros (a statue 0, an empty
+// name or search key, a present's default text), so the service refuses
+// the request rather than carry out what the zeros say.
+TEST_F(FoundRequests, ACutShortBodyIsRefused) {
+    ServerTest::RawClient me = as(DemoCatalog::kPlayerId);
+    const ServerFuzz::Actor actor;
+    for (uint32_t command : {1007u, 2027u, 4006u, 5001u, 5015u, 5017u, 5020u, 5021u, 6003u, 7003u, 7004u}) {
+        const DevServer::HandlerEntry* entry = DevServer::findHandler(command);
+        ASSERT_NE(entry, nullptr) << command;
+        const std::string body = ServerFuzz::goodBody(command, entry->keyed, actor);
+        ASSERT_FALSE(body.empty()) << command;
+        for (std::size_t cut = 0; cut < body.size(); ++cut) {
+            TestSupport::HandMadeParam request(command, body.substr(0, cut), entry->keyed);
+            EXPECT_NE(answer(me, request).errorCode, static_cast<uint32_t>(kStatusSuccess))
+                << "command " << command << " cut to " << cut << " of " << body.size() << " bytes";
+        }
     }
 }
 
