@@ -58,7 +58,7 @@ bool CZorvoFarmWinApp::InitInstance(int argc, char** argv) {
     Platform::keepFrameMemoryMapped();
     if (const char* logTexts = std::getenv(kLogShownTextsEnv); logTexts && *logTexts && *logTexts != '0') {
         Korrin::G_TextView::setShownTextWatcher(logShownText);
-        Korrin::RequestWorker::setPendingWatcher(logPendingRequests);
+        Korrin::PendingCount::setWatcher(logPendingRequests);
     }
 
     const bool skipUpdate = argc >= 2 && std::strcmp(argv[1], "-NOUPDATE") == 0;
