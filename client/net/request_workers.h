@@ -1,7 +1,9 @@
 // client/net/request_workers.h
-// The two protocol threads. The request worker sends queued game requests one
-// after the other over one kept connection; the download worker fetches
-// queued downloads one connection per file and can be paused and resumed.
+// The two protocol threads, and the count of game requests not yet finished
+// that the request worker keeps. The request worker sends queued game
+// requests one after the other over one kept connection; the download
+// worker fetches queued downloads one connection per file and can be
+// paused and resumed.
 // Both stop cleanly: the exchange in flight is cancelled (its socket shut
 // down), then the thread is joined, then whatever is still queued is deleted.
 // add*, start/stop and the destructors may be called from any thread.
