@@ -34,7 +34,7 @@ void EnterGame(GameEntrySteps& steps) {
         Korrin::logPrint("EnterGame", "no loading view %d: the farm loads without it", kLoadingViewId);
     }
     steps.awaitFarmReplies();
-    steps.gameInit(me->userID);
+    if (!steps.gameInit(me->userID)) steps.abandonFarmReplies();
     steps.resetRefreshWord();
     Korrin::logPrint("EnterGame", "entered the farm of player %llu", static_cast<unsigned long long>(me->userID));
 }
@@ -64,8 +64,10 @@ void FarmGameEntrySteps::initEngine() {
 
 void FarmGameEntrySteps::decodeOrnamentEx() { NetToGameInterface::getInstance()->decodeOrnamentEx(); }
 
+Korrin::G_GUIManager* FarmGameEntrySteps::guiManager() { return SceneControl::getInstance()->getGUIManager(); }
+
 bool FarmGameEntrySteps::startLoadingView() {
-    Korrin::G_GUIManager* gui = SceneControl::getInstance()->getGUIManager();
+    Korrin::G_GUIManager* gui = guiManager();
     auto* view = gui ? dynamic_cast<Korrin::G_BlinkView*>(gui->getViewById(kLoadingViewId)) : nullptr;
     if (!view) return false;
     view->start();
@@ -74,9 +76,15 @@ bool FarmGameEntrySteps::startLoadingView() {
 
 void FarmGameEntrySteps::awaitFarmReplies() { G_WinUserInput::getInstance()->awaitFarmReplies(); }
 
-void FarmGameEntrySteps::gameInit(uint64_t farmerId) {
-    if (!Korrin::GFarmProtocol::getInstance()->gameInit(farmerId))
-        Korrin::logPrint("EnterGame", "the farm's start requests were refused");
+bool FarmGameEntrySteps::gameInit(uint64_t farmerId) {
+    if (Korrin::GFarmProtocol::getInstance()->gameInit(farmerId)) return true;
+    Korrin::logPrint("EnterGame", "the farm's start requests were refused");
+    return false;
+}
+
+void FarmGameEntrySteps::abandonFarmReplies() {
+    G_WinUserInput::getInstance()->stopAwaitingFarmReplies();
+    if (Korrin::G_GUIManager* gui = guiManager()) stopLoadingEffect(gui);
 }
 
 void FarmGameEntrySteps::resetRefreshWord() {

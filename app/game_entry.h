@@ -12,6 +12,10 @@
 
 struct PERSONALINFOR;
 
+namespace Korrin {
+class G_GUIManager;
+}  // namespace Korrin
+
 class GameEntrySteps {
 public:
     virtual ~GameEntrySteps();
@@ -29,7 +33,11 @@ public:
     // The farm's scene and animal replies are awaited as on any entry of a
     // farm: the second of them stops the loading view.
     virtual void awaitFarmReplies() = 0;
-    virtual void gameInit(uint64_t playerId) = 0;
+    // False when the protocol refused to load the farm (nothing answers then).
+    virtual bool gameInit(uint64_t playerId) = 0;
+    // After a refused gameInit: the replies are no longer awaited and the
+    // loading view stops.
+    virtual void abandonFarmReplies() = 0;
     // The farm entity manager's refresh word back to its value at construction.
     virtual void resetRefreshWord() = 0;
 };
@@ -52,8 +60,13 @@ public:
     void decodeOrnamentEx() override;
     bool startLoadingView() override;
     void awaitFarmReplies() override;
-    void gameInit(uint64_t playerId) override;
+    bool gameInit(uint64_t playerId) override;
+    void abandonFarmReplies() override;
     void resetRefreshWord() override;
+
+protected:
+    // The game's views (the scene control's).
+    virtual Korrin::G_GUIManager* guiManager();
 
 private:
     std::function<void()> mInputHandedOver;

@@ -78,7 +78,6 @@ void CUserLoginDlg::OnInitDialog(const SkinRect& area, const std::string& progra
     const int W = area.width(), H = area.height();
     setupSkin(W, H, programDir);
     drawImageFile(SkinRect(0, 0, W, H), kBackground, programDir);
-    setCaption(Gbk("Zorvo农场 - 登录"));
 
     const int left = W / 2 - 150, right = W / 2 + 150;
     const int top = H / 2 - 80;

@@ -20,8 +20,9 @@ namespace {
 constexpr const char* kTag = "ZorvoZavorAvezov";
 constexpr const char* kInstanceName = "ZeRezo";
 // Set in the environment, every text the player is shown goes to the log,
-// and with it each change of the requests still to be finished: 0 says
-// that whatever the player was shown has every reply asked for applied.
+// and with it each change of the count of game requests sent and not yet
+// finished (queued, synchronous, the start-of-game loading): 0 says that
+// every reply the program asked for so far has been applied to the game.
 constexpr const char* kLogShownTextsEnv = "ZORVO_LOG_SHOWN_TEXTS";
 
 void logShownText(const std::string& gbk) {
@@ -58,7 +59,7 @@ bool CZorvoFarmWinApp::InitInstance(int argc, char** argv) {
     Platform::keepFrameMemoryMapped();
     if (const char* logTexts = std::getenv(kLogShownTextsEnv); logTexts && *logTexts && *logTexts != '0') {
         Korrin::G_TextView::setShownTextWatcher(logShownText);
-        Korrin::RequestWorker::setPendingWatcher(logPendingRequests);
+        Korrin::PendingCount::setWatcher(logPendingRequests);
     }
 
     const bool skipUpdate = argc >= 2 && std::strcmp(argv[1], "-NOUPDATE") == 0;

@@ -127,10 +127,13 @@ std::vector<SkinPanel*> PanelLayer::openPanels() const {
 PanelLayer::Entry* PanelLayer::openOnWindowThread(SkinPanel& panel, const InitFn& init, AfterEnd after) {
     auto it = std::find_if(mOpen.begin(), mOpen.end(), [&](const auto& e) { return e->panel == &panel; });
     if (it != mOpen.end()) {
-        // Kept shown since its last run: it takes input again where it is.
+        // Kept shown since its last run: it takes input again where it is,
+        // on top, so that no panel left shown above it takes that input.
+        std::rotate(it, std::next(it), mOpen.end());
+        Entry* entry = mOpen.back().get();
         panel.reopen();
-        (*it)->keep = after == AfterEnd::kKeepShown;
-        return it->get();
+        entry->keep = after == AfterEnd::kKeepShown;
+        return entry;
     }
     if (init) init(viewArea(), programDir());
     auto entry = std::make_unique<Entry>();

@@ -9,7 +9,8 @@
 // the panel is handed to the window thread and the caller waits. While the
 // window closes every run returns at once. A run may keep its panel drawn
 // after it ended, inert (its input is dropped), until the panel is run
-// again in its place or dismissed.
+// again in its place (it then comes to the top, above any panel left shown
+// over it) or dismissed.
 // Threads: runModal from any thread; everything else on the window thread.
 #pragma once
 

@@ -110,6 +110,13 @@ public:
         mSceneArrived = false;
         mAnimalsArrived = false;
     }
+    // Nothing is awaited any more: both replies came, or the farm's loading
+    // was refused.
+    void stopAwaitingFarmReplies() {
+        mVisitPending = false;
+        mSceneArrived = false;
+        mAnimalsArrived = false;
+    }
 
     void PutIDEnterNum(EnterNum_INF entry);
     // The newest pending entry's view id; WRONG_ID with none pending.

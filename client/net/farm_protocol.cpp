@@ -276,14 +276,19 @@ void GFarmProtocol::fillKey(IKeyParam* param) const {
 // buildRequest hands the reply handler only a parameter the request owns.
 void GFarmProtocol::send(IParam* param, bool own, bool sync) {
     if (sync) {
-        GFarmRst request;
-        buildRequest(param, &request, own);
-        sockaddr_in peer{};
-        peerAddress(&peer);
-        SocketClient client;
-        client.setConnectCheck([this] { CheckNet(); });
-        runRequest(client, &request, peer);
-        client.closeSocket();
+        PendingCount& pending = mWorker->pendingCount();
+        pending.add();
+        {
+            GFarmRst request;
+            buildRequest(param, &request, own);
+            sockaddr_in peer{};
+            peerAddress(&peer);
+            SocketClient client;
+            client.setConnectCheck([this] { CheckNet(); });
+            runRequest(client, &request, peer);
+            client.closeSocket();
+        }
+        pending.finish();
         return;
     }
     auto* request = new GFarmRst;

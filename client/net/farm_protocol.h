@@ -200,8 +200,11 @@ public:
     std::string hostName() const;
     bool needResolve() const;
     bool peerAddress(sockaddr_in* peer) const;
-    // The request worker's requests not yet finished: queued, or in their
-    // exchange until the reply has been applied.
+    // The game requests sent and not yet finished, counted on the request
+    // worker's count from before they are sent until their replies have
+    // been applied: queued ones, synchronous ones on their caller's thread,
+    // and gameInit's, its login-load thread's included (counted from
+    // gameInit's start until that thread has sent or let go of each).
     std::size_t pendingRequests() const { return mWorker ? mWorker->pending() : 0; }
 
     // Resource downloads of the updater, one file per request, run by the

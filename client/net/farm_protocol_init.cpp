@@ -4,7 +4,7 @@
 // the farm state, invitations, notices, logs and account requests. Each
 // sequence keeps one connection and one request object, reset between
 // requests; the request owns each parameter, so every reply handler gets
-// its parameter.
+// its parameter. Both count their requests on the worker's pending count.
 #include "client/net/farm_protocol.h"
 #include "client/net/request_build.h"
 
@@ -25,14 +25,20 @@ namespace {
 
 // Product types of the shop lists loaded at the start: animals, herbage, props.
 constexpr uint32_t kStartProductTypes[] = {kGoodsAnimal, kGoodsHerbage, kGoodsProps};
+// The login-load thread's requests: farm state, invitations, user notices,
+// system notices, logs, the account check and the balance (sent only for a
+// bound account).
+constexpr std::size_t kLoginLoadRequests = 7;
 
 // Builds `param` into the request (which takes it), runs the exchange, then
-// frees the parameter and resets the request for the next one. The
-// dispatch's answer: the result's success.
-bool exchange(SocketClient& client, GFarmRst* request, IParam* param, const sockaddr_in& peer) {
+// frees the parameter, resets the request for the next one and counts the
+// request finished. The dispatch's answer: the result's success.
+bool exchange(SocketClient& client, GFarmRst* request, IParam* param, const sockaddr_in& peer,
+              PendingCount& pending) {
     buildRequest(param, request, true);
     const bool ok = runRequest(client, request, peer);
     request->releaseParamAndReset();
+    pending.finish();
     return ok;
 }
 
@@ -102,14 +108,19 @@ bool GFarmProtocol::gameInit(uint64_t farmerId) {
     talk->value = 1;
     params.push_back(talk);
 
+    // The login load's requests are counted with these, so the count does
+    // not touch 0 between the two.
+    PendingCount& pending = mWorker->pendingCount();
+    pending.add(params.size() + kLoginLoadRequests);
     sockaddr_in peer{};
     peerAddress(&peer);
     SocketClient client;
     client.setConnectCheck([this] { CheckNet(); });
     auto request = std::make_unique<GFarmRst>();
     for (std::size_t i = 0; i < params.size(); ++i) {
-        if (!exchange(client, request.get(), params[i], peer)) {
+        if (!exchange(client, request.get(), params[i], peer, pending)) {
             for (std::size_t rest = i + 1; rest < params.size(); ++rest) delete params[rest];
+            pending.finish(params.size() - i - 1 + kLoginLoadRequests);
             client.closeSocket();
             return false;
         }
@@ -135,19 +146,20 @@ void GFarmProtocol::runLoginLoad() {
     sockaddr_in peer{};
     peerAddress(&peer);
     auto request = std::make_unique<GFarmRst>();
+    PendingCount& pending = mWorker->pendingCount();
 
     auto* state = keyed<GGetStateParam>();
     state->ownerId = farmer;
     copyTextField(state->time, sizeof state->time, lastTime, sizeof state->time - 1);
     state->flag = true;
-    exchange(mLoadClient, request.get(), state, peer);
+    exchange(mLoadClient, request.get(), state, peer, pending);
 
-    exchange(mLoadClient, request.get(), keyed<GFetchAllInvitedFriendsParam>(), peer);
+    exchange(mLoadClient, request.get(), keyed<GFetchAllInvitedFriendsParam>(), peer, pending);
 
     auto* notify = keyed<GGetUserNotifyInfoParam>();
     notify->first = farmer;
     notify->second = 0;
-    exchange(mLoadClient, request.get(), notify, peer);
+    exchange(mLoadClient, request.get(), notify, peer, pending);
 
     auto* notices = keyed<GGetSysNotyParam>();
     notices->first = 0;
@@ -160,7 +172,7 @@ void GFarmProtocol::runLoginLoad() {
     notices->fixedWord = 1;
     notices->firstFlag = true;
     notices->secondFlag = false;
-    exchange(mLoadClient, request.get(), notices, peer);
+    exchange(mLoadClient, request.get(), notices, peer, pending);
 
     // Its reply feeds the floating log line instead of the log list.
     auto* logs = keyed<GLogsParam>();
@@ -171,9 +183,9 @@ void GFarmProtocol::runLoginLoad() {
     logs->firstFlag = true;
     logs->secondFlag = false;
     logs->purposeTag = kCmdCheckAccount;
-    exchange(mLoadClient, request.get(), logs, peer);
+    exchange(mLoadClient, request.get(), logs, peer, pending);
 
-    exchange(mLoadClient, request.get(), keyed<GCheckAccountParam>(), peer);
+    exchange(mLoadClient, request.get(), keyed<GCheckAccountParam>(), peer, pending);
 
     // The account check's reply has just set the flag.
     bool bound = false;
@@ -181,7 +193,10 @@ void GFarmProtocol::runLoginLoad() {
         EngineLockGuard lock(G_ThreadSynchronizer::existingInstance());
         bound = CPersonalInforPool::getInstance()->getMyPersonalInfor()->hasBind == 1;
     }
-    if (bound) exchange(mLoadClient, request.get(), keyed<GGetBalanceParam>(), peer);
+    if (bound)
+        exchange(mLoadClient, request.get(), keyed<GGetBalanceParam>(), peer, pending);
+    else
+        pending.finish();
 
     request.reset();
     mLoadClient.closeSocket();

@@ -52,14 +52,15 @@ public:
         std::lock_guard<std::mutex> guard(mLock);
         return mItems.size();
     }
-    // Deletes every queued item unsent.
-    void deleteAll() {
+    // Deletes every queued item unsent; returns how many there were.
+    std::size_t deleteAll() {
         std::list<T*> items;
         {
             std::lock_guard<std::mutex> guard(mLock);
             items.swap(mItems);
         }
         for (T* item : items) delete item;
+        return items.size();
     }
 
 private:

@@ -8,9 +8,50 @@ namespace Korrin {
 
 namespace {
 
-std::atomic<RequestWorker::PendingWatcher> sPendingWatcher{nullptr};
+std::atomic<PendingCount::Watcher> sPendingWatcher{nullptr};
 
 }  // namespace
+
+void PendingCount::setWatcher(Watcher watcher) { sPendingWatcher = watcher; }
+
+std::size_t PendingCount::value() const {
+    std::lock_guard<std::mutex> guard(mLock);
+    return mValue;
+}
+
+void PendingCount::add(std::size_t requests) {
+    std::unique_lock<std::mutex> guard(mLock);
+    if (requests == 0) return;
+    mValue += requests;
+    tell(guard);
+}
+
+void PendingCount::finish(std::size_t requests) {
+    std::unique_lock<std::mutex> guard(mLock);
+    if (requests > mValue) requests = mValue;
+    if (requests == 0) return;
+    mValue -= requests;
+    tell(guard);
+}
+
+// A watcher called under the lock would hold it against a thread that
+// changes the count while holding what the watcher waits for (the engine
+// lock): the calls are made with the lock released, and one thread at a time
+// makes them, in the order of the changes.
+void PendingCount::tell(std::unique_lock<std::mutex>& guard) {
+    if (sPendingWatcher.load() == nullptr) return;
+    mUntold.push_back(mValue);
+    if (mTelling) return;
+    mTelling = true;
+    while (!mUntold.empty()) {
+        const std::size_t value = mUntold.front();
+        mUntold.pop_front();
+        guard.unlock();
+        if (const Watcher watcher = sPendingWatcher.load()) watcher(value);
+        guard.lock();
+    }
+    mTelling = false;
+}
 
 bool runRequest(SocketClient& client, GFarmRst* request, const sockaddr_in& peer,
                 const std::atomic<bool>* cancel) {
@@ -28,18 +69,10 @@ RequestWorker::RequestWorker(PeerSource peer, ConnectCheck check) : mPeer(std::m
 
 RequestWorker::~RequestWorker() { stop(); }
 
-void RequestWorker::setPendingWatcher(PendingWatcher watcher) { sPendingWatcher = watcher; }
-
-void RequestWorker::countUnfinished(bool added) {
-    std::lock_guard<std::mutex> guard(mCountLock);
-    const std::size_t count = added ? ++mUnfinished : --mUnfinished;
-    if (const PendingWatcher watcher = sPendingWatcher.load()) watcher(count);
-}
-
 bool RequestWorker::addRequest(GFarmRst* request) {
     if (!request) return false;
     // Counted before the worker can take it, so its end never comes first.
-    countUnfinished(true);
+    mPending.add();
     mQueue.add(request);
     return true;
 }
@@ -58,7 +91,7 @@ void RequestWorker::run() {
             runRequest(mClient, request, peer);
         }
         delete request;
-        countUnfinished(false);
+        mPending.finish();
         logPrint("GFarmProtocol", "done...\n");
     }
     mClient.closeSocket();
@@ -66,16 +99,15 @@ void RequestWorker::run() {
 
 void RequestWorker::stop() {
     std::lock_guard<std::mutex> guard(mStopLock);
-    if (!mThread.joinable()) return;
-    mQueue.setRunning(false);
-    mClient.cancel();
-    logPrint("GFarmProtocol", "join the thead...\n");
-    mThread.join();
-    logPrint("GFarmProtocol", "joined the thead\n");
-    mQueue.deleteAll();
-    std::lock_guard<std::mutex> counting(mCountLock);
-    if (mUnfinished.exchange(0) == 0) return;
-    if (const PendingWatcher watcher = sPendingWatcher.load()) watcher(0);
+    if (mThread.joinable()) {
+        mQueue.setRunning(false);
+        mClient.cancel();
+        logPrint("GFarmProtocol", "join the thead...\n");
+        mThread.join();
+        logPrint("GFarmProtocol", "joined the thead\n");
+    }
+    // Requests queued after a stop are dropped by the next one.
+    mPending.finish(mQueue.deleteAll());
 }
 
 DownloadWorker::DownloadWorker(PeerSource proxy, ConnectCheck check)

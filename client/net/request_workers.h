@@ -1,7 +1,9 @@
 // client/net/request_workers.h
-// The two protocol threads. The request worker sends queued game requests one
-// after the other over one kept connection; the download worker fetches
-// queued downloads one connection per file and can be paused and resumed.
+// The two protocol threads, and the count of game requests not yet finished
+// that the request worker keeps. The request worker sends queued game
+// requests one after the other over one kept connection; the download
+// worker fetches queued downloads one connection per file and can be
+// paused and resumed.
 // Both stop cleanly: the exchange in flight is cancelled (its socket shut
 // down), then the thread is joined, then whatever is still queued is deleted.
 // add*, start/stop and the destructors may be called from any thread.
@@ -14,11 +16,49 @@
 #include <netinet/in.h>
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
 
 namespace Korrin {
+
+// The game requests of one protocol client not yet finished: each is
+// counted from before it is sent (or queued) until its reply has been
+// applied, whichever thread sends it.
+class PendingCount {
+public:
+    PendingCount() = default;
+    PendingCount(const PendingCount&) = delete;
+    PendingCount& operator=(const PendingCount&) = delete;
+
+    void add(std::size_t requests = 1);
+    // Never below 0.
+    void finish(std::size_t requests = 1);
+    std::size_t value() const;
+
+    // Told every count's new value each time it changes, in the order of the
+    // changes; none by default. Lets a program show from outside when the
+    // replies it asked for have all been applied.
+    // Called outside the count's lock, one call at a time for a count, on a
+    // thread that changed it: the window thread that sends or queues a
+    // request (under the engine lock), the request worker, the login-load
+    // thread, a dialog's thread. A change made while a call runs is told by
+    // the thread in that call, after it. So the watcher may take the engine
+    // lock, as long as nobody stops the client's threads while holding it.
+    using Watcher = void (*)(std::size_t pending);
+    static void setWatcher(Watcher watcher);
+
+private:
+    // Entered with the lock held after a change; tells the watcher the
+    // values not yet told unless another thread is telling them.
+    void tell(std::unique_lock<std::mutex>& guard);
+
+    mutable std::mutex mLock;
+    std::size_t mValue = 0;
+    std::deque<std::size_t> mUntold;
+    bool mTelling = false;
+};
 
 // One exchange of a game request on the calling thread: a request whose
 // packet could not be built is dispatched as failed without any exchange.
@@ -43,26 +83,18 @@ public:
     bool addRequest(GFarmRst* request);
     // Stops and joins the thread, then deletes the queued requests unsent.
     void stop();
-    // Requests queued or in their exchange: 0 once every reply taken so far
-    // has been applied (a reply that queues another keeps it above 0).
-    std::size_t pending() const { return mUnfinished.load(); }
-
-    // Told every worker's new pending() count each time it changes, in the
-    // order of the changes; none by default. Lets a program show from
-    // outside when the replies it asked for have all been applied.
-    using PendingWatcher = void (*)(std::size_t pending);
-    static void setPendingWatcher(PendingWatcher watcher);
+    // The worker's count: its requests queued or in their exchange (0 once
+    // every reply taken so far has been applied; a reply that queues another
+    // keeps it above 0), and whatever its owner counts on it besides.
+    std::size_t pending() const { return mPending.value(); }
+    PendingCount& pendingCount() { return mPending; }
 
 private:
     void run();
-    // One request more (added) or one fewer, and the watcher told, one
-    // change at a time.
-    void countUnfinished(bool added);
 
     PeerSource mPeer;
     RequestQueue<GFarmRst> mQueue;
-    std::mutex mCountLock;  // keeps the watcher's counts in the order of the changes
-    std::atomic<std::size_t> mUnfinished{0};
+    PendingCount mPending;
     SocketClient mClient;
     std::mutex mStopLock;
     std::thread mThread;

@@ -1,6 +1,7 @@
 // Entering the game: the steps in order with the player's id, the stop for a
-// login that gave no player record, a missing loading view, and the loading
-// view stopped by the farm's own scene and animal replies.
+// login that gave no player record, a missing loading view, the loading
+// view stopped by the farm's own scene and animal replies, or at once when
+// the start is refused.
 #include "app/game_entry.h"
 
 #include "client/game/data_ocean.h"
@@ -39,7 +40,11 @@ public:
         return hasLoadingView;
     }
     void awaitFarmReplies() override { calls.push_back("awaitFarmReplies"); }
-    void gameInit(uint64_t id) override { calls.push_back("gameInit " + std::to_string(id)); }
+    bool gameInit(uint64_t id) override {
+        calls.push_back("gameInit " + std::to_string(id));
+        return true;
+    }
+    void abandonFarmReplies() override { calls.push_back("abandonFarmReplies"); }
     void resetRefreshWord() override { calls.push_back("resetRefreshWord"); }
 
     PERSONALINFOR record;
@@ -110,14 +115,14 @@ public:
     void decodeScene() override {}
     void initEngine() override {}
     void decodeOrnamentEx() override {}
-    bool startLoadingView() override {
-        startLoadingEffect(mGUIManager);
-        return true;
-    }
-    void gameInit(uint64_t) override {}
+    bool gameInit(uint64_t) override { return accepted; }
     void resetRefreshWord() override {}
 
     PERSONALINFOR record;
+    bool accepted = true;
+
+protected:
+    Korrin::G_GUIManager* guiManager() override { return mGUIManager; }
 
 private:
     Korrin::G_GUIManager* mGUIManager;
@@ -171,4 +176,23 @@ TEST_F(EnterGameLoading, TheSecondOfTheFarmsSceneAndAnimalRepliesStopsTheLoading
         EXPECT_FALSE(loading());
         EXPECT_FALSE(input->mVisitPending || input->mSceneArrived || input->mAnimalsArrived);
     }
+}
+
+// A start the protocol refused brings no scene or animal reply: the loading
+// view stops and no reply is awaited.
+TEST_F(EnterGameLoading, ARefusedStartLeavesNoLoadingViewAndAwaitsNothing) {
+    InterfaceOnlySteps steps(gui);
+    steps.record.userID = 10001;
+    steps.accepted = false;
+    input->mAnimalsArrived = true;
+    {
+        TestSupport::CaptureStdout quiet;
+        EnterGame(steps);
+    }
+    EXPECT_FALSE(loading());
+    EXPECT_FALSE(input->mVisitPending || input->mSceneArrived || input->mAnimalsArrived);
+    // A farm reply that comes all the same (a refused start may have had
+    // some answered) starts no wait either.
+    apply(kCmdFarmConfig);
+    EXPECT_FALSE(input->mVisitPending || input->mSceneArrived || input->mAnimalsArrived);
 }

@@ -241,7 +241,7 @@ TEST_F(LoginPanelTest, TheWindowsFrameIsTheLoginsAndThePanelHasNoCaption) {
     start();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(script.layer.captionOwner(), panel);
-    EXPECT_EQ(panel->caption(), Gbk("Zorvo农场 - 登录"));
+    EXPECT_EQ(panel->caption(), "") << "the frame's title is the only caption";
     const Skin::DialogBackBuffer& surface = panel->surface();
     for (int x : {10, 400, 790})
         for (int y : {2, 16, 30}) EXPECT_EQ(surface.pixel(x, y), 0xFF6ADCB9u) << x << "," << y;

@@ -54,9 +54,7 @@ void noteArrival(G_GUIManager* gui, G_WinUserInput* input, bool scene) {
     const bool otherArrived = scene ? input->mAnimalsArrived : input->mSceneArrived;
     if (otherArrived) {
         stopLoadingEffect(gui);
-        input->mAnimalsArrived = false;
-        input->mVisitPending = false;
-        input->mSceneArrived = false;
+        input->stopAwaitingFarmReplies();
     } else if (scene) {
         input->mSceneArrived = true;
     } else {
@@ -158,8 +156,7 @@ void enterFarm(NetUIControl* ui, NET_RET_INFO* record) {
     record->payload = nullptr;
     if (!owner) return;
     G_WinUserInput* input = ui->getUserInput();
-    input->mVisitPending = true;
-    input->mSceneArrived = false;
+    input->awaitFarmReplies();
     startLoadingEffect(ui->getGUIManager());
     input->mFarmerID = *owner;
     setVisible(ui->getGUIManager(), kPersonalPanelId, false);

@@ -149,6 +149,15 @@ std::string animalCountText(int animals, int capacity) {
     return fillUiText(str_current_animal_number, {animals, capacity}, kQuestionSize);
 }
 
+int pressedBagGoodsType(G_GUIManager* gui) {
+    G_View* props = gui->getViewById(kBagPropsTabId);
+    if (props == nullptr) return kGoodsAnimal;
+    // Under the pointer a tab shows its hover state and keeps its own aside.
+    const bool pressed = props->getState() == VIEW_STATE_PRESSED ||
+                         (props->getState() == VIEW_STATE_MOUSE_OVER && props->getHoverSavedState() == VIEW_STATE_PRESSED);
+    return pressed ? kGoodsHerbage : kGoodsAnimal;
+}
+
 void refreshBagGoods(G_GUIManager* gui, int goodsType) {
     auto* grid = dynamic_cast<G_GridView*>(gui->getViewById(kBagGoodsGridId));
     BagAutoAdapter* adapter = goodsAdapterOf(grid);

@@ -137,6 +137,10 @@ std::string ornamentDateText(const SceneThemeItem& entry);
 // The animals-kept line: str_current_animal_number with the two numbers.
 std::string animalCountText(int animals, int capacity);
 
+// The goods type of the goods tab that is pressed: 50 for the props tab, 51
+// otherwise (the animals tab is the one the bag opens on).
+int pressedBagGoodsType(Korrin::G_GUIManager* gui);
+
 // Refills the goods grid after goods left or entered the bag: filters for
 // the goods type, steps the page back when it ran past the last page, and
 // writes 2032 ("%d/%d", shown) or, without items, hides it and shows 5103;

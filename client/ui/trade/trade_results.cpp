@@ -10,7 +10,6 @@
 #include "client/game/data_ocean.h"
 #include "client/game/farm_entity_manager.h"
 #include "client/game/goods_config_pool.h"
-#include "protocol/goods_types.h"
 #include "client/game/personal_infor_pool.h"
 #include "client/game/shop.h"
 #include "client/game/ui_texts.h"
@@ -19,6 +18,7 @@
 #include "client/ui/farm/tool_bars.h"
 #include "client/ui/list_results.h"
 #include "client/ui/net_ui_control.h"
+#include "client/ui/trade/bag_panel.h"
 #include "client/ui/trade/shop_panel.h"
 #include "client/ui/trade/storage_panel.h"
 #include "client/ui/ui_ids.h"
@@ -37,7 +37,6 @@ using NetToGameViews::setVisible;
 
 namespace {
 
-// The goods type of the bag's animal list.
 // The ornaments that stand for taking a decoration off.
 constexpr int kFirstRemovalOrnament = 60003;
 constexpr int kLastRemovalOrnament = 60005;
@@ -194,9 +193,9 @@ void NetUIControl::addGrassAct(NET_RET_INFO* record) {
         return;
     }
     if (std::unique_ptr<std::string> text = takeText(record)) showMessageToast(gui, text->c_str());
-    // The bag's animal list again, its page kept within the list (the bag
-    // panel's part).
-    if (BagRefresh refresh = bagRefresh()) refresh(this, kGoodsAnimal);
+    // The list of the tab that stays pressed, its page kept within the list
+    // (the bag panel's part): grass is added from the props tab too.
+    if (BagRefresh refresh = bagRefresh()) refresh(this, pressedBagGoodsType(gui));
     if (record->value != 0) floatGain(gui, kExperienceTextId, kExperienceToastId, record->value);
 }
 

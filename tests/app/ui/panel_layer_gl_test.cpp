@@ -50,6 +50,26 @@ public:
     std::vector<int> commands;
 };
 
+// A panel whose button ends its run.
+class EndingPanel : public GalleryPanel {
+public:
+    void onCommand(int id) override {
+        GalleryPanel::onCommand(id);
+        endDialog(id);
+    }
+};
+
+// A 400 x 200 panel at (x, y) with button `id` at (20, 20)-(100, 44).
+PanelLayer::InitFn panelWithButton(SkinPanel& panel, int id, int x, int y) {
+    return [&panel, id, x, y](const SkinRect&, const std::string& dir) {
+        panel.setupSkin(400, 200, dir);
+        panel.moveTo(x, y);
+        auto b = std::make_unique<CBtnBF>(id, SkinRect(20, 20, 100, 44));
+        b->SetImages("./UI/button.png", "./UI/button_down.png", "./UI/button_down.png", "", "");
+        panel.addControl(std::move(b));
+    };
+}
+
 class PanelLayerGL : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -226,27 +246,18 @@ TEST_F(PanelLayerGL, BoxAskedForWhileTheWindowClosesReturnsAtOnce) {
 // from the same worker, taking input again when run again in its place,
 // gone once dismissed.
 TEST_F(PanelLayerGL, APanelKeptAfterItsRunStaysDrawnAndInertUntilDismissed) {
-    class EndingPanel : public GalleryPanel {
-    public:
-        void onCommand(int id) override {
-            GalleryPanel::onCommand(id);
-            endDialog(id);
-        }
-    } panel;
+    EndingPanel panel;
     const PanelLayer::AfterEnd keep = PanelLayer::AfterEnd::kKeepShown;
     int inits = 0;
     std::atomic<int> first{-1}, second{-1};
     std::atomic<bool> boxWanted{false}, dismissed{false};
     std::thread worker([&] {
+        const PanelLayer::InitFn init = panelWithButton(panel, 7, 100, 100);
         first = layer.runModal(
             panel,
-            [&](const SkinRect&, const std::string& dir) {
+            [&](const SkinRect& area, const std::string& dir) {
                 ++inits;
-                panel.setupSkin(400, 200, dir);
-                panel.moveTo(100, 100);
-                auto b = std::make_unique<CBtnBF>(7, SkinRect(20, 20, 100, 44));
-                b->SetImages("./UI/button.png", "./UI/button_down.png", "./UI/button_down.png", "", "");
-                panel.addControl(std::move(b));
+                init(area, dir);
             },
             keep);
         while (!boxWanted) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -299,4 +310,52 @@ TEST_F(PanelLayerGL, APanelKeptAfterItsRunStaysDrawnAndInertUntilDismissed) {
     pump();
     EXPECT_TRUE(layer.openPanels().empty());
     EXPECT_TRUE(TestSupport::near(at(400, 250), kBackdrop));
+}
+
+// Two kept panels, the second left shown over the first: the first, run
+// again, comes to the top and takes the input, not the inert one above it.
+TEST_F(PanelLayerGL, AKeptPanelRunAgainComesAboveAPanelLeftShownOverIt) {
+    const PanelLayer::AfterEnd keep = PanelLayer::AfterEnd::kKeepShown;
+    EndingPanel lower, upper;
+    std::atomic<int> again{-1};
+    std::thread worker([&] {
+        layer.runModal(lower, panelWithButton(lower, 7, 100, 100), keep);
+        layer.runModal(upper, panelWithButton(upper, 9, 200, 150), keep);
+        again = layer.runModal(lower, PanelLayer::InitFn(), keep);
+    });
+    // Whatever fails, the worker's run returns once the window goes.
+    struct Release {
+        PanelLayer& layer;
+        std::thread& worker;
+        ~Release() {
+            layer.detachWindow();
+            worker.join();
+        }
+    } release{layer, worker};
+    auto pumpUntil = [&](const std::function<bool()>& done) {
+        return TestSupport::waitUntil([&] {
+            if (done()) return true;
+            pump();
+            return false;
+        });
+    };
+    auto clickAt = [&](int x, int y) {
+        now += 1000;
+        layer.mouseDown(x, y, now);
+        layer.mouseUp(x, y);
+    };
+    ASSERT_TRUE(pumpUntil([&] { return layer.openPanels().size() == 1; }));
+    clickAt(100 + 60, 100 + 30);
+    ASSERT_TRUE(pumpUntil([&] { return layer.openPanels().size() == 2 && !upper.ended(); }));
+    clickAt(200 + 60, 150 + 30);
+    ASSERT_TRUE(pumpUntil([&] { return upper.ended() && !lower.ended(); }));
+    pump();
+    ASSERT_EQ(layer.openPanels(), (std::vector<SkinPanel*>{&upper, &lower}));
+    // Drawn on top too: where they overlap, its body hides the upper's button.
+    EXPECT_TRUE(TestSupport::near(at(200 + 60, 150 + 30), pixelOf(SkinTest::kPanelColour)));
+    clickAt(100 + 60, 100 + 30);
+    ASSERT_TRUE(pumpUntil([&] { return again != -1; }));
+    EXPECT_EQ(again, 7);
+    EXPECT_EQ(lower.commands, (std::vector<int>{7, 7}));
+    EXPECT_EQ(upper.commands, std::vector<int>{9});
 }

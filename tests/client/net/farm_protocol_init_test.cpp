@@ -3,7 +3,8 @@
 // the login-load thread's social and account requests on another, byte for
 // byte and in order; a failed farm reply stops the start, a failed social
 // reply does not stop the thread, and the balance request follows the
-// account check's flag. Stand-in result classes take the place of the game's
+// account check's flag; every one of them is counted as pending until its
+// reply is handled. Stand-in result classes take the place of the game's
 // reply handlers: they read the reply head and do the one thing the start
 // depends on (the session from the login reply, the account-check flag).
 #include "client/net/farm_protocol.h"
@@ -133,6 +134,7 @@ protected:
     }
     void TearDown() override {
         protocol.joinLoginLoad();
+        PendingCount::setWatcher(nullptr);
         gProtocol = nullptr;
         setNetTimeouts(30000, 30000);
     }
@@ -285,6 +287,61 @@ TEST_F(GameStart, ASecondStartIsRefusedWhileTheLoadRuns) {
     protocol.joinLoginLoad();
     EXPECT_TRUE(protocol.loginLoadDone());
     EXPECT_TRUE(protocol.gameInit(kFarmer));
+}
+
+namespace {
+
+std::mutex gCountLock;
+std::vector<std::size_t> gCounts;
+
+void noteCount(std::size_t pending) {
+    std::lock_guard<std::mutex> guard(gCountLock);
+    gCounts.push_back(pending);
+}
+std::vector<std::size_t> takeCounts() {
+    std::lock_guard<std::mutex> guard(gCountLock);
+    std::vector<std::size_t> counts;
+    counts.swap(gCounts);
+    return counts;
+}
+// n, n - 1, ..., 0.
+std::vector<std::size_t> countDown(std::size_t from) {
+    std::vector<std::size_t> counts;
+    for (std::size_t n = from + 1; n-- > 0;) counts.push_back(n);
+    return counts;
+}
+
+}  // namespace
+
+// The login and the start bypass the request worker, yet are counted: from
+// before each is sent until its reply has been handled, with the load
+// thread's requests held from gameInit's start, so the count falls to 0
+// once, after the last.
+TEST_F(GameStart, TheCountHoldsEveryStartRequestUntilTheLastIsHandled) {
+    PendingCount::setWatcher(noteCount);
+    takeCounts();
+    ASSERT_TRUE(login());
+    EXPECT_EQ(takeCounts(), (std::vector<std::size_t>{1, 0}));
+    const struct {
+        int bindFlag;
+        uint32_t failing;
+        std::vector<std::size_t> counts;
+    } cases[] = {
+        {1, 0, countDown(13)},
+        // The balance, not asked of an unbound account, is let go all the same.
+        {0, 0, countDown(13)},
+        // The start stops at the animals: the rest are let go at once.
+        {1, kCmdPetsInfo, {13, 12, 11, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failing);
+        gBindFlag = c.bindFlag;
+        if (c.failing) fail(c.failing);
+        protocol.gameInit(kFarmer);
+        waitForLoad();
+        EXPECT_EQ(protocol.pendingRequests(), 0u);
+        EXPECT_EQ(takeCounts(), c.counts);
+    }
 }
 
 TEST(GameNetOwner, OwnsTheProcessClientAndDestroysIt) {

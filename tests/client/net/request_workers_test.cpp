@@ -1,7 +1,8 @@
 // The request worker and the download worker against loopback servers:
 // queued requests in order over one kept connection, a clean stop while the
-// server is slow, and the download queue's order, pause, resume and refusals
-// (with a recording download in place of the updater's).
+// server is slow, the pending count and what its watcher is told, and the
+// download queue's order, pause, resume and refusals (with a recording
+// download in place of the updater's).
 #include "client/net/farm_result.h"
 #include "client/net/request_build.h"
 #include "client/net/request_params.h"
@@ -217,10 +218,10 @@ protected:
         Workers::SetUp();
         std::lock_guard<std::mutex> guard(sCountLock);
         sCounts.clear();
-        RequestWorker::setPendingWatcher(noteCount);
+        PendingCount::setWatcher(noteCount);
     }
     void TearDown() override {
-        RequestWorker::setPendingWatcher(nullptr);
+        PendingCount::setWatcher(nullptr);
         sFollowUpWorker = nullptr;
         Workers::TearDown();
     }
@@ -263,8 +264,9 @@ TEST_F(PendingWatch, CountsFromManyThreadsArriveInTheOrderOfTheChanges) {
         });
     for (std::thread& adder : adders) adder.join();
     ASSERT_TRUE(waitFor([&] { return worker.pending() == 0; }));
+    // The last change may still be being told.
+    ASSERT_TRUE(waitFor([] { return counts().size() == 2u * kThreads * kEach; }));
     const std::vector<std::size_t> told = counts();
-    ASSERT_EQ(told.size(), 2u * kThreads * kEach);
     EXPECT_EQ(told.front(), 1u);
     EXPECT_EQ(told.back(), 0u);
     for (std::size_t i = 1; i < told.size(); ++i)
@@ -280,6 +282,53 @@ TEST_F(PendingWatch, AStopWithRequestsQueuedEndsAtZero) {
     ASSERT_FALSE(told.empty());
     EXPECT_EQ(std::vector<std::size_t>(told.begin(), told.begin() + 3), (std::vector<std::size_t>{1, 2, 3}));
     EXPECT_EQ(told.back(), 0u);
+}
+
+namespace {
+
+// Stands in for the engine lock; it gives up after the hold-back so that a
+// watcher caught in a lock-order deadlock ends it instead of hanging.
+std::timed_mutex sEngineStandIn;
+std::atomic<bool> sWatcherWaiting{false}, sWatcherGaveUp{false};
+
+// Notes the count and, when it falls to 0, takes the engine lock, as a
+// watcher that shows the count in the game would.
+void lockingWatcher(std::size_t pending) {
+    noteCount(pending);
+    if (pending != 0) return;
+    sWatcherWaiting = true;
+    if (!sEngineStandIn.try_lock_for(TestSupport::kHoldBack)) {
+        sWatcherGaveUp = true;
+        return;
+    }
+    sEngineStandIn.unlock();
+}
+
+}  // namespace
+
+// A thread holding the engine lock queues a request while the worker's
+// watcher waits for that lock: the queuing does not wait for the watcher,
+// and the count queued meanwhile is told after the watcher's call.
+TEST_F(PendingWatch, AWatcherMayWaitForALockTheQueuingThreadHolds) {
+    PendingCount::setWatcher(lockingWatcher);
+    sWatcherWaiting = false;
+    sWatcherGaveUp = false;
+    GameTestServer server(okImageReply);
+    setRequestTarget("127.0.0.1", server.port(), "/farm");
+    RequestWorker worker([&](sockaddr_in* peer) {
+        *peer = peerOf(server);
+        return true;
+    });
+    {
+        std::unique_lock<std::timed_mutex> engine(sEngineStandIn);
+        ASSERT_TRUE(worker.addRequest(imageRequest(1)));
+        ASSERT_TRUE(waitFor([] { return sWatcherWaiting.load(); }));
+        ASSERT_TRUE(worker.addRequest(imageRequest(2)));
+        EXPECT_FALSE(sWatcherGaveUp) << "queuing waited for the watcher";
+    }
+    ASSERT_TRUE(waitFor([&] { return counts().size() == 4; }));
+    EXPECT_FALSE(sWatcherGaveUp);
+    EXPECT_EQ(counts(), (std::vector<std::size_t>{1, 0, 1, 0}));
 }
 
 namespace {

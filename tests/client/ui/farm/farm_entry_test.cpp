@@ -165,6 +165,23 @@ TEST_F(VisitOrder, SceneAndAnimalsInEitherOrderEndTheWaitOnce) {
     }
 }
 
+// A user information entered while an earlier farm's animal list had come
+// alone: the new farm's scene does not end the wait, its animals do.
+TEST_F(VisitOrder, AnEntryForgetsWhatArrivedForTheFarmBefore) {
+    input->mAnimalsArrived = true;
+    post(kCmdGetUserInfo, 10000, new uint64_t(kFriend));
+    walk();
+    EXPECT_TRUE(input->mVisitPending);
+    EXPECT_FALSE(input->mAnimalsArrived);
+    post(kCmdFarmConfig, 10000);
+    walk();
+    EXPECT_TRUE(loading());
+    post(kCmdPetsInfo, 10000);
+    walk();
+    EXPECT_FALSE(loading());
+    EXPECT_FALSE(input->mVisitPending || input->mSceneArrived || input->mAnimalsArrived);
+}
+
 TEST_F(VisitOrder, AFailedVisitDoesNothing) {
     post(kCmdGetUserInfo, 10004, nullptr);
     post(kCmdGetUserInfo, 10000, nullptr);  // no id: nothing to enter

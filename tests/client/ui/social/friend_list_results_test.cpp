@@ -111,6 +111,7 @@ TEST_F(FriendListResultsTest, AFriendAddedMarksAndRefillsTheShownFindingList) {
         view(kSearchPanel)->setVisible(c.searchShown);
         input->mVisitPending = false;
         input->mSceneArrived = true;
+        input->mAnimalsArrived = true;
         const uint64_t friendId = 71;
         dispatch(5018, c.status, reinterpret_cast<void*>(static_cast<uintptr_t>(friendId)), c.sixth);
         EXPECT_EQ(added(), c.added);
@@ -118,6 +119,7 @@ TEST_F(FriendListResultsTest, AFriendAddedMarksAndRefillsTheShownFindingList) {
         EXPECT_EQ(potential.refills > 0 ? 1 : 0, c.potentialRefills);
         EXPECT_EQ(input->mVisitPending, c.awaited);
         EXPECT_EQ(input->mSceneArrived, !c.awaited);
+        EXPECT_EQ(input->mAnimalsArrived, !c.awaited);
         EXPECT_TRUE(input->mNetRetInfos.empty());
     }
 }

@@ -403,6 +403,34 @@ TEST_F(BagPanelTest, ResultHandlersRefreshTheBagThroughTheInstalledRefresh) {
     EXPECT_EQ(shownCells(kBagGoodsGridId), 6);
 }
 
+// Grass goes into a trough from either goods tab: the list after the
+// result is the pressed tab's.
+TEST_F(BagPanelTest, GrassResultListsTheGoodsOfThePressedTab) {
+    addBag(kGoodsAnimal, 501, 1);
+    addBag(kGoodsHerbage, 40006, 20);
+    addBag(kGoodsHerbage, 40020, 3);
+    addBag(kGoodsProps, 601, 1);
+    const struct {
+        int tab;
+        std::vector<int> ids;
+    } cases[] = {{kBagPropsTabId, {40020, 601}}, {kBagAnimalTabId, {40006, 501}}};
+    openBag();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tab);
+        post(view(c.tab));
+        NET_RET_INFO record;
+        record.act = kCmdFeed;
+        record.status = kStatusSuccess;
+        record.payload = new std::string("grass added");
+        input->mNetRetInfos.push_back(record);
+        control->processRusult();
+        frame();
+        EXPECT_EQ(view(c.tab)->getState(), VIEW_STATE_PRESSED);
+        EXPECT_EQ(shownIds(), c.ids);
+        EXPECT_EQ(shownCells(kBagGoodsGridId), static_cast<int>(c.ids.size()));
+    }
+}
+
 TEST_F(BagPanelTest, PropModeTargetsFadesAndFillsThePanel) {
     const struct {
         int stage;
