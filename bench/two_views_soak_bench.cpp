@@ -40,6 +40,8 @@ void soak(benchmark::State& state, TwoViews::Role role) {
     state.counters["farm_replies"] = f.farmReplies;
     state.counters["animals_compared"] = f.animalsCompared;
     state.counters["stage_ends"] = f.stageEnds;
+    state.counters["birth_ends"] = f.birthEnds;
+    state.counters["kept_counts"] = static_cast<double>(f.keptCounts);
     state.counters["acts"] = f.acts;
     state.counters["world_days"] = f.worldDays;
     state.counters["wall_s"] = f.wallSeconds;

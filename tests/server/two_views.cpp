@@ -104,16 +104,19 @@ std::map<int, int> worldProducts(World& world) {
     return products;
 }
 
-int64_t productsApart(const std::map<int, int>& a, const std::map<int, int>& b) {
-    int64_t largest = 0;
+// The largest difference of one product's count between the game and a
+// reply, less what the game kept of an earlier reply (`kept`: the game's
+// count less the reply's, by product).
+int64_t productsApart(const std::map<int, int>& game, const std::map<int, int>& sent, const std::map<int, int>& kept) {
+    const auto count = [](const std::map<int, int>& m, int goods) {
+        const auto it = m.find(goods);
+        return static_cast<int64_t>(it == m.end() ? 0 : it->second);
+    };
     std::set<int> goods;
-    for (const auto& e : a) goods.insert(e.first);
-    for (const auto& e : b) goods.insert(e.first);
-    for (int g : goods) {
-        const auto x = a.find(g), y = b.find(g);
-        const int64_t d = magnitude(static_cast<int64_t>(x == a.end() ? 0 : x->second) - (y == b.end() ? 0 : y->second));
-        largest = std::max(largest, d);
-    }
+    for (const auto& e : game) goods.insert(e.first);
+    for (const auto& e : sent) goods.insert(e.first);
+    int64_t largest = 0;
+    for (int g : goods) largest = std::max(largest, magnitude(count(game, g) - count(sent, g) - count(kept, g)));
     return largest;
 }
 
@@ -202,6 +205,7 @@ private:
     std::set<int> mTouched;  // animals the other player acted on
     std::set<int> mBirthEnded;  // animals the game saw end giving birth since the last reply on them
     bool mHungerTouched = false, mGrassTouched = false, mProductsTouched = false;
+    std::map<int, int> mKeptCounts;  // by product: the game's count less the last farm reply's
 };
 
 bool Soak::setUp() {
@@ -409,7 +413,17 @@ void Soak::compareFarm(const int* grass, const Korrin::RecordList<Korrin::tag_BU
     }
     std::map<int, int> sent;
     for (const auto& p : products) sent[static_cast<int>(p->productID)] += static_cast<int>(p->count);
-    const int64_t apart = productsApart(view.products, sent);
+    const int64_t apart = productsApart(view.products, sent, mKeptCounts);
+    // A product the game shows already keeps its count whatever the reply
+    // says (only products no longer listed go, and new ones come); what it
+    // keeps now is known from here on.
+    mKeptCounts.clear();
+    for (const auto& e : sent) {
+        const auto shown = view.products.find(e.first);
+        if (shown == view.products.end() || shown->second == e.second) continue;
+        mKeptCounts[e.first] = shown->second - e.second;
+        mFigures.keptCounts = std::max(mFigures.keptCounts, magnitude(shown->second - e.second));
+    }
     Spread& spread = mProductsTouched ? mFigures.outside : mFigures.own;
     spread.products = std::max(spread.products, apart);
     if (apart && !mProductsTouched) {
@@ -667,12 +681,13 @@ std::string spreadText(const Spread& s) {
 }  // namespace
 
 std::string Figures::report() const {
-    char head[256];
+    char head[384];
     std::snprintf(head, sizeof head,
                   "%.2f world days in %.2f s; %d animals replies (%d animals), %d farm replies compared, %d skipped; "
-                  "%d stage ends, %d ends of giving birth; %d acts, %d refused\n",
+                  "%d stage ends, %d ends of giving birth; product counts kept against a reply: %lld at most; "
+                  "%d acts, %d refused\n",
                   worldDays, wallSeconds, animalReplies, animalsCompared, farmReplies, skipped, stageEnds, birthEnds,
-                  acts, refused);
+                  static_cast<long long>(keptCounts), acts, refused);
     std::string text = head;
     text += "own:     " + spreadText(own) + "\n";
     text += "outside: " + spreadText(outside) + "\n";

@@ -57,6 +57,10 @@ struct Figures {
     // Giving birth ended in the game's frame (it starts the next season,
     // stage 1) and the reply has the animal grown (stage 5).
     int birthEnds = 0;
+    // A product the game shows keeps its count when a farm reply brings
+    // another: the largest such difference (the game's count against the
+    // reply's). `products` below leaves it out.
+    int64_t keptCounts = 0;
     int skipped = 0;       // replies not compared: the frame waited on them (a session refresh)
     Spread own;            // fields only the game's own play and the clock changed
     Spread outside;        // fields the other player or the world's production changed meanwhile

@@ -34,7 +34,10 @@ TEST_P(TwoViewsSoak, TheGameSeesWhatTheServerSays) {
     // An animal that ends giving birth starts its next season in the game
     // (stage 1) while the world has it grown; the growth reply sent in the
     // same frame brings the world's stage. Those are counted apart
-    // (birthEnds), not among the stages that differ.
+    // (birthEnds), not among the stages that differ. A product the game
+    // shows keeps its count when a farm reply brings another (only products
+    // no longer listed go, and new ones come): `products` leaves out what
+    // the game so kept, which `keptCounts` reports.
     EXPECT_EQ(f.own.stages, 0);
     EXPECT_EQ(f.own.hungry, 0);
     EXPECT_EQ(f.own.ill, 0);
