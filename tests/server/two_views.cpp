@@ -21,9 +21,11 @@
 #include "client/game/game_records.h"
 #include "client/game/scene_control.h"
 #include "client/game/scene_status_pool.h"
+#include "client/game/farm_entity_manager.h"
 #include "client/game/farm_life.h"
 #include "client/net/farm_scene_replies.h"
 #include "client/net/social_request_params.h"
+#include "client/ui/farm/farm_animals.h"
 #include "server/game_service.h"
 #include "tests/server/server_fixture.h"
 #include "tests/support/farm_fixture.h"
@@ -170,6 +172,7 @@ private:
                      const FarmView& view);
     void catchUpWorld();
     void frame();
+    void finishedRequests();
     bool settle();
     void turn(Role role);
     bool act(Role role, Act act);
@@ -463,6 +466,20 @@ void Soak::frame() {
     mBirthEnded.insert(ended.begin(), ended.end());
 }
 
+// What the game's finished-request step does to the farm before it shows
+// the outcomes: a caught animal (or one the server says is gone) leaves.
+// The records are dropped then; the panels that show them are not built.
+void Soak::finishedRequests() {
+    {
+        Korrin::EngineLockGuard lock;
+        CAnimalPool* animals = CGameDataOcean::getInstance()->getAnimalPool();
+        for (const NET_RET_INFO& r : G_WinUserInput::getInstance()->mNetRetInfos)
+            if (r.act == kCmdCatchAnimal && (r.status == kStatusSuccess || r.status == kStatusAnimalGone))
+                removeFarmAnimal(G_DataOceanManager::getInstance(), animals->getBaseAnimal(r.reserved));
+    }
+    ServerTest::dropNetRecords();
+}
+
 // Waits until the game's queued requests are answered and applied: the
 // clock stands still meanwhile, as the game's view does.
 bool Soak::settle() {
@@ -558,7 +575,7 @@ bool Soak::gameActs(Act a, uint32_t target) {
         Korrin::EngineLockGuard lock;
         for (const NET_RET_INFO& r : G_WinUserInput::getInstance()->mNetRetInfos) status = r.status;
     }
-    ServerTest::dropNetRecords();
+    finishedRequests();
     return sent && status == kStatusSuccess;
 }
 
@@ -644,7 +661,6 @@ Figures Soak::run() {
         const int64_t actMs = int64_t(mOptions.actEveryMinutes) * 60000;
         const int64_t reopenMs = int64_t(mOptions.reopenEveryMinutes) * 60000;
         int64_t nextAct = actMs, nextReopen = reopenMs;
-        int frames = 0;
         for (int64_t t = 0; t < totalMs && mFigures.error.empty(); t += mOptions.frameMs) {
             frame();
             if (!settle()) break;
@@ -660,7 +676,7 @@ Figures Soak::run() {
                 mProtocol->getPetsInfo(kHome, true);
                 settle();
             }
-            if (++frames % 100 == 0) ServerTest::dropNetRecords();
+            finishedRequests();
         }
     }
     tearDown();

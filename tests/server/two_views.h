@@ -36,7 +36,7 @@ struct Options {
     double worldDays = 1.0;
     int frameMs = 1000;             // simulated time of one frame
     int actEveryMinutes = 12;       // simulated minutes between the players' turns
-    int reopenEveryMinutes = 47;    // the game opens the farm again (a visit, or coming home)
+    int reopenEveryMinutes = 47;    // the game asks for the farm's layout and animals again
     uint32_t seed = 1;              // the frame step's random draws
 };
 
