@@ -10,6 +10,7 @@
 
 #include "client/game/config_file.h"
 #include "protocol/goods_types.h"
+#include "protocol/list_limits.h"
 #include "client/game/log_search_manager.h"
 #include "client/game/personal_infor_pool.h"
 #include "engine/core/log.h"
@@ -155,7 +156,7 @@ void GFarmProtocol::runLoginLoad() {
         notices->noticeId = LogSearchManager::getInstance(CPersonalInforPool::getInstance())->getNoticeMaxID();
     }
     notices->third = 1;
-    notices->fourth = 48;
+    notices->fourth = kListReplyLimit;
     notices->fixedWord = 1;
     notices->firstFlag = true;
     notices->secondFlag = false;
@@ -166,7 +167,7 @@ void GFarmProtocol::runLoginLoad() {
     logs->ownerId = farmer;
     logs->first = 31;
     copyTextField(logs->time, sizeof logs->time, lastTime, sizeof logs->time - 1);
-    logs->count = 48;
+    logs->count = kListReplyLimit;
     logs->firstFlag = true;
     logs->secondFlag = false;
     logs->purposeTag = kCmdCheckAccount;

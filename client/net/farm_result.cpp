@@ -3,6 +3,7 @@
 
 #include "client/net/farm_request.h"
 #include "protocol/byte_reader.h"
+#include "protocol/list_limits.h"
 #include "engine/core/log.h"
 
 #include <cstring>
@@ -93,7 +94,7 @@ bool IFarmResult::parseHead(const uint8_t* data, uint32_t length, uint32_t* used
     consumed += 8;
     if (used) *used = consumed;
     if (ErrorCode == kReplySuccess) return true;
-    const std::size_t textLength = in.remaining() < 32 ? in.remaining() : 32;
+    const std::size_t textLength = in.remaining() < kReplyTextLimit ? in.remaining() : kReplyTextLimit;
     in.bytes(errorText, textLength);
     errorText[textLength] = 0;
     return false;

@@ -48,8 +48,8 @@ std::string sessionFor(World& world, Player& p) {
 }
 
 // The 350-byte login record. Its notice byte lights the prize icon while
-// presents wait to be received.
-std::string loginRecord(World& world, const Player& p) {
+// presents wait to be received; its last byte opens the beginner's tips.
+std::string loginRecord(World& world, const Player& p, bool firstTime) {
     Korrin::ByteWriter w;
     w.u64be(p.id);
     for (uint32_t v : {p.experience, p.level, p.money, p.head, 0u}) w.u32be(v);
@@ -58,7 +58,7 @@ std::string loginRecord(World& world, const Player& p) {
     writeField(w, "", 150);
     writeField(w, p.nickname, 150);
     w.u8(world.presents(p.id).empty() ? 0 : 1);
-    w.u8(0);  // not the first time in the game
+    w.u8(firstTime ? 1 : 0);
     return w.take();
 }
 
@@ -122,7 +122,7 @@ std::string pcLogin(Exchange& x) {
     const std::string cipher = readCountedText(x.in);
     if (x.in.failed()) return x.refuse(kStatusWrongPassword, "login: undecodable body");
     const std::optional<Player> p = acceptLogin(x, account, cipher);
-    return p ? loginRecord(x.world, *p) : std::string();
+    return p ? loginRecord(x.world, *p, x.world.takeFirstLogin(p->id)) : std::string();
 }
 
 // The flag of a 1008 that renews the session of a farm left idle; it comes
@@ -143,15 +143,17 @@ std::string userLogin(Exchange& x) {
         x.sessionKey = p->session;
         x.player = p;
         x.note = "session refresh of " + account;
-        return loginRecord(x.world, *p);
+        return loginRecord(x.world, *p, false);
     }
     const std::optional<Player> p = acceptLogin(x, account, cipher);
-    return p ? loginRecord(x.world, *p) : std::string();
+    return p ? loginRecord(x.world, *p, x.world.takeFirstLogin(p->id)) : std::string();
 }
 
 std::string loginWithAccount(Exchange& x) {
     const std::string account = readFieldText(x.in, 150);
     const std::string cipher = readFieldText(x.in, 150);
+    // Its record has no first-time byte: a new account's first time in the
+    // game is told by the first login whose record has one.
     const std::optional<Player> p = acceptLogin(x, account, cipher);
     if (!p) return std::string();
     Korrin::ByteWriter w;
@@ -274,6 +276,7 @@ std::string registerAccount(Exchange& x) {
     // recommendations at all.
     p.city = DemoCatalog::kHomeCity;
     x.world.savePlayer(p);
+    x.world.markNewAccount(p.id);
     x.note = "registered " + account + " as " + std::to_string(p.id);
     return std::string();
 }

@@ -177,9 +177,11 @@ void writeGain(Korrin::ByteWriter& w, const Player& p, uint32_t gained) {
 
 std::string reap(Exchange& x) {
     const uint32_t trough = x.in.u32be();
-    if (trough != World::kTroughId) return x.refuse(kStatusAnimalGone, "no trough " + std::to_string(trough));
+    // A trough that is gone or empty was reaped or emptied since the game
+    // last showed it: someone was faster.
+    if (trough != World::kTroughId) return x.refuse(kStatusProductGone, "no trough " + std::to_string(trough));
     const std::vector<Held> reaped = reapTrough(x);
-    if (reaped.empty()) return x.refuse(kStatusNothingLeftToSteal, "the trough is empty");
+    if (reaped.empty()) return x.refuse(kStatusProductGone, "the trough is empty");
     x.world.gainExperience(x.me(), kReapExperience);
     x.world.savePlayer(x.me());
     Korrin::ByteWriter w;
@@ -208,28 +210,38 @@ Held catchGrown(Exchange& x, const Animal& a, uint32_t* experience) {
 
 bool isGrown(const Animal& a) { return a.land == kLandHoldsAnimal && a.stage() == kGrownStage; }
 
-// 2025: the trough's products and every grown animal.
+// Adds `product` to `stored`, to the line of the same goods when there is one.
+void addStored(std::vector<Held>& stored, const Held& product) {
+    for (Held& h : stored) {
+        if (h.goods != product.goods) continue;
+        h.count += product.count;
+        return;
+    }
+    stored.push_back(product);
+}
+
+// 2025: the trough's products and every grown animal. The reply names what
+// went to the storehouse: a caught animal leaves the farm and only its
+// output is found again, so its line is that output, one line a product.
 std::string reapAll(Exchange& x) {
-    const std::vector<Held> reaped = reapTrough(x);
-    uint32_t gained = reaped.empty() ? 0 : kReapExperience;
-    std::vector<uint32_t> caught;
+    std::vector<Held> stored = reapTrough(x);
+    uint32_t gained = stored.empty() ? 0 : kReapExperience;
+    uint32_t caught = 0;
     for (const Animal& a : x.world.animals(x.me().id)) {
         if (!isGrown(a)) continue;
         uint32_t experience = 0;
-        catchGrown(x, a, &experience);
+        addStored(stored, catchGrown(x, a, &experience));
         gained += experience;
-        caught.push_back(a.type);
+        ++caught;
     }
     x.world.gainExperience(x.me(), gained);
     x.world.savePlayer(x.me());
     Korrin::ByteWriter w;
     writeGain(w, x.me(), gained);
-    w.u32be(static_cast<uint32_t>(reaped.size() + caught.size()));
-    for (const Held& h : reaped) writeReapAllLine(w, kGoodsLookumProduct, h.goods, h.count);
-    // A caught animal is named by its kind; the game counts them by kind.
-    for (uint32_t type : caught) writeReapAllLine(w, kGoodsReapAll, type, 1);
+    w.u32be(static_cast<uint32_t>(stored.size()));
+    for (const Held& h : stored) writeReapAllLine(w, kGoodsLookumProduct, h.goods, h.count);
     writeNoPriceTip(w);
-    x.note = "reaped everything: " + std::to_string(reaped.size()) + " products, " + std::to_string(caught.size()) +
+    x.note = "reaped everything: " + std::to_string(stored.size()) + " products, " + std::to_string(caught) +
              " animals";
     return w.take();
 }
@@ -282,8 +294,9 @@ std::string feed(Exchange& x) {
     // Any herbage that is no prop for animals goes into the trough: the game
     // opens the add-herbage panel for each of them.
     const Goods* herbage = findGoods(goods);
-    if (!herbage || herbage->goodsType != kGoodsHerbage || herbage->useKind != 0 || used == 0)
+    if (!herbage || herbage->goodsType != kGoodsHerbage || herbage->useKind != 0 || amount == 0)
         return x.refuse(kStatusPropRefused, "nothing to feed");
+    if (used == 0) return x.refuse(kStatusTroughFull, "the pen is full of grass");
     if (!x.world.changeHeld(x.me().id, Place::Bag, goods, -static_cast<int64_t>(used)))
         return x.refuse(kStatusItemGone, "not enough herbage in the bag");
     pen.grass += used;
@@ -325,14 +338,16 @@ std::string catchAnimal(Exchange& x) {
     return w.take();
 }
 
-// The farm and animal a request on a farm names; refuses when either is missing.
-bool farmAnimal(Exchange& x, std::optional<Player>* owner, std::optional<Animal>* animal) {
+// The farm and animal a request on a farm names; refuses when either is
+// missing. An animal gone since the game showed it was dealt with by
+// someone faster: `goneStatus` is the action's own code for that.
+bool farmAnimal(Exchange& x, uint32_t goneStatus, std::optional<Player>* owner, std::optional<Animal>* animal) {
     *owner = ownerOf(x, x.in.u64be());
     const uint32_t id = x.in.u32be();
     if (!*owner) return false;
     *animal = x.world.animal((*owner)->id, id);
     if (!*animal || (*animal)->land != kLandHoldsAnimal) {
-        x.refuse(kStatusAnimalGone, "no animal " + std::to_string(id) + " on " + std::to_string((*owner)->id));
+        x.refuse(goneStatus, "no animal " + std::to_string(id) + " on " + std::to_string((*owner)->id));
         return false;
     }
     return true;
@@ -356,12 +371,13 @@ bool hurryOne(World& world, uint64_t owner, Animal& a) {
 std::string hurry(Exchange& x) {
     std::optional<Player> owner;
     std::optional<Animal> a;
-    if (!farmAnimal(x, &owner, &a)) return std::string();
+    if (!farmAnimal(x, kStatusAlreadyHurried, &owner, &a)) return std::string();
     if (!hurryOne(x.world, owner->id, *a)) {
         const std::string why = "animal " + std::to_string(a->id) + " cannot give birth now";
-        // Couching already: someone was faster. Not ready, hungry or a full
-        // trough has no text of the game's own for a hurry: the server says it.
-        if (a->stage() == kBirthStage) return x.refuse(kStatusAlreadyHurried, why);
+        // Giving birth or past it: someone was faster. Not ready, hungry or
+        // a full trough has no text of the game's own for a hurry: the
+        // server says it.
+        if (a->stage() >= kBirthStage) return x.refuse(kStatusAlreadyHurried, why);
         return x.refuseWithText(kCannotHurryText, why);
     }
     if (owner->id != x.me().id)
@@ -405,8 +421,9 @@ std::string hurryAll(Exchange& x) {
 std::string cure(Exchange& x) {
     std::optional<Player> owner;
     std::optional<Animal> a;
-    if (!farmAnimal(x, &owner, &a)) return std::string();
-    if (!a->ill) return x.refuse(kStatusCureRefused, "animal " + std::to_string(a->id) + " is not ill");
+    if (!farmAnimal(x, kStatusAlreadyCured, &owner, &a)) return std::string();
+    // Well again: cured by someone faster, and the game clears its mark.
+    if (!a->ill) return x.refuse(kStatusAlreadyCured, "animal " + std::to_string(a->id) + " is not ill");
     a->ill = false;
     x.world.saveAnimal(owner->id, *a);
     // Only a cure on someone else's farm earns money: the game shows the
@@ -432,9 +449,10 @@ std::string cure(Exchange& x) {
 std::string drug(Exchange& x) {
     std::optional<Player> owner;
     std::optional<Animal> a;
-    if (!farmAnimal(x, &owner, &a)) return std::string();
+    if (!farmAnimal(x, kStatusAlreadyDrugged, &owner, &a)) return std::string();
     if (owner->id == x.me().id) return x.refuse(kStatusPropRefused, "not on one's own farm");
-    if (a->ill) return x.refuse(kStatusPropRefused, "animal " + std::to_string(a->id) + " is ill already");
+    // Ill already: drugged by someone faster, and the game marks it ill.
+    if (a->ill) return x.refuse(kStatusAlreadyDrugged, "animal " + std::to_string(a->id) + " is ill already");
     if (x.world.actionsToday(x.me().id, LogKind::Drug) >= kDrugsPerDay)
         return x.refuse(kStatusDrugLimit, "drugged " + std::to_string(kDrugsPerDay) + " times today");
     a->ill = true;
@@ -599,7 +617,7 @@ std::string steal(Exchange& x, bool all) {
     if (!owner) return std::string();
     if (owner->id == x.me().id || !x.world.areFriends(owner->id, x.me().id))
         return x.refuse(kStatusPropRefused, "not a friend's farm");
-    if (trough != World::kTroughId) return x.refuse(kStatusNothingLeftToSteal, "no trough " + std::to_string(trough));
+    if (trough != World::kTroughId) return x.refuse(kStatusProductGone, "no trough " + std::to_string(trough));
     std::vector<Held> taken;
     for (const Held& h : x.world.products(owner->id)) {
         if (h.count == 0) continue;
@@ -610,7 +628,9 @@ std::string steal(Exchange& x, bool all) {
         x.world.addLog(owner->id, x.me().id, LogKind::Steal, h.goods, n, x.me().nickname + "偷走了产品");
         taken.push_back({h.goods, n});
     }
-    if (taken.empty() && !all) return x.refuse(kStatusNothingLeftToSteal, "nothing left to steal");
+    // An empty trough was reaped or stolen from since the game showed it;
+    // the game then asks for the troughs again.
+    if (taken.empty() && !all) return x.refuse(kStatusProductGone, "nothing left to steal");
     Korrin::ByteWriter w;
     w.u32be(static_cast<uint32_t>(taken.size()));
     for (const Held& h : taken) writeProduct(w, h.goods, h.count, priceOf(h.goods));

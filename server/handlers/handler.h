@@ -13,13 +13,11 @@
 #include <vector>
 
 #include "protocol/byte_reader.h"
+#include "protocol/list_limits.h"
 #include "server/protocol/game_packet.h"
 #include "server/world/world.h"
 
 namespace DevServer {
-
-// The bytes of a refusal's text that the game keeps.
-constexpr std::size_t kReplyTextLimit = 32;
 
 // What a handler is given and gives back besides its payload.
 struct Exchange {

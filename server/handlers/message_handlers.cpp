@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "protocol/byte_writer.h"
+#include "protocol/list_limits.h"
 #include "server/handlers/handler.h"
 #include "server/protocol/reply_writer.h"
 #include "server/protocol/request_reader.h"
@@ -17,11 +18,8 @@ namespace {
 
 using namespace DemoCatalog;
 
-constexpr uint32_t kLogLimit = 48;
 // The most messages one reply carries, whatever page size is asked.
 constexpr uint32_t kMessageLimit = 60;
-// The most notices one reply carries: as many as the game asks for at once.
-constexpr uint32_t kNoticeLimit = 48;
 
 // The kind the game's farm log shows an entry as; 0 for what it has no
 // sentence for (visits, messages and presents show in their own panels).
@@ -54,7 +52,7 @@ std::string logs(Exchange& x) {
     x.in.skip(20);
     const uint32_t wanted = x.in.u32be();
     if (!x.world.player(owner)) return x.refuse(kStatusServerBusy, "no farm " + std::to_string(owner));
-    const uint32_t limit = wanted == 0 || wanted > kLogLimit ? kLogLimit : wanted;
+    const uint32_t limit = wanted == 0 || wanted > kListReplyLimit ? kListReplyLimit : wanted;
     const std::vector<LogEntry> entries = x.world.logs(owner, limit, kShownLogKinds);
     Korrin::ByteWriter w;
     w.u32be(static_cast<uint32_t>(entries.size()));
@@ -83,7 +81,7 @@ std::string farmState(Exchange& x) {
     uint32_t ripe = 0;
     for (const Held& h : x.world.products(owner)) ripe += h.count;
     w.u32be(ripe > 0 ? 1 : 0);
-    w.u32be(static_cast<uint32_t>(x.world.logs(owner, kLogLimit, kShownLogKinds).size()));
+    w.u32be(static_cast<uint32_t>(x.world.logs(owner, kListReplyLimit, kShownLogKinds).size()));
     x.note = "farm state of " + std::to_string(owner);
     return w.take();
 }
@@ -110,7 +108,7 @@ std::string notices(Exchange& x) {
     const uint32_t wanted = x.in.u32be();
     x.in.u32be();
     if (x.in.failed()) return x.refuse(kStatusNotSupported, "notices request cut short");
-    const uint32_t limit = wanted == 0 || wanted > kNoticeLimit ? kNoticeLimit : wanted;
+    const uint32_t limit = wanted == 0 || wanted > kListReplyLimit ? kListReplyLimit : wanted;
     const std::vector<Notice> sent = x.world.systemNotices(seen, limit);
     const uint32_t unseen = x.world.systemNoticeCount(seen);
     Korrin::ByteWriter w;

@@ -188,13 +188,15 @@ std::string buyWithCoins(Exchange& x) {
     const std::string cipher = readFieldText(x.in, 150);
     const ForSale sale = forSale(goodsId);
     if (!sale || count == 0) return x.refuse(kStatusRequestFailed, "no such goods " + std::to_string(goodsId));
+    const uint32_t bought = sale.ornament ? 1 : count;
+    const uint32_t cost = moneyCost(sale.price(), bought, sale.goods && discounted(*sale.goods));
+    // The game tells a short balance by this code: "top up first". It comes
+    // before the password, so no one types a password for a purchase that
+    // cannot be paid.
+    if (cost > x.me().coins) return x.refuse(kStatusCurrencyShort, "not enough currency");
     if (cipher.empty()) return x.refuse(kStatusPayPasswordNeeded, "the payment password is asked for");
     // `cipher` is not empty here, so a cipher that could not be made ("") never matches.
     if (cipher != cipherOf(x.me().payPassword, x.sessionKey.c_str())) return x.refuse(kStatusWrongPassword, "wrong payment password");
-    const uint32_t bought = sale.ornament ? 1 : count;
-    const uint32_t cost = moneyCost(sale.price(), bought, sale.goods && discounted(*sale.goods));
-    // The game tells a short balance by this code: "top up first".
-    if (cost > x.me().coins) return x.refuse(kStatusCurrencyShort, "not enough currency");
     if (sale.ornament && !takeOrnament(x, *sale.ornament))
         return x.refuse(kStatusOrnamentOwned, "ornament " + std::to_string(goodsId) + " owned already");
     x.me().coins -= cost;

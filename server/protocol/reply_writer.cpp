@@ -70,7 +70,9 @@ void writeFriendHead(Korrin::ByteWriter& w, const Player& p, uint32_t flags) {
     w.u64be(p.id);
     // Experience, level, statue, three flags and money.
     for (uint32_t v : {p.experience, p.level, p.head, flags, 0u, 0u, p.money}) w.u32be(v);
-    writeField(w, p.account, 20);
+    // The telephone field: the game reads it as a mobile number and finds
+    // the address-book name by it; an account is no number, so none is sent.
+    writeField(w, p.phone, 20);
 }
 
 void writeFriend(Korrin::ByteWriter& w, const Player& p, uint32_t flags) {

@@ -30,7 +30,8 @@ void writeGoodsRecord(Korrin::ByteWriter& w, uint32_t type, uint32_t goods, uint
                       bool short_ = false);
 // One line of the reap-all list (50 bytes).
 void writeReapAllLine(Korrin::ByteWriter& w, uint32_t type, uint32_t goods, uint32_t count);
-// A friend (356 bytes) and the 56-byte head that the short records share.
+// A friend (356 bytes) and the 56-byte head that the short records share;
+// its text field is the player's telephone, empty when there is none.
 void writeFriend(Korrin::ByteWriter& w, const Player& player, uint32_t flags);
 void writeFriendHead(Korrin::ByteWriter& w, const Player& player, uint32_t flags);
 // A placed object: id, model and the seven placement floats (36 bytes).

@@ -124,14 +124,12 @@ const std::vector<Level>& levels() {
 
 const std::vector<PenGrade>& penGrades() {
     // Each grade's site is the next model id; its yard grows and its fence
-    // changes from grade to grade.
+    // changes from grade to grade. The game shows the locked upgrade
+    // button, which names the level the next grade needs, only for a pen
+    // of fewer than 10 lands: every grade but the last stays below that.
     static const std::vector<PenGrade> table = {
-        {13, 1, 1000, Model::kBirthSite + 1, {"yard_rails.md2", "yard_oak.png", 1.0f}},
-        {14, 3, 2000, Model::kBirthSite + 2, {"yard_pickets.md2", "yard_white.png", 1.15f}},
-        {15, 5, 4000, Model::kBirthSite + 3, {"yard_rails.md2", "yard_red.png", 1.3f}},
-        {16, 7, 8000, Model::kBirthSite + 4, {"yard_pickets.md2", "yard_blue.png", 1.45f}},
-        {17, 9, 12000, Model::kBirthSite + 5, {"yard_wall.md2", "yard_stone.png", 1.6f}},
-        {18, 10, 20000, Model::kBirthSite + 6, {"yard_wall.md2", "yard_brick.png", 1.75f}},
+        {9, 1, 1000, Model::kBirthSite + 1, {"yard_rails.md2", "yard_oak.png", 1.0f}},
+        {10, 4, 2000, Model::kBirthSite + 2, {"yard_pickets.md2", "yard_white.png", 1.15f}},
     };
     return table;
 }

@@ -231,8 +231,9 @@ struct PenGrade {
     int siteModel = 0;
     Look site;
 };
-// The land slots every farm starts with.
-constexpr uint32_t kStartLands = 12;
+// The land slots every farm starts with: the demo player's farm holds six
+// animals and two empty lands.
+constexpr uint32_t kStartLands = 8;
 
 // Every animal kind, in shop order.
 const std::vector<AnimalKind>& animalKinds();

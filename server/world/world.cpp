@@ -835,6 +835,15 @@ void World::useOrnament(uint64_t owner, uint32_t goods, bool used) {
         .run();
 }
 
+void World::markNewAccount(uint64_t id) { setMeta("new_account_" + std::to_string(id), 1); }
+
+bool World::takeFirstLogin(uint64_t id) {
+    const std::string key = "new_account_" + std::to_string(id);
+    if (meta(key, 0) == 0) return false;
+    setMeta(key, 0);
+    return true;
+}
+
 uint32_t World::encouragedLevel(uint64_t id) {
     return static_cast<uint32_t>(meta("encouraged_level_" + std::to_string(id), 0));
 }

@@ -251,6 +251,12 @@ public:
     // any theme off; or takes it off.
     void useOrnament(uint64_t owner, uint32_t goods, bool used);
 
+    // An account made in the game has not been in it yet: its first
+    // accepted login is its first time in the game, told once.
+    void markNewAccount(uint64_t id);
+    // True once, at the first call for an account marked new.
+    bool takeFirstLogin(uint64_t id);
+
     // The level a player last got encouragement texts at.
     uint32_t encouragedLevel(uint64_t id);
     void setEncouragedLevel(uint64_t id, uint32_t level);

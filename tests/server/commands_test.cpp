@@ -615,7 +615,7 @@ TEST_F(ServerCommands, RefusedRequestsGetTheirErrorCode) {
         {kCmdPurchase, 10034, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->purchase(51, kAnimalGoods, 20, 1, true)); }},
         {kCmdCatchAnimal, 10019, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->catchAnimal(1, true)); }},
         {kCmdAddPet, 10020, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->addPet(kAnimalGoods, 1, true)); }},
-        {kCmdCurePet, 10062, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->curePet(kPlayerId, 1, true)); }},
+        {kCmdCurePet, 10051, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->curePet(kPlayerId, 1, true)); }},
         {kCmdDoEvil, 10014, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->doEvail(kPlayerId, 1, true)); }},
         {kCmdSteal, 10014, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->stealProduct(20001, 31, true)); }},
         {kCmdUseProps, 10035, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->useProps(kPlayerId, 1, 1, kGrassGoods, true)); }},

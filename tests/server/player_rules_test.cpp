@@ -3,8 +3,10 @@
 // the game has shown (replies capped, cut-short requests refused), the
 // system's notices alone, the species ranking among friends, the scene and
 // slot models each farm reply names, the money a cure earns, the visit a
-// player leaves in another farm's log, and the demo friends' farms that
-// always hold something to cure and something to drug.
+// player leaves in another farm's log, a short balance told before the
+// payment password is asked, the first time in the game, what harvest-all
+// stored, the telephone in friend records, the pen grades, and the demo
+// friends' farms that always hold something to cure and something to drug.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "client/net/account_results.h"
 #include "client/net/farm_action_replies.h"
 #include "client/net/farm_scene_replies.h"
 #include "client/net/friend_results.h"
@@ -23,8 +26,11 @@
 #include "client/net/request_params.h"
 #include "client/net/social_request_params.h"
 #include "protocol/commands.h"
+#include "protocol/password_cipher.h"
 #include "protocol/statuses.h"
 #include "server/game_service.h"
+#include "server/handlers/handler.h"
+#include "server/protocol/reply_writer.h"
 #include "server/world/demo_catalog.h"
 #include "server/world/world.h"
 #include "tests/server/server_fixture.h"
@@ -457,6 +463,196 @@ TEST_F(PlayerRules, AVisitIsWrittenInTheVisitedFarmsLog) {
 
     // The game has no sentence for a visit: it neither shows one nor counts it.
     EXPECT_EQ(told(other, kSecondPlayerId), toldBefore);
+}
+
+// A purchase with the account's currency that the balance cannot pay is
+// refused for the balance before the payment password is looked at, so no
+// one types a password for it; one the balance can pay asks for it.
+TEST_F(PlayerRules, AShortBalanceIsToldBeforeThePaymentPasswordIsAsked) {
+    RawClient me = as(kPlayerId);
+    const uint32_t coins = read([](World& world) { return world.player(kPlayerId)->coins; });
+    const uint32_t price = moneyCost(findGoods(40003)->price, 1, false);
+    ASSERT_GT(price, 0u);
+    const uint32_t beyond = coins / price + 1;
+    const std::string right = DevServer::cipherOf("123456", me.session().c_str());
+    ASSERT_FALSE(right.empty());
+    const struct {
+        const char* name;
+        uint32_t count;
+        std::string password;
+        uint32_t code;
+    } cases[] = {
+        {"beyond the balance, no password", beyond, "", kStatusCurrencyShort},
+        {"beyond the balance, a wrong password", beyond, "wrong", kStatusCurrencyShort},
+        {"beyond the balance, the password", beyond, right, kStatusCurrencyShort},
+        {"within the balance, no password", 1, "", kStatusPayPasswordNeeded},
+        {"within the balance, a wrong password", 1, "wrong", kStatusWrongPassword},
+        {"within the balance, the password", 1, right, kStatusSuccess},
+    };
+    uint32_t left = coins;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Korrin::GBuyByRMBParam param;
+        param.goodsId = 40003;
+        param.count = c.count;
+        std::snprintf(param.password, sizeof param.password, "%s", c.password.c_str());
+        EXPECT_EQ(answer(me, param).errorCode, c.code) << lines.back();
+        if (c.code == kStatusSuccess) left -= price;
+        EXPECT_EQ(read([](World& world) { return world.player(kPlayerId)->coins; }), left);
+    }
+}
+
+// The login record tells a new account's first login that the player is in
+// the game for the first time, and no later login; a login whose record has
+// no such byte leaves it for the next one; the demo's players are no new
+// accounts. The world keeps what it told, across a restart of the server.
+TEST_F(PlayerRules, OnlyANewAccountsFirstLoginIsItsFirstTimeInTheGame) {
+    const std::string cipher = DevServer::cipherOf("pw123", Korrin::kLoginKeyText);
+    RawClient anyone(1);
+    const auto create = [&](const char* account) {
+        Korrin::GRegisterAccountParam param;
+        std::snprintf(param.account, sizeof param.account, "%s", account);
+        std::snprintf(param.password, sizeof param.password, "%s", cipher.c_str());
+        ASSERT_EQ(answer(anyone, param).errorCode, kStatusSuccess) << lines.back();
+    };
+    // The first-time byte of a 1006 login through `service`; -1 when refused.
+    const auto firstTime = [&](DevServer::GameService& server, const char* account, const std::string& password) {
+        Korrin::GPcUserLoginParam param;
+        param.account = account;
+        param.password = password;
+        std::string line;
+        RawReply reply;
+        reply.body = server.answer(anyone.content(nullptr, param), &line);
+        Korrin::IFarmResult* result = nullptr;
+        const bool decoded = RawClient::decodes(kCmdPcUserLogin, reply, &result);
+        std::unique_ptr<Korrin::IFarmResult> kept(result);
+        auto* login = dynamic_cast<Korrin::GUserLoginResult*>(result);
+        return decoded && login && login->userID != 0 ? int{login->firstTimeInGame} : -1;
+    };
+    create("newfarmer");
+    Korrin::GLoginWithAccountParam byAccount;
+    std::snprintf(byAccount.account, sizeof byAccount.account, "%s", "newfarmer");
+    std::snprintf(byAccount.password, sizeof byAccount.password, "%s", cipher.c_str());
+    ASSERT_EQ(answer(anyone, byAccount).errorCode, kStatusSuccess) << "a login whose record has no first-time byte";
+    EXPECT_EQ(firstTime(service, "newfarmer", "wrong"), -1) << "a refused login is none";
+    EXPECT_EQ(firstTime(service, "newfarmer", cipher), 1) << "the first login that can tell it";
+    EXPECT_EQ(firstTime(service, "newfarmer", cipher), 0) << "the second";
+    EXPECT_EQ(firstTime(service, kAccount, DevServer::cipherOf(kPassword, Korrin::kLoginKeyText)), 0)
+        << "the demo player";
+
+    create("latecomer");
+    service.close();
+    DevServer::GameService again(stillClock());
+    std::string error;
+    ASSERT_TRUE(again.open(dir.file("world.sqlite"), false, &error)) << error;
+    EXPECT_EQ(firstTime(again, "latecomer", cipher), 1) << "after a restart";
+    EXPECT_EQ(firstTime(again, "latecomer", cipher), 0);
+    EXPECT_EQ(firstTime(again, "newfarmer", cipher), 0);
+}
+
+// Harvest-all takes the trough's products and catches every grown animal;
+// a caught animal leaves the farm and only its output is stored, so the
+// reply lists what the storehouse gained: products only, each once.
+TEST_F(PlayerRules, HarvestAllNamesWhatItStored) {
+    constexpr uint32_t kSheep = 40002;
+    const Goods& cow = *findGoods(kAnimalGoods);
+    const Goods& sheep = *findGoods(kSheep);
+    ASSERT_EQ(productOf(kAnimalGoods), kMilkGoods);
+    ASSERT_NE(productOf(kSheep), kMilkGoods);
+    change([&](World& world) {
+        world.setProduct(kPlayerId, kEggGoods, 4);
+        world.setProduct(kPlayerId, kMilkGoods, 2);
+        for (uint32_t land = 1; land <= 6; ++land) {
+            DevServer::Animal a;
+            a.id = land;
+            a.land = DevServer::kLandHoldsAnimal;
+            a.type = land == 3 ? kSheep : kAnimalGoods;
+            a.total = World::kGrowSeconds;
+            a.age = land <= 3 ? World::kGrowSeconds : 0;
+            world.saveAnimal(kPlayerId, a);
+        }
+    });
+    const auto stored = [&] {
+        std::map<uint32_t, uint32_t> counts;
+        for (const DevServer::Held& h : read([](World& world) { return world.held(kPlayerId, DevServer::Place::Storehouse); }))
+            counts[h.goods] = h.count;
+        return counts;
+    };
+    const std::map<uint32_t, uint32_t> before = stored();
+    RawClient me = as(kPlayerId);
+    Korrin::GReapAllParam param;
+    const auto reply = ask<Korrin::GReapAllResult>(me, kCmdReapAll, param);
+    ASSERT_NE(reply, nullptr);
+    std::map<uint32_t, uint32_t> listed;
+    for (const auto& line : reply->products) {
+        EXPECT_EQ(line->values[0], uint32_t{kGoodsLookumProduct}) << "goods " << line->values[1];
+        EXPECT_EQ(listed.count(line->values[1]), 0u) << "goods " << line->values[1] << " listed twice";
+        listed[line->values[1]] += line->values[2];
+        EXPECT_EQ(std::string(line->name), DevServer::goodsName(line->values[1]));
+    }
+    const std::map<uint32_t, uint32_t> want = {
+        {kEggGoods, 4}, {kMilkGoods, 2 + 2 * cow.output}, {productOf(kSheep), sheep.output}};
+    EXPECT_EQ(listed, want);
+    std::map<uint32_t, uint32_t> gained = stored();
+    for (auto& g : gained) g.second -= before.count(g.first) ? before.at(g.first) : 0;
+    for (auto it = gained.begin(); it != gained.end();) it = it->second == 0 ? gained.erase(it) : std::next(it);
+    EXPECT_EQ(gained, want) << "the storehouse gained what the reply lists";
+}
+
+// The text field of a friend record is the friend's telephone, which the
+// game reads as a mobile number; a player without one sends nothing there,
+// never the account.
+TEST_F(PlayerRules, AFriendRecordCarriesTheTelephoneOrNothing) {
+    change([](World& world) {
+        DevServer::Player p = *world.player(10003);
+        p.phone.clear();
+        world.savePlayer(p);
+    });
+    RawClient me = as(kPlayerId);
+    Korrin::GFetchFriendsInfoParam param;
+    param.first = 1;
+    param.second = 6;
+    const auto reply = ask<Korrin::GFriendsListResult>(me, kCmdFetchFriendsInfo, param);
+    ASSERT_NE(reply, nullptr);
+    ASSERT_EQ(reply->friends.size(), 5u);
+    for (const auto& f : reply->friends) {
+        SCOPED_TRACE(f->userID);
+        const DevServer::Player p = read([&](World& world) { return *world.player(f->userID); });
+        EXPECT_EQ(std::string(f->telephone), f->userID == 10003 ? std::string() : p.phone);
+        if (p.account != p.phone) EXPECT_NE(std::string(f->telephone), p.account);
+    }
+}
+
+// The game shows a locked upgrade button, which names the level the next
+// grade needs, only while the pen has fewer than 10 lands: every grade but
+// the last stays below that, each upgrade adds one land, and the seeded
+// farms fit their animals on the lands they start with.
+TEST_F(PlayerRules, ThePenGradesStayBelowTenLandsTillTheLast) {
+    constexpr uint32_t kLockedBelow = 10;
+    const std::vector<PenGrade>& grades = penGrades();
+    ASSERT_FALSE(grades.empty());
+    uint32_t lands = kStartLands;
+    EXPECT_LT(lands, kLockedBelow);
+    for (std::size_t i = 0; i < grades.size(); ++i) {
+        SCOPED_TRACE(grades[i].lands);
+        EXPECT_EQ(grades[i].lands, lands + 1) << "an upgrade adds one land";
+        lands = grades[i].lands;
+        if (i + 1 < grades.size()) EXPECT_LT(lands, kLockedBelow);
+        if (i > 0) EXPECT_GT(grades[i].level, grades[i - 1].level);
+    }
+    EXPECT_GE(lands, kLockedBelow) << "the last grade hides the button";
+    read([](World& world) {
+        for (const DevServer::Player& p : world.players()) {
+            uint32_t standing = 0, highest = 0;
+            for (const DevServer::Animal& a : world.animals(p.id)) {
+                standing += a.land == DevServer::kLandHoldsAnimal ? 1 : 0;
+                highest = std::max(highest, a.id);
+            }
+            EXPECT_LE(highest, world.pen(p.id).lands()) << p.id;
+            EXPECT_LE(standing, kStartLands) << p.id;
+        }
+        return 0;
+    });
 }
 
 // The friends' farms over a long play: at each of several world times, each

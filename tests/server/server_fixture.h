@@ -298,12 +298,10 @@ protected:
 // The game service in this process, its world in a file of the test's own
 // and its clock standing still, so the world changes only as a test says;
 // a test may set the speed (World::setSpeed) and the real time it reads.
-class ServiceTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(service.open(dir.file("world.sqlite"), false, &error)) << error;
-    }
+class InProcessService {
+public:
+    // Opens the world; false, with the reason, when it cannot be opened.
+    bool openWorld(std::string* error) { return service.open(dir.file("world.sqlite"), false, error); }
     // The service's reply to `param` from `client`; its log line is kept in `lines`.
     RawReply answer(RawClient& client, Korrin::IParam& param) {
         std::string line;
@@ -351,6 +349,14 @@ protected:
     int64_t realTime = -1;  // the real time the service reads (ms since the epoch); -1: the system's
     DevServer::GameService service{stillClock()};
     std::vector<std::string> lines;
+};
+
+class ServiceTest : public ::testing::Test, protected InProcessService {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(openWorld(&error)) << error;
+    }
 };
 
 }  // namespace ServerTest

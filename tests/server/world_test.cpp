@@ -285,15 +285,16 @@ TEST_F(ServerRules, EveryPairBreedsAYoungAnimalWhileThePenHasRoom) {
         const auto result = decoded<Korrin::GProcreateResult>(kCmdProcreate, reply);
         return result ? static_cast<int>(result->entries) : -1;
     };
-    // Six lands hold animals and two are empty: room for six more.
+    // Six lands hold animals and two are empty: room for two more.
     grow({{1, kAnimalGoods}, {2, kAnimalGoods}, {3, kAnimalGoods}, {4, kAnimalGoods}, {5, 40002}, {6, 40003}});
-    EXPECT_EQ(breed({1, 2, 3, 4, 5, 1}), 2) << "two pairs of cows; the sheep has no mate";
-    EXPECT_EQ(standing(kAnimalGoods), 6u);
+    EXPECT_EQ(breed({1, 5, 1}), 0) << "a cow and a sheep make no pair; the cow listed twice counts once";
+    EXPECT_EQ(breed({1, 2, 5}), 1) << "a pair of cows; the sheep has no mate";
+    EXPECT_EQ(standing(kAnimalGoods), 5u);
     EXPECT_EQ(standing(40002), 1u);
-    // Three more grown cows on new lands fill the pen but one land.
-    grow({{9, kAnimalGoods}, {10, kAnimalGoods}, {11, kAnimalGoods}});
-    EXPECT_EQ(breed({1, 2, 3, 4, 9, 10}), 1) << "three pairs, one free land";
-    EXPECT_EQ(standing(kAnimalGoods), 10u);
+    // Two more grown cows: three pairs, and one free land left.
+    grow({{5, kAnimalGoods}, {6, kAnimalGoods}});
+    EXPECT_EQ(breed({1, 2, 3, 4, 5, 6}), 1) << "three pairs, one free land";
+    EXPECT_EQ(standing(kAnimalGoods), 8u);
     EXPECT_EQ(breed({1, 2}), 0) << "the pen is full";
 }
 
