@@ -41,8 +41,6 @@ using DevServer::World;
 
 constexpr uint64_t kHome = kPlayerId;
 constexpr uint64_t kVisitor = kSecondPlayerId;
-// The session of the player the game does not play.
-constexpr char kOtherSession[] = "S0123456789abcdefghijklmnopqrstu";
 constexpr uint32_t kFeedAmount = 60;
 constexpr uint32_t kLowGrass = 30;
 // What both players have to give: grass for the pen, young cows for the lands.
@@ -122,12 +120,6 @@ int64_t productsApart(const std::map<int, int>& game, const std::map<int, int>& 
     return largest;
 }
 
-uint32_t errorCodeOf(const std::string& body) {
-    if (body.size() < Korrin::kReplyHeadSize) return 0;
-    const auto* b = reinterpret_cast<const uint8_t*>(body.data());
-    return (uint32_t(b[60]) << 24) | (uint32_t(b[61]) << 16) | (uint32_t(b[62]) << 8) | b[63];
-}
-
 // Standard output goes nowhere meanwhile: the game and the service log every
 // step, and a soak takes hundreds of thousands of them.
 class Silence {
@@ -157,8 +149,7 @@ class Soak {
 public:
     explicit Soak(const Options& options)
         : mOptions(options),
-          mWorld(DemoWorld::config("127.0.0.1", 80)),
-          mService(DevServer::ServiceOptions{options.speed, "", "", [this] { return mNow.load(); }}) {}
+          mWorld(DemoWorld::config("127.0.0.1", 80)) {}
 
     Figures run();
 
@@ -188,14 +179,16 @@ private:
     Options mOptions;
     Figures mFigures;
     TestSupport::FarmWorld mWorld;
+    // The simulated real time, ms since the epoch: the game's frames and
+    // request throttle, and the service's clock (mServed.realTime).
     std::atomic<int64_t> mNow{DevServer::realMs()};
     const int64_t mStart = mNow.load();
-    DevServer::GameService mService;
+    ServerTest::InProcessService mServed;
     std::unique_ptr<TestSupport::GameTestServer> mServer;
     Korrin::GFarmProtocol* mProtocol = nullptr;
     FarmLife mLife;
     CFarmScriptInterface mFarm{nullptr, nullptr};
-    ServerTest::RawClient mOther{1};
+    std::unique_ptr<ServerTest::RawClient> mOther;  // the player the game does not play
     uint32_t mRandom = 1;
     std::size_t mNextAct[2] = {0, 0};
     int mNotes[kKinds] = {};
@@ -214,10 +207,13 @@ private:
 bool Soak::setUp() {
     if (!mWorld.ok()) return mFigures.error = "the game's farm files could not be made", false;
     std::string error;
-    if (!mService.open(mWorld.dir.file("world.sqlite"), false, &error)) return mFigures.error = error, false;
-    const uint64_t other = mOptions.game == Role::Home ? kVisitor : kHome;
-    mService.withWorld([&](World& w) {
-        w.db().begin();
+    mServed.realTime = mNow.load();
+    if (!mServed.openWorld(&error)) return mFigures.error = error, false;
+    mServed.service.withWorld([this](World& w) {
+        w.setSpeed(mOptions.speed);
+        return 0;
+    });
+    mServed.change([](World& w) {
         // The farm's other friends count as played, so the world does not
         // let them act on it.
         for (uint64_t id : w.friendsOf(kHome)) {
@@ -225,15 +221,10 @@ bool Soak::setUp() {
             if (p.password.empty() && p.loginCipher.empty()) p.password = "soak";
             w.savePlayer(p);
         }
-        DevServer::Player p = *w.player(other);
-        p.session = kOtherSession;
-        w.savePlayer(p);
         for (uint64_t id : {kHome, kVisitor}) w.changeHeld(id, DevServer::Place::Bag, kGrassGoods, kGrassInBag);
         w.changeHeld(kHome, DevServer::Place::Bag, kAnimalGoods, kCowsInBag);
-        w.db().commit();
-        return 0;
     });
-    mOther.setSession(kOtherSession);
+    mOther = std::make_unique<ServerTest::RawClient>(mServed.as(mOptions.game == Role::Home ? kVisitor : kHome));
     mServer = std::make_unique<TestSupport::GameTestServer>(
         [this](const TestSupport::GameRequest& r) { return respond(r); });
 
@@ -272,13 +263,13 @@ void Soak::tearDown() {
     delete NetToGameInterface::existingInstance();
     Korrin::setNetTimeouts(30000, 30000);
     mServer.reset();
-    mService.close();
+    mServed.service.close();
 }
 
 TestSupport::ReplyScript Soak::respond(const TestSupport::GameRequest& r) {
     catchUpWorld();
     std::string line;
-    const std::string body = mService.answer(r.packet + DevServer::signatureOf(r.packet), &line);
+    const std::string body = mServed.service.answer(r.packet + DevServer::signatureOf(r.packet), &line);
     if (mComparing)
         if (r.command == kCmdPetsInfo || r.command == kCmdGrowUp || r.command == kCmdFarmConfig ||
             r.command == kCmdFetchBucketInfo)
@@ -290,13 +281,10 @@ TestSupport::ReplyScript Soak::respond(const TestSupport::GameRequest& r) {
 // into the trough meanwhile is told apart from what a request does.
 void Soak::catchUpWorld() {
     std::map<int, int> before, after;
-    mService.withWorld([&](World& w) {
-        w.db().begin();
+    mServed.change([&](World& w) {
         before = worldProducts(w);
         w.catchUp(mNow.load());
         after = worldProducts(w);
-        w.db().commit();
-        return 0;
     });
     if (before == after) return;
     std::lock_guard<std::mutex> guard(mMarks);
@@ -305,7 +293,8 @@ void Soak::catchUpWorld() {
 
 void Soak::compare(uint32_t command, const std::string& body) {
     std::unique_ptr<Korrin::IFarmResult> result(Korrin::createResult(command));
-    if (!result || errorCodeOf(body) != Korrin::kReplySuccess || !TestSupport::decodeExactCopy(*result, body)) return;
+    // A refusal brings nothing to compare.
+    if (!result || !TestSupport::decodeExactCopy(*result, body) || result->ErrorCode != Korrin::kReplySuccess) return;
     // The frame that sent the request may still be running; one that waits
     // for this reply (the session refresh asks synchronously) never ends
     // before it, and its view is the emptied one anyway.
@@ -447,7 +436,7 @@ void Soak::note(Kind kind, const std::string& what) {
 }
 
 void Soak::frame() {
-    mNow += mOptions.frameMs;
+    mServed.realTime = mNow += mOptions.frameMs;
     mInFrame = true;
     std::vector<int> ended;
     {
@@ -508,7 +497,7 @@ bool Soak::act(Role role, Act a) {
     std::vector<Animal> animals;
     DevServer::Pen pen;
     std::map<int, int> products;
-    mService.withWorld([&](World& w) {
+    mServed.service.withWorld([&](World& w) {
         animals = w.animals(kHome);
         pen = w.pen(kHome);
         products = worldProducts(w);
@@ -627,9 +616,7 @@ bool Soak::otherActs(Role role, Act a, uint32_t target) {
     }
     }
     (void)role;
-    std::string line;
-    const std::string body = mService.answer(mOther.content(param.get(), *param), &line);
-    if (errorCodeOf(body) != Korrin::kReplySuccess) return false;
+    if (mServed.answer(*mOther, *param).errorCode != Korrin::kReplySuccess) return false;
     std::lock_guard<std::mutex> guard(mMarks);
     switch (a) {
     case Act::Feed:
