@@ -23,6 +23,7 @@
 #include "engine/gui/widget/toast.h"
 #include "engine/physics/collision_object.h"
 #include "engine/render/camera.h"
+#include "protocol/growth_stages.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -33,10 +34,6 @@ using NetToGameViews::setText;
 using NetToGameViews::setVisible;
 
 namespace {
-
-constexpr int kStageExpecting = 3;
-constexpr int kStageCouching = 4;
-constexpr int kStageMature = 5;
 
 // Buttons that go back to normal and panels that close when an action
 // panel's look-at list runs out.
@@ -319,7 +316,7 @@ void FarmCameraController::refreshAnimalInfo(int entityId) {
     const char* const stages[] = {str_animal_grow_Time1_tip, str_animal_grow_Time2_tip, str_animal_grow_Time3_tip,
                                   str_animal_grow_Time4_tip, str_animal_grow_Time5_tip, str_animal_grow_Time6_tip};
     const int stage = animal->nGrowType;
-    setText(gui(), kStageText, stage >= 0 && stage <= 5 ? stages[stage] : "");
+    setText(gui(), kStageText, stage >= kStageYoung && stage <= kStageMature ? stages[stage] : "");
     setText(gui(), kSeasonText, withNumber(str_animal_grow_season_tip, animal->mSeason));
 
     // Minutes to the next meal; an overdue meal the server has not yet
@@ -331,7 +328,7 @@ void FarmCameraController::refreshAnimalInfo(int entityId) {
 
     if (stage == kStageExpecting || stage == kStageMature) {
         setText(gui(), kStageTimeText, str_animal_next_no_grow_time_tip);
-    } else if (stage == kStageCouching) {
+    } else if (stage == kStageBirth) {
         const int seconds = std::max(0, static_cast<int>(animal->mTotalTime - animal->mSecondTimer));
         setText(gui(), kStageTimeText, duration(seconds, str_Min, str_Sec));
     } else {

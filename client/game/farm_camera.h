@@ -69,7 +69,7 @@ public:
     // and glides towards it.
     void focusAnimal(bool next);
     // Builds the tool targets of an information tool (growing animals by
-    // time left, then stage 3, then stage 5) and focuses the first.
+    // time left, then the expecting, then the mature) and focuses the first.
     void pickToolTarget();
     // Inserts before the first animal with more time left in its stage.
     static void insertByStageLeft(std::vector<CBaseAnimal*>& list, CBaseAnimal* animal);
