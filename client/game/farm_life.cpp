@@ -47,6 +47,7 @@ using NetToGameViews::setVisible;
 
 namespace {
 
+constexpr int kMinuteSeconds = 60;
 constexpr float kWalkSpeed = 60.0f;
 constexpr float kHomeSpeed = 100.0f;
 constexpr int kWalkRange = 600;
@@ -253,8 +254,13 @@ void FarmLife::feedingPass(CFarmScriptInterface*, std::list<unsigned int>& growt
         if (animal->mIll && !hasBillBoard(animal, kBillBoardIll)) addNewBillBoard(animal, kBillBoardIll);
         if (!animal->mIll && hasBillBoard(animal, kBillBoardIll)) deleteBillBoardEntity(animal, kBillBoardIll);
 
-        if (animal->nGrowType < kStageExpecting && minute && !animal->mHungry) {
-            ++animal->mTimeUsed;
+        // Time used and total time are seconds of the stage. A minute adds
+        // its 60 up to the total; the minute that reaches the total reports
+        // the animal, and none after it, until a reply brings the next stage.
+        if (animal->nGrowType < kStageExpecting && minute && !animal->mHungry &&
+            animal->mTimeUsed < animal->mTotalTime) {
+            const int left = animal->mTotalTime - animal->mTimeUsed;
+            animal->mTimeUsed = left > kMinuteSeconds ? animal->mTimeUsed + kMinuteSeconds : animal->mTotalTime;
             if (animal->mTimeUsed == animal->mTotalTime) growth.push_back(static_cast<unsigned int>(animal->mAnimalID));
         }
     }
