@@ -143,6 +143,7 @@ void FarmLife::scriptRun(int, CFarmScriptInterface* farm) {
         feedingPass(farm, growth);
         penModel();
         manager->mRefreshWord = 0;
+        input->mAnimalsChanged = true;
     }
     if (mTickFlags[kMinute]) randomTalk();
     const bool couchingEnded = animalActions(farm, elapsed, growth);
