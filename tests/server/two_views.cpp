@@ -26,6 +26,7 @@
 #include "client/net/farm_scene_replies.h"
 #include "client/net/social_request_params.h"
 #include "client/ui/farm/farm_animals.h"
+#include "protocol/growth_stages.h"
 #include "server/game_service.h"
 #include "tests/server/server_fixture.h"
 #include "tests/support/farm_fixture.h"
@@ -82,7 +83,7 @@ FarmView gameView() {
         AnimalView v;
         v.stage = a->nGrowType;
         // Giving birth counts down on its own timer.
-        v.left = a->nGrowType == kGrowthStageCouching
+        v.left = a->nGrowType == kStageBirth
                      ? static_cast<int64_t>(std::lround(static_cast<double>(a->mTotalTime) - a->mSecondTimer))
                      : static_cast<int64_t>(a->mTotalTime) - a->mTimeUsed;
         v.hungry = a->mHungry;
@@ -355,13 +356,13 @@ void Soak::compareAnimals(const Korrin::GFarmPetsInfoResult& reply, const FarmVi
             std::snprintf(text, sizeof text, "animal %d, stage %d: time left %lld s in the game, %lld s in the reply",
                           id, stage, static_cast<long long>(game.left), static_cast<long long>(left));
             if (!touched && apart > kStageEndSlack) note(kTime, text);
-        } else if (stage == game.stage + 1 && game.stage < static_cast<int>(DevServer::kExpectingStage) &&
+        } else if (stage == game.stage + 1 && game.stage < kStageExpecting &&
                    magnitude(used + game.left) <= kStageEndSlack) {
             // The game's stage is over (its time left at or below 0) and
             // the reply's next stage has just begun: the same moment.
             ++mFigures.stageEnds;
             spread.timeLeft = std::max(spread.timeLeft, magnitude(used + game.left));
-        } else if (birthEnded && game.stage == 1 && stage == static_cast<int>(DevServer::kGrownStage)) {
+        } else if (birthEnded && game.stage == kStageGrowing && stage == kStageMature) {
             // The game starts the next season when giving birth ends; the
             // world has the animal grown.
             ++mFigures.birthEnds;
@@ -443,11 +444,11 @@ void Soak::frame() {
         Korrin::EngineLockGuard lock;
         std::vector<CBaseAnimal*> givingBirth;
         for (const auto& e : CGameDataOcean::getInstance()->getAnimalPool()->getAnimalMap())
-            if (e.second->nGrowType == kGrowthStageCouching) givingBirth.push_back(e.second);
+            if (e.second->nGrowType == kStageBirth) givingBirth.push_back(e.second);
         mFarm.setTimeElapsed(mOptions.frameMs);
         mLife.scriptRun(0, &mFarm);
         for (CBaseAnimal* a : givingBirth)
-            if (a->nGrowType != kGrowthStageCouching) ended.push_back(a->mAnimalID);
+            if (a->nGrowType != kStageBirth) ended.push_back(a->mAnimalID);
     }
     mInFrame = false;
     if (ended.empty()) return;
@@ -517,17 +518,17 @@ bool Soak::act(Role role, Act a) {
         target = first([](const Animal& x) { return x.ill; });
         break;
     case Act::Drug:
-        target = first([](const Animal& x) { return !x.ill && x.stage() < DevServer::kExpectingStage; });
+        target = first([](const Animal& x) { return !x.ill && x.stage() < static_cast<uint32_t>(kStageExpecting); });
         break;
     case Act::Hurry:
-        target = first([](const Animal& x) { return x.stage() == DevServer::kExpectingStage && !x.hungry; });
+        target = first([](const Animal& x) { return x.stage() == static_cast<uint32_t>(kStageExpecting) && !x.hungry; });
         break;
     case Act::Steal:
     case Act::Reap:
         target = products.empty() ? -1 : static_cast<int>(World::kTroughId);
         break;
     case Act::Catch:
-        target = first([](const Animal& x) { return x.stage() == DevServer::kGrownStage; });
+        target = first([](const Animal& x) { return x.stage() == static_cast<uint32_t>(kStageMature); });
         break;
     case Act::Place:
         for (uint32_t land = 1; land <= pen.lands() && target < 0; ++land)
