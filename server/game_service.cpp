@@ -70,7 +70,7 @@ std::string GameService::answer(const std::string& content, std::string* logLine
     if (exchange.code == kStatusSuccess) payload = entry->handler(exchange);
     // The session in use stays live (a login hands one out).
     if (exchange.player && !exchange.sessionKey.empty() && exchange.sessionKey == exchange.player->session)
-        mWorld.noteSessionUse(exchange.player->id, mOptions.now ? mOptions.now() : realMs());
+        mWorld.noteSessionUse(exchange.player->id, nowMs);
     // A statement that failed leaves the request half done: none of it stays.
     const bool failed = !mWorld.db().failure().empty();
     if (failed || !mWorld.db().commit()) {

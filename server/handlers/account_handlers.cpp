@@ -138,7 +138,7 @@ std::string userLogin(Exchange& x) {
     if (x.in.failed()) return x.refuse(kStatusWrongPassword, "login: undecodable body");
     if (flag == kSessionRefresh && cipher.empty()) {
         std::optional<Player> p = x.world.playerByAccount(account);
-        if (!p || !x.world.sessionLive(*p, realMs()))
+        if (!p || !x.world.sessionLive(*p, x.world.now()))
             return x.refuse(kStatusWrongPassword, "session refresh of " + account + ": no live session");
         x.sessionKey = p->session;
         x.player = p;

@@ -208,7 +208,7 @@ Held catchGrown(Exchange& x, const Animal& a, uint32_t* experience) {
     return product;
 }
 
-bool isGrown(const Animal& a) { return a.land == kLandHoldsAnimal && a.stage() == kGrownStage; }
+bool isGrown(const Animal& a) { return a.land == kLandHoldsAnimal && a.stage() == kStageMature; }
 
 // Adds `product` to `stored`, to the line of the same goods when there is one.
 void addStored(std::vector<Held>& stored, const Held& product) {
@@ -267,7 +267,7 @@ std::string addPet(Exchange& x) {
     a.total = World::kGrowSeconds;
     // A young animal out of its box, its growth just begun.
     a.age = ageForStage(1, World::kGrowSeconds);
-    a.food = 1;
+    a.food = kFoodRation;
     a.name = kind->name;
     x.world.saveAnimal(x.me().id, a);
     x.world.changeHeld(x.me().id, Place::Bag, goods, -1);
@@ -357,12 +357,12 @@ bool farmAnimal(Exchange& x, uint32_t goneStatus, std::optional<Player>* owner, 
 // (stage 4) and puts its product in the trough; false, nothing changed,
 // when it cannot or the trough is full.
 bool hurryOne(World& world, uint64_t owner, Animal& a) {
-    if (a.land != kLandHoldsAnimal || a.stage() != kExpectingStage || a.hungry) return false;
+    if (a.land != kLandHoldsAnimal || a.stage() != kStageExpecting || a.hungry) return false;
     const uint32_t product = productOf(a.type);
     const uint32_t count = world.productCount(owner, product);
     if (count >= World::kTroughLimit) return false;
     world.setProduct(owner, product, count + 1);
-    a.age = ageForStage(kBirthStage, a.total);
+    a.age = ageForStage(kStageBirth, a.total);
     world.saveAnimal(owner, a, false);
     return true;
 }
@@ -377,7 +377,7 @@ std::string hurry(Exchange& x) {
         // Giving birth or past it: someone was faster. Not ready, hungry or
         // a full trough has no text of the game's own for a hurry: the
         // server says it.
-        if (a->stage() >= kBirthStage) return x.refuse(kStatusAlreadyHurried, why);
+        if (a->stage() >= kStageBirth) return x.refuse(kStatusAlreadyHurried, why);
         return x.refuseWithText(kCannotHurryText, why);
     }
     if (owner->id != x.me().id)
@@ -534,7 +534,7 @@ std::string procreate(Exchange& x) {
         if (std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
         seen.push_back(id);
         const std::optional<Animal> a = x.world.animal(owner->id, id);
-        if (!a || a->land != kLandHoldsAnimal || a->stage() != kGrownStage) continue;
+        if (!a || a->land != kLandHoldsAnimal || a->stage() != kStageMature) continue;
         const auto mate = std::find(waiting.begin(), waiting.end(), a->type);
         if (mate == waiting.end()) {
             waiting.push_back(a->type);
@@ -553,7 +553,7 @@ std::string procreate(Exchange& x) {
         young.type = youngKinds[i];
         young.total = World::kGrowSeconds;
         young.age = 0;
-        young.food = 1;
+        young.food = kFoodRation;
         young.name = goodsName(young.type);
         x.world.saveAnimal(owner->id, young);
         writeGoodsRecord(w, kGoodsAnimal, young.type, 1, 0);

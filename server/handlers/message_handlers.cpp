@@ -219,7 +219,6 @@ std::string givePresent(Exchange& x) {
     if (count == 0 || !x.world.changeHeld(x.me().id, Place::Bag, goods, -static_cast<int64_t>(count)))
         return x.refuse(kStatusItemGone, "not enough in the bag");
     x.world.addPresent(x.me().id, to, goods, count, text.empty() ? x.me().nickname + "送你一份礼物" : text);
-    x.world.addNotice(to, "收到礼物", x.me().nickname + "送了你一份礼物");
     x.world.addLog(to, x.me().id, LogKind::Present, goods, count, x.me().nickname + "送了礼物");
     x.note = "present of " + std::to_string(count) + " x " + std::to_string(goods) + " to " + std::to_string(to);
     return std::string();

@@ -80,7 +80,6 @@ std::string makeFriend(Exchange& x) {
     // Nothing to add, and nothing to tell the other player.
     if (!strangerTo(x.world, x.me(), id)) return x.refuse(kStatusRequestFailed, "already friends with " + std::to_string(id));
     x.world.makeFriends(x.me().id, id);
-    x.world.addNotice(id, "新朋友", x.me().nickname + "加你为好友了");
     x.note = "friends with " + std::to_string(id);
     return std::string();
 }

@@ -5,7 +5,8 @@
 //   --world FILE      the world's SQLite file (default: zorvo_world.sqlite in
 //                     the working directory)
 //   --reset           start the world afresh
-//   --speed S         world seconds per real second (default 10)
+//   --speed S         world seconds per real second (default 10; from 0.001
+//                     to 1000)
 //   --chunked-gzip    send replies chunked and gzip-encoded
 //   --offer-update [DIR]  the update check lists DIR's files (default: two
 //                     files made beside the world file), served by GET
@@ -37,6 +38,7 @@ struct Options {
     bool offerUpdate = false;
     std::string updateDirectory;
     int port = 0;
+    std::string speedError;  // what is wrong with the speed asked for
 };
 
 void logLine(const std::string& line) {
@@ -54,9 +56,9 @@ bool parse(int argc, char** argv, Options* o) {
             o->world = argv[++i];
         } else if (a == "--reset") {
             o->reset = true;
-        } else if (a == "--speed" && hasValue) {
-            o->speed = std::atof(argv[++i]);
-            if (!(o->speed > 0.0)) return false;
+        } else if (a == "--speed" && i + 1 < argc) {
+            // A bad speed is named in its own message, not in the usage line.
+            if (!DevServer::parseSpeed(argv[++i], &o->speed, &o->speedError)) return true;
         } else if (a == "--chunked-gzip") {
             o->chunkedGzip = true;
         } else if (a == "--offer-update") {
@@ -92,6 +94,10 @@ int main(int argc, char** argv) {
                      "usage: %s [--world FILE] [--reset] [--speed S] [--chunked-gzip] [--offer-update [DIR]] "
                      "[--port N]\n",
                      argv[0]);
+        return 2;
+    }
+    if (!options.speedError.empty()) {
+        std::fprintf(stderr, "zorvo_dev_server: %s\n", options.speedError.c_str());
         return 2;
     }
     // The serving threads inherit the blocked signals; main takes them.
@@ -136,8 +142,11 @@ int main(int argc, char** argv) {
     }
     std::printf("port %d\n", port);
     std::fflush(stdout);
-    logLine("world " + options.world + (options.reset ? " (reset)" : "") + ", speed " +
-            std::to_string(options.speed) + (options.chunkedGzip ? ", chunked gzip replies" : "") +
+    char speed[96];
+    std::snprintf(speed, sizeof speed, ", speed %g (a meal every %d real minutes)", options.speed,
+                  static_cast<int>(DevServer::mealMinutesAt(options.speed)));
+    logLine("world " + options.world + (options.reset ? " (reset)" : "") + speed +
+            (options.chunkedGzip ? ", chunked gzip replies" : "") +
             (options.offerUpdate ? ", offering an update from " + options.updateDirectory : ""));
 
     const bool chunked = options.chunkedGzip;

@@ -11,10 +11,8 @@ namespace DevServer {
 
 namespace {
 
-// The growth stages in which the game lets a friend drug an animal.
-constexpr uint32_t kLastDruggableStage = 2;
-
-bool druggable(const Animal& a) { return !a.ill && a.stage() <= kLastDruggableStage; }
+// The game lets a friend drug an animal until it is breeding.
+bool druggable(const Animal& a) { return !a.ill && a.stage() <= kStageBreeding; }
 
 }  // namespace
 
@@ -36,7 +34,7 @@ void World::keepFriendTargets(int64_t nowMs) {
             auto old = std::find_if(herd.begin(), herd.end(), [](const Animal& a) { return !a.ill; });
             Animal& young = old != herd.end() ? *old : herd.back();
             young.total = young.total == 0 ? kGrowSeconds : young.total;
-            young.age = ageForStage(1, young.total);
+            young.age = ageForStage(kStageGrowing, young.total);
             young.ill = false;
             young.props.clear();
             saveAnimal(id, young);

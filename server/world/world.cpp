@@ -2,7 +2,6 @@
 #include "server/world/world.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -42,27 +41,6 @@ std::vector<const Goods*> animalKinds() {
 
 }  // namespace
 
-uint32_t stageOf(uint32_t age, uint32_t total) {
-    if (total == 0 || age >= total) return kGrownStage;
-    // The box takes the first tenth; stages 1 to 4 share the rest.
-    const uint64_t box = total / 10;
-    if (age < box) return 0;
-    return 1 + static_cast<uint32_t>((uint64_t(age) - box) * 4 / (uint64_t(total) - box));
-}
-
-uint32_t ageForStage(uint32_t stage, uint32_t total) {
-    if (stage == 0) return 0;
-    if (stage >= kGrownStage) return total;
-    const uint64_t box = total / 10;
-    // The first whole second of the stage.
-    return static_cast<uint32_t>(box + ((uint64_t(total) - box) * (stage - 1) + 3) / 4);
-}
-
-int64_t realMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 uint32_t levelFor(uint32_t experience) {
     // The first level the experience has not left, as the game reads the
     // table; past its last row the level stays there.
@@ -72,8 +50,6 @@ uint32_t levelFor(uint32_t experience) {
 }
 
 uint32_t Pen::lands() const { return kStartLands + (level > 1 ? level - 1 : 0); }
-
-uint32_t Animal::stage() const { return land == kLandHoldsAnimal ? stageOf(age, total) : 0; }
 
 bool World::open(const std::string& path, bool reset, std::string* error) {
     if (!mDb.open(path)) {
@@ -132,130 +108,6 @@ void World::setMeta(const std::string& key, int64_t value) {
         .run();
 }
 
-int64_t World::clock() { return meta("clock", 0); }
-
-void World::catchUp(int64_t nowMs) {
-    mNowMs = nowMs;
-    const int64_t last = meta("real_ms", -1);
-    // The first call, or a clock set back: the world time starts from now.
-    if (last < 0 || nowMs < last) {
-        setMeta("real_ms", nowMs);
-        return;
-    }
-    // Whole world seconds only; the rest waits for the next call, and a
-    // request within the same world second changes nothing.
-    const int64_t seconds = static_cast<int64_t>(static_cast<double>(nowMs - last) * mSpeed / 1000.0);
-    if (seconds <= 0) return;
-    const int64_t used = static_cast<int64_t>(static_cast<double>(seconds) * 1000.0 / mSpeed);
-    setMeta("real_ms", last + (used > 0 ? used : nowMs - last));
-    advance(static_cast<uint32_t>(seconds > 86400 ? 86400 : seconds), nowMs);
-}
-
-void World::advance(uint32_t seconds, int64_t nowMs) {
-    const int64_t from = clock();
-    // In steps no longer than a meal, so every meal and product comes in turn.
-    for (uint32_t done = 0; done < seconds;) {
-        const uint32_t step = seconds - done < kMealSeconds ? seconds - done : kMealSeconds;
-        growFarms(static_cast<uint32_t>(from + done), step);
-        done += step;
-    }
-    const int64_t to = from + seconds;
-    setMeta("clock", to);
-    for (int64_t next = meta("next_friend_act", kFriendActionSeconds); next <= to; next += kFriendActionSeconds) {
-        friendsAct();
-        setMeta("next_friend_act", next + kFriendActionSeconds);
-    }
-    // The clock's own real time lags the request's, which may be later than
-    // a session stamp written since; the request's time is the one to judge.
-    keepFriendTargets(nowMs);
-}
-
-namespace {
-
-// The age an animal of `a`'s stage reaches `seconds` later: growing animals
-// stop when they are expecting, until a hurry starts their giving birth,
-// and a hungry or ill one does not grow; giving birth goes on regardless,
-// as the game counts it down.
-uint32_t agedBy(const Animal& a, uint32_t seconds) {
-    const uint32_t stage = a.stage();
-    uint32_t until = a.age;
-    if (stage == kBirthStage) until = a.total;
-    else if (stage < kExpectingStage && !a.hungry && !a.ill) until = ageForStage(kExpectingStage, a.total);
-    return a.age + seconds < until ? a.age + seconds : until;
-}
-
-// Whether the clock moves `a` on at all now.
-bool ageing(const Animal& a) { return a.land == kLandHoldsAnimal && agedBy(a, 1) != a.age; }
-
-}  // namespace
-
-AnimalTimes World::timesOf(const Animal& a) {
-    AnimalTimes times;
-    const uint32_t stage = a.stage();
-    if (a.land != kLandHoldsAnimal || stage >= kGrownStage) return times;
-    // A clock that stands still (tests) counts in world seconds.
-    const double speed = mSpeed > 0.0 ? mSpeed : 1.0;
-    // The world time since the clock's last whole second, which the next
-    // catch-up counts in.
-    double part = 0.0;
-    const int64_t grid = meta("real_ms", -1);
-    if (mSpeed > 0.0 && mNowMs >= 0 && grid >= 0 && mNowMs > grid)
-        part = std::min(0.999, static_cast<double>(mNowMs - grid) * mSpeed / 1000.0);
-    const uint32_t start = ageForStage(stage, a.total);
-    const uint32_t end = stage == kBirthStage ? a.total : ageForStage(stage + 1, a.total);
-    const double length = end - start;
-    const double into = (a.age > start ? a.age - start : 0) + (ageing(a) ? part : 0.0);
-    const auto realSeconds = [speed](double world) {
-        const double seconds = std::ceil(world / speed - 1e-9);
-        return static_cast<uint32_t>(std::min(seconds > 0.0 ? seconds : 0.0, 2147483647.0));
-    };
-    // The time left rounded up, so the game's count-down never ends before
-    // the world moves the animal on.
-    times.total = realSeconds(length);
-    const uint32_t left = realSeconds(length - into);
-    times.used = times.total > left ? times.total - left : 0;
-    // Meals come at every whole meal interval of the world clock.
-    const double sinceMeal = static_cast<double>(clock() % kMealSeconds) + part;
-    times.sinceMeal = static_cast<uint32_t>(std::min(sinceMeal / speed, 2147483647.0));
-    return times;
-}
-
-void World::growFarms(uint32_t from, uint32_t seconds) {
-    const uint32_t to = from + seconds;
-    const uint32_t meals = to / kMealSeconds - from / kMealSeconds;
-    const uint32_t productsDue = to / kProductSeconds - from / kProductSeconds;
-    std::vector<uint64_t> owners;
-    Statement& list = mDb.prepare("SELECT DISTINCT owner FROM animals WHERE land = 2");
-    while (list.step()) owners.push_back(static_cast<uint64_t>(list.integer(0)));
-    list.reset();
-    for (uint64_t owner : owners) {
-        Pen p = pen(owner);
-        for (Animal& a : animals(owner)) {
-            if (a.land != kLandHoldsAnimal) continue;
-            const bool wasGrown = a.stage() == kGrownStage;
-            for (uint32_t m = 0; m < meals; ++m) {
-                if (p.grass > 0) {
-                    --p.grass;
-                    a.hungry = false;
-                    a.lastMeal = to;
-                    ++a.food;
-                } else {
-                    a.hungry = true;
-                }
-            }
-            a.age = agedBy(a, seconds);
-            saveAnimal(owner, a, false);  // growing never changes props
-            if (wasGrown && productsDue > 0 && !a.hungry) {
-                const uint32_t product = productOf(a.type);
-                const uint32_t count = productCount(owner, product);
-                const uint32_t filled = count + productsDue > kTroughLimit ? kTroughLimit : count + productsDue;
-                if (filled != count) setProduct(owner, product, filled);
-            }
-        }
-        savePen(owner, p);
-    }
-}
-
 void World::friendsAct() {
     const int64_t turn = meta("friend_turn", 0);
     setMeta("friend_turn", turn + 1);
@@ -300,7 +152,6 @@ void World::friendsAct() {
             break;
         default:
             addPresent(buddy->id, me->id, kGrassGoods, 3, buddy->nickname + "送你三份牧草");
-            addNotice(me->id, "收到礼物", buddy->nickname + "送了你一份礼物");
             break;
         }
     }
@@ -627,7 +478,7 @@ void World::addLog(uint64_t owner, uint64_t actor, LogKind kind, uint32_t goods,
                    const std::string& text) {
     mDb.prepare("INSERT INTO farm_log(owner, time, actor, kind, goods, count, text) VALUES(?, ?, ?, ?, ?, ?, ?)")
         .bind(1, static_cast<int64_t>(owner))
-        .bind(2, realMs())
+        .bind(2, now())
         .bind(3, static_cast<int64_t>(actor))
         .bind(4, static_cast<int64_t>(kind))
         .bind(5, goods)
@@ -638,7 +489,7 @@ void World::addLog(uint64_t owner, uint64_t actor, LogKind kind, uint32_t goods,
 
 uint32_t World::actionsToday(uint64_t actor, LogKind kind) {
     Statement& s = mDb.prepare("SELECT COUNT(*) FROM farm_log WHERE actor = ? AND kind = ? AND time >= ?");
-    s.bind(1, static_cast<int64_t>(actor)).bind(2, static_cast<int64_t>(kind)).bind(3, dayStartMs(realMs()));
+    s.bind(1, static_cast<int64_t>(actor)).bind(2, static_cast<int64_t>(kind)).bind(3, dayStartMs(now()));
     const uint32_t count = s.step() ? u32(s.integer(0)) : 0;
     s.reset();
     return count;
@@ -665,12 +516,11 @@ std::vector<LogEntry> World::logs(uint64_t owner, uint32_t limit, uint32_t kinds
     return all;
 }
 
-void World::addNotice(uint64_t owner, const std::string& title, const std::string& content) {
-    mDb.prepare("INSERT INTO notices(owner, time, title, content) VALUES(?, ?, ?, ?)")
-        .bind(1, static_cast<int64_t>(owner))
-        .bind(2, realMs())
-        .bind(3, title)
-        .bind(4, content)
+void World::addNotice(const std::string& title, const std::string& content) {
+    mDb.prepare("INSERT INTO notices(owner, time, title, content) VALUES(0, ?, ?, ?)")
+        .bind(1, now())
+        .bind(2, title)
+        .bind(3, content)
         .run();
 }
 
@@ -705,7 +555,7 @@ void World::addMessage(uint64_t sender, uint64_t receiver, const std::string& te
     mDb.prepare("INSERT INTO messages(sender, receiver, time, text) VALUES(?, ?, ?, ?)")
         .bind(1, static_cast<int64_t>(sender))
         .bind(2, static_cast<int64_t>(receiver))
-        .bind(3, realMs())
+        .bind(3, now())
         .bind(4, text)
         .run();
 }
@@ -763,7 +613,7 @@ void World::markPresentsOpened(uint64_t receiver) {
 void World::addPurchase(uint64_t owner, uint32_t goods, uint32_t count, uint32_t cost) {
     mDb.prepare("INSERT INTO purchases(owner, time, goods, count, cost) VALUES(?, ?, ?, ?, ?)")
         .bind(1, static_cast<int64_t>(owner))
-        .bind(2, realMs())
+        .bind(2, now())
         .bind(3, goods)
         .bind(4, count)
         .bind(5, cost)
@@ -813,7 +663,7 @@ bool World::ownOrnament(uint64_t owner, uint32_t goods) {
     mDb.prepare("INSERT INTO themes(owner, goods, used, time) VALUES(?, ?, 0, ?)")
         .bind(1, static_cast<int64_t>(owner))
         .bind(2, goods)
-        .bind(3, realMs())
+        .bind(3, now())
         .run();
     return true;
 }
@@ -900,7 +750,7 @@ void World::seedFarm(uint64_t owner, const std::vector<uint32_t>& stages, uint32
         a.type = kinds[(owner + i) % kinds.size()]->goodsId;
         a.total = kGrowSeconds;
         a.age = ageForStage(stages[i], kGrowSeconds);
-        a.food = 3;
+        a.food = kFoodRation;
         a.name = kNames[(owner + i) % (sizeof kNames / sizeof kNames[0])];
         saveAnimal(owner, a);
     }
@@ -1022,8 +872,8 @@ void World::seed() {
     addLog(kPlayerId, 10004, LogKind::Steal, kEggGoods, 2, "大壮偷走了产品");
     addLog(kPlayerId, kSecondPlayerId, LogKind::Feed, kGrassGoods, 5, "阿明帮忙添了牧草");
     addLog(kPlayerId, 10005, LogKind::Cure, 0, 1, "青青治好了生病的动物");
-    addNotice(0, "欢迎来到Zorvo牧场", "每天来收获产品，别忘了给动物添草。");
-    addNotice(0, "商店上新", "绵羊、小猪和兔子来到了商店，快去看看吧！");
+    addNotice("欢迎来到Zorvo牧场", "每天来收获产品，别忘了给动物添草。");
+    addNotice("商店上新", "绵羊、小猪和兔子来到了商店，快去看看吧！");
     addMessage(kSecondPlayerId, kPlayerId, "有空来我的农场玩！");
     addMessage(10006, kPlayerId, "你的奶牛长得真快。");
     addMessage(kPlayerId, 10003, "谢谢你来帮忙！");

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "protocol/growth_stages.h"
 #include "server/storage/database.h"
+#include "server/world/world_clock.h"
 
 namespace DevServer {
 
@@ -24,11 +26,6 @@ enum class Place : int { Bag = 0, Storehouse = 1 };
 // Land states of the animal list.
 constexpr uint32_t kLandEmpty = 1;
 constexpr uint32_t kLandHoldsAnimal = 2;
-// Growth stages the clock treats apart: an expecting animal waits for a
-// hurry, which starts its giving birth; a grown one grows no more.
-constexpr uint32_t kExpectingStage = 3;
-constexpr uint32_t kBirthStage = 4;
-constexpr uint32_t kGrownStage = 5;
 
 // Kinds of farm log entries: what another player did on the farm. Stored
 // in the world file; the farm log reply turns them into the game's kinds.
@@ -54,18 +51,20 @@ struct Animal {
     uint32_t type = 0;
     uint32_t age = 0;    // world seconds grown
     uint32_t total = 0;  // world seconds to grow up
-    uint32_t food = 0;
+    uint32_t food = kFoodRation;  // the grass it eats at each meal
     bool ill = false;
     bool hungry = false;
-    uint32_t lastMeal = 0;  // the world clock at its last meal
+    // The world clock at its last meal; while hungry, at the meal it missed.
+    uint32_t lastMeal = 0;
     std::string name;
     std::vector<std::pair<uint32_t, uint32_t>> props;  // kind, goods id
 
     uint32_t stage() const;
 };
 
-// The growth stage (0 the new animal's box, 5 grown) of an animal `age`
-// seconds into `total`, and the age that starts a stage.
+// The growth stage (kStageYoung in the new animal's box, kStageMature
+// grown) of an animal `age` seconds into `total`, and the age that starts a
+// stage.
 uint32_t stageOf(uint32_t age, uint32_t total);
 uint32_t ageForStage(uint32_t stage, uint32_t total);
 // The level that `experience` reaches.
@@ -134,11 +133,11 @@ public:
     static constexpr uint32_t kPenId = 21;
     static constexpr uint32_t kTroughId = 31;
     static constexpr uint32_t kBirthSiteId = 61;
-    // World seconds per real second when the server is not told otherwise.
-    static constexpr double kDefaultSpeed = 10.0;
-    // Growth of a new animal, its meals and products, in world seconds.
+    static constexpr double kDefaultSpeed = DevServer::kDefaultSpeed;
+    // Growth of a new animal, its meals (at the default speed; see
+    // mealSecondsAt) and products, in world seconds.
     static constexpr uint32_t kGrowSeconds = 7200;
-    static constexpr uint32_t kMealSeconds = 1800;
+    static constexpr uint32_t kMealSeconds = kWorldMealSeconds;
     static constexpr uint32_t kProductSeconds = 1200;
     static constexpr uint32_t kTroughLimit = 30;
     // How often a friend acts on a player's farm on their own.
@@ -153,8 +152,9 @@ public:
     void close() { mDb.close(); }
     Database& db() { return mDb; }
 
-    // World seconds per real second.
-    void setSpeed(double speed) { mSpeed = speed; }
+    // World seconds per real second (a speed parseSpeed accepts); 0 stands
+    // the clock still (tests), its times then counted in world seconds.
+    void setSpeed(double speed);
     // Moves the world clock to the real time `nowMs` (milliseconds since the
     // epoch) of the request being answered: farms grow, eat and fill, and
     // friends act, for the world time passed since the last call.
@@ -164,6 +164,13 @@ public:
     void advance(uint32_t seconds, int64_t nowMs);
     void advance(uint32_t seconds) { advance(seconds, mNowMs); }
     int64_t clock();
+    // The real time of the request being answered (set by catchUp), which
+    // every time the world stamps comes from; before any, the system's.
+    int64_t now() const;
+    // The hungry animals of `owner`'s farm eat now from its pen, in animal
+    // order, as the game feeds them as soon as grass is added; the others
+    // eat at their meals.
+    void feedHungry(uint64_t owner);
     // `animal`'s times at the real time of the last catch-up.
     AnimalTimes timesOf(const Animal& animal);
 
@@ -212,11 +219,13 @@ public:
     void addLog(uint64_t owner, uint64_t actor, LogKind kind, uint32_t goods, uint32_t count, const std::string& text);
     // The newest `limit` entries of `owner`'s log among the kinds in `kinds`.
     std::vector<LogEntry> logs(uint64_t owner, uint32_t limit, uint32_t kinds = kEveryLogKind);
-    // How often `actor` did `kind` on any farm since local midnight.
+    // How often `actor` did `kind` on any farm since the local midnight
+    // before now().
     uint32_t actionsToday(uint64_t actor, LogKind kind);
 
-    // A notice of the system's (owner 0), or news of one player's own.
-    void addNotice(uint64_t owner, const std::string& title, const std::string& content);
+    // A notice of the system's, for every player (stored with owner 0). A
+    // player's own news is not kept: the notices reply shows none of it.
+    void addNotice(const std::string& title, const std::string& content);
     // The system's notices published after notice `after`, oldest first, at
     // most `limit` of them. Ids grow as notices are published, so an id
     // marks a point in their order.
@@ -272,8 +281,12 @@ private:
     void seedFarm(uint64_t owner, const std::vector<uint32_t>& stages, uint32_t grass, uint32_t eggs, uint32_t milk);
     int64_t meta(const std::string& key, int64_t fallback);
     void setMeta(const std::string& key, int64_t value);
-    // One step of the farms: growth, meals and products over `seconds`.
-    void growFarms(uint32_t from, uint32_t seconds);
+    // The farms from world second `from` to `to`: growth, meals and products
+    // (world_clock.cpp).
+    void growFarms(uint32_t from, uint32_t to);
+    // The speed the world's times are told at: a clock standing still
+    // counts in world seconds.
+    double rate() const;
     // A friend of each played account does something on its farm.
     void friendsAct();
     // Each demo friend's farm that no one is playing at the real time
@@ -283,6 +296,13 @@ private:
     Database mDb;
     double mSpeed = kDefaultSpeed;
     int64_t mNowMs = -1;  // the real time of the last catch-up
+    // The clock counts whole world seconds from a real time, so that the
+    // rounding of one catch-up never adds up over many: since the real time
+    // mAnchorMs, mCounted world seconds were counted. Set again when the
+    // stored time does not follow from them (a new speed, another process,
+    // a request rolled back).
+    int64_t mAnchorMs = -1;
+    int64_t mCounted = 0;
 };
 
 }  // namespace DevServer

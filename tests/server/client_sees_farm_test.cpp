@@ -247,13 +247,13 @@ TEST_F(ClientSeesFarm, HurryMovesAReadyAnimalToCouching) {
     EXPECT_EQ(done->status, 10000);
     EXPECT_EQ(animal(4)->nGrowType, 4) << "the hurried animal couches";
     // The count-down the game shows: the whole of giving birth, in real
-    // seconds at the server's speed (less the part of a world second the
-    // server's clock had gone on).
+    // seconds at the server's speed, less the real time the server's clock
+    // had gone on since its first request, well under a second.
     const double birthSeconds =
         (DevServer::World::kGrowSeconds -
-         DevServer::ageForStage(DevServer::kBirthStage, DevServer::World::kGrowSeconds)) / kSpeed;
+         DevServer::ageForStage(kStageBirth, DevServer::World::kGrowSeconds)) / kSpeed;
     EXPECT_EQ(animal(4)->mTotalTime, static_cast<int>(std::ceil(birthSeconds)));
-    EXPECT_GT(animal(4)->mTotalTime - animal(4)->mSecondTimer, birthSeconds - 1 / kSpeed);
+    EXPECT_GT(animal(4)->mTotalTime - animal(4)->mSecondTimer, birthSeconds - 1);
     ASSERT_TRUE(protocol->getPetsInfo(kPlayerId, true));
     EXPECT_EQ(animal(4)->nGrowType, 4) << "and the world keeps it so";
 

@@ -283,7 +283,7 @@ TEST_F(ClientSeesSocial, NoticesShowTheNewestFirstAndTheNextRequestTakesUp) {
         ASSERT_TRUE(shared.open(dir.file("world.sqlite"), false, &error)) << error;
         ASSERT_TRUE(shared.db().begin());
         for (const auto& p : published) {
-            shared.addNotice(0, p.title, std::string(p.title) + "的内容");
+            shared.addNotice(p.title, std::string(p.title) + "的内容");
             std::tm when{};
             when.tm_year = 2030 - 1900;
             when.tm_mday = p.day;

@@ -108,7 +108,7 @@ TEST_F(PlayerRules, LeaveMessagesComeAPageAtATime) {
 // it has not seen. The page it sends changes nothing.
 TEST_F(PlayerRules, NoticesComeAfterTheNewestTheGameHasShown) {
     change([](World& world) {
-        for (int i = 1; i <= 3; ++i) world.addNotice(0, "notice " + std::to_string(i), "text");
+        for (int i = 1; i <= 3; ++i) world.addNotice("notice " + std::to_string(i), "text");
     });
     const std::vector<DevServer::Notice> all = read([](World& world) { return world.systemNotices(0, 100); });
     ASSERT_EQ(all.size(), 5u) << "the demo world's two notices and the three";
@@ -152,7 +152,7 @@ TEST_F(PlayerRules, NoticesComeAfterTheNewestTheGameHasShown) {
 // brings the rest.
 TEST_F(PlayerRules, ANoticeReplyIsCappedAndTheNextTakesUp) {
     change([](World& world) {
-        for (int i = 1; i <= 60; ++i) world.addNotice(0, "notice " + std::to_string(i), "text");
+        for (int i = 1; i <= 60; ++i) world.addNotice("notice " + std::to_string(i), "text");
     });
     const std::vector<DevServer::Notice> all = read([](World& world) { return world.systemNotices(0, 100); });
     ASSERT_EQ(all.size(), 62u);
@@ -186,9 +186,7 @@ TEST_F(PlayerRules, ANoticeReplyIsCappedAndTheNextTakesUp) {
 // player's own or a friend's.
 TEST_F(PlayerRules, NoticesHoldOnlyTheSystems) {
     change([](World& world) {
-        world.addNotice(0, "停服维护", "今晚十点停服维护一小时。");
-        world.addNotice(kPlayerId, "收到礼物", "阿明送了你一份礼物");
-        world.addNotice(kSecondPlayerId, "新朋友", "小农夫加你为好友了");
+        world.addNotice("停服维护", "今晚十点停服维护一小时。");
     });
     const std::vector<std::string> system = {"欢迎来到Zorvo牧场", "商店上新", "停服维护"};
     for (uint64_t id : {kPlayerId, kSecondPlayerId}) {
@@ -716,7 +714,7 @@ TEST_F(FriendFarms, AFarmBeingPlayedIsLeftAlone) {
             EXPECT_FALSE(a.ill) << a.id;
             // Growing animals wait, expecting, for a hurry; the others grow up.
             const uint32_t grown =
-                stages[a.id] <= DevServer::kExpectingStage ? DevServer::kExpectingStage : DevServer::kGrownStage;
+                stages[a.id] <= kStageExpecting ? kStageExpecting : kStageMature;
             EXPECT_EQ(a.stage(), grown) << a.id;
         }
         EXPECT_EQ(missingTargets(10003), "") << "the farms no one plays";

@@ -1,9 +1,11 @@
 // The world clock as the game counts it: an expecting animal waits for a
-// hurry; the times sent with an animal (its stage's time left, the
-// count-down of giving birth, the time since the last meal) are real
-// seconds at the world's speed, so what the game counts down is what
-// happens, meals included; and a demo friend someone plays in a second program keeps its
-// farm while the clock's upkeep runs.
+// hurry; each animal eats its one ration at each meal, and grows for the
+// time it was fed, ill or not; the times sent with an animal (its stage's
+// time left, the count-down of giving birth, the time since the last meal)
+// are real seconds at the world's speed, so what the game counts down is
+// what happens, meals included, at the meal interval the demo configuration
+// gives the game; and a demo friend someone plays in a second program keeps
+// its farm while the clock's upkeep runs.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -38,21 +40,21 @@ class WorldClock : public ServerTest::WorldTest {};
 TEST_F(WorldClock, AnExpectingAnimalWaitsForTheHurry) {
     inTransaction([&] {
         const Animal expecting = *world.animal(kPlayerId, kExpecting);
-        ASSERT_EQ(expecting.stage(), DevServer::kExpectingStage);
+        ASSERT_EQ(expecting.stage(), kStageExpecting);
         ASSERT_TRUE(world.animal(kPlayerId, kGivingBirth)->ill);
         world.advance(86400);
         EXPECT_EQ(world.animal(kPlayerId, kExpecting)->age, expecting.age) << "a day of world time";
         for (uint32_t id : {kBoxed, kYoung, kBreeding}) {
             const Animal a = *world.animal(kPlayerId, id);
-            EXPECT_EQ(a.stage(), DevServer::kExpectingStage) << id;
-            EXPECT_EQ(a.age, DevServer::ageForStage(DevServer::kExpectingStage, a.total)) << id;
+            EXPECT_EQ(a.stage(), kStageExpecting) << id;
+            EXPECT_EQ(a.age, DevServer::ageForStage(kStageExpecting, a.total)) << id;
         }
-        EXPECT_EQ(world.animal(kPlayerId, kGivingBirth)->stage(), DevServer::kGrownStage) << "ill";
+        EXPECT_EQ(world.animal(kPlayerId, kGivingBirth)->stage(), kStageMature) << "ill";
     });
     inTransaction([&] {
         world.savePen(kPlayerId, DevServer::Pen{0, 100, 1});
         Animal hurried = *world.animal(kPlayerId, kExpecting);
-        hurried.age = DevServer::ageForStage(DevServer::kBirthStage, hurried.total);
+        hurried.age = DevServer::ageForStage(kStageBirth, hurried.total);
         hurried.hungry = true;
         world.saveAnimal(kPlayerId, hurried);
         world.advance(1000);
@@ -60,6 +62,126 @@ TEST_F(WorldClock, AnExpectingAnimalWaitsForTheHurry) {
         EXPECT_TRUE(a.hungry);
         EXPECT_EQ(a.age, hurried.age + 1000) << "hungry";
     });
+}
+
+// A farm whose owner no one plays and no friend visits: only the clock
+// changes its pen.
+constexpr uint64_t kQuietFarm = kOtherPlayerFirst + 1;
+
+// Every animal eats one ration at each meal, and its food amount stays
+// that ration (a world that counted meals in it gets the ration back).
+TEST_F(WorldClock, EachAnimalEatsItsRationAtEachMeal) {
+    constexpr uint32_t kMeals = 3;
+    inTransaction([&] {
+        uint32_t herd = 0;
+        for (Animal a : world.animals(kQuietFarm)) {
+            ++herd;
+            a.hungry = false;
+            a.food = herd == 1 ? 57 : a.food;
+            world.saveAnimal(kQuietFarm, a);
+        }
+        ASSERT_GE(herd, 2u);
+        world.savePen(kQuietFarm, DevServer::Pen{60, 100, 1});
+        world.advance(World::kMealSeconds * kMeals);
+        for (const Animal& a : world.animals(kQuietFarm)) {
+            EXPECT_EQ(a.food, DevServer::kFoodRation) << a.id;
+            EXPECT_FALSE(a.hungry) << a.id;
+        }
+        EXPECT_EQ(world.pen(kQuietFarm).grass, 60 - kMeals * herd * DevServer::kFoodRation);
+    });
+    // A pen short of the herd's rations feeds the animals in their order, as
+    // the game does; the others are hungry and eat nothing.
+    inTransaction([&] {
+        world.savePen(kQuietFarm, DevServer::Pen{2 * DevServer::kFoodRation, 100, 1});
+        world.advance(World::kMealSeconds);
+        const std::vector<Animal> herd = world.animals(kQuietFarm);
+        ASSERT_EQ(herd.size(), 3u);
+        EXPECT_FALSE(herd[0].hungry);
+        EXPECT_FALSE(herd[1].hungry);
+        EXPECT_TRUE(herd[2].hungry);
+        for (const Animal& a : herd) EXPECT_EQ(a.food, DevServer::kFoodRation) << a.id;
+        EXPECT_EQ(world.pen(kQuietFarm).grass, 0u);
+    });
+}
+
+// Grass added to a pen feeds its hungry animals at once, a ration each in
+// their order while it lasts, as the game does when the grass arrives.
+TEST_F(WorldClock, AddedGrassFeedsTheHungryAtOnce) {
+    inTransaction([&] {
+        world.savePen(kQuietFarm, DevServer::Pen{0, 100, 1});
+        world.advance(World::kMealSeconds);
+        for (const Animal& a : world.animals(kQuietFarm)) ASSERT_TRUE(a.hungry) << a.id;
+        world.advance(1);
+        world.savePen(kQuietFarm, DevServer::Pen{2 * DevServer::kFoodRation, 100, 1});
+        world.feedHungry(kQuietFarm);
+        const std::vector<Animal> herd = world.animals(kQuietFarm);
+        ASSERT_EQ(herd.size(), 3u);
+        EXPECT_FALSE(herd[0].hungry);
+        EXPECT_FALSE(herd[1].hungry);
+        EXPECT_TRUE(herd[2].hungry);
+        EXPECT_EQ(herd[0].lastMeal, world.clock()) << "its meals count from now";
+        EXPECT_EQ(world.pen(kQuietFarm).grass, 0u);
+    });
+}
+
+// Within one stretch of the clock a growing animal grows for the time it
+// was fed, ill or not: a hungry animal tries again each real minute and
+// grows from the try that finds grass; one whose meal finds none stops
+// there.
+TEST_F(WorldClock, AnAnimalGrowsForTheTimeItWasFed) {
+    const uint32_t minute = DevServer::minuteSecondsAt(World::kDefaultSpeed);
+    const uint32_t meal = DevServer::mealSecondsAt(World::kDefaultSpeed);
+    ASSERT_LT(minute, meal);
+    const struct {
+        const char* what;
+        bool hungry, ill;
+        uint32_t grass, seconds, grown;
+    } cases[] = {
+        {"fed", false, false, 60, meal, meal},
+        {"ill and fed", false, true, 60, meal, meal},
+        {"hungry until its next try", true, false, 60, meal, meal - minute},
+        {"hungry from its next meal", false, false, 0, meal + minute, meal},
+        {"hungry all along", true, false, 0, meal, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        inTransaction([&] {
+            Animal a = *world.animal(kPlayerId, kYoung);
+            a.age = DevServer::ageForStage(kStageGrowing, a.total);
+            a.hungry = c.hungry;
+            a.ill = c.ill;
+            a.lastMeal = static_cast<uint32_t>(world.clock());
+            world.saveAnimal(kPlayerId, a);
+            world.savePen(kPlayerId, DevServer::Pen{c.grass, c.grass, 1});
+            world.advance(c.seconds);
+            const Animal after = *world.animal(kPlayerId, kYoung);
+            ASSERT_LT(after.stage(), kStageExpecting);
+            EXPECT_EQ(after.age - a.age, c.grown);
+        });
+    }
+}
+
+// However the requests fall, the world clock stands at the whole world
+// seconds of the real time since it started: the rounding of one catch-up
+// never adds up over many, at speeds whose world second is no whole number
+// of real milliseconds too.
+TEST_F(WorldClock, ManyRequestsKeepTheClockOnTime) {
+    const struct {
+        int64_t speed, stepMs, requests;
+    } cases[] = {{3, 100, 200}, {7, 200, 200}, {7, 143, 300}};
+    int64_t startMs = 1800000000000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "speed " << c.speed << ", a request every " << c.stepMs << " ms");
+        inTransaction([&] {
+            world.setSpeed(static_cast<double>(c.speed));
+            // A clock set back starts again from there.
+            startMs -= 1000000000;
+            world.catchUp(startMs);
+            const int64_t first = world.clock();
+            for (int64_t i = 1; i <= c.requests; ++i) world.catchUp(startMs + i * c.stepMs);
+            EXPECT_EQ(world.clock() - first, c.requests * c.stepMs * c.speed / 1000);
+        });
+    }
 }
 
 // The service with a real time of the test's: the times it sends are read
@@ -104,13 +226,14 @@ protected:
 
 // Some real time later the count-down of giving birth has lost just that
 // time, at any speed, hungry or not; the time since the last meal has gained
-// it, within the world's meal interval.
+// it, within the meal interval, or for a hungry animal stays the whole
+// interval, as the game sets it when a meal finds too little grass.
 TEST_F(ClockService, TheCountDownLosesTheRealTimePassed) {
     constexpr int64_t kLater = 7;  // real seconds
     const struct {
         double speed;
         bool hungry;
-    } cases[] = {{10, false}, {10, true}, {4, true}, {60, false}};
+    } cases[] = {{10, false}, {10, true}, {4, true}, {60, false}, {3, false}, {3, true}, {7, false}, {7, true}};
     int64_t ms = start;
     petAt(ms, kGivingBirth);  // the clock starts
     for (const auto& c : cases) {
@@ -119,26 +242,31 @@ TEST_F(ClockService, TheCountDownLosesTheRealTimePassed) {
         change([&](World& world) {
             world.savePen(kPlayerId, DevServer::Pen{c.hungry ? 0u : 80u, 100, 1});
             Animal a = *world.animal(kPlayerId, kGivingBirth);
-            a.age = DevServer::ageForStage(DevServer::kBirthStage, a.total);
+            a.age = DevServer::ageForStage(kStageBirth, a.total);
             a.hungry = c.hungry;
             world.saveAnimal(kPlayerId, a);
         });
         ms += 1234;
         const Korrin::tag_PET_INFO first = petAt(ms, kGivingBirth);
         const int64_t stageSeconds = static_cast<int64_t>(std::ceil(
-            (World::kGrowSeconds - DevServer::ageForStage(DevServer::kBirthStage, World::kGrowSeconds)) / c.speed));
-        EXPECT_EQ(first.nGrowType, DevServer::kBirthStage);
+            (World::kGrowSeconds - DevServer::ageForStage(kStageBirth, World::kGrowSeconds)) / c.speed));
+        EXPECT_EQ(first.nGrowType, kStageBirth);
         EXPECT_EQ(first.totalGrowTime, stageSeconds) << "the stage's length in real seconds";
         EXPECT_LE(left(first), stageSeconds);
         EXPECT_GT(left(first), kLater);
         ms += kLater * 1000;
         const Korrin::tag_PET_INFO later = petAt(ms, kGivingBirth);
-        EXPECT_EQ(later.nGrowType, DevServer::kBirthStage);
+        EXPECT_EQ(later.nGrowType, kStageBirth);
         EXPECT_EQ(later.secondFlag, c.hungry);
         EXPECT_EQ(left(later), left(first) - kLater) << first.timeUsed << " then " << later.timeUsed;
-        const uint32_t mealSeconds = static_cast<uint32_t>(World::kMealSeconds / c.speed);
-        EXPECT_LT(first.lastFeedTime, mealSeconds);
-        EXPECT_EQ(later.lastFeedTime, (first.lastFeedTime + kLater) % mealSeconds);
+        const uint32_t mealSeconds = static_cast<uint32_t>(DevServer::mealMinutesAt(c.speed)) * 60;
+        if (c.hungry) {
+            EXPECT_EQ(first.lastFeedTime, mealSeconds);
+            EXPECT_EQ(later.lastFeedTime, mealSeconds);
+        } else {
+            EXPECT_LT(first.lastFeedTime, mealSeconds);
+            EXPECT_EQ(later.lastFeedTime, (first.lastFeedTime + kLater) % mealSeconds);
+        }
         ms += 1000;
     }
 }
@@ -157,7 +285,7 @@ TEST_F(ClockService, WhatTheTimesSayHappens) {
     EXPECT_EQ(petAt(ms + 321 + left(young) * 1000, kYoung).nGrowType, 2u);
     ms += 321 + left(young) * 1000;
 
-    EXPECT_EQ(petAt(ms += 60000, kExpecting).nGrowType, DevServer::kExpectingStage) << "a minute later";
+    EXPECT_EQ(petAt(ms += 60000, kExpecting).nGrowType, kStageExpecting) << "a minute later";
     realTime = ms += 456;
     Korrin::GAccoucheParam hurry;
     hurry.ownerId = kPlayerId;
@@ -168,33 +296,57 @@ TEST_F(ClockService, WhatTheTimesSayHappens) {
     ASSERT_TRUE(RawClient::decodes(kCmdAccouche, reply, &decoded));
     std::unique_ptr<Korrin::IFarmResult> kept(decoded);
     const Korrin::tag_PET_INFO hurried = dynamic_cast<Korrin::GAccoucheResult&>(*kept).pet;
-    ASSERT_EQ(hurried.nGrowType, DevServer::kBirthStage);
+    ASSERT_EQ(hurried.nGrowType, kStageBirth);
     ASSERT_GT(left(hurried), 1);
-    EXPECT_EQ(petAt(ms + (left(hurried) - 1) * 1000, kExpecting).nGrowType, DevServer::kBirthStage);
-    EXPECT_EQ(petAt(ms + left(hurried) * 1000, kExpecting).nGrowType, DevServer::kGrownStage);
+    EXPECT_EQ(petAt(ms + (left(hurried) - 1) * 1000, kExpecting).nGrowType, kStageBirth);
+    EXPECT_EQ(petAt(ms + left(hurried) * 1000, kExpecting).nGrowType, kStageMature);
 }
 
 // The game tells the next meal as its meal interval (the demo
-// configuration's) less the time since the last meal: then the world's next
-// meal comes. An animal of an empty pen is not hungry a second before it,
-// and hungry at it.
+// configuration's for the server's speed) less the time since the last
+// meal: then the world's next meal comes. An animal of an empty pen is not
+// hungry a second before it, and hungry at it. At 7 world seconds a real
+// second the world's half hour is no whole number of real minutes: the
+// world's meals follow the configuration's 4 minutes.
 TEST_F(ClockService, TheNextMealTheGameTellsIsTheWorlds) {
-    const int64_t interval = DemoWorld::config("127.0.0.1", 80).gameRule.at(0).mealMinutes * 60;
-    setSpeed(World::kDefaultSpeed);
-    petAt(start, kYoung);  // the clock starts
-    const int64_t ms = start + 45678;
-    const Korrin::tag_PET_INFO young = petAt(ms, kYoung);
-    change([](World& world) {
-        // No room for the grass a friend may bring.
-        world.savePen(kPlayerId, DevServer::Pen{0, 0, 1});
-        Animal a = *world.animal(kPlayerId, kYoung);
-        a.hungry = false;
-        world.saveAnimal(kPlayerId, a);
-    });
-    const int64_t next = interval - young.lastFeedTime;
-    ASSERT_GT(next, 1);
-    EXPECT_FALSE(petAt(ms + (next - 1) * 1000, kYoung).secondFlag);
-    EXPECT_TRUE(petAt(ms + next * 1000, kYoung).secondFlag);
+    const struct {
+        double speed;
+        int32_t minutes;
+    } cases[] = {{1, 30}, {3, 10}, {7, 4}, {10, 3}, {60, 1}};
+    int64_t ms = start;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "speed " << c.speed);
+        const int32_t minutes = DemoWorld::config("127.0.0.1", 80, c.speed).gameRule.at(0).mealMinutes;
+        EXPECT_EQ(minutes, c.minutes);
+        setSpeed(c.speed);
+        ms += 45678;
+        petAt(ms, kYoung);
+        change([](World& world) {
+            // No room for the grass a friend may bring.
+            world.savePen(kPlayerId, DevServer::Pen{0, 0, 1});
+            Animal a = *world.animal(kPlayerId, kYoung);
+            a.hungry = false;
+            world.saveAnimal(kPlayerId, a);
+        });
+        const Korrin::tag_PET_INFO young = petAt(ms, kYoung);
+        const int64_t next = minutes * 60 - static_cast<int64_t>(young.lastFeedTime);
+        ASSERT_GT(next, 1);
+        EXPECT_FALSE(petAt(ms + (next - 1) * 1000, kYoung).secondFlag);
+        EXPECT_TRUE(petAt(ms + next * 1000, kYoung).secondFlag);
+        ms += next * 1000 + 1000;
+    }
+}
+
+// An animal put on a land from the bag eats the ration a seeded one eats.
+TEST_F(ClockService, ABoughtAnimalEatsTheSeededRation) {
+    constexpr uint32_t kEmptyLand = 7;
+    realTime = start;
+    Korrin::GAddPetParam add;
+    add.first = kAnimalGoods;
+    add.second = kEmptyLand;
+    ASSERT_EQ(answer(*me, add).errorCode, Korrin::kReplySuccess) << lines.back();
+    EXPECT_EQ(petAt(start, kEmptyLand).foodAmount, DevServer::kFoodRation);
+    EXPECT_EQ(petAt(start, kYoung).foodAmount, DevServer::kFoodRation);
 }
 
 // A friend of the demo player someone plays in a second program: its session

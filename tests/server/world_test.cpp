@@ -92,11 +92,9 @@ TEST_F(ServerWorld, TheClockGrowsFeedsFillsAndLetsFriendsAct) {
     int grew = 0;
     for (std::size_t i = 0; i < after.size(); ++i) {
         if (before[i].land != DevServer::kLandHoldsAnimal) continue;
-        // Giving birth runs to its end all the same: the game counts it down.
-        if (before[i].ill && before[i].stage() != DevServer::kBirthStage) {
-            EXPECT_EQ(after[i].age, before[i].age) << "the ill animal " << after[i].id << " does not grow";
-            continue;
-        }
+        // An ill animal grows as a well one does, as the game counts it.
+        if (before[i].ill && before[i].stage() < kStageExpecting)
+            EXPECT_GT(after[i].age, before[i].age) << "the ill animal " << after[i].id << " grows";
         EXPECT_GE(after[i].stage(), before[i].stage()) << after[i].id;
         grew += after[i].stage() > before[i].stage() ? 1 : 0;
     }
@@ -115,7 +113,8 @@ TEST_F(ServerWorld, TheClockGrowsFeedsFillsAndLetsFriendsAct) {
 
 TEST_F(ServerWorld, AnEmptyPenLeavesTheAnimalsHungryAndStill) {
     inTransaction([&] {
-        world.savePen(kPlayerId, DevServer::Pen{0, 100, 1});
+        // No room for the grass a friend may bring.
+        world.savePen(kPlayerId, DevServer::Pen{0, 0, 1});
         world.advance(World::kMealSeconds);
     });
     inTransaction([&] {
@@ -213,6 +212,58 @@ TEST_F(ServerService, EncouragementComesWithANewLevel) {
 }
 
 // The game's rules, request by request, against the service in this process.
+// Whatever the world stamps (a session's use, farm log entries, messages,
+// the day's count of actions) is the request's time, the one the service
+// is given, not the system's.
+TEST_F(ServerService, StampsComeFromTheRequestsTime) {
+    realTime = DevServer::realMs() - 10LL * 24 * 3600 * 1000;
+    RawClient me = as(kPlayerId);
+    Korrin::GFeedParam feed;
+    feed.ownerId = kSecondPlayerId;
+    feed.first = kGrassGoods;
+    feed.second = 1;
+    feed.third = World::kPenId;
+    ASSERT_EQ(answer(me, feed).errorCode, Korrin::kReplySuccess) << lines.back();
+    Korrin::GSendMsgParam message;
+    message.secondText = "hello";
+    message.firstId = kSecondPlayerId;
+    ASSERT_EQ(answer(me, message).errorCode, Korrin::kReplySuccess) << lines.back();
+    service.withWorld([&](World& world) {
+        EXPECT_EQ(world.logs(kSecondPlayerId, 1).at(0).time, realTime);
+        EXPECT_EQ(world.messages(kSecondPlayerId, 1).at(0).time, realTime);
+        EXPECT_EQ(world.actionsToday(kPlayerId, DevServer::LogKind::Feed), 1u);
+        const DevServer::Player p = *world.player(kPlayerId);
+        EXPECT_TRUE(world.sessionLive(p, realTime + World::kSessionLifeMs));
+        EXPECT_FALSE(world.sessionLive(p, realTime - 1));
+        return 0;
+    });
+}
+
+// A present, a new friend and the friends' own doings write no notice: the
+// notices reply shows the system's alone, so a player's would only pile up.
+TEST_F(ServerService, NoPlayersNoticeIsWritten) {
+    const auto notices = [this] {
+        return service.withWorld([](World& world) {
+            DevServer::Statement& s = world.db().prepare("SELECT COUNT(*) FROM notices");
+            const int64_t count = s.step() ? s.integer(0) : -1;
+            s.reset();
+            return count;
+        });
+    };
+    const int64_t before = notices();
+    RawClient me = as(kPlayerId);
+    Korrin::GPresentParam present;
+    present.first = kGrassGoods;
+    present.userId = kSecondPlayerId;
+    present.second = 1;
+    ASSERT_EQ(answer(me, present).errorCode, Korrin::kReplySuccess) << lines.back();
+    Korrin::GMakeFriendParam befriend;
+    befriend.id = kOtherPlayerFirst + 9;
+    ASSERT_EQ(answer(me, befriend).errorCode, Korrin::kReplySuccess) << lines.back();
+    change([](World& world) { world.advance(World::kFriendActionSeconds * 5); });
+    EXPECT_EQ(notices(), before);
+}
+
 class ServerRules : public ServerService {
 protected:
     // The reply decoded by the command's reply class (null when it did not decode).
@@ -491,9 +542,10 @@ TEST_F(ServerRules, AFailedWriteRollsTheRequestBack) {
     } cases[] = {
         {"the second write of a friendship is refused",
          [](World& world) {
-             ASSERT_TRUE(world.db().exec(
-                 "CREATE TEMP TRIGGER refuse_notice BEFORE INSERT ON main.notices BEGIN SELECT RAISE(ABORT, 'refused "
-                 "by the test'); END"));
+             const std::string trigger = "CREATE TEMP TRIGGER refuse_back BEFORE INSERT ON main.friends WHEN "
+                                         "NEW.player = " + std::to_string(kStranger) +
+                                         " BEGIN SELECT RAISE(ABORT, 'refused by the test'); END";
+             ASSERT_TRUE(world.db().exec(trigger.c_str()));
          },
          [&](RawClient& me) {
              Korrin::GMakeFriendParam param;
@@ -589,6 +641,20 @@ TEST_F(ServerProgram, AcknowledgedChangesOutliveAStopAndAKill) {
     ServerProcess fresh(dir, worldFile(), {"--reset"});
     ASSERT_NE(fresh.port(), 0) << fresh.log();
     EXPECT_EQ(moneyOf(fresh.port()), 5000) << "--reset starts the world afresh";
+}
+
+// A speed the world cannot run at is refused with a line that says so.
+TEST_F(ServerProgram, AnImpossibleSpeedIsRefused) {
+    for (const char* speed : {"nan", "inf", "-inf", "0", "-1", "1e9", "1e400", "0.0001", "fast", ""}) {
+        SCOPED_TRACE(speed);
+        ServerProcess server(dir, worldFile(), {"--speed", speed});
+        EXPECT_EQ(server.port(), 0);
+        EXPECT_EQ(server.stop(), 2);
+        EXPECT_NE(server.log().find("zorvo_dev_server: --speed " + std::string(speed) +
+                                    ": the speed must be a number of world seconds per real second from 0.001 to 1000"),
+                  std::string::npos)
+            << server.log();
+    }
 }
 
 TEST_F(ServerProgram, AStagePassesWhileThePlayerWaits) {

@@ -56,9 +56,9 @@ std::vector<FileWriters::GradeRow> levelRows() {
 }
 
 // The configuration, and with the drawn art the goods' pictures it names.
-bool writeConfig(const std::string& dir, const std::string& host, int port, bool flat,
+bool writeConfig(const std::string& dir, const std::string& host, int port, double speed, bool flat,
                  std::vector<FileWriters::PackFile>* goodsPictures) {
-    FileWriters::IniConfig config = DemoWorld::config(host, port);
+    FileWriters::IniConfig config = DemoWorld::config(host, port, speed);
     if (!flat) {
         std::vector<FileWriters::PackFile> pictures = DemoArt::dressConfig(config);
         if (goodsPictures) *goodsPictures = std::move(pictures);
@@ -146,10 +146,11 @@ std::vector<int32_t> shownStatues() {
     return ids;
 }
 
-bool writeDemoData(const std::string& dir, const std::string& host, int port, bool flat, bool configOnly) {
+bool writeDemoData(const std::string& dir, const std::string& host, int port, bool flat, bool configOnly,
+                   double speed) {
     mkdir(dir.c_str(), 0755);
     std::vector<FileWriters::PackFile> goodsPictures;
-    bool ok = writeConfig(dir, host, port, flat, &goodsPictures);
+    bool ok = writeConfig(dir, host, port, speed, flat, &goodsPictures);
     if (!configOnly) ok = writeEverythingElse(dir, flat, goodsPictures) && ok;
     return ok;
 }

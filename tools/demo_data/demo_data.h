@@ -7,15 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "server/world/world_clock.h"
+
 namespace DemoArt {
 
 // The statues of the statue table: the catalogue's, the good-and-evil
 // lists' own, and 0, the head of a player who never chose one.
 std::vector<int32_t> shownStatues();
 
-// Writes config.ini pointing at host:port and, unless `configOnly`, every
-// other file; `flat` writes the tests' flat-colour pictures and models in
-// place of the drawn ones. False when a file could not be written.
-bool writeDemoData(const std::string& dir, const std::string& host, int port, bool flat, bool configOnly);
+// Writes config.ini pointing at host:port, for a server running the world
+// at `speed`, and, unless `configOnly`, every other file; `flat` writes the
+// tests' flat-colour pictures and models in place of the drawn ones. False
+// when a file could not be written.
+bool writeDemoData(const std::string& dir, const std::string& host, int port, bool flat, bool configOnly,
+                   double speed = DevServer::kDefaultSpeed);
 
 }  // namespace DemoArt

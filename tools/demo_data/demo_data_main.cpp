@@ -14,9 +14,10 @@
 //   were written.
 //   The pictures and models are drawn for players; with --flat they are the
 //   tests' flat colours instead, for tests that find pictures by colour.
-// Usage: zorvo_demo_data <folder> <server host> <server port> [--config-only] [--flat]
+// Usage: zorvo_demo_data <folder> <server host> <server port> [--config-only] [--flat] [--speed S]
 // With --config-only only config.ini is written (the server's port changes
-// from run to run; the rest is made once).
+// from run to run; the rest is made once). --speed gives the server's speed,
+// whose meal interval the configuration tells the game (default 10).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -25,20 +26,28 @@
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s <folder> <server host> <server port> [--config-only] [--flat]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <folder> <server host> <server port> [--config-only] [--flat] [--speed S]\n",
+                     argv[0]);
         return 2;
     }
     bool configOnly = false, flat = false;
+    double speed = DevServer::kDefaultSpeed;
     for (int i = 4; i < argc; ++i) {
         const std::string option = argv[i];
+        std::string error;
         if (option == "--config-only") configOnly = true;
         else if (option == "--flat") flat = true;
-        else {
+        else if (option == "--speed" && i + 1 < argc) {
+            if (!DevServer::parseSpeed(argv[++i], &speed, &error)) {
+                std::fprintf(stderr, "zorvo_demo_data: %s\n", error.c_str());
+                return 2;
+            }
+        } else {
             std::fprintf(stderr, "zorvo_demo_data: unknown option %s\n", argv[i]);
             return 2;
         }
     }
-    if (!DemoArt::writeDemoData(argv[1], argv[2], std::atoi(argv[3]), flat, configOnly)) {
+    if (!DemoArt::writeDemoData(argv[1], argv[2], std::atoi(argv[3]), flat, configOnly, speed)) {
         std::fprintf(stderr, "zorvo_demo_data: could not write everything into %s\n", argv[1]);
         return 1;
     }

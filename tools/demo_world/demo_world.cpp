@@ -16,11 +16,6 @@ using FileWriters::IniConfig;
 using FileWriters::IniModel;
 using FileWriters::PackFile;
 
-constexpr int32_t kMealMinutes =
-    static_cast<int32_t>(DevServer::World::kMealSeconds / DevServer::World::kDefaultSpeed / 60);
-static_assert(kMealMinutes * 60 * DevServer::World::kDefaultSpeed == DevServer::World::kMealSeconds,
-              "the world's meals come at whole real minutes at its usual speed");
-
 std::string solidPng(uint8_t r, uint8_t g, uint8_t b) {
     FileWriters::PngImage image;
     image.width = 4;
@@ -116,7 +111,9 @@ FileWriters::IniCamera camera() {
     return camera;
 }
 
-IniConfig config(const std::string& host, int port) {
+IniConfig config(const std::string& host, int port) { return config(host, port, DevServer::kDefaultSpeed); }
+
+IniConfig config(const std::string& host, int port, double speed) {
     IniConfig c;
     c.camera = {camera()};
 
@@ -201,9 +198,9 @@ IniConfig config(const std::string& host, int port) {
     c.ip = address + "/";
     c.port = port;
     c.updateUrl = address + "/update";
-    // The game tells and takes meals in real minutes: the world's meal
-    // interval at the server's usual speed.
-    c.gameRule = {{0, "ground.png", kMealMinutes}};
+    // The game tells and takes meals in whole real minutes: the world's meal
+    // interval at the server's speed.
+    c.gameRule = {{0, "ground.png", DevServer::mealMinutesAt(speed)}};
 
     // Every animal kind of the catalogue grows through its own models: its
     // crate first, then its grown model.

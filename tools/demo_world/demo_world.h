@@ -64,8 +64,10 @@ FileWriters::IniModel modelRecord(int id, int kind, const std::string& mesh, con
                                   int renderFlags, uint8_t pickable, int collisionType);
 // The farm's camera.
 FileWriters::IniCamera camera();
-// The farm configuration ".\config.ini" holds, pointing at `host`:`port`.
+// The farm configuration ".\config.ini" holds, pointing at `host`:`port`,
+// for a server running the world at `speed` (by default, its default).
 FileWriters::IniConfig config(const std::string& host, int port);
+FileWriters::IniConfig config(const std::string& host, int port, double speed);
 // The files of "resource/MRes.vxt": the flat-colour MD2 meshes and skins the
 // models name.
 std::vector<FileWriters::PackFile> modelPackFiles();

@@ -42,12 +42,18 @@ done
 art="${ZORVO_DEMO_ART:-drawn}"
 art_option=()
 [ "$art" = flat ] && art_option=(--flat)
+# The configuration tells the game the meal interval at the server's speed.
+speed_option=()
+read -r -a server_args <<< "${ZORVO_SERVER_ARGS:-}"
+for i in "${!server_args[@]}"; do
+  [ "${server_args[$i]}" = --speed ] && speed_option=(--speed "${server_args[$((i + 1))]:-}")
+done
 if [ -f "$app/fonts/zh_CN_16_16_12_Common.fon" ] && [ -f "$app/SceneConfig.ini" ] &&
    [ "$(cat "$app/resource/demo-art" 2>/dev/null)" = "$art" ] &&
    [ "$app/resource/TUIRes.vxt" -nt "$build/tools/demo_data/zorvo_demo_data" ]; then
-  "$build/tools/demo_data/zorvo_demo_data" "$app" 127.0.0.1 "$port" --config-only "${art_option[@]}"
+  "$build/tools/demo_data/zorvo_demo_data" "$app" 127.0.0.1 "$port" --config-only "${art_option[@]}" "${speed_option[@]}"
 else
-  "$build/tools/demo_data/zorvo_demo_data" "$app" 127.0.0.1 "$port" "${art_option[@]}"
+  "$build/tools/demo_data/zorvo_demo_data" "$app" 127.0.0.1 "$port" "${art_option[@]}" "${speed_option[@]}"
 fi
 
 # A fresh store remembers the demo account and its password.
