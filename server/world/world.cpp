@@ -873,7 +873,7 @@ void World::seed() {
     addLog(kPlayerId, kSecondPlayerId, LogKind::Feed, kGrassGoods, 5, "阿明帮忙添了牧草");
     addLog(kPlayerId, 10005, LogKind::Cure, 0, 1, "青青治好了生病的动物");
     addNotice("欢迎来到Zorvo牧场", "每天来收获产品，别忘了给动物添草。");
-    addNotice("商店上新", "绵羊、小猪和兔子来到了商店，快去看看吧！");
+    addNotice("商店上新", "绵羊、小猪和兔子上架了，快去商店看看！");
     addMessage(kSecondPlayerId, kPlayerId, "有空来我的农场玩！");
     addMessage(10006, kPlayerId, "你的奶牛长得真快。");
     addMessage(kPlayerId, 10003, "谢谢你来帮忙！");

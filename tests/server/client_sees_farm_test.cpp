@@ -236,8 +236,9 @@ TEST_F(ClientSeesFarm, AnimalShopCellsCarryTheCatalogueFacts) {
 }
 
 // Hurrying takes an animal ready to give birth (stage 3, not hungry) into
-// couching (stage 4). One couching already was hurried by someone faster;
-// any other is refused with the server's own text, which the game shows.
+// couching (stage 4). One couching or grown already was hurried by someone
+// faster (the game only sends a hurry for an animal it shows ready); any
+// other is refused with the server's own text, which the game shows.
 TEST_F(ClientSeesFarm, HurryMovesAReadyAnimalToCouching) {
     ASSERT_NE(animal(4), nullptr);
     ASSERT_EQ(animal(4)->nGrowType, 3);
@@ -263,7 +264,7 @@ TEST_F(ClientSeesFarm, HurryMovesAReadyAnimalToCouching) {
         const char* why;
         int status;
         std::string text;  // the server's, as the game keeps it
-    } refused[] = {{1, "in its box", 10090, cannot}, {4, "couching already", 10050, ""}, {6, "grown", 10090, cannot}};
+    } refused[] = {{1, "in its box", 10090, cannot}, {4, "couching already", 10050, ""}, {6, "grown", 10050, ""}};
     for (const auto& r : refused) {
         SCOPED_TRACE(r.why);
         ServerTest::dropNetRecords();
@@ -325,26 +326,24 @@ TEST_F(ClientSeesFarm, PenUpgradeFollowsTheGradeRows) {
     EXPECT_NE(sites->getBaseBirthSiteByModelID(next->siteModel), nullptr);
     EXPECT_EQ(sites->getBaseBirthSiteByModelID(firstSite), nullptr);
 
-    // The next row too; the one after wants a level the player has not
-    // reached: refused, no money taken.
-    ASSERT_TRUE(protocol->updateCrib(true));
-    settle();
-    const PenGrade* second = nextPenGrade(static_cast<uint32_t>(lands + 1));
-    ASSERT_NE(second, nullptr);
-    EXPECT_NE(second->siteModel, next->siteModel);
-    EXPECT_NE(sites->getBaseBirthSiteByModelID(second->siteModel), nullptr);
-    EXPECT_EQ(sites->getBaseBirthSiteByModelID(next->siteModel), nullptr);
-    ASSERT_TRUE(protocol->getUserInfo(kPlayerId, true, true));
-    const int before = me()->money;
-    const PenGrade* beyond = nextPenGrade(static_cast<uint32_t>(lands + 2));
+    // The next row wants a level the player has not reached: refused, no
+    // money taken. The pen is still below 10 lands, so the game keeps its
+    // locked upgrade button, whose toast names that level.
+    const PenGrade* beyond = nextPenGrade(static_cast<uint32_t>(lands + 1));
     ASSERT_NE(beyond, nullptr);
     ASSERT_LT(me()->level, static_cast<int>(beyond->level));
+    const int before = me()->money;
     ServerTest::dropNetRecords();
     ASSERT_TRUE(protocol->updateCrib(true));
     ASSERT_NE(record(2021), nullptr);
     EXPECT_NE(record(2021)->status, 10000);
     ASSERT_TRUE(protocol->getUserInfo(kPlayerId, true, true));
     EXPECT_EQ(me()->money, before);
+    ASSERT_TRUE(protocol->getPetsInfo(kPlayerId, true));
+    EXPECT_EQ(me()->landSlots, lands + 1);
+    EXPECT_FALSE(grades->isUpdateAvailable(me()->level, me()->landSlots));
+    EXPECT_LT(me()->landSlots, 10) << "below 10 lands the locked button shows";
+    EXPECT_EQ(grades->getUpdateNeedGrade(me()->landSlots), static_cast<int>(beyond->level));
 }
 
 // The ornament shop shows each theme ornament with its own name,
@@ -495,22 +494,48 @@ TEST_F(ClientSeesFarm, AnimalsAndProductsShowAsTheirOwnModels) {
         << "the demo trough holds eggs and milk";
 }
 
-// Reap-all takes the grown animals with the trough and names them in its
-// text ("<name>1只"), rather than reporting nothing to reap.
-TEST_F(ClientSeesFarm, ReapAllTakesGrownAnimals) {
+// Reap-all takes the grown animals with the trough; a caught animal leaves
+// the farm and its output goes to the storehouse, so the text names the
+// output ("<product><count><unit>"), not the animal ("<name>1只").
+TEST_F(ClientSeesFarm, ReapAllTellsTheOutputOfTheGrownAnimals) {
     const CBaseAnimal* grown = animal(6);
     ASSERT_NE(grown, nullptr);
     ASSERT_EQ(grown->nGrowType, 5);
-    const std::string name = findGoods(static_cast<uint32_t>(grown->mAnimalType))->name;
+    const Goods& kind = *findGoods(static_cast<uint32_t>(grown->mAnimalType));
+    const std::string product = findGoods(productOf(kind.goodsId))->name;
     ASSERT_TRUE(protocol->reapProduct(31, true)) << "the trough emptied first";
     ASSERT_TRUE(protocol->reapAll(true));
     const NET_RET_INFO* done = record(2025);
     ASSERT_NE(done, nullptr);
     EXPECT_EQ(done->status, 10000);
     const std::string text = textOf(done->extra);
-    EXPECT_NE(text.find(gbk(name + "1") + str_zhi_tip), std::string::npos) << text;
+    EXPECT_NE(text.find(gbk(product + std::to_string(kind.output))), std::string::npos) << text;
+    EXPECT_EQ(text.find(gbk(std::string(kind.name) + "1") + str_zhi_tip), std::string::npos) << text;
     ASSERT_TRUE(protocol->getPetsInfo(kPlayerId, true));
     for (const auto& e : game->getAnimalPool()->getAnimalMap()) EXPECT_NE(e.second->nGrowType, 5) << e.first;
+}
+
+// Another player cures an ill animal of the farm the game shows; the game,
+// its view stale, cures it too: the answer is the "someone was faster" of a
+// cure, and the game takes the ill mark off at once.
+TEST_F(ClientSeesFarm, ASecondCureClearsTheIllMark) {
+    loadFarm(kSecondPlayerId);
+    int ill = -1;
+    for (const auto& e : game->getAnimalPool()->getAnimalMap())
+        if (e.second->mIll) ill = e.first;
+    ASSERT_NE(ill, -1) << "a friend's farm always holds an ill animal";
+    ServerTest::RawClient owner(server.port());
+    ASSERT_TRUE(owner.login(kSecondAccount, kSecondPassword));
+    Korrin::GCurePetParam cure;
+    cure.ownerId = kSecondPlayerId;
+    cure.animalId = static_cast<uint32_t>(ill);
+    ASSERT_EQ(owner.send(cure).errorCode, Korrin::kReplySuccess);
+    ASSERT_TRUE(animal(ill)->mIll) << "the game's view is stale";
+    ServerTest::dropNetRecords();
+    ASSERT_TRUE(protocol->curePet(kSecondPlayerId, static_cast<uint32_t>(ill), true));
+    ASSERT_NE(record(2018), nullptr);
+    EXPECT_EQ(record(2018)->status, 10051);
+    EXPECT_FALSE(animal(ill)->mIll);
 }
 
 }  // namespace

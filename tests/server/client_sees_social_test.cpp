@@ -108,6 +108,24 @@ TEST_F(ClientSeesSocial, ServerTextsNameMoneyAsTheGameDoes) {
     }
 }
 
+// The game reads a friend record's text field as a mobile number and logs
+// "Tel Error" for one that is none; the friend list brings each friend's
+// telephone, so none is logged, and each friend keeps its address-book key.
+TEST_F(ClientSeesSocial, TheFriendListBringsTelephonesTheGameReads) {
+    quiet.finish();
+    TestSupport::CaptureStdout listing;
+    ASSERT_TRUE(protocol->getFriendsInfo(1, 6, true));
+    const std::string said = listing.finish();
+    EXPECT_EQ(said.find("Tel Error"), std::string::npos) << said;
+    int listed = 0;
+    for (const FRIEND_FARM_INFOR* f : CPersonalInforPool::getInstance()->getFriendList()) {
+        if (!f->realEntry) continue;
+        ++listed;
+        EXPECT_FALSE(f->accountKey.empty()) << f->userID;
+    }
+    EXPECT_EQ(listed, 5);
+}
+
 // A key search lists strangers only: the search-result panel never offers
 // 添加 for a friend or for the player's own game-data sets. Adding a friend
 // again is refused and tells the friend nothing.

@@ -129,6 +129,10 @@ public:
         if (HasFatalFailure()) return;
         std::lock_guard<std::mutex> guard(gSeenLock);
         gSeen.clear();
+        known.name = "xiaohong";
+        known.phone = "13800000003";
+        stranger.name = "nobody";
+        stranger.email = "nobody@example.com";
     }
     // The last reply the game received for `command`.
     Seen last(uint32_t command) {
@@ -155,40 +159,41 @@ public:
         const STOREINFOR* s = game->getStoreHouse()->getStorageInfor(53, goods);
         return s ? s->mCount : 0;
     }
+
+    // What several steps share: a contact that is a player's number and one
+    // that is nobody's, the payment password, a short text, and the
+    // experience before a catch.
+    ADDR_BOOK_ENTRY known, stranger;
+    char payPassword[7] = "123456";
+    char shortText[2] = "t";
+    int experienceBefore = 0;
 };
 
 // One step of the play: what the game sends, and what the game state then
-// shows.
+// shows; a failure names the step.
 struct Step {
+    const char* name;
     uint32_t command;
     std::function<void(ServerCommands&)> send;
     std::function<void(ServerCommands&)> expect;
 };
 
-TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
-    ADDR_BOOK_ENTRY known, stranger;
-    known.name = "xiaohong";
-    known.phone = "13800000003";
-    stranger.name = "nobody";
-    stranger.email = "nobody@example.com";
-    char payPassword[] = "123456";
-    char shortText[] = "t";
-    int experienceBefore = 0;
-
-    const std::vector<Step> steps = {
-        {kCmdPcUserLogin, [](ServerCommands& t) { ASSERT_TRUE(t.login("demo", "demo123")); },
+// Logging in, loading the player's farm and acting on it.
+std::vector<Step> farmSteps() {
+    return {
+        {"log in with the demo account", kCmdPcUserLogin, [](ServerCommands& t) { ASSERT_TRUE(t.login("demo", "demo123")); },
          [](ServerCommands& t) {
              EXPECT_EQ(t.me()->level, 3);
              EXPECT_EQ(t.me()->money, 5000);
              EXPECT_EQ(CPersonalInforPool::getInstance()->mLoginByte, 1) << "a present waits: the prize icon shows";
          }},
-        {kCmdFarmConfig, [](ServerCommands& t) { t.loadFarm(kPlayerId); },
+        {"load the farm layout", kCmdFarmConfig, [](ServerCommands& t) { t.loadFarm(kPlayerId); },
          [](ServerCommands& t) {
              CBaseCrib* pen = t.game->getSceneStatusPool()->getCrib(DemoWorld::kPenKey);
              ASSERT_NE(pen, nullptr);
              EXPECT_EQ(pen->mGrassNum, 80);
          }},
-        {kCmdPetsInfo, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getPetsInfo(kPlayerId, true)); },
+        {"load the animals", kCmdPetsInfo, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getPetsInfo(kPlayerId, true)); },
          [](ServerCommands& t) {
              std::set<int> stages;
              for (const auto& e : t.game->getAnimalPool()->getAnimalMap()) stages.insert(e.second->nGrowType);
@@ -197,13 +202,13 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
              EXPECT_TRUE(t.animal(3)->mHungry);
              EXPECT_TRUE(t.animal(5)->mIll);
          }},
-        {kCmdFetchBucketInfo, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getBucketInfo(kPlayerId, true)); },
+        {"load the trough", kCmdFetchBucketInfo, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getBucketInfo(kPlayerId, true)); },
          [](ServerCommands& t) {
              CBaseLookum* trough = t.game->getSceneStatusPool()->getLookum(TestSupport::kFarmTroughKind);
              ASSERT_NE(trough, nullptr);
              EXPECT_EQ(trough->ExistProduct, 2);
          }},
-        {kCmdProductDetails, [](ServerCommands& t) { for (uint32_t list : {51u, 50u, 10u}) ASSERT_TRUE(t.protocol->fetchProductDetails(list, true)); },
+        {"load the shop lists", kCmdProductDetails, [](ServerCommands& t) { for (uint32_t list : {51u, 50u, 10u}) ASSERT_TRUE(t.protocol->fetchProductDetails(list, true)); },
          [](ServerCommands& t) {
              // Grass leads the animal list, then the five animals.
              ASSERT_EQ(t.game->getShop()->getList(51).size(), 6u);
@@ -222,55 +227,55 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
                  }
              }
          }},
-        {kCmdFetchPackage, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getPackageInfo(true)); },
+        {"load the bag", kCmdFetchPackage, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getPackageInfo(true)); },
          [](ServerCommands& t) {
              EXPECT_EQ(t.bagCount(50, kGrassGoods), 20);
              EXPECT_EQ(t.bagCount(51, kAnimalGoods), 1);
              EXPECT_EQ(t.bagCount(10, kMagicBoxGoods), 2);
          }},
-        {kCmdFetchStorageInfo, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getStorageInfo(true)); },
+        {"load the storehouse", kCmdFetchStorageInfo, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getStorageInfo(true)); },
          [](ServerCommands& t) { EXPECT_EQ(t.storeCount(kEggGoods), 12); }},
-        {kCmdReapProduct, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->reapProduct(31, true)); },
+        {"reap the trough", kCmdReapProduct, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->reapProduct(31, true)); },
          [](ServerCommands& t) {
              ASSERT_TRUE(t.protocol->getStorageInfo(true));
              EXPECT_EQ(t.storeCount(kEggGoods), 16) << "the trough's four eggs are in the storehouse";
          }},
-        {kCmdCatchAnimal, [&experienceBefore](ServerCommands& t) {
-             experienceBefore = t.me()->totalExp;
+        {"catch a grown animal", kCmdCatchAnimal, [](ServerCommands& t) {
+             t.experienceBefore = t.me()->totalExp;
              ASSERT_TRUE(t.protocol->catchAnimal(6, true));
          },
-         [&experienceBefore](ServerCommands& t) {
-             EXPECT_EQ(t.me()->totalExp, experienceBefore + static_cast<int>(findGoods(40002)->experience))
+         [](ServerCommands& t) {
+             EXPECT_EQ(t.me()->totalExp, t.experienceBefore + static_cast<int>(findGoods(40002)->experience))
                  << "a sheep caught";
          }},
-        {kCmdReapAll, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->reapAll(true)); }, nullptr},
-        {kCmdFeed, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->feed(kPlayerId, kGrassGoods, 10, 21, true)); },
+        {"reap everything", kCmdReapAll, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->reapAll(true)); }, nullptr},
+        {"feed the pen", kCmdFeed, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->feed(kPlayerId, kGrassGoods, 10, 21, true)); },
          [](ServerCommands& t) {
              EXPECT_EQ(t.game->getSceneStatusPool()->getCrib(0) ? t.game->getSceneStatusPool()->getCrib(0)->mGrassNum : 90, 90);
              ASSERT_TRUE(t.protocol->getPackageInfo(true));
              EXPECT_EQ(t.bagCount(50, kGrassGoods), 10);
          }},
-        {kCmdAddPet, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->addPet(kAnimalGoods, 7, true)); },
+        {"place an animal", kCmdAddPet, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->addPet(kAnimalGoods, 7, true)); },
          [](ServerCommands& t) {
              ASSERT_TRUE(t.animalShows(kPlayerId, 7, [](const CBaseAnimal& a) { return a.nGrowType == 1; }))
                  << "out of its box, growing";
          }},
-        {kCmdCurePet, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->curePet(kPlayerId, 5, true)); },
+        {"cure an ill animal", kCmdCurePet, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->curePet(kPlayerId, 5, true)); },
          [](ServerCommands& t) {
              EXPECT_TRUE(t.animalShows(kPlayerId, 5, [](const CBaseAnimal& a) { return !a.mIll; })) << "cured";
          }},
-        {kCmdUseProps, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->useProps(kPlayerId, 2, 1, kPropsGoods, true)); },
+        {"use a prop", kCmdUseProps, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->useProps(kPlayerId, 2, 1, kPropsGoods, true)); },
          [](ServerCommands& t) {
              ASSERT_TRUE(t.animalShows(kPlayerId, 2, [](const CBaseAnimal& a) { return a.mProps && !a.mProps->empty(); }));
              ASSERT_EQ(t.animal(2)->mProps->size(), 1u);
              EXPECT_EQ(t.animal(2)->mProps->front().goodsID, static_cast<int>(kPropsGoods));
          }},
-        {kCmdGrowUp, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->growUp(kPlayerId, {1, 2}, true)); }, nullptr},
-        {kCmdProcreate, [](ServerCommands& t) {
+        {"ask for animals' states", kCmdGrowUp, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->growUp(kPlayerId, {1, 2}, true)); }, nullptr},
+        {"breed a pair", kCmdProcreate, [](ServerCommands& t) {
              std::list<unsigned int> ids{4, 5};
              ASSERT_TRUE(t.protocol->procreate(kPlayerId, ids, true));
          }, nullptr},
-        {kCmdUpdateCrib, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->updateCrib(true)); },
+        {"upgrade the pen", kCmdUpdateCrib, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->updateCrib(true)); },
          [](ServerCommands& t) {
              // A queued animal list an earlier step asked for may land after
              // a fresh one: ask until the farm shows the new land.
@@ -279,23 +284,29 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
                         t.me()->landSlots == static_cast<int>(kStartLands) + 1;
              })) << t.me()->landSlots;
          }},
-        {kCmdUseOrnament, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->useOrnament(kOrnamentGoods, true)); }, nullptr},
-        {kCmdSplitPresent, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->splitpresent(kMagicBoxGoods, true)); },
+        {"use an ornament", kCmdUseOrnament, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->useOrnament(kOrnamentGoods, true)); }, nullptr},
+    };
+}
+
+// Presents, the shop, the storehouse and the currency.
+std::vector<Step> tradeSteps() {
+    return {
+        {"open a magic box", kCmdSplitPresent, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->splitpresent(kMagicBoxGoods, true)); },
          [](ServerCommands& t) {
              ASSERT_TRUE(t.protocol->getPackageInfo(true));
              EXPECT_EQ(t.bagCount(10, kMagicBoxGoods), 1);
          }},
-        {kCmdReceivePresent, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->SetPresentReceived(true)); },
+        {"receive the waiting presents", kCmdReceivePresent, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->SetPresentReceived(true)); },
          [](ServerCommands& t) {
              ASSERT_TRUE(t.protocol->getPackageInfo(true));
              EXPECT_EQ(t.bagCount(50, kHerbageGoods), 4) << "the waiting present of two herbs";
          }},
-        {kCmdPresent, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->present(kPresentGoods, 1, 10003, "hi", true)); },
+        {"give a present", kCmdPresent, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->present(kPresentGoods, 1, 10003, "hi", true)); },
          [](ServerCommands& t) {
              ASSERT_TRUE(t.protocol->getPackageInfo(true));
              EXPECT_EQ(t.bagCount(10, kPresentGoods), 0);
          }},
-        {kCmdPurchase, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->purchase(51, kAnimalGoods, 2, 1, true)); },
+        {"buy with money", kCmdPurchase, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->purchase(51, kAnimalGoods, 2, 1, true)); },
          [](ServerCommands& t) {
              // The money the world keeps: 5000, the pen upgrade, the box
              // (100), two cows at 300; the cure was at home and earned none.
@@ -303,45 +314,51 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
              ASSERT_TRUE(t.protocol->getPackageInfo(true));
              EXPECT_EQ(t.bagCount(51, kAnimalGoods), 2);
          }},
-        {kCmdSellProduct, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->sellProduct(53, kEggGoods, 5, true)); },
+        {"sell a product", kCmdSellProduct, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->sellProduct(53, kEggGoods, 5, true)); },
          [](ServerCommands& t) { EXPECT_EQ(t.storeCount(kEggGoods), 11); }},
-        {kCmdSellAll, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->sellAllProduct(true)); },
+        {"sell everything", kCmdSellAll, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->sellAllProduct(true)); },
          [](ServerCommands& t) {
              ASSERT_TRUE(t.protocol->getStorageInfo(true));
              EXPECT_TRUE(t.game->getStoreHouse()->getStorageList().empty());
          }},
-        {kCmdGetBalance, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getBalance(true)); },
+        {"read the balance", kCmdGetBalance, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getBalance(true)); },
          [](ServerCommands& t) {
              EXPECT_EQ(t.me()->balance, 200.0f);
              std::string line;
              ASSERT_TRUE(Platform::utf8ToGbkText("兽石余额：200", line));
              EXPECT_EQ(t.me()->balanceText, line);
          }},
-        {kCmdBuyByRMB, [&payPassword](ServerCommands& t) { ASSERT_TRUE(t.protocol->buyProduct(40003, 1, payPassword, true)); },
+        {"buy with the currency", kCmdBuyByRMB, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->buyProduct(40003, 1, t.payPassword, true)); },
          [](ServerCommands& t) {
              ASSERT_TRUE(t.protocol->getBalance(true));
              EXPECT_EQ(t.me()->balance, 200.0f - 18.0f);
          }},
-        {kCmdOrderValidate, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->validateOrder("ZV1", true)); }, nullptr},
-        {kCmdBuyHistory, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->showBuyHistory(kPlayerId, 1, 5, true)); }, nullptr},
-        {kCmdFetchProductType, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->fetchProductType(true)); }, nullptr},
-        {kCmdGetTheme, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getThemeInfo(true)); }, nullptr},
-        {kCmdGetUserInfo, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getUserInfo(kSecondPlayerId, false, true)); },
+        {"validate an order", kCmdOrderValidate, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->validateOrder("ZV1", true)); }, nullptr},
+        {"read the purchase history", kCmdBuyHistory, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->showBuyHistory(kPlayerId, 1, 5, true)); }, nullptr},
+        {"load the product types", kCmdFetchProductType, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->fetchProductType(true)); }, nullptr},
+        {"load the themes", kCmdGetTheme, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getThemeInfo(true)); }, nullptr},
+    };
+}
+
+// On a friend's farm.
+std::vector<Step> friendFarmSteps() {
+    return {
+        {"read a friend's details", kCmdGetUserInfo, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getUserInfo(kSecondPlayerId, false, true)); },
          [](ServerCommands&) {
              const PERSONALINFOR* buddy = CPersonalInforPool::getInstance()->getFriendPersonalInfor();
              EXPECT_EQ(buddy->userID, kSecondPlayerId);
              EXPECT_EQ(buddy->level, 5);
              EXPECT_EQ(buddy->money, 8000);
          }},
-        {kCmdFetchFriendsInfo, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getFriendsInfo(1, 6, true)); },
+        {"load the friend list", kCmdFetchFriendsInfo, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getFriendsInfo(1, 6, true)); },
          [](ServerCommands&) {
              std::vector<uint64_t> ids;
              for (const FRIEND_FARM_INFOR* f : CPersonalInforPool::getInstance()->getFriendList())
                  if (f->realEntry) ids.push_back(f->userID);
              EXPECT_EQ(ids, (std::vector<uint64_t>{10002, 10003, 10004, 10005, 10006}));
          }},
-        {kCmdGetState, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getFarmState(kSecondPlayerId, "", true, false)); }, nullptr},
-        {kCmdSteal, [](ServerCommands& t) {
+        {"read a friend's farm state", kCmdGetState, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getFarmState(kSecondPlayerId, "", true, false)); }, nullptr},
+        {"steal from a friend", kCmdSteal, [](ServerCommands& t) {
              t.loadFarm(kSecondPlayerId);
              ASSERT_TRUE(t.protocol->stealProduct(kSecondPlayerId, 31, true));
          },
@@ -349,21 +366,27 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
              ASSERT_TRUE(t.protocol->getStorageInfo(true));
              EXPECT_EQ(t.storeCount(kEggGoods), 2) << "two of the friend's six eggs";
          }},
-        {kCmdStealAll, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->stealAll(10004, true)); },
+        {"steal everything from a friend", kCmdStealAll, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->stealAll(10004, true)); },
          [](ServerCommands& t) {
              ASSERT_TRUE(t.protocol->getStorageInfo(true));
              EXPECT_EQ(t.storeCount(kEggGoods), 4);
              EXPECT_EQ(t.storeCount(kMilkGoods), 2);
          }},
-        {kCmdAccouche, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->accouche(kSecondPlayerId, 2, true)); }, nullptr},
-        {kCmdAccoucheAll, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->accoucheAll(kSecondPlayerId, true)); }, nullptr},
-        {kCmdDoEvil, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->doEvail(kSecondPlayerId, 1, true)); },
+        {"hurry a friend's animal", kCmdAccouche, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->accouche(kSecondPlayerId, 2, true)); }, nullptr},
+        {"hurry all of a friend's animals", kCmdAccoucheAll, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->accoucheAll(kSecondPlayerId, true)); }, nullptr},
+        {"drug a friend's animal", kCmdDoEvil, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->doEvail(kSecondPlayerId, 1, true)); },
          [](ServerCommands& t) {
              EXPECT_TRUE(t.animalShows(kSecondPlayerId, 1, [](const CBaseAnimal& a) { return a.mIll; }))
                  << "the drugged animal falls ill";
          }},
-        {kCmdSendMsg, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->sendMsg(kSecondPlayerId, "", "来玩呀", 0, true)); }, nullptr},
-        {kCmdGetLogInfo, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getLogInfo(kSecondPlayerId, 31, "", 48, true, false)); },
+    };
+}
+
+// Messages, the farm log, notices, encouragement and the rankings.
+std::vector<Step> messageAndRankingSteps() {
+    return {
+        {"leave a message", kCmdSendMsg, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->sendMsg(kSecondPlayerId, "", "来玩呀", 0, true)); }, nullptr},
+        {"read a friend's farm log", kCmdGetLogInfo, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getLogInfo(kSecondPlayerId, 31, "", 48, true, false)); },
          [](ServerCommands&) {
              // The friend's farm log holds the theft, the hurry and the drug,
              // in the kinds the game has sentences for; a theft names its
@@ -376,7 +399,7 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
              EXPECT_TRUE(kinds.count(8) && kinds.count(4) && kinds.count(2)) << kinds.size();
              for (int kind : kinds) EXPECT_TRUE(kind == 1 || kind == 2 || kind == 4 || kind == 8 || kind == 16) << kind;
          }},
-        {kCmdGetMsg, [](ServerCommands& t) {
+        {"read a friend's leave messages", kCmdGetMsg, [](ServerCommands& t) {
              t.input->mFarmerID = static_cast<int>(kSecondPlayerId);
              ASSERT_TRUE(t.protocol->getMsg(kSecondPlayerId, 1, 0, 1, 6, true, false, true, false));
          },
@@ -384,16 +407,16 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
              const auto& messages = CPersonalInforPool::getInstance()->getLeaveMsgList();
              ASSERT_FALSE(messages.empty());
          }},
-        {kCmdSetMsgReaded, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->setMsgReaded("1", true)); }, nullptr},
-        {kCmdGetSysNoty, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getSysNotyInfo(0, 0, 1, 20, true, false)); },
+        {"mark the messages read", kCmdSetMsgReaded, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->setMsgReaded("1", true)); }, nullptr},
+        {"read the notices", kCmdGetSysNoty, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getSysNotyInfo(0, 0, 1, 20, true, false)); },
          [](ServerCommands&) { EXPECT_GE(CPersonalInforPool::getInstance()->getNoticeVec().size(), 2u); }},
-        {kCmdSetSysNoty, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->setSysNotyInfo(1, true)); }, nullptr},
-        {kCmdGetUserNotify, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getUserNotifyInfo(kPlayerId, 0, true)); },
+        {"mark a notice read", kCmdSetSysNoty, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->setSysNotyInfo(1, true)); }, nullptr},
+        {"ask for encouragement", kCmdGetUserNotify, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getUserNotifyInfo(kPlayerId, 0, true)); },
          [](ServerCommands&) {
              EXPECT_TRUE(CPersonalInforPool::getInstance()->getEncourageList().empty())
                  << "encouragement comes with a new level, and the player has none";
          }},
-        {kCmdGetRank, [](ServerCommands& t) {
+        {"rank the friends by level", kCmdGetRank, [](ServerCommands& t) {
              t.input->mRankingType = 1;
              ASSERT_TRUE(t.protocol->getFriendsSortInfo(1, 0, true));
          },
@@ -419,7 +442,7 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
                  previous = row->score;
              }
          }},
-        {kCmdGetRank, [](ServerCommands& t) {
+        {"rank the friends by money", kCmdGetRank, [](ServerCommands& t) {
              t.input->mRankingType = 2;
              ASSERT_TRUE(t.protocol->getFriendsSortInfo(2, 0, true));
          },
@@ -436,7 +459,7 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
              EXPECT_EQ(mine->userID, kPlayerId);
              EXPECT_EQ(mine->score, t.me()->money);
          }},
-        {kCmdGetRank, [](ServerCommands& t) {
+        {"rank everybody by good deeds", kCmdGetRank, [](ServerCommands& t) {
              t.input->mRankingType = 4;
              ASSERT_TRUE(t.protocol->getFriendsSortInfo(4, 0, true));
          },
@@ -447,10 +470,10 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
              EXPECT_EQ(head->value3, 10);
              EXPECT_GE(head->value1, 1);
          }},
-        {kCmdGetMyHistoryProduct, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getMyHistoryProduct(true)); },
+        {"read the harvest history", kCmdGetMyHistoryProduct, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getMyHistoryProduct(true)); },
          [](ServerCommands&) { EXPECT_FALSE(CPersonalInforPool::getInstance()->getMyHarvestInfo().empty()); }},
-        {kCmdGetAnimalRank, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getAnimalRank(true)); }, nullptr},
-        {kCmdRankBonus, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getExpertBonus(true)); },
+        {"read the animal ranking", kCmdGetAnimalRank, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getAnimalRank(true)); }, nullptr},
+        {"read the expert bonus", kCmdRankBonus, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getExpertBonus(true)); },
          [](ServerCommands& t) {
              // The bonus of places 1 to 5, then the kinds the player is
              // ranked in, named by goods ids the shop knows as animals.
@@ -468,64 +491,76 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
                  EXPECT_LE(tables.second[i][0], 5u);
              }
          }},
-        {kCmdGetSomeOneKnowMe, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getSomeOneKnowMe(1, 6, true)); }, nullptr},
-        {kCmdGetRandomFriends, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->GetRandomFriends(5, true)); }, nullptr},
-        {kCmdMoreFriends, [](ServerCommands& t) {
+    };
+}
+
+// Finding, making and inviting friends.
+std::vector<Step> friendFindingSteps() {
+    return {
+        {"find players who know me", kCmdGetSomeOneKnowMe, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getSomeOneKnowMe(1, 6, true)); }, nullptr},
+        {"find random players", kCmdGetRandomFriends, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->GetRandomFriends(5, true)); }, nullptr},
+        {"search players by key", kCmdMoreFriends, [](ServerCommands& t) {
              auto* find = new Korrin::CMoreFriendsParam;
              find->kind = Korrin::CMoreFriendsParam::BY_KEY;
              find->key = "赵";
              ASSERT_TRUE(t.exchange(find));
          },
          [](ServerCommands&) { EXPECT_GE(CPersonalInforPool::getInstance()->getMoreFriends().size(), 3u); }},
-        {kCmdMakeFriend, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->makeFriends(20005, true, 0)); },
+        {"make a friend", kCmdMakeFriend, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->makeFriends(20005, true, 0)); },
          [](ServerCommands& t) {
              ASSERT_TRUE(t.protocol->getFriendsInfo(1, 6, true));
              int real = 0;
              for (const FRIEND_FARM_INFOR* f : CPersonalInforPool::getInstance()->getFriendList()) real += f->realEntry;
              EXPECT_EQ(real, 6);
          }},
-        {kCmdAddMultiFriends, [](ServerCommands& t) {
+        {"add several friends", kCmdAddMultiFriends, [](ServerCommands& t) {
              std::vector<uint64_t> ids{20006, 20007};
              auto* add = new Korrin::CAddMultiFriends;
              add->ids = &ids;
              ASSERT_TRUE(t.exchange(add));
          }, nullptr},
-        {kCmdUpLoad, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->upLoadContacts("13900000003,friend@example.com", true)); }, nullptr},
-        {kCmdFriendImporting, [&known, &stranger](ServerCommands& t) {
+        {"upload the contacts", kCmdUpLoad, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->upLoadContacts("13900000003,friend@example.com", true)); }, nullptr},
+        {"match imported contacts", kCmdFriendImporting, [](ServerCommands& t) {
              auto* import = new Korrin::CFriendImporting4PCParam;
-             import->entries = {&known, &stranger};
+             import->entries = {&t.known, &t.stranger};
              ASSERT_TRUE(t.exchange(import));
          },
          [](ServerCommands&) {
              const auto& found = CPersonalInforPool::getInstance()->getFriendImportingRspInfos();
              ASSERT_EQ(found.size(), 1u) << "only the number of a player matches";
          }},
-        {kCmdEMailInvitation, [&stranger](ServerCommands& t) {
+        {"invite by e-mail", kCmdEMailInvitation, [](ServerCommands& t) {
              auto* invite = new Korrin::CEmailInvitationParam;
-             invite->entries = {&stranger};
+             invite->entries = {&t.stranger};
              ASSERT_TRUE(t.exchange(invite));
          }, nullptr},
-        {kCmdInviteFriends, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->inviteFriends("new@example.com", true)); }, nullptr},
-        {kCmdFetchAllInvitedFriends, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->fetchAllInvitedFriends(true)); }, nullptr},
-        {kCmdModyImage, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->modifyImage(2, true)); }, nullptr},
-        {kCmdModyNickName, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->modifyNickName("newname", true)); },
+        {"invite a friend", kCmdInviteFriends, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->inviteFriends("new@example.com", true)); }, nullptr},
+        {"list the invited friends", kCmdFetchAllInvitedFriends, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->fetchAllInvitedFriends(true)); }, nullptr},
+    };
+}
+
+// The player's profile and account, the update check and the other logins.
+std::vector<Step> accountSteps() {
+    return {
+        {"change the statue", kCmdModyImage, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->modifyImage(2, true)); }, nullptr},
+        {"change the nickname", kCmdModyNickName, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->modifyNickName("newname", true)); },
          [](ServerCommands& t) {
              ASSERT_TRUE(t.protocol->getUserInfo(kPlayerId, true, true));
              EXPECT_EQ(t.me()->nickname, "newname");
          }},
-        {kCmdExpLevel, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getExpLevel(true)); }, nullptr},
-        {kCmdCheckAccount, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->checkAccount(true)); },
+        {"load the experience table", kCmdExpLevel, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getExpLevel(true)); }, nullptr},
+        {"check the account", kCmdCheckAccount, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->checkAccount(true)); },
          [](ServerCommands& t) { EXPECT_EQ(t.me()->hasFillPwd, 1); }},
-        {kCmdRandomName, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->GetRandonName(true)); }, nullptr},
-        {kCmdBindAccount, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->BindAccount("demo@example.org", "demo123", true)); }, nullptr},
-        {kCmdCheckPassword, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->CheckPassword("demo", "demo123", 0, true)); },
+        {"ask for a random name", kCmdRandomName, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->GetRandonName(true)); }, nullptr},
+        {"bind an account", kCmdBindAccount, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->BindAccount("demo@example.org", "demo123", true)); }, nullptr},
+        {"check the password", kCmdCheckPassword, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->CheckPassword("demo", "demo123", 0, true)); },
          [](ServerCommands&) {
              // The choice panel's two game-data sets.
              EXPECT_EQ(NetToGameInterface::getInstance()->mAccounts[0].userID, kPlayerId);
              EXPECT_EQ(NetToGameInterface::getInstance()->mAccounts[1].userID, 10007u);
          }},
-        {kCmdMatchFiles, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->matchFile(true)); }, nullptr},
-        {kCmdAnimalTalk, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getAnimaltalk(1, true)); },
+        {"check for an update", kCmdMatchFiles, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->matchFile(true)); }, nullptr},
+        {"load the animals' talk", kCmdAnimalTalk, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getAnimaltalk(1, true)); },
          [](ServerCommands&) {
              // Every group of the catalogue came, whole: each kind's own
              // lines and the general ones any animal may say.
@@ -549,7 +584,7 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
              }
              EXPECT_NE(talk->getTalkMsg(0, 0), nullptr);
          }},
-        {7018,
+        {"search the registration", 7018,
          [](ServerCommands& t) {
              ASSERT_TRUE(NetToGameInterface::getInstance()->mRegisterSearch.load()) << "the login set the flag";
              ASSERT_TRUE(t.protocol->searchRegisterInfo(true));
@@ -558,26 +593,34 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
              EXPECT_FALSE(NetToGameInterface::getInstance()->mRegisterSearch.load())
                  << "a registered account stops the register search";
          }},
-        {kCmdIPadBuy, [&shortText](ServerCommands& t) { ASSERT_TRUE(t.protocol->buyProductByIpad(1, 1, shortText, shortText, true)); }, nullptr},
-        {kCmdCheckUser, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->checkUser("demo", "x", true)); }, nullptr},
-        {kCmdFeedback, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->feedback("a fine farm", "demo")); }, nullptr},
-        {1, [](ServerCommands& t) { ASSERT_TRUE(t.exchange(new HandMadeParam(1, std::string(4, '\0'), false))); }, nullptr},
-        {kCmdRegisterAccount, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->RegisterAccount("newfarmer", "pw123", true)); }, nullptr},
-        {kCmdLoginWithAccount, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->LoginWithAccount("newfarmer", "pw123", true)); },
+        {"buy on a device", kCmdIPadBuy, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->buyProductByIpad(1, 1, t.shortText, t.shortText, true)); }, nullptr},
+        {"check an account name", kCmdCheckUser, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->checkUser("demo", "x", true)); }, nullptr},
+        {"send feedback", kCmdFeedback, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->feedback("a fine farm", "demo")); }, nullptr},
+        {"open the channel", 1, [](ServerCommands& t) { ASSERT_TRUE(t.exchange(new HandMadeParam(1, std::string(4, '\0'), false))); }, nullptr},
+        {"register an account", kCmdRegisterAccount, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->RegisterAccount("newfarmer", "pw123", true)); }, nullptr},
+        {"log in with the registered account", kCmdLoginWithAccount, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->LoginWithAccount("newfarmer", "pw123", true)); },
          [](ServerCommands& t) { EXPECT_EQ(t.me()->money, 1000) << "the registered player logged in"; }},
-        {kCmdUserLogin, [](ServerCommands& t) {
+        {"log in again as the demo player", kCmdUserLogin, [](ServerCommands& t) {
              ASSERT_TRUE(t.protocol->userLogin("demo", 0, 0, "", "demo", "", "", "", "demo123", 0, true));
          },
          [](ServerCommands& t) {
              EXPECT_EQ(t.me()->userID, kPlayerId);
              EXPECT_EQ(CPersonalInforPool::getInstance()->mLoginByte, 0) << "every present was received";
          }},
-        {kCmdUserLogout, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->userLogout(true)); }, nullptr},
+        {"log out", kCmdUserLogout, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->userLogout(true)); }, nullptr},
     };
+}
+
+TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
+    std::vector<Step> steps;
+    for (auto group : {farmSteps, tradeSteps, friendFarmSteps, messageAndRankingSteps, friendFindingSteps, accountSteps}) {
+        const std::vector<Step> part = group();
+        steps.insert(steps.end(), part.begin(), part.end());
+    }
 
     std::set<uint32_t> covered;
     for (const Step& step : steps) {
-        SCOPED_TRACE("command " + std::to_string(step.command));
+        SCOPED_TRACE(std::string(step.name) + " (command " + std::to_string(step.command) + ")");
         {
             // The game's log lines, shown only when the step failed.
             TestSupport::CaptureStdout quiet;
