@@ -135,10 +135,10 @@ TEST_F(StaleViews, EveryStaleActIsToldSomeoneWasFaster) {
          },
          [] { return onAnimal<Korrin::GDoEvilParam>(kFarm, 4); }, kStatusAlreadyDrugged, &str_operator_failed},
         {"a hurry of a hurried animal", kCmdAccouche, kOther, true,
-         [](World& w) { w.saveAnimal(kFarm, animalAt(3, kAnimalGoods, DevServer::kExpectingStage, false)); },
+         [](World& w) { w.saveAnimal(kFarm, animalAt(3, kAnimalGoods, kStageExpecting, false)); },
          [] { return onAnimal<Korrin::GAccoucheParam>(kFarm, 3); }, kStatusAlreadyHurried, &str_operator_failed},
         {"a hurry of an animal grown meanwhile", kCmdAccouche, kOther, false,
-         [](World& w) { w.saveAnimal(kFarm, animalAt(3, kAnimalGoods, DevServer::kGrownStage, false)); },
+         [](World& w) { w.saveAnimal(kFarm, animalAt(3, kAnimalGoods, kStageMature, false)); },
          [] { return onAnimal<Korrin::GAccoucheParam>(kFarm, 3); }, kStatusAlreadyHurried, &str_operator_failed},
         {"a hurry of an animal caught meanwhile", kCmdAccouche, kOther, false,
          [](World& w) {
@@ -183,7 +183,7 @@ TEST_F(StaleViews, EveryStaleActIsToldSomeoneWasFaster) {
          },
          kStatusProductGone, &str_operator_failed},
         {"a catch of a caught animal", kCmdCatchAnimal, kPlayerId, true,
-         [](World& w) { w.saveAnimal(kPlayerId, animalAt(6, kAnimalGoods, DevServer::kGrownStage, false)); },
+         [](World& w) { w.saveAnimal(kPlayerId, animalAt(6, kAnimalGoods, kStageMature, false)); },
          [] { return catchOf(6); }, kStatusAnimalGone, &str_operator_failed},
         {"a prop on an animal caught meanwhile", kCmdUseProps, kPlayerId, false,
          [](World& w) {
