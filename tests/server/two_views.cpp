@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +68,7 @@ struct AnimalView {
     int stage = 0;
     int64_t left = 0;  // seconds of the stage still to go
     bool hungry = false, ill = false;
+    int sinceMeal = 0;  // seconds
 };
 
 struct FarmView {
@@ -88,6 +90,7 @@ FarmView gameView() {
                      : static_cast<int64_t>(a->mTotalTime) - a->mTimeUsed;
         v.hungry = a->mHungry;
         v.ill = a->mIll;
+        v.sinceMeal = static_cast<int>(a->LastEatFood);
         view.animals[e.first] = v;
     }
     CSceneStatusPool* status = game->getSceneStatusPool();
@@ -163,7 +166,7 @@ private:
     void compareFarm(const int* grass, const Korrin::RecordList<Korrin::tag_BUCKET_PRODUCT_INFO>& products,
                      const FarmView& view);
     void catchUpWorld();
-    void frame();
+    void frame(int elapsedMs);
     void finishedRequests();
     bool settle();
     void turn(Role role);
@@ -193,9 +196,16 @@ private:
     uint32_t mRandom = 1;
     std::size_t mNextAct[2] = {0, 0};
     int mNotes[kKinds] = {};
+    uint32_t mCommand = 0;  // of the reply being compared
 
     // Set while a frame runs: a reply waits for its end before the view is read.
     std::atomic<bool> mInFrame{false};
+    // Set while one of the game's acts is answered: what its reply asks for
+    // on waits for the game's next frame, which in play runs meanwhile.
+    std::mutex mGateLock;
+    std::condition_variable mGateOpened;
+    bool mGated = false;
+    int mPassed = 0;
     std::atomic<bool> mComparing{false};
     // What the game cannot know yet; guarded by mMarks.
     std::mutex mMarks;
@@ -268,6 +278,10 @@ void Soak::tearDown() {
 }
 
 TestSupport::ReplyScript Soak::respond(const TestSupport::GameRequest& r) {
+    {
+        std::unique_lock<std::mutex> lock(mGateLock);
+        if (mGated && mPassed++ > 0) mGateOpened.wait_for(lock, kSettleLimit, [this] { return !mGated; });
+    }
     catchUpWorld();
     std::string line;
     const std::string body = mServed.service.answer(r.packet + DevServer::signatureOf(r.packet), &line);
@@ -313,6 +327,7 @@ void Soak::compare(uint32_t command, const std::string& body) {
         view = gameView();
     }
     std::lock_guard<std::mutex> guard(mMarks);
+    mCommand = command;
     if (auto* pets = dynamic_cast<Korrin::GFarmPetsInfoResult*>(result.get())) {
         ++mFigures.animalReplies;
         compareAnimals(*pets, view, command == kCmdPetsInfo);
@@ -376,8 +391,11 @@ void Soak::compareAnimals(const Korrin::GFarmPetsInfoResult& reply, const FarmVi
         const bool hungerTouched = touched || mHungerTouched;
         if (game.hungry != pet.secondFlag) {
             ++(hungerTouched ? mFigures.outside : mFigures.own).hungry;
-            std::snprintf(text, sizeof text, "animal %d, stage %d: %s in the game, %s in the reply", id, stage,
-                          game.hungry ? "hungry" : "fed", pet.secondFlag ? "hungry" : "fed");
+            std::snprintf(text, sizeof text,
+                          "animal %d, stage %d: %s in the game (last meal %d s ago, %d grass), %s in the reply "
+                          "(last meal %u s ago)",
+                          id, stage, game.hungry ? "hungry" : "fed", game.sinceMeal, view.grass,
+                          pet.secondFlag ? "hungry" : "fed", pet.lastFeedTime);
             if (!hungerTouched) note(kHunger, text);
         }
         if (game.ill != pet.firstFlag) {
@@ -431,13 +449,13 @@ void Soak::compareFarm(const int* grass, const Korrin::RecordList<Korrin::tag_BU
 // The first few differences of each kind, described.
 void Soak::note(Kind kind, const std::string& what) {
     if (mNotes[kind]++ >= kNotesPerKind) return;
-    char when[48];
-    std::snprintf(when, sizeof when, "world day %.3f: ", worldDaysNow());
+    char when[64];
+    std::snprintf(when, sizeof when, "world day %.3f, reply %u: ", worldDaysNow(), mCommand);
     mFigures.notes.push_back(when + what);
 }
 
-void Soak::frame() {
-    mServed.realTime = mNow += mOptions.frameMs;
+void Soak::frame(int elapsedMs) {
+    mServed.realTime = mNow += elapsedMs;
     mInFrame = true;
     std::vector<int> ended;
     {
@@ -445,7 +463,7 @@ void Soak::frame() {
         std::vector<CBaseAnimal*> givingBirth;
         for (const auto& e : CGameDataOcean::getInstance()->getAnimalPool()->getAnimalMap())
             if (e.second->nGrowType == kStageBirth) givingBirth.push_back(e.second);
-        mFarm.setTimeElapsed(mOptions.frameMs);
+        mFarm.setTimeElapsed(elapsedMs);
         mLife.scriptRun(0, &mFarm);
         for (CBaseAnimal* a : givingBirth)
             if (a->nGrowType != kStageBirth) ended.push_back(a->mAnimalID);
@@ -549,6 +567,11 @@ bool Soak::act(Role role, Act a) {
 bool Soak::gameActs(Act a, uint32_t target) {
     Korrin::GFarmProtocol* p = mProtocol;
     bool sent = false;
+    {
+        std::lock_guard<std::mutex> lock(mGateLock);
+        mGated = true;
+        mPassed = 0;
+    }
     switch (a) {
     case Act::Feed: sent = p->feed(kHome, kGrassGoods, kFeedAmount, 0, true); break;
     case Act::Cure: sent = p->curePet(kHome, target, true); break;
@@ -559,6 +582,13 @@ bool Soak::gameActs(Act a, uint32_t target) {
     case Act::Catch: sent = p->catchAnimal(target, true); break;
     case Act::Place: sent = p->addPet(kAnimalGoods, target, true); break;
     }
+    // The game's next frame comes at once: 25 ms is nothing on this clock.
+    frame(0);
+    {
+        std::lock_guard<std::mutex> lock(mGateLock);
+        mGated = false;
+    }
+    mGateOpened.notify_all();
     if (!settle()) return false;
     int status = 0;
     {
@@ -650,7 +680,7 @@ Figures Soak::run() {
         const int64_t reopenMs = int64_t(mOptions.reopenEveryMinutes) * 60000;
         int64_t nextAct = actMs, nextReopen = reopenMs;
         for (int64_t t = 0; t < totalMs && mFigures.error.empty(); t += mOptions.frameMs) {
-            frame();
+            frame(mOptions.frameMs);
             if (!settle()) break;
             const int64_t at = mNow.load() - mStart;
             if (at >= nextAct) {
