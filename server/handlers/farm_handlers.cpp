@@ -301,11 +301,7 @@ std::string feed(Exchange& x) {
         return x.refuse(kStatusItemGone, "not enough herbage in the bag");
     pen.grass += used;
     x.world.savePen(owner->id, pen);
-    for (Animal& a : x.world.animals(owner->id)) {
-        if (!a.hungry) continue;
-        a.hungry = false;
-        x.world.saveAnimal(owner->id, a);
-    }
+    x.world.feedHungry(owner->id);
     if (owner->id != x.me().id)
         x.world.addLog(owner->id, x.me().id, LogKind::Feed, goods, used, x.me().nickname + "帮忙添了牧草");
     x.world.gainExperience(x.me(), kFeedExperience);

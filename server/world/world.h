@@ -4,7 +4,8 @@
 // storehouses, the farm log, notices, leave messages, presents, purchases,
 // harvest history, themes, invitations and uploaded contacts; and the world
 // clock that grows, feeds and fills the farms and lets friends act on their
-// own. Built from the demo catalogue the first time (or with a reset).
+// own (world_clock.cpp). Built from the demo catalogue the first time (or
+// with a reset).
 // Not thread-safe: the server holds one lock around each request, and each
 // request's changes are one transaction (begin/commit).
 #pragma once
@@ -73,9 +74,10 @@ uint32_t levelFor(uint32_t experience);
 int64_t realMs();
 
 // An animal's times as the game counts them: its current growth stage's
-// length and the part of it used, and the time since the last meal; in real
-// seconds at the world's speed. The stage's time left (length - used) ends
-// when the world moves the animal on, or later by less than a second.
+// length and the part of it used, and the time since the last meal (for a
+// hungry animal the whole meal interval); in real seconds at the world's
+// speed. The stage's time left (length - used) ends when the world moves
+// the animal on, or later by less than a second.
 struct AnimalTimes {
     uint32_t total = 0, used = 0, sinceMeal = 0;
 };
@@ -133,6 +135,7 @@ public:
     static constexpr uint32_t kPenId = 21;
     static constexpr uint32_t kTroughId = 31;
     static constexpr uint32_t kBirthSiteId = 61;
+    // World seconds per real second when the server is not told otherwise.
     static constexpr double kDefaultSpeed = DevServer::kDefaultSpeed;
     // Growth of a new animal, its meals (at the default speed; see
     // mealSecondsAt) and products, in world seconds.

@@ -349,8 +349,9 @@ TEST_F(ServerRules, EveryPairBreedsAYoungAnimalWhileThePenHasRoom) {
     EXPECT_EQ(breed({1, 2}), 0) << "the pen is full";
 }
 
-// Every herbage the add-herbage panel offers goes into the trough; a prop
-// used on animals does not, and the bag keeps it.
+// Every herbage the add-herbage panel offers goes into the trough, and the
+// hungry animals eat their rations from it at once, as the game feeds them
+// when grass arrives; a prop used on animals does not, and the bag keeps it.
 TEST_F(ServerRules, EveryTroughHerbageFeedsThePen) {
     RawClient me = as(kPlayerId);
     const struct {
@@ -367,6 +368,15 @@ TEST_F(ServerRules, EveryTroughHerbageFeedsThePen) {
         };
         const uint32_t before = held();
         const uint32_t grass = service.withWorld([](World& world) { return world.pen(kPlayerId).grass; });
+        const auto hungry = [&] {
+            return service.withWorld([](World& world) {
+                uint32_t count = 0;
+                for (const DevServer::Animal& a : world.animals(kPlayerId)) count += a.hungry ? 1 : 0;
+                return count;
+            });
+        };
+        const uint32_t hungryBefore = hungry();
+        if (c.goods == kGrassGoods) ASSERT_GT(hungryBefore, 0u) << "the demo farm's hungry animal";
         Korrin::GFeedParam param;
         param.ownerId = kPlayerId;
         param.first = c.goods;
@@ -377,7 +387,10 @@ TEST_F(ServerRules, EveryTroughHerbageFeedsThePen) {
         const bool fed = c.code == Korrin::kReplySuccess;
         if (fed) EXPECT_TRUE(RawClient::decodes(kCmdFeed, reply));
         EXPECT_EQ(held(), fed ? before - c.count : before);
-        EXPECT_EQ(service.withWorld([](World& world) { return world.pen(kPlayerId).grass; }), fed ? grass + c.count : grass);
+        const uint32_t eaten = fed ? hungryBefore * DevServer::kFoodRation : 0;
+        EXPECT_EQ(service.withWorld([](World& world) { return world.pen(kPlayerId).grass; }),
+                  fed ? grass + c.count - eaten : grass);
+        EXPECT_EQ(hungry(), fed ? 0u : hungryBefore);
     }
 }
 
