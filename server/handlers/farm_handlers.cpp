@@ -246,6 +246,14 @@ std::string reapAll(Exchange& x) {
     return w.take();
 }
 
+// The lands a young animal may go to: the empty ones.
+std::vector<Animal> freeLands(World& world, uint64_t owner) {
+    std::vector<Animal> free;
+    for (const Animal& a : allLands(world, owner))
+        if (a.land != kLandHoldsAnimal) free.push_back(a);
+    return free;
+}
+
 std::string addPet(Exchange& x) {
     const uint32_t goods = x.in.u32be();
     const uint32_t land = x.in.u32be();
@@ -259,7 +267,12 @@ std::string addPet(Exchange& x) {
         spot = Animal();
         spot->id = land;
     }
-    if (spot->land == kLandHoldsAnimal) return x.refuse(kStatusLandTaken, "land " + std::to_string(land) + " is taken");
+    if (spot->land == kLandHoldsAnimal) {
+        // Taken since the game showed it empty. With no land left free the
+        // pen holds all it can, which the game has a text for.
+        const std::string why = "land " + std::to_string(land) + " is taken";
+        return x.refuse(freeLands(x.world, x.me().id).empty() ? kStatusPenFull : kStatusLandTaken, why);
+    }
     Animal a;
     a.id = land;
     a.land = kLandHoldsAnimal;
@@ -506,14 +519,6 @@ std::string growUp(Exchange& x) {
             if (a.id == id) writePet(w, a, x.world.timesOf(a), true);
     x.note = "state of " + std::to_string(ids.size()) + " animals";
     return w.take();
-}
-
-// The lands a young animal may go to: the empty ones.
-std::vector<Animal> freeLands(World& world, uint64_t owner) {
-    std::vector<Animal> free;
-    for (const Animal& a : allLands(world, owner))
-        if (a.land != kLandHoldsAnimal) free.push_back(a);
-    return free;
 }
 
 // 2022: the listed grown animals pair off by kind, and each pair breeds a

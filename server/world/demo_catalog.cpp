@@ -129,7 +129,7 @@ const std::vector<PenGrade>& penGrades() {
     // of fewer than 10 lands: every grade but the last stays below that.
     static const std::vector<PenGrade> table = {
         {9, 1, 1000, Model::kBirthSite + 1, {"yard_rails.md2", "yard_oak.png", 1.0f}},
-        {10, 4, 2000, Model::kBirthSite + 2, {"yard_pickets.md2", "yard_white.png", 1.15f}},
+        {10, 3, 2000, Model::kBirthSite + 2, {"yard_pickets.md2", "yard_white.png", 1.15f}},
     };
     return table;
 }

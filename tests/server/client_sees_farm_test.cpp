@@ -326,12 +326,26 @@ TEST_F(ClientSeesFarm, PenUpgradeFollowsTheGradeRows) {
     EXPECT_NE(sites->getBaseBirthSiteByModelID(next->siteModel), nullptr);
     EXPECT_EQ(sites->getBaseBirthSiteByModelID(firstSite), nullptr);
 
-    // The next row wants a level the player has not reached: refused, no
-    // money taken. The pen is still below 10 lands, so the game keeps its
-    // locked upgrade button, whose toast names that level.
-    const PenGrade* beyond = nextPenGrade(static_cast<uint32_t>(lands + 1));
-    ASSERT_NE(beyond, nullptr);
-    ASSERT_LT(me()->level, static_cast<int>(beyond->level));
+    // The last row: 10 lands, and no row after it. Below 10 lands a grade
+    // the player's level has not reached shows the locked button, whose
+    // toast names the level; at 10 the button goes.
+    const PenGrade* last = nextPenGrade(static_cast<uint32_t>(lands + 1));
+    ASSERT_NE(last, nullptr);
+    EXPECT_LT(me()->landSlots, 10);
+    EXPECT_FALSE(grades->isUpdateAvailable(static_cast<int>(last->level) - 1, me()->landSlots));
+    EXPECT_EQ(grades->getUpdateNeedGrade(me()->landSlots), static_cast<int>(last->level));
+    ASSERT_TRUE(protocol->updateCrib(true));
+    settle();
+    EXPECT_NE(last->siteModel, next->siteModel);
+    EXPECT_NE(sites->getBaseBirthSiteByModelID(last->siteModel), nullptr);
+    EXPECT_EQ(sites->getBaseBirthSiteByModelID(next->siteModel), nullptr);
+    ASSERT_TRUE(protocol->getPetsInfo(kPlayerId, true));
+    EXPECT_GE(me()->landSlots, 10);
+    EXPECT_EQ(nextPenGrade(static_cast<uint32_t>(me()->landSlots)), nullptr);
+    EXPECT_FALSE(grades->isUpdateAvailable(me()->level, me()->landSlots));
+
+    // No row is left: refused, no money taken.
+    ASSERT_TRUE(protocol->getUserInfo(kPlayerId, true, true));
     const int before = me()->money;
     ServerTest::dropNetRecords();
     ASSERT_TRUE(protocol->updateCrib(true));
@@ -339,11 +353,6 @@ TEST_F(ClientSeesFarm, PenUpgradeFollowsTheGradeRows) {
     EXPECT_NE(record(2021)->status, 10000);
     ASSERT_TRUE(protocol->getUserInfo(kPlayerId, true, true));
     EXPECT_EQ(me()->money, before);
-    ASSERT_TRUE(protocol->getPetsInfo(kPlayerId, true));
-    EXPECT_EQ(me()->landSlots, lands + 1);
-    EXPECT_FALSE(grades->isUpdateAvailable(me()->level, me()->landSlots));
-    EXPECT_LT(me()->landSlots, 10) << "below 10 lands the locked button shows";
-    EXPECT_EQ(grades->getUpdateNeedGrade(me()->landSlots), static_cast<int>(beyond->level));
 }
 
 // The ornament shop shows each theme ornament with its own name,

@@ -1,23 +1,29 @@
-// Every text the server sends for the game to show as it is, wrapped by the
-// game's own text view at the width of the view that shows it: no line may
-// start with closing punctuation, as Chinese text never does. The texts are
-// asked of the service in this process, after its clock let the friends act.
+// Every text the server sends for the game to show as it is, and the farm
+// log lines the game makes of the names it sends, wrapped by the game's own
+// text view at the width of the view that shows it: no line may start with
+// closing punctuation, as Chinese text never does. The texts are asked of
+// the service in this process, after its clock let the friends act.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "client/game/config_records.h"
 #include "client/game/game_records.h"
+#include "client/game/goods_config_pool.h"
 #include "client/game/log_notice.h"
 #include "client/game/personal_infor_pool.h"
 #include "client/net/farm_scene_replies.h"
 #include "client/net/log_message_results.h"
+#include "client/net/net_to_game_interface.h"
 #include "client/net/request_params.h"
 #include "client/net/social_request_params.h"
 #include "client/net/trade_replies.h"
 #include "client/ui/farm_ui.h"
+#include "client/ui/hud/small_panels.h"
 #include "client/ui/personal/notice_list.h"
 #include "client/ui/social/encourage_panel.h"
 #include "client/ui/social/signal_icons.h"
@@ -33,6 +39,7 @@
 #include "tests/server/server_fixture.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/ui_fixture.h"
+#include "tools/demo_world/demo_world.h"
 
 namespace {
 
@@ -62,7 +69,7 @@ protected:
         buildFarmUI({FarmUIBuilders::toastTips, FarmUIBuilders::loadingEffect, FarmUIBuilders::dialogs,
                      FarmUIBuilders::magicBoxToast, FarmUIBuilders::encourage, FarmUIBuilders::personalInfo,
                      FarmUIBuilders::signal, FarmUIBuilders::buyHerbage, FarmUIBuilders::buySiLiao,
-                     FarmUIBuilders::buyOrnament});
+                     FarmUIBuilders::buyOrnament, FarmUIBuilders::floatLog});
     }
 
     // The reply to `param` decoded by the command's reply class; null when
@@ -175,22 +182,76 @@ protected:
             for (const auto& t : reply->items)
                 for (const Korrin::THEME_PART& part : t->parts)
                     shown.push_back({"theme ornament", kBuyOrnamentDescriptionId, part.textA});
+        for (uint64_t farm : {kPlayerId, kSecondPlayerId})
+            for (const std::string& line : floatingLogLines(me, farm))
+                shown.push_back({"farm log line", kFloatLogTextId, line});
         return shown;
     }
+
+    // The farm log lines that float over `farm`: the game's stamp and
+    // sentence around the actor's name and the goods the server names, each
+    // product with the unit the demo's configuration gives the game (UTF-8).
+    std::vector<std::string> floatingLogLines(RawClient& client, uint64_t farm) {
+        CGoodsConfigPool* goods = CGoodsConfigPool::getInstance();
+        for (const FileWriters::IniStorageIcon& i : DemoWorld::config("127.0.0.1", 80).storageIcons) {
+            if (goods->getStorageIconInfor(i.goodsType, i.goodsId)) continue;
+            auto* icon = new Storage_Icon_INFOR();
+            icon->goodsType = i.goodsType;
+            icon->goodsID = i.goodsId;
+            std::memcpy(icon->unread1, i.unit.data(), std::min(i.unit.size(), sizeof icon->unread1 - 1));
+            goods->putStorageIconInfor(icon);
+        }
+        CPersonalInforPool* pool = CPersonalInforPool::getInstance();
+        pool->getLogVec().clear();
+        Korrin::GLogsParam param;
+        param.ownerId = farm;
+        param.first = 31;
+        param.count = 48;
+        Korrin::IFarmResult* result = nullptr;
+        EXPECT_TRUE(RawClient::decodes(kCmdGetLogInfo, answer(client, param), &result));
+        std::unique_ptr<Korrin::IFarmResult> kept(result);
+        if (result) result->handle(&param);
+        std::vector<std::string> lines;
+        for (const LOG_MSG& log : pool->getLogVec()) {
+            char time[CPersonalInforPool::kLogTextCapacity] = {};
+            char action[CPersonalInforPool::kLogTextCapacity] = {};
+            pool->decodeLogTimeContext(time, log);
+            pool->decodeLogActionContext(action, log);
+            std::string utf8;
+            EXPECT_TRUE(Platform::gbkToUtf8Text(std::string(time) + log.displayName + action, utf8));
+            lines.push_back(utf8);
+        }
+        pool->getLogVec().clear();
+        delete NetToGameInterface::existingInstance();
+        return lines;
+    }
 };
+
+// The closing marks in GBK, as the views hold text.
+std::vector<std::string> closingMarks() {
+    std::vector<std::string> closing;
+    for (const char* mark : kClosing) {
+        std::string gbk;
+        EXPECT_TRUE(Platform::utf8ToGbkText(mark, gbk)) << mark;
+        closing.push_back(gbk);
+    }
+    return closing;
+}
+
+// Fails for each line after the first that starts with a closing mark.
+void expectNoLineStartsClosed(const std::vector<std::string>& split) {
+    static const std::vector<std::string> closing = closingMarks();
+    for (std::size_t i = 1; i < split.size(); ++i)
+        for (const std::string& mark : closing)
+            EXPECT_NE(split[i].compare(0, mark.size(), mark), 0) << "line " << i + 1 << " starts with a closing mark";
+}
 
 TEST_F(ServerTextsWrap, NoLineOfAServerTextStartsWithClosingPunctuation) {
     TestSupport::CaptureStdout quiet;
     const std::vector<Shown> texts = serverTexts();
-    std::vector<std::string> closing;
-    for (const char* mark : kClosing) {
-        std::string gbk;
-        ASSERT_TRUE(Platform::utf8ToGbkText(mark, gbk)) << mark;
-        closing.push_back(gbk);
-    }
     int wrapped = 0;
     for (const char* what : {"notice", "leave message", "encouragement", "opened box", "received presents",
-                             "refusal", "goods description", "theme ornament"})
+                             "refusal", "goods description", "theme ornament", "farm log line"})
         EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const Shown& s) { return s.what == what; }))
             << "no " << what << " was sent";
     for (const Shown& s : texts) {
@@ -200,9 +261,7 @@ TEST_F(ServerTextsWrap, NoLineOfAServerTextStartsWithClosingPunctuation) {
         const std::vector<std::string> split = linesOf(s.view, gbk);
         ASSERT_FALSE(split.empty()) << "the view shows it";
         wrapped += split.size() > 1 ? 1 : 0;
-        for (std::size_t i = 1; i < split.size(); ++i)
-            for (const std::string& mark : closing)
-                EXPECT_NE(split[i].compare(0, mark.size(), mark), 0) << "line " << i + 1 << " starts with a closing mark";
+        expectNoLineStartsClosed(split);
     }
     EXPECT_GT(wrapped, 0) << "some texts are long enough to wrap";
     quiet.finish();

@@ -185,6 +185,19 @@ TEST_F(StaleViews, EveryStaleActIsToldSomeoneWasFaster) {
         {"a catch of a caught animal", kCmdCatchAnimal, kPlayerId, true,
          [](World& w) { w.saveAnimal(kPlayerId, animalAt(6, kAnimalGoods, kStageMature, false)); },
          [] { return catchOf(6); }, kStatusAnimalGone, &str_operator_failed},
+        {"an animal placed on the last land, filled meanwhile", kCmdAddPet, kPlayerId, false,
+         [](World& w) {
+             for (uint32_t land = 1; land <= w.pen(kPlayerId).lands(); ++land)
+                 w.saveAnimal(kPlayerId, animalAt(land, kAnimalGoods, 1, false));
+             w.changeHeld(kPlayerId, DevServer::Place::Bag, kAnimalGoods, 1);
+         },
+         [] {
+             auto param = std::make_unique<Korrin::GAddPetParam>();
+             param->first = kAnimalGoods;
+             param->second = 7;
+             return std::unique_ptr<Korrin::IParam>(std::move(param));
+         },
+         kStatusPenFull, &str_feed_animal_failed_tip},
         {"a prop on an animal caught meanwhile", kCmdUseProps, kPlayerId, false,
          [](World& w) {
              Animal gone;
