@@ -212,6 +212,7 @@ private:
     std::set<int> mTouched;  // animals the other player acted on
     std::set<int> mBirthEnded;  // animals the game saw end giving birth since the last reply on them
     bool mHungerTouched = false, mGrassTouched = false, mProductsTouched = false;
+    bool mPenJustTold = false;  // a farm reply told the game grass it did not know; no frame since
     std::map<int, int> mKeptCounts;  // by product: the game's count less the last farm reply's
 };
 
@@ -335,6 +336,8 @@ void Soak::compare(uint32_t command, const std::string& body) {
         ++mFigures.farmReplies;
         const int grass = farm->cribs.empty() ? -1 : static_cast<int>(farm->cribs.front()->third);
         compareFarm(&grass, farm->products, view);
+        // The game feeds from the pen it was told in its next frame.
+        mPenJustTold = mGrassTouched;
         mGrassTouched = false;
     } else if (auto* buckets = dynamic_cast<Korrin::GFetchBucketInfoResult*>(result.get())) {
         ++mFigures.farmReplies;
@@ -347,7 +350,9 @@ void Soak::compareAnimals(const Korrin::GFarmPetsInfoResult& reply, const FarmVi
     for (const auto& group : reply.groups) {
         const Korrin::tag_PET_INFO& pet = *group->pet;
         const int id = static_cast<int>(pet.animalID);
-        const bool touched = mTouched.count(id) != 0;
+        // While the game's pen is not the world's, its meals, and with them
+        // hunger and growth, cannot be the world's either.
+        const bool touched = mTouched.count(id) != 0 || mGrassTouched || mPenJustTold;
         Spread& spread = touched ? mFigures.outside : mFigures.own;
         const auto shown = view.animals.find(id);
         const bool there = pet.landStatus == DevServer::kLandHoldsAnimal;
@@ -469,8 +474,8 @@ void Soak::frame(int elapsedMs) {
             if (a->nGrowType != kStageBirth) ended.push_back(a->mAnimalID);
     }
     mInFrame = false;
-    if (ended.empty()) return;
     std::lock_guard<std::mutex> guard(mMarks);
+    mPenJustTold = false;
     mBirthEnded.insert(ended.begin(), ended.end());
 }
 
