@@ -664,9 +664,13 @@ bool Soak::otherActs(Role role, Act a, uint32_t target) {
         break;
     case Act::Cure:
     case Act::Drug:
+        mTouched.insert(static_cast<int>(target));
+        break;
     case Act::Catch:
     case Act::Place:
+        // One animal more or fewer eats from the pen.
         mTouched.insert(static_cast<int>(target));
+        mGrassTouched = true;
         break;
     case Act::Steal:
     case Act::Reap:

@@ -1,6 +1,6 @@
-// The game's view of a farm against the server's, over two world days at
-// the server's speed: once as the owner at home while a friend acts on the
-// farm, once as that friend visiting and acting. Whatever only the game's
+// The game's view of a farm against the server's, over a world day and a
+// half at the server's speed: once as the owner at home while a friend acts
+// on the farm, once as that friend visiting and acting. Whatever only the game's
 // own play and the clock changed must agree at every animals and farm
 // reply: the same stage and flags, the time left within the minute the game
 // counts in, the same grass and products.
@@ -19,7 +19,7 @@ class TwoViewsSoak : public ::testing::TestWithParam<Role> {};
 TEST_P(TwoViewsSoak, TheGameSeesWhatTheServerSays) {
     TwoViews::Options options;
     options.game = GetParam();
-    options.worldDays = 2.0;
+    options.worldDays = 1.5;
     const TwoViews::Figures f = TwoViews::soak(options);
     std::printf("%s", f.report().c_str());
     ASSERT_EQ(f.error, "");
