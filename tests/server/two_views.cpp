@@ -172,7 +172,7 @@ private:
     void turn(Role role);
     bool act(Role role, Act act);
     bool gameActs(Act act, uint32_t target);
-    bool otherActs(Role role, Act act, uint32_t target);
+    bool otherActs(Act act, uint32_t target);
     enum Kind { kStage, kTime, kHunger, kIllness, kGrass, kProducts, kKinds };
     void note(Kind kind, const std::string& what);
     double worldDaysNow() const {
@@ -563,7 +563,7 @@ bool Soak::act(Role role, Act a) {
     if (target < 0) return false;
     ++mFigures.acts;
     const bool done = role == mOptions.game ? gameActs(a, static_cast<uint32_t>(target))
-                                            : otherActs(role, a, static_cast<uint32_t>(target));
+                                            : otherActs(a, static_cast<uint32_t>(target));
     if (!done) ++mFigures.refused;
     return true;
 }
@@ -606,7 +606,7 @@ bool Soak::gameActs(Act a, uint32_t target) {
 
 // The other player acts on the service directly; what it changes the game
 // cannot know until a reply tells it.
-bool Soak::otherActs(Role role, Act a, uint32_t target) {
+bool Soak::otherActs(Act a, uint32_t target) {
     std::unique_ptr<Korrin::IKeyParam> param;
     switch (a) {
     case Act::Feed: {
@@ -651,7 +651,6 @@ bool Soak::otherActs(Role role, Act a, uint32_t target) {
         break;
     }
     }
-    (void)role;
     if (mServed.answer(*mOther, *param).errorCode != Korrin::kReplySuccess) return false;
     std::lock_guard<std::mutex> guard(mMarks);
     switch (a) {
