@@ -5,7 +5,9 @@
 // what only the game's own play and the clock changed ("own_"), and in
 // what the other player or the world's production changed meanwhile
 // ("outside_"), and how much was compared.
-//   ./build/bench/two_views_soak_bench --benchmark_filter=Home/30
+// Arguments: world days, and world seconds per real second (the server's
+// speed; the game is given the meal interval of that speed).
+//   ./build/bench/two_views_soak_bench --benchmark_filter=Home/30/10
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -28,6 +30,7 @@ void soak(benchmark::State& state, TwoViews::Role role) {
     TwoViews::Options options;
     options.game = role;
     options.worldDays = static_cast<double>(state.range(0));
+    options.speed = static_cast<double>(state.range(1));
     TwoViews::Figures f;
     for (auto _ : state) f = TwoViews::soak(options);
     if (!f.error.empty()) {
@@ -50,7 +53,9 @@ void soak(benchmark::State& state, TwoViews::Role role) {
 
 void BM_TwoViewsHome(benchmark::State& state) { soak(state, TwoViews::Role::Home); }
 void BM_TwoViewsVisitor(benchmark::State& state) { soak(state, TwoViews::Role::Visitor); }
-BENCHMARK(BM_TwoViewsHome)->Arg(30)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_TwoViewsVisitor)->Arg(30)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// The server's own speed, and six times that: a stage then lasts less than
+// the game's minute.
+BENCHMARK(BM_TwoViewsHome)->Args({30, 10})->Args({30, 60})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_TwoViewsVisitor)->Args({30, 10})->Args({30, 60})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

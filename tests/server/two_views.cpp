@@ -153,7 +153,7 @@ class Soak {
 public:
     explicit Soak(const Options& options)
         : mOptions(options),
-          mWorld(DemoWorld::config("127.0.0.1", 80)) {}
+          mWorld(DemoWorld::config("127.0.0.1", 80, options.speed)) {}
 
     Figures run();
 
