@@ -13,9 +13,9 @@
 //
 // A field that the other player changed (or, for products, that the world
 // filled) since the game last heard of it cannot be known to the game: its
-// difference is kept apart, in `outside`. Grass the other player added
-// makes every animal's meals, hunger and growth such a field until a farm
-// reply tells the game the pen again. The world's own friends are kept
+// difference is kept apart, in `outside`. Grass the other player added, or
+// an animal it caught or placed, makes every animal's meals, hunger and
+// growth such a field until a farm reply tells the game the pen again. The world's own friends are kept
 // from acting on the farm, so only the two players change it.
 //
 // One soak at a time, on the calling thread: it makes and tears down the

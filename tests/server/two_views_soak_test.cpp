@@ -1,9 +1,9 @@
 // The game's view of a farm against the server's, over a world day and a
 // half at the server's speed: once as the owner at home while a friend acts
-// on the farm, once as that friend visiting and acting. Whatever only the game's
-// own play and the clock changed must agree at every animals and farm
-// reply: the same stage and flags, the time left within the minute the game
-// counts in, the same grass and products.
+// on the farm, once as that friend visiting and acting. Whatever only the
+// game's own play and the clock changed must agree at every animals and
+// farm reply: the same stage and flags, the time left within the minute the
+// game counts in, the same grass and products.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -31,6 +31,8 @@ TEST_P(TwoViewsSoak, TheGameSeesWhatTheServerSays) {
     EXPECT_GT(f.animalsCompared, 4 * f.animalReplies);
     EXPECT_GE(f.farmReplies, static_cast<int>(minutes / options.reopenEveryMinutes));
     EXPECT_GE(f.acts, static_cast<int>(minutes / options.actEveryMinutes));
+    EXPECT_GT(f.stageEnds, 0) << "animals grew from stage to stage";
+    EXPECT_TRUE(f.outside.any()) << "the other player's acts reached the farm";
     // An animal that ends giving birth starts its next season in the game
     // (stage 1) while the world has it grown; the growth reply sent in the
     // same frame brings the world's stage. Those are counted apart
