@@ -148,7 +148,7 @@ void G_DataOceanManager::deleteHeadBillBoard(CBaseAnimal* animal) {
 void G_DataOceanManager::addTalkBillBoardEntity(int entityId, int collisionId, CBaseAnimal* animal, int talkKind) {
     if (!animal) return;
     const bool whole = animal->mTalkBillBoardEntityID != WRONG_ID && animal->mTalkBillBoardCollisionID != WRONG_ID;
-    if (whole || animal->mAttriBillBoardEntityID != WRONG_ID || animal->nGrowType == kGrowthStageCouching) return;
+    if (whole || animal->mAttriBillBoardEntityID != WRONG_ID || animal->nGrowType == kStageBirth) return;
     Korrin::Vector3f p;
     if (!billBoardBase(animal, kTalkHeight.tall, kTalkHeight.other, p)) return;
     const MODELTABLE* record = mGameOcean->getSceneConfigPool()->getTalkBillBoardModelInfo(kTalkBillBoardModel);

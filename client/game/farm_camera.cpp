@@ -23,6 +23,7 @@
 #include "engine/gui/widget/toast.h"
 #include "engine/physics/collision_object.h"
 #include "engine/render/camera.h"
+#include "protocol/growth_stages.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -33,10 +34,6 @@ using NetToGameViews::setText;
 using NetToGameViews::setVisible;
 
 namespace {
-
-constexpr int kStageExpecting = 3;
-constexpr int kStageCouching = 4;
-constexpr int kStageMature = 5;
 
 // Buttons that go back to normal and panels that close when an action
 // panel's look-at list runs out.
@@ -118,6 +115,8 @@ void FarmCameraController::update(int cameraEntityId) {
     // nothing to turn or glide.
     if (!mCamera) return;
 
+    const bool animalsChanged = mInput->mAnimalsChanged;
+    mInput->mAnimalsChanged = false;
     int& mode = mInput->mCameraMode;
     if (mInput->mTool == kRotateLeftControl || mInput->mTool == kRotateRightControl) {
         // Once per press: the tool is cleared so a held button does not spin.
@@ -137,6 +136,7 @@ void FarmCameraController::update(int cameraEntityId) {
             refreshAnimalInfo(farm()->getMessenger()->mNearestEntityId);
             Korrin::G_View* panel = gui()->getViewById(kAnimalPanel);
             if (panel && panel->isVisible()) {
+                followShownAnimal(animalsChanged);
                 CBaseAnimal* shown = game()->getAnimalPool()->getBaseAnimal(mInput->mFocusedAnimalID);
                 Korrin::Vector3f centre;
                 if (animalCentre(shown, centre)) glideTowards(centre);
@@ -310,16 +310,34 @@ void FarmCameraController::refreshAnimalInfo(int entityId) {
     CBaseAnimal* animal = game()->getAnimalPool()->getBaseAnimalByEntityID(entityId);
     // A picked pen, trough or billboard is no animal.
     if (!animal) return;
+    showAnimalInfo(animal);
+}
+
+int FarmCameraController::couchingSecondsLeft(const CBaseAnimal& animal) {
+    if (animal.nGrowType != kStageBirth) return -1;
+    return std::max(0, static_cast<int>(animal.mTotalTime - animal.mSecondTimer));
+}
+
+void FarmCameraController::followShownAnimal(bool animalsChanged) {
+    // By key: a new stage's model replaces the record and its entity, and a
+    // harvested animal or a farm left leaves nothing to follow.
+    const CBaseAnimal* shown = game()->getAnimalPool()->getBaseAnimal(mInput->mFocusedAnimalID);
+    if (!shown) return;
+    // A couching animal's count-down moves every second, not only at the minute.
+    if (animalsChanged || couchingSecondsLeft(*shown) != mShownSecondsLeft) showAnimalInfo(shown);
+}
+
+void FarmCameraController::showAnimalInfo(const CBaseAnimal* animal) {
     G_WinUserInput* in = input();
     in->mFocusedAnimalID = animal->mAnimalID;
-    in->mFocusedAnimalEntity = entityId;
+    in->mFocusedAnimalEntity = animal->mEntityID;
     auto place = std::find(in->mToolTargets.begin(), in->mToolTargets.end(), animal->mAnimalID);
     if (place != in->mToolTargets.end()) in->mToolTargetIndex = static_cast<int>(place - in->mToolTargets.begin());
 
     const char* const stages[] = {str_animal_grow_Time1_tip, str_animal_grow_Time2_tip, str_animal_grow_Time3_tip,
                                   str_animal_grow_Time4_tip, str_animal_grow_Time5_tip, str_animal_grow_Time6_tip};
     const int stage = animal->nGrowType;
-    setText(gui(), kStageText, stage >= 0 && stage <= 5 ? stages[stage] : "");
+    setText(gui(), kStageText, stage >= kStageYoung && stage <= kStageMature ? stages[stage] : "");
     setText(gui(), kSeasonText, withNumber(str_animal_grow_season_tip, animal->mSeason));
 
     // Minutes to the next meal; an overdue meal the server has not yet
@@ -331,9 +349,8 @@ void FarmCameraController::refreshAnimalInfo(int entityId) {
 
     if (stage == kStageExpecting || stage == kStageMature) {
         setText(gui(), kStageTimeText, str_animal_next_no_grow_time_tip);
-    } else if (stage == kStageCouching) {
-        const int seconds = std::max(0, static_cast<int>(animal->mTotalTime - animal->mSecondTimer));
-        setText(gui(), kStageTimeText, duration(seconds, str_Min, str_Sec));
+    } else if (stage == kStageBirth) {
+        setText(gui(), kStageTimeText, duration(couchingSecondsLeft(*animal), str_Min, str_Sec));
     } else {
         const int minutes = std::max(0, animal->mTotalTime / 60 - animal->mTimeUsed / 60);
         setText(gui(), kStageTimeText, duration(minutes, str_Hour, str_Min));
@@ -358,4 +375,5 @@ void FarmCameraController::refreshAnimalInfo(int entityId) {
     }
     setText(gui(), kAidsText, aids);
     setVisible(gui(), kAnimalPanel, true);
+    mShownSecondsLeft = couchingSecondsLeft(*animal);
 }

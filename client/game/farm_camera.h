@@ -63,13 +63,16 @@ public:
     // The frame's camera step for the camera entity under that id.
     void update(int cameraEntityId) override;
     // Fills and shows the animal-information panel for the animal with that
-    // entity id; WRONG_ID or an id that is no animal's does nothing.
+    // entity id; WRONG_ID or an id that is no animal's does nothing. While
+    // the panel is open, update writes it again from its animal's record
+    // after every minute or reply that changed the animals, and at every
+    // second of a couching animal's count-down.
     void refreshAnimalInfo(int entityId);
     // Steps to the next (true) or previous (false) tool target, wrapping,
     // and glides towards it.
     void focusAnimal(bool next);
     // Builds the tool targets of an information tool (growing animals by
-    // time left, then stage 3, then stage 5) and focuses the first.
+    // time left, then the expecting, then the mature) and focuses the first.
     void pickToolTarget();
     // Inserts before the first animal with more time left in its stage.
     static void insertByStageLeft(std::vector<CBaseAnimal*>& list, CBaseAnimal* animal);
@@ -95,6 +98,10 @@ private:
     void targetPanelStep();
     void infoToolStep();
     Korrin::G_GUIManager* gui() const;
+    void showAnimalInfo(const CBaseAnimal* animal);
+    void followShownAnimal(bool animalsChanged);
+    // Whole seconds a couching animal has left; -1 for any other stage.
+    static int couchingSecondsLeft(const CBaseAnimal& animal);
     void setNormal(int viewId) const;
 
     Korrin::G_Camera* mCamera = nullptr;
@@ -106,4 +113,6 @@ private:
     CFarmScriptInterface* mFarm;
     // The camera of the last update, for the panel's buttons between frames.
     int mCameraEntityId;
+    // The count-down the panel shows (couchingSecondsLeft of its animal).
+    int mShownSecondsLeft = -1;
 };

@@ -32,6 +32,7 @@
 #include "engine/render/render_manager.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/script/script_manager.h"
+#include "protocol/growth_stages.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,8 +47,7 @@ using NetToGameViews::setVisible;
 
 namespace {
 
-constexpr int kGrowthStageHurry = 3;
-constexpr int kGrowthStageMature = 5;
+constexpr int kMinuteSeconds = 60;
 constexpr float kWalkSpeed = 60.0f;
 constexpr float kHomeSpeed = 100.0f;
 constexpr int kWalkRange = 600;
@@ -143,6 +143,7 @@ void FarmLife::scriptRun(int, CFarmScriptInterface* farm) {
         feedingPass(farm, growth);
         penModel();
         manager->mRefreshWord = 0;
+        input->mAnimalsChanged = true;
     }
     if (mTickFlags[kMinute]) randomTalk();
     const bool couchingEnded = animalActions(farm, elapsed, growth);
@@ -229,8 +230,8 @@ void FarmLife::feedingPass(CFarmScriptInterface*, std::list<unsigned int>& growt
         } else if (crib->mGrassNum < animal->mFoodNum) {
             animal->mHungry = true;
             animal->LastEatFood = static_cast<float>(interval * 60);
-            if (!hasBillBoard(animal, kBillBoardHungry) && animal->nGrowType != kGrowthStageHurry &&
-                animal->nGrowType != kGrowthStageCouching)
+            if (!hasBillBoard(animal, kBillBoardHungry) && animal->nGrowType != kStageExpecting &&
+                animal->nGrowType != kStageBirth)
                 addNewBillBoard(animal, kBillBoardHungry);
         } else {
             crib->mGrassNum -= animal->mFoodNum;
@@ -239,7 +240,7 @@ void FarmLife::feedingPass(CFarmScriptInterface*, std::list<unsigned int>& growt
             if (hasBillBoard(animal, kBillBoardHungry)) deleteBillBoardEntity(animal, kBillBoardHungry);
         }
 
-        if (animal->nGrowType == kGrowthStageHurry) {
+        if (animal->nGrowType == kStageExpecting) {
             if (!hasBillBoard(animal, kBillBoardStage3)) {
                 addNewBillBoard(animal, kBillBoardStage3);
                 if (hasBillBoard(animal, kBillBoardHungry)) deleteBillBoardEntity(animal, kBillBoardHungry);
@@ -247,15 +248,20 @@ void FarmLife::feedingPass(CFarmScriptInterface*, std::list<unsigned int>& growt
         } else if (hasBillBoard(animal, kBillBoardStage3)) {
             deleteBillBoardEntity(animal, kBillBoardStage3);
         }
-        if (animal->nGrowType == kGrowthStageMature && !hasBillBoard(animal, kBillBoardStage5)) {
+        if (animal->nGrowType == kStageMature && !hasBillBoard(animal, kBillBoardStage5)) {
             if (hasBillBoard(animal, kBillBoardStage3)) deleteBillBoardEntity(animal, kBillBoardStage3);
             addNewBillBoard(animal, kBillBoardStage5);
         }
         if (animal->mIll && !hasBillBoard(animal, kBillBoardIll)) addNewBillBoard(animal, kBillBoardIll);
         if (!animal->mIll && hasBillBoard(animal, kBillBoardIll)) deleteBillBoardEntity(animal, kBillBoardIll);
 
-        if (animal->nGrowType < kGrowthStageHurry && minute && !animal->mHungry) {
-            ++animal->mTimeUsed;
+        // Time used and total time are seconds of the stage. A minute adds
+        // its 60 up to the total; the minute that reaches the total reports
+        // the animal, and none after it, until a reply brings the next stage.
+        if (animal->nGrowType < kStageExpecting && minute && !animal->mHungry &&
+            animal->mTimeUsed < animal->mTotalTime) {
+            const int left = animal->mTotalTime - animal->mTimeUsed;
+            animal->mTimeUsed = left > kMinuteSeconds ? animal->mTimeUsed + kMinuteSeconds : animal->mTotalTime;
             if (animal->mTimeUsed == animal->mTotalTime) growth.push_back(static_cast<unsigned int>(animal->mAnimalID));
         }
     }
@@ -329,7 +335,7 @@ bool FarmLife::animalActions(CFarmScriptInterface* farm, double elapsedMs, std::
             }
             if (animal->mTalkTimer > kTalkEndsMs) m->deleteTalkBillBoardEntity(animal);
         }
-        if (animal->nGrowType != kGrowthStageCouching) {
+        if (animal->nGrowType != kStageBirth) {
             if (animal->mAction == kActionTouched) {
                 setAnimalAction(farm, animal->mEntityID, kActionTouched, animal->mModelID, frames);
             } else if (animal->mAction == kActionWalking) {
@@ -355,7 +361,7 @@ bool FarmLife::animalActions(CFarmScriptInterface* farm, double elapsedMs, std::
             }
             continue;
         }
-        // Growth stage 4: home to the nest, then couched until the time is up.
+        // Giving birth: home to the nest, then couched until the time is up.
         if (animal->mAction != kActionCouched) {
             animal->mSecondTimer += seconds;
             mCountDownSeconds = static_cast<int>(static_cast<float>(animal->mTotalTime) - animal->mSecondTimer);
@@ -383,7 +389,7 @@ bool FarmLife::animalActions(CFarmScriptInterface* farm, double elapsedMs, std::
         if (animal->mSecondTimer - static_cast<float>(animal->mTotalTime) >= 0.0f) {
             becomeNoCouchingAnimal(farm, animal);
             animal->mAction = kActionIdle;
-            animal->nGrowType = 1;
+            animal->nGrowType = kStageGrowing;
             animal->mSecondTimer = 0.0f;
             mCountDownSeconds = 0;
             growth.push_back(static_cast<unsigned int>(animal->mAnimalID));
@@ -488,7 +494,7 @@ void FarmLife::becomeNoCouchingAnimal(CFarmScriptInterface*, CBaseAnimal* animal
         game()->getAnimalPool()->getAnimalByType(sameType, animal->mAnimalType);
         if (sameType.empty()) logPrint("becomeNoCouchingAnimal ", "error");
         for (CBaseAnimal* other : sameType) {
-            if (other->nGrowType == kGrowthStageCouching && other->mEntityID != animal->mEntityID) {
+            if (other->nGrowType == kStageBirth && other->mEntityID != animal->mEntityID) {
                 setRenderFlags(other->mEntityID, animal->mRenderFlags);
                 break;
             }

@@ -36,7 +36,7 @@ public:
     static constexpr int kPenModelLow = 7000;
     static constexpr int kPenModelMiddle = 7001;
     static constexpr int kPenModelHigh = 24;
-    // Head billboard types: hungry, ill, growth stage 3, growth stage 5.
+    // Head billboard types: hungry, ill, expecting, mature.
     static constexpr int kBillBoardHungry = 0;
     static constexpr int kBillBoardIll = 1;
     static constexpr int kBillBoardStage3 = 2;

@@ -23,7 +23,7 @@ CBaseAnimal::CBaseAnimal(int animalType, int foodNum, int cribKey, int season, i
       mTotalTime(totalTime), mEighthValue(eighthValue), mIll(ill), mHungry(hungry),
       mAnimalID(animalID), mModelID(modelID), mPosition(position), mRotation(rotation),
       mReplyFlag(replyFlag), mName(name ? name : ""),
-      mAction(growType == kGrowthStageCouching ? 1 : 0),
+      mAction(growType == kStageBirth ? 1 : 0),
       LastEatFood(static_cast<float>(lastEatFood)), mRenderFlags(renderFlags),
       mProps(new std::list<Korrin::PROPS_INFO>()) {
     for (int i = 0; i < 4; ++i) {

@@ -9,6 +9,7 @@
 #include "engine/core/wrong_id.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector.h"
+#include "protocol/growth_stages.h"
 
 #include <list>
 #include <string>
@@ -27,9 +28,6 @@ struct PROPS_INFO {
 };
 
 }  // namespace Korrin
-
-// Growth stage of an animal standing at its nest to give birth.
-constexpr int kGrowthStageCouching = 4;
 
 class CBaseAnimal {
 public:

@@ -133,6 +133,8 @@ void SceneControl::decodeScene() {
 }
 
 void SceneControl::initEngine(Korrin::G_BaseUserInput* input) {
+    // The interface's builders find views by id, which takes the lock.
+    Korrin::EngineLockGuard lock;
     mRenderManager = Korrin::G_RenderManager::getInstance();
     mFrustumManager = Korrin::G_FrustumManager::getInstance();
     mPickRayManager = Korrin::G_PickRayManager::getInstance();

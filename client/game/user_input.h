@@ -146,6 +146,9 @@ public:
     int mLookAtIndex = 0;
     int mFocusedAnimalID = WRONG_ID;
     int mFocusedAnimalEntity = WRONG_ID;
+    // Set by the behaviour step when a minute or a reply has changed the
+    // animals; the camera then writes the open animal panel again.
+    bool mAnimalsChanged = false;
     int mCameraMode = 4;
     bool mCribPicked = false;
     bool mSellAllPending = false;

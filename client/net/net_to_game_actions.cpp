@@ -430,7 +430,7 @@ void NetToGameInterface::ganChanMsg(int experience, int level, int gained, int f
         animal->mAnimalID = animalID;
         animal->mReplyFlag = true;
         animal->mAction = kActionIdle;
-        if (growType == kGrowthStageCouching) animal->mSecondTimer = static_cast<float>(timeUsed);
+        if (growType == kStageBirth) animal->mSecondTimer = static_cast<float>(timeUsed);
         if (name) animal->mName = gbkName;
         if (modelID != animal->mModelID) manager()->modifyAnimalEntity(animal->mEntityID, animal, modelID);
         std::string* expText = nullptr;

@@ -35,6 +35,7 @@
 #include "engine/gui/gui_manager.h"
 #include "engine/math/matrix.h"
 #include "protocol/commands.h"
+#include "protocol/growth_stages.h"
 
 #include <cmath>
 #include <cstring>
@@ -51,7 +52,6 @@ namespace {
 
 constexpr int kLandEmptied = 1;
 constexpr int kLandHoldsAnimal = 2;
-constexpr int kLastGrowthStage = 5;
 // Every update restarts an animal's behaviour from idle.
 constexpr int kActionIdle = 1;
 // The entity manager's refresh word after pens and after animals.
@@ -466,7 +466,7 @@ void NetToGameInterface::AnimalStatusUpdateEx(const std::list<Korrin::PET_INFO_E
 bool NetToGameInterface::decodeAnimal(int foodNum, int season, int type, int growType, int timeUsed, int totalTime,
                                       int eighth, bool ill, bool hungry, int animalID, int lastEat, const char* name,
                                       bool replyFlag, std::list<Korrin::PROPS_INFO> props) {
-    if (growType > kLastGrowthStage || growType < 0 || animalID < 0) {
+    if (growType > kStageMature || growType < 0 || animalID < 0) {
         logPrint("Grow Type Error", "");
         return false;
     }
@@ -522,7 +522,7 @@ void NetToGameInterface::AnimalStatusUpdate(int modelID, int foodNum, int season
         if (useName) animal->mName = useName;
         animal->mAction = kActionIdle;
         Korrin::G_ABaseEntity* entity = m->getEngineDataOcean()->getEntityPool()->get(animal->mEntityID);
-        if (growType == kGrowthStageCouching) {
+        if (growType == kStageBirth) {
             animal->mSecondTimer = static_cast<float>(timeUsed);
             const ANIMALATTRIBUTE* attribute = data()->getSceneConfigPool()->getAnimalAttriInfor(animal->mAnimalType);
             const BaseBirthSite* nest =
@@ -547,7 +547,7 @@ void NetToGameInterface::AnimalStatusUpdate(int modelID, int foodNum, int season
             animal = animals->getBaseAnimal(animalID);
             if (animal) {
                 animal->mAction = kActionIdle;
-                if (growType == kGrowthStageCouching) {
+                if (growType == kStageBirth) {
                     animal->mSecondTimer = static_cast<float>(timeUsed);
                     const ANIMALATTRIBUTE* attribute = data()->getSceneConfigPool()->getAnimalAttriInfor(type);
                     const BaseBirthSite* nest =

@@ -1,5 +1,7 @@
 #include "engine/core/thread_synchronizer.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 
 namespace Korrin {
@@ -36,6 +38,14 @@ int G_ThreadSynchronizer::releaseAllHolds() {
 
 void G_ThreadSynchronizer::retakeLock(int holds) {
     for (int i = 0; i < holds; ++i) requireLock();
+}
+
+bool G_ThreadSynchronizer::heldByThisThread() { return tHolds > 0; }
+
+void G_ThreadSynchronizer::assertHeld(const char* what) {
+    if (heldByThisThread()) return;
+    std::fprintf(stderr, "%s without the engine lock: take it (EngineLockGuard) around the call\n", what);
+    std::abort();
 }
 
 G_ThreadSynchronizer::~G_ThreadSynchronizer() {

@@ -24,6 +24,11 @@ public:
     // retakeLock(n) enters n times again afterwards.
     int releaseAllHolds();
     void retakeLock(int holds);
+    // True while the calling thread holds the lock (a per-thread count: cheap).
+    static bool heldByThisThread();
+    // Code that must run under the lock says so through
+    // KORRIN_ASSERT_ENGINE_LOCK; without the lock this logs `what` and aborts.
+    static void assertHeld(const char* what);
 
     ~G_ThreadSynchronizer();
     G_ThreadSynchronizer(const G_ThreadSynchronizer&) = delete;
@@ -35,6 +40,15 @@ private:
     std::recursive_mutex mSection;
     static G_ThreadSynchronizer* sInstance;
 };
+
+// Live in debug builds and in the test build (KORRIN_LOCK_CHECKS, set for the
+// sanitizer builds, whose RelWithDebInfo defines NDEBUG); nothing in the
+// release program.
+#if !defined(NDEBUG) || defined(KORRIN_LOCK_CHECKS)
+#define KORRIN_ASSERT_ENGINE_LOCK(what) ::Korrin::G_ThreadSynchronizer::assertHeld(what)
+#else
+#define KORRIN_ASSERT_ENGINE_LOCK(what) ((void)0)
+#endif
 
 // Holds the engine lock for one scope, so every path out releases it.
 class EngineLockGuard {

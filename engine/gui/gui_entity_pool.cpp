@@ -5,6 +5,7 @@
 
 #include "engine/asset/asset.h"
 #include "engine/core/log.h"
+#include "engine/core/thread_synchronizer.h"
 #include "engine/gui/view_group.h"
 
 namespace Korrin {
@@ -16,7 +17,7 @@ G_GUIEntityPool* G_GUIEntityPool::getInstance() {
     return mInstance;
 }
 
-G_GUIEntityPool::G_GUIEntityPool() : mViewRoot(nullptr) {
+G_GUIEntityPool::G_GUIEntityPool() : mViewRoot(nullptr), mOwnerThread(std::this_thread::get_id()) {
     if (mInstance == nullptr) mInstance = this;
     mViewRoot = new G_ViewRoot();
 }
@@ -56,9 +57,21 @@ void G_GUIEntityPool::unregisterView(int id) {
     mViews.erase(found);
 }
 
+// Workers (reply appliers, loaders) find views only under the engine lock,
+// which is what keeps them from meeting a registration half done.
+void G_GUIEntityPool::checkLookup(const char* what) const {
+    if (std::this_thread::get_id() != mOwnerThread) KORRIN_ASSERT_ENGINE_LOCK(what);
+}
+
 G_View* G_GUIEntityPool::getViewById(int id) const {
+    checkLookup("G_GUIEntityPool::getViewById");
     auto found = mViews.find(id);
     return found == mViews.end() ? nullptr : found->second;
+}
+
+int G_GUIEntityPool::getViewsTotal() const {
+    checkLookup("G_GUIEntityPool::getViewsTotal");
+    return static_cast<int>(mViews.size());
 }
 
 void G_GUIEntityPool::forgetView(const G_View* view) {

@@ -8,13 +8,17 @@
 // the destructor clears the singleton so a later getInstance() starts afresh.
 // A view that dies or leaves the tree is forgotten by the registry
 // (forgetView), so getViewById never hands out a deleted view.
-// No lock: callers hold the engine lock. GL work (generateTexture, texture
+// No lock: callers hold the engine lock. Where the engine lock's checks are
+// live (thread_synchronizer.h) a lookup from any thread but the one that
+// made the pool (the window thread, whose frame holds the lock) stops the
+// program when it does not hold the lock. GL work (generateTexture, texture
 // deletion) runs in the frame on the window thread; other threads give
 // textures up with deferred deletion.
 #pragma once
 
 #include <map>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace Korrin {
@@ -41,7 +45,7 @@ public:
     bool registerView(int id, G_View* view);
     void unregisterView(int id);
     G_View* getViewById(int id) const;
-    int getViewsTotal() const { return static_cast<int>(mViews.size()); }
+    int getViewsTotal() const;
     // Drops every registration of the view (it is dying or leaving the tree).
     void forgetView(const G_View* view);
 
@@ -58,7 +62,10 @@ public:
     void release();
 
 private:
+    void checkLookup(const char* what) const;
+
     G_ViewRoot* mViewRoot;
+    std::thread::id mOwnerThread;
     std::map<int, G_View*> mViews;
     std::map<G_ABaseTexture*, int> mTextures;
     std::vector<G_ABaseTexture*> mTexturesToDelete;

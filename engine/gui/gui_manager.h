@@ -12,8 +12,9 @@
 // No lock of its own: callers hold the engine lock, lookups included. The
 // view registry is a plain map: a getViewById or getViewsTotal on one thread
 // while registerView or unregisterView runs on another is a data race, and a
-// view found is used under the same hold. A lookup never makes the pool
-// (before there is one it finds nothing). draw, androidResume, generate and
+// view found is used under the same hold; the pool checks the hold of any
+// lookup off the window thread. A lookup never makes the pool (before there
+// is one it finds nothing). draw, androidResume, generate and
 // release touch GL textures: window thread, GL context current.
 #pragma once
 

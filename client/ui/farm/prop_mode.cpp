@@ -25,14 +25,12 @@
 #include "engine/gui/view.h"
 #include "engine/gui/widget/button.h"
 #include "engine/gui/widget/text_view.h"
+#include "protocol/growth_stages.h"
 
 using namespace Korrin;
 
 namespace {
 
-constexpr int kStageExpecting = 3;
-constexpr int kStageProducing = 4;
-constexpr int kStageMature = 5;
 // Room for the texts built from a goods name.
 constexpr std::size_t kLineSize = 512;
 
@@ -89,7 +87,7 @@ bool propSuitsAnimal(int kind, const CBaseAnimal& animal) {
     if (kind != kPropKindTimed && kind != kPropKindOther) return false;
     if (animal.isUseProps(kind) || animal.nGrowType >= kStageMature) return false;
     if (kind == kPropKindTimed && (animal.nGrowType >= kStageExpecting || animal.mHungry)) return false;
-    if (kind == kPropKindOther && animal.nGrowType == kStageProducing) return false;
+    if (kind == kPropKindOther && animal.nGrowType == kStageBirth) return false;
     return true;
 }
 

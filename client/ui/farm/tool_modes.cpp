@@ -17,6 +17,7 @@
 #include "engine/entity/base_entity.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/view.h"
+#include "protocol/growth_stages.h"
 
 using namespace Korrin;
 
@@ -30,11 +31,6 @@ struct ActionTool {
 };
 
 namespace {
-
-constexpr int kStageBreeding = 2;
-constexpr int kStageExpecting = 3;
-constexpr int kStageProducing = 4;
-constexpr int kStageMature = 5;
 
 const ActionTool kMyCure{1006, {1004, 1007, 1008}, {9, 41, 95, 5013, 5002, 5068}, ToolTarget::Sick, {5030}, 5030};
 const ActionTool kFriCure{1011, {1009, 1012, 1013, 1014}, {9, 41, 95, 5013, 5002, 5068}, ToolTarget::Sick, {5030},
@@ -55,7 +51,7 @@ bool animalQualifies(ToolTarget targets, const CBaseAnimal* animal) {
     switch (targets) {
     case ToolTarget::Sick: return animal->mIll;
     case ToolTarget::Expecting: return animal->nGrowType == kStageExpecting;
-    case ToolTarget::Druggable: return animal->nGrowType >= 0 && animal->nGrowType <= kStageBreeding && !animal->mIll;
+    case ToolTarget::Druggable: return animal->nGrowType >= kStageYoung && animal->nGrowType <= kStageBreeding && !animal->mIll;
     case ToolTarget::Harvest: return animal->nGrowType == kStageMature;
     case ToolTarget::Steal: return false;
     }
@@ -185,7 +181,7 @@ void ActionToolListener::chooseTargets() {
             in->mLookAtList.push_back(animal->mEntityID);
             if (G_ABaseRenderEntity* render = mFarm->getRenderEntity(animal->mEntityID))
                 render->mRenderFlag = animal->mRenderFlags;
-        } else if (any && animal->nGrowType != kStageProducing) {
+        } else if (any && animal->nGrowType != kStageBirth) {
             fadeEntity(mFarm, in, animal->mEntityID);
         }
     }

@@ -120,7 +120,7 @@ TEST_F(FarmBillboardTest, TalkBubbleGateIdsTextureAndRemoval) {
         std::function<void()> set, unset;
     };
     const std::vector<Gate> gates = {
-        {"couching", [&] { animal->nGrowType = kGrowthStageCouching; }, [&] { animal->nGrowType = 1; }},
+        {"couching", [&] { animal->nGrowType = kStageBirth; }, [&] { animal->nGrowType = 1; }},
         {"attribute shown", [&] { animal->mAttriBillBoardEntityID = 77; },
          [&] { animal->mAttriBillBoardEntityID = WRONG_ID; }},
         {"bubble shown",

@@ -7,6 +7,7 @@
 #include "client/game/animal_pool.h"
 #include "client/game/data_ocean.h"
 #include "client/game/farm_entity_manager.h"
+#include "client/game/farm_life.h"
 #include "client/game/farm_scene_decoder.h"
 #include "client/game/game_records.h"
 #include "client/game/goods_config_pool.h"
@@ -15,9 +16,11 @@
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
+#include "client/net/net_to_game_interface.h"
 #include "engine/core/data_ocean.h"
 #include "engine/core/messenger.h"
 #include "engine/core/pools.h"
+#include "engine/core/thread_synchronizer.h"
 #include "engine/entity/base_entity.h"
 #include "engine/entity/camera_entity.h"
 #include "engine/gui/gui_manager.h"
@@ -25,6 +28,8 @@
 #include "engine/gui/widget/text_view.h"
 #include "engine/gui/widget/toast.h"
 #include "engine/physics/collision_object.h"
+#include "protocol/growth_stages.h"
+#include "protocol/statuses.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/farm_fixture.h"
 #include "tests/support/offscreen_gl.h"
@@ -423,6 +428,73 @@ TEST_F(FarmCamera, AnimalPanelTexts) {
     controller.refreshAnimalInfo(WRONG_ID);
     controller.refreshAnimalInfo(camera->mEntityId);
     EXPECT_EQ(input->mFocusedAnimalID, 99);
+}
+
+// The open panel is written again from its animal's record, found by the
+// animal's id: after a minute of the behaviour step, after a reply about that
+// animal (and not about another), at every second of a couching count-down,
+// and not at all once the animal is gone.
+TEST_F(FarmCamera, OpenPanelFollowsItsAnimal) {
+    CBaseAnimal* shown = addAnimal(1, kStageGrowing, 7200, 3600);
+    addAnimal(2, kStageGrowing, 7200, 0);
+    const std::string minutes = str_Min, hours = str_Hour, seconds = str_Sec;
+    FarmLife life;
+    life.mRandom = [] { return 0; };
+    NetToGameInterface* applier = NetToGameInterface::getInstance();
+    // One frame: the behaviour step, then the camera in the next frame.
+    auto frames = [&](double ms) {
+        {
+            Korrin::EngineLockGuard lock;
+            farm.setTimeElapsed(ms);
+            CaptureStdout quiet;
+            life.scriptRun(0, &farm);
+        }
+        frame(16.0);
+    };
+
+    input->mTool = static_cast<int>(FarmToolId::MyXianShi);
+    frame(0.0);
+    ASSERT_EQ(input->mFocusedAnimalID, 1);
+    EXPECT_EQ(text(32), "1" + hours + "0" + minutes);
+    EXPECT_EQ(text(38), str_animal_health_status_health);
+
+    frames(60000.0);
+    EXPECT_EQ(text(32), "59" + minutes);
+    EXPECT_EQ(text(31), "2" + hours + "59" + minutes);
+
+    {
+        CaptureStdout quiet;
+        applier->drugActMsg(2, kStatusSuccess);
+    }
+    frames(16.0);
+    EXPECT_EQ(input->mFocusedAnimalID, 1);
+    EXPECT_EQ(text(38), str_animal_health_status_health);
+    {
+        CaptureStdout quiet;
+        applier->drugActMsg(1, kStatusSuccess);
+    }
+    frames(16.0);
+    EXPECT_EQ(text(38), str_animal_health_status_ill);
+
+    // Couching: the count-down moves with the seconds, without a minute.
+    shown->nGrowType = kStageBirth;
+    shown->mTotalTime = 130;
+    shown->mSecondTimer = 5.5f;
+    frames(16.0);
+    EXPECT_EQ(text(32), "2" + minutes + "4" + seconds);
+    shown->mSecondTimer = 6.5f;
+    frame(16.0);
+    EXPECT_EQ(text(32), "2" + minutes + "3" + seconds);
+
+    // Gone: the panel keeps its last texts and reaches for nothing.
+    {
+        CaptureStdout quiet;
+        world.manager->deleteAnimalEntity(shown->mEntityID);
+    }
+    frames(60000.0);
+    EXPECT_EQ(text(32), "2" + minutes + "3" + seconds);
+    input->mNetRetInfos.clear();
+    delete NetToGameInterface::existingInstance();
 }
 
 TEST_F(FarmCamera, FocusWithoutTargetsAndWithoutCameraDoesNothing) {

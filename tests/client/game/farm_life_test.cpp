@@ -29,6 +29,7 @@
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/widget/text_view.h"
 #include "protocol/commands.h"
+#include "protocol/growth_stages.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/farm_fixture.h"
 #include "tests/support/farm_server.h"
@@ -252,6 +253,45 @@ TEST_F(Life, GrownAnimalIsReportedAtTheMinute) {
     frame(1000.0);
     EXPECT_EQ(sent(2023), 1);
     EXPECT_FALSE(input->mBucketPending);  // no couching ended
+}
+
+// Time used and total time are seconds: a minute of growth adds 60, and the
+// minute that reaches the total (a whole number of minutes or not) sends
+// one growth report, never a second one for the same stage.
+TEST_F(Life, StageSecondsRunOutAtTheirMinuteAndAreReportedOnce) {
+    struct Case {
+        int total, used;
+        int reportedAtMinute;
+    };
+    const Case cases[] = {
+        {162, 0, 3},   // 2 min 42 s: passes its total at the third minute
+        {180, 0, 3},   // exactly three minutes
+        {60, 0, 1},
+        {61, 0, 2},
+        {200, 150, 1},  // less than a minute left
+    };
+    for (auto& entry : CGameDataOcean::getInstance()->getAnimalPool()->getAnimalMap()) {
+        entry.second->mFoodNum = 0;  // never hungry, so growth never stops
+        entry.second->mTimeUsed = 0;
+        entry.second->mTotalTime = 1 << 30;
+    }
+    CBaseAnimal* a = animal(1);
+    ASSERT_LT(a->nGrowType, kStageExpecting);
+    int reports = sent(2023);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.total);
+        a->mTotalTime = c.total;
+        a->mTimeUsed = c.used;
+        // The five-minute animal refresh would overwrite the record.
+        for (double& timer : life.mTickTimers) timer = 0.0;
+        for (int minute = 1; minute <= c.reportedAtMinute + 1; ++minute) {
+            frame(60000.0);
+            const bool due = minute >= c.reportedAtMinute;
+            EXPECT_EQ(sent(2023, due ? reports + 1 : 0), reports + (due ? 1 : 0)) << minute;
+            EXPECT_EQ(a->mTimeUsed, due ? c.total : c.used + 60 * minute) << minute;
+        }
+        reports = sent(2023);
+    }
 }
 
 TEST_F(Life, BucketRetryStopsWhenProductsArrive) {

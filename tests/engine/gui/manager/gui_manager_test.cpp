@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -154,6 +155,46 @@ TEST_F(GuiManagerTest, LookupsFromSeveralThreadsTakeTheEngineLock) {
     writer.join();
     EXPECT_EQ(found, std::vector<int>(4, 200));
     EXPECT_EQ(manager->getViewById(8), nullptr);
+}
+
+// The registry's lookups check the rule above: off the window thread (the
+// one that made the pool) a lookup without the engine lock stops the
+// program with a line that names it; under the lock it answers.
+using GuiLookupDeathTest = GuiManagerTest;
+
+TEST_F(GuiLookupDeathTest, LookupsOffTheWindowThreadWithoutTheEngineLockStopTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    G_View* a = new G_View;
+    manager->addContentView(a, new G_LayoutParams(10, 10, 0, 0));
+    manager->registerView(7, a);
+    struct Case {
+        const char* name;
+        std::function<bool()> lookup;
+    };
+    const Case cases[] = {
+        {"G_GUIEntityPool::getViewById", [this, a] { return manager->getViewById(7) == a; }},
+        {"G_GUIEntityPool::getViewsTotal", [this] { return manager->getViewsTotal() == 1; }},
+        {"G_GUIEntityPool::getViewById", [this, a] { return pool->getViewById(7) == a; }},
+        {"G_GUIEntityPool::getViewsTotal", [this] { return pool->getViewsTotal() == 1; }},
+    };
+    auto onWorker = [](const std::function<bool()>& lookup, bool locked) {
+        bool answered = false;
+        std::thread worker([&] {
+            if (locked) {
+                EngineLockGuard lock;
+                answered = lookup();
+            } else {
+                answered = lookup();
+            }
+        });
+        worker.join();
+        return answered;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DEATH(onWorker(c.lookup, false), std::string(c.name) + " without the engine lock");
+        EXPECT_TRUE(onWorker(c.lookup, true));
+    }
 }
 
 TEST_F(GuiManagerTest, UnknownImageTypeIsLoggedAndGivesNothing) {

@@ -1,0 +1,743 @@
+// tests/server/two_views.cpp
+#include "tests/server/two_views.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "client/game/animal_pool.h"
+#include "client/game/data_ocean.h"
+#include "client/game/game_records.h"
+#include "client/game/scene_control.h"
+#include "client/game/scene_status_pool.h"
+#include "client/game/farm_entity_manager.h"
+#include "client/game/farm_life.h"
+#include "client/net/farm_scene_replies.h"
+#include "client/net/social_request_params.h"
+#include "client/ui/farm/farm_animals.h"
+#include "protocol/growth_stages.h"
+#include "server/game_service.h"
+#include "tests/server/server_fixture.h"
+#include "tests/support/farm_fixture.h"
+#include "tests/support/game_test_server.h"
+
+namespace TwoViews {
+
+namespace {
+
+using namespace DemoCatalog;
+using DevServer::Animal;
+using DevServer::World;
+
+constexpr uint64_t kHome = kPlayerId;
+constexpr uint64_t kVisitor = kSecondPlayerId;
+constexpr uint32_t kFeedAmount = 60;
+constexpr uint32_t kLowGrass = 30;
+// What both players have to give: grass for the pen, young cows for the lands.
+constexpr int64_t kGrassInBag = 1000000;
+constexpr int64_t kCowsInBag = 10000;
+// The game counts its minutes once a minute: a stage's end it saw up to a
+// minute late is the same end.
+constexpr int64_t kStageEndSlack = 60;
+constexpr int kNotesPerKind = 3;
+constexpr auto kSettleLimit = std::chrono::seconds(20);
+constexpr auto kFrameWaitLimit = std::chrono::seconds(2);
+
+enum class Act { Feed, Cure, Drug, Steal, Hurry, Reap, Catch, Place };
+
+const std::vector<Act>& actsOf(Role role) {
+    static const std::vector<Act> home = {Act::Reap, Act::Catch, Act::Place, Act::Feed, Act::Cure, Act::Hurry};
+    static const std::vector<Act> visitor = {Act::Feed, Act::Cure, Act::Drug, Act::Steal, Act::Hurry};
+    return role == Role::Home ? home : visitor;
+}
+
+// What the game shows of one animal.
+struct AnimalView {
+    int stage = 0;
+    int64_t left = 0;  // seconds of the stage still to go
+    bool hungry = false, ill = false;
+    int sinceMeal = 0;  // seconds
+};
+
+struct FarmView {
+    std::map<int, AnimalView> animals;
+    int grass = -1;  // no pen shown
+    std::map<int, int> products;
+};
+
+FarmView gameView() {
+    FarmView view;
+    CGameDataOcean* game = CGameDataOcean::getInstance();
+    for (const auto& e : game->getAnimalPool()->getAnimalMap()) {
+        const CBaseAnimal* a = e.second;
+        AnimalView v;
+        v.stage = a->nGrowType;
+        // Giving birth counts down on its own timer.
+        v.left = a->nGrowType == kStageBirth
+                     ? static_cast<int64_t>(std::lround(static_cast<double>(a->mTotalTime) - a->mSecondTimer))
+                     : static_cast<int64_t>(a->mTotalTime) - a->mTimeUsed;
+        v.hungry = a->mHungry;
+        v.ill = a->mIll;
+        v.sinceMeal = static_cast<int>(a->LastEatFood);
+        view.animals[e.first] = v;
+    }
+    CSceneStatusPool* status = game->getSceneStatusPool();
+    if (!status->getCribMap().empty()) view.grass = status->getCribMap().begin()->second->mGrassNum;
+    for (const auto& e : status->getProductMap()) view.products[e.second->mGoodsID] += e.second->mCount;
+    return view;
+}
+
+int64_t magnitude(int64_t v) { return v < 0 ? -v : v; }
+
+std::map<int, int> worldProducts(World& world) {
+    std::map<int, int> products;
+    for (const DevServer::Held& h : world.products(kHome))
+        if (h.count > 0) products[static_cast<int>(h.goods)] = static_cast<int>(h.count);
+    return products;
+}
+
+// The largest difference of one product's count between the game and a
+// reply, less what the game kept of an earlier reply (`kept`: the game's
+// count less the reply's, by product).
+int64_t productsApart(const std::map<int, int>& game, const std::map<int, int>& sent, const std::map<int, int>& kept) {
+    const auto count = [](const std::map<int, int>& m, int goods) {
+        const auto it = m.find(goods);
+        return static_cast<int64_t>(it == m.end() ? 0 : it->second);
+    };
+    std::set<int> goods;
+    for (const auto& e : game) goods.insert(e.first);
+    for (const auto& e : sent) goods.insert(e.first);
+    int64_t largest = 0;
+    for (int g : goods) largest = std::max(largest, magnitude(count(game, g) - count(sent, g) - count(kept, g)));
+    return largest;
+}
+
+// Standard output goes nowhere meanwhile: the game and the service log every
+// step, and a soak takes hundreds of thousands of them.
+class Silence {
+public:
+    Silence() {
+        std::fflush(stdout);
+        mSaved = ::dup(1);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            ::dup2(null, 1);
+            ::close(null);
+        }
+    }
+    ~Silence() {
+        std::fflush(stdout);
+        if (mSaved >= 0) {
+            ::dup2(mSaved, 1);
+            ::close(mSaved);
+        }
+    }
+
+private:
+    int mSaved = -1;
+};
+
+class Soak {
+public:
+    explicit Soak(const Options& options)
+        : mOptions(options),
+          mWorld(DemoWorld::config("127.0.0.1", 80, options.speed)) {}
+
+    Figures run();
+
+private:
+    bool setUp();
+    void tearDown();
+    TestSupport::ReplyScript respond(const TestSupport::GameRequest& r);
+    void compare(uint32_t command, const std::string& body);
+    void compareAnimals(const Korrin::GFarmPetsInfoResult& reply, const FarmView& view, bool whole);
+    void compareFarm(const int* grass, const Korrin::RecordList<Korrin::tag_BUCKET_PRODUCT_INFO>& products,
+                     const FarmView& view);
+    void catchUpWorld();
+    void frame(int elapsedMs);
+    void finishedRequests();
+    bool settle();
+    void turn(Role role);
+    bool act(Role role, Act act);
+    bool gameActs(Act act, uint32_t target);
+    bool otherActs(Act act, uint32_t target);
+    enum Kind { kStage, kTime, kHunger, kIllness, kGrass, kProducts, kKinds };
+    void note(Kind kind, const std::string& what);
+    double worldDaysNow() const {
+        return static_cast<double>(mNow.load() - mStart) / 1000.0 * mOptions.speed / 86400.0;
+    }
+    Role otherRole() const { return mOptions.game == Role::Home ? Role::Visitor : Role::Home; }
+
+    Options mOptions;
+    Figures mFigures;
+    TestSupport::FarmWorld mWorld;
+    // The simulated real time, ms since the epoch: the game's frames and
+    // request throttle, and the service's clock (mServed.realTime).
+    std::atomic<int64_t> mNow{DevServer::realMs()};
+    const int64_t mStart = mNow.load();
+    ServerTest::InProcessService mServed;
+    std::unique_ptr<TestSupport::GameTestServer> mServer;
+    Korrin::GFarmProtocol* mProtocol = nullptr;
+    FarmLife mLife;
+    CFarmScriptInterface mFarm{nullptr, nullptr};
+    std::unique_ptr<ServerTest::RawClient> mOther;  // the player the game does not play
+    uint32_t mRandom = 1;
+    std::size_t mNextAct[2] = {0, 0};
+    int mNotes[kKinds] = {};
+    uint32_t mCommand = 0;  // of the reply being compared
+
+    // Set while a frame runs: a reply waits for its end before the view is read.
+    std::atomic<bool> mInFrame{false};
+    // Set while one of the game's acts is answered: what its reply asks for
+    // on waits for the game's next frame, which in play runs meanwhile.
+    std::mutex mGateLock;
+    std::condition_variable mGateOpened;
+    bool mGated = false;
+    int mPassed = 0;
+    std::atomic<bool> mComparing{false};
+    // What the game cannot know yet; guarded by mMarks.
+    std::mutex mMarks;
+    std::set<int> mTouched;  // animals the other player acted on
+    std::set<int> mBirthEnded;  // animals the game saw end giving birth since the last reply on them
+    bool mHungerTouched = false, mGrassTouched = false, mProductsTouched = false;
+    bool mPenJustTold = false;  // a farm reply told the game grass it did not know; no frame since
+    std::map<int, int> mKeptCounts;  // by product: the game's count less the last farm reply's
+};
+
+bool Soak::setUp() {
+    if (!mWorld.ok()) return mFigures.error = "the game's farm files could not be made", false;
+    std::string error;
+    mServed.realTime = mNow.load();
+    if (!mServed.openWorld(&error)) return mFigures.error = error, false;
+    mServed.service.withWorld([this](World& w) {
+        w.setSpeed(mOptions.speed);
+        return 0;
+    });
+    mServed.change([](World& w) {
+        // The farm's other friends count as played, so the world does not
+        // let them act on it.
+        for (uint64_t id : w.friendsOf(kHome)) {
+            DevServer::Player p = *w.player(id);
+            if (p.password.empty() && p.loginCipher.empty()) p.password = "soak";
+            w.savePlayer(p);
+        }
+        for (uint64_t id : {kHome, kVisitor}) w.changeHeld(id, DevServer::Place::Bag, kGrassGoods, kGrassInBag);
+        w.changeHeld(kHome, DevServer::Place::Bag, kAnimalGoods, kCowsInBag);
+    });
+    mOther = std::make_unique<ServerTest::RawClient>(mServed.as(mOptions.game == Role::Home ? kVisitor : kHome));
+    mServer = std::make_unique<TestSupport::GameTestServer>(
+        [this](const TestSupport::GameRequest& r) { return respond(r); });
+
+    Korrin::setNetTimeouts(5000, 5000);
+    mProtocol = Korrin::GFarmProtocol::getInstance();
+    mProtocol->setTickSource([this] { return static_cast<uint64_t>(mNow.load()); });
+    if (!mProtocol->setHostURL("http://127.0.0.1/") || !mProtocol->setProxy("127.0.0.1", mServer->port()))
+        return mFigures.error = "the game cannot be pointed at the server", false;
+    const bool home = mOptions.game == Role::Home;
+    char password[32];
+    std::snprintf(password, sizeof password, "%s", kPassword);
+    PERSONALINFOR* me = CGameDataOcean::getInstance()->getPersonalInforPool()->getMyPersonalInfor();
+    if (!mProtocol->PcUserLogin(password, home ? kAccount : kSecondAccount, "", true) || !me ||
+        me->userID != (home ? kHome : kVisitor))
+        return mFigures.error = "the game's login was refused", false;
+    mLife.mRandom = [this] {
+        mRandom = mRandom * 1103515245u + 12345u;
+        return static_cast<int>((mRandom >> 1) & 0x7fffffff);
+    };
+    mRandom = mOptions.seed;
+    // The farm opened as the game opens it: the layout, then the animals; the
+    // second list gives every new animal the type the world says.
+    G_WinUserInput::getInstance()->mFarmerID = kHome;
+    if (!mProtocol->getMeadowConfig(kHome, true) || !mProtocol->getPetsInfo(kHome, true) ||
+        !mProtocol->getPetsInfo(kHome, true) || !settle())
+        return mFigures.error.empty() ? (mFigures.error = "the farm did not open", false) : false;
+    ServerTest::dropNetRecords();
+    mComparing = true;
+    return true;
+}
+
+void Soak::tearDown() {
+    mComparing = false;
+    Korrin::GFarmProtocol::destroyInstance();
+    ServerTest::dropNetRecords();
+    delete NetToGameInterface::existingInstance();
+    Korrin::setNetTimeouts(30000, 30000);
+    mServer.reset();
+    mServed.service.close();
+}
+
+TestSupport::ReplyScript Soak::respond(const TestSupport::GameRequest& r) {
+    {
+        std::unique_lock<std::mutex> lock(mGateLock);
+        if (mGated && mPassed++ > 0) mGateOpened.wait_for(lock, kSettleLimit, [this] { return !mGated; });
+    }
+    catchUpWorld();
+    std::string line;
+    const std::string body = mServed.service.answer(r.packet + DevServer::signatureOf(r.packet), &line);
+    if (mComparing)
+        if (r.command == kCmdPetsInfo || r.command == kCmdGrowUp || r.command == kCmdFarmConfig ||
+            r.command == kCmdFetchBucketInfo)
+            compare(r.command, body);
+    return TestSupport::ReplyScript{{TestSupport::GameTestServer::contentLengthReply(body)}, 0, false, 0};
+}
+
+// The world brought to the simulated now on its own, so that what it fills
+// into the trough meanwhile is told apart from what a request does.
+void Soak::catchUpWorld() {
+    std::map<int, int> before, after;
+    mServed.change([&](World& w) {
+        before = worldProducts(w);
+        w.catchUp(mNow.load());
+        after = worldProducts(w);
+    });
+    if (before == after) return;
+    std::lock_guard<std::mutex> guard(mMarks);
+    mProductsTouched = true;
+}
+
+void Soak::compare(uint32_t command, const std::string& body) {
+    std::unique_ptr<Korrin::IFarmResult> result(Korrin::createResult(command));
+    // A refusal brings nothing to compare.
+    if (!result || !TestSupport::decodeExactCopy(*result, body) || result->ErrorCode != Korrin::kReplySuccess) return;
+    // The frame that sent the request may still be running; one that waits
+    // for this reply (the session refresh asks synchronously) never ends
+    // before it, and its view is the emptied one anyway.
+    const auto until = std::chrono::steady_clock::now() + kFrameWaitLimit;
+    while (mInFrame.load()) {
+        if (std::chrono::steady_clock::now() > until) {
+            ++mFigures.skipped;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    FarmView view;
+    {
+        Korrin::EngineLockGuard lock;
+        view = gameView();
+    }
+    std::lock_guard<std::mutex> guard(mMarks);
+    mCommand = command;
+    if (auto* pets = dynamic_cast<Korrin::GFarmPetsInfoResult*>(result.get())) {
+        ++mFigures.animalReplies;
+        compareAnimals(*pets, view, command == kCmdPetsInfo);
+    } else if (auto* farm = dynamic_cast<Korrin::GFarmConfigResult*>(result.get())) {
+        ++mFigures.farmReplies;
+        const int grass = farm->cribs.empty() ? -1 : static_cast<int>(farm->cribs.front()->third);
+        compareFarm(&grass, farm->products, view);
+        // The game feeds from the pen it was told in its next frame.
+        mPenJustTold = mGrassTouched;
+        mGrassTouched = false;
+    } else if (auto* buckets = dynamic_cast<Korrin::GFetchBucketInfoResult*>(result.get())) {
+        ++mFigures.farmReplies;
+        compareFarm(nullptr, buckets->products, view);
+    }
+}
+
+void Soak::compareAnimals(const Korrin::GFarmPetsInfoResult& reply, const FarmView& view, bool whole) {
+    char text[256];
+    for (const auto& group : reply.groups) {
+        const Korrin::tag_PET_INFO& pet = *group->pet;
+        const int id = static_cast<int>(pet.animalID);
+        // While the game's pen is not the world's, its meals, and with them
+        // hunger and growth, cannot be the world's either.
+        const bool touched = mTouched.count(id) != 0 || mGrassTouched || mPenJustTold;
+        Spread& spread = touched ? mFigures.outside : mFigures.own;
+        const auto shown = view.animals.find(id);
+        const bool there = pet.landStatus == DevServer::kLandHoldsAnimal;
+        const bool birthEnded = mBirthEnded.erase(id) != 0;
+        mTouched.erase(id);
+        if (!there && shown == view.animals.end()) continue;
+        ++mFigures.animalsCompared;
+        if (!there || shown == view.animals.end()) {
+            ++spread.stages;
+            std::snprintf(text, sizeof text, "animal %d: %s", id, there ? "not shown by the game" : "gone, still shown");
+            if (!touched) note(kStage, text);
+            continue;
+        }
+        const AnimalView& game = shown->second;
+        const int stage = static_cast<int>(pet.nGrowType);
+        const int64_t used = static_cast<int64_t>(pet.timeUsed);
+        const int64_t left = static_cast<int64_t>(pet.totalGrowTime) - used;
+        if (game.stage == stage) {
+            const int64_t apart = magnitude(game.left - left);
+            spread.timeLeft = std::max(spread.timeLeft, apart);
+            std::snprintf(text, sizeof text, "animal %d, stage %d: time left %lld s in the game, %lld s in the reply",
+                          id, stage, static_cast<long long>(game.left), static_cast<long long>(left));
+            if (!touched && apart > kStageEndSlack) note(kTime, text);
+        } else if (stage == game.stage + 1 && game.stage < kStageExpecting &&
+                   magnitude(used + game.left) <= kStageEndSlack) {
+            // The game's stage is over (its time left at or below 0) and
+            // the reply's next stage has just begun: the same moment.
+            ++mFigures.stageEnds;
+            spread.timeLeft = std::max(spread.timeLeft, magnitude(used + game.left));
+        } else if (birthEnded && game.stage == kStageGrowing && stage == kStageMature) {
+            // The game starts the next season when giving birth ends; the
+            // world has the animal grown.
+            ++mFigures.birthEnds;
+        } else {
+            ++spread.stages;
+            std::snprintf(text, sizeof text,
+                          "animal %d: stage %d (%lld s left) in the game, %d (%lld s left) in the reply", id,
+                          game.stage, static_cast<long long>(game.left), stage, static_cast<long long>(left));
+            if (!touched) note(kStage, text);
+        }
+        const bool hungerTouched = touched || mHungerTouched;
+        if (game.hungry != pet.secondFlag) {
+            ++(hungerTouched ? mFigures.outside : mFigures.own).hungry;
+            std::snprintf(text, sizeof text,
+                          "animal %d, stage %d: %s in the game (last meal %d s ago, %d grass), %s in the reply "
+                          "(last meal %u s ago)",
+                          id, stage, game.hungry ? "hungry" : "fed", game.sinceMeal, view.grass,
+                          pet.secondFlag ? "hungry" : "fed", pet.lastFeedTime);
+            if (!hungerTouched) note(kHunger, text);
+        }
+        if (game.ill != pet.firstFlag) {
+            ++spread.ill;
+            std::snprintf(text, sizeof text, "animal %d, stage %d: %s in the game, %s in the reply", id, stage,
+                          game.ill ? "ill" : "well", pet.firstFlag ? "ill" : "well");
+            if (!touched) note(kIllness, text);
+        }
+    }
+    if (whole) {
+        mTouched.clear();
+        mBirthEnded.clear();
+        mHungerTouched = false;
+    }
+}
+
+void Soak::compareFarm(const int* grass, const Korrin::RecordList<Korrin::tag_BUCKET_PRODUCT_INFO>& products,
+                       const FarmView& view) {
+    char text[160];
+    if (grass && *grass >= 0 && view.grass >= 0) {
+        const int64_t apart = magnitude(static_cast<int64_t>(view.grass) - *grass);
+        Spread& spread = mGrassTouched ? mFigures.outside : mFigures.own;
+        spread.grass = std::max(spread.grass, apart);
+        std::snprintf(text, sizeof text, "grass %d in the game, %d in the reply", view.grass, *grass);
+        if (apart && !mGrassTouched) note(kGrass, text);
+    }
+    std::map<int, int> sent;
+    for (const auto& p : products) sent[static_cast<int>(p->productID)] += static_cast<int>(p->count);
+    const int64_t apart = productsApart(view.products, sent, mKeptCounts);
+    // A product the game shows already keeps its count whatever the reply
+    // says (only products no longer listed go, and new ones come); what it
+    // keeps now is known from here on.
+    mKeptCounts.clear();
+    for (const auto& e : sent) {
+        const auto shown = view.products.find(e.first);
+        if (shown == view.products.end() || shown->second == e.second) continue;
+        mKeptCounts[e.first] = shown->second - e.second;
+        mFigures.keptCounts = std::max(mFigures.keptCounts, magnitude(shown->second - e.second));
+    }
+    Spread& spread = mProductsTouched ? mFigures.outside : mFigures.own;
+    spread.products = std::max(spread.products, apart);
+    if (apart && !mProductsTouched) {
+        std::string shown, told;
+        for (const auto& e : view.products) shown += " " + std::to_string(e.first) + "x" + std::to_string(e.second);
+        for (const auto& e : sent) told += " " + std::to_string(e.first) + "x" + std::to_string(e.second);
+        note(kProducts, "products" + shown + " in the game," + told + " in the reply");
+    }
+    mProductsTouched = false;
+}
+
+// The first few differences of each kind, described.
+void Soak::note(Kind kind, const std::string& what) {
+    if (mNotes[kind]++ >= kNotesPerKind) return;
+    char when[64];
+    std::snprintf(when, sizeof when, "world day %.3f, reply %u: ", worldDaysNow(), mCommand);
+    mFigures.notes.push_back(when + what);
+}
+
+void Soak::frame(int elapsedMs) {
+    mServed.realTime = mNow += elapsedMs;
+    mInFrame = true;
+    std::vector<int> ended;
+    {
+        Korrin::EngineLockGuard lock;
+        std::vector<CBaseAnimal*> givingBirth;
+        for (const auto& e : CGameDataOcean::getInstance()->getAnimalPool()->getAnimalMap())
+            if (e.second->nGrowType == kStageBirth) givingBirth.push_back(e.second);
+        mFarm.setTimeElapsed(elapsedMs);
+        mLife.scriptRun(0, &mFarm);
+        for (CBaseAnimal* a : givingBirth)
+            if (a->nGrowType != kStageBirth) ended.push_back(a->mAnimalID);
+    }
+    mInFrame = false;
+    std::lock_guard<std::mutex> guard(mMarks);
+    mPenJustTold = false;
+    mBirthEnded.insert(ended.begin(), ended.end());
+}
+
+// What the game's finished-request step does to the farm before it shows
+// the outcomes: a caught animal (or one the server says is gone) leaves.
+// The records are dropped then; the panels that show them are not built.
+void Soak::finishedRequests() {
+    {
+        Korrin::EngineLockGuard lock;
+        CAnimalPool* animals = CGameDataOcean::getInstance()->getAnimalPool();
+        for (const NET_RET_INFO& r : G_WinUserInput::getInstance()->mNetRetInfos)
+            if (r.act == kCmdCatchAnimal && (r.status == kStatusSuccess || r.status == kStatusAnimalGone))
+                removeFarmAnimal(G_DataOceanManager::getInstance(), animals->getBaseAnimal(r.reserved));
+    }
+    ServerTest::dropNetRecords();
+}
+
+// Waits until the game's queued requests are answered and applied: the
+// clock stands still meanwhile, as the game's view does.
+bool Soak::settle() {
+    const auto until = std::chrono::steady_clock::now() + kSettleLimit;
+    while (mProtocol->pendingRequests() != 0) {
+        if (std::chrono::steady_clock::now() > until) return mFigures.error = "requests unanswered after 20 s", false;
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
+    return true;
+}
+
+// One turn of `role`: the next of its acts that the farm allows.
+void Soak::turn(Role role) {
+    const std::vector<Act>& acts = actsOf(role);
+    std::size_t& next = mNextAct[role == Role::Home ? 0 : 1];
+    for (std::size_t tried = 0; tried < acts.size(); ++tried) {
+        const Act a = acts[next++ % acts.size()];
+        if (act(role, a)) return;
+    }
+}
+
+// Finds what `act` would act on (the farm as the world has it now) and acts;
+// false when nothing on the farm allows it.
+bool Soak::act(Role role, Act a) {
+    catchUpWorld();
+    std::vector<Animal> animals;
+    DevServer::Pen pen;
+    std::map<int, int> products;
+    mServed.service.withWorld([&](World& w) {
+        animals = w.animals(kHome);
+        pen = w.pen(kHome);
+        products = worldProducts(w);
+        return 0;
+    });
+    const auto first = [&animals](auto&& wanted) -> int {
+        for (const Animal& x : animals)
+            if (x.land == DevServer::kLandHoldsAnimal && wanted(x)) return static_cast<int>(x.id);
+        return -1;
+    };
+    int target = -1;
+    switch (a) {
+    case Act::Feed:
+        target = pen.grass < kLowGrass && pen.capacity > pen.grass ? 0 : -1;
+        break;
+    case Act::Cure:
+        target = first([](const Animal& x) { return x.ill; });
+        break;
+    case Act::Drug:
+        target = first([](const Animal& x) { return !x.ill && x.stage() < static_cast<uint32_t>(kStageExpecting); });
+        break;
+    case Act::Hurry:
+        target = first([](const Animal& x) { return x.stage() == static_cast<uint32_t>(kStageExpecting) && !x.hungry; });
+        break;
+    case Act::Steal:
+    case Act::Reap:
+        target = products.empty() ? -1 : static_cast<int>(World::kTroughId);
+        break;
+    case Act::Catch:
+        target = first([](const Animal& x) { return x.stage() == static_cast<uint32_t>(kStageMature); });
+        break;
+    case Act::Place:
+        for (uint32_t land = 1; land <= pen.lands() && target < 0; ++land)
+            if (std::none_of(animals.begin(), animals.end(),
+                             [land](const Animal& x) { return x.id == land && x.land == DevServer::kLandHoldsAnimal; }))
+                target = static_cast<int>(land);
+        break;
+    }
+    if (target < 0) return false;
+    ++mFigures.acts;
+    const bool done = role == mOptions.game ? gameActs(a, static_cast<uint32_t>(target))
+                                            : otherActs(a, static_cast<uint32_t>(target));
+    if (!done) ++mFigures.refused;
+    return true;
+}
+
+// The game's player acts through the game, as its tools do.
+bool Soak::gameActs(Act a, uint32_t target) {
+    Korrin::GFarmProtocol* p = mProtocol;
+    bool sent = false;
+    {
+        std::lock_guard<std::mutex> lock(mGateLock);
+        mGated = true;
+        mPassed = 0;
+    }
+    switch (a) {
+    case Act::Feed: sent = p->feed(kHome, kGrassGoods, kFeedAmount, 0, true); break;
+    case Act::Cure: sent = p->curePet(kHome, target, true); break;
+    case Act::Drug: sent = p->doEvail(kHome, target, true); break;
+    case Act::Hurry: sent = p->accouche(kHome, target, true); break;
+    case Act::Steal: sent = p->stealProduct(kHome, target, true); break;
+    case Act::Reap: sent = p->reapProduct(target, true); break;
+    case Act::Catch: sent = p->catchAnimal(target, true); break;
+    case Act::Place: sent = p->addPet(kAnimalGoods, target, true); break;
+    }
+    // The game's next frame comes at once: 25 ms is nothing on this clock.
+    frame(0);
+    {
+        std::lock_guard<std::mutex> lock(mGateLock);
+        mGated = false;
+    }
+    mGateOpened.notify_all();
+    if (!settle()) return false;
+    int status = 0;
+    {
+        Korrin::EngineLockGuard lock;
+        for (const NET_RET_INFO& r : G_WinUserInput::getInstance()->mNetRetInfos) status = r.status;
+    }
+    finishedRequests();
+    return sent && status == kStatusSuccess;
+}
+
+// The other player acts on the service directly; what it changes the game
+// cannot know until a reply tells it.
+bool Soak::otherActs(Act a, uint32_t target) {
+    std::unique_ptr<Korrin::IKeyParam> param;
+    switch (a) {
+    case Act::Feed: {
+        auto* feed = new Korrin::GFeedParam;
+        feed->ownerId = kHome;
+        feed->first = kGrassGoods;
+        feed->second = kFeedAmount;
+        param.reset(feed);
+        break;
+    }
+    case Act::Cure:
+    case Act::Drug:
+    case Act::Hurry: {
+        Korrin::IKeyOwnerAnimalParam* one = a == Act::Cure   ? static_cast<Korrin::IKeyOwnerAnimalParam*>(new Korrin::GCurePetParam)
+                                            : a == Act::Drug ? static_cast<Korrin::IKeyOwnerAnimalParam*>(new Korrin::GDoEvilParam)
+                                                             : new Korrin::GAccoucheParam;
+        one->ownerId = kHome;
+        one->animalId = target;
+        param.reset(one);
+        break;
+    }
+    case Act::Steal: {
+        auto* steal = new Korrin::GStealProductParam;
+        steal->friendId = kHome;
+        steal->productId = target;
+        param.reset(steal);
+        break;
+    }
+    case Act::Reap:
+    case Act::Catch: {
+        Korrin::IKeyValueParam* one = a == Act::Reap ? static_cast<Korrin::IKeyValueParam*>(new Korrin::GReapProductParam)
+                                                     : new Korrin::GCatchAnimalParam;
+        one->value = target;
+        param.reset(one);
+        break;
+    }
+    case Act::Place: {
+        auto* place = new Korrin::GAddPetParam;
+        place->first = kAnimalGoods;
+        place->second = target;
+        param.reset(place);
+        break;
+    }
+    }
+    if (mServed.answer(*mOther, *param).errorCode != Korrin::kReplySuccess) return false;
+    std::lock_guard<std::mutex> guard(mMarks);
+    switch (a) {
+    case Act::Feed:
+        mGrassTouched = mHungerTouched = true;
+        break;
+    case Act::Hurry:
+        mProductsTouched = true;
+        mTouched.insert(static_cast<int>(target));
+        break;
+    case Act::Cure:
+    case Act::Drug:
+        mTouched.insert(static_cast<int>(target));
+        break;
+    case Act::Catch:
+    case Act::Place:
+        // One animal more or fewer eats from the pen.
+        mTouched.insert(static_cast<int>(target));
+        mGrassTouched = true;
+        break;
+    case Act::Steal:
+    case Act::Reap:
+        mProductsTouched = true;
+        break;
+    }
+    return true;
+}
+
+Figures Soak::run() {
+    Silence quiet;
+    const auto wallStart = std::chrono::steady_clock::now();
+    if (setUp()) {
+        const int64_t totalMs = static_cast<int64_t>(mOptions.worldDays * 86400.0 / mOptions.speed * 1000.0);
+        const int64_t actMs = int64_t(mOptions.actEveryMinutes) * 60000;
+        const int64_t reopenMs = int64_t(mOptions.reopenEveryMinutes) * 60000;
+        int64_t nextAct = actMs, nextReopen = reopenMs;
+        for (int64_t t = 0; t < totalMs && mFigures.error.empty(); t += mOptions.frameMs) {
+            frame(mOptions.frameMs);
+            if (!settle()) break;
+            const int64_t at = mNow.load() - mStart;
+            if (at >= nextAct) {
+                nextAct += actMs;
+                turn(mOptions.game);
+                turn(otherRole());
+            }
+            if (at >= nextReopen) {
+                nextReopen += reopenMs;
+                mProtocol->getMeadowConfig(kHome, true);
+                mProtocol->getPetsInfo(kHome, true);
+                settle();
+            }
+            finishedRequests();
+        }
+    }
+    tearDown();
+    mFigures.worldDays = worldDaysNow();
+    mFigures.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    return mFigures;
+}
+
+std::string spreadText(const Spread& s) {
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "stages %d, hungry %d, ill %d animals apart; time left %lld s, grass %lld, products %lld at most",
+                  s.stages, s.hungry, s.ill, static_cast<long long>(s.timeLeft), static_cast<long long>(s.grass),
+                  static_cast<long long>(s.products));
+    return text;
+}
+
+}  // namespace
+
+std::string Figures::report() const {
+    char head[384];
+    std::snprintf(head, sizeof head,
+                  "%.2f world days in %.2f s; %d animals replies (%d animals), %d farm replies compared, %d skipped; "
+                  "%d stage ends, %d ends of giving birth; product counts kept against a reply: %lld at most; "
+                  "%d acts, %d refused\n",
+                  worldDays, wallSeconds, animalReplies, animalsCompared, farmReplies, skipped, stageEnds, birthEnds,
+                  static_cast<long long>(keptCounts), acts, refused);
+    std::string text = head;
+    text += "own:     " + spreadText(own) + "\n";
+    text += "outside: " + spreadText(outside) + "\n";
+    for (const std::string& n : notes) text += "  " + n + "\n";
+    if (!error.empty()) text += "stopped: " + error + "\n";
+    return text;
+}
+
+Figures soak(const Options& options) { return Soak(options).run(); }
+
+}  // namespace TwoViews

@@ -1,0 +1,79 @@
+// tests/server/two_views.h
+// Two players on one farm for a long while, measured: the development
+// server's game service in this process, served on 127.0.0.1 with a port it
+// chose, and the game's own library as one of the two players. The game's
+// frame step and the service's real time both follow one simulated clock, so
+// a world day passes in about a second. The farm is the home player's; the
+// visitor acts on it as a friend does (feeds, cures, drugs, steals,
+// hurries), the owner as an owner does (reaps, catches, places animals,
+// feeds, cures, hurries). At every animals reply (1009, 2023) and farm reply
+// (1011, 1013) the game receives, its own view just before the reply is
+// applied (each animal's stage, time left, hungry and ill; the pen's grass;
+// the trough's products) is set against what the reply brings.
+//
+// A field that the other player changed (or, for products, that the world
+// filled) since the game last heard of it cannot be known to the game: its
+// difference is kept apart, in `outside`. Grass the other player added, or
+// an animal it caught or placed, makes every animal's meals, hunger and
+// growth such a field until a farm reply tells the game the pen again. The world's own friends are kept
+// from acting on the farm, so only the two players change it.
+//
+// One soak at a time, on the calling thread: it makes and tears down the
+// game's singletons itself.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "server/world/world.h"
+
+namespace TwoViews {
+
+enum class Role { Home, Visitor };
+
+struct Options {
+    Role game = Role::Home;                             // the player the game plays
+    double speed = DevServer::World::kDefaultSpeed;     // world seconds per real second
+    double worldDays = 1.0;
+    int frameMs = 1000;             // simulated time of one frame
+    int actEveryMinutes = 12;       // simulated minutes between the players' turns
+    int reopenEveryMinutes = 47;    // the game asks for the farm's layout and animals again
+    uint32_t seed = 1;              // the frame step's random draws
+};
+
+// Differences seen: the largest ones, and how many animals differed.
+struct Spread {
+    int stages = 0;           // animals of another stage, or missing on one side
+    int hungry = 0, ill = 0;  // animals whose flag differs
+    int64_t timeLeft = 0;     // seconds, largest, where the stages agree
+    int64_t grass = 0;        // largest
+    int64_t products = 0;     // largest, of one product
+    bool any() const { return stages || hungry || ill || timeLeft || grass || products; }
+};
+
+struct Figures {
+    int animalReplies = 0, farmReplies = 0;
+    int animalsCompared = 0;
+    int stageEnds = 0;     // a stage's end seen from both sides (the game's at 0 left, the reply's next stage)
+    // Giving birth ended in the game's frame (it starts the next season,
+    // stage 1) and the reply has the animal grown (stage 5).
+    int birthEnds = 0;
+    // A product the game shows keeps its count when a farm reply brings
+    // another: the largest such difference (the game's count against the
+    // reply's). `products` below leaves it out.
+    int64_t keptCounts = 0;
+    int skipped = 0;       // replies not compared: the frame waited on them (a session refresh)
+    Spread own;            // fields only the game's own play and the clock changed
+    Spread outside;        // fields the other player or the world's production changed meanwhile
+    int acts = 0, refused = 0;
+    double worldDays = 0.0;
+    double wallSeconds = 0.0;
+    std::vector<std::string> notes;  // the first few differences of `own` of each kind, described
+    std::string error;               // why the soak stopped early; empty when it ran
+    std::string report() const;
+};
+
+Figures soak(const Options& options);
+
+}  // namespace TwoViews
