@@ -109,16 +109,17 @@ this_run_still_plays() {
 announce_hand_over() {
   echo "the program was handed over to ZorvoRanchUpdate; the server stays while it runs" >&2
 }
-# The program frees its instance lock while it still ends; on a busy machine
-# the program started again may play and end before this one has ended, so
-# the hand-over is watched for while the program runs, not only after. The
-# watcher says so when it sees one; USR1 stops it after its current look.
+# The program frees its instance lock before it has ended, and the updater
+# starts the program again at once: on a busy machine that one may play and
+# end before this shell sees the first one end. So the hand-over is watched
+# for while the program runs, not only after; the watcher says so when it
+# sees one, and USR1 stops it after its current look.
 watch_for_hand_over() {
   local stop=
   trap 'stop=1' USR1
   while [ -z "$stop" ] && kill -0 $$ 2>/dev/null; do
     program_of_this_run_runs handed && { announce_hand_over; return 0; }
-    sleep 0.25
+    sleep 0.5
   done
   return 1
 }
