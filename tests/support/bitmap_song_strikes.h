@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "tools/glyph_cells/bitmap_song_dir.h"
+#include "tools/glyph_cells/bitmap_song_files.h"
 
 namespace TestSupport {
 
@@ -55,19 +57,14 @@ inline Ink glyphInk(const unsigned char* glyph, int width, int height, int rowBy
     return cropped(rows, 0, 0);
 }
 
-// WenQuanYi Bitmap Song's strikes as FreeType reads them, by pixel size.
+// WenQuanYi Bitmap Song's strikes as FreeType reads them, by pixel size,
+// from the files the generators choose in the configured folder.
 class BitmapSongStrikes {
 public:
     BitmapSongStrikes() {
         if (FT_Init_FreeType(&mLibrary) != 0) return;
-        for (const char* file : {"wenquanyi_9pt.pcf", "wenquanyi_10pt.pcf", "wenquanyi_13px.pcf", "wenquanyi_11pt.pcf",
-                                 "wenquanyi_12pt.pcf"}) {
-            FT_Face face = nullptr;
-            const std::string path = std::string("/usr/share/fonts/X11/misc/") + file;
-            if (FT_New_Face(mLibrary, path.c_str(), 0, &face) != 0) continue;
-            FT_Select_Size(face, 0);
-            mFaces[static_cast<int>(face->available_sizes[0].y_ppem >> 6)] = face;
-        }
+        for (const GlyphCells::StrikeFile& file : GlyphCells::bitmapSongFiles(mLibrary, GlyphCells::kBitmapSongDir))
+            if (FT_Face face = GlyphCells::openStrike(mLibrary, file.path)) mFaces[file.pixelSize] = face;
     }
     ~BitmapSongStrikes() {
         for (auto& f : mFaces) FT_Done_Face(f.second);

@@ -116,8 +116,7 @@ FonWriter styled(const Korrin::FontLibraryFile& font, const PlainCells& plain) {
 bool writeDemoFonts(const std::string& dir, const std::map<uint32_t, Glyph>& unifont) {
     const GlyphCells::BitmapSong song;
     if (song.empty()) {
-        std::fprintf(stderr, "zorvo_demo_data: no bitmap font in %s (install the xfonts-wqy package)\n",
-                     GlyphCells::kBitmapSongDir);
+        std::fprintf(stderr, "zorvo_demo_data: %s\n", song.problem().c_str());
         return false;
     }
     const std::vector<Cell> ascii = cellsOf(false), gb2312 = cellsOf(true);

@@ -1,13 +1,11 @@
 // tools/glyph_cells/bitmap_song.cpp
 #include "tools/glyph_cells/bitmap_song.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
-#include <dirent.h>
-
 #include <algorithm>
 #include <unordered_map>
+
+#include "tools/glyph_cells/bitmap_song_dir.h"
+#include "tools/glyph_cells/bitmap_song_files.h"
 
 namespace GlyphCells {
 
@@ -17,33 +15,24 @@ struct BitmapSong::Strike {
     std::unordered_map<uint32_t, std::unique_ptr<StrikeGlyph>> glyphs;  // null: the strike lacks it
 };
 
+BitmapSong::BitmapSong() : BitmapSong(kBitmapSongDir) {}
+
 BitmapSong::BitmapSong(const std::string& dir) {
     FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0) return;
-    mLibrary = library;
-    DIR* d = opendir(dir.c_str());
-    if (!d) return;
-    std::vector<std::string> files;
-    while (const dirent* e = readdir(d)) {
-        const std::string name = e->d_name;
-        if (name.rfind("wenquanyi_", 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".pcf") == 0)
-            files.push_back(dir + "/" + name);
+    if (const FT_Error error = FT_Init_FreeType(&library)) {
+        mProblem = "FreeType did not start (error " + std::to_string(error) + ")";
+        return;
     }
-    closedir(d);
-    for (const std::string& file : files) {
-        FT_Face face = nullptr;
-        if (FT_New_Face(library, file.c_str(), 0, &face) != 0) continue;
-        if (face->num_fixed_sizes < 1 || FT_Select_Size(face, 0) != 0) {
-            FT_Done_Face(face);
-            continue;
-        }
+    mLibrary = library;
+    for (const StrikeFile& file : bitmapSongFiles(library, dir)) {
+        FT_Face face = openStrike(library, file.path);
+        if (!face) continue;
         auto s = std::make_unique<Strike>();
-        // The pixel size, not the nominal one the file is named by.
-        s->pixelSize = static_cast<int>(face->available_sizes[0].y_ppem >> 6);
+        s->pixelSize = file.pixelSize;
         s->face = face;
         mStrikes.push_back(std::move(s));
     }
-    std::sort(mStrikes.begin(), mStrikes.end(), [](const auto& a, const auto& b) { return a->pixelSize < b->pixelSize; });
+    if (mStrikes.empty()) mProblem = "no bitmap font in " + dir + " (install the xfonts-wqy package)";
 }
 
 BitmapSong::~BitmapSong() {

@@ -12,8 +12,6 @@
 
 namespace GlyphCells {
 
-constexpr const char* kBitmapSongDir = "/usr/share/fonts/X11/misc";
-
 using Row = std::vector<unsigned char>;  // 1 for ink
 using Bitmap = std::vector<Row>;         // rows, top first
 
@@ -29,14 +27,19 @@ struct StrikeGlyph {
 
 class BitmapSong {
 public:
-    // The strikes of the font files "wenquanyi_*.pcf" under `dir`; none when
-    // the package is missing.
-    explicit BitmapSong(const std::string& dir = kBitmapSongDir);
+    // The strikes of the font files "wenquanyi_*.pcf" under `dir` (by
+    // default the folder the build was configured with), one file per pixel
+    // size (tools/glyph_cells/bitmap_song_files.h); none when the package is
+    // missing or FreeType does not start.
+    BitmapSong();
+    explicit BitmapSong(const std::string& dir);
     ~BitmapSong();
     BitmapSong(const BitmapSong&) = delete;
     BitmapSong& operator=(const BitmapSong&) = delete;
 
     bool empty() const { return mStrikes.empty(); }
+    // Why there are no strikes, for the tool to say; empty when there are.
+    const std::string& problem() const { return mProblem; }
     // Pixel sizes of the strikes, smallest first.
     std::vector<int> pixelSizes() const;
     // The glyph of `codePoint` in the strike of `pixelSize`; null when the
@@ -52,6 +55,7 @@ private:
     Strike* strike(int pixelSize) const;
 
     void* mLibrary = nullptr;  // FT_Library
+    std::string mProblem;
     std::vector<std::unique_ptr<Strike>> mStrikes;
 };
 

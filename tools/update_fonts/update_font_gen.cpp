@@ -111,8 +111,7 @@ int main(int argc, char** argv) {
 
     const GlyphCells::BitmapSong song;
     if (song.empty()) {
-        std::fprintf(stderr, "zorvo_update_font_gen: no bitmap font in %s (install the xfonts-wqy package)\n",
-                     GlyphCells::kBitmapSongDir);
+        std::fprintf(stderr, "zorvo_update_font_gen: %s\n", song.problem().c_str());
         return 1;
     }
     iconv_t cd = iconv_open("UCS-4", "GBK");
