@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "server/world/demo_catalog.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x_client.h"
 #include "tests/support/xvfb_server.h"
@@ -192,13 +193,15 @@ TEST_F(DemoTrade, TheBagOpensOnTheDemosGoodsPlacesItsCowAndUsesItsProp) {
     ASSERT_TRUE(replyApplied(from, 3001)) << demo->output().substr(from);
     shot("demo_bag.png");
     // The cow (second after the grass) and yes to the breeding question;
-    // the reply counts the cow among the farm's animals.
+    // the reply counts the cow among the farm's animals, on its first free
+    // land of a pen of the starting grade.
     from = mark();
     click(400, kBand + 190);
     ASSERT_TRUE(saidAfter(from, "shown: 确定要饲养奶牛吗？")) << demo->output().substr(from);
     click(357, kBand + 289);
     EXPECT_TRUE(DemoRun::serverSaid("place animal 40001 on land 7")) << DemoRun::serverLog();
-    ASSERT_TRUE(saidAfter(from, "shown: 饲养动物数: 7/12")) << demo->output().substr(from);
+    ASSERT_TRUE(saidAfter(from, "shown: 饲养动物数: 7/" + std::to_string(DemoCatalog::kStartLands)))
+        << demo->output().substr(from);
     shot("demo_bag_placed.png");
     // The props tab, the prop (second after the herbage), the props panel's
     // use button.
