@@ -139,23 +139,102 @@ private:
     Korrin::G_GUIManager* mGUI;
 };
 
+// The pictures of the screen, in the order they are registered.
+struct ScreenPictures {
+    Korrin::G_ABaseTexture* bg = nullptr;
+    Korrin::G_ABaseTexture* buttonDown = nullptr;
+    Korrin::G_ABaseTexture* buttonUp = nullptr;
+    Korrin::G_ABaseTexture* progressFront = nullptr;
+    Korrin::G_ABaseTexture* progressBack = nullptr;
+    Korrin::G_ABaseTexture* littlePanel = nullptr;
+    Korrin::G_ABaseTexture* dialogUp = nullptr;
+    Korrin::G_ABaseTexture* dialogDown = nullptr;
+    Korrin::G_ABaseTexture* resumeUp = nullptr;
+    Korrin::G_ABaseTexture* resumeDown = nullptr;
+    Korrin::G_ABaseTexture* cover = nullptr;
+};
+
+// The download page: hint, error text with retry and exit, cancel, the
+// current file and the progress bar with its text.
+void addDownloadPage(ScreenBuilder& b, Korrin::G_GUIManager* gui, Korrin::G_RelativeLayout* root, const ScreenPictures& pic,
+                     const std::string& hint, Updater* updater) {
+    using P = G_RelativeLayoutParams;
+    auto* download = b.put(root, b.page(0.0f), -1, -1, 0, 0, Rules{{P::CENTER_VERTICAL, root}, {P::CENTER_HORIZONTAL, root}}, {}, Updater::kDownloadPage);
+    download->setVisible(false);
+    b.put(download, b.picture(pic.bg, 0.5f, false), 440, 250, 0, 0, Rules{{P::CENTER_VERTICAL, root}, {P::CENTER_HORIZONTAL, root}});
+    b.put(download, b.text(hint, kBlack), -2, -2, 0, 0, Rules{{P::ALIGN_TOP, download}, {P::CENTER_HORIZONTAL, download}}, top(20));
+    b.put(download, b.text(kErrorStart, kBlack), -2, -2, 0, 0, Rules{{P::CENTER_HORIZONTAL, root}, {P::CENTER_VERTICAL, root}}, {}, Updater::kErrorText)
+        ->setVisible(false);
+    b.put(download, b.button(kRetry, kBlack, pic.buttonUp, pic.buttonDown, new RetryPageListener(gui, updater, 1)), 80, 40, 0, 0,
+          Rules{{P::ALIGN_BOTTOM, download}, {P::ALIGN_LEFT, download}}, Margins{50, 0, 0, 50}, Updater::kRetryButton)
+        ->setVisible(false);
+    b.put(download, b.button(kExitGame, kBlack, pic.buttonUp, pic.buttonDown, new RetryPageListener(gui, updater, 2)), 80, 40, 0, 0,
+          Rules{{P::ALIGN_BOTTOM, download}, {P::ALIGN_RIGHT, download}}, Margins{0, 0, 50, 50}, Updater::kExitButton)
+        ->setVisible(false);
+    b.put(download, b.button(kCancel, kBlack, pic.buttonUp, pic.buttonDown, new RetryPageListener(gui, updater, 3)), 100, 40, 0, 0,
+          Rules{{P::ALIGN_BOTTOM, download}, {P::CENTER_HORIZONTAL, download}}, bottom(50), Updater::kCancelButton);
+    b.put(download, b.text("", kBlack), -2, -2, 0, 0, Rules{{P::CENTER_VERTICAL, download}, {P::ALIGN_LEFT, download}}, left(30), Updater::kCurrentFile);
+    auto* progressText = b.put(download, b.text("", kGrey), -2, -2, 0, 0, Rules{{P::ALIGN_RIGHT, download}, {P::CENTER_VERTICAL, download}},
+                               right(30), Updater::kProgressText);
+    auto* bar = new Korrin::G_ProgressBar();
+    bar->setBackgroundTexture(pic.progressBack);
+    bar->setProgressTexture(pic.progressFront);
+    b.put(download, bar, 300, 32, 0, 0, Rules{{P::BELOW, progressText}, {P::CENTER_HORIZONTAL, download}}, top(30), Updater::kProgressBar);
+}
+
+// The two modal dialogs: the cancel confirmation and the restart notice.
+void addDialogs(ScreenBuilder& b, Korrin::G_GUIManager* gui, Korrin::G_RelativeLayout* root, const ScreenPictures& pic,
+                Updater* updater) {
+    using P = G_RelativeLayoutParams;
+    // Cancel-confirm dialog.
+    auto* confirm = new Korrin::G_RelativeLayout();
+    confirm->setTexture(pic.littlePanel);
+    confirm->setModal(true);
+    b.put(root, confirm, 320, 160, 0, 0, Rules{{P::CENTER_HORIZONTAL, root}, {P::CENTER_VERTICAL, root}}, {}, Updater::kCancelDialog);
+    confirm->setVisible(false);
+    b.put(confirm, b.text(kFriendly, kGrey), -2, -2, 0, 5, Rules{{P::CENTER_HORIZONTAL, confirm}});
+    auto* question = b.text(kQuestionText, kGrey);
+    question->setLineSpace(5);
+    question->setStyle(Korrin::TEXT_STYLE_AUTO_RETURN);
+    b.put(confirm, question, 200, 50, 0, 0, Rules{{P::CENTER_HORIZONTAL, confirm}, {P::ALIGN_TOP, confirm}}, top(50), Updater::kQuestion);
+    b.put(confirm, b.button(kOk, kBlack, pic.dialogUp, pic.dialogDown, new RetryPageListener(gui, updater, 47)), 64, 40, 0, 0,
+          Rules{{P::ALIGN_BOTTOM, confirm}, {P::ALIGN_LEFT, confirm}}, Margins{70, 0, 0, 15}, Updater::kConfirmButton);
+    b.put(confirm, b.button(kCancel, kBlack, pic.resumeUp, pic.resumeDown, new RetryPageListener(gui, updater, 46)), 64, 40, 0, 0,
+          Rules{{P::ALIGN_RIGHT, confirm}, {P::ALIGN_BOTTOM, confirm}}, Margins{0, 0, 70, 15}, Updater::kResumeButton);
+
+    // Notice dialog.
+    auto* noticeDialog = new Korrin::G_RelativeLayout();
+    noticeDialog->setTexture(pic.littlePanel);
+    noticeDialog->setModal(true);
+    b.put(root, noticeDialog, 320, 160, 0, 0, Rules{{P::CENTER_HORIZONTAL, root}, {P::CENTER_VERTICAL, root}}, {}, Updater::kNoticeDialog);
+    noticeDialog->setVisible(false);
+    b.put(noticeDialog, b.text(kFriendly, kGrey), -2, -2, 0, 5, Rules{{P::CENTER_HORIZONTAL, noticeDialog}});
+    auto* noticeText = b.text(kRestartNotice, kGrey);
+    noticeText->setLineSpace(4);
+    noticeText->setStyle(Korrin::TEXT_STYLE_AUTO_RETURN);
+    b.put(noticeDialog, noticeText, 200, 60, 0, 0, Rules{{P::CENTER_HORIZONTAL, noticeDialog}, {P::ALIGN_TOP, noticeDialog}}, top(45), Updater::kNoticeText);
+    b.put(noticeDialog, b.button(kOk, kBlack, pic.dialogUp, pic.dialogDown, new RetryPageListener(gui, updater, 49)), 64, 40, 0, 0,
+          Rules{{P::ALIGN_BOTTOM, noticeDialog}, {P::CENTER_HORIZONTAL, noticeDialog}}, bottom(15), Updater::kNoticeButton);
+}
+
 }  // namespace
 
 void Updater::initiateUIs() {
     using P = G_RelativeLayoutParams;
     Korrin::G_GUIManager* gui = Korrin::G_GUIManager::getInstance();
     auto picture = [gui](const char* file) { return gui->registerTexture(kUIPack, file, 2, false, 0); };
-    Korrin::G_ABaseTexture* bg = picture("bg.png");
-    Korrin::G_ABaseTexture* buttonDown = picture("button_down.png");
-    Korrin::G_ABaseTexture* buttonUp = picture("button.png");
-    Korrin::G_ABaseTexture* progressFront = picture("downLoadProcess_front.png");
-    Korrin::G_ABaseTexture* progressBack = picture("downLoadProcess_back.png");
-    Korrin::G_ABaseTexture* littlePanel = picture("little_panel.png");
-    Korrin::G_ABaseTexture* dialogUp = picture("button.png");
-    Korrin::G_ABaseTexture* dialogDown = picture("button_down.png");
-    Korrin::G_ABaseTexture* resumeUp = picture("button.png");
-    Korrin::G_ABaseTexture* resumeDown = picture("button_down.png");
-    Korrin::G_ABaseTexture* cover = picture("LoginBk.png");
+    ScreenPictures pic;
+    pic.bg = picture("bg.png");
+    pic.buttonDown = picture("button_down.png");
+    pic.buttonUp = picture("button.png");
+    pic.progressFront = picture("downLoadProcess_front.png");
+    pic.progressBack = picture("downLoadProcess_back.png");
+    pic.littlePanel = picture("little_panel.png");
+    pic.dialogUp = picture("button.png");
+    pic.dialogDown = picture("button_down.png");
+    pic.resumeUp = picture("button.png");
+    pic.resumeDown = picture("button_down.png");
+    pic.cover = picture("LoginBk.png");
 
     mGUIManager = gui;
     mEventManager = Korrin::G_EventManager::getInstance();
@@ -187,11 +266,11 @@ void Updater::initiateUIs() {
     // Cover layer.
     auto* coverLayer = b.put(root, b.page(1.0f), -1, -1, 0, 0, Rules{{P::CENTER_HORIZONTAL, root}, {P::CENTER_VERTICAL, root}}, {}, kCover);
     coverLayer->setVisible(false);
-    b.put(coverLayer, b.picture(cover, 1.0f, false), 800, 480, 0, 0, Rules{{P::CENTER_VERTICAL, root}, {P::CENTER_HORIZONTAL, root}});
+    b.put(coverLayer, b.picture(pic.cover, 1.0f, false), 800, 480, 0, 0, Rules{{P::CENTER_VERTICAL, root}, {P::CENTER_HORIZONTAL, root}});
 
     // Checking page.
     auto* checking = b.put(root, b.page(0.0f), -1, -1, 0, 0, Rules{{P::CENTER_VERTICAL, root}, {P::CENTER_HORIZONTAL, root}}, {}, kCheckingPage);
-    b.put(checking, b.picture(bg, 0.5f, true), 440, 250, 0, 0, Rules{{P::CENTER_VERTICAL, root}, {P::CENTER_HORIZONTAL, root}});
+    b.put(checking, b.picture(pic.bg, 0.5f, true), 440, 250, 0, 0, Rules{{P::CENTER_VERTICAL, root}, {P::CENTER_HORIZONTAL, root}});
     auto* label = b.put(checking, b.text(kChecking, kBlack), -2, -2, 0, 0, Rules{{P::CENTER_VERTICAL, root}, {P::CENTER_HORIZONTAL, root}}, {}, kCheckingLabel);
     const char* dots[] = {".", "..", "..."};
     for (int i = 0; i < 3; ++i) {
@@ -201,7 +280,7 @@ void Updater::initiateUIs() {
     // Choice page.
     auto* choice = b.put(root, b.page(0.0f), -1, -1, 0, 0, Rules{{P::CENTER_VERTICAL, root}, {P::CENTER_HORIZONTAL, root}}, {}, kChoicePage);
     choice->setVisible(false);
-    b.put(choice, b.picture(bg, 0.5f, false), 440, 250, 0, 0, Rules{{P::CENTER_VERTICAL, root}, {P::CENTER_HORIZONTAL, root}});
+    b.put(choice, b.picture(pic.bg, 0.5f, false), 440, 250, 0, 0, Rules{{P::CENTER_VERTICAL, root}, {P::CENTER_HORIZONTAL, root}});
     b.put(choice, b.text(hint, kBlack), -2, -2, 0, 0, Rules{{P::ALIGN_TOP, choice}, {P::CENTER_HORIZONTAL, choice}}, top(30));
     auto* header = b.put(choice, b.page(0.0f), -1, 20, 0, 0, Rules{{P::ALIGN_TOP, choice}, {P::CENTER_HORIZONTAL, choice}}, top(60));
     b.put(header, b.text(kName, kBlack), -2, -2, 0, 0, Rules{{P::ALIGN_LEFT, header}, {P::CENTER_VERTICAL, header}}, left(30));
@@ -216,79 +295,30 @@ void Updater::initiateUIs() {
     mResultAdapter = new UpdaterResultAdapter(gui);
     grid->setAdapter(mResultAdapter, true);
     b.put(choice, b.text(kTotal1200, kBlack), -2, -2, 0, 0, Rules{{P::BELOW, grid}, {P::ALIGN_RIGHT, choice}}, Margins{0, 5, 30, 0}, kTotalSize);
-    b.put(choice, b.button(kRunCompat, kBlack, buttonUp, buttonDown, new UpdaterRunCompatibleListener(gui, this)), 120, 40, 0, 0,
+    b.put(choice, b.button(kRunCompat, kBlack, pic.buttonUp, pic.buttonDown, new UpdaterRunCompatibleListener(gui, this)), 120, 40, 0, 0,
           Rules{{P::ALIGN_BOTTOM, choice}, {P::ALIGN_RIGHT, choice}}, Margins{0, 0, 50, 50}, kRunButton);
-    b.put(choice, b.button(kDownload, kBlack, buttonUp, buttonDown, new UpdaterDownLoadListener(gui, this)), 120, 40, 0, 0,
+    b.put(choice, b.button(kDownload, kBlack, pic.buttonUp, pic.buttonDown, new UpdaterDownLoadListener(gui, this)), 120, 40, 0, 0,
           Rules{{P::ALIGN_BOTTOM, choice}, {P::ALIGN_LEFT, choice}}, Margins{50, 0, 0, 50}, kDownloadButton);
     b.put(choice, b.text(kWarning, kRed), -2, -2, 0, 0, Rules{{P::CENTER_HORIZONTAL, choice}, {P::ALIGN_BOTTOM, choice}}, bottom(15));
-    auto* choiceExit = b.put(choice, b.button(kExitGame, kGrey, buttonUp, buttonDown, new RetryPageListener(gui, this, 48)), 100, 40,
+    auto* choiceExit = b.put(choice, b.button(kExitGame, kGrey, pic.buttonUp, pic.buttonDown, new RetryPageListener(gui, this, 48)), 100, 40,
                              0, 0, Rules{{P::ALIGN_BOTTOM, choice}, {P::CENTER_HORIZONTAL, choice}}, Margins{50, 0, 0, 50}, kChoiceExitButton);
     choiceExit->setVisible(false);
 
-    // Download page.
-    auto* download = b.put(root, b.page(0.0f), -1, -1, 0, 0, Rules{{P::CENTER_VERTICAL, root}, {P::CENTER_HORIZONTAL, root}}, {}, kDownloadPage);
-    download->setVisible(false);
-    b.put(download, b.picture(bg, 0.5f, false), 440, 250, 0, 0, Rules{{P::CENTER_VERTICAL, root}, {P::CENTER_HORIZONTAL, root}});
-    b.put(download, b.text(hint, kBlack), -2, -2, 0, 0, Rules{{P::ALIGN_TOP, download}, {P::CENTER_HORIZONTAL, download}}, top(20));
-    b.put(download, b.text(kErrorStart, kBlack), -2, -2, 0, 0, Rules{{P::CENTER_HORIZONTAL, root}, {P::CENTER_VERTICAL, root}}, {}, kErrorText)
-        ->setVisible(false);
-    b.put(download, b.button(kRetry, kBlack, buttonUp, buttonDown, new RetryPageListener(gui, this, 1)), 80, 40, 0, 0,
-          Rules{{P::ALIGN_BOTTOM, download}, {P::ALIGN_LEFT, download}}, Margins{50, 0, 0, 50}, kRetryButton)
-        ->setVisible(false);
-    b.put(download, b.button(kExitGame, kBlack, buttonUp, buttonDown, new RetryPageListener(gui, this, 2)), 80, 40, 0, 0,
-          Rules{{P::ALIGN_BOTTOM, download}, {P::ALIGN_RIGHT, download}}, Margins{0, 0, 50, 50}, kExitButton)
-        ->setVisible(false);
-    b.put(download, b.button(kCancel, kBlack, buttonUp, buttonDown, new RetryPageListener(gui, this, 3)), 100, 40, 0, 0,
-          Rules{{P::ALIGN_BOTTOM, download}, {P::CENTER_HORIZONTAL, download}}, bottom(50), kCancelButton);
-    b.put(download, b.text("", kBlack), -2, -2, 0, 0, Rules{{P::CENTER_VERTICAL, download}, {P::ALIGN_LEFT, download}}, left(30), kCurrentFile);
-    auto* progressText = b.put(download, b.text("", kGrey), -2, -2, 0, 0, Rules{{P::ALIGN_RIGHT, download}, {P::CENTER_VERTICAL, download}},
-                               right(30), kProgressText);
-    auto* bar = new Korrin::G_ProgressBar();
-    bar->setBackgroundTexture(progressBack);
-    bar->setProgressTexture(progressFront);
-    b.put(download, bar, 300, 32, 0, 0, Rules{{P::BELOW, progressText}, {P::CENTER_HORIZONTAL, download}}, top(30), kProgressBar);
+    addDownloadPage(b, gui, root, pic, hint, this);
 
     // System-notice page.
     auto* noticePage = b.put(root, b.page(0.0f), -1, -1, 0, 0, Rules{{P::CENTER_VERTICAL, root}, {P::CENTER_HORIZONTAL, root}}, {}, kNoticePage);
     noticePage->setVisible(false);
-    b.put(noticePage, b.picture(bg, 0.5f, false), 440, 250, 0, 0, Rules{{P::CENTER_VERTICAL, root}, {P::CENTER_HORIZONTAL, root}});
+    b.put(noticePage, b.picture(pic.bg, 0.5f, false), 440, 250, 0, 0, Rules{{P::CENTER_VERTICAL, root}, {P::CENTER_HORIZONTAL, root}});
     b.put(noticePage, b.text(kNoticeTitle, kBlack), -2, -2, 0, 0, Rules{{P::ALIGN_TOP, noticePage}, {P::CENTER_HORIZONTAL, noticePage}}, top(50));
     auto* notice = b.text(std::string(kNotice1) + site + kNotice2, kBlack);
     notice->setLineSpace(8);
     notice->setStyle(Korrin::TEXT_STYLE_AUTO_RETURN);
     b.put(noticePage, notice, 400, 80, 0, 0, Rules{{P::CENTER_VERTICAL, noticePage}, {P::CENTER_HORIZONTAL, noticePage}});
-    b.put(noticePage, b.button(kExitGame, kBlack, buttonUp, buttonDown, new RetryPageListener(gui, this, 4)), 100, 40, 0, 0,
+    b.put(noticePage, b.button(kExitGame, kBlack, pic.buttonUp, pic.buttonDown, new RetryPageListener(gui, this, 4)), 100, 40, 0, 0,
           Rules{{P::ALIGN_BOTTOM, noticePage}, {P::CENTER_HORIZONTAL, notice}}, bottom(50), kNoticeExitButton);
 
-    // Cancel-confirm dialog.
-    auto* confirm = new Korrin::G_RelativeLayout();
-    confirm->setTexture(littlePanel);
-    confirm->setModal(true);
-    b.put(root, confirm, 320, 160, 0, 0, Rules{{P::CENTER_HORIZONTAL, root}, {P::CENTER_VERTICAL, root}}, {}, kCancelDialog);
-    confirm->setVisible(false);
-    b.put(confirm, b.text(kFriendly, kGrey), -2, -2, 0, 5, Rules{{P::CENTER_HORIZONTAL, confirm}});
-    auto* question = b.text(kQuestionText, kGrey);
-    question->setLineSpace(5);
-    question->setStyle(Korrin::TEXT_STYLE_AUTO_RETURN);
-    b.put(confirm, question, 200, 50, 0, 0, Rules{{P::CENTER_HORIZONTAL, confirm}, {P::ALIGN_TOP, confirm}}, top(50), kQuestion);
-    b.put(confirm, b.button(kOk, kBlack, dialogUp, dialogDown, new RetryPageListener(gui, this, 47)), 64, 40, 0, 0,
-          Rules{{P::ALIGN_BOTTOM, confirm}, {P::ALIGN_LEFT, confirm}}, Margins{70, 0, 0, 15}, kConfirmButton);
-    b.put(confirm, b.button(kCancel, kBlack, resumeUp, resumeDown, new RetryPageListener(gui, this, 46)), 64, 40, 0, 0,
-          Rules{{P::ALIGN_RIGHT, confirm}, {P::ALIGN_BOTTOM, confirm}}, Margins{0, 0, 70, 15}, kResumeButton);
-
-    // Notice dialog.
-    auto* noticeDialog = new Korrin::G_RelativeLayout();
-    noticeDialog->setTexture(littlePanel);
-    noticeDialog->setModal(true);
-    b.put(root, noticeDialog, 320, 160, 0, 0, Rules{{P::CENTER_HORIZONTAL, root}, {P::CENTER_VERTICAL, root}}, {}, kNoticeDialog);
-    noticeDialog->setVisible(false);
-    b.put(noticeDialog, b.text(kFriendly, kGrey), -2, -2, 0, 5, Rules{{P::CENTER_HORIZONTAL, noticeDialog}});
-    auto* noticeText = b.text(kRestartNotice, kGrey);
-    noticeText->setLineSpace(4);
-    noticeText->setStyle(Korrin::TEXT_STYLE_AUTO_RETURN);
-    b.put(noticeDialog, noticeText, 200, 60, 0, 0, Rules{{P::CENTER_HORIZONTAL, noticeDialog}, {P::ALIGN_TOP, noticeDialog}}, top(45), kNoticeText);
-    b.put(noticeDialog, b.button(kOk, kBlack, dialogUp, dialogDown, new RetryPageListener(gui, this, 49)), 64, 40, 0, 0,
-          Rules{{P::ALIGN_BOTTOM, noticeDialog}, {P::CENTER_HORIZONTAL, noticeDialog}}, bottom(15), kNoticeButton);
+    addDialogs(b, gui, root, pic, this);
 
     root->requestLayout();
     mUIBuilt = true;

@@ -107,40 +107,34 @@ G_RelativeLayout* addPage(G_RelativeLayout* area, int width, int height, bool vi
     return page;
 }
 
-}  // namespace
+// What every part of the panel is built from: the set-up handles, the
+// pictures, and the views the later parts are placed against.
+struct PanelParts {
+    G_GUIManager* gui;
+    CFarmScriptInterface* farm;
+    G_RelativeLayout* root;
+    const Pictures& pic;
+    G_RelativeLayout* panel = nullptr;
+    G_RelativeLayout* titleBar = nullptr;
+    G_RelativeLayout* area = nullptr;
+    G_JButton* close = nullptr;
+    int listHeight = 0;
+    int rightWidth = 0;
+    int leftWidth = 0;
+};
 
-void CFarmUI::createUIPersonalInfo() {
-    G_GUIManager* gui = mGUIManager;
-    Pictures pic{};
-    pic.helpDown = registerPicture("help_button_down.png");
-    pic.helpUp = registerPicture("help_button_up.png");
-    pic.right = registerPicture("panel_right.png");
-    pic.rightDown = registerPicture("panel_right_down.png");
-    pic.left = registerPicture("panel_left.png");
-    pic.leftDown = registerPicture("panel_left_down.png");
-    pic.information = registerPicture("infomation.png");
-    pic.title = registerPicture("title.png");
-    pic.tab = registerPicture("tab.png");
-    // The text buttons register their own pair; these stay unused.
-    registerPicture("button.png");
-    registerPicture("button_down.png");
-    pic.panel = registerPicture("panel.png");
-    pic.tabUp = registerPicture("tab_up.png");
-    pic.tabDown = registerPicture("tab_down.png");
-    registerPicture("button.png");
-    registerPicture("button_down.png");
-    const char* frames[] = {"loading_01.png", "loading_02.png", "loading_03.png",
-                            "loading_04.png", "loading_05.png", "loading_06.png"};
-    for (int i = 0; i < 6; ++i) pic.loading[i] = registerPicture(frames[i]);
-
-    // The frame.
+// The modal frame with its wait animation, the title bar and the information area.
+void addFrame(PanelParts& parts) {
+    G_GUIManager* gui = parts.gui;
+    const Pictures& pic = parts.pic;
     auto* panel = new G_RelativeLayout();
     panel->setAlpha(0.0f);
     panel->setModal(true);
     panel->setVisible(false);
-    mRootView->addView(panel, placed(new J(kPanelWidth, kPanelHeight, 0, 0),
-                                     {{P::CENTER_HORIZONTAL, mRootView}, {P::CENTER_VERTICAL, mRootView}}));
+    parts.root->addView(panel, placed(new J(kPanelWidth, kPanelHeight, 0, 0),
+                                      {{P::CENTER_HORIZONTAL, parts.root}, {P::CENTER_VERTICAL, parts.root}}));
     gui->registerView(kPersonalPanelId, panel);
+    parts.panel = panel;
 
     auto* wait = new G_BlinkView();
     wait->setIntervalTime(100);
@@ -154,41 +148,50 @@ void CFarmUI::createUIPersonalInfo() {
     panel->addView(titleBar, placed(new P(-1, -2, 0, 0), {{P::ALIGN_TOP, panel}}));
     P* params = placed(new P(-2, -2, 0, 8), {{P::CENTER_HORIZONTAL, titleBar}});
     gui->registerView(kPersonalTitleId, addPanelText(titleBar, str_panel_persnal_info, kGrey, params));
+    parts.titleBar = titleBar;
 
     auto* area = new G_RelativeLayout();
     area->setTexture(pic.information);
     const int areaHeight = kPanelHeight - pic.title->getHeight() - pic.tab->getHeight();
     panel->addView(area, placed(new P(-1, areaHeight, 0, 0), {{P::ALIGN_BOTTOM, panel}}));
+    parts.area = area;
+}
 
-    // The bottom bar.
+// The page counters share one spot, left of the close button's right edge.
+G_TextView* addCounter(const PanelParts& parts, int id) {
+    P* spot = placed(wrap(), {{P::ALIGN_RIGHT, parts.area}, {P::ALIGN_BOTTOM, parts.close}});
+    spot->mRightMargin = 68;
+    spot->mBottomMargin = 5;
+    G_TextView* counter = addPanelText(parts.area, "12/12", kRed, spot);
+    parts.gui->registerView(id, counter);
+    return counter;
+}
+
+// The bottom bar: close, show-message, the log and notice counters,
+// and the feedback and invite buttons that start hidden.
+void addBottomBar(PanelParts& parts) {
+    G_GUIManager* gui = parts.gui;
+    G_RelativeLayout* area = parts.area;
     auto* close = new G_JButton(str_button_exit);
-    close->addMouseListener(new FarmInfoCloseListener(gui, mFarm));
+    close->addMouseListener(new FarmInfoCloseListener(gui, parts.farm));
     J* jp = placed(new J(64, 32, 0, 0), {{P::CENTER_HORIZONTAL, area}, {P::ALIGN_BOTTOM, area}});
     jp->mBottomMargin = 14;
     area->addView(close, jp);
+    parts.close = close;
 
     auto* view = new G_JButton(str_button_show);
-    view->addMouseListener(new msgShowListener(gui, mFarm));
+    view->addMouseListener(new msgShowListener(gui, parts.farm));
     jp = placed(new J(64, 32, 0, 0), {{P::LEFT_OF, close}, {P::ALIGN_BOTTOM, area}});
     jp->mRightMargin = 42;
     jp->mBottomMargin = 14;
     area->addView(view, jp);
     gui->registerView(kLeaveMsgViewButtonId, view);
 
-    // The three page counters share one spot.
-    const auto addCounter = [&](int id) {
-        P* spot = placed(wrap(), {{P::ALIGN_RIGHT, area}, {P::ALIGN_BOTTOM, close}});
-        spot->mRightMargin = 68;
-        spot->mBottomMargin = 5;
-        G_TextView* counter = addPanelText(area, "12/12", kRed, spot);
-        gui->registerView(id, counter);
-        return counter;
-    };
-    addCounter(kLogCounterId);
-    addCounter(kNoticeCounterId);
+    addCounter(parts, kLogCounterId);
+    addCounter(parts, kNoticeCounterId);
 
     auto* feedback = new G_JButton(str_user_feedback);
-    feedback->addMouseListener(new FeedbackListener(gui, mFarm));
+    feedback->addMouseListener(new FeedbackListener(gui, parts.farm));
     jp = placed(new J(80, 30, 0, 0), {{P::ALIGN_LEFT, area}, {P::ALIGN_BOTTOM, area}});
     jp->mLeftMargin = 30;
     jp->mBottomMargin = 15;
@@ -197,48 +200,25 @@ void CFarmUI::createUIPersonalInfo() {
     gui->registerView(kFeedbackButtonId, feedback);
 
     auto* invite = new G_JButton(str_invite_friend);
-    invite->addMouseListener(new InviteListener(gui, mFarm));
+    invite->addMouseListener(new InviteListener(gui, parts.farm));
     jp = placed(new J(100, 30, 0, 0), {{P::ALIGN_RIGHT, area}, {P::ALIGN_BOTTOM, area}});
     jp->mRightMargin = 20;
     jp->mBottomMargin = 15;
     area->addView(invite, jp);
     invite->setVisible(false);
     gui->registerView(kInviteButtonId, invite);
+}
 
-    // The personal page.
-    G_RelativeLayout* personalPage = addPage(area, -1, pic.information->getHeight() - 95, true);
-    gui->registerView(kPersonalPageId, personalPage);
-
-    auto* help = new G_Button();
-    help->setTexture(pic.helpUp);
-    help->setTexMouseDown(pic.helpDown);
-    help->addMouseListener(new HelpListener(gui, mFarm));
-    jp = placed(new J(-2, -2, 0, 0), {{P::ALIGN_TOP, personalPage}, {P::ALIGN_RIGHT, personalPage}});
-    jp->mTopMargin = 5;
-    jp->mRightMargin = 18;
-    personalPage->addView(help, jp);
-    gui->registerView(kHelpButtonId, help);
-
-    auto* head = new G_View();
-    params = placed(new P(100, 100, 0, 0), {{P::ALIGN_TOP, personalPage}, {P::ALIGN_LEFT, personalPage}});
-    params->mLeftMargin = 30;
-    params->mTopMargin = 20;
-    personalPage->addView(head, params);
-    gui->registerView(kPersonalHeadId, head);
-
-    auto* setHead = new G_JButton(str_btn_setting_head);
-    setHead->addMouseListener(new StatueSeleInitListener(gui, mFarm));
-    jp = placed(new J(-2, -2, 0, 0), {{P::BELOW, head}, {P::CENTER_HORIZONTAL, head}});
-    jp->mTopMargin = 5;
-    personalPage->addView(setHead, jp);
-    gui->registerView(kSetHeadButtonId, setHead);
-
-    params = placed(new P(85, 20, 0, 0), {{P::ALIGN_TOP, personalPage}, {P::RIGHT_OF, head}});
+// The name row: nickname with its change link in brackets, level and experience.
+// Returns the level label, which the money row sits below.
+G_TextView* addNameRow(const PanelParts& parts, G_RelativeLayout* personalPage, G_View* head) {
+    G_GUIManager* gui = parts.gui;
+    P* params = placed(new P(85, 20, 0, 0), {{P::ALIGN_TOP, personalPage}, {P::RIGHT_OF, head}});
     params->mLeftMargin = 20;
     params->mTopMargin = 30;
     G_TextView* name = addPanelText(personalPage, str_panel_persnal_info, kGrey, params);
     name->setAlpha(0.0f);
-    name->addMouseListener(new NicknameListener(gui, mFarm));
+    name->addMouseListener(new NicknameListener(gui, parts.farm));
     gui->registerView(kPersonalNameId, name);
 
     params = placed(wrap(), {{P::BELOW, name}, {P::RIGHT_OF, head}});
@@ -253,7 +233,7 @@ void CFarmUI::createUIPersonalInfo() {
     open->setFontStyle(kBoldStyle);
     gui->registerView(kNameOpenBracketId, open);
 
-    G_Button* link = newTextLink(str_ModifyNickName, new NicknameListener(gui, mFarm));
+    G_Button* link = newTextLink(str_ModifyNickName, new NicknameListener(gui, parts.farm));
     params = placed(wrap(), {{P::ALIGN_TOP, personalPage}, {P::RIGHT_OF, open}});
     params->mLeftMargin = 5;
     params->mTopMargin = 30;
@@ -280,8 +260,13 @@ void CFarmUI::createUIPersonalInfo() {
     params = placed(wrap(), {{P::BELOW, name}, {P::RIGHT_OF, expLabel}});
     params->mTopMargin = 25;
     gui->registerView(kPersonalExperienceId, addPanelText(personalPage, "1024", kSkyBlue, params));
+    return levelLabel;
+}
 
-    params = placed(wrap(), {{P::BELOW, levelLabel}, {P::RIGHT_OF, head}});
+// The money row, then the hidden account balance and purchase-log link below it.
+void addMoneyRows(const PanelParts& parts, G_RelativeLayout* personalPage, G_View* head, G_TextView* levelLabel) {
+    G_GUIManager* gui = parts.gui;
+    P* params = placed(wrap(), {{P::BELOW, levelLabel}, {P::RIGHT_OF, head}});
     params->mLeftMargin = 20;
     params->mTopMargin = 10;
     G_TextView* moneyLabel = addPanelText(personalPage, str_panel_persnal_info_money, kGrey, params);
@@ -305,40 +290,76 @@ void CFarmUI::createUIPersonalInfo() {
 
     // The purchase log opens from here, beside the balance it accounts for;
     // at the page's right edge, so a longer balance never runs into it.
-    G_Button* paidLog = newTextLink(str_paid_info_title, new PaidLogOpenListener(gui, mFarm));
+    G_Button* paidLog = newTextLink(str_paid_info_title, new PaidLogOpenListener(gui, parts.farm));
     params = placed(wrap(), {{P::BELOW, moneyLabel}, {P::ALIGN_RIGHT, personalPage}});
     params->mRightMargin = 30;
     params->mTopMargin = 10;
     personalPage->addView(paidLog, params);
     paidLog->setVisible(false);
     gui->registerView(kPaidLogLinkId, paidLog);
+}
 
-    // The list pages.
-    const int listHeight = pic.information->getHeight() - 90;
-    const int rightWidth = pic.right->getWidth();
-    const int leftWidth = pic.left->getWidth();
+// The personal page: help button, head picture with its set-head button, then the rows.
+void addPersonalPage(const PanelParts& parts) {
+    G_GUIManager* gui = parts.gui;
+    G_RelativeLayout* personalPage = addPage(parts.area, -1, parts.pic.information->getHeight() - 95, true);
+    gui->registerView(kPersonalPageId, personalPage);
 
-    G_RelativeLayout* logPage = addPage(area, -1, listHeight, false);
+    auto* help = new G_Button();
+    help->setTexture(parts.pic.helpUp);
+    help->setTexMouseDown(parts.pic.helpDown);
+    help->addMouseListener(new HelpListener(gui, parts.farm));
+    J* jp = placed(new J(-2, -2, 0, 0), {{P::ALIGN_TOP, personalPage}, {P::ALIGN_RIGHT, personalPage}});
+    jp->mTopMargin = 5;
+    jp->mRightMargin = 18;
+    personalPage->addView(help, jp);
+    gui->registerView(kHelpButtonId, help);
+
+    auto* head = new G_View();
+    P* params = placed(new P(100, 100, 0, 0), {{P::ALIGN_TOP, personalPage}, {P::ALIGN_LEFT, personalPage}});
+    params->mLeftMargin = 30;
+    params->mTopMargin = 20;
+    personalPage->addView(head, params);
+    gui->registerView(kPersonalHeadId, head);
+
+    auto* setHead = new G_JButton(str_btn_setting_head);
+    setHead->addMouseListener(new StatueSeleInitListener(gui, parts.farm));
+    jp = placed(new J(-2, -2, 0, 0), {{P::BELOW, head}, {P::CENTER_HORIZONTAL, head}});
+    jp->mTopMargin = 5;
+    personalPage->addView(setHead, jp);
+    gui->registerView(kSetHeadButtonId, setHead);
+
+    G_TextView* levelLabel = addNameRow(parts, personalPage, head);
+    addMoneyRows(parts, personalPage, head, levelLabel);
+}
+
+// The log, notice and leave-message pages: arrows either side of a one-column grid.
+void addListPages(const PanelParts& parts) {
+    G_GUIManager* gui = parts.gui;
+    const Pictures& pic = parts.pic;
+    G_RelativeLayout* area = parts.area;
+
+    G_RelativeLayout* logPage = addPage(area, -1, parts.listHeight, false);
     gui->registerView(kLogPageId, logPage);
-    addArrow(logPage, pic.right, pic.rightDown, rightWidth, P::ALIGN_RIGHT, false,
-             new MessageNextPageListener(gui, mFarm));
+    addArrow(logPage, pic.right, pic.rightDown, parts.rightWidth, P::ALIGN_RIGHT, false,
+             new MessageNextPageListener(gui, parts.farm));
     addArrow(logPage, pic.left, pic.leftDown, pic.leftDown->getWidth(), P::ALIGN_LEFT, false,
-             new MessagePrePageListener(gui, mFarm));
+             new MessagePrePageListener(gui, parts.farm));
     const int logPadding[4] = {5, 0, 10, 50};
     G_GridView* logGrid =
         addGrid(logPage, 1, logPadding, placed(new P(320, -1, 0, 0), {{P::CENTER_HORIZONTAL, logPage}}));
     logGrid->setId(kLogGridId);
     gui->registerView(kLogGridId, logGrid);
 
-    G_RelativeLayout* noticePage = addPage(area, -1, listHeight, false);
+    G_RelativeLayout* noticePage = addPage(area, -1, parts.listHeight, false);
     gui->registerView(kNoticePageId, noticePage);
-    params = placed(wrap(), {{P::CENTER_HORIZONTAL, area}, {P::ALIGN_TOP, area}});
+    P* params = placed(wrap(), {{P::CENTER_HORIZONTAL, area}, {P::ALIGN_TOP, area}});
     params->mTopMargin = 80;
     gui->registerView(kNoNoticeTextId, addPanelText(noticePage, str_no_notice_info, kGrey, params));
-    addArrow(noticePage, pic.right, pic.rightDown, rightWidth, P::ALIGN_RIGHT, false,
-             new NoticeNextPageListener(gui, mFarm));
-    addArrow(noticePage, pic.left, pic.leftDown, leftWidth, P::ALIGN_LEFT, false,
-             new NoticePrePageListener(gui, mFarm));
+    addArrow(noticePage, pic.right, pic.rightDown, parts.rightWidth, P::ALIGN_RIGHT, false,
+             new NoticeNextPageListener(gui, parts.farm));
+    addArrow(noticePage, pic.left, pic.leftDown, parts.leftWidth, P::ALIGN_LEFT, false,
+             new NoticePrePageListener(gui, parts.farm));
     const int noticePadding[4] = {5, 0, 10, 50};
     G_GridView* noticeGrid =
         addGrid(noticePage, 1, noticePadding, placed(new P(320, -1, 0, 0), {{P::CENTER_HORIZONTAL, noticePage}}));
@@ -346,12 +367,12 @@ void CFarmUI::createUIPersonalInfo() {
     noticeGrid->setId(kNoticeGridId);
     gui->registerView(kNoticeGridId, noticeGrid);
 
-    G_RelativeLayout* messagePage = addPage(area, -1, listHeight, false);
+    G_RelativeLayout* messagePage = addPage(area, -1, parts.listHeight, false);
     gui->registerView(kLeaveMsgPageId, messagePage);
-    addArrow(messagePage, pic.right, pic.rightDown, rightWidth, P::ALIGN_RIGHT, true,
-             new LeaveMsgRightListener(gui, mFarm));
-    addArrow(messagePage, pic.left, pic.leftDown, leftWidth, P::ALIGN_LEFT, true,
-             new LeaveMsgLeftListener(gui, mFarm));
+    addArrow(messagePage, pic.right, pic.rightDown, parts.rightWidth, P::ALIGN_RIGHT, true,
+             new LeaveMsgRightListener(gui, parts.farm));
+    addArrow(messagePage, pic.left, pic.leftDown, parts.leftWidth, P::ALIGN_LEFT, true,
+             new LeaveMsgLeftListener(gui, parts.farm));
     params = placed(wrap(), {{P::CENTER_HORIZONTAL, messagePage}, {P::CENTER_VERTICAL, messagePage}});
     G_TextView* noMessage = addPanelText(messagePage, str_no_leave_msg, kGrey, params);
     noMessage->setVisible(false);
@@ -362,22 +383,26 @@ void CFarmUI::createUIPersonalInfo() {
     messageGrid->setVerticalSpace(1);
     messageGrid->setId(kLeaveMsgGridId);
     gui->registerView(kLeaveMsgGridId, messageGrid);
+}
 
-    // The leave-message detail view, in place of the panel.
+// The leave-message detail view, in place of the panel under the root.
+void addLeaveMsgDetail(const PanelParts& parts) {
+    G_GUIManager* gui = parts.gui;
+    const Pictures& pic = parts.pic;
     auto* detail = new G_RelativeLayout();
     detail->setTexture(pic.panel);
     detail->setModal(true);
     detail->setVisible(false);
-    mRootView->addView(detail, placed(new J(351, 247, 0, 0),
-                                      {{P::CENTER_HORIZONTAL, mRootView}, {P::CENTER_VERTICAL, mRootView}}));
+    parts.root->addView(detail, placed(new J(351, 247, 0, 0),
+                                       {{P::CENTER_HORIZONTAL, parts.root}, {P::CENTER_VERTICAL, parts.root}}));
     gui->registerView(kLeaveMsgDetailId, detail);
-    addArrow(detail, pic.right, pic.rightDown, rightWidth, P::ALIGN_RIGHT, true,
-             new LeaveMsgDetailRightListener(gui, mFarm));
-    addArrow(detail, pic.left, pic.leftDown, leftWidth, P::ALIGN_LEFT, true,
-             new LeaveMsgDetailLeftListener(gui, mFarm));
+    addArrow(detail, pic.right, pic.rightDown, parts.rightWidth, P::ALIGN_RIGHT, true,
+             new LeaveMsgDetailRightListener(gui, parts.farm));
+    addArrow(detail, pic.left, pic.leftDown, parts.leftWidth, P::ALIGN_LEFT, true,
+             new LeaveMsgDetailLeftListener(gui, parts.farm));
     auto* author = new G_RelativeLayout();
     author->setAlpha(0.0f);
-    params = placed(new P(88, 92, 0, 0), {{P::CENTER_VERTICAL, detail}});
+    P* params = placed(new P(88, 92, 0, 0), {{P::CENTER_VERTICAL, detail}});
     params->mLeftMargin = 40;
     detail->addView(author, params);
     auto* authorHead = new G_View();
@@ -396,30 +421,35 @@ void CFarmUI::createUIPersonalInfo() {
     G_TextView* position = addPanelText(detail, "12/12", kDarkRed, params);
     gui->registerView(kDetailPositionId, position);
     auto* detailClose = new G_JButton(str_button_exit);
-    detailClose->addMouseListener(new LeaveMsgDetaiCloseListener(gui, mFarm));
+    detailClose->addMouseListener(new LeaveMsgDetaiCloseListener(gui, parts.farm));
     params = placed(new P(64, 32, 0, 0), {{P::RIGHT_OF, position}, {P::ALIGN_BOTTOM, detail}});
     params->mLeftMargin = 42;
     params->mBottomMargin = 14;
     detail->addView(detailClose, params);
     auto* reply = new G_JButton(str_button_sendback);
-    reply->addMouseListener(new SendbackListener(gui, mFarm));
-    jp = placed(new J(64, 32, 0, 0), {{P::LEFT_OF, position}, {P::ALIGN_BOTTOM, detail}});
+    reply->addMouseListener(new SendbackListener(gui, parts.farm));
+    J* jp = placed(new J(64, 32, 0, 0), {{P::LEFT_OF, position}, {P::ALIGN_BOTTOM, detail}});
     jp->mRightMargin = 42;
     jp->mBottomMargin = 14;
     detail->addView(reply, jp);
     gui->registerView(kDetailReplyId, reply);
+}
 
-    // The harvest page and its counter.
+// The harvest page: three columns, an empty-list text, and its own hidden counter.
+void addHarvestPage(const PanelParts& parts) {
+    G_GUIManager* gui = parts.gui;
+    const Pictures& pic = parts.pic;
+    G_RelativeLayout* area = parts.area;
     auto* harvestPage = new G_RelativeLayout();
     harvestPage->setTexture(pic.panel);
     harvestPage->setAlpha(0.0f);
-    area->addView(harvestPage, placed(new P(kPanelWidth, listHeight, 0, 0),
+    area->addView(harvestPage, placed(new P(kPanelWidth, parts.listHeight, 0, 0),
                                       {{P::ALIGN_TOP, area}, {P::CENTER_HORIZONTAL, area}}));
     gui->registerView(kHarvestPageId, harvestPage);
-    addArrow(harvestPage, pic.right, pic.rightDown, rightWidth, P::ALIGN_RIGHT, false,
-             new MyHarvestNextPageListener(gui, mFarm));
-    addArrow(harvestPage, pic.left, pic.leftDown, leftWidth, P::ALIGN_LEFT, false,
-             new MyHarvestPrePageListener(gui, mFarm));
+    addArrow(harvestPage, pic.right, pic.rightDown, parts.rightWidth, P::ALIGN_RIGHT, false,
+             new MyHarvestNextPageListener(gui, parts.farm));
+    addArrow(harvestPage, pic.left, pic.leftDown, parts.leftWidth, P::ALIGN_LEFT, false,
+             new MyHarvestPrePageListener(gui, parts.farm));
     const int harvestPadding[4] = {1, 0, 2, 50};
     G_GridView* harvestGrid =
         addGrid(harvestPage, 3, harvestPadding,
@@ -427,14 +457,18 @@ void CFarmUI::createUIPersonalInfo() {
                        {{P::CENTER_HORIZONTAL, harvestPage}}));
     harvestGrid->setId(kHarvestGridId);
     gui->registerView(kHarvestGridId, harvestGrid);
-    params = placed(wrap(), {{P::CENTER_VERTICAL, harvestPage}, {P::CENTER_HORIZONTAL, harvestPage}});
+    P* params = placed(wrap(), {{P::CENTER_VERTICAL, harvestPage}, {P::CENTER_HORIZONTAL, harvestPage}});
     gui->registerView(kHarvestEmptyId, addPanelText(harvestPage, str_panel_sort_friends_no_harvest, kRed, params));
-    addCounter(kHarvestPageTextId)->setVisible(false);
+    addCounter(parts, kHarvestPageTextId)->setVisible(false);
+}
 
-    // The tab strip.
+// The tab strip below the title: five toggles of one group, left to right.
+void addTabStrip(const PanelParts& parts) {
+    G_GUIManager* gui = parts.gui;
+    const Pictures& pic = parts.pic;
     auto* strip = new G_RelativeLayout();
     strip->setTexture(pic.tab);
-    panel->addView(strip, placed(new P(-1, -2, 0, 0), {{P::BELOW, titleBar}}));
+    parts.panel->addView(strip, placed(new P(-1, -2, 0, 0), {{P::BELOW, parts.titleBar}}));
     const int tabHeight = pic.tabUp->getHeight() - 2;
     G_View* previous = nullptr;
     const auto addTab = [&](int id, int width, const char* caption) {
@@ -459,9 +493,48 @@ void CFarmUI::createUIPersonalInfo() {
         previous = tab;
         return tab;
     };
-    addTab(kLogTabId, -2, str_tab_log)->addMouseListener(new TabMessageListener(gui, mFarm));
-    addTab(kNoticeTabId, -2, str_tab_notify)->addMouseListener(new TabNoticeListener(gui, mFarm));
-    addTab(kLeaveMsgTabId, -2, str_tab_message)->addMouseListener(new TabLeaveMsgListener(gui, mFarm));
-    addTab(kPersonalTabId, 68, str_tab_person_info)->addMouseListener(new TabPersonalListener(gui, mFarm));
-    addTab(kHarvestTabId, 68, str_panel_sort_friends_my_harvest)->addMouseListener(new TabExpertListener(mFarm, gui));
+    CFarmScriptInterface* farm = parts.farm;
+    addTab(kLogTabId, -2, str_tab_log)->addMouseListener(new TabMessageListener(gui, farm));
+    addTab(kNoticeTabId, -2, str_tab_notify)->addMouseListener(new TabNoticeListener(gui, farm));
+    addTab(kLeaveMsgTabId, -2, str_tab_message)->addMouseListener(new TabLeaveMsgListener(gui, farm));
+    addTab(kPersonalTabId, 68, str_tab_person_info)->addMouseListener(new TabPersonalListener(gui, farm));
+    addTab(kHarvestTabId, 68, str_panel_sort_friends_my_harvest)->addMouseListener(new TabExpertListener(farm, gui));
+}
+
+}  // namespace
+
+void CFarmUI::createUIPersonalInfo() {
+    Pictures pic{};
+    pic.helpDown = registerPicture("help_button_down.png");
+    pic.helpUp = registerPicture("help_button_up.png");
+    pic.right = registerPicture("panel_right.png");
+    pic.rightDown = registerPicture("panel_right_down.png");
+    pic.left = registerPicture("panel_left.png");
+    pic.leftDown = registerPicture("panel_left_down.png");
+    pic.information = registerPicture("infomation.png");
+    pic.title = registerPicture("title.png");
+    pic.tab = registerPicture("tab.png");
+    // The text buttons register their own pair; these stay unused.
+    registerPicture("button.png");
+    registerPicture("button_down.png");
+    pic.panel = registerPicture("panel.png");
+    pic.tabUp = registerPicture("tab_up.png");
+    pic.tabDown = registerPicture("tab_down.png");
+    registerPicture("button.png");
+    registerPicture("button_down.png");
+    const char* frames[] = {"loading_01.png", "loading_02.png", "loading_03.png",
+                            "loading_04.png", "loading_05.png", "loading_06.png"};
+    for (int i = 0; i < 6; ++i) pic.loading[i] = registerPicture(frames[i]);
+
+    PanelParts parts{mGUIManager, mFarm, mRootView, pic};
+    addFrame(parts);
+    addBottomBar(parts);
+    addPersonalPage(parts);
+    parts.listHeight = pic.information->getHeight() - 90;
+    parts.rightWidth = pic.right->getWidth();
+    parts.leftWidth = pic.left->getWidth();
+    addListPages(parts);
+    addLeaveMsgDetail(parts);
+    addHarvestPage(parts);
+    addTabStrip(parts);
 }

@@ -38,6 +38,74 @@ G_TextView* newPriceText(const char* text) {
 
 P* wrap() { return new P(-2, -2, 0, 0); }
 
+// The gold price: the money icon with its line, centred under the picture.
+void addMoneyGroup(G_GUIManager* gui, G_RelativeLayout* panel, G_View* picture, G_ABaseTexture* money) {
+    auto* group = new G_RelativeLayout();
+    group->setAlpha(0.0f);
+    P* p = new P(80, 16, 0, 0);
+    p->addRule(P::BELOW, picture);
+    p->addRule(P::CENTER_HORIZONTAL, picture);
+    p->mTopMargin = 46;
+    panel->addView(group, p);
+    gui->registerView(kBuyOrnamentMoneyGroupId, group);
+
+    auto* icon = new G_View();
+    icon->setTexture(money);
+    p = new P(16, 16, 0, 0);
+    p->addRule(P::ALIGN_LEFT, group);
+    p->addRule(P::CENTER_VERTICAL, group);
+    p->mLeftMargin = 10;
+    group->addView(icon, p);
+
+    G_TextView* moneyLine = newPriceText("\xBB\xC6\xBD\xF0 0.9");  // 黄金 0.9
+    p = wrap();
+    p->addRule(P::ALIGN_LEFT, icon);
+    p->addRule(P::CENTER_VERTICAL, group);
+    p->mLeftMargin = 20;
+    group->addView(moneyLine, p);
+    gui->registerView(kBuyOrnamentMoneyLineId, moneyLine);
+    moneyLine->setVisible(false);
+}
+
+// The item's name, description and validity, in a block at the panel's right.
+G_RelativeLayout* addItemBlock(G_GUIManager* gui, G_RelativeLayout* panel) {
+    auto* block = new G_RelativeLayout();
+    block->setAlpha(0.0f);
+    P* p = new P(150, 146, 0, 0);
+    p->addRule(P::ALIGN_RIGHT, panel);
+    p->addRule(P::ALIGN_TOP, panel);
+    p->mRightMargin = 30;
+    p->mTopMargin = 45;
+    panel->addView(block, p);
+
+    G_TextView* name = newText("\xB1\xF9\xCC\xEC\xD1\xA9\xB5\xD8\xD6\xAE\xB7\xBF\xD7\xD3", kRed);  // 冰天雪地之房子
+    p = wrap();
+    p->addRule(P::ALIGN_LEFT, block);
+    p->addRule(P::ALIGN_TOP, block);
+    p->mTopMargin = 20;
+    block->addView(name, p);
+    gui->registerView(kBuyOrnamentNameId, name);
+
+    // 一座雪中的小房子
+    G_TextView* description = newText("\xD2\xBB\xD7\xF9\xD1\xA9\xD6\xD0\xB5\xC4\xD0\xA1\xB7\xBF\xD7\xD3", kGrey);
+    description->setLineSpace(3);
+    description->setStyle(TEXT_STYLE_AUTO_RETURN);
+    p = new P(130, 73, 0, 0);
+    p->addRule(P::ALIGN_LEFT, block);
+    p->addRule(P::BELOW, name);
+    p->mTopMargin = 20;
+    block->addView(description, p);
+    gui->registerView(kBuyOrnamentDescriptionId, description);
+
+    G_TextView* validity = newText("\xD3\xD0\xD0\xA7\xC6\xDA" "30\xCC\xEC", kRed);  // 有效期30天
+    p = wrap();
+    p->addRule(P::BELOW, description);
+    p->addRule(P::ALIGN_LEFT, block);
+    block->addView(validity, p);
+    gui->registerView(kBuyOrnamentValidityId, validity);
+    return block;
+}
+
 }  // namespace
 
 void CFarmUI::createUIBuyOrnament() {
@@ -125,66 +193,8 @@ void CFarmUI::createUIBuyOrnament() {
     priceLine(kBuyOrnamentSingleLineId, "\xD4\xAA\xB1\xA6\xA3\xBA" "5000");                     // 元宝：5000
     priceLine(kBuyOrnamentDoubleLineId, "\xD4\xAA\xB1\xA6\xA3\xBA" "23456")->setVisible(false);  // 元宝：23456
 
-    auto* group = new G_RelativeLayout();
-    group->setAlpha(0.0f);
-    p = new P(80, 16, 0, 0);
-    p->addRule(P::BELOW, picture);
-    p->addRule(P::CENTER_HORIZONTAL, picture);
-    p->mTopMargin = 46;
-    panel->addView(group, p);
-    mGUIManager->registerView(kBuyOrnamentMoneyGroupId, group);
-
-    auto* icon = new G_View();
-    icon->setTexture(money);
-    p = new P(16, 16, 0, 0);
-    p->addRule(P::ALIGN_LEFT, group);
-    p->addRule(P::CENTER_VERTICAL, group);
-    p->mLeftMargin = 10;
-    group->addView(icon, p);
-
-    G_TextView* moneyLine = newPriceText("\xBB\xC6\xBD\xF0 0.9");  // 黄金 0.9
-    p = wrap();
-    p->addRule(P::ALIGN_LEFT, icon);
-    p->addRule(P::CENTER_VERTICAL, group);
-    p->mLeftMargin = 20;
-    group->addView(moneyLine, p);
-    mGUIManager->registerView(kBuyOrnamentMoneyLineId, moneyLine);
-    moneyLine->setVisible(false);
-
-    auto* block = new G_RelativeLayout();
-    block->setAlpha(0.0f);
-    p = new P(150, 146, 0, 0);
-    p->addRule(P::ALIGN_RIGHT, panel);
-    p->addRule(P::ALIGN_TOP, panel);
-    p->mRightMargin = 30;
-    p->mTopMargin = 45;
-    panel->addView(block, p);
-
-    G_TextView* name = newText("\xB1\xF9\xCC\xEC\xD1\xA9\xB5\xD8\xD6\xAE\xB7\xBF\xD7\xD3", kRed);  // 冰天雪地之房子
-    p = wrap();
-    p->addRule(P::ALIGN_LEFT, block);
-    p->addRule(P::ALIGN_TOP, block);
-    p->mTopMargin = 20;
-    block->addView(name, p);
-    mGUIManager->registerView(kBuyOrnamentNameId, name);
-
-    // 一座雪中的小房子
-    G_TextView* description = newText("\xD2\xBB\xD7\xF9\xD1\xA9\xD6\xD0\xB5\xC4\xD0\xA1\xB7\xBF\xD7\xD3", kGrey);
-    description->setLineSpace(3);
-    description->setStyle(TEXT_STYLE_AUTO_RETURN);
-    p = new P(130, 73, 0, 0);
-    p->addRule(P::ALIGN_LEFT, block);
-    p->addRule(P::BELOW, name);
-    p->mTopMargin = 20;
-    block->addView(description, p);
-    mGUIManager->registerView(kBuyOrnamentDescriptionId, description);
-
-    G_TextView* validity = newText("\xD3\xD0\xD0\xA7\xC6\xDA" "30\xCC\xEC", kRed);  // 有效期30天
-    p = wrap();
-    p->addRule(P::BELOW, description);
-    p->addRule(P::ALIGN_LEFT, block);
-    block->addView(validity, p);
-    mGUIManager->registerView(kBuyOrnamentValidityId, validity);
+    addMoneyGroup(mGUIManager, panel, picture, money);
+    G_RelativeLayout* block = addItemBlock(mGUIManager, panel);
 
     G_Button* preview = textButton(str_pre_see_text, new ShopOrnamentPreView(mGUIManager, mFarm));
     p = new P(70, -2, 0, 0);

@@ -17,6 +17,7 @@
 #include "protocol/password_cipher.h"
 
 #include "tests/support/game_test_server.h"
+#include "tests/support/pending_counts.h"
 #include "tests/support/reply_writer.h"
 #include "tests/support/wait.h"
 
@@ -291,19 +292,8 @@ TEST_F(GameStart, ASecondStartIsRefusedWhileTheLoadRuns) {
 
 namespace {
 
-std::mutex gCountLock;
-std::vector<std::size_t> gCounts;
+TestSupport::PendingCounts gCounts;
 
-void noteCount(std::size_t pending) {
-    std::lock_guard<std::mutex> guard(gCountLock);
-    gCounts.push_back(pending);
-}
-std::vector<std::size_t> takeCounts() {
-    std::lock_guard<std::mutex> guard(gCountLock);
-    std::vector<std::size_t> counts;
-    counts.swap(gCounts);
-    return counts;
-}
 // n, n - 1, ..., 0.
 std::vector<std::size_t> countDown(std::size_t from) {
     std::vector<std::size_t> counts;
@@ -318,10 +308,10 @@ std::vector<std::size_t> countDown(std::size_t from) {
 // thread's requests held from gameInit's start, so the count falls to 0
 // once, after the last.
 TEST_F(GameStart, TheCountHoldsEveryStartRequestUntilTheLastIsHandled) {
-    PendingCount::setWatcher(noteCount);
-    takeCounts();
+    PendingCount::setWatcher([](std::size_t pending) { gCounts.note(pending); });
+    gCounts.take();
     ASSERT_TRUE(login());
-    EXPECT_EQ(takeCounts(), (std::vector<std::size_t>{1, 0}));
+    EXPECT_EQ(gCounts.take(), (std::vector<std::size_t>{1, 0}));
     const struct {
         int bindFlag;
         uint32_t failing;
@@ -340,7 +330,7 @@ TEST_F(GameStart, TheCountHoldsEveryStartRequestUntilTheLastIsHandled) {
         protocol.gameInit(kFarmer);
         waitForLoad();
         EXPECT_EQ(protocol.pendingRequests(), 0u);
-        EXPECT_EQ(takeCounts(), c.counts);
+        EXPECT_EQ(gCounts.take(), c.counts);
     }
 }
 

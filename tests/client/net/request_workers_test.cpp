@@ -10,6 +10,7 @@
 
 #include "tests/support/game_test_server.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/pending_counts.h"
 #include "tests/support/wait.h"
 
 #include <gtest/gtest.h>
@@ -178,17 +179,10 @@ TEST_F(Workers, RequestsWithoutAServerAddressFailAsNetworkErrors) {
 namespace {
 
 // What the pending watcher was told, in order.
-std::mutex sCountLock;
-std::vector<std::size_t> sCounts;
+TestSupport::PendingCounts sCounts;
 
-void noteCount(std::size_t pending) {
-    std::lock_guard<std::mutex> guard(sCountLock);
-    sCounts.push_back(pending);
-}
-std::vector<std::size_t> counts() {
-    std::lock_guard<std::mutex> guard(sCountLock);
-    return sCounts;
-}
+// The watcher is a plain function; this one notes into the recorder.
+void noteCount(std::size_t pending) { sCounts.note(pending); }
 
 // The worker a reply asks more of.
 RequestWorker* sFollowUpWorker = nullptr;
@@ -216,8 +210,7 @@ class PendingWatch : public Workers {
 protected:
     void SetUp() override {
         Workers::SetUp();
-        std::lock_guard<std::mutex> guard(sCountLock);
-        sCounts.clear();
+        sCounts.take();
         PendingCount::setWatcher(noteCount);
     }
     void TearDown() override {
@@ -239,11 +232,11 @@ TEST_F(PendingWatch, AFollowUpQueuedByAReplyKeepsTheCountAboveZero) {
     });
     sFollowUpWorker = &worker;
     ASSERT_TRUE(worker.addRequest(imageRequest(1)));
-    ASSERT_TRUE(waitFor([] { return counts().size() == 4; }));
-    EXPECT_EQ(counts(), (std::vector<std::size_t>{1, 2, 1, 0}));
+    ASSERT_TRUE(waitFor([] { return sCounts.all().size() == 4; }));
+    EXPECT_EQ(sCounts.all(), (std::vector<std::size_t>{1, 2, 1, 0}));
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"handled 1 error 0", "handled 2 error 0"}));
     EXPECT_FALSE(worker.addRequest(nullptr));
-    EXPECT_EQ(counts().size(), 4u) << "nothing queued, nothing told";
+    EXPECT_EQ(sCounts.all().size(), 4u) << "nothing queued, nothing told";
 }
 
 // Requests queued from several threads while the worker finishes others:
@@ -265,8 +258,8 @@ TEST_F(PendingWatch, CountsFromManyThreadsArriveInTheOrderOfTheChanges) {
     for (std::thread& adder : adders) adder.join();
     ASSERT_TRUE(waitFor([&] { return worker.pending() == 0; }));
     // The last change may still be being told.
-    ASSERT_TRUE(waitFor([] { return counts().size() == 2u * kThreads * kEach; }));
-    const std::vector<std::size_t> told = counts();
+    ASSERT_TRUE(waitFor([] { return sCounts.all().size() == 2u * kThreads * kEach; }));
+    const std::vector<std::size_t> told = sCounts.all();
     EXPECT_EQ(told.front(), 1u);
     EXPECT_EQ(told.back(), 0u);
     for (std::size_t i = 1; i < told.size(); ++i)
@@ -278,7 +271,7 @@ TEST_F(PendingWatch, CountsFromManyThreadsArriveInTheOrderOfTheChanges) {
 TEST_F(PendingWatch, AStopWithRequestsQueuedEndsAtZero) {
     GameTestServer server(heldOkReply);
     ASSERT_TRUE(stopWithThreeQueued(server));
-    const std::vector<std::size_t> told = counts();
+    const std::vector<std::size_t> told = sCounts.all();
     ASSERT_FALSE(told.empty());
     EXPECT_EQ(std::vector<std::size_t>(told.begin(), told.begin() + 3), (std::vector<std::size_t>{1, 2, 3}));
     EXPECT_EQ(told.back(), 0u);
@@ -326,9 +319,9 @@ TEST_F(PendingWatch, AWatcherMayWaitForALockTheQueuingThreadHolds) {
         ASSERT_TRUE(worker.addRequest(imageRequest(2)));
         EXPECT_FALSE(sWatcherGaveUp) << "queuing waited for the watcher";
     }
-    ASSERT_TRUE(waitFor([&] { return counts().size() == 4; }));
+    ASSERT_TRUE(waitFor([&] { return sCounts.all().size() == 4; }));
     EXPECT_FALSE(sWatcherGaveUp);
-    EXPECT_EQ(counts(), (std::vector<std::size_t>{1, 0, 1, 0}));
+    EXPECT_EQ(sCounts.all(), (std::vector<std::size_t>{1, 0, 1, 0}));
 }
 
 namespace {
