@@ -163,6 +163,9 @@ TEST_F(GuiManagerTest, LookupsFromSeveralThreadsTakeTheEngineLock) {
 using GuiLookupDeathTest = GuiManagerTest;
 
 TEST_F(GuiLookupDeathTest, LookupsOffTheWindowThreadWithoutTheEngineLockStopTheProgram) {
+#if defined(NDEBUG) && !defined(KORRIN_LOCK_CHECKS)
+    GTEST_SKIP() << "this build of the engine has no lock checks";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     G_View* a = new G_View;
     manager->addContentView(a, new G_LayoutParams(10, 10, 0, 0));
