@@ -1,7 +1,8 @@
 // tests/support/pending_counts.h
-// What the pending-count watcher was told, in order. The watcher is a plain
-// function, so a test keeps one recorder at namespace scope and hands the
-// watcher a captureless lambda that notes into it.
+// What a watcher was told, in order: the pending counts, or any other
+// values a test's callbacks report. The watchers are plain functions, so a
+// test keeps one recorder at namespace scope and hands the watcher a
+// captureless lambda that notes into it.
 // Any thread: each call takes the recorder's own lock.
 #pragma once
 
@@ -11,30 +12,33 @@
 
 namespace TestSupport {
 
-class PendingCounts {
+template <typename T>
+class Recorder {
 public:
-    void note(std::size_t pending) {
+    void note(const T& value) {
         std::lock_guard<std::mutex> guard(mLock);
-        mCounts.push_back(pending);
+        mValues.push_back(value);
     }
 
     // Everything noted since the last take; the recorder starts over.
-    std::vector<std::size_t> take() {
+    std::vector<T> take() {
         std::lock_guard<std::mutex> guard(mLock);
-        std::vector<std::size_t> counts;
-        counts.swap(mCounts);
-        return counts;
+        std::vector<T> values;
+        values.swap(mValues);
+        return values;
     }
 
     // Everything noted since the last take, kept.
-    std::vector<std::size_t> all() const {
+    std::vector<T> all() const {
         std::lock_guard<std::mutex> guard(mLock);
-        return mCounts;
+        return mValues;
     }
 
 private:
     mutable std::mutex mLock;
-    std::vector<std::size_t> mCounts;
+    std::vector<T> mValues;
 };
+
+using PendingCounts = Recorder<std::size_t>;
 
 }  // namespace TestSupport

@@ -32,19 +32,10 @@ using TestSupport::ReplyScript;
 
 namespace {
 
-std::mutex sLogLock;
-std::vector<std::string> sLog;
+TestSupport::Recorder<std::string> sLog;
 
-void note(const std::string& line) {
-    std::lock_guard<std::mutex> guard(sLogLock);
-    sLog.push_back(line);
-}
-std::vector<std::string> takeLog() {
-    std::lock_guard<std::mutex> guard(sLogLock);
-    std::vector<std::string> log;
-    log.swap(sLog);
-    return log;
-}
+void note(const std::string& line) { sLog.note(line); }
+std::vector<std::string> takeLog() { return sLog.take(); }
 
 bool waitFor(const std::function<bool()>& condition) { return TestSupport::waitUntil(condition); }
 
@@ -116,8 +107,7 @@ TEST_F(Workers, QueuedRequestsRunInOrderOnOneKeptConnection) {
         for (uint32_t value = 1; value <= 5; ++value) ASSERT_TRUE(worker.addRequest(imageRequest(value)));
         EXPECT_FALSE(worker.addRequest(nullptr));
         ASSERT_TRUE(waitFor([] {
-            std::lock_guard<std::mutex> guard(sLogLock);
-            return sLog.size() == 5;
+            return sLog.all().size() == 5;
         }));
     }
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"handled 1 error 0", "handled 2 error 0", "handled 3 error 0",
@@ -170,8 +160,7 @@ TEST_F(Workers, RequestsWithoutAServerAddressFailAsNetworkErrors) {
     RequestWorker worker([](sockaddr_in*) { return false; });
     worker.addRequest(imageRequest(9));
     ASSERT_TRUE(waitFor([] {
-        std::lock_guard<std::mutex> guard(sLogLock);
-        return !sLog.empty();
+        return !sLog.all().empty();
     }));
     EXPECT_EQ(takeLog(), std::vector<std::string>{"handled 9 error 1"});
 }
@@ -390,8 +379,7 @@ TEST_F(Workers, DownloadsRunInOrderOneConnectionEach) {
     DownloadWorker worker(nullptr);
     for (const char* name : {"a", "b", "c"}) ASSERT_TRUE(worker.addTask(new RecordingDownload(name, "127.0.0.1", server.port())));
     ASSERT_TRUE(waitFor([] {
-        std::lock_guard<std::mutex> guard(sLogLock);
-        return sLog.size() == 6;
+        return sLog.all().size() == 6;
     }));
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"a complete whole", "a deleted", "b complete whole", "b deleted",
                                                    "c complete whole", "c deleted"}));
@@ -407,8 +395,7 @@ TEST_F(Workers, UnresolvableHostFailsInsteadOfUsingThePreviousServer) {
     worker.addTask(new RecordingDownload("first", "127.0.0.1", server.port()));
     worker.addTask(new RecordingDownload("nowhere", "", server.port()));
     ASSERT_TRUE(waitFor([] {
-        std::lock_guard<std::mutex> guard(sLogLock);
-        return sLog.size() == 5;
+        return sLog.all().size() == 5;
     }));
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"first complete whole", "first deleted", "nowhere error 1",
                                                    "nowhere complete cut", "nowhere deleted"}));
@@ -443,8 +430,7 @@ TEST_F(Workers, StopUpdateCancelsAndEmptiesAndStartUpdateResumes) {
     worker.startUpdate();
     worker.addTask(new RecordingDownload("after", "127.0.0.1", server.port()));
     ASSERT_TRUE(waitFor([] {
-        std::lock_guard<std::mutex> guard(sLogLock);
-        return sLog.size() == 4;
+        return sLog.all().size() == 4;
     }));
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"waiting complete whole", "waiting deleted", "after complete whole",
                                                    "after deleted"}));
