@@ -16,7 +16,7 @@
 namespace DevServer {
 
 struct ServiceOptions {
-    double speed = World::kDefaultSpeed;  // world seconds per real second
+    double speed = kDefaultSpeed;  // world seconds per real second
     std::string updateDirectory;          // with --offer-update: files the update check lists
     std::string updateUrl;                // the address they are fetched from
     std::function<int64_t()> now;         // the real time in ms since the epoch (tests); empty: the system's

@@ -36,6 +36,7 @@
 #include "engine/math/matrix.h"
 #include "protocol/commands.h"
 #include "protocol/growth_stages.h"
+#include "protocol/land_states.h"
 
 #include <cmath>
 #include <cstring>
@@ -50,8 +51,6 @@ using Appliers::mine;
 
 namespace {
 
-constexpr int kLandEmptied = 1;
-constexpr int kLandHoldsAnimal = 2;
 // Every update restarts an animal's behaviour from idle.
 constexpr int kActionIdle = 1;
 // The entity manager's refresh word after pens and after animals.
@@ -413,7 +412,7 @@ void applyAnimalGroups(NetToGameInterface* net, const std::list<Korrin::PET_INFO
         if (!group || !group->pet) continue;
         const Korrin::tag_PET_INFO& p = *group->pet;
         const int id = static_cast<int>(p.animalID);
-        if (p.landStatus == kLandEmptied) {
+        if (p.landStatus == kLandEmpty) {
             if (CBaseAnimal* animal = animals->getBaseAnimal(id)) removeAnimal(animal);
         } else if (p.landStatus == kLandHoldsAnimal) {
             std::list<Korrin::PROPS_INFO> props(group->props.begin(), group->props.end());

@@ -280,7 +280,6 @@ std::string addPet(Exchange& x) {
     a.total = World::kGrowSeconds;
     // A young animal out of its box, its growth just begun.
     a.age = ageForStage(1, World::kGrowSeconds);
-    a.food = kFoodRation;
     a.name = kind->name;
     x.world.saveAnimal(x.me().id, a);
     x.world.changeHeld(x.me().id, Place::Bag, goods, -1);
@@ -554,7 +553,6 @@ std::string procreate(Exchange& x) {
         young.type = youngKinds[i];
         young.total = World::kGrowSeconds;
         young.age = 0;
-        young.food = kFoodRation;
         young.name = goodsName(young.type);
         x.world.saveAnimal(owner->id, young);
         writeGoodsRecord(w, kGoodsAnimal, young.type, 1, 0);

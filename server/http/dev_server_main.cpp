@@ -33,7 +33,7 @@ namespace {
 struct Options {
     std::string world = "zorvo_world.sqlite";
     bool reset = false;
-    double speed = DevServer::World::kDefaultSpeed;
+    double speed = DevServer::kDefaultSpeed;
     bool chunkedGzip = false;
     bool offerUpdate = false;
     std::string updateDirectory;

@@ -36,7 +36,7 @@ void writePetState(Korrin::ByteWriter& w, const Animal& a, const AnimalTimes& ti
     w.u32be(1);  // the season
     w.u32be(times.total);
     w.u32be(times.used);
-    w.u32be(a.food);
+    w.u32be(kFoodRation);  // every animal eats the one ration
     w.u32be(a.ill ? 1 : 0);
     w.u32be(a.hungry ? 1 : 0);
     w.u32be(times.sinceMeal);

@@ -1,7 +1,11 @@
 // server/world/friend_farms.cpp
 // The demo friends' farms keep something for the friend tools: an ill
 // animal to cure and a young healthy one to drug. Left to the clock alone,
-// every animal grows up and stays well, and the tools find nothing.
+// every animal grows up and stays well, and the tools find nothing; so each
+// farm is kept as its farmer would keep it, each time a friend acts: an
+// expecting animal is hurried, and when no young healthy animal is left a
+// young one goes on a free land, or a grown one is harvested and a young
+// one takes its land. No animal grows younger.
 #include <algorithm>
 
 #include "server/world/demo_catalog.h"
@@ -11,6 +15,8 @@ namespace DevServer {
 
 namespace {
 
+using namespace DemoCatalog;
+
 // The game lets a friend drug an animal until it is breeding.
 bool druggable(const Animal& a) { return !a.ill && a.stage() <= kStageBreeding; }
 
@@ -18,26 +24,57 @@ bool druggable(const Animal& a) { return !a.ill && a.stage() <= kStageBreeding; 
 
 void World::keepFriendTargets(int64_t nowMs) {
     // A farm someone is playing right now is theirs alone.
-    for (uint64_t id : DemoCatalog::kFriendIds) {
+    for (uint64_t id : kFriendIds) {
         const std::optional<Player> owner = player(id);
         if (!owner || (nowMs >= 0 && sessionLive(*owner, nowMs))) continue;
         std::vector<Animal> herd;
         for (const Animal& a : animals(id))
             if (a.land == kLandHoldsAnimal) herd.push_back(a);
-        // One animal cannot be both.
-        if (herd.size() < 2) continue;
-        // The oldest first: a grown animal is the one to give up.
+        if (herd.empty()) continue;
+        // The oldest first.
         std::stable_sort(herd.begin(), herd.end(), [](const Animal& a, const Animal& b) { return a.age > b.age; });
+        // An expecting animal is hurried, or it would wait for ever.
+        for (Animal& a : herd) {
+            if (a.stage() != kStageExpecting || a.hungry) continue;
+            const uint32_t product = productOf(a.type);
+            const uint32_t count = productCount(id, product);
+            if (count >= kTroughLimit) continue;
+            setProduct(id, product, count + 1);
+            a.age = ageForStage(kStageBirth, a.total);
+            saveAnimal(id, a, false);
+        }
         if (std::none_of(herd.begin(), herd.end(), druggable)) {
-            // The oldest healthy animal makes way for a young one of its
-            // kind; on a farm of ill animals only, the last of them.
-            auto old = std::find_if(herd.begin(), herd.end(), [](const Animal& a) { return !a.ill; });
-            Animal& young = old != herd.end() ? *old : herd.back();
-            young.total = young.total == 0 ? kGrowSeconds : young.total;
-            young.age = ageForStage(kStageGrowing, young.total);
-            young.ill = false;
-            young.props.clear();
-            saveAnimal(id, young);
+            uint32_t land = 0;
+            for (uint32_t slot = 1; slot <= pen(id).lands() && land == 0; ++slot)
+                if (std::none_of(herd.begin(), herd.end(), [slot](const Animal& a) { return a.id == slot; }))
+                    land = slot;
+            // A grown animal to harvest, a healthy one before an ill one.
+            auto grown = std::find_if(herd.begin(), herd.end(),
+                                      [](const Animal& a) { return !a.ill && a.stage() == kStageMature; });
+            if (grown == herd.end())
+                grown = std::find_if(herd.begin(), herd.end(), [](const Animal& a) { return a.stage() == kStageMature; });
+            Animal young;
+            young.type = (grown != herd.end() ? *grown : herd.front()).type;
+            const Goods* kind = findGoods(young.type);
+            young.land = kLandHoldsAnimal;
+            young.total = kGrowSeconds;
+            young.age = ageForStage(kStageGrowing, kGrowSeconds);
+            young.name = kind ? kind->name : "";
+            young.lastMeal = static_cast<uint64_t>(clock());
+            if (land != 0) {
+                young.id = land;
+            } else if (grown != herd.end()) {
+                // Harvested: its output goes to the farmer's storehouse.
+                const uint32_t output = kind && kind->output ? kind->output : 1;
+                changeHeld(id, Place::Storehouse, productOf(grown->type), output);
+                addHarvest(id, productOf(grown->type), output, 0);
+                young.id = grown->id;
+                herd.erase(grown);
+            }
+            if (young.id != 0) {
+                saveAnimal(id, young);
+                herd.push_back(young);
+            }
         }
         if (std::none_of(herd.begin(), herd.end(), [](const Animal& a) { return a.ill; })) {
             // The oldest animal falls ill, unless it is the only young

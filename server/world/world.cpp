@@ -49,7 +49,12 @@ uint32_t levelFor(uint32_t experience) {
     return levels().back().level;
 }
 
-uint32_t Pen::lands() const { return kStartLands + (level > 1 ? level - 1 : 0); }
+uint32_t Pen::lands() const {
+    // Level 1 is the first grade; each upgrade reaches the next grade row.
+    const std::vector<PenGrade>& grades = penGrades();
+    if (level <= 1 || grades.empty()) return kStartLands;
+    return grades[std::min<std::size_t>(level - 2, grades.size() - 1)].lands;
+}
 
 bool World::open(const std::string& path, bool reset, std::string* error) {
     if (!mDb.open(path)) {
@@ -143,6 +148,8 @@ void World::friendsAct() {
             Pen p = pen(me->id);
             p.grass = p.grass + 5 > p.capacity ? p.capacity : p.grass + 5;
             savePen(me->id, p);
+            // The hungry eat at once, as from grass a player adds.
+            feedHungry(me->id);
             addLog(me->id, buddy->id, LogKind::Feed, kGrassGoods, 5, buddy->nickname + "帮忙添了牧草");
             break;
         }
@@ -322,7 +329,7 @@ void World::makeFriends(uint64_t a, uint64_t b) {
 // --- farms ------------------------------------------------------------------
 
 std::vector<Animal> World::animals(uint64_t owner) {
-    Statement& s = mDb.prepare("SELECT id, land, type, age, total, food, ill, hungry, last_meal, name FROM animals "
+    Statement& s = mDb.prepare("SELECT id, land, type, age, total, ill, hungry, last_meal, name FROM animals "
                                "WHERE owner = ? ORDER BY id");
     s.bind(1, static_cast<int64_t>(owner));
     std::vector<Animal> all;
@@ -333,11 +340,10 @@ std::vector<Animal> World::animals(uint64_t owner) {
         a.type = u32(s.integer(2));
         a.age = u32(s.integer(3));
         a.total = u32(s.integer(4));
-        a.food = u32(s.integer(5));
-        a.ill = s.integer(6) != 0;
-        a.hungry = s.integer(7) != 0;
-        a.lastMeal = u32(s.integer(8));
-        a.name = s.text(9);
+        a.ill = s.integer(5) != 0;
+        a.hungry = s.integer(6) != 0;
+        a.lastMeal = static_cast<uint64_t>(s.integer(7));
+        a.name = s.text(8);
         all.push_back(a);
     }
     s.reset();
@@ -358,9 +364,9 @@ std::optional<Animal> World::animal(uint64_t owner, uint32_t id) {
 }
 
 void World::saveAnimal(uint64_t owner, const Animal& a, bool withProps) {
-    mDb.prepare("INSERT INTO animals(owner, id, land, type, age, total, food, ill, hungry, last_meal, name) "
-                "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(owner, id) DO UPDATE SET land = excluded.land, "
-                "type = excluded.type, age = excluded.age, total = excluded.total, food = excluded.food, "
+    mDb.prepare("INSERT INTO animals(owner, id, land, type, age, total, ill, hungry, last_meal, name) "
+                "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(owner, id) DO UPDATE SET land = excluded.land, "
+                "type = excluded.type, age = excluded.age, total = excluded.total, "
                 "ill = excluded.ill, hungry = excluded.hungry, last_meal = excluded.last_meal, name = excluded.name")
         .bind(1, static_cast<int64_t>(owner))
         .bind(2, a.id)
@@ -368,11 +374,10 @@ void World::saveAnimal(uint64_t owner, const Animal& a, bool withProps) {
         .bind(4, a.type)
         .bind(5, a.age)
         .bind(6, a.total)
-        .bind(7, a.food)
-        .bind(8, a.ill ? 1 : 0)
-        .bind(9, a.hungry ? 1 : 0)
-        .bind(10, a.lastMeal)
-        .bind(11, a.name)
+        .bind(7, a.ill ? 1 : 0)
+        .bind(8, a.hungry ? 1 : 0)
+        .bind(9, static_cast<int64_t>(a.lastMeal))
+        .bind(10, a.name)
         .run();
     if (!withProps) return;
     mDb.prepare("DELETE FROM animal_props WHERE owner = ? AND animal = ?")
@@ -750,7 +755,6 @@ void World::seedFarm(uint64_t owner, const std::vector<uint32_t>& stages, uint32
         a.type = kinds[(owner + i) % kinds.size()]->goodsId;
         a.total = kGrowSeconds;
         a.age = ageForStage(stages[i], kGrowSeconds);
-        a.food = kFoodRation;
         a.name = kNames[(owner + i) % (sizeof kNames / sizeof kNames[0])];
         saveAnimal(owner, a);
     }

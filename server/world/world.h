@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "protocol/growth_stages.h"
+#include "protocol/land_states.h"
 #include "server/storage/database.h"
 #include "server/world/world_clock.h"
 
@@ -24,9 +25,9 @@ namespace DevServer {
 // Where a player's goods lie.
 enum class Place : int { Bag = 0, Storehouse = 1 };
 
-// Land states of the animal list.
-constexpr uint32_t kLandEmpty = 1;
-constexpr uint32_t kLandHoldsAnimal = 2;
+// The land states, by the names the server's code calls them.
+using ::kLandEmpty;
+using ::kLandHoldsAnimal;
 
 // Kinds of farm log entries: what another player did on the farm. Stored
 // in the world file; the farm log reply turns them into the game's kinds.
@@ -52,11 +53,10 @@ struct Animal {
     uint32_t type = 0;
     uint32_t age = 0;    // world seconds grown
     uint32_t total = 0;  // world seconds to grow up
-    uint32_t food = kFoodRation;  // the grass it eats at each meal
     bool ill = false;
     bool hungry = false;
     // The world clock at its last meal; while hungry, at the meal it missed.
-    uint32_t lastMeal = 0;
+    uint64_t lastMeal = 0;
     std::string name;
     std::vector<std::pair<uint32_t, uint32_t>> props;  // kind, goods id
 
@@ -74,7 +74,8 @@ uint32_t levelFor(uint32_t experience);
 int64_t realMs();
 
 // An animal's times as the game counts them: its current growth stage's
-// length and the part of it used, and the time since the last meal (for a
+// length (longer when growing by whole minutes takes longer) and the part
+// of it used, and the time since the last meal (for a
 // hungry animal the whole meal interval); in real seconds at the world's
 // speed. The stage's time left (length - used) ends when the world moves
 // the animal on, or later by less than a second.
@@ -84,7 +85,8 @@ struct AnimalTimes {
 
 struct Pen {
     uint32_t grass = 0, capacity = 0, level = 1;
-    // Each upgrade past the first level added a land slot.
+    // The land slots of the grade the pen reached: level 1 is the first
+    // grade, each upgrade the next of the catalogue's grade rows.
     uint32_t lands() const;
 };
 
@@ -135,12 +137,11 @@ public:
     static constexpr uint32_t kPenId = 21;
     static constexpr uint32_t kTroughId = 31;
     static constexpr uint32_t kBirthSiteId = 61;
-    // World seconds per real second when the server is not told otherwise.
+    // The soak harness still reads the speed by this name; everything else
+    // reads DevServer::kDefaultSpeed.
     static constexpr double kDefaultSpeed = DevServer::kDefaultSpeed;
-    // Growth of a new animal, its meals (at the default speed; see
-    // mealSecondsAt) and products, in world seconds.
+    // Growth of a new animal and its products, in world seconds.
     static constexpr uint32_t kGrowSeconds = 7200;
-    static constexpr uint32_t kMealSeconds = kWorldMealSeconds;
     static constexpr uint32_t kProductSeconds = 1200;
     static constexpr uint32_t kTroughLimit = 30;
     // How often a friend acts on a player's farm on their own.
@@ -164,8 +165,8 @@ public:
     void catchUp(int64_t nowMs);
     // Moves the world clock on by `seconds` world seconds at the real time
     // `nowMs`; without it, at the real time of the last catch-up.
-    void advance(uint32_t seconds, int64_t nowMs);
-    void advance(uint32_t seconds) { advance(seconds, mNowMs); }
+    void advance(uint64_t seconds, int64_t nowMs);
+    void advance(uint64_t seconds) { advance(seconds, mNowMs); }
     int64_t clock();
     // The real time of the request being answered (set by catchUp), which
     // every time the world stamps comes from; before any, the system's.
@@ -284,16 +285,17 @@ private:
     void seedFarm(uint64_t owner, const std::vector<uint32_t>& stages, uint32_t grass, uint32_t eggs, uint32_t milk);
     int64_t meta(const std::string& key, int64_t fallback);
     void setMeta(const std::string& key, int64_t value);
-    // The farms from world second `from` to `to`: growth, meals and products
-    // (world_clock.cpp).
-    void growFarms(uint32_t from, uint32_t to);
+    // The farms of `owners` from world second `from` to `to`: growth, meals
+    // and products (world_clock.cpp).
+    void growFarms(const std::vector<uint64_t>& owners, uint64_t from, uint64_t to);
     // The speed the world's times are told at: a clock standing still
     // counts in world seconds.
     double rate() const;
     // A friend of each played account does something on its farm.
     void friendsAct();
     // Each demo friend's farm that no one is playing at the real time
-    // `nowMs` keeps an ill animal and a young healthy one (friend_farms.cpp).
+    // `nowMs` keeps an ill animal and a young healthy one, tended as its
+    // farmer would (friend_farms.cpp).
     void keepFriendTargets(int64_t nowMs);
 
     Database mDb;

@@ -2,11 +2,14 @@
 // The world clock: catching the world up with the real time of each
 // request, the farms' meals, growth and products over the world time
 // passed, and an animal's times as the game is sent them. The farms run as
-// the game counts them on its side: each animal eats its ration from the
-// pen at each meal, in animal order, and one short of grass is hungry and
-// tries again each real minute; a fed animal grows until it is expecting,
-// ill or not; giving birth runs to its end, hungry or not; a grown, fed
-// animal fills its trough.
+// the game counts them on its side, where a look at the animals comes once
+// a real minute: the world's minute marks (a real minute of world time
+// apart, from the clock's start) are those looks. At a mark each animal
+// whose meal is due eats its ration from the pen, in animal order, and one
+// short of grass is hungry and tries again at each mark; then each growing
+// animal fed after that mark's meals grows the minute up to it, ill or not,
+// until it is expecting. Giving birth runs to its end, hungry or not; a
+// grown, fed animal fills its trough.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -20,59 +23,89 @@ namespace DevServer {
 
 namespace {
 
-// The most world seconds one catch-up runs: a world left alone for longer
-// goes on from where it stopped, the rest of the time skipped.
-constexpr int64_t kLongestCatchUp = 86400;
+// A world no game asked for longer than a session lives was left alone: a
+// catch-up runs the longer of this world day and that real time, and the
+// rest is skipped. A playing game asks far more often, at any speed.
+constexpr uint64_t kLongestCatchUp = 86400;
 
 constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
 
-// The age an animal of `a`'s stage reaches `seconds` later: a fed animal
-// grows until it is expecting and waits there for a hurry, which starts its
-// giving birth; giving birth goes on regardless, as the game counts it down.
-uint32_t agedBy(const Animal& a, uint32_t seconds) {
-    const uint32_t stage = a.stage();
-    uint32_t until = a.age;
-    if (stage == kStageBirth) until = a.total;
-    else if (stage < kStageExpecting && !a.hungry) until = ageForStage(kStageExpecting, a.total);
-    return seconds < until - a.age ? a.age + seconds : until;
+// The world's minute marks and meal interval at one speed, in world seconds.
+struct Marks {
+    uint64_t meal, minute;
+
+    explicit Marks(double speed) : meal(mealSecondsAt(speed)), minute(minuteSecondsAt(speed)) {}
+    // The first mark after world second `t`.
+    uint64_t after(uint64_t t) const { return (t / minute + 1) * minute; }
+    // The first mark at or after `t`.
+    uint64_t from(uint64_t t) const { return after(t - 1); }
+    // The marks strictly between `from` and `to`.
+    uint64_t between(uint64_t from, uint64_t to) const { return to > from ? (to - 1) / minute - from / minute : 0; }
+    // The first meal after `after` of a fed animal whose last meal was at
+    // `last`: the mark as many minutes after it as the meal interval has,
+    // and every meal interval from there, as the game counts the minutes
+    // since a meal at each look.
+    uint64_t fedMeal(uint64_t last, uint64_t after) const {
+        const uint64_t first = from(last + 1 + (meal > minute ? meal - minute : 0));
+        if (first > after) return first;
+        return from(first + ((after - first) / meal + 1) * meal);
+    }
+};
+
+// The age at which a growing animal stops: it is expecting, and waits there
+// for a hurry.
+uint32_t grownUntil(const Animal& a) { return ageForStage(kStageExpecting, a.total); }
+
+// A growing animal grows `seconds` more, up to expecting.
+void growBy(Animal& a, uint64_t seconds) {
+    const uint32_t until = grownUntil(a);
+    if (a.age < until) a.age = seconds < until - a.age ? a.age + static_cast<uint32_t>(seconds) : until;
 }
 
-// Whether the clock moves `a` on at all now.
-bool ageing(const Animal& a) { return a.land == kLandHoldsAnimal && agedBy(a, 1) != a.age; }
+// Whether the clock moves `a` on between marks: only giving birth runs
+// continuously.
+bool ageing(const Animal& a) { return a.land == kLandHoldsAnimal && a.stage() == kStageBirth; }
 
 // Whether the clock changed anything of `a` that is stored.
 bool changed(const Animal& was, const Animal& is) {
-    return was.age != is.age || was.hungry != is.hungry || was.lastMeal != is.lastMeal || was.food != is.food;
+    return was.age != is.age || was.hungry != is.hungry || was.lastMeal != is.lastMeal;
 }
 
 // `a`'s meal at world second `at`: its ration from the pen, or, when the pen
 // holds less, nothing, and it is hungry from then on.
 void eat(Pen& pen, Animal& a, uint64_t at) {
-    if (pen.grass >= a.food) {
-        pen.grass -= a.food;
+    if (pen.grass >= kFoodRation) {
+        pen.grass -= kFoodRation;
         a.hungry = false;
-        a.lastMeal = static_cast<uint32_t>(at);
+        a.lastMeal = at;
     } else if (!a.hungry) {
         a.hungry = true;
-        a.lastMeal = static_cast<uint32_t>(at);
+        a.lastMeal = at;
     }
 }
 
-// One farm's animals over a stretch of world time, split at every meal so
-// that each part grows by what the animals were in it.
+// One farm's animals over a stretch of world time, split at every mark with
+// a meal due.
 class FarmRun {
 public:
-    FarmRun(Pen& pen, std::vector<Animal>& herd, uint32_t mealSeconds, uint32_t minuteSeconds)
-        : mPen(pen), mHerd(herd), mMealSeconds(mealSeconds), mMinuteSeconds(minuteSeconds) {}
+    FarmRun(Pen& pen, std::vector<Animal>& herd, const Marks& marks) : mPen(pen), mHerd(herd), mMarks(marks) {}
 
+    // The world seconds after `from` up to `to`: the marks in it, `to`'s too.
     void run(uint64_t from, uint64_t to) {
+        std::vector<bool> due(mHerd.size());
         for (uint64_t at = from; at < to;) {
             uint64_t next = to;
             for (const Animal& a : mHerd) next = std::min(next, nextMeal(a, at));
             for (Animal& a : mHerd) grow(a, at, next);
+            for (std::size_t i = 0; i < mHerd.size(); ++i) due[i] = nextMeal(mHerd[i], at) == next;
             // In animal order, as the game feeds them: the first take the grass.
-            for (Animal& a : mHerd)
-                if (nextMeal(a, at) == next) eat(mPen, a, next);
+            for (std::size_t i = 0; i < mHerd.size(); ++i)
+                if (due[i]) eat(mPen, mHerd[i], next);
+            // The minute up to a mark counts by what the mark's meals made of
+            // the animal.
+            if (next % mMarks.minute == 0)
+                for (Animal& a : mHerd)
+                    if (a.stage() < kStageExpecting && !a.hungry) growBy(a, mMarks.minute);
             at = next;
         }
     }
@@ -80,31 +113,44 @@ public:
     const std::map<uint32_t, uint64_t>& made() const { return mMade; }
 
 private:
-    // The first meal of `a` after world second `after`: every meal interval
-    // from its last meal; a hungry animal tries each real minute from the
-    // meal it missed, and not at all while the pen holds less than its
-    // ration, as the pen only empties within a run.
+    // The first meal of `a` after world second `after`: the meal interval's
+    // marks from its last meal; a hungry animal tries at each mark, and not
+    // at all while the pen holds less than its ration, as the pen only
+    // empties within a run.
     uint64_t nextMeal(const Animal& a, uint64_t after) const {
-        if (a.hungry && mPen.grass < a.food) return kNever;
-        const uint64_t every = a.hungry ? mMinuteSeconds : mMealSeconds;
-        const uint64_t last = a.lastMeal <= after ? a.lastMeal : after;
-        return last + ((after - last) / every + 1) * every;
+        if (a.hungry) return mPen.grass < kFoodRation ? kNever : mMarks.after(after);
+        return mMarks.fedMeal(a.lastMeal, after);
     }
 
+    // `a` over the world seconds from `from` to `to`, the mark at `to` left
+    // to the meals there.
     void grow(Animal& a, uint64_t from, uint64_t to) {
-        const bool wasGrown = a.stage() == kStageMature;
-        const uint32_t age = a.age;
-        a.age = agedBy(a, static_cast<uint32_t>(to - from));
-        if (a.hungry || a.stage() != kStageMature) return;
+        const uint32_t stage = a.stage();
+        if (stage < kStageExpecting) {
+            if (!a.hungry) growBy(a, mMarks.between(from, to) * mMarks.minute);
+            return;
+        }
+        uint64_t grownFrom = from;
+        if (stage == kStageBirth) {
+            const uint64_t left = a.total - a.age;
+            if (to - from < left) {
+                a.age += static_cast<uint32_t>(to - from);
+                return;
+            }
+            a.age = a.total;
+            grownFrom = from + left;
+        } else if (stage != kStageMature) {
+            return;
+        }
         // Products come at every product interval of the world clock while
         // the animal is grown and fed.
-        const uint64_t since = wasGrown ? from : from + (a.total - age);
-        mMade[DemoCatalog::productOf(a.type)] += to / World::kProductSeconds - since / World::kProductSeconds;
+        if (!a.hungry)
+            mMade[DemoCatalog::productOf(a.type)] += to / World::kProductSeconds - grownFrom / World::kProductSeconds;
     }
 
     Pen& mPen;
     std::vector<Animal>& mHerd;
-    const uint32_t mMealSeconds, mMinuteSeconds;
+    const Marks mMarks;
     std::map<uint32_t, uint64_t> mMade;
 };
 
@@ -169,8 +215,10 @@ void World::catchUp(int64_t nowMs) {
     const int64_t due =
         static_cast<int64_t>(std::floor(static_cast<double>(nowMs - mAnchorMs) * mSpeed / 1000.0 + 1e-6)) - mCounted;
     if (due <= 0) return;
-    if (due > kLongestCatchUp) {
-        advance(static_cast<uint32_t>(kLongestCatchUp), nowMs);
+    const auto longest = std::max<int64_t>(
+        kLongestCatchUp, static_cast<int64_t>(std::floor(static_cast<double>(kSessionLifeMs) * mSpeed / 1000.0)));
+    if (due > longest) {
+        advance(static_cast<uint64_t>(longest), nowMs);
         mAnchorMs = nowMs;
         mCounted = 0;
         setMeta("real_ms", nowMs);
@@ -178,36 +226,45 @@ void World::catchUp(int64_t nowMs) {
     }
     mCounted += due;
     setMeta("real_ms", countedUntil(mCounted));
-    advance(static_cast<uint32_t>(due), nowMs);
+    advance(static_cast<uint64_t>(due), nowMs);
 }
 
-void World::advance(uint32_t seconds, int64_t nowMs) {
-    const int64_t to = clock() + seconds;
-    // The farms run up to each time a friend acts, so that the grass a
-    // friend brings feeds the hungry from then on.
-    int64_t nextAct = meta("next_friend_act", kFriendActionSeconds);
-    for (int64_t at = clock();;) {
-        const int64_t stop = std::min(to, std::max(nextAct, at));
-        if (stop > at) growFarms(static_cast<uint32_t>(at), static_cast<uint32_t>(stop));
+void World::advance(uint64_t seconds, int64_t nowMs) {
+    const uint64_t from = static_cast<uint64_t>(clock());
+    const uint64_t to = from + seconds;
+    std::vector<uint64_t> visited, quiet;
+    const std::vector<uint64_t> played = playedIds();
+    Statement& list = mDb.prepare("SELECT DISTINCT owner FROM animals WHERE land = ? ORDER BY owner");
+    list.bind(1, kLandHoldsAnimal);
+    while (list.step()) {
+        const auto owner = static_cast<uint64_t>(list.integer(0));
+        (std::find(played.begin(), played.end(), owner) != played.end() ? visited : quiet).push_back(owner);
+    }
+    list.reset();
+    // Friends act only on the played farms: the others run in one go.
+    growFarms(quiet, from, to);
+    // The played farms run up to each time a friend acts, so that the grass
+    // a friend brings feeds the hungry from then on.
+    auto nextAct = static_cast<uint64_t>(meta("next_friend_act", kFriendActionSeconds));
+    for (uint64_t at = from;;) {
+        const uint64_t stop = std::min(to, std::max(nextAct, at));
+        if (stop > at) growFarms(visited, at, stop);
         at = stop;
         if (nextAct > to) break;
+        setMeta("clock", static_cast<int64_t>(at));
         friendsAct();
+        keepFriendTargets(nowMs);
         nextAct += kFriendActionSeconds;
-        setMeta("next_friend_act", nextAct);
+        setMeta("next_friend_act", static_cast<int64_t>(nextAct));
     }
-    setMeta("clock", to);
+    setMeta("clock", static_cast<int64_t>(to));
     // The clock's own real time lags the request's, which may be later than
     // a session stamp written since; the request's time is the one to judge.
     keepFriendTargets(nowMs);
 }
 
-void World::growFarms(uint32_t from, uint32_t to) {
-    const uint32_t mealSeconds = mealSecondsAt(rate());
-    const uint32_t minuteSeconds = minuteSecondsAt(rate());
-    std::vector<uint64_t> owners;
-    Statement& list = mDb.prepare("SELECT DISTINCT owner FROM animals WHERE land = 2");
-    while (list.step()) owners.push_back(static_cast<uint64_t>(list.integer(0)));
-    list.reset();
+void World::growFarms(const std::vector<uint64_t>& owners, uint64_t from, uint64_t to) {
+    const Marks marks(rate());
     for (uint64_t owner : owners) {
         Pen p = pen(owner);
         const uint32_t grass = p.grass;
@@ -215,9 +272,7 @@ void World::growFarms(uint32_t from, uint32_t to) {
         for (const Animal& a : animals(owner))
             if (a.land == kLandHoldsAnimal) herd.push_back(a);
         const std::vector<Animal> was = herd;
-        // Every animal eats the one ration, whatever an older world stored.
-        for (Animal& a : herd) a.food = kFoodRation;
-        FarmRun farm(p, herd, mealSeconds, minuteSeconds);
+        FarmRun farm(p, herd, marks);
         farm.run(from, to);
         for (std::size_t i = 0; i < herd.size(); ++i)
             if (changed(was[i], herd[i])) saveAnimal(owner, herd[i], false);  // the clock never changes props
@@ -235,7 +290,6 @@ void World::feedHungry(uint64_t owner) {
     const uint32_t grass = p.grass;
     for (Animal& a : animals(owner)) {
         if (a.land != kLandHoldsAnimal || !a.hungry) continue;
-        a.food = kFoodRation;
         eat(p, a, static_cast<uint64_t>(clock()));
         if (!a.hungry) saveAnimal(owner, a, false);
     }
@@ -255,24 +309,34 @@ AnimalTimes World::timesOf(const Animal& a) {
         const double seconds = up ? std::ceil(world / rate() - 1e-9) : std::floor(world / rate() + 1e-9);
         return static_cast<uint32_t>(std::min(seconds > 0.0 ? seconds : 0.0, 2147483647.0));
     };
+    const Marks marks(rate());
+    const auto now = static_cast<uint64_t>(clock());
     // A hungry animal is told its whole meal interval, as the game sets it
-    // when a meal finds too little grass; a fed one the time since its last
-    // meal, which comes again every meal interval.
-    const int64_t now = clock();
-    const int64_t last = std::min<int64_t>(a.lastMeal, now);
-    times.sinceMeal = a.hungry ? static_cast<uint32_t>(mealMinutesAt(rate())) * 60
-                               : realSeconds(static_cast<double>((now - last) % mealSecondsAt(rate())) + part, false);
+    // when a meal finds too little grass; a fed one the meal interval less
+    // the time to its next meal, which the game's looks then reach.
+    const uint32_t mealInterval = static_cast<uint32_t>(mealMinutesAt(rate())) * 60;
+    const uint32_t toMeal = realSeconds(static_cast<double>(marks.fedMeal(a.lastMeal, now) - now) - part, true);
+    times.sinceMeal = a.hungry ? mealInterval : mealInterval > toMeal ? mealInterval - toMeal : 0;
     const uint32_t stage = a.stage();
     if (stage >= kStageMature) return times;
     const uint32_t start = ageForStage(stage, a.total);
     const uint32_t end = stage == kStageBirth ? a.total : ageForStage(stage + 1, a.total);
     const double length = end - start;
-    const double into = (a.age > start ? a.age - start : 0) + (ageing(a) ? part : 0.0);
+    double left = length - (a.age > start ? a.age - start : 0) - (ageing(a) ? part : 0.0);
+    if (stage < kStageExpecting && a.age < end) {
+        // A growing animal moves on at the mark that grows it past the
+        // stage's end: the next mark, and a minute for each more it needs;
+        // a hungry one from when it is fed again.
+        const uint64_t minutes = (end - a.age + marks.minute - 1) / marks.minute;
+        left = static_cast<double>(minutes * marks.minute);
+        if (!a.hungry) left -= static_cast<double>(now + marks.minute - marks.after(now)) + part;
+    }
     // The time left rounded up, so the game's count-down never ends before
-    // the world moves the animal on.
-    times.total = realSeconds(length, true);
-    const uint32_t left = realSeconds(length - into, true);
-    times.used = times.total > left ? times.total - left : 0;
+    // the world moves the animal on. Growing by whole minutes may take a
+    // little longer than the stage's length: the length then stretches.
+    const uint32_t leftSeconds = realSeconds(left, true);
+    times.total = std::max(realSeconds(length, true), leftSeconds);
+    times.used = times.total - leftSeconds;
     return times;
 }
 

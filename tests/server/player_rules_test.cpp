@@ -673,7 +673,7 @@ protected:
 
 TEST_F(FriendFarms, AlwaysHoldAnIllAndAYoungHealthyAnimal) {
     uint32_t now = 0;
-    for (uint32_t step : {0u, 1u, World::kMealSeconds, World::kGrowSeconds / 2, World::kGrowSeconds,
+    for (uint32_t step : {0u, 1u, DevServer::kWorldMealSeconds, World::kGrowSeconds / 2, World::kGrowSeconds,
                           World::kGrowSeconds * 3, 86400u, 86400u * 2}) {
         inTransaction([&] {
             world.advance(step);

@@ -68,8 +68,7 @@ TEST_F(WorldClock, AnExpectingAnimalWaitsForTheHurry) {
 // changes its pen.
 constexpr uint64_t kQuietFarm = kOtherPlayerFirst + 1;
 
-// Every animal eats one ration at each meal, and its food amount stays
-// that ration (a world that counted meals in it gets the ration back).
+// Every animal eats one ration at each meal.
 TEST_F(WorldClock, EachAnimalEatsItsRationAtEachMeal) {
     constexpr uint32_t kMeals = 3;
     inTransaction([&] {
@@ -77,29 +76,24 @@ TEST_F(WorldClock, EachAnimalEatsItsRationAtEachMeal) {
         for (Animal a : world.animals(kQuietFarm)) {
             ++herd;
             a.hungry = false;
-            a.food = herd == 1 ? 57 : a.food;
             world.saveAnimal(kQuietFarm, a);
         }
         ASSERT_GE(herd, 2u);
         world.savePen(kQuietFarm, DevServer::Pen{60, 100, 1});
-        world.advance(World::kMealSeconds * kMeals);
-        for (const Animal& a : world.animals(kQuietFarm)) {
-            EXPECT_EQ(a.food, DevServer::kFoodRation) << a.id;
-            EXPECT_FALSE(a.hungry) << a.id;
-        }
+        world.advance(DevServer::kWorldMealSeconds * kMeals);
+        for (const Animal& a : world.animals(kQuietFarm)) EXPECT_FALSE(a.hungry) << a.id;
         EXPECT_EQ(world.pen(kQuietFarm).grass, 60 - kMeals * herd * DevServer::kFoodRation);
     });
     // A pen short of the herd's rations feeds the animals in their order, as
     // the game does; the others are hungry and eat nothing.
     inTransaction([&] {
         world.savePen(kQuietFarm, DevServer::Pen{2 * DevServer::kFoodRation, 100, 1});
-        world.advance(World::kMealSeconds);
+        world.advance(DevServer::kWorldMealSeconds);
         const std::vector<Animal> herd = world.animals(kQuietFarm);
         ASSERT_EQ(herd.size(), 3u);
         EXPECT_FALSE(herd[0].hungry);
         EXPECT_FALSE(herd[1].hungry);
         EXPECT_TRUE(herd[2].hungry);
-        for (const Animal& a : herd) EXPECT_EQ(a.food, DevServer::kFoodRation) << a.id;
         EXPECT_EQ(world.pen(kQuietFarm).grass, 0u);
     });
 }
@@ -109,7 +103,7 @@ TEST_F(WorldClock, EachAnimalEatsItsRationAtEachMeal) {
 TEST_F(WorldClock, AddedGrassFeedsTheHungryAtOnce) {
     inTransaction([&] {
         world.savePen(kQuietFarm, DevServer::Pen{0, 100, 1});
-        world.advance(World::kMealSeconds);
+        world.advance(DevServer::kWorldMealSeconds);
         for (const Animal& a : world.animals(kQuietFarm)) ASSERT_TRUE(a.hungry) << a.id;
         world.advance(1);
         world.savePen(kQuietFarm, DevServer::Pen{2 * DevServer::kFoodRation, 100, 1});
@@ -125,12 +119,13 @@ TEST_F(WorldClock, AddedGrassFeedsTheHungryAtOnce) {
 }
 
 // Within one stretch of the clock a growing animal grows for the time it
-// was fed, ill or not: a hungry animal tries again each real minute and
-// grows from the try that finds grass; one whose meal finds none stops
-// there.
+// was fed, ill or not, as the game counts it: a minute at each of its looks
+// a minute apart, by what that look's meal made of the animal. A hungry
+// animal tries again each real minute and grows the minute up to the try
+// that finds grass; one whose meal finds none loses the minute up to it.
 TEST_F(WorldClock, AnAnimalGrowsForTheTimeItWasFed) {
-    const uint32_t minute = DevServer::minuteSecondsAt(World::kDefaultSpeed);
-    const uint32_t meal = DevServer::mealSecondsAt(World::kDefaultSpeed);
+    const uint32_t minute = DevServer::minuteSecondsAt(DevServer::kDefaultSpeed);
+    const uint32_t meal = DevServer::mealSecondsAt(DevServer::kDefaultSpeed);
     ASSERT_LT(minute, meal);
     const struct {
         const char* what;
@@ -139,8 +134,8 @@ TEST_F(WorldClock, AnAnimalGrowsForTheTimeItWasFed) {
     } cases[] = {
         {"fed", false, false, 60, meal, meal},
         {"ill and fed", false, true, 60, meal, meal},
-        {"hungry until its next try", true, false, 60, meal, meal - minute},
-        {"hungry from its next meal", false, false, 0, meal + minute, meal},
+        {"hungry until its next try", true, false, 60, meal, meal},
+        {"hungry from its next meal", false, false, 0, meal + minute, meal - minute},
         {"hungry all along", true, false, 0, meal, 0},
     };
     for (const auto& c : cases) {

@@ -115,11 +115,11 @@ TEST_F(ServerWorld, AnEmptyPenLeavesTheAnimalsHungryAndStill) {
     inTransaction([&] {
         // No room for the grass a friend may bring.
         world.savePen(kPlayerId, DevServer::Pen{0, 0, 1});
-        world.advance(World::kMealSeconds);
+        world.advance(DevServer::kWorldMealSeconds);
     });
     inTransaction([&] {
         const std::vector<DevServer::Animal> first = world.animals(kPlayerId);
-        world.advance(World::kMealSeconds);
+        world.advance(DevServer::kWorldMealSeconds);
         for (const DevServer::Animal& a : world.animals(kPlayerId)) {
             if (a.land != DevServer::kLandHoldsAnimal) continue;
             EXPECT_TRUE(a.hungry) << a.id;

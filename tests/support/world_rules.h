@@ -46,9 +46,9 @@ inline const std::vector<WorldRule>& worldRules() {
          "WHERE grass < 0 OR capacity < 0 OR grass > capacity OR level < 1"},
         {"an animal's land, growth and marks are in range",
          "SELECT 'animal ' || owner || '/' || id || ': land ' || land || ', age ' || age || ' of ' || total || "
-         "', food ' || food || ', ill ' || ill || ', hungry ' || hungry FROM animals "
+         "', ill ' || ill || ', hungry ' || hungry || ', last meal ' || last_meal FROM animals "
          "WHERE land NOT IN (1, 2) OR ill NOT IN (0, 1) OR hungry NOT IN (0, 1) "
-         "OR MIN(id, age, total, food, last_meal) < 0 OR MAX(id, age, total, food, last_meal) > ?1 "
+         "OR MIN(id, age, total, last_meal) < 0 OR MAX(id, age, total) > ?1 "
          "OR (land = 2 AND (total <= 0 OR age > total))"},
         {"props are carried only by animals on their lands",
          "SELECT 'prop ' || goods || ' of kind ' || kind || ' on ' || owner || '/' || animal FROM animal_props p "
