@@ -2,10 +2,10 @@
 // The demo friends' farms keep something for the friend tools: an ill
 // animal to cure and a young healthy one to drug. Left to the clock alone,
 // every animal grows up and stays well, and the tools find nothing; so each
-// farm is kept as its farmer would keep it, each time a friend acts: an
-// expecting animal is hurried, and when no young healthy animal is left a
-// young one goes on a free land, or a grown one is harvested and a young
-// one takes its land. No animal grows younger.
+// farm is kept as its farmer would keep it, each time a friend acts: when
+// no young healthy animal is left a young one goes on a free land, or a
+// grown one is harvested and a young one takes its land; a full pen with
+// nothing grown has an expecting animal hurried. No animal grows younger.
 #include <algorithm>
 
 #include "server/world/demo_catalog.h"
@@ -33,26 +33,28 @@ void World::keepFriendTargets(int64_t nowMs) {
         if (herd.empty()) continue;
         // The oldest first.
         std::stable_sort(herd.begin(), herd.end(), [](const Animal& a, const Animal& b) { return a.age > b.age; });
-        // An expecting animal is hurried, or it would wait for ever.
-        for (Animal& a : herd) {
-            if (a.stage() != kStageExpecting || a.hungry) continue;
-            const uint32_t product = productOf(a.type);
-            const uint32_t count = productCount(id, product);
-            if (count >= kTroughLimit) continue;
-            setProduct(id, product, count + 1);
-            a.age = ageForStage(kStageBirth, a.total);
-            saveAnimal(id, a, false);
+        uint32_t land = 0;
+        for (uint32_t slot = 1; slot <= pen(id).lands() && land == 0; ++slot)
+            if (std::none_of(herd.begin(), herd.end(), [slot](const Animal& a) { return a.id == slot; })) land = slot;
+        // A grown animal to harvest, a healthy one before an ill one.
+        auto grown =
+            std::find_if(herd.begin(), herd.end(), [](const Animal& a) { return !a.ill && a.stage() == kStageMature; });
+        if (grown == herd.end())
+            grown = std::find_if(herd.begin(), herd.end(), [](const Animal& a) { return a.stage() == kStageMature; });
+        if (land == 0 && grown == herd.end()) {
+            // A full pen with nothing grown: the oldest expecting animal is
+            // hurried, to be harvested once grown; the others wait for the
+            // friends' hurry.
+            auto ready = std::find_if(herd.begin(), herd.end(),
+                                      [](const Animal& a) { return a.stage() == kStageExpecting && !a.hungry; });
+            const uint32_t product = ready != herd.end() ? productOf(ready->type) : 0;
+            if (ready != herd.end() && productCount(id, product) < kTroughLimit) {
+                setProduct(id, product, productCount(id, product) + 1);
+                ready->age = ageForStage(kStageBirth, ready->total);
+                saveAnimal(id, *ready, false);
+            }
         }
         if (std::none_of(herd.begin(), herd.end(), druggable)) {
-            uint32_t land = 0;
-            for (uint32_t slot = 1; slot <= pen(id).lands() && land == 0; ++slot)
-                if (std::none_of(herd.begin(), herd.end(), [slot](const Animal& a) { return a.id == slot; }))
-                    land = slot;
-            // A grown animal to harvest, a healthy one before an ill one.
-            auto grown = std::find_if(herd.begin(), herd.end(),
-                                      [](const Animal& a) { return !a.ill && a.stage() == kStageMature; });
-            if (grown == herd.end())
-                grown = std::find_if(herd.begin(), herd.end(), [](const Animal& a) { return a.stage() == kStageMature; });
             Animal young;
             young.type = (grown != herd.end() ? *grown : herd.front()).type;
             const Goods* kind = findGoods(young.type);

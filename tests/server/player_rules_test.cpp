@@ -694,6 +694,65 @@ TEST_F(FriendFarms, AlwaysHoldAnIllAndAYoungHealthyAnimal) {
     });
 }
 
+// A friend's farm with no young healthy animal left is tended as a farmer
+// would: a young animal goes on a free land, or a grown one is harvested
+// and a young one takes its land. No animal already there grows younger.
+TEST_F(FriendFarms, NoAnimalGrowsYounger) {
+    constexpr uint64_t kFarm = 10003;
+    const uint32_t expecting = DevServer::ageForStage(kStageExpecting, World::kGrowSeconds);
+    const uint32_t breeding = DevServer::ageForStage(kStageBreeding, World::kGrowSeconds);
+    const struct {
+        const char* what;
+        uint32_t standing;     // lands 1 to this hold animals, all ill past breeding
+        uint32_t grownLand;    // a grown healthy one stands here (0: none)
+        uint32_t youngLand;    // where the young one is to be (0: nowhere)
+    } cases[] = {
+        {"a free land", 4, 0, 5},
+        {"a free land and a grown animal", 4, 2, 5},
+        {"no free land, a grown animal", kStartLands, 6, 6},
+        {"no free land, none grown", kStartLands, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        inTransaction([&] {
+            std::map<uint32_t, DevServer::Animal> before;
+            for (uint32_t land = 1; land <= kStartLands; ++land) {
+                DevServer::Animal a;
+                a.id = land;
+                if (land <= c.standing) {
+                    a.land = DevServer::kLandHoldsAnimal;
+                    a.type = kAnimalGoods;
+                    a.total = World::kGrowSeconds;
+                    a.age = land == c.grownLand ? a.total : land % 2 ? expecting : breeding;
+                    a.ill = land != c.grownLand;
+                    a.name = "old";
+                    before[land] = a;
+                }
+                world.saveAnimal(kFarm, a);
+            }
+            world.savePen(kFarm, DevServer::Pen{100, 100, 1});
+            const uint32_t stored = world.heldCount(kFarm, DevServer::Place::Storehouse, productOf(kAnimalGoods));
+            world.advance(1);
+            for (const DevServer::Animal& a : world.animals(kFarm)) {
+                if (a.land != DevServer::kLandHoldsAnimal) continue;
+                SCOPED_TRACE(a.id);
+                if (a.id == c.youngLand) {
+                    EXPECT_FALSE(a.ill);
+                    EXPECT_LE(a.stage(), kStageBreeding);
+                    EXPECT_NE(a.name, "old") << "a new animal";
+                    continue;
+                }
+                ASSERT_EQ(before.count(a.id), 1u) << "no other land was filled";
+                EXPECT_EQ(a.name, "old");
+                EXPECT_GE(a.age, before[a.id].age);
+            }
+            const bool harvested = c.grownLand != 0 && c.grownLand == c.youngLand;
+            EXPECT_EQ(world.heldCount(kFarm, DevServer::Place::Storehouse, productOf(kAnimalGoods)) > stored,
+                      harvested);
+        });
+    }
+}
+
 // A friend's farm whose owner is playing right now is left as it grows.
 TEST_F(FriendFarms, AFarmBeingPlayedIsLeftAlone) {
     const int64_t nowMs = DevServer::realMs();

@@ -32,7 +32,17 @@ using ServerTest::RawReply;
 // The demo farm's animals by growth stage, as the first world holds them.
 constexpr uint32_t kBoxed = 1, kYoung = 2, kBreeding = 3, kExpecting = 4, kGivingBirth = 5;
 
-class WorldClock : public ServerTest::WorldTest {};
+class WorldClock : public ServerTest::WorldTest {
+protected:
+    // Sets the world's own record `key`, as the clock keeps it.
+    void setMeta(const char* key, int64_t value) {
+        world.db()
+            .prepare("INSERT INTO meta(key, value) VALUES(?, ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value")
+            .bind(1, key)
+            .bind(2, value)
+            .run();
+    }
+};
 
 // However long the world runs, an expecting animal keeps its age; growing
 // animals stop at the start of that stage. Giving birth runs to its end,
@@ -177,6 +187,120 @@ TEST_F(WorldClock, ManyRequestsKeepTheClockOnTime) {
             EXPECT_EQ(world.clock() - first, c.requests * c.stepMs * c.speed / 1000);
         });
     }
+}
+
+// A playing game asks every few minutes at most: the world counts all of
+// the time between its requests, at every speed it accepts, meals
+// included (the quiet farm's herd eats once a real minute at 1000 world
+// seconds a real second). Only a world no one asked for longer than a
+// session lives skips what is past the longer of a world day and that
+// real time.
+TEST_F(WorldClock, TheClockHoldsAtEverySpeed) {
+    const struct {
+        double speed;
+        int64_t stepMs, requests, counted;  // world seconds counted per request
+    } cases[] = {
+        {1000, 3 * 60 * 1000, 2, 180000},
+        {100, 20 * 60 * 1000, 1, 120000},
+        {10, 3 * 60 * 60 * 1000, 1, 86400},
+        {100, 3 * 60 * 60 * 1000, 1, 180000},
+    };
+    int64_t startMs = 1700000000000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "speed " << c.speed << ", a request every " << c.stepMs << " ms");
+        inTransaction([&] {
+            world.setSpeed(c.speed);
+            world.savePen(kQuietFarm, DevServer::Pen{100000, 100000, 1});
+            startMs -= 1000000000;
+            world.catchUp(startMs);
+            const int64_t first = world.clock();
+            const uint32_t herd = static_cast<uint32_t>(world.animals(kQuietFarm).size());
+            for (int64_t i = 1; i <= c.requests; ++i) world.catchUp(startMs + i * c.stepMs);
+            EXPECT_EQ(world.clock() - first, c.requests * c.counted);
+            const int64_t meals = c.requests * c.counted / DevServer::mealSecondsAt(c.speed);
+            EXPECT_NEAR(100000 - static_cast<int64_t>(world.pen(kQuietFarm).grass), meals * herd, herd)
+                << "a meal each meal interval";
+        });
+    }
+}
+
+// Past 2^32 world seconds (50 days at 1000 world seconds a real second) the
+// farms go on: meals, hunger and growth as before the mark.
+TEST_F(WorldClock, FarmsGoOnPastTwoToTheThirtySecond) {
+    const uint32_t minute = DevServer::minuteSecondsAt(DevServer::kDefaultSpeed);
+    const uint32_t meal = DevServer::mealSecondsAt(DevServer::kDefaultSpeed);
+    // At a look, a meal before the mark and one after it.
+    const int64_t start = ((int64_t{1} << 32) / meal) * meal - minute;
+    inTransaction([&] {
+        for (const char* key : {"clock", "next_friend_act"}) setMeta(key, start);
+        ASSERT_EQ(world.clock(), start);
+        std::vector<Animal> herd = world.animals(kQuietFarm);
+        ASSERT_EQ(herd.size(), 3u);
+        for (Animal& a : herd) {
+            a.age = DevServer::ageForStage(kStageGrowing, a.total);
+            a.hungry = false;
+            a.lastMeal = static_cast<uint64_t>(start);
+            world.saveAnimal(kQuietFarm, a);
+        }
+        // Two meals for the herd, then the third animal goes hungry.
+        world.savePen(kQuietFarm, DevServer::Pen{5, 5, 1});
+        world.advance(2 * meal);
+        const std::vector<Animal> after = world.animals(kQuietFarm);
+        EXPECT_EQ(world.pen(kQuietFarm).grass, 0u);
+        EXPECT_FALSE(after[0].hungry);
+        EXPECT_FALSE(after[1].hungry);
+        EXPECT_TRUE(after[2].hungry);
+        EXPECT_EQ(after[0].lastMeal, static_cast<uint64_t>(start) + 2 * meal);
+        EXPECT_GT(after[0].age, herd[0].age) << "grew past the mark";
+    });
+}
+
+// Animals whose meals fall due in the same minute of the game's eat in
+// animal order, whichever of them ate a little earlier before: the game
+// feeds them in that order at one look.
+TEST_F(WorldClock, MealsDueInOneMinuteGoInAnimalOrder) {
+    const uint32_t minute = DevServer::minuteSecondsAt(DevServer::kDefaultSpeed);
+    const uint32_t meal = DevServer::mealSecondsAt(DevServer::kDefaultSpeed);
+    inTransaction([&] {
+        const uint64_t now = static_cast<uint64_t>(world.clock());
+        ASSERT_EQ(now % minute, 0u);
+        std::vector<Animal> herd = world.animals(kQuietFarm);
+        ASSERT_EQ(herd.size(), 3u);
+        for (std::size_t i = 0; i < herd.size(); ++i) {
+            herd[i].hungry = false;
+            // The last animal ate at a look, the others half a minute after.
+            herd[i].lastMeal = now + (i + 1 < herd.size() ? minute / 2 : 0);
+            world.saveAnimal(kQuietFarm, herd[i]);
+        }
+        world.savePen(kQuietFarm, DevServer::Pen{1, 1, 1});
+        world.advance(meal + minute / 2);
+        const std::vector<Animal> after = world.animals(kQuietFarm);
+        EXPECT_FALSE(after[0].hungry) << "the first in order takes the grass";
+        EXPECT_TRUE(after[1].hungry);
+        EXPECT_TRUE(after[2].hungry);
+        EXPECT_EQ(after[0].lastMeal, now + meal);
+    });
+}
+
+// Grass a friend of the world's brings feeds the hungry at once, as grass a
+// player adds does.
+TEST_F(WorldClock, GrassAFriendBringsFeedsTheHungryAtOnce) {
+    inTransaction([&] {
+        world.savePen(kPlayerId, DevServer::Pen{0, 100, 1});
+        world.advance(DevServer::kWorldMealSeconds);
+        for (const Animal& a : world.animals(kPlayerId))
+            if (a.land == kLandHoldsAnimal && a.stage() < kStageExpecting) ASSERT_TRUE(a.hungry) << a.id;
+        // The next friend to act brings grass (every fifth turn from the third).
+        const int64_t at = world.clock() + 1;
+        setMeta("next_friend_act", at);
+        setMeta("friend_turn", 2);
+        world.advance(1);
+        ASSERT_GT(world.logs(kPlayerId, 1, DevServer::logKindBit(DevServer::LogKind::Feed)).size(), 0u);
+        const std::vector<Animal> herd = world.animals(kPlayerId);
+        ASSERT_GE(herd.size(), 1u);
+        EXPECT_FALSE(herd[0].hungry);
+        EXPECT_EQ(herd[0].lastMeal, static_cast<uint64_t>(at));
+    });
 }
 
 // The service with a real time of the test's: the times it sends are read

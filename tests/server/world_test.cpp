@@ -671,7 +671,17 @@ TEST_F(ServerProgram, AnImpossibleSpeedIsRefused) {
 }
 
 TEST_F(ServerProgram, AStagePassesWhileThePlayerWaits) {
-    // Fast enough that a stage passes in a few seconds.
+    // Fast enough that a stage passes within a minute's growth, and the
+    // world a real second before its next minute, at which animals grow.
+    constexpr double kSpeed = 500;
+    {
+        World world;
+        std::string error;
+        ASSERT_TRUE(world.open(worldFile(), false, &error)) << error;
+        const int64_t beforeMinute = DevServer::minuteSecondsAt(kSpeed) - static_cast<int64_t>(kSpeed);
+        world.db().prepare("UPDATE meta SET value = ? WHERE key = 'clock'").bind(1, beforeMinute).run();
+        ASSERT_EQ(world.clock(), beforeMinute);
+    }
     ServerProcess server(dir, worldFile(), {"--speed", "500"});
     ASSERT_NE(server.port(), 0) << server.log();
     RawClient client(server.port());
