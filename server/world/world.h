@@ -147,7 +147,8 @@ public:
     // How often a friend acts on a player's farm on their own.
     static constexpr uint32_t kFriendActionSeconds = 900;
     // How long a session stays live without a request (real milliseconds);
-    // a playing client asks at least every five minutes.
+    // a playing client asks at least every five minutes. A world no one
+    // asked for that long was left alone: the clock skips time only then.
     static constexpr int64_t kSessionLifeMs = 30 * 60 * 1000;
 
     // Opens (or creates) the world file; with `reset`, or a file of another
