@@ -8,7 +8,8 @@
 // whose meal is due eats its ration from the pen, in animal order, and one
 // short of grass is hungry and tries again at each mark; then each growing
 // animal fed after that mark's meals grows the minute up to it, ill or not,
-// until it is expecting. Giving birth runs to its end, hungry or not; a
+// but never past its stage's end in one look (as the game counts a stage's
+// time), until it is expecting. Giving birth runs to its end, hungry or not; a
 // grown, fed animal fills its trough.
 #include <algorithm>
 #include <chrono>
@@ -52,14 +53,22 @@ struct Marks {
     }
 };
 
-// The age at which a growing animal stops: it is expecting, and waits there
-// for a hurry.
-uint32_t grownUntil(const Animal& a) { return ageForStage(kStageExpecting, a.total); }
-
-// A growing animal grows `seconds` more, up to expecting.
-void growBy(Animal& a, uint64_t seconds) {
-    const uint32_t until = grownUntil(a);
-    if (a.age < until) a.age = seconds < until - a.age ? a.age + static_cast<uint32_t>(seconds) : until;
+// A growing animal at `looks` of the game's minute looks at which it is
+// fed: a minute each, up to the end of its stage, past which the game never
+// counts (its next stage starts at the next look), until it is expecting.
+void growAtLooks(Animal& a, uint64_t looks, uint64_t minute) {
+    while (looks > 0) {
+        const uint32_t stage = a.stage();
+        if (stage >= kStageExpecting) return;
+        const uint32_t end = ageForStage(stage + 1, a.total);
+        const uint64_t needed = (end - a.age + minute - 1) / minute;
+        if (looks < needed) {
+            a.age += static_cast<uint32_t>(looks * minute);
+            return;
+        }
+        a.age = end;
+        looks -= needed;
+    }
 }
 
 // Whether the clock moves `a` on between marks: only giving birth runs
@@ -105,7 +114,7 @@ public:
             // the animal.
             if (next % mMarks.minute == 0)
                 for (Animal& a : mHerd)
-                    if (a.stage() < kStageExpecting && !a.hungry) growBy(a, mMarks.minute);
+                    if (!a.hungry) growAtLooks(a, 1, mMarks.minute);
             at = next;
         }
     }
@@ -127,7 +136,7 @@ private:
     void grow(Animal& a, uint64_t from, uint64_t to) {
         const uint32_t stage = a.stage();
         if (stage < kStageExpecting) {
-            if (!a.hungry) growBy(a, mMarks.between(from, to) * mMarks.minute);
+            if (!a.hungry) growAtLooks(a, mMarks.between(from, to), mMarks.minute);
             return;
         }
         uint64_t grownFrom = from;
@@ -324,7 +333,7 @@ AnimalTimes World::timesOf(const Animal& a) {
     const double length = end - start;
     double left = length - (a.age > start ? a.age - start : 0) - (ageing(a) ? part : 0.0);
     if (stage < kStageExpecting && a.age < end) {
-        // A growing animal moves on at the mark that grows it past the
+        // A growing animal moves on at the mark that grows it to the
         // stage's end: the next mark, and a minute for each more it needs;
         // a hungry one from when it is fed again.
         const uint64_t minutes = (end - a.age + marks.minute - 1) / marks.minute;

@@ -152,6 +152,8 @@ TEST_F(WorldClock, AnAnimalGrowsForTheTimeItWasFed) {
         SCOPED_TRACE(c.what);
         inTransaction([&] {
             Animal a = *world.animal(kPlayerId, kYoung);
+            // Stages longer than the stretch: no stage's end cuts a minute short.
+            a.total = 4 * World::kGrowSeconds;
             a.age = DevServer::ageForStage(kStageGrowing, a.total);
             a.hungry = c.hungry;
             a.ill = c.ill;
@@ -162,6 +164,38 @@ TEST_F(WorldClock, AnAnimalGrowsForTheTimeItWasFed) {
             const Animal after = *world.animal(kPlayerId, kYoung);
             ASSERT_LT(after.stage(), kStageExpecting);
             EXPECT_EQ(after.age - a.age, c.grown);
+        });
+    }
+}
+
+// At each of the game's minute looks a fed animal grows a minute, but never
+// past its stage's end, as the game counts a stage's time: at a speed where
+// a minute outlasts a stage the animal still moves one stage a look, and the
+// next stage starts at its beginning.
+TEST_F(WorldClock, AStageEndsAtALook) {
+    for (const double speed : {10.0, 60.0}) {
+        SCOPED_TRACE(testing::Message() << "speed " << speed);
+        inTransaction([&] {
+            world.setSpeed(speed);
+            const uint32_t minute = DevServer::minuteSecondsAt(speed);
+            world.savePen(kPlayerId, DevServer::Pen{100, 100, 1});
+            Animal a = *world.animal(kPlayerId, kYoung);
+            a.age = DevServer::ageForStage(kStageGrowing, a.total);
+            a.hungry = false;
+            world.saveAnimal(kPlayerId, a);
+            uint32_t looks = 0, expected = 0;
+            for (uint32_t stage = kStageGrowing; stage < kStageExpecting; ++stage)
+                expected += (DevServer::ageForStage(stage + 1, a.total) - DevServer::ageForStage(stage, a.total) +
+                             minute - 1) / minute;
+            while (a.stage() < kStageExpecting && looks < 100) {
+                const uint32_t before = a.stage();
+                world.advance(minute);
+                ++looks;
+                a = *world.animal(kPlayerId, kYoung);
+                ASSERT_LE(a.stage(), before + 1) << "look " << looks;
+                if (a.stage() != before) EXPECT_EQ(a.age, DevServer::ageForStage(a.stage(), a.total)) << looks;
+            }
+            EXPECT_EQ(looks, expected);
         });
     }
 }
