@@ -38,7 +38,7 @@ struct Marks {
     explicit Marks(double speed) : meal(mealSecondsAt(speed)), minute(minuteSecondsAt(speed)) {}
     // The first mark after world second `t`.
     uint64_t after(uint64_t t) const { return (t / minute + 1) * minute; }
-    // The first mark at or after `t`.
+    // The first mark at or after `t` (t > 0: every caller adds at least 1).
     uint64_t from(uint64_t t) const { return after(t - 1); }
     // The marks strictly between `from` and `to`.
     uint64_t between(uint64_t from, uint64_t to) const { return to > from ? (to - 1) / minute - from / minute : 0; }
