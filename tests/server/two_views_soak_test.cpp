@@ -1,9 +1,10 @@
 // The game's view of a farm against the server's, over a world day and a
-// half at the server's speed: once as the owner at home while a friend acts
-// on the farm, once as that friend visiting and acting. Whatever only the
-// game's own play and the clock changed must agree at every animals and
-// farm reply: the same stage and flags, the time left within the minute the
-// game counts in, the same grass and products.
+// half at the server's speed: as the owner at home while a friend acts on
+// the farm, as that friend visiting while the owner plays, and as a friend
+// visiting a farm nobody else plays. Whatever only the game's own play and
+// the clock changed must agree at every animals and farm reply: the same
+// stage and flags, the time left and the time since the last meal within
+// the minute the game counts growth in, the same grass and products.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 namespace {
 
+using TwoViews::Field;
 using TwoViews::Role;
 
 class TwoViewsSoak : public ::testing::TestWithParam<Role> {};
@@ -32,25 +34,37 @@ TEST_P(TwoViewsSoak, TheGameSeesWhatTheServerSays) {
     EXPECT_GE(f.farmReplies, static_cast<int>(minutes / options.reopenEveryMinutes));
     EXPECT_GE(f.acts, static_cast<int>(minutes / options.actEveryMinutes));
     EXPECT_GT(f.stageEnds, 0) << "animals grew from stage to stage";
-    EXPECT_TRUE(f.outside.any()) << "the other player's acts reached the farm";
+    // The world fills the trough on its own; the other player acts too.
+    EXPECT_TRUE(f.outside.any()) << "something the game could not know reached the farm";
+    // Every field but the products (which the world fills between two farm
+    // replies) is compared in `own` at every reply; where only the game
+    // acts, nothing of the animals and the pen is ever `outside`, and at
+    // home the owner's own play keeps most comparisons `own`.
+    for (int field = 0; field < TwoViews::kFieldCount; ++field) {
+        if (field == TwoViews::kProducts) continue;
+        SCOPED_TRACE(TwoViews::fieldName(static_cast<Field>(field)));
+        EXPECT_GT(f.own.compared[field], 0);
+        if (GetParam() == Role::LoneVisitor) EXPECT_EQ(f.outside.compared[field], 0);
+        if (GetParam() == Role::Home) EXPECT_GT(f.own.compared[field], f.outside.compared[field]);
+    }
     // An animal that ends giving birth starts its next season in the game
     // (stage 1) while the world has it grown; the growth reply sent in the
     // same frame brings the world's stage. Those are counted apart
-    // (birthEnds), not among the stages that differ. A product the game
-    // shows keeps its count when a farm reply brings another (only products
-    // no longer listed go, and new ones come): `products` leaves out what
-    // the game so kept, which `keptCounts` reports.
+    // (birthEnds), not among the stages that differ.
     EXPECT_EQ(f.own.stages, 0);
     EXPECT_EQ(f.own.hungry, 0);
     EXPECT_EQ(f.own.ill, 0);
     EXPECT_LE(f.own.timeLeft, 60);
+    EXPECT_LE(f.own.sinceMeal, 60);
     EXPECT_EQ(f.own.grass, 0);
     EXPECT_EQ(f.own.products, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Players, TwoViewsSoak, ::testing::Values(Role::Home, Role::Visitor),
+INSTANTIATE_TEST_SUITE_P(Players, TwoViewsSoak, ::testing::Values(Role::Home, Role::Visitor, Role::LoneVisitor),
                          [](const ::testing::TestParamInfo<Role>& info) {
-                             return std::string(info.param == Role::Home ? "AtHome" : "Visiting");
+                             return std::string(info.param == Role::Home      ? "AtHome"
+                                                : info.param == Role::Visitor ? "Visiting"
+                                                                              : "VisitingAlone");
                          });
 
 }  // namespace
