@@ -179,6 +179,7 @@ private:
     void compareGrass(int worldGrass, const FarmView& view);
     void compareProducts(const Korrin::RecordList<Korrin::tag_BUCKET_PRODUCT_INFO>& products, const FarmView& view);
     void catchUpWorld();
+    void untold(const std::map<int, int>& before, const std::map<int, int>& after);
     void frame(int elapsedMs);
     void finishedRequests();
     bool settle();
@@ -226,6 +227,9 @@ private:
     std::set<int> mBirthEnded;  // animals the game saw end giving birth since the last reply on them
     bool mHungerTouched = false, mGrassTouched = false, mProductsTouched = false;
     bool mPenJustTold = false;  // a farm reply told the game grass it did not know; no frame since
+    // By product: what the world's trough gained or lost since the game
+    // last heard, which the game was not told.
+    std::map<int, int> mUntold;
 };
 
 bool Soak::setUp() {
@@ -299,8 +303,19 @@ TestSupport::ReplyScript Soak::respond(const TestSupport::GameRequest& r) {
         if (mGated && mPassed++ > 0) mGateOpened.wait_for(lock, kSettleLimit, [this] { return !mGated; });
     }
     catchUpWorld();
+    // What the game's own request does to the trough and the game is not
+    // told: a theft's reply says only what was taken, a growth report's
+    // nothing of the products it brings. A reap the game applies itself.
+    const bool untoldChange = r.command != kCmdReapProduct && r.command != kCmdReapAll;
+    std::map<int, int> before;
+    if (untoldChange) mServed.service.withWorld([&](World& w) { return before = worldProducts(w), 0; });
     std::string line;
     const std::string body = mServed.service.answer(r.packet + DevServer::signatureOf(r.packet), &line);
+    if (untoldChange) {
+        std::map<int, int> after;
+        mServed.service.withWorld([&](World& w) { return after = worldProducts(w), 0; });
+        untold(before, after);
+    }
     if (mComparing)
         if (r.command == kCmdPetsInfo || r.command == kCmdGrowUp || r.command == kCmdFarmConfig ||
             r.command == kCmdFetchBucketInfo) {
@@ -313,7 +328,9 @@ TestSupport::ReplyScript Soak::respond(const TestSupport::GameRequest& r) {
 }
 
 // The world brought to the simulated now on its own, so that what it fills
-// into the trough meanwhile is told apart from what a request does.
+// into the trough meanwhile is told apart from what a request does: the
+// game cannot know it until a farm reply, and the soak adds it to the
+// game's counts before it compares them (untold).
 void Soak::catchUpWorld() {
     std::map<int, int> before, after;
     mServed.change([&](World& w) {
@@ -321,9 +338,14 @@ void Soak::catchUpWorld() {
         w.catchUp(mNow.load());
         after = worldProducts(w);
     });
+    untold(before, after);
+}
+
+void Soak::untold(const std::map<int, int>& before, const std::map<int, int>& after) {
     if (before == after) return;
     std::lock_guard<std::mutex> guard(mMarks);
-    mProductsTouched = true;
+    for (const auto& e : before) mUntold[e.first] -= e.second;
+    for (const auto& e : after) mUntold[e.first] += e.second;
 }
 
 void Soak::compare(uint32_t command, const std::string& body, int worldGrass) {
@@ -469,16 +491,19 @@ void Soak::compareProducts(const Korrin::RecordList<Korrin::tag_BUCKET_PRODUCT_I
                            const FarmView& view) {
     std::map<int, int> sent;
     for (const auto& p : products) sent[static_cast<int>(p->productID)] += static_cast<int>(p->count);
+    std::map<int, int> known = view.products;
+    for (const auto& e : mUntold) known[e.first] += e.second;
+    mUntold.clear();
     Spread& spread = mProductsTouched ? mFigures.outside : mFigures.own;
     int compared = 0;
-    const int64_t apart = productsApart(view.products, sent, &compared);
+    const int64_t apart = productsApart(known, sent, &compared);
     spread.compared[kProducts] += compared;
     spread.products = std::max(spread.products, apart);
     if (apart && !mProductsTouched) {
         std::string shown, told;
-        for (const auto& e : view.products) shown += " " + std::to_string(e.first) + "x" + std::to_string(e.second);
+        for (const auto& e : known) shown += " " + std::to_string(e.first) + "x" + std::to_string(e.second);
         for (const auto& e : sent) told += " " + std::to_string(e.first) + "x" + std::to_string(e.second);
-        note(kProducts, "products" + shown + " in the game," + told + " in the reply");
+        note(kProducts, "products" + shown + " in the game with the world's fills," + told + " in the reply");
     }
     mProductsTouched = false;
 }
@@ -633,7 +658,14 @@ bool Soak::gameActs(Act a, uint32_t target) {
         for (const NET_RET_INFO& r : G_WinUserInput::getInstance()->mNetRetInfos) status = r.status;
     }
     finishedRequests();
-    return sent && status == kStatusSuccess;
+    const bool done = sent && status == kStatusSuccess;
+    if (done && a == Act::Reap) {
+        // A reap empties the trough on both sides, whatever the world had
+        // filled meanwhile.
+        std::lock_guard<std::mutex> guard(mMarks);
+        mUntold.clear();
+    }
+    return done;
 }
 
 // The other player acts on the service directly; what it changes the game

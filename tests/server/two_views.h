@@ -13,9 +13,11 @@
 // the trough's products (farm replies); and, at every one of them, the
 // pen's grass against the world's pen as the reply finds it.
 //
-// A field that the other player changed (or, for products, that the world
-// filled) since the game last heard of it cannot be known to the game: its
-// comparison is kept apart, in `outside`. Grass the other player added, or
+// A field that the other player changed since the game last heard of it
+// cannot be known to the game: its comparison is kept apart, in `outside`.
+// What the world fills into the trough meanwhile, or takes out of it for
+// the game's own theft (whose reply says only what was taken), the soak
+// adds to the game's counts before comparing them. Grass the other player added, or
 // an animal it caught or placed, makes every animal's meals, hunger and
 // growth such a field until a farm reply tells the game the pen again. The
 // world's own friends are kept from acting on the farm, so only the two

@@ -4,7 +4,8 @@
 // visiting a farm nobody else plays. Whatever only the game's own play and
 // the clock changed must agree at every animals and farm reply: the same
 // stage and flags, the time left and the time since the last meal within
-// the minute the game counts growth in, the same grass and products.
+// the minute the game counts growth in, the same grass and products (with
+// what the world filled meanwhile added to the game's).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -34,18 +35,19 @@ TEST_P(TwoViewsSoak, TheGameSeesWhatTheServerSays) {
     EXPECT_GE(f.farmReplies, static_cast<int>(minutes / options.reopenEveryMinutes));
     EXPECT_GE(f.acts, static_cast<int>(minutes / options.actEveryMinutes));
     EXPECT_GT(f.stageEnds, 0) << "animals grew from stage to stage";
-    // The world fills the trough on its own; the other player acts too.
-    EXPECT_TRUE(f.outside.any()) << "something the game could not know reached the farm";
-    // Every field but the products (which the world fills between two farm
-    // replies) is compared in `own` at every reply; where only the game
-    // acts, nothing of the animals and the pen is ever `outside`, and at
-    // home the owner's own play keeps most comparisons `own`.
+    // Every field is compared in `own`. Where only the game acts, nothing is
+    // ever `outside` (what the world fills is added to the game's counts);
+    // where the other player acts too, it reaches the farm, and at home the
+    // owner's own play keeps most comparisons of the animals and the pen
+    // `own` (the visitor's thefts make the products `outside` as often).
+    const bool alone = GetParam() == Role::LoneVisitor;
+    if (!alone) EXPECT_TRUE(f.outside.any()) << "the other player's acts reached the farm";
     for (int field = 0; field < TwoViews::kFieldCount; ++field) {
-        if (field == TwoViews::kProducts) continue;
         SCOPED_TRACE(TwoViews::fieldName(static_cast<Field>(field)));
         EXPECT_GT(f.own.compared[field], 0);
-        if (GetParam() == Role::LoneVisitor) EXPECT_EQ(f.outside.compared[field], 0);
-        if (GetParam() == Role::Home) EXPECT_GT(f.own.compared[field], f.outside.compared[field]);
+        if (alone) EXPECT_EQ(f.outside.compared[field], 0);
+        if (GetParam() == Role::Home && field != TwoViews::kProducts)
+            EXPECT_GT(f.own.compared[field], f.outside.compared[field]);
     }
     // An animal that ends giving birth starts its next season in the game
     // (stage 1) while the world has it grown; the growth reply sent in the
