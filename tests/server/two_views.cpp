@@ -73,6 +73,7 @@ struct AnimalView {
     int64_t left = 0;  // seconds of the stage still to go
     bool hungry = false, ill = false;
     int sinceMeal = 0;  // seconds
+    int food = 0;       // eaten at each meal
 };
 
 struct FarmView {
@@ -95,6 +96,7 @@ FarmView gameView() {
         v.hungry = a->mHungry;
         v.ill = a->mIll;
         v.sinceMeal = static_cast<int>(a->LastEatFood);
+        v.food = a->mFoodNum;
         view.animals[e.first] = v;
     }
     CSceneStatusPool* status = game->getSceneStatusPool();
@@ -227,6 +229,11 @@ private:
     std::set<int> mBirthEnded;  // animals the game saw end giving birth since the last reply on them
     bool mHungerTouched = false, mGrassTouched = false, mProductsTouched = false;
     bool mPenJustTold = false;  // a farm reply told the game grass it did not know; no frame since
+    // The other player's act changed the animals' meals (a feed, an animal
+    // more or fewer): until the next animals list tells the game again.
+    bool mAnimalsUntold = false;
+    // A pen the game was not told ran low since: the two sides' meals part.
+    bool mPenRanShort = false;
     // By product: what the world's trough gained or lost since the game
     // last heard, which the game was not told.
     std::map<int, int> mUntold;
@@ -370,6 +377,15 @@ void Soak::compare(uint32_t command, const std::string& body, int worldGrass) {
     }
     std::lock_guard<std::mutex> guard(mMarks);
     mCommand = command;
+    // While the game's pen is not the world's, the animals' meals agree as
+    // long as both pens feed every animal; from a pen that ran low, they
+    // part. Grass only falls between two adds, so a pen that holds a meal
+    // for each animal now always did since the last one.
+    int meal = 0;
+    for (const auto& e : view.animals) meal += e.second.food;
+    // The world may hold an animal the game does not know yet.
+    meal = 2 * meal + 2;
+    if (mGrassTouched && (view.grass < meal || worldGrass < meal)) mPenRanShort = true;
     compareGrass(worldGrass, view);
     if (auto* pets = dynamic_cast<Korrin::GFarmPetsInfoResult*>(result.get())) {
         ++mFigures.animalReplies;
@@ -377,9 +393,12 @@ void Soak::compare(uint32_t command, const std::string& body, int worldGrass) {
     } else if (auto* farm = dynamic_cast<Korrin::GFarmConfigResult*>(result.get())) {
         ++mFigures.farmReplies;
         compareProducts(farm->products, view);
-        // The game feeds from the pen it was told in its next frame.
+        // The game feeds from the pen it was told in its next frame; meals
+        // that parted stay apart until the next animals list.
         mPenJustTold = mGrassTouched;
         mGrassTouched = false;
+        mAnimalsUntold = mAnimalsUntold || mPenRanShort;
+        mPenRanShort = false;
     } else if (auto* buckets = dynamic_cast<Korrin::GFetchBucketInfoResult*>(result.get())) {
         ++mFigures.farmReplies;
         compareProducts(buckets->products, view);
@@ -393,7 +412,7 @@ void Soak::compareAnimals(const Korrin::GFarmPetsInfoResult& reply, const FarmVi
         const int id = static_cast<int>(pet.animalID);
         // While the game's pen is not the world's, its meals, and with them
         // hunger and growth, cannot be the world's either.
-        const bool touched = mTouched.count(id) != 0 || mGrassTouched || mPenJustTold;
+        const bool touched = mTouched.count(id) != 0 || mAnimalsUntold || mPenRanShort || mPenJustTold;
         Spread& spread = touched ? mFigures.outside : mFigures.own;
         const auto shown = view.animals.find(id);
         const bool there = pet.landStatus == DevServer::kLandHoldsAnimal;
@@ -472,6 +491,7 @@ void Soak::compareAnimals(const Korrin::GFarmPetsInfoResult& reply, const FarmVi
         mTouched.clear();
         mBirthEnded.clear();
         mHungerTouched = false;
+        mAnimalsUntold = false;
     }
 }
 
@@ -719,7 +739,7 @@ bool Soak::otherActs(Act a, uint32_t target) {
     std::lock_guard<std::mutex> guard(mMarks);
     switch (a) {
     case Act::Feed:
-        mGrassTouched = mHungerTouched = true;
+        mGrassTouched = mHungerTouched = mAnimalsUntold = true;
         break;
     case Act::Hurry:
         mProductsTouched = true;
@@ -733,7 +753,7 @@ bool Soak::otherActs(Act a, uint32_t target) {
     case Act::Place:
         // One animal more or fewer eats from the pen.
         mTouched.insert(static_cast<int>(target));
-        mGrassTouched = true;
+        mGrassTouched = mAnimalsUntold = true;
         break;
     case Act::Steal:
     case Act::Reap:
