@@ -235,12 +235,15 @@ bool FarmLife::countMealSeconds(double elapsedMs) {
     if (seconds < 1.0) return false;
     mMealMs -= seconds * 1000.0;
     const float interval = mealSeconds();
+    CSceneStatusPool* status = game()->getSceneStatusPool();
     bool due = false;
     for (auto& entry : game()->getAnimalPool()->getAnimalMap()) {
         CBaseAnimal* animal = entry.second;
         if (animal->mHungry) continue;
         animal->LastEatFood += static_cast<float>(seconds);
-        due = due || animal->LastEatFood >= interval;
+        // Without an interval, or a pen to eat from, the minute's pass is
+        // the one that looks.
+        due = due || (interval > 0.0f && animal->LastEatFood >= interval && status->getCrib(animal->mCribKey));
     }
     return due;
 }

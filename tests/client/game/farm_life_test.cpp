@@ -338,6 +338,27 @@ TEST_F(Life, MealFallsWhenItsIntervalIsUpNotAtTheMinute) {
     }
 }
 
+// Without a meal interval every pass feeds, and the pass runs at the
+// minute: never a meal a frame.
+TEST_F(Life, WithoutAnIntervalMealsComeAtTheMinute) {
+    CGameDataOcean::getInstance()->getSceneConfigPool()->getGameRuleInfor()->mealIntervalMinutes = 0;
+    CBaseAnimal* a = animal(1);
+    CBaseCrib* pen = CGameDataOcean::getInstance()->getSceneStatusPool()->getCrib(a->mCribKey);
+    ASSERT_NE(pen, nullptr);
+    for (auto& entry : CGameDataOcean::getInstance()->getAnimalPool()->getAnimalMap()) {
+        entry.second->mFoodNum = 0;
+        entry.second->mHungry = false;
+    }
+    a->mFoodNum = 1;
+    pen->mGrassNum = 100;
+    for (double& timer : life.mTickTimers) timer = 0.0;
+    G_DataOceanManager::getInstance()->mRefreshWord = 0;
+    for (int s = 1; s < 60; ++s) frame(1000.0);
+    EXPECT_EQ(pen->mGrassNum, 100);
+    frame(1000.0);
+    EXPECT_EQ(pen->mGrassNum, 99);
+}
+
 TEST_F(Life, BucketRetryStopsWhenProductsArrive) {
     auto pending = [this] {
         Korrin::EngineLockGuard lock;
