@@ -17,11 +17,13 @@
 // cannot be known to the game: its comparison is kept apart, in `outside`.
 // What the world fills into the trough meanwhile, or takes out of it for
 // the game's own theft (whose reply says only what was taken), the soak
-// adds to the game's counts before comparing them. Grass the other player added, or
-// an animal it caught or placed, makes every animal's meals, hunger and
-// growth such a field until a farm reply tells the game the pen again. The
-// world's own friends are kept from acting on the farm, so only the two
-// players change it; as the lone visitor, the game is the only one.
+// adds to the game's counts before comparing them. Grass the other player
+// added, or an animal it caught or placed, makes the pen's grass such a
+// field until a farm reply tells the game the pen again, and every
+// animal's meals, hunger and growth until the next animals list, or, when
+// either pen ran low meanwhile, until the pen is told. The world's own
+// friends are kept from acting on the farm, so only the two players change
+// it; as the lone visitor, the game is the only one.
 //
 // One soak at a time, on the calling thread: it makes and tears down the
 // game's singletons itself.
