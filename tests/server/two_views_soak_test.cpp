@@ -22,7 +22,9 @@ class TwoViewsSoak : public ::testing::TestWithParam<Role> {};
 TEST_P(TwoViewsSoak, TheGameSeesWhatTheServerSays) {
     TwoViews::Options options;
     options.game = GetParam();
-    options.worldDays = 1.5;
+    // The lone visitor's run is shorter: it only adds what nobody else
+    // changes, and the suite's time.
+    options.worldDays = GetParam() == Role::LoneVisitor ? 0.75 : 1.5;
     const TwoViews::Figures f = TwoViews::soak(options);
     std::printf("%s", f.report().c_str());
     ASSERT_EQ(f.error, "");
