@@ -34,6 +34,7 @@
 #include "engine/script/script_manager.h"
 #include "protocol/growth_stages.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -139,7 +140,8 @@ void FarmLife::scriptRun(int, CFarmScriptInterface* farm) {
 
     std::list<unsigned int> growth;
     G_DataOceanManager* manager = G_DataOceanManager::getInstance();
-    if (mTickFlags[kMinute] || manager->mRefreshWord != 0) {
+    const bool mealDue = countMealSeconds(elapsed);
+    if (mTickFlags[kMinute] || manager->mRefreshWord != 0 || mealDue) {
         feedingPass(farm, growth);
         penModel();
         manager->mRefreshWord = 0;
@@ -213,29 +215,65 @@ void FarmLife::addNewBillBoard(CBaseAnimal* animal, int type) {
     addBillBoardEntity(entityId, collisionId, animal, type);
 }
 
-void FarmLife::feedingPass(CFarmScriptInterface*, std::list<unsigned int>& growth) {
+namespace {
+
+float mealSeconds() {
     const GAMERULE* rule = game()->getSceneConfigPool()->getGameRuleInfor();
-    const int interval = rule ? rule->mealIntervalMinutes : 0;
+    return static_cast<float>((rule ? rule->mealIntervalMinutes : 0) * kMinuteSeconds);
+}
+
+}  // namespace
+
+// The time since a fed animal's last meal runs with the frames, a whole
+// second at a time (exact in the float it is kept in): a reply sets it to
+// the world's, and the meal then falls when the world's does. Counted a
+// minute at a time, the meal came up to a minute before the world's, and a
+// reply in between gave it again. A hungry animal's stays at the interval.
+bool FarmLife::countMealSeconds(double elapsedMs) {
+    mMealMs += elapsedMs;
+    const double seconds = std::floor(mMealMs / 1000.0);
+    if (seconds < 1.0) return false;
+    mMealMs -= seconds * 1000.0;
+    const float interval = mealSeconds();
+    CSceneStatusPool* status = game()->getSceneStatusPool();
+    bool due = false;
+    for (auto& entry : game()->getAnimalPool()->getAnimalMap()) {
+        CBaseAnimal* animal = entry.second;
+        if (animal->mHungry) continue;
+        animal->LastEatFood += static_cast<float>(seconds);
+        // Without an interval, or a pen to eat from, the minute's pass is
+        // the one that looks.
+        due = due || (interval > 0.0f && animal->LastEatFood >= interval && status->getCrib(animal->mCribKey));
+    }
+    return due;
+}
+
+void FarmLife::feedingPass(CFarmScriptInterface*, std::list<unsigned int>& growth) {
+    const float interval = mealSeconds();
     CSceneStatusPool* status = game()->getSceneStatusPool();
     const bool minute = mTickFlags[kMinute];
     for (auto& entry : game()->getAnimalPool()->getAnimalMap()) {
         CBaseAnimal* animal = entry.second;
-        if (minute) animal->LastEatFood += 60.0f;
         CBaseCrib* crib = status->getCrib(animal->mCribKey);
-        if (!animal->mHungry && animal->LastEatFood / 60.0f < static_cast<float>(interval)) {
+        if (!animal->mHungry && animal->LastEatFood < interval) {
             if (hasBillBoard(animal, kBillBoardHungry) && animal->mHeadBillBoardCollisionID[kBillBoardHungry] != WRONG_ID)
                 deleteBillBoardEntity(animal, kBillBoardHungry);
         } else if (!crib) {
             logPrint("cribPtr  == null", "");
         } else if (crib->mGrassNum < animal->mFoodNum) {
             animal->mHungry = true;
-            animal->LastEatFood = static_cast<float>(interval * 60);
+            animal->LastEatFood = interval;
             if (!hasBillBoard(animal, kBillBoardHungry) && animal->nGrowType != kStageExpecting &&
                 animal->nGrowType != kStageBirth)
                 addNewBillBoard(animal, kBillBoardHungry);
         } else {
             crib->mGrassNum -= animal->mFoodNum;
-            if (animal->LastEatFood / 60.0f >= static_cast<float>(interval)) animal->LastEatFood = 0.0f;
+            // A meal on time keeps the world's rhythm; one taken late, or
+            // by a hungry animal as grass comes, starts it afresh.
+            if (animal->LastEatFood >= interval)
+                animal->LastEatFood = !animal->mHungry && animal->LastEatFood < 2.0f * interval
+                                          ? animal->LastEatFood - interval
+                                          : 0.0f;
             animal->mHungry = false;
             if (hasBillBoard(animal, kBillBoardHungry)) deleteBillBoardEntity(animal, kBillBoardHungry);
         }

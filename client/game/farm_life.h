@@ -82,12 +82,16 @@ public:
     int mNoticeIndex = 0;
     bool mNoticesDone = false;
     double mNextNoticeSwitch = 7000.0;
+    double mMealMs = 0.0;  // frame time not yet counted into the meals
     // Counted per call, for the tests and the log.
     int mSessionRefreshes = 0;
 
 private:
     void tick(int which);
     void refreshSession(CFarmScriptInterface* farm);
+    // Adds the frame's whole seconds to the fed animals' time since their
+    // last meal; true when a meal is due.
+    bool countMealSeconds(double elapsedMs);
     void feedingPass(CFarmScriptInterface* farm, std::list<unsigned int>& growth);
     void penModel();
     void randomTalk();

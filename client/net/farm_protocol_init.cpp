@@ -17,6 +17,7 @@
 #include "engine/core/thread_synchronizer.h"
 #include "protocol/commands.h"
 
+#include <iterator>
 #include <memory>
 
 namespace Korrin {
@@ -25,10 +26,14 @@ namespace {
 
 // Product types of the shop lists loaded at the start: animals, herbage, props.
 constexpr uint32_t kStartProductTypes[] = {kGoodsAnimal, kGoodsHerbage, kGoodsProps};
-// The login-load thread's requests: farm state, invitations, user notices,
-// system notices, logs, the account check and the balance (sent only for a
-// bound account).
-constexpr std::size_t kLoginLoadRequests = 7;
+// What the login-load thread sends, in this order. The balance goes only
+// for a bound account, and is counted finished unsent otherwise.
+enum class LoginLoad { FarmState, InvitedFriends, UserNotices, SystemNotices, FloatingLogs, AccountCheck, Balance };
+constexpr LoginLoad kLoginLoad[] = {LoginLoad::FarmState,     LoginLoad::InvitedFriends, LoginLoad::UserNotices,
+                                    LoginLoad::SystemNotices, LoginLoad::FloatingLogs,   LoginLoad::AccountCheck,
+                                    LoginLoad::Balance};
+// gameInit counts them before the thread starts.
+constexpr std::size_t kLoginLoadRequests = std::size(kLoginLoad);
 
 // Builds `param` into the request (which takes it), runs the exchange, then
 // frees the parameter, resets the request for the next one and counts the
@@ -148,55 +153,70 @@ void GFarmProtocol::runLoginLoad() {
     auto request = std::make_unique<GFarmRst>();
     PendingCount& pending = mWorker->pendingCount();
 
-    auto* state = keyed<GGetStateParam>();
-    state->ownerId = farmer;
-    copyTextField(state->time, sizeof state->time, lastTime, sizeof state->time - 1);
-    state->flag = true;
-    exchange(mLoadClient, request.get(), state, peer, pending);
-
-    exchange(mLoadClient, request.get(), keyed<GFetchAllInvitedFriendsParam>(), peer, pending);
-
-    auto* notify = keyed<GGetUserNotifyInfoParam>();
-    notify->first = farmer;
-    notify->second = 0;
-    exchange(mLoadClient, request.get(), notify, peer, pending);
-
-    auto* notices = keyed<GGetSysNotyParam>();
-    notices->first = 0;
-    {
-        EngineLockGuard lock(G_ThreadSynchronizer::existingInstance());
-        notices->noticeId = LogSearchManager::getInstance(CPersonalInforPool::getInstance())->getNoticeMaxID();
+    // The parameter of `what`; null when it is not sent this time.
+    const auto paramOf = [&](LoginLoad what) -> IParam* {
+        switch (what) {
+        case LoginLoad::FarmState: {
+            auto* state = keyed<GGetStateParam>();
+            state->ownerId = farmer;
+            copyTextField(state->time, sizeof state->time, lastTime, sizeof state->time - 1);
+            state->flag = true;
+            return state;
+        }
+        case LoginLoad::InvitedFriends:
+            return keyed<GFetchAllInvitedFriendsParam>();
+        case LoginLoad::UserNotices: {
+            auto* notify = keyed<GGetUserNotifyInfoParam>();
+            notify->first = farmer;
+            notify->second = 0;
+            return notify;
+        }
+        case LoginLoad::SystemNotices: {
+            auto* notices = keyed<GGetSysNotyParam>();
+            notices->first = 0;
+            {
+                EngineLockGuard lock(G_ThreadSynchronizer::existingInstance());
+                notices->noticeId = LogSearchManager::getInstance(CPersonalInforPool::getInstance())->getNoticeMaxID();
+            }
+            notices->third = 1;
+            notices->fourth = kListReplyLimit;
+            notices->fixedWord = 1;
+            notices->firstFlag = true;
+            notices->secondFlag = false;
+            return notices;
+        }
+        case LoginLoad::FloatingLogs: {
+            // Its reply feeds the floating log line instead of the log list.
+            auto* logs = keyed<GLogsParam>();
+            logs->ownerId = farmer;
+            logs->first = 31;
+            copyTextField(logs->time, sizeof logs->time, lastTime, sizeof logs->time - 1);
+            logs->count = kListReplyLimit;
+            logs->firstFlag = true;
+            logs->secondFlag = false;
+            logs->purposeTag = kCmdCheckAccount;
+            return logs;
+        }
+        case LoginLoad::AccountCheck:
+            return keyed<GCheckAccountParam>();
+        case LoginLoad::Balance: {
+            // The account check's reply has just set the flag.
+            bool bound = false;
+            {
+                EngineLockGuard lock(G_ThreadSynchronizer::existingInstance());
+                bound = CPersonalInforPool::getInstance()->getMyPersonalInfor()->hasBind == 1;
+            }
+            return bound ? keyed<GGetBalanceParam>() : nullptr;
+        }
+        }
+        return nullptr;
+    };
+    for (LoginLoad what : kLoginLoad) {
+        if (IParam* param = paramOf(what))
+            exchange(mLoadClient, request.get(), param, peer, pending);
+        else
+            pending.finish();
     }
-    notices->third = 1;
-    notices->fourth = kListReplyLimit;
-    notices->fixedWord = 1;
-    notices->firstFlag = true;
-    notices->secondFlag = false;
-    exchange(mLoadClient, request.get(), notices, peer, pending);
-
-    // Its reply feeds the floating log line instead of the log list.
-    auto* logs = keyed<GLogsParam>();
-    logs->ownerId = farmer;
-    logs->first = 31;
-    copyTextField(logs->time, sizeof logs->time, lastTime, sizeof logs->time - 1);
-    logs->count = kListReplyLimit;
-    logs->firstFlag = true;
-    logs->secondFlag = false;
-    logs->purposeTag = kCmdCheckAccount;
-    exchange(mLoadClient, request.get(), logs, peer, pending);
-
-    exchange(mLoadClient, request.get(), keyed<GCheckAccountParam>(), peer, pending);
-
-    // The account check's reply has just set the flag.
-    bool bound = false;
-    {
-        EngineLockGuard lock(G_ThreadSynchronizer::existingInstance());
-        bound = CPersonalInforPool::getInstance()->getMyPersonalInfor()->hasBind == 1;
-    }
-    if (bound)
-        exchange(mLoadClient, request.get(), keyed<GGetBalanceParam>(), peer, pending);
-    else
-        pending.finish();
 
     request.reset();
     mLoadClient.closeSocket();

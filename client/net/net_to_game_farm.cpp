@@ -208,7 +208,13 @@ void NetToGameInterface::decodeLookumProductInfor(int modelID, int productID, in
     const std::string gbkName = Korrin::utf8ToGbkText(name);
     logPrint("ProductInfo ", "ID %d= Num = %d Name = %s", productID, count, gbkName.c_str());
     CSceneStatusPool* status = data()->getSceneStatusPool();
-    if (status->getBaseProduct(productID)) return;
+    // The reply is the trough as the world has it now, which fills it on its
+    // own clock: a product already shown takes the reply's count and name.
+    if (CBaseProduct* shown = status->getBaseProduct(productID)) {
+        shown->mCount = count;
+        shown->mName = gbkName;
+        return;
+    }
     logPrint("decodeLookumProductInfor", "nModelID = %d, nProductNum = %d", modelID, count);
     const MODELTABLE* model = modelOf(modelID);
     if (!model) {

@@ -20,6 +20,7 @@
 #include "client/game/animal_pool.h"
 #include "client/game/data_ocean.h"
 #include "client/game/game_records.h"
+#include "client/game/scene_config_pool.h"
 #include "client/game/scene_control.h"
 #include "client/game/scene_status_pool.h"
 #include "client/game/farm_entity_manager.h"
@@ -63,12 +64,16 @@ const std::vector<Act>& actsOf(Role role) {
     return role == Role::Home ? home : visitor;
 }
 
+bool otherPlays(Role game) { return game != Role::LoneVisitor;
+}
+
 // What the game shows of one animal.
 struct AnimalView {
     int stage = 0;
     int64_t left = 0;  // seconds of the stage still to go
     bool hungry = false, ill = false;
     int sinceMeal = 0;  // seconds
+    int food = 0;       // eaten at each meal
 };
 
 struct FarmView {
@@ -91,6 +96,7 @@ FarmView gameView() {
         v.hungry = a->mHungry;
         v.ill = a->mIll;
         v.sinceMeal = static_cast<int>(a->LastEatFood);
+        v.food = a->mFoodNum;
         view.animals[e.first] = v;
     }
     CSceneStatusPool* status = game->getSceneStatusPool();
@@ -108,10 +114,9 @@ std::map<int, int> worldProducts(World& world) {
     return products;
 }
 
-// The largest difference of one product's count between the game and a
-// reply, less what the game kept of an earlier reply (`kept`: the game's
-// count less the reply's, by product).
-int64_t productsApart(const std::map<int, int>& game, const std::map<int, int>& sent, const std::map<int, int>& kept) {
+// Each product's count in the game against the reply's, for every product
+// either shows: the largest difference, and how many products were compared.
+int64_t productsApart(const std::map<int, int>& game, const std::map<int, int>& sent, int* compared) {
     const auto count = [](const std::map<int, int>& m, int goods) {
         const auto it = m.find(goods);
         return static_cast<int64_t>(it == m.end() ? 0 : it->second);
@@ -120,8 +125,18 @@ int64_t productsApart(const std::map<int, int>& game, const std::map<int, int>& 
     for (const auto& e : game) goods.insert(e.first);
     for (const auto& e : sent) goods.insert(e.first);
     int64_t largest = 0;
-    for (int g : goods) largest = std::max(largest, magnitude(count(game, g) - count(sent, g) - count(kept, g)));
+    for (int g : goods) largest = std::max(largest, magnitude(count(game, g) - count(sent, g)));
+    *compared = static_cast<int>(goods.size());
     return largest;
+}
+
+// How far apart two times since a meal are on the circle of the meal
+// interval (`period` seconds): 5 s after a meal and 5 s before the next are
+// 10 s apart. A hungry animal's time is the whole interval, the circle's 0.
+int64_t mealsApart(int64_t a, int64_t b, int64_t period) {
+    if (period <= 0) return magnitude(a - b);
+    const int64_t d = ((a - b) % period + period) % period;
+    return std::min(d, period - d);
 }
 
 // Standard output goes nowhere meanwhile: the game and the service log every
@@ -161,11 +176,12 @@ private:
     bool setUp();
     void tearDown();
     TestSupport::ReplyScript respond(const TestSupport::GameRequest& r);
-    void compare(uint32_t command, const std::string& body);
+    void compare(uint32_t command, const std::string& body, int worldGrass);
     void compareAnimals(const Korrin::GFarmPetsInfoResult& reply, const FarmView& view, bool whole);
-    void compareFarm(const int* grass, const Korrin::RecordList<Korrin::tag_BUCKET_PRODUCT_INFO>& products,
-                     const FarmView& view);
+    void compareGrass(int worldGrass, const FarmView& view);
+    void compareProducts(const Korrin::RecordList<Korrin::tag_BUCKET_PRODUCT_INFO>& products, const FarmView& view);
     void catchUpWorld();
+    void untold(const std::map<int, int>& before, const std::map<int, int>& after);
     void frame(int elapsedMs);
     void finishedRequests();
     bool settle();
@@ -173,8 +189,7 @@ private:
     bool act(Role role, Act act);
     bool gameActs(Act act, uint32_t target);
     bool otherActs(Act act, uint32_t target);
-    enum Kind { kStage, kTime, kHunger, kIllness, kGrass, kProducts, kKinds };
-    void note(Kind kind, const std::string& what);
+    void note(Field field, const std::string& what);
     double worldDaysNow() const {
         return static_cast<double>(mNow.load() - mStart) / 1000.0 * mOptions.speed / 86400.0;
     }
@@ -195,7 +210,8 @@ private:
     std::unique_ptr<ServerTest::RawClient> mOther;  // the player the game does not play
     uint32_t mRandom = 1;
     std::size_t mNextAct[2] = {0, 0};
-    int mNotes[kKinds] = {};
+    int mNotes[kFieldCount] = {};
+    int64_t mMealSeconds = 0;  // the game's meal interval
     uint32_t mCommand = 0;  // of the reply being compared
 
     // Set while a frame runs: a reply waits for its end before the view is read.
@@ -213,7 +229,14 @@ private:
     std::set<int> mBirthEnded;  // animals the game saw end giving birth since the last reply on them
     bool mHungerTouched = false, mGrassTouched = false, mProductsTouched = false;
     bool mPenJustTold = false;  // a farm reply told the game grass it did not know; no frame since
-    std::map<int, int> mKeptCounts;  // by product: the game's count less the last farm reply's
+    // The other player's act changed the animals' meals (a feed, an animal
+    // more or fewer): until the next animals list tells the game again.
+    bool mAnimalsUntold = false;
+    // A pen the game was not told ran low since: the two sides' meals part.
+    bool mPenRanShort = false;
+    // By product: what the world's trough gained or lost since the game
+    // last heard, which the game was not told.
+    std::map<int, int> mUntold;
 };
 
 bool Soak::setUp() {
@@ -236,7 +259,8 @@ bool Soak::setUp() {
         for (uint64_t id : {kHome, kVisitor}) w.changeHeld(id, DevServer::Place::Bag, kGrassGoods, kGrassInBag);
         w.changeHeld(kHome, DevServer::Place::Bag, kAnimalGoods, kCowsInBag);
     });
-    mOther = std::make_unique<ServerTest::RawClient>(mServed.as(mOptions.game == Role::Home ? kVisitor : kHome));
+    if (otherPlays(mOptions.game))
+        mOther = std::make_unique<ServerTest::RawClient>(mServed.as(mOptions.game == Role::Home ? kVisitor : kHome));
     mServer = std::make_unique<TestSupport::GameTestServer>(
         [this](const TestSupport::GameRequest& r) { return respond(r); });
 
@@ -252,6 +276,8 @@ bool Soak::setUp() {
     if (!mProtocol->PcUserLogin(password, home ? kAccount : kSecondAccount, "", true) || !me ||
         me->userID != (home ? kHome : kVisitor))
         return mFigures.error = "the game's login was refused", false;
+    if (const GAMERULE* rule = CGameDataOcean::getInstance()->getSceneConfigPool()->getGameRuleInfor())
+        mMealSeconds = int64_t(rule->mealIntervalMinutes) * 60;
     mLife.mRandom = [this] {
         mRandom = mRandom * 1103515245u + 12345u;
         return static_cast<int>((mRandom >> 1) & 0x7fffffff);
@@ -284,17 +310,34 @@ TestSupport::ReplyScript Soak::respond(const TestSupport::GameRequest& r) {
         if (mGated && mPassed++ > 0) mGateOpened.wait_for(lock, kSettleLimit, [this] { return !mGated; });
     }
     catchUpWorld();
+    // What the game's own request does to the trough and the game is not
+    // told: a theft's reply says only what was taken, a growth report's
+    // nothing of the products it brings. A reap the game applies itself.
+    const bool untoldChange = r.command != kCmdReapProduct && r.command != kCmdReapAll;
+    std::map<int, int> before;
+    if (untoldChange) mServed.service.withWorld([&](World& w) { return before = worldProducts(w), 0; });
     std::string line;
     const std::string body = mServed.service.answer(r.packet + DevServer::signatureOf(r.packet), &line);
+    if (untoldChange) {
+        std::map<int, int> after;
+        mServed.service.withWorld([&](World& w) { return after = worldProducts(w), 0; });
+        untold(before, after);
+    }
     if (mComparing)
         if (r.command == kCmdPetsInfo || r.command == kCmdGrowUp || r.command == kCmdFarmConfig ||
-            r.command == kCmdFetchBucketInfo)
-            compare(r.command, body);
+            r.command == kCmdFetchBucketInfo) {
+            // The pen as the reply found it: only the players' own acts,
+            // made on this thread, change it meanwhile.
+            const int grass = mServed.service.withWorld([](World& w) { return static_cast<int>(w.pen(kHome).grass); });
+            compare(r.command, body, grass);
+        }
     return TestSupport::ReplyScript{{TestSupport::GameTestServer::contentLengthReply(body)}, 0, false, 0};
 }
 
 // The world brought to the simulated now on its own, so that what it fills
-// into the trough meanwhile is told apart from what a request does.
+// into the trough meanwhile is told apart from what a request does: the
+// game cannot know it until a farm reply, and the soak adds it to the
+// game's counts before it compares them (untold).
 void Soak::catchUpWorld() {
     std::map<int, int> before, after;
     mServed.change([&](World& w) {
@@ -302,12 +345,17 @@ void Soak::catchUpWorld() {
         w.catchUp(mNow.load());
         after = worldProducts(w);
     });
-    if (before == after) return;
-    std::lock_guard<std::mutex> guard(mMarks);
-    mProductsTouched = true;
+    untold(before, after);
 }
 
-void Soak::compare(uint32_t command, const std::string& body) {
+void Soak::untold(const std::map<int, int>& before, const std::map<int, int>& after) {
+    if (before == after) return;
+    std::lock_guard<std::mutex> guard(mMarks);
+    for (const auto& e : before) mUntold[e.first] -= e.second;
+    for (const auto& e : after) mUntold[e.first] += e.second;
+}
+
+void Soak::compare(uint32_t command, const std::string& body, int worldGrass) {
     std::unique_ptr<Korrin::IFarmResult> result(Korrin::createResult(command));
     // A refusal brings nothing to compare.
     if (!result || !TestSupport::decodeExactCopy(*result, body) || result->ErrorCode != Korrin::kReplySuccess) return;
@@ -329,19 +377,31 @@ void Soak::compare(uint32_t command, const std::string& body) {
     }
     std::lock_guard<std::mutex> guard(mMarks);
     mCommand = command;
+    // While the game's pen is not the world's, the animals' meals agree as
+    // long as both pens feed every animal; from a pen that ran low, they
+    // part. Grass only falls between two adds, so a pen that holds a meal
+    // for each animal now always did since the last one.
+    int meal = 0;
+    for (const auto& e : view.animals) meal += e.second.food;
+    // The world may hold an animal the game does not know yet.
+    meal = 2 * meal + 2;
+    if (mGrassTouched && (view.grass < meal || worldGrass < meal)) mPenRanShort = true;
+    compareGrass(worldGrass, view);
     if (auto* pets = dynamic_cast<Korrin::GFarmPetsInfoResult*>(result.get())) {
         ++mFigures.animalReplies;
         compareAnimals(*pets, view, command == kCmdPetsInfo);
     } else if (auto* farm = dynamic_cast<Korrin::GFarmConfigResult*>(result.get())) {
         ++mFigures.farmReplies;
-        const int grass = farm->cribs.empty() ? -1 : static_cast<int>(farm->cribs.front()->third);
-        compareFarm(&grass, farm->products, view);
-        // The game feeds from the pen it was told in its next frame.
+        compareProducts(farm->products, view);
+        // The game feeds from the pen it was told in its next frame; meals
+        // that parted stay apart until the next animals list.
         mPenJustTold = mGrassTouched;
         mGrassTouched = false;
+        mAnimalsUntold = mAnimalsUntold || mPenRanShort;
+        mPenRanShort = false;
     } else if (auto* buckets = dynamic_cast<Korrin::GFetchBucketInfoResult*>(result.get())) {
         ++mFigures.farmReplies;
-        compareFarm(nullptr, buckets->products, view);
+        compareProducts(buckets->products, view);
     }
 }
 
@@ -352,7 +412,7 @@ void Soak::compareAnimals(const Korrin::GFarmPetsInfoResult& reply, const FarmVi
         const int id = static_cast<int>(pet.animalID);
         // While the game's pen is not the world's, its meals, and with them
         // hunger and growth, cannot be the world's either.
-        const bool touched = mTouched.count(id) != 0 || mGrassTouched || mPenJustTold;
+        const bool touched = mTouched.count(id) != 0 || mAnimalsUntold || mPenRanShort || mPenJustTold;
         Spread& spread = touched ? mFigures.outside : mFigures.own;
         const auto shown = view.animals.find(id);
         const bool there = pet.landStatus == DevServer::kLandHoldsAnimal;
@@ -360,6 +420,7 @@ void Soak::compareAnimals(const Korrin::GFarmPetsInfoResult& reply, const FarmVi
         mTouched.erase(id);
         if (!there && shown == view.animals.end()) continue;
         ++mFigures.animalsCompared;
+        ++spread.compared[kStage];
         if (!there || shown == view.animals.end()) {
             ++spread.stages;
             std::snprintf(text, sizeof text, "animal %d: %s", id, there ? "not shown by the game" : "gone, still shown");
@@ -372,15 +433,17 @@ void Soak::compareAnimals(const Korrin::GFarmPetsInfoResult& reply, const FarmVi
         const int64_t left = static_cast<int64_t>(pet.totalGrowTime) - used;
         if (game.stage == stage) {
             const int64_t apart = magnitude(game.left - left);
+            ++spread.compared[kTimeLeft];
             spread.timeLeft = std::max(spread.timeLeft, apart);
             std::snprintf(text, sizeof text, "animal %d, stage %d: time left %lld s in the game, %lld s in the reply",
                           id, stage, static_cast<long long>(game.left), static_cast<long long>(left));
-            if (!touched && apart > kStageEndSlack) note(kTime, text);
+            if (!touched && apart > kStageEndSlack) note(kTimeLeft, text);
         } else if (stage == game.stage + 1 && game.stage < kStageExpecting &&
                    magnitude(used + game.left) <= kStageEndSlack) {
             // The game's stage is over (its time left at or below 0) and
             // the reply's next stage has just begun: the same moment.
             ++mFigures.stageEnds;
+            ++spread.compared[kTimeLeft];
             spread.timeLeft = std::max(spread.timeLeft, magnitude(used + game.left));
         } else if (birthEnded && game.stage == kStageGrowing && stage == kStageMature) {
             // The game starts the next season when giving birth ends; the
@@ -394,8 +457,10 @@ void Soak::compareAnimals(const Korrin::GFarmPetsInfoResult& reply, const FarmVi
             if (!touched) note(kStage, text);
         }
         const bool hungerTouched = touched || mHungerTouched;
+        Spread& fed = hungerTouched ? mFigures.outside : mFigures.own;
+        ++fed.compared[kHunger];
         if (game.hungry != pet.secondFlag) {
-            ++(hungerTouched ? mFigures.outside : mFigures.own).hungry;
+            ++fed.hungry;
             std::snprintf(text, sizeof text,
                           "animal %d, stage %d: %s in the game (last meal %d s ago, %d grass), %s in the reply "
                           "(last meal %u s ago)",
@@ -403,6 +468,18 @@ void Soak::compareAnimals(const Korrin::GFarmPetsInfoResult& reply, const FarmVi
                           pet.secondFlag ? "hungry" : "fed", pet.lastFeedTime);
             if (!hungerTouched) note(kHunger, text);
         }
+        // Both tell a hungry animal's time as the whole interval. A hungry
+        // animal the world was seeded with eats at the world's next minute
+        // and at once in the game: a minute apart until the next reply.
+        const int64_t mealApart = mealsApart(game.sinceMeal, pet.lastFeedTime, mMealSeconds);
+        ++fed.compared[kMeal];
+        fed.sinceMeal = std::max(fed.sinceMeal, mealApart);
+        if (mealApart > kStageEndSlack && !hungerTouched) {
+            std::snprintf(text, sizeof text, "animal %d, stage %d: last meal %d s ago in the game, %u s in the reply",
+                          id, stage, game.sinceMeal, pet.lastFeedTime);
+            note(kMeal, text);
+        }
+        ++spread.compared[kIllness];
         if (game.ill != pet.firstFlag) {
             ++spread.ill;
             std::snprintf(text, sizeof text, "animal %d, stage %d: %s in the game, %s in the reply", id, stage,
@@ -414,46 +491,46 @@ void Soak::compareAnimals(const Korrin::GFarmPetsInfoResult& reply, const FarmVi
         mTouched.clear();
         mBirthEnded.clear();
         mHungerTouched = false;
+        mAnimalsUntold = false;
     }
 }
 
-void Soak::compareFarm(const int* grass, const Korrin::RecordList<Korrin::tag_BUCKET_PRODUCT_INFO>& products,
-                       const FarmView& view) {
+// The game's pen against the world's as the reply found it.
+void Soak::compareGrass(int worldGrass, const FarmView& view) {
+    if (view.grass < 0) return;
     char text[160];
-    if (grass && *grass >= 0 && view.grass >= 0) {
-        const int64_t apart = magnitude(static_cast<int64_t>(view.grass) - *grass);
-        Spread& spread = mGrassTouched ? mFigures.outside : mFigures.own;
-        spread.grass = std::max(spread.grass, apart);
-        std::snprintf(text, sizeof text, "grass %d in the game, %d in the reply", view.grass, *grass);
-        if (apart && !mGrassTouched) note(kGrass, text);
-    }
+    const int64_t apart = magnitude(static_cast<int64_t>(view.grass) - worldGrass);
+    Spread& spread = mGrassTouched ? mFigures.outside : mFigures.own;
+    ++spread.compared[kGrass];
+    spread.grass = std::max(spread.grass, apart);
+    std::snprintf(text, sizeof text, "grass %d in the game, %d in the world", view.grass, worldGrass);
+    if (apart && !mGrassTouched) note(kGrass, text);
+}
+
+void Soak::compareProducts(const Korrin::RecordList<Korrin::tag_BUCKET_PRODUCT_INFO>& products,
+                           const FarmView& view) {
     std::map<int, int> sent;
     for (const auto& p : products) sent[static_cast<int>(p->productID)] += static_cast<int>(p->count);
-    const int64_t apart = productsApart(view.products, sent, mKeptCounts);
-    // A product the game shows already keeps its count whatever the reply
-    // says (only products no longer listed go, and new ones come); what it
-    // keeps now is known from here on.
-    mKeptCounts.clear();
-    for (const auto& e : sent) {
-        const auto shown = view.products.find(e.first);
-        if (shown == view.products.end() || shown->second == e.second) continue;
-        mKeptCounts[e.first] = shown->second - e.second;
-        mFigures.keptCounts = std::max(mFigures.keptCounts, magnitude(shown->second - e.second));
-    }
+    std::map<int, int> known = view.products;
+    for (const auto& e : mUntold) known[e.first] += e.second;
+    mUntold.clear();
     Spread& spread = mProductsTouched ? mFigures.outside : mFigures.own;
+    int compared = 0;
+    const int64_t apart = productsApart(known, sent, &compared);
+    spread.compared[kProducts] += compared;
     spread.products = std::max(spread.products, apart);
     if (apart && !mProductsTouched) {
         std::string shown, told;
-        for (const auto& e : view.products) shown += " " + std::to_string(e.first) + "x" + std::to_string(e.second);
+        for (const auto& e : known) shown += " " + std::to_string(e.first) + "x" + std::to_string(e.second);
         for (const auto& e : sent) told += " " + std::to_string(e.first) + "x" + std::to_string(e.second);
-        note(kProducts, "products" + shown + " in the game," + told + " in the reply");
+        note(kProducts, "products" + shown + " in the game with the world's fills," + told + " in the reply");
     }
     mProductsTouched = false;
 }
 
 // The first few differences of each kind, described.
-void Soak::note(Kind kind, const std::string& what) {
-    if (mNotes[kind]++ >= kNotesPerKind) return;
+void Soak::note(Field field, const std::string& what) {
+    if (mNotes[field]++ >= kNotesPerKind) return;
     char when[64];
     std::snprintf(when, sizeof when, "world day %.3f, reply %u: ", worldDaysNow(), mCommand);
     mFigures.notes.push_back(when + what);
@@ -601,7 +678,14 @@ bool Soak::gameActs(Act a, uint32_t target) {
         for (const NET_RET_INFO& r : G_WinUserInput::getInstance()->mNetRetInfos) status = r.status;
     }
     finishedRequests();
-    return sent && status == kStatusSuccess;
+    const bool done = sent && status == kStatusSuccess;
+    if (done && a == Act::Reap) {
+        // A reap empties the trough on both sides, whatever the world had
+        // filled meanwhile.
+        std::lock_guard<std::mutex> guard(mMarks);
+        mUntold.clear();
+    }
+    return done;
 }
 
 // The other player acts on the service directly; what it changes the game
@@ -655,7 +739,7 @@ bool Soak::otherActs(Act a, uint32_t target) {
     std::lock_guard<std::mutex> guard(mMarks);
     switch (a) {
     case Act::Feed:
-        mGrassTouched = mHungerTouched = true;
+        mGrassTouched = mHungerTouched = mAnimalsUntold = true;
         break;
     case Act::Hurry:
         mProductsTouched = true;
@@ -669,7 +753,7 @@ bool Soak::otherActs(Act a, uint32_t target) {
     case Act::Place:
         // One animal more or fewer eats from the pen.
         mTouched.insert(static_cast<int>(target));
-        mGrassTouched = true;
+        mGrassTouched = mAnimalsUntold = true;
         break;
     case Act::Steal:
     case Act::Reap:
@@ -694,7 +778,7 @@ Figures Soak::run() {
             if (at >= nextAct) {
                 nextAct += actMs;
                 turn(mOptions.game);
-                turn(otherRole());
+                if (otherPlays(mOptions.game)) turn(otherRole());
             }
             if (at >= nextReopen) {
                 nextReopen += reopenMs;
@@ -712,24 +796,33 @@ Figures Soak::run() {
 }
 
 std::string spreadText(const Spread& s) {
-    char text[200];
+    char text[256];
     std::snprintf(text, sizeof text,
-                  "stages %d, hungry %d, ill %d animals apart; time left %lld s, grass %lld, products %lld at most",
-                  s.stages, s.hungry, s.ill, static_cast<long long>(s.timeLeft), static_cast<long long>(s.grass),
-                  static_cast<long long>(s.products));
-    return text;
+                  "stages %d, hungry %d, ill %d animals apart; time left %lld s, last meal %lld s, grass %lld, "
+                  "products %lld at most; compared:",
+                  s.stages, s.hungry, s.ill, static_cast<long long>(s.timeLeft), static_cast<long long>(s.sinceMeal),
+                  static_cast<long long>(s.grass), static_cast<long long>(s.products));
+    std::string line = text;
+    for (int f = 0; f < kFieldCount; ++f)
+        line += std::string(f ? ", " : " ") + fieldName(static_cast<Field>(f)) + " " + std::to_string(s.compared[f]);
+    return line;
 }
 
 }  // namespace
+
+const char* fieldName(Field field) {
+    static const char* const kNames[kFieldCount] = {"stage", "time left", "hunger", "illness",
+                                                    "last meal", "grass", "products"};
+    return field >= 0 && field < kFieldCount ? kNames[field] : "?";
+}
 
 std::string Figures::report() const {
     char head[384];
     std::snprintf(head, sizeof head,
                   "%.2f world days in %.2f s; %d animals replies (%d animals), %d farm replies compared, %d skipped; "
-                  "%d stage ends, %d ends of giving birth; product counts kept against a reply: %lld at most; "
-                  "%d acts, %d refused\n",
+                  "%d stage ends, %d ends of giving birth; %d acts, %d refused\n",
                   worldDays, wallSeconds, animalReplies, animalsCompared, farmReplies, skipped, stageEnds, birthEnds,
-                  static_cast<long long>(keptCounts), acts, refused);
+                  acts, refused);
     std::string text = head;
     text += "own:     " + spreadText(own) + "\n";
     text += "outside: " + spreadText(outside) + "\n";

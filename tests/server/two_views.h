@@ -8,20 +8,28 @@
 // hurries), the owner as an owner does (reaps, catches, places animals,
 // feeds, cures, hurries). At every animals reply (1009, 2023) and farm reply
 // (1011, 1013) the game receives, its own view just before the reply is
-// applied (each animal's stage, time left, hungry and ill; the pen's grass;
-// the trough's products) is set against what the reply brings.
+// applied is set against what the reply brings: each animal's stage, time
+// left, hungry and ill and its time since its last meal (animals replies);
+// the trough's products (farm replies); and, at every one of them, the
+// pen's grass against the world's pen as the reply finds it.
 //
-// A field that the other player changed (or, for products, that the world
-// filled) since the game last heard of it cannot be known to the game: its
-// difference is kept apart, in `outside`. Grass the other player added, or
-// an animal it caught or placed, makes every animal's meals, hunger and
-// growth such a field until a farm reply tells the game the pen again. The world's own friends are kept
-// from acting on the farm, so only the two players change it.
+// A field that the other player changed since the game last heard of it
+// cannot be known to the game: its comparison is kept apart, in `outside`.
+// What the world fills into the trough meanwhile, or takes out of it for
+// the game's own theft (whose reply says only what was taken), the soak
+// adds to the game's counts before comparing them. Grass the other player
+// added, or an animal it caught or placed, makes the pen's grass such a
+// field until a farm reply tells the game the pen again, and every
+// animal's meals, hunger and growth until the next animals list, or, when
+// either pen ran low meanwhile, until the pen is told. The world's own
+// friends are kept from acting on the farm, so only the two players change
+// it; as the lone visitor, the game is the only one.
 //
 // One soak at a time, on the calling thread: it makes and tears down the
 // game's singletons itself.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,7 +38,17 @@
 
 namespace TwoViews {
 
-enum class Role { Home, Visitor };
+enum class Role {
+    Home,         // the owner at home, a friend acting on the farm meanwhile
+    Visitor,      // that friend, visiting, the owner playing meanwhile
+    LoneVisitor,  // a friend visiting a farm nobody else plays
+};
+
+// What is compared: each animal's fields at every animals reply, one
+// comparison an animal; the grass at every reply; the products at every
+// farm reply, one comparison a product either side shows.
+enum Field { kStage, kTimeLeft, kHunger, kIllness, kMeal, kGrass, kProducts, kFieldCount };
+const char* fieldName(Field field);
 
 struct Options {
     Role game = Role::Home;                             // the player the game plays
@@ -42,14 +60,20 @@ struct Options {
     uint32_t seed = 1;              // the frame step's random draws
 };
 
-// Differences seen: the largest ones, and how many animals differed.
+// Differences seen: the largest ones, and how many animals differed; and
+// how many comparisons of each field were made.
 struct Spread {
     int stages = 0;           // animals of another stage, or missing on one side
     int hungry = 0, ill = 0;  // animals whose flag differs
     int64_t timeLeft = 0;     // seconds, largest, where the stages agree
+    // Seconds, largest, between the game's time since the last meal and the
+    // reply's, on the circle of the meal interval: a meal just taken and one
+    // just due are that far apart.
+    int64_t sinceMeal = 0;
     int64_t grass = 0;        // largest
     int64_t products = 0;     // largest, of one product
-    bool any() const { return stages || hungry || ill || timeLeft || grass || products; }
+    std::array<int, kFieldCount> compared{};
+    bool any() const { return stages || hungry || ill || timeLeft || sinceMeal || grass || products; }
 };
 
 struct Figures {
@@ -59,10 +83,6 @@ struct Figures {
     // Giving birth ended in the game's frame (it starts the next season,
     // stage 1) and the reply has the animal grown (stage 5).
     int birthEnds = 0;
-    // A product the game shows keeps its count when a farm reply brings
-    // another: the largest such difference (the game's count against the
-    // reply's). `products` below leaves it out.
-    int64_t keptCounts = 0;
     int skipped = 0;       // replies not compared: the frame waited on them (a session refresh)
     Spread own;            // fields only the game's own play and the clock changed
     Spread outside;        // fields the other player or the world's production changed meanwhile

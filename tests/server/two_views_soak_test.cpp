@@ -1,9 +1,11 @@
 // The game's view of a farm against the server's, over a world day and a
-// half at the server's speed: once as the owner at home while a friend acts
-// on the farm, once as that friend visiting and acting. Whatever only the
-// game's own play and the clock changed must agree at every animals and
-// farm reply: the same stage and flags, the time left within the minute the
-// game counts in, the same grass and products.
+// half at the server's speed: as the owner at home while a friend acts on
+// the farm, as that friend visiting while the owner plays, and as a friend
+// visiting a farm nobody else plays. Whatever only the game's own play and
+// the clock changed must agree at every animals and farm reply: the same
+// stage and flags, the time left and the time since the last meal within
+// the minute the game counts growth in, the same grass and products (with
+// what the world filled meanwhile added to the game's).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,6 +14,7 @@
 
 namespace {
 
+using TwoViews::Field;
 using TwoViews::Role;
 
 class TwoViewsSoak : public ::testing::TestWithParam<Role> {};
@@ -19,7 +22,9 @@ class TwoViewsSoak : public ::testing::TestWithParam<Role> {};
 TEST_P(TwoViewsSoak, TheGameSeesWhatTheServerSays) {
     TwoViews::Options options;
     options.game = GetParam();
-    options.worldDays = 1.5;
+    // The lone visitor's run is shorter: it only adds what nobody else
+    // changes, and the suite's time.
+    options.worldDays = GetParam() == Role::LoneVisitor ? 0.75 : 1.5;
     const TwoViews::Figures f = TwoViews::soak(options);
     std::printf("%s", f.report().c_str());
     ASSERT_EQ(f.error, "");
@@ -32,25 +37,38 @@ TEST_P(TwoViewsSoak, TheGameSeesWhatTheServerSays) {
     EXPECT_GE(f.farmReplies, static_cast<int>(minutes / options.reopenEveryMinutes));
     EXPECT_GE(f.acts, static_cast<int>(minutes / options.actEveryMinutes));
     EXPECT_GT(f.stageEnds, 0) << "animals grew from stage to stage";
-    EXPECT_TRUE(f.outside.any()) << "the other player's acts reached the farm";
+    // Every field is compared in `own`. Where only the game acts, nothing is
+    // ever `outside` (what the world fills is added to the game's counts);
+    // where the other player acts too, it reaches the farm, and at home the
+    // owner's own play keeps most comparisons of the animals and the pen
+    // `own` (the visitor's thefts make the products `outside` as often).
+    const bool alone = GetParam() == Role::LoneVisitor;
+    if (!alone) EXPECT_TRUE(f.outside.any()) << "the other player's acts reached the farm";
+    for (int field = 0; field < TwoViews::kFieldCount; ++field) {
+        SCOPED_TRACE(TwoViews::fieldName(static_cast<Field>(field)));
+        EXPECT_GT(f.own.compared[field], 0);
+        if (alone) EXPECT_EQ(f.outside.compared[field], 0);
+        if (GetParam() == Role::Home && field != TwoViews::kProducts)
+            EXPECT_GT(f.own.compared[field], f.outside.compared[field]);
+    }
     // An animal that ends giving birth starts its next season in the game
     // (stage 1) while the world has it grown; the growth reply sent in the
     // same frame brings the world's stage. Those are counted apart
-    // (birthEnds), not among the stages that differ. A product the game
-    // shows keeps its count when a farm reply brings another (only products
-    // no longer listed go, and new ones come): `products` leaves out what
-    // the game so kept, which `keptCounts` reports.
+    // (birthEnds), not among the stages that differ.
     EXPECT_EQ(f.own.stages, 0);
     EXPECT_EQ(f.own.hungry, 0);
     EXPECT_EQ(f.own.ill, 0);
     EXPECT_LE(f.own.timeLeft, 60);
+    EXPECT_LE(f.own.sinceMeal, 60);
     EXPECT_EQ(f.own.grass, 0);
     EXPECT_EQ(f.own.products, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Players, TwoViewsSoak, ::testing::Values(Role::Home, Role::Visitor),
+INSTANTIATE_TEST_SUITE_P(Players, TwoViewsSoak, ::testing::Values(Role::Home, Role::Visitor, Role::LoneVisitor),
                          [](const ::testing::TestParamInfo<Role>& info) {
-                             return std::string(info.param == Role::Home ? "AtHome" : "Visiting");
+                             return std::string(info.param == Role::Home      ? "AtHome"
+                                                : info.param == Role::Visitor ? "Visiting"
+                                                                              : "VisitingAlone");
                          });
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "client/game/log_notice.h"
 #include "client/game/log_search_manager.h"
 #include "client/game/personal_infor_pool.h"
+#include "client/game/scene_config_pool.h"
 #include "client/game/scene_control.h"
 #include "client/game/scene_status_pool.h"
 #include "client/game/ui_texts.h"
@@ -292,6 +293,70 @@ TEST_F(Life, StageSecondsRunOutAtTheirMinuteAndAreReportedOnce) {
         }
         reports = sent(2023);
     }
+}
+
+// A fed animal eats when its time since the last meal (as a reply set it)
+// reaches the meal interval, to the second, whatever the phase of the
+// minute tick: the world feeds it then, and a reply sent just after the
+// game's minute must not find the game a meal ahead. The meal after it
+// comes one whole interval later.
+TEST_F(Life, MealFallsWhenItsIntervalIsUpNotAtTheMinute) {
+    constexpr int kIntervalMinutes = 3;
+    constexpr int kInterval = kIntervalMinutes * 60;
+    CGameDataOcean::getInstance()->getSceneConfigPool()->getGameRuleInfor()->mealIntervalMinutes = kIntervalMinutes;
+    struct Case {
+        int dueInSeconds;     // the interval less the time since the last meal
+        double minuteTimerMs;  // how far the minute tick is on
+    };
+    const Case cases[] = {{10, 0.0}, {70, 0.0}, {1, 59000.0}, {45, 30000.0}, {kInterval, 15000.0}};
+    CBaseAnimal* a = animal(1);
+    CBaseCrib* pen = CGameDataOcean::getInstance()->getSceneStatusPool()->getCrib(a->mCribKey);
+    ASSERT_NE(pen, nullptr);
+    for (auto& entry : CGameDataOcean::getInstance()->getAnimalPool()->getAnimalMap()) {
+        entry.second->mFoodNum = 0;  // only one animal's meals take grass
+        entry.second->mHungry = false;
+        entry.second->LastEatFood = 0.0f;
+    }
+    a->mFoodNum = 1;
+    pen->mGrassNum = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dueInSeconds);
+        for (double& timer : life.mTickTimers) timer = 0.0;
+        life.mTickTimers[FarmLife::kMinute] = c.minuteTimerMs;
+        // The five-minute animal list, which would overwrite the meals, stays away.
+        life.mTickTimers[FarmLife::kFiveMinutes] = -3600000.0;
+        a->LastEatFood = static_cast<float>(kInterval - c.dueInSeconds);
+        const int grass = pen->mGrassNum;
+        for (int meal = 1; meal <= 2; ++meal) {
+            const int seconds = meal == 1 ? c.dueInSeconds : kInterval;
+            for (int s = 1; s < seconds; ++s) frame(1000.0);
+            EXPECT_EQ(pen->mGrassNum, grass - (meal - 1)) << "meal " << meal << " a second early";
+            frame(1000.0);
+            EXPECT_EQ(pen->mGrassNum, grass - meal) << "meal " << meal << " on time";
+            EXPECT_FLOAT_EQ(a->LastEatFood, 0.0f);
+        }
+    }
+}
+
+// Without a meal interval every pass feeds, and the pass runs at the
+// minute: never a meal a frame.
+TEST_F(Life, WithoutAnIntervalMealsComeAtTheMinute) {
+    CGameDataOcean::getInstance()->getSceneConfigPool()->getGameRuleInfor()->mealIntervalMinutes = 0;
+    CBaseAnimal* a = animal(1);
+    CBaseCrib* pen = CGameDataOcean::getInstance()->getSceneStatusPool()->getCrib(a->mCribKey);
+    ASSERT_NE(pen, nullptr);
+    for (auto& entry : CGameDataOcean::getInstance()->getAnimalPool()->getAnimalMap()) {
+        entry.second->mFoodNum = 0;
+        entry.second->mHungry = false;
+    }
+    a->mFoodNum = 1;
+    pen->mGrassNum = 100;
+    for (double& timer : life.mTickTimers) timer = 0.0;
+    G_DataOceanManager::getInstance()->mRefreshWord = 0;
+    for (int s = 1; s < 60; ++s) frame(1000.0);
+    EXPECT_EQ(pen->mGrassNum, 100);
+    frame(1000.0);
+    EXPECT_EQ(pen->mGrassNum, 99);
 }
 
 TEST_F(Life, BucketRetryStopsWhenProductsArrive) {

@@ -186,14 +186,16 @@ TEST_F(FarmAppliers, PenWithANegativeValueIsSkippedAndTheLayoutStillReported) {
     EXPECT_EQ(records(1011), 3);
 }
 
-TEST_F(FarmAppliers, SameLayoutAgainAddsNothingAndKeepsTheProductCount) {
+TEST_F(FarmAppliers, SameLayoutAgainAddsNothingAndTakesTheProductCount) {
     applyLayout({site(61, FarmModel::kBirthSite, 150.0f)}, {crib(FarmModel::kPen, 40, 100)}, {trough(1)}, {product(1)});
     ASSERT_NE(status()->getBaseProduct(kFarmProductGoods), nullptr);
     const int penEntity = status()->getCrib(kFarmPenKey)->mEntityID;
     const int productEntity = status()->getBaseProduct(kFarmProductGoods)->mEntityID;
     const std::size_t before = entities();
 
-    applyLayout({site(61, FarmModel::kBirthSite, 150.0f)}, {crib(FarmModel::kPen, 30, 120)}, {trough(5)}, {product(5)});
+    Korrin::tag_BUCKET_PRODUCT_INFO renamed = product(5);
+    std::strcpy(renamed.name, "eggs");
+    applyLayout({site(61, FarmModel::kBirthSite, 150.0f)}, {crib(FarmModel::kPen, 30, 120)}, {trough(5)}, {renamed});
     EXPECT_EQ(entities(), before);
     EXPECT_EQ(status()->getCribMap().size(), 1u);
     EXPECT_EQ(status()->getLookumMap().size(), 1u);
@@ -202,7 +204,9 @@ TEST_F(FarmAppliers, SameLayoutAgainAddsNothingAndKeepsTheProductCount) {
     EXPECT_EQ(status()->getCrib(kFarmPenKey)->mGrassNum, 30);  // values follow, the pen stays
     EXPECT_EQ(status()->getLookum(kFarmTroughKind)->ExistProduct, 5);
     EXPECT_EQ(status()->getBaseProduct(kFarmProductGoods)->mEntityID, productEntity);
-    EXPECT_EQ(status()->getBaseProduct(kFarmProductGoods)->mCount, 1);
+    // The trough as the world has it now: the world fills it on its own.
+    EXPECT_EQ(status()->getBaseProduct(kFarmProductGoods)->mCount, 5);
+    EXPECT_EQ(status()->getBaseProduct(kFarmProductGoods)->mName, "eggs");
 }
 
 TEST_F(FarmAppliers, ProductBeforeItsTroughIsNotMade) {
