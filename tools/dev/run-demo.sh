@@ -22,6 +22,11 @@ app="$build/app"
 export XDG_CONFIG_HOME="${ZORVO_DEMO_STORE:-$build/demo-store}"
 mkdir -p "$XDG_CONFIG_HOME"
 server_log="$build/demo-server.log"
+# A new, empty log before the server starts: the redirection below happens
+# in the forked child, and until then the port loop would read an earlier
+# run's "port N" (a server of an earlier run still writes to the old file).
+rm -f "$server_log"
+: > "$server_log"
 # shellcheck disable=SC2086
 "$build/server/zorvo_dev_server" --world "$XDG_CONFIG_HOME/zorvo_world.sqlite" --chunked-gzip \
   ${ZORVO_SERVER_ARGS:-} > "$server_log" 2>&1 &

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -268,9 +269,37 @@ TEST_F(PendingWatch, AStopWithRequestsQueuedEndsAtZero) {
 
 namespace {
 
-// Stands in for the engine lock; it gives up after the hold-back so that a
-// watcher caught in a lock-order deadlock ends it instead of hanging.
-std::timed_mutex sEngineStandIn;
+// Stands in for the engine lock; a taker may give up after a while, so that
+// a watcher caught in a lock-order deadlock ends it instead of hanging. Made
+// of a plain mutex and a condition, which ThreadSanitizer follows (it loses
+// track of a timed mutex taken with a time-out).
+class TimedLock {
+public:
+    void lock() {
+        std::unique_lock<std::mutex> guard(mGuard);
+        mFree.wait(guard, [this] { return !mHeld; });
+        mHeld = true;
+    }
+    bool tryLockFor(std::chrono::milliseconds wait) {
+        std::unique_lock<std::mutex> guard(mGuard);
+        if (!mFree.wait_for(guard, wait, [this] { return !mHeld; })) return false;
+        mHeld = true;
+        return true;
+    }
+    void unlock() {
+        {
+            std::lock_guard<std::mutex> guard(mGuard);
+            mHeld = false;
+        }
+        mFree.notify_one();
+    }
+
+private:
+    std::mutex mGuard;
+    std::condition_variable mFree;
+    bool mHeld = false;
+};
+TimedLock sEngineStandIn;
 std::atomic<bool> sWatcherWaiting{false}, sWatcherGaveUp{false};
 
 // Notes the count and, when it falls to 0, takes the engine lock, as a
@@ -279,7 +308,7 @@ void lockingWatcher(std::size_t pending) {
     noteCount(pending);
     if (pending != 0) return;
     sWatcherWaiting = true;
-    if (!sEngineStandIn.try_lock_for(TestSupport::kHoldBack)) {
+    if (!sEngineStandIn.tryLockFor(TestSupport::kHoldBack)) {
         sWatcherGaveUp = true;
         return;
     }
@@ -302,7 +331,7 @@ TEST_F(PendingWatch, AWatcherMayWaitForALockTheQueuingThreadHolds) {
         return true;
     });
     {
-        std::unique_lock<std::timed_mutex> engine(sEngineStandIn);
+        std::unique_lock<TimedLock> engine(sEngineStandIn);
         ASSERT_TRUE(worker.addRequest(imageRequest(1)));
         ASSERT_TRUE(waitFor([] { return sWatcherWaiting.load(); }));
         ASSERT_TRUE(worker.addRequest(imageRequest(2)));

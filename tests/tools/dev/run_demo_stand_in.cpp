@@ -1,6 +1,8 @@
 // Stands in, by the name it is started under, for every program the demo's
 // run command starts, so that a test chooses the order a hand-over plays in:
-//   zorvo_dev_server                     says its port, then waits to be ended
+//   zorvo_dev_server                     says its port (RUN_DEMO_PORT, 0 when
+//                                        unset) after RUN_DEMO_SERVER_DELAY_MS,
+//                                        then waits to be ended
 //   zorvo_demo_data, zorvo_demo_login    do nothing
 //   ZorvoZavorAvezov                     starts ZorvoRanchUpdate and ends as
 //                                        RUN_DEMO_FIRST says
@@ -62,7 +64,10 @@ int main(int argc, char** argv) {
     const std::string dir = Platform::programDirectory();
     if (name == "zorvo_dev_server") {
         // Nothing listens: the run command only reads the port it is told.
-        std::printf("port 0\n");
+        const char* delay = std::getenv("RUN_DEMO_SERVER_DELAY_MS");
+        if (delay) std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(delay)));
+        const char* port = std::getenv("RUN_DEMO_PORT");
+        std::printf("port %d\n", port ? std::atoi(port) : 0);
         std::fflush(stdout);
         for (;;) pause();
     }

@@ -75,4 +75,23 @@ TEST(RunDemo, KeepsTheServerAndSaysSoWhicheverProgramEndsFirst) {
     }
 }
 
+// A server whose log is opened late and which says its port late, beside
+// the log of an earlier run: the port announced is the one this run's own
+// server says, never the earlier one.
+TEST(RunDemo, AnnouncesItsOwnServersPortNotAnEarlierRunsLog) {
+    TestSupport::TempDir dir;
+    const std::string build = standInBuild(dir);
+    std::ofstream(build + "/demo-server.log") << "port 54393\nan earlier run's log\n";
+    TestSupport::ChildProcess run(
+        "/bin/bash", {std::string(ZORVO_SOURCE_DIR) + "/tools/dev/run-demo.sh", build},
+        {"RUN_DEMO_FIRST=alone", "RUN_DEMO_PORT=41871", "RUN_DEMO_SERVER_DELAY_MS=500",
+         std::string("LD_PRELOAD=") + ZORVO_SLOW_LOG_OPEN, "ZORVO_DEMO_LOGIN=none",
+         "ZORVO_DEMO_STORE=" + dir.file("store"), "XDG_RUNTIME_DIR=" + dir.path()},
+        dir.file("run.log"));
+    ASSERT_TRUE(run.started());
+    EXPECT_EQ(run.wait(60000), 3) << run.output();
+    EXPECT_NE(run.output().find("development server on 127.0.0.1:41871"), std::string::npos) << run.output();
+    EXPECT_EQ(run.output().find("54393"), std::string::npos) << run.output();
+}
+
 }  // namespace
