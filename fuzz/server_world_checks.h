@@ -71,6 +71,17 @@ private:
     std::vector<std::string> mQueries;
 };
 
+// The data of the world in a file, read on a connection of its own.
+class WorldFileData {
+public:
+    bool open(const std::string& path) { return mDb.open(path) && mDump.open(mDb); }
+    std::string take() { return mDump.take(); }
+
+private:
+    DevServer::Database mDb;
+    WorldDump mDump;
+};
+
 class WorldKeeper {
 public:
     // Takes the copy of the world in `path` as it is now: each table's rows
