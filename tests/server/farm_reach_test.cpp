@@ -96,13 +96,7 @@ class FarmReach : public ServerTest::ServiceTest {
 protected:
     void SetUp() override {
         ServerTest::ServiceTest::SetUp();
-        // The clock's first catch-up writes its start; later ones, with the
-        // clock standing still, nothing.
-        service.withWorld([](World& world) {
-            world.db().begin();
-            world.catchUp(DevServer::realMs());
-            return world.db().commit();
-        });
+        startClock();
         ASSERT_TRUE(data.open(dir.file("world.sqlite")));
     }
 
