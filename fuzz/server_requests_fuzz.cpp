@@ -220,11 +220,10 @@ bool sendOne(FuzzedDataProvider& in) {
     std::string body = bytes;
     if (shape != kRawBody) body = edited(goodBody(command, keyed, actor), bytes, shape);
     const bool held = gHarness->keeper.sessionHeld(key.substr(0, key.find('\0')));
-    const std::string before = gHarness->keeper.data();
-    if (checkReply(command, entry, held, answer(command, keyed ? key + body : body))) {
-        const std::string kept = WorldDump::firstDifference(before, gHarness->keeper.data());
-        if (!kept.empty()) fail(command, "a refused request changed the world: " + kept);
-    }
+    if (!gHarness->keeper.holdBefore()) fail(command, "the world's data could not be held");
+    const bool refused = checkReply(command, entry, held, answer(command, keyed ? key + body : body));
+    const std::string kept = gHarness->keeper.releaseBefore(refused);
+    if (!kept.empty()) fail(command, "a refused request changed the world: " + kept);
     if (gHarness->keeper.changedSinceLook()) {
         const std::string broken = gHarness->keeper.firstBreak();
         if (!broken.empty()) fail(command, "the world breaks a rule: " + broken);

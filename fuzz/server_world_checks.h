@@ -102,7 +102,8 @@ public:
             mRestore.push_back("DELETE FROM " + table);
             mRestore.push_back("INSERT INTO " + table + " SELECT * FROM " + copy);
         }
-        if (!ok || tables.empty() || !mDump.open(mDb)) {
+        ok = ok && mBefore.open(path);
+        if (!ok || tables.empty() || !mDump.open(mDb) || !mBeforeDump.open(mBefore)) {
             *error = "no copy of the world: " + mDb.error();
             return false;
         }
@@ -129,19 +130,27 @@ public:
         }
         // This connection's own commit leaves the version as it is.
         mSeen = mTaken = version();
-        mDumpedAt = kNoDump;
         return true;
     }
 
-    // The world's data now (WorldDump), read afresh only when the service
-    // wrote since it was last read.
-    const std::string& data() {
-        const int64_t now = version();
-        if (now != mDumpedAt) {
-            mDumped = mDump.take();
-            mDumpedAt = now;
-        }
-        return mDumped;
+    // Keeps the world's data as it is now on a connection of its own, in a
+    // read transaction that goes on seeing it while the service writes.
+    bool holdBefore() {
+        mHeldAt = version();
+        if (!mBefore.exec("BEGIN")) return false;
+        DevServer::Statement& pin = mBefore.prepare("SELECT COUNT(*) FROM meta");
+        const bool pinned = pin.step();
+        pin.reset();
+        return pinned;
+    }
+    // Ends the hold; with `compare`, the first difference between the data
+    // held and the data now ("" when none). Read only when the service
+    // wrote since: a refusal mostly writes nothing.
+    std::string releaseBefore(bool compare) {
+        std::string kept;
+        if (compare && version() != mHeldAt) kept = WorldDump::firstDifference(mBeforeDump.take(), mDump.take());
+        mBefore.exec("COMMIT");
+        return kept;
     }
 
     // "what: row" of the first broken rule; "" when the world keeps them all.
@@ -166,12 +175,11 @@ private:
         return v;
     }
 
-    static constexpr int64_t kNoDump = -2;
-
     DevServer::Database mDb;
     WorldDump mDump;
-    std::string mDumped;
-    int64_t mDumpedAt = kNoDump;
+    DevServer::Database mBefore;  // holds the data a request started from
+    WorldDump mBeforeDump;
+    int64_t mHeldAt = -1;
     std::vector<std::string> mRestore;  // prepared once each; kept for the statement cache's keys
     int64_t mSeen = -1, mTaken = -1;
 };
