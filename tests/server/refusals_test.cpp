@@ -53,6 +53,12 @@ void cowAt(World& world, uint64_t owner, uint32_t land, uint32_t stage, bool ill
     world.saveAnimal(owner, a);
 }
 
+void spendAll(World& world, uint64_t id) {
+    DevServer::Player p = *world.player(id);
+    p.money = 0;
+    world.savePlayer(p);
+}
+
 std::string counted(const std::string& text) {
     Korrin::ByteWriter w;
     w.u32be(static_cast<uint32_t>(text.size()));
@@ -121,11 +127,7 @@ std::vector<Refusal> refusals() {
         {"a drug of an ill animal", kCmdDoEvil, [=](World& w) { cowAt(w, other, 1, kStageGrowing, true); },
          good(kCmdDoEvil), kStatusAlreadyDrugged},
         {"a pen upgrade without money", kCmdUpdateCrib,
-         [=](World& w) {
-             DevServer::Player p = *w.player(me);
-             p.money = 0;
-             w.savePlayer(p);
-         },
+         [=](World& w) { spendAll(w, me); },
          good(kCmdUpdateCrib), kAnyRefusal},
         {"a prop the bag lacks", kCmdUseProps,
          [=](World& w) {
@@ -141,11 +143,7 @@ std::vector<Refusal> refusals() {
         {"contact records cut short", kCmdFriendImporting, nothing, cut(kCmdFriendImporting, 3), kStatusNotSupported},
         {"invitation records cut short", kCmdEMailInvitation, nothing, cut(kCmdEMailInvitation, 3), kStatusNotSupported},
         {"a purchase beyond the money", kCmdPurchase,
-         [=](World& w) {
-             DevServer::Player p = *w.player(me);
-             p.money = 0;
-             w.savePlayer(p);
-         },
+         [=](World& w) { spendAll(w, me); },
          good(kCmdPurchase), kStatusNoMoney},
         {"a sale of goods not held", kCmdSellProduct, [=](World& w) { empty(w, me, Place::Storehouse, kEggGoods); },
          good(kCmdSellProduct), kStatusItemGone},
