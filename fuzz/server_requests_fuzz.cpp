@@ -7,7 +7,8 @@
 // how far the world clock moves first; header and signature are always
 // good. After each request the reply must decode as the game reads it (a
 // refusal as a full head with its ErrorCode) and the world must keep its
-// rules; after the input the seeded world is put back.
+// rules; a refused request must leave the world's data as it found it.
+// After the input the seeded world is put back.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -119,27 +120,44 @@ bool setUp(std::string* error) {
     return broken.empty();
 }
 
+// The world clock moves on to the input's time in a transaction of its
+// own, as a request would move it first: what a request itself kept is
+// then told apart from what the clock did.
+void catchUp() {
+    gHarness->service.withWorld([](DevServer::World& w) {
+        if (!w.db().begin()) return false;
+        w.catchUp(gNowMs);
+        if (w.db().failure().empty() && w.db().commit()) return true;
+        w.db().rollback();
+        return false;
+    });
+}
+
 // The reply must decode as the game reads it: the command's reply class
 // takes a success; a refusal is a full head with a non-success ErrorCode,
 // the one a missing session or an unknown command is answered with.
-void checkReply(uint32_t command, const DevServer::HandlerEntry* entry, bool sessionHeld, const std::string& reply) {
+// Whether the reply is a refusal.
+bool checkReply(uint32_t command, const DevServer::HandlerEntry* entry, bool sessionHeld, const std::string& reply) {
     if (reply.empty()) fail(command, "an empty reply");
     std::vector<uint8_t> copy(reply.begin(), reply.end());
     HeadOnly head;
     uint32_t used = 0;
     head.parseHead(copy.data(), static_cast<uint32_t>(copy.size()), &used);
     const bool fullHead = used == Korrin::kReplyHeadSize;
+    const bool refused = fullHead && head.ErrorCode != Korrin::kReplySuccess;
     const auto refusedWith = [&](uint32_t code, const char* why) {
         if (!fullHead || head.ErrorCode != code)
             fail(command, std::string(why) + ": answered " + std::to_string(head.ErrorCode) +
                               (fullHead ? "" : " without a full head"));
+        return true;
     };
     if (!entry) return refusedWith(kStatusNotSupported, "an unknown command");
     if (entry->keyed && !sessionHeld) return refusedWith(kStatusSessionExpired, "a session no player holds");
     std::unique_ptr<Korrin::IFarmResult> result(Korrin::createResult(command));
-    if (result && result->decode(copy.data(), static_cast<uint32_t>(copy.size()))) return;
+    if (result && result->decode(copy.data(), static_cast<uint32_t>(copy.size()))) return refused;
     if (!fullHead) fail(command, "a reply without a full head that the game cannot decode");
     if (head.ErrorCode == Korrin::kReplySuccess && result) fail(command, "a success the game cannot decode");
+    return refused;
 }
 
 // How a request's body is made from the input's bytes.
@@ -186,7 +204,10 @@ bool sendOne(FuzzedDataProvider& in) {
     const uint32_t command = row < table.size() ? table[row].command : 9000u + pick;
     const DevServer::HandlerEntry* entry = DevServer::findHandler(command);
     const bool keyed = entry ? entry->keyed : true;
-    if ((who & 0x0C) == 0x0C) gNowMs += (who >> 4) * kMinuteMs;
+    if ((who & 0x0C) == 0x0C) {
+        gNowMs += (who >> 4) * kMinuteMs;
+        catchUp();
+    }
 
     Actor& actor = gHarness->actors[who & 1];
     actor.session = sessionOf(actor.id);
@@ -199,7 +220,10 @@ bool sendOne(FuzzedDataProvider& in) {
     std::string body = bytes;
     if (shape != kRawBody) body = edited(goodBody(command, keyed, actor), bytes, shape);
     const bool held = gHarness->keeper.sessionHeld(key.substr(0, key.find('\0')));
-    checkReply(command, entry, held, answer(command, keyed ? key + body : body));
+    if (!gHarness->keeper.holdBefore()) fail(command, "the world's data could not be held");
+    const bool refused = checkReply(command, entry, held, answer(command, keyed ? key + body : body));
+    const std::string kept = gHarness->keeper.releaseBefore(refused);
+    if (!kept.empty()) fail(command, "a refused request changed the world: " + kept);
     if (gHarness->keeper.changedSinceLook()) {
         const std::string broken = gHarness->keeper.firstBreak();
         if (!broken.empty()) fail(command, "the world breaks a rule: " + broken);

@@ -57,7 +57,10 @@ std::string GameService::answer(const std::string& content, std::string* logLine
         return replyBody(request, kStatusServerBusy, std::string(), std::string());
     }
     const int64_t nowMs = mOptions.now ? mOptions.now() : realMs();
+    // The world's own time moves whatever the request comes to; what the
+    // request does starts at the savepoint.
     mWorld.catchUp(nowMs);
+    const bool marked = mWorld.db().exec("SAVEPOINT request");
     Exchange exchange{mWorld, request, entry->keyed ? request.afterKey() : request.reader()};
     exchange.updateDirectory = mOptions.updateDirectory;
     exchange.updateUrl = mOptions.updateUrl;
@@ -67,21 +70,27 @@ std::string GameService::answer(const std::string& content, std::string* logLine
         exchange.player = mWorld.playerBySession(exchange.sessionKey);
         if (!exchange.player) exchange.refuse(kStatusSessionExpired, "no such session");
     }
-    if (exchange.code == kStatusSuccess) payload = entry->handler(exchange);
-    // A body cut short reads as zeros past its end: nothing the handler
-    // made of them stays, and the request is refused as undecodable.
-    if (exchange.code == kStatusSuccess && exchange.in.failed()) {
-        mWorld.db().rollback();
-        *logLine = logLineOf(request, exchange.player, kStatusNotSupported, "request cut short", start);
-        return replyBody(request, kStatusNotSupported, exchange.sessionKey, std::string());
+    if (exchange.code == kStatusSuccess && mayReach(exchange)) payload = entry->handler(exchange);
+    // A body cut short reads as zeros past its end: whatever the handler
+    // made of them, the request is refused as undecodable.
+    if (exchange.in.failed()) {
+        exchange.code = kStatusNotSupported;
+        exchange.note = "request cut short";
+        exchange.wholeBody = false;
+        payload.clear();
     }
-    // The session in use stays live (a login hands one out).
+    // A refused request keeps nothing it wrote: a refusal may come after a
+    // handler's first writes.
+    const bool undone = exchange.code == kStatusSuccess || (marked && mWorld.db().exec("ROLLBACK TO request"));
+    // The session in use stays live, also when a request is refused: its
+    // player is still playing (a login hands one out).
     if (exchange.player && !exchange.sessionKey.empty() && exchange.sessionKey == exchange.player->session)
         mWorld.noteSessionUse(exchange.player->id, nowMs);
     // A statement that failed leaves the request half done: none of it stays.
-    const bool failed = !mWorld.db().failure().empty();
+    const bool failed = !marked || !undone || !mWorld.db().failure().empty();
     if (failed || !mWorld.db().commit()) {
-        const std::string why = "world not saved: " + (failed ? mWorld.db().failure() : mWorld.db().error());
+        const std::string& failure = mWorld.db().failure();
+        const std::string why = "world not saved: " + (failure.empty() ? mWorld.db().error() : failure);
         mWorld.db().rollback();
         *logLine = logLineOf(request, exchange.player, kStatusServerBusy, why, start);
         return replyBody(request, kStatusServerBusy, exchange.sessionKey, std::string());

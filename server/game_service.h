@@ -3,7 +3,8 @@
 // and one log line out. Reads the packet and checks its signature, finds
 // the command's handler and the session's player, and runs the handler
 // with the world clock caught up, all in one transaction under one lock,
-// so two clients at once see each other's changes in order.
+// so two clients at once see each other's changes in order. A refused
+// request keeps none of its handler's changes.
 #pragma once
 
 #include <cstdint>

@@ -5,7 +5,6 @@
 // `code` to a non-success ErrorCode; `note` says what happened for the log.
 #pragma once
 
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -40,17 +39,50 @@ struct Exchange {
         return std::string();
     }
     // Refuses with the server's own text, which the game shows as it is:
-    // UTF-8, no longer than the reply's text field keeps.
+    // UTF-8, no longer than the reply's text field keeps. A longer text
+    // would reach the player cut, maybe inside a character: the player
+    // reads kTextTooLongShown instead, and the log names the text's length.
     std::string refuseWithText(const std::string& text, const std::string& why) {
-        assert(text.size() <= kReplyTextLimit && "the game would cut the text: shorten it");
         code = kStatusServerText;
-        note = why;
-        return text;
+        if (text.size() <= kReplyTextLimit) {
+            note = why;
+            return text;
+        }
+        note = why + "; its text of " + std::to_string(text.size()) + " bytes is longer than the " +
+               std::to_string(kReplyTextLimit) + " the game shows";
+        return kTextTooLongShown;
     }
+    // What a refusal whose own text is too long shows.
+    static constexpr char kTextTooLongShown[] = "这次操作没有完成";
+    static_assert(sizeof kTextTooLongShown - 1 <= kReplyTextLimit, "the game would cut the text");
+
     Player& me() { return *player; }
 };
 
 using Handler = std::string (*)(Exchange&);
+
+// The refusal of a request on a player who is no friend: what feeding and
+// stealing on a stranger's farm have always been answered with.
+constexpr uint32_t kStatusStranger = kStatusPropRefused;
+
+// Who may send a command that names another player.
+enum class Reach {
+    Friends,           // the player named, or a friend of it
+    AccountOrFriends,  // besides, the other game-data set of the same account
+};
+
+struct ReachRule {
+    uint32_t command;
+    Reach reach;
+    uint64_t (*named)(Korrin::ByteReader& body);  // reads the named player's id from the body
+};
+
+// The one table of commands that name another player.
+const std::vector<ReachRule>& reachRules();
+// False, the request refused with kStatusStranger, when its player may not
+// reach the player its body names; true for every other request, which its
+// handler then answers.
+bool mayReach(Exchange& x);
 
 struct HandlerEntry {
     uint32_t command;

@@ -107,7 +107,10 @@ int64_t World::meta(const std::string& key, int64_t fallback) {
 }
 
 void World::setMeta(const std::string& key, int64_t value) {
-    mDb.prepare("INSERT INTO meta(key, value) VALUES(?, ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value")
+    // A value set again as it was writes nothing (the session's use, noted
+    // at every request).
+    mDb.prepare("INSERT INTO meta(key, value) VALUES(?, ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value "
+                "WHERE value IS NOT excluded.value")
         .bind(1, key)
         .bind(2, value)
         .run();

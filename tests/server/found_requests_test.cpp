@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fuzz/server_request_bodies.h"
+#include "fuzz/server_world_checks.h"
 #include "protocol/commands.h"
 #include "protocol/statuses.h"
 #include "server/handlers/handler.h"
@@ -52,20 +53,26 @@ TEST_F(FoundRequests, LeaveTheWorldKeepingItsRules) {
 // Commands whose handlers read their whole body, cut anywhere short of its
 // end: the fields past the cut would read as zeros (a statue 0, an empty
 // name or search key, a present's default text), so the service refuses
-// the request rather than carry out what the zeros say.
+// the request as undecodable and keeps nothing of it, also where the
+// handler stored what it read before the cut (contacts, invitations).
 TEST_F(FoundRequests, ACutShortBodyIsRefused) {
+    startClock();
+    ServerFuzz::WorldFileData data;
+    ASSERT_TRUE(data.open(dir.file("world.sqlite")));
     ServerTest::RawClient me = as(DemoCatalog::kPlayerId);
     const ServerFuzz::Actor actor;
-    for (uint32_t command : {1007u, 2027u, 4006u, 5001u, 5015u, 5017u, 5020u, 5021u, 6003u, 7003u, 7004u}) {
+    for (uint32_t command : {1007u, 2027u, 4006u, 5001u, 5015u, 5017u, 5020u, 5021u, 6003u, 7003u, 7004u, 7020u, 7021u}) {
         const DevServer::HandlerEntry* entry = DevServer::findHandler(command);
         ASSERT_NE(entry, nullptr) << command;
         const std::string body = ServerFuzz::goodBody(command, entry->keyed, actor);
         ASSERT_FALSE(body.empty()) << command;
+        const std::string before = data.take();
         for (std::size_t cut = 0; cut < body.size(); ++cut) {
             TestSupport::HandMadeParam request(command, body.substr(0, cut), entry->keyed);
-            EXPECT_NE(answer(me, request).errorCode, static_cast<uint32_t>(kStatusSuccess))
-                << "command " << command << " cut to " << cut << " of " << body.size() << " bytes";
+            EXPECT_EQ(answer(me, request).errorCode, static_cast<uint32_t>(kStatusNotSupported))
+                << "command " << command << " cut to " << cut << " of " << body.size() << " bytes: " << lines.back();
         }
+        EXPECT_EQ(ServerFuzz::WorldDump::firstDifference(before, data.take()), "") << "command " << command;
     }
 }
 

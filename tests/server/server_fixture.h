@@ -334,6 +334,17 @@ public:
             return 0;
         });
     }
+    // Starts the world clock: its first catch-up writes when it started;
+    // later ones, with the clock standing still, write nothing, so a test
+    // may compare the world's data before and after a request.
+    void startClock() {
+        const int64_t now = realTime >= 0 ? realTime : DevServer::realMs();
+        service.withWorld([now](DevServer::World& world) {
+            world.db().begin();
+            world.catchUp(now);
+            return world.db().commit();
+        });
+    }
     DevServer::ServiceOptions stillClock() {
         DevServer::ServiceOptions options;
         options.speed = 0.0;

@@ -128,13 +128,16 @@ protected:
         notices.fourth = 48;
         if (auto reply = ask<Korrin::GGetSysNotyResult>(me, kCmdGetSysNoty, notices))
             for (const auto& n : reply->notices) shown.push_back({"notice", kNoticeRow, n->content});
+        // Each board read by its owner: only the owner and friends read one,
+        // and 10007 is the demo account's other game-data set, no friend.
         for (uint64_t farm : {kPlayerId, kSecondPlayerId, uint64_t{10003}, uint64_t{10007}}) {
+            RawClient owner = as(farm);
             Korrin::GGetMsgParam messages;
             messages.a1 = farm;
             messages.a2 = 1;
             messages.a4 = 1;
             messages.a5 = 60;
-            if (auto reply = ask<Korrin::GGetMsgResult>(me, kCmdGetMsg, messages))
+            if (auto reply = ask<Korrin::GGetMsgResult>(owner, kCmdGetMsg, messages))
                 for (const auto& m : reply->messages) shown.push_back({"leave message", kDetailTextId, m->text});
         }
         Korrin::GGetUserNotifyInfoParam encouragement;
