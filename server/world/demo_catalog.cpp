@@ -123,9 +123,11 @@ const std::vector<Theme>& themes() {
 }
 
 const std::vector<Level>& levels() {
+    // A new player, at 0 experience, is at level 1 and has its whole span
+    // to earn before level 2.
     static const std::vector<Level> table = {
-        {1, 0},    {2, 200},  {3, 600},  {4, 1200},  {5, 2000},
-        {6, 3000}, {7, 4500}, {8, 6500}, {9, 9000}, {10, 12000},
+        {1, 200},  {2, 600},  {3, 1200}, {4, 2000},  {5, 3000},
+        {6, 4500}, {7, 6500}, {8, 9000}, {9, 12000}, {10, 16000},
     };
     return table;
 }
@@ -137,7 +139,7 @@ const std::vector<PenGrade>& penGrades() {
     // of fewer than 10 lands: every grade but the last stays below that.
     static const std::vector<PenGrade> table = {
         {9, 1, 1000, Model::kBirthSite + 1, {YardMesh::kRails, "yard_oak.png", 1.0f}, 0xC4965A},
-        {10, 3, 2000, Model::kBirthSite + 2, {YardMesh::kPickets, "yard_white.png", 1.15f}, 0xF0ECE2},
+        {10, 2, 2000, Model::kBirthSite + 2, {YardMesh::kPickets, "yard_white.png", 1.15f}, 0xF0ECE2},
     };
     return table;
 }
