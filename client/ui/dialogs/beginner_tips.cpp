@@ -66,7 +66,9 @@ constexpr char kNameInvitation[] =
     "\xB8\xF8\xD7\xD4\xBC\xBA\xC6\xF0\xD2\xBB\xB8\xF6\xEA\xC7\xB3\xC6\xB0\xC9\xA3\xA1\xBA\xC3\xD3\xD1\xC3\xC7"
     "\xBB\xE1\xD4\xDA\xBA\xC3\xD3\xD1\xC1\xD0\xB1\xED\xA1\xA2\xC1\xF4\xD1\xD4\xBA\xCD\xC5\xC5\xD0\xD0\xB0\xF1"
     "\xC0\xEF\xBF\xB4\xB5\xBD\xCB\xFC\xA1\xA3";
+// Room for three lines: a wrapped text does not grow its view.
 constexpr int kNameTextWidth = 224;
+constexpr int kNameTextHeight = 60;
 
 constexpr int kTourOpen = 1;
 constexpr int kTourToRemove = 2;
@@ -253,7 +255,7 @@ void createNamePanel(G_GUIManager* gui, G_ScriptInterface* farm) {
 
     // The picture is only a frame: the panel says itself what it asks.
     addPanelTitle(gui, panel, 0, kNameTitle);
-    params = new P(kNameTextWidth, -2, 0, 0);
+    params = new P(kNameTextWidth, kNameTextHeight, 0, 0);
     params->addRule(P::CENTER_HORIZONTAL, panel);
     params->addRule(P::ALIGN_TOP, panel);
     params->mTopMargin = 45;

@@ -290,7 +290,7 @@ TEST_F(BeginerTipsTest, AtAFirstLoginTheTourStaysAbovePanelsTheLoginOpens) {
 }
 
 // The nickname panel's picture is a bare frame: its own text views say what
-// it asks, between the top edge and its two buttons, inside the panel.
+// it asks, whole, between the top edge and its two buttons, inside the panel.
 TEST_F(BeginerTipsTest, TheNicknamePanelSaysWhatItAsks) {
     build(0);
     click(view(kTipSkipButtonId));
@@ -312,6 +312,7 @@ TEST_F(BeginerTipsTest, TheNicknamePanelSaysWhatItAsks) {
         EXPECT_LE(r.x2, box.x2);
         EXPECT_LE(r.y2, box.y2);
         EXPECT_GT(r.y1, button.y2) << "above the buttons (rectangles count y upwards)";
+        EXPECT_LE(text->getTextHeight(), r.getHeight()) << "every line shows";
     }
     EXPECT_GE(texts, 2) << "a title and what it asks";
     EXPECT_GE(naming, 2) << "both name the nickname";
