@@ -442,8 +442,8 @@ TEST_F(PlayerRules, AddedGrassEarnsAPointForEveryTen) {
 }
 
 // A registered account starts at level 1 with no experience, and has the
-// first row's whole span to earn before level 2.
-TEST_F(PlayerRules, ANewAccountStartsAtLevelOne) {
+// first row's whole span to earn before level 2; its pen takes grass.
+TEST_F(PlayerRules, ANewAccountStartsAtLevelOneWithAPenForGrass) {
     RawClient anyone(1);
     Korrin::GRegisterAccountParam param;
     std::snprintf(param.account, sizeof param.account, "%s", "newcomer");
@@ -456,6 +456,9 @@ TEST_F(PlayerRules, ANewAccountStartsAtLevelOne) {
     ASSERT_FALSE(levels().empty());
     EXPECT_EQ(levels().front().level, 1u);
     EXPECT_GT(levels().front().leaveAt, 0u) << "a span to earn before level 2";
+    const DevServer::Pen pen = read([&p](World& world) { return world.pen(p.id); });
+    EXPECT_EQ(pen.grass, 0u);
+    EXPECT_EQ(pen.capacity, DevServer::kPenCapacity) << "room for grass, as every farm has";
 }
 
 // Opening another player's farm leaves a visit in that farm's log; opening
