@@ -111,14 +111,12 @@ const std::vector<Theme>& themes() {
     static const std::vector<Theme> table = {
         {"春天",
          {{60011, "春天的牧场", "嫩绿的草地，春天的牧场。", 100, "theme_spring.png", 1, 30},
-          {60012, "春天的风车", "立在牧场后面、在春风里转动的风车。", 300, "windmill_spring.png",
-           Model::kOrnamentNear, 30},
+          {60012, "春天的风车", "牧场后面的风车。", 300, "windmill_spring.png", Model::kOrnamentNear, 30},
           {60013, "春天的大树", "牧场边的大树。", 200, "tree.png", Model::kOrnamentKind5, 30}},
          {{Slot::kGround, Model::kGround}}},
         {"秋天",
          {{60021, "秋天的牧场", "金黄的草地，秋天的牧场。", 400, "theme_autumn.png", 2, 30},
-          {60022, "秋天的风车", "立在远处山坡上、在秋风里转动的风车。", 500, "windmill.png", Model::kOrnamentOther,
-           30},
+          {60022, "秋天的风车", "远处山坡上的风车。", 500, "windmill.png", Model::kOrnamentOther, 30},
           {60023, "秋天的大树", "叶子金黄的大树。", 200, "tree_autumn.png", Model::kAutumnTree, 30}},
          {{Slot::kGround, Model::kAutumnGround}}},
     };
