@@ -250,6 +250,11 @@ void G_View::setModal(bool modal) {
     if (modal && isAttached()) mParent->moveToLast(this);
 }
 
+void G_View::setKeptOnTop(bool keptOnTop) {
+    mKeptOnTop = keptOnTop;
+    if (keptOnTop && isAttached()) mParent->moveToLast(this);
+}
+
 void G_View::setState(eViewState state) {
     mState = state;
     updateTextureState();

@@ -108,6 +108,10 @@ public:
     bool isClickable() { return mClickable; }
     void setModal(bool modal);
     bool isModal() const { return mModal; }
+    // A view kept on top stays above its siblings, modal ones included, that
+    // are shown or clicked after it; only toasts go above it.
+    void setKeptOnTop(bool keptOnTop);
+    bool isKeptOnTop() const { return mKeptOnTop; }
     void setTag(int tag) { mTag = tag; }
     int getTag() const { return mTag; }
     void setParam(void* param) { mParam = param; }
@@ -167,6 +171,7 @@ protected:
     bool mEnable = true;
     bool mClickable = true;
     bool mModal = false;
+    bool mKeptOnTop = false;
     Rect mLocalRect;
     G_ABaseTexture* mOwnTexture = nullptr;
     G_LayoutParams* mLayoutParams;

@@ -14,8 +14,12 @@ namespace Korrin {
 
 namespace {
 
-bool isToast(const G_View* view) {
-    return view->getType() == CONTROL_TOAST;
+// Draw layers, bottom to top: plain views, modal views, views kept on top,
+// toasts.
+int layerOf(const G_View* view) {
+    if (view->getType() == CONTROL_TOAST) return 3;
+    if (view->isKeptOnTop()) return 2;
+    return view->isModal() ? 1 : 0;
 }
 
 }  // namespace
@@ -228,24 +232,11 @@ G_View* G_ViewGroup::getChildView(unsigned int index) const {
 void G_ViewGroup::moveToLast(G_View* view) {
     if (view == nullptr || view == this) return;
     mDrawOrder.erase(std::remove(mDrawOrder.begin(), mDrawOrder.end(), view), mDrawOrder.end());
-    if (mDrawOrder.empty() || isToast(view)) {
-        mDrawOrder.push_back(view);
-    } else if (view->isModal()) {
-        if (!isToast(mDrawOrder.back())) {
-            mDrawOrder.push_back(view);
-        } else {
-            mDrawOrder.insert(std::find_if(mDrawOrder.begin(), mDrawOrder.end(), isToast), view);
-        }
-    } else {
-        const G_View* last = mDrawOrder.back();
-        if (!isToast(last) && !last->isModal()) {
-            mDrawOrder.push_back(view);
-        } else {
-            auto firstAbove = std::find_if(mDrawOrder.begin(), mDrawOrder.end(),
-                                           [](const G_View* v) { return isToast(v) || v->isModal(); });
-            mDrawOrder.insert(firstAbove, view);
-        }
-    }
+    // Last among the views of its layer, below every view of a higher one.
+    const int layer = layerOf(view);
+    mDrawOrder.insert(std::find_if(mDrawOrder.begin(), mDrawOrder.end(),
+                                   [layer](const G_View* v) { return layerOf(v) > layer; }),
+                      view);
 }
 
 void G_ViewGroup::addToLast(G_View* view) {

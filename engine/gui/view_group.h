@@ -62,7 +62,8 @@ public:
     // Position in draw order; null when out of range.
     G_View* getChildView(unsigned int index) const;
     unsigned int getChildCount() const { return static_cast<unsigned int>(mDrawOrder.size()); }
-    // Z-order placement: normal views below modal views below toasts.
+    // Z-order placement: normal views below modal views below views kept on
+    // top below toasts; last within its layer.
     void moveToLast(G_View* view);
     // moveToLast, then appended to the insertion order.
     void addToLast(G_View* view);

@@ -278,6 +278,8 @@ std::string registerAccount(Exchange& x) {
     // recommendations at all.
     p.city = DemoCatalog::kHomeCity;
     x.world.savePlayer(p);
+    // A pen that takes grass from the start, as every seeded farm's.
+    x.world.savePen(p.id, Pen{0, kPenCapacity, 1});
     x.world.markNewAccount(p.id);
     x.note = "registered " + account + " as " + std::to_string(p.id);
     return std::string();

@@ -4,6 +4,7 @@
 // animals, upgrading the pen, growing and breeding, props and ornaments,
 // stealing; with the experience table, themes and the animals' talk.
 #include <algorithm>
+#include <array>
 #include <sstream>
 #include <vector>
 
@@ -22,7 +23,8 @@ using namespace DemoCatalog;
 
 constexpr uint32_t kPlaceExperience = 10;
 constexpr uint32_t kReapExperience = 2;
-constexpr uint32_t kFeedExperience = 1;
+// The add-herbage panel promises a point of experience for every 10 grass.
+constexpr uint32_t kGrassPerExperience = 10;
 constexpr uint32_t kCureExperience = 5;
 constexpr uint32_t kCureMoney = 10;  // the money a cure on a friend's farm earns
 constexpr uint32_t kHurryExperience = 3;
@@ -49,6 +51,20 @@ std::optional<Player> ownerOf(Exchange& x, uint64_t id) {
 
 // Every land of the farm in id order: the stored ones, and an empty land
 // for each id up to the farm's land count that holds nothing yet.
+// The theme ornament a farm shows at each place (scene, slot 4, slot 5):
+// the one in use there, else the first theme's, so that a farm always
+// names a scene and models of its own.
+using ShownOrnaments = std::array<const ThemePart*, 3>;
+ShownOrnaments shownOrnaments(World& world, uint64_t owner) {
+    const ThemePart(&standard)[3] = themes().front().parts;
+    ShownOrnaments shown = {&standard[0], &standard[1], &standard[2]};
+    for (const OwnedOrnament& o : world.ornaments(owner)) {
+        int place = 0;
+        if (const ThemePart* part = o.used ? findThemePart(o.goods, &place) : nullptr) shown[place] = part;
+    }
+    return shown;
+}
+
 std::vector<Animal> allLands(World& world, uint64_t owner) {
     std::vector<Animal> lands = world.animals(owner);
     const uint32_t count = world.pen(owner).lands();
@@ -121,15 +137,10 @@ std::string layout(Exchange& x) {
     // place with nothing in use shows the first theme's ornament, so the
     // reply always names a scene and models of this farm's own: a visitor's
     // game keeps its own ground where a scene has no record.
-    const ThemePart(&standard)[3] = themes().front().parts;
-    int used[3] = {standard[0].value, standard[1].value, standard[2].value};
-    for (const OwnedOrnament& o : x.world.ornaments(owner->id)) {
-        int place = 0;
-        if (const ThemePart* part = o.used ? findThemePart(o.goods, &place) : nullptr) used[place] = part->value;
-    }
-    w.u32be(static_cast<uint32_t>(used[0]));
-    w.u32be(static_cast<uint32_t>(used[2]));
-    w.u32be(static_cast<uint32_t>(used[1]));
+    const ShownOrnaments shown = shownOrnaments(x.world, owner->id);
+    w.u32be(static_cast<uint32_t>(shown[0]->value));
+    w.u32be(static_cast<uint32_t>(shown[2]->value));
+    w.u32be(static_cast<uint32_t>(shown[1]->value));
     x.note = "farm " + std::to_string(owner->id) + ": command 1011";
     return w.take();
 }
@@ -316,10 +327,11 @@ std::string feed(Exchange& x) {
     x.world.feedHungry(owner->id);
     if (owner->id != x.me().id)
         x.world.addLog(owner->id, x.me().id, LogKind::Feed, goods, used, x.me().nickname + "帮忙添了牧草");
-    x.world.gainExperience(x.me(), kFeedExperience);
+    const uint32_t gained = used / kGrassPerExperience;
+    x.world.gainExperience(x.me(), gained);
     x.world.savePlayer(x.me());
     Korrin::ByteWriter w;
-    writeGain(w, x.me(), kFeedExperience);
+    writeGain(w, x.me(), gained);
     w.u32be(0);
     w.u32be(used);
     w.u32be(pen.grass);
@@ -655,11 +667,14 @@ std::string expLevels(Exchange& x) {
 
 std::string themesOf(Exchange& x) {
     const std::vector<OwnedOrnament> owned = x.world.ornaments(x.me().id);
+    // A purchase is used at once: its text names what it takes off the farm.
+    const ShownOrnaments shown = shownOrnaments(x.world, x.me().id);
     Korrin::ByteWriter w;
     w.u32be(static_cast<uint32_t>(themes().size()));
     for (const Theme& t : themes()) {
         writeText(w, t.name);
-        for (const ThemePart& part : t.parts) {
+        for (int place = 0; place < 3; ++place) {
+            const ThemePart& part = t.parts[place];
             // Not bought -1, bought 0, in use 1; a bought one with its date.
             int32_t state = -1;
             std::string bought;
@@ -668,7 +683,9 @@ std::string themesOf(Exchange& x) {
                 state = o.used ? 1 : 0;
                 bought = timeText(o.time, false);
             }
-            writeText(w, part.description);
+            const ThemePart* replaced = shown[place];
+            writeText(w, replaced == &part ? std::string(part.description)
+                                           : std::string(part.description) + "买下后换下" + replaced->name + "。");
             writeText(w, part.name);
             w.u32be(kPayTypeBoth);
             w.u32be(part.price);

@@ -66,7 +66,7 @@ const std::vector<Goods>& goods() {
             {kMagicBoxGoods, kGoodsProps, "魔法盒", 150, "props", "p20002.png", 0},
             // Ornaments.
             {kOrnamentGoods, kGoodsOrnament, "大树", 200, "ornaments", "tree.png", Model::kOrnamentKind5},
-            {50002, kGoodsOrnament, "篱笆", 80, "ornaments", "fence.png", Model::kOrnamentNear},
+            {50002, kGoodsOrnament, "篱笆", 80, "ornaments", "fence.png", Model::kBackFence},
             {50003, kGoodsOrnament, "风车", 500, "ornaments", "windmill.png", Model::kOrnamentOther},
         };
         rows.insert(rows.end(), others.begin(), others.end());
@@ -105,17 +105,18 @@ std::vector<uint32_t> statueTable() {
 }
 
 const std::vector<Theme>& themes() {
-    // The slot ornaments share the pictures of the ornament goods with the
-    // same models.
+    // Each place holds one kind, so an ornament gives way only to its like:
+    // the ground, a windmill (slot 4), a tree (slot 5). The slot ornaments
+    // share the pictures of the ornament goods with the same models.
     static const std::vector<Theme> table = {
         {"春天",
          {{60011, "春天的牧场", "嫩绿的草地，春天的牧场。", 100, "theme_spring.png", 1, 30},
-          {60012, "春天的篱笆", "围住牧场的篱笆。", 80, "fence.png", Model::kOrnamentNear, 30},
+          {60012, "春天的风车", "牧场后面的风车。", 300, "windmill_spring.png", Model::kOrnamentNear, 30},
           {60013, "春天的大树", "牧场边的大树。", 200, "tree.png", Model::kOrnamentKind5, 30}},
          {{Slot::kGround, Model::kGround}}},
         {"秋天",
          {{60021, "秋天的牧场", "金黄的草地，秋天的牧场。", 400, "theme_autumn.png", 2, 30},
-          {60022, "秋天的风车", "在秋风里转动的风车。", 500, "windmill.png", Model::kOrnamentOther, 30},
+          {60022, "秋天的风车", "远处山坡上的风车。", 500, "windmill.png", Model::kOrnamentOther, 30},
           {60023, "秋天的大树", "叶子金黄的大树。", 200, "tree_autumn.png", Model::kAutumnTree, 30}},
          {{Slot::kGround, Model::kAutumnGround}}},
     };
@@ -123,9 +124,11 @@ const std::vector<Theme>& themes() {
 }
 
 const std::vector<Level>& levels() {
+    // A new player, at 0 experience, is at level 1 and has its whole span
+    // to earn before level 2.
     static const std::vector<Level> table = {
-        {1, 0},    {2, 200},  {3, 600},  {4, 1200},  {5, 2000},
-        {6, 3000}, {7, 4500}, {8, 6500}, {9, 9000}, {10, 12000},
+        {1, 200},  {2, 600},  {3, 1200}, {4, 2000},  {5, 3000},
+        {6, 4500}, {7, 6500}, {8, 9000}, {9, 12000}, {10, 16000},
     };
     return table;
 }
@@ -137,7 +140,7 @@ const std::vector<PenGrade>& penGrades() {
     // of fewer than 10 lands: every grade but the last stays below that.
     static const std::vector<PenGrade> table = {
         {9, 1, 1000, Model::kBirthSite + 1, {YardMesh::kRails, "yard_oak.png", 1.0f}, 0xC4965A},
-        {10, 3, 2000, Model::kBirthSite + 2, {YardMesh::kPickets, "yard_white.png", 1.15f}, 0xF0ECE2},
+        {10, 2, 2000, Model::kBirthSite + 2, {YardMesh::kPickets, "yard_white.png", 1.15f}, 0xF0ECE2},
     };
     return table;
 }

@@ -41,14 +41,18 @@ constexpr uint32_t kPayTypeBoth = 3;
 // and the head billboards are the game's own ids (DemoWorld::Model names
 // them for the demo's files).
 namespace Model {
-// The spring fence: the game stands the slot-4 ornament at a spot of its
-// own for this model and at another for any other.
+// Slot 4 is the windmill's place. The game stands the slot-4 ornament at
+// a spot of its own, behind the farm, for this model (the spring
+// windmill) and far back on the right for any other (the autumn one).
 constexpr int kOrnamentNear = 8;
-constexpr int kOrnamentOther = 9;  // the windmill
+constexpr int kOrnamentOther = 9;  // the autumn windmill
 constexpr int kOrnamentKind5 = 10;
 constexpr int kAutumnTree = 11;
 // The big tree the farm always shows, of a kind no theme changes.
 constexpr int kBigTree = 12;
+// The long wooden fence along the back of the farm, which always stands:
+// no theme ornament is a fence, so none takes it away.
+constexpr int kBackFence = 13;
 constexpr int kGround = 20;
 // The sky, placed once round the farm by the scene file.
 constexpr int kSky = 21;

@@ -750,7 +750,7 @@ void World::seedFarm(uint64_t owner, const std::vector<uint32_t>& stages, uint32
                      uint32_t milk) {
     static const char* const kNames[] = {"小白", "花花", "大黄", "黑豆", "点点", "阿福", "豆豆", "乐乐"};
     const std::vector<const Goods*> kinds = animalKinds();
-    savePen(owner, Pen{grass, 100, 1});
+    savePen(owner, Pen{grass, kPenCapacity, 1});
     for (std::size_t i = 0; i < stages.size(); ++i) {
         Animal a;
         a.id = static_cast<uint32_t>(i + 1);

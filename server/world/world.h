@@ -83,6 +83,9 @@ struct AnimalTimes {
     uint32_t total = 0, used = 0, sinceMeal = 0;
 };
 
+// The grass every farm's pen holds at most.
+constexpr uint32_t kPenCapacity = 100;
+
 struct Pen {
     uint32_t grass = 0, capacity = 0, level = 1;
     // The land slots of the grade the pen reached: level 1 is the first

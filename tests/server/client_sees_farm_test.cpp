@@ -357,7 +357,9 @@ TEST_F(ClientSeesFarm, PenUpgradeFollowsTheGradeRows) {
 
 // The ornament shop shows each theme ornament with its own name,
 // description, prices, goods id and days; the scene has its scene record,
-// so preview changes the farm's slots.
+// so preview changes the farm's slots. A purchase is used at once: the
+// description of one not shown names the ornament of its place it would
+// take off the farm (the demo player's farm shows the first theme).
 TEST_F(ClientSeesFarm, ThemeOrnamentsCarryTheirOwnFacts) {
     ASSERT_TRUE(protocol->getThemeInfo(true));
     const auto& list = game->getShop()->getThemeList();
@@ -372,7 +374,10 @@ TEST_F(ClientSeesFarm, ThemeOrnamentsCarryTheirOwnFacts) {
             const SceneThemeItem& o = *shown->blockOfType(type);
             EXPECT_EQ(ornamentName(o), gbk(part.name));
             EXPECT_EQ(ornamentName(o).find(".png"), std::string::npos);
-            EXPECT_EQ(ornamentDescription(o), gbk(part.description));
+            const ThemePart& inPlace = themes().front().parts[type - 1];
+            EXPECT_EQ(ornamentDescription(o), &part == &inPlace ? gbk(part.description)
+                                                                : gbk(std::string(part.description) + "买下后换下" +
+                                                                      inPlace.name + "。"));
             EXPECT_EQ(ornamentPayType(o), static_cast<int>(kPayTypeBoth));
             EXPECT_EQ(ornamentCurrencyPrice(o), static_cast<int>(part.price));
             EXPECT_FLOAT_EQ(ornamentMoneyPrice(o), moneyPrice(part.price));
@@ -458,6 +463,10 @@ TEST_F(ClientSeesFarm, BagOrnamentsShowStateAndDate) {
     EXPECT_EQ(state(bought.goodsId), 1);
     EXPECT_EQ(state(used.parts[1].goodsId), 0);
     EXPECT_EQ(state(used.parts[0].goodsId), 1) << "the scene stays";
+    // The one taken off now says it would take the bought one off in turn.
+    const std::string takesOff = gbk(std::string("买下后换下") + bought.name + "。");
+    const std::string text = ornamentDescription(*ornament(used.parts[1].goodsId));
+    EXPECT_EQ(text.substr(text.size() - std::min(text.size(), takesOff.size())), takesOff);
     // The first theme's one again, then the place taken off.
     ASSERT_TRUE(protocol->useOrnament(used.parts[1].goodsId, true));
     ASSERT_TRUE(protocol->getThemeInfo(true));

@@ -171,7 +171,7 @@ std::vector<Step> farmSteps() {
     return {
         {"log in with the demo account", kCmdPcUserLogin, [](ServerCommands& t) { ASSERT_TRUE(t.login("demo", "demo123")); },
          [](ServerCommands& t) {
-             EXPECT_EQ(t.me()->level, 3);
+             EXPECT_EQ(t.me()->level, 2);
              EXPECT_EQ(t.me()->money, 5000);
              EXPECT_EQ(CPersonalInforPool::getInstance()->mLoginByte, 1) << "a present waits: the prize icon shows";
          }},
@@ -335,7 +335,7 @@ std::vector<Step> friendFarmSteps() {
          [](ServerCommands&) {
              const PERSONALINFOR* buddy = CPersonalInforPool::getInstance()->getFriendPersonalInfor();
              EXPECT_EQ(buddy->userID, kSecondPlayerId);
-             EXPECT_EQ(buddy->level, 5);
+             EXPECT_EQ(buddy->level, 4);
              EXPECT_EQ(buddy->money, 8000);
          }},
         {"load the friend list", kCmdFetchFriendsInfo, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getFriendsInfo(1, 6, true)); },
@@ -416,14 +416,14 @@ std::vector<Step> messageAndRankingSteps() {
              const FRINED_SORT_HEAD_INFOR* head = pool->getFriendSortHeadInforByType(1);
              ASSERT_NE(head, nullptr);
              EXPECT_EQ(head->value2, t.me()->level);
-             EXPECT_EQ(head->value2, 3);
+             EXPECT_EQ(head->value2, 2);
              EXPECT_EQ(head->value3, 6);
              ASSERT_GE(head->value1, 1);
              ASSERT_LE(head->value1, 6);
              ASSERT_EQ(rows.size(), 6u);
              const FRIEND_SORT_INFOR* mine = *std::next(rows.begin(), head->value1 - 1);
              EXPECT_EQ(mine->userID, kPlayerId);
-             EXPECT_EQ(mine->score, 3);
+             EXPECT_EQ(mine->score, 2);
              int previous = rows.front()->score;
              for (const FRIEND_SORT_INFOR* row : rows) {
                  EXPECT_LE(row->score, previous);

@@ -30,7 +30,7 @@ struct Found {
 std::vector<Found> found() {
     using TestSupport::field;
     return {
-        // Created at level 1, which the level table says no experience is at.
+        // Created at the level the table gives no experience.
         {"a new account's level", kCmdRegisterAccount, false, field("newcomer", 150) + field("c1f0a2", 150)},
     };
 }

@@ -4,7 +4,8 @@
 // system's notices alone, the species ranking among friends, the scene and
 // slot models each farm reply names, the money a cure earns, the visit a
 // player leaves in another farm's log, a short balance told before the
-// payment password is asked, the first time in the game, what harvest-all
+// payment password is asked, the first time in the game, a new account's
+// level, the experience added grass earns, what harvest-all
 // stored, the telephone in friend records, the pen grades, and the demo
 // friends' farms that always hold something to cure and something to drug.
 #include <gtest/gtest.h>
@@ -406,6 +407,58 @@ TEST_F(PlayerRules, OnlyACureOnAFriendsFarmEarnsMoney) {
         EXPECT_GT(after.experience, before.experience);
         EXPECT_FALSE(read([&](World& world) { return world.animal(c.farm, 1)->ill; }));
     }
+}
+
+// The add-herbage panel promises a point of experience for every 10 grass
+// added: fewer than 10 earn none, and the rest of a ten earns nothing.
+TEST_F(PlayerRules, AddedGrassEarnsAPointForEveryTen) {
+    const struct {
+        uint32_t grass;
+        uint32_t earned;
+    } cases[] = {{4, 0}, {9, 0}, {10, 1}, {25, 2}};
+    RawClient me = as(kPlayerId);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.grass);
+        change([&](World& world) {
+            DevServer::Pen pen = world.pen(kPlayerId);
+            pen.grass = 0;
+            pen.capacity = 1000;
+            world.savePen(kPlayerId, pen);
+            world.changeHeld(kPlayerId, DevServer::Place::Bag, kGrassGoods, c.grass);
+        });
+        const DevServer::Player before = read([](World& world) { return *world.player(kPlayerId); });
+        Korrin::GFeedParam param;
+        param.ownerId = kPlayerId;
+        param.first = kGrassGoods;
+        param.second = c.grass;
+        const auto reply = ask<Korrin::GFeedResult>(me, kCmdFeed, param);
+        ASSERT_NE(reply, nullptr);
+        EXPECT_EQ(reply->values[4], c.grass) << "all of it went into the pen";
+        EXPECT_EQ(reply->values[2], c.earned) << "the gain the game floats";
+        const DevServer::Player after = read([](World& world) { return *world.player(kPlayerId); });
+        EXPECT_EQ(after.experience, before.experience + c.earned);
+        EXPECT_EQ(reply->values[0], after.experience);
+    }
+}
+
+// A registered account starts at level 1 with no experience, and has the
+// first row's whole span to earn before level 2; its pen takes grass.
+TEST_F(PlayerRules, ANewAccountStartsAtLevelOneWithAPenForGrass) {
+    RawClient anyone(1);
+    Korrin::GRegisterAccountParam param;
+    std::snprintf(param.account, sizeof param.account, "%s", "newcomer");
+    std::snprintf(param.password, sizeof param.password, "%s",
+                  DevServer::cipherOf("pw123", Korrin::kLoginKeyText).c_str());
+    ASSERT_EQ(answer(anyone, param).errorCode, kStatusSuccess) << lines.back();
+    const DevServer::Player p = read([](World& world) { return *world.playerByAccount("newcomer"); });
+    EXPECT_EQ(p.experience, 0u);
+    EXPECT_EQ(p.level, 1u);
+    ASSERT_FALSE(levels().empty());
+    EXPECT_EQ(levels().front().level, 1u);
+    EXPECT_GT(levels().front().leaveAt, 0u) << "a span to earn before level 2";
+    const DevServer::Pen pen = read([&p](World& world) { return world.pen(p.id); });
+    EXPECT_EQ(pen.grass, 0u);
+    EXPECT_EQ(pen.capacity, DevServer::kPenCapacity) << "room for grass, as every farm has";
 }
 
 // Opening another player's farm leaves a visit in that farm's log; opening

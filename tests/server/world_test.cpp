@@ -60,9 +60,11 @@ TEST(ServerGrowth, StagesAndTheirFirstSecondsAgree) {
 }
 
 TEST(ServerGrowth, LevelsFollowExperience) {
-    // A level lasts until its row's experience, as the game reads the table.
-    const std::pair<uint32_t, uint32_t> cases[] = {{0, 2},     {199, 2},   {200, 3},   {300, 3},  {599, 3},
-                                                   {600, 4},   {1999, 5},  {2000, 6},  {11999, 10}, {99999, 10}};
+    // A level lasts until its row's experience, as the game reads the table;
+    // no experience is level 1.
+    const std::pair<uint32_t, uint32_t> cases[] = {{0, 1},    {199, 1},   {200, 2},    {300, 2},    {599, 2},
+                                                   {600, 3},  {1999, 4},  {2000, 5},   {11999, 9},  {12000, 10},
+                                                   {15999, 10}, {99999, 10}};
     for (const auto& c : cases) EXPECT_EQ(DevServer::levelFor(c.first), c.second) << c.first;
 }
 

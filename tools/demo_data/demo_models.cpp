@@ -53,7 +53,7 @@ std::string fenceMesh() {
     return m.write(2, [](int, int) { return Pose{}; });
 }
 
-// The spring fence the farm's back edge shows: posts and two rails in a
+// The fence the farm's back edge shows: posts and two rails in a
 // line across the view, long enough to read at that distance.
 std::string fenceLineMesh() {
     MeshBuilder m(64, 32);
@@ -223,11 +223,12 @@ std::string windmillMesh() {
     return m.write(2, [](int, int) { return Pose{}; });
 }
 
-std::string windmillSkin() {
+// The spring windmill's cap is green, the autumn one's red-brown.
+std::string windmillSkin(uint32_t roof) {
     Canvas c(64, 32, rgb(240, 234, 220));
     for (int y = 4; y < 32; y += 6) c.rect(0, static_cast<float>(y), 32, static_cast<float>(y + 1), rgb(214, 204, 186));
     c.rect(12, 18, 20, 32, rgb(120, 80, 44));
-    c.rect(32, 0, 64, 16, rgb(150, 60, 40));
+    c.rect(32, 0, 64, 16, roof);
     c.rect(32, 16, 64, 32, rgb(250, 246, 236));
     c.rect(32, 16, 64, 18, rgb(160, 100, 60));
     c.rect(32, 30, 64, 32, rgb(160, 100, 60));
@@ -396,7 +397,8 @@ std::vector<PackFile> modelPackFiles() {
         {"tree2.png", treeSkin(rgb(120, 170, 50))},
         {"tree_autumn.png", treeSkin(rgb(226, 130, 40))},
         {"windmill.md2", windmillMesh()},
-        {"windmill.png", windmillSkin()},
+        {"windmill.png", windmillSkin(rgb(150, 60, 40))},
+        {"windmill_spring.png", windmillSkin(rgb(70, 140, 70))},
         {"sign.md2", billboardMesh()},
     };
     // Each kind's product, shaped at its spot along the trough.
@@ -475,9 +477,12 @@ std::vector<PackFile> dressConfig(IniConfig& c) {
     point(Model::kTrough, "trough.md2", "trough.png");
     // Each trough product as itself.
     for (const DemoCatalog::AnimalKind& k : DemoCatalog::animalKinds()) dressAs(k.product.model, k.product.look);
-    // The themes' slot ornaments: the spring fence along the back of the
-    // farm, the windmill far off and tall, the autumn tree and ground golden.
-    point(Model::kOrnamentNear, "fence_line.md2", "fence.png");
+    // The fence along the back of the farm; the themes' slot ornaments: the
+    // spring windmill behind the farm, the autumn one far off and tall, the
+    // autumn tree and ground golden.
+    point(Model::kBackFence, "fence_line.md2", "fence.png");
+    point(Model::kOrnamentNear, "windmill.md2", "windmill_spring.png");
+    if (IniModel* windmill = modelOf(c, Model::kOrnamentNear)) windmill->scale = {2.2f, 2.2f, 2.2f};
     point(Model::kOrnamentOther, "windmill.md2", "windmill.png");
     if (IniModel* windmill = modelOf(c, Model::kOrnamentOther)) windmill->scale = {3.5f, 3.5f, 3.5f};
     point(Model::kAutumnTree, "tree.md2", "tree_autumn.png");

@@ -3,7 +3,8 @@
 // animal_models.h), pens as wooden fences round a hay bed, the birth site
 // as a nest and, for each pen grade, a bigger yard round it with another
 // fence, a trough, round trees, a fence along the farm's back edge, a
-// windmill in the sky between the upper bars, each trough product as itself
+// windmill behind it (spring) or in the sky between the upper bars
+// (autumn), each trough product as itself
 // (eggs, a milk can, a ball of wool, a truffle, a tuft of fur), a textured
 // meadow (golden for autumn) and a sky all round the farm; and the
 // configuration changes that use them and point the goods at their

@@ -90,10 +90,11 @@ std::string goodsPicture(GoodsKind kind, const std::string& name, int size) {
     } else if (has(name, "windmill")) {
         c.polygon({{m - s * 0.12f, m + s * 0.42f}, {m - s * 0.06f, m - s * 0.1f}, {m + s * 0.06f, m - s * 0.1f},
                    {m + s * 0.12f, m + s * 0.42f}}, rgb(230, 220, 200));
+        const uint32_t sails = has(name, "spring") ? rgb(70, 140, 70) : rgb(160, 90, 50);
         for (int i = 0; i < 4; ++i) {
             const float a = i * kPi / 2 + 0.4f;
             c.line(m, m - s * 0.12f, m + std::cos(a) * s * 0.34f, m - s * 0.12f + std::sin(a) * s * 0.34f, s * 0.1f,
-                   rgb(160, 90, 50));
+                   sails);
         }
         c.circle(m, m - s * 0.12f, s * 0.05f, kInk);
     } else if (has(name, "fence")) {

@@ -132,6 +132,7 @@ void addScenery(IniConfig& c) {
         modelRecord(Model::kOrnamentNear, Model::kOrnamentKind, "tree.md2", "tree.png", 1, 0, 0),
         windmill,
         bigTree,
+        modelRecord(Model::kBackFence, Model::kSceneryKind, "tree.md2", "tree.png", 1, 0, 0),
         modelRecord(Model::kOrnamentKind5, Model::kThirdOrnamentKind, "tree.md2", "tree.png", 1, 0, 0),
         modelRecord(Model::kAutumnTree, Model::kThirdOrnamentKind, "tree.md2", "tree_autumn.png", 1, 0, 0),
         ground,
@@ -336,12 +337,14 @@ std::vector<PackFile> modelPackFiles() {
 std::vector<PackFile> farmPictureFiles() { return {{"ground.png", solidPng(40, 40, 40)}}; }
 
 std::vector<FileWriters::EquipRow> sceneRows() {
-    const float* fence = kNearOrnamentSpot;
+    const float* mill = kNearOrnamentSpot;
+    const float* fence = kBackFenceSpot;
     return {
         {1, Model::kGround, {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}},
-        {2, Model::kOrnamentNear, {fence[0], fence[1], fence[2], 0.0f, 0.0f, 0.0f, 1.0f}},
+        {2, Model::kOrnamentNear, {mill[0], mill[1], mill[2], 0.0f, 0.0f, 0.0f, 1.0f}},
         {3, Model::kBigTree, {330.0f, 0.0f, -300.0f, 0.0f, 0.0f, 0.0f, 1.0f}},
         {4, Model::kOrnamentKind5, {-380.0f, 0.0f, 80.0f, 0.0f, 0.0f, 0.0f, 1.0f}},
+        {5, Model::kBackFence, {fence[0], fence[1], fence[2], 0.0f, 0.0f, 0.0f, 1.0f}},
     };
 }
 

@@ -34,10 +34,12 @@ constexpr int kPenHigh = FarmLife::kPenModelHigh;
 // The head billboards: this id plus the billboard's type (FarmLife's).
 constexpr int kBillBoards = FarmLife::kBillBoardModelBase;
 }  // namespace Model
-// Where the game stands the slot-4 ornament showing the spring fence, x, y
-// and z (any other model it stands far back on the right). The scene file
+// Where the game stands the slot-4 ornament showing the spring windmill, x,
+// y and z (any other model it stands far back on the right). The scene file
 // places it there too, so that it stays put when the game gives it its model.
 constexpr float kNearOrnamentSpot[3] = {0.0f, 5.0f, -900.0f};
+// The fence along the back of the farm, just in front of that spot.
+constexpr float kBackFenceSpot[3] = {0.0f, 5.0f, -860.0f};
 // The render priority of the ground and the sky, above every other model's:
 // they are drawn first, so whatever is drawn see-through (a faded animal)
 // shows them behind it, however far it stands.

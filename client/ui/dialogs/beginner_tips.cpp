@@ -4,6 +4,7 @@
 #include "client/game/user_input.h"
 #include "client/net/net_to_game_views.h"
 #include "client/ui/farm_ui.h"
+#include "client/ui/widgets/panel_frames.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
 #include "engine/asset/png_texture.h"
@@ -11,6 +12,7 @@
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/layouts.h"
 #include "engine/gui/widget/button.h"
+#include "engine/gui/widget/text_view.h"
 #include "engine/script/script_interface.h"
 
 using namespace Korrin;
@@ -56,6 +58,17 @@ const int kCopiedViews[] = {1004, 1005, 1006, 1007, 1008, 1001, 1002, 10};
 constexpr int kStatusPanelView = 25;
 constexpr int kPersonalPanelId = 42;
 const int kArrowIds[] = {kTipArrowDownId, kTipArrowUpId, kTipArrowRightId, kTipArrowLeftId};
+
+// The nickname panel's title and invitation (GBK).
+constexpr char kNameTitle[] = "\xB4\xB4\xBD\xA8\xC4\xE3\xB5\xC4\xEA\xC7\xB3\xC6";  // 创建你的昵称
+// 给自己起一个昵称吧！好友们会在好友列表、留言和排行榜里看到它。
+constexpr char kNameInvitation[] =
+    "\xB8\xF8\xD7\xD4\xBC\xBA\xC6\xF0\xD2\xBB\xB8\xF6\xEA\xC7\xB3\xC6\xB0\xC9\xA3\xA1\xBA\xC3\xD3\xD1\xC3\xC7"
+    "\xBB\xE1\xD4\xDA\xBA\xC3\xD3\xD1\xC1\xD0\xB1\xED\xA1\xA2\xC1\xF4\xD1\xD4\xBA\xCD\xC5\xC5\xD0\xD0\xB0\xF1"
+    "\xC0\xEF\xBF\xB4\xB5\xBD\xCB\xFC\xA1\xA3";
+// Room for three lines: a wrapped text does not grow its view.
+constexpr int kNameTextWidth = 224;
+constexpr int kNameTextHeight = 60;
 
 constexpr int kTourOpen = 1;
 constexpr int kTourToRemove = 2;
@@ -130,6 +143,9 @@ void createBeginerTipPanel(G_GUIManager* gui, G_ScriptInterface* farm) {
 
     auto* tour = new G_RelativeLayout();
     tour->setTexture(data->texture(BeginerTipData::kBackdrop));
+    // A panel the login's replies open (the encouragement) must not cover
+    // the tour: a new player meets the tour first.
+    tour->setKeptOnTop(true);
     root->addView(tour, new P(-1, -1, 0, 0));
     gui->registerView(kTipPanelId, tour);
 
@@ -232,8 +248,18 @@ void createNamePanel(G_GUIManager* gui, G_ScriptInterface* farm) {
     P* params = new P(284, 179, 0, 0);
     params->addRule(P::CENTER_HORIZONTAL, root);
     params->addRule(P::CENTER_VERTICAL, root);
+    // It follows the tour, above what the tour stayed above.
+    panel->setKeptOnTop(true);
     root->addView(panel, params);
     gui->registerView(kNamePanelId, panel);
+
+    // The picture is only a frame: the panel says itself what it asks.
+    addPanelTitle(gui, panel, 0, kNameTitle);
+    params = new P(kNameTextWidth, kNameTextHeight, 0, 0);
+    params->addRule(P::CENTER_HORIZONTAL, panel);
+    params->addRule(P::ALIGN_TOP, panel);
+    params->mTopMargin = 45;
+    addPanelText(panel, kNameInvitation, kPanelGrey, params)->setStyle(TEXT_STYLE_AUTO_RETURN);
 
     G_JButton* create = textButton(str_btn_add_nickname, new NameCreateListener(gui, farm));
     params = new P(-2, -2, 0, 0);

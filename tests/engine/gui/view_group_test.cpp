@@ -67,6 +67,52 @@ TEST_F(ViewGroupTest, ZOrderKeepsNormalBelowModalBelowToast) {
     EXPECT_EQ(g->getChildView(g->getChildCount()), nullptr);
 }
 
+// A view kept on top stays above the views, modal or not, that are shown,
+// clicked or added after it; only toasts go above it.
+TEST_F(ViewGroupTest, AViewKeptOnTopStaysAboveLaterPanels) {
+    G_ViewGroup* g = new G_ViewGroup();
+    root->addView(g, nullptr);
+    G_View* tour = tagged(new G_View(), 0);
+    tour->setKeptOnTop(true);
+    g->addView(tour, nullptr);
+    G_View* plain = tagged(new G_View(), 1);
+    G_View* modal = tagged(new G_View(), 2);
+    modal->setModal(true);
+    g->addView(plain, nullptr);
+    g->addView(modal, nullptr);
+    g->addView(tagged(new ToastLike(), 19), nullptr);
+    EXPECT_EQ(order(g), "BCAT");
+    const struct {
+        const char* what;
+        G_View* view;
+        const char* expected;
+    } cases[] = {
+        {"a modal panel shown", modal, "BCAT"},
+        {"a plain panel shown", plain, "BCAT"},
+        {"the kept view shown again", tour, "BCAT"},
+    };
+    for (const auto& c : cases) {
+        c.view->setVisible(false);
+        c.view->setVisible(true);
+        EXPECT_EQ(order(g), c.expected) << c.what;
+    }
+    modal->setVisible(false);
+    g->moveToLast(modal);  // as a click on it brings it forward
+    EXPECT_EQ(order(g), "BCAT");
+    // A second kept view goes above the first; a view no longer kept leaves its layer.
+    G_View* name = tagged(new G_View(), 3);
+    name->setKeptOnTop(true);
+    g->addView(name, nullptr);
+    EXPECT_EQ(order(g), "BCADT");
+    tour->setKeptOnTop(false);
+    tour->setVisible(false);
+    tour->setVisible(true);
+    EXPECT_EQ(order(g), "BACDT");
+    // Setting the mark brings an attached view up at once.
+    plain->setKeptOnTop(true);
+    EXPECT_EQ(order(g), "ACDBT");
+}
+
 TEST_F(ViewGroupTest, HitTestTakesTopmostVisibleClickableAndModalTakesAll) {
     G_View* low = new G_View();
     G_View* high = new G_View();

@@ -3,7 +3,8 @@
 // kind with a mesh and a skin of its own, grown and young; every kind
 // gives a product of its own, with its unit, its store picture and its
 // model in the trough; the autumn theme changes the ground and puts up a
-// windmill rather than the tree; each kind's row of the catalogue is sold
+// windmill rather than the tree, each place holding ornaments of one kind;
+// each kind's row of the catalogue is sold
 // and drawn as it says, each pen grade shows a bigger yard, and every line
 // an animal says fits one line of its talk bubble as the game wraps it.
 #include <gtest/gtest.h>
@@ -214,6 +215,29 @@ TEST_F(DemoLooks, AutumnChangesTheGroundAndPutsUpAWindmillNotTheTree) {
     EXPECT_NE(text(windmill->meshFile, sizeof windmill->meshFile), treeMesh);
     for (const DemoCatalog::Theme& t : DemoCatalog::themes())
         if (std::strcmp(t.name, "秋天") == 0) EXPECT_EQ(t.parts[1].value, windmill->modelID);
+    // An ornament gives way only to its like: the themes' ornaments of one
+    // place share their mesh (a windmill never takes a fence's place).
+    for (int slot : {DemoCatalog::Slot::kGround, DemoCatalog::Slot::kSecond, DemoCatalog::Slot::kThird})
+        EXPECT_EQ(text(spring.at(slot)->meshFile, sizeof spring.at(slot)->meshFile),
+                  text(autumn.at(slot)->meshFile, sizeof autumn.at(slot)->meshFile))
+            << "slot " << slot;
+}
+
+// The fence along the back of the farm is scenery the scene file places:
+// no theme ornament replaces it, whatever the farm uses.
+TEST_F(DemoLooks, TheBackFenceStandsWhateverTheThemes) {
+    const MODELTABLE* fence = config->searchModel(DemoCatalog::Model::kBackFence);
+    ASSERT_NE(fence, nullptr);
+    EXPECT_EQ(text(fence->meshFile, sizeof fence->meshFile), "fence_line.md2");
+    bool placed = false;
+    for (const FileWriters::EquipRow& row : DemoWorld::sceneRows()) placed = placed || row.modelID == fence->modelID;
+    EXPECT_TRUE(placed) << "the scene file stands it on the farm";
+    for (const DemoCatalog::Theme& t : DemoCatalog::themes()) {
+        for (const DemoCatalog::ThemePart& part : t.parts) EXPECT_NE(part.value, fence->modelID) << part.name;
+        const Env_ModelID* env = config->getEnvInfo(t.parts[0].value);
+        ASSERT_NE(env, nullptr);
+        for (int i = 0; i < Env_ModelID::kSlots; ++i) EXPECT_NE(env->ornamentIDs[i], fence->kind) << t.name;
+    }
 }
 
 // The talk bubble and the attribute label show their whole picture on a

@@ -5,7 +5,7 @@
 // game asks for is missing, and the sky fills the view above the meadow.
 // The pen is also drawn at its first three grades, upgraded through the
 // world's own reply, so that an upgraded pen can be looked at; and the
-// slot-4 ornament as the spring fence and as the windmill.
+// slot-4 ornament as the spring windmill and as the autumn one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -244,13 +244,13 @@ TEST_F(DemoScreens, UpgradedPenShowsTheGradesOwnBirthSite) {
 }
 
 // The slot-4 ornament stands where the game stands it: the scene file puts
-// the spring fence on the game's spot for it, so that using it moves
+// the spring windmill on the game's spot for it, so that using it moves
 // nothing; the windmill the autumn theme puts in its place is seen beside
 // the upper right bar, not behind it.
 TEST_F(DemoScreens, TheSlotFourOrnamentStaysAndTheWindmillStandsClearOfTheBar) {
     const char* farmMissed = showMyFarm();
     ASSERT_EQ(farmMissed, nullptr) << farmMissed << log->finish();
-    // A farm that uses the spring fence gives slot 4 its model.
+    // A farm that uses the spring windmill gives slot 4 its model.
     Korrin::Vector3f placed, used;
     ASSERT_TRUE(slotFourAt(placed)) << log->finish();
     {
@@ -263,7 +263,7 @@ TEST_F(DemoScreens, TheSlotFourOrnamentStaysAndTheWindmillStandsClearOfTheBar) {
     EXPECT_FLOAT_EQ(used.y, placed.y);
     EXPECT_FLOAT_EQ(used.z, placed.z);
 
-    saved = gl.savePng(std::string(ZORVO_SHOTS_DIR) + "/demo_fence.png") && saved;
+    saved = gl.savePng(std::string(ZORVO_SHOTS_DIR) + "/demo_windmill_spring.png") && saved;
     {
         Korrin::EngineLockGuard lock;
         scene->manager->modifyOrnamentModel(DemoCatalog::Slot::kSecond, DemoCatalog::Model::kOrnamentOther);

@@ -122,7 +122,7 @@ TEST_F(DemoHud, HarvestMovesTheBarAndVisitsSwitchTheHudBetweenFriendAndMe) {
     ASSERT_TRUE(served("user information 10001"));
     ASSERT_TRUE(served("farm 10001: command 1009"));
     EXPECT_EQ(text(kFarmNameId), gbk("小农夫"));
-    EXPECT_EQ(text(kLevelViewId), "3");
+    EXPECT_EQ(text(kLevelViewId), "2");
     EXPECT_EQ(text(kMoneyViewId), "5000");
     EXPECT_FLOAT_EQ(bar(), 300.0f / 600.0f);
     EXPECT_TRUE(view(kOwnToolBarId)->isVisible());
@@ -156,9 +156,9 @@ TEST_F(DemoHud, HarvestMovesTheBarAndVisitsSwitchTheHudBetweenFriendAndMe) {
     EXPECT_TRUE(served("user information 10002"));
     EXPECT_TRUE(served("farm 10002: command 1011"));
     EXPECT_EQ(text(kFarmNameId), gbk("阿明"));
-    EXPECT_EQ(text(kLevelViewId), "5");
+    EXPECT_EQ(text(kLevelViewId), "4");
     EXPECT_EQ(text(kMoneyViewId), "8000");
-    EXPECT_FLOAT_EQ(bar(), 1900.0f / 2000.0f);  // 1900 of the 2000 that level 5 needs
+    EXPECT_FLOAT_EQ(bar(), 1900.0f / 2000.0f);  // 1900 of the 2000 that level 4 leaves at
     EXPECT_TRUE(view(kFriendToolBarId)->isVisible());
     EXPECT_FALSE(view(kOwnToolBarId)->isVisible());
     EXPECT_TRUE(view(kHomeButtonId)->isVisible());
@@ -168,7 +168,7 @@ TEST_F(DemoHud, HarvestMovesTheBarAndVisitsSwitchTheHudBetweenFriendAndMe) {
     // Mine again.
     askUserInformation(DemoWorld::kPlayerId);
     EXPECT_EQ(text(kFarmNameId), gbk("小农夫"));
-    EXPECT_EQ(text(kLevelViewId), "3");
+    EXPECT_EQ(text(kLevelViewId), "2");
     EXPECT_EQ(text(kMoneyViewId), "5000");
     EXPECT_FLOAT_EQ(bar(), 330.0f / 600.0f);
     EXPECT_TRUE(view(kOwnToolBarId)->isVisible());

@@ -108,7 +108,7 @@ TEST(Demo, LogsInAutomaticallyShowsTheFarmUnderItsCaptionBandAndEndsCleanly) {
     EXPECT_NEAR(face[0], int(avatar >> 24), 8);
     EXPECT_NEAR(face[1], int(avatar >> 16 & 0xFF), 8);
     EXPECT_NEAR(face[2], int(avatar >> 8 & 0xFF), 8);
-    // Its experience bar half full: 300 of the 600 that level 3 needs.
+    // Its experience bar half full: 300 of the 600 that level 2 leaves at.
     const uint32_t front = FileWriters::findUiPicture("experience_front.png")->rgba;
     const uint32_t back = FileWriters::findUiPicture("experience_back.png")->rgba;
     const std::vector<int> earned = shot.at(110, 25 + 29), toEarn = shot.at(190, 25 + 29);

@@ -2,13 +2,15 @@
 // interface test bench and drawn offscreen: which first-time word builds
 // them, the page order with its arrows, frames and buttons, skipping,
 // the nickname panel's two buttons, removal in the next frame, tours
-// stacked by the help button sharing their data, and a render of the
+// stacked by the help button sharing their data, the tour above what the
+// login's replies open, what the nickname panel says, and a render of the
 // first-time screen written as a PNG into the build tree.
 #include "client/ui/dialogs/beginner_tips.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,11 +18,14 @@
 #include "client/game/user_input.h"
 #include "client/game/ui_texts.h"
 #include "client/ui/farm_ui.h"
+#include "client/ui/social/encourage_panel.h"
 #include "engine/asset/asset.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/layout_params.h"
 #include "engine/gui/layouts.h"
 #include "engine/gui/view_group.h"
+#include "engine/gui/widget/button.h"
+#include "engine/gui/widget/text_view.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/ui_fixture.h"
 
@@ -251,6 +256,66 @@ TEST_F(BeginerTipsTest, FirstTimeScreenDrawsTheTourOverEverything) {
     frame();
     EXPECT_TRUE(near(gl->pixel((picture.x1 + picture.x2) / 2, (picture.y1 + picture.y2) / 2),
                      colour("tips_camera_rotate_pc.png")));
+}
+
+// The login's replies open panels while the tour shows, the day's
+// encouragement first of all: a new player still meets the tour first,
+// then the nickname panel, and the encouragement only after both.
+TEST_F(BeginerTipsTest, AtAFirstLoginTheTourStaysAbovePanelsTheLoginOpens) {
+    build(0);
+    view(kEncouragePanelId)->setVisible(true);  // as the encouragement reply shows it
+    layout();
+    frame();
+    const std::vector<G_View*>& drawn = CFarmUI::getInstance()->getRootView()->getDrawOrder();
+    const auto place = [&](int id) { return std::find(drawn.begin(), drawn.end(), view(id)) - drawn.begin(); };
+    EXPECT_LT(place(kEncouragePanelId), place(kTipPanelId));
+    EXPECT_LT(place(kEncouragePanelId), place(kNamePanelId));
+    EXPECT_TRUE(TestSupport::pixelShows(pixelAt(view(kTipPictureId), 165, 78),
+                                        TestSupport::uiPictureColour("tips_welcome_pc.png"),
+                                        "the tour's first page over the encouragement"));
+
+    // The tour's buttons take the clicks, not the modal encouragement.
+    click(view(kTipNextButtonId));
+    expectPage(1);
+    click(view(kTipSkipButtonId));
+    ASSERT_TRUE(shown(kNamePanelId));
+    ASSERT_TRUE(shown(kEncouragePanelId));
+    EXPECT_TRUE(TestSupport::pixelShows(pixelAt(view(kNamePanelId), 8, 60), TestSupport::uiPictureColour("name.png"),
+                                        "the nickname panel over the encouragement"));
+    click(view(kNameCloseButtonId));
+    removeFinished();
+    frame();
+    EXPECT_FALSE(shown(kNamePanelId));
+    EXPECT_TRUE(shown(kEncouragePanelId)) << "the encouragement waits its turn";
+}
+
+// The nickname panel's picture is a bare frame: its own text views say what
+// it asks, whole, between the top edge and its two buttons, inside the panel.
+TEST_F(BeginerTipsTest, TheNicknamePanelSaysWhatItAsks) {
+    build(0);
+    click(view(kTipSkipButtonId));
+    ASSERT_TRUE(shown(kNamePanelId));
+    auto* panel = static_cast<G_ViewGroup*>(view(kNamePanelId));
+    const Rect& box = panel->getAbsoluteRect();
+    const Rect& button = view(kNameCreateButtonId)->getAbsoluteRect();
+    const std::string nickname = "\xEA\xC7\xB3\xC6";  // 昵称
+    int texts = 0, naming = 0;
+    for (G_View* child : panel->getInsertionOrder()) {
+        auto* text = dynamic_cast<G_TextView*>(child);
+        if (text == nullptr || dynamic_cast<G_Button*>(child) != nullptr) continue;
+        ++texts;
+        naming += text->getText().find(nickname) != std::string::npos ? 1 : 0;
+        const Rect& r = text->getAbsoluteRect();
+        SCOPED_TRACE(text->getText());
+        EXPECT_FALSE(text->getText().empty());
+        EXPECT_GE(r.x1, box.x1);
+        EXPECT_LE(r.x2, box.x2);
+        EXPECT_LE(r.y2, box.y2);
+        EXPECT_GT(r.y1, button.y2) << "above the buttons (rectangles count y upwards)";
+        EXPECT_LE(text->getTextHeight(), r.getHeight()) << "every line shows";
+    }
+    EXPECT_GE(texts, 2) << "a title and what it asks";
+    EXPECT_GE(naming, 2) << "both name the nickname";
 }
 
 }  // namespace
