@@ -140,9 +140,6 @@ public:
     static constexpr uint32_t kPenId = 21;
     static constexpr uint32_t kTroughId = 31;
     static constexpr uint32_t kBirthSiteId = 61;
-    // The soak harness still reads the speed by this name; everything else
-    // reads DevServer::kDefaultSpeed.
-    static constexpr double kDefaultSpeed = DevServer::kDefaultSpeed;
     // Growth of a new animal and its products, in world seconds.
     static constexpr uint32_t kGrowSeconds = 7200;
     static constexpr uint32_t kProductSeconds = 1200;
@@ -303,7 +300,7 @@ private:
     void keepFriendTargets(int64_t nowMs);
 
     Database mDb;
-    double mSpeed = kDefaultSpeed;
+    double mSpeed = DevServer::kDefaultSpeed;
     int64_t mNowMs = -1;  // the real time of the last catch-up
     // The clock counts whole world seconds from a real time, so that the
     // rounding of one catch-up never adds up over many: since the real time

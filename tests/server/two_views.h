@@ -52,7 +52,7 @@ const char* fieldName(Field field);
 
 struct Options {
     Role game = Role::Home;                             // the player the game plays
-    double speed = DevServer::World::kDefaultSpeed;     // world seconds per real second
+    double speed = DevServer::kDefaultSpeed;             // world seconds per real second
     double worldDays = 1.0;
     int frameMs = 1000;             // simulated time of one frame
     int actEveryMinutes = 12;       // simulated minutes between the players' turns
