@@ -171,8 +171,9 @@ void addAnimations(Painters& all) {
 // The panels' frames, tabs, plain buttons, toasts and gain plates.
 void addPanels(Painters& all) {
     // The information area's lists start at its top edge: no title band
-    // there, or it would sit under their first row.
-    add(all, "infomation.png", [](Canvas& c, float, float) { panelFrame(c, 0); });
+    // there, nor a rim, or either would sit under their first row; the tab
+    // strip's foot above it closes the frame.
+    add(all, "infomation.png", [](Canvas& c, float, float) { openTopPanelFrame(c); });
     // Most panels on these carry no title (the message view, the purchase
     // panels on panel.png, the head choice on tips_bg.png): no band, and the
     // few titled ones write their dark title straight on the parchment.
