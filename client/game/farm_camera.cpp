@@ -26,6 +26,7 @@
 #include "protocol/growth_stages.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -39,6 +40,8 @@ namespace {
 // panel's look-at list runs out.
 constexpr int kActionToolButtons[] = {1014, 1008, 1007, 1013, 1012, 1006, 1011};
 constexpr int kActionPanels[] = {41, 95, 5002, 5013, 5030, 5068};
+
+constexpr int kSecondsPerMinute = 60;
 
 CGameDataOcean* game() { return CGameDataOcean::getInstance(); }
 
@@ -318,13 +321,29 @@ int FarmCameraController::couchingSecondsLeft(const CBaseAnimal& animal) {
     return std::max(0, static_cast<int>(animal.mTotalTime - animal.mSecondTimer));
 }
 
+int FarmCameraController::lastMinuteSecondsLeft(const CBaseAnimal& animal) const {
+    const int stage = animal.nGrowType;
+    if (stage == kStageExpecting || stage == kStageMature || stage == kStageBirth || animal.mHungry) return -1;
+    // The behaviour step counts a fed animal's stage a minute at a time; one
+    // with a minute or less left ends it at the next minute step.
+    const int left = animal.mTotalTime - animal.mTimeUsed;
+    if (left <= 0 || left > kSecondsPerMinute) return -1;
+    const double untilStep = 60000.0 - input()->mMinuteStepElapsedMs;
+    return std::clamp(static_cast<int>(std::ceil(untilStep / 1000.0)), 0, kSecondsPerMinute);
+}
+
+int FarmCameraController::secondsLeft(const CBaseAnimal& animal) const {
+    const int couching = couchingSecondsLeft(animal);
+    return couching >= 0 ? couching : lastMinuteSecondsLeft(animal);
+}
+
 void FarmCameraController::followShownAnimal(bool animalsChanged) {
     // By key: a new stage's model replaces the record and its entity, and a
     // harvested animal or a farm left leaves nothing to follow.
     const CBaseAnimal* shown = game()->getAnimalPool()->getBaseAnimal(mInput->mFocusedAnimalID);
     if (!shown) return;
-    // A couching animal's count-down moves every second, not only at the minute.
-    if (animalsChanged || couchingSecondsLeft(*shown) != mShownSecondsLeft) showAnimalInfo(shown);
+    // A count-down in seconds moves every second, not only at the minute.
+    if (animalsChanged || secondsLeft(*shown) != mShownSecondsLeft) showAnimalInfo(shown);
 }
 
 void FarmCameraController::showAnimalInfo(const CBaseAnimal* animal) {
@@ -349,8 +368,10 @@ void FarmCameraController::showAnimalInfo(const CBaseAnimal* animal) {
 
     if (stage == kStageExpecting || stage == kStageMature) {
         setText(gui(), kStageTimeText, str_animal_next_no_grow_time_tip);
-    } else if (stage == kStageBirth) {
-        setText(gui(), kStageTimeText, duration(couchingSecondsLeft(*animal), str_Min, str_Sec));
+    } else if (secondsLeft(*animal) >= 0) {
+        // The last minute of a stage reads in seconds, as the couching does,
+        // not as "0" minutes.
+        setText(gui(), kStageTimeText, duration(secondsLeft(*animal), str_Min, str_Sec));
     } else {
         const int minutes = std::max(0, animal->mTotalTime / 60 - animal->mTimeUsed / 60);
         setText(gui(), kStageTimeText, duration(minutes, str_Hour, str_Min));
@@ -375,5 +396,5 @@ void FarmCameraController::showAnimalInfo(const CBaseAnimal* animal) {
     }
     setText(gui(), kAidsText, aids);
     setVisible(gui(), kAnimalPanel, true);
-    mShownSecondsLeft = couchingSecondsLeft(*animal);
+    mShownSecondsLeft = secondsLeft(*animal);
 }

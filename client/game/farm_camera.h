@@ -102,6 +102,11 @@ private:
     void followShownAnimal(bool animalsChanged);
     // Whole seconds a couching animal has left; -1 for any other stage.
     static int couchingSecondsLeft(const CBaseAnimal& animal);
+    // Whole seconds to the minute step that ends a fed animal's stage, when
+    // it has a minute or less left; -1 otherwise.
+    int lastMinuteSecondsLeft(const CBaseAnimal& animal) const;
+    // The count-down the panel shows in seconds, or -1 when it shows minutes.
+    int secondsLeft(const CBaseAnimal& animal) const;
     void setNormal(int viewId) const;
 
     Korrin::G_Camera* mCamera = nullptr;
@@ -113,6 +118,6 @@ private:
     CFarmScriptInterface* mFarm;
     // The camera of the last update, for the panel's buttons between frames.
     int mCameraEntityId;
-    // The count-down the panel shows (couchingSecondsLeft of its animal).
+    // The count-down the panel shows (secondsLeft of its animal).
     int mShownSecondsLeft = -1;
 };

@@ -110,6 +110,7 @@ void FarmLife::scriptRun(int, CFarmScriptInterface* farm) {
 
     runNotifyShow(farm);
     for (int which = 0; which < 4; ++which) tick(which);
+    input->mMinuteStepElapsedMs = mTickTimers[kMinute];
 
     if (input->mIdleTime >= kSessionRefreshMs) refreshSession(farm);
 

@@ -153,6 +153,9 @@ public:
     bool mCribPicked = false;
     bool mSellAllPending = false;
     double mIdleTime = 0.0;
+    // Milliseconds since the behaviour step's last minute step, which moves
+    // the animals' stage times: the look panel counts the last minute down.
+    double mMinuteStepElapsedMs = 0.0;
     bool mSessionRefreshing = false;
     bool mBucketPending = false;
     int mBucketRequests = 0;

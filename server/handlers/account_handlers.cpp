@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -197,9 +198,13 @@ std::string checkUser(Exchange& x) {
 std::string balance(Exchange& x) {
     x.note = "balance " + std::to_string(x.me().coins);
     Korrin::ByteWriter w;
-    // The game shows this line as it comes, among its own texts: GBK.
+    // The game shows this line as it comes, among its own texts: GBK. The
+    // figure has the one decimal the purchase log gives the amount spent
+    // beside it.
+    char figure[32];
+    std::snprintf(figure, sizeof figure, "%.1f", static_cast<double>(x.me().coins));
     std::string line;
-    Platform::utf8ToGbkText("兽石余额：" + std::to_string(x.me().coins), line);
+    Platform::utf8ToGbkText(std::string("兽石余额：") + figure, line);
     writeText(w, line);
     w.f32le(static_cast<float>(x.me().coins));
     return w.take();

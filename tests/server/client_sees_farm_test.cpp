@@ -159,7 +159,7 @@ TEST_F(ClientSeesFarm, PaidPurchaseShowsSuccessOrTopUpHint) {
 // and every logged row costs what a paid purchase of it charges.
 TEST_F(ClientSeesFarm, PurchaseLogIsInTheAccountsCurrency) {
     ASSERT_TRUE(protocol->getBalance(true));
-    EXPECT_EQ(me()->balanceText, gbk("兽石余额：200"));
+    EXPECT_EQ(me()->balanceText, gbk("兽石余额：200.0"));
 
     ServerTest::RawClient raw(server.port());
     ASSERT_TRUE(raw.login(kAccount, kPassword));

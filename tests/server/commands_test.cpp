@@ -313,7 +313,7 @@ std::vector<Step> tradeSteps() {
          [](ServerCommands& t) {
              EXPECT_EQ(t.me()->balance, 200.0f);
              std::string line;
-             ASSERT_TRUE(Platform::utf8ToGbkText("兽石余额：200", line));
+             ASSERT_TRUE(Platform::utf8ToGbkText("兽石余额：200.0", line));
              EXPECT_EQ(t.me()->balanceText, line);
          }},
         {"buy with the currency", kCmdBuyByRMB, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->buyProduct(40003, 1, t.payPassword, true)); },

@@ -23,6 +23,14 @@ void panelFrame(Canvas& c, int band) {
     }
 }
 
+void openTopPanelFrame(Canvas& c) {
+    const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
+    const float r = std::min(12.0f, std::min(w, h) / 4);
+    // Started above the picture, so that the top rim and corners fall outside it.
+    c.roundRect(0, -r, w, h, r, kWoodDark);
+    c.roundRectGradient(3, -r, w - 3, h - 3, std::max(1.0f, r - 3), kParchment, kParchmentDeep);
+}
+
 // A button: rounded body, light top, dark rim; pressed is darker and sunk by a pixel.
 void buttonBody(Canvas& c, float x0, float y0, float x1, float y1, uint32_t colour, bool pressed) {
     const float r = std::min(8.0f, (y1 - y0) / 2.5f);

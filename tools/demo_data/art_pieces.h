@@ -14,6 +14,9 @@ namespace DemoArt {
 // A wooden frame around parchment, a title band across the top when
 // `band` > 0.
 void panelFrame(Canvas& c, int band);
+// The frame open along the top: for a body that hangs under a tab strip,
+// whose foot is its top edge, and whose lists start at that edge.
+void openTopPanelFrame(Canvas& c);
 
 // A button: rounded body, light top, dark rim; pressed is darker and sunk by a pixel.
 void buttonBody(Canvas& c, float x0, float y0, float x1, float y1, uint32_t colour, bool pressed);

@@ -171,8 +171,9 @@ void addAnimations(Painters& all) {
 // The panels' frames, tabs, plain buttons, toasts and gain plates.
 void addPanels(Painters& all) {
     // The information area's lists start at its top edge: no title band
-    // there, or it would sit under their first row.
-    add(all, "infomation.png", [](Canvas& c, float, float) { panelFrame(c, 0); });
+    // there, nor a rim, or either would sit under their first row; the tab
+    // strip's foot above it closes the frame.
+    add(all, "infomation.png", [](Canvas& c, float, float) { openTopPanelFrame(c); });
     // Most panels on these carry no title (the message view, the purchase
     // panels on panel.png, the head choice on tips_bg.png): no band, and the
     // few titled ones write their dark title straight on the parchment.
@@ -353,7 +354,16 @@ void addIcons(Painters& all) {
     add(all, "buff_touqie.png", [](Canvas& c, float w, float h) { hand(c, w / 2, h / 2, w); });
     add(all, "buff_ganchan.png", [](Canvas& c, float w, float h) { clockFace(c, w / 2, h / 2, w); });
     add(all, "buff_zhiliao.png", [](Canvas& c, float w, float h) { cross(c, w / 2, h / 2, w); });
-    add(all, "icon_bg.png", [](Canvas& c, float w, float h) { c.circle(w / 2, h / 2, w / 2, rgb(240, 140, 30)); });
+    // The friend strip's place in the list (1 to 6 on the first page): a
+    // rosette with ribbon tails, as a ranking hands out, not the orange disc
+    // that reads as a level; light, under the strip's blue figure.
+    add(all, "icon_bg.png", [](Canvas& c, float w, float h) {
+        const uint32_t ribbon = rgb(70, 120, 200);
+        c.polygon({{w * 0.5f, h * 0.5f}, {w * 0.3f, h}, {w * 0.1f, h * 0.85f}}, ribbon);
+        c.polygon({{w * 0.5f, h * 0.5f}, {w * 0.7f, h}, {w * 0.9f, h * 0.85f}}, ribbon);
+        c.circle(w / 2, h / 2, w * 0.42f, rgb(120, 120, 130));
+        c.circle(w / 2, h / 2, w * 0.36f, rgb(240, 242, 248));
+    });
     add(all, "champion.png", [](Canvas& c, float w, float h) { trophy(c, w / 2, h / 2, w); });
     add(all, "laba_bright.png", [](Canvas& c, float w, float h) { speaker(c, w / 2, h / 2, w, kGold); });
     add(all, "laba_dark.png", [](Canvas& c, float w, float h) { speaker(c, w / 2, h / 2, w, rgb(120, 110, 100)); });

@@ -23,6 +23,7 @@ using P = G_RelativeLayoutParams;
 
 const Rgb kSaving(3, 168, 68);
 constexpr int kBoldStyle = 4;
+constexpr int kMoneyGroupSpread = 30;
 
 // How the three panels differ in their shared part.
 struct FrameShape {
@@ -135,9 +136,13 @@ static Frame buildFrame(G_GUIManager* gui, G_RelativeLayout* root,
     f.singleLine = priceLine(ids.singleLine, "\xD4\xAA\xB1\xA6\xA3\xBA" "5000");                 // 元宝：5000
     priceLine(ids.doubleLine, "\xD4\xAA\xB1\xA6\xA3\xBA" "23456")->setVisible(false);  // 元宝：23456
 
+    // The real-money group reaches kMoneyGroupSpread past the picture on
+    // both sides, its label moved in as far, so that the label stands where
+    // it would in a group as wide as the picture while the price has room
+    // for its total at the field's largest quantity ("15000.0").
     f.group = new G_RelativeLayout();
     f.group->setAlpha(0.0f);
-    p = new P(80, 16, 0, 0);
+    p = new P(80 + 2 * kMoneyGroupSpread, 16, 0, 0);
     p->addRule(P::BELOW, f.picture);
     p->addRule(P::CENTER_HORIZONTAL, f.picture);
     p->mTopMargin = 18;
@@ -149,7 +154,7 @@ static Frame buildFrame(G_GUIManager* gui, G_RelativeLayout* root,
     p = wrap();
     p->addRule(P::ALIGN_LEFT, f.group);
     p->addRule(P::CENTER_VERTICAL, f.group);
-    p->mLeftMargin = s.labelLeft;
+    p->mLeftMargin = s.labelLeft + kMoneyGroupSpread;
     f.group->addView(label, p);
 
     G_TextView* price = newText("\xBB\xC6\xBD\xF0 0.9", kPriceOrange);  // 黄金 0.9

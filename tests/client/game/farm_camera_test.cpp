@@ -369,6 +369,14 @@ TEST_F(FarmCamera, AnimalPanelTexts) {
         {"stage time", [] {}, 32, "1" + hours + "0" + minutes},
         {"stage nearly over", [&] { a->mTimeUsed = 7000; }, 32, "4" + minutes},
         {"stage overrun", [&] { a->mTimeUsed = 9000; }, 32, "0" + minutes},
+        // The last minute counts down to the minute step that ends it.
+        {"last minute", [&] { a->mTimeUsed = 7150; input->mMinuteStepElapsedMs = 35500.0; }, 32, "25" + seconds},
+        {"a minute left", [&] { a->mTimeUsed = 7140; }, 32, "1" + minutes + "0" + seconds},
+        {"last second", [&] { a->mTimeUsed = 7199; input->mMinuteStepElapsedMs = 59999.5; }, 32, "1" + seconds},
+        {"last minute, young", [&] { a->nGrowType = 0; a->mTimeUsed = 7190; input->mMinuteStepElapsedMs = 50000.0; },
+         32, "10" + seconds},
+        // A hungry animal's stage time stands still: no count-down.
+        {"last minute, hungry", [&] { a->mTimeUsed = 7150; a->mHungry = true; }, 32, "1" + minutes},
         {"expecting", [&] { a->nGrowType = 3; }, 32, str_animal_next_no_grow_time_tip},
         {"mature", [&] { a->nGrowType = 5; }, 32, str_animal_next_no_grow_time_tip},
         {"couching", [&] { a->nGrowType = 4; a->mTotalTime = 130; a->mSecondTimer = 5.5f; }, 32,
@@ -386,6 +394,7 @@ TEST_F(FarmCamera, AnimalPanelTexts) {
         a->LastEatFood = 600.0f;
         a->mHungry = false;
         a->mIll = false;
+        input->mMinuteStepElapsedMs = 0.0;
         c.change();
         view(26)->setVisible(false);
         controller.refreshAnimalInfo(a->mEntityID);
@@ -475,6 +484,14 @@ TEST_F(FarmCamera, OpenPanelFollowsItsAnimal) {
     }
     frames(16.0);
     EXPECT_EQ(text(38), str_animal_health_status_ill);
+
+    // The stage's last minute moves with the seconds, without a minute step.
+    shown->mTimeUsed = shown->mTotalTime - 30;
+    frames(30000.0);
+    const std::string atHalf = text(32);
+    frames(1000.0);
+    EXPECT_EQ(atHalf, "30" + seconds);
+    EXPECT_EQ(text(32), "29" + seconds);
 
     // Couching: the count-down moves with the seconds, without a minute.
     shown->nGrowType = kStageBirth;

@@ -27,6 +27,7 @@
 #include "engine/gui/widget/button.h"
 #include "server/world/demo_catalog.h"
 #include "tests/client/ui/trade/shop_test_goods.h"
+#include "tests/tools/demo_art/decoded_png.h"
 #include "tests/support/ui_fixture.h"
 #include "tools/demo_data/demo_art.h"
 #include "tools/file_writers/pack_writer.h"
@@ -118,6 +119,36 @@ protected:
             EXPECT_TRUE(withinHeight(part->getAbsoluteRect(), grid->getAbsoluteRect()))
                 << "a view " << rectText(part->getAbsoluteRect()) << " of a row leaves the list "
                 << rectText(grid->getAbsoluteRect());
+    }
+
+    // Every shown view of the list's rows starts below the dark rim the
+    // information area's picture draws along its top, as the area shows it.
+    void expectBelowTheRim(int gridId, const char* list) {
+        SCOPED_TRACE(list);
+        G_View* page = view(gridId)->getParent();
+        ASSERT_NE(page, nullptr);
+        G_View* area = page->getParent();
+        ASSERT_NE(area, nullptr);
+        std::string bytes;
+        for (const FileWriters::PackFile& f : DemoArt::uiPackFiles())
+            if (f.name == "infomation.png") bytes = f.bytes;
+        const DemoArtTest::Decoded info = DemoArtTest::decodePng(bytes);
+        ASSERT_GT(info.height, 0);
+        int rim = 0;
+        for (; rim < info.height / 2; ++rim) {
+            const uint32_t p = info.at(info.width / 2, rim);
+            if ((p >> 24) + (p >> 16 & 0xFF) + (p >> 8 & 0xFF) > 500) break;
+        }
+        const Korrin::Rect& shownArea = area->getAbsoluteRect();
+        const int areaHeight = shownArea.y2 - shownArea.y1;
+        const int shownRim = (rim * areaHeight + info.height - 1) / info.height;
+        std::vector<G_View*> parts;
+        shownViews(view(gridId), parts);
+        ASSERT_FALSE(parts.empty());
+        for (G_View* part : parts)
+            EXPECT_LE(part->getAbsoluteRect().y2, shownArea.y2 - shownRim)
+                << "a view " << rectText(part->getAbsoluteRect()) << " of a row lies on the " << shownRim
+                << "-pixel rim along the top of the information area " << rectText(shownArea);
     }
 
     // Every shown view under the panel lies inside it: no page's foot is cut.
@@ -216,6 +247,7 @@ TEST_F(DemoArtLists, ShopLogAndMessageRowsStayWholeAndThePersonalPagesKeepTheirF
             view(page)->setVisible(page == l.page);
         expectWholeRows(l.grid, l.rows, l.list);
         expectFeetInside(kPersonalPanelId);
+        expectBelowTheRim(l.grid, l.list);
     }
 
     // Every page of the personal panel ends above the panel's own buttons.

@@ -142,6 +142,45 @@ TEST_F(PurchasePanelsTest, FeedDiscountSavingLineAndQuickButtons) {
     EXPECT_TRUE(view(kBuyFeedPanelId)->isVisible());
 }
 
+// The dearest goods of each panel at the largest quantity its field steps
+// to: every price line shown is drawn whole, none cut by the group or the
+// panel that holds it.
+TEST_F(PurchasePanelsTest, EveryPriceLineFitsAtTheLargestQuantity) {
+    struct Case {
+        Goods goods;
+        int field;
+        std::vector<int> lines;  // the price lines the pay type shows
+        const char* money;       // the real-money line at that quantity
+    };
+    const Case cases[] = {
+        {{kGoodsAnimal, 40001, kPayBoth, 300, 30.0f}, 69, {5074, 5075}, "2970.0"},
+        {{kGoodsProps, 20002, kPayBoth, 150, 15.0f}, 86, {5077, 5078}, "15000.0"},
+        {{kGoodsProps, 20002, kPayCurrency, 150, 15.0f}, 86, {5076}, nullptr},
+        {{kGoodsHerbage, 30001, kPayBoth, 50, 5.0f}, 5133, {5136, 5135}, "2500.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("goods " + std::to_string(c.goods.id) + " in field " + std::to_string(c.field));
+        CGameDataOcean::getInstance()->getShop()->release();
+        me()->money = 100000000;
+        fill(*addGoods(c.goods));
+        G_SpinView* q = field(c.field);
+        q->setValue(100000.0f);
+        post(q->GetAddButton());
+        layout();
+        if (c.money) EXPECT_EQ(textOf(c.lines.back()), c.money);
+        for (int id : c.lines) {
+            auto* line = static_cast<G_TextView*>(view(id));
+            ASSERT_TRUE(line->isVisible()) << id;
+            const Rect& drawn = line->getAbsoluteRect();
+            const Rect& whole = line->getClippedRect();
+            EXPECT_GE(drawn.x2 - drawn.x1, line->lineWidth(line->getText())) << id;
+            EXPECT_TRUE(drawn.x1 == whole.x1 && drawn.x2 == whole.x2 && drawn.y1 == whole.y1 && drawn.y2 == whole.y2)
+                << "line " << id << " \"" << line->getText() << "\" runs from " << drawn.x1 << " to " << drawn.x2
+                << ", shown from " << whole.x1 << " to " << whole.x2;
+        }
+    }
+}
+
 TEST_F(PurchasePanelsTest, HerbageGoodsWithoutDiscountAndAnimalsKeepTheRateOne) {
     struct Case {
         Goods goods;
