@@ -24,15 +24,22 @@ dpkg-deb -c "$deb" > "$work/contents"
 cat "$work/contents"
 
 app=org.zorvoranch.ZorvoRanch
+# The launcher in bin or, for a build configured for /usr, games; the
+# private folder in lib or the multiarch one.
+private=$(sed -n 's|.* \(\./usr/lib/.*zorvo-ranch\)/ZorvoZavorAvezov$|\1|p' "$work/contents")
+launcher=$(sed -n 's|.* \(\./usr/[a-z]*/zorvo-ranch\)$|\1|p' "$work/contents")
+case "$private:$launcher" in
+  ./usr/lib/zorvo-ranch:./usr/bin/zorvo-ranch | ./usr/lib/*-linux-gnu/zorvo-ranch:./usr/games/zorvo-ranch) ;;
+  *) fail "the launcher or the programs' folder is not where a player's PATH and the loader look: $launcher $private" ;;
+esac
 expected=(
-  ./usr/bin/zorvo-ranch
-  ./usr/lib/zorvo-ranch/ZorvoZavorAvezov ./usr/lib/zorvo-ranch/ZorvoRanchUpdate ./usr/lib/zorvo-ranch/Quillpick
-  ./usr/lib/zorvo-ranch/zorvo_dev_server ./usr/lib/zorvo-ranch/libZorvoVidadUvarivEru.so
-  ./usr/lib/zorvo-ranch/libKorrinProject.so ./usr/lib/zorvo-ranch/libzorvo_protocol.so
+  "$private"/ZorvoRanchUpdate "$private"/Quillpick "$private"/zorvo_dev_server "$private"/zorvo_demo_data
+  "$private"/zorvo_demo_login "$private"/libZorvoVidadUvarivEru.so "$private"/libKorrinProject.so
+  "$private"/libzorvo_protocol.so
   ./usr/share/zorvo-ranch/fonts/zh_CN_16_16_12_Common.fon ./usr/share/zorvo-ranch/resource/TUIRes.vxt
   ./usr/share/applications/$app.desktop ./usr/share/metainfo/$app.metainfo.xml
   ./usr/share/man/man6/zorvo-ranch.6.gz
-  ./usr/share/doc/zorvo-ranch/copyright ./usr/share/doc/zorvo-ranch/changelog.Debian.gz
+  ./usr/share/doc/zorvo-ranch/copyright ./usr/share/doc/zorvo-ranch/changelog.gz
 )
 for size in 16 32 48 64 128 256; do expected+=("./usr/share/icons/hicolor/${size}x$size/apps/$app.png"); done
 for path in "${expected[@]}"; do
@@ -42,7 +49,7 @@ done
 ! grep -q ' ./usr/share/zorvo-ranch/config.ini$' "$work/contents" || fail "the package ships config.ini"
 ! grep -v ' \./usr/' "$work/contents" | grep -v ' \./$' | grep -q . || fail "files outside /usr"
 ! awk '{print $2}' "$work/contents" | grep -qv '^root/root$' || fail "files not owned by root"
-[ "$(grep -c ' ./usr/bin/.' "$work/contents")" -eq 1 ] || fail "more than the launcher on the PATH"
+[ "$(grep -c -e ' ./usr/bin/.' -e ' ./usr/games/.' "$work/contents")" -eq 1 ] || fail "more than the launcher on the PATH"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
