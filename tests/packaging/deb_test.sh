@@ -37,7 +37,7 @@ expected=(
   "$private"/zorvo_demo_login "$private"/libZorvoVidadUvarivEru.so "$private"/libKorrinProject.so
   "$private"/libzorvo_protocol.so
   ./usr/share/zorvo-ranch/fonts/zh_CN_16_16_12_Common.fon ./usr/share/zorvo-ranch/resource/TUIRes.vxt
-  ./usr/share/applications/$app.desktop ./usr/share/metainfo/$app.metainfo.xml
+  "./usr/share/applications/$app.desktop" "./usr/share/metainfo/$app.metainfo.xml"
   ./usr/share/man/man6/zorvo-ranch.6.gz
   ./usr/share/doc/zorvo-ranch/copyright ./usr/share/doc/zorvo-ranch/changelog.gz
 )
