@@ -35,19 +35,6 @@ std::string describe(const char* what, const std::string& path, int error) {
     return std::string(what) + " " + path + ": " + std::strerror(error);
 }
 
-// The folders on the way to a local path, each made when missing.
-bool makeFoldersFor(const std::string& path, std::string* why) {
-    for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-        const std::string folder = path.substr(0, slash);
-        if (folder.empty() || folder == "." || Platform::isDirectory(folder)) continue;
-        if (!Platform::makeDirectory(folder)) {
-            *why = describe("cannot make the folder", folder, errno);
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 bool readList(const std::string& text, std::vector<Pair>* pairs, std::string* why) {
@@ -89,7 +76,7 @@ bool installPairs(const std::vector<Pair>& pairs, std::string* why) {
     bool ok = true;
     for (const Pair& pair : pairs) {
         std::string copy;
-        ok = makeFoldersFor(pair.destination, why) &&
+        ok = Platform::makeFoldersWithin(pair.destination, why) &&
              Platform::copyBeside(pair.temporary, pair.destination, &copy, why);
         if (!copy.empty()) copies.push_back(copy);
         if (!ok) break;

@@ -28,7 +28,9 @@ bool readList(const std::string& text, std::vector<Pair>* pairs, std::string* wh
 
 // Installs every pair: folders on the way made, each temporary file copied
 // beside its destination and flushed, then all copies renamed into place
-// and the temporary files removed. A destination keeps its mode bits (a
+// and the temporary files removed. Nothing is written through a link: a
+// link on the way to a destination refuses the list, and a destination
+// that is a link becomes a file of its own. A destination keeps its mode bits (a
 // new one takes the temporary file's). When any copy fails, the copies
 // made so far are removed and nothing is installed: false with the reason.
 bool installPairs(const std::vector<Pair>& pairs, std::string* why);

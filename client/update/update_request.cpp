@@ -6,6 +6,7 @@
 #include "client/update/update_paths.h"
 #include "client/update/updater_callbacks.h"
 #include "engine/core/log.h"
+#include "platform/system/directory.h"
 #include "platform/system/file_sync.h"
 
 #include <atomic>
@@ -72,21 +73,6 @@ const char* findBlankLine(const char* data, int count) {
         if (std::memcmp(data + i, "\r\n\r\n", 4) == 0) return data + i;
     }
     return nullptr;
-}
-
-// Every folder on the way to a GBK path, from the left; stops at the first
-// one that cannot be made.
-void makeFoldersOnTheWay(const std::string& path) {
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(path[i]);
-        if (c >= 0x81 && c <= 0xFE && i + 1 < path.size()) {
-            ++i;
-            continue;
-        }
-        if (c != '\\' && c != '/') continue;
-        const std::string prefix = path.substr(0, i + 1);
-        if (!directoryExists(prefix.c_str()) && !createDirectory(prefix.c_str())) return;
-    }
 }
 
 }  // namespace
@@ -181,7 +167,16 @@ bool GUpdateRequest::buildRequest(const char* url, const char* path, float versi
         ProfileStore::setString(mProfile, "path", path);
     }
 
-    makeFoldersOnTheWay(path);
+    // Neither the part nor its profile is written through a link: a link on
+    // the way refuses the download, and a link in the part's place goes.
+    std::string why;
+    if (!Platform::makeFoldersWithin(profilePath, &why) || !Platform::makeFoldersWithin(mLocalPath, &why) ||
+        !Platform::removeLinkAt(mLocalPath) || !Platform::removeLinkAt(profilePath)) {
+        fail("refused, not written through a link: %s", why.empty() ? mLocalPath.c_str() : why.c_str());
+        ProfileStore::release(mProfile);
+        mProfile = nullptr;
+        return false;
+    }
     logPrint("DownLoadFile Save Path ", "%s", path);
     mFile = std::fopen(mLocalPath.c_str(), mRange > 0 ? "ab" : "wb");
     // Whole reads go to the file in one write each.

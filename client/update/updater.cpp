@@ -502,16 +502,19 @@ bool Updater::VXFileCopy(const char* dest, const char* src) {
         Korrin::logPrint(kCopyTag, "fopen failed = %s", src);
         return false;
     }
-    // The folders on the way to the destination, each made when missing.
-    for (std::size_t slash = localDest.find('/'); slash != std::string::npos; slash = localDest.find('/', slash + 1)) {
-        const std::string folder = localDest.substr(0, slash);
-        if (folder.empty() || folder == ".") continue;
-        if (!Platform::isDirectory(folder)) Platform::makeDirectory(folder);
+    // The folders on the way, each made when missing; none may be a link,
+    // which could lead out of the program's folder.
+    std::string why;
+    if (!Platform::makeFoldersWithin(localDest, &why)) {
+        Korrin::logPrint(kCopyTag, "%s", why.c_str());
+        std::fclose(in);
+        return false;
     }
     // Written beside the destination and renamed, so a failed copy never
-    // leaves a half-written file in place of a good one.
+    // leaves a half-written file in place of a good one; the rename puts a
+    // file of its own where a link stood.
     const std::string part = localDest + ".part";
-    std::FILE* out = std::fopen(part.c_str(), "wb");
+    std::FILE* out = Platform::removeLinkAt(part) ? std::fopen(part.c_str(), "wb") : nullptr;
     if (!out) {
         Korrin::logPrint(kCopyTag, "fopen failed = %s", dest);
         std::fclose(in);

@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "protocol/log.h"
@@ -12,6 +13,11 @@ extern char** environ;
 namespace Platform {
 
 std::string programDirectory() {
+    if (const char* given = std::getenv(kProgramFolderEnv); given && given[0] == '/') {
+        std::string dir = given;
+        if (dir.back() != '/') dir += '/';
+        return dir;
+    }
     char buffer[4096];
     const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (n <= 0) return "./";

@@ -11,8 +11,14 @@
 
 namespace Platform {
 
-// The folder of the running executable with a trailing '/', from
-// /proc/self/exe; "./" when it cannot be read.
+// The environment variable an installed game's launcher sets to the player's
+// own program folder: the installed files belong to root, so the game, its
+// updater and the programs they start work from that folder instead.
+constexpr const char* kProgramFolderEnv = "ZORVO_PROGRAM_DIR";
+
+// The program's folder with a trailing '/': ZORVO_PROGRAM_DIR when it names
+// an absolute path, else the folder of the running executable from
+// /proc/self/exe; "./" when that cannot be read.
 std::string programDirectory();
 
 // Makes `dir` the working directory, so relative resource paths resolve

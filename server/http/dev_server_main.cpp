@@ -2,6 +2,7 @@
 // against. It listens on 127.0.0.1 (a port the system chooses unless --port
 // says), writes "port N" as its first line, and serves the game from its
 // world file until SIGTERM or SIGINT, logging one line per request.
+// --listen serves it on another address, to friends on the network.
 //   --world FILE      the world's SQLite file (default: zorvo_world.sqlite in
 //                     the working directory)
 //   --reset           start the world afresh
@@ -12,6 +13,8 @@
 //                     files made beside the world file), served by GET
 //                     /update/NAME on a second port, honouring "Range:byte=N-"
 //   --port N          listen on this port
+//   --listen ADDRESS  listen on this address (default 127.0.0.1; 0.0.0.0 for
+//                     every address of the machine)
 #include <signal.h>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -38,6 +41,7 @@ struct Options {
     bool offerUpdate = false;
     std::string updateDirectory;
     int port = 0;
+    std::string listen = "127.0.0.1";
     std::string speedError;  // what is wrong with the speed asked for
 };
 
@@ -66,6 +70,8 @@ bool parse(int argc, char** argv, Options* o) {
             if (hasValue) o->updateDirectory = argv[++i];
         } else if (a == "--port" && hasValue) {
             o->port = std::atoi(argv[++i]);
+        } else if (a == "--listen" && hasValue) {
+            o->listen = argv[++i];
         } else {
             return false;
         }
@@ -92,7 +98,7 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, &options)) {
         std::fprintf(stderr,
                      "usage: %s [--world FILE] [--reset] [--speed S] [--chunked-gzip] [--offer-update [DIR]] "
-                     "[--port N]\n",
+                     "[--port N] [--listen ADDRESS]\n",
                      argv[0]);
         return 2;
     }
@@ -116,10 +122,10 @@ int main(int argc, char** argv) {
     }
 
     httplib::Server http;
-    const int port = options.port > 0 ? (http.bind_to_port("127.0.0.1", options.port) ? options.port : -1)
-                                      : http.bind_to_any_port("127.0.0.1");
+    const int port = options.port > 0 ? (http.bind_to_port(options.listen, options.port) ? options.port : -1)
+                                      : http.bind_to_any_port(options.listen);
     if (port <= 0) {
-        std::fprintf(stderr, "zorvo_dev_server: cannot listen on 127.0.0.1\n");
+        std::fprintf(stderr, "zorvo_dev_server: cannot listen on %s\n", options.listen.c_str());
         return 1;
     }
     DevServer::ServiceOptions serviceOptions;

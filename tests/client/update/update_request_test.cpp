@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -364,6 +365,45 @@ TEST_F(DownloadTest, EveryTruncatedReplyEndsInExactlyOneError) {
         EXPECT_EQ(mScreen.errors().size(), errorsBefore + 1);
         const std::string part = readFile(local("cache/t.png.bk"));
         EXPECT_EQ(digestOf(part), digestOf(content.substr(0, part.size())));
+    }
+}
+
+// An installed game's program folder links to files that belong to root:
+// a download replaces a link in its part's place by a file of its own, and
+// a linked folder on the way refuses it; the link's target is never written.
+TEST_F(DownloadTest, ADownloadNeverWritesThroughALink) {
+    const std::string content = fileOf(5000);
+    mServer.addFile("d.png", content);
+    TestSupport::TempDir elsewhere;
+    const struct {
+        const char* name;
+        const char* link;  // the folder's entry that leads elsewhere
+        bool completes;
+    } cases[] = {
+        {"the part", "cache/d.png.bk", true},
+        {"the cache folder", "cache", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(local("cache"));
+        std::filesystem::remove_all(elsewhere.file("target"));
+        const bool folderLink = std::string(c.link) == "cache";
+        const std::string target = elsewhere.file("target");
+        writeFile(folderLink ? target + "/kept" : target, "installed");
+        std::filesystem::create_directories(std::filesystem::path(local(c.link)).parent_path());
+        std::filesystem::create_symlink(target, local(c.link));
+        const int completions = mScreen.completions();
+
+        // A refused download is refused when it is asked for.
+        EXPECT_EQ(download("d.png", ".\\cache\\d.png.bk"), c.completes);
+        EXPECT_EQ(mScreen.completions() - completions, c.completes ? 1 : 0);
+        EXPECT_EQ(readFile(folderLink ? target + "/kept" : target), "installed");
+        if (folderLink)
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(target), std::filesystem::directory_iterator()), 1);
+        if (c.completes) {
+            EXPECT_FALSE(std::filesystem::is_symlink(local("cache/d.png.bk")));
+            EXPECT_EQ(digestOf(readFile(local("cache/d.png.bk"))), digestOf(content));
+        }
     }
 }
 

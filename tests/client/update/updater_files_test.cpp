@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "client/net/update_check_reply.h"
@@ -95,6 +97,49 @@ TEST_F(InFolder, BlockCopyIntoPlace) {
     // A destination that cannot be written (a folder stands there).
     ASSERT_TRUE(writeFile("blocked/x", "x"));
     EXPECT_FALSE(Updater::VXFileCopy("blocked", ".\\cache\\src.bk"));
+}
+
+// The update writes only files of the program's folder: a link in the
+// destination's or its part's place is replaced, a linked folder refuses.
+TEST_F(InFolder, BlockCopyNeverWritesThroughALink) {
+    TestSupport::CaptureStdout quiet;
+    TestSupport::TempDir elsewhere;
+    const struct {
+        const char* name;
+        const char* link;  // the folder's entry that leads elsewhere
+        const char* destination;
+        bool copied;
+    } cases[] = {
+        {"the destination", "dest.bin", "dest.bin", true},
+        {"the part beside it", "dest.bin.part", "dest.bin", true},
+        {"a folder on the way", "data", "data\\dest.bin", false},
+        {"a folder deeper on the way", "data/more", "data\\more\\dest.bin", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all("data");
+        std::filesystem::remove_all("dest.bin");
+        std::filesystem::remove_all("dest.bin.part");
+        std::filesystem::remove_all(elsewhere.file("target"));
+        // The link's target: a file of that name for a file's link, a folder
+        // holding one for a folder's.
+        const bool folderLink = std::string(c.link).find("dest.bin") == std::string::npos;
+        const std::string target = elsewhere.file("target");
+        ASSERT_TRUE(writeFile(folderLink ? target + "/dest.bin" : target, "installed"));
+        if (std::string(c.link) == "data/more") std::filesystem::create_directory("data");
+        std::filesystem::create_symlink(target, c.link);
+        ASSERT_TRUE(writeFile("cache/src.bk", "update"));
+
+        EXPECT_EQ(Updater::VXFileCopy(c.destination, ".\\cache\\src.bk"), c.copied);
+        EXPECT_EQ(readFile(folderLink ? target + "/dest.bin" : target), "installed");
+        if (folderLink)
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(target), std::filesystem::directory_iterator()), 1);
+        if (c.copied) {
+            EXPECT_EQ(readFile("dest.bin"), "update");
+            EXPECT_FALSE(std::filesystem::is_symlink("dest.bin"));
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("dest.bin.part")));
+        }
+    }
 }
 
 // 7015 replies.

@@ -45,10 +45,33 @@ TEST(Spawn, AMissingProgramIsMinusOneWithOneLine) {
 }
 
 TEST(Spawn, ProgramDirectoryIsTheTestProgramsFolder) {
+    unsetenv(Platform::kProgramFolderEnv);
     const std::string dir = Platform::programDirectory();
     ASSERT_FALSE(dir.empty());
     EXPECT_EQ(dir.back(), '/');
     EXPECT_EQ(access((dir + "platform_system_single_instance_test").c_str(), X_OK), 0) << dir;
+}
+
+// The launcher of an installed game names the player's own folder; only an
+// absolute one is taken, since the program changes its working folder.
+TEST(Spawn, ProgramDirectoryFollowsTheLaunchersFolder) {
+    unsetenv(Platform::kProgramFolderEnv);
+    const std::string own = Platform::programDirectory();
+    const struct {
+        const char* given;
+        std::string expected;
+    } cases[] = {
+        {"/home/player/.local/share/zorvo-ranch/program", "/home/player/.local/share/zorvo-ranch/program/"},
+        {"/srv/ranch/", "/srv/ranch/"},
+        {"relative/folder", own},
+        {"", own},
+    };
+    for (const auto& c : cases) {
+        setenv(Platform::kProgramFolderEnv, c.given, 1);
+        EXPECT_EQ(Platform::programDirectory(), c.expected) << c.given;
+    }
+    unsetenv(Platform::kProgramFolderEnv);
+    EXPECT_EQ(Platform::programDirectory(), own);
 }
 
 }  // namespace

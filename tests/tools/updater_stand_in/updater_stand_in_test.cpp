@@ -178,4 +178,69 @@ TEST_F(StandInFolder, AMissingTemporaryFileInstallsNothingAndTheClientRunsAsItWa
         EXPECT_EQ(entry.path().filename().string().find("game.so."), std::string::npos) << entry.path();
 }
 
+// An installed game's player folder holds links to files that belong to
+// root: an update replaces such a link by a file of the folder's own and
+// never writes through it; a linked folder on the way refuses the list.
+TEST_F(StandInFolder, LinksInTheFolderAreReplacedNeverWrittenThrough) {
+    const std::string installed = mRuntime.file("installed");
+    fs::create_directories(installed + "/data");
+    const struct {
+        const char* name;
+        std::vector<std::string> links;  // folder entry -> installed entry
+        const char* destination;
+        int code;
+        const char* installedAs;  // what the destination reads afterwards
+    } cases[] = {
+        {"a linked file", {"game.so"}, "game.so", 0, "new game"},
+        {"a linked file in a folder", {"data/pack.vxt"}, "data\\pack.vxt", 0, "new game"},
+        {"a linked folder", {"data"}, "data\\pack.vxt", 1, "installed data/pack.vxt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(mProgramDir.file("data"));
+        fs::remove(mProgramDir.file("game.so"));
+        fs::remove(mProgramDir.file("started"));
+        for (const char* name : {"game.so", "data/pack.vxt"}) writeFile(installed + "/" + name, std::string("installed ") + name);
+        for (const std::string& name : c.links) {
+            fs::create_directories(fs::path(mProgramDir.file(name)).parent_path());
+            fs::create_symlink(installed + "/" + name, mProgramDir.file(name));
+        }
+        writeFile(mProgramDir.file("cache/game.so"), "new game");
+        EXPECT_EQ(run(std::string(".\\cache\\game.so,") + c.destination + ","), c.code) << mOutput;
+        std::string local = c.destination;
+        std::replace(local.begin(), local.end(), '\\', '/');
+        EXPECT_EQ(readFile(mProgramDir.file(local)), c.installedAs);
+        if (c.code == 0) EXPECT_FALSE(fs::is_symlink(mProgramDir.file(local)));
+        for (const char* name : {"game.so", "data/pack.vxt"})
+            EXPECT_EQ(readFile(installed + "/" + name), std::string("installed ") + name) << name;
+        EXPECT_EQ(std::distance(fs::directory_iterator(installed + "/data"), fs::directory_iterator()), 1);
+        EXPECT_EQ(startedWith(), "-NOUPDATE\n");
+    }
+}
+
+// The launcher of an installed game starts the updater through a link in
+// the player's folder and names that folder: the update goes there, and
+// the game started again is that folder's, not the installed one.
+TEST_F(StandInFolder, WorksInTheFolderTheLauncherNames) {
+    const std::string installed = mRuntime.file("installed");
+    fs::create_directories(installed);
+    const std::string program = installed + "/ZorvoRanchUpdate";
+    if (link(RANCH_UPDATE_PROGRAM, program.c_str()) != 0) fs::copy_file(RANCH_UPDATE_PROGRAM, program);
+    writeFile(installed + "/ZorvoZavorAvezov", "#!/bin/sh\ntouch \"$(dirname \"$0\")/installed-started\"\n");
+    chmod((installed + "/ZorvoZavorAvezov").c_str(), 0755);
+    fs::remove(mProgramDir.file("ZorvoRanchUpdate"));
+    fs::create_symlink(program, mProgramDir.file("ZorvoRanchUpdate"));
+    writeFile(mProgramDir.file("cache/game.so"), "new game");
+
+    TestSupport::ChildProcess child(mProgramDir.file("ZorvoRanchUpdate"), {".\\cache\\game.so,game.so,"},
+                                    {"XDG_RUNTIME_DIR=" + mRuntime.file("run"), "ZORVO_PROGRAM_DIR=" + mProgramDir.path()},
+                                    mRuntime.file("out.log"));
+    ASSERT_TRUE(child.started());
+    EXPECT_EQ(child.wait(60000), 0) << child.output();
+    EXPECT_EQ(readFile(mProgramDir.file("game.so")), "new game");
+    EXPECT_FALSE(fs::exists(installed + "/game.so"));
+    EXPECT_EQ(startedWith(), "-NOUPDATE\n");
+    EXPECT_FALSE(fs::exists(installed + "/installed-started"));
+}
+
 }  // namespace
