@@ -26,6 +26,7 @@
 #include <thread>
 
 #include "server/game_service.h"
+#include "server/http/http_settings.h"
 #include "server/http/update_file_server.h"
 
 namespace {
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
     }
 
     httplib::Server http;
+    DevServer::configureHttp(http);
     const int port = options.port > 0 ? (http.bind_to_port("127.0.0.1", options.port) ? options.port : -1)
                                       : http.bind_to_any_port("127.0.0.1");
     if (port <= 0) {
@@ -166,14 +168,6 @@ int main(int argc, char** argv) {
             return true;
         });
     });
-    // The head and the body of a reply go out in separate writes; without
-    // this the body waits for the client's delayed acknowledgement.
-    http.set_tcp_nodelay(true);
-    http.set_keep_alive_max_count(1000);
-    // Short, so that stopping waits at most this long for idle kept
-    // connections; the client opens a new connection when a kept one closed.
-    http.set_keep_alive_timeout(2);
-
     std::thread serving([&http] { http.listen_after_bind(); });
     int received = 0;
     sigwait(&stopSignals, &received);

@@ -67,6 +67,7 @@ public:
             TestSupport::XClient::kWaitMs);
     }
     uint16_t port() const { return static_cast<uint16_t>(mPort); }
+    pid_t pid() const { return mChild->pid(); }
     std::string log() const { return mChild->output(); }
     // A graceful stop; the exit code.
     int stop() {

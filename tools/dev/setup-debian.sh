@@ -15,6 +15,7 @@ packages=(
   libicu-dev jq
   libcpp-httplib-dev libsqlite3-dev
   zenity
+  chromium chromium-driver
 )
 
 missing=()

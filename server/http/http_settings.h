@@ -1,0 +1,34 @@
+// server/http/http_settings.h
+// How the server's HTTP listener treats its connections: replies leave at
+// once (TCP_NODELAY on every accepted connection), kept connections are
+// served by a pool large enough for every player of a hosted world, and an
+// idle kept connection is closed after a short time. Applied to a server
+// before it binds its port.
+#pragma once
+
+#include <httplib.h>
+
+#include <cstddef>
+#include <ctime>
+
+namespace DevServer {
+
+struct HttpSettings {
+    // Threads serving connections. A kept connection holds its thread while
+    // it waits for the next request, so this bounds the players served at
+    // once; the others wait in the accept queue.
+    std::size_t threads = 512;
+    // Requests on one kept connection before the server closes it.
+    std::size_t keepAliveRequests = 1000;
+    // Seconds a kept connection may stay idle; short, so that stopping waits
+    // at most this long and an idle player gives its thread back.
+    time_t keepAliveSeconds = 2;
+};
+
+// Must run before bind_to_port/bind_to_any_port: Linux hands an accepted
+// connection the listening socket's TCP_NODELAY, and the library sets its
+// listener's options when it binds. Without the option each reply's body
+// waits for the client's delayed acknowledgement of its head (about 40 ms).
+void configureHttp(httplib::Server& http, const HttpSettings& settings = HttpSettings());
+
+}  // namespace DevServer

@@ -1,0 +1,86 @@
+// The server program's HTTP front as a client meets it: how an accepted
+// connection is set up.
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "tests/server/server_fixture.h"
+
+namespace {
+
+using ServerTest::ServerProcess;
+
+// The server's end of the connection whose client end is `clientFd`: a copy
+// of the child's descriptor, found by its peer address; -1 when none.
+int serverEndOf(pid_t server, int clientFd) {
+    sockaddr_in mine{};
+    socklen_t size = sizeof mine;
+    if (getsockname(clientFd, reinterpret_cast<sockaddr*>(&mine), &size) != 0) return -1;
+    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, server, 0));
+    if (pidfd < 0) return -1;
+    int found = -1;
+    const std::string folder = "/proc/" + std::to_string(server) + "/fd";
+    DIR* dir = opendir(folder.c_str());
+    while (dir && found < 0) {
+        const dirent* e = readdir(dir);
+        if (!e) break;
+        if (e->d_name[0] == '.') continue;
+        const int copy = static_cast<int>(syscall(SYS_pidfd_getfd, pidfd, std::atoi(e->d_name), 0));
+        if (copy < 0) continue;
+        struct stat st;
+        sockaddr_in peer{};
+        socklen_t peerSize = sizeof peer;
+        if (fstat(copy, &st) == 0 && S_ISSOCK(st.st_mode) &&
+            getpeername(copy, reinterpret_cast<sockaddr*>(&peer), &peerSize) == 0 && peer.sin_family == AF_INET &&
+            peer.sin_port == mine.sin_port && peer.sin_addr.s_addr == mine.sin_addr.s_addr) {
+            found = copy;
+        } else {
+            close(copy);
+        }
+    }
+    if (dir) closedir(dir);
+    close(pidfd);
+    return found;
+}
+
+// A reply's head and body leave in two writes: unless the server's end of a
+// kept connection sends at once, the body waits for the client's delayed
+// acknowledgement, some 40 ms on every request.
+TEST(HttpFront, AcceptedConnectionSendsWithoutDelay) {
+    TestSupport::TempDir dir;
+    ServerProcess server(dir, dir.file("world.sqlite"));
+    ASSERT_NE(server.port(), 0) << server.log();
+
+    const int client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(client, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(server.port());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    // An answered request: the connection has been accepted and served.
+    const std::string request = "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n";
+    ASSERT_EQ(send(client, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+    char head[16] = {};
+    ASSERT_GT(recv(client, head, sizeof head - 1, 0), 0);
+    EXPECT_EQ(std::string(head).rfind("HTTP/1.1 200", 0), 0u) << head;
+
+    const int end = serverEndOf(server.pid(), client);
+    ASSERT_GE(end, 0) << "no descriptor of the server is connected to this client";
+    int noDelay = 0;
+    socklen_t size = sizeof noDelay;
+    ASSERT_EQ(getsockopt(end, IPPROTO_TCP, TCP_NODELAY, &noDelay, &size), 0);
+    EXPECT_NE(noDelay, 0);
+    close(end);
+    close(client);
+    EXPECT_EQ(server.stop(), 0);
+}
+
+}  // namespace
