@@ -12,6 +12,8 @@
 //                     files made beside the world file), served by GET
 //                     /update/NAME on a second port, honouring "Range:byte=N-"
 //   --port N          listen on this port
+//   --reset-password ACCOUNT PASSWORD  gives ACCOUNT of the world file a new
+//                     password and ends, serving nothing
 #include <signal.h>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -26,6 +28,7 @@
 #include <thread>
 
 #include "server/game_service.h"
+#include "server/http/account_pages.h"
 #include "server/http/http_settings.h"
 #include "server/http/update_file_server.h"
 
@@ -40,6 +43,8 @@ struct Options {
     std::string updateDirectory;
     int port = 0;
     std::string speedError;  // what is wrong with the speed asked for
+    // --reset-password: the account and its new password.
+    std::string resetAccount, newPassword;
 };
 
 void logLine(const std::string& line) {
@@ -53,7 +58,10 @@ bool parse(int argc, char** argv, Options* o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc && argv[i + 1][0] != '-';
-        if (a == "--world" && hasValue) {
+        if (a == "--reset-password" && i + 2 < argc) {
+            o->resetAccount = argv[++i];
+            o->newPassword = argv[++i];
+        } else if (a == "--world" && hasValue) {
             o->world = argv[++i];
         } else if (a == "--reset") {
             o->reset = true;
@@ -86,6 +94,26 @@ bool makeUpdateFiles(const std::string& dir) {
     return stat((dir + "/notice.dat").c_str(), &st) == 0;
 }
 
+// The host's password reset on the world file, which must exist; the
+// server may be running on it meanwhile.
+int resetPassword(const Options& options) {
+    struct stat st;
+    if (stat(options.world.c_str(), &st) != 0) {
+        std::fprintf(stderr, "zorvo_dev_server: no world file %s\n", options.world.c_str());
+        return 1;
+    }
+    DevServer::GameService service(DevServer::ServiceOptions{});
+    std::string message;
+    if (!service.open(options.world, false, &message)) {
+        std::fprintf(stderr, "zorvo_dev_server: cannot open the world %s: %s\n", options.world.c_str(), message.c_str());
+        return 1;
+    }
+    const bool reset = DevServer::resetPassword(service, options.resetAccount, options.newPassword, &message);
+    service.close();
+    std::fprintf(reset ? stdout : stderr, "%s%s\n", reset ? "" : "zorvo_dev_server: ", message.c_str());
+    return reset ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,7 +121,7 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, &options)) {
         std::fprintf(stderr,
                      "usage: %s [--world FILE] [--reset] [--speed S] [--chunked-gzip] [--offer-update [DIR]] "
-                     "[--port N]\n",
+                     "[--port N] [--reset-password ACCOUNT PASSWORD]\n",
                      argv[0]);
         return 2;
     }
@@ -101,6 +129,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zorvo_dev_server: %s\n", options.speedError.c_str());
         return 2;
     }
+    if (!options.resetAccount.empty()) return resetPassword(options);
     // The serving threads inherit the blocked signals; main takes them.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
@@ -151,6 +180,7 @@ int main(int argc, char** argv) {
             (options.chunkedGzip ? ", chunked gzip replies" : "") +
             (options.offerUpdate ? ", offering an update from " + options.updateDirectory : ""));
 
+    DevServer::addAccountPages(http, service, logLine);
     const bool chunked = options.chunkedGzip;
     http.Post(R"(/.*)", [&service, chunked](const httplib::Request& req, httplib::Response& res) {
         std::string line;
