@@ -1,6 +1,8 @@
 // server/http/http_settings.cpp
 #include "server/http/http_settings.h"
 
+#include "server/http/connection_pool.h"
+
 namespace DevServer {
 
 void configureHttp(httplib::Server& http, const HttpSettings& settings) {
@@ -8,7 +10,7 @@ void configureHttp(httplib::Server& http, const HttpSettings& settings) {
     http.set_keep_alive_max_count(settings.keepAliveRequests);
     http.set_keep_alive_timeout(settings.keepAliveSeconds);
     const std::size_t threads = settings.threads;
-    http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    http.new_task_queue = [threads] { return new ConnectionPool(threads); };
 }
 
 }  // namespace DevServer

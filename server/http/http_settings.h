@@ -14,9 +14,9 @@
 namespace DevServer {
 
 struct HttpSettings {
-    // Threads serving connections. A kept connection holds its thread while
-    // it waits for the next request, so this bounds the players served at
-    // once; the others wait in the accept queue.
+    // Threads serving connections at most (started as connections come). A
+    // kept connection holds its thread while it waits for the next request,
+    // so this bounds the players served at once; the others wait their turn.
     std::size_t threads = 512;
     // Requests on one kept connection before the server closes it.
     std::size_t keepAliveRequests = 1000;

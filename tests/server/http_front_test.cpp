@@ -11,6 +11,11 @@
 
 #include <string>
 
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+
+#include "server/http/connection_pool.h"
 #include "tests/server/server_fixture.h"
 
 namespace {
@@ -84,3 +89,60 @@ TEST(HttpFront, AcceptedConnectionSendsWithoutDelay) {
 }
 
 }  // namespace
+
+namespace {
+
+// Jobs that wait until the test lets them go, as kept connections wait for
+// their next request.
+struct HeldJobs {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool released = false;
+    int running = 0, done = 0;
+
+    std::function<void()> job() {
+        return [this] {
+            std::unique_lock<std::mutex> hold(lock);
+            ++running;
+            changed.notify_all();
+            changed.wait(hold, [this] { return released; });
+            --running;
+            ++done;
+            changed.notify_all();
+        };
+    }
+    bool waitFor(const std::function<bool()>& ready) {
+        std::unique_lock<std::mutex> hold(lock);
+        return changed.wait_for(hold, std::chrono::seconds(10), ready);
+    }
+    void release() {
+        std::lock_guard<std::mutex> guard(lock);
+        released = true;
+        changed.notify_all();
+    }
+};
+
+}  // namespace
+
+TEST(ConnectionPool, StartsThreadsAsConnectionsNeedThemUpToItsLimit) {
+    struct Case {
+        std::size_t limit;
+        int connections;
+        std::size_t threads;  // while every connection is held
+    } cases[] = {{8, 3, 3}, {2, 5, 2}, {1, 1, 1}};
+    for (const Case& c : cases) {
+        DevServer::ConnectionPool pool(c.limit);
+        HeldJobs jobs;
+        for (int i = 0; i < c.connections; ++i) pool.enqueue(jobs.job());
+        const int busy = std::min<int>(c.connections, static_cast<int>(c.limit));
+        ASSERT_TRUE(jobs.waitFor([&] { return jobs.running == busy; })) << c.limit;
+        EXPECT_EQ(pool.threads(), c.threads) << c.limit;
+        jobs.release();
+        ASSERT_TRUE(jobs.waitFor([&] { return jobs.done == c.connections; })) << "connections left waiting";
+        // A thread left idle serves the next connection.
+        pool.enqueue(jobs.job());
+        ASSERT_TRUE(jobs.waitFor([&] { return jobs.done == c.connections + 1; }));
+        EXPECT_EQ(pool.threads(), c.threads) << c.limit;
+        pool.shutdown();
+    }
+}
