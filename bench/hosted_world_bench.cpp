@@ -90,16 +90,17 @@ std::pair<double, double> memoryOf(pid_t pid) {
     return {rss, peak};
 }
 
-// The service's own time of each request, from the server's log lines
-// ("..., 0.12 ms"), in ms.
-std::vector<double> serviceTimes(const std::string& log) {
-    std::vector<double> times;
+// The service's own time of each request (waiting for the world's lock
+// included), from the server's log lines ("command N ..., 0.12 ms"), in
+// ms, by command.
+std::map<int, std::vector<double>> serviceTimes(const std::string& log) {
+    std::map<int, std::vector<double>> times;
     std::istringstream in(log);
     std::string line;
     while (std::getline(in, line)) {
         if (line.rfind("command ", 0) != 0 || line.size() < 4 || line.compare(line.size() - 3, 3, " ms") != 0) continue;
         const std::size_t comma = line.rfind(", ");
-        if (comma != std::string::npos) times.push_back(std::atof(line.c_str() + comma + 2));
+        if (comma != std::string::npos) times[std::atoi(line.c_str() + 8)].push_back(std::atof(line.c_str() + comma + 2));
     }
     return times;
 }
@@ -261,7 +262,14 @@ void BM_HostedWorld(benchmark::State& state) {
         for (std::thread& t : threads) t.join();
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
         const auto memory = memoryOf(server.pid());
-        std::vector<double> service = serviceTimes(server.log().substr(logBefore));
+        const std::map<int, std::vector<double>> byCommand = serviceTimes(server.log().substr(logBefore));
+        std::vector<double> service;
+        for (auto c : byCommand) {
+            service.insert(service.end(), c.second.begin(), c.second.end());
+            const std::size_t n = c.second.size();
+            const double p50 = quantile(c.second, 0.5), p99 = quantile(c.second, 0.99);
+            std::fprintf(stderr, "service, command %d: %zu requests, median %.3f ms, p99 %.3f ms\n", c.first, n, p50, p99);
+        }
         server.stop();
 
         // Every acknowledged purchase is in the world the server left.

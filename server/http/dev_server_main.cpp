@@ -145,14 +145,14 @@ int main(int argc, char** argv) {
         }
     }
 
-    httplib::Server http;
-    DevServer::configureHttp(http);
+    DevServer::HttpServer http;
     const int port = options.port > 0 ? (http.bind_to_port("127.0.0.1", options.port) ? options.port : -1)
                                       : http.bind_to_any_port("127.0.0.1");
     if (port <= 0) {
         std::fprintf(stderr, "zorvo_dev_server: cannot listen on 127.0.0.1\n");
         return 1;
     }
+    http.lengthenQueue();
     DevServer::ServiceOptions serviceOptions;
     serviceOptions.speed = options.speed;
     std::unique_ptr<DevServer::UpdateFileServer> updateFiles;

@@ -25,6 +25,17 @@ struct HttpSettings {
     time_t keepAliveSeconds = 2;
 };
 
+// The library's server made with configureHttp, whose queue of connections
+// not yet accepted can be lengthened once it is bound: the library asks
+// for 5, and players arriving together beyond that wait for the client's
+// connection retry (a second or more) or fail.
+class HttpServer : public httplib::Server {
+public:
+    explicit HttpServer(const HttpSettings& settings = HttpSettings());
+    // After bind_to_port/bind_to_any_port; false when not bound.
+    bool lengthenQueue(int connections = 1024);
+};
+
 // Must run before bind_to_port/bind_to_any_port: Linux hands an accepted
 // connection the listening socket's TCP_NODELAY, and the library sets its
 // listener's options when it binds. Without the option each reply's body

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -16,6 +17,7 @@
 #include <mutex>
 
 #include "server/http/connection_pool.h"
+#include "server/http/http_settings.h"
 #include "tests/server/server_fixture.h"
 
 namespace {
@@ -145,4 +147,43 @@ TEST(ConnectionPool, StartsThreadsAsConnectionsNeedThemUpToItsLimit) {
         EXPECT_EQ(pool.threads(), c.threads) << c.limit;
         pool.shutdown();
     }
+}
+
+// Players arriving together: connections the server has not accepted yet
+// wait in the listening queue. Here nothing accepts, so a connection beyond
+// the queue never completes (its handshake is dropped and retried).
+TEST(HttpFront, ManyConnectionsWaitInTheQueueUntilAccepted) {
+    DevServer::HttpServer http;
+    const int port = http.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    ASSERT_TRUE(http.lengthenQueue());
+    constexpr int kArriving = 64;
+    std::vector<int> sockets;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (int i = 0; i < kArriving; ++i) {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        ASSERT_GE(fd, 0);
+        connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        sockets.push_back(fd);
+    }
+    // Every handshake done, or the wait's limit reached.
+    std::vector<pollfd> pending;
+    for (int fd : sockets) pending.push_back(pollfd{fd, POLLOUT, 0});
+    int connected = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!pending.empty() && std::chrono::steady_clock::now() < until) {
+        if (poll(pending.data(), pending.size(), 100) <= 0) continue;
+        for (std::size_t i = pending.size(); i-- > 0;) {
+            if (pending[i].revents == 0) continue;
+            int error = 0;
+            socklen_t size = sizeof error;
+            if (getsockopt(pending[i].fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0) ++connected;
+            pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    for (int fd : sockets) close(fd);
+    EXPECT_EQ(connected, kArriving);
 }
