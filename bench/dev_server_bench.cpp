@@ -143,6 +143,7 @@ void BM_HttpAgainstService(benchmark::State& state) {
 
         std::atomic<int64_t> served{0};
         std::atomic<bool> refused{false};
+        std::atomic<uint32_t> refusal{0};  // the code of a refused request; 1: unanswered
         std::vector<std::thread> connections;
         const auto httpStart = Clock::now();
         for (int i = 0; i < 4; ++i) {
@@ -156,7 +157,9 @@ void BM_HttpAgainstService(benchmark::State& state) {
                 pets.id = DemoCatalog::kPlayerId;
                 const std::string request = client.content(&pets, pets);
                 while (Clock::now() - httpStart < span) {
-                    if (client.post(request).errorCode != Korrin::kReplySuccess) {
+                    const ServerTest::RawReply reply = client.post(request);
+                    if (!reply.answered || reply.errorCode != Korrin::kReplySuccess) {
+                        refusal = reply.answered ? reply.errorCode : 1;
                         refused = true;
                         return;
                     }
@@ -170,7 +173,8 @@ void BM_HttpAgainstService(benchmark::State& state) {
         state.counters["service_per_s"] = serviceRate;
         state.counters["http_per_s"] = httpRate;
         state.counters["http_share"] = httpRate / serviceRate;
-        if (refused) state.SkipWithError("refused");
+        const std::string why = "refused: " + std::to_string(refusal.load());
+        if (refused) state.SkipWithError(why.c_str());
         else if (httpRate < serviceRate / 4) state.SkipWithError("HTTP keeps less than a quarter of the service's rate");
     }
 }

@@ -200,7 +200,8 @@ private:
         Korrin::GPurchaseParam buy;
         buy.second = DemoCatalog::kGrassGoods;
         buy.third = 1;
-        if (send(buy).errorCode == Korrin::kReplySuccess) ++mTally.boughtGrass;
+        const RawReply reply = send(buy);
+        if (reply.answered && reply.errorCode == Korrin::kReplySuccess) ++mTally.boughtGrass;
     }
     RawReply send(Korrin::IParam& param) {
         const auto begin = Clock::now();
@@ -247,7 +248,8 @@ void BM_HostedWorld(benchmark::State& state) {
                 std::snprintf(param.account, sizeof param.account, "%s", all.back()->account().c_str());
                 std::snprintf(param.password, sizeof param.password, "%s", cipher ? cipher : "");
                 std::free(cipher);
-                if (registrar.send(param).errorCode != Korrin::kReplySuccess) {
+                const RawReply made = registrar.send(param);
+                if (!made.answered || made.errorCode != Korrin::kReplySuccess) {
                     state.SkipWithError("registration refused");
                     return;
                 }

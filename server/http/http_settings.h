@@ -20,9 +20,13 @@ struct HttpSettings {
     std::size_t threads = 512;
     // Requests on one kept connection before the server closes it.
     std::size_t keepAliveRequests = 1000;
-    // Seconds a kept connection may stay idle; short, so that stopping waits
-    // at most this long and an idle player gives its thread back.
-    time_t keepAliveSeconds = 2;
+    // Seconds a kept connection may stay idle past the first 10 ms. The
+    // library waits for a kept connection's next request by polling it every
+    // 11 ms; 500 players' idle connections kept that way took most of two
+    // cores. With 0 a connection stays for the requests a player sends
+    // together (a farm's entry) and closes when the player goes idle; the
+    // game's client opens a new one for its next request.
+    time_t keepAliveSeconds = 0;
 };
 
 // The library's server made with configureHttp, whose queue of connections

@@ -59,7 +59,8 @@ TEST_F(AccountPagesBrowser, RegisterLogInAndTopUp) {
 
     // The lost-password page tells the way the host resets one.
     ASSERT_TRUE(browser.open(Korrin::configuredAccountPageAddress(Korrin::kLostPasswordPagePath))) << browser.error();
-    EXPECT_NE(browser.text("main").find("--reset-password"), std::string::npos);
+    const std::string page = browser.text("main");
+    EXPECT_NE(page.find("--reset-password"), std::string::npos) << page << browser.error() << browser.currentUrl();
 }
 
 }  // namespace
