@@ -8,7 +8,8 @@
 // the first game minute.
 // Arguments: players, game minutes per real minute (1 is the game's own
 // pace; 60 plays an hour of the game in a real minute), game minutes played.
-// Counters: reply times (median, p99, largest) as the players saw them, the
+// Counters: reply times (median, p99, largest) as the players saw them, and
+// the same past each player's login and farm entry ("played_"), the
 // service's own time per request from the server's log, requests a second,
 // refusals and failures, writes acknowledged but not found in the world, and
 // the server's memory (resident now, and its peak).
@@ -113,7 +114,8 @@ double quantile(std::vector<double>& v, double q) {
 }
 
 struct Tally {
-    std::vector<double> ms;  // each reply's time as the player saw it
+    std::vector<double> ms;      // each reply's time as the player saw it
+    std::vector<double> played;  // the same, of the requests after the farm's entry
     int refused = 0, failed = 0;
     std::map<uint32_t, int> refusedBy;  // command: count
     uint32_t boughtGrass = 0;           // purchases acknowledged
@@ -137,6 +139,7 @@ public:
         const auto offset = std::chrono::microseconds(static_cast<int64_t>(minuteMs * 1000.0 * mIndex / players));
         std::this_thread::sleep_until(start + offset);
         if (!login() || !enterFarm()) return;
+        mEntered = true;
         for (int minute = 1; minute <= minutes; ++minute) {
             std::this_thread::sleep_until(start + offset +
                                           std::chrono::microseconds(static_cast<int64_t>(minuteMs * 1000.0 * minute)));
@@ -206,7 +209,9 @@ private:
     RawReply send(Korrin::IParam& param) {
         const auto begin = Clock::now();
         const RawReply reply = mClient.send(param);
-        mTally.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+        mTally.ms.push_back(ms);
+        if (mEntered) mTally.played.push_back(ms);
         if (!reply.answered) {
             ++mTally.failed;
         } else if (reply.errorCode != Korrin::kReplySuccess) {
@@ -221,6 +226,7 @@ private:
     RawClient mClient;
     int mIndex;
     uint64_t mId = 0;
+    bool mEntered = false;
     Tally mTally;
 };
 
@@ -294,6 +300,7 @@ void BM_HostedWorld(benchmark::State& state) {
         for (auto& p : all) {
             const Tally& t = p->tally();
             total.ms.insert(total.ms.end(), t.ms.begin(), t.ms.end());
+            total.played.insert(total.played.end(), t.played.begin(), t.played.end());
             total.refused += t.refused;
             total.failed += t.failed;
             total.boughtGrass += t.boughtGrass;
@@ -304,6 +311,9 @@ void BM_HostedWorld(benchmark::State& state) {
         state.counters["p50_ms"] = quantile(total.ms, 0.5);
         state.counters["p99_ms"] = quantile(total.ms, 0.99);
         state.counters["max_ms"] = quantile(total.ms, 1.0);
+        // Past the arrivals, whose entry requests come together.
+        state.counters["played_p50_ms"] = quantile(total.played, 0.5);
+        state.counters["played_p99_ms"] = quantile(total.played, 0.99);
         state.counters["service_p50_ms"] = quantile(service, 0.5);
         state.counters["service_p99_ms"] = quantile(service, 0.99);
         state.counters["requests"] = requests;
