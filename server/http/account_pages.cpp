@@ -56,6 +56,10 @@ std::string page(const std::string& title, const std::string& body) {
 
 void sendPage(httplib::Response& res, const std::string& html) {
     res.set_content(html, "text/html; charset=utf-8");
+    // A browser would send its next page's request on this connection just
+    // as the server closes it for being idle, and show an error page: it
+    // opens a new connection for each page instead.
+    res.set_header("Connection", "close");
 }
 
 std::string message(const char* cssClass, const std::string& text) {
@@ -245,6 +249,12 @@ void addAccountPages(httplib::Server& http, GameService& service, PageLog log) {
     });
     http.Post(registration, [&service, log](const httplib::Request& req, httplib::Response& res) {
         registerPage(service, log, req, res);
+    });
+    // Browsers ask for it beside each page; no picture, and no kept
+    // connection either.
+    http.Get("/favicon.ico", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 204;
+        res.set_header("Connection", "close");
     });
     http.Get(Korrin::kLostPasswordPagePath,
              [](const httplib::Request&, httplib::Response& res) { sendPage(res, lostPasswordPage()); });

@@ -20,13 +20,14 @@ struct HttpSettings {
     std::size_t threads = 512;
     // Requests on one kept connection before the server closes it.
     std::size_t keepAliveRequests = 1000;
-    // Seconds a kept connection may stay idle past the first 10 ms. The
-    // library waits for a kept connection's next request by polling it every
-    // 11 ms; 500 players' idle connections kept that way took most of two
-    // cores. With 0 a connection stays for the requests a player sends
-    // together (a farm's entry) and closes when the player goes idle; the
-    // game's client opens a new one for its next request.
-    time_t keepAliveSeconds = 0;
+    // Seconds a connection may wait for its next request (its first one
+    // too). The library waits by polling the connection every 11 ms: 500
+    // players' connections idle for 2 s took most of two cores, while 0
+    // closes a connection whose request comes more than 10 ms after it
+    // opened (a browser's connection opened ahead, a client descheduled on
+    // a busy machine). One second keeps a player's requests sent together
+    // on one connection and lets an idle player's go soon.
+    time_t keepAliveSeconds = 1;
 };
 
 // The library's server made with configureHttp, whose queue of connections

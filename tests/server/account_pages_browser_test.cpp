@@ -32,12 +32,13 @@ TEST_F(AccountPagesBrowser, RegisterLogInAndTopUp) {
     ASSERT_TRUE(browser.type("#password", password)) << browser.error();
     ASSERT_TRUE(browser.type("#again", "牧场密码124")) << browser.error();
     ASSERT_TRUE(browser.click("#submit")) << browser.error();
-    EXPECT_EQ(browser.text("#message"), "两次输入的密码不一致。");
+    EXPECT_EQ(browser.textStartingWith("#message", "两次"), "两次输入的密码不一致。");
     // The form keeps the account; the passwords are typed again.
     ASSERT_TRUE(browser.type("#password", password)) << browser.error();
     ASSERT_TRUE(browser.type("#again", password)) << browser.error();
     ASSERT_TRUE(browser.click("#submit")) << browser.error();
-    EXPECT_EQ(browser.text("#message").rfind("注册成功！账号 newfarmer 已可登录", 0), 0u) << browser.text("#message");
+    const std::string made = browser.textStartingWith("#message", "注册成功");
+    EXPECT_EQ(made.rfind("注册成功！账号 newfarmer 已可登录", 0), 0u) << made << browser.error() << server.log();
 
     // The game's own login, as the login panel sends it: GBK password.
     std::string gbkPassword;
@@ -53,13 +54,14 @@ TEST_F(AccountPagesBrowser, RegisterLogInAndTopUp) {
     ASSERT_TRUE(browser.clear("#amount")) << browser.error();
     ASSERT_TRUE(browser.type("#amount", "320")) << browser.error();
     ASSERT_TRUE(browser.click("#submit")) << browser.error();
-    EXPECT_EQ(browser.text("#message").rfind("充值成功！账号 newfarmer 的兽石余额：320", 0), 0u) << browser.text("#message");
+    const std::string paid = browser.textStartingWith("#message", "充值成功");
+    EXPECT_EQ(paid.rfind("充值成功！账号 newfarmer 的兽石余额：320", 0), 0u) << paid;
     ASSERT_TRUE(protocol->getBalance(true));
     EXPECT_EQ(me()->balance, 320.0f);
 
     // The lost-password page tells the way the host resets one.
     ASSERT_TRUE(browser.open(Korrin::configuredAccountPageAddress(Korrin::kLostPasswordPagePath))) << browser.error();
-    const std::string page = browser.text("main");
+    const std::string page = browser.textStartingWith("main", "这个牧场世界");
     EXPECT_NE(page.find("--reset-password"), std::string::npos) << page << browser.error() << browser.currentUrl();
 }
 

@@ -201,4 +201,14 @@ std::string WebDriver::text(const std::string& cssSelector) {
     return stringValue(call("GET", "/session/" + mSession + "/element/" + element + "/text"), "value");
 }
 
+std::string WebDriver::textStartingWith(const std::string& cssSelector, const std::string& start) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::string shown = text(cssSelector);
+    while (shown.rfind(start, 0) != 0 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        shown = text(cssSelector);
+    }
+    return shown;
+}
+
 }  // namespace TestSupport

@@ -44,6 +44,9 @@ public:
     bool click(const std::string& cssSelector);
     // The element's shown text, "" when there is none.
     std::string text(const std::string& cssSelector);
+    // The element's text once it starts with `start` (a page a click began
+    // loading may still show the last one's), or what it shows after 10 s.
+    std::string textStartingWith(const std::string& cssSelector, const std::string& start);
 
     // A JSON string literal of `text`, and the string value of `key` in the
     // JSON `json` (the first found; escapes decoded to UTF-8). Exposed for tests.
