@@ -3,9 +3,11 @@
 #include "app/game_dialog_panels.h"
 #include "app/ui/message_box.h"
 #include "app/ui/panel_layer.h"
+#include "client/net/account_page_address.h"
 #include "client/net/saved_password_cipher.h"
 #include "engine/core/log.h"
 #include "platform/text/gbk_text.h"
+#include "protocol/account_pages.h"
 
 using Skin::SkinRect;
 
@@ -39,11 +41,9 @@ bool sameAccount(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::string RegisterPageAddress() { return std::string("https://") + kAccountServiceHost + "/VXUser_Register.aspx?"; }
+std::string RegisterPageAddress() { return Korrin::configuredAccountPageAddress(Korrin::kRegisterPagePath); }
 
-std::string LostPasswordPageAddress() {
-    return std::string("https://") + kAccountServiceHost + "/WebStaticPage/LostPassword.html";
-}
+std::string LostPasswordPageAddress() { return Korrin::configuredAccountPageAddress(Korrin::kLostPasswordPagePath); }
 
 void DlgLoginHelp::OnInitDialog(const std::string& programDir) {
     setupSkin(kWidth, kHeight, programDir);

@@ -29,8 +29,8 @@
 #include "app/ui/skin_label.h"
 #include "app/ui/skin_panel.h"
 
-// The account service's host, for both links.
-constexpr const char* kAccountServiceHost = "passport.zorvoranch.example";
+// The account service's pages of both links, on the world the game's
+// configuration names.
 std::string RegisterPageAddress();
 std::string LostPasswordPageAddress();
 

@@ -42,6 +42,26 @@ public:
         return work(mWorld);
     }
 
+    // A change of the world outside the game's requests (the account pages):
+    // `work(world)` runs under the service's lock in one transaction and
+    // returns whether its change stands. Nothing of it stays when it returns
+    // false or a statement fails; false then, and when the world is closed or
+    // could not be saved, with the reason in `error` for the last two.
+    template <typename Work>
+    bool change(Work&& work, std::string* error) {
+        std::lock_guard<std::mutex> guard(mLock);
+        if (mClosed || !mWorld.db().begin()) {
+            *error = "world busy: " + mWorld.db().error();
+            return false;
+        }
+        const bool keep = work(mWorld);
+        const bool failed = !mWorld.db().failure().empty();
+        if (keep && !failed && mWorld.db().commit()) return true;
+        if (keep) *error = "world not saved: " + (failed ? mWorld.db().failure() : mWorld.db().error());
+        mWorld.db().rollback();
+        return false;
+    }
+
 private:
     ServiceOptions mOptions;
     std::mutex mLock;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/ui/skin_text.h"
+#include "engine/core/log.h"
 #include "platform/window/program_run.h"
 
 using Skin::SkinRect;
@@ -119,6 +120,9 @@ int CXHyperLink::GotoURL(const std::string& address) {
     if (address.empty()) return 36;
     if (m_opener.desktopOpen && m_opener.desktopOpen(address)) return 42;
     const std::string command = m_opener.browserCommand ? m_opener.browserCommand() : std::string();
-    if (command.empty() || !m_opener.run) return 2;
-    return m_opener.run(browserCommandLine(command, address)) ? 33 : 2;
+    if (!command.empty() && m_opener.run && m_opener.run(browserCommandLine(command, address))) return 33;
+    // Without a browser the link only beeps: the output says why.
+    Korrin::logPrint("CXHyperLink", "cannot open %s: xdg-open could not open it and $BROWSER names no browser that starts",
+                     address.c_str());
+    return 2;
 }

@@ -67,10 +67,7 @@ std::string loginRecord(World& world, const Player& p, bool firstTime) {
 // `cipher`: the session goes in the reply head.
 std::optional<Player> acceptLogin(Exchange& x, const std::string& account, const std::string& cipher) {
     std::optional<Player> p = x.world.playerByAccount(account);
-    const std::string expected = !p ? std::string()
-                                 : p->password.empty() ? p->loginCipher
-                                                       : cipherOf(p->password, Korrin::kLoginKeyText);
-    if (expected.empty() || cipher != expected) {
+    if (!p || !x.world.passwordAccepted(*p, cipher)) {
         x.refuse(kStatusWrongPassword, "login " + account + ": refused");
         return std::nullopt;
     }
@@ -268,25 +265,10 @@ std::string registerAccount(Exchange& x) {
     const std::string account = readFieldText(x.in, 150);
     const std::string cipher = readFieldText(x.in, 150);
     if (account.empty() || cipher.empty()) return x.refuse(kStatusWrongPassword, "register: no account or password");
-    if (x.world.playerByAccount(account)) return x.refuse(kStatusWrongPassword, "register: account taken");
     // The password is only known as its cipher, which the login sends alike.
-    Player p;
-    p.id = 30000;
-    for (const Player& other : x.world.players()) p.id = other.id >= p.id ? other.id + 1 : p.id;
-    p.account = account;
-    p.nickname = account;
-    p.loginCipher = cipher;
-    p.money = 1000;
-    // The level the table gives no experience, as every later gain sets it.
-    p.level = levelFor(p.experience);
-    // The request names no town; without one the player would have no 同城
-    // recommendations at all.
-    p.city = DemoCatalog::kHomeCity;
-    x.world.savePlayer(p);
-    // A pen that takes grass from the start, as every seeded farm's.
-    x.world.savePen(p.id, Pen{0, kPenCapacity, 1});
-    x.world.markNewAccount(p.id);
-    x.note = "registered " + account + " as " + std::to_string(p.id);
+    const std::optional<Player> p = x.world.createAccount(account, cipher);
+    if (!p) return x.refuse(kStatusWrongPassword, "register: account taken");
+    x.note = "registered " + account + " as " + std::to_string(p->id);
     return std::string();
 }
 

@@ -15,6 +15,8 @@
 //   --port N          listen on this port
 //   --listen ADDRESS  listen on this address (default 127.0.0.1; 0.0.0.0 for
 //                     every address of the machine)
+//   --reset-password ACCOUNT PASSWORD  gives ACCOUNT of the world file a new
+//                     password and ends, serving nothing
 #include <signal.h>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -29,6 +31,8 @@
 #include <thread>
 
 #include "server/game_service.h"
+#include "server/http/account_pages.h"
+#include "server/http/http_settings.h"
 #include "server/http/update_file_server.h"
 
 namespace {
@@ -43,6 +47,8 @@ struct Options {
     int port = 0;
     std::string listen = "127.0.0.1";
     std::string speedError;  // what is wrong with the speed asked for
+    // --reset-password: the account and its new password.
+    std::string resetAccount, newPassword;
 };
 
 void logLine(const std::string& line) {
@@ -56,7 +62,10 @@ bool parse(int argc, char** argv, Options* o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc && argv[i + 1][0] != '-';
-        if (a == "--world" && hasValue) {
+        if (a == "--reset-password" && i + 2 < argc) {
+            o->resetAccount = argv[++i];
+            o->newPassword = argv[++i];
+        } else if (a == "--world" && hasValue) {
             o->world = argv[++i];
         } else if (a == "--reset") {
             o->reset = true;
@@ -91,6 +100,26 @@ bool makeUpdateFiles(const std::string& dir) {
     return stat((dir + "/notice.dat").c_str(), &st) == 0;
 }
 
+// The host's password reset on the world file, which must exist; the
+// server may be running on it meanwhile.
+int resetPassword(const Options& options) {
+    struct stat st;
+    if (stat(options.world.c_str(), &st) != 0) {
+        std::fprintf(stderr, "zorvo_dev_server: no world file %s\n", options.world.c_str());
+        return 1;
+    }
+    DevServer::GameService service(DevServer::ServiceOptions{});
+    std::string message;
+    if (!service.open(options.world, false, &message)) {
+        std::fprintf(stderr, "zorvo_dev_server: cannot open the world %s: %s\n", options.world.c_str(), message.c_str());
+        return 1;
+    }
+    const bool reset = DevServer::resetPassword(service, options.resetAccount, options.newPassword, &message);
+    service.close();
+    std::fprintf(reset ? stdout : stderr, "%s%s\n", reset ? "" : "zorvo_dev_server: ", message.c_str());
+    return reset ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -98,7 +127,7 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, &options)) {
         std::fprintf(stderr,
                      "usage: %s [--world FILE] [--reset] [--speed S] [--chunked-gzip] [--offer-update [DIR]] "
-                     "[--port N] [--listen ADDRESS]\n",
+                     "[--port N] [--listen ADDRESS] [--reset-password ACCOUNT PASSWORD]\n",
                      argv[0]);
         return 2;
     }
@@ -106,6 +135,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zorvo_dev_server: %s\n", options.speedError.c_str());
         return 2;
     }
+    if (!options.resetAccount.empty()) return resetPassword(options);
     // The serving threads inherit the blocked signals; main takes them.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
@@ -121,13 +151,14 @@ int main(int argc, char** argv) {
         }
     }
 
-    httplib::Server http;
+    DevServer::HttpServer http;
     const int port = options.port > 0 ? (http.bind_to_port(options.listen, options.port) ? options.port : -1)
                                       : http.bind_to_any_port(options.listen);
     if (port <= 0) {
         std::fprintf(stderr, "zorvo_dev_server: cannot listen on %s\n", options.listen.c_str());
         return 1;
     }
+    http.lengthenQueue();
     DevServer::ServiceOptions serviceOptions;
     serviceOptions.speed = options.speed;
     std::unique_ptr<DevServer::UpdateFileServer> updateFiles;
@@ -155,6 +186,7 @@ int main(int argc, char** argv) {
             (options.chunkedGzip ? ", chunked gzip replies" : "") +
             (options.offerUpdate ? ", offering an update from " + options.updateDirectory : ""));
 
+    DevServer::addAccountPages(http, service, logLine);
     const bool chunked = options.chunkedGzip;
     http.Post(R"(/.*)", [&service, chunked](const httplib::Request& req, httplib::Response& res) {
         std::string line;
@@ -172,14 +204,6 @@ int main(int argc, char** argv) {
             return true;
         });
     });
-    // The head and the body of a reply go out in separate writes; without
-    // this the body waits for the client's delayed acknowledgement.
-    http.set_tcp_nodelay(true);
-    http.set_keep_alive_max_count(1000);
-    // Short, so that stopping waits at most this long for idle kept
-    // connections; the client opens a new connection when a kept one closed.
-    http.set_keep_alive_timeout(2);
-
     std::thread serving([&http] { http.listen_after_bind(); });
     int received = 0;
     sigwait(&stopSignals, &received);

@@ -265,6 +265,16 @@ public:
     // any theme off; or takes it off.
     void useOrnament(uint64_t owner, uint32_t goods, bool used);
 
+    // A new account, as registering makes it (world accounts.cpp): its
+    // password known only as `loginCipher`, the cipher the login sends;
+    // none when the account is taken or empty.
+    std::optional<Player> createAccount(const std::string& account, const std::string& loginCipher);
+    // Whether a login's password cipher is `player`'s.
+    bool passwordAccepted(const Player& player, const std::string& loginCipher);
+    // A new password for `player`, kept in the form its password is kept in
+    // (the demo's players in clear, registered ones as the login's cipher).
+    void setPassword(Player& player, const std::string& password);
+
     // An account made in the game has not been in it yet: its first
     // accepted login is its first time in the game, told once.
     void markNewAccount(uint64_t id);

@@ -6,6 +6,7 @@
 // the window frame's caption buttons, a remembered password shown only when
 // "saveuserinfo" was 1, and the store's values after a dialog login.
 #include "app/login_dialog.h"
+#include "client/game/scene_config_pool.h"
 
 #include <gtest/gtest.h>
 
@@ -322,6 +323,7 @@ TEST_F(LoginPanelTest, ARefusedLoginKeepsThePanelDrawnAndInertUnderTheBox) {
 
 TEST_F(LoginPanelTest, TheHelpPanelIsMadeHiddenAndItsButtonCancelsTheLogin) {
     dir.dir.write("UI/HelpBk.png", SkinTest::pngOf(4, 4, SkinTest::solid(4, 4, 0xFF30A050u)));
+    CSceneConfigPool::getInstance()->setIP("http://127.0.0.1:8345/");
     start();
     ASSERT_FALSE(HasFatalFailure());
     DlgLoginHelp& help = panel->helpPanel();
@@ -337,7 +339,7 @@ TEST_F(LoginPanelTest, TheHelpPanelIsMadeHiddenAndItsButtonCancelsTheLogin) {
     EXPECT_EQ(help.backBuffer().pixel(236, 317) >> 24, 0u);
     auto* link = dynamic_cast<CXHyperLink*>(help.control(DlgLoginHelp::kLinkId));
     ASSERT_NE(link, nullptr);
-    EXPECT_EQ(link->GetURL(), RegisterPageAddress());
+    EXPECT_EQ(link->GetURL(), "http://127.0.0.1:8345/VXUser_Register.aspx?");
     EXPECT_EQ(link->windowText(), Gbk("详细说明"));
     EXPECT_EQ(help.backBuffer().pixel(link->rect().left, link->rect().top), DlgLoginHelp::kStaticBackground);
     auto* button = dynamic_cast<CBtnBF*>(help.control(DlgLoginHelp::kButtonId));
@@ -356,8 +358,8 @@ TEST_F(LoginPanelTest, TheHelpPanelIsMadeHiddenAndItsButtonCancelsTheLogin) {
     EXPECT_EQ(closes, 1);
 }
 
-TEST(LoginLinks, BothPagesOnTheOneHost) {
-    EXPECT_EQ(RegisterPageAddress(), std::string("https://") + kAccountServiceHost + "/VXUser_Register.aspx?");
-    EXPECT_EQ(LostPasswordPageAddress(),
-              std::string("https://") + kAccountServiceHost + "/WebStaticPage/LostPassword.html");
+TEST(LoginLinks, BothPagesOnTheWorldOfTheConfiguration) {
+    CSceneConfigPool::getInstance()->setIP("http://127.0.0.1:8345/");
+    EXPECT_EQ(RegisterPageAddress(), "http://127.0.0.1:8345/VXUser_Register.aspx?");
+    EXPECT_EQ(LostPasswordPageAddress(), "http://127.0.0.1:8345/WebStaticPage/LostPassword.html");
 }

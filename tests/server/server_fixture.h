@@ -67,6 +67,7 @@ public:
             TestSupport::XClient::kWaitMs);
     }
     uint16_t port() const { return static_cast<uint16_t>(mPort); }
+    pid_t pid() const { return mChild->pid(); }
     std::string log() const { return mChild->output(); }
     // A graceful stop; the exit code.
     int stop() {
@@ -109,9 +110,12 @@ public:
         if (keyed) std::snprintf(keyed->sessionKey, sizeof keyed->sessionKey, "%s", mSession.c_str());
         return TestSupport::signedContent(param);
     }
+    // As the game's client: a request whose kept connection the server
+    // closed meanwhile, unanswered, goes once more on a new connection.
     RawReply post(const std::string& content) {
         RawReply reply;
         auto res = mHttp.Post("/", content, "text/html");
+        if (!res) res = mHttp.Post("/", content, "text/html");
         if (!res || res->status != 200) return reply;
         reply.answered = true;
         reply.body = res->body;

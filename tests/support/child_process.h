@@ -23,6 +23,7 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool started() const { return mPid > 0; }
+    pid_t pid() const { return mPid; }
     // The exit code once the child ended within timeoutMs; -1 on time-out
     // (the child keeps running), 128 + signal when a signal ended it.
     int wait(int timeoutMs);

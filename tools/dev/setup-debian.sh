@@ -16,6 +16,7 @@ packages=(
   libcpp-httplib-dev libsqlite3-dev
   zenity
   desktop-file-utils appstream lintian dpkg-dev fakeroot file binutils
+  chromium chromium-driver
 )
 
 missing=()

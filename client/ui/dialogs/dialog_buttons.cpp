@@ -1,9 +1,12 @@
 #include "client/ui/dialogs/dialog_buttons.h"
 
+#include "client/net/account_page_address.h"
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/view.h"
+#include "engine/core/log.h"
+#include "protocol/account_pages.h"
 #include "protocol/statuses.h"
 
 using namespace Korrin;
@@ -13,8 +16,6 @@ namespace {
 constexpr int kCurrencyExplanationId = 6050;
 
 }  // namespace
-
-const char kPayPageAddress[] = "https://pay.zorvoranch.com/Pay/VIPStorePay.aspx";
 
 void CloseDialog5::mouseClicked(const G_MouseEvent& e) {
     CloseDialog::mouseClicked(e);
@@ -43,5 +44,12 @@ void WhatAnimalDialog::mouseClicked(const G_MouseEvent&) {
 }
 
 void WillPayDialog::mouseClicked(const G_MouseEvent&) {
-    if (auto visit = GFarmProtocol::getInstance()->visitHook()) visit(kPayPageAddress);
+    auto visit = GFarmProtocol::getInstance()->visitHook();
+    if (!visit) return;
+    const std::string address = configuredAccountPageAddress(kPayPagePath);
+    if (address.empty()) {
+        logPrint("WillPayDialog", "the configuration names no server, so there is no pay page to open");
+        return;
+    }
+    visit(address);
 }

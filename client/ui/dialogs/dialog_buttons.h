@@ -12,9 +12,6 @@
 
 #include "client/ui/dialogs/dialog_listeners.h"
 
-// The pay page handed to the visit listener.
-extern const char kPayPageAddress[];
-
 // Hides its dialog; a last login-side code of 10065 (wrong password) is
 // cleared to 0 so the next check does not see it again.
 class CloseDialog5 : public CloseDialog {

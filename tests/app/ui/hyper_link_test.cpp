@@ -5,6 +5,7 @@
 
 #include "app/ui/hyper_link.h"
 #include "tests/app/ui/skin_fixture.h"
+#include "tests/support/capture_stdout.h"
 
 using Skin::SkinRect;
 
@@ -86,8 +87,12 @@ TEST_F(HyperLinkTest, OpeningChainAndItsResults) {
         runWorks = c.run;
         opened.clear();
         beeps = 0;
+        TestSupport::CaptureStdout output;
         panel.mouseDown(12, 12, t += 5000);
         panel.mouseUp(12, 12);
+        // A link that opens nothing says why in one line.
+        const std::string said = output.finish();
+        EXPECT_EQ(said.find("cannot open http://127.0.0.1/reg") != std::string::npos, !c.visited) << said;
         EXPECT_EQ(link->visited(), c.visited) << c.browser;
         EXPECT_EQ(beeps, c.beeps) << c.browser;
         EXPECT_EQ(opened, c.opened) << c.browser;

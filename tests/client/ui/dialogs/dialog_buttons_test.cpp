@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/game/data_ocean.h"
+#include "client/game/scene_config_pool.h"
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
@@ -101,13 +102,14 @@ TEST_F(DialogButtonsTest, CurrencyLinkShowsItsExplanation) {
 }
 
 TEST_F(DialogButtonsTest, PayButtonOpensThePayPageOnlyThroughAnInstalledListener) {
+    CSceneConfigPool::getInstance()->setIP("http://127.0.0.1:8345/");
     clickIn(view(6053), new WillPayDialog(gui, farm));
     EXPECT_TRUE(gVisits.empty());
     protocol->addVisitListener(recordVisit);
     clickIn(view(6050), new WillPayDialog(gui, farm));
     ASSERT_EQ(gVisits.size(), 1u);
-    EXPECT_EQ(gVisits[0].rfind("https://", 0), 0u);
-    EXPECT_NE(gVisits[0].find("/Pay/VIPStorePay.aspx"), std::string::npos);
+    // The world the game plays on serves it.
+    EXPECT_EQ(gVisits[0], "http://127.0.0.1:8345/Pay/VIPStorePay.aspx");
 }
 
 TEST_F(DialogButtonsTest, BuySendsThePendingPurchaseAtOnceEachTime) {

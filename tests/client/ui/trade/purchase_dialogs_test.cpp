@@ -10,6 +10,7 @@
 
 #include "client/game/data_ocean.h"
 #include "client/game/personal_infor_pool.h"
+#include "client/game/scene_config_pool.h"
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
@@ -43,6 +44,8 @@ protected:
     void SetUp() override {
         UiNetFixture::SetUp();
         gVisits.clear();
+        // The configuration's world, which serves the pay page.
+        CSceneConfigPool::getInstance()->setIP("http://127.0.0.1:8345/");
         NetToGameInterface::getInstance();
         ui = buildFarmUI({FarmUIBuilders::toastTips, FarmUIBuilders::loadingEffect, FarmUIBuilders::dialogs});
     }

@@ -1,0 +1,342 @@
+// A hosted world holding many players: N players against one server
+// program, each on a kept connection of its own, each sending what the game
+// sends at the game's own rhythm, built with the game's own request
+// builders: the login and the farm's seven entry requests, then the farm's
+// state every three game minutes and its animals every five, and every
+// twelve an act, in turn a visit to a friend's farm (its layout, animals and
+// trough) and a write (a purchase of grass). The players arrive spread over
+// the first game minute.
+// Arguments: players, game minutes per real minute (1 is the game's own
+// pace; 60 plays an hour of the game in a real minute), game minutes played.
+// Counters: reply times (median, p99, largest) as the players saw them, and
+// the same past each player's login and farm entry ("played_"), the
+// service's own time per request from the server's log, requests a second,
+// refusals and failures, writes acknowledged but not found in the world, and
+// the server's memory (resident now, and its peak).
+// For "2 cores": ZORVO_BENCH_SERVER_CPUS=0,1 pins the server program,
+// ZORVO_BENCH_CLIENT_CPUS=2-7 the players (this process).
+//   ./build-rel/bench/hosted_world_bench --benchmark_filter='/500/'
+#include <benchmark/benchmark.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "client/net/request_params.h"
+#include "client/net/social_request_params.h"
+#include "server/world/demo_catalog.h"
+#include "tests/server/server_fixture.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using ServerTest::RawClient;
+using ServerTest::RawReply;
+
+constexpr int kFarmStateMinutes = 3;
+constexpr int kAnimalsMinutes = 5;
+constexpr int kActMinutes = 12;
+constexpr const char* kPlayerPassword = "secret1";
+
+// "0,1" or "2-7" or "0,2-3": a CPU set; empty when the text names none.
+cpu_set_t cpusOf(const char* text, bool* any) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    *any = false;
+    std::stringstream in(text ? text : "");
+    std::string part;
+    while (std::getline(in, part, ',')) {
+        int first = 0, last = 0;
+        if (std::sscanf(part.c_str(), "%d-%d", &first, &last) == 2) {
+        } else if (std::sscanf(part.c_str(), "%d", &first) == 1) {
+            last = first;
+        } else {
+            continue;
+        }
+        for (int c = first; c <= last && c < CPU_SETSIZE; ++c) {
+            CPU_SET(c, &set);
+            *any = true;
+        }
+    }
+    return set;
+}
+
+// Pins the calling thread (and what it starts later) to the CPUs of the
+// environment variable `name`, when it names some.
+void pinTo(const char* name) {
+    bool any = false;
+    const cpu_set_t set = cpusOf(std::getenv(name), &any);
+    if (any) sched_setaffinity(0, sizeof set, &set);
+}
+
+// The server's memory in MiB: resident now and its peak.
+std::pair<double, double> memoryOf(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    double rss = 0, peak = 0;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) rss = std::atof(line.c_str() + 6) / 1024.0;
+        if (line.rfind("VmHWM:", 0) == 0) peak = std::atof(line.c_str() + 6) / 1024.0;
+    }
+    return {rss, peak};
+}
+
+// The service's own time of each request (waiting for the world's lock
+// included), from the server's log lines ("command N ..., 0.12 ms"), in
+// ms, by command.
+std::map<int, std::vector<double>> serviceTimes(const std::string& log) {
+    std::map<int, std::vector<double>> times;
+    std::istringstream in(log);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("command ", 0) != 0 || line.size() < 4 || line.compare(line.size() - 3, 3, " ms") != 0) continue;
+        const std::size_t comma = line.rfind(", ");
+        if (comma != std::string::npos) times[std::atoi(line.c_str() + 8)].push_back(std::atof(line.c_str() + comma + 2));
+    }
+    return times;
+}
+
+double quantile(std::vector<double>& v, double q) {
+    if (v.empty()) return 0.0;
+    const std::size_t at = std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())));
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(at), v.end());
+    return v[at];
+}
+
+struct Tally {
+    std::vector<double> ms;      // each reply's time as the player saw it
+    std::vector<double> played;  // the same, of the requests after the farm's entry
+    int refused = 0, failed = 0;
+    std::map<uint32_t, int> refusedBy;  // command: count
+    uint32_t boughtGrass = 0;           // purchases acknowledged
+};
+
+class Player {
+public:
+    Player(uint16_t port, int index) : mClient(port), mIndex(index) {}
+
+    std::string account() const {
+        char name[20];
+        std::snprintf(name, sizeof name, "player%04d", mIndex);
+        return name;
+    }
+    uint64_t id() const { return mId; }
+    const Tally& tally() const { return mTally; }
+
+    // Plays `minutes` game minutes of `minuteMs` real ms each from `start`.
+    void play(Clock::time_point start, int minutes, double minuteMs, int players) {
+        // Arrivals spread over the first game minute.
+        const auto offset = std::chrono::microseconds(static_cast<int64_t>(minuteMs * 1000.0 * mIndex / players));
+        std::this_thread::sleep_until(start + offset);
+        if (!login() || !enterFarm()) return;
+        mEntered = true;
+        for (int minute = 1; minute <= minutes; ++minute) {
+            std::this_thread::sleep_until(start + offset +
+                                          std::chrono::microseconds(static_cast<int64_t>(minuteMs * 1000.0 * minute)));
+            if (minute % kFarmStateMinutes == 0) {
+                Korrin::GGetStateParam state;
+                state.ownerId = mId;
+                send(state);
+            }
+            if (minute % kAnimalsMinutes == 0) {
+                Korrin::GPetsInfoParam pets;
+                pets.id = mId;
+                send(pets);
+            }
+            if (minute % kActMinutes == 0) (minute / kActMinutes) % 2 == 1 ? visit() : buyGrass();
+        }
+    }
+
+private:
+    bool login() {
+        Korrin::GPcUserLoginParam param;
+        param.account = account();
+        char* cipher = Korrin::EncryptPwd(kPlayerPassword, Korrin::kLoginKeyText);
+        param.password = cipher ? cipher : "";
+        std::free(cipher);
+        const RawReply reply = send(param);
+        if (reply.errorCode != Korrin::kReplySuccess || reply.sessionKey.empty()) return false;
+        mClient.setSession(reply.sessionKey);
+        // The login record opens with the player's id.
+        const auto* b = reinterpret_cast<const uint8_t*>(reply.body.data()) + Korrin::kReplyHeadSize;
+        for (int i = 0; i < 8 && reply.body.size() >= Korrin::kReplyHeadSize + 8; ++i) mId = (mId << 8) | b[i];
+        return mId != 0;
+    }
+    // The layout, animals, trough, the three shop lists and the animals' talk.
+    bool enterFarm() {
+        bool ok = openFarm(mId);
+        for (uint32_t list : {51u, 50u, 10u}) {
+            Korrin::GProductDetailsParam shop;
+            shop.value = list;
+            ok = send(shop).errorCode == Korrin::kReplySuccess && ok;
+        }
+        Korrin::AnimalTalkParam talk;
+        talk.value = 1;
+        return send(talk).errorCode == Korrin::kReplySuccess && ok;
+    }
+    bool openFarm(uint64_t owner) {
+        Korrin::GFarmConfigParam layout;
+        layout.id = owner;
+        Korrin::GPetsInfoParam pets;
+        pets.id = owner;
+        Korrin::GFetchBucketInfoParam trough;
+        trough.id = owner;
+        const bool a = send(layout).errorCode == Korrin::kReplySuccess;
+        const bool b = send(pets).errorCode == Korrin::kReplySuccess;
+        return send(trough).errorCode == Korrin::kReplySuccess && a && b;
+    }
+    void visit() {
+        const auto& friends = DemoCatalog::kFriendIds;
+        openFarm(friends[static_cast<std::size_t>(mIndex) % (sizeof friends / sizeof friends[0])]);
+    }
+    void buyGrass() {
+        Korrin::GPurchaseParam buy;
+        buy.second = DemoCatalog::kGrassGoods;
+        buy.third = 1;
+        const RawReply reply = send(buy);
+        if (reply.answered && reply.errorCode == Korrin::kReplySuccess) ++mTally.boughtGrass;
+    }
+    RawReply send(Korrin::IParam& param) {
+        const auto begin = Clock::now();
+        const RawReply reply = mClient.send(param);
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+        mTally.ms.push_back(ms);
+        if (mEntered) mTally.played.push_back(ms);
+        if (!reply.answered) {
+            ++mTally.failed;
+        } else if (reply.errorCode != Korrin::kReplySuccess) {
+            ++mTally.refused;
+            // The header the request was built with names its command.
+            const uint8_t* h = param.header;
+            ++mTally.refusedBy[(uint32_t(h[4]) << 24) | (uint32_t(h[5]) << 16) | (uint32_t(h[6]) << 8) | h[7]];
+        }
+        return reply;
+    }
+
+    RawClient mClient;
+    int mIndex;
+    uint64_t mId = 0;
+    bool mEntered = false;
+    Tally mTally;
+};
+
+void BM_HostedWorld(benchmark::State& state) {
+    const int players = static_cast<int>(state.range(0));
+    const double minuteMs = 60000.0 / static_cast<double>(state.range(1));
+    const int minutes = static_cast<int>(state.range(2));
+    for (auto _ : state) {
+        TestSupport::TempDir dir;
+        pinTo("ZORVO_BENCH_SERVER_CPUS");
+        ServerTest::ServerProcess server(dir, dir.file("world.sqlite"), {"--speed", "10"});
+        pinTo("ZORVO_BENCH_CLIENT_CPUS");
+        if (server.port() == 0) {
+            state.SkipWithError("the server did not start");
+            return;
+        }
+        std::vector<std::unique_ptr<Player>> all;
+        {
+            // Accounts made with the game's own registration request.
+            RawClient registrar(server.port());
+            for (int i = 0; i < players; ++i) {
+                all.push_back(std::make_unique<Player>(server.port(), i + 1));
+                Korrin::GRegisterAccountParam param;
+                char* cipher = Korrin::EncryptPwd(kPlayerPassword, Korrin::kLoginKeyText);
+                std::snprintf(param.account, sizeof param.account, "%s", all.back()->account().c_str());
+                std::snprintf(param.password, sizeof param.password, "%s", cipher ? cipher : "");
+                std::free(cipher);
+                const RawReply made = registrar.send(param);
+                if (!made.answered || made.errorCode != Korrin::kReplySuccess) {
+                    state.SkipWithError("registration refused");
+                    return;
+                }
+            }
+        }
+        const std::size_t logBefore = server.log().size();
+        const auto start = Clock::now() + std::chrono::milliseconds(200);
+        std::vector<std::thread> threads;
+        for (auto& p : all) threads.emplace_back([&p, start, minutes, minuteMs, players] {
+            p->play(start, minutes, minuteMs, players);
+        });
+        for (std::thread& t : threads) t.join();
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        const auto memory = memoryOf(server.pid());
+        const std::map<int, std::vector<double>> byCommand = serviceTimes(server.log().substr(logBefore));
+        std::vector<double> service;
+        for (auto c : byCommand) {
+            service.insert(service.end(), c.second.begin(), c.second.end());
+            const std::size_t n = c.second.size();
+            const double p50 = quantile(c.second, 0.5), p99 = quantile(c.second, 0.99);
+            std::fprintf(stderr, "service, command %d: %zu requests, median %.3f ms, p99 %.3f ms\n", c.first, n, p50, p99);
+        }
+        server.stop();
+
+        // Every acknowledged purchase is in the world the server left.
+        DevServer::GameService world(DevServer::ServiceOptions{});
+        std::string error;
+        int lost = 0;
+        if (!world.open(dir.file("world.sqlite"), false, &error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        world.withWorld([&](DevServer::World& w) {
+            for (auto& p : all)
+                if (w.heldCount(p->id(), DevServer::Place::Bag, DemoCatalog::kGrassGoods) != p->tally().boughtGrass) ++lost;
+            return 0;
+        });
+        world.close();
+
+        Tally total;
+        int entered = 0;
+        for (auto& p : all) {
+            const Tally& t = p->tally();
+            total.ms.insert(total.ms.end(), t.ms.begin(), t.ms.end());
+            total.played.insert(total.played.end(), t.played.begin(), t.played.end());
+            total.refused += t.refused;
+            total.failed += t.failed;
+            total.boughtGrass += t.boughtGrass;
+            entered += p->id() != 0;
+            for (const auto& r : t.refusedBy) total.refusedBy[r.first] += r.second;
+        }
+        const double requests = static_cast<double>(total.ms.size());
+        state.counters["p50_ms"] = quantile(total.ms, 0.5);
+        state.counters["p99_ms"] = quantile(total.ms, 0.99);
+        state.counters["max_ms"] = quantile(total.ms, 1.0);
+        // Past the arrivals, whose entry requests come together.
+        state.counters["played_p50_ms"] = quantile(total.played, 0.5);
+        state.counters["played_p99_ms"] = quantile(total.played, 0.99);
+        state.counters["service_p50_ms"] = quantile(service, 0.5);
+        state.counters["service_p99_ms"] = quantile(service, 0.99);
+        state.counters["requests"] = requests;
+        state.counters["req_per_s"] = requests / wall;
+        state.counters["refused"] = total.refused;
+        state.counters["failed"] = total.failed;
+        state.counters["entered"] = entered;
+        state.counters["writes"] = total.boughtGrass;
+        state.counters["lost_writes"] = lost;
+        state.counters["server_rss_MiB"] = memory.first;
+        state.counters["server_peak_MiB"] = memory.second;
+        for (const auto& r : total.refusedBy) std::fprintf(stderr, "refused: command %u x%d\n", r.first, r.second);
+    }
+}
+// 10, 100 and 500 players: an hour of the game in a real minute (24 game
+// minutes, two acts each), and 500 arriving at the game's own pace.
+BENCHMARK(BM_HostedWorld)
+    ->Args({10, 60, 24})
+    ->Args({100, 60, 24})
+    ->Args({500, 60, 24})
+    ->Args({500, 1, 1})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
+}  // namespace

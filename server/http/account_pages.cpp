@@ -1,0 +1,269 @@
+// server/http/account_pages.cpp
+#include "server/http/account_pages.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/text/gbk_text.h"
+#include "protocol/account_pages.h"
+#include "protocol/password_cipher.h"
+#include "server/handlers/handler.h"
+
+namespace DevServer {
+
+namespace {
+
+// The login record keeps an account in 20 bytes, its terminator included.
+constexpr std::size_t kAccountMin = 4, kAccountMax = 19;
+constexpr std::size_t kPasswordMin = 6, kPasswordMax = 16;
+constexpr long kTopUpMax = 10000;
+constexpr uint64_t kBalanceMax = 100000000;
+
+const char kPageStyle[] = R"(
+body{margin:0;font-family:"WenQuanYi Micro Hei","Noto Sans CJK SC",sans-serif;background:#e9f4d8;color:#3b2f1e}
+header{background:#5c9a2f;color:#fff;padding:14px 24px;font-size:20px;font-weight:bold;border-bottom:4px solid #3f6f1c}
+main{max-width:460px;margin:28px auto;background:#fffdf5;border:2px solid #c9b27c;border-radius:10px;padding:20px 28px}
+h1{font-size:20px;color:#5c9a2f;margin-top:0}
+label{display:block;margin:12px 0 4px}
+input[type=text],input[type=password],input[type=number]{width:100%;box-sizing:border-box;padding:6px;border:1px solid #b59d63;border-radius:4px;font-size:15px}
+button{margin-top:18px;background:#e8912d;color:#fff;border:0;border-radius:5px;padding:8px 26px;font-size:16px}
+.note{color:#7a6a4a;font-size:13px}
+.problem{background:#fde3df;border:1px solid #d9776b;color:#9b2b1f;padding:8px;border-radius:4px}
+.done{background:#e3f5d3;border:1px solid #7fb85a;color:#2f6a12;padding:8px;border-radius:4px}
+code{background:#f1ead6;padding:2px 4px}
+)";
+
+std::string escaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string page(const std::string& title, const std::string& body) {
+    return "<!DOCTYPE html>\n<html lang=\"zh-CN\"><head><meta charset=\"utf-8\"><title>" + title +
+           " - Zorvo牧场</title><style>" + kPageStyle + "</style></head><body><header>Zorvo牧场通行证</header><main>" +
+           "<h1>" + title + "</h1>" + body + "</main></body></html>\n";
+}
+
+void sendPage(httplib::Response& res, const std::string& html) {
+    res.set_content(html, "text/html; charset=utf-8");
+    // A browser would send its next page's request on this connection just
+    // as the server closes it for being idle, and show an error page: it
+    // opens a new connection for each page instead.
+    res.set_header("Connection", "close");
+}
+
+std::string message(const char* cssClass, const std::string& text) {
+    return std::string("<p class=\"") + cssClass + "\" id=\"message\">" + escaped(text) + "</p>";
+}
+
+// The path a link opens, without the query the game adds.
+std::string routeOf(const char* linkPath) {
+    std::string path = linkPath;
+    const std::size_t query = path.find('?');
+    return query == std::string::npos ? path : path.substr(0, query);
+}
+
+std::string registerForm(const std::string& notice, const std::string& account) {
+    return notice + "<form method=\"post\" action=\"" + routeOf(Korrin::kRegisterPagePath) + "\">" +
+           "<label for=\"account\">账号</label><input type=\"text\" id=\"account\" name=\"account\" value=\"" +
+           escaped(account) + "\" maxlength=\"19\">" +
+           "<p class=\"note\">4到19个字母、数字或 _ . @ - 符号，例如手机号或邮箱。</p>" +
+           "<label for=\"password\">密码</label><input type=\"password\" id=\"password\" name=\"password\" maxlength=\"16\">" +
+           "<label for=\"again\">再次输入密码</label><input type=\"password\" id=\"again\" name=\"again\" maxlength=\"16\">" +
+           "<p class=\"note\">6到16个字符。</p>" +
+           "<button type=\"submit\" id=\"submit\">注册</button></form>";
+}
+
+std::string payForm(const std::string& notice, const std::string& account) {
+    return notice + "<form method=\"post\" action=\"" + routeOf(Korrin::kPayPagePath) + "\">" +
+           "<label for=\"account\">账号</label><input type=\"text\" id=\"account\" name=\"account\" value=\"" +
+           escaped(account) + "\" maxlength=\"19\">" +
+           "<label for=\"password\">密码</label><input type=\"password\" id=\"password\" name=\"password\" maxlength=\"16\">" +
+           "<label for=\"amount\">充值兽石数</label><input type=\"number\" id=\"amount\" name=\"amount\" min=\"1\" max=\"" +
+           std::to_string(kTopUpMax) + "\" value=\"100\">" +
+           "<p class=\"note\">每次1到" + std::to_string(kTopUpMax) +
+           "兽石，充入本世界的账号；游戏下次查询余额时即可看到。</p>" +
+           "<button type=\"submit\" id=\"submit\">充值</button></form>";
+}
+
+std::string lostPasswordPage() {
+    return page("找回密码",
+                "<p>这个牧场世界的账号由世界的主人管理，网页上不能找回密码。</p>"
+                "<p>请把你的账号告诉世界的主人；主人在运行世界的电脑上执行下面的命令，为你设一个新密码：</p>"
+                "<p><code>zorvo_dev_server --world 世界文件 --reset-password 账号 新密码</code></p>"
+                "<p class=\"note\">世界运行时也可以执行；新密码立刻生效，用它在游戏里登录即可。</p>");
+}
+
+bool sameAccount(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
+}
+
+// An account of this name, letter case ignored, as the login panel compares them.
+bool accountTaken(World& world, const std::string& account) {
+    if (world.playerByAccount(account)) return true;
+    for (const Player& p : world.players())
+        if (sameAccount(p.account, account)) return true;
+    return false;
+}
+
+std::string formValue(const httplib::Request& req, const char* name) {
+    return req.has_param(name) ? req.get_param_value(name) : std::string();
+}
+
+void registerPage(GameService& service, const PageLog& log, const httplib::Request& req, httplib::Response& res) {
+    const std::string account = formValue(req, "account");
+    std::string gbkPassword;
+    std::string problem =
+        registrationProblem(account, formValue(req, "password"), formValue(req, "again"), &gbkPassword);
+    std::optional<Player> made;
+    std::string error;
+    if (problem.empty()) {
+        const std::string cipher = cipherOf(gbkPassword, Korrin::kLoginKeyText);
+        const bool saved = service.change(
+            [&](World& world) {
+                if (accountTaken(world, account)) return false;
+                made = world.createAccount(account, cipher);
+                return made.has_value();
+            },
+            &error);
+        if (!saved) problem = error.empty() ? "账号已被注册，请换一个。" : "世界暂时无法保存，请稍后再试。";
+    }
+    if (!problem.empty()) {
+        log("page register " + account + ": refused (" + (error.empty() ? problem : error) + ")");
+        res.status = error.empty() ? 200 : 503;
+        sendPage(res, page("注册", registerForm(message("problem", problem), account)));
+        return;
+    }
+    log("page register " + account + ": made player " + std::to_string(made->id));
+    sendPage(res, page("注册成功", message("done", "注册成功！账号 " + account +
+                                                         " 已可登录：回到游戏，在登录面板填写账号和密码即可。")));
+}
+
+void payPage(GameService& service, const PageLog& log, const httplib::Request& req, httplib::Response& res) {
+    const std::string account = formValue(req, "account");
+    const std::string amountText = formValue(req, "amount");
+    char* end = nullptr;
+    const long amount = std::strtol(amountText.c_str(), &end, 10);
+    const bool amountOk = !amountText.empty() && *end == '\0' && amount >= 1 && amount <= kTopUpMax;
+    std::string gbkPassword;
+    std::string problem;
+    if (!amountOk) problem = "充值数量须为1到" + std::to_string(kTopUpMax) + "之间的整数。";
+    else if (!Platform::utf8ToGbkText(formValue(req, "password"), gbkPassword)) problem = "账号或密码错误。";
+    uint32_t balance = 0;
+    std::string error;
+    if (problem.empty()) {
+        const std::string cipher = cipherOf(gbkPassword, Korrin::kLoginKeyText);
+        const bool saved = service.change(
+            [&](World& world) {
+                std::optional<Player> p = world.playerByAccount(account);
+                if (!p || !world.passwordAccepted(*p, cipher)) {
+                    problem = "账号或密码错误。";
+                    return false;
+                }
+                if (p->coins + static_cast<uint64_t>(amount) > kBalanceMax) {
+                    problem = "余额已达上限，无法再充值。";
+                    return false;
+                }
+                p->coins += static_cast<uint32_t>(amount);
+                world.savePlayer(*p);
+                balance = p->coins;
+                return true;
+            },
+            &error);
+        if (!saved && problem.empty()) problem = "世界暂时无法保存，请稍后再试。";
+    }
+    if (!problem.empty()) {
+        log("page top-up " + account + ": refused (" + (error.empty() ? problem : error) + ")");
+        res.status = error.empty() ? 200 : 503;
+        sendPage(res, page("充值", payForm(message("problem", problem), account)));
+        return;
+    }
+    log("page top-up " + account + ": +" + std::to_string(amount) + ", balance " + std::to_string(balance));
+    sendPage(res, page("充值成功", message("done", "充值成功！账号 " + account + " 的兽石余额：" +
+                                                         std::to_string(balance) + "。回到游戏即可看到。")));
+}
+
+}  // namespace
+
+std::string passwordProblem(const std::string& password, std::string* gbkPassword) {
+    // Counted in characters, as the player typed them.
+    std::size_t characters = 0;
+    for (unsigned char c : password) characters += (c & 0xC0) != 0x80;
+    if (characters < kPasswordMin || characters > kPasswordMax) return "密码须为6到16个字符。";
+    for (unsigned char c : password)
+        if (c < 0x20 || c == 0x7F) return "密码中有无法使用的字符。";
+    if (!Platform::utf8ToGbkText(password, *gbkPassword)) return "密码中有无法使用的字符。";
+    return std::string();
+}
+
+std::string registrationProblem(const std::string& account, const std::string& password, const std::string& again,
+                                std::string* gbkPassword) {
+    if (account.empty()) return "请填写账号。";
+    bool latin = account.size() >= kAccountMin && account.size() <= kAccountMax;
+    for (char c : account)
+        latin = latin && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                          std::strchr("_.@-", c) != nullptr);
+    if (!latin) return "账号须为4到19个字母、数字或 _ . @ - 符号。";
+    const std::string problem = passwordProblem(password, gbkPassword);
+    if (!problem.empty()) return problem;
+    if (password != again) return "两次输入的密码不一致。";
+    return std::string();
+}
+
+bool resetPassword(GameService& service, const std::string& account, const std::string& password,
+                   std::string* message) {
+    std::string gbkPassword;
+    *message = passwordProblem(password, &gbkPassword);
+    if (!message->empty()) return false;
+    std::string error;
+    bool found = false;
+    const bool saved = service.change(
+        [&](World& world) {
+            std::optional<Player> p = world.playerByAccount(account);
+            found = p.has_value();
+            if (found) world.setPassword(*p, gbkPassword);
+            return found;
+        },
+        &error);
+    *message = saved ? "password of " + account + " reset"
+               : !found && error.empty() ? "no account " + account
+                                         : error;
+    return saved;
+}
+
+void addAccountPages(httplib::Server& http, GameService& service, PageLog log) {
+    const std::string registration = routeOf(Korrin::kRegisterPagePath);
+    const std::string pay = routeOf(Korrin::kPayPagePath);
+    http.Get(registration, [](const httplib::Request&, httplib::Response& res) {
+        sendPage(res, page("注册", registerForm(std::string(), std::string())));
+    });
+    http.Post(registration, [&service, log](const httplib::Request& req, httplib::Response& res) {
+        registerPage(service, log, req, res);
+    });
+    // Browsers ask for it beside each page; no picture, and no kept
+    // connection either.
+    http.Get("/favicon.ico", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 204;
+        res.set_header("Connection", "close");
+    });
+    http.Get(Korrin::kLostPasswordPagePath,
+             [](const httplib::Request&, httplib::Response& res) { sendPage(res, lostPasswordPage()); });
+    http.Get(pay, [](const httplib::Request&, httplib::Response& res) {
+        sendPage(res, page("充值", payForm(std::string(), std::string())));
+    });
+    http.Post(pay, [&service, log](const httplib::Request& req, httplib::Response& res) {
+        payPage(service, log, req, res);
+    });
+}
+
+}  // namespace DevServer

@@ -1,0 +1,50 @@
+// server/http/http_settings.h
+// How the server's HTTP listener treats its connections: replies leave at
+// once (TCP_NODELAY on every accepted connection), kept connections are
+// served by a pool large enough for every player of a hosted world, and an
+// idle kept connection is closed after a short time. Applied to a server
+// before it binds its port.
+#pragma once
+
+#include <httplib.h>
+
+#include <cstddef>
+#include <ctime>
+
+namespace DevServer {
+
+struct HttpSettings {
+    // Threads serving connections at most (started as connections come). A
+    // kept connection holds its thread while it waits for the next request,
+    // so this bounds the players served at once; the others wait their turn.
+    std::size_t threads = 512;
+    // Requests on one kept connection before the server closes it.
+    std::size_t keepAliveRequests = 1000;
+    // Seconds a connection may wait for its next request (its first one
+    // too). The library waits by polling the connection every 11 ms: 500
+    // players' connections idle for 2 s took most of two cores, while 0
+    // closes a connection whose request comes more than 10 ms after it
+    // opened (a browser's connection opened ahead, a client descheduled on
+    // a busy machine). One second keeps a player's requests sent together
+    // on one connection and lets an idle player's go soon.
+    time_t keepAliveSeconds = 1;
+};
+
+// The library's server made with configureHttp, whose queue of connections
+// not yet accepted can be lengthened once it is bound: the library asks
+// for 5, and players arriving together beyond that wait for the client's
+// connection retry (a second or more) or fail.
+class HttpServer : public httplib::Server {
+public:
+    explicit HttpServer(const HttpSettings& settings = HttpSettings());
+    // After bind_to_port/bind_to_any_port; false when not bound.
+    bool lengthenQueue(int connections = 1024);
+};
+
+// Must run before bind_to_port/bind_to_any_port: Linux hands an accepted
+// connection the listening socket's TCP_NODELAY, and the library sets its
+// listener's options when it binds. Without the option each reply's body
+// waits for the client's delayed acknowledgement of its head (about 40 ms).
+void configureHttp(httplib::Server& http, const HttpSettings& settings = HttpSettings());
+
+}  // namespace DevServer

@@ -1,0 +1,223 @@
+// The account service's pages as the world serves them, through HTTP in
+// this process: registration and its checks, the top-up and the balance
+// reply that shows it, the host's password reset, and the pages at the
+// addresses the game's links open. What a player then does with the
+// account goes through the game's own login request.
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "client/net/account_page_address.h"
+#include "client/net/account_results.h"
+#include "platform/text/gbk_text.h"
+#include "protocol/account_pages.h"
+#include "server/http/account_pages.h"
+#include "tests/server/server_fixture.h"
+
+namespace {
+
+using ServerTest::RawClient;
+using ServerTest::RawReply;
+
+class AccountPagesTest : public ServerTest::ServiceTest {
+protected:
+    void SetUp() override {
+        ServiceTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        DevServer::addAccountPages(http, service, [this](const std::string& line) {
+            std::lock_guard<std::mutex> guard(logLock);
+            pageLog.push_back(line);
+        });
+        port = http.bind_to_any_port("127.0.0.1");
+        ASSERT_GT(port, 0);
+        serving = std::thread([this] { http.listen_after_bind(); });
+    }
+    void TearDown() override {
+        http.stop();
+        if (serving.joinable()) serving.join();
+    }
+
+    // The page's message after posting `form` to the page of `linkPath`,
+    // "" when it shows none.
+    std::string post(const char* linkPath, const httplib::Params& form) {
+        httplib::Client client("127.0.0.1", port);
+        std::string path = linkPath;
+        path = path.substr(0, path.find('?'));
+        auto res = client.Post(path.c_str(), form);
+        if (!res) return "no reply";
+        return messageOf(res->body);
+    }
+    static std::string messageOf(const std::string& html) {
+        const std::string open = "id=\"message\">";
+        const std::size_t at = html.find(open);
+        if (at == std::string::npos) return std::string();
+        const std::size_t start = at + open.size();
+        return html.substr(start, html.find("</p>", start) - start);
+    }
+    httplib::Params registration(const std::string& account, const std::string& password, const std::string& again) {
+        return {{"account", account}, {"password", password}, {"again", again}};
+    }
+    // The game's login request for `account`, its password typed as
+    // `password` (UTF-8; the game sends it as GBK).
+    RawReply login(const std::string& account, const std::string& password) {
+        std::string gbk;
+        Platform::utf8ToGbkText(password, gbk);
+        Korrin::GPcUserLoginParam param;
+        param.account = account;
+        char* cipher = Korrin::EncryptPwd(gbk.c_str(), Korrin::kLoginKeyText);
+        param.password = cipher ? cipher : "";
+        std::free(cipher);
+        RawClient client(1);
+        return answer(client, param);
+    }
+    uint32_t coinsOf(const std::string& account) {
+        return service.withWorld([&](DevServer::World& world) {
+            const auto p = world.playerByAccount(account);
+            return p ? p->coins : 0u;
+        });
+    }
+    bool exists(const std::string& account) {
+        return service.withWorld([&](DevServer::World& world) { return world.playerByAccount(account).has_value(); });
+    }
+
+    httplib::Server http;
+    int port = 0;
+    std::thread serving;
+    std::mutex logLock;
+    std::vector<std::string> pageLog;
+};
+
+const std::string kMade = "注册成功";
+
+TEST_F(AccountPagesTest, RegistrationChecksWhatThePlayerTyped) {
+    struct Case {
+        std::string account, password, again;
+        std::string says;  // the start of the page's message
+        bool made;
+    } cases[] = {
+        {"", "secret1", "secret1", "请填写账号。", false},
+        {"abc", "secret1", "secret1", "账号须为4到19个字母、数字或 _ . @ - 符号。", false},
+        {"a2345678901234567890", "secret1", "secret1", "账号须为4到19个字母、数字或 _ . @ - 符号。", false},
+        {"牧场主人", "secret1", "secret1", "账号须为4到19个字母、数字或 _ . @ - 符号。", false},
+        {"farm hand", "secret1", "secret1", "账号须为4到19个字母、数字或 _ . @ - 符号。", false},
+        {"farmhand", "12345", "12345", "密码须为6到16个字符。", false},
+        {"farmhand", "12345678901234567", "12345678901234567", "密码须为6到16个字符。", false},
+        {"farmhand", "secret1", "secret2", "两次输入的密码不一致。", false},
+        {"farmhand", "pass\x01word", "pass\x01word", "密码中有无法使用的字符。", false},
+        // A character GBK lacks cannot be typed into the game's login.
+        {"farmhand", "secret\xF0\x9F\x90\x84", "secret\xF0\x9F\x90\x84", "密码中有无法使用的字符。", false},
+        {"demo", "secret1", "secret1", "账号已被注册，请换一个。", false},
+        {"farmhand", "牧场密码123", "牧场密码123", kMade, true},
+        {"FarmHand", "secret1", "secret1", "账号已被注册，请换一个。", false},
+        {"farm.hand@example", "secret1", "secret1", kMade, true},
+    };
+    for (const Case& c : cases) {
+        const bool before = exists(c.account);
+        const std::string says = post(Korrin::kRegisterPagePath, registration(c.account, c.password, c.again));
+        EXPECT_EQ(says.rfind(c.says, 0), 0u) << c.account << " / " << c.password << ": " << says;
+        EXPECT_EQ(exists(c.account), c.made || before) << c.account;
+    }
+}
+
+TEST_F(AccountPagesTest, ARegisteredAccountLogsInAtOnce) {
+    ASSERT_EQ(post(Korrin::kRegisterPagePath, registration("newfarmer", "牧场密码123", "牧场密码123")).rfind(kMade, 0), 0u);
+    EXPECT_EQ(login("newfarmer", "牧场密码123").errorCode, Korrin::kReplySuccess) << lines.back();
+    EXPECT_NE(login("newfarmer", "牧场密码124").errorCode, Korrin::kReplySuccess);
+    ASSERT_EQ(pageLog.size(), 1u);
+    EXPECT_EQ(pageLog[0].rfind("page register newfarmer: made player ", 0), 0u) << pageLog[0];
+}
+
+TEST_F(AccountPagesTest, TopUpAddsToThePaidBalanceTheGameIsToldOf) {
+    const uint32_t start = coinsOf(DemoCatalog::kAccount);
+    struct Case {
+        std::string password, amount;
+        std::string says;
+        uint32_t added;
+    } cases[] = {
+        {"wrong12", "100", "账号或密码错误。", 0},
+        {DemoCatalog::kPassword, "0", "充值数量须为1到10000之间的整数。", 0},
+        {DemoCatalog::kPassword, "10001", "充值数量须为1到10000之间的整数。", 0},
+        {DemoCatalog::kPassword, "12abc", "充值数量须为1到10000之间的整数。", 0},
+        {DemoCatalog::kPassword, "-5", "充值数量须为1到10000之间的整数。", 0},
+        {DemoCatalog::kPassword, "", "充值数量须为1到10000之间的整数。", 0},
+        {DemoCatalog::kPassword, "250", "充值成功！账号 demo 的兽石余额：" + std::to_string(start + 250), 250},
+        {DemoCatalog::kPassword, "10000", "充值成功！账号 demo 的兽石余额：" + std::to_string(start + 10250), 10000},
+    };
+    uint32_t expected = start;
+    for (const Case& c : cases) {
+        const std::string says = post(Korrin::kPayPagePath, {{"account", DemoCatalog::kAccount},
+                                                             {"password", c.password},
+                                                             {"amount", c.amount}});
+        expected += c.added;
+        EXPECT_EQ(says.rfind(c.says, 0), 0u) << c.amount << ": " << says;
+        EXPECT_EQ(coinsOf(DemoCatalog::kAccount), expected) << c.amount;
+    }
+    EXPECT_EQ(post(Korrin::kPayPagePath, {{"account", "nobody"}, {"password", "secret1"}, {"amount", "5"}}),
+              "账号或密码错误。");
+
+    // The game's next balance request shows it.
+    RawClient me = as(DemoCatalog::kPlayerId);
+    Korrin::GGetBalanceParam balance;
+    const RawReply reply = answer(me, balance);
+    Korrin::IFarmResult* kept = nullptr;
+    ASSERT_TRUE(RawClient::decodes(kCmdGetBalance, reply, &kept));
+    std::unique_ptr<Korrin::IFarmResult> result(kept);
+    EXPECT_EQ(static_cast<Korrin::GGetBalanceResult*>(kept)->balance, static_cast<float>(expected));
+}
+
+TEST_F(AccountPagesTest, TheHostsResetGivesANewPasswordTheLoginTakes) {
+    ASSERT_EQ(post(Korrin::kRegisterPagePath, registration("newfarmer", "secret1", "secret1")).rfind(kMade, 0), 0u);
+    struct Case {
+        std::string account, password;
+        bool reset;
+        std::string message;
+    } cases[] = {
+        {"nobody", "newpass1", false, "no account nobody"},
+        {"newfarmer", "short", false, "密码须为6到16个字符。"},
+        // Kept as the world keeps each: the demo's in clear, a registered one as the login's cipher.
+        {DemoCatalog::kAccount, "新的密码99", true, "password of demo reset"},
+        {"newfarmer", "newpass1", true, "password of newfarmer reset"},
+    };
+    for (const Case& c : cases) {
+        std::string message;
+        EXPECT_EQ(DevServer::resetPassword(service, c.account, c.password, &message), c.reset) << c.account;
+        EXPECT_EQ(message, c.message);
+    }
+    EXPECT_EQ(login(DemoCatalog::kAccount, "新的密码99").errorCode, Korrin::kReplySuccess);
+    EXPECT_NE(login(DemoCatalog::kAccount, DemoCatalog::kPassword).errorCode, Korrin::kReplySuccess);
+    EXPECT_EQ(login("newfarmer", "newpass1").errorCode, Korrin::kReplySuccess);
+    EXPECT_NE(login("newfarmer", "secret1").errorCode, Korrin::kReplySuccess);
+}
+
+TEST_F(AccountPagesTest, PagesAnswerTheAddressesTheGamesLinksOpen) {
+    const std::string server = "http://127.0.0.1:" + std::to_string(port) + "/";
+    struct Case {
+        const char* path;
+        const char* shows;
+    } cases[] = {
+        {Korrin::kRegisterPagePath, "name=\"again\""},
+        {Korrin::kLostPasswordPagePath, "--reset-password"},
+        {Korrin::kPayPagePath, "name=\"amount\""},
+    };
+    for (const Case& c : cases) {
+        const std::string address = Korrin::accountPageAddress(server, c.path);
+        const std::string hostPort = "http://127.0.0.1:" + std::to_string(port);
+        ASSERT_EQ(address.rfind(hostPort, 0), 0u);
+        httplib::Client client(hostPort);
+        auto res = client.Get(address.substr(hostPort.size()).c_str());
+        ASSERT_TRUE(res) << address;
+        EXPECT_EQ(res->status, 200) << address;
+        EXPECT_EQ(res->get_header_value("Content-Type"), "text/html; charset=utf-8");
+        EXPECT_NE(res->body.find(c.shows), std::string::npos) << address;
+    }
+}
+
+TEST_F(AccountPagesTest, WhatThePlayerTypedIsShownAsText) {
+    httplib::Client client("127.0.0.1", port);
+    auto res = client.Post("/VXUser_Register.aspx", registration("\"><script>x</script>", "secret1", "secret1"));
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->body.find("<script>"), std::string::npos);
+    EXPECT_NE(res->body.find("&quot;&gt;&lt;script&gt;x&lt;/script&gt;"), std::string::npos);
+}
+
+}  // namespace
