@@ -109,6 +109,47 @@ bool runIconv(Route route, const void* data, std::size_t size, std::string& out,
     return true;
 }
 
+// The length of the well-formed UTF-8 sequence at `p` (its lead >= 0x80),
+// 0 when there is none: no overlong forms, surrogates or values past U+10FFFF.
+std::size_t utf8SequenceAt(const unsigned char* p, std::size_t left) {
+    const unsigned char lead = p[0];
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (left < length || p[1] < low || p[1] > high) return 0;
+    for (std::size_t k = 2; k < length; ++k) {
+        if (p[k] < 0x80 || p[k] > 0xBF) return 0;
+    }
+    return length;
+}
+
+bool wholeUtf8(const unsigned char* p, std::size_t size) {
+    for (std::size_t i = 0; i < size;) {
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t length = utf8SequenceAt(p + i, size - i);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+
+bool isGbkTrail(unsigned char byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7F; }
+
 std::u16string unitsOf(const std::string& bytes) {
     std::u16string units(bytes.size() / 2, u'\0');
     if (!units.empty()) std::memcpy(&units[0], bytes.data(), units.size() * 2);
@@ -167,6 +208,33 @@ bool gbkToUtf8Text(const std::string& gbk, std::string& out, Unmappable mode) {
     std::u16string units;
     out.clear();
     return gbkToUtf16(gbk, units, mode) && utf16ToUtf8(units, out, mode);
+}
+
+std::string mixedTextToUtf8(const char* bytes, std::size_t size) {
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes);
+    std::string out;
+    out.reserve(size + size / 2);
+    for (std::size_t i = 0; i < size;) {
+        if (b[i] < 0x80) {
+            out += static_cast<char>(b[i++]);
+            continue;
+        }
+        // A run goes on by GBK characters (a lead byte and its trail, which
+        // may be ASCII) until an ASCII byte stands where a character starts;
+        // read as UTF-8 the same bytes still make whole characters, since
+        // every UTF-8 byte past the lead is >= 0x80.
+        std::size_t end = i;
+        while (end < size && b[end] >= 0x80) end += end + 1 < size && isGbkTrail(b[end + 1]) ? 2 : 1;
+        if (wholeUtf8(b + i, end - i)) {
+            out.append(bytes + i, end - i);
+        } else {
+            std::string utf8;
+            gbkToUtf8Text(std::string(bytes + i, end - i), utf8, Unmappable::kQuestionMark);
+            out += utf8;
+        }
+        i = end;
+    }
+    return out;
 }
 
 }  // namespace Platform
