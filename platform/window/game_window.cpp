@@ -72,7 +72,7 @@ bool GameWindow::open(const WindowOptions& options) {
     set.background_pixmap = None;
     set.border_pixel = 0;
     set.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask |
-                     PointerMotionMask | FocusChangeMask;
+                     PointerMotionMask | FocusChangeMask | VisibilityChangeMask;
     mWidth = options.viewWidth;
     mHeight = options.viewHeight + kCaptionBandHeight;
     mWindow = XCreateWindow(mDisplay, root, 0, 0, static_cast<unsigned>(mWidth), static_cast<unsigned>(mHeight), 0,
@@ -182,6 +182,8 @@ void GameWindow::close() {
     mContext = nullptr;
     mWindow = 0;
     mColormap = 0;
+    mMapped = false;
+    mCovered = false;
     if (mWakeRead >= 0) ::close(mWakeRead);
     if (mWakeWrite >= 0) ::close(mWakeWrite);
     mWakeRead = mWakeWrite = -1;
@@ -266,7 +268,9 @@ void GameWindow::translate(const void* raw, std::vector<WindowEvent>& out) {
             e.x = event.xmotion.x;
             e.y = event.xmotion.y - kCaptionBandHeight;
         } else {
-            return;
+            e.type = WindowEventType::Hover;
+            e.x = event.xmotion.x;
+            e.y = event.xmotion.y;
         }
         break;
     case KeyPress:
@@ -284,7 +288,26 @@ void GameWindow::translate(const void* raw, std::vector<WindowEvent>& out) {
             if (event.type == FocusIn) XSetICFocus(static_cast<XIC>(mInputContext));
             else XUnsetICFocus(static_cast<XIC>(mInputContext));
         }
+        // Focus moving between our own window's parts, or passing through
+        // while the pointer grabs, is no change for the window as a whole.
+        if (event.xfocus.detail == NotifyInferior || event.xfocus.detail == NotifyPointer) return;
+        e.type = event.type == FocusIn ? WindowEventType::FocusGained : WindowEventType::FocusLost;
+        break;
+    case MapNotify:
+    case UnmapNotify: {
+        const bool wasShown = shown();
+        mMapped = event.type == MapNotify;
+        // A window mapped again is not known to be covered until X says so.
+        if (mMapped) mCovered = false;
+        visibilityChanged(wasShown, out);
         return;
+    }
+    case VisibilityNotify: {
+        const bool wasShown = shown();
+        mCovered = event.xvisibility.state == VisibilityFullyObscured;
+        visibilityChanged(wasShown, out);
+        return;
+    }
     case ConfigureNotify:
         if (event.xconfigure.width == mWidth && event.xconfigure.height == mHeight) return;
         mWidth = event.xconfigure.width;
@@ -304,6 +327,13 @@ void GameWindow::translate(const void* raw, std::vector<WindowEvent>& out) {
     default:
         return;
     }
+    out.push_back(e);
+}
+
+void GameWindow::visibilityChanged(bool wasShown, std::vector<WindowEvent>& out) {
+    if (shown() == wasShown) return;
+    WindowEvent e;
+    e.type = shown() ? WindowEventType::Shown : WindowEventType::Hidden;
     out.push_back(e);
 }
 

@@ -1,9 +1,12 @@
 #include "platform/window/game_window.h"
 
 #include <gtest/gtest.h>
+#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <functional>
 #include <thread>
+#include <vector>
 
 #include "tests/support/capture_stdout.h"
 #include "tests/support/x_client.h"
@@ -154,6 +157,42 @@ TEST_F(GameWindowTest, RaiseMapsAnIconifiedWindowAgainAndRefusesUnknownWindows) 
 
     EXPECT_FALSE(Platform::raiseWindow(sServer->display(), 0));
     EXPECT_FALSE(Platform::raiseWindow(sServer->display(), w + 0x1000));
+}
+
+TEST_F(GameWindowTest, SaysWhenItCanNoLongerBeSeenAndWhenItHasTheFocus) {
+    const unsigned long w = mWindow.nativeWindow();
+    Display* x = mClient->native();
+    EXPECT_TRUE(mWindow.shown());
+    // Another client's window over the whole screen, and the focus.
+    const Window cover = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1024, 768, 0, 0, 0);
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        std::vector<WindowEventType> reported;
+        bool shown;
+    } steps[] = {
+        {"iconified", [&] { mClient->unmap(w); }, {WindowEventType::Hidden}, false},
+        {"restored", [&] { XMapWindow(x, w); }, {WindowEventType::Shown}, true},
+        {"covered", [&] { XMapRaised(x, cover); }, {WindowEventType::Hidden}, false},
+        {"uncovered", [&] { XUnmapWindow(x, cover); }, {WindowEventType::Shown}, true},
+        {"focused", [&] { XSetInputFocus(x, w, RevertToNone, CurrentTime); }, {WindowEventType::FocusGained}, true},
+        {"focus elsewhere", [&] { XSetInputFocus(x, None, RevertToNone, CurrentTime); },
+         {WindowEventType::FocusLost}, true},
+        {"pointer over it", [&] { mClient->moveTo(w, 200, 200); }, {WindowEventType::Hover}, true},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        mClient->sync();
+        std::vector<WindowEventType> reported;
+        for (const WindowEvent& e : only(drain(), {WindowEventType::Shown, WindowEventType::Hidden,
+                                                   WindowEventType::FocusGained, WindowEventType::FocusLost,
+                                                   WindowEventType::Hover}))
+            reported.push_back(e.type);
+        EXPECT_EQ(reported, step.reported) << step.what;
+        EXPECT_EQ(mWindow.shown(), step.shown) << step.what;
+    }
+    XDestroyWindow(x, cover);
+    mClient->sync();
 }
 
 TEST(GameWindowOpen, NoDisplayIsOneLogLineAndFalse) {
