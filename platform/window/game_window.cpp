@@ -184,6 +184,7 @@ void GameWindow::close() {
     mColormap = 0;
     mMapped = false;
     mCovered = false;
+    mFocused = false;
     if (mWakeRead >= 0) ::close(mWakeRead);
     if (mWakeWrite >= 0) ::close(mWakeWrite);
     mWakeRead = mWakeWrite = -1;
@@ -288,9 +289,11 @@ void GameWindow::translate(const void* raw, std::vector<WindowEvent>& out) {
             if (event.type == FocusIn) XSetICFocus(static_cast<XIC>(mInputContext));
             else XUnsetICFocus(static_cast<XIC>(mInputContext));
         }
-        // Focus moving between our own window's parts, or passing through
-        // while the pointer grabs, is no change for the window as a whole.
-        if (event.xfocus.detail == NotifyInferior || event.xfocus.detail == NotifyPointer) return;
+        // Focus moving between the window and a window inside it is no
+        // change for the window as a whole. (With the focus following the
+        // pointer, as without a window manager, X says NotifyPointer.)
+        if (event.xfocus.detail == NotifyInferior) return;
+        mFocused = event.type == FocusIn;
         e.type = event.type == FocusIn ? WindowEventType::FocusGained : WindowEventType::FocusLost;
         break;
     case MapNotify:

@@ -117,8 +117,10 @@ public:
     int viewWidth() const { return mWidth; }
     int viewHeight() const { return mHeight - kCaptionBandHeight; }
 
-    // Mapped and not wholly covered, as the polled events last said.
+    // Mapped and not wholly covered, and holding the keyboard focus, as the
+    // polled events last said.
     bool shown() const { return mMapped && !mCovered; }
+    bool focused() const { return mFocused; }
 
     // Whether an X input method was opened for the window.
     bool hasInputMethod() const { return mInputContext != nullptr; }
@@ -143,6 +145,7 @@ private:
     int mHeight = 0;
     bool mMapped = false;
     bool mCovered = false;
+    bool mFocused = false;
     // Self-pipe: requestClose() writes a byte so waitForEvents() wakes up.
     int mWakeRead = -1;
     int mWakeWrite = -1;
