@@ -112,7 +112,7 @@ bool COpenGLWindow::pump() {
     const uint64_t tick = Platform::monotonicMs();
     if (tick >= mNextTick) {
         mNextTick = tick + kTickMs;
-        if (mChrome) mChrome->frame(static_cast<int64_t>(tick));
+        if (mChrome) mChrome->frame(static_cast<int64_t>(tick), mDriver.pacer().shown());
         mDriver.GameFrame();
         showAccount();
     }

@@ -202,22 +202,29 @@ void GameWindow::swap() {
 
 bool GameWindow::waitForEvents(int timeoutMs) {
     if (!mDisplay) return false;
+    mQuiet = false;
     if (mCloseRequested || XPending(mDisplay) > 0) return true;
     pollfd fds[2] = {{ConnectionNumber(mDisplay), POLLIN, 0}, {mWakeRead, POLLIN, 0}};
     const int count = poll(fds, mWakeRead >= 0 ? 2 : 1, timeoutMs < 0 ? 0 : timeoutMs);
+    // Nothing came: the next poll need not try to read the connection or
+    // the pipe (a frame runs this every few milliseconds, also while idle).
+    mQuiet = count == 0 && !mCloseRequested;
     return count > 0 || mCloseRequested;
 }
 
 void GameWindow::pollEvents(std::vector<WindowEvent>& out) {
     if (!mDisplay) return;
-    while (XPending(mDisplay) > 0) {
+    const bool quiet = mQuiet;
+    mQuiet = false;
+    // Events read along with replies since are already queued either way.
+    while (quiet ? XEventsQueued(mDisplay, QueuedAlready) > 0 : XPending(mDisplay) > 0) {
         XEvent event;
         XNextEvent(mDisplay, &event);
         // Keys the input method composes with are its own.
         if (mInputContext && XFilterEvent(&event, None)) continue;
         translate(&event, out);
     }
-    if (mWakeRead >= 0) {
+    if (mWakeRead >= 0 && !quiet) {
         char drain[64];
         while (read(mWakeRead, drain, sizeof drain) > 0) {
         }

@@ -150,6 +150,8 @@ private:
     int mWakeRead = -1;
     int mWakeWrite = -1;
     std::atomic<bool> mCloseRequested{false};
+    // The last wait timed out with nothing to read.
+    bool mQuiet = false;
     void* mInputMethod = nullptr;
     void* mInputContext = nullptr;
 };
