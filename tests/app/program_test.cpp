@@ -35,9 +35,20 @@ protected:
     }
     void TearDown() override { shm_unlink(mWordName.c_str()); }
 
+    // The first word of a shared object; 0 when it cannot be read.
+    static uint32_t sharedWord(const std::string& name) {
+        const int fd = shm_open(name.c_str(), O_RDONLY, 0);
+        uint32_t word = 0;
+        if (fd < 0) return 0;
+        if (pread(fd, &word, sizeof word, 0) != static_cast<ssize_t>(sizeof word)) word = 0;
+        close(fd);
+        return word;
+    }
+
     // Each run has its own runtime folder (the instance lock) and shared word.
     std::unique_ptr<ChildProcess> start(const std::vector<std::string>& args, const std::string& log,
-                                        std::vector<std::string> env = {}) {
+                                        std::vector<std::string> env = {},
+                                        const std::string& program = ZORVO_PROGRAM) {
         // The test's own entries win over these.
         for (const std::string& standard :
              {"DISPLAY=" + mServer.display(), "XDG_RUNTIME_DIR=" + mDir.path(), "ZORVO_SHARED_WORD=" + mWordName,
@@ -47,7 +58,7 @@ protected:
             for (const std::string& e : env) given = given || e.rfind(name, 0) == 0;
             if (!given) env.push_back(standard);
         }
-        return std::make_unique<ChildProcess>(ZORVO_PROGRAM, args, env, mDir.file(log));
+        return std::make_unique<ChildProcess>(program, args, env, mDir.file(log));
     }
 
     // Waits for the window and for the frames to have run the first states:
@@ -131,13 +142,8 @@ TEST_F(ProgramTest, ASharedWordWithoutItsSlashIsTakenAsGivenAndAnUnusableOneRefu
     const std::string bare = "ZorvoProgramTest.bare." + std::to_string(getpid());
     auto program = start({"-NOUPDATE"}, "bare.log", {"ZORVO_SHARED_WORD=" + bare});
     const unsigned long window = waitForWindow(*program);
-    const int fd = shm_open(("/" + bare).c_str(), O_RDONLY, 0);
-    ASSERT_GE(fd, 0) << program->output();
-    uint32_t word = 0;
-    EXPECT_EQ(pread(fd, &word, sizeof word, 0), static_cast<ssize_t>(sizeof word));
-    close(fd);
+    EXPECT_EQ(sharedWord("/" + bare), static_cast<uint32_t>(window)) << program->output();
     shm_unlink(("/" + bare).c_str());
-    EXPECT_EQ(word, static_cast<uint32_t>(window));
     closeAndExpectCleanEnd(*program, window);
 
     // A name that cannot be one ends the program with one line, no window.
@@ -147,6 +153,24 @@ TEST_F(ProgramTest, ASharedWordWithoutItsSlashIsTakenAsGivenAndAnUnusableOneRefu
               0u)
         << refused->output();
     EXPECT_TRUE(mClient->windows(kClass).empty());
+}
+
+TEST_F(ProgramTest, TheProgramTheUpdaterStartsAgainKeepsTheSharedWord) {
+    // After 退出 and 确认 the program hands its word to the outside updater,
+    // which starts the program again with it.
+    const std::string bare = "ZorvoProgramTest.again." + std::to_string(getpid());
+    const std::string program = ZORVO_PROGRAM;
+    const std::string updater = program.substr(0, program.rfind('/') + 1) + "ZorvoRanchUpdate";
+    auto run = start({"-NOUPDATE"}, "again.log", {"ZORVO_SHARED_WORD=" + bare}, updater);
+    EXPECT_EQ(run->wait(XClient::kWaitMs), 0) << run->output();
+    const unsigned long window = mClient->findWindow(kClass, XClient::kWaitMs);
+    ASSERT_NE(window, 0u) << run->output();
+    EXPECT_TRUE(XClient::waitFor([&] { return sharedWord("/" + bare) == static_cast<uint32_t>(window); },
+                                 XClient::kWaitMs))
+        << run->output();
+    shm_unlink(("/" + bare).c_str());
+    mClient->requestClose(window);
+    EXPECT_TRUE(XClient::waitFor([&] { return mClient->windows(kClass).empty(); }, XClient::kWaitMs));
 }
 
 TEST_F(ProgramTest, NoPictureIsDrawnWhileTheWindowIsIconified) {
