@@ -109,39 +109,13 @@ bool runIconv(Route route, const void* data, std::size_t size, std::string& out,
     return true;
 }
 
-// The length of the well-formed UTF-8 sequence at `p` (its lead >= 0x80),
-// 0 when there is none: no overlong forms, surrogates or values past U+10FFFF.
-std::size_t utf8SequenceAt(const unsigned char* p, std::size_t left) {
-    const unsigned char lead = p[0];
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the second byte's range
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (left < length || p[1] < low || p[1] > high) return 0;
-    for (std::size_t k = 2; k < length; ++k) {
-        if (p[k] < 0x80 || p[k] > 0xBF) return 0;
-    }
-    return length;
-}
-
 bool wholeUtf8(const unsigned char* p, std::size_t size) {
     for (std::size_t i = 0; i < size;) {
         if (p[i] < 0x80) {
             ++i;
             continue;
         }
-        const std::size_t length = utf8SequenceAt(p + i, size - i);
+        const std::size_t length = utf8CharLength(p + i, size - i);
         if (length == 0) return false;
         i += length;
     }
@@ -208,6 +182,31 @@ bool gbkToUtf8Text(const std::string& gbk, std::string& out, Unmappable mode) {
     std::u16string units;
     out.clear();
     return gbkToUtf16(gbk, units, mode) && utf16ToUtf8(units, out, mode);
+}
+
+std::size_t utf8CharLength(const unsigned char* text, std::size_t size) {
+    if (size == 0) return 0;
+    const unsigned char c = text[0];
+    std::size_t length = 0;
+    // The second byte's range narrows where a wider form would be overlong,
+    // a surrogate or past U+10FFFF.
+    unsigned char low = 0x80, high = 0xBF;
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF) length = 2;
+    else if (c == 0xE0) length = 3, low = 0xA0;
+    else if (c >= 0xE1 && c <= 0xEC) length = 3;
+    else if (c == 0xED) length = 3, high = 0x9F;
+    else if (c >= 0xEE && c <= 0xEF) length = 3;
+    else if (c == 0xF0) length = 4, low = 0x90;
+    else if (c >= 0xF1 && c <= 0xF3) length = 4;
+    else if (c == 0xF4) length = 4, high = 0x8F;
+    else return 0;
+    if (size < length) return 0;
+    if (text[1] < low || text[1] > high) return 0;
+    for (std::size_t k = 2; k < length; ++k) {
+        if (text[k] < 0x80 || text[k] > 0xBF) return 0;
+    }
+    return length;
 }
 
 std::string mixedTextToUtf8(const char* bytes, std::size_t size) {
