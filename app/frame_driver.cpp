@@ -55,10 +55,16 @@ void FrameDriver::GameFrame() {
         mNow = static_cast<double>(mHost.nowMs());
         mPrevious = static_cast<double>(mHost.nowMs());
     }
-    mNow = static_cast<double>(mHost.nowMs());
+    const uint64_t nowMs = mHost.nowMs();
+    mNow = static_cast<double>(nowMs);
     mDt = mNow - mPrevious;
 
-    switch (mState.load()) {
+    const int state = mState.load();
+    if (state != mLastState) mPacer.wake(nowMs);
+    mLastState = state;
+    const bool draw = mPacer.due(nowMs);
+
+    switch (state) {
     case Updating: {
         const int result = mHost.renderUpdateUI(mDt);
         if (result == 1) {
@@ -76,7 +82,7 @@ void FrameDriver::GameFrame() {
         break;
     }
     case InGame:
-        handleRequest(mHost.gameRun(mDt));
+        handleRequest(mHost.gameRun(mDt, draw, mPacer.pictureStepMs()));
         break;
     case LoggingIn:
         break;
@@ -91,7 +97,7 @@ void FrameDriver::GameFrame() {
         break;
     }
 
-    mHost.swapBuffers();
+    if (draw) mHost.swapBuffers();
     const double rest = kFrameBudgetMs - mDt;
     if (rest > 0) mHost.sleepMs(static_cast<int>(rest));
     mPrevious = mNow;

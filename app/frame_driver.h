@@ -4,6 +4,9 @@
 // state machine (update screen -> login -> entering the game -> game), runs
 // the farm frame in the game state and acts on the request word it returns,
 // then presents the picture and sleeps 25 ms minus the measured step.
+// The step runs at every frame; a picture only when its PicturePacer says
+// one can be seen (none while the window is hidden, a few a second while
+// nothing is being played, every frame while it is).
 // Everything it calls goes through FrameHost, so the program wires the real
 // window, scene and threads and the tests a recording fake.
 // Threads: GameFrame on the window thread only; the state may also be set to
@@ -15,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/picture_pacer.h"
 // GameRunCode, the request word the farm frame returns (0: no request).
 #include "client/game/user_input.h"
 
@@ -65,8 +69,9 @@ public:
     virtual void startLoginThread() = 0;
     virtual void enterGame() = 0;
 
-    // The farm frame and its request word.
-    virtual int gameRun(double dt) = 0;
+    // The farm frame and its request word; a picture too when `draw` is set,
+    // its animations advanced by `pictureDt`, the time since the last one.
+    virtual int gameRun(double dt, bool draw, double pictureDt) = 0;
     virtual void resetRequestWord() = 0;
 
     // Modal on the window thread (frames keep running inside).
@@ -97,6 +102,9 @@ public:
     int state() const { return mState.load(); }
     void setState(int state) { mState.store(state); }
 
+    // What the window reports (shown, hidden, focus, input) goes here.
+    PicturePacer& pacer() { return mPacer; }
+
     double dt() const { return mDt; }
     double now() const { return mNow; }
     double previous() const { return mPrevious; }
@@ -106,7 +114,10 @@ private:
     void handleRequest(int code);
 
     FrameHost& mHost;
+    PicturePacer mPacer;
     std::atomic<int> mState{Updating};
+    // The state the last frame ran: a new screen is drawn at once.
+    int mLastState = -1;
     double mDt = 0.0;
     double mNow = 0.0;
     double mPrevious = 0.0;

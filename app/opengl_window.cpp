@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include <utility>
+
 #include "app/game_entry.h"
 #include "app/login_dialog.h"
 #include "app/program_utils.h"
@@ -46,7 +48,8 @@ void registerCaptionFont() {
 
 }  // namespace
 
-COpenGLWindow::COpenGLWindow() : mDriver(*this) {}
+COpenGLWindow::COpenGLWindow(std::string sharedWordName)
+    : mSharedWordName(std::move(sharedWordName)), mDriver(*this) {}
 
 COpenGLWindow::~COpenGLWindow() { shutDown(); }
 
@@ -109,7 +112,7 @@ bool COpenGLWindow::pump() {
     const uint64_t tick = Platform::monotonicMs();
     if (tick >= mNextTick) {
         mNextTick = tick + kTickMs;
-        if (mChrome) mChrome->frame(static_cast<int64_t>(tick));
+        if (mChrome) mChrome->frame(static_cast<int64_t>(tick), mDriver.pacer().shown());
         mDriver.GameFrame();
         showAccount();
     }
@@ -126,6 +129,7 @@ void COpenGLWindow::handleEvent(const Platform::WindowEvent& e) {
         return;
     }
     const int64_t now = static_cast<int64_t>(Platform::monotonicMs());
+    if (notePicturePacing(e, static_cast<uint64_t>(now))) return;
     const bool taken = mChrome && mChrome->handle(e, now);
     if (e.type == WindowEventType::CaptionPress && e.button == 1 && mChrome &&
         mChrome->windowFrame().titleRect().contains(e.x, e.y)) {
@@ -137,6 +141,30 @@ void COpenGLWindow::handleEvent(const Platform::WindowEvent& e) {
         return;
     }
     if (mInput) routeViewInput(e, mViewport.height, *mInput, *Korrin::G_EventManager::getInstance());
+}
+
+// True for the events that only say what can be seen; every other one is
+// the player's input (or an expose or resize) and wants pictures at once.
+bool COpenGLWindow::notePicturePacing(const Platform::WindowEvent& e, uint64_t nowMs) {
+    using Platform::WindowEventType;
+    PicturePacer& pacer = mDriver.pacer();
+    switch (e.type) {
+    case WindowEventType::Shown:
+    case WindowEventType::Hidden: {
+        const bool shown = e.type == WindowEventType::Shown;
+        if (shown != pacer.shown())
+            Korrin::logPrint(kTag, shown ? "shown: pictures again" : "hidden: the game goes on without pictures");
+        pacer.setShown(shown, nowMs);
+        return true;
+    }
+    case WindowEventType::FocusGained:
+    case WindowEventType::FocusLost:
+        pacer.setFocused(e.type == WindowEventType::FocusGained, nowMs);
+        return true;
+    default:
+        pacer.wake(nowMs);
+        return false;
+    }
 }
 
 void COpenGLWindow::layoutView(int windowWidth, int windowHeight) {
@@ -231,7 +259,9 @@ void COpenGLWindow::enterGame() {
     EnterGame(steps);
 }
 
-int COpenGLWindow::gameRun(double dt) { return SceneControl::getInstance()->gameRun(dt); }
+int COpenGLWindow::gameRun(double dt, bool draw, double pictureDt) {
+    return SceneControl::getInstance()->gameRun(dt, draw, pictureDt);
+}
 
 void COpenGLWindow::resetRequestWord() { G_WinUserInput::getInstance()->mGameRunCode = GameRunNone; }
 
@@ -240,8 +270,9 @@ void COpenGLWindow::showMessageBox(const std::u16string& text, const std::u16str
 }
 
 bool COpenGLWindow::startUpdater(const std::string& argument) {
-    const pid_t pid = Platform::spawnProgram(UpdaterPath(), {argument},
-                                             {std::string(Platform::kSharedWordEnv) + "=" + Platform::sharedWordName()});
+    std::vector<std::string> environment;
+    if (!mSharedWordName.empty()) environment.push_back(std::string(Platform::kSharedWordEnv) + "=" + mSharedWordName);
+    const pid_t pid = Platform::spawnProgram(UpdaterPath(), {argument}, environment);
     return pid > 0;
 }
 

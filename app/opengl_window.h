@@ -23,6 +23,7 @@
 #include "app/game_dialogs.h"
 #include "app/login_thread.h"
 #include "app/viewport.h"
+#include "platform/system/single_instance.h"
 #include "platform/window/game_window.h"
 
 class Updater;
@@ -31,13 +32,12 @@ class WindowChrome;
 namespace Korrin {
 class G_BaseUserInput;
 }
-namespace Platform {
-class SharedWord;
-}
 
 class COpenGLWindow : public FrameHost {
 public:
-    COpenGLWindow();
+    // `sharedWordName`: the single-instance word's name, handed on to the
+    // outside updater so that the program it starts again uses it too.
+    explicit COpenGLWindow(std::string sharedWordName);
     ~COpenGLWindow() override;
     COpenGLWindow(const COpenGLWindow&) = delete;
     COpenGLWindow& operator=(const COpenGLWindow&) = delete;
@@ -69,7 +69,7 @@ public:
     void releaseEngineData() override;
     void startLoginThread() override;
     void enterGame() override;
-    int gameRun(double dt) override;
+    int gameRun(double dt, bool draw, double pictureDt) override;
     void resetRequestWord() override;
     void showMessageBox(const std::u16string& text, const std::u16string& caption) override;
     bool startUpdater(const std::string& argument) override;
@@ -85,11 +85,13 @@ public:
 private:
     void InitGameData();
     void handleEvent(const Platform::WindowEvent& event);
+    bool notePicturePacing(const Platform::WindowEvent& event, uint64_t nowMs);
     void layoutView(int windowWidth, int windowHeight);
     void titlePressed();
     void showAccount();
     void shutDown();
 
+    const std::string mSharedWordName;
     Platform::GameWindow mWindow;
     std::unique_ptr<WindowChrome> mChrome;
     FrameDriver mDriver;

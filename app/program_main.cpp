@@ -43,11 +43,17 @@ CZorvoFarmWinApp::CZorvoFarmWinApp() = default;
 CZorvoFarmWinApp::~CZorvoFarmWinApp() = default;
 
 bool CZorvoFarmWinApp::InitInstance(int argc, char** argv) {
+    // The shared word's name is refused (one log line) rather than replaced.
+    const std::string wordName = Platform::sharedWordName();
+    if (wordName.empty()) {
+        mExitCode = 1;
+        return false;
+    }
     // A second start brings the first instance's window forward and ends.
     static Platform::InstanceLock lock;
     if (!lock.acquire(Platform::instanceLockPath(kInstanceName))) {
         Platform::SharedWord word;
-        if (word.open(Platform::sharedWordName(), false) && word.read() != 0) {
+        if (word.open(wordName, false) && word.read() != 0) {
             Platform::raiseWindow("", word.read());
         }
         return false;
@@ -65,9 +71,9 @@ bool CZorvoFarmWinApp::InitInstance(int argc, char** argv) {
     const bool skipUpdate = argc >= 2 && std::strcmp(argv[1], "-NOUPDATE") == 0;
 
     Platform::SharedWord word;
-    word.open(Platform::sharedWordName(), true);
+    word.open(wordName, true);
 
-    mWindow = std::make_unique<COpenGLWindow>();
+    mWindow = std::make_unique<COpenGLWindow>(wordName);
     if (skipUpdate) mWindow->setState(SkipUpdate);
     if (!mWindow->CreateAndShow("", word.isOpen() ? &word : nullptr)) {
         Korrin::logPrint(kTag, "no game window: the program ends");

@@ -1,21 +1,26 @@
 #!/usr/bin/env bash
-# The program's CPU on the idle demo farm: runs the demo from a Release
-# build folder under its own Xvfb (tools/dev/run-demo.sh, logged in
+# The program's CPU on the demo farm: runs the demo from a Release build
+# folder under its own Xvfb (tools/dev/run-demo.sh, logged in
 # automatically), waits until the farm has loaded and a few seconds more,
-# then measures for a while (20 s by default) the program's CPU time from
-# /proc and its frames (swaps counted by the preloaded libzorvo_swap_count),
-# and prints the share of one core, the frame rate and the peak RSS.
+# then measures three cases for a while each (60 s by default): the farm
+# idle in a visible window without the focus, the window iconified, and the
+# farm played (focused, dragged to and fro without a pause). For each it
+# prints the program's share of one core from /proc, its pictures per second
+# (swaps counted by the preloaded libzorvo_swap_count) and its resident
+# memory, then the peak RSS of the whole run.
 # llvmpipe draws with LP_NUM_THREADS worker threads (4 unless set). Builds
-# nothing itself; build the Release folder's program, demo tools, server and
-# zorvo_swap_count first:
+# nothing itself; build the Release folder's program, demo tools, server,
+# zorvo_swap_count and zorvo_x_drive first:
 #   bench/run_demo_cpu.sh build-rel [seconds]
 set -euo pipefail
 build=$(cd "$1" && pwd)
-seconds=${2:-20}
+seconds=${2:-60}
 here=$(cd "$(dirname "$0")" && pwd)
 shim="$build/bench/libzorvo_swap_count.so"
+drive="$build/bench/zorvo_x_drive"
 program="$build/app/ZorvoZavorAvezov"
 [ -f "$shim" ] || { echo "no $shim: build zorvo_swap_count" >&2; exit 1; }
+[ -x "$drive" ] || { echo "no $drive: build zorvo_x_drive" >&2; exit 1; }
 [ -x "$program" ] || { echo "no $program" >&2; exit 1; }
 
 work=$(mktemp -d)
@@ -65,13 +70,39 @@ sleep 5
 ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 swaps() { tr -d ' \n' < "$work/swaps" 2>/dev/null || echo 0; }
 hz=$(getconf CLK_TCK)
-cpu0=$(ticks) swaps0=$(swaps) t0=$(date +%s.%N)
-sleep "$seconds"
-cpu1=$(ticks) swaps1=$(swaps) t1=$(date +%s.%N)
+window=$(DISPLAY="$display" "$drive" find)
+[ "$window" != 0 ] || { echo "no game window" >&2; exit 1; }
+x() { DISPLAY="$display" "$drive" "$@"; }
+
+# One case: CPU share, pictures per second and resident memory over $seconds.
+measure() {
+  local cpu0 cpu1 swaps0 swaps1 t0 t1 rss
+  cpu0=$(ticks) swaps0=$(swaps) t0=$(date +%s.%N)
+  sleep "$seconds"
+  cpu1=$(ticks) swaps1=$(swaps) t1=$(date +%s.%N)
+  rss=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")
+  awk -v what="$1" -v c0="$cpu0" -v c1="$cpu1" -v s0="$swaps0" -v s1="$swaps1" -v t0="$t0" -v t1="$t1" \
+    -v hz="$hz" -v rss="$rss" 'BEGIN {
+      wall = t1 - t0
+      printf "%-28s over %.1f s: program CPU %5.1f %% of a core, %5.1f pictures/s, RSS %.0f MiB\n",
+             what, wall, 100 * (c1 - c0) / hz / wall, (s1 - s0) / wall, rss / 1024
+    }'
+}
+
+echo "LP_NUM_THREADS=${LP_NUM_THREADS:-4}, load average $(cut -d' ' -f1-3 /proc/loadavg) at the start"
+# Idle: the pointer and the focus elsewhere, past the full-rate time after input.
+x unfocus "$window"
+sleep 4
+measure "idle, visible, unfocused"
+# Iconified, as a window manager does it: unmapped.
+x unmap "$window"
+sleep 1
+measure "iconified"
+x map "$window"
+x play "$window" $((seconds + 3)) &
+player=$!
+sleep 2
+measure "played"
+wait "$player" || true
 peak=$(awk '/^VmHWM/ {print $2}' "/proc/$pid/status")
-awk -v c0="$cpu0" -v c1="$cpu1" -v s0="$swaps0" -v s1="$swaps1" -v t0="$t0" -v t1="$t1" -v hz="$hz" -v peak="$peak" \
-  -v threads="${LP_NUM_THREADS:-4}" 'BEGIN {
-    wall = t1 - t0
-    printf "LP_NUM_THREADS=%s over %.1f s: program CPU %.1f %% of a core, %.1f frames/s, peak RSS %.0f MiB\n",
-           threads, wall, 100 * (c1 - c0) / hz / wall, (s1 - s0) / wall, peak / 1024
-  }'
+echo "peak RSS $((peak / 1024)) MiB; load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <string>
+
+#include "platform/text/gbk_text.h"
 
 namespace Korrin {
 
@@ -36,7 +39,17 @@ void logPrint(const char* tag, const char* format, ...) {
     }
     // One write for the whole line and both line ends, so that lines logged
     // from several threads at once never mix; then the flush of std::endl.
-    if (length > 0) std::cout.write(line, length);
+    // The game's texts are GBK; a terminal here reads UTF-8.
+    if (length > 0) {
+        const std::size_t size = std::min(static_cast<std::size_t>(length), sizeof line - 1);
+        if (std::find_if(line, line + size, [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) ==
+            line + size) {
+            std::cout.write(line, static_cast<std::streamsize>(size));
+        } else {
+            const std::string text = Platform::mixedTextToUtf8(line, size);
+            std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
+        }
+    }
     std::cout.flush();
 }
 

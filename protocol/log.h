@@ -1,7 +1,8 @@
 // protocol/log.h
 // The one diagnostic output of the system: a tag and a printf-style message
-// become "tag: message\n\n" on standard output, flushed. No state, no lock;
-// callable from any thread at any time.
+// become "tag: message\n\n" on standard output, flushed, in UTF-8: GBK text
+// in the line (the game's own) is converted there, UTF-8 and ASCII pass as
+// they are. No lock; callable from any thread at any time.
 #pragma once
 
 namespace Korrin {

@@ -137,14 +137,14 @@ bool WindowChrome::handle(const WindowEvent& e, int64_t nowMs) {
     }
 }
 
-void WindowChrome::frame(int64_t nowMs) {
+void WindowChrome::frame(int64_t nowMs, bool windowShown) {
     PanelLayer& layer = PanelLayer::instance();
     const int band = Platform::kCaptionBandHeight;
-    int x = 0, y = 0;
-    const bool onScreen = mOps.pointer(x, y);
+    int x = -1, y = -1;
+    const bool onScreen = windowShown && mOps.pointer(x, y);
     const bool inWindow = onScreen && x >= 0 && y >= 0 && x < mWindow.width() && y < mWindow.height();
-    // Plain moves over the view are not reported by the window: the pointer
-    // is read every frame for hovering.
+    // The pointer is read every frame for hovering: it also says when the
+    // pointer has left the window, which no hover event does.
     if (!mFrame->dragging() && !mPanelDrag && (x != mPointerX || y != mPointerY)) {
         mFrame->mouseMove(inWindow ? x : -1, inWindow ? y : -1);
         const bool inView = inWindow && y >= band;

@@ -38,7 +38,9 @@ public:
 
     // True when the event was the frame's or a panel's: the game must not see it.
     bool handle(const Platform::WindowEvent& event, int64_t nowMs);
-    void frame(int64_t nowMs);
+    // `windowShown` false: the window is iconified or covered, so there is
+    // no pointer over it to read (an X round trip a frame saved).
+    void frame(int64_t nowMs, bool windowShown = true);
     // Caption band and frame edges around the view, then the panels over it;
     // the view's viewport is set again afterwards.
     void draw(double elapsed);

@@ -21,12 +21,6 @@ constexpr std::size_t kMaxFileBytes = 256u * 1024u * 1024u;
 bool readWhole(const char* tag, const std::string& fileName, std::string& bytes,
                std::size_t maxBytes = kMaxFileBytes);
 
-// The length of the well-formed UTF-8 character at `text` (of `size` bytes
-// available): 1 to 4, or 0 when the bytes there are not one (a stray
-// continuation byte, an overlong form, a surrogate, a value past U+10FFFF,
-// or a character cut by the end).
-std::size_t utf8CharLength(const unsigned char* text, std::size_t size);
-
 // Whether a contacts file is UTF-8 rather than GBK: it starts with the UTF-8
 // byte-order mark, or all its bytes are well-formed UTF-8 and hold at least
 // one character of three or more bytes (as Chinese text in UTF-8 does; GBK

@@ -150,7 +150,7 @@ static std::string wellFormedUtf8(const std::string& text) {
     const std::size_t n = text.size();
     std::size_t i = 0;
     while (i < n) {
-        const std::size_t len = ContactsFile::utf8CharLength(p + i, n - i);
+        const std::size_t len = Platform::utf8CharLength(p + i, n - i);
         if (len > 0) {
             out.append(text, i, len);
             i += len;

@@ -174,11 +174,11 @@ int SceneControl::requestWord() const {
     return G_WinUserInput::getInstance()->mGameRunCode;
 }
 
-int SceneControl::gameRun(double elapsedMs) {
+int SceneControl::gameRun(double elapsedMs, bool draw, double drawElapsedMs) {
     const int pending = requestWord();
     if (pending != GameRunNone || !mUserInput) return pending;
 
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (draw) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     {
         Korrin::EngineLockGuard lock(mOceanManager->getLock());
@@ -199,9 +199,9 @@ int SceneControl::gameRun(double elapsedMs) {
         scriptRun(0, mFarmInterface);
         mNetUI->processRusult();
         mFrustumManager->viewPortFrustumProcess();
-        mRenderManager->renderScene(elapsedMs, false);
+        if (draw) mRenderManager->renderScene(drawElapsedMs, false);
         mPickRayManager->setReusable(false);
-        mGUIManager->draw(elapsedMs);
+        if (draw) mGUIManager->draw(drawElapsedMs);
     }
     return requestWord();
 }

@@ -69,7 +69,10 @@ public:
     void initEngine(Korrin::G_BaseUserInput* input);
     // One frame; returns the request word (GameRunCode). Before initEngine
     // it returns the request word and draws nothing.
-    int gameRun(double elapsedMs);
+    int gameRun(double elapsedMs) { return gameRun(elapsedMs, true, elapsedMs); }
+    // The same step, and a picture only when `draw` is set: animations and
+    // toasts then advance by `drawElapsedMs`, the time since the last picture.
+    int gameRun(double elapsedMs, bool draw, double drawElapsedMs);
     // The farm behaviour step of one frame.
     void scriptRun(int entityID, CFarmScriptInterface* farm);
     // Sends the grouped phone numbers of the address book (queued), unless

@@ -26,6 +26,10 @@ namespace {
 
 constexpr float kPi = 3.1415927f;
 constexpr float kNoHitYet = 3.4e38f;
+// The manager's lines that a broken entity would repeat.
+constexpr int kPlacedLine = 0;
+constexpr int kTestedLine = 1;
+constexpr int kStaleLine = 2;
 
 void setIdentity(double* m) {
     for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0 : 0.0;
@@ -281,11 +285,16 @@ void G_PickRayManager::addAndGenerateSpecifiedEntity(const G_ABaseEntity* entity
     if (culledByIt && mMessenger->frustumableInSight) return;
     G_ABaseCObj* shape = mDataOcean->getCollisionObjecPool()->get(entity->mPickableId);
     if (!shape) {
-        logPrint("G_PickRayManager", "entity %d names no pick object %d", entity->mEntityId,
-                 entity->mPickableId);
+        if (firstReport(kPlacedLine, entity->mEntityId, entity->mPickableId))
+            logPrint("G_PickRayManager", "entity %d names no pick object %d", entity->mEntityId,
+                     entity->mPickableId);
         return;
     }
     shape->transform(shape, &entity->mPosition, &entity->mDirection, &entity->mScale);
+}
+
+bool G_PickRayManager::firstReport(int line, int32_t entityId, int32_t shapeId) {
+    return mReported.emplace(line, entityId, shapeId).second;
 }
 
 void G_PickRayManager::regenerateSpecifiedEntity(const G_ABaseEntity* entity) {
@@ -315,13 +324,15 @@ void G_PickRayManager::calPickRay(float winX, float winY, float winZ) {
 bool G_PickRayManager::testEntity(int32_t id, Vector3f& hit) {
     G_ABaseEntity* e = mDataOcean->getEntityPool()->get(id);
     if (!e) {
-        logPrint("G_PickRayManager", "entity %d is no longer in the entity pool, skipped", id);
+        if (firstReport(kStaleLine, id, WRONG_ID))
+            logPrint("G_PickRayManager", "entity %d is no longer in the entity pool, skipped", id);
         return false;
     }
     G_ABaseCObj* shape = mDataOcean->getCollisionObjecPool()->get(e->mPickableId);
     if (!shape) {
-        logPrint("G_PickRayManager", "entity %d names no pick object %d, skipped", id,
-                 e->mPickableId);
+        if (firstReport(kTestedLine, id, e->mPickableId))
+            logPrint("G_PickRayManager", "entity %d names no pick object %d, skipped", id,
+                     e->mPickableId);
         return false;
     }
     if (e->mMovable) {

@@ -20,6 +20,8 @@
 
 #include <cstdint>
 #include <list>
+#include <set>
+#include <tuple>
 
 namespace Korrin {
 
@@ -132,6 +134,10 @@ private:
     void applyCameraRule(const G_ABaseEntity* entity);
     // Tests one entity; true and the world-space point on a hit.
     bool testEntity(int32_t id, Vector3f& hit);
+    // A broken entity stays broken, and it is placed or tested again at
+    // every regeneration and every tap: true only the first time a cause
+    // (which line, the entity, the shape it names) comes up.
+    bool firstReport(int line, int32_t entityId, int32_t shapeId);
 
     G_ThreadSynchronizer* mLock;
     G_DataOcean* mDataOcean;
@@ -141,6 +147,7 @@ private:
     PickRay mObjectPickRay;
     bool mIsReusable;
     std::list<int32_t> mListPickableEntityIds;
+    std::set<std::tuple<int, int32_t, int32_t>> mReported;
 
     static G_PickRayManager* instance;
 };

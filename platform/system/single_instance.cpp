@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -52,8 +53,16 @@ bool InstanceLock::acquire(const std::string& path) {
 
 std::string sharedWordName() {
     const char* given = std::getenv(kSharedWordEnv);
-    if (given && given[0] == '/' && std::strchr(given + 1, '/') == nullptr) return given;
-    return "/MyFileMappingObject." + std::to_string(getuid());
+    if (!given || !*given) return "/MyFileMappingObject." + std::to_string(getuid());
+    const std::string name = given[0] == '/' ? given : std::string("/") + given;
+    // Another name in its place would let two programs meant to be apart
+    // find each other: a name that cannot be used is refused, not replaced.
+    if (name.size() < 2 || name.size() > NAME_MAX || name.find('/', 1) != std::string::npos) {
+        Korrin::logPrint(kTag, "%s=%s cannot name the shared word (one name of 1 to %d characters, no \"/\" inside)",
+                         kSharedWordEnv, given, NAME_MAX - 1);
+        return "";
+    }
+    return name;
 }
 
 SharedWord::~SharedWord() {

@@ -32,9 +32,12 @@ private:
     int mFd = -1;
 };
 
-// "/MyFileMappingObject.<uid>": the shared word's name; programs the client
-// starts find it in their environment under kSharedWordEnv, and a name set
-// there ("/" and no other slash) is the one used.
+// The shared word's name: the one set in the environment under
+// kSharedWordEnv, taken as given with a "/" put in front when it has none,
+// else "/MyFileMappingObject.<uid>". Programs the client starts get the name
+// in their environment, so a restarted client keeps it. Empty, with one log
+// line saying why, when the set name cannot name a shared object (a "/"
+// inside it, nothing after the "/", or longer than a file name may be).
 std::string sharedWordName();
 constexpr const char* kSharedWordEnv = "ZORVO_SHARED_WORD";
 

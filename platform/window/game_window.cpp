@@ -72,7 +72,7 @@ bool GameWindow::open(const WindowOptions& options) {
     set.background_pixmap = None;
     set.border_pixel = 0;
     set.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask |
-                     PointerMotionMask | FocusChangeMask;
+                     PointerMotionMask | FocusChangeMask | VisibilityChangeMask;
     mWidth = options.viewWidth;
     mHeight = options.viewHeight + kCaptionBandHeight;
     mWindow = XCreateWindow(mDisplay, root, 0, 0, static_cast<unsigned>(mWidth), static_cast<unsigned>(mHeight), 0,
@@ -182,6 +182,9 @@ void GameWindow::close() {
     mContext = nullptr;
     mWindow = 0;
     mColormap = 0;
+    mMapped = false;
+    mCovered = false;
+    mFocused = false;
     if (mWakeRead >= 0) ::close(mWakeRead);
     if (mWakeWrite >= 0) ::close(mWakeWrite);
     mWakeRead = mWakeWrite = -1;
@@ -199,22 +202,29 @@ void GameWindow::swap() {
 
 bool GameWindow::waitForEvents(int timeoutMs) {
     if (!mDisplay) return false;
+    mQuiet = false;
     if (mCloseRequested || XPending(mDisplay) > 0) return true;
     pollfd fds[2] = {{ConnectionNumber(mDisplay), POLLIN, 0}, {mWakeRead, POLLIN, 0}};
     const int count = poll(fds, mWakeRead >= 0 ? 2 : 1, timeoutMs < 0 ? 0 : timeoutMs);
+    // Nothing came: the next poll need not try to read the connection or
+    // the pipe (a frame runs this every few milliseconds, also while idle).
+    mQuiet = count == 0 && !mCloseRequested;
     return count > 0 || mCloseRequested;
 }
 
 void GameWindow::pollEvents(std::vector<WindowEvent>& out) {
     if (!mDisplay) return;
-    while (XPending(mDisplay) > 0) {
+    const bool quiet = mQuiet;
+    mQuiet = false;
+    // Events read along with replies since are already queued either way.
+    while (quiet ? XEventsQueued(mDisplay, QueuedAlready) > 0 : XPending(mDisplay) > 0) {
         XEvent event;
         XNextEvent(mDisplay, &event);
         // Keys the input method composes with are its own.
         if (mInputContext && XFilterEvent(&event, None)) continue;
         translate(&event, out);
     }
-    if (mWakeRead >= 0) {
+    if (mWakeRead >= 0 && !quiet) {
         char drain[64];
         while (read(mWakeRead, drain, sizeof drain) > 0) {
         }
@@ -266,7 +276,9 @@ void GameWindow::translate(const void* raw, std::vector<WindowEvent>& out) {
             e.x = event.xmotion.x;
             e.y = event.xmotion.y - kCaptionBandHeight;
         } else {
-            return;
+            e.type = WindowEventType::Hover;
+            e.x = event.xmotion.x;
+            e.y = event.xmotion.y;
         }
         break;
     case KeyPress:
@@ -284,7 +296,28 @@ void GameWindow::translate(const void* raw, std::vector<WindowEvent>& out) {
             if (event.type == FocusIn) XSetICFocus(static_cast<XIC>(mInputContext));
             else XUnsetICFocus(static_cast<XIC>(mInputContext));
         }
+        // Focus moving between the window and a window inside it is no
+        // change for the window as a whole. (With the focus following the
+        // pointer, as without a window manager, X says NotifyPointer.)
+        if (event.xfocus.detail == NotifyInferior) return;
+        mFocused = event.type == FocusIn;
+        e.type = event.type == FocusIn ? WindowEventType::FocusGained : WindowEventType::FocusLost;
+        break;
+    case MapNotify:
+    case UnmapNotify: {
+        const bool wasShown = shown();
+        mMapped = event.type == MapNotify;
+        // A window mapped again is not known to be covered until X says so.
+        if (mMapped) mCovered = false;
+        visibilityChanged(wasShown, out);
         return;
+    }
+    case VisibilityNotify: {
+        const bool wasShown = shown();
+        mCovered = event.xvisibility.state == VisibilityFullyObscured;
+        visibilityChanged(wasShown, out);
+        return;
+    }
     case ConfigureNotify:
         if (event.xconfigure.width == mWidth && event.xconfigure.height == mHeight) return;
         mWidth = event.xconfigure.width;
@@ -304,6 +337,13 @@ void GameWindow::translate(const void* raw, std::vector<WindowEvent>& out) {
     default:
         return;
     }
+    out.push_back(e);
+}
+
+void GameWindow::visibilityChanged(bool wasShown, std::vector<WindowEvent>& out) {
+    if (shown() == wasShown) return;
+    WindowEvent e;
+    e.type = shown() ? WindowEventType::Shown : WindowEventType::Hidden;
     out.push_back(e);
 }
 

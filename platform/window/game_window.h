@@ -24,7 +24,10 @@
 //                        input method commits it: through the input method
 //                        named by XMODIFIERS when one runs (its pre-edit
 //                        stays in its own window), else Xlib's own, which
-//                        gives what the keyboard layout gives.
+//                        gives what the keyboard layout gives; and what a
+//                        picture's cost depends on: plain pointer moves
+//                        (hover), focus in and out, and the window becoming
+//                        hidden (unmapped or wholly covered) or shown again.
 //   requestClose()       any thread: a close request the next poll reports.
 //   nativeDisplay(), nativeWindow()  for the frame operations that shape,
 //                        move and maximise the window.
@@ -56,6 +59,11 @@ enum class WindowEventType {
     Resize,         // `width` x `height` is the new window size
     Paint,          // the window needs painting (X Expose)
     CloseRequest,   // the window manager or requestClose() asked to close
+    Hover,          // pointer moved over the window without a view drag
+    FocusGained,    // the window got the keyboard focus
+    FocusLost,      // the window lost it
+    Shown,          // the window can be seen again: mapped, not wholly covered
+    Hidden,         // unmapped (iconified) or wholly covered by other windows
 };
 
 struct WindowEvent {
@@ -109,6 +117,11 @@ public:
     int viewWidth() const { return mWidth; }
     int viewHeight() const { return mHeight - kCaptionBandHeight; }
 
+    // Mapped and not wholly covered, and holding the keyboard focus, as the
+    // polled events last said.
+    bool shown() const { return mMapped && !mCovered; }
+    bool focused() const { return mFocused; }
+
     // Whether an X input method was opened for the window.
     bool hasInputMethod() const { return mInputContext != nullptr; }
 
@@ -120,6 +133,8 @@ private:
     void openInputMethod();
     void closeInputMethod();
     void keyPress(const void* xevent, std::vector<WindowEvent>& out);
+    // Reports Shown or Hidden when mapping or covering changed what is seen.
+    void visibilityChanged(bool wasShown, std::vector<WindowEvent>& out);
 
     _XDisplay* mDisplay = nullptr;
     unsigned long mWindow = 0;
@@ -128,10 +143,15 @@ private:
     unsigned long mDeleteAtom = 0;
     int mWidth = 0;
     int mHeight = 0;
+    bool mMapped = false;
+    bool mCovered = false;
+    bool mFocused = false;
     // Self-pipe: requestClose() writes a byte so waitForEvents() wakes up.
     int mWakeRead = -1;
     int mWakeWrite = -1;
     std::atomic<bool> mCloseRequested{false};
+    // The last wait timed out with nothing to read.
+    bool mQuiet = false;
     void* mInputMethod = nullptr;
     void* mInputContext = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <string>
@@ -22,6 +23,7 @@ public:
     bool chooserRunning = false;
     bool updaterStarts = true;
     std::function<void()> insideModal;  // frames the modal loops run
+    std::vector<int> pictureSteps;      // each picture's animation step
 
     uint64_t nowMs() override {
         const uint64_t t = clock.front();
@@ -40,12 +42,14 @@ public:
     void releaseEngineData() override { calls.push_back("release"); }
     void startLoginThread() override { calls.push_back("login"); }
     void enterGame() override { calls.push_back("enterGame"); }
-    int gameRun(double dt) override {
+    int gameRun(double dt, bool draw, double pictureDt) override {
         if (word != 0) {
             calls.push_back("run " + std::to_string(word));
             return word;
         }
-        calls.push_back("step " + std::to_string(static_cast<int>(dt)));
+        calls.push_back("step " + std::to_string(static_cast<int>(dt)) +
+                        (draw ? "" : " (no picture)"));
+        if (draw) pictureSteps.push_back(static_cast<int>(pictureDt));
         return 0;
     }
     void resetRequestWord() override {
@@ -266,6 +270,82 @@ TEST(GameFrame, FramesInsideTheFriendSearchStepTheFarmInsteadOfSearchingAgain) {
     driver.GameFrame();
     EXPECT_EQ(host.calls,
               (Calls{"run 17", "reset", "friendSearch", "step 0", "swap", "sleep 25", "swap", "sleep 25"}));
+}
+
+// What a played, idle, background or hidden farm draws: the step runs at
+// every frame (every 25 ms here), the pictures as the window is seen.
+TEST(GameFrame, TheFarmStepsAtEveryFrameAndDrawsAsTheWindowIsSeen) {
+    constexpr uint64_t kStart = 100000;
+    constexpr int kFrameMs = 25;
+    constexpr int kFrames = 400;  // 10 s
+    const struct {
+        const char* what;
+        bool shown;
+        bool focused;
+        int inputEveryMs;  // 0: none after the start
+        int pictures;      // drawn in the 10 s
+    } cases[] = {
+        // At every frame while played.
+        {"played", true, true, 100, kFrames},
+        {"played without the focus", true, false, 100, kFrames},
+        // After 3 s at full rate: one every 100 ms focused, every 250 ms not.
+        {"idle with the focus", true, true, 0, 120 + 70},
+        {"idle in the background", true, false, 0, 120 + 28},
+        // None at all, minimised or covered.
+        {"hidden", false, true, 100, 0},
+    };
+    for (const auto& c : cases) {
+        RecordingHost host;
+        host.clock = {kStart};
+        FrameDriver driver(host);
+        driver.setState(InGame);
+        driver.pacer().setShown(c.shown, kStart);
+        driver.pacer().setFocused(c.focused, kStart);
+        for (int i = 0; i < kFrames; ++i) {
+            const uint64_t now = kStart + static_cast<uint64_t>(i * kFrameMs);
+            if (c.inputEveryMs && (i * kFrameMs) % c.inputEveryMs == 0) driver.pacer().wake(now);
+            host.clock = {now};
+            driver.GameFrame();
+        }
+        int steps = 0, swaps = 0;
+        for (const std::string& call : host.calls) {
+            steps += call.rfind("step ", 0) == 0;
+            swaps += call == "swap";
+        }
+        EXPECT_EQ(steps, kFrames) << c.what;
+        EXPECT_EQ(swaps, c.pictures) << c.what;
+        EXPECT_EQ(static_cast<int>(host.pictureSteps.size()), c.pictures) << c.what;
+    }
+}
+
+TEST(GameFrame, APictureAdvancesItsAnimationsByTheTimeSinceTheLastOne) {
+    RecordingHost host;
+    host.clock = {1000};
+    FrameDriver driver(host);
+    driver.setState(InGame);
+    driver.GameFrame();  // the first picture
+    const uint64_t hiddenAt = 1000 + PicturePacer::kActiveMs;
+    driver.pacer().setShown(false, hiddenAt);
+    for (uint64_t t : {hiddenAt, hiddenAt + 25, hiddenAt + 5000}) {
+        host.clock = {t};
+        driver.GameFrame();
+    }
+    EXPECT_EQ(host.calls.back(), "step 4975 (no picture)");
+    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "swap"), 1);
+    // Shown again: a picture at the very next frame, with every hidden
+    // millisecond in its animations (a toast that ran out is gone).
+    const uint64_t shownAt = hiddenAt + 6000;
+    driver.pacer().setShown(true, shownAt);
+    host.clock = {shownAt};
+    driver.GameFrame();
+    EXPECT_EQ(host.pictureSteps, (std::vector<int>{0, 9000}));
+    // A window hidden for a day advances its animations by a minute at most.
+    driver.pacer().setShown(false, shownAt);
+    host.clock = {shownAt + 86400000};
+    driver.GameFrame();
+    driver.pacer().setShown(true, shownAt + 86400000);
+    driver.GameFrame();
+    EXPECT_EQ(host.pictureSteps.back(), 60000);
 }
 
 TEST(HandOverText, RecordsJoinedWithATrailingComma) {

@@ -1,10 +1,16 @@
 // The program as a person starts it, on a private X server: one instance,
-// the first argument, closing.
+// the first argument, the shared word, closing, no pictures while iconified.
 #include <gtest/gtest.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/child_process.h"
@@ -29,14 +35,30 @@ protected:
     }
     void TearDown() override { shm_unlink(mWordName.c_str()); }
 
+    // The first word of a shared object; 0 when it cannot be read.
+    static uint32_t sharedWord(const std::string& name) {
+        const int fd = shm_open(name.c_str(), O_RDONLY, 0);
+        uint32_t word = 0;
+        if (fd < 0) return 0;
+        if (pread(fd, &word, sizeof word, 0) != static_cast<ssize_t>(sizeof word)) word = 0;
+        close(fd);
+        return word;
+    }
+
     // Each run has its own runtime folder (the instance lock) and shared word.
-    std::unique_ptr<ChildProcess> start(const std::vector<std::string>& args, const std::string& log) {
-        return std::make_unique<ChildProcess>(
-            ZORVO_PROGRAM, args,
-            std::vector<std::string>{"DISPLAY=" + mServer.display(), "XDG_RUNTIME_DIR=" + mDir.path(),
-                                     "ZORVO_SHARED_WORD=" + mWordName, "ZORVO_CONFIG_DIR=" + mDir.file("config"),
-                                     TestSupport::windowProgramAsanOptions()},
-            mDir.file(log));
+    std::unique_ptr<ChildProcess> start(const std::vector<std::string>& args, const std::string& log,
+                                        std::vector<std::string> env = {},
+                                        const std::string& program = ZORVO_PROGRAM) {
+        // The test's own entries win over these.
+        for (const std::string& standard :
+             {"DISPLAY=" + mServer.display(), "XDG_RUNTIME_DIR=" + mDir.path(), "ZORVO_SHARED_WORD=" + mWordName,
+              "ZORVO_CONFIG_DIR=" + mDir.file("config"), TestSupport::windowProgramAsanOptions()}) {
+            const std::string name = standard.substr(0, standard.find('=') + 1);
+            bool given = false;
+            for (const std::string& e : env) given = given || e.rfind(name, 0) == 0;
+            if (!given) env.push_back(standard);
+        }
+        return std::make_unique<ChildProcess>(program, args, env, mDir.file(log));
     }
 
     // Waits for the window and for the frames to have run the first states:
@@ -113,6 +135,78 @@ TEST_F(ProgramTest, ASecondStartRaisesTheFirstWindowAndEndsAlsoWhenItIsIconified
         EXPECT_EQ(second->output(), "");
     }
     closeAndExpectCleanEnd(*first, window);
+}
+
+TEST_F(ProgramTest, ASharedWordWithoutItsSlashIsTakenAsGivenAndAnUnusableOneRefused) {
+    // The word named without its "/" is the one the window id goes into.
+    const std::string bare = "ZorvoProgramTest.bare." + std::to_string(getpid());
+    auto program = start({"-NOUPDATE"}, "bare.log", {"ZORVO_SHARED_WORD=" + bare});
+    const unsigned long window = waitForWindow(*program);
+    EXPECT_EQ(sharedWord("/" + bare), static_cast<uint32_t>(window)) << program->output();
+    shm_unlink(("/" + bare).c_str());
+    closeAndExpectCleanEnd(*program, window);
+
+    // A name that cannot be one ends the program with one line, no window.
+    auto refused = start({"-NOUPDATE"}, "refused.log", {"ZORVO_SHARED_WORD=Zorvo/Test"});
+    EXPECT_EQ(refused->wait(XClient::kWaitMs), 1) << refused->output();
+    EXPECT_EQ(refused->output().rfind("SingleInstance: ZORVO_SHARED_WORD=Zorvo/Test cannot name the shared word", 0),
+              0u)
+        << refused->output();
+    EXPECT_TRUE(mClient->windows(kClass).empty());
+}
+
+TEST_F(ProgramTest, TheProgramTheUpdaterStartsAgainKeepsTheSharedWord) {
+    // After 退出 and 确认 the program hands its word to the outside updater,
+    // which starts the program again with it.
+    const std::string bare = "ZorvoProgramTest.again." + std::to_string(getpid());
+    const std::string program = ZORVO_PROGRAM;
+    const std::string updater = program.substr(0, program.rfind('/') + 1) + "ZorvoRanchUpdate";
+    auto run = start({"-NOUPDATE"}, "again.log", {"ZORVO_SHARED_WORD=" + bare}, updater);
+    EXPECT_EQ(run->wait(XClient::kWaitMs), 0) << run->output();
+    const unsigned long window = mClient->findWindow(kClass, XClient::kWaitMs);
+    ASSERT_NE(window, 0u) << run->output();
+    EXPECT_TRUE(XClient::waitFor([&] { return sharedWord("/" + bare) == static_cast<uint32_t>(window); },
+                                 XClient::kWaitMs))
+        << run->output();
+    shm_unlink(("/" + bare).c_str());
+    mClient->requestClose(window);
+    EXPECT_TRUE(XClient::waitFor([&] { return mClient->windows(kClass).empty(); }, XClient::kWaitMs));
+}
+
+TEST_F(ProgramTest, NoPictureIsDrawnWhileTheWindowIsIconified) {
+    // Every picture the program shows is one glXSwapBuffers, counted by the
+    // preloaded counter into a file.
+    if (std::string(ZORVO_SWAP_COUNT).empty()) GTEST_SKIP() << "built without the benchmarks' swap counter";
+    const std::string counted = mDir.file("swaps");
+    auto program = start({"-NOUPDATE"}, "iconified.log",
+                         {"LD_PRELOAD=" ZORVO_SWAP_COUNT, "ZORVO_SWAP_COUNT_FILE=" + counted});
+    const unsigned long window = waitForWindow(*program);
+    const auto swaps = [&] {
+        std::FILE* file = std::fopen(counted.c_str(), "r");
+        unsigned long count = 0;
+        if (file) {
+            if (std::fscanf(file, "%lu", &count) != 1) count = 0;
+            std::fclose(file);
+        }
+        return count;
+    };
+    ASSERT_TRUE(XClient::waitFor([&] { return swaps() > 0; }, XClient::kWaitMs)) << program->output();
+
+    // What a window manager does to iconify a window: it unmaps it.
+    mClient->unmap(window);
+    ASSERT_TRUE(XClient::waitFor(
+        [&] { return program->output().find("COpenGLWindow: hidden") != std::string::npos; }, XClient::kWaitMs))
+        << program->output();
+    const unsigned long hidden = swaps();
+    // About 40 frames run meanwhile, none with a picture.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(swaps(), hidden);
+
+    // Restored, it draws again at once.
+    XMapWindow(mClient->native(), window);
+    mClient->sync();
+    EXPECT_TRUE(XClient::waitFor([&] { return swaps() > hidden; }, XClient::kWaitMs)) << program->output();
+    closeAndExpectCleanEnd(*program, window);
 }
 
 }  // namespace

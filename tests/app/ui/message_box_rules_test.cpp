@@ -142,8 +142,9 @@ TEST_F(MessageBoxDialogTest, EnterOkEscapeAndTheDragBand) {
     EXPECT_TRUE(dragged.ended());
 }
 
-TEST(ExMessageBoxWithoutWindow, ReturnsAtOnceWithOneLogLineInGbk) {
+TEST(ExMessageBoxWithoutWindow, ReturnsAtOnceWithOneLogLineAsATerminalReadsIt) {
+    // The box's GBK texts reach the output as UTF-8.
     TestSupport::CaptureStdout out;
     ExMessageBox(u"\u63d0\u793a", u"\u6e38\u620f\u9000\u51fa");
-    EXPECT_EQ(out.finish(), "ExMessageBox: \xCC\xE1\xCA\xBE: \xD3\xCE\xCF\xB7\xCD\xCB\xB3\xF6\n\n");
+    EXPECT_EQ(out.finish(), "ExMessageBox: \xE6\x8F\x90\xE7\xA4\xBA: \xE6\xB8\xB8\xE6\x88\x8F\xE9\x80\x80\xE5\x87\xBA\n\n");
 }

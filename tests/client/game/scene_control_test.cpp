@@ -244,6 +244,28 @@ TEST_F(SceneControlTest, FrameRunsItsStepsInOrderUnderTheEngineLock) {
     EXPECT_TRUE(lockIsFree());
 }
 
+TEST_F(SceneControlTest, AFrameWithoutAPictureStepsTheFarmAndLeavesThePixels) {
+    start();
+    const struct {
+        bool draw;
+        uint8_t red;  // of the view's pixel afterwards: the red of before, or cleared to blue
+    } frames[] = {{false, 255}, {true, 0}};
+    for (const auto& f : frames) {
+        glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+        journal.clear();
+        EXPECT_EQ(control->gameRun(10.0, f.draw, 250.0), 0);
+        glFinish();
+        EXPECT_EQ(journal, (Journal{"LogicProcess", "camera " + std::to_string(kCameraID), "scriptRun 0",
+                                    "processRusult"}))
+            << f.draw;
+        EXPECT_EQ(gl.pixel(60, 60).r, f.red) << f.draw;
+        EXPECT_DOUBLE_EQ(control->getFarmInterface()->getTimeElapsed(), 10.0);
+        EXPECT_TRUE(lockIsFree());
+    }
+}
+
 TEST_F(SceneControlTest, RequestWordSetInAFrameStopsTheNextFramesUntilReset) {
     G_WinUserInput* input = start();
     RecordingFarmUI::setWord = OpenFeedback;

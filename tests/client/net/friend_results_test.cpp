@@ -448,7 +448,7 @@ TEST_F(FriendReplies, PlayerDetailsFillMyRecordOrTheShownFriend) {
         TestSupport::CaptureStdout out;
         EXPECT_TRUE(run(1004, details(2, c.nickname, c.account), &request));
         if (c.id == 9)
-            EXPECT_NE(out.finish().find("\xce\xb4\xb4\xa6\xc0\xed"), std::string::npos);  // "未处理"
+            EXPECT_NE(out.finish().find("未处理"), std::string::npos);  // the game's GBK text, logged as UTF-8
         const PERSONALINFOR* shown = pool()->getFriendPersonalInfor();
         EXPECT_EQ(shown->userID, c.id);
         EXPECT_EQ(shown->nickname, c.shownName);

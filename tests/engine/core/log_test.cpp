@@ -17,6 +17,17 @@ TEST(LogPrint, WritesTagMessageAndTwoLineEnds) {
     EXPECT_EQ(out.finish(), "G_EntityPool: released\n\nMd2_Decoder: frame 3 of cow at ff\n\n");
 }
 
+TEST(LogPrint, WritesTheGameGbkTextsAsUtf8) {
+    // "奶牛" (a goods name) as the game keeps it, in GBK; a UTF-8 text in the
+    // same kind of line is not converted twice.
+    CaptureStdout out;
+    logPrint("CStoreHouse", "sold %d %s", 2, "\xC4\xCC\xC5\xA3");
+    logPrint("shown", "%s", "\xE5\xA5\xB6\xE7\x89\x9B");
+    EXPECT_EQ(out.finish(),
+              "CStoreHouse: sold 2 \xE5\xA5\xB6\xE7\x89\x9B\n\n"
+              "shown: \xE5\xA5\xB6\xE7\x89\x9B\n\n");
+}
+
 TEST(LogPrint, EmptyMessageKeepsTagColonAndBlank) {
     CaptureStdout out;
     logPrint("view has no layoutParams", "%s", "");

@@ -256,6 +256,40 @@ TEST_F(PickRayManagerTest, StaleIdsMissingShapesAndNoCameraAreSkippedWithALogLin
     EXPECT_NE(capture.finish().find("G_PickRayManager: no camera set"), std::string::npos);
 }
 
+TEST_F(PickRayManagerTest, ABrokenEntityIsLoggedOncePerCauseNotAtEveryTapOrRegeneration) {
+    putSphere(100, Vector3f(0, 0, 0), 1.0f);
+    pickable(10, Vector3f(0, 0, -12), 100);
+    pickable(11, Vector3f(0, 0, -8), 555);  // names no shape
+    pickable(13, Vector3f(0, 0, -9), 556);  // names no shape either
+    pickable(12, Vector3f(0, 0, -9), 100);
+    TestSupport::CaptureStdout capture;
+    manager->generate();
+    ASSERT_TRUE(ocean->getEntityPool()->erase(12));
+    for (int frame = 0; frame < 3; ++frame) {
+        manager->setReusable(false);
+        EXPECT_TRUE(tapCentre());
+        manager->regenerateSpecifiedEntity(ocean->getEntityPool()->get(11));
+        manager->addAndGenerateSpecifiedEntity(ocean->getEntityPool()->get(11));
+    }
+    const std::string log = capture.finish();
+    const auto count = [&log](const std::string& line) {
+        std::size_t n = 0;
+        for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+        return n;
+    };
+    const struct {
+        const char* line;
+        std::size_t times;
+    } lines[] = {
+        {"entity 11 names no pick object 555\n", 1},
+        {"entity 13 names no pick object 556\n", 1},
+        {"entity 11 names no pick object 555, skipped", 1},
+        {"entity 13 names no pick object 556, skipped", 1},
+        {"entity 12 is no longer in the entity pool", 1},
+    };
+    for (const auto& l : lines) EXPECT_EQ(count(l.line), l.times) << l.line << "\n" << log;
+}
+
 TEST_F(PickRayManagerTest, AShapeThatAlsoCullsIsPlacedInTheWorldOnce) {
     putSphere(100, Vector3f(0, 0, 0), 1.0f);
     putSphere(101, Vector3f(0, 0, 0), 1.0f);

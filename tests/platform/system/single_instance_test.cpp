@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 
 #include "tests/support/capture_stdout.h"
@@ -75,16 +76,39 @@ TEST(SharedWord, TheFirstInstanceWritesWhatASecondReads) {
     shm_unlink(name.c_str());
 }
 
-TEST(SharedWord, NameComesFromTheEnvironmentWhenItIsOne) {
+TEST(SharedWord, ANameFromTheEnvironmentIsTakenAsGivenOrRefusedWithOneLine) {
     const std::string standard = "/MyFileMappingObject." + std::to_string(getuid());
+    const std::string longest(NAME_MAX - 1, 'w');
+    const std::string tooLong = longest + "w";
+    // A name that cannot be used is refused: falling back to the standard
+    // word would join the program to one it was meant to keep apart from.
     const struct {
         const char* env;
         std::string name;
-    } cases[] = {{nullptr, standard}, {"/ZorvoTestWord", "/ZorvoTestWord"}, {"relative", standard},
-                 {"/a/b", standard}, {"", standard}};
+    } cases[] = {
+        {nullptr, standard},
+        {"", standard},
+        {"/ZorvoTestWord", "/ZorvoTestWord"},
+        {"ZorvoTestWord", "/ZorvoTestWord"},
+        {longest.c_str(), "/" + longest},
+        {"/a/b", ""},
+        {"a/b", ""},
+        {"/", ""},
+        {"//", ""},
+        {tooLong.c_str(), ""},
+    };
     for (const auto& c : cases) {
+        const std::string what = c.env ? std::string(c.env).substr(0, 20) : "(unset)";
         if (c.env) setenv(Platform::kSharedWordEnv, c.env, 1); else unsetenv(Platform::kSharedWordEnv);
-        EXPECT_EQ(Platform::sharedWordName(), c.name) << (c.env ? c.env : "(unset)");
+        TestSupport::CaptureStdout out;
+        EXPECT_EQ(Platform::sharedWordName(), c.name) << what;
+        const std::string log = out.finish();
+        if (c.name.empty()) {
+            EXPECT_EQ(log.rfind("SingleInstance: ZORVO_SHARED_WORD=", 0), 0u) << log;
+            EXPECT_EQ(log.find("\n\n"), log.size() - 2) << "one line: " << log;
+        } else {
+            EXPECT_EQ(log, "") << what;
+        }
     }
     unsetenv(Platform::kSharedWordEnv);
 }

@@ -1,9 +1,12 @@
 #include "platform/window/game_window.h"
 
 #include <gtest/gtest.h>
+#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <functional>
 #include <thread>
+#include <vector>
 
 #include "tests/support/capture_stdout.h"
 #include "tests/support/x_client.h"
@@ -154,6 +157,56 @@ TEST_F(GameWindowTest, RaiseMapsAnIconifiedWindowAgainAndRefusesUnknownWindows) 
 
     EXPECT_FALSE(Platform::raiseWindow(sServer->display(), 0));
     EXPECT_FALSE(Platform::raiseWindow(sServer->display(), w + 0x1000));
+}
+
+TEST_F(GameWindowTest, SaysWhenItCanNoLongerBeSeenAndWhenItHasTheFocus) {
+    const unsigned long w = mWindow.nativeWindow();
+    Display* x = mClient->native();
+    EXPECT_TRUE(mWindow.shown());
+    // Another client's window over the whole screen.
+    const Window cover = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1024, 768, 0, 0, 0);
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        std::vector<WindowEventType> reported;  // shown, hidden and hover
+        bool shown;
+        bool focused;  // also the last focus event's word
+    } steps[] = {
+        {"iconified", [&] { mClient->unmap(w); }, {WindowEventType::Hidden}, false, false},
+        {"restored", [&] { XMapWindow(x, w); }, {WindowEventType::Shown}, true, false},
+        {"covered", [&] { XMapRaised(x, cover); }, {WindowEventType::Hidden}, false, false},
+        {"uncovered", [&] { XLowerWindow(x, cover); }, {WindowEventType::Shown}, true, false},
+        {"focused", [&] { XSetInputFocus(x, w, RevertToNone, CurrentTime); }, {}, true, true},
+        {"focus elsewhere", [&] { XSetInputFocus(x, cover, RevertToNone, CurrentTime); }, {}, true, false},
+        {"pointer over it", [&] { mClient->moveTo(w, 200, 200); }, {WindowEventType::Hover}, true, false},
+    };
+    // The focus starts on that window, below ours, wherever the pointer is.
+    XMapWindow(x, cover);
+    XLowerWindow(x, cover);
+    XSetInputFocus(x, cover, RevertToNone, CurrentTime);
+    mClient->sync();
+    drain();
+    for (const auto& step : steps) {
+        step.act();
+        mClient->sync();
+        std::vector<WindowEventType> reported;
+        std::vector<WindowEventType> focus;
+        for (const WindowEvent& e : drain()) {
+            if (e.type == WindowEventType::FocusGained || e.type == WindowEventType::FocusLost)
+                focus.push_back(e.type);
+            else if (e.type == WindowEventType::Shown || e.type == WindowEventType::Hidden ||
+                     e.type == WindowEventType::Hover)
+                reported.push_back(e.type);
+        }
+        EXPECT_EQ(reported, step.reported) << step.what;
+        EXPECT_EQ(mWindow.shown(), step.shown) << step.what;
+        EXPECT_EQ(mWindow.focused(), step.focused) << step.what;
+        if (!focus.empty())
+            EXPECT_EQ(focus.back(), step.focused ? WindowEventType::FocusGained : WindowEventType::FocusLost)
+                << step.what;
+    }
+    XDestroyWindow(x, cover);
+    mClient->sync();
 }
 
 TEST(GameWindowOpen, NoDisplayIsOneLogLineAndFalse) {
