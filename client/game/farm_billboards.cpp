@@ -164,8 +164,11 @@ void G_DataOceanManager::addTalkBillBoardEntity(int entityId, int collisionId, C
     animal->mTalkBillBoardCollisionID = collisionId;
     animal->mTalkTimer = 0;
     putSphere(collisionId, animal->mTalkValue);
-    registerEntity(makeBillBoard(*record, animal->mTalkValue, entityId, p, animal->mSecondCollisionID, collisionId,
-                                 true));
+    Korrin::G_ABaseEntity* bubble =
+        makeBillBoard(*record, animal->mTalkValue, entityId, p, animal->mSecondCollisionID, collisionId, true);
+    // An animal at the window's border would have its bubble cut off.
+    if (Korrin::G_ABaseRenderEntity* render = Korrin::castToRenderEntity(bubble)) render->mKeepInView = true;
+    registerEntity(bubble);
     for (int slot = 0; slot < kStateSlots; ++slot)
         if (animal->mHeadBillBoardEntityID[slot] != WRONG_ID) setRenderFlag(animal->mHeadBillBoardEntityID[slot], 0);
     if (animal->mProps)
@@ -220,6 +223,7 @@ void G_DataOceanManager::addAnimalAttriBillBoardEntity(int entityId, int collisi
     animal->mAttriBillBoardThirdID = modelId;
     Korrin::G_ABaseEntity* entity =
         makeBillBoard(*record, modelId, entityId, p, animal->mSecondCollisionID, collisionId, true);
+    if (Korrin::G_ABaseRenderEntity* render = Korrin::castToRenderEntity(entity)) render->mKeepInView = true;
     Korrin::G_ModelPool* models = mEngineOcean->getModelPool();
     if (!models->get(modelId)) {
         Korrin::G_MeshPool* meshes = mEngineOcean->getMeshPool();

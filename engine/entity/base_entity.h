@@ -246,6 +246,9 @@ public:
     bool mAnimating;
     // x and z scale of the shadow quad; set by the scene decoder.
     Vector3f* mShadowScale = nullptr;
+    // A billboard drawn whole inside the viewport: shifted on screen when
+    // its model's box would run past an edge (talk bubbles near the border).
+    bool mKeepInView = false;
 
     explicit G_ABaseRenderEntity(int32_t modelId = WRONG_ID, int32_t renderFlag = 1,
                                  bool animating = false, int32_t renderPrio = 0);

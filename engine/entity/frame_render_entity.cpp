@@ -35,7 +35,54 @@ void tiltTowards(const Vector3f& proj, const Vector3f& towardsEye) {
     glRotatef(towardsEye.y > 0.0f ? -angle : angle, 1.0f, 0.0f, 0.0f);
 }
 
+// One axis of shiftIntoView: the low edge wins when both overflow.
+float shiftAlong(float low, float high, float size, bool keepLow) {
+    if (high - low > size) return keepLow ? -low : size - high;
+    if (high > size) return size - high;
+    if (low < 0.0f) return -low;
+    return 0.0f;
+}
+
+// column-major 4x4 times (x, y, z, 1)
+void transform(const float* m, const float* v, float* out) {
+    for (int r = 0; r < 4; ++r) out[r] = m[r] * v[0] + m[4 + r] * v[1] + m[8 + r] * v[2] + m[12 + r];
+}
+
+// The window-space shift that keeps the model's box, placed by the current
+// model-view, inside the viewport; {0, 0} when any corner lies behind the eye
+// (no sound screen rectangle exists then).
+ScreenShift shiftForModelBox(const G_ABaseModel& model) {
+    float box[15] = {};
+    model.getOBBbox(box);
+    const float xs[2] = {box[0], box[3]}, ys[2] = {box[1], box[4]}, zs[2] = {box[2], box[5]};
+    float modelView[16], projection[16];
+    GLint viewport[4];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    float left = 0.0f, right = 0.0f, bottom = 0.0f, top = 0.0f;
+    for (int i = 0; i < 8; ++i) {
+        const float corner[3] = {xs[i & 1], ys[(i >> 1) & 1], zs[(i >> 2) & 1]};
+        float eyeSpace[4], clip[4];
+        transform(modelView, corner, eyeSpace);
+        transform(projection, eyeSpace, clip);
+        if (clip[3] <= 0.0f) return {0.0f, 0.0f};
+        const float x = (clip[0] / clip[3] * 0.5f + 0.5f) * static_cast<float>(viewport[2]);
+        const float y = (clip[1] / clip[3] * 0.5f + 0.5f) * static_cast<float>(viewport[3]);
+        if (i == 0 || x < left) left = x;
+        if (i == 0 || x > right) right = x;
+        if (i == 0 || y < bottom) bottom = y;
+        if (i == 0 || y > top) top = y;
+    }
+    return shiftIntoView(left, right, bottom, top, static_cast<float>(viewport[2]),
+                         static_cast<float>(viewport[3]));
+}
+
 }  // namespace
+
+ScreenShift shiftIntoView(float left, float right, float bottom, float top, float width, float height) {
+    return {shiftAlong(left, right, width, true), -shiftAlong(height - top, height - bottom, height, true)};
+}
 
 // ------------------------------------------------------------ shared drawing
 
@@ -220,6 +267,29 @@ void FrameRenderDrawing::draw(G_ABaseRenderEntity& self, G_ModelPool* models, G_
         glScalef(scale.x, scale.y, scale.z);
     }
 
+    // The shift is laid on the projection so the billboard keeps its size
+    // and turn; it is put back after the model is drawn.
+    bool shifted = false;
+    if (billboard && eye && self.mKeepInView && models) {
+        if (G_ABaseModel* model = models->get(self.mModelId)) {
+            const ScreenShift shift = shiftForModelBox(*model);
+            GLint viewport[4];
+            glGetIntegerv(GL_VIEWPORT, viewport);
+            if ((shift.dx != 0.0f || shift.dy != 0.0f) && viewport[2] > 0 && viewport[3] > 0) {
+                float projection[16];
+                glGetFloatv(GL_PROJECTION_MATRIX, projection);
+                glMatrixMode(GL_PROJECTION);
+                glPushMatrix();
+                glLoadIdentity();
+                glTranslatef(2.0f * shift.dx / static_cast<float>(viewport[2]),
+                             2.0f * shift.dy / static_cast<float>(viewport[3]), 0.0f);
+                glMultMatrixf(projection);
+                glMatrixMode(GL_MODELVIEW);
+                shifted = true;
+            }
+        }
+    }
+
     if (flags & kRenderFlagTint) {
         GLAT::pushAttribute();
         GLAT::enableBlend();
@@ -246,6 +316,10 @@ void FrameRenderDrawing::draw(G_ABaseRenderEntity& self, G_ModelPool* models, G_
     if (flags & kRenderFlagTint) {
         GLAT::popColor();
         GLAT::popAttribute();
+    }
+    if (shifted) {
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
     }
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();

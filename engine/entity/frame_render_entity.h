@@ -32,6 +32,16 @@ constexpr int32_t kRenderFlagHorizontalBillboard = 0x200;
 constexpr int32_t kRenderFlagTint = 0x400;
 constexpr int32_t kRenderFlagTexFrames = 0x800;
 
+// The on-screen shift (pixels, x right, y up) that brings a rectangle
+// [left, right] x [bottom, top] inside a viewport of width x height. When
+// the rectangle is wider (taller) than the viewport its left (top) edge is
+// kept, so the start of a bubble's text stays readable.
+struct ScreenShift {
+    float dx;
+    float dy;
+};
+ScreenShift shiftIntoView(float left, float right, float bottom, float top, float width, float height);
+
 // The drawing every render entity class shares, on the entity's render part.
 // `tag` names the class in the log lines of the texture-frame paths.
 class FrameRenderDrawing {

@@ -48,8 +48,12 @@ void captionButton(Canvas& c, bool pressed) {
     const float r = std::min(8.0f, h / 2.5f);
     c.roundRect(0, 1, w, h, r, rgb(0, 0, 0, 70));
     c.roundRect(0, 0, w, h - 1, r, shade(kGreen, 0.7f));
-    c.roundRectGradient(1.5f, 1.5f, w - 1.5f, h - 2.5f, std::max(1.0f, r - 1.5f),
-                        pressed ? rgb(212, 236, 192) : rgb(236, 248, 222), pressed ? rgb(190, 224, 166) : rgb(206, 234, 184));
+    // One face for both pictures: some dialogs rest on one, some on the
+    // other, and all must look alike at rest. The unpressed one only adds a
+    // thin highlight along its top edge, clear of the caption.
+    c.roundRectGradient(1.5f, 1.5f, w - 1.5f, h - 2.5f, std::max(1.0f, r - 1.5f), rgb(212, 236, 192),
+                        rgb(190, 224, 166));
+    if (!pressed) c.rect(r, 2, w - r, 3, rgb(255, 255, 255, 150));
 }
 
 void textPlate(Canvas& c, float top, uint32_t face, uint32_t rim) {

@@ -524,8 +524,8 @@ std::vector<FileWriters::PackFile> loginSkins() {
         panelFrame(c, 0);
         add("panel.png", c);
     }
-    // The dialogs' OK and Cancel show "button_down.png" at rest and write
-    // their captions in dark grey: both faces light.
+    // The dialogs' OK and Cancel rest on "button_down.png" or "button.png"
+    // (by dialog) and write their captions in dark grey: one light face.
     for (bool pressed : {false, true}) {
         Canvas c(75, 23);
         captionButton(c, pressed);

@@ -160,7 +160,10 @@ TEST_F(FarmBillboardTest, TalkBubbleGateIdsTextureAndRemoval) {
         ASSERT_NE(world.ocean->getModelPool()->get(a->mTalkValue), nullptr);
         EXPECT_EQ(entity(a->mTalkBillBoardEntityID)->mModelId, a->mTalkValue);
         EXPECT_EQ(entity(a->mTalkBillBoardEntityID)->mPickableId, a->mSecondCollisionID);
+        // Bubbles stay whole inside the window; the head marks are left where they stand.
+        EXPECT_TRUE(entity(a->mTalkBillBoardEntityID)->mKeepInView);
     }
+    EXPECT_FALSE(entity(animal->mHeadBillBoardEntityID[1])->mKeepInView);
     // One mesh for all bubbles, under the bubble record's id.
     EXPECT_NE(world.ocean->getMeshPool()->get(M::kTalkBubble), nullptr);
     EXPECT_EQ(world.ocean->getMeshPool()->get(first), nullptr);
@@ -216,6 +219,7 @@ TEST_F(FarmBillboardTest, AttributeBillboardReplacesTheBubbleAndMovesToItsOwnHei
         auto* label = dynamic_cast<Korrin::G_TextTexture*>(world.ocean->getTexturePool()->get(M::kAttribute));
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->getText(), "level 3");
+        EXPECT_TRUE(entity(id)->mKeepInView);
         EXPECT_NE(world.ocean->getModelPool()->get(M::kAttribute), nullptr);
         EXPECT_EQ(flagOf(animal->mHeadBillBoardEntityID[3]), 0);
         const double r = radius(animal);

@@ -16,6 +16,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -357,6 +358,115 @@ TEST_F(FrameRenderTest, BillboardsTurnTheModelsFrontTowardsTheCamera) {
         // The model's x axis stays level: billboards never roll.
         EXPECT_NEAR(x.y, 0.0f, 1e-3) << c.what;
     }
+}
+
+// ------------------------------------------------ billboards kept in view
+
+TEST(ShiftIntoView, BringsTheRectangleInsideTheViewport) {
+    struct Case {
+        const char* what;
+        float left, right, bottom, top;
+        float dx, dy;
+    };
+    // Viewport 100 x 80, y up.
+    const Case cases[] = {
+        {"inside: no shift", 10, 30, 10, 20, 0, 0},
+        {"touching every edge: no shift", 0, 100, 0, 80, 0, 0},
+        {"past the right edge: left", 90, 120, 10, 20, -20, 0},
+        {"past the left edge: right", -5, 15, 10, 20, 5, 0},
+        {"past the top: down", 10, 30, 70, 95, 0, -15},
+        {"below the bottom: up", 10, 30, -8, 12, 0, 8},
+        {"past the top right corner", 95, 110, 75, 90, -10, -10},
+        {"wider than the view: left edge kept", 40, 160, 10, 20, -40, 0},
+        {"taller than the view: top edge kept", 10, 30, -50, 100, 0, -20},
+    };
+    for (const Case& c : cases) {
+        const ScreenShift s = shiftIntoView(c.left, c.right, c.bottom, c.top, 100, 80);
+        EXPECT_FLOAT_EQ(s.dx, c.dx) << c.what;
+        EXPECT_FLOAT_EQ(s.dy, c.dy) << c.what;
+    }
+}
+
+// A flat red quad of 20 x 10 units about the origin, its box reported.
+class QuadModel : public TestSupport::NullModel {
+public:
+    void draw(unsigned int, int) override {
+        GLAT::pushAttribute();
+        glDisable(GL_TEXTURE_2D);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisable(GL_CULL_FACE);
+        glColor3f(1, 0, 0);
+        glBegin(GL_QUADS);
+        glVertex3f(-10, -5, 0);
+        glVertex3f(10, -5, 0);
+        glVertex3f(10, 5, 0);
+        glVertex3f(-10, 5, 0);
+        glEnd();
+        glColor3f(1, 1, 1);
+        GLAT::popAttribute();
+    }
+    void getOBBbox(float* out) const override {
+        const float box[15] = {-10, -5, 0, 10, 5, 0, 20, 0, 0, 0, 0, 0, 0, 10, 0};
+        for (int i = 0; i < 15; ++i) out[i] = box[i];
+    }
+};
+
+TEST_F(FrameRenderTest, BillboardsKeptInViewAreDrawnWholeNearTheEdges) {
+    constexpr int kQuadId = 9;
+    ocean->getModelPool()->put(kQuadId, new QuadModel);
+    struct Case {
+        const char* what;
+        float x, y;
+        bool keep;
+        int left, right, bottom, top;  // red pixels' columns and rows
+    };
+    const Case cases[] = {
+        {"inside: where it stands", 32, 32, true, 22, 41, 27, 36},
+        {"at the right edge: moved left", 60, 32, true, 44, 63, 27, 36},
+        {"at the top: moved down", 32, 62, true, 22, 41, 54, 63},
+        {"at the bottom left corner: moved up and right", 3, 2, true, 0, 19, 0, 9},
+        {"not kept: cut at the right edge", 60, 32, false, 50, 63, 27, 36},
+    };
+    for (const Case& c : cases) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, 64, 0, 64, -100, 100);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        auto entity = std::unique_ptr<G_ABaseEntity>(new G_FrameRenderEntity(
+            kQuadId, kRenderFlagSphereBillboard | 1, false, 1, Vector3f(c.x, c.y, 0), Quaternion(), kScaler,
+            WRONG_ID));
+        G_ABaseRenderEntity* render = castToRenderEntity(entity.get());
+        render->mKeepInView = c.keep;
+        Vector3f eye(c.x, c.y, 50), center(c.x, c.y, 0);
+        drawOnce(render, 16, &eye, &center);
+        int left = 64, right = -1, bottom = 64, top = -1, red = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                if (gl.pixel(x, y).r > 200) {
+                    ++red;
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    bottom = std::min(bottom, y);
+                    top = std::max(top, y);
+                }
+        EXPECT_EQ(left, c.left) << c.what;
+        EXPECT_EQ(right, c.right) << c.what;
+        EXPECT_EQ(bottom, c.bottom) << c.what;
+        EXPECT_EQ(top, c.top) << c.what;
+        EXPECT_EQ(red, (c.right - c.left + 1) * (c.top - c.bottom + 1)) << c.what;
+        // The shift is undone: the projection is the caller's again.
+        float projection[16];
+        glGetFloatv(GL_PROJECTION_MATRIX, projection);
+        EXPECT_NEAR(projection[12], -1.0f, 1e-5) << c.what;
+        EXPECT_NEAR(projection[13], -1.0f, 1e-5) << c.what;
+    }
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
 }
 
 TEST_F(FrameRenderTest, PlainPlacementTurnsByTheDirection) {

@@ -456,6 +456,29 @@ TEST(DemoArtFit, DialogButtonCaptionsReadOnBothFaces) {
     }
 }
 
+// The message box and the friend search rest on "button.png", the small
+// game dialogs on "button_down.png": where the caption goes both faces show
+// one tone, so no dialog's buttons look paler than the others'.
+TEST(DemoArtFit, DialogButtonFacesShareOneTone) {
+    std::map<std::string, std::string> skins;
+    for (const FileWriters::PackFile& f : DemoArt::loginSkins()) skins[f.name] = f.bytes;
+    double tone[2] = {0.0, 0.0};
+    const char* names[2] = {"button.png", "button_down.png"};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(skins.count(names[i]), 1u) << names[i];
+        const Decoded face = decodePng(skins.at(names[i]));
+        int n = 0;
+        for (int y = face.height / 3; y < face.height * 2 / 3; ++y)
+            for (int x = face.width / 4; x < face.width * 3 / 4; ++x, ++n) {
+                const uint32_t p = face.at(x, y);
+                tone[i] += luminance(red(p), green(p), blue(p));
+            }
+        ASSERT_GT(n, 0) << names[i];
+        tone[i] /= n;
+    }
+    EXPECT_LT(contrast(tone[0], tone[1]), 1.03) << tone[0] << " vs " << tone[1];
+}
+
 // The farm writes the animals' talk (black) and attributes (blue) over
 // these, wrapped to the picture's width less the left padding and from the
 // top padding down in 16-pixel lines, on a face the text reads on. The talk
