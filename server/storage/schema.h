@@ -1,6 +1,6 @@
 // server/storage/schema.h
-// The world's tables, in one place. A file made by an older schema is
-// started afresh (the world is demo data): the version row says which.
+// The world's tables, in one place. The version row says which schema made
+// a file; the world brings an older one up to date where it knows how.
 #pragma once
 
 namespace DevServer {

@@ -56,6 +56,42 @@ uint32_t Pen::lands() const {
     return grades[std::min<std::size_t>(level - 2, grades.size() - 1)].lands;
 }
 
+namespace {
+
+// What brings a world of each older schema to the next; a world older than
+// the first row is started afresh.
+struct SchemaStep {
+    int from;
+    const char* sql;
+};
+constexpr SchemaStep kSchemaSteps[] = {
+    {2, "ALTER TABLE animals DROP COLUMN food"},
+};
+
+}  // namespace
+
+// A world kept by an older server is brought up to date, not thrown away:
+// a player's farm outlives an update of the game.
+bool World::upToDate(int64_t stored) {
+    if (stored == kSchemaVersion) return true;
+    if (stored <= 0 || stored > kSchemaVersion || !mDb.begin()) return false;
+    for (int64_t version = stored; version < kSchemaVersion; ++version) {
+        const SchemaStep* step = nullptr;
+        for (const SchemaStep& s : kSchemaSteps)
+            if (s.from == version) step = &s;
+        if (!step || !mDb.exec(step->sql)) {
+            mDb.rollback();
+            return false;
+        }
+    }
+    setMeta("schema", kSchemaVersion);
+    if (!mDb.failure().empty() || !mDb.commit()) {
+        mDb.rollback();
+        return false;
+    }
+    return true;
+}
+
 bool World::open(const std::string& path, bool reset, std::string* error) {
     if (!mDb.open(path)) {
         *error = mDb.error();
@@ -65,7 +101,7 @@ bool World::open(const std::string& path, bool reset, std::string* error) {
         *error = mDb.error();
         return false;
     }
-    const bool fresh = reset || meta("schema", 0) != kSchemaVersion;
+    const bool fresh = reset || !upToDate(meta("schema", 0));
     if (fresh) {
         // Every table of the world goes, whatever schema made it.
         std::vector<std::string> tables;

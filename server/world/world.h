@@ -294,6 +294,8 @@ public:
 private:
     void seed();
     void seedFarm(uint64_t owner, const std::vector<uint32_t>& stages, uint32_t grass, uint32_t eggs, uint32_t milk);
+    // True when the world's schema is `stored` or has been brought up to date from it.
+    bool upToDate(int64_t stored);
     int64_t meta(const std::string& key, int64_t fallback);
     void setMeta(const std::string& key, int64_t value);
     // The farms of `owners` from world second `from` to `to`: growth, meals
