@@ -685,7 +685,7 @@ std::string themesOf(Exchange& x) {
             }
             const ThemePart* replaced = shown[place];
             writeText(w, replaced == &part ? std::string(part.description)
-                                           : std::string(part.description) + "买下后换下" + replaced->name + "。");
+                                           : std::string(part.description) + "买下后换下" + replaced->name);
             writeText(w, part.name);
             w.u32be(kPayTypeBoth);
             w.u32be(part.price);

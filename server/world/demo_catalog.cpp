@@ -116,7 +116,7 @@ const std::vector<Theme>& themes() {
          {{Slot::kGround, Model::kGround}}},
         {"秋天",
          {{60021, "秋天的牧场", "金黄的草地，秋天的牧场。", 400, "theme_autumn.png", 2, 30},
-          {60022, "秋天的风车", "远处山坡上的风车。", 500, "windmill.png", Model::kOrnamentOther, 30},
+          {60022, "秋天的风车", "立在远处山坡上的风车。", 500, "windmill.png", Model::kOrnamentOther, 30},
           {60023, "秋天的大树", "叶子金黄的大树。", 200, "tree_autumn.png", Model::kAutumnTree, 30}},
          {{Slot::kGround, Model::kAutumnGround}}},
     };

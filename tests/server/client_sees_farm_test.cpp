@@ -377,7 +377,7 @@ TEST_F(ClientSeesFarm, ThemeOrnamentsCarryTheirOwnFacts) {
             const ThemePart& inPlace = themes().front().parts[type - 1];
             EXPECT_EQ(ornamentDescription(o), &part == &inPlace ? gbk(part.description)
                                                                 : gbk(std::string(part.description) + "买下后换下" +
-                                                                      inPlace.name + "。"));
+                                                                      inPlace.name));
             EXPECT_EQ(ornamentPayType(o), static_cast<int>(kPayTypeBoth));
             EXPECT_EQ(ornamentCurrencyPrice(o), static_cast<int>(part.price));
             EXPECT_FLOAT_EQ(ornamentMoneyPrice(o), moneyPrice(part.price));
@@ -464,7 +464,7 @@ TEST_F(ClientSeesFarm, BagOrnamentsShowStateAndDate) {
     EXPECT_EQ(state(used.parts[1].goodsId), 0);
     EXPECT_EQ(state(used.parts[0].goodsId), 1) << "the scene stays";
     // The one taken off now says it would take the bought one off in turn.
-    const std::string takesOff = gbk(std::string("买下后换下") + bought.name + "。");
+    const std::string takesOff = gbk(std::string("买下后换下") + bought.name);
     const std::string text = ornamentDescription(*ornament(used.parts[1].goodsId));
     EXPECT_EQ(text.substr(text.size() - std::min(text.size(), takesOff.size())), takesOff);
     // The first theme's one again, then the place taken off.
