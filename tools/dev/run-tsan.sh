@@ -30,6 +30,13 @@ if [ ${#targets[@]} -eq 0 ]; then
              or ([.properties[]? | select(.name == "LABELS") | .value[]] | index("net")))
     | .name' | sort -u)
 fi
+# Only tests that are programs of this build (a script test, such as the
+# installed game's, has nothing to build or instrument).
+programs=()
+for t in "${targets[@]}"; do
+  ninja -C "$build" -t query "$t" >/dev/null 2>&1 && programs+=("$t")
+done
+targets=("${programs[@]}")
 [ ${#targets[@]} -gt 0 ] || { echo "run-tsan.sh: no test programs found" >&2; exit 1; }
 
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
