@@ -195,9 +195,17 @@ private:
         const bool b = send(pets).errorCode == Korrin::kReplySuccess;
         return send(trough).errorCode == Korrin::kReplySuccess && a && b;
     }
+    // The game shows only friends' farms: a player found is made a friend
+    // before the first visit.
     void visit() {
         const auto& friends = DemoCatalog::kFriendIds;
-        openFarm(friends[static_cast<std::size_t>(mIndex) % (sizeof friends / sizeof friends[0])]);
+        const uint64_t owner = friends[static_cast<std::size_t>(mIndex) % (sizeof friends / sizeof friends[0])];
+        if (!mFriendMade) {
+            Korrin::GMakeFriendParam make;
+            make.id = owner;
+            mFriendMade = send(make).errorCode == Korrin::kReplySuccess;
+        }
+        openFarm(owner);
     }
     void buyGrass() {
         Korrin::GPurchaseParam buy;
@@ -227,6 +235,7 @@ private:
     int mIndex;
     uint64_t mId = 0;
     bool mEntered = false;
+    bool mFriendMade = false;
     Tally mTally;
 };
 
