@@ -19,9 +19,9 @@ int open(const char* path, int flags, ...) {
         mode = va_arg(args, mode_t);
         va_end(args);
     }
-    const char* slash = path ? strrchr(path, '/') : NULL;
+    const char* slash = strrchr(path, '/');
     const char* name = slash ? slash + 1 : path;
-    if (name && (flags & O_TRUNC) && strcmp(name, "demo-server.log") == 0) {
+    if ((flags & O_TRUNC) && strcmp(name, "demo-server.log") == 0) {
         const struct timespec late = {0, 500000000};
         nanosleep(&late, NULL);
     }
