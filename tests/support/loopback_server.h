@@ -19,6 +19,10 @@
 
 namespace TestSupport {
 
+// A port the system hands out as free on 127.0.0.1, for a program a test
+// starts that takes its port on the command line (0 on failure).
+uint16_t freeLoopbackPort();
+
 class LoopbackConnection {
 public:
     LoopbackConnection(int fd, const std::atomic<bool>* stopping);

@@ -1,5 +1,6 @@
 // tests/support/nginx_server.cpp
 #include "tests/support/nginx_server.h"
+#include "tests/support/loopback_server.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -26,19 +27,6 @@ sockaddr_in loopback(uint16_t port) {
     return address;
 }
 
-// A port the system hands out as free on 127.0.0.1 (0 on failure).
-uint16_t freePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return 0;
-    sockaddr_in address = loopback(0);
-    socklen_t length = sizeof address;
-    uint16_t port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    close(fd);
-    return port;
-}
 
 bool accepts(uint16_t port) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -71,7 +59,7 @@ bool NginxServer::start() {
     stop();
     // Another program may take the picked port first: a few picks.
     for (int attempt = 0; attempt < 5; ++attempt) {
-        const uint16_t port = freePort();
+        const uint16_t port = freeLoopbackPort();
         if (port != 0 && startOnce(port)) return true;
     }
     return false;

@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <thread>
 
+#include "platform/text/gbk_text.h"
+#include "tests/support/loopback_server.h"
+
 namespace TestSupport {
 
 namespace {
@@ -19,40 +22,6 @@ constexpr const char* kDriver = "/usr/bin/chromedriver";
 constexpr const char* kBrowser = "/usr/bin/chromium";
 // The W3C name of an element reference in the driver's JSON.
 constexpr const char* kElementKey = "element-6066-11e4-a52e-4f735466cecf";
-
-// A port the system has free now, for the driver to listen on.
-int freePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
-    close(fd);
-    return port;
-}
-
-void appendUtf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 }  // namespace
 
@@ -92,15 +61,16 @@ std::string WebDriver::stringValue(const std::string& json, const std::string& k
         if (++at >= json.size()) break;
         const char e = json[at];
         if (e == 'u' && at + 4 < json.size()) {
-            uint32_t c = static_cast<uint32_t>(std::stoul(json.substr(at + 1, 4), nullptr, 16));
+            // UTF-16 units, a surrogate pair as two escapes in a row.
+            std::u16string units(1, static_cast<char16_t>(std::stoul(json.substr(at + 1, 4), nullptr, 16)));
             at += 4;
-            // A surrogate pair: the second half follows as its own escape.
-            if (c >= 0xD800 && c < 0xDC00 && at + 6 < json.size() && json[at + 1] == '\\' && json[at + 2] == 'u') {
-                const uint32_t low = static_cast<uint32_t>(std::stoul(json.substr(at + 3, 4), nullptr, 16));
-                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+            while (at + 6 < json.size() && json[at + 1] == '\\' && json[at + 2] == 'u') {
+                units += static_cast<char16_t>(std::stoul(json.substr(at + 3, 4), nullptr, 16));
                 at += 6;
             }
-            appendUtf8(out, c);
+            std::string text;
+            Platform::utf16ToUtf8(units, text, Platform::Unmappable::kQuestionMark);
+            out += text;
         } else {
             const char* plain = "\"\\/bfnrt";
             const char* meant = "\"\\/\b\f\n\r\t";
@@ -116,7 +86,7 @@ WebDriver::WebDriver() {
         mError = "chromedriver or chromium is not installed";
         return;
     }
-    mPort = freePort();
+    mPort = freeLoopbackPort();
     const std::vector<std::string> args = {"--port=" + std::to_string(mPort), "--allowed-ips=127.0.0.1"};
     mDriver = std::make_unique<ChildProcess>(kDriver, args, std::vector<std::string>{}, mDir.file("driver.log"));
     mHttp = std::make_unique<httplib::Client>("127.0.0.1", mPort);
