@@ -47,8 +47,10 @@ for path in "${expected[@]}"; do
 done
 # The configuration names the world's address: each player's folder has its own.
 ! grep -q ' ./usr/share/zorvo-ranch/config.ini$' "$work/contents" || fail "the package ships config.ini"
-! grep -v ' \./usr/' "$work/contents" | grep -v ' \./$' | grep -q . || fail "files outside /usr"
-! awk '{print $2}' "$work/contents" | grep -qv '^root/root$' || fail "files not owned by root"
+outside=$(grep -v -e ' \./usr/' -e ' \./$' "$work/contents" || true)
+[ -z "$outside" ] || fail "files outside /usr: $outside"
+owners=$(awk '$2 != "root/root" {print}' "$work/contents")
+[ -z "$owners" ] || fail "files not owned by root: $owners"
 [ "$(grep -c -e ' ./usr/bin/.' -e ' ./usr/games/.' "$work/contents")" -eq 1 ] || fail "more than the launcher on the PATH"
 
 depends=$(dpkg-deb -f "$deb" Depends)

@@ -32,6 +32,9 @@ wait_for() {
   done
 }
 has() { [ -f "$1" ] && grep -q -- "$2" "$1"; }
+# Whether a command's whole output holds a pattern. A "cmd | grep -q" under
+# pipefail fails when grep stops reading before the command has written all.
+says() { local pattern=$1 out; shift; out=$("$@") && grep -q -- "$pattern" <<<"$out"; }
 served() { (exec 3<>"/dev/tcp/$1/$2") 2>/dev/null; }
 
 # Installed.
@@ -42,14 +45,14 @@ private=$(dirname "$(find "$prefix" -name ZorvoZavorAvezov -type f)")
 for program in ZorvoZavorAvezov ZorvoRanchUpdate Quillpick zorvo_dev_server zorvo_demo_data zorvo_demo_login \
                libzorvo_protocol.so libKorrinProject.so libZorvoVidadUvarivEru.so; do
   [ -f "$private/$program" ] || fail "$program is not installed beside the program"
-  readelf -d "$private/$program" | grep -q 'R.*PATH.*\[\$ORIGIN\]' || fail "$program does not look beside itself"
+  says 'R.*PATH.*\[\$ORIGIN\]' readelf -d "$private/$program" || fail "$program does not look beside itself"
 done
-ldd "$private/ZorvoZavorAvezov" | grep -q "libZorvoVidadUvarivEru.so => $private/" ||
+says "libZorvoVidadUvarivEru.so => $private/" ldd "$private/ZorvoZavorAvezov" ||
   fail "the program does not find its library in its folder: $(ldd "$private/ZorvoZavorAvezov")"
 share=$prefix/share
 app=org.zorvoranch.ZorvoRanch
 for size in 16 32 48 64 128 256; do
-  file "$share/icons/hicolor/${size}x$size/apps/$app.png" | grep -q "PNG image data, $size x $size" ||
+  says "PNG image data, $size x $size" file "$share/icons/hicolor/${size}x$size/apps/$app.png" ||
     fail "no $size-pixel icon"
 done
 desktop-file-validate "$share/applications/$app.desktop" || fail "desktop entry"

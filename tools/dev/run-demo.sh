@@ -35,7 +35,7 @@ trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EX
 
 port=""
 for _ in $(seq 1 500); do
-  port=$(sed -n 's/^port \([0-9][0-9]*\)$/\1/p' "$server_log" | head -n 1)
+  port=$(sed -n 's/^port \([0-9][0-9]*\)$/\1/p;T;q' "$server_log")
   [ -n "$port" ] && break
   kill -0 "$server" 2>/dev/null || { cat "$server_log" >&2; echo "development server did not start" >&2; exit 1; }
   sleep 0.02
