@@ -12,7 +12,7 @@
 // ends with an error naming the field.
 // Arguments: world days, and world seconds per real second (the server's
 // speed; the game is given the meal interval of that speed).
-//   ./build/bench/two_views_soak_bench --benchmark_filter=Home/30/10
+//   ./build/bench/two_views_soak_bench --benchmark_filter=Home/30/10/
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -82,6 +82,7 @@ void soak(benchmark::State& state, TwoViews::Role role) {
     state.counters["animals_compared"] = f.animalsCompared;
     state.counters["stage_ends"] = f.stageEnds;
     state.counters["birth_ends"] = f.birthEnds;
+    state.counters["own_hungry_seen"] = f.hungrySeen;
     state.counters["acts"] = f.acts;
     state.counters["world_days"] = f.worldDays;
     state.counters["wall_s"] = f.wallSeconds;
@@ -95,9 +96,13 @@ void BM_TwoViewsVisitor(benchmark::State& state) { soak(state, TwoViews::Role::V
 void BM_TwoViewsLoneVisitor(benchmark::State& state) { soak(state, TwoViews::Role::LoneVisitor); }
 // A real second a world second; the server's own speed; six times that (a
 // stage then lasts less than the game's minute); and the fastest the server
-// runs at (a meal a minute).
-#define TWO_VIEWS_SPEEDS \
-    Args({30, 1})->Args({30, 10})->Args({30, 60})->Args({30, 1000})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime()
+// runs at (a meal a minute). Thirty world days, and at the two faster speeds
+// as many real days as the server's own speed takes for them (three), so
+// that every field holds its 1,000 comparisons there too.
+#define TWO_VIEWS_SPEEDS                                                                          \
+    Args({30, 1})->Args({30, 10})->Args({180, 60})->Args({3000, 1000})->Iterations(1)->Unit( \
+        benchmark::kSecond)                                                                   \
+        ->UseRealTime()
 BENCHMARK(BM_TwoViewsHome)->TWO_VIEWS_SPEEDS;
 BENCHMARK(BM_TwoViewsVisitor)->TWO_VIEWS_SPEEDS;
 BENCHMARK(BM_TwoViewsLoneVisitor)->TWO_VIEWS_SPEEDS;

@@ -30,6 +30,7 @@
 #include "client/ui/farm/farm_animals.h"
 #include "protocol/growth_stages.h"
 #include "server/game_service.h"
+#include "server/world/world_clock.h"
 #include "tests/server/server_fixture.h"
 #include "tests/support/farm_fixture.h"
 #include "tests/support/game_test_server.h"
@@ -44,7 +45,6 @@ using DevServer::World;
 
 constexpr uint64_t kHome = kPlayerId;
 constexpr uint64_t kVisitor = kSecondPlayerId;
-constexpr uint32_t kFeedAmount = 60;
 constexpr uint32_t kLowGrass = 30;
 // What both players have to give: grass for the pen, young cows for the lands.
 constexpr int64_t kGrassInBag = 1000000;
@@ -59,8 +59,9 @@ constexpr auto kFrameWaitLimit = std::chrono::seconds(2);
 enum class Act { Feed, Cure, Drug, Steal, Hurry, Reap, Catch, Place };
 
 const std::vector<Act>& actsOf(Role role) {
-    static const std::vector<Act> home = {Act::Reap, Act::Catch, Act::Place, Act::Feed, Act::Cure, Act::Hurry};
-    static const std::vector<Act> visitor = {Act::Feed, Act::Cure, Act::Drug, Act::Steal, Act::Hurry};
+    // Feeding is no turn's act: a player adds grass whenever the pen is low.
+    static const std::vector<Act> home = {Act::Reap, Act::Catch, Act::Place, Act::Cure, Act::Hurry};
+    static const std::vector<Act> visitor = {Act::Cure, Act::Drug, Act::Steal, Act::Hurry};
     return role == Role::Home ? home : visitor;
 }
 
@@ -106,6 +107,19 @@ FarmView gameView() {
 }
 
 int64_t magnitude(int64_t v) { return v < 0 ? -v : v; }
+
+// The world's pen, and whether an animal by it is hungry.
+struct WorldPen {
+    int grass = 0;
+    bool hungry = false;
+};
+
+WorldPen worldPen(World& w) {
+    WorldPen pen;
+    pen.grass = static_cast<int>(w.pen(kHome).grass);
+    for (const Animal& x : w.animals(kHome)) pen.hungry = pen.hungry || (x.land == DevServer::kLandHoldsAnimal && x.hungry);
+    return pen;
+}
 
 std::map<int, int> worldProducts(World& world) {
     std::map<int, int> products;
@@ -176,9 +190,13 @@ private:
     bool setUp();
     void tearDown();
     TestSupport::ReplyScript respond(const TestSupport::GameRequest& r);
-    void compare(uint32_t command, const std::string& body, int worldGrass);
+    void compare(uint32_t command, const std::string& body, const WorldPen& world);
     void compareAnimals(const Korrin::GFarmPetsInfoResult& reply, const FarmView& view, bool whole);
     void compareGrass(int worldGrass, const FarmView& view);
+    bool viewBetweenFrames(FarmView* view);
+    void watchPens(const FarmView& view, const WorldPen& world);
+    void penTold();
+    void fed(const std::string& body, const WorldPen& before);
     void compareProducts(const Korrin::RecordList<Korrin::tag_BUCKET_PRODUCT_INFO>& products, const FarmView& view);
     void catchUpWorld();
     void untold(const std::map<int, int>& before, const std::map<int, int>& after);
@@ -190,6 +208,7 @@ private:
     bool gameActs(Act act, uint32_t target);
     bool otherActs(Act act, uint32_t target);
     void note(Field field, const std::string& what);
+    int64_t lowGrass(const std::vector<Animal>& animals) const;
     double worldDaysNow() const {
         return static_cast<double>(mNow.load() - mStart) / 1000.0 * mOptions.speed / 86400.0;
     }
@@ -212,6 +231,8 @@ private:
     std::size_t mNextAct[2] = {0, 0};
     int mNotes[kFieldCount] = {};
     int64_t mMealSeconds = 0;  // the game's meal interval
+    int64_t mTurnSeconds = 0;  // between the players' turns
+    int64_t mNeglectSeconds = 0;  // how long nobody adds grass, once in four times that
     uint32_t mCommand = 0;  // of the reply being compared
 
     // Set while a frame runs: a reply waits for its end before the view is read.
@@ -226,11 +247,25 @@ private:
     // What the game cannot know yet; guarded by mMarks.
     std::mutex mMarks;
     std::set<int> mTouched;  // animals the other player acted on
+    // Animals the other player placed or caught: the game knows of them
+    // only from the next animals list.
+    std::set<int> mUnlisted;
+    // Animals the other player caught that the game still shows, with their
+    // time since the last meal in the game when last looked at: a meal the
+    // game's copy takes parts the pens.
+    std::map<int, float> mCaughtMeals;
     std::set<int> mBirthEnded;  // animals the game saw end giving birth since the last reply on them
-    bool mHungerTouched = false, mGrassTouched = false, mProductsTouched = false;
-    bool mPenJustTold = false;  // a farm reply told the game grass it did not know; no frame since
-    // The other player's act changed the animals' meals (a feed, an animal
-    // more or fewer): until the next animals list tells the game again.
+    bool mGrassTouched = false, mProductsTouched = false;
+    bool mPenJustTold = false;  // a reply told the game grass it did not know; no frame since
+    // The pen was told while the meals had parted: the game's hungry
+    // animals ate from it what the world's did not.
+    bool mGrassParted = false;
+    // Grass the other player added to a pen where no animal was hungry: the
+    // world's pen holds that much more than the game's, as long as no meal
+    // finds too little on either side.
+    int64_t mGrassAdded = 0;
+    // Meals parted while the pens did (one ran short): until the next
+    // animals list tells the game again.
     bool mAnimalsUntold = false;
     // A pen the game was not told ran low since: the two sides' meals part.
     bool mPenRanShort = false;
@@ -257,6 +292,10 @@ bool Soak::setUp() {
             w.savePlayer(p);
         }
         for (uint64_t id : {kHome, kVisitor}) w.changeHeld(id, DevServer::Place::Bag, kGrassGoods, kGrassInBag);
+        // The demo seeds a hungry animal beside a full pen, a state play never
+        // leaves: the game feeds it at its first pass, the world at its next
+        // look. The soak starts from the farm as play leaves it.
+        w.feedHungry(kHome);
         w.changeHeld(kHome, DevServer::Place::Bag, kAnimalGoods, kCowsInBag);
     });
     if (otherPlays(mOptions.game))
@@ -278,6 +317,13 @@ bool Soak::setUp() {
         return mFigures.error = "the game's login was refused", false;
     if (const GAMERULE* rule = CGameDataOcean::getInstance()->getSceneConfigPool()->getGameRuleInfor())
         mMealSeconds = int64_t(rule->mealIntervalMinutes) * 60;
+    // Players tend a farm as often as it needs: a full pen feeds every land
+    // of it for two turns at least.
+    const DevServer::Pen pen = mServed.service.withWorld([](World& w) { return w.pen(kHome); });
+    const int64_t fullPenLasts =
+        mMealSeconds * pen.capacity / (int64_t(DevServer::kFoodRation) * std::max<int64_t>(1, pen.lands()));
+    mTurnSeconds = std::min<int64_t>(int64_t(mOptions.actEveryMinutes) * 60, std::max<int64_t>(60, fullPenLasts / 2));
+    mNeglectSeconds = 2 * fullPenLasts;
     mLife.mRandom = [this] {
         mRandom = mRandom * 1103515245u + 12345u;
         return static_cast<int>((mRandom >> 1) & 0x7fffffff);
@@ -316,6 +362,8 @@ TestSupport::ReplyScript Soak::respond(const TestSupport::GameRequest& r) {
     const bool untoldChange = r.command != kCmdReapProduct && r.command != kCmdReapAll;
     std::map<int, int> before;
     if (untoldChange) mServed.service.withWorld([&](World& w) { return before = worldProducts(w), 0; });
+    const auto penNow = [this] { return mServed.service.withWorld(worldPen); };
+    const WorldPen penBefore = penNow();
     std::string line;
     const std::string body = mServed.service.answer(r.packet + DevServer::signatureOf(r.packet), &line);
     if (untoldChange) {
@@ -323,14 +371,15 @@ TestSupport::ReplyScript Soak::respond(const TestSupport::GameRequest& r) {
         mServed.service.withWorld([&](World& w) { return after = worldProducts(w), 0; });
         untold(before, after);
     }
-    if (mComparing)
-        if (r.command == kCmdPetsInfo || r.command == kCmdGrowUp || r.command == kCmdFarmConfig ||
-            r.command == kCmdFetchBucketInfo) {
-            // The pen as the reply found it: only the players' own acts,
-            // made on this thread, change it meanwhile.
-            const int grass = mServed.service.withWorld([](World& w) { return static_cast<int>(w.pen(kHome).grass); });
-            compare(r.command, body, grass);
-        }
+    if (!mComparing) {
+    } else if (r.command == kCmdPetsInfo || r.command == kCmdGrowUp || r.command == kCmdFarmConfig ||
+               r.command == kCmdFetchBucketInfo) {
+        // The pen as the reply found it: only the players' own acts, made
+        // on this thread, change it meanwhile.
+        compare(r.command, body, penNow());
+    } else if (r.command == kCmdFeed) {
+        fed(body, penBefore);
+    }
     return TestSupport::ReplyScript{{TestSupport::GameTestServer::contentLengthReply(body)}, 0, false, 0};
 }
 
@@ -355,50 +404,82 @@ void Soak::untold(const std::map<int, int>& before, const std::map<int, int>& af
     for (const auto& e : after) mUntold[e.first] += e.second;
 }
 
-void Soak::compare(uint32_t command, const std::string& body, int worldGrass) {
+// The game's view once its frame is over. The frame that sent the request
+// may still be running; one that waits for this reply (the session refresh
+// asks synchronously) never ends before it, and its view is the emptied one
+// anyway: false then.
+bool Soak::viewBetweenFrames(FarmView* view) {
+    const auto until = std::chrono::steady_clock::now() + kFrameWaitLimit;
+    while (mInFrame.load()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    Korrin::EngineLockGuard lock;
+    *view = gameView();
+    return true;
+}
+
+// While the game's pen is not the world's, the animals' meals agree as long
+// as both pens feed every animal; from a pen that ran short, they part. A
+// meal that finds too little leaves its animal hungry until grass comes,
+// and grass comes only with a feed or a reply that tells the pen, each of
+// which looks here first: an animal hungry on either side now is the only
+// sign of it. Called with mMarks held.
+void Soak::watchPens(const FarmView& view, const WorldPen& world) {
+    if (!mGrassTouched && !mGrassParted && mGrassAdded == 0) return;
+    bool hungry = world.hungry;
+    for (const auto& e : view.animals) hungry = hungry || e.second.hungry;
+    if (hungry) mPenRanShort = true;
+}
+
+// A reply told the game the world's pen (a farm reply, or its own feed's).
+// The game feeds from it in its next frame; meals that parted stay apart
+// until the next animals list. Called with mMarks held.
+void Soak::penTold() {
+    mPenJustTold = mGrassTouched || mGrassParted || mGrassAdded != 0;
+    mGrassAdded = 0;
+    // With the meals parted, the game's hungry animals eat from the pen it
+    // was told what the world's, fed all along, do not: the pens stay that
+    // far apart until the pen is told again.
+    mGrassParted = mPenRanShort;
+    mGrassTouched = false;
+    mAnimalsUntold = mAnimalsUntold || mPenRanShort;
+    mPenRanShort = false;
+}
+
+// The game's own feed: its reply tells the game the world's pen.
+void Soak::fed(const std::string& body, const WorldPen& before) {
+    std::unique_ptr<Korrin::IFarmResult> result(Korrin::createResult(kCmdFeed));
+    if (!result || !TestSupport::decodeExactCopy(*result, body) || result->ErrorCode != Korrin::kReplySuccess) return;
+    FarmView view;
+    const bool seen = viewBetweenFrames(&view);
+    std::lock_guard<std::mutex> guard(mMarks);
+    // The pens as they were before the grass came; unseen, as if short.
+    if (seen) watchPens(view, before);
+    else mPenRanShort = mPenRanShort || mGrassTouched;
+    penTold();
+}
+
+void Soak::compare(uint32_t command, const std::string& body, const WorldPen& world) {
     std::unique_ptr<Korrin::IFarmResult> result(Korrin::createResult(command));
     // A refusal brings nothing to compare.
     if (!result || !TestSupport::decodeExactCopy(*result, body) || result->ErrorCode != Korrin::kReplySuccess) return;
-    // The frame that sent the request may still be running; one that waits
-    // for this reply (the session refresh asks synchronously) never ends
-    // before it, and its view is the emptied one anyway.
-    const auto until = std::chrono::steady_clock::now() + kFrameWaitLimit;
-    while (mInFrame.load()) {
-        if (std::chrono::steady_clock::now() > until) {
-            ++mFigures.skipped;
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
-    }
     FarmView view;
-    {
-        Korrin::EngineLockGuard lock;
-        view = gameView();
+    if (!viewBetweenFrames(&view)) {
+        ++mFigures.skipped;
+        return;
     }
     std::lock_guard<std::mutex> guard(mMarks);
     mCommand = command;
-    // While the game's pen is not the world's, the animals' meals agree as
-    // long as both pens feed every animal; from a pen that ran low, they
-    // part. Grass only falls between two adds, so a pen that holds a meal
-    // for each animal now always did since the last one.
-    int meal = 0;
-    for (const auto& e : view.animals) meal += e.second.food;
-    // The world may hold an animal the game does not know yet.
-    meal = 2 * meal + 2;
-    if (mGrassTouched && (view.grass < meal || worldGrass < meal)) mPenRanShort = true;
-    compareGrass(worldGrass, view);
+    watchPens(view, world);
+    compareGrass(world.grass, view);
     if (auto* pets = dynamic_cast<Korrin::GFarmPetsInfoResult*>(result.get())) {
         ++mFigures.animalReplies;
         compareAnimals(*pets, view, command == kCmdPetsInfo);
     } else if (auto* farm = dynamic_cast<Korrin::GFarmConfigResult*>(result.get())) {
         ++mFigures.farmReplies;
         compareProducts(farm->products, view);
-        // The game feeds from the pen it was told in its next frame; meals
-        // that parted stay apart until the next animals list.
-        mPenJustTold = mGrassTouched;
-        mGrassTouched = false;
-        mAnimalsUntold = mAnimalsUntold || mPenRanShort;
-        mPenRanShort = false;
+        penTold();
     } else if (auto* buckets = dynamic_cast<Korrin::GFetchBucketInfoResult*>(result.get())) {
         ++mFigures.farmReplies;
         compareProducts(buckets->products, view);
@@ -412,7 +493,8 @@ void Soak::compareAnimals(const Korrin::GFarmPetsInfoResult& reply, const FarmVi
         const int id = static_cast<int>(pet.animalID);
         // While the game's pen is not the world's, its meals, and with them
         // hunger and growth, cannot be the world's either.
-        const bool touched = mTouched.count(id) != 0 || mAnimalsUntold || mPenRanShort || mPenJustTold;
+        const bool touched = mTouched.count(id) != 0 || mUnlisted.count(id) != 0 || mAnimalsUntold ||
+                             mPenRanShort || mPenJustTold;
         Spread& spread = touched ? mFigures.outside : mFigures.own;
         const auto shown = view.animals.find(id);
         const bool there = pet.landStatus == DevServer::kLandHoldsAnimal;
@@ -456,25 +538,24 @@ void Soak::compareAnimals(const Korrin::GFarmPetsInfoResult& reply, const FarmVi
                           game.stage, static_cast<long long>(game.left), stage, static_cast<long long>(left));
             if (!touched) note(kStage, text);
         }
-        const bool hungerTouched = touched || mHungerTouched;
-        Spread& fed = hungerTouched ? mFigures.outside : mFigures.own;
-        ++fed.compared[kHunger];
+        ++spread.compared[kHunger];
+        if (!touched && pet.secondFlag) ++mFigures.hungrySeen;
         if (game.hungry != pet.secondFlag) {
-            ++fed.hungry;
+            ++spread.hungry;
             std::snprintf(text, sizeof text,
                           "animal %d, stage %d: %s in the game (last meal %d s ago, %d grass), %s in the reply "
                           "(last meal %u s ago)",
                           id, stage, game.hungry ? "hungry" : "fed", game.sinceMeal, view.grass,
                           pet.secondFlag ? "hungry" : "fed", pet.lastFeedTime);
-            if (!hungerTouched) note(kHunger, text);
+            if (!touched) note(kHunger, text);
         }
         // Both tell a hungry animal's time as the whole interval. A hungry
         // animal the world was seeded with eats at the world's next minute
         // and at once in the game: a minute apart until the next reply.
         const int64_t mealApart = mealsApart(game.sinceMeal, pet.lastFeedTime, mMealSeconds);
-        ++fed.compared[kMeal];
-        fed.sinceMeal = std::max(fed.sinceMeal, mealApart);
-        if (mealApart > kStageEndSlack && !hungerTouched) {
+        ++spread.compared[kMeal];
+        spread.sinceMeal = std::max(spread.sinceMeal, mealApart);
+        if (mealApart > kStageEndSlack && !touched) {
             std::snprintf(text, sizeof text, "animal %d, stage %d: last meal %d s ago in the game, %u s in the reply",
                           id, stage, game.sinceMeal, pet.lastFeedTime);
             note(kMeal, text);
@@ -489,8 +570,8 @@ void Soak::compareAnimals(const Korrin::GFarmPetsInfoResult& reply, const FarmVi
     }
     if (whole) {
         mTouched.clear();
+        mUnlisted.clear();
         mBirthEnded.clear();
-        mHungerTouched = false;
         mAnimalsUntold = false;
     }
 }
@@ -499,12 +580,14 @@ void Soak::compareAnimals(const Korrin::GFarmPetsInfoResult& reply, const FarmVi
 void Soak::compareGrass(int worldGrass, const FarmView& view) {
     if (view.grass < 0) return;
     char text[160];
-    const int64_t apart = magnitude(static_cast<int64_t>(view.grass) - worldGrass);
-    Spread& spread = mGrassTouched ? mFigures.outside : mFigures.own;
+    const int64_t apart = magnitude(static_cast<int64_t>(view.grass) + mGrassAdded - worldGrass);
+    const bool untold = mGrassTouched || mGrassParted || mPenRanShort;
+    Spread& spread = untold ? mFigures.outside : mFigures.own;
     ++spread.compared[kGrass];
     spread.grass = std::max(spread.grass, apart);
-    std::snprintf(text, sizeof text, "grass %d in the game, %d in the world", view.grass, worldGrass);
-    if (apart && !mGrassTouched) note(kGrass, text);
+    std::snprintf(text, sizeof text, "grass %d in the game (%lld added by the other player), %d in the world",
+                  view.grass, static_cast<long long>(mGrassAdded), worldGrass);
+    if (apart && !untold) note(kGrass, text);
 }
 
 void Soak::compareProducts(const Korrin::RecordList<Korrin::tag_BUCKET_PRODUCT_INFO>& products,
@@ -543,17 +626,30 @@ void Soak::frame(int elapsedMs) {
     {
         Korrin::EngineLockGuard lock;
         std::vector<CBaseAnimal*> givingBirth;
-        for (const auto& e : CGameDataOcean::getInstance()->getAnimalPool()->getAnimalMap())
+        CAnimalPool* animals = CGameDataOcean::getInstance()->getAnimalPool();
+        for (const auto& e : animals->getAnimalMap())
             if (e.second->nGrowType == kStageBirth) givingBirth.push_back(e.second);
         mFarm.setTimeElapsed(elapsedMs);
         mLife.scriptRun(0, &mFarm);
         for (CBaseAnimal* a : givingBirth)
             if (a->nGrowType != kStageBirth) ended.push_back(a->mAnimalID);
+        std::lock_guard<std::mutex> guard(mMarks);
+        for (auto it = mCaughtMeals.begin(); it != mCaughtMeals.end();) {
+            const CBaseAnimal* shown = animals->getBaseAnimal(it->first);
+            if (shown && shown->LastEatFood < it->second) mGrassTouched = true;
+            if (!shown || shown->LastEatFood < it->second) {
+                it = mCaughtMeals.erase(it);
+            } else {
+                it->second = shown->LastEatFood;
+                ++it;
+            }
+        }
+        // Before the frame is seen to end: a reply compared then finds the
+        // births that ended in it.
+        mPenJustTold = false;
+        mBirthEnded.insert(ended.begin(), ended.end());
     }
     mInFrame = false;
-    std::lock_guard<std::mutex> guard(mMarks);
-    mPenJustTold = false;
-    mBirthEnded.insert(ended.begin(), ended.end());
 }
 
 // What the game's finished-request step does to the farm before it shows
@@ -581,14 +677,26 @@ bool Soak::settle() {
     return true;
 }
 
-// One turn of `role`: the next of its acts that the farm allows.
+// One turn of `role`: grass if the pen is low, and the next of its acts
+// that the farm allows.
 void Soak::turn(Role role) {
+    act(role, Act::Feed);
     const std::vector<Act>& acts = actsOf(role);
     std::size_t& next = mNextAct[role == Role::Home ? 0 : 1];
     for (std::size_t tried = 0; tried < acts.size(); ++tried) {
         const Act a = acts[next++ % acts.size()];
         if (act(role, a)) return;
     }
+}
+
+// Below this much grass a player adds more, owner or friend alike: what the
+// animals eat until the turn after next, and never less than kLowGrass.
+int64_t Soak::lowGrass(const std::vector<Animal>& animals) const {
+    const int64_t eating = std::count_if(animals.begin(), animals.end(),
+                                         [](const Animal& x) { return x.land == DevServer::kLandHoldsAnimal; });
+    const int64_t turn = mTurnSeconds;
+    const int64_t meals = mMealSeconds > 0 ? (turn + mMealSeconds - 1) / mMealSeconds : 1;
+    return std::max<int64_t>(kLowGrass, 2 * eating * DevServer::kFoodRation * meals);
 }
 
 // Finds what `act` would act on (the farm as the world has it now) and acts;
@@ -611,9 +719,23 @@ bool Soak::act(Role role, Act a) {
     };
     int target = -1;
     switch (a) {
-    case Act::Feed:
-        target = pen.grass < kLowGrass && pen.capacity > pen.grass ? 0 : -1;
+    case Act::Feed: {
+        // Now and then nobody adds grass for twice as long as a full pen
+        // feeds the farm: the animals go hungry, and eat when grass comes.
+        const int64_t at = (mNow.load() - mStart) / 1000;
+        if (mNeglectSeconds > 0 && at % (4 * mNeglectSeconds) / mNeglectSeconds == 1) break;
+        // A player fills the pen as the game shows it (the add-grass panel
+        // offers what it has room for); the other player, the world's.
+        int64_t grass = pen.grass;
+        if (role == mOptions.game) {
+            Korrin::EngineLockGuard lock;
+            const int shown = gameView().grass;
+            if (shown >= 0) grass = shown;
+        }
+        // The target is the grass to add.
+        if (grass < lowGrass(animals) && pen.capacity > pen.grass) target = static_cast<int>(pen.capacity - grass);
         break;
+    }
     case Act::Cure:
         target = first([](const Animal& x) { return x.ill; });
         break;
@@ -655,7 +777,7 @@ bool Soak::gameActs(Act a, uint32_t target) {
         mPassed = 0;
     }
     switch (a) {
-    case Act::Feed: sent = p->feed(kHome, kGrassGoods, kFeedAmount, 0, true); break;
+    case Act::Feed: sent = p->feed(kHome, kGrassGoods, target, 0, true); break;
     case Act::Cure: sent = p->curePet(kHome, target, true); break;
     case Act::Drug: sent = p->doEvail(kHome, target, true); break;
     case Act::Hurry: sent = p->accouche(kHome, target, true); break;
@@ -697,7 +819,7 @@ bool Soak::otherActs(Act a, uint32_t target) {
         auto* feed = new Korrin::GFeedParam;
         feed->ownerId = kHome;
         feed->first = kGrassGoods;
-        feed->second = kFeedAmount;
+        feed->second = target;
         param.reset(feed);
         break;
     }
@@ -735,11 +857,41 @@ bool Soak::otherActs(Act a, uint32_t target) {
         break;
     }
     }
+    // Grass brought feeds the hungry at once: those animals' meals change.
+    // The pens as they were before it came.
+    std::vector<int> hungry;
+    WorldPen penBefore;
+    FarmView shown;
+    if (a == Act::Feed) {
+        mServed.service.withWorld([&](World& w) {
+            for (const Animal& x : w.animals(kHome))
+                if (x.land == DevServer::kLandHoldsAnimal && x.hungry) hungry.push_back(static_cast<int>(x.id));
+            penBefore = worldPen(w);
+            return 0;
+        });
+        Korrin::EngineLockGuard lock;
+        shown = gameView();
+    }
+    float shownMeal = -1.0f;
+    if (a == Act::Catch) {
+        Korrin::EngineLockGuard lock;
+        if (const CBaseAnimal* shown = CGameDataOcean::getInstance()->getAnimalPool()->getBaseAnimal(static_cast<int>(target)))
+            shownMeal = shown->LastEatFood;
+    }
     if (mServed.answer(*mOther, *param).errorCode != Korrin::kReplySuccess) return false;
     std::lock_guard<std::mutex> guard(mMarks);
     switch (a) {
-    case Act::Feed:
-        mGrassTouched = mHungerTouched = mAnimalsUntold = true;
+    case Act::Feed: {
+        watchPens(shown, penBefore);
+        mTouched.insert(hungry.begin(), hungry.end());
+        const int added = mServed.service.withWorld(worldPen).grass - penBefore.grass;
+        bool shownHungry = false;
+        for (const auto& e : shown.animals) shownHungry = shownHungry || e.second.hungry;
+        // With an animal hungry on either side, the meals part from here.
+        if (mGrassTouched || mGrassParted || mPenRanShort || !hungry.empty() || shownHungry) mGrassTouched = true;
+        else mGrassAdded += added;
+        break;
+    }
         break;
     case Act::Hurry:
         mProductsTouched = true;
@@ -750,10 +902,14 @@ bool Soak::otherActs(Act a, uint32_t target) {
         mTouched.insert(static_cast<int>(target));
         break;
     case Act::Catch:
+        // The pens part when the game's copy of the animal next eats.
+        mUnlisted.insert(static_cast<int>(target));
+        if (shownMeal >= 0.0f) mCaughtMeals[static_cast<int>(target)] = shownMeal;
+        break;
     case Act::Place:
-        // One animal more or fewer eats from the pen.
-        mTouched.insert(static_cast<int>(target));
-        mGrassTouched = mAnimalsUntold = true;
+        // One animal more eats from the world's pen, from the world's next look.
+        mUnlisted.insert(static_cast<int>(target));
+        mGrassTouched = true;
         break;
     case Act::Steal:
     case Act::Reap:
@@ -768,7 +924,7 @@ Figures Soak::run() {
     const auto wallStart = std::chrono::steady_clock::now();
     if (setUp()) {
         const int64_t totalMs = static_cast<int64_t>(mOptions.worldDays * 86400.0 / mOptions.speed * 1000.0);
-        const int64_t actMs = int64_t(mOptions.actEveryMinutes) * 60000;
+        const int64_t actMs = mTurnSeconds * 1000;
         const int64_t reopenMs = int64_t(mOptions.reopenEveryMinutes) * 60000;
         int64_t nextAct = actMs, nextReopen = reopenMs;
         for (int64_t t = 0; t < totalMs && mFigures.error.empty(); t += mOptions.frameMs) {
@@ -820,9 +976,9 @@ std::string Figures::report() const {
     char head[384];
     std::snprintf(head, sizeof head,
                   "%.2f world days in %.2f s; %d animals replies (%d animals), %d farm replies compared, %d skipped; "
-                  "%d stage ends, %d ends of giving birth; %d acts, %d refused\n",
+                  "%d stage ends, %d ends of giving birth; %d acts, %d refused; %d hungry animals compared in own\n",
                   worldDays, wallSeconds, animalReplies, animalsCompared, farmReplies, skipped, stageEnds, birthEnds,
-                  acts, refused);
+                  acts, refused, hungrySeen);
     std::string text = head;
     text += "own:     " + spreadText(own) + "\n";
     text += "outside: " + spreadText(outside) + "\n";

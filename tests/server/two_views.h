@@ -4,26 +4,32 @@
 // chose, and the game's own library as one of the two players. The game's
 // frame step and the service's real time both follow one simulated clock, so
 // a world day passes in about a second. The farm is the home player's; the
-// visitor acts on it as a friend does (feeds, cures, drugs, steals,
-// hurries), the owner as an owner does (reaps, catches, places animals,
-// feeds, cures, hurries). At every animals reply (1009, 2023) and farm reply
-// (1011, 1013) the game receives, its own view just before the reply is
-// applied is set against what the reply brings: each animal's stage, time
-// left, hungry and ill and its time since its last meal (animals replies);
-// the trough's products (farm replies); and, at every one of them, the
-// pen's grass against the world's pen as the reply finds it.
+// visitor acts on it as a friend does (cures, drugs, steals, hurries), the
+// owner as an owner does (reaps, catches, places animals, cures, hurries),
+// one act a turn; both add grass at their turns whenever the pen would not
+// last until the turn after next, and now and then nobody does for a while,
+// so the animals go hungry. Players take turns as often as a full pen needs
+// (every 12 minutes at most). At every animals reply (1009, 2023) and farm
+// reply (1011, 1013) the game receives, its own view just before the reply
+// is applied is set against what the reply brings: each animal's stage,
+// time left, hungry and ill and its time since its last meal (animals
+// replies); the trough's products (farm replies); and, at every one of
+// them, the pen's grass against the world's pen as the reply finds it.
 //
 // A field that the other player changed since the game last heard of it
 // cannot be known to the game: its comparison is kept apart, in `outside`.
 // What the world fills into the trough meanwhile, or takes out of it for
 // the game's own theft (whose reply says only what was taken), the soak
-// adds to the game's counts before comparing them. Grass the other player
-// added, or an animal it caught or placed, makes the pen's grass such a
-// field until a farm reply tells the game the pen again, and every
-// animal's meals, hunger and growth until the next animals list, or, when
-// either pen ran low meanwhile, until the pen is told. The world's own
-// friends are kept from acting on the farm, so only the two players change
-// it; as the lone visitor, the game is the only one.
+// adds to the game's counts before comparing them; so too the grass the
+// other player adds while no animal is hungry. An animal the other player
+// acts on is `outside` until a reply brings it, one it placed or caught
+// until the next animals list. A placed animal makes the pen's grass
+// `outside` at once, a caught one from the game's copy's next meal, until a
+// reply tells the game the pen (a farm reply, or its own feed's). While the
+// pens are apart, an animal hungry on either side means the meals parted:
+// every animal is `outside` until the pen is told and the next animals
+// list. The world's own friends are kept from acting on the farm, so only
+// the two players change it; as the lone visitor, the game is the only one.
 //
 // One soak at a time, on the calling thread: it makes and tears down the
 // game's singletons itself.
@@ -55,8 +61,8 @@ struct Options {
     double speed = DevServer::kDefaultSpeed;             // world seconds per real second
     double worldDays = 1.0;
     int frameMs = 1000;             // simulated time of one frame
-    int actEveryMinutes = 12;       // simulated minutes between the players' turns
-    int reopenEveryMinutes = 47;    // the game asks for the farm's layout and animals again
+    int actEveryMinutes = 12;       // simulated minutes between the players' turns, at most
+    int reopenEveryMinutes = 23;    // the game asks for the farm's layout and animals again
     uint32_t seed = 1;              // the frame step's random draws
 };
 
@@ -83,6 +89,7 @@ struct Figures {
     // Giving birth ended in the game's frame (it starts the next season,
     // stage 1) and the reply has the animal grown (stage 5).
     int birthEnds = 0;
+    int hungrySeen = 0;    // `own` comparisons of an animal the reply has hungry
     int skipped = 0;       // replies not compared: the frame waited on them (a session refresh)
     Spread own;            // fields only the game's own play and the clock changed
     Spread outside;        // fields the other player or the world's production changed meanwhile

@@ -39,17 +39,19 @@ TEST_P(TwoViewsSoak, TheGameSeesWhatTheServerSays) {
     EXPECT_GT(f.stageEnds, 0) << "animals grew from stage to stage";
     // Every field is compared in `own`. Where only the game acts, nothing is
     // ever `outside` (what the world fills is added to the game's counts);
-    // where the other player acts too, it reaches the farm, and at home the
-    // owner's own play keeps most comparisons of the animals and the pen
-    // `own` (the visitor's thefts make the products `outside` as often).
+    // where the other player acts too, it reaches the farm, and still most
+    // comparisons of the animals and the pen are `own` (the thefts and
+    // reaps of the other make the products `outside` as often).
     const bool alone = GetParam() == Role::LoneVisitor;
-    if (!alone) EXPECT_TRUE(f.outside.any()) << "the other player's acts reached the farm";
+    if (!alone) {
+        EXPECT_TRUE(f.outside.any()) << "the other player's acts reached the farm";
+        EXPECT_GT(f.hungrySeen, 0) << "the pen ran out while nobody added grass";
+    }
     for (int field = 0; field < TwoViews::kFieldCount; ++field) {
         SCOPED_TRACE(TwoViews::fieldName(static_cast<Field>(field)));
         EXPECT_GT(f.own.compared[field], 0);
         if (alone) EXPECT_EQ(f.outside.compared[field], 0);
-        if (GetParam() == Role::Home && field != TwoViews::kProducts)
-            EXPECT_GT(f.own.compared[field], f.outside.compared[field]);
+        if (field != TwoViews::kProducts) EXPECT_GT(f.own.compared[field], f.outside.compared[field]);
     }
     // An animal that ends giving birth starts its next season in the game
     // (stage 1) while the world has it grown; the growth reply sent in the
