@@ -6,10 +6,10 @@
 // play and the clock changed ("own_"), and in what the other player or the
 // world's production changed meanwhile ("outside_"), and how many
 // comparisons of each field each class holds ("own_n_", "outside_n_").
-// A run whose `own` differs, or whose `own` comparisons of a field (the
-// products, which the world fills between farm replies, aside) are not the
-// most, or fewer than 1,000 where the run is long enough to hold them,
-// ends with an error naming the field.
+// A run whose `own` differs, or whose `own` comparisons of a field are not
+// the most, or (the products, compared at farm replies only, aside) fewer
+// than 1,000 where the run is long enough to hold them, ends with an error
+// naming the field.
 // Arguments: world days, and world seconds per real second (the server's
 // speed; the game is given the meal interval of that speed).
 //   ./build/bench/two_views_soak_bench --benchmark_filter=Home/30/10/
@@ -56,10 +56,11 @@ std::string shortfall(const TwoViews::Options& options, const TwoViews::Figures&
         return "own differs";
     const double minutes = options.worldDays * 86400.0 / options.speed / 60.0;
     for (int field = 0; field < TwoViews::kFieldCount; ++field) {
-        if (field == TwoViews::kProducts) continue;
         const std::string name = TwoViews::fieldName(static_cast<Field>(field));
         if (own.compared[field] <= f.outside.compared[field]) return name + ": own comparisons not the most";
-        if (minutes >= kFloorMinutes && own.compared[field] < kOwnFloor) return name + ": fewer than 1000 own";
+        // The products are compared at farm replies only, a few times an hour.
+        if (field != TwoViews::kProducts && minutes >= kFloorMinutes && own.compared[field] < kOwnFloor)
+            return name + ": fewer than 1000 own";
     }
     return std::string();
 }

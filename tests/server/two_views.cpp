@@ -255,7 +255,7 @@ private:
     // game's copy takes parts the pens.
     std::map<int, float> mCaughtMeals;
     std::set<int> mBirthEnded;  // animals the game saw end giving birth since the last reply on them
-    bool mGrassTouched = false, mProductsTouched = false;
+    bool mGrassTouched = false;
     bool mPenJustTold = false;  // a reply told the game grass it did not know; no frame since
     // The pen was told while the meals had parted: the game's hungry
     // animals ate from it what the world's did not.
@@ -358,18 +358,25 @@ TestSupport::ReplyScript Soak::respond(const TestSupport::GameRequest& r) {
     catchUpWorld();
     // What the game's own request does to the trough and the game is not
     // told: a theft's reply says only what was taken, a growth report's
-    // nothing of the products it brings. A reap the game applies itself.
-    const bool untoldChange = r.command != kCmdReapProduct && r.command != kCmdReapAll;
+    // nothing of the products it brings. A reap the game applies itself:
+    // each product the reply names leaves the game's trough whole, as it
+    // leaves the world's; one the world no longer had stays in the game's.
+    const bool reap = r.command == kCmdReapProduct || r.command == kCmdReapAll;
+    const bool untoldChange = !reap;
     std::map<int, int> before;
-    if (untoldChange) mServed.service.withWorld([&](World& w) { return before = worldProducts(w), 0; });
+    mServed.service.withWorld([&](World& w) { return before = worldProducts(w), 0; });
     const auto penNow = [this] { return mServed.service.withWorld(worldPen); };
     const WorldPen penBefore = penNow();
     std::string line;
     const std::string body = mServed.service.answer(r.packet + DevServer::signatureOf(r.packet), &line);
+    std::map<int, int> after;
+    mServed.service.withWorld([&](World& w) { return after = worldProducts(w), 0; });
     if (untoldChange) {
-        std::map<int, int> after;
-        mServed.service.withWorld([&](World& w) { return after = worldProducts(w), 0; });
         untold(before, after);
+    } else {
+        std::lock_guard<std::mutex> guard(mMarks);
+        for (const auto& e : before)
+            if (after.count(e.first) == 0) mUntold.erase(e.first);
     }
     if (!mComparing) {
     } else if (r.command == kCmdPetsInfo || r.command == kCmdGrowUp || r.command == kCmdFarmConfig ||
@@ -597,18 +604,18 @@ void Soak::compareProducts(const Korrin::RecordList<Korrin::tag_BUCKET_PRODUCT_I
     std::map<int, int> known = view.products;
     for (const auto& e : mUntold) known[e.first] += e.second;
     mUntold.clear();
-    Spread& spread = mProductsTouched ? mFigures.outside : mFigures.own;
+    // What changed the trough unseen is in mUntold: the products are `own`.
+    Spread& spread = mFigures.own;
     int compared = 0;
     const int64_t apart = productsApart(known, sent, &compared);
     spread.compared[kProducts] += compared;
     spread.products = std::max(spread.products, apart);
-    if (apart && !mProductsTouched) {
+    if (apart) {
         std::string shown, told;
         for (const auto& e : known) shown += " " + std::to_string(e.first) + "x" + std::to_string(e.second);
         for (const auto& e : sent) told += " " + std::to_string(e.first) + "x" + std::to_string(e.second);
         note(kProducts, "products" + shown + " in the game with the world's fills," + told + " in the reply");
     }
-    mProductsTouched = false;
 }
 
 // The first few differences of each kind, described.
@@ -800,14 +807,7 @@ bool Soak::gameActs(Act a, uint32_t target) {
         for (const NET_RET_INFO& r : G_WinUserInput::getInstance()->mNetRetInfos) status = r.status;
     }
     finishedRequests();
-    const bool done = sent && status == kStatusSuccess;
-    if (done && a == Act::Reap) {
-        // A reap empties the trough on both sides, whatever the world had
-        // filled meanwhile.
-        std::lock_guard<std::mutex> guard(mMarks);
-        mUntold.clear();
-    }
-    return done;
+    return sent && status == kStatusSuccess;
 }
 
 // The other player acts on the service directly; what it changes the game
@@ -878,7 +878,13 @@ bool Soak::otherActs(Act a, uint32_t target) {
         if (const CBaseAnimal* shown = CGameDataOcean::getInstance()->getAnimalPool()->getBaseAnimal(static_cast<int>(target)))
             shownMeal = shown->LastEatFood;
     }
+    // What it takes from the trough, or a birth puts into it, the game is
+    // not told: added to the game's counts, as the world's own fills are.
+    std::map<int, int> productsBefore, productsAfter;
+    mServed.service.withWorld([&](World& w) { return productsBefore = worldProducts(w), 0; });
     if (mServed.answer(*mOther, *param).errorCode != Korrin::kReplySuccess) return false;
+    mServed.service.withWorld([&](World& w) { return productsAfter = worldProducts(w), 0; });
+    untold(productsBefore, productsAfter);
     std::lock_guard<std::mutex> guard(mMarks);
     switch (a) {
     case Act::Feed: {
@@ -892,9 +898,7 @@ bool Soak::otherActs(Act a, uint32_t target) {
         else mGrassAdded += added;
         break;
     }
-        break;
     case Act::Hurry:
-        mProductsTouched = true;
         mTouched.insert(static_cast<int>(target));
         break;
     case Act::Cure:
@@ -913,7 +917,6 @@ bool Soak::otherActs(Act a, uint32_t target) {
         break;
     case Act::Steal:
     case Act::Reap:
-        mProductsTouched = true;
         break;
     }
     return true;

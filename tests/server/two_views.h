@@ -19,9 +19,10 @@
 // A field that the other player changed since the game last heard of it
 // cannot be known to the game: its comparison is kept apart, in `outside`.
 // What the world fills into the trough meanwhile, or takes out of it for
-// the game's own theft (whose reply says only what was taken), the soak
-// adds to the game's counts before comparing them; so too the grass the
-// other player adds while no animal is hungry. An animal the other player
+// the game's own theft (whose reply says only what was taken), or what the
+// other player takes or a birth it hurried adds, the soak adds to the
+// game's counts before comparing them; so too the grass the other player
+// adds while no animal is hungry. An animal the other player
 // acts on is `outside` until a reply brings it, one it placed or caught
 // until the next animals list. A placed animal makes the pen's grass
 // `outside` at once, a caught one from the game's copy's next meal, until a

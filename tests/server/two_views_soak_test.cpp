@@ -40,8 +40,7 @@ TEST_P(TwoViewsSoak, TheGameSeesWhatTheServerSays) {
     // Every field is compared in `own`. Where only the game acts, nothing is
     // ever `outside` (what the world fills is added to the game's counts);
     // where the other player acts too, it reaches the farm, and still most
-    // comparisons of the animals and the pen are `own` (the thefts and
-    // reaps of the other make the products `outside` as often).
+    // comparisons of every field are `own`.
     const bool alone = GetParam() == Role::LoneVisitor;
     if (!alone) {
         EXPECT_TRUE(f.outside.any()) << "the other player's acts reached the farm";
@@ -51,7 +50,7 @@ TEST_P(TwoViewsSoak, TheGameSeesWhatTheServerSays) {
         SCOPED_TRACE(TwoViews::fieldName(static_cast<Field>(field)));
         EXPECT_GT(f.own.compared[field], 0);
         if (alone) EXPECT_EQ(f.outside.compared[field], 0);
-        if (field != TwoViews::kProducts) EXPECT_GT(f.own.compared[field], f.outside.compared[field]);
+        EXPECT_GT(f.own.compared[field], f.outside.compared[field]);
     }
     // An animal that ends giving birth starts its next season in the game
     // (stage 1) while the world has it grown; the growth reply sent in the
