@@ -361,31 +361,27 @@ TestSupport::ReplyScript Soak::respond(const TestSupport::GameRequest& r) {
     // nothing of the products it brings. A reap the game applies itself:
     // each product the reply names leaves the game's trough whole, as it
     // leaves the world's; one the world no longer had stays in the game's.
-    const bool reap = r.command == kCmdReapProduct || r.command == kCmdReapAll;
-    const bool untoldChange = !reap;
-    std::map<int, int> before;
-    mServed.service.withWorld([&](World& w) { return before = worldProducts(w), 0; });
-    const auto penNow = [this] { return mServed.service.withWorld(worldPen); };
-    const WorldPen penBefore = penNow();
+    const std::map<int, int> before = mServed.service.withWorld(worldProducts);
+    const WorldPen penBefore = mServed.service.withWorld(worldPen);
     std::string line;
     const std::string body = mServed.service.answer(r.packet + DevServer::signatureOf(r.packet), &line);
-    std::map<int, int> after;
-    mServed.service.withWorld([&](World& w) { return after = worldProducts(w), 0; });
-    if (untoldChange) {
+    const std::map<int, int> after = mServed.service.withWorld(worldProducts);
+    if (r.command != kCmdReapProduct && r.command != kCmdReapAll) {
         untold(before, after);
     } else {
         std::lock_guard<std::mutex> guard(mMarks);
         for (const auto& e : before)
             if (after.count(e.first) == 0) mUntold.erase(e.first);
     }
-    if (!mComparing) {
-    } else if (r.command == kCmdPetsInfo || r.command == kCmdGrowUp || r.command == kCmdFarmConfig ||
-               r.command == kCmdFetchBucketInfo) {
-        // The pen as the reply found it: only the players' own acts, made
-        // on this thread, change it meanwhile.
-        compare(r.command, body, penNow());
-    } else if (r.command == kCmdFeed) {
-        fed(body, penBefore);
+    if (mComparing) {
+        if (r.command == kCmdPetsInfo || r.command == kCmdGrowUp || r.command == kCmdFarmConfig ||
+            r.command == kCmdFetchBucketInfo) {
+            // The pen as the reply found it: only the players' own acts,
+            // made on this thread, change it meanwhile.
+            compare(r.command, body, mServed.service.withWorld(worldPen));
+        } else if (r.command == kCmdFeed) {
+            fed(body, penBefore);
+        }
     }
     return TestSupport::ReplyScript{{TestSupport::GameTestServer::contentLengthReply(body)}, 0, false, 0};
 }
@@ -463,7 +459,7 @@ void Soak::fed(const std::string& body, const WorldPen& before) {
     std::lock_guard<std::mutex> guard(mMarks);
     // The pens as they were before the grass came; unseen, as if short.
     if (seen) watchPens(view, before);
-    else mPenRanShort = mPenRanShort || mGrassTouched;
+    else mPenRanShort = mPenRanShort || mGrassTouched || mGrassParted || mGrassAdded != 0;
     penTold();
 }
 
@@ -556,9 +552,7 @@ void Soak::compareAnimals(const Korrin::GFarmPetsInfoResult& reply, const FarmVi
                           pet.secondFlag ? "hungry" : "fed", pet.lastFeedTime);
             if (!touched) note(kHunger, text);
         }
-        // Both tell a hungry animal's time as the whole interval. A hungry
-        // animal the world was seeded with eats at the world's next minute
-        // and at once in the game: a minute apart until the next reply.
+        // Both tell a hungry animal's time as the whole interval.
         const int64_t mealApart = mealsApart(game.sinceMeal, pet.lastFeedTime, mMealSeconds);
         ++spread.compared[kMeal];
         spread.sinceMeal = std::max(spread.sinceMeal, mealApart);
@@ -643,8 +637,9 @@ void Soak::frame(int elapsedMs) {
         std::lock_guard<std::mutex> guard(mMarks);
         for (auto it = mCaughtMeals.begin(); it != mCaughtMeals.end();) {
             const CBaseAnimal* shown = animals->getBaseAnimal(it->first);
-            if (shown && shown->LastEatFood < it->second) mGrassTouched = true;
-            if (!shown || shown->LastEatFood < it->second) {
+            const bool ate = shown && shown->LastEatFood < it->second;
+            mGrassTouched = mGrassTouched || ate;
+            if (!shown || ate) {
                 it = mCaughtMeals.erase(it);
             } else {
                 it->second = shown->LastEatFood;
@@ -880,11 +875,9 @@ bool Soak::otherActs(Act a, uint32_t target) {
     }
     // What it takes from the trough, or a birth puts into it, the game is
     // not told: added to the game's counts, as the world's own fills are.
-    std::map<int, int> productsBefore, productsAfter;
-    mServed.service.withWorld([&](World& w) { return productsBefore = worldProducts(w), 0; });
+    const std::map<int, int> productsBefore = mServed.service.withWorld(worldProducts);
     if (mServed.answer(*mOther, *param).errorCode != Korrin::kReplySuccess) return false;
-    mServed.service.withWorld([&](World& w) { return productsAfter = worldProducts(w), 0; });
-    untold(productsBefore, productsAfter);
+    untold(productsBefore, mServed.service.withWorld(worldProducts));
     std::lock_guard<std::mutex> guard(mMarks);
     switch (a) {
     case Act::Feed: {
