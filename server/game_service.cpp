@@ -37,7 +37,21 @@ void GameService::close() {
     mClosed = true;
 }
 
-std::string GameService::answer(const std::string& content, std::string* logLine) {
+namespace {
+
+// The address part of a Host header ("192.168.1.20:8123" gives
+// "192.168.1.20"); empty when it is none a URL can carry as it is.
+std::string hostAddress(const std::string& header) {
+    const std::string address = header.substr(0, header.find(':'));
+    const bool plain = !address.empty() && address.size() <= 253 &&
+                       address.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-") ==
+                           std::string::npos;
+    return plain ? address : std::string();
+}
+
+}  // namespace
+
+std::string GameService::answer(const std::string& content, std::string* logLine, const std::string& host) {
     const auto start = std::chrono::steady_clock::now();
     GameRequest request;
     const PacketFault fault = readRequest(content, &request);
@@ -63,7 +77,11 @@ std::string GameService::answer(const std::string& content, std::string* logLine
     const bool marked = mWorld.db().exec("SAVEPOINT request");
     Exchange exchange{mWorld, request, entry->keyed ? request.afterKey() : request.reader()};
     exchange.updateDirectory = mOptions.updateDirectory;
-    exchange.updateUrl = mOptions.updateUrl;
+    if (mOptions.updatePort != 0) {
+        const std::string address = hostAddress(host);
+        exchange.updateUrl = "http://" + (address.empty() ? mOptions.updateHost : address) + ":" +
+                             std::to_string(mOptions.updatePort) + "/update/";
+    }
     std::string payload;
     if (entry->keyed) {
         exchange.sessionKey = request.sessionKey();

@@ -19,7 +19,11 @@ namespace DevServer {
 struct ServiceOptions {
     double speed = kDefaultSpeed;  // world seconds per real second
     std::string updateDirectory;          // with --offer-update: files the update check lists
-    std::string updateUrl;                // the address they are fetched from
+    // They are fetched from this port, at the address the update check came
+    // to (a friend's game reaches a hosted world at the host's address), or
+    // at updateHost when the request names none.
+    uint16_t updatePort = 0;
+    std::string updateHost = "127.0.0.1";
     std::function<int64_t()> now;         // the real time in ms since the epoch (tests); empty: the system's
 };
 
@@ -32,8 +36,9 @@ public:
     // requests get a busy reply.
     void close();
     // The reply body to one request's content (packet and signature), and
-    // the log line: command, player, outcome, time taken.
-    std::string answer(const std::string& content, std::string* logLine);
+    // the log line: command, player, outcome, time taken. `host` is the
+    // request's Host header, where the HTTP front has one.
+    std::string answer(const std::string& content, std::string* logLine, const std::string& host = std::string());
 
     // For tests and the benchmark: the world under the service's lock.
     template <typename Work>

@@ -11,7 +11,9 @@
 //   --chunked-gzip    send replies chunked and gzip-encoded
 //   --offer-update [DIR]  the update check lists DIR's files (default: two
 //                     files made beside the world file), served by GET
-//                     /update/NAME on a second port, honouring "Range:byte=N-"
+//                     /update/NAME on a second port of the same address,
+//                     honouring "Range:byte=N-"; the list names the address
+//                     the update check came to
 //   --port N          listen on this port
 //   --listen ADDRESS  listen on this address (default 127.0.0.1; 0.0.0.0 for
 //                     every address of the machine)
@@ -163,13 +165,15 @@ int main(int argc, char** argv) {
     serviceOptions.speed = options.speed;
     std::unique_ptr<DevServer::UpdateFileServer> updateFiles;
     if (options.offerUpdate) {
-        updateFiles = std::make_unique<DevServer::UpdateFileServer>(options.updateDirectory, logLine);
+        updateFiles = std::make_unique<DevServer::UpdateFileServer>(options.updateDirectory, logLine, options.listen);
         if (updateFiles->port() == 0) {
             std::fprintf(stderr, "zorvo_dev_server: cannot listen for the update files\n");
             return 1;
         }
         serviceOptions.updateDirectory = options.updateDirectory;
-        serviceOptions.updateUrl = "http://127.0.0.1:" + std::to_string(updateFiles->port()) + "/update/";
+        serviceOptions.updatePort = updateFiles->port();
+        // A game that names no address is told the one it can reach.
+        if (options.listen != "0.0.0.0") serviceOptions.updateHost = options.listen;
     }
     DevServer::GameService service(serviceOptions);
     std::string error;
@@ -190,7 +194,7 @@ int main(int argc, char** argv) {
     const bool chunked = options.chunkedGzip;
     http.Post(R"(/.*)", [&service, chunked](const httplib::Request& req, httplib::Response& res) {
         std::string line;
-        auto body = std::make_shared<std::string>(service.answer(req.body, &line));
+        auto body = std::make_shared<std::string>(service.answer(req.body, &line, req.get_header_value("Host")));
         logLine(line);
         if (!chunked) {
             res.set_content(*body, "application/octet-stream");

@@ -42,13 +42,13 @@ bool sendAll(int fd, const std::string& bytes) {
 
 }  // namespace
 
-UpdateFileServer::UpdateFileServer(std::string directory, Log log)
+UpdateFileServer::UpdateFileServer(std::string directory, Log log, const std::string& listenAddress)
     : mDirectory(std::move(directory)), mLog(std::move(log)) {
-    mListener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (mListener < 0) return;
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::inet_pton(AF_INET, listenAddress.c_str(), &address.sin_addr) != 1) return;
+    mListener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (mListener < 0) return;
     socklen_t size = sizeof address;
     if (::bind(mListener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(mListener, 16) != 0 ||
         ::getsockname(mListener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {

@@ -1,5 +1,5 @@
 // server/http/update_file_server.h
-// Serves the files of one folder by GET /update/NAME on 127.0.0.1, from the
+// Serves the files of one folder by GET /update/NAME on one address, from the
 // byte a "Range:byte=N-" line names (the unit the client's downloader sends;
 // "bytes=" is read alike). HTTP libraries refuse that unit before any
 // handler runs, so the update files have this small listener of their own.
@@ -19,7 +19,8 @@ class UpdateFileServer {
 public:
     using Log = std::function<void(const std::string&)>;
 
-    UpdateFileServer(std::string directory, Log log);
+    // Listens on `address` (an IPv4 address, 127.0.0.1 unless told).
+    UpdateFileServer(std::string directory, Log log, const std::string& address = "127.0.0.1");
     ~UpdateFileServer();
     UpdateFileServer(const UpdateFileServer&) = delete;
     UpdateFileServer& operator=(const UpdateFileServer&) = delete;

@@ -100,7 +100,7 @@ struct RawReply {
 // signatures).
 class RawClient {
 public:
-    explicit RawClient(uint16_t port) : mHttp("127.0.0.1", port) {
+    explicit RawClient(uint16_t port, const std::string& address = "127.0.0.1") : mHttp(address, port) {
         mHttp.set_keep_alive(true);
         mHttp.set_tcp_nodelay(true);
     }

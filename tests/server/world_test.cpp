@@ -819,6 +819,31 @@ TEST_F(ServerProgram, ChunkedGzipRepliesReachTheGame) {
     Korrin::setNetTimeouts(30000, 30000);
 }
 
+// A friend's game reaches a hosted world at the host's address: the update
+// it is offered is listed, and served, at that address too.
+TEST_F(ServerProgram, AHostedWorldOffersItsUpdateAtTheAddressItIsReachedOn) {
+    ServerProcess server(dir, worldFile(), {"--offer-update", "--listen", "127.0.0.2", "--speed", "0.001"});
+    ASSERT_NE(server.port(), 0) << server.log();
+    RawClient client(server.port(), "127.0.0.2");
+    Korrin::GMatchFilesParam check;
+    Korrin::IFarmResult* decoded = nullptr;
+    ASSERT_TRUE(RawClient::decodes(kCmdMatchFiles, client.send(check), &decoded));
+    std::unique_ptr<Korrin::IFarmResult> kept(decoded);
+    const VersionReport& report = dynamic_cast<Korrin::GMatchFilesResult&>(*decoded).report;
+    ASSERT_FALSE(report.files.empty());
+    for (const FileToCheck* f : report.files) {
+        SCOPED_TRACE(f->path);
+        const std::string url = f->url, prefix = "http://127.0.0.2:";
+        ASSERT_EQ(url.compare(0, prefix.size(), prefix), 0) << url;
+        httplib::Client files("127.0.0.2", std::atoi(url.c_str() + prefix.size()));
+        auto res = files.Get(url.substr(url.find('/', prefix.size())).c_str());
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+        EXPECT_EQ(static_cast<int>(res->body.size()), f->size);
+    }
+    EXPECT_EQ(server.stop(), 0);
+}
+
 TEST_F(ServerProgram, AnOfferedUpdateListsFilesServedFromTheAskedByte) {
     ServerProcess server(dir, worldFile(), {"--offer-update", "--speed", "0.001"});
     ASSERT_NE(server.port(), 0) << server.log();

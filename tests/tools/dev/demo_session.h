@@ -83,7 +83,11 @@ public:
     int port() const { return server->port(); }
 
     TestSupport::TempDir dir;
-    DevServer::GameService service{DevServer::ServiceOptions{0.001, "", "", {}}};
+    DevServer::GameService service{[] {
+        DevServer::ServiceOptions options;
+        options.speed = 0.001;
+        return options;
+    }()};
     DevServer::Player demo;
     std::unique_ptr<TestSupport::GameTestServer> server;
 
