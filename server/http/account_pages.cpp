@@ -73,25 +73,30 @@ std::string routeOf(const char* linkPath) {
     return query == std::string::npos ? path : path.substr(0, query);
 }
 
-std::string registerForm(const std::string& notice, const std::string& account) {
-    return notice + "<form method=\"post\" action=\"" + routeOf(Korrin::kRegisterPagePath) + "\">" +
+// The opening of a form posted to the page `linkPath` leads to, with its
+// account field.
+std::string formWithAccount(const std::string& notice, const char* linkPath, const std::string& account) {
+    return notice + "<form method=\"post\" action=\"" + routeOf(linkPath) + "\">" +
            "<label for=\"account\">账号</label><input type=\"text\" id=\"account\" name=\"account\" value=\"" +
-           escaped(account) + "\" maxlength=\"19\">" +
+           escaped(account) + "\" maxlength=\"19\">";
+}
+
+std::string passwordField(const char* id, const char* label) {
+    return std::string("<label for=\"") + id + "\">" + label + "</label><input type=\"password\" id=\"" + id +
+           "\" name=\"" + id + "\" maxlength=\"16\">";
+}
+
+std::string registerForm(const std::string& notice, const std::string& account) {
+    return formWithAccount(notice, Korrin::kRegisterPagePath, account) +
            "<p class=\"note\">4到19个字母、数字或 _ . @ - 符号，例如手机号或邮箱。</p>" +
-           "<label for=\"password\">密码</label><input type=\"password\" id=\"password\" name=\"password\" maxlength=\"16\">" +
-           "<label for=\"again\">再次输入密码</label><input type=\"password\" id=\"again\" name=\"again\" maxlength=\"16\">" +
-           "<p class=\"note\">6到16个字符。</p>" +
-           "<button type=\"submit\" id=\"submit\">注册</button></form>";
+           passwordField("password", "密码") + passwordField("again", "再次输入密码") +
+           "<p class=\"note\">6到16个字符。</p>" + "<button type=\"submit\" id=\"submit\">注册</button></form>";
 }
 
 std::string payForm(const std::string& notice, const std::string& account) {
-    return notice + "<form method=\"post\" action=\"" + routeOf(Korrin::kPayPagePath) + "\">" +
-           "<label for=\"account\">账号</label><input type=\"text\" id=\"account\" name=\"account\" value=\"" +
-           escaped(account) + "\" maxlength=\"19\">" +
-           "<label for=\"password\">密码</label><input type=\"password\" id=\"password\" name=\"password\" maxlength=\"16\">" +
+    return formWithAccount(notice, Korrin::kPayPagePath, account) + passwordField("password", "密码") +
            "<label for=\"amount\">充值兽石数</label><input type=\"number\" id=\"amount\" name=\"amount\" min=\"1\" max=\"" +
-           std::to_string(kTopUpMax) + "\" value=\"100\">" +
-           "<p class=\"note\">每次1到" + std::to_string(kTopUpMax) +
+           std::to_string(kTopUpMax) + "\" value=\"100\">" + "<p class=\"note\">每次1到" + std::to_string(kTopUpMax) +
            "兽石，充入本世界的账号；游戏下次查询余额时即可看到。</p>" +
            "<button type=\"submit\" id=\"submit\">充值</button></form>";
 }

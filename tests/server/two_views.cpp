@@ -121,6 +121,14 @@ WorldPen worldPen(World& w) {
     return pen;
 }
 
+// Whether an animal is hungry in the game's view or in the world.
+bool anyHungry(const FarmView& view, const WorldPen& world) {
+    if (world.hungry) return true;
+    for (const auto& e : view.animals)
+        if (e.second.hungry) return true;
+    return false;
+}
+
 std::map<int, int> worldProducts(World& world) {
     std::map<int, int> products;
     for (const DevServer::Held& h : world.products(kHome))
@@ -429,10 +437,7 @@ bool Soak::viewBetweenFrames(FarmView* view) {
 // which looks here first: an animal hungry on either side now is the only
 // sign of it. Called with mMarks held.
 void Soak::watchPens(const FarmView& view, const WorldPen& world) {
-    if (!mGrassTouched && !mGrassParted && mGrassAdded == 0) return;
-    bool hungry = world.hungry;
-    for (const auto& e : view.animals) hungry = hungry || e.second.hungry;
-    if (hungry) mPenRanShort = true;
+    if ((mGrassTouched || mGrassParted || mGrassAdded != 0) && anyHungry(view, world)) mPenRanShort = true;
 }
 
 // A reply told the game the world's pen (a farm reply, or its own feed's).
@@ -884,10 +889,8 @@ bool Soak::otherActs(Act a, uint32_t target) {
         watchPens(shown, penBefore);
         mTouched.insert(hungry.begin(), hungry.end());
         const int added = mServed.service.withWorld(worldPen).grass - penBefore.grass;
-        bool shownHungry = false;
-        for (const auto& e : shown.animals) shownHungry = shownHungry || e.second.hungry;
         // With an animal hungry on either side, the meals part from here.
-        if (mGrassTouched || mGrassParted || mPenRanShort || !hungry.empty() || shownHungry) mGrassTouched = true;
+        if (mGrassTouched || mGrassParted || mPenRanShort || anyHungry(shown, penBefore)) mGrassTouched = true;
         else mGrassAdded += added;
         break;
     }
