@@ -153,7 +153,9 @@ int main(int argc, char** argv) {
         }
     }
 
-    DevServer::HttpServer http;
+    DevServer::HttpSettings httpSettings;
+    httpSettings.log = logLine;
+    DevServer::HttpServer http(httpSettings);
     const int port = options.port > 0 ? (http.bind_to_port(options.listen, options.port) ? options.port : -1)
                                       : http.bind_to_any_port(options.listen);
     if (port <= 0) {
