@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <string>
 
 #include <condition_variable>
@@ -193,15 +192,6 @@ TEST(HttpFront, ManyConnectionsWaitInTheQueueUntilAccepted) {
 
 namespace {
 
-// The peak of a process's resident memory, in KiB.
-long peakMemoryKiB(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return -1;
-}
-
 struct Exchange {
     std::string reply;
     bool closed = false;  // the server ended the connection
@@ -286,14 +276,14 @@ TEST(HttpFront, RefusesABodyBeyondItsBoundBeforeReadingIt) {
         {"the largest taken", "POST / HTTP/1.1\r\nHost: a\r\nConnection: close\r\nContent-Length: " + game + "\r\n\r\n",
          DevServer::kMaxGameRequestBytes, "200"},
     };
-    const long before = peakMemoryKiB(server.pid());
+    const long before = ServerTest::peakMemoryKiB(server.pid());
     ASSERT_GT(before, 0);
     for (const auto& c : cases) {
         const Exchange e = exchange(server.port(), c.head, c.bodyBytes);
         EXPECT_EQ(e.reply.rfind(std::string("HTTP/1.1 ") + c.status, 0), 0u) << c.what << ": " << e.reply.substr(0, 200);
         EXPECT_TRUE(e.closed) << c.what << " after " << e.took.count() << " ms";
     }
-    EXPECT_LT(peakMemoryKiB(server.pid()) - before, 16 * 1024) << "KiB more at the peak";
+    EXPECT_LT(ServerTest::peakMemoryKiB(server.pid()) - before, 16 * 1024) << "KiB more at the peak";
     ServerTest::RawClient player(server.port());
     EXPECT_TRUE(player.login(DemoCatalog::kAccount, DemoCatalog::kPassword));
     EXPECT_NE(server.log().find("refused a request from 127.0.0.1: a body of 4294967296 bytes is longer"),

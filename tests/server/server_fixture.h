@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -88,6 +89,15 @@ private:
 };
 
 // The reply head's fields and the payload, for requests sent by hand.
+// The peak of a process's resident memory (VmHWM), in KiB; -1 unknown.
+inline long peakMemoryKiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
 struct RawReply {
     bool answered = false;
     uint32_t errorCode = 0;
