@@ -162,7 +162,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zorvo_dev_server: cannot listen on %s\n", options.listen.c_str());
         return 1;
     }
-    http.lengthenQueue();
+    // Not fatal: players arriving together wait for their retries.
+    if (!http.lengthenQueue())
+        std::fprintf(stderr, "zorvo_dev_server: the queue of arriving connections keeps the library's length\n");
     DevServer::ServiceOptions serviceOptions;
     serviceOptions.speed = options.speed;
     std::unique_ptr<DevServer::UpdateFileServer> updateFiles;
