@@ -567,15 +567,12 @@ TEST_F(ServerRules, ASessionRefreshNeedsALiveSession) {
 // line says why.
 TEST_F(ServerRules, AFailedWriteRollsTheRequestBack) {
     constexpr uint64_t kStranger = kOtherPlayerFirst + 9;
-    const auto friends = [&] {
-        return service.withWorld([&](World& world) { return world.friendsOf(kPlayerId).size(); });
-    };
-    const auto contacts = [&] {
-        return service.withWorld([](World& world) {
-            DevServer::Statement& s = world.db().prepare("SELECT COUNT(*) FROM contacts");
+    const auto rows = [&](const char* table) {
+        return service.withWorld([table](World& world) {
+            DevServer::Statement& s = world.db().prepare((std::string("SELECT COUNT(*) FROM ") + table).c_str());
             const int64_t n = s.step() ? s.integer(0) : -1;
             s.reset();
-            return n;
+            return static_cast<size_t>(n);
         });
     };
     std::string many;
@@ -586,19 +583,20 @@ TEST_F(ServerRules, AFailedWriteRollsTheRequestBack) {
         std::function<RawReply(RawClient&)> send;
         std::function<size_t()> state;
     } cases[] = {
-        {"the second write of a friendship is refused",
+        {"the second ask of several is refused",
          [](World& world) {
-             const std::string trigger = "CREATE TEMP TRIGGER refuse_back BEFORE INSERT ON main.friends WHEN "
-                                         "NEW.player = " + std::to_string(kStranger) +
+             const std::string trigger = "CREATE TEMP TRIGGER refuse_second BEFORE INSERT ON main.friends WHEN "
+                                         "NEW.friend = " + std::to_string(kStranger + 1) +
                                          " BEGIN SELECT RAISE(ABORT, 'refused by the test'); END";
              ASSERT_TRUE(world.db().exec(trigger.c_str()));
          },
          [&](RawClient& me) {
-             Korrin::GMakeFriendParam param;
-             param.id = kStranger;
+             std::vector<uint64_t> ids = {kStranger, kStranger + 1};
+             Korrin::CAddMultiFriends param;
+             param.ids = &ids;
              return answer(me, param);
          },
-         friends},
+         [&] { return rows("friends"); }},
         {"the world file is full",
          [](World& world) {
              DevServer::Statement& s = world.db().prepare("PRAGMA page_count");
@@ -612,7 +610,7 @@ TEST_F(ServerRules, AFailedWriteRollsTheRequestBack) {
              param.text = many;
              return answer(me, param);
          },
-         [&] { return static_cast<size_t>(contacts()); }},
+         [&] { return rows("contacts"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
