@@ -205,6 +205,34 @@ TEST_F(ServerWorld, OnlyPlayersNoOneLogsInAsActOnTheirOwn) {
     EXPECT_GT(acted[kSecondPlayerId], 10u);
 }
 
+// Who asked the demo player to be friends and was not asked back, or was
+// asked by it and did not ask back, acts on its farm no more than a
+// stranger: the friends of both sides act.
+TEST_F(ServerWorld, AnAskAloneNeverActsOnTheFarm) {
+    std::set<uint64_t> oneSided;
+    uint64_t lastLog = 0;
+    inTransaction([&] {
+        EXPECT_FALSE(world.askFriend(kPlayerId, kOtherPlayerFirst + 5));
+        oneSided = {kOtherPlayerFirst + 5};
+        for (uint64_t id : world.askersOf(kPlayerId)) oneSided.insert(id);
+        for (const DevServer::LogEntry& e : world.logs(kPlayerId, 1000)) lastLog = std::max(lastLog, e.id);
+        world.advance(World::kFriendActionSeconds * 40);
+    });
+    ASSERT_EQ(oneSided.size(), 3u) << "the demo world's two asks and the demo player's own";
+    size_t acted = 0;
+    inTransaction([&] {
+        for (const DevServer::LogEntry& e : world.logs(kPlayerId, 1000)) {
+            if (e.id <= lastLog) continue;
+            EXPECT_EQ(oneSided.count(e.actor), 0u) << e.text;
+            ++acted;
+        }
+        for (const DevServer::Message& m : world.messages(kPlayerId, 1000))
+            EXPECT_EQ(oneSided.count(m.sender), 0u) << m.text;
+        for (const DevServer::Present& p : world.presents(kPlayerId)) EXPECT_EQ(oneSided.count(p.sender), 0u) << p.text;
+    });
+    EXPECT_GT(acted, 10u) << "the friends acted all the same";
+}
+
 // The service in this process: a request's content in, a reply out. Its
 // clock stands still, so friends never act in the middle of a test.
 class ServerService : public ServerTest::ServiceTest {};
