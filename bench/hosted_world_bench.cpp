@@ -133,6 +133,17 @@ public:
     uint64_t id() const { return mId; }
     const Tally& tally() const { return mTally; }
 
+    // The game shows only friends' farms, and friends have asked each other:
+    // the two ask before play, each logged in, and visit each other.
+    static bool befriend(Player& a, Player& b) {
+        const bool ok = a.login() && b.login() && a.ask(b.mId) && b.ask(a.mId);
+        a.mFriend = b.mId;
+        b.mFriend = a.mId;
+        // Play starts with the login again, and counts from there.
+        for (Player* p : {&a, &b}) p->mId = 0, p->mTally = Tally();
+        return ok;
+    }
+
     // Plays `minutes` game minutes of `minuteMs` real ms each from `start`.
     void play(Clock::time_point start, int minutes, double minuteMs, int players) {
         // Arrivals spread over the first game minute.
@@ -195,17 +206,13 @@ private:
         const bool b = send(pets).errorCode == Korrin::kReplySuccess;
         return send(trough).errorCode == Korrin::kReplySuccess && a && b;
     }
-    // The game shows only friends' farms: a player found is made a friend
-    // before the first visit.
+    bool ask(uint64_t other) {
+        Korrin::GMakeFriendParam ask;
+        ask.id = other;
+        return send(ask).errorCode == Korrin::kReplySuccess;
+    }
     void visit() {
-        const auto& friends = DemoCatalog::kFriendIds;
-        const uint64_t owner = friends[static_cast<std::size_t>(mIndex) % (sizeof friends / sizeof friends[0])];
-        if (!mFriendMade) {
-            Korrin::GMakeFriendParam make;
-            make.id = owner;
-            mFriendMade = send(make).errorCode == Korrin::kReplySuccess;
-        }
-        openFarm(owner);
+        if (mFriend != 0) openFarm(mFriend);
     }
     void buyGrass() {
         Korrin::GPurchaseParam buy;
@@ -235,7 +242,7 @@ private:
     int mIndex;
     uint64_t mId = 0;
     bool mEntered = false;
-    bool mFriendMade = false;
+    uint64_t mFriend = 0;
     Tally mTally;
 };
 
@@ -269,6 +276,15 @@ void BM_HostedWorld(benchmark::State& state) {
                     return;
                 }
             }
+        }
+        // Two by two; an odd last player befriends the one before.
+        bool befriended = true;
+        for (std::size_t i = 0; i + 1 < all.size(); i += 2) befriended = Player::befriend(*all[i], *all[i + 1]) && befriended;
+        if (all.size() % 2 == 1 && all.size() > 1)
+            befriended = Player::befriend(*all[all.size() - 2], *all.back()) && befriended;
+        if (!befriended) {
+            state.SkipWithError("players could not befriend");
+            return;
         }
         const std::size_t logBefore = server.log().size();
         const auto start = Clock::now() + std::chrono::milliseconds(200);

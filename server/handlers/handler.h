@@ -67,7 +67,7 @@ constexpr uint32_t kStatusStranger = kStatusPropRefused;
 
 // Who may send a command that names another player.
 enum class Reach {
-    Friends,           // the player named, or a friend of it
+    Friends,           // the player named, or a friend of both sides
     AccountOrFriends,  // besides, the other game-data set of the same account
 };
 
@@ -84,9 +84,21 @@ const std::vector<ReachRule>& reachRules();
 // handler then answers.
 bool mayReach(Exchange& x);
 
+// Whom a command's body names besides its sender, decided where the
+// command is registered: a command that names another player's farm and
+// has no row in reachRules() opens that farm to anyone.
+enum class Names {
+    Undecided,  // what a row left undecided holds; no command may keep it
+    OnlyMe,     // nobody but the sender: its own farm, bag, lists and settings
+    Reached,    // a farm's owner or a receiver, whom reachRules() lets only friends reach
+    Anyone,     // any player on purpose, strangers too: asking to be friends, finding players
+    Account,    // the account it logs in as or checks, proved by that account's password
+};
+
 struct HandlerEntry {
     uint32_t command;
     bool keyed;  // the body opens with the session key, which must name a player
+    Names names;
     Handler handler;
 };
 

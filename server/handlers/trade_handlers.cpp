@@ -257,9 +257,17 @@ std::string padBuy(Exchange& x) {
 
 std::vector<HandlerEntry> tradeHandlers() {
     return {
-        {kCmdFetchPackage, true, bag},          {kCmdSellProduct, true, sell},          {kCmdPurchase, true, purchase},   {kCmdSellAll, true, sellAll},
-        {kCmdBuyByRMB, true, buyWithCoins}, {kCmdOrderValidate, true, validateOrder}, {kCmdBuyHistory, true, history},    {kCmdFetchStorageInfo, true, storehouse},
-        {kCmdFetchProductType, true, productTypes}, {kCmdProductDetails, true, shopList},      {kCmdIPadBuy, true, padBuy},
+        {kCmdFetchPackage, true, Names::OnlyMe, bag},
+        {kCmdSellProduct, true, Names::OnlyMe, sell},
+        {kCmdPurchase, true, Names::OnlyMe, purchase},
+        {kCmdSellAll, true, Names::OnlyMe, sellAll},
+        {kCmdBuyByRMB, true, Names::OnlyMe, buyWithCoins},
+        {kCmdOrderValidate, true, Names::OnlyMe, validateOrder},
+        {kCmdBuyHistory, true, Names::OnlyMe, history},
+        {kCmdFetchStorageInfo, true, Names::OnlyMe, storehouse},
+        {kCmdFetchProductType, true, Names::OnlyMe, productTypes},
+        {kCmdProductDetails, true, Names::OnlyMe, shopList},
+        {kCmdIPadBuy, true, Names::OnlyMe, padBuy},
     };
 }
 

@@ -339,30 +339,57 @@ uint32_t World::nextBatchStart(uint64_t id, uint32_t kind, uint32_t size, uint32
     return first;
 }
 
-std::vector<uint64_t> World::friendsOf(uint64_t id) {
-    Statement& s = mDb.prepare("SELECT friend FROM friends WHERE player = ? ORDER BY friend");
-    s.bind(1, static_cast<int64_t>(id));
-    std::vector<uint64_t> ids;
-    while (s.step()) ids.push_back(static_cast<uint64_t>(s.integer(0)));
+namespace {
+
+// The first column of every row, as ids.
+std::vector<uint64_t> idColumn(Statement& s) {
+    std::vector<uint64_t> all;
+    while (s.step()) all.push_back(static_cast<uint64_t>(s.integer(0)));
     s.reset();
-    return ids;
+    return all;
 }
 
-bool World::areFriends(uint64_t a, uint64_t b) {
+}  // namespace
+
+std::vector<uint64_t> World::friendsOf(uint64_t id) {
+    Statement& s = mDb.prepare("SELECT f.friend FROM friends f JOIN friends back "
+                               "ON back.player = f.friend AND back.friend = f.player "
+                               "WHERE f.player = ? ORDER BY f.friend");
+    s.bind(1, static_cast<int64_t>(id));
+    return idColumn(s);
+}
+
+bool World::areFriends(uint64_t a, uint64_t b) { return a != b && hasAsked(a, b) && hasAsked(b, a); }
+
+bool World::hasAsked(uint64_t from, uint64_t to) {
     Statement& s = mDb.prepare("SELECT 1 FROM friends WHERE player = ? AND friend = ?");
-    s.bind(1, static_cast<int64_t>(a)).bind(2, static_cast<int64_t>(b));
+    s.bind(1, static_cast<int64_t>(from)).bind(2, static_cast<int64_t>(to));
     const bool found = s.step();
     s.reset();
     return found;
 }
 
+bool World::askFriend(uint64_t from, uint64_t to) {
+    if (from == to) return false;
+    mDb.prepare("INSERT OR IGNORE INTO friends(player, friend) VALUES(?, ?)")
+        .bind(1, static_cast<int64_t>(from))
+        .bind(2, static_cast<int64_t>(to))
+        .run();
+    return hasAsked(to, from);
+}
+
+std::vector<uint64_t> World::askersOf(uint64_t id) {
+    // Rows keep the order they were written in.
+    Statement& s = mDb.prepare("SELECT f.player FROM friends f WHERE f.friend = ? AND NOT EXISTS "
+                               "(SELECT 1 FROM friends back WHERE back.player = f.friend AND back.friend = f.player) "
+                               "ORDER BY f.rowid DESC");
+    s.bind(1, static_cast<int64_t>(id));
+    return idColumn(s);
+}
+
 void World::makeFriends(uint64_t a, uint64_t b) {
-    if (a == b) return;
-    for (auto pair : {std::make_pair(a, b), std::make_pair(b, a)})
-        mDb.prepare("INSERT OR IGNORE INTO friends(player, friend) VALUES(?, ?)")
-            .bind(1, static_cast<int64_t>(pair.first))
-            .bind(2, static_cast<int64_t>(pair.second))
-            .run();
+    askFriend(a, b);
+    askFriend(b, a);
 }
 
 // --- farms ------------------------------------------------------------------
@@ -892,6 +919,10 @@ void World::seed() {
     for (uint64_t id = kSecondPlayerId; id <= 10006; ++id) makeFriends(kPlayerId, id);
     makeFriends(kSecondPlayerId, 10003);
     makeFriends(kSecondPlayerId, kOtherPlayerFirst);
+    // Two players have asked the demo player to be friends: its 认识我的人
+    // lists them until it adds them back.
+    askFriend(kOtherPlayerFirst + 2, kPlayerId);
+    askFriend(kOtherPlayerFirst, kPlayerId);
 
     // In this order the bag's props tab shows the herbage, the present, the
     // prop and the magic box (the game puts herbage and props in front).

@@ -197,9 +197,22 @@ public:
     // starts: each call moves on by `size`, and past the end starts over.
     uint32_t nextBatchStart(uint64_t id, uint32_t kind, uint32_t size, uint32_t total);
 
+    // A row (player, friend) of the friends table is the player's ask to
+    // be that player's friend; two players are friends once each has asked
+    // the other. Worlds of older servers wrote every friendship both ways,
+    // so their rows read as friends of both sides.
+    // Friends of both sides, by id.
     std::vector<uint64_t> friendsOf(uint64_t id);
+    // Both have asked.
     bool areFriends(uint64_t a, uint64_t b);
-    // Both ways.
+    bool hasAsked(uint64_t from, uint64_t to);
+    // Records `from`'s ask; true when `to` had asked already, so that the
+    // two are friends now.
+    bool askFriend(uint64_t from, uint64_t to);
+    // Players who asked `id` and whom `id` has not asked back, the newest
+    // ask first.
+    std::vector<uint64_t> askersOf(uint64_t id);
+    // Friends at once, both asks written (the demo world, tests).
     void makeFriends(uint64_t a, uint64_t b);
 
     std::vector<Animal> animals(uint64_t owner);

@@ -485,7 +485,14 @@ std::vector<Step> messageAndRankingSteps() {
 // Finding, making and inviting friends.
 std::vector<Step> friendFindingSteps() {
     return {
-        {"find players who know me", kCmdGetSomeOneKnowMe, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getSomeOneKnowMe(1, 6, true)); }, nullptr},
+        {"find players who know me", kCmdGetSomeOneKnowMe, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getSomeOneKnowMe(1, 6, true)); },
+         [](ServerCommands&) {
+             // The two who asked the demo player to be friends.
+             std::set<uint64_t> shown;
+             for (const FRIEND_FARM_INFOR* f : CPersonalInforPool::getInstance()->getFriendList())
+                 if (f->realEntry) shown.insert(f->userID);
+             EXPECT_EQ(shown, (std::set<uint64_t>{DemoCatalog::kOtherPlayerFirst, DemoCatalog::kOtherPlayerFirst + 2}));
+         }},
         {"find random players", kCmdGetRandomFriends, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->GetRandomFriends(5, true)); }, nullptr},
         {"search players by key", kCmdMoreFriends, [](ServerCommands& t) {
              auto* find = new Korrin::CMoreFriendsParam;
@@ -494,7 +501,8 @@ std::vector<Step> friendFindingSteps() {
              ASSERT_TRUE(t.exchange(find));
          },
          [](ServerCommands&) { EXPECT_GE(CPersonalInforPool::getInstance()->getMoreFriends().size(), 3u); }},
-        {"make a friend", kCmdMakeFriend, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->makeFriends(20005, true, 0)); },
+        {"add back one who asked", kCmdMakeFriend,
+         [](ServerCommands& t) { ASSERT_TRUE(t.protocol->makeFriends(DemoCatalog::kOtherPlayerFirst, true, 0)); },
          [](ServerCommands& t) {
              ASSERT_TRUE(t.protocol->getFriendsInfo(1, 6, true));
              int real = 0;

@@ -205,6 +205,34 @@ TEST_F(ServerWorld, OnlyPlayersNoOneLogsInAsActOnTheirOwn) {
     EXPECT_GT(acted[kSecondPlayerId], 10u);
 }
 
+// Who asked the demo player to be friends and was not asked back, or was
+// asked by it and did not ask back, acts on its farm no more than a
+// stranger: the friends of both sides act.
+TEST_F(ServerWorld, AnAskAloneNeverActsOnTheFarm) {
+    std::set<uint64_t> oneSided;
+    uint64_t lastLog = 0;
+    inTransaction([&] {
+        EXPECT_FALSE(world.askFriend(kPlayerId, kOtherPlayerFirst + 5));
+        oneSided = {kOtherPlayerFirst + 5};
+        for (uint64_t id : world.askersOf(kPlayerId)) oneSided.insert(id);
+        for (const DevServer::LogEntry& e : world.logs(kPlayerId, 1000)) lastLog = std::max(lastLog, e.id);
+        world.advance(World::kFriendActionSeconds * 40);
+    });
+    ASSERT_EQ(oneSided.size(), 3u) << "the demo world's two asks and the demo player's own";
+    size_t acted = 0;
+    inTransaction([&] {
+        for (const DevServer::LogEntry& e : world.logs(kPlayerId, 1000)) {
+            if (e.id <= lastLog) continue;
+            EXPECT_EQ(oneSided.count(e.actor), 0u) << e.text;
+            ++acted;
+        }
+        for (const DevServer::Message& m : world.messages(kPlayerId, 1000))
+            EXPECT_EQ(oneSided.count(m.sender), 0u) << m.text;
+        for (const DevServer::Present& p : world.presents(kPlayerId)) EXPECT_EQ(oneSided.count(p.sender), 0u) << p.text;
+    });
+    EXPECT_GT(acted, 10u) << "the friends acted all the same";
+}
+
 // The service in this process: a request's content in, a reply out. Its
 // clock stands still, so friends never act in the middle of a test.
 class ServerService : public ServerTest::ServiceTest {};
@@ -567,15 +595,12 @@ TEST_F(ServerRules, ASessionRefreshNeedsALiveSession) {
 // line says why.
 TEST_F(ServerRules, AFailedWriteRollsTheRequestBack) {
     constexpr uint64_t kStranger = kOtherPlayerFirst + 9;
-    const auto friends = [&] {
-        return service.withWorld([&](World& world) { return world.friendsOf(kPlayerId).size(); });
-    };
-    const auto contacts = [&] {
-        return service.withWorld([](World& world) {
-            DevServer::Statement& s = world.db().prepare("SELECT COUNT(*) FROM contacts");
+    const auto rows = [&](const char* table) {
+        return service.withWorld([table](World& world) {
+            DevServer::Statement& s = world.db().prepare((std::string("SELECT COUNT(*) FROM ") + table).c_str());
             const int64_t n = s.step() ? s.integer(0) : -1;
             s.reset();
-            return n;
+            return static_cast<size_t>(n);
         });
     };
     std::string many;
@@ -586,19 +611,20 @@ TEST_F(ServerRules, AFailedWriteRollsTheRequestBack) {
         std::function<RawReply(RawClient&)> send;
         std::function<size_t()> state;
     } cases[] = {
-        {"the second write of a friendship is refused",
+        {"the second ask of several is refused",
          [](World& world) {
-             const std::string trigger = "CREATE TEMP TRIGGER refuse_back BEFORE INSERT ON main.friends WHEN "
-                                         "NEW.player = " + std::to_string(kStranger) +
+             const std::string trigger = "CREATE TEMP TRIGGER refuse_second BEFORE INSERT ON main.friends WHEN "
+                                         "NEW.friend = " + std::to_string(kStranger + 1) +
                                          " BEGIN SELECT RAISE(ABORT, 'refused by the test'); END";
              ASSERT_TRUE(world.db().exec(trigger.c_str()));
          },
          [&](RawClient& me) {
-             Korrin::GMakeFriendParam param;
-             param.id = kStranger;
+             std::vector<uint64_t> ids = {kStranger, kStranger + 1};
+             Korrin::CAddMultiFriends param;
+             param.ids = &ids;
              return answer(me, param);
          },
-         friends},
+         [&] { return rows("friends"); }},
         {"the world file is full",
          [](World& world) {
              DevServer::Statement& s = world.db().prepare("PRAGMA page_count");
@@ -612,7 +638,7 @@ TEST_F(ServerRules, AFailedWriteRollsTheRequestBack) {
              param.text = many;
              return answer(me, param);
          },
-         [&] { return static_cast<size_t>(contacts()); }},
+         [&] { return rows("contacts"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
