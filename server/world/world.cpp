@@ -101,8 +101,8 @@ bool hashKeptPasswords(Database& db) {
 // step. A world older than the first row is refused.
 struct SchemaStep {
     int from;
-    const char* sql;                  // or null
-    bool (*code)(Database& db);       // or null
+    const char* sql;             // or null
+    bool (*code)(Database& db);  // or null
 };
 constexpr SchemaStep kSchemaSteps[] = {
     {2, "ALTER TABLE animals DROP COLUMN food", nullptr},
@@ -209,10 +209,11 @@ bool World::open(const std::string& path, bool reset, std::string* error) {
         *error = mDb.error();
         return false;
     }
+    bool made = true;
     if (reset)
-        for (const std::string& table : tables) mDb.exec(("DROP TABLE \"" + table + "\"").c_str());
+        for (const std::string& table : tables) made = made && mDb.exec(("DROP TABLE \"" + table + "\"").c_str());
     const bool fresh = empty || reset;
-    bool made = mDb.exec(kSchemaSql);
+    made = made && mDb.exec(kSchemaSql);
     if (made && fresh) {
         seed();
         setMeta("schema", kSchemaVersion);
