@@ -270,6 +270,26 @@ TEST(WorldFile, TheServerRefusesANewerWorldUntouched) {
     EXPECT_TRUE(bytesOf(file) == before);
 }
 
+// The program upgrades an older world, says in its log where the world as
+// it was is kept, and its players log in with the passwords they had.
+TEST(WorldFile, TheServerLogsTheCopyOfAWorldItUpgrades) {
+    TestSupport::TempDir dir;
+    const std::string file = dir.file("world.sqlite");
+    writeOlderWorld(file, 3, false);
+    if (HasFatalFailure()) return;
+    ServerTest::ServerProcess server(dir, file);
+    ASSERT_NE(server.port(), 0) << server.log();
+    ServerTest::RawClient demo(server.port()), farmer(server.port()), stranger(server.port());
+    EXPECT_TRUE(demo.login(kAccount, kPassword));
+    EXPECT_TRUE(farmer.login("farmer_two", kRegisteredPassword));
+    EXPECT_FALSE(stranger.login("farmer_two", kPassword));
+    EXPECT_EQ(server.stop(), 0);
+    EXPECT_NE(server.log().find("world brought from schema 3 to " + std::to_string(DevServer::kSchemaVersion) +
+                                "; the world as it was is kept in " + file + ".schema3.bak"),
+              std::string::npos)
+        << server.log();
+}
+
 // A reset asked for starts afresh, and the world it replaced stays beside
 // the file, registered players and all; a second reset keeps the first's
 // world too.
