@@ -101,11 +101,11 @@ bool hashKeptPasswords(Database& db) {
 // step. A world older than the first row is refused.
 struct SchemaStep {
     int from;
-    const char* sql;             // or null
-    bool (*code)(Database& db);  // or null
+    const char* sql;                       // or null
+    bool (*code)(Database& db) = nullptr;  // false, with the failure noted, to refuse the upgrade
 };
 constexpr SchemaStep kSchemaSteps[] = {
-    {2, "ALTER TABLE animals DROP COLUMN food", nullptr},
+    {2, "ALTER TABLE animals DROP COLUMN food"},
     {3,
      "ALTER TABLE players ADD COLUMN password_hash TEXT NOT NULL DEFAULT '';"
      "ALTER TABLE players ADD COLUMN pay_password_hash TEXT NOT NULL DEFAULT ''",
