@@ -102,7 +102,7 @@ bool hashKeptPasswords(Database& db) {
 struct SchemaStep {
     int from;
     const char* sql;                       // or null
-    bool (*code)(Database& db) = nullptr;  // false, with the failure noted, to refuse the upgrade
+    bool (*code)(Database& db) = nullptr;  // or null; false refuses the upgrade
 };
 constexpr SchemaStep kSchemaSteps[] = {
     {2, "ALTER TABLE animals DROP COLUMN food"},
