@@ -25,13 +25,6 @@
 
 namespace DevServer {
 
-std::string cipherOf(const std::string& password, const char* keyText) {
-    char* cipher = Korrin::EncryptPwd(password.c_str(), keyText);
-    std::string text = cipher ? cipher : "";
-    std::free(cipher);
-    return text;
-}
-
 namespace {
 
 // A session key for a player who logs in: kept while the player has one,
@@ -210,7 +203,7 @@ std::string balance(Exchange& x) {
 std::string checkAccount(Exchange& x) {
     Korrin::ByteWriter w;
     w.u8(x.me().email.empty() ? 0 : 1);
-    w.u8(x.me().payPassword.empty() ? 0 : 1);
+    w.u8(x.me().payPasswordHash.empty() ? 0 : 1);
     x.note = "account check";
     return w.take();
 }
@@ -247,7 +240,7 @@ std::string checkPassword(Exchange& x) {
     const std::string account = readFieldText(x.in, 150);
     const std::string cipher = readFieldText(x.in, 150);
     const std::optional<Player> p = x.world.playerByAccount(account);
-    if (!p || p->id != x.me().id || cipher != cipherOf(p->password, x.sessionKey.c_str()))
+    if (!p || p->id != x.me().id || !x.world.passwordAccepted(*p, cipher, x.sessionKey.c_str()))
         return x.refuse(kStatusWrongPassword, "password check of " + account + ": wrong");
     const std::optional<Player> twin = p->twin ? x.world.player(p->twin) : std::nullopt;
     Korrin::ByteWriter w;

@@ -14,6 +14,7 @@
 #include "protocol/byte_reader.h"
 #include "protocol/list_limits.h"
 #include "server/protocol/game_packet.h"
+#include "server/world/passwords.h"
 #include "server/world/world.h"
 
 namespace DevServer {
@@ -105,10 +106,6 @@ struct HandlerEntry {
 // Every command the server answers, one row each.
 const std::vector<HandlerEntry>& handlerTable();
 const HandlerEntry* findHandler(uint32_t command);
-
-// The cipher of `password` under `keyText`, as the client sends it; "" when
-// it cannot be made.
-std::string cipherOf(const std::string& password, const char* keyText);
 
 // The families' rows.
 std::vector<HandlerEntry> accountHandlers();

@@ -195,8 +195,8 @@ std::string buyWithCoins(Exchange& x) {
     // cannot be paid.
     if (cost > x.me().coins) return x.refuse(kStatusCurrencyShort, "not enough currency");
     if (cipher.empty()) return x.refuse(kStatusPayPasswordNeeded, "the payment password is asked for");
-    // `cipher` is not empty here, so a cipher that could not be made ("") never matches.
-    if (cipher != cipherOf(x.me().payPassword, x.sessionKey.c_str())) return x.refuse(kStatusWrongPassword, "wrong payment password");
+    if (!x.world.payPasswordAccepted(x.me(), cipher, x.sessionKey.c_str()))
+        return x.refuse(kStatusWrongPassword, "wrong payment password");
     if (sale.ornament && !takeOrnament(x, *sale.ornament))
         return x.refuse(kStatusOrnamentOwned, "ornament " + std::to_string(goodsId) + " owned already");
     x.me().coins -= cost;

@@ -5,7 +5,8 @@
 // --listen serves it on another address, to friends on the network.
 //   --world FILE      the world's SQLite file (default: zorvo_world.sqlite in
 //                     the working directory)
-//   --reset           start the world afresh
+//   --reset           start the world afresh; the world it replaces is kept
+//                     beside it (FILE.reset.bak)
 //   --speed S         world seconds per real second (default 10; from 0.001
 //                     to 1000)
 //   --chunked-gzip    send replies chunked and gzip-encoded
@@ -193,6 +194,8 @@ int main(int argc, char** argv) {
     logLine("world " + options.world + (options.reset ? " (reset)" : "") + speed +
             (options.chunkedGzip ? ", chunked gzip replies" : "") +
             (options.offerUpdate ? ", offering an update from " + options.updateDirectory : ""));
+    const std::string opened = service.withWorld([](DevServer::World& world) { return world.openNote(); });
+    if (!opened.empty()) logLine(opened);
 
     DevServer::addAccountPages(http, service, logLine);
     const bool chunked = options.chunkedGzip;

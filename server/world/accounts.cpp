@@ -1,24 +1,12 @@
 // server/world/accounts.cpp
 // Accounts: making one (the game's registration and the registration page
 // share it), checking a login's password and setting a new one.
-#include <cstdlib>
-
 #include "protocol/password_cipher.h"
 #include "server/world/demo_catalog.h"
+#include "server/world/passwords.h"
 #include "server/world/world.h"
 
 namespace DevServer {
-
-namespace {
-
-std::string loginCipherOf(const std::string& password) {
-    char* cipher = Korrin::EncryptPwd(password.c_str(), Korrin::kLoginKeyText);
-    std::string text = cipher ? cipher : "";
-    std::free(cipher);
-    return text;
-}
-
-}  // namespace
 
 std::optional<Player> World::createAccount(const std::string& account, const std::string& loginCipher) {
     if (account.empty() || loginCipher.empty() || playerByAccount(account)) return std::nullopt;
@@ -27,7 +15,8 @@ std::optional<Player> World::createAccount(const std::string& account, const std
     for (const Player& other : players()) p.id = other.id >= p.id ? other.id + 1 : p.id;
     p.account = account;
     p.nickname = account;
-    p.loginCipher = loginCipher;
+    p.passwordHash = passwordHashOf(loginCipher);
+    if (p.passwordHash.empty()) return std::nullopt;
     p.money = 1000;
     // The level the table gives no experience, as every later gain sets it.
     p.level = levelFor(p.experience);
@@ -41,16 +30,21 @@ std::optional<Player> World::createAccount(const std::string& account, const std
     return p;
 }
 
-bool World::passwordAccepted(const Player& player, const std::string& loginCipher) {
-    const std::string expected = player.password.empty() ? player.loginCipher : loginCipherOf(player.password);
-    return !expected.empty() && loginCipher == expected;
+bool World::passwordAccepted(const Player& player, const std::string& cipher, const char* keyText) {
+    return hashMatches(player.passwordHash, loginCipherFrom(cipher, keyText));
+}
+
+bool World::payPasswordAccepted(const Player& player, const std::string& cipher, const char* keyText) {
+    return hashMatches(player.payPasswordHash, loginCipherFrom(cipher, keyText));
 }
 
 void World::setPassword(Player& player, const std::string& password) {
-    if (player.password.empty())
-        player.loginCipher = loginCipherOf(password);
-    else
-        player.password = password;
+    const std::string hash = passwordHashOf(cipherOf(password, Korrin::kLoginKeyText));
+    if (hash.empty()) {
+        mDb.noteFailure("the password could not be hashed");
+        return;
+    }
+    player.passwordHash = hash;
     savePlayer(player);
 }
 

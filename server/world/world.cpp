@@ -1,6 +1,8 @@
 // server/world/world.cpp
 #include "server/world/world.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +11,7 @@
 
 #include "server/storage/schema.h"
 #include "server/world/demo_catalog.h"
+#include "server/world/passwords.h"
 
 namespace DevServer {
 
@@ -58,78 +61,174 @@ uint32_t Pen::lands() const {
 
 namespace {
 
-// What brings a world of each older schema to the next; a world older than
-// the first row is started afresh.
+// The passwords an older world kept as text (the seeded accounts', login
+// and payment) or as the login cipher (registered accounts') become hashes
+// of the login cipher, and the columns that held them go.
+bool hashKeptPasswords(Database& db) {
+    struct Kept {
+        int64_t id;
+        std::string login, pay;
+    };
+    std::vector<Kept> kept;
+    Statement& read = db.prepare("SELECT id, password, login_cipher, pay_password FROM players "
+                                 "WHERE password != '' OR login_cipher != '' OR pay_password != ''");
+    while (read.step()) {
+        const std::string password = read.text(1), pay = read.text(3);
+        kept.push_back({read.integer(0), password.empty() ? read.text(2) : cipherOf(password, Korrin::kLoginKeyText),
+                        pay.empty() ? std::string() : cipherOf(pay, Korrin::kLoginKeyText)});
+    }
+    read.reset();
+    for (const Kept& k : kept) {
+        const std::string login = k.login.empty() ? std::string() : passwordHashOf(k.login);
+        const std::string pay = k.pay.empty() ? std::string() : passwordHashOf(k.pay);
+        if (login.empty() != k.login.empty() || pay.empty() != k.pay.empty()) {
+            db.noteFailure("a password could not be hashed");
+            return false;
+        }
+        db.prepare("UPDATE players SET password_hash = ?, pay_password_hash = ? WHERE id = ?")
+            .bind(1, login)
+            .bind(2, pay)
+            .bind(3, k.id)
+            .run();
+    }
+    return db.failure().empty() && db.exec("ALTER TABLE players DROP COLUMN password") &&
+           db.exec("ALTER TABLE players DROP COLUMN pay_password") &&
+           db.exec("ALTER TABLE players DROP COLUMN login_cipher");
+}
+
+// What brings a world of each older schema to the next: its SQL, then its
+// code, both in the upgrade's one transaction. A new schema appends its
+// step. A world older than the first row is refused.
 struct SchemaStep {
     int from;
-    const char* sql;
+    const char* sql;                       // or null
+    bool (*code)(Database& db) = nullptr;  // or null; false refuses the upgrade
 };
 constexpr SchemaStep kSchemaSteps[] = {
     {2, "ALTER TABLE animals DROP COLUMN food"},
+    {3,
+     "ALTER TABLE players ADD COLUMN password_hash TEXT NOT NULL DEFAULT '';"
+     "ALTER TABLE players ADD COLUMN pay_password_hash TEXT NOT NULL DEFAULT ''",
+     hashKeptPasswords},
 };
+
+// `base` + ".bak", or with the first number that names no file yet.
+std::string unusedName(const std::string& base) {
+    struct stat st;
+    std::string name = base + ".bak";
+    for (int n = 1; stat(name.c_str(), &st) == 0; ++n) name = base + "." + std::to_string(n) + ".bak";
+    return name;
+}
 
 }  // namespace
 
-// A world kept by an older server is brought up to date, not thrown away:
-// a player's farm outlives an update of the game.
-bool World::upToDate(int64_t stored) {
-    if (stored == kSchemaVersion) return true;
-    if (stored <= 0 || stored > kSchemaVersion || !mDb.begin()) return false;
+bool World::upgrade(const std::string& path, int64_t stored, std::string* error) {
+    const std::string versions =
+        "schema " + std::to_string(stored) + " (this server's is " + std::to_string(kSchemaVersion) + ")";
     for (int64_t version = stored; version < kSchemaVersion; ++version) {
-        const SchemaStep* step = nullptr;
-        for (const SchemaStep& s : kSchemaSteps)
-            if (s.from == version) step = &s;
-        if (!step || !mDb.exec(step->sql)) {
-            mDb.rollback();
+        bool known = false;
+        for (const SchemaStep& s : kSchemaSteps) known = known || s.from == version;
+        if (!known) {
+            *error = "the world is of " + versions + ", too old to bring up to date; the file is left as it was";
             return false;
+        }
+    }
+    // A player's farm outlives an update of the game, and a copy outlives a
+    // failed or unwanted upgrade.
+    const std::string copy = unusedName(path + ".schema" + std::to_string(stored));
+    if (!mDb.copyTo(copy)) {
+        *error = "no copy of the world of " + versions + " could be made before its upgrade: " + mDb.error() +
+                 "; the file is left as it was";
+        return false;
+    }
+    const auto fail = [&](const std::string& why) {
+        std::remove(copy.c_str());
+        *error = "the world of " + versions + " could not be brought up to date: " + why + "; the file is left as it was";
+        return false;
+    };
+    if (!mDb.begin()) return fail(mDb.error());
+    for (const SchemaStep& step : kSchemaSteps) {
+        if (step.from < stored) continue;
+        if ((step.sql && !mDb.exec(step.sql)) || (step.code && !step.code(mDb))) {
+            const std::string why = mDb.failure().empty() ? mDb.error() : mDb.failure();
+            mDb.rollback();
+            return fail(why);
         }
     }
     setMeta("schema", kSchemaVersion);
     if (!mDb.failure().empty() || !mDb.commit()) {
+        const std::string why = mDb.failure().empty() ? mDb.error() : mDb.failure();
         mDb.rollback();
-        return false;
+        return fail(why);
     }
+    mOpenNote = "world brought from schema " + std::to_string(stored) + " to " + std::to_string(kSchemaVersion) +
+                "; the world as it was is kept in " + copy + " (it may hold passwords this world no longer keeps)";
     return true;
 }
 
 bool World::open(const std::string& path, bool reset, std::string* error) {
+    mOpenNote.clear();
     if (!mDb.open(path)) {
-        *error = mDb.error();
+        *error = mDb.error() + "; the file is left as it was";
         return false;
     }
-    if (!mDb.exec("CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value INTEGER NOT NULL)")) {
-        *error = mDb.error();
+    // What the file holds, read before anything is written to it.
+    if (!mDb.exec("SELECT count(*) FROM sqlite_master")) {
+        *error = "not a world file: " + mDb.error() + "; the file is left as it was";
         return false;
     }
-    const bool fresh = reset || !upToDate(meta("schema", 0));
-    if (fresh) {
-        // Every table of the world goes, whatever schema made it.
-        std::vector<std::string> tables;
-        Statement& list = mDb.prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
-        while (list.step()) tables.push_back(list.text(0));
-        list.reset();
-        for (const std::string& table : tables) mDb.exec(("DROP TABLE \"" + table + "\"").c_str());
-    }
-    if (!mDb.exec(kSchemaSql)) {
-        *error = mDb.error();
-        return false;
-    }
-    if (fresh) {
-        if (!mDb.begin()) {
-            *error = mDb.error();
+    std::vector<std::string> tables;
+    Statement& list = mDb.prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
+    while (list.step()) tables.push_back(list.text(0));
+    list.reset();
+    const bool empty = tables.empty();
+    const int64_t stored = std::find(tables.begin(), tables.end(), "meta") != tables.end() ? meta("schema", 0) : 0;
+    if (!empty && !reset) {
+        if (stored <= 0) {
+            *error = "the file holds tables but no world; it is left as it was";
             return false;
         }
+        if (stored > kSchemaVersion) {
+            *error = "the world is of schema " + std::to_string(stored) + ", newer than this server's schema " +
+                     std::to_string(kSchemaVersion) + " (a newer server made it); the file is left as it was";
+            return false;
+        }
+        if (stored < kSchemaVersion && !upgrade(path, stored, error)) return false;
+    }
+    if (reset && !empty) {
+        // Asked for by the host, yet no world is thrown away: the one replaced
+        // stays beside it.
+        const std::string copy = unusedName(path + ".reset");
+        if (!mDb.copyTo(copy)) {
+            *error = "no copy of the world could be made before the reset: " + mDb.error() + "; the file is left as it was";
+            return false;
+        }
+        mOpenNote = "world reset; the world it replaced is kept in " + copy;
+    }
+    if (!mDb.useWriteAheadLog() || !mDb.begin()) {
+        *error = mDb.error();
+        return false;
+    }
+    bool made = true;
+    if (reset)
+        for (const std::string& table : tables) made = made && mDb.exec(("DROP TABLE \"" + table + "\"").c_str());
+    const bool fresh = empty || reset;
+    made = made && mDb.exec(kSchemaSql);
+    if (made && fresh) {
         seed();
         setMeta("schema", kSchemaVersion);
-        if (!mDb.failure().empty()) {
-            *error = "the first world was not written: " + mDb.failure();
-            mDb.rollback();
-            return false;
-        }
-        if (!mDb.commit()) {
-            *error = mDb.error();
-            return false;
-        }
+    }
+    made = made && mDb.failure().empty();
+    if (!made) {
+        *error = (fresh ? "the first world was not written: " : "the world's tables were not made: ") +
+                 (mDb.failure().empty() ? mDb.error() : mDb.failure());
+        mDb.rollback();
+        return false;
+    }
+    if (!mDb.commit()) {
+        *error = mDb.error();
+        mDb.rollback();
+        return false;
     }
     return true;
 }
@@ -208,29 +307,28 @@ void World::friendsAct() {
 namespace {
 
 constexpr const char* kPlayerColumns =
-    "id, account, password, nickname, level, experience, money, coins, head, pay_password, session, phone, email, "
-    "good, evil, twin, login_cipher, city";
+    "id, account, password_hash, nickname, level, experience, money, coins, head, pay_password_hash, session, phone, "
+    "email, good, evil, twin, city";
 
 Player readPlayer(Statement& s) {
     Player p;
     p.id = static_cast<uint64_t>(s.integer(0));
     p.account = s.text(1);
-    p.password = s.text(2);
+    p.passwordHash = s.text(2);
     p.nickname = s.text(3);
     p.level = u32(s.integer(4));
     p.experience = u32(s.integer(5));
     p.money = u32(s.integer(6));
     p.coins = u32(s.integer(7));
     p.head = u32(s.integer(8));
-    p.payPassword = s.text(9);
+    p.payPasswordHash = s.text(9);
     p.session = s.text(10);
     p.phone = s.text(11);
     p.email = s.text(12);
     p.good = u32(s.integer(13));
     p.evil = u32(s.integer(14));
     p.twin = static_cast<uint64_t>(s.integer(15));
-    p.loginCipher = s.text(16);
-    p.city = s.text(17);
+    p.city = s.text(16);
     return p;
 }
 
@@ -275,33 +373,32 @@ std::vector<Player> World::players() {
 }
 
 void World::savePlayer(const Player& p) {
-    mDb.prepare("INSERT INTO players(id, account, password, nickname, level, experience, money, coins, head, "
-                "pay_password, session, phone, email, good, evil, twin, login_cipher, city) VALUES(?, ?, ?, ?, ?, ?, ?, ?, "
-                "?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(id) DO UPDATE SET account = excluded.account, "
-                "password = excluded.password, "
+    mDb.prepare("INSERT INTO players(id, account, password_hash, nickname, level, experience, money, coins, head, "
+                "pay_password_hash, session, phone, email, good, evil, twin, city) VALUES(?, ?, ?, ?, ?, ?, ?, ?, "
+                "?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(id) DO UPDATE SET account = excluded.account, "
+                "password_hash = excluded.password_hash, "
                 "nickname = excluded.nickname, level = excluded.level, experience = excluded.experience, "
                 "money = excluded.money, coins = excluded.coins, head = excluded.head, "
-                "pay_password = excluded.pay_password, session = excluded.session, phone = excluded.phone, "
+                "pay_password_hash = excluded.pay_password_hash, session = excluded.session, phone = excluded.phone, "
                 "email = excluded.email, good = excluded.good, evil = excluded.evil, twin = excluded.twin, "
-                "login_cipher = excluded.login_cipher, city = excluded.city")
+                "city = excluded.city")
         .bind(1, static_cast<int64_t>(p.id))
         .bind(2, p.account)
-        .bind(3, p.password)
+        .bind(3, p.passwordHash)
         .bind(4, p.nickname)
         .bind(5, p.level)
         .bind(6, p.experience)
         .bind(7, p.money)
         .bind(8, p.coins)
         .bind(9, p.head)
-        .bind(10, p.payPassword)
+        .bind(10, p.payPasswordHash)
         .bind(11, p.session)
         .bind(12, p.phone)
         .bind(13, p.email)
         .bind(14, p.good)
         .bind(15, p.evil)
         .bind(16, static_cast<int64_t>(p.twin))
-        .bind(17, p.loginCipher)
-        .bind(18, p.city)
+        .bind(17, p.city)
         .run();
 }
 
@@ -316,7 +413,7 @@ std::vector<uint64_t> World::playedIds() {
         if (id != 0 && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
     };
     for (const Player& p : players()) {
-        if (p.password.empty() && p.loginCipher.empty()) continue;
+        if (p.passwordHash.empty()) continue;
         add(p.id);
         add(p.twin);
     }
@@ -854,7 +951,7 @@ void World::seed() {
         p.city = s.id == 10004 ? kCities[1] : s.id == 10006 ? kCities[2] : kCities[0];
         p.id = s.id;
         p.account = s.account;
-        p.password = s.password;
+        if (*s.password) p.passwordHash = passwordHashOf(cipherOf(s.password, Korrin::kLoginKeyText));
         p.nickname = s.nickname;
         p.experience = s.experience;
         p.level = levelFor(s.experience);
@@ -870,8 +967,10 @@ void World::seed() {
         p.evil = static_cast<uint32_t>(s.id % 5) * 2;
         if (s.id == kPlayerId) {
             p.twin = 10007;
-            p.payPassword = "123456";
+            p.payPasswordHash = passwordHashOf(cipherOf(kPayPassword, Korrin::kLoginKeyText));
         }
+        if (p.passwordHash.empty() != !*s.password || (s.id == kPlayerId && p.payPasswordHash.empty()))
+            mDb.noteFailure("a password could not be hashed");
         savePlayer(p);
         // Encouragement comes with the next level.
         setEncouragedLevel(p.id, p.level);

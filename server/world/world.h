@@ -17,6 +17,7 @@
 
 #include "protocol/growth_stages.h"
 #include "protocol/land_states.h"
+#include "protocol/password_cipher.h"
 #include "server/storage/database.h"
 #include "server/world/world_clock.h"
 
@@ -40,11 +41,13 @@ constexpr uint32_t kEveryLogKind = 0xFFFFFFFFu;
 
 struct Player {
     uint64_t id = 0;
-    std::string account, password, nickname, payPassword, session, phone, email;
+    std::string account, nickname, session, phone, email;
     uint32_t level = 1, experience = 0, money = 0, coins = 0, head = 1, good = 0, evil = 0;
-    uint64_t twin = 0;        // the account's second game-data set
-    std::string loginCipher;  // a registered account's password, as the login sends it
-    std::string city;         // where the player lives: recommendations of the same city
+    uint64_t twin = 0;  // the account's second game-data set
+    std::string city;   // where the player lives: recommendations of the same city
+    // The password and the payment password, each only as the hash of its
+    // login cipher (server/world/passwords.h); "" for none.
+    std::string passwordHash, payPasswordHash;
 };
 
 struct Animal {
@@ -151,9 +154,16 @@ public:
     // asked for that long was left alone: the clock skips time only then.
     static constexpr int64_t kSessionLifeMs = 30 * 60 * 1000;
 
-    // Opens (or creates) the world file; with `reset`, or a file of another
-    // schema, the world starts afresh from the catalogue.
+    // Opens the world file, or makes a new world from the catalogue in a
+    // file that holds none. A world of an older schema is brought up to date
+    // in one transaction after a copy beside it; a newer one, or a file that
+    // holds tables but no world, is refused untouched. With `reset` the world
+    // starts afresh, the one it replaces kept as a copy beside it. A world is
+    // never dropped without a copy: false, the file as it was, when the copy
+    // or any step fails.
     bool open(const std::string& path, bool reset, std::string* error);
+    // What the last open did that the host must know (a copy it made); "" for nothing.
+    const std::string& openNote() const { return mOpenNote; }
     void close() { mDb.close(); }
     Database& db() { return mDb; }
 
@@ -278,14 +288,18 @@ public:
     // any theme off; or takes it off.
     void useOrnament(uint64_t owner, uint32_t goods, bool used);
 
-    // A new account, as registering makes it (world accounts.cpp): its
-    // password known only as `loginCipher`, the cipher the login sends;
-    // none when the account is taken or empty.
+    // A new account, as registering makes it (world accounts.cpp), its
+    // password sent as `loginCipher`, the cipher the login sends; none when
+    // the account is taken or empty, or its password could not be hashed.
     std::optional<Player> createAccount(const std::string& account, const std::string& loginCipher);
-    // Whether a login's password cipher is `player`'s.
-    bool passwordAccepted(const Player& player, const std::string& loginCipher);
-    // A new password for `player`, kept in the form its password is kept in
-    // (the demo's players in clear, registered ones as the login's cipher).
+    // Whether `cipher`, the game's cipher under `keyText` (the login's key,
+    // or the session key a password check sends it under), holds
+    // `player`'s password; the same for the payment password.
+    bool passwordAccepted(const Player& player, const std::string& cipher,
+                          const char* keyText = Korrin::kLoginKeyText);
+    bool payPasswordAccepted(const Player& player, const std::string& cipher, const char* keyText);
+    // A new password (GBK bytes) for `player`, saved. A hash that cannot be
+    // made fails the transaction (Database::failure).
     void setPassword(Player& player, const std::string& password);
 
     // An account made in the game has not been in it yet: its first
@@ -307,8 +321,10 @@ public:
 private:
     void seed();
     void seedFarm(uint64_t owner, const std::vector<uint32_t>& stages, uint32_t grass, uint32_t eggs, uint32_t milk);
-    // True when the world's schema is `stored` or has been brought up to date from it.
-    bool upToDate(int64_t stored);
+    // Brings a world of schema `stored` to kSchemaVersion in one
+    // transaction, after a copy of the file beside it; false with `error`
+    // set, the file as it was, when it cannot.
+    bool upgrade(const std::string& path, int64_t stored, std::string* error);
     int64_t meta(const std::string& key, int64_t fallback);
     void setMeta(const std::string& key, int64_t value);
     // The farms of `owners` from world second `from` to `to`: growth, meals
@@ -325,6 +341,7 @@ private:
     void keepFriendTargets(int64_t nowMs);
 
     Database mDb;
+    std::string mOpenNote;
     double mSpeed = DevServer::kDefaultSpeed;
     int64_t mNowMs = -1;  // the real time of the last catch-up
     // The clock counts whole world seconds from a real time, so that the

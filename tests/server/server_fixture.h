@@ -39,6 +39,7 @@
 #include "server/game_service.h"
 #include "server/protocol/game_packet.h"
 #include "server/world/demo_catalog.h"
+#include "server/world/passwords.h"
 #include "server/world/world.h"
 #include "tests/support/child_process.h"
 #include "tests/support/farm_fixture.h"
@@ -49,6 +50,10 @@
 #include "tools/demo_world/demo_world.h"
 
 namespace ServerTest {
+
+// Worlds made in the test's own process hash passwords at the cheapest
+// costs, for tests make many; the server program hashes at its own.
+inline const bool kCheapPasswordHashes = (DevServer::setHashCost(DevServer::HashCost::Tests), true);
 
 class ServerProcess {
 public:

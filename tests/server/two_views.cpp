@@ -296,7 +296,7 @@ bool Soak::setUp() {
         // let them act on it.
         for (uint64_t id : w.friendsOf(kHome)) {
             DevServer::Player p = *w.player(id);
-            if (p.password.empty() && p.loginCipher.empty()) p.password = "soak";
+            if (p.passwordHash.empty()) p.passwordHash = "soak";
             w.savePlayer(p);
         }
         for (uint64_t id : {kHome, kVisitor}) w.changeHeld(id, DevServer::Place::Bag, kGrassGoods, kGrassInBag);

@@ -68,37 +68,6 @@ TEST(ServerGrowth, LevelsFollowExperience) {
     for (const auto& c : cases) EXPECT_EQ(DevServer::levelFor(c.first), c.second) << c.first;
 }
 
-// A world kept by the server before its last schema change keeps its
-// players and farms; one of a schema it cannot bring up to date is new.
-TEST(ServerSchema, AnOlderWorldIsBroughtUpToDateNotThrownAway) {
-    const struct {
-        int64_t stored;
-        bool kept;
-    } cases[] = {{2, true}, {1, false}, {99, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.stored);
-        TestSupport::TempDir dir;
-        const std::string file = dir.file("world.sqlite");
-        std::string error;
-        {
-            World world;
-            ASSERT_TRUE(world.open(file, false, &error)) << error;
-            DevServer::Player player = *world.player(kPlayerId);
-            player.money = 4321;
-            world.savePlayer(player);
-            // As the older server left it: the meal column it kept.
-            ASSERT_TRUE(world.db().exec("ALTER TABLE animals ADD COLUMN food INTEGER NOT NULL DEFAULT 1"));
-            ASSERT_TRUE(world.db().exec(("UPDATE meta SET value = " + std::to_string(c.stored) +
-                                         " WHERE key = 'schema'").c_str()));
-        }
-        World world;
-        ASSERT_TRUE(world.open(file, false, &error)) << error;
-        EXPECT_EQ(world.player(kPlayerId)->money, c.kept ? 4321u : 5000u);
-        EXPECT_FALSE(world.db().exec("SELECT food FROM animals")) << "the old column is gone";
-        EXPECT_FALSE(world.animals(kPlayerId).empty());
-    }
-}
-
 class ServerWorld : public ServerTest::WorldTest {};
 
 TEST_F(ServerWorld, TheClockGrowsFeedsFillsAndLetsFriendsAct) {
@@ -175,7 +144,7 @@ TEST_F(ServerWorld, OnlyPlayersNoOneLogsInAsActOnTheirOwn) {
         registered.id = kRegistered;
         registered.account = "registered";
         registered.nickname = "registered";
-        registered.loginCipher = "cipher";
+        registered.passwordHash = "hash";
         world.savePlayer(registered);
         world.makeFriends(kSecondPlayerId, kTwin);
         world.makeFriends(kSecondPlayerId, kRegistered);

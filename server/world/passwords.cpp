@@ -1,0 +1,97 @@
+// server/world/passwords.cpp
+#include "server/world/passwords.h"
+
+#include <sodium.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+#include "protocol/password_cipher.h"
+
+namespace DevServer {
+
+namespace {
+
+std::atomic<HashCost> gCost{HashCost::Serving};
+
+bool sodiumReady() {
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// One round of the cipher's percent-encoding undone; none on a bad escape.
+std::optional<std::string> percentDecoded(const std::string& text) {
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            bytes += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size()) return std::nullopt;
+        const int high = hexValue(text[i + 1]), low = hexValue(text[i + 2]);
+        if (high < 0 || low < 0) return std::nullopt;
+        bytes += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return bytes;
+}
+
+}  // namespace
+
+std::string cipherOf(const std::string& password, const char* keyText) {
+    char* cipher = Korrin::EncryptPwd(password.c_str(), keyText);
+    std::string text = cipher ? cipher : "";
+    std::free(cipher);
+    return text;
+}
+
+std::optional<std::string> passwordOfCipher(const std::string& cipher, const char* keyText) {
+    if (cipher.empty() || !keyText) return std::nullopt;
+    const std::optional<std::string> once = percentDecoded(cipher);
+    std::optional<std::string> bytes = once ? percentDecoded(*once) : std::nullopt;
+    if (!bytes || bytes->empty() || bytes->size() % 8 != 0) return std::nullopt;
+    uint8_t key[8] = {};
+    std::memcpy(key, keyText, std::min<std::size_t>(std::strlen(keyText), 8));
+    Korrin::DesCipher des;
+    des.desSetKey(key);
+    for (std::size_t at = 0; at < bytes->size(); at += 8) des.desDecryptBlock(reinterpret_cast<uint8_t*>(&(*bytes)[at]));
+    // Two bytes a character, the high one zero, up to the first zero character.
+    std::string password;
+    for (std::size_t i = 0; i + 1 < bytes->size() && (*bytes)[i] != 0; i += 2) password += (*bytes)[i];
+    // Anything else (a high byte, bytes after the end) is no cipher the game makes.
+    if (cipherOf(password, keyText) != cipher) return std::nullopt;
+    return password;
+}
+
+std::string loginCipherFrom(const std::string& cipher, const char* keyText) {
+    if (keyText && std::strcmp(keyText, Korrin::kLoginKeyText) == 0) return cipher;
+    const std::optional<std::string> password = passwordOfCipher(cipher, keyText);
+    return password ? cipherOf(*password, Korrin::kLoginKeyText) : std::string();
+}
+
+std::string passwordHashOf(const std::string& loginCipher) {
+    if (loginCipher.empty() || !sodiumReady()) return std::string();
+    const bool serving = gCost.load() == HashCost::Serving;
+    const unsigned long long passes = serving ? 2 : crypto_pwhash_OPSLIMIT_MIN;
+    const std::size_t memory = serving ? 19u * 1024 * 1024 : crypto_pwhash_MEMLIMIT_MIN;
+    char hash[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(hash, loginCipher.data(), loginCipher.size(), passes, memory) != 0) return std::string();
+    return hash;
+}
+
+bool hashMatches(const std::string& hash, const std::string& loginCipher) {
+    if (hash.empty() || loginCipher.empty() || hash.size() >= crypto_pwhash_STRBYTES || !sodiumReady()) return false;
+    return crypto_pwhash_str_verify(hash.c_str(), loginCipher.data(), loginCipher.size()) == 0;
+}
+
+void setHashCost(HashCost cost) { gCost.store(cost); }
+
+}  // namespace DevServer
