@@ -5,6 +5,7 @@
 #include "client/ui/dialogs/beginner_tips.h"
 #include "client/ui/farm_fonts.h"
 #include "client/ui/farm/panel_logic.h"
+#include "client/ui/social/encourage_panel.h"
 #include "client/ui/social/friend_strip.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
@@ -127,6 +128,7 @@ void CFarmUI::LogicProcess(CFarmScriptInterface* farm) {
     if (input == nullptr || mRootView == nullptr) return;
     runFarmPanelLogic(farm, input);
     refreshStaleFriendStrip(mGUIManager, input);
+    showWaitingEncouragement(mGUIManager, input);
     removeFinishedPanel(input->mBeginnerTipState, kTipPanelId);
     removeFinishedPanel(input->mStatuePanelState, kStatueChoicePanelId);
 }
