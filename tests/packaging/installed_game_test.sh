@@ -74,15 +74,16 @@ wait_for 30 test -s "$work/display" || fail "Xvfb did not start"
 display=:$(head -n 1 "$work/display")
 
 # A player of the test: a fresh home, no XDG variables (their defaults under
-# the home are used), the runtime folder of the session. It execs, so that
-# a player started in the background is the launcher's own pid: call it in
-# a subshell otherwise.
+# the home are used), the runtime folder of the session: one for all, as
+# for one user who hosts from one home and joins from another. It execs, so
+# that a player started in the background is the launcher's own pid: call
+# it in a subshell otherwise.
 player() {
   local home=$work/$1
   shift
-  mkdir -p "$home" "$home-run"
-  chmod 700 "$home-run"
-  exec env -i PATH="$PATH" HOME="$home" DISPLAY="$display" XDG_RUNTIME_DIR="$home-run" LANG=C.UTF-8 \
+  mkdir -p "$home" "$work/run"
+  chmod 700 "$work/run"
+  exec env -i PATH="$PATH" HOME="$home" DISPLAY="$display" XDG_RUNTIME_DIR="$work/run" LANG=C.UTF-8 \
     ASAN_OPTIONS=detect_leaks=0 "$@"
 }
 # A store that logs in by itself, as a player who ticked it.
