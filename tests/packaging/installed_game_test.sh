@@ -8,30 +8,7 @@
 # Usage: installed_game_test.sh <build folder>
 set -euo pipefail
 build=$(cd "$1" && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/zorvo-installed.XXXXXX")
-children=()
-cleanup() {
-  local pid
-  for pid in ${children[@]+"${children[@]}"}; do kill -TERM "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-# Waits up to $1 seconds for the command that follows to succeed.
-wait_for() {
-  local seconds=$1
-  shift
-  local until=$((SECONDS + seconds))
-  until "$@"; do
-    [ $SECONDS -lt $until ] || return 1
-    sleep 0.2
-  done
-}
-has() { [ -f "$1" ] && grep -q -- "$2" "$1"; }
+. "$(dirname "${BASH_SOURCE[0]}")/helpers.sh" zorvo-installed
 # Whether a command's whole output holds a pattern. A "cmd | grep -q" under
 # pipefail fails when grep stops reading before the command has written all.
 says() { local pattern=$1 out; shift; out=$("$@") && grep -q -- "$pattern" <<<"$out"; }

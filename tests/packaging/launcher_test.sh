@@ -10,29 +10,8 @@
 #   <launcher dir> <private dir> <data dir> <locale dir> <server> <demo data> <demo login>
 set -euo pipefail
 source_dir=$1 launcher=$2 catalogue=$3
-work=$(mktemp -d "${TMPDIR:-/tmp}/zorvo-launcher.XXXXXX")
-children=()
-cleanup() {
-  local pid
-  touch "$work/quit"
-  for pid in ${children[@]+"${children[@]}"}; do kill -TERM "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-wait_for() {
-  local until=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ $SECONDS -lt $until ] || return 1
-    sleep 0.05
-  done
-}
-has() { [ -f "$1" ] && grep -q -- "$2" "$1"; }
+. "$(dirname "${BASH_SOURCE[0]}")/helpers.sh" zorvo-launcher
+before_cleanup=(touch "$work/quit")
 # Whether the game of a launcher (pid $1) started, with its log ($2); a
 # launcher that ended first fails the test.
 game_started() {
