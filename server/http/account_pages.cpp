@@ -104,8 +104,9 @@ std::string payForm(const std::string& notice, const std::string& account) {
 std::string lostPasswordPage() {
     return page("找回密码",
                 "<p>这个牧场世界的账号由世界的主人管理，网页上不能找回密码。</p>"
-                "<p>请把你的账号告诉世界的主人；主人在运行世界的电脑上执行下面的命令，为你设一个新密码：</p>"
-                "<p><code>zorvo_dev_server --world 世界文件 --reset-password 账号 新密码</code></p>"
+                "<p>请把你的账号告诉世界的主人；主人在运行世界的电脑上执行下面的命令（账号换成你的账号），"
+                "按提示把新密码输入两次：</p>"
+                "<p><code>zorvo-ranch --reset-password 账号</code></p>"
                 "<p class=\"note\">世界运行时也可以执行；新密码立刻生效，用它在游戏里登录即可。</p>");
 }
 

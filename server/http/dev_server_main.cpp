@@ -18,8 +18,10 @@
 //   --port N          listen on this port
 //   --listen ADDRESS  listen on this address (default 127.0.0.1; 0.0.0.0 for
 //                     every address of the machine)
-//   --reset-password ACCOUNT PASSWORD  gives ACCOUNT of the world file a new
-//                     password and ends, serving nothing
+//   --reset-password ACCOUNT  gives ACCOUNT of the world file the new
+//                     password read as one line from standard input (never
+//                     from the command line, which others see) and ends,
+//                     serving nothing
 #include <signal.h>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -50,8 +52,8 @@ struct Options {
     int port = 0;
     std::string listen = "127.0.0.1";
     std::string speedError;  // what is wrong with the speed asked for
-    // --reset-password: the account and its new password.
-    std::string resetAccount, newPassword;
+    // --reset-password: the account; its new password comes on standard input.
+    std::string resetAccount;
 };
 
 void logLine(const std::string& line) {
@@ -65,9 +67,8 @@ bool parse(int argc, char** argv, Options* o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc && argv[i + 1][0] != '-';
-        if (a == "--reset-password" && i + 2 < argc) {
+        if (a == "--reset-password" && hasValue) {
             o->resetAccount = argv[++i];
-            o->newPassword = argv[++i];
         } else if (a == "--world" && hasValue) {
             o->world = argv[++i];
         } else if (a == "--reset") {
@@ -103,9 +104,23 @@ bool makeUpdateFiles(const std::string& dir) {
     return stat((dir + "/notice.dat").c_str(), &st) == 0;
 }
 
+// The new password: the first line of standard input, without its line end.
+bool readNewPassword(std::string* password) {
+    password->clear();
+    int c;
+    while ((c = std::getchar()) != EOF && c != '\n') password->push_back(static_cast<char>(c));
+    if (!password->empty() && password->back() == '\r') password->pop_back();
+    return c == '\n' || !password->empty();
+}
+
 // The host's password reset on the world file, which must exist; the
 // server may be running on it meanwhile.
 int resetPassword(const Options& options) {
+    std::string newPassword;
+    if (!readNewPassword(&newPassword)) {
+        std::fprintf(stderr, "zorvo_dev_server: no new password on standard input\n");
+        return 1;
+    }
     struct stat st;
     if (stat(options.world.c_str(), &st) != 0) {
         std::fprintf(stderr, "zorvo_dev_server: no world file %s\n", options.world.c_str());
@@ -117,7 +132,7 @@ int resetPassword(const Options& options) {
         std::fprintf(stderr, "zorvo_dev_server: cannot open the world %s: %s\n", options.world.c_str(), message.c_str());
         return 1;
     }
-    const bool reset = DevServer::resetPassword(service, options.resetAccount, options.newPassword, &message);
+    const bool reset = DevServer::resetPassword(service, options.resetAccount, newPassword, &message);
     service.close();
     std::fprintf(reset ? stdout : stderr, "%s%s\n", reset ? "" : "zorvo_dev_server: ", message.c_str());
     return reset ? 0 : 1;
@@ -130,7 +145,7 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, &options)) {
         std::fprintf(stderr,
                      "usage: %s [--world FILE] [--reset] [--speed S] [--chunked-gzip] [--offer-update [DIR]] "
-                     "[--port N] [--listen ADDRESS] [--reset-password ACCOUNT PASSWORD]\n",
+                     "[--port N] [--listen ADDRESS] [--reset-password ACCOUNT < NEW-PASSWORD]\n",
                      argv[0]);
         return 2;
     }

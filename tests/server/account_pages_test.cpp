@@ -196,7 +196,7 @@ TEST_F(AccountPagesTest, PagesAnswerTheAddressesTheGamesLinksOpen) {
         const char* shows;
     } cases[] = {
         {Korrin::kRegisterPagePath, "name=\"again\""},
-        {Korrin::kLostPasswordPagePath, "--reset-password"},
+        {Korrin::kLostPasswordPagePath, "zorvo-ranch --reset-password"},
         {Korrin::kPayPagePath, "name=\"amount\""},
     };
     for (const Case& c : cases) {

@@ -15,7 +15,7 @@ packages=(
   libicu-dev jq
   libcpp-httplib-dev libsqlite3-dev libsodium-dev
   zenity
-  desktop-file-utils appstream lintian dpkg-dev fakeroot file binutils
+  desktop-file-utils appstream lintian dpkg-dev fakeroot file binutils gettext
   chromium chromium-driver
 )
 
