@@ -264,10 +264,11 @@ std::string checkPassword(Exchange& x) {
 std::string registerAccount(Exchange& x) {
     const std::string account = readFieldText(x.in, 150);
     const std::string cipher = readFieldText(x.in, 150);
-    if (account.empty() || cipher.empty()) return x.refuse(kStatusWrongPassword, "register: no account or password");
     // The password is only known as its cipher, which the login sends alike.
-    const std::optional<Player> p = x.world.createAccount(account, cipher);
-    if (!p) return x.refuse(kStatusWrongPassword, "register: account taken");
+    // A refusal says why in the words of the registration page.
+    std::string problem;
+    const std::optional<Player> p = x.world.createAccount(account, cipher, &problem);
+    if (!p) return x.refuseWithText(problem, "register " + account + ": refused (" + problem + ")");
     x.note = "registered " + account + " as " + std::to_string(p->id);
     return std::string();
 }
