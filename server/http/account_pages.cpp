@@ -149,12 +149,23 @@ void payPage(GameService& service, const PageLog& log, const httplib::Request& r
     else if (!Platform::utf8ToGbkText(formValue(req, "password"), gbkPassword)) problem = "账号或密码错误。";
     uint32_t balance = 0;
     std::string error;
+    // Tried as the logins are: while this address's tries wait, unchecked.
+    PasswordThrottle& throttle = service.passwordThrottle();
+    std::string waits;
+    if (problem.empty() && throttle.waitLeft(account, req.remote_addr) > 0) {
+        problem = "账号或密码错误。";
+        waits = ", unchecked: tries wait";
+    }
     if (problem.empty()) {
         const std::string cipher = cipherOf(gbkPassword, Korrin::kLoginKeyText);
         const bool saved = service.change(
             [&](World& world) {
                 std::optional<Player> p = world.playerByAccount(account);
-                if (!p || !world.passwordAccepted(*p, cipher)) {
+                const bool right = p && world.passwordAccepted(*p, cipher);
+                if (right) throttle.right(account, req.remote_addr);
+                else if (throttle.wrong(account, req.remote_addr))
+                    waits = "; " + PasswordThrottle::startText(account, req.remote_addr);
+                if (!right) {
                     problem = "账号或密码错误。";
                     return false;
                 }
@@ -171,7 +182,7 @@ void payPage(GameService& service, const PageLog& log, const httplib::Request& r
         if (!saved && problem.empty()) problem = "世界暂时无法保存，请稍后再试。";
     }
     if (!problem.empty()) {
-        log("page top-up " + account + ": refused (" + (error.empty() ? problem : error) + ")");
+        log("page top-up " + account + ": refused (" + (error.empty() ? problem : error) + ")" + waits);
         res.status = error.empty() ? 200 : 503;
         sendPage(res, page("充值", payForm(message("problem", problem), account)));
         return;

@@ -13,6 +13,7 @@
 #include "platform/text/gbk_text.h"
 #include "protocol/account_pages.h"
 #include "server/http/account_pages.h"
+#include "server/password_throttle.h"
 #include "tests/server/server_fixture.h"
 
 namespace {
@@ -211,6 +212,27 @@ TEST_F(AccountPagesTest, TopUpAddsToThePaidBalanceTheGameIsToldOf) {
     ASSERT_TRUE(RawClient::decodes(kCmdGetBalance, reply, &kept));
     std::unique_ptr<Korrin::IFarmResult> result(kept);
     EXPECT_EQ(static_cast<Korrin::GGetBalanceResult*>(kept)->balance, static_cast<float>(expected));
+}
+
+// The top-up page is a way of trying passwords as the logins are: five
+// wrong ones from an address make its tries wait, the right one too, and
+// the page's log says so once.
+TEST_F(AccountPagesTest, TopUpTriesWaitAfterFiveWrongPasswords) {
+    realTime = 1700000000000;
+    const uint32_t start = coinsOf(DemoCatalog::kAccount);
+    const auto topUp = [&](const std::string& password) {
+        return post(Korrin::kPayPagePath, {{"account", DemoCatalog::kAccount}, {"password", password}, {"amount", "5"}});
+    };
+    for (int i = 0; i < DevServer::PasswordThrottle::kWrongTries; ++i) EXPECT_EQ(topUp("wrong12"), "账号或密码错误。");
+    EXPECT_EQ(topUp(DemoCatalog::kPassword), "账号或密码错误。") << "the right one waits too";
+    EXPECT_EQ(coinsOf(DemoCatalog::kAccount), start);
+    const std::string said = DevServer::PasswordThrottle::startText(DemoCatalog::kAccount, "127.0.0.1");
+    int saying = 0;
+    for (const std::string& line : pageLog) saying += line.find(said) != std::string::npos;
+    EXPECT_EQ(saying, 1);
+    realTime += DevServer::PasswordThrottle::kFirstWaitMs;
+    EXPECT_EQ(topUp(DemoCatalog::kPassword).rfind("充值成功", 0), 0u) << "the wait over";
+    EXPECT_EQ(coinsOf(DemoCatalog::kAccount), start + 5);
 }
 
 TEST_F(AccountPagesTest, TheHostsResetGivesANewPasswordTheLoginTakes) {
