@@ -31,10 +31,11 @@ bool PasswordThrottle::wrong(const std::string& account, const std::string& addr
     }
     Record& r = found->second;
     if (!r.wrongAt.empty() && at - r.wrongAt.back() >= kWindowMs) r = Record();
-    while (!r.wrongAt.empty() && (at - r.wrongAt.front() >= kWindowMs || r.wrongAt.size() >= static_cast<std::size_t>(kWrongTries)))
-        r.wrongAt.pop_front();
+    const std::size_t tries = kWrongTries;
+    while (!r.wrongAt.empty() && (at - r.wrongAt.front() >= kWindowMs || r.wrongAt.size() >= tries))
+        r.wrongAt.erase(r.wrongAt.begin());
     r.wrongAt.push_back(at);
-    if (r.waits == 0 && r.wrongAt.size() < static_cast<std::size_t>(kWrongTries)) return false;
+    if (r.waits == 0 && r.wrongAt.size() < tries) return false;
     r.until = at + std::min(kFirstWaitMs << std::min(r.waits, 10), kLongestWaitMs);
     return ++r.waits == 1;
 }

@@ -13,11 +13,11 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace DevServer {
 
@@ -27,8 +27,8 @@ public:
     static constexpr int64_t kWindowMs = 10 * 60 * 1000;
     static constexpr int64_t kFirstWaitMs = 30 * 1000;
     static constexpr int64_t kLongestWaitMs = 5 * 60 * 1000;
-    // Records kept at most; past them the stalest goes.
-    static constexpr std::size_t kMostRecords = 100000;
+    // Records kept at most (some 100 bytes each); past them the stalest goes.
+    static constexpr std::size_t kMostRecords = 50000;
 
     explicit PasswordThrottle(std::function<int64_t()> clock = {});
 
@@ -44,7 +44,7 @@ public:
 
 private:
     struct Record {
-        std::deque<int64_t> wrongAt;  // the latest wrong passwords within the window
+        std::vector<int64_t> wrongAt;  // the latest wrong passwords within the window, kWrongTries at most
         int waits = 0;                // wrong passwords that set a wait
         int64_t until = 0;            // tries wait until then
     };
