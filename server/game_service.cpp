@@ -51,7 +51,8 @@ std::string hostAddress(const std::string& header) {
 
 }  // namespace
 
-std::string GameService::answer(const std::string& content, std::string* logLine, const std::string& host) {
+std::string GameService::answer(const std::string& content, std::string* logLine, const std::string& host,
+                                const std::string& address) {
     const auto start = std::chrono::steady_clock::now();
     GameRequest request;
     const PacketFault fault = readRequest(content, &request);
@@ -77,6 +78,8 @@ std::string GameService::answer(const std::string& content, std::string* logLine
     const bool marked = mWorld.db().exec("SAVEPOINT request");
     Exchange exchange{mWorld, request, entry->keyed ? request.afterKey() : request.reader()};
     exchange.updateDirectory = mOptions.updateDirectory;
+    exchange.throttle = &mThrottle;
+    exchange.address = address;
     if (mOptions.updatePort != 0) {
         const std::string address = hostAddress(host);
         exchange.updateUrl = "http://" + (address.empty() ? mOptions.updateHost : address) + ":" +

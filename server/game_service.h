@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 
+#include "server/password_throttle.h"
 #include "server/world/world.h"
 
 namespace DevServer {
@@ -29,7 +30,7 @@ struct ServiceOptions {
 
 class GameService {
 public:
-    explicit GameService(ServiceOptions options) : mOptions(std::move(options)) {}
+    explicit GameService(ServiceOptions options) : mOptions(std::move(options)), mThrottle(mOptions.now) {}
 
     bool open(const std::string& worldFile, bool reset, std::string* error);
     // Waits for the request being answered, then closes the world; later
@@ -37,8 +38,14 @@ public:
     void close();
     // The reply body to one request's content (packet and signature), and
     // the log line: command, player, outcome, time taken. `host` is the
-    // request's Host header, where the HTTP front has one.
-    std::string answer(const std::string& content, std::string* logLine, const std::string& host = std::string());
+    // request's Host header, where the HTTP front has one; `address` the
+    // address the request came from.
+    std::string answer(const std::string& content, std::string* logLine, const std::string& host = std::string(),
+                       const std::string& address = std::string());
+
+    // The throttle of password tries, for the logins and the pages: on the
+    // service's clock when it has one.
+    PasswordThrottle& passwordThrottle() { return mThrottle; }
 
     // For tests and the benchmark: the world under the service's lock.
     template <typename Work>
@@ -69,6 +76,7 @@ public:
 
 private:
     ServiceOptions mOptions;
+    PasswordThrottle mThrottle;
     std::mutex mLock;
     World mWorld;
     bool mClosed = false;

@@ -200,7 +200,10 @@ void FarmLife::refreshSession(CFarmScriptInterface* farm) {
     input->mSessionRefreshing = false;
 
     Korrin::GFarmProtocol* net = Korrin::GFarmProtocol::getInstance();
-    net->userLogin(account.c_str(), 240, 320, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1, true);
+    // The refresh is a login: without the player's password the server
+    // would hand the account's session to anyone who names it.
+    const std::string password = net->loginPassword();
+    net->userLogin(account.c_str(), 240, 320, nullptr, nullptr, nullptr, nullptr, nullptr, password.c_str(), 1, true);
     net->getMeadowConfig(shownFarm(), true);
     net->getPetsInfo(shownFarm(), true);
     askFarmState();

@@ -57,17 +57,22 @@ std::string loginRecord(World& world, const Player& p, bool firstTime) {
 }
 
 // Accepts a login of `account` whose password cipher under the login key is
-// `cipher`: the session goes in the reply head.
-std::optional<Player> acceptLogin(Exchange& x, const std::string& account, const std::string& cipher) {
+// `cipher`: the session goes in the reply head. Refused, with no session,
+// for any other password, and while the account's tries from the
+// request's address wait.
+std::optional<Player> acceptLogin(Exchange& x, const std::string& account, const std::string& cipher,
+                                  const std::string& what) {
+    if (!x.mayTryPassword(account, what)) return std::nullopt;
     std::optional<Player> p = x.world.playerByAccount(account);
-    if (!p || !x.world.passwordAccepted(*p, cipher)) {
-        x.refuse(kStatusWrongPassword, "login " + account + ": refused");
-        return std::nullopt;
-    }
+    if (!x.passwordTried(account, p && x.world.passwordAccepted(*p, cipher), what)) return std::nullopt;
     x.sessionKey = sessionFor(x.world, *p);
     x.player = p;
-    x.note = "login " + account + ": accepted";
+    x.note = what + ": accepted";
     return p;
+}
+
+std::optional<Player> acceptLogin(Exchange& x, const std::string& account, const std::string& cipher) {
+    return acceptLogin(x, account, cipher, "login " + account);
 }
 
 // 1 and 1000: Ret, the echoed request header, one word.
@@ -116,8 +121,8 @@ std::string pcLogin(Exchange& x) {
     return p ? loginRecord(x.world, *p, x.world.takeFirstLogin(p->id)) : std::string();
 }
 
-// The flag of a 1008 that renews the session of a farm left idle; it comes
-// without a password.
+// The flag of a 1008 that renews the session of a farm left idle. It is a
+// login as any other: it carries the password the player logged in with.
 constexpr uint8_t kSessionRefresh = 1;
 
 std::string userLogin(Exchange& x) {
@@ -127,17 +132,12 @@ std::string userLogin(Exchange& x) {
     readCountedText(x.in);
     const std::string cipher = readCountedText(x.in);
     if (x.in.failed()) return x.refuse(kStatusWrongPassword, "login: undecodable body");
-    if (flag == kSessionRefresh && cipher.empty()) {
-        std::optional<Player> p = x.world.playerByAccount(account);
-        if (!p || !x.world.sessionLive(*p, x.world.now()))
-            return x.refuse(kStatusWrongPassword, "session refresh of " + account + ": no live session");
-        x.sessionKey = p->session;
-        x.player = p;
-        x.note = "session refresh of " + account;
-        return loginRecord(x.world, *p, false);
-    }
-    const std::optional<Player> p = acceptLogin(x, account, cipher);
-    return p ? loginRecord(x.world, *p, x.world.takeFirstLogin(p->id)) : std::string();
+    const bool refresh = flag == kSessionRefresh;
+    const std::optional<Player> p =
+        acceptLogin(x, account, cipher, (refresh ? "session refresh of " : "login ") + account);
+    if (!p) return std::string();
+    // The refresh comes from a player in the game already.
+    return loginRecord(x.world, *p, !refresh && x.world.takeFirstLogin(p->id));
 }
 
 std::string loginWithAccount(Exchange& x) {
@@ -239,9 +239,12 @@ void writeAccountChoice(Korrin::ByteWriter& w, const Player& p) {
 std::string checkPassword(Exchange& x) {
     const std::string account = readFieldText(x.in, 150);
     const std::string cipher = readFieldText(x.in, 150);
+    const std::string what = "password check of " + account;
+    if (!x.mayTryPassword(account, what)) return std::string();
     const std::optional<Player> p = x.world.playerByAccount(account);
-    if (!p || p->id != x.me().id || !x.world.passwordAccepted(*p, cipher, x.sessionKey.c_str()))
-        return x.refuse(kStatusWrongPassword, "password check of " + account + ": wrong");
+    if (!x.passwordTried(account,
+                         p && p->id == x.me().id && x.world.passwordAccepted(*p, cipher, x.sessionKey.c_str()), what))
+        return std::string();
     const std::optional<Player> twin = p->twin ? x.world.player(p->twin) : std::nullopt;
     Korrin::ByteWriter w;
     w.u8(twin ? 1 : 0);
@@ -257,10 +260,11 @@ std::string checkPassword(Exchange& x) {
 std::string registerAccount(Exchange& x) {
     const std::string account = readFieldText(x.in, 150);
     const std::string cipher = readFieldText(x.in, 150);
-    if (account.empty() || cipher.empty()) return x.refuse(kStatusWrongPassword, "register: no account or password");
     // The password is only known as its cipher, which the login sends alike.
-    const std::optional<Player> p = x.world.createAccount(account, cipher);
-    if (!p) return x.refuse(kStatusWrongPassword, "register: account taken");
+    // A refusal says why in the words of the registration page.
+    std::string problem;
+    const std::optional<Player> p = x.world.createAccount(account, cipher, &problem);
+    if (!p) return x.refuseWithText(problem, "register " + account + ": refused (" + problem + ")");
     x.note = "registered " + account + " as " + std::to_string(p->id);
     return std::string();
 }

@@ -13,6 +13,7 @@
 
 #include "protocol/byte_reader.h"
 #include "protocol/list_limits.h"
+#include "server/password_throttle.h"
 #include "server/protocol/game_packet.h"
 #include "server/world/passwords.h"
 #include "server/world/world.h"
@@ -32,6 +33,8 @@ struct Exchange {
     bool wholeBody = false;         // the payload is the whole reply (no 64-byte head)
     std::string updateDirectory;    // --offer-update: the folder whose files 7015 lists
     std::string updateUrl;          // their address prefix
+    PasswordThrottle* throttle = nullptr;  // password tries (none: not slowed)
+    std::string address;                   // where the request came from
 
     // Refuses with `errorCode`; the note says why. Returns the empty payload.
     std::string refuse(uint32_t errorCode, const std::string& why) {
@@ -53,6 +56,25 @@ struct Exchange {
                std::to_string(kReplyTextLimit) + " the game shows";
         return kTextTooLongShown;
     }
+    // Before a password of `account` is checked: false, the request refused
+    // as a wrong password, while its tries from this address wait.
+    bool mayTryPassword(const std::string& account, const std::string& what) {
+        if (!throttle || throttle->waitLeft(account, address) == 0) return true;
+        refuse(kStatusWrongPassword, what + ": refused unchecked, tries wait");
+        return false;
+    }
+    // After it is checked: a wrong one refuses the request, and may start
+    // the waits, which the note then says.
+    bool passwordTried(const std::string& account, bool right, const std::string& what) {
+        if (right) {
+            if (throttle) throttle->right(account, address);
+            return true;
+        }
+        refuse(kStatusWrongPassword, what + ": refused");
+        if (throttle && throttle->wrong(account, address)) note += "; " + PasswordThrottle::startText(account, address);
+        return false;
+    }
+
     // What a refusal whose own text is too long shows.
     static constexpr char kTextTooLongShown[] = "这次操作没有完成";
     static_assert(sizeof kTextTooLongShown - 1 <= kReplyTextLimit, "the game would cut the text");

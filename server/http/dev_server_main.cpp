@@ -216,7 +216,7 @@ int main(int argc, char** argv) {
     const bool chunked = options.chunkedGzip;
     http.Post(R"(/.*)", [&service, chunked](const httplib::Request& req, httplib::Response& res) {
         std::string line;
-        auto body = std::make_shared<std::string>(service.answer(req.body, &line, req.get_header_value("Host")));
+        auto body = std::make_shared<std::string>(service.answer(req.body, &line, req.get_header_value("Host"), req.remote_addr));
         logLine(line);
         if (!chunked) {
             res.set_content(*body, "application/octet-stream");

@@ -21,28 +21,12 @@ bool sodiumReady() {
     return ready;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+// A long password's cipher arrives cut by some requests' fields (the
+// session refresh keeps 150 characters, a login 149) and whole in others:
+// the hash is of the part every request carries.
+constexpr std::size_t kKeptCipherChars = 149;
 
-// One round of the cipher's percent-encoding undone; none on a bad escape.
-std::optional<std::string> percentDecoded(const std::string& text) {
-    std::string bytes;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            bytes += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size()) return std::nullopt;
-        const int high = hexValue(text[i + 1]), low = hexValue(text[i + 2]);
-        if (high < 0 || low < 0) return std::nullopt;
-        bytes += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    return bytes;
-}
+std::string keptPart(const std::string& loginCipher) { return loginCipher.substr(0, kKeptCipherChars); }
 
 }  // namespace
 
@@ -54,20 +38,8 @@ std::string cipherOf(const std::string& password, const char* keyText) {
 }
 
 std::optional<std::string> passwordOfCipher(const std::string& cipher, const char* keyText) {
-    if (cipher.empty() || !keyText) return std::nullopt;
-    const std::optional<std::string> once = percentDecoded(cipher);
-    std::optional<std::string> bytes = once ? percentDecoded(*once) : std::nullopt;
-    if (!bytes || bytes->empty() || bytes->size() % 8 != 0) return std::nullopt;
-    uint8_t key[8] = {};
-    std::memcpy(key, keyText, std::min<std::size_t>(std::strlen(keyText), 8));
-    Korrin::DesCipher des;
-    des.desSetKey(key);
-    for (std::size_t at = 0; at < bytes->size(); at += 8) des.desDecryptBlock(reinterpret_cast<uint8_t*>(&(*bytes)[at]));
-    // Two bytes a character, the high one zero, up to the first zero character.
     std::string password;
-    for (std::size_t i = 0; i + 1 < bytes->size() && (*bytes)[i] != 0; i += 2) password += (*bytes)[i];
-    // Anything else (a high byte, bytes after the end) is no cipher the game makes.
-    if (cipherOf(password, keyText) != cipher) return std::nullopt;
+    if (cipher.empty() || !Korrin::DecryptPwd(cipher, keyText, &password)) return std::nullopt;
     return password;
 }
 
@@ -82,14 +54,16 @@ std::string passwordHashOf(const std::string& loginCipher) {
     const bool serving = gCost.load() == HashCost::Serving;
     const unsigned long long passes = serving ? 2 : crypto_pwhash_OPSLIMIT_MIN;
     const std::size_t memory = serving ? 19u * 1024 * 1024 : crypto_pwhash_MEMLIMIT_MIN;
+    const std::string kept = keptPart(loginCipher);
     char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, loginCipher.data(), loginCipher.size(), passes, memory) != 0) return std::string();
+    if (crypto_pwhash_str(hash, kept.data(), kept.size(), passes, memory) != 0) return std::string();
     return hash;
 }
 
 bool hashMatches(const std::string& hash, const std::string& loginCipher) {
     if (hash.empty() || loginCipher.empty() || hash.size() >= crypto_pwhash_STRBYTES || !sodiumReady()) return false;
-    return crypto_pwhash_str_verify(hash.c_str(), loginCipher.data(), loginCipher.size()) == 0;
+    const std::string kept = keptPart(loginCipher);
+    return crypto_pwhash_str_verify(hash.c_str(), kept.data(), kept.size()) == 0;
 }
 
 void setHashCost(HashCost cost) { gCost.store(cost); }

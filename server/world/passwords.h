@@ -23,6 +23,8 @@ std::string loginCipherFrom(const std::string& cipher, const char* keyText);
 
 // The stored form of a login cipher, with a new random salt: an Argon2id
 // text that names its own costs; "" when it cannot be made (no memory).
+// Both this and hashMatches take the cipher's first 149 characters, all a
+// login's field carries of a long password's cipher.
 std::string passwordHashOf(const std::string& loginCipher);
 // Whether `loginCipher` is the one `hash` was made from. False for an
 // empty hash or cipher.

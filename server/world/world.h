@@ -288,10 +288,23 @@ public:
     // any theme off; or takes it off.
     void useOrnament(uint64_t owner, uint32_t goods, bool used);
 
-    // A new account, as registering makes it (world accounts.cpp), its
-    // password sent as `loginCipher`, the cipher the login sends; none when
-    // the account is taken or empty, or its password could not be hashed.
-    std::optional<Player> createAccount(const std::string& account, const std::string& loginCipher);
+    // A new account, as registering makes it (world accounts.cpp): its
+    // password known only as `loginCipher`, the cipher the login sends.
+    // Every way of making one keeps the one account rule: a name of 4 to 19
+    // letters, digits and "_ . @ -", no other account's in any letter case;
+    // a password of 6 to 16 GBK characters. None when the rule is broken,
+    // with what the player is shown in `problem` (UTF-8, short enough for a
+    // reply's text), or when the password could not be hashed. Accounts
+    // made before the rule still log in.
+    std::optional<Player> createAccount(const std::string& account, const std::string& loginCipher,
+                                        std::string* problem = nullptr);
+    // What the account rule says of a name, or of a password as the game
+    // sends it (GBK); "" when it keeps the rule.
+    static std::string accountNameProblem(const std::string& account);
+    static std::string passwordProblem(const std::string& gbkPassword);
+    // The same for a password as a player typed it (UTF-8); `gbkPassword`
+    // gets it as the game sends it.
+    static std::string typedPasswordProblem(const std::string& password, std::string* gbkPassword);
     // Whether `cipher`, the game's cipher under `keyText` (the login's key,
     // or the session key a password check sends it under), holds
     // `player`'s password; the same for the payment password.

@@ -9,9 +9,11 @@
 
 #include "client/net/account_page_address.h"
 #include "client/net/account_results.h"
+#include "client/net/social_request_params.h"
 #include "platform/text/gbk_text.h"
 #include "protocol/account_pages.h"
 #include "server/http/account_pages.h"
+#include "server/password_throttle.h"
 #include "tests/server/server_fixture.h"
 
 namespace {
@@ -89,34 +91,81 @@ protected:
 
 const std::string kMade = "注册成功";
 
+// One account rule for the page and the game's register request (7016):
+// each refuses what the other refuses, with the same text, which the game
+// shows whole; accounts made before the rule still log in.
 TEST_F(AccountPagesTest, RegistrationChecksWhatThePlayerTyped) {
+    const std::string kBadName = "账号须4到19位字母数字";
+    const std::string kTaken = "账号已被注册。";
+    const std::string kLength = "密码须为6到16个字符。";
+    const std::string kUnusable = "密码有不能用的字符。";
     struct Case {
         std::string account, password, again;
         std::string says;  // the start of the page's message
         bool made;
+        bool game;  // the game can send it (its password has GBK characters, typed alike twice)
     } cases[] = {
-        {"", "secret1", "secret1", "请填写账号。", false},
-        {"abc", "secret1", "secret1", "账号须为4到19个字母、数字或 _ . @ - 符号。", false},
-        {"a2345678901234567890", "secret1", "secret1", "账号须为4到19个字母、数字或 _ . @ - 符号。", false},
-        {"牧场主人", "secret1", "secret1", "账号须为4到19个字母、数字或 _ . @ - 符号。", false},
-        {"farm hand", "secret1", "secret1", "账号须为4到19个字母、数字或 _ . @ - 符号。", false},
-        {"farmhand", "12345", "12345", "密码须为6到16个字符。", false},
-        {"farmhand", "12345678901234567", "12345678901234567", "密码须为6到16个字符。", false},
-        {"farmhand", "secret1", "secret2", "两次输入的密码不一致。", false},
-        {"farmhand", "pass\x01word", "pass\x01word", "密码中有无法使用的字符。", false},
+        {"", "secret1", "secret1", "请填写账号。", false, true},
+        {"abc", "secret1", "secret1", kBadName, false, true},
+        {"a2345678901234567890", "secret1", "secret1", kBadName, false, true},
+        {std::string(40, 'a'), "secret1", "secret1", kBadName, false, true},
+        {"牧场主人", "secret1", "secret1", kBadName, false, true},
+        {"farm hand", "secret1", "secret1", kBadName, false, true},
+        {"farmhand", "12345", "12345", kLength, false, true},
+        {"farmhand", "12345678901234567", "12345678901234567", kLength, false, true},
+        {"farmhand", "secret1", "secret2", "两次输入的密码不一致。", false, false},
+        {"farmhand", "pass\x01word", "pass\x01word", kUnusable, false, true},
         // A character GBK lacks cannot be typed into the game's login.
-        {"farmhand", "secret\xF0\x9F\x90\x84", "secret\xF0\x9F\x90\x84", "密码中有无法使用的字符。", false},
-        {"demo", "secret1", "secret1", "账号已被注册，请换一个。", false},
-        {"farmhand", "牧场密码123", "牧场密码123", kMade, true},
-        {"FarmHand", "secret1", "secret1", "账号已被注册，请换一个。", false},
-        {"farm.hand@example", "secret1", "secret1", kMade, true},
+        {"farmhand", "secret\xF0\x9F\x90\x84", "secret\xF0\x9F\x90\x84", kUnusable, false, false},
+        {"demo", "secret1", "secret1", kTaken, false, true},
+        {"DEMO", "secret1", "secret1", kTaken, false, true},
+        {"farmhand", "牧场密码123", "牧场密码123", kMade, true, true},
+        {"FarmHand", "secret1", "secret1", kTaken, false, true},
+        {"farm.hand@example", "secret1", "secret1", kMade, true, true},
+        {"sixteen_chars", "abcdefghijklmnop", "abcdefghijklmnop", kMade, true, true},
+        // Its cipher too long for the request's field: the page makes it, the game's request cannot tell.
+        {"long_password", "牧场密码牧场密码1234", "牧场密码牧场密码1234", kMade, true, false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.account + " / " + c.password);
         const bool before = exists(c.account);
         const std::string says = post(Korrin::kRegisterPagePath, registration(c.account, c.password, c.again));
-        EXPECT_EQ(says.rfind(c.says, 0), 0u) << c.account << " / " << c.password << ": " << says;
-        EXPECT_EQ(exists(c.account), c.made || before) << c.account;
+        EXPECT_EQ(says.rfind(c.says, 0), 0u) << says;
+        EXPECT_EQ(exists(c.account), c.made || before);
+        if (!c.game) continue;
+        // The game's request, for another name where the page made one.
+        const std::string account = c.made ? c.account + "2" : c.account;
+        std::string gbk;
+        ASSERT_TRUE(Platform::utf8ToGbkText(c.password, gbk));
+        Korrin::GRegisterAccountParam param;
+        std::snprintf(param.account, sizeof param.account, "%s", account.c_str());
+        char* cipher = Korrin::EncryptPwd(gbk.c_str(), Korrin::kLoginKeyText);
+        std::snprintf(param.password, sizeof param.password, "%s", cipher);
+        std::free(cipher);
+        RawClient anyone(1);
+        const RawReply reply = answer(anyone, param);
+        Korrin::IFarmResult* kept = nullptr;
+        RawClient::decodes(kCmdRegisterAccount, reply, &kept);
+        std::unique_ptr<Korrin::IFarmResult> result(kept);
+        ASSERT_NE(result, nullptr);
+        if (c.made) {
+            EXPECT_EQ(reply.errorCode, Korrin::kReplySuccess) << lines.back();
+            EXPECT_EQ(login(account, c.password).errorCode, Korrin::kReplySuccess) << lines.back();
+        } else {
+            EXPECT_EQ(reply.errorCode, static_cast<uint32_t>(kStatusServerText)) << lines.back();
+            EXPECT_EQ(result->errorText, c.says) << "the page's text, whole";
+            EXPECT_FALSE(exists(account) && !before);
+        }
     }
+
+    // Made before the rule: a name too short, a password too short.
+    change([](DevServer::World& world) {
+        DevServer::Player p = *world.player(DemoCatalog::kSecondPlayerId);
+        p.account = "ab";
+        p.password = "pw1";
+        world.savePlayer(p);
+    });
+    EXPECT_EQ(login("ab", "pw1").errorCode, Korrin::kReplySuccess) << lines.back();
 }
 
 TEST_F(AccountPagesTest, ARegisteredAccountLogsInAtOnce) {
@@ -163,6 +212,27 @@ TEST_F(AccountPagesTest, TopUpAddsToThePaidBalanceTheGameIsToldOf) {
     ASSERT_TRUE(RawClient::decodes(kCmdGetBalance, reply, &kept));
     std::unique_ptr<Korrin::IFarmResult> result(kept);
     EXPECT_EQ(static_cast<Korrin::GGetBalanceResult*>(kept)->balance, static_cast<float>(expected));
+}
+
+// The top-up page is a way of trying passwords as the logins are: five
+// wrong ones from an address make its tries wait, the right one too, and
+// the page's log says so once.
+TEST_F(AccountPagesTest, TopUpTriesWaitAfterFiveWrongPasswords) {
+    realTime = 1700000000000;
+    const uint32_t start = coinsOf(DemoCatalog::kAccount);
+    const auto topUp = [&](const std::string& password) {
+        return post(Korrin::kPayPagePath, {{"account", DemoCatalog::kAccount}, {"password", password}, {"amount", "5"}});
+    };
+    for (int i = 0; i < DevServer::PasswordThrottle::kWrongTries; ++i) EXPECT_EQ(topUp("wrong12"), "账号或密码错误。");
+    EXPECT_EQ(topUp(DemoCatalog::kPassword), "账号或密码错误。") << "the right one waits too";
+    EXPECT_EQ(coinsOf(DemoCatalog::kAccount), start);
+    const std::string said = DevServer::PasswordThrottle::startText(DemoCatalog::kAccount, "127.0.0.1");
+    int saying = 0;
+    for (const std::string& line : pageLog) saying += line.find(said) != std::string::npos;
+    EXPECT_EQ(saying, 1);
+    realTime += DevServer::PasswordThrottle::kFirstWaitMs;
+    EXPECT_EQ(topUp(DemoCatalog::kPassword).rfind("充值成功", 0), 0u) << "the wait over";
+    EXPECT_EQ(coinsOf(DemoCatalog::kAccount), start + 5);
 }
 
 TEST_F(AccountPagesTest, TheHostsResetGivesANewPasswordTheLoginTakes) {

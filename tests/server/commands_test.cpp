@@ -591,8 +591,8 @@ std::vector<Step> accountSteps() {
         {"check an account name", kCmdCheckUser, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->checkUser("demo", "x", true)); }, nullptr},
         {"send feedback", kCmdFeedback, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->feedback("a fine farm", "demo")); }, nullptr},
         {"open the channel", 1, [](ServerCommands& t) { ASSERT_TRUE(t.exchange(new HandMadeParam(1, std::string(4, '\0'), false))); }, nullptr},
-        {"register an account", kCmdRegisterAccount, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->RegisterAccount("newfarmer", "pw123", true)); }, nullptr},
-        {"log in with the registered account", kCmdLoginWithAccount, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->LoginWithAccount("newfarmer", "pw123", true)); },
+        {"register an account", kCmdRegisterAccount, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->RegisterAccount("newfarmer", "pw1234", true)); }, nullptr},
+        {"log in with the registered account", kCmdLoginWithAccount, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->LoginWithAccount("newfarmer", "pw1234", true)); },
          [](ServerCommands& t) { EXPECT_EQ(t.me()->money, 1000) << "the registered player logged in"; }},
         {"log in again as the demo player", kCmdUserLogin, [](ServerCommands& t) {
              ASSERT_TRUE(t.protocol->userLogin("demo", 0, 0, "", "demo", "", "", "", "demo123", 0, true));

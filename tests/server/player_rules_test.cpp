@@ -448,7 +448,7 @@ TEST_F(PlayerRules, ANewAccountStartsAtLevelOneWithAPenForGrass) {
     Korrin::GRegisterAccountParam param;
     std::snprintf(param.account, sizeof param.account, "%s", "newcomer");
     std::snprintf(param.password, sizeof param.password, "%s",
-                  DevServer::cipherOf("pw123", Korrin::kLoginKeyText).c_str());
+                  DevServer::cipherOf("pw1234", Korrin::kLoginKeyText).c_str());
     ASSERT_EQ(answer(anyone, param).errorCode, kStatusSuccess) << lines.back();
     const DevServer::Player p = read([](World& world) { return *world.playerByAccount("newcomer"); });
     EXPECT_EQ(p.experience, 0u);
@@ -558,7 +558,7 @@ TEST_F(PlayerRules, AShortBalanceIsToldBeforeThePaymentPasswordIsAsked) {
 // no such byte leaves it for the next one; the demo's players are no new
 // accounts. The world keeps what it told, across a restart of the server.
 TEST_F(PlayerRules, OnlyANewAccountsFirstLoginIsItsFirstTimeInTheGame) {
-    const std::string cipher = DevServer::cipherOf("pw123", Korrin::kLoginKeyText);
+    const std::string cipher = DevServer::cipherOf("pw1234", Korrin::kLoginKeyText);
     RawClient anyone(1);
     const auto create = [&](const char* account) {
         Korrin::GRegisterAccountParam param;

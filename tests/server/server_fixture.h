@@ -317,16 +317,20 @@ class InProcessService {
 public:
     // Opens the world; false, with the reason, when it cannot be opened.
     bool openWorld(std::string* error) { return service.open(dir.file("world.sqlite"), false, error); }
-    // The service's reply to `param` from `client`; its log line is kept in `lines`.
-    RawReply answer(RawClient& client, Korrin::IParam& param) {
+    // The service's reply to `param` from `client` at `address`; its log
+    // line is kept in `lines`.
+    RawReply answer(RawClient& client, Korrin::IParam& param, const std::string& address = "127.0.0.1") {
         std::string line;
         RawReply reply;
-        reply.body = service.answer(client.content(dynamic_cast<Korrin::IKeyParam*>(&param), param), &line);
+        reply.body = service.answer(client.content(dynamic_cast<Korrin::IKeyParam*>(&param), param), &line,
+                                    std::string(), address);
         reply.answered = true;
         lines.push_back(line);
         if (reply.body.size() >= Korrin::kReplyHeadSize) {
             const auto* b = reinterpret_cast<const uint8_t*>(reply.body.data());
             reply.errorCode = (uint32_t(b[60]) << 24) | (uint32_t(b[61]) << 16) | (uint32_t(b[62]) << 8) | b[63];
+            const std::string key = reply.body.substr(24, 32);
+            reply.sessionKey = key.substr(0, key.find('\0'));
         }
         return reply;
     }

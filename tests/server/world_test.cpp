@@ -29,6 +29,7 @@
 #include "client/update/version_file.h"
 #include "protocol/commands.h"
 #include "server/game_service.h"
+#include "server/handlers/handler.h"
 #include "server/http/update_file_server.h"
 #include "server/world/demo_catalog.h"
 #include "server/world/world.h"
@@ -530,33 +531,53 @@ TEST_F(ServerRules, TownRecommendationsGoThroughTheTownBatchByBatch) {
     EXPECT_EQ(batch(), first) << "then the first batch again";
 }
 
-// A farm left idle renews its session with a 1008 that has no password and
-// the refresh flag: accepted while the account's session is live, refused
-// with the wrong-password code otherwise.
-TEST_F(ServerRules, ASessionRefreshNeedsALiveSession) {
+// A farm left idle renews its session with a 1008 of the refresh flag, a
+// login as any other: with the player's password it goes on with the
+// session; without it, or with another, it is refused with the
+// wrong-password code and carries no session, also while the account's
+// session is live.
+TEST_F(ServerRules, ASessionRefreshNeedsThePassword) {
     RawClient me = as(kPlayerId);
     Korrin::GFetchPackageParam bag;
     ASSERT_EQ(answer(me, bag).errorCode, Korrin::kReplySuccess) << "the session is in use";
-    const auto refresh = [&](const char* account, uint8_t flag) {
+    const auto refresh = [&](const char* account, const char* password, uint8_t flag = 1) {
         Korrin::GUserLoginParam param;
         std::snprintf(param.account, sizeof param.account, "%s", account);
         std::snprintf(param.loginName, sizeof param.loginName, "%s", account);
         param.loginFlag = flag;
+        if (password) param.password = DevServer::cipherOf(password, Korrin::kLoginKeyText);
         RawClient anyone(1);
         return answer(anyone, param);
     };
-    const RawReply renewed = refresh(kAccount, 1);
+    const struct {
+        const char* what;
+        const char* account;
+        const char* password;
+    } refused[] = {
+        {"no password, as the game sent it", kAccount, nullptr},
+        {"an empty one", kAccount, ""},
+        {"another one", kAccount, "demo124"},
+        {"another account's", kSecondAccount, "nothing"},
+        {"no such account", "nobody", kPassword},
+    };
+    for (const auto& r : refused) {
+        const RawReply reply = refresh(r.account, r.password);
+        EXPECT_EQ(reply.errorCode, 10065u) << r.what << ": " << lines.back();
+        EXPECT_EQ(reply.sessionKey, "") << r.what;
+    }
+
+    const RawReply renewed = refresh(kAccount, kPassword);
     ASSERT_EQ(renewed.errorCode, Korrin::kReplySuccess) << lines.back();
-    EXPECT_EQ(renewed.body.substr(24, 32).c_str(), me.session()) << "the session goes on";
+    EXPECT_EQ(renewed.sessionKey, me.session()) << "the session goes on";
     const auto login = decoded<Korrin::GUserLoginResult>(kCmdUserLogin, renewed);
     ASSERT_NE(login, nullptr);
     EXPECT_EQ(login->userID, kPlayerId);
+    EXPECT_EQ(login->firstTimeInGame, 0) << "a player in the game already";
 
-    EXPECT_EQ(refresh(kAccount, 0).errorCode, 10065u) << "a login without the flag needs its password";
-    EXPECT_EQ(refresh(kSecondAccount, 1).errorCode, 10065u) << "never logged in";
-    EXPECT_EQ(refresh("nobody", 1).errorCode, 10065u);
+    EXPECT_EQ(refresh(kAccount, nullptr, 0).errorCode, 10065u) << "a login without the flag needs its password too";
     change([](World& world) { world.noteSessionUse(kPlayerId, DevServer::realMs() - World::kSessionLifeMs - 60000); });
-    EXPECT_EQ(refresh(kAccount, 1).errorCode, 10065u) << "a session unused for longer is over";
+    EXPECT_EQ(refresh(kAccount, kPassword).errorCode, Korrin::kReplySuccess) << "a session unused for longer: "
+                                                                             << lines.back();
 }
 
 // A write that fails leaves the world as it was before the request: the
