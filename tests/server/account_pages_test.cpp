@@ -162,8 +162,7 @@ TEST_F(AccountPagesTest, RegistrationChecksWhatThePlayerTyped) {
     change([](DevServer::World& world) {
         DevServer::Player p = *world.player(DemoCatalog::kSecondPlayerId);
         p.account = "ab";
-        p.password = "pw1";
-        world.savePlayer(p);
+        world.setPassword(p, "pw1");
     });
     EXPECT_EQ(login("ab", "pw1").errorCode, Korrin::kReplySuccess) << lines.back();
 }

@@ -264,8 +264,11 @@ TEST(WorldFile, TheServerRefusesANewerWorldUntouched) {
               std::string::npos)
         << server.log();
     EXPECT_TRUE(bytesOf(file) == before);
-    TestSupport::ChildProcess reset(ZORVO_DEV_SERVER, {"--world", file, "--reset-password", kAccount, "newpass1"}, {},
-                                    dir.file("reset.log"));
+    // The new password comes on standard input, as the launcher hands it over.
+    TestSupport::ChildProcess reset("/bin/sh",
+                                    {"-c", std::string("printf 'newpass1\\n' | '") + ZORVO_DEV_SERVER + "' --world '" + file +
+                                               "' --reset-password " + kAccount},
+                                    {}, dir.file("reset.log"));
     EXPECT_EQ(reset.wait(60000), 1) << reset.output();
     EXPECT_TRUE(bytesOf(file) == before);
 }
