@@ -68,12 +68,12 @@ std::string loginRecord(World& world, const Player& p, bool firstTime) {
 std::optional<Player> acceptLogin(Exchange& x, const std::string& account, const std::string& cipher) {
     std::optional<Player> p = x.world.playerByAccount(account);
     if (!p || !x.world.passwordAccepted(*p, cipher)) {
-        x.refuse(kStatusWrongPassword, "login " + account + ": refused");
+        x.refuse(kStatusWrongPassword, "login " + Platform::gbkAsUtf8(account) + ": refused");
         return std::nullopt;
     }
     x.sessionKey = sessionFor(x.world, *p);
     x.player = p;
-    x.note = "login " + account + ": accepted";
+    x.note = "login " + Platform::gbkAsUtf8(account) + ": accepted";
     return p;
 }
 
@@ -137,10 +137,11 @@ std::string userLogin(Exchange& x) {
     if (flag == kSessionRefresh && cipher.empty()) {
         std::optional<Player> p = x.world.playerByAccount(account);
         if (!p || !x.world.sessionLive(*p, x.world.now()))
-            return x.refuse(kStatusWrongPassword, "session refresh of " + account + ": no live session");
+            return x.refuse(kStatusWrongPassword,
+                            "session refresh of " + Platform::gbkAsUtf8(account) + ": no live session");
         x.sessionKey = p->session;
         x.player = p;
-        x.note = "session refresh of " + account;
+        x.note = "session refresh of " + Platform::gbkAsUtf8(account);
         return loginRecord(x.world, *p, false);
     }
     const std::optional<Player> p = acceptLogin(x, account, cipher);
@@ -186,7 +187,7 @@ std::string checkUser(Exchange& x) {
     x.in.skip(32);
     const std::string first = readFieldText(x.in, 20);
     const bool taken = x.world.playerByAccount(first).has_value();
-    x.note = "check user " + first + (taken ? ": taken" : ": free");
+    x.note = "check user " + Platform::gbkAsUtf8(first) + (taken ? ": taken" : ": free");
     Korrin::ByteWriter w;
     w.u32be(taken ? 1 : 0);
     return w.take();
@@ -232,7 +233,7 @@ std::string bindAccount(Exchange& x) {
     if (other && other->id != x.me().id) return x.refuse(kStatusWrongPassword, "bind: account taken");
     x.me().email = account;
     x.world.savePlayer(x.me());
-    x.note = "bound " + account;
+    x.note = "bound " + Platform::gbkAsUtf8(account);
     return std::string();
 }
 
@@ -248,7 +249,7 @@ std::string checkPassword(Exchange& x) {
     const std::string cipher = readFieldText(x.in, 150);
     const std::optional<Player> p = x.world.playerByAccount(account);
     if (!p || p->id != x.me().id || cipher != cipherOf(p->password, x.sessionKey.c_str()))
-        return x.refuse(kStatusWrongPassword, "password check of " + account + ": wrong");
+        return x.refuse(kStatusWrongPassword, "password check of " + Platform::gbkAsUtf8(account) + ": wrong");
     const std::optional<Player> twin = p->twin ? x.world.player(p->twin) : std::nullopt;
     Korrin::ByteWriter w;
     w.u8(twin ? 1 : 0);
@@ -268,7 +269,7 @@ std::string registerAccount(Exchange& x) {
     // The password is only known as its cipher, which the login sends alike.
     const std::optional<Player> p = x.world.createAccount(account, cipher);
     if (!p) return x.refuse(kStatusWrongPassword, "register: account taken");
-    x.note = "registered " + account + " as " + std::to_string(p->id);
+    x.note = "registered " + Platform::gbkAsUtf8(account) + " as " + std::to_string(p->id);
     return std::string();
 }
 
