@@ -3,12 +3,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <mutex>
+#include <thread>
 
 #include "protocol/utf8_text.h"
 
@@ -20,12 +23,18 @@ std::atomic<bool> sTimed{false};
 std::atomic<LogClock> sClock{nullptr};
 
 // What the timed form holds back: the last line written and how often it
-// came again since, with the time it last came.
+// came again since, with the time it last came. A count held for
+// kRepeatWait without a new line is written by a thread of its own, so
+// that whoever reads the log meanwhile sees every line soon.
 struct Repeats {
     std::mutex lock;
+    std::condition_variable held;
     std::string last;
     long count = 0;
     std::time_t lastTime = 0;
+    std::chrono::steady_clock::time_point lastCame;
+    std::chrono::milliseconds wait{1000};
+    bool writerStarted = false;
 };
 
 Repeats& repeats() {
@@ -89,9 +98,35 @@ std::string escaped(const char* text, std::size_t size) {
     return out;
 }
 
+// The count and the line itself, so that the line reads alone, even beside
+// the lines of another program writing to the same file.
 std::string repeatLine(const Repeats& r) {
     return stamp(r.lastTime) + "last line repeated " + std::to_string(r.count) +
-           (r.count == 1 ? " more time\n" : " more times\n");
+           (r.count == 1 ? " more time: " : " more times: ") + r.last + "\n";
+}
+
+// Writes the held count and forgets the line; with the lock held.
+void writeRepeats(Repeats& r) {
+    if (r.count > 0) {
+        const std::string out = repeatLine(r);
+        writeOut(out.data(), out.size());
+    }
+    r.last.clear();
+    r.count = 0;
+}
+
+void writeHeldRepeats() {
+    Repeats& r = repeats();
+    std::unique_lock<std::mutex> lock(r.lock);
+    for (;;) {
+        r.held.wait(lock, [&r] { return r.count > 0 && r.wait.count() > 0; });
+        const auto due = r.lastCame + r.wait;
+        if (std::chrono::steady_clock::now() < due) {
+            r.held.wait_until(lock, due);
+            continue;
+        }
+        writeRepeats(r);
+    }
 }
 
 // The timed form of one line of `size` bytes; `content` false when the line
@@ -107,13 +142,17 @@ void writeTimed(const char* text, std::size_t size, bool content) {
     if (line == r.last) {
         ++r.count;
         r.lastTime = when;
+        r.lastCame = std::chrono::steady_clock::now();
+        if (!r.writerStarted) {
+            r.writerStarted = true;
+            std::thread(writeHeldRepeats).detach();
+        }
+        r.held.notify_one();
         return;
     }
-    std::string out;
-    if (r.count > 0) out = repeatLine(r);
-    out += stamp(when) + line + "\n";
+    writeRepeats(r);
+    const std::string out = stamp(when) + line + "\n";
     r.last = line;
-    r.count = 0;
     writeOut(out.data(), out.size());
 }
 
@@ -182,15 +221,17 @@ void setLogStyle(LogStyle style) {
 
 void setLogClock(LogClock clock) { sClock.store(clock); }
 
+void setLogRepeatWait(std::chrono::milliseconds wait) {
+    Repeats& r = repeats();
+    std::lock_guard<std::mutex> guard(r.lock);
+    r.wait = wait;
+    r.held.notify_one();
+}
+
 void flushLog() {
     Repeats& r = repeats();
     std::lock_guard<std::mutex> guard(r.lock);
-    if (r.count > 0) {
-        const std::string out = repeatLine(r);
-        writeOut(out.data(), out.size());
-    }
-    r.last.clear();
-    r.count = 0;
+    writeRepeats(r);
 }
 
 }  // namespace Korrin

@@ -12,11 +12,12 @@
 // end, and is one line whatever its text holds (control characters and
 // bytes that are not UTF-8 escaped, so a text from a request cannot forge a
 // line); a blank line is dropped, and a line repeated back to back is
-// written once, followed by "last line repeated N more times"
-// ("1 more time") when another
-// line comes or the log is flushed.
+// written once, then "last line repeated N more times: <the line>" ("1 more
+// time") when another line comes, when the log is flushed, or when no line
+// came for a while (a second by default), so that a reader sees it soon.
 #pragma once
 
+#include <chrono>
 #include <ctime>
 #include <string>
 
@@ -48,6 +49,10 @@ void setLogStyle(LogStyle style);
 // nullptr restores the system clock. For tests.
 using LogClock = std::time_t (*)();
 void setLogClock(LogClock clock);
+
+// How long the count of a repeated line waits for another line before it
+// is written on its own; zero waits for the next line or flushLog. For tests.
+void setLogRepeatWait(std::chrono::milliseconds wait);
 
 // Writes the count of a repeated line the timed form holds back, and
 // forgets the line, so that the next one is written whatever it is.

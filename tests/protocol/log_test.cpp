@@ -1,7 +1,11 @@
 // tests/protocol/log_test.cpp
 #include "protocol/log.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <thread>
 #include <ctime>
 #include <string>
 
@@ -26,12 +30,14 @@ protected:
         tzset();
         sNow = 1797258925;  // 2026-12-14 14:35:25 UTC
         Korrin::setLogClock(testClock);
+        Korrin::setLogRepeatWait(std::chrono::milliseconds(0));
         Korrin::setLogStyle(Korrin::LogStyle::kTimed);
     }
     void TearDown() override {
         Korrin::flushLog();
         Korrin::setLogStyle(Korrin::LogStyle::kPlain);
         Korrin::setLogClock(nullptr);
+        Korrin::setLogRepeatWait(std::chrono::milliseconds(1000));
     }
 };
 
@@ -102,15 +108,34 @@ TEST_F(TimedLog, ALineRepeatedBackToBackIsWrittenOnceWithItsCount) {
     logLine("last");
     EXPECT_EQ(out.finish(),
               "2026-12-14 14:35:25 return code: return code is 0!\n"
-              "2026-12-14 14:36:04 last line repeated 39 more times\n"
+              "2026-12-14 14:36:04 last line repeated 39 more times: return code: return code is 0!\n"
               "2026-12-14 14:36:05 GFarmProtocol: pending requests: 0\n"
               "2026-12-14 14:36:05 once\n"
               "2026-12-14 14:36:05 twice\n"
-              "2026-12-14 14:36:05 last line repeated 1 more time\n"
+              "2026-12-14 14:36:05 last line repeated 1 more time: twice\n"
               "2026-12-14 14:36:05 once\n"
               "2026-12-14 14:36:05 last\n"
-              "2026-12-14 14:36:05 last line repeated 2 more times\n"
+              "2026-12-14 14:36:05 last line repeated 2 more times: last\n"
               "2026-12-14 14:36:05 last\n");
+}
+
+// A reader of the log sees a repeat soon, though no other line comes.
+TEST_F(TimedLog, ARepeatIsWrittenWhenNoOtherLineComes) {
+    Korrin::setLogRepeatWait(std::chrono::milliseconds(1));
+    TestSupport::CaptureStdout out;
+    logLine("fed the pen");
+    logLine("fed the pen");
+    // What reached the captured output so far, read as another program would.
+    auto written = [] {
+        std::ifstream file("/proc/self/fd/1", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (written().find("repeated") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(out.finish(),
+              "2026-12-14 14:35:25 fed the pen\n"
+              "2026-12-14 14:35:25 last line repeated 1 more time: fed the pen\n");
 }
 
 }  // namespace

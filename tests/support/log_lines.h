@@ -1,7 +1,7 @@
 // tests/support/log_lines.h
 // Reading the timed log lines of the game and the server (protocol/log.h):
 // each line starts with its time, and a line repeated back to back is
-// written once and followed by "last line repeated N more time(s)".
+// written once and followed by "last line repeated N more time(s): <line>".
 #pragma once
 
 #include <cstddef>
@@ -34,21 +34,21 @@ inline std::size_t lineTextStart(const std::string& log, std::size_t at) {
     return startsWithLogTime(log, start) ? start + kLogTimeSize : start;
 }
 
-// How many times a line holding `part` was logged, repeats folded into one
-// line counted.
+// How many times a line holding `part` was logged, the repeats of a line
+// ("last line repeated N more times: <the line>") counted.
 inline std::size_t loggedLines(const std::string& log, const std::string& part) {
     static const std::string kRepeated = "last line repeated ";
     std::size_t count = 0;
-    bool lastHeld = false;
     for (std::size_t start = 0; start < log.size();) {
         std::size_t end = log.find('\n', start);
         if (end == std::string::npos) end = log.size();
         const std::string text = withoutLogTime(log.substr(start, end - start));
         if (text.rfind(kRepeated, 0) == 0) {
-            if (lastHeld) count += std::strtoul(text.c_str() + kRepeated.size(), nullptr, 10);
-        } else {
-            lastHeld = text.find(part) != std::string::npos;
-            count += lastHeld ? 1 : 0;
+            const std::size_t line = text.find(": ");
+            if (line != std::string::npos && text.find(part, line + 2) != std::string::npos)
+                count += std::strtoul(text.c_str() + kRepeated.size(), nullptr, 10);
+        } else if (text.find(part) != std::string::npos) {
+            ++count;
         }
         start = end + 1;
     }
