@@ -36,6 +36,7 @@
 #include "client/net/social_request_params.h"
 #include "server/world/demo_catalog.h"
 #include "tests/server/server_fixture.h"
+#include "tests/support/log_lines.h"
 
 namespace {
 
@@ -92,16 +93,26 @@ std::pair<double, double> memoryOf(pid_t pid) {
 }
 
 // The service's own time of each request (waiting for the world's lock
-// included), from the server's log lines ("command N ..., 0.12 ms"), in
+// included), from the server's log lines ("<time> command N ..., 0.12 ms"), in
 // ms, by command.
 std::map<int, std::vector<double>> serviceTimes(const std::string& log) {
     std::map<int, std::vector<double>> times;
     std::istringstream in(log);
     std::string line;
+    static const std::string kRepeated = "last line repeated ";
     while (std::getline(in, line)) {
+        line = TestSupport::withoutLogTime(line);
+        // A line repeated back to back is logged once with its count.
+        std::size_t samples = 1;
+        if (line.rfind(kRepeated, 0) == 0 && line.find(": ") != std::string::npos) {
+            samples = std::strtoul(line.c_str() + kRepeated.size(), nullptr, 10);
+            line = line.substr(line.find(": ") + 2);
+        }
         if (line.rfind("command ", 0) != 0 || line.size() < 4 || line.compare(line.size() - 3, 3, " ms") != 0) continue;
         const std::size_t comma = line.rfind(", ");
-        if (comma != std::string::npos) times[std::atoi(line.c_str() + 8)].push_back(std::atof(line.c_str() + comma + 2));
+        if (comma == std::string::npos) continue;
+        std::vector<double>& of = times[std::atoi(line.c_str() + 8)];
+        of.insert(of.end(), samples, std::atof(line.c_str() + comma + 2));
     }
     return times;
 }

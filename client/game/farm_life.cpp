@@ -33,6 +33,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/script/script_manager.h"
 #include "protocol/growth_stages.h"
+#include "platform/text/gbk_text.h"
 
 #include <cmath>
 #include <cstdio>
@@ -196,7 +197,7 @@ void FarmLife::refreshSession(CFarmScriptInterface* farm) {
 
     const PERSONALINFOR* mine = game()->getPersonalInforPool()->getMyPersonalInfor();
     const std::string account = mine ? mine->account : std::string();
-    logPrint("****************Tel Num********************", "%s end", account.c_str());
+    logPrint("****************Tel Num********************", "%s end", Platform::gbkAsUtf8(account).c_str());
     input->mSessionRefreshing = false;
 
     Korrin::GFarmProtocol* net = Korrin::GFarmProtocol::getInstance();

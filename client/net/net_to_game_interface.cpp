@@ -105,7 +105,7 @@ void NetToGameInterface::post(int act, int status, void* payload) {
 
 void NetToGameInterface::netRetunValueProcess(int act, int ret, int errorCode, const char* message) {
     const std::string text = Korrin::utf8ToGbkText(message);
-    logPrint("act Log", "act = %d, Ret = %d, ErrorCode = %d, Msg = %s", act, ret, errorCode, text.c_str());
+    logPrint("act Log", "act = %d, Ret = %d, ErrorCode = %d, Msg = %s", act, ret, errorCode, message ? message : "");
     EngineLockGuard lock(engineLock());
     if (errorCode != kStatusSessionExpired) userInput()->mIdleTime = 0.0;
     if (errorCode != kStatusSuccess) {

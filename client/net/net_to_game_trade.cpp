@@ -34,6 +34,7 @@
 #include "engine/gui/widget/text_view.h"
 #include "engine/gui/widget/toast.h"
 #include "protocol/commands.h"
+#include "platform/text/gbk_text.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -229,8 +230,9 @@ void NetToGameInterface::decodeShop(int listType, int goodsID, int valueI, int v
     else
         logPrint("pszName = null", " decodeShop ");
     if (limitMsg) item->szLimitMsgInfo = Korrin::utf8ToGbkText(limitMsg);
-    logPrint("decodeShop", "GoodsName = %s nSaleState = %d, %d %f szLimitMsgInfo = %s", item->mName.c_str(),
-             saleState, yuanBao, static_cast<double>(rmb), item->szLimitMsgInfo.c_str());
+    logPrint("decodeShop", "GoodsName = %s nSaleState = %d, %d %f szLimitMsgInfo = %s",
+             Platform::gbkAsUtf8(item->mName).c_str(), saleState, yuanBao, static_cast<double>(rmb),
+             Platform::gbkAsUtf8(item->szLimitMsgInfo).c_str());
     item->mShopListType = listType;
     item->mGoodsID = goodsID;
     item->mValueI = valueI;

@@ -72,7 +72,7 @@ std::optional<Player> acceptLogin(Exchange& x, const std::string& account, const
 }
 
 std::optional<Player> acceptLogin(Exchange& x, const std::string& account, const std::string& cipher) {
-    return acceptLogin(x, account, cipher, "login " + account);
+    return acceptLogin(x, account, cipher, "login " + Platform::gbkAsUtf8(account));
 }
 
 // 1 and 1000: Ret, the echoed request header, one word.
@@ -134,7 +134,7 @@ std::string userLogin(Exchange& x) {
     if (x.in.failed()) return x.refuse(kStatusWrongPassword, "login: undecodable body");
     const bool refresh = flag == kSessionRefresh;
     const std::optional<Player> p =
-        acceptLogin(x, account, cipher, (refresh ? "session refresh of " : "login ") + account);
+        acceptLogin(x, account, cipher, (refresh ? "session refresh of " : "login ") + Platform::gbkAsUtf8(account));
     if (!p) return std::string();
     // The refresh comes from a player in the game already.
     return loginRecord(x.world, *p, !refresh && x.world.takeFirstLogin(p->id));
@@ -179,7 +179,7 @@ std::string checkUser(Exchange& x) {
     x.in.skip(32);
     const std::string first = readFieldText(x.in, 20);
     const bool taken = x.world.playerByAccount(first).has_value();
-    x.note = "check user " + first + (taken ? ": taken" : ": free");
+    x.note = "check user " + Platform::gbkAsUtf8(first) + (taken ? ": taken" : ": free");
     Korrin::ByteWriter w;
     w.u32be(taken ? 1 : 0);
     return w.take();
@@ -225,7 +225,7 @@ std::string bindAccount(Exchange& x) {
     if (other && other->id != x.me().id) return x.refuse(kStatusWrongPassword, "bind: account taken");
     x.me().email = account;
     x.world.savePlayer(x.me());
-    x.note = "bound " + account;
+    x.note = "bound " + Platform::gbkAsUtf8(account);
     return std::string();
 }
 
@@ -239,7 +239,7 @@ void writeAccountChoice(Korrin::ByteWriter& w, const Player& p) {
 std::string checkPassword(Exchange& x) {
     const std::string account = readFieldText(x.in, 150);
     const std::string cipher = readFieldText(x.in, 150);
-    const std::string what = "password check of " + account;
+    const std::string what = "password check of " + Platform::gbkAsUtf8(account);
     if (!x.mayTryPassword(account, what)) return std::string();
     const std::optional<Player> p = x.world.playerByAccount(account);
     if (!x.passwordTried(account,
@@ -264,8 +264,8 @@ std::string registerAccount(Exchange& x) {
     // A refusal says why in the words of the registration page.
     std::string problem;
     const std::optional<Player> p = x.world.createAccount(account, cipher, &problem);
-    if (!p) return x.refuseWithText(problem, "register " + account + ": refused (" + problem + ")");
-    x.note = "registered " + account + " as " + std::to_string(p->id);
+    if (!p) return x.refuseWithText(problem, "register " + Platform::gbkAsUtf8(account) + ": refused (" + problem + ")");
+    x.note = "registered " + Platform::gbkAsUtf8(account) + " as " + std::to_string(p->id);
     return std::string();
 }
 

@@ -35,6 +35,7 @@
 #include <string>
 #include <thread>
 
+#include "protocol/log.h"
 #include "server/game_service.h"
 #include "server/http/account_pages.h"
 #include "server/http/http_settings.h"
@@ -56,12 +57,9 @@ struct Options {
     std::string resetAccount;
 };
 
-void logLine(const std::string& line) {
-    static std::mutex lock;
-    std::lock_guard<std::mutex> guard(lock);
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
+// The log's lines, each with its time, one line whatever a request's text
+// holds (protocol/log.h).
+void logLine(const std::string& line) { Korrin::logLine(line); }
 
 bool parse(int argc, char** argv, Options* o) {
     for (int i = 1; i < argc; ++i) {
@@ -201,8 +199,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zorvo_dev_server: cannot open the world %s: %s\n", options.world.c_str(), error.c_str());
         return 1;
     }
+    // The first line as it is: whoever started the server reads its port
+    // from it. The lines after it are the log's.
     std::printf("port %d\n", port);
     std::fflush(stdout);
+    Korrin::setLogStyle(Korrin::LogStyle::kTimed);
     char speed[96];
     std::snprintf(speed, sizeof speed, ", speed %g (a meal every %d real minutes)", options.speed,
                   static_cast<int>(DevServer::mealMinutesAt(options.speed)));
@@ -233,14 +234,14 @@ int main(int argc, char** argv) {
     std::thread serving([&http] { http.listen_after_bind(); });
     int received = 0;
     sigwait(&stopSignals, &received);
-    std::printf("stopped by signal %d\n", received);
-    std::fflush(stdout);
+    logLine("stopped by signal " + std::to_string(received));
     // The library's workers end once their kept connections have been idle
     // for the keep-alive time; the world is closed between requests.
     http.stop();
     serving.join();
     if (updateFiles) updateFiles->stop();
     service.close();
+    Korrin::flushLog();
     std::fflush(stdout);
     _exit(0);
 }
