@@ -171,6 +171,7 @@ void payPage(GameService& service, const PageLog& log, const httplib::Request& r
         const std::string cipher = cipherOf(gbkPassword, Korrin::kLoginKeyText);
         const bool saved = service.change(
             [&](World& world) {
+                problem.clear();
                 std::optional<Player> p = world.playerByAccount(account);
                 if (!p || !world.passwordAccepted(*p, cipher)) {
                     problem = "账号或密码错误。";
