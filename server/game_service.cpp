@@ -65,7 +65,18 @@ std::string GameService::answer(const std::string& content, std::string* logLine
         *logLine = logLineOf(request, std::nullopt, kStatusNotSupported, "unknown command", start);
         return replyBody(request, kStatusNotSupported, std::string(), std::string());
     }
+    PasswordWork passwords;
+    for (;;) {
+        std::optional<std::string> reply = answerLocked(request, entry, host, start, logLine);
+        if (reply) return *reply;
+        passwords.finish();
+    }
+}
 
+std::optional<std::string> GameService::answerLocked(const GameRequest& request, const HandlerEntry* entry,
+                                                     const std::string& host,
+                                                     std::chrono::steady_clock::time_point start,
+                                                     std::string* logLine) {
     std::lock_guard<std::mutex> guard(mLock);
     if (mClosed || !mWorld.db().begin()) {
         *logLine = logLineOf(request, std::nullopt, kStatusServerBusy, "world busy: " + mWorld.db().error(), start);
@@ -92,6 +103,12 @@ std::string GameService::answer(const std::string& content, std::string* logLine
         if (!exchange.player) exchange.refuse(kStatusSessionExpired, "no such session");
     }
     if (exchange.code == kStatusSuccess && mayReach(exchange)) payload = entry->handler(exchange);
+    // What it said without the password work it asked for does not stand.
+    if (passwordWorkPending()) {
+        const bool undone = marked && mWorld.db().exec("ROLLBACK TO request");
+        if (!undone || !mWorld.db().failure().empty() || !mWorld.db().commit()) mWorld.db().rollback();
+        return std::nullopt;
+    }
     // A body cut short reads as zeros past its end: whatever the handler
     // made of them, the request is refused as undecodable.
     if (exchange.in.failed()) {

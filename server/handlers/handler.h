@@ -71,7 +71,10 @@ struct Exchange {
             return true;
         }
         refuse(kStatusWrongPassword, what + ": refused");
-        if (throttle && throttle->wrong(account, address)) note += "; " + PasswordThrottle::startText(account, address);
+        // A check put off until the hash is worked out outside the world's
+        // lock is no wrong password: the request is answered again then.
+        if (throttle && !passwordWorkPending() && throttle->wrong(account, address))
+            note += "; " + PasswordThrottle::startText(account, address);
         return false;
     }
 

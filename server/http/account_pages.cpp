@@ -161,10 +161,11 @@ void payPage(GameService& service, const PageLog& log, const httplib::Request& r
         const std::string cipher = cipherOf(gbkPassword, Korrin::kLoginKeyText);
         const bool saved = service.change(
             [&](World& world) {
+                problem.clear();
                 std::optional<Player> p = world.playerByAccount(account);
                 const bool right = p && world.passwordAccepted(*p, cipher);
                 if (right) throttle.right(account, req.remote_addr);
-                else if (throttle.wrong(account, req.remote_addr))
+                else if (!passwordWorkPending() && throttle.wrong(account, req.remote_addr))
                     waits = "; " + PasswordThrottle::startText(account, req.remote_addr);
                 if (!right) {
                     problem = "账号或密码错误。";

@@ -3,7 +3,10 @@
 // reply that shows it, the host's password reset, and the pages at the
 // addresses the game's links open. What a player then does with the
 // account goes through the game's own login request.
+#include <condition_variable>
 #include <cstdlib>
+#include <functional>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -14,6 +17,7 @@
 #include "protocol/account_pages.h"
 #include "server/http/account_pages.h"
 #include "server/password_throttle.h"
+#include "server/world/passwords.h"
 #include "tests/server/server_fixture.h"
 
 namespace {
@@ -287,6 +291,147 @@ TEST_F(AccountPagesTest, WhatThePlayerTypedIsShownAsText) {
     ASSERT_TRUE(res);
     EXPECT_EQ(res->body.find("<script>"), std::string::npos);
     EXPECT_NE(res->body.find("&quot;&gt;&lt;script&gt;x&lt;/script&gt;"), std::string::npos);
+}
+
+// Hashes and password checks are made outside the world's lock: while each
+// way into an account waits on its hash, another player's request is
+// answered. Each still answers as it did, once: a purchase paid once, one
+// account made, one log line of its final run.
+TEST_F(AccountPagesTest, AHashHoldsNoOtherPlayerBack) {
+    using DevServer::cipherOf;
+    using Korrin::kLoginKeyText;
+    std::mutex hold;
+    std::condition_variable moved;
+    bool armed = false, entered = false;
+    DevServer::setHashHook([&] {
+        std::unique_lock<std::mutex> lock(hold);
+        if (!armed) return;
+        entered = true;
+        moved.notify_all();
+        moved.wait(lock, [&] { return !armed; });
+    });
+    RawClient me = as(DemoCatalog::kPlayerId);
+    RawClient other = as(DemoCatalog::kSecondPlayerId);
+    // A game request answered on the calling thread: its code and log line.
+    auto request = [this](RawClient& client, Korrin::IParam& param) {
+        std::string line;
+        const std::string body = service.answer(client.content(dynamic_cast<Korrin::IKeyParam*>(&param), param), &line);
+        const auto* b = reinterpret_cast<const uint8_t*>(body.data());
+        const uint32_t code = body.size() >= Korrin::kReplyHeadSize
+                                  ? (uint32_t(b[60]) << 24) | (uint32_t(b[61]) << 16) | (uint32_t(b[62]) << 8) | b[63]
+                                  : 0;
+        return std::to_string(code) + " " + line;
+    };
+    auto pcLogin = [&](const char* account, const char* password) {
+        Korrin::GPcUserLoginParam p;
+        p.account = account;
+        p.password = cipherOf(password, kLoginKeyText);
+        RawClient anyone(1);
+        return request(anyone, p);
+    };
+    auto byAccount = [&](const char* password) {
+        Korrin::GLoginWithAccountParam p;
+        std::snprintf(p.account, sizeof p.account, "%s", DemoCatalog::kAccount);
+        std::snprintf(p.password, sizeof p.password, "%s", cipherOf(password, kLoginKeyText).c_str());
+        RawClient anyone(1);
+        return request(anyone, p);
+    };
+    auto userLogin = [&](const char* password) {
+        Korrin::GUserLoginParam p;
+        std::snprintf(p.account, sizeof p.account, "%s", DemoCatalog::kAccount);
+        p.password = cipherOf(password, kLoginKeyText);
+        RawClient anyone(1);
+        return request(anyone, p);
+    };
+    auto check = [&](const char* password) {
+        Korrin::GCheckPasswordParam p;
+        std::snprintf(p.account, sizeof p.account, "%s", DemoCatalog::kAccount);
+        std::snprintf(p.password, sizeof p.password, "%s", cipherOf(password, me.session().c_str()).c_str());
+        p.value = DemoCatalog::kPlayerId;
+        return request(me, p);
+    };
+    auto buy = [&](const char* password) {
+        Korrin::GBuyByRMBParam p;
+        p.goodsId = 40003;
+        p.count = 1;
+        std::snprintf(p.password, sizeof p.password, "%s", cipherOf(password, me.session().c_str()).c_str());
+        return request(me, p);
+    };
+    auto registerAccount = [&](const char* account) {
+        Korrin::GRegisterAccountParam p;
+        std::snprintf(p.account, sizeof p.account, "%s", account);
+        std::snprintf(p.password, sizeof p.password, "%s", cipherOf("secret1", kLoginKeyText).c_str());
+        RawClient anyone(1);
+        return request(anyone, p);
+    };
+    auto pay = [&](const char* password) {
+        return post(Korrin::kPayPagePath, {{"account", DemoCatalog::kAccount}, {"password", password}, {"amount", "7"}});
+    };
+    const std::string ok = std::to_string(kStatusSuccess) + " command ";
+    const std::string wrong = std::to_string(kStatusWrongPassword) + " command ";
+    struct Case {
+        const char* what;
+        std::function<std::string()> run;
+        std::string says;  // the start of the reply code and log line, or of the page's message
+        const char* notes; // in the log line or the page's message
+        int players;       // accounts made
+        bool coinsChange;  // paid or topped up
+        bool page = false;
+    } cases[] = {
+        {"1006", [&] { return pcLogin(DemoCatalog::kAccount, DemoCatalog::kPassword); }, ok + "1006", "login demo: accepted", 0, false},
+        {"1006 wrong", [&] { return pcLogin(DemoCatalog::kAccount, "secret1"); }, wrong + "1006", "login demo: refused", 0, false},
+        {"1020", [&] { return byAccount(DemoCatalog::kPassword); }, ok + "1020", "accepted", 0, false},
+        {"1020 wrong", [&] { return byAccount("secret1"); }, wrong + "1020", "refused", 0, false},
+        {"1008", [&] { return userLogin(DemoCatalog::kPassword); }, ok + "1008", "accepted", 0, false},
+        {"1008 wrong", [&] { return userLogin("secret1"); }, wrong + "1008", "refused", 0, false},
+        {"7013", [&] { return check(DemoCatalog::kPassword); }, ok + "7013", "game-data set", 0, false},
+        {"7013 wrong", [&] { return check("secret1"); }, wrong + "7013", "wrong", 0, false},
+        {"pay password", [&] { return buy(DemoCatalog::kPayPassword); }, ok + "4004", "bought 1 x 40003", 0, true},
+        {"pay password wrong", [&] { return buy("secret1"); }, wrong + "4004", "wrong payment password", 0, false},
+        {"7016", [&] { return registerAccount("farmer_one"); }, ok + "7016", "registered farmer_one as", 1, false},
+        {"register page", [&] { return post(Korrin::kRegisterPagePath, registration("farmer_two", "secret1", "secret1")); },
+         kMade, "", 1, false, true},
+        {"pay page", [&] { return pay(DemoCatalog::kPassword); }, "充值成功", "兽石余额", 0, true, true},
+        {"pay page wrong", [&] { return pay("secret1"); }, "账号或密码错误。", "", 0, false, true},
+    };
+    auto players = [&] { return service.withWorld([](DevServer::World& w) { return w.players().size(); }); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t playersBefore = players();
+        const uint32_t coinsBefore = coinsOf(DemoCatalog::kAccount);
+        const std::size_t pagesBefore = pageLog.size();
+        {
+            std::lock_guard<std::mutex> lock(hold);
+            armed = true;
+            entered = false;
+        }
+        std::future<std::string> said = std::async(std::launch::async, c.run);
+        bool hashing;
+        {
+            std::unique_lock<std::mutex> lock(hold);
+            hashing = moved.wait_for(lock, std::chrono::seconds(10), [&] { return entered; });
+        }
+        EXPECT_TRUE(hashing);
+        std::future<std::string> balance = std::async(std::launch::async, [&] {
+            Korrin::GGetBalanceParam p;
+            return request(other, p);
+        });
+        EXPECT_EQ(balance.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "held behind the hash";
+        {
+            std::lock_guard<std::mutex> lock(hold);
+            armed = false;
+            moved.notify_all();
+        }
+        const std::string says = said.get();
+        EXPECT_EQ(balance.get().rfind(ok, 0), 0u);
+        EXPECT_EQ(says.rfind(c.says, 0), 0u) << says;
+        EXPECT_NE(says.find(c.notes), std::string::npos) << says;
+        EXPECT_EQ(says.find('\n'), std::string::npos) << says;
+        EXPECT_EQ(players(), playersBefore + c.players);
+        EXPECT_EQ(coinsOf(DemoCatalog::kAccount) != coinsBefore, c.coinsChange);
+        EXPECT_EQ(pageLog.size(), pagesBefore + (c.page ? 1 : 0));
+    }
+    DevServer::setHashHook(nullptr);
 }
 
 }  // namespace

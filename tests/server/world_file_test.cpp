@@ -384,6 +384,33 @@ TEST(WorldFile, ACipherIsReadBackOnlyWhenTheGameCouldHaveMadeIt) {
     EXPECT_NE(DevServer::passwordOfCipher(cipher, "otherkey"), gbk);
 }
 
+// Within a request's password work, a check or hash is put off until
+// finish() makes it, then answers as at once; a request that asks for new
+// work on every run has it made at once on its last run, so it ends.
+TEST(WorldFile, PasswordWorkIsPutOffAtMostUntilTheLastRun) {
+    const std::string cipher = cipherOf(kRegisteredPassword, kLoginKeyText);
+    const std::string wrong = cipherOf("secret2", kLoginKeyText);
+    const std::string hash = DevServer::passwordHashOf(cipher);
+    ASSERT_TRUE(DevServer::hashMatches(hash, cipher));
+    DevServer::PasswordWork work;
+    EXPECT_FALSE(DevServer::hashMatches(hash, cipher));
+    EXPECT_EQ(DevServer::passwordHashOf(wrong), "");
+    EXPECT_TRUE(work.pending() && DevServer::passwordWorkPending());
+    work.finish();
+    EXPECT_FALSE(work.pending() || DevServer::passwordWorkPending());
+    EXPECT_TRUE(DevServer::hashMatches(hash, cipher));
+    const std::string made = DevServer::passwordHashOf(wrong);
+    EXPECT_FALSE(work.pending());
+    EXPECT_FALSE(DevServer::hashMatches(made, cipher));
+    EXPECT_TRUE(work.pending());
+    work.finish();
+    ASSERT_EQ(DevServer::PasswordWork::kRounds, 3);
+    EXPECT_TRUE(DevServer::hashMatches(made, wrong));
+    const std::string another = DevServer::passwordHashOf(cipher + "x");
+    EXPECT_FALSE(work.pending()) << "a last run puts nothing off";
+    EXPECT_FALSE(another.empty());
+}
+
 class WorldPasswords : public ServerTest::ServiceTest {};
 
 // Every way into an account checks the one hash: a registered account logs
