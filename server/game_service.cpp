@@ -67,14 +67,14 @@ std::string GameService::answer(const std::string& content, std::string* logLine
     }
     PasswordWork passwords;
     for (;;) {
-        std::optional<std::string> reply = answerLocked(request, entry, host, start, logLine);
+        std::optional<std::string> reply = answerLocked(request, entry, host, address, start, logLine);
         if (reply) return *reply;
         passwords.finish();
     }
 }
 
 std::optional<std::string> GameService::answerLocked(const GameRequest& request, const HandlerEntry* entry,
-                                                     const std::string& host,
+                                                     const std::string& host, const std::string& address,
                                                      std::chrono::steady_clock::time_point start,
                                                      std::string* logLine) {
     std::lock_guard<std::mutex> guard(mLock);
@@ -92,8 +92,8 @@ std::optional<std::string> GameService::answerLocked(const GameRequest& request,
     exchange.throttle = &mThrottle;
     exchange.address = address;
     if (mOptions.updatePort != 0) {
-        const std::string address = hostAddress(host);
-        exchange.updateUrl = "http://" + (address.empty() ? mOptions.updateHost : address) + ":" +
+        const std::string reached = hostAddress(host);
+        exchange.updateUrl = "http://" + (reached.empty() ? mOptions.updateHost : reached) + ":" +
                              std::to_string(mOptions.updatePort) + "/update/";
     }
     std::string payload;

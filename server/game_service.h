@@ -97,7 +97,8 @@ private:
     // One round of answer() under the lock; none when the request asked for
     // password work, and is undone but for the clock's catch-up.
     std::optional<std::string> answerLocked(const GameRequest& request, const HandlerEntry* entry,
-                                            const std::string& host, std::chrono::steady_clock::time_point start,
+                                            const std::string& host, const std::string& address,
+                                            std::chrono::steady_clock::time_point start,
                                             std::string* logLine);
 
     ServiceOptions mOptions;
