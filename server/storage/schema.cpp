@@ -118,6 +118,10 @@ CREATE TABLE IF NOT EXISTS invitations(
   owner INTEGER NOT NULL,
   address TEXT NOT NULL,
   PRIMARY KEY(owner, address));
+CREATE TABLE IF NOT EXISTS farm_clocks(
+  owner INTEGER PRIMARY KEY,
+  clock INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS players_twin ON players(twin);
 CREATE TABLE IF NOT EXISTS contacts(
   owner INTEGER NOT NULL,
   address TEXT NOT NULL,

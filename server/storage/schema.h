@@ -5,7 +5,7 @@
 
 namespace DevServer {
 
-constexpr int kSchemaVersion = 3;
+constexpr int kSchemaVersion = 4;
 
 // Every table, created when missing.
 extern const char* const kSchemaSql;

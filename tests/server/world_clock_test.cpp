@@ -266,7 +266,7 @@ TEST_F(WorldClock, FarmsGoOnPastTwoToTheThirtySecond) {
     // At a look, a meal before the mark and one after it.
     const int64_t start = ((int64_t{1} << 32) / meal) * meal - minute;
     inTransaction([&] {
-        for (const char* key : {"clock", "next_friend_act"}) setMeta(key, start);
+        setMeta("clock", start);
         ASSERT_EQ(world.clock(), start);
         std::vector<Animal> herd = world.animals(kQuietFarm);
         ASSERT_EQ(herd.size(), 3u);
@@ -324,11 +324,11 @@ TEST_F(WorldClock, GrassAFriendBringsFeedsTheHungryAtOnce) {
         world.advance(DevServer::kWorldMealSeconds);
         for (const Animal& a : world.animals(kPlayerId))
             if (a.land == kLandHoldsAnimal && a.stage() < kStageExpecting) ASSERT_TRUE(a.hungry) << a.id;
-        // The next friend to act brings grass (every fifth turn from the third).
-        const int64_t at = world.clock() + 1;
-        setMeta("next_friend_act", at);
-        setMeta("friend_turn", 2);
-        world.advance(1);
+        // The friends act every kFriendActionSeconds of the clock, and the
+        // third to act brings grass (every fifth from the third).
+        const int64_t at = 3 * World::kFriendActionSeconds;
+        ASSERT_LT(world.clock(), at);
+        world.advance(static_cast<uint64_t>(at - world.clock()));
         ASSERT_GT(world.logs(kPlayerId, 1, DevServer::logKindBit(DevServer::LogKind::Feed)).size(), 0u);
         const std::vector<Animal> herd = world.animals(kPlayerId);
         ASSERT_GE(herd.size(), 1u);
