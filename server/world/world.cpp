@@ -66,11 +66,13 @@ struct SchemaStep {
 };
 constexpr SchemaStep kSchemaSteps[] = {
     {2, "ALTER TABLE animals DROP COLUMN food"},
-    // Each farm's own mark of the clock, from where the world's clock stood.
+    // Each farm's own mark of the clock, from where the world's clock stood;
+    // the indexes that find a played account and a session among many.
     {3, "CREATE TABLE IF NOT EXISTS farm_clocks(owner INTEGER PRIMARY KEY, clock INTEGER NOT NULL);"
         "INSERT OR IGNORE INTO farm_clocks(owner, clock) SELECT owner, COALESCE((SELECT value FROM meta WHERE "
         "key = 'clock'), 0) FROM (SELECT owner FROM pens UNION SELECT owner FROM animals);"
         "CREATE INDEX IF NOT EXISTS players_twin ON players(twin);"
+        "CREATE INDEX IF NOT EXISTS players_session ON players(session);"
         "DELETE FROM meta WHERE key IN ('next_friend_act', 'friend_turn')"},
 };
 
@@ -158,23 +160,27 @@ void World::setMeta(const std::string& key, int64_t value) {
         .run();
 }
 
-void World::friendsAct(uint64_t owner, FarmState& farm, uint64_t at) {
+std::vector<Player> World::actingFriends(uint64_t owner) {
+    // Players act on the farms someone plays; a player someone logs in as
+    // acts only when that person does.
+    std::vector<uint64_t> friends = friendsOf(owner);
+    friends.erase(std::remove_if(friends.begin(), friends.end(), [this](uint64_t id) { return played(id); }),
+                  friends.end());
+    std::vector<Player> acting;
+    for (uint64_t id : friends)
+        if (std::optional<Player> p = player(id)) acting.push_back(*p);
+    return acting;
+}
+
+void World::friendsAct(uint64_t owner, const std::vector<Player>& friends, FarmState& farm, uint64_t at) {
     // The friends take turns with the clock's acts, the first at
     // kFriendActionSeconds.
     const uint64_t turn = at / kFriendActionSeconds - 1;
-    // Players act on the farms someone plays; a player someone logs in as
-    // acts only when that person does.
-    const std::optional<Player> me = player(owner);
-    if (!me) return;
-    std::vector<uint64_t> friends = friendsOf(me->id);
-    friends.erase(std::remove_if(friends.begin(), friends.end(), [this](uint64_t id) { return played(id); }),
-                  friends.end());
     if (friends.empty()) return;
-    const std::optional<Player> buddy = player(friends[static_cast<std::size_t>(turn % friends.size())]);
-    if (!buddy) return;
+    const Player* const buddy = &friends[static_cast<std::size_t>(turn % friends.size())];
     switch (turn % 5) {
     case 0:
-        addLog(me->id, buddy->id, LogKind::Visit, 0, 0, buddy->nickname + "来农场逛了逛");
+        addLog(owner, buddy->id, LogKind::Visit, 0, 0, buddy->nickname + "来农场逛了逛");
         break;
     case 1: {
         // Takes one product from the trough when there is one.
@@ -183,7 +189,7 @@ void World::friendsAct(uint64_t owner, FarmState& farm, uint64_t at) {
             --h.count;
             changeHeld(buddy->id, Place::Storehouse, h.goods, 1);
             addHarvest(buddy->id, h.goods, 0, 1);
-            addLog(me->id, buddy->id, LogKind::Steal, h.goods, 1, buddy->nickname + "偷走了产品");
+            addLog(owner, buddy->id, LogKind::Steal, h.goods, 1, buddy->nickname + "偷走了产品");
             break;
         }
         break;
@@ -193,15 +199,15 @@ void World::friendsAct(uint64_t owner, FarmState& farm, uint64_t at) {
         p.grass = p.grass + 5 > p.capacity ? p.capacity : p.grass + 5;
         // The hungry eat at once, as from grass a player adds.
         feedHerd(p, farm.herd, at);
-        addLog(me->id, buddy->id, LogKind::Feed, kGrassGoods, 5, buddy->nickname + "帮忙添了牧草");
+        addLog(owner, buddy->id, LogKind::Feed, kGrassGoods, 5, buddy->nickname + "帮忙添了牧草");
         break;
     }
     case 3:
-        addMessage(buddy->id, me->id, "你的农场真漂亮！");
-        addLog(me->id, buddy->id, LogKind::Message, 0, 0, buddy->nickname + "给你留言了");
+        addMessage(buddy->id, owner, "你的农场真漂亮！");
+        addLog(owner, buddy->id, LogKind::Message, 0, 0, buddy->nickname + "给你留言了");
         break;
     default:
-        addPresent(buddy->id, me->id, kGrassGoods, 3, buddy->nickname + "送你三份牧草");
+        addPresent(buddy->id, owner, kGrassGoods, 3, buddy->nickname + "送你三份牧草");
         break;
     }
 }
@@ -425,6 +431,7 @@ void World::saveAnimal(uint64_t owner, const Animal& a, bool withProps) {
         .bind(9, static_cast<int64_t>(a.lastMeal))
         .bind(10, a.name)
         .run();
+    markFarm(owner);
     if (!withProps) return;
     mDb.prepare("DELETE FROM animal_props WHERE owner = ? AND animal = ?")
         .bind(1, static_cast<int64_t>(owner))
@@ -466,6 +473,10 @@ void World::savePen(uint64_t owner, const Pen& p) {
         .bind(3, p.capacity)
         .bind(4, p.level)
         .run();
+    markFarm(owner);
+}
+
+void World::markFarm(uint64_t owner) {
     // A new farm starts at the clock.
     mDb.prepare("INSERT OR IGNORE INTO farm_clocks(owner, clock) VALUES(?, ?)")
         .bind(1, static_cast<int64_t>(owner))

@@ -327,13 +327,17 @@ private:
     // Whether `owner`'s session was live at the real time `atMs`.
     bool playing(uint64_t owner, int64_t atMs);
     // The farm's mark of the world clock; -1 for an owner without a farm.
+    // markFarm gives a new farm one, at the clock.
+    void markFarm(uint64_t owner);
     int64_t farmMark(uint64_t owner);
     // The speed the world's times are told at: a clock standing still
     // counts in world seconds.
     double rate() const;
-    // A friend of `owner`, a played account, does something on its farm at
-    // world second `at`.
-    void friendsAct(uint64_t owner, FarmState& farm, uint64_t at);
+    // The friends who act on `owner`'s farm, in turn.
+    std::vector<Player> actingFriends(uint64_t owner);
+    // One of `friends` of `owner`, a played account, does something on its
+    // farm at world second `at`.
+    void friendsAct(uint64_t owner, const std::vector<Player>& friends, FarmState& farm, uint64_t at);
     // A demo friend's farm that no one is playing keeps an ill animal and a
     // young healthy one, tended as its farmer would at world second `at`
     // (friend_farms.cpp).
@@ -350,6 +354,8 @@ private:
     // While a farm's catch-up replays a friend's act, the real time it came
     // at, which the act's log lines, messages and presents are stamped with.
     int64_t mStampMs = -1;
+    // The farms whose catch-up is running: caught up for their accessors.
+    std::vector<uint64_t> mRunning;
     // The clock counts whole world seconds from a real time, so that the
     // rounding of one catch-up never adds up over many: since the real time
     // mAnchorMs, mCounted world seconds were counted. Set again when the

@@ -259,6 +259,7 @@ int64_t World::farmMark(uint64_t owner) {
 }
 
 void World::touch(uint64_t owner) {
+    if (std::find(mRunning.begin(), mRunning.end(), owner) != mRunning.end()) return;
     const int64_t mark = farmMark(owner);
     const int64_t until = clock();
     if (mark < 0 || mark >= until) return;
@@ -272,9 +273,11 @@ void World::touch(uint64_t owner) {
     const bool visited = played(owner);
     const bool tended = std::find(std::begin(DemoCatalog::kFriendIds), std::end(DemoCatalog::kFriendIds), owner) !=
                         std::end(DemoCatalog::kFriendIds);
+    mRunning.push_back(owner);
     FarmState farm = loadFarm(owner);
     uint64_t at = from;
     if (visited || tended) {
+        const std::vector<Player> friends = visited ? actingFriends(owner) : std::vector<Player>();
         uint64_t act = (from / kFriendActionSeconds + 1) * kFriendActionSeconds;
         if (act <= to && (to - act) / kFriendActionSeconds >= kMostActs)
             act += ((to - act) / kFriendActionSeconds + 1 - kMostActs) * kFriendActionSeconds;
@@ -289,7 +292,7 @@ void World::touch(uint64_t owner) {
             // clock standing still tells none.
             mStampMs = mSpeed > 0.0 ? nowMs - static_cast<int64_t>(static_cast<double>(to - act) * 1000.0 / mSpeed)
                                     : nowMs;
-            if (visited) friendsAct(owner, farm, act);
+            if (visited) friendsAct(owner, friends, farm, act);
             if (!tended || playing(owner, mStampMs)) continue;
             saveFarm(owner, farm);
             keepFriendTargets(owner, act);
@@ -302,6 +305,7 @@ void World::touch(uint64_t owner) {
     // A farm no one plays is tended at every catch-up too, as the world
     // that ran all along tended it at every request.
     if (tended && !playing(owner, now())) keepFriendTargets(owner, to);
+    mRunning.pop_back();
 }
 
 bool World::playing(uint64_t owner, int64_t atMs) {
