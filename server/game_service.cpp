@@ -84,7 +84,8 @@ std::optional<std::string> GameService::answerLocked(const GameRequest& request,
     }
     const int64_t nowMs = mOptions.now ? mOptions.now() : realMs();
     // The world's own time moves whatever the request comes to; what the
-    // request does starts at the savepoint.
+    // request does starts at the savepoint. The farms it reads or changes
+    // catch up as it touches them.
     mWorld.catchUp(nowMs);
     const bool marked = mWorld.db().exec("SAVEPOINT request");
     Exchange exchange{mWorld, request, entry->keyed ? request.afterKey() : request.reader()};
@@ -101,6 +102,10 @@ std::optional<std::string> GameService::answerLocked(const GameRequest& request,
         exchange.sessionKey = request.sessionKey();
         exchange.player = mWorld.playerBySession(exchange.sessionKey);
         if (!exchange.player) exchange.refuse(kStatusSessionExpired, "no such session");
+        // The player's own farm follows each of its requests, so that its
+        // catch-up knows when the player was playing (a demo friend's farm
+        // is tended only while no one plays it).
+        if (exchange.player) mWorld.touch(exchange.player->id);
     }
     if (exchange.code == kStatusSuccess && mayReach(exchange)) payload = entry->handler(exchange);
     // What it said without the password work it asked for does not stand.

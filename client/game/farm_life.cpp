@@ -231,9 +231,9 @@ float mealSeconds() {
 
 // The time since a fed animal's last meal runs with the frames, a whole
 // second at a time (exact in the float it is kept in): a reply sets it to
-// the world's, and the meal then falls when the world's does. Counted a
-// minute at a time, the meal came up to a minute before the world's, and a
-// reply in between gave it again. A hungry animal's stays at the interval.
+// the world's, and the meal then falls when the world's does: counted by
+// the minute looks, it would come up to a minute early. A hungry animal's
+// stays at the interval.
 bool FarmLife::countMealSeconds(double elapsedMs) {
     mMealMs += elapsedMs;
     const double seconds = std::floor(mMealMs / 1000.0);

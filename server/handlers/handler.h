@@ -87,8 +87,9 @@ struct Exchange {
 
 using Handler = std::string (*)(Exchange&);
 
-// The refusal of a request on a player who is no friend: what feeding and
-// stealing on a stranger's farm have always been answered with.
+// The refusal of a request on a player who is no friend, for every command
+// that names one: the code feeding and stealing on a stranger's farm are
+// answered with.
 constexpr uint32_t kStatusStranger = kStatusPropRefused;
 
 // Who may send a command that names another player.

@@ -117,6 +117,11 @@ CREATE TABLE IF NOT EXISTS invitations(
   owner INTEGER NOT NULL,
   address TEXT NOT NULL,
   PRIMARY KEY(owner, address));
+CREATE TABLE IF NOT EXISTS farm_clocks(
+  owner INTEGER PRIMARY KEY,
+  clock INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS players_twin ON players(twin);
+CREATE INDEX IF NOT EXISTS players_session ON players(session);
 CREATE TABLE IF NOT EXISTS contacts(
   owner INTEGER NOT NULL,
   address TEXT NOT NULL,

@@ -110,6 +110,14 @@ constexpr SchemaStep kSchemaSteps[] = {
      "ALTER TABLE players ADD COLUMN password_hash TEXT NOT NULL DEFAULT '';"
      "ALTER TABLE players ADD COLUMN pay_password_hash TEXT NOT NULL DEFAULT ''",
      hashKeptPasswords},
+    // Each farm's own mark of the clock, from where the world's clock stood;
+    // the indexes that find a played account and a session among many.
+    {4, "CREATE TABLE IF NOT EXISTS farm_clocks(owner INTEGER PRIMARY KEY, clock INTEGER NOT NULL);"
+        "INSERT OR IGNORE INTO farm_clocks(owner, clock) SELECT owner, COALESCE((SELECT value FROM meta WHERE "
+        "key = 'clock'), 0) FROM (SELECT owner FROM pens UNION SELECT owner FROM animals);"
+        "CREATE INDEX IF NOT EXISTS players_twin ON players(twin);"
+        "CREATE INDEX IF NOT EXISTS players_session ON players(session);"
+        "DELETE FROM meta WHERE key IN ('next_friend_act', 'friend_turn')"},
 };
 
 // `base` + ".bak", or with the first number that names no file yet.
@@ -251,54 +259,55 @@ void World::setMeta(const std::string& key, int64_t value) {
         .run();
 }
 
-void World::friendsAct() {
-    const int64_t turn = meta("friend_turn", 0);
-    setMeta("friend_turn", turn + 1);
+std::vector<Player> World::actingFriends(uint64_t owner) {
     // Players act on the farms someone plays; a player someone logs in as
     // acts only when that person does.
-    const std::vector<uint64_t> played = playedIds();
-    const auto isPlayed = [&played](uint64_t id) { return std::find(played.begin(), played.end(), id) != played.end(); };
-    for (uint64_t farm : played) {
-        const std::optional<Player> me = player(farm);
-        if (!me) continue;
-        std::vector<uint64_t> friends = friendsOf(me->id);
-        friends.erase(std::remove_if(friends.begin(), friends.end(), isPlayed), friends.end());
-        if (friends.empty()) continue;
-        const std::optional<Player> buddy = player(friends[static_cast<std::size_t>(turn) % friends.size()]);
-        if (!buddy) continue;
-        switch (turn % 5) {
-        case 0:
-            addLog(me->id, buddy->id, LogKind::Visit, 0, 0, buddy->nickname + "来农场逛了逛");
-            break;
-        case 1: {
-            // Takes one product from the trough when there is one.
-            for (const Held& h : products(me->id)) {
-                if (h.count == 0) continue;
-                setProduct(me->id, h.goods, h.count - 1);
-                changeHeld(buddy->id, Place::Storehouse, h.goods, 1);
-                addHarvest(buddy->id, h.goods, 0, 1);
-                addLog(me->id, buddy->id, LogKind::Steal, h.goods, 1, buddy->nickname + "偷走了产品");
-                break;
-            }
-            break;
-        }
-        case 2: {
-            Pen p = pen(me->id);
-            p.grass = p.grass + 5 > p.capacity ? p.capacity : p.grass + 5;
-            savePen(me->id, p);
-            // The hungry eat at once, as from grass a player adds.
-            feedHungry(me->id);
-            addLog(me->id, buddy->id, LogKind::Feed, kGrassGoods, 5, buddy->nickname + "帮忙添了牧草");
+    std::vector<uint64_t> friends = friendsOf(owner);
+    friends.erase(std::remove_if(friends.begin(), friends.end(), [this](uint64_t id) { return played(id); }),
+                  friends.end());
+    std::vector<Player> acting;
+    for (uint64_t id : friends)
+        if (std::optional<Player> p = player(id)) acting.push_back(*p);
+    return acting;
+}
+
+void World::friendsAct(uint64_t owner, const std::vector<Player>& friends, FarmState& farm, uint64_t at) {
+    // The friends take turns with the clock's acts, the first at
+    // kFriendActionSeconds.
+    const uint64_t turn = at / kFriendActionSeconds - 1;
+    if (friends.empty()) return;
+    const Player* const buddy = &friends[static_cast<std::size_t>(turn % friends.size())];
+    switch (turn % 5) {
+    case 0:
+        addLog(owner, buddy->id, LogKind::Visit, 0, 0, buddy->nickname + "来农场逛了逛");
+        break;
+    case 1: {
+        // Takes one product from the trough when there is one.
+        for (Held& h : farm.trough) {
+            if (h.count == 0) continue;
+            --h.count;
+            changeHeld(buddy->id, Place::Storehouse, h.goods, 1);
+            addHarvest(buddy->id, h.goods, 0, 1);
+            addLog(owner, buddy->id, LogKind::Steal, h.goods, 1, buddy->nickname + "偷走了产品");
             break;
         }
-        case 3:
-            addMessage(buddy->id, me->id, "你的农场真漂亮！");
-            addLog(me->id, buddy->id, LogKind::Message, 0, 0, buddy->nickname + "给你留言了");
-            break;
-        default:
-            addPresent(buddy->id, me->id, kGrassGoods, 3, buddy->nickname + "送你三份牧草");
-            break;
-        }
+        break;
+    }
+    case 2: {
+        Pen& p = farm.pen;
+        p.grass = p.grass + 5 > p.capacity ? p.capacity : p.grass + 5;
+        // The hungry eat at once, as from grass a player adds.
+        feedHerd(p, farm.herd, at);
+        addLog(owner, buddy->id, LogKind::Feed, kGrassGoods, 5, buddy->nickname + "帮忙添了牧草");
+        break;
+    }
+    case 3:
+        addMessage(buddy->id, owner, "你的农场真漂亮！");
+        addLog(owner, buddy->id, LogKind::Message, 0, 0, buddy->nickname + "给你留言了");
+        break;
+    default:
+        addPresent(buddy->id, owner, kGrassGoods, 3, buddy->nickname + "送你三份牧草");
+        break;
     }
 }
 
@@ -407,17 +416,15 @@ void World::gainExperience(Player& p, uint32_t amount) {
     p.level = levelFor(p.experience);
 }
 
-std::vector<uint64_t> World::playedIds() {
-    std::vector<uint64_t> ids;
-    const auto add = [&ids](uint64_t id) {
-        if (id != 0 && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
-    };
-    for (const Player& p : players()) {
-        if (p.passwordHash.empty()) continue;
-        add(p.id);
-        add(p.twin);
-    }
-    return ids;
+bool World::played(uint64_t id) {
+    if (id == 0) return false;
+    Statement& s = mDb.prepare(
+        "SELECT 1 FROM players WHERE id = ?1 AND password_hash <> '' UNION ALL "
+        "SELECT 1 FROM players WHERE twin = ?1 AND password_hash <> '' LIMIT 1");
+    s.bind(1, static_cast<int64_t>(id));
+    const bool found = s.step();
+    s.reset();
+    return found;
 }
 
 void World::noteSessionUse(uint64_t id, int64_t nowMs) { setMeta("session_used_" + std::to_string(id), nowMs); }
@@ -492,6 +499,11 @@ void World::makeFriends(uint64_t a, uint64_t b) {
 // --- farms ------------------------------------------------------------------
 
 std::vector<Animal> World::animals(uint64_t owner) {
+    touch(owner);
+    return readAnimals(owner);
+}
+
+std::vector<Animal> World::readAnimals(uint64_t owner) {
     Statement& s = mDb.prepare("SELECT id, land, type, age, total, ill, hungry, last_meal, name FROM animals "
                                "WHERE owner = ? ORDER BY id");
     s.bind(1, static_cast<int64_t>(owner));
@@ -527,6 +539,7 @@ std::optional<Animal> World::animal(uint64_t owner, uint32_t id) {
 }
 
 void World::saveAnimal(uint64_t owner, const Animal& a, bool withProps) {
+    touch(owner);
     mDb.prepare("INSERT INTO animals(owner, id, land, type, age, total, ill, hungry, last_meal, name) "
                 "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(owner, id) DO UPDATE SET land = excluded.land, "
                 "type = excluded.type, age = excluded.age, total = excluded.total, "
@@ -542,6 +555,7 @@ void World::saveAnimal(uint64_t owner, const Animal& a, bool withProps) {
         .bind(9, static_cast<int64_t>(a.lastMeal))
         .bind(10, a.name)
         .run();
+    markFarm(owner);
     if (!withProps) return;
     mDb.prepare("DELETE FROM animal_props WHERE owner = ? AND animal = ?")
         .bind(1, static_cast<int64_t>(owner))
@@ -557,6 +571,11 @@ void World::saveAnimal(uint64_t owner, const Animal& a, bool withProps) {
 }
 
 Pen World::pen(uint64_t owner) {
+    touch(owner);
+    return readPen(owner);
+}
+
+Pen World::readPen(uint64_t owner) {
     Statement& s = mDb.prepare("SELECT grass, capacity, level FROM pens WHERE owner = ?");
     s.bind(1, static_cast<int64_t>(owner));
     Pen p;
@@ -570,6 +589,7 @@ Pen World::pen(uint64_t owner) {
 }
 
 void World::savePen(uint64_t owner, const Pen& p) {
+    touch(owner);
     mDb.prepare("INSERT INTO pens(owner, grass, capacity, level) VALUES(?, ?, ?, ?) ON CONFLICT(owner) DO UPDATE SET "
                 "grass = excluded.grass, capacity = excluded.capacity, level = excluded.level")
         .bind(1, static_cast<int64_t>(owner))
@@ -577,9 +597,23 @@ void World::savePen(uint64_t owner, const Pen& p) {
         .bind(3, p.capacity)
         .bind(4, p.level)
         .run();
+    markFarm(owner);
+}
+
+void World::markFarm(uint64_t owner) {
+    // A new farm starts at the clock.
+    mDb.prepare("INSERT OR IGNORE INTO farm_clocks(owner, clock) VALUES(?, ?)")
+        .bind(1, static_cast<int64_t>(owner))
+        .bind(2, clock())
+        .run();
 }
 
 std::vector<Held> World::products(uint64_t owner) {
+    touch(owner);
+    return readProducts(owner);
+}
+
+std::vector<Held> World::readProducts(uint64_t owner) {
     Statement& s = mDb.prepare("SELECT goods, count FROM products WHERE owner = ? ORDER BY goods");
     s.bind(1, static_cast<int64_t>(owner));
     std::vector<Held> all;
@@ -595,6 +629,7 @@ uint32_t World::productCount(uint64_t owner, uint32_t goods) {
 }
 
 void World::setProduct(uint64_t owner, uint32_t goods, uint32_t count) {
+    touch(owner);
     mDb.prepare("INSERT INTO products(owner, goods, count) VALUES(?, ?, ?) ON CONFLICT(owner, goods) DO UPDATE SET "
                 "count = excluded.count")
         .bind(1, static_cast<int64_t>(owner))
@@ -604,6 +639,8 @@ void World::setProduct(uint64_t owner, uint32_t goods, uint32_t count) {
 }
 
 std::vector<Held> World::held(uint64_t owner, Place place) {
+    // The friends of the world harvest into a storehouse.
+    if (place == Place::Storehouse) touch(owner);
     Statement& s =
         mDb.prepare("SELECT goods, count FROM holdings WHERE owner = ? AND place = ? AND count > 0 ORDER BY rowid");
     s.bind(1, static_cast<int64_t>(owner)).bind(2, static_cast<int64_t>(place));
@@ -620,6 +657,7 @@ uint32_t World::heldCount(uint64_t owner, Place place, uint32_t goods) {
 }
 
 bool World::changeHeld(uint64_t owner, Place place, uint32_t goods, int64_t delta) {
+    if (place == Place::Storehouse) touch(owner);
     const int64_t now = heldCount(owner, place, goods);
     if (now + delta < 0) return false;
     if (now + delta == 0) {
@@ -644,6 +682,7 @@ bool World::changeHeld(uint64_t owner, Place place, uint32_t goods, int64_t delt
 
 void World::addLog(uint64_t owner, uint64_t actor, LogKind kind, uint32_t goods, uint32_t count,
                    const std::string& text) {
+    touch(owner);
     mDb.prepare("INSERT INTO farm_log(owner, time, actor, kind, goods, count, text) VALUES(?, ?, ?, ?, ?, ?, ?)")
         .bind(1, static_cast<int64_t>(owner))
         .bind(2, now())
@@ -664,6 +703,7 @@ uint32_t World::actionsToday(uint64_t actor, LogKind kind) {
 }
 
 std::vector<LogEntry> World::logs(uint64_t owner, uint32_t limit, uint32_t kinds) {
+    touch(owner);
     Statement& s = mDb.prepare(
         "SELECT id, actor, time, kind, goods, count, text FROM farm_log WHERE owner = ? AND ((1 << kind) & ?) <> 0 "
         "ORDER BY id DESC LIMIT ?");
@@ -720,6 +760,7 @@ void World::markNoticeSeen(uint64_t owner, uint64_t id) {
 }
 
 void World::addMessage(uint64_t sender, uint64_t receiver, const std::string& text) {
+    touch(receiver);
     mDb.prepare("INSERT INTO messages(sender, receiver, time, text) VALUES(?, ?, ?, ?)")
         .bind(1, static_cast<int64_t>(sender))
         .bind(2, static_cast<int64_t>(receiver))
@@ -729,6 +770,7 @@ void World::addMessage(uint64_t sender, uint64_t receiver, const std::string& te
 }
 
 std::vector<Message> World::messages(uint64_t receiver, uint32_t limit, uint32_t skip) {
+    touch(receiver);
     Statement& s = mDb.prepare("SELECT id, sender, receiver, time, text FROM messages WHERE receiver = ? "
                                "ORDER BY id DESC LIMIT ? OFFSET ?");
     s.bind(1, static_cast<int64_t>(receiver)).bind(2, limit).bind(3, skip);
@@ -741,6 +783,7 @@ std::vector<Message> World::messages(uint64_t receiver, uint32_t limit, uint32_t
 }
 
 uint32_t World::messageCount(uint64_t receiver) {
+    touch(receiver);
     Statement& s = mDb.prepare("SELECT COUNT(*) FROM messages WHERE receiver = ?");
     s.bind(1, static_cast<int64_t>(receiver));
     const uint32_t count = s.step() ? u32(s.integer(0)) : 0;
@@ -749,10 +792,12 @@ uint32_t World::messageCount(uint64_t receiver) {
 }
 
 void World::markMessagesSeen(uint64_t receiver) {
+    touch(receiver);
     mDb.prepare("UPDATE messages SET seen = 1 WHERE receiver = ?").bind(1, static_cast<int64_t>(receiver)).run();
 }
 
 void World::addPresent(uint64_t sender, uint64_t receiver, uint32_t goods, uint32_t count, const std::string& text) {
+    touch(receiver);
     mDb.prepare("INSERT INTO presents(sender, receiver, goods, count, text) VALUES(?, ?, ?, ?, ?)")
         .bind(1, static_cast<int64_t>(sender))
         .bind(2, static_cast<int64_t>(receiver))
@@ -763,6 +808,7 @@ void World::addPresent(uint64_t sender, uint64_t receiver, uint32_t goods, uint3
 }
 
 std::vector<Present> World::presents(uint64_t receiver) {
+    touch(receiver);
     Statement& s = mDb.prepare(
         "SELECT id, sender, goods, count, text FROM presents WHERE receiver = ? AND opened = 0 ORDER BY id");
     s.bind(1, static_cast<int64_t>(receiver));
@@ -775,6 +821,7 @@ std::vector<Present> World::presents(uint64_t receiver) {
 }
 
 void World::markPresentsOpened(uint64_t receiver) {
+    touch(receiver);
     mDb.prepare("UPDATE presents SET opened = 1 WHERE receiver = ?").bind(1, static_cast<int64_t>(receiver)).run();
 }
 
@@ -798,6 +845,7 @@ std::vector<Purchase> World::purchases(uint64_t owner) {
 }
 
 void World::addHarvest(uint64_t owner, uint32_t goods, uint32_t reaped, uint32_t stolen) {
+    touch(owner);
     mDb.prepare("INSERT INTO harvests(owner, goods, reaped, stolen) VALUES(?, ?, ?, ?) ON CONFLICT(owner, goods) DO "
                 "UPDATE SET reaped = reaped + excluded.reaped, stolen = stolen + excluded.stolen")
         .bind(1, static_cast<int64_t>(owner))
@@ -808,6 +856,7 @@ void World::addHarvest(uint64_t owner, uint32_t goods, uint32_t reaped, uint32_t
 }
 
 std::vector<std::pair<uint32_t, std::pair<uint32_t, uint32_t>>> World::harvests(uint64_t owner) {
+    touch(owner);
     Statement& s = mDb.prepare("SELECT goods, reaped, stolen FROM harvests WHERE owner = ? ORDER BY goods");
     s.bind(1, static_cast<int64_t>(owner));
     std::vector<std::pair<uint32_t, std::pair<uint32_t, uint32_t>>> all;
@@ -1062,9 +1111,8 @@ void World::seed() {
     addHarvest(kPlayerId, kEggGoods, 40, 3);
     addHarvest(kPlayerId, kMilkGoods, 18, 0);
     addInvitation(kPlayerId, "friend1@example.com");
-    keepFriendTargets(-1);
     setMeta("clock", 0);
-    setMeta("next_friend_act", kFriendActionSeconds);
+    for (uint64_t id : kFriendIds) keepFriendTargets(id, 0);
 }
 
 }  // namespace DevServer

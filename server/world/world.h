@@ -6,6 +6,10 @@
 // clock that grows, feeds and fills the farms and lets friends act on their
 // own (world_clock.cpp). Built from the demo catalogue the first time (or
 // with a reset).
+// Each farm keeps its own mark of the world clock and is caught up to the
+// clock whenever one of the accessors below reads or changes it (its
+// animals, pen, trough, storehouse, log, messages, presents, harvests), so a
+// request pays only for the farms it touches.
 // Not thread-safe: the server holds one lock around each request, and each
 // request's changes are one transaction (begin/commit).
 #pragma once
@@ -150,8 +154,7 @@ public:
     // How often a friend acts on a player's farm on their own.
     static constexpr uint32_t kFriendActionSeconds = 900;
     // How long a session stays live without a request (real milliseconds);
-    // a playing client asks at least every five minutes. A world no one
-    // asked for that long was left alone: the clock skips time only then.
+    // a playing client asks at least every five minutes.
     static constexpr int64_t kSessionLifeMs = 30 * 60 * 1000;
 
     // Opens the world file, or makes a new world from the catalogue in a
@@ -171,14 +174,21 @@ public:
     // the clock still (tests), its times then counted in world seconds.
     void setSpeed(double speed);
     // Moves the world clock to the real time `nowMs` (milliseconds since the
-    // epoch) of the request being answered: farms grow, eat and fill, and
-    // friends act, for the world time passed since the last call.
+    // epoch) of the request being answered, by the world time passed since
+    // the last call. A catch-up that would count more than a world day, and
+    // more than kSessionLifeMs of real time at the world's speed, finds a
+    // world no one asked for that long: it counts the longer of the two and
+    // skips the rest. The farms follow when they are touched.
     void catchUp(int64_t nowMs);
-    // Moves the world clock on by `seconds` world seconds at the real time
-    // `nowMs`; without it, at the real time of the last catch-up.
-    void advance(uint64_t seconds, int64_t nowMs);
-    void advance(uint64_t seconds) { advance(seconds, mNowMs); }
+    // Moves the world clock on by `seconds` world seconds.
+    void advance(uint64_t seconds);
     int64_t clock();
+    // Runs `owner`'s farm up to the world clock from its own mark: growth,
+    // meals and products, and what the friends of the world did on it at
+    // each kFriendActionSeconds of the clock, as if the world had run it all
+    // along. Every accessor of a farm's state calls it first; a request also
+    // calls it for its player.
+    void touch(uint64_t owner);
     // The real time of the request being answered (set by catchUp), which
     // every time the world stamps comes from; before any, the system's.
     int64_t now() const;
@@ -196,9 +206,9 @@ public:
     std::vector<Player> players();
     // Experience gained: the level follows.
     void gainExperience(Player& player, uint32_t amount);
-    // The players someone logs in as: accounts with a password (given or
-    // registered) and their second game-data sets.
-    std::vector<uint64_t> playedIds();
+    // Whether someone logs in as `id`: an account with a password (given or
+    // registered), or the second game-data set of one.
+    bool played(uint64_t id);
     // Notes that `id`'s session was used at the real time `nowMs`; a session
     // is live while it was used within kSessionLifeMs.
     void noteSessionUse(uint64_t id, int64_t nowMs);
@@ -340,23 +350,55 @@ private:
     bool upgrade(const std::string& path, int64_t stored, std::string* error);
     int64_t meta(const std::string& key, int64_t fallback);
     void setMeta(const std::string& key, int64_t value);
-    // The farms of `owners` from world second `from` to `to`: growth, meals
-    // and products (world_clock.cpp).
-    void growFarms(const std::vector<uint64_t>& owners, uint64_t from, uint64_t to);
+    // What the clock changes of one farm, held while it runs the farm: its
+    // pen, the animals on its lands and its trough, and what was stored.
+    struct FarmState {
+        Pen pen;
+        std::vector<Animal> herd, storedHerd;
+        std::vector<Held> trough, storedTrough;
+        uint32_t storedGrass = 0;
+    };
+    FarmState loadFarm(uint64_t owner);
+    void saveFarm(uint64_t owner, const FarmState& farm);
+    // `farm` from world second `from` to `to`: growth, meals and products
+    // (world_clock.cpp).
+    void growFarm(FarmState& farm, uint64_t from, uint64_t to);
+    // The hungry of `herd` eat from `pen` at world second `at`, in animal
+    // order, while the grass lasts.
+    static void feedHerd(Pen& pen, std::vector<Animal>& herd, uint64_t at);
+    // Whether `owner`'s session was live at the real time `atMs`.
+    bool playing(uint64_t owner, int64_t atMs);
+    // The farm's mark of the world clock; -1 for an owner without a farm.
+    // markFarm gives a new farm one, at the clock.
+    void markFarm(uint64_t owner);
+    int64_t farmMark(uint64_t owner);
     // The speed the world's times are told at: a clock standing still
     // counts in world seconds.
     double rate() const;
-    // A friend of each played account does something on its farm.
-    void friendsAct();
-    // Each demo friend's farm that no one is playing at the real time
-    // `nowMs` keeps an ill animal and a young healthy one, tended as its
-    // farmer would (friend_farms.cpp).
-    void keepFriendTargets(int64_t nowMs);
+    // The friends who act on `owner`'s farm, in turn.
+    std::vector<Player> actingFriends(uint64_t owner);
+    // One of `friends` of `owner`, a played account, does something on its
+    // farm at world second `at`.
+    void friendsAct(uint64_t owner, const std::vector<Player>& friends, FarmState& farm, uint64_t at);
+    // A demo friend's farm that no one is playing keeps an ill animal and a
+    // young healthy one, tended as its farmer would at world second `at`
+    // (friend_farms.cpp).
+    void keepFriendTargets(uint64_t id, uint64_t at);
+
+    // Unchecked readers of a farm, for the clock that runs it.
+    std::vector<Animal> readAnimals(uint64_t owner);
+    Pen readPen(uint64_t owner);
+    std::vector<Held> readProducts(uint64_t owner);
 
     Database mDb;
     std::string mOpenNote;
     double mSpeed = DevServer::kDefaultSpeed;
     int64_t mNowMs = -1;  // the real time of the last catch-up
+    // While a farm's catch-up replays a friend's act, the real time it came
+    // at, which the act's log lines, messages and presents are stamped with.
+    int64_t mStampMs = -1;
+    // The farms whose catch-up is running: caught up for their accessors.
+    std::vector<uint64_t> mRunning;
     // The clock counts whole world seconds from a real time, so that the
     // rounding of one catch-up never adds up over many: since the real time
     // mAnchorMs, mCounted world seconds were counted. Set again when the
