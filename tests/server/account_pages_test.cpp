@@ -385,7 +385,7 @@ TEST_F(AccountPagesTest, AHashHoldsNoOtherPlayerBack) {
         {"1008", [&] { return userLogin(DemoCatalog::kPassword); }, ok + "1008", "accepted", 0, false},
         {"1008 wrong", [&] { return userLogin("secret1"); }, wrong + "1008", "refused", 0, false},
         {"7013", [&] { return check(DemoCatalog::kPassword); }, ok + "7013", "game-data set", 0, false},
-        {"7013 wrong", [&] { return check("secret1"); }, wrong + "7013", "wrong", 0, false},
+        {"7013 wrong", [&] { return check("secret1"); }, wrong + "7013", "password check of demo: refused", 0, false},
         {"pay password", [&] { return buy(DemoCatalog::kPayPassword); }, ok + "4004", "bought 1 x 40003", 0, true},
         {"pay password wrong", [&] { return buy("secret1"); }, wrong + "4004", "wrong payment password", 0, false},
         {"7016", [&] { return registerAccount("farmer_one"); }, ok + "7016", "registered farmer_one as", 1, false},

@@ -253,13 +253,16 @@ TEST(WorldFile, TheServerRefusesANewerWorldUntouched) {
         World world;
         std::string error;
         ASSERT_TRUE(world.open(file, false, &error)) << error;
-        ASSERT_TRUE(world.db().exec("UPDATE meta SET value = 5 WHERE key = 'schema'"));
+        const std::string newer = "UPDATE meta SET value = " + std::to_string(DevServer::kSchemaVersion + 1) +
+                                  " WHERE key = 'schema'";
+        ASSERT_TRUE(world.db().exec(newer.c_str()));
     }
     const std::string before = bytesOf(file);
     ServerTest::ServerProcess server(dir, file);
     EXPECT_EQ(server.port(), 0);
     EXPECT_EQ(server.stop(), 1);
-    EXPECT_NE(server.log().find("the world is of schema 5, newer than this server's schema " +
+    EXPECT_NE(server.log().find("the world is of schema " + std::to_string(DevServer::kSchemaVersion + 1) +
+                                ", newer than this server's schema " +
                                 std::to_string(DevServer::kSchemaVersion)),
               std::string::npos)
         << server.log();
