@@ -194,9 +194,15 @@ std::string buyWithCoins(Exchange& x) {
     // before the password, so no one types a password for a purchase that
     // cannot be paid.
     if (cost > x.me().coins) return x.refuse(kStatusCurrencyShort, "not enough currency");
-    if (cipher.empty()) return x.refuse(kStatusPayPasswordNeeded, "the payment password is asked for");
-    // `cipher` is not empty here, so a cipher that could not be made ("") never matches.
-    if (cipher != cipherOf(x.me().payPassword, x.sessionKey.c_str())) return x.refuse(kStatusWrongPassword, "wrong payment password");
+    // An account that has set no payment password (a registered one) pays
+    // without one: its session already proves its password, and there is
+    // no password the game could ask the player for.
+    if (!x.me().payPassword.empty()) {
+        if (cipher.empty()) return x.refuse(kStatusPayPasswordNeeded, "the payment password is asked for");
+        // `cipher` is not empty here, so a cipher that could not be made ("") never matches.
+        if (cipher != cipherOf(x.me().payPassword, x.sessionKey.c_str()))
+            return x.refuse(kStatusWrongPassword, "wrong payment password");
+    }
     if (sale.ornament && !takeOrnament(x, *sale.ornament))
         return x.refuse(kStatusOrnamentOwned, "ornament " + std::to_string(goodsId) + " owned already");
     x.me().coins -= cost;
