@@ -5,8 +5,8 @@
 // the payment step with the balance, 确认购买 refused for the balance and
 // the dialog whose 充值 opens the pay page, a top-up posted to that page,
 // 重试 showing the new balance, and the purchase paid: the world's balance
-// and bag, and the game's, agree. Screenshots of each step are written into
-// the build tree.
+// and bag, and the game's, agree; 个人信息 shows the balance after the next
+// top-up. Screenshots of each step are written into the build tree.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -198,6 +198,21 @@ TEST_F(DemoTopUp, ANewAccountTopsUpFromThePaymentStepAndBuysWithItsBalance) {
     EXPECT_EQ(G_WinUserInput::getInstance()->mGameRunCode, 0) << "no payment password asked";
     scene->frame(16.0);
     shot("demo_topup_bought.png");
+
+    // Where a player finds the balance: 个人信息, after another top-up.
+    ASSERT_NO_FATAL_FAILURE(topUp(5));
+    ASSERT_TRUE(click(button(kBuyAnimalPanelId, str_btn_cancel)));
+    ASSERT_FALSE(shown(kBuyAnimalPanelId));
+    ASSERT_TRUE(click(button(kShopGoodsPageId, str_btn_close)));
+    ASSERT_FALSE(shown(kShopPanelId));
+    ASSERT_TRUE(click(view(kFarmInfoButtonId)));
+    // The panel shows with its log page's reply.
+    ASSERT_TRUE(framesUntil([&] { return shown(kPersonalPanelId) && served("balance 5"); }));
+    ASSERT_TRUE(click(view(kPersonalTabId)));
+    ASSERT_TRUE(framesUntil([&] { return shown(kBalanceId) && text(kBalanceId) == "5.0"; }));
+    EXPECT_TRUE(shown(kBalanceLabelId));
+    scene->frame(16.0);
+    shot("demo_topup_personal.png");
 }
 
 }  // namespace
