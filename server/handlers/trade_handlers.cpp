@@ -181,7 +181,7 @@ std::string sellAll(Exchange& x) {
     return twoWords(income, x.me().money);
 }
 
-// 4004: with the in-game currency, behind the payment password.
+// 4004: with the account's currency, behind its payment password if it has one.
 std::string buyWithCoins(Exchange& x) {
     const uint32_t goodsId = x.in.u32be();
     const uint32_t count = x.in.u32be();
