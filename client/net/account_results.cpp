@@ -190,6 +190,7 @@ void GGetBalanceResult::handle(IParam*) {
     PERSONALINFOR* mine = CPersonalInforPool::getInstance()->getMyPersonalInfor();
     mine->balanceText = balanceText;
     mine->balance = balance;
+    NetToGameInterface::getInstance()->showBalance();
 }
 
 // --- 1020 ---------------------------------------------------------------

@@ -315,6 +315,9 @@ public:
     // purchase's outcome and the purchase history; views under the engine
     // lock. The history's adapter keeps copies of the records.
     void showBuyUI_PC();
+    // The balance just received, into the pay panel's balance line and the
+    // personal page's figure where they show.
+    void showBalance();
     void showBuyUI();
     void buyProduct(CFarmScriptInterface*);
     void resultSms(const char* order, const char* text);

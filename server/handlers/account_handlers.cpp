@@ -202,7 +202,10 @@ std::string balance(Exchange& x) {
 
 std::string checkAccount(Exchange& x) {
     Korrin::ByteWriter w;
-    w.u8(x.me().email.empty() ? 0 : 1);
+    // The world's own pay page tops up every account of the world, so each
+    // one is bound to the payment service from its making; the game offers
+    // its paid purchases only to a bound account.
+    w.u8(1);
     w.u8(x.me().payPasswordHash.empty() ? 0 : 1);
     x.note = "account check";
     return w.take();
