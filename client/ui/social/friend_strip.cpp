@@ -278,7 +278,11 @@ FriendListener::~FriendListener() { delete mAdapter; }
 
 void FriendListener::mouseClicked(const G_MouseEvent&) {
     NetToGameInterface* applier = NetToGameInterface::existingInstance();
-    if (applier != nullptr && applier->mRegisterSearch.load()) {
+    // A world that cannot be reached cannot answer the register search
+    // either: the flag then says nothing about registration, and the strip
+    // opens as for a registered player (its request's failure is told once
+    // for the outage).
+    if (applier != nullptr && applier->mRegisterSearch.load() && !applier->worldUnreachable()) {
         showMessageToast(mGUIManager, str_register_tip_in_friendListener);
         return;
     }

@@ -293,7 +293,8 @@ TEST_F(AccountReplies, TransportFailureStillReportsAndSetsNoSession) {
     EXPECT_FALSE(GFarmProtocol::getInstance()->userInfoSet());
     ASSERT_EQ(records().size(), 1u);
     EXPECT_EQ(records().front().act, kCmdUserLogin);
-    EXPECT_EQ(records().front().status, 0);
+    // Marked as never answered: the transport's own record tells the player.
+    EXPECT_EQ(records().front().status, NetToGameInterface::kStatusNotReached);
 }
 
 TEST_F(AccountReplies, LoginWithAccountSetsTheSession) {
