@@ -72,10 +72,11 @@ player host "$prefix/bin/zorvo-ranch" --host 127.0.0.2:0 > "$work/host.out" 2>&1
 children+=($!)
 host=$!
 alive_and_says() { kill -0 "$1" 2>/dev/null && has "$2" "$3"; }
-wait_for 60 alive_and_says "$host" "$work/host.out" "friends join it with" || fail "no address to join: $(cat "$work/host.out")"
+# The warning is the last of the lines the launcher says before the game.
+wait_for 60 alive_and_says "$host" "$work/host.out" "can register an account" || fail "no address to join: $(cat "$work/host.out")"
 port=$(sed -n 's/.*zorvo-ranch --join 127\.0\.0\.2:\([0-9]*\)$/\1/p' "$work/host.out")
 [ -n "$port" ] || fail "the address to join is not 127.0.0.2: $(cat "$work/host.out")"
-grep -q "warning: anyone who can reach 127.0.0.2:$port can register" "$work/host.out" || fail "no warning"
+grep -q "warning: anyone who can reach 127.0.0.2:$port can register" "$work/host.out" || fail "no warning: $(cat "$work/host.out")"
 served 127.0.0.2 "$port" || fail "nothing on 127.0.0.2:$port"
 served 127.0.0.1 "$port" && fail "the world is served on 127.0.0.1 too"
 host_log=$work/host/.local/state/zorvo-ranch/server.log

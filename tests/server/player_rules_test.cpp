@@ -563,7 +563,7 @@ TEST_F(PlayerRules, ARegisteredAccountIsBoundAndPaysWithoutAPaymentPassword) {
     RawClient anyone(1);
     Korrin::GRegisterAccountParam reg;
     std::snprintf(reg.account, sizeof reg.account, "%s", "payer");
-    std::snprintf(reg.password, sizeof reg.password, "%s", DevServer::cipherOf("pw123", Korrin::kLoginKeyText).c_str());
+    std::snprintf(reg.password, sizeof reg.password, "%s", DevServer::cipherOf("pw1234", Korrin::kLoginKeyText).c_str());
     ASSERT_EQ(answer(anyone, reg).errorCode, kStatusSuccess) << lines.back();
     const uint64_t id = read([](World& world) { return world.playerByAccount("payer")->id; });
     RawClient me = as(id);
