@@ -7,6 +7,7 @@
 #include "client/net/saved_password_cipher.h"
 #include "engine/core/log.h"
 #include "platform/text/gbk_text.h"
+#include "protocol/account_names.h"
 #include "protocol/account_pages.h"
 
 using Skin::SkinRect;
@@ -25,18 +26,6 @@ std::u16string toUtf16(const std::string& gbk) {
     std::u16string text;
     Platform::gbkToUtf16(gbk, text, Platform::Unmappable::kQuestionMark);
     return text;
-}
-
-// Letter case ignored (accounts are Latin: phone numbers, mail addresses, names).
-bool sameAccount(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -195,7 +184,7 @@ void CUserLoginDlg::RememberAccount() {
     readControls();
     const std::string account = toGbk(m_account);
     for (int i = m_accountBox->GetCount() - 1; i >= 0; --i)
-        if (sameAccount(m_accountBox->item(i), account)) m_accountBox->DeleteString(i);
+        if (Korrin::sameAccount(m_accountBox->item(i), account)) m_accountBox->DeleteString(i);
     m_accountBox->InsertString(0, account);
     m_context.accounts.clear();
     for (int i = 0; i < m_accountBox->GetCount(); ++i) m_context.accounts.push_back(toUtf16(m_accountBox->item(i)));

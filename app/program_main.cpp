@@ -87,6 +87,8 @@ bool CZorvoFarmWinApp::InitInstance(int argc, char** argv) {
 int CZorvoFarmWinApp::ExitInstance() { return mExitCode; }
 
 int ZorvoProgramMain(int argc, char** argv) {
+    // The program's output is the log a player sends: timed lines.
+    Korrin::setLogStyle(Korrin::LogStyle::kTimed);
     CZorvoFarmWinApp app;
     app.InitInstance(argc, argv);
     return app.ExitInstance();

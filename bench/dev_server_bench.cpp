@@ -4,8 +4,15 @@
 // the service's own share of a request, without HTTP, in this process; and
 // both in one run: the HTTP path must keep at least a quarter of the
 // service's own rate (each reply waiting on a delayed acknowledgement
-// leaves it at a few hundredths).
+// leaves it at a few hundredths); and the server's peak memory while every
+// connection it serves at once sends the largest body it takes. A benchmark
+// that fails its verdict, or cannot run, fails the run.
 #include <benchmark/benchmark.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -16,12 +23,22 @@
 #include "client/net/request_params.h"
 #include "client/net/social_request_params.h"
 #include "server/game_service.h"
+#include "server/http/http_settings.h"
+#include "server/http/request_bounds.h"
 #include "server/world/demo_catalog.h"
 #include "tests/server/server_fixture.h"
 
 namespace {
 
 using ServerTest::RawClient;
+
+// Set by any benchmark that fails; the run's exit status.
+std::atomic<bool> sFailed{false};
+
+void fail(benchmark::State& state, const std::string& why) {
+    sFailed = true;
+    state.SkipWithError(why.c_str());
+}
 
 // One server for the whole run.
 ServerTest::ServerProcess& server() {
@@ -33,7 +50,7 @@ ServerTest::ServerProcess& server() {
 void BM_AnimalsFromFourKeptConnections(benchmark::State& state) {
     RawClient client(server().port());
     if (!client.login(DemoCatalog::kAccount, DemoCatalog::kPassword)) {
-        state.SkipWithError("no login");
+        fail(state, "no login");
         return;
     }
     Korrin::GPetsInfoParam pets;
@@ -41,7 +58,7 @@ void BM_AnimalsFromFourKeptConnections(benchmark::State& state) {
     const std::string request = client.content(&pets, pets);
     for (auto _ : state) {
         if (client.post(request).errorCode != Korrin::kReplySuccess) {
-            state.SkipWithError("refused");
+            fail(state, "refused");
             break;
         }
     }
@@ -55,7 +72,7 @@ void BM_LoginToFarm(benchmark::State& state) {
     for (auto _ : state) {
         RawClient client(server().port());
         if (!client.login(DemoCatalog::kAccount, DemoCatalog::kPassword)) {
-            state.SkipWithError("no login");
+            fail(state, "no login");
             break;
         }
         Korrin::GFarmConfigParam layout;
@@ -76,7 +93,7 @@ void BM_LoginToFarm(benchmark::State& state) {
         }
         ok = ok && client.send(talk).errorCode == Korrin::kReplySuccess;
         if (!ok) {
-            state.SkipWithError("refused");
+            fail(state, "refused");
             break;
         }
     }
@@ -111,7 +128,7 @@ struct InProcess {
 void BM_ServiceAnswersAnimals(benchmark::State& state) {
     InProcess local;
     if (!local.open()) {
-        state.SkipWithError(local.error.c_str());
+        fail(state, local.error);
         return;
     }
     std::string line;
@@ -127,7 +144,7 @@ void BM_HttpAgainstService(benchmark::State& state) {
     const auto span = std::chrono::milliseconds(1500);
     InProcess local;
     if (!local.open()) {
-        state.SkipWithError(local.error.c_str());
+        fail(state, local.error);
         return;
     }
     for (auto _ : state) {
@@ -174,10 +191,110 @@ void BM_HttpAgainstService(benchmark::State& state) {
         state.counters["http_per_s"] = httpRate;
         state.counters["http_share"] = httpRate / serviceRate;
         const std::string why = "refused: " + std::to_string(refusal.load());
-        if (refused) state.SkipWithError(why.c_str());
-        else if (httpRate < serviceRate / 4) state.SkipWithError("HTTP keeps less than a quarter of the service's rate");
+        if (refused) fail(state, why);
+        else if (httpRate < serviceRate / 4) fail(state, "HTTP keeps less than a quarter of the service's rate");
     }
 }
 BENCHMARK(BM_HttpAgainstService)->Iterations(1)->UseRealTime();
 
+// As many connections as the server serves at once each send the largest
+// body it takes, held back by its last byte until every body is in, so that
+// the server holds them all together; then every reply is read. A server of
+// its own, so that its peak is this benchmark's.
+void BM_LargestBodiesFromEveryConnection(benchmark::State& state) {
+    const std::size_t connections = DevServer::HttpSettings().threads;
+    const std::size_t body = DevServer::kMaxGameRequestBytes;
+    const std::string head = "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Length: " +
+                             std::to_string(body) + "\r\n\r\n";
+    const std::string request = head + std::string(body, 'x');
+    TestSupport::TempDir dir;
+    ServerTest::ServerProcess own(dir, dir.file("world.sqlite"));
+    if (own.port() == 0) {
+        fail(state, "no server");
+        return;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(own.port());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (auto _ : state) {
+        const long before = ServerTest::peakMemoryKiB(own.pid());
+        struct Connection {
+            int fd = -1;
+            std::size_t sent = 0;
+            std::string reply;
+            bool done = false;
+        };
+        std::vector<Connection> all(connections);
+        for (Connection& c : all) {
+            c.fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (c.fd < 0 || connect(c.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) break;
+        }
+        // Every head (a connection is closed after a second without one),
+        // every body but its last byte, then the last bytes; then the replies.
+        bool ok = true;
+        for (std::size_t upTo : {head.size(), request.size() - 1, request.size()}) {
+            std::vector<pollfd> waiting;
+            for (Connection& c : all) waiting.push_back(pollfd{c.fd, POLLOUT, 0});
+            std::size_t left = all.size();
+            while (ok && left > 0) {
+                if (poll(waiting.data(), waiting.size(), 10000) <= 0) ok = false;
+                for (std::size_t i = 0; ok && i < all.size(); ++i) {
+                    Connection& c = all[i];
+                    if (waiting[i].fd < 0 || !(waiting[i].revents & (POLLOUT | POLLERR | POLLHUP))) continue;
+                    const ssize_t n =
+                        send(c.fd, request.data() + c.sent, upTo - c.sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+                    if (n < 0 && errno != EAGAIN) ok = false;
+                    if (n > 0) c.sent += static_cast<std::size_t>(n);
+                    if (c.sent == upTo) {
+                        waiting[i].fd = -1;
+                        --left;
+                    }
+                }
+            }
+        }
+        std::vector<pollfd> reading;
+        for (Connection& c : all) reading.push_back(pollfd{c.fd, POLLIN, 0});
+        std::size_t answered = 0, open = all.size();
+        while (ok && open > 0) {
+            if (poll(reading.data(), reading.size(), 10000) <= 0) ok = false;
+            for (std::size_t i = 0; ok && i < all.size(); ++i) {
+                if (reading[i].fd < 0 || !reading[i].revents) continue;
+                char buffer[4096];
+                const ssize_t n = recv(all[i].fd, buffer, sizeof buffer, 0);
+                if (n > 0) {
+                    all[i].reply.append(buffer, static_cast<std::size_t>(n));
+                    continue;
+                }
+                reading[i].fd = -1;
+                --open;
+                if (all[i].reply.rfind("HTTP/1.1 200", 0) == 0) ++answered;
+            }
+        }
+        for (Connection& c : all) close(c.fd);
+        const long peak = ServerTest::peakMemoryKiB(own.pid());
+        state.counters["connections"] = static_cast<double>(connections);
+        state.counters["body_KiB"] = static_cast<double>(body) / 1024;
+        state.counters["peak_before_MiB"] = static_cast<double>(before) / 1024;
+        state.counters["peak_MiB"] = static_cast<double>(peak) / 1024;
+        if (!ok || answered != connections) {
+            std::string other;
+            for (const Connection& c : all)
+                if (c.reply.rfind("HTTP/1.1 200", 0) != 0) other = c.reply.substr(0, c.reply.find('\r'));
+            fail(state, "answered " + std::to_string(answered) + " of " + std::to_string(connections) + " (" +
+                            other + ")");
+        }
+    }
+}
+BENCHMARK(BM_LargestBodiesFromEveryConnection)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
+
+// As benchmark_main, but a failed benchmark ends the run with status 1.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return sFailed ? 1 : 0;
+}

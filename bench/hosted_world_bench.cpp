@@ -14,8 +14,18 @@
 // refusals and failures, writes acknowledged but not found in the world, and
 // the server's memory (resident now, and its peak).
 // For "2 cores": ZORVO_BENCH_SERVER_CPUS=0,1 pins the server program,
-// ZORVO_BENCH_CLIENT_CPUS=2-7 the players (this process).
+// ZORVO_BENCH_CLIENT_CPUS=2-7 the players (this process); without the
+// latter the players run on the cores the server was not given.
 //   ./build-rel/bench/hosted_world_bench --benchmark_filter='/500/'
+// The world at size (BM_HostedWorldAtSize): accounts, each with a farm of
+// eight animals and two friends of the world, written into the world file
+// directly; the first of them play at the game's own pace, arriving over a
+// minute, each player's act every twelve minutes falling in a minute of
+// its own. Then the world is made to have run a world day since (the
+// server's speed is 10) and a player who was away asks for its farm: the
+// first request after a world day away. BM_FirstRequestAfterAbsence: that
+// request in a world of accounts of `animals` animals each, away `minutes`
+// real minutes at `speed`.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 
@@ -23,6 +33,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -35,7 +46,9 @@
 #include "client/net/request_params.h"
 #include "client/net/social_request_params.h"
 #include "server/world/demo_catalog.h"
+#include "server/world/world.h"
 #include "tests/server/server_fixture.h"
+#include "tests/support/log_lines.h"
 
 namespace {
 
@@ -71,12 +84,43 @@ cpu_set_t cpusOf(const char* text, bool* any) {
     return set;
 }
 
-// Pins the calling thread (and what it starts later) to the CPUs of the
-// environment variable `name`, when it names some.
-void pinTo(const char* name) {
+// The CPUs this process was given before any pinning.
+const cpu_set_t& startCpus() {
+    static const cpu_set_t all = [] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        sched_getaffinity(0, sizeof set, &set);
+        return set;
+    }();
+    return all;
+}
+
+// Pins the calling thread (and the server it starts) to the CPUs of
+// ZORVO_BENCH_SERVER_CPUS, when it names some.
+void pinServer() {
+    startCpus();
     bool any = false;
-    const cpu_set_t set = cpusOf(std::getenv(name), &any);
+    const cpu_set_t set = cpusOf(std::getenv("ZORVO_BENCH_SERVER_CPUS"), &any);
     if (any) sched_setaffinity(0, sizeof set, &set);
+}
+
+// Pins the calling thread (the players it starts) to the CPUs of
+// ZORVO_BENCH_CLIENT_CPUS; without them, to those the server was not given.
+void pinPlayers() {
+    bool any = false;
+    cpu_set_t set = cpusOf(std::getenv("ZORVO_BENCH_CLIENT_CPUS"), &any);
+    if (!any) {
+        const cpu_set_t server = cpusOf(std::getenv("ZORVO_BENCH_SERVER_CPUS"), &any);
+        set = startCpus();
+        if (any) {
+            cpu_set_t rest;
+            CPU_XOR(&rest, &set, &server);
+            CPU_AND(&set, &rest, &startCpus());
+            // A server given every core leaves the players all of them.
+            if (CPU_COUNT(&set) == 0) set = startCpus();
+        }
+    }
+    sched_setaffinity(0, sizeof set, &set);
 }
 
 // The server's memory in MiB: resident now and its peak.
@@ -92,16 +136,26 @@ std::pair<double, double> memoryOf(pid_t pid) {
 }
 
 // The service's own time of each request (waiting for the world's lock
-// included), from the server's log lines ("command N ..., 0.12 ms"), in
+// included), from the server's log lines ("<time> command N ..., 0.12 ms"), in
 // ms, by command.
 std::map<int, std::vector<double>> serviceTimes(const std::string& log) {
     std::map<int, std::vector<double>> times;
     std::istringstream in(log);
     std::string line;
+    static const std::string kRepeated = "last line repeated ";
     while (std::getline(in, line)) {
+        line = TestSupport::withoutLogTime(line);
+        // A line repeated back to back is logged once with its count.
+        std::size_t samples = 1;
+        if (line.rfind(kRepeated, 0) == 0 && line.find(": ") != std::string::npos) {
+            samples = std::strtoul(line.c_str() + kRepeated.size(), nullptr, 10);
+            line = line.substr(line.find(": ") + 2);
+        }
         if (line.rfind("command ", 0) != 0 || line.size() < 4 || line.compare(line.size() - 3, 3, " ms") != 0) continue;
         const std::size_t comma = line.rfind(", ");
-        if (comma != std::string::npos) times[std::atoi(line.c_str() + 8)].push_back(std::atof(line.c_str() + comma + 2));
+        if (comma == std::string::npos) continue;
+        std::vector<double>& of = times[std::atoi(line.c_str() + 8)];
+        of.insert(of.end(), samples, std::atof(line.c_str() + comma + 2));
     }
     return times;
 }
@@ -123,15 +177,30 @@ struct Tally {
 
 class Player {
 public:
-    Player(uint16_t port, int index) : mClient(port), mIndex(index) {}
+    // `actPhase`: the players' acts fall in minutes of their own, each
+    // player's every twelve minutes.
+    Player(uint16_t port, int index, bool actPhase = false)
+        : mClient(port), mIndex(index), mActShift(actPhase ? index % kActMinutes : 0) {}
 
-    std::string account() const {
+    std::string account() const { return accountOf(mIndex); }
+    static std::string accountOf(int index) {
         char name[20];
-        std::snprintf(name, sizeof name, "player%04d", mIndex);
+        std::snprintf(name, sizeof name, "player%06d", index);
         return name;
     }
     uint64_t id() const { return mId; }
     const Tally& tally() const { return mTally; }
+
+    // The game shows only friends' farms, and friends have asked each other:
+    // the two ask before play, each logged in, and visit each other.
+    static bool befriend(Player& a, Player& b) {
+        const bool ok = a.login() && b.login() && a.ask(b.mId) && b.ask(a.mId);
+        a.mFriend = b.mId;
+        b.mFriend = a.mId;
+        // Play starts with the login again, and counts from there.
+        for (Player* p : {&a, &b}) p->mId = 0, p->mTally = Tally();
+        return ok;
+    }
 
     // Plays `minutes` game minutes of `minuteMs` real ms each from `start`.
     void play(Clock::time_point start, int minutes, double minuteMs, int players) {
@@ -153,11 +222,11 @@ public:
                 pets.id = mId;
                 send(pets);
             }
-            if (minute % kActMinutes == 0) (minute / kActMinutes) % 2 == 1 ? visit() : buyGrass();
+            const int act = minute + mActShift;
+            if (act % kActMinutes == 0) (act / kActMinutes) % 2 == 1 ? visit() : buyGrass();
         }
     }
 
-private:
     bool login() {
         Korrin::GPcUserLoginParam param;
         param.account = account();
@@ -172,6 +241,18 @@ private:
         for (int i = 0; i < 8 && reply.body.size() >= Korrin::kReplyHeadSize + 8; ++i) mId = (mId << 8) | b[i];
         return mId != 0;
     }
+    // The farm's state, as the game asks for it every three minutes: the
+    // reply's time in ms, or -1 when it was refused.
+    double farmState() {
+        Korrin::GGetStateParam state;
+        state.ownerId = mId;
+        const auto begin = Clock::now();
+        const RawReply reply = send(state);
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+        return reply.errorCode == Korrin::kReplySuccess ? ms : -1.0;
+    }
+
+private:
     // The layout, animals, trough, the three shop lists and the animals' talk.
     bool enterFarm() {
         bool ok = openFarm(mId);
@@ -195,17 +276,13 @@ private:
         const bool b = send(pets).errorCode == Korrin::kReplySuccess;
         return send(trough).errorCode == Korrin::kReplySuccess && a && b;
     }
-    // The game shows only friends' farms: a player found is made a friend
-    // before the first visit.
+    bool ask(uint64_t other) {
+        Korrin::GMakeFriendParam ask;
+        ask.id = other;
+        return send(ask).errorCode == Korrin::kReplySuccess;
+    }
     void visit() {
-        const auto& friends = DemoCatalog::kFriendIds;
-        const uint64_t owner = friends[static_cast<std::size_t>(mIndex) % (sizeof friends / sizeof friends[0])];
-        if (!mFriendMade) {
-            Korrin::GMakeFriendParam make;
-            make.id = owner;
-            mFriendMade = send(make).errorCode == Korrin::kReplySuccess;
-        }
-        openFarm(owner);
+        if (mFriend != 0) openFarm(mFriend);
     }
     void buyGrass() {
         Korrin::GPurchaseParam buy;
@@ -233,11 +310,86 @@ private:
 
     RawClient mClient;
     int mIndex;
+    int mActShift;
     uint64_t mId = 0;
     bool mEntered = false;
-    bool mFriendMade = false;
+    uint64_t mFriend = 0;
     Tally mTally;
 };
+
+// Plays `all` against `server` for `minutes` game minutes of `minuteMs`
+// each, stops the server and sets the counters; false, with the skip
+// reported, when the world it left cannot be read.
+bool playAndCount(benchmark::State& state, ServerTest::ServerProcess& server,
+                  std::vector<std::unique_ptr<Player>>& all, int minutes, double minuteMs,
+                  const std::string& worldFile) {
+    const int players = static_cast<int>(all.size());
+    const std::size_t logBefore = server.log().size();
+    const auto start = Clock::now() + std::chrono::milliseconds(200);
+    std::vector<std::thread> threads;
+    for (auto& p : all)
+        threads.emplace_back([&p, start, minutes, minuteMs, players] { p->play(start, minutes, minuteMs, players); });
+    for (std::thread& t : threads) t.join();
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    const auto memory = memoryOf(server.pid());
+    const std::map<int, std::vector<double>> byCommand = serviceTimes(server.log().substr(logBefore));
+    std::vector<double> service;
+    for (auto c : byCommand) {
+        service.insert(service.end(), c.second.begin(), c.second.end());
+        const std::size_t n = c.second.size();
+        const double p50 = quantile(c.second, 0.5), p99 = quantile(c.second, 0.99);
+        std::fprintf(stderr, "service, command %d: %zu requests, median %.3f ms, p99 %.3f ms\n", c.first, n, p50, p99);
+    }
+    server.stop();
+
+    // Every acknowledged purchase is in the world the server left.
+    DevServer::GameService world(DevServer::ServiceOptions{});
+    std::string error;
+    int lost = 0;
+    if (!world.open(worldFile, false, &error)) {
+        state.SkipWithError(error.c_str());
+        return false;
+    }
+    world.withWorld([&](DevServer::World& w) {
+        for (auto& p : all)
+            if (w.heldCount(p->id(), DevServer::Place::Bag, DemoCatalog::kGrassGoods) != p->tally().boughtGrass) ++lost;
+        return 0;
+    });
+    world.close();
+
+    Tally total;
+    int entered = 0;
+    for (auto& p : all) {
+        const Tally& t = p->tally();
+        total.ms.insert(total.ms.end(), t.ms.begin(), t.ms.end());
+        total.played.insert(total.played.end(), t.played.begin(), t.played.end());
+        total.refused += t.refused;
+        total.failed += t.failed;
+        total.boughtGrass += t.boughtGrass;
+        entered += p->id() != 0;
+        for (const auto& r : t.refusedBy) total.refusedBy[r.first] += r.second;
+    }
+    const double requests = static_cast<double>(total.ms.size());
+    state.counters["p50_ms"] = quantile(total.ms, 0.5);
+    state.counters["p99_ms"] = quantile(total.ms, 0.99);
+    state.counters["max_ms"] = quantile(total.ms, 1.0);
+    // Past the arrivals, whose entry requests come together.
+    state.counters["played_p50_ms"] = quantile(total.played, 0.5);
+    state.counters["played_p99_ms"] = quantile(total.played, 0.99);
+    state.counters["service_p50_ms"] = quantile(service, 0.5);
+    state.counters["service_p99_ms"] = quantile(service, 0.99);
+    state.counters["requests"] = requests;
+    state.counters["req_per_s"] = requests / wall;
+    state.counters["refused"] = total.refused;
+    state.counters["failed"] = total.failed;
+    state.counters["entered"] = entered;
+    state.counters["writes"] = total.boughtGrass;
+    state.counters["lost_writes"] = lost;
+    state.counters["server_rss_MiB"] = memory.first;
+    state.counters["server_peak_MiB"] = memory.second;
+    for (const auto& r : total.refusedBy) std::fprintf(stderr, "refused: command %u x%d\n", r.first, r.second);
+    return true;
+}
 
 void BM_HostedWorld(benchmark::State& state) {
     const int players = static_cast<int>(state.range(0));
@@ -245,9 +397,9 @@ void BM_HostedWorld(benchmark::State& state) {
     const int minutes = static_cast<int>(state.range(2));
     for (auto _ : state) {
         TestSupport::TempDir dir;
-        pinTo("ZORVO_BENCH_SERVER_CPUS");
+        pinServer();
         ServerTest::ServerProcess server(dir, dir.file("world.sqlite"), {"--speed", "10"});
-        pinTo("ZORVO_BENCH_CLIENT_CPUS");
+        pinPlayers();
         if (server.port() == 0) {
             state.SkipWithError("the server did not start");
             return;
@@ -270,71 +422,16 @@ void BM_HostedWorld(benchmark::State& state) {
                 }
             }
         }
-        const std::size_t logBefore = server.log().size();
-        const auto start = Clock::now() + std::chrono::milliseconds(200);
-        std::vector<std::thread> threads;
-        for (auto& p : all) threads.emplace_back([&p, start, minutes, minuteMs, players] {
-            p->play(start, minutes, minuteMs, players);
-        });
-        for (std::thread& t : threads) t.join();
-        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-        const auto memory = memoryOf(server.pid());
-        const std::map<int, std::vector<double>> byCommand = serviceTimes(server.log().substr(logBefore));
-        std::vector<double> service;
-        for (auto c : byCommand) {
-            service.insert(service.end(), c.second.begin(), c.second.end());
-            const std::size_t n = c.second.size();
-            const double p50 = quantile(c.second, 0.5), p99 = quantile(c.second, 0.99);
-            std::fprintf(stderr, "service, command %d: %zu requests, median %.3f ms, p99 %.3f ms\n", c.first, n, p50, p99);
-        }
-        server.stop();
-
-        // Every acknowledged purchase is in the world the server left.
-        DevServer::GameService world(DevServer::ServiceOptions{});
-        std::string error;
-        int lost = 0;
-        if (!world.open(dir.file("world.sqlite"), false, &error)) {
-            state.SkipWithError(error.c_str());
+        // Two by two; an odd last player befriends the one before.
+        bool befriended = true;
+        for (std::size_t i = 0; i + 1 < all.size(); i += 2) befriended = Player::befriend(*all[i], *all[i + 1]) && befriended;
+        if (all.size() % 2 == 1 && all.size() > 1)
+            befriended = Player::befriend(*all[all.size() - 2], *all.back()) && befriended;
+        if (!befriended) {
+            state.SkipWithError("players could not befriend");
             return;
         }
-        world.withWorld([&](DevServer::World& w) {
-            for (auto& p : all)
-                if (w.heldCount(p->id(), DevServer::Place::Bag, DemoCatalog::kGrassGoods) != p->tally().boughtGrass) ++lost;
-            return 0;
-        });
-        world.close();
-
-        Tally total;
-        int entered = 0;
-        for (auto& p : all) {
-            const Tally& t = p->tally();
-            total.ms.insert(total.ms.end(), t.ms.begin(), t.ms.end());
-            total.played.insert(total.played.end(), t.played.begin(), t.played.end());
-            total.refused += t.refused;
-            total.failed += t.failed;
-            total.boughtGrass += t.boughtGrass;
-            entered += p->id() != 0;
-            for (const auto& r : t.refusedBy) total.refusedBy[r.first] += r.second;
-        }
-        const double requests = static_cast<double>(total.ms.size());
-        state.counters["p50_ms"] = quantile(total.ms, 0.5);
-        state.counters["p99_ms"] = quantile(total.ms, 0.99);
-        state.counters["max_ms"] = quantile(total.ms, 1.0);
-        // Past the arrivals, whose entry requests come together.
-        state.counters["played_p50_ms"] = quantile(total.played, 0.5);
-        state.counters["played_p99_ms"] = quantile(total.played, 0.99);
-        state.counters["service_p50_ms"] = quantile(service, 0.5);
-        state.counters["service_p99_ms"] = quantile(service, 0.99);
-        state.counters["requests"] = requests;
-        state.counters["req_per_s"] = requests / wall;
-        state.counters["refused"] = total.refused;
-        state.counters["failed"] = total.failed;
-        state.counters["entered"] = entered;
-        state.counters["writes"] = total.boughtGrass;
-        state.counters["lost_writes"] = lost;
-        state.counters["server_rss_MiB"] = memory.first;
-        state.counters["server_peak_MiB"] = memory.second;
-        for (const auto& r : total.refusedBy) std::fprintf(stderr, "refused: command %u x%d\n", r.first, r.second);
+        if (!playAndCount(state, server, all, minutes, minuteMs, dir.file("world.sqlite"))) return;
     }
 }
 // 10, 100 and 500 players: an hour of the game in a real minute (24 game
@@ -344,6 +441,195 @@ BENCHMARK(BM_HostedWorld)
     ->Args({100, 60, 24})
     ->Args({500, 60, 24})
     ->Args({500, 1, 1})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
+// The accounts written into the world file directly: "player000001" on,
+// each with the players' password, a pen, `animals` animals at every stage
+// in turn and two friends among the world's other players.
+constexpr uint64_t kFirstAccountId = 1000000;
+
+bool writeAccounts(const std::string& file, int accounts, int animals, std::string* error) {
+    DevServer::World world;
+    if (!world.open(file, false, error)) return false;
+    DevServer::Database& db = world.db();
+    char* cipher = Korrin::EncryptPwd(kPlayerPassword, Korrin::kLoginKeyText);
+    const std::string loginCipher = cipher ? cipher : "";
+    std::free(cipher);
+    std::vector<uint32_t> kinds;
+    for (const DemoCatalog::Goods& g : DemoCatalog::goods())
+        if (g.goodsType == kGoodsAnimal) kinds.push_back(g.goodsId);
+    const int64_t clock = world.clock();
+    if (!db.begin()) {
+        *error = db.error();
+        return false;
+    }
+    for (int i = 1; i <= accounts; ++i) {
+        const auto id = static_cast<int64_t>(kFirstAccountId) + i;
+        const std::string account = Player::accountOf(i);
+        db.prepare("INSERT INTO players(id, account, nickname, level, experience, money, login_cipher, city) "
+                   "VALUES(?, ?, ?, 1, 0, 1000, ?, ?)")
+            .bind(1, id)
+            .bind(2, account)
+            .bind(3, account)
+            .bind(4, loginCipher)
+            .bind(5, std::string(DemoCatalog::kHomeCity))
+            .run();
+        db.prepare("INSERT INTO pens(owner, grass, capacity, level) VALUES(?, 40, 100, 1)").bind(1, id).run();
+        db.prepare("INSERT INTO farm_clocks(owner, clock) VALUES(?, ?)").bind(1, id).bind(2, clock).run();
+        for (int a = 1; a <= animals; ++a)
+            db.prepare("INSERT INTO animals(owner, id, land, type, age, total, ill, hungry, last_meal, name) "
+                       "VALUES(?, ?, ?, ?, ?, ?, 0, 0, ?, ?)")
+                .bind(1, id)
+                .bind(2, a)
+                .bind(3, DevServer::kLandHoldsAnimal)
+                .bind(4, kinds[static_cast<std::size_t>(i + a) % kinds.size()])
+                .bind(5, DevServer::ageForStage(static_cast<uint32_t>(i + a) % 6, DevServer::World::kGrowSeconds))
+                .bind(6, DevServer::World::kGrowSeconds)
+                .bind(7, clock)
+                .bind(8, std::string("bench"))
+                .run();
+        for (int f = 0; f < 2; ++f) {
+            const auto other = static_cast<int64_t>(DemoCatalog::kOtherPlayerFirst + (i + f) % DemoCatalog::kOtherPlayerCount);
+            for (auto pair : {std::make_pair(id, other), std::make_pair(other, id)})
+                db.prepare("INSERT OR IGNORE INTO friends(player, friend) VALUES(?, ?)")
+                    .bind(1, pair.first)
+                    .bind(2, pair.second)
+                    .run();
+        }
+    }
+    if (!db.failure().empty() || !db.commit()) {
+        *error = "the accounts were not written: " + db.failure();
+        db.rollback();
+        return false;
+    }
+    world.close();
+    return true;
+}
+
+// Moves the world file's record of the real time its clock reached back by
+// `ms`: the next request finds that much more time passed.
+bool moveRealTimeBack(const std::string& file, int64_t ms) {
+    DevServer::World world;
+    std::string error;
+    if (!world.open(file, false, &error)) return false;
+    const bool moved = world.db()
+                           .prepare("UPDATE meta SET value = value - ? WHERE key = 'real_ms'")
+                           .bind(1, ms)
+                           .run();
+    world.close();
+    return moved;
+}
+
+// The first request of `index`'s player to a server of `file` at `speed`:
+// its login and then its farm's state, in ms as the player saw them, and the
+// service's longest own time of the two.
+struct FirstRequest {
+    double loginMs = -1, stateMs = -1, serviceMs = -1;
+};
+FirstRequest firstRequest(const TestSupport::TempDir& dir, const std::string& file, double speed, int index) {
+    FirstRequest first;
+    pinServer();
+    ServerTest::ServerProcess server(dir, file, {"--speed", std::to_string(speed)});
+    pinPlayers();
+    if (server.port() == 0) return first;
+    Player player(server.port(), index);
+    auto begin = Clock::now();
+    if (!player.login()) return first;
+    first.loginMs = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+    first.stateMs = player.farmState();
+    server.stop();
+    for (const auto& c : serviceTimes(server.log()))
+        for (double ms : c.second) first.serviceMs = std::max(first.serviceMs, ms);
+    return first;
+}
+
+// A world of accounts apart from its players; then the first request after
+// a world day away.
+void BM_HostedWorldAtSize(benchmark::State& state) {
+    const int accounts = static_cast<int>(state.range(0));
+    const int players = static_cast<int>(state.range(1));
+    const int minutes = static_cast<int>(state.range(2));
+    constexpr double kSpeed = 10;
+    for (auto _ : state) {
+        TestSupport::TempDir dir;
+        const std::string file = dir.file("world.sqlite");
+        std::string error;
+        const auto writing = Clock::now();
+        if (!writeAccounts(file, accounts, 8, &error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        state.counters["write_s"] = std::chrono::duration<double>(Clock::now() - writing).count();
+        pinServer();
+        ServerTest::ServerProcess server(dir, file, {"--speed", "10"});
+        pinPlayers();
+        if (server.port() == 0) {
+            state.SkipWithError("the server did not start");
+            return;
+        }
+        std::vector<std::unique_ptr<Player>> all;
+        for (int i = 1; i <= players; ++i) all.push_back(std::make_unique<Player>(server.port(), i, true));
+        if (!playAndCount(state, server, all, minutes, 60000.0, file)) return;
+        std::error_code failed;
+        state.counters["file_MiB"] =
+            static_cast<double>(std::filesystem::file_size(file, failed)) / (1024.0 * 1024.0);
+        // A world day at the server's speed, in real ms; a player who was
+        // not among those playing asks.
+        if (!moveRealTimeBack(file, static_cast<int64_t>(86400 * 1000 / kSpeed))) {
+            state.SkipWithError("the world file's time was not moved");
+            return;
+        }
+        const FirstRequest first = firstRequest(dir, file, kSpeed, players + 1);
+        state.counters["day_away_login_ms"] = first.loginMs;
+        state.counters["day_away_state_ms"] = first.stateMs;
+        state.counters["day_away_service_ms"] = first.serviceMs;
+    }
+}
+// 1,000, 10,000 and 100,000 accounts of eight animals, 500 and 2,000 of
+// them playing three game minutes at the game's own pace.
+BENCHMARK(BM_HostedWorldAtSize)
+    ->Args({1000, 500, 3})
+    ->Args({10000, 500, 3})
+    ->Args({10000, 2000, 3})
+    ->Args({100000, 500, 3})
+    ->Args({100000, 2000, 3})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
+// The first request of a player away `minutes` real minutes at `speed`, in
+// a world of `accounts` accounts of `animals` animals each.
+void BM_FirstRequestAfterAbsence(benchmark::State& state) {
+    const int accounts = static_cast<int>(state.range(0));
+    const int animals = static_cast<int>(state.range(1));
+    const double speed = static_cast<double>(state.range(2));
+    const int64_t awayMs = state.range(3) * 60 * 1000;
+    for (auto _ : state) {
+        TestSupport::TempDir dir;
+        const std::string file = dir.file("world.sqlite");
+        std::string error;
+        if (!writeAccounts(file, accounts, animals, &error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        // The clock starts, the player's farm caught up with it.
+        if (firstRequest(dir, file, speed, 1).stateMs < 0 || !moveRealTimeBack(file, awayMs)) {
+            state.SkipWithError("the world did not start");
+            return;
+        }
+        const FirstRequest first = firstRequest(dir, file, speed, 1);
+        state.counters["login_ms"] = first.loginMs;
+        state.counters["state_ms"] = first.stateMs;
+        state.counters["service_ms"] = first.serviceMs;
+    }
+}
+// 500 accounts of one animal, 29 minutes away at 1000 world seconds a real
+// second; 100,000 accounts of eight, a world day away at the default speed.
+BENCHMARK(BM_FirstRequestAfterAbsence)
+    ->Args({500, 1, 1000, 29})
+    ->Args({100000, 8, 10, 144})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);

@@ -6,10 +6,11 @@
 // play and the clock changed ("own_"), and in what the other player or the
 // world's production changed meanwhile ("outside_"), and how many
 // comparisons of each field each class holds ("own_n_", "outside_n_").
-// A run whose `own` differs, or whose `own` comparisons of a field are not
-// the most, or (the products, compared at farm replies only, aside) fewer
-// than 1,000 where the run is long enough to hold them, ends with an error
-// naming the field.
+// A run whose `own` differs, that holds no whole hunger spell or a spell
+// with comparisons `outside` for the pen, or whose `own` comparisons of a
+// field are not the most, or (the products, compared at farm replies only,
+// aside) fewer than 1,000 where the run is long enough to hold them, ends
+// with an error naming what is missing.
 // Arguments: world days, and world seconds per real second (the server's
 // speed; the game is given the meal interval of that speed).
 //   ./build/bench/two_views_soak_bench --benchmark_filter=Home/30/10/
@@ -54,6 +55,8 @@ std::string shortfall(const TwoViews::Options& options, const TwoViews::Figures&
     const TwoViews::Spread& own = f.own;
     if (own.stages || own.hungry || own.ill || own.grass || own.products || own.timeLeft > 60 || own.sinceMeal > 60)
         return "own differs";
+    if (f.spellOutside) return "a hunger spell's comparisons outside";
+    if (f.spells == 0 || f.hungrySeen == 0) return "no hunger spell compared";
     const double minutes = options.worldDays * 86400.0 / options.speed / 60.0;
     for (int field = 0; field < TwoViews::kFieldCount; ++field) {
         const std::string name = TwoViews::fieldName(static_cast<Field>(field));
@@ -84,6 +87,8 @@ void soak(benchmark::State& state, TwoViews::Role role) {
     state.counters["stage_ends"] = f.stageEnds;
     state.counters["birth_ends"] = f.birthEnds;
     state.counters["own_hungry_seen"] = f.hungrySeen;
+    state.counters["hunger_spells"] = f.spells;
+    state.counters["spell_outside"] = f.spellOutside;
     state.counters["acts"] = f.acts;
     state.counters["world_days"] = f.worldDays;
     state.counters["wall_s"] = f.wallSeconds;

@@ -18,6 +18,8 @@ pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 # Debian's compiled build; its flags say which features it was built with).
 find_package(SQLite3 REQUIRED)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# The world keeps passwords only as Argon2id hashes.
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 
 # The libraries call OpenGL but link no GL provider: the executable chooses one.
 # The program links the window-system GL (GLX); the tests link OSMesa, which

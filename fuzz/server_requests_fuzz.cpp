@@ -91,11 +91,14 @@ bool logIn(Actor& a) {
     if (!result || !result->decode(reinterpret_cast<const uint8_t*>(reply.data()), static_cast<uint32_t>(reply.size())))
         return false;
     a.session = result->sessionKey;
-    a.payPassword = gHarness->service.withWorld([&a](DevServer::World& w) { return w.player(a.id)->payPassword; });
+    // The world keeps only hashes: the demo player's payment password is the catalogue's.
+    a.payPassword = a.id == DemoCatalog::kPlayerId ? DemoCatalog::kPayPassword : "";
     return !a.session.empty() && a.session == sessionOf(a.id);
 }
 
 bool setUp(std::string* error) {
+    // Every login checks a hash: the cheap costs keep the runs many.
+    DevServer::setHashCost(DevServer::HashCost::Tests);
     gHarness = new Harness;
     gHarness->startMs = gNowMs = DevServer::realMs();
     const std::string path = EngineFuzz::scratchPath("world.sqlite");

@@ -2,15 +2,163 @@
 #include "protocol/log.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <string>
+#include <mutex>
+#include <thread>
 
-#include "platform/text/gbk_text.h"
+#include "protocol/utf8_text.h"
 
 namespace Korrin {
+
+namespace {
+
+std::atomic<bool> sTimed{false};
+std::atomic<LogClock> sClock{nullptr};
+
+// What the timed form holds back: the last line written and how often it
+// came again since, with the time it last came. A count held for
+// kRepeatWait without a new line is written by a thread of its own, so
+// that whoever reads the log meanwhile sees every line soon.
+struct Repeats {
+    std::mutex lock;
+    std::condition_variable held;
+    std::string last;
+    long count = 0;
+    std::time_t lastTime = 0;
+    std::chrono::steady_clock::time_point lastCame;
+    std::chrono::milliseconds wait{1000};
+    bool writerStarted = false;
+};
+
+Repeats& repeats() {
+    static Repeats* r = new Repeats;  // outlives every static that may log at exit
+    return *r;
+}
+
+void writeOut(const char* data, std::size_t size) {
+    std::cout.write(data, static_cast<std::streamsize>(size));
+    std::cout.flush();
+}
+
+std::time_t now() {
+    const LogClock clock = sClock.load();
+    return clock ? clock() : std::time(nullptr);
+}
+
+std::string stamp(std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char text[32];
+    const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S ", &local);
+    return std::string(text, n);
+}
+
+bool blank(const char* text, std::size_t size) {
+    return std::all_of(text, text + size, [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
+}
+
+// One line whatever the text holds: line ends and other control characters
+// as "\n", "\r", "\t" or "\xNN", and so are bytes that make no UTF-8
+// character (a text that came unconverted); a backslash stays one.
+std::string escaped(const char* text, std::size_t size) {
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(text);
+    std::string out;
+    out.reserve(size);
+    for (std::size_t i = 0; i < size;) {
+        const unsigned char c = b[i];
+        if (c >= 0x80) {
+            const std::size_t length = utf8CharLength(b + i, size - i);
+            if (length > 0) {
+                out.append(text + i, length);
+                i += length;
+                continue;
+            }
+        } else if (c >= 0x20 && c != 0x7F) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\t') out += "\\t";
+        else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+        ++i;
+    }
+    return out;
+}
+
+// The count and the line itself, so that the line reads alone, even beside
+// the lines of another program writing to the same file.
+std::string repeatLine(const Repeats& r) {
+    return stamp(r.lastTime) + "last line repeated " + std::to_string(r.count) +
+           (r.count == 1 ? " more time: " : " more times: ") + r.last + "\n";
+}
+
+// Writes the held count and forgets the line; with the lock held.
+void writeRepeats(Repeats& r) {
+    if (r.count > 0) {
+        const std::string out = repeatLine(r);
+        writeOut(out.data(), out.size());
+    }
+    r.last.clear();
+    r.count = 0;
+}
+
+void writeHeldRepeats() {
+    Repeats& r = repeats();
+    std::unique_lock<std::mutex> lock(r.lock);
+    for (;;) {
+        r.held.wait(lock, [&r] { return r.count > 0 && r.wait.count() > 0; });
+        const auto due = r.lastCame + r.wait;
+        if (std::chrono::steady_clock::now() < due) {
+            r.held.wait_until(lock, due);
+            continue;
+        }
+        writeRepeats(r);
+    }
+}
+
+// The timed form of one line of `size` bytes; `content` false when the line
+// is blank, whatever its tag.
+void writeTimed(const char* text, std::size_t size, bool content) {
+    // The game's texts end in line ends of their own; the line has its one.
+    while (size > 0 && (text[size - 1] == '\n' || text[size - 1] == '\r')) --size;
+    if (!content || blank(text, size)) return;
+    const std::string line = escaped(text, size);
+    const std::time_t when = now();
+    Repeats& r = repeats();
+    std::lock_guard<std::mutex> guard(r.lock);
+    if (line == r.last) {
+        ++r.count;
+        r.lastTime = when;
+        r.lastCame = std::chrono::steady_clock::now();
+        if (!r.writerStarted) {
+            r.writerStarted = true;
+            std::thread(writeHeldRepeats).detach();
+        }
+        r.held.notify_one();
+        return;
+    }
+    writeRepeats(r);
+    const std::string out = stamp(when) + line + "\n";
+    r.last = line;
+    writeOut(out.data(), out.size());
+}
+
+void flushAtExit() { flushLog(); }
+
+}  // namespace
 
 void logPrint(const char* tag, const char* format, ...) {
     char message[kLogMessageMax + 1];
@@ -37,20 +185,53 @@ void logPrint(const char* tag, const char* format, ...) {
     } else {
         length = std::snprintf(line, sizeof line, "%.*s: \n\n", static_cast<int>(room - 2), tag);
     }
+    if (length <= 0) return;
+    const std::size_t size = std::min(static_cast<std::size_t>(length), sizeof line - 1);
+    if (sTimed.load()) {
+        // The line without its two line ends; a tag says something even
+        // beside an empty message, but a blank tag and message say nothing.
+        writeTimed(line, size - 2, !blank(tag, tagLen) || !blank(message, std::strlen(message)));
+        return;
+    }
     // One write for the whole line and both line ends, so that lines logged
     // from several threads at once never mix; then the flush of std::endl.
-    // The game's texts are GBK; a terminal here reads UTF-8.
-    if (length > 0) {
-        const std::size_t size = std::min(static_cast<std::size_t>(length), sizeof line - 1);
-        if (std::find_if(line, line + size, [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) ==
-            line + size) {
-            std::cout.write(line, static_cast<std::streamsize>(size));
-        } else {
-            const std::string text = Platform::mixedTextToUtf8(line, size);
-            std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
-        }
+    writeOut(line, size);
+}
+
+void logLine(const std::string& text) {
+    if (sTimed.load()) {
+        writeTimed(text.data(), text.size(), true);
+        return;
     }
-    std::cout.flush();
+    const std::string line = text + "\n";
+    writeOut(line.data(), line.size());
+}
+
+void setLogStyle(LogStyle style) {
+    const bool timed = style == LogStyle::kTimed;
+    if (timed && !sTimed.exchange(true)) {
+        static std::once_flag registered;
+        std::call_once(registered, [] { std::atexit(flushAtExit); });
+    }
+    if (!timed) {
+        flushLog();
+        sTimed.store(false);
+    }
+}
+
+void setLogClock(LogClock clock) { sClock.store(clock); }
+
+void setLogRepeatWait(std::chrono::milliseconds wait) {
+    Repeats& r = repeats();
+    std::lock_guard<std::mutex> guard(r.lock);
+    r.wait = wait;
+    r.held.notify_one();
+}
+
+void flushLog() {
+    Repeats& r = repeats();
+    std::lock_guard<std::mutex> guard(r.lock);
+    writeRepeats(r);
 }
 
 }  // namespace Korrin

@@ -193,6 +193,54 @@ char* EncryptPwd(const char* text, const char* keyText) {
     return twice;
 }
 
+namespace {
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// percentEncode undone, up to an escape cut by the end; false on an
+// escape it does not write.
+bool percentDecode(const std::string& text, std::string* bytes) {
+    bytes->clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            bytes->push_back(text[i]);
+            continue;
+        }
+        if (i + 2 >= text.size()) return true;
+        const int high = hexValue(text[i + 1]), low = hexValue(text[i + 2]);
+        if (high < 0 || low < 0) return false;
+        bytes->push_back(static_cast<char>(high * 16 + low));
+        i += 2;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool DecryptPwd(const std::string& cipher, const char* keyText, std::string* text) {
+    text->clear();
+    std::string once, widened;
+    if (!keyText || !percentDecode(cipher, &once) || !percentDecode(once, &widened)) return false;
+    widened.resize(widened.size() / 8 * 8);
+    uint8_t key[8] = {};
+    const std::size_t keyLength = std::strlen(keyText);
+    std::memcpy(key, keyText, keyLength < 8 ? keyLength : 8);
+    DesCipher des;
+    des.desSetKey(key);
+    for (std::size_t at = 0; at < widened.size(); at += 8) des.desDecryptBlock(reinterpret_cast<uint8_t*>(&widened[at]));
+    for (std::size_t i = 0; i + 1 < widened.size() && widened[i] != '\0'; i += 2) text->push_back(widened[i]);
+    // Only the one encryption of that text is its cipher: no stray bytes,
+    // no other padding, the same letter case of the escapes.
+    char* again = EncryptPwd(text->c_str(), keyText);
+    const bool same = again && cipher == again;
+    std::free(again);
+    return same;
+}
+
 bool Encrypt(const uint8_t* in, unsigned length, uint8_t* out, unsigned& outLength, unsigned outCapacity,
              const uint8_t* key) {
     if (!in || !out || !key || length == 0) return false;

@@ -45,6 +45,12 @@ char* percentEncode(const char* text);
 // (free it with free); null for a null text or key.
 char* EncryptPwd(const char* text, const char* keyText);
 
+// The text `cipher` is EncryptPwd's output for, under keyText. False when no
+// text encrypts to exactly `cipher`; `text` then holds what the whole blocks
+// at its start decode to (a cipher cut short by a request's field gives the
+// password's first characters).
+bool DecryptPwd(const std::string& cipher, const char* keyText, std::string* text);
+
 // Encrypts `length` bytes in 8-byte blocks with the login key text, zero-padding
 // a trailing partial block, into `out` (room for `outCapacity` bytes); sets
 // outLength. False for a null or empty argument or an output too small.

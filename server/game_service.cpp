@@ -51,7 +51,8 @@ std::string hostAddress(const std::string& header) {
 
 }  // namespace
 
-std::string GameService::answer(const std::string& content, std::string* logLine, const std::string& host) {
+std::string GameService::answer(const std::string& content, std::string* logLine, const std::string& host,
+                                const std::string& address) {
     const auto start = std::chrono::steady_clock::now();
     GameRequest request;
     const PacketFault fault = readRequest(content, &request);
@@ -64,7 +65,18 @@ std::string GameService::answer(const std::string& content, std::string* logLine
         *logLine = logLineOf(request, std::nullopt, kStatusNotSupported, "unknown command", start);
         return replyBody(request, kStatusNotSupported, std::string(), std::string());
     }
+    PasswordWork passwords;
+    for (;;) {
+        std::optional<std::string> reply = answerLocked(request, entry, host, address, start, logLine);
+        if (reply) return *reply;
+        passwords.finish();
+    }
+}
 
+std::optional<std::string> GameService::answerLocked(const GameRequest& request, const HandlerEntry* entry,
+                                                     const std::string& host, const std::string& address,
+                                                     std::chrono::steady_clock::time_point start,
+                                                     std::string* logLine) {
     std::lock_guard<std::mutex> guard(mLock);
     if (mClosed || !mWorld.db().begin()) {
         *logLine = logLineOf(request, std::nullopt, kStatusServerBusy, "world busy: " + mWorld.db().error(), start);
@@ -72,14 +84,17 @@ std::string GameService::answer(const std::string& content, std::string* logLine
     }
     const int64_t nowMs = mOptions.now ? mOptions.now() : realMs();
     // The world's own time moves whatever the request comes to; what the
-    // request does starts at the savepoint.
+    // request does starts at the savepoint. The farms it reads or changes
+    // catch up as it touches them.
     mWorld.catchUp(nowMs);
     const bool marked = mWorld.db().exec("SAVEPOINT request");
     Exchange exchange{mWorld, request, entry->keyed ? request.afterKey() : request.reader()};
     exchange.updateDirectory = mOptions.updateDirectory;
+    exchange.throttle = &mThrottle;
+    exchange.address = address;
     if (mOptions.updatePort != 0) {
-        const std::string address = hostAddress(host);
-        exchange.updateUrl = "http://" + (address.empty() ? mOptions.updateHost : address) + ":" +
+        const std::string reached = hostAddress(host);
+        exchange.updateUrl = "http://" + (reached.empty() ? mOptions.updateHost : reached) + ":" +
                              std::to_string(mOptions.updatePort) + "/update/";
     }
     std::string payload;
@@ -87,8 +102,18 @@ std::string GameService::answer(const std::string& content, std::string* logLine
         exchange.sessionKey = request.sessionKey();
         exchange.player = mWorld.playerBySession(exchange.sessionKey);
         if (!exchange.player) exchange.refuse(kStatusSessionExpired, "no such session");
+        // The player's own farm follows each of its requests, so that its
+        // catch-up knows when the player was playing (a demo friend's farm
+        // is tended only while no one plays it).
+        if (exchange.player) mWorld.touch(exchange.player->id);
     }
     if (exchange.code == kStatusSuccess && mayReach(exchange)) payload = entry->handler(exchange);
+    // What it said without the password work it asked for does not stand.
+    if (passwordWorkPending()) {
+        const bool undone = marked && mWorld.db().exec("ROLLBACK TO request");
+        if (!undone || !mWorld.db().failure().empty() || !mWorld.db().commit()) mWorld.db().rollback();
+        return std::nullopt;
+    }
     // A body cut short reads as zeros past its end: whatever the handler
     // made of them, the request is refused as undecodable.
     if (exchange.in.failed()) {

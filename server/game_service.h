@@ -4,17 +4,26 @@
 // the command's handler and the session's player, and runs the handler
 // with the world clock caught up, all in one transaction under one lock,
 // so two clients at once see each other's changes in order. A refused
-// request keeps none of its handler's changes.
+// request keeps none of its handler's changes. Password hashes are made
+// outside the lock: a request that needs one is undone, the hashes made,
+// and the request run again (PasswordWork).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 
+#include "server/password_throttle.h"
+#include "server/world/passwords.h"
 #include "server/world/world.h"
 
 namespace DevServer {
+
+struct GameRequest;
+struct HandlerEntry;
 
 struct ServiceOptions {
     double speed = kDefaultSpeed;  // world seconds per real second
@@ -29,7 +38,7 @@ struct ServiceOptions {
 
 class GameService {
 public:
-    explicit GameService(ServiceOptions options) : mOptions(std::move(options)) {}
+    explicit GameService(ServiceOptions options) : mOptions(std::move(options)), mThrottle(mOptions.now) {}
 
     bool open(const std::string& worldFile, bool reset, std::string* error);
     // Waits for the request being answered, then closes the world; later
@@ -37,8 +46,14 @@ public:
     void close();
     // The reply body to one request's content (packet and signature), and
     // the log line: command, player, outcome, time taken. `host` is the
-    // request's Host header, where the HTTP front has one.
-    std::string answer(const std::string& content, std::string* logLine, const std::string& host = std::string());
+    // request's Host header, where the HTTP front has one; `address` the
+    // address the request came from.
+    std::string answer(const std::string& content, std::string* logLine, const std::string& host = std::string(),
+                       const std::string& address = std::string());
+
+    // The throttle of password tries, for the logins and the pages: on the
+    // service's clock when it has one.
+    PasswordThrottle& passwordThrottle() { return mThrottle; }
 
     // For tests and the benchmark: the world under the service's lock.
     template <typename Work>
@@ -52,23 +67,42 @@ public:
     // returns whether its change stands. Nothing of it stays when it returns
     // false or a statement fails; false then, and when the world is closed or
     // could not be saved, with the reason in `error` for the last two.
+    // `work` runs again when it asked for a password hash (made meanwhile
+    // without the lock), so it sets everything it reports on every run.
     template <typename Work>
     bool change(Work&& work, std::string* error) {
-        std::lock_guard<std::mutex> guard(mLock);
-        if (mClosed || !mWorld.db().begin()) {
-            *error = "world busy: " + mWorld.db().error();
-            return false;
+        PasswordWork passwords;
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> guard(mLock);
+                if (mClosed || !mWorld.db().begin()) {
+                    *error = "world busy: " + mWorld.db().error();
+                    return false;
+                }
+                const bool keep = work(mWorld);
+                const bool failed = !mWorld.db().failure().empty();
+                if (!passwords.pending()) {
+                    if (keep && !failed && mWorld.db().commit()) return true;
+                    if (keep) *error = "world not saved: " + (failed ? mWorld.db().failure() : mWorld.db().error());
+                    mWorld.db().rollback();
+                    return false;
+                }
+                mWorld.db().rollback();
+            }
+            passwords.finish();
         }
-        const bool keep = work(mWorld);
-        const bool failed = !mWorld.db().failure().empty();
-        if (keep && !failed && mWorld.db().commit()) return true;
-        if (keep) *error = "world not saved: " + (failed ? mWorld.db().failure() : mWorld.db().error());
-        mWorld.db().rollback();
-        return false;
     }
 
 private:
+    // One round of answer() under the lock; none when the request asked for
+    // password work, and is undone but for the clock's catch-up.
+    std::optional<std::string> answerLocked(const GameRequest& request, const HandlerEntry* entry,
+                                            const std::string& host, const std::string& address,
+                                            std::chrono::steady_clock::time_point start,
+                                            std::string* logLine);
+
     ServiceOptions mOptions;
+    PasswordThrottle mThrottle;
     std::mutex mLock;
     World mWorld;
     bool mClosed = false;

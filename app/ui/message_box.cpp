@@ -129,7 +129,8 @@ void CExMessageBoxDlg::onLButtonDown(int x, int y) {
 int ExMessageBox(const std::string& caption, const std::string& text) {
     PanelLayer& layer = PanelLayer::instance();
     if (!layer.canShow()) {
-        Korrin::logPrint("ExMessageBox", "%s: %s", caption.c_str(), text.c_str());
+        Korrin::logPrint("ExMessageBox", "%s: %s", Platform::gbkAsUtf8(caption).c_str(),
+                         Platform::gbkAsUtf8(text).c_str());
         return g_exMessageBoxResult;
     }
     CExMessageBoxDlg box(text, caption);

@@ -241,9 +241,23 @@ void PanelLayer::frame(int64_t nowMs) {
     mTooltipShown = p != nullptr && p->tooltipNow(nowMs, text, x, y);
     if (mTooltipShown) {
         mTooltipText = text;
-        mTooltipX = p->x() + x;
-        mTooltipY = p->y() + y;
+        // A tooltip near the window's edge moves in rather than being cut.
+        const SkinRect area = viewArea();
+        const SkinRect tip = tooltipBox(mTooltipText);
+        mTooltipX = std::max(0, std::min(p->x() + x, area.right - tip.right));
+        mTooltipY = std::max(0, std::min(p->y() + y, area.bottom - tip.bottom));
     }
+}
+
+SkinRect PanelLayer::tooltipBox(const std::string& text) {
+    const Skin::SkinFont font = Skin::SkinFont::select(12, Skin::kFontCommon);
+    return SkinRect(0, 0, font.measure(text) + 8, font.height() + 6);
+}
+
+SkinRect PanelLayer::tooltipRect() const {
+    if (!mTooltipShown) return SkinRect();
+    const SkinRect size = tooltipBox(mTooltipText);
+    return SkinRect(mTooltipX, mTooltipY, mTooltipX + size.right, mTooltipY + size.bottom);
 }
 
 bool PanelLayer::tooltipShown(std::string* text) const {
@@ -337,7 +351,8 @@ void PanelLayer::syncViews() {
     }
     if (!mTooltipShown) return;
     const Skin::SkinFont font = Skin::SkinFont::select(12, Skin::kFontCommon);
-    const int tw = font.measure(mTooltipText) + 8, th = font.height() + 6;
+    const SkinRect box = tooltipBox(mTooltipText);
+    const int tw = box.right, th = box.bottom;
     Skin::DialogBackBuffer tip(tw, th, 0xFF000000u);
     tip.fill(SkinRect(1, 1, tw - 1, th - 1), 0xFFFFFFE1u);
     font.draw(tip, 4, 3, mTooltipText, 0xFF000000u);

@@ -89,6 +89,8 @@ public:
     void draw(double elapsed);
     // Whether the tooltip shows now, and its text.
     bool tooltipShown(std::string* text = nullptr) const;
+    // Where the tooltip is drawn (view coordinates); empty when none shows.
+    Skin::SkinRect tooltipRect() const;
 
     // Test access: the open panels, bottom first.
     std::vector<SkinPanel*> openPanels() const;
@@ -106,6 +108,8 @@ private:
     void removeOpen(SkinPanel& panel);
     void closeFinished();
     void syncViews();
+    // The tooltip's box for `text`, at the origin.
+    static Skin::SkinRect tooltipBox(const std::string& text);
     // Input and ticks reach a panel inside a dispatch; a panel that a
     // dispatch is inside of must outlive it, so its waiting thread is
     // released only when the outermost dispatch ends.

@@ -33,6 +33,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/script/script_manager.h"
 #include "protocol/growth_stages.h"
+#include "platform/text/gbk_text.h"
 
 #include <cmath>
 #include <cstdio>
@@ -196,11 +197,14 @@ void FarmLife::refreshSession(CFarmScriptInterface* farm) {
 
     const PERSONALINFOR* mine = game()->getPersonalInforPool()->getMyPersonalInfor();
     const std::string account = mine ? mine->account : std::string();
-    logPrint("****************Tel Num********************", "%s end", account.c_str());
+    logPrint("****************Tel Num********************", "%s end", Platform::gbkAsUtf8(account).c_str());
     input->mSessionRefreshing = false;
 
     Korrin::GFarmProtocol* net = Korrin::GFarmProtocol::getInstance();
-    net->userLogin(account.c_str(), 240, 320, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1, true);
+    // The refresh is a login: without the player's password the server
+    // would hand the account's session to anyone who names it.
+    const std::string password = net->loginPassword();
+    net->userLogin(account.c_str(), 240, 320, nullptr, nullptr, nullptr, nullptr, nullptr, password.c_str(), 1, true);
     net->getMeadowConfig(shownFarm(), true);
     net->getPetsInfo(shownFarm(), true);
     askFarmState();
@@ -227,9 +231,9 @@ float mealSeconds() {
 
 // The time since a fed animal's last meal runs with the frames, a whole
 // second at a time (exact in the float it is kept in): a reply sets it to
-// the world's, and the meal then falls when the world's does. Counted a
-// minute at a time, the meal came up to a minute before the world's, and a
-// reply in between gave it again. A hungry animal's stays at the interval.
+// the world's, and the meal then falls when the world's does: counted by
+// the minute looks, it would come up to a minute early. A hungry animal's
+// stays at the interval.
 bool FarmLife::countMealSeconds(double elapsedMs) {
     mMealMs += elapsedMs;
     const double seconds = std::floor(mMealMs / 1000.0);

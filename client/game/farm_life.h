@@ -1,8 +1,9 @@
 // client/game/farm_life.h
 // FarmLife: the farm's own behaviour step, run by SceneControl::scriptRun
 // once per frame. It keeps the 10 s, 60 s, 180 s and 300 s tick timers and
-// sends the periodic requests, refreshes the session after 19 idle minutes,
-// runs the feeding and growth pass, switches the pen model with its grass,
+// sends the periodic requests, refreshes the session after 19 idle minutes
+// (a login with the password the player logged in with), runs the feeding
+// and growth pass, switches the pen model with its grass,
 // lets a random animal talk, moves every animal through its actions (idle,
 // walking, couched, touched) with its head billboards, and drives the
 // floating log line, the notice titles and the couching count-down.

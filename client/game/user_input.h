@@ -163,6 +163,11 @@ public:
     bool mFriendStripMode = true;
     int mFriendPage = 0;
     int mKnowMePage = 0;
+    // A friend was added: the strip asks for its page again as soon as the
+    // friend list may be asked for.
+    bool mFriendStripStale = false;
+    // The encouragement notices arrived while the first-time panels show.
+    bool mEncourageWaiting = false;
     int mAnimalRankingPage = 0;
     int mRankingPage = 0;
     int mRankingType = 0;

@@ -190,6 +190,7 @@ void GGetBalanceResult::handle(IParam*) {
     PERSONALINFOR* mine = CPersonalInforPool::getInstance()->getMyPersonalInfor();
     mine->balanceText = balanceText;
     mine->balance = balance;
+    NetToGameInterface::getInstance()->showBalance();
 }
 
 // --- 1020 ---------------------------------------------------------------
@@ -261,7 +262,7 @@ bool GCheckPasswordResutl::decodePayload(PayloadReader& in) {
         char utf8[151] = {};
         in.fixedText(utf8);
         uft8ToGbk(sizeof account.name, utf8, account.name);
-        logPrint(tag(), "name=%s,size=%d", account.name, 150);
+        logPrint(tag(), "name=%s,size=%d", utf8, 150);
         account.level = in.u32();
         logPrint(tag(), "level=%d,size=%d", static_cast<int>(account.level), 4);
         if (&account == &accounts[0]) {

@@ -318,11 +318,23 @@ bool GFarmProtocol::PcUserLogin(char* password, const std::string& account, cons
     if (!admit(false, kCmdPcUserLogin, kNoCounter)) return false;
     GPcUserLoginParam param;
     if (password) encryptInto(&param.password, password, kLoginKeyText);
+    keepLoginPassword(password);
     param.account = account;
     param.channelId = channelId;
     NetToGameInterface::getInstance()->setLoginState(WRONG_ID);
     send(&param, false, sync);
     return true;
+}
+
+void GFarmProtocol::keepLoginPassword(const char* password) {
+    if (!password) return;
+    std::lock_guard<std::mutex> guard(mLock);
+    mLoginPassword = password;
+}
+
+std::string GFarmProtocol::loginPassword() const {
+    std::lock_guard<std::mutex> guard(mLock);
+    return mLoginPassword;
 }
 
 void GFarmProtocol::encryptUnderSession(char* field, std::size_t fieldSize, const char* password,

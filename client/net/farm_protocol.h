@@ -197,6 +197,10 @@ public:
     bool userInfoSet() const;
     uint64_t userId() const;
     std::string sessionKey() const;
+    // The password (GBK) of the player's last login that sent one, as typed
+    // in the login panel or kept by the stored login: the session refresh
+    // proves the player with it again.
+    std::string loginPassword() const;
     std::string hostName() const;
     bool needResolve() const;
     bool peerAddress(sockaddr_in* peer) const;
@@ -245,12 +249,13 @@ private:
     // Sends on the calling thread (then the request is gone) or queues it.
     // With `own` the request takes the parameter (made with new).
     void send(IParam* param, bool own, bool sync);
+    void keepLoginPassword(const char* password);
 
     // The social and account requests of gameInit, on their own thread and
     // connection (cancelled at destruction).
     void runLoginLoad();
 
-    mutable std::mutex mLock;  // session, host, peer, throttle, hooks
+    mutable std::mutex mLock;  // session, login password, host, peer, throttle, hooks
     std::unique_ptr<RequestWorker> mWorker;
     std::unique_ptr<DownloadWorker> mDownloads;
     char mHostName[kHostNameSize] = {};
@@ -261,6 +266,7 @@ private:
     bool mUserInfoSet = false;
     uint64_t mUserId = 0;
     char mSessionKey[33] = {};
+    std::string mLoginPassword;
     bool (*mCheckNetHook)() = nullptr;
     void (*mSmsHook)(const std::string&, const std::string&) = nullptr;
     void (*mVisitHook)(const std::string&) = nullptr;

@@ -84,6 +84,7 @@ bool GFarmProtocol::LoginWithAccount(const char* account, const char* password, 
     auto* param = new GLoginWithAccountParam;
     copyTextField(param->account, sizeof param->account, account, sizeof param->account);
     if (password) encryptWithLoginKey(param->password, sizeof param->password, password);
+    keepLoginPassword(password);
     param->first = 8;
     param->second = 4;
     copyTextField(param->version, sizeof param->version, clientVersionText().c_str(), sizeof param->version);

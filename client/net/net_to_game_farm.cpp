@@ -206,7 +206,7 @@ void NetToGameInterface::decodeProductEx(const std::list<Korrin::tag_BUCKET_PROD
 
 void NetToGameInterface::decodeLookumProductInfor(int modelID, int productID, int count, const char* name, int) {
     const std::string gbkName = Korrin::utf8ToGbkText(name);
-    logPrint("ProductInfo ", "ID %d= Num = %d Name = %s", productID, count, gbkName.c_str());
+    logPrint("ProductInfo ", "ID %d= Num = %d Name = %s", productID, count, name ? name : "");
     CSceneStatusPool* status = data()->getSceneStatusPool();
     // The reply is the trough as the world has it now, which fills it on its
     // own clock: a product already shown takes the reply's count and name.

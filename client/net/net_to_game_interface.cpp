@@ -105,7 +105,9 @@ void NetToGameInterface::post(int act, int status, void* payload) {
 
 void NetToGameInterface::netRetunValueProcess(int act, int ret, int errorCode, const char* message) {
     const std::string text = Korrin::utf8ToGbkText(message);
-    logPrint("act Log", "act = %d, Ret = %d, ErrorCode = %d, Msg = %s", act, ret, errorCode, text.c_str());
+    logPrint("act Log", "act = %d, Ret = %d, ErrorCode = %d, Msg = %s", act, ret, errorCode, message ? message : "");
+    if (errorCode != kStatusNotReached && mWorldUnreachable.exchange(false))
+        logPrint("NetToGameInterface", "the world answers again");
     EngineLockGuard lock(engineLock());
     if (errorCode != kStatusSessionExpired) userInput()->mIdleTime = 0.0;
     if (errorCode != kStatusSuccess) {
@@ -113,9 +115,18 @@ void NetToGameInterface::netRetunValueProcess(int act, int ret, int errorCode, c
     }
 }
 
-void NetToGameInterface::networkTimeout() { post(kActTimeout, kStatusSuccess, nullptr); }
+void NetToGameInterface::networkTimeout() { postTransportFailure(kActTimeout); }
 
-void NetToGameInterface::networkError() { post(kActNetworkError, kStatusSuccess, nullptr); }
+void NetToGameInterface::networkError() { postTransportFailure(kActNetworkError); }
+
+// Every request of an outage fails alike; only the first failure is worth
+// telling, or each click and each timed request would tell it again.
+void NetToGameInterface::postTransportFailure(int act) {
+    const bool begins = !mWorldUnreachable.exchange(true);
+    if (begins) logPrint("NetToGameInterface", "the world cannot be reached");
+    EngineLockGuard lock(engineLock());
+    Appliers::postInfo(act, kStatusSuccess, begins ? 0 : 1, nullptr);
+}
 
 void NetToGameInterface::loginNetworkFailure() { mLoginState.store(-1); }
 

@@ -68,6 +68,10 @@ class G_WinUserInput;
 class NetToGameInterface : public NetApplierPart, public Korrin::NetFailureSink {
 public:
     static constexpr int kLoginMessageSize = 150;
+    // The status of a request's record when the world never answered it
+    // (refused, cut or timed out); the time-out or network-error record
+    // of the same exchange tells the player.
+    static constexpr int kStatusNotReached = -1;
     static constexpr int kAccountTextSize = 150;
 
     // One account of the password check's choice.
@@ -88,10 +92,16 @@ public:
 
     // The generic report of a reply: idle time reset (unless 10005) and, for
     // a code other than 10000, a record {act, code} (10090 carries the
-    // server's message as a std::string*).
+    // server's message as a std::string*). Any code but kStatusNotReached
+    // means the world answered, which ends an outage.
     void netRetunValueProcess(int act, int ret, int errorCode, const char* message);
+    // Records for acts 100 and 101; the record's value is 1 when an earlier
+    // failure of the same outage was posted already (the world has not
+    // answered since), 0 for the failure that begins it.
     void networkTimeout() override;
     void networkError() override;
+    // True from a time-out or network error until the world answers again.
+    bool worldUnreachable() const { return mWorldUnreachable.load(); }
     // The login request's exchange failed.
     void loginNetworkFailure() override;
     // The update check's exchange failed: passed to the hook the updater set.
@@ -315,6 +325,9 @@ public:
     // purchase's outcome and the purchase history; views under the engine
     // lock. The history's adapter keeps copies of the records.
     void showBuyUI_PC();
+    // The balance just received, into the pay panel's balance line and the
+    // personal page's figure where they show.
+    void showBalance();
     void showBuyUI();
     void buyProduct(CFarmScriptInterface*);
     void resultSms(const char* order, const char* text);
@@ -340,6 +353,7 @@ private:
     NetToGameInterface();
     // Appends a record under the engine lock.
     void post(int act, int status, void* payload);
+    void postTransportFailure(int act);
     // The same with the record's further words.
     void postRecord(int act, int status, void* payload, void* extra, int reserved, int value = 0);
     // Fills id, flags, the three numbers, statue, account key and shown name.
@@ -353,6 +367,7 @@ private:
 
     bool mRegisterNumber = true;
     std::atomic<int> mLoginState;
+    std::atomic<bool> mWorldUnreachable{false};
     mutable std::mutex mMessageLock;
     char mLoginMessage[kLoginMessageSize] = {};
     std::atomic<void (*)()> mUpdateCheckFailed{nullptr};

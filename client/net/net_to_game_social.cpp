@@ -80,14 +80,13 @@ void NetToGameInterface::getDetailInfoByUserID(uint64_t id, const char*, const c
     CPersonalInforPool* pool = CPersonalInforPool::getInstance();
     const std::string nick = Korrin::utf8ToGbkText(nickname);
     if (nickname)
-        logPrint("getDetailInfoByUserID", "NickName == %s", nick.c_str());
+        logPrint("getDetailInfoByUserID", "NickName == %s", nickname);
     else
         logPrint("getDetailInfoByUserID", "NickName == null");
     const std::string accountText = account ? account : "";
     std::string name;
     if (id == pool->getMyPersonalInfor()->userID) {
-        logPrint("getDetailInfoByUserID", "\xbb\xf1\xc8\xa1\xd7\xd4\xbc\xba\xb5\xc4\xc5\xa9\xb3\xa1\xd0\xc5\xcf\xa2"
-                                          "\xbd\xe1\xb9\xfb\xce\xb4\xb4\xa6\xc0\xed");
+        logPrint("getDetailInfoByUserID", "获取自己的农场信息结果未处理");
     } else if (account) {
         name = pool->findNamebyTel(accountText);
         if (name.empty() && !nick.empty() && nick != accountText) name = nick;

@@ -34,7 +34,9 @@
 #include "engine/gui/widget/text_view.h"
 #include "engine/gui/widget/toast.h"
 #include "protocol/commands.h"
+#include "platform/text/gbk_text.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -59,6 +61,7 @@ constexpr int kLoadingView = 1199;
 constexpr int kShopPropsButton = 2019;
 constexpr int kPresentNotice = 2108;
 constexpr int kPresentNoticeText = 2109;
+constexpr int kPersonalBalance = 6011;
 constexpr int kPayPanel = 6054;
 constexpr int kPayPrice = 6055;
 constexpr int kPayBalance = 6056;
@@ -229,8 +232,9 @@ void NetToGameInterface::decodeShop(int listType, int goodsID, int valueI, int v
     else
         logPrint("pszName = null", " decodeShop ");
     if (limitMsg) item->szLimitMsgInfo = Korrin::utf8ToGbkText(limitMsg);
-    logPrint("decodeShop", "GoodsName = %s nSaleState = %d, %d %f szLimitMsgInfo = %s", item->mName.c_str(),
-             saleState, yuanBao, static_cast<double>(rmb), item->szLimitMsgInfo.c_str());
+    logPrint("decodeShop", "GoodsName = %s nSaleState = %d, %d %f szLimitMsgInfo = %s",
+             Platform::gbkAsUtf8(item->mName).c_str(), saleState, yuanBao, static_cast<double>(rmb),
+             Platform::gbkAsUtf8(item->szLimitMsgInfo).c_str());
     item->mShopListType = listType;
     item->mGoodsID = goodsID;
     item->mValueI = valueI;
@@ -443,13 +447,32 @@ void NetToGameInterface::decodePriceTip(const char* text, int kind, int amount) 
 // ---- real-money purchases ----------------------------------------------------------
 
 void NetToGameInterface::showBuyUI_PC() {
-    EngineLockGuard lock(engineLock());
     Korrin::GFarmProtocol* protocol = Korrin::GFarmProtocol::getInstance();
-    NetToGameViews::setText(kPayBalance,
-                            Korrin::fillUiText(str_you_account, {static_cast<double>(mine()->balance)}, 300));
-    NetToGameViews::setText(kPayPrice,
-                Korrin::fillUiText(str_product_totalprice_hint, {static_cast<double>(protocol->pendingTotalPrice())}, 200));
-    NetToGameViews::setVisible(kPayPanel, true);
+    {
+        EngineLockGuard lock(engineLock());
+        NetToGameViews::setText(kPayBalance,
+                                Korrin::fillUiText(str_you_account, {static_cast<double>(mine()->balance)}, 300));
+        NetToGameViews::setText(
+            kPayPrice,
+            Korrin::fillUiText(str_product_totalprice_hint, {static_cast<double>(protocol->pendingTotalPrice())}, 200));
+        NetToGameViews::setVisible(kPayPanel, true);
+    }
+    // The balance may have grown on the pay page since the game last asked:
+    // the reply rewrites the balance line while the panel shows. Queued
+    // outside the engine lock, so the frame never waits on the network.
+    protocol->getBalance(false);
+}
+
+void NetToGameInterface::showBalance() {
+    EngineLockGuard lock(engineLock());
+    const double balance = mine()->balance;
+    if (NetToGameViews::isVisible(NetToGameViews::view(kPayPanel)))
+        NetToGameViews::setText(kPayBalance, Korrin::fillUiText(str_you_account, {balance}, 300));
+    if (NetToGameViews::isVisible(NetToGameViews::view(kPersonalBalance))) {
+        char figure[32] = {};
+        std::snprintf(figure, sizeof figure, "%0.1f", balance);
+        NetToGameViews::setText(kPersonalBalance, figure);
+    }
 }
 
 void NetToGameInterface::showBuyUI() {
@@ -466,12 +489,17 @@ void NetToGameInterface::showBuyUI() {
 }
 
 void NetToGameInterface::buyProduct(CFarmScriptInterface*) {
-    bool checked = false;
+    int bound = -1;
     {
         EngineLockGuard lock(engineLock());
-        checked = mine()->hasBind == 1;
+        bound = mine()->hasBind;
     }
-    if (checked) showBuyUI_PC();
+    if (bound == 1) {
+        showBuyUI_PC();
+        return;
+    }
+    // A click that shows nothing says why.
+    logPrint("buyProduct", "no payment step: the account is not bound to the payment service (%d)", bound);
 }
 
 void NetToGameInterface::resultSms(const char* order, const char* /*text*/) {

@@ -42,8 +42,13 @@ bool PayloadReader::text(std::string* out, const char* refusal) {
 }
 
 void reportReply(uint32_t act, const IFarmResult& result) {
-    NetToGameInterface::getInstance()->netRetunValueProcess(static_cast<int>(act), static_cast<int>(result.Ret),
-                                                            static_cast<int>(result.ErrorCode), result.errorText);
+    // A failed exchange has no server code; the transport's own record of
+    // it (act 100 or 101) is what the player is told.
+    const bool notReached = result.lastError == kNetErrorNetwork || result.lastError == kNetErrorTimeout ||
+                            result.lastError == kNetErrorInflate;
+    NetToGameInterface::getInstance()->netRetunValueProcess(
+        static_cast<int>(act), static_cast<int>(result.Ret),
+        notReached ? NetToGameInterface::kStatusNotReached : static_cast<int>(result.ErrorCode), result.errorText);
 }
 
 bool readReplyHead(IFarmResult& result, const uint8_t* data, uint32_t length, const char* tag, uint32_t* used,

@@ -5,6 +5,8 @@
 #include "client/ui/dialogs/beginner_tips.h"
 #include "client/ui/farm_fonts.h"
 #include "client/ui/farm/panel_logic.h"
+#include "client/ui/social/encourage_panel.h"
+#include "client/ui/social/friend_strip.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "engine/asset/asset.h"
 #include "engine/core/log.h"
@@ -125,6 +127,8 @@ void CFarmUI::LogicProcess(CFarmScriptInterface* farm) {
     auto* input = static_cast<G_WinUserInput*>(farm->getUserInput());
     if (input == nullptr || mRootView == nullptr) return;
     runFarmPanelLogic(farm, input);
+    refreshStaleFriendStrip(mGUIManager, input);
+    showWaitingEncouragement(mGUIManager, input);
     removeFinishedPanel(input->mBeginnerTipState, kTipPanelId);
     removeFinishedPanel(input->mStatuePanelState, kStatueChoicePanelId);
 }

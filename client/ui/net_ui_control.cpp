@@ -6,6 +6,7 @@
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
+#include "client/net/net_to_game_interface.h"
 #include "client/ui/ui_ids.h"
 #include "engine/core/log.h"
 #include "engine/gui/gui_manager.h"
@@ -41,8 +42,8 @@ NetUIControl::~NetUIControl() {
 
 std::map<int, NetUIControl::Handler>& NetUIControl::handlers() {
     static std::map<int, Handler> table = {
-        {kActTimeout, [](NetUIControl* ui, NET_RET_INFO*) { ui->networkTimeout(); }},
-        {kActNetworkError, [](NetUIControl* ui, NET_RET_INFO*) { ui->networkError(); }},
+        {kActTimeout, [](NetUIControl* ui, NET_RET_INFO* record) { ui->networkTimeout(record); }},
+        {kActNetworkError, [](NetUIControl* ui, NET_RET_INFO* record) { ui->networkError(record); }},
         // The bucket reply needs nothing on the panels.
         {kCmdFetchBucketInfo, nullptr},
     };
@@ -66,10 +67,20 @@ void NetUIControl::processRusult() {
             showSessionExpired();
             return;
         }
-        if (record->status == kStatusServerOverloaded)
+        if (record->status == kStatusServerOverloaded) {
             showMessageToast(mGUIManager, str_server_busy);
-        else
+        } else if (record->status == NetToGameInterface::kStatusNotReached) {
+            // The act's handler still ends what the request began, as for a
+            // failure without a code; its failure toast is held back: the
+            // transport's record has told the player once for the outage.
+            record->status = 0;
+            MessageToastHold hold;
+            mDispatchingUnanswered = true;
             dispatch(record);
+            mDispatchingUnanswered = false;
+        } else {
+            dispatch(record);
+        }
         releaseOwnedWords(record);
     }
     records.clear();
@@ -93,13 +104,13 @@ void NetUIControl::showSessionExpired() {
     if (G_View* dialog = mGUIManager->getViewById(kQuitDialogId)) dialog->setVisible(true);
 }
 
-void NetUIControl::networkTimeout() {
-    showMessageToast(mGUIManager, str_network_timeout);
+void NetUIControl::networkTimeout(const NET_RET_INFO* record) {
+    if (!record || record->value == 0) showMessageToast(mGUIManager, str_network_timeout);
     stopLoadingEffect(mGUIManager);
 }
 
-void NetUIControl::networkError() {
-    showMessageToast(mGUIManager, str_network_error_in_connet);
+void NetUIControl::networkError(const NET_RET_INFO* record) {
+    if (!record || record->value == 0) showMessageToast(mGUIManager, str_network_error_in_connet);
     stopLoadingEffect(mGUIManager);
 }
 

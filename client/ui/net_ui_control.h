@@ -51,9 +51,10 @@ public:
     void processRusult();
 
     // Act 100 and act 101: the time-out or network-error toast, and the
-    // loading effect stopped.
-    void networkTimeout();
-    void networkError();
+    // loading effect stopped. A record whose value is 1 (the same outage,
+    // already told) only stops the loading effect.
+    void networkTimeout(const NET_RET_INFO* record = nullptr);
+    void networkError(const NET_RET_INFO* record = nullptr);
 
     // The failure toast of a handler without a text of its own for the
     // record's status: the server's own text for 10090 (its payload is
@@ -176,6 +177,10 @@ public:
     // Failed scene-configuration and animal-list replies in a row.
     int sceneRetryCount = 0;
     int animalRetryCount = 0;
+    // True while a handler runs over the record of a request the world
+    // never answered (NetToGameInterface::kStatusNotReached, handed on as
+    // status 0).
+    bool dispatchingUnanswered() const { return mDispatchingUnanswered; }
 
 private:
     // The handler table: acts whose handlers exist. 1013 maps to none.
@@ -187,6 +192,7 @@ private:
 
     Korrin::G_GUIManager* mGUIManager;
     G_WinUserInput* mUserInput;
+    bool mDispatchingUnanswered = false;
     CGameDataOcean* mGameData;
     Korrin::GFarmProtocol* mProtocol;
 

@@ -10,6 +10,9 @@ using namespace Korrin;
 
 namespace {
 
+// Holds of MessageToastHold alive; the window thread's alone.
+int sToastHolds = 0;
+
 G_Toast* messageToast(G_GUIManager* gui, const char* text) {
     if (text == nullptr) return nullptr;
     auto* toast = dynamic_cast<G_Toast*>(gui->getViewById(kMessageToastId));
@@ -21,11 +24,17 @@ G_Toast* messageToast(G_GUIManager* gui, const char* text) {
 
 }  // namespace
 
+MessageToastHold::MessageToastHold() { ++sToastHolds; }
+
+MessageToastHold::~MessageToastHold() { --sToastHolds; }
+
 void showMessageToast(G_GUIManager* gui, const char* text) {
+    if (sToastHolds > 0) return;
     if (G_Toast* toast = messageToast(gui, text)) toast->show();
 }
 
 void showMessageToast(G_GUIManager* gui, const char* text, int ms) {
+    if (sToastHolds > 0) return;
     if (G_Toast* toast = messageToast(gui, text)) {
         toast->setDuration(ms);
         toast->show();

@@ -134,6 +134,15 @@ constexpr int kBagOrnamentGridId = 5110;
 void showMessageToast(Korrin::G_GUIManager* gui, const char* text);
 // The same after setting the toast's duration to `ms`.
 void showMessageToast(Korrin::G_GUIManager* gui, const char* text, int ms);
+// While one lives, showMessageToast shows nothing: for a handler run over
+// a failure the player has been told of already. Window thread only.
+class MessageToastHold {
+public:
+    MessageToastHold();
+    ~MessageToastHold();
+    MessageToastHold(const MessageToastHold&) = delete;
+    MessageToastHold& operator=(const MessageToastHold&) = delete;
+};
 // Puts every built tool button (1004 to 1014) back to its normal state.
 void releaseToolButtons(Korrin::G_GUIManager* gui);
 // Starts or stops the loading blink 1199 (nothing when it is not built).

@@ -81,7 +81,7 @@ bool listedToLocal(const char* gbkPath, std::string* local) {
         }
     }
     if (why) {
-        Korrin::logPrint("VersionFile", "listed path skipped (%s): %s", why, gbkPath);
+        Korrin::logPrint("VersionFile", "listed path skipped (%s): %s", why, Platform::gbkAsUtf8(gbkPath).c_str());
         return false;
     }
     *local = Platform::toLocalPath(utf8);

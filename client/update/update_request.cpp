@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "platform/system/directory.h"
 #include "platform/system/file_sync.h"
+#include "platform/text/gbk_text.h"
 
 #include <atomic>
 #include <chrono>
@@ -177,7 +178,7 @@ bool GUpdateRequest::buildRequest(const char* url, const char* path, float versi
         mProfile = nullptr;
         return false;
     }
-    logPrint("DownLoadFile Save Path ", "%s", path);
+    logPrint("DownLoadFile Save Path ", "%s", Platform::gbkAsUtf8(path).c_str());
     mFile = std::fopen(mLocalPath.c_str(), mRange > 0 ? "ab" : "wb");
     // Whole reads go to the file in one write each.
     if (mFile) std::setvbuf(mFile, nullptr, _IOFBF, kBodyReadBytes);

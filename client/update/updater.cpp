@@ -30,6 +30,7 @@
 #include "engine/gui/widget/spin_view.h"
 #include "engine/gui/widget/text_view.h"
 #include "platform/system/directory.h"
+#include "platform/text/gbk_text.h"
 
 using NetToGameViews::setText;
 using NetToGameViews::setVisible;
@@ -338,7 +339,7 @@ void Updater::downloadStep() {
     // A download that cannot even be prepared is a download error: the
     // player gets retry and exit instead of a page that never moves.
     if (!queued) {
-        Korrin::logPrint(kTag, "the download of %s could not be prepared", f->url);
+        Korrin::logPrint(kTag, "the download of %s could not be prepared", Platform::gbkAsUtf8(f->url).c_str());
         onError(6);
     }
 }
@@ -489,17 +490,20 @@ bool Updater::VXFileCopy(const char* dest, const char* src) {
     }
     std::string localSrc;
     std::string localDest;
+    // The listed paths are GBK.
+    const std::string shownSrc = Platform::gbkAsUtf8(src);
+    const std::string shownDest = Platform::gbkAsUtf8(dest);
     if (!localInside(src, &localSrc)) {
-        Korrin::logPrint(kCopyTag, "fopen failed = %s", src);
+        Korrin::logPrint(kCopyTag, "fopen failed = %s", shownSrc.c_str());
         return false;
     }
     if (!UpdatePath::listedToLocal(dest, &localDest)) {
-        Korrin::logPrint(kCopyTag, "destination outside the program's folder refused: %s", dest);
+        Korrin::logPrint(kCopyTag, "destination outside the program's folder refused: %s", shownDest.c_str());
         return false;
     }
     std::FILE* in = std::fopen(localSrc.c_str(), "rb");
     if (!in) {
-        Korrin::logPrint(kCopyTag, "fopen failed = %s", src);
+        Korrin::logPrint(kCopyTag, "fopen failed = %s", shownSrc.c_str());
         return false;
     }
     // The folders on the way, each made when missing; none may be a link,
@@ -516,7 +520,7 @@ bool Updater::VXFileCopy(const char* dest, const char* src) {
     const std::string part = localDest + ".part";
     std::FILE* out = Platform::removeLinkAt(part) ? std::fopen(part.c_str(), "wb") : nullptr;
     if (!out) {
-        Korrin::logPrint(kCopyTag, "fopen failed = %s", dest);
+        Korrin::logPrint(kCopyTag, "fopen failed = %s", shownDest.c_str());
         std::fclose(in);
         return false;
     }
@@ -537,7 +541,7 @@ bool Updater::VXFileCopy(const char* dest, const char* src) {
     std::fclose(in);
     if (ok && std::rename(part.c_str(), localDest.c_str()) != 0) ok = false;
     if (!ok) {
-        Korrin::logPrint(kCopyTag, "copy to %s failed", dest);
+        Korrin::logPrint(kCopyTag, "copy to %s failed", shownDest.c_str());
         std::remove(part.c_str());
     }
     return ok;

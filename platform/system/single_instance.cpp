@@ -23,12 +23,14 @@ constexpr const char* kTag = "SingleInstance";
 }  // namespace
 
 std::string instanceLockPath(const std::string& name) {
-    // A runtime directory that is named but missing (a bare login shell, a
-    // sandbox) would make the lock impossible: fall back to /tmp then.
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    // A folder that is named but missing (a bare login shell, a sandbox)
+    // would make the lock impossible: the next one is taken then.
     struct stat info {};
-    if (runtime && runtime[0] == '/' && stat(runtime, &info) == 0 && S_ISDIR(info.st_mode))
-        return std::string(runtime) + "/" + name + ".lock";
+    for (const char* variable : {kInstanceLockDirEnv, "XDG_RUNTIME_DIR"}) {
+        const char* dir = std::getenv(variable);
+        if (dir && dir[0] == '/' && stat(dir, &info) == 0 && S_ISDIR(info.st_mode))
+            return std::string(dir) + "/" + name + ".lock";
+    }
     return "/tmp/" + name + "." + std::to_string(getuid()) + ".lock";
 }
 

@@ -12,9 +12,12 @@
 
 namespace Platform {
 
-// "<runtime dir>/<name>.lock": $XDG_RUNTIME_DIR when set, else /tmp with the
+// "<dir>/<name>.lock": the folder kInstanceLockDirEnv names (the launcher
+// names the player's data folder, so that players of one user account in
+// two homes play side by side), else $XDG_RUNTIME_DIR, else /tmp with the
 // user id in the file name.
 std::string instanceLockPath(const std::string& name);
+constexpr const char* kInstanceLockDirEnv = "ZORVO_INSTANCE_LOCK_DIR";
 
 class InstanceLock {
 public:

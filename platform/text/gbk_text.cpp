@@ -109,20 +109,6 @@ bool runIconv(Route route, const void* data, std::size_t size, std::string& out,
     return true;
 }
 
-bool wholeUtf8(const unsigned char* p, std::size_t size) {
-    for (std::size_t i = 0; i < size;) {
-        if (p[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        const std::size_t length = utf8CharLength(p + i, size - i);
-        if (length == 0) return false;
-        i += length;
-    }
-    return true;
-}
-
-bool isGbkTrail(unsigned char byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7F; }
 
 std::u16string unitsOf(const std::string& bytes) {
     std::u16string units(bytes.size() / 2, u'\0');
@@ -184,56 +170,10 @@ bool gbkToUtf8Text(const std::string& gbk, std::string& out, Unmappable mode) {
     return gbkToUtf16(gbk, units, mode) && utf16ToUtf8(units, out, mode);
 }
 
-std::size_t utf8CharLength(const unsigned char* text, std::size_t size) {
-    if (size == 0) return 0;
-    const unsigned char c = text[0];
-    std::size_t length = 0;
-    // The second byte's range narrows where a wider form would be overlong,
-    // a surrogate or past U+10FFFF.
-    unsigned char low = 0x80, high = 0xBF;
-    if (c < 0x80) return 1;
-    if (c >= 0xC2 && c <= 0xDF) length = 2;
-    else if (c == 0xE0) length = 3, low = 0xA0;
-    else if (c >= 0xE1 && c <= 0xEC) length = 3;
-    else if (c == 0xED) length = 3, high = 0x9F;
-    else if (c >= 0xEE && c <= 0xEF) length = 3;
-    else if (c == 0xF0) length = 4, low = 0x90;
-    else if (c >= 0xF1 && c <= 0xF3) length = 4;
-    else if (c == 0xF4) length = 4, high = 0x8F;
-    else return 0;
-    if (size < length) return 0;
-    if (text[1] < low || text[1] > high) return 0;
-    for (std::size_t k = 2; k < length; ++k) {
-        if (text[k] < 0x80 || text[k] > 0xBF) return 0;
-    }
-    return length;
-}
-
-std::string mixedTextToUtf8(const char* bytes, std::size_t size) {
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes);
-    std::string out;
-    out.reserve(size + size / 2);
-    for (std::size_t i = 0; i < size;) {
-        if (b[i] < 0x80) {
-            out += static_cast<char>(b[i++]);
-            continue;
-        }
-        // A run goes on by GBK characters (a lead byte and its trail, which
-        // may be ASCII) until an ASCII byte stands where a character starts;
-        // read as UTF-8 the same bytes still make whole characters, since
-        // every UTF-8 byte past the lead is >= 0x80.
-        std::size_t end = i;
-        while (end < size && b[end] >= 0x80) end += end + 1 < size && isGbkTrail(b[end + 1]) ? 2 : 1;
-        if (wholeUtf8(b + i, end - i)) {
-            out.append(bytes + i, end - i);
-        } else {
-            std::string utf8;
-            gbkToUtf8Text(std::string(bytes + i, end - i), utf8, Unmappable::kQuestionMark);
-            out += utf8;
-        }
-        i = end;
-    }
-    return out;
+std::string gbkAsUtf8(const std::string& gbk) {
+    std::string utf8;
+    gbkToUtf8Text(gbk, utf8, Unmappable::kQuestionMark);
+    return utf8;
 }
 
 }  // namespace Platform

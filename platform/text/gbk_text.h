@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <string>
 
+#include "protocol/utf8_text.h"
+
 namespace Platform {
 
 // One double-byte GBK character to one UTF-16 unit; false when the two bytes
@@ -32,16 +34,11 @@ bool utf16ToUtf8(const std::u16string& text, std::string& out, Unmappable mode =
 bool utf8ToGbkText(const std::string& utf8, std::string& out, Unmappable mode = Unmappable::kRefuse);
 bool gbkToUtf8Text(const std::string& gbk, std::string& out, Unmappable mode = Unmappable::kRefuse);
 
-// The length of the well-formed UTF-8 character at `text` (of `size` bytes
-// available): 1 to 4, or 0 when the bytes there are not one (a stray
-// continuation byte, an overlong form, a surrogate, a value past U+10FFFF,
-// or a character cut by the end).
-std::size_t utf8CharLength(const unsigned char* text, std::size_t size);
+// The length of the well-formed UTF-8 character at a text (protocol/).
+using Korrin::utf8CharLength;
 
-// Text for a UTF-8 terminal from bytes that mix GBK (the game's texts) with
-// ASCII and UTF-8 (file names, texts already converted): each run of
-// non-ASCII bytes that is whole UTF-8 is kept, any other run is read as GBK,
-// with "?" for what is not a GBK character. ASCII passes unchanged.
-std::string mixedTextToUtf8(const char* bytes, std::size_t size);
+// GBK text (the game's own) as UTF-8, with "?" for what is not a GBK
+// character: for texts that must show whatever they hold, as a log line's.
+std::string gbkAsUtf8(const std::string& gbk);
 
 }  // namespace Platform

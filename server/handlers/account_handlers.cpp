@@ -25,13 +25,6 @@
 
 namespace DevServer {
 
-std::string cipherOf(const std::string& password, const char* keyText) {
-    char* cipher = Korrin::EncryptPwd(password.c_str(), keyText);
-    std::string text = cipher ? cipher : "";
-    std::free(cipher);
-    return text;
-}
-
 namespace {
 
 // A session key for a player who logs in: kept while the player has one,
@@ -64,17 +57,22 @@ std::string loginRecord(World& world, const Player& p, bool firstTime) {
 }
 
 // Accepts a login of `account` whose password cipher under the login key is
-// `cipher`: the session goes in the reply head.
-std::optional<Player> acceptLogin(Exchange& x, const std::string& account, const std::string& cipher) {
+// `cipher`: the session goes in the reply head. Refused, with no session,
+// for any other password, and while the account's tries from the
+// request's address wait.
+std::optional<Player> acceptLogin(Exchange& x, const std::string& account, const std::string& cipher,
+                                  const std::string& what) {
+    if (!x.mayTryPassword(account, what)) return std::nullopt;
     std::optional<Player> p = x.world.playerByAccount(account);
-    if (!p || !x.world.passwordAccepted(*p, cipher)) {
-        x.refuse(kStatusWrongPassword, "login " + account + ": refused");
-        return std::nullopt;
-    }
+    if (!x.passwordTried(account, p && x.world.passwordAccepted(*p, cipher), what)) return std::nullopt;
     x.sessionKey = sessionFor(x.world, *p);
     x.player = p;
-    x.note = "login " + account + ": accepted";
+    x.note = what + ": accepted";
     return p;
+}
+
+std::optional<Player> acceptLogin(Exchange& x, const std::string& account, const std::string& cipher) {
+    return acceptLogin(x, account, cipher, "login " + Platform::gbkAsUtf8(account));
 }
 
 // 1 and 1000: Ret, the echoed request header, one word.
@@ -123,8 +121,8 @@ std::string pcLogin(Exchange& x) {
     return p ? loginRecord(x.world, *p, x.world.takeFirstLogin(p->id)) : std::string();
 }
 
-// The flag of a 1008 that renews the session of a farm left idle; it comes
-// without a password.
+// The flag of a 1008 that renews the session of a farm left idle. It is a
+// login as any other: it carries the password the player logged in with.
 constexpr uint8_t kSessionRefresh = 1;
 
 std::string userLogin(Exchange& x) {
@@ -134,17 +132,12 @@ std::string userLogin(Exchange& x) {
     readCountedText(x.in);
     const std::string cipher = readCountedText(x.in);
     if (x.in.failed()) return x.refuse(kStatusWrongPassword, "login: undecodable body");
-    if (flag == kSessionRefresh && cipher.empty()) {
-        std::optional<Player> p = x.world.playerByAccount(account);
-        if (!p || !x.world.sessionLive(*p, x.world.now()))
-            return x.refuse(kStatusWrongPassword, "session refresh of " + account + ": no live session");
-        x.sessionKey = p->session;
-        x.player = p;
-        x.note = "session refresh of " + account;
-        return loginRecord(x.world, *p, false);
-    }
-    const std::optional<Player> p = acceptLogin(x, account, cipher);
-    return p ? loginRecord(x.world, *p, x.world.takeFirstLogin(p->id)) : std::string();
+    const bool refresh = flag == kSessionRefresh;
+    const std::optional<Player> p =
+        acceptLogin(x, account, cipher, (refresh ? "session refresh of " : "login ") + Platform::gbkAsUtf8(account));
+    if (!p) return std::string();
+    // The refresh comes from a player in the game already.
+    return loginRecord(x.world, *p, !refresh && x.world.takeFirstLogin(p->id));
 }
 
 std::string loginWithAccount(Exchange& x) {
@@ -186,7 +179,7 @@ std::string checkUser(Exchange& x) {
     x.in.skip(32);
     const std::string first = readFieldText(x.in, 20);
     const bool taken = x.world.playerByAccount(first).has_value();
-    x.note = "check user " + first + (taken ? ": taken" : ": free");
+    x.note = "check user " + Platform::gbkAsUtf8(first) + (taken ? ": taken" : ": free");
     Korrin::ByteWriter w;
     w.u32be(taken ? 1 : 0);
     return w.take();
@@ -209,8 +202,11 @@ std::string balance(Exchange& x) {
 
 std::string checkAccount(Exchange& x) {
     Korrin::ByteWriter w;
-    w.u8(x.me().email.empty() ? 0 : 1);
-    w.u8(x.me().payPassword.empty() ? 0 : 1);
+    // The world's own pay page tops up every account of the world, so each
+    // one is bound to the payment service from its making; the game offers
+    // its paid purchases only to a bound account.
+    w.u8(1);
+    w.u8(x.me().payPasswordHash.empty() ? 0 : 1);
     x.note = "account check";
     return w.take();
 }
@@ -232,7 +228,7 @@ std::string bindAccount(Exchange& x) {
     if (other && other->id != x.me().id) return x.refuse(kStatusWrongPassword, "bind: account taken");
     x.me().email = account;
     x.world.savePlayer(x.me());
-    x.note = "bound " + account;
+    x.note = "bound " + Platform::gbkAsUtf8(account);
     return std::string();
 }
 
@@ -246,9 +242,12 @@ void writeAccountChoice(Korrin::ByteWriter& w, const Player& p) {
 std::string checkPassword(Exchange& x) {
     const std::string account = readFieldText(x.in, 150);
     const std::string cipher = readFieldText(x.in, 150);
+    const std::string what = "password check of " + Platform::gbkAsUtf8(account);
+    if (!x.mayTryPassword(account, what)) return std::string();
     const std::optional<Player> p = x.world.playerByAccount(account);
-    if (!p || p->id != x.me().id || cipher != cipherOf(p->password, x.sessionKey.c_str()))
-        return x.refuse(kStatusWrongPassword, "password check of " + account + ": wrong");
+    if (!x.passwordTried(account,
+                         p && p->id == x.me().id && x.world.passwordAccepted(*p, cipher, x.sessionKey.c_str()), what))
+        return std::string();
     const std::optional<Player> twin = p->twin ? x.world.player(p->twin) : std::nullopt;
     Korrin::ByteWriter w;
     w.u8(twin ? 1 : 0);
@@ -264,11 +263,12 @@ std::string checkPassword(Exchange& x) {
 std::string registerAccount(Exchange& x) {
     const std::string account = readFieldText(x.in, 150);
     const std::string cipher = readFieldText(x.in, 150);
-    if (account.empty() || cipher.empty()) return x.refuse(kStatusWrongPassword, "register: no account or password");
     // The password is only known as its cipher, which the login sends alike.
-    const std::optional<Player> p = x.world.createAccount(account, cipher);
-    if (!p) return x.refuse(kStatusWrongPassword, "register: account taken");
-    x.note = "registered " + account + " as " + std::to_string(p->id);
+    // A refusal says why in the words of the registration page.
+    std::string problem;
+    const std::optional<Player> p = x.world.createAccount(account, cipher, &problem);
+    if (!p) return x.refuseWithText(problem, "register " + Platform::gbkAsUtf8(account) + ": refused (" + problem + ")");
+    x.note = "registered " + Platform::gbkAsUtf8(account) + " as " + std::to_string(p->id);
     return std::string();
 }
 
@@ -347,24 +347,24 @@ std::string matchFiles(Exchange& x) {
 
 std::vector<HandlerEntry> accountHandlers() {
     return {
-        {1, false, channel},
-        {kCmdFeedback, false, feedback},
-        {kCmdGetUserInfo, true, userInfo},
-        {kCmdUserLogout, true, logout},
-        {kCmdPcUserLogin, false, pcLogin},
-        {kCmdModyImage, true, modifyImage},
-        {kCmdUserLogin, false, userLogin},
-        {kCmdCheckUser, false, checkUser},
-        {kCmdGetBalance, true, balance},
-        {kCmdLoginWithAccount, false, loginWithAccount},
-        {kCmdModyNickName, true, modifyNickname},
-        {kCmdCheckAccount, true, checkAccount},
-        {kCmdRandomName, false, randomName},
-        {kCmdBindAccount, true, bindAccount},
-        {kCmdCheckPassword, true, checkPassword},
-        {kCmdMatchFiles, false, matchFiles},
-        {kCmdRegisterAccount, false, registerAccount},
-        {kCmdRegisterInfoSearch, true, registerSearch},
+        {1, false, Names::OnlyMe, channel},
+        {kCmdFeedback, false, Names::OnlyMe, feedback},
+        {kCmdGetUserInfo, true, Names::Reached, userInfo},
+        {kCmdUserLogout, true, Names::OnlyMe, logout},
+        {kCmdPcUserLogin, false, Names::Account, pcLogin},
+        {kCmdModyImage, true, Names::OnlyMe, modifyImage},
+        {kCmdUserLogin, false, Names::Account, userLogin},
+        {kCmdCheckUser, false, Names::Anyone, checkUser},
+        {kCmdGetBalance, true, Names::OnlyMe, balance},
+        {kCmdLoginWithAccount, false, Names::Account, loginWithAccount},
+        {kCmdModyNickName, true, Names::OnlyMe, modifyNickname},
+        {kCmdCheckAccount, true, Names::OnlyMe, checkAccount},
+        {kCmdRandomName, false, Names::OnlyMe, randomName},
+        {kCmdBindAccount, true, Names::Anyone, bindAccount},
+        {kCmdCheckPassword, true, Names::Account, checkPassword},
+        {kCmdMatchFiles, false, Names::OnlyMe, matchFiles},
+        {kCmdRegisterAccount, false, Names::Anyone, registerAccount},
+        {kCmdRegisterInfoSearch, true, Names::OnlyMe, registerSearch},
     };
 }
 

@@ -722,12 +722,28 @@ std::string animalTalk(Exchange& x) {
 
 std::vector<HandlerEntry> farmHandlers() {
     return {
-        {kCmdPetsInfo, true, pets},          {kCmdFarmConfig, true, layout},       {kCmdReapProduct, true, reap},        {kCmdFetchBucketInfo, true, buckets},
-        {kCmdAddPet, true, addPet},        {kCmdFeed, true, feed},         {kCmdCatchAnimal, true, catchAnimal}, {kCmdAccouche, true, hurry},
-        {kCmdCurePet, true, cure},          {kCmdDoEvil, true, drug},         {kCmdUpdateCrib, true, upgradePen},  {kCmdProcreate, true, procreate},
-        {kCmdGrowUp, true, growUp},        {kCmdAccoucheAll, true, hurryAll},     {kCmdReapAll, true, reapAll},     {kCmdUseProps, true, useProps},
-        {kCmdSteal, true, stealOne},      {kCmdStealAll, true, stealAll},     {kCmdGetTheme, true, themesOf},    {kCmdUseOrnament, true, useOrnament},
-        {kCmdExpLevel, false, expLevels},    {kCmdAnimalTalk, true, animalTalk},
+        {kCmdPetsInfo, true, Names::Reached, pets},
+        {kCmdFarmConfig, true, Names::Reached, layout},
+        {kCmdReapProduct, true, Names::OnlyMe, reap},
+        {kCmdFetchBucketInfo, true, Names::Reached, buckets},
+        {kCmdAddPet, true, Names::OnlyMe, addPet},
+        {kCmdFeed, true, Names::Reached, feed},
+        {kCmdCatchAnimal, true, Names::OnlyMe, catchAnimal},
+        {kCmdAccouche, true, Names::Reached, hurry},
+        {kCmdCurePet, true, Names::Reached, cure},
+        {kCmdDoEvil, true, Names::Reached, drug},
+        {kCmdUpdateCrib, true, Names::OnlyMe, upgradePen},
+        {kCmdProcreate, true, Names::Reached, procreate},
+        {kCmdGrowUp, true, Names::Reached, growUp},
+        {kCmdAccoucheAll, true, Names::Reached, hurryAll},
+        {kCmdReapAll, true, Names::OnlyMe, reapAll},
+        {kCmdUseProps, true, Names::Reached, useProps},
+        {kCmdSteal, true, Names::Reached, stealOne},
+        {kCmdStealAll, true, Names::Reached, stealAll},
+        {kCmdGetTheme, true, Names::OnlyMe, themesOf},
+        {kCmdUseOrnament, true, Names::OnlyMe, useOrnament},
+        {kCmdExpLevel, false, Names::OnlyMe, expLevels},
+        {kCmdAnimalTalk, true, Names::OnlyMe, animalTalk},
     };
 }
 

@@ -13,7 +13,9 @@
 
 #include "protocol/byte_reader.h"
 #include "protocol/list_limits.h"
+#include "server/password_throttle.h"
 #include "server/protocol/game_packet.h"
+#include "server/world/passwords.h"
 #include "server/world/world.h"
 
 namespace DevServer {
@@ -31,6 +33,8 @@ struct Exchange {
     bool wholeBody = false;         // the payload is the whole reply (no 64-byte head)
     std::string updateDirectory;    // --offer-update: the folder whose files 7015 lists
     std::string updateUrl;          // their address prefix
+    PasswordThrottle* throttle = nullptr;  // password tries (none: not slowed)
+    std::string address;                   // where the request came from
 
     // Refuses with `errorCode`; the note says why. Returns the empty payload.
     std::string refuse(uint32_t errorCode, const std::string& why) {
@@ -52,6 +56,28 @@ struct Exchange {
                std::to_string(kReplyTextLimit) + " the game shows";
         return kTextTooLongShown;
     }
+    // Before a password of `account` is checked: false, the request refused
+    // as a wrong password, while its tries from this address wait.
+    bool mayTryPassword(const std::string& account, const std::string& what) {
+        if (!throttle || throttle->waitLeft(account, address) == 0) return true;
+        refuse(kStatusWrongPassword, what + ": refused unchecked, tries wait");
+        return false;
+    }
+    // After it is checked: a wrong one refuses the request, and may start
+    // the waits, which the note then says.
+    bool passwordTried(const std::string& account, bool right, const std::string& what) {
+        if (right) {
+            if (throttle) throttle->right(account, address);
+            return true;
+        }
+        refuse(kStatusWrongPassword, what + ": refused");
+        // A check put off until the hash is worked out outside the world's
+        // lock is no wrong password: the request is answered again then.
+        if (throttle && !passwordWorkPending() && throttle->wrong(account, address))
+            note += "; " + PasswordThrottle::startText(account, address);
+        return false;
+    }
+
     // What a refusal whose own text is too long shows.
     static constexpr char kTextTooLongShown[] = "这次操作没有完成";
     static_assert(sizeof kTextTooLongShown - 1 <= kReplyTextLimit, "the game would cut the text");
@@ -61,13 +87,14 @@ struct Exchange {
 
 using Handler = std::string (*)(Exchange&);
 
-// The refusal of a request on a player who is no friend: what feeding and
-// stealing on a stranger's farm have always been answered with.
+// The refusal of a request on a player who is no friend, for every command
+// that names one: the code feeding and stealing on a stranger's farm are
+// answered with.
 constexpr uint32_t kStatusStranger = kStatusPropRefused;
 
 // Who may send a command that names another player.
 enum class Reach {
-    Friends,           // the player named, or a friend of it
+    Friends,           // the player named, or a friend of both sides
     AccountOrFriends,  // besides, the other game-data set of the same account
 };
 
@@ -84,19 +111,27 @@ const std::vector<ReachRule>& reachRules();
 // handler then answers.
 bool mayReach(Exchange& x);
 
+// Whom a command's body names besides its sender, decided where the
+// command is registered: a command that names another player's farm and
+// has no row in reachRules() opens that farm to anyone.
+enum class Names {
+    Undecided,  // what a row left undecided holds; no command may keep it
+    OnlyMe,     // nobody but the sender: its own farm, bag, lists and settings
+    Reached,    // a farm's owner or a receiver, whom reachRules() lets only friends reach
+    Anyone,     // any player on purpose, strangers too: asking to be friends, finding players
+    Account,    // the account it logs in as or checks, proved by that account's password
+};
+
 struct HandlerEntry {
     uint32_t command;
     bool keyed;  // the body opens with the session key, which must name a player
+    Names names;
     Handler handler;
 };
 
 // Every command the server answers, one row each.
 const std::vector<HandlerEntry>& handlerTable();
 const HandlerEntry* findHandler(uint32_t command);
-
-// The cipher of `password` under `keyText`, as the client sends it; "" when
-// it cannot be made.
-std::string cipherOf(const std::string& password, const char* keyText);
 
 // The families' rows.
 std::vector<HandlerEntry> accountHandlers();

@@ -51,12 +51,12 @@ uint64_t messageReceiver(Korrin::ByteReader& in) {
 
 }  // namespace
 
-// Every command whose body names another player, and who may send it. A
-// farm is shown, looked after or raided only by its owner and the owner's
-// friends, and so are its board, its log and its presents: the game sends
-// these only for the farm it shows, and shows only friends' farms (a found
-// stranger is made a friend before the visit). Making friends, the
-// rankings and the search name strangers by design and are not listed.
+// Every command whose body names another player's farm or a receiver (each
+// registered as Names::Reached), and who may send it. A farm is shown,
+// looked after or raided only by its owner and the owner's friends of both
+// sides, and so are its board, its log and its presents: the game sends
+// these only for the farm it shows, and shows only friends' farms. Asking
+// to be friends and the search name strangers by design (Names::Anyone).
 const std::vector<ReachRule>& reachRules() {
     static const std::vector<ReachRule> rules = {
         // The owner's details, which switch the game to that farm; also

@@ -271,10 +271,17 @@ std::string receivePresents(Exchange& x) {
 
 std::vector<HandlerEntry> messageHandlers() {
     return {
-        {kCmdPresent, true, givePresent},   {kCmdSplitPresent, true, openBox},      {kCmdReceivePresent, true, receivePresents},
-        {kCmdSendMsg, true, sendMessage},   {kCmdGetMsg, true, leaveMessages}, {kCmdSetMsgReaded, true, messagesRead},
-        {kCmdGetLogInfo, true, logs},          {kCmdGetState, true, farmState},    {kCmdGetSysNoty, true, notices},
-        {kCmdSetSysNoty, true, noticeSeen},    {kCmdGetUserNotify, true, encouragement},
+        {kCmdPresent, true, Names::Reached, givePresent},
+        {kCmdSplitPresent, true, Names::OnlyMe, openBox},
+        {kCmdReceivePresent, true, Names::OnlyMe, receivePresents},
+        {kCmdSendMsg, true, Names::Reached, sendMessage},
+        {kCmdGetMsg, true, Names::Reached, leaveMessages},
+        {kCmdSetMsgReaded, true, Names::OnlyMe, messagesRead},
+        {kCmdGetLogInfo, true, Names::Reached, logs},
+        {kCmdGetState, true, Names::Reached, farmState},
+        {kCmdGetSysNoty, true, Names::OnlyMe, notices},
+        {kCmdSetSysNoty, true, Names::OnlyMe, noticeSeen},
+        {kCmdGetUserNotify, true, Names::OnlyMe, encouragement},
     };
 }
 

@@ -49,10 +49,11 @@ std::string friends(Exchange& x) {
     return friendPage(all, page, size);
 }
 
-// A player the game may put forward to `me` as a new friend: not `me`, no
-// game-data set of `me`'s own account, and no friend yet.
+// A player the game may put forward to `me` as a new friend, and whom `me`
+// may ask: not `me`, no game-data set of `me`'s own account, and not asked
+// by `me` yet. Who asked `me` is put forward: asking back makes friends.
 bool strangerTo(World& world, const Player& me, uint64_t id) {
-    if (id == me.id || id == me.twin || world.areFriends(me.id, id)) return false;
+    if (id == me.id || id == me.twin || world.hasAsked(me.id, id)) return false;
     const std::optional<Player> other = world.player(id);
     return other && other->twin != me.id;
 }
@@ -66,36 +67,48 @@ std::vector<Player> friendsOfFriends(World& world, const Player& me) {
     return playersOf(world, ids);
 }
 
+// 认识我的人: who asked the player to be friends and was not added back.
 std::string knowMe(Exchange& x) {
     const uint32_t page = x.in.u32be();
     const uint32_t size = x.in.u32be();
-    const std::vector<Player> all = friendsOfFriends(x.world, x.me());
+    const std::vector<Player> all = playersOf(x.world, x.world.askersOf(x.me().id));
     x.note = "people who know the player: " + std::to_string(all.size());
     return friendPage(all, page, size);
 }
 
+// An ask opens nothing: the two are friends, and reach each other's farms,
+// once the other asks back (from its 认识我的人, or finding the asker).
+// Either way the game is answered with success, and shows 添加成功 on the
+// row it was sent from.
 std::string makeFriend(Exchange& x) {
     const uint64_t id = x.in.u64be();
     if (id == x.me().id || !x.world.player(id)) return x.refuse(kStatusServerBusy, "no player " + std::to_string(id));
     // Nothing to add, and nothing to tell the other player.
-    if (!strangerTo(x.world, x.me(), id)) return x.refuse(kStatusRequestFailed, "already friends with " + std::to_string(id));
-    x.world.makeFriends(x.me().id, id);
-    x.note = "friends with " + std::to_string(id);
+    if (!strangerTo(x.world, x.me(), id)) {
+        const char* why = x.world.areFriends(x.me().id, id) ? "already friends with "
+                          : x.world.hasAsked(x.me().id, id) ? "asked already to be friends with "
+                                                            : "the account's own game-data set ";
+        return x.refuse(kStatusRequestFailed, why + std::to_string(id));
+    }
+    x.note = x.world.askFriend(x.me().id, id) ? "friends with " + std::to_string(id)
+                                              : "asked to be friends with " + std::to_string(id);
     return std::string();
 }
 
 std::string addMultiFriends(Exchange& x) {
     std::stringstream list(readCountedText(x.in));
     std::string item;
-    uint32_t added = 0;
+    uint32_t named = 0, asked = 0, befriended = 0;
     while (std::getline(list, item, ',')) {
         const uint64_t id = std::strtoull(item.c_str(), nullptr, 10);
         if (id == x.me().id || !x.world.player(id)) continue;
-        x.world.makeFriends(x.me().id, id);
-        ++added;
+        ++named;
+        if (!strangerTo(x.world, x.me(), id)) continue;
+        ++(x.world.askFriend(x.me().id, id) ? befriended : asked);
     }
-    if (added == 0) return x.refuse(kStatusServerBusy, "no player to add");
-    x.note = "added " + std::to_string(added) + " friends";
+    if (named == 0) return x.refuse(kStatusServerBusy, "no player to add");
+    x.note = "asked " + std::to_string(asked) + " to be friends, friends with " + std::to_string(befriended) + " of " +
+             std::to_string(named) + " named";
     return std::string();
 }
 
@@ -449,11 +462,21 @@ std::string emailInvitation(Exchange& x) {
 
 std::vector<HandlerEntry> socialHandlers() {
     return {
-        {kCmdRankBonus, true, expertBonus},    {kCmdFetchFriendsInfo, true, friends},       {kCmdUpLoad, true, uploadContacts},
-        {kCmdMakeFriend, true, makeFriend},     {kCmdAddMultiFriends, true, addMultiFriends}, {kCmdGetSomeOneKnowMe, true, knowMe},
-        {kCmdInviteFriends, true, invite},         {kCmdFetchAllInvitedFriends, true, invited},       {kCmdGetRandomFriends, true, randomFriends},
-        {kCmdGetRank, true, ranking},        {kCmdGetMyHistoryProduct, true, harvestHistory}, {kCmdGetAnimalRank, true, animalRank},
-        {kCmdMoreFriends, true, moreFriends},    {kCmdFriendImporting, true, importContacts}, {kCmdEMailInvitation, true, emailInvitation},
+        {kCmdRankBonus, true, Names::OnlyMe, expertBonus},
+        {kCmdFetchFriendsInfo, true, Names::OnlyMe, friends},
+        {kCmdUpLoad, true, Names::OnlyMe, uploadContacts},
+        {kCmdMakeFriend, true, Names::Anyone, makeFriend},
+        {kCmdAddMultiFriends, true, Names::Anyone, addMultiFriends},
+        {kCmdGetSomeOneKnowMe, true, Names::OnlyMe, knowMe},
+        {kCmdInviteFriends, true, Names::OnlyMe, invite},
+        {kCmdFetchAllInvitedFriends, true, Names::OnlyMe, invited},
+        {kCmdGetRandomFriends, true, Names::OnlyMe, randomFriends},
+        {kCmdGetRank, true, Names::OnlyMe, ranking},
+        {kCmdGetMyHistoryProduct, true, Names::OnlyMe, harvestHistory},
+        {kCmdGetAnimalRank, true, Names::OnlyMe, animalRank},
+        {kCmdMoreFriends, true, Names::Anyone, moreFriends},
+        {kCmdFriendImporting, true, Names::Anyone, importContacts},
+        {kCmdEMailInvitation, true, Names::OnlyMe, emailInvitation},
     };
 }
 

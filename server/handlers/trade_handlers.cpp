@@ -181,7 +181,7 @@ std::string sellAll(Exchange& x) {
     return twoWords(income, x.me().money);
 }
 
-// 4004: with the in-game currency, behind the payment password.
+// 4004: with the account's currency, behind its payment password if it has one.
 std::string buyWithCoins(Exchange& x) {
     const uint32_t goodsId = x.in.u32be();
     const uint32_t count = x.in.u32be();
@@ -194,9 +194,14 @@ std::string buyWithCoins(Exchange& x) {
     // before the password, so no one types a password for a purchase that
     // cannot be paid.
     if (cost > x.me().coins) return x.refuse(kStatusCurrencyShort, "not enough currency");
-    if (cipher.empty()) return x.refuse(kStatusPayPasswordNeeded, "the payment password is asked for");
-    // `cipher` is not empty here, so a cipher that could not be made ("") never matches.
-    if (cipher != cipherOf(x.me().payPassword, x.sessionKey.c_str())) return x.refuse(kStatusWrongPassword, "wrong payment password");
+    // An account that has set no payment password (a registered one) pays
+    // without one: its session already proves its password, and there is
+    // no password the game could ask the player for.
+    if (!x.me().payPasswordHash.empty()) {
+        if (cipher.empty()) return x.refuse(kStatusPayPasswordNeeded, "the payment password is asked for");
+        if (!x.world.payPasswordAccepted(x.me(), cipher, x.sessionKey.c_str()))
+            return x.refuse(kStatusWrongPassword, "wrong payment password");
+    }
     if (sale.ornament && !takeOrnament(x, *sale.ornament))
         return x.refuse(kStatusOrnamentOwned, "ornament " + std::to_string(goodsId) + " owned already");
     x.me().coins -= cost;
@@ -257,9 +262,17 @@ std::string padBuy(Exchange& x) {
 
 std::vector<HandlerEntry> tradeHandlers() {
     return {
-        {kCmdFetchPackage, true, bag},          {kCmdSellProduct, true, sell},          {kCmdPurchase, true, purchase},   {kCmdSellAll, true, sellAll},
-        {kCmdBuyByRMB, true, buyWithCoins}, {kCmdOrderValidate, true, validateOrder}, {kCmdBuyHistory, true, history},    {kCmdFetchStorageInfo, true, storehouse},
-        {kCmdFetchProductType, true, productTypes}, {kCmdProductDetails, true, shopList},      {kCmdIPadBuy, true, padBuy},
+        {kCmdFetchPackage, true, Names::OnlyMe, bag},
+        {kCmdSellProduct, true, Names::OnlyMe, sell},
+        {kCmdPurchase, true, Names::OnlyMe, purchase},
+        {kCmdSellAll, true, Names::OnlyMe, sellAll},
+        {kCmdBuyByRMB, true, Names::OnlyMe, buyWithCoins},
+        {kCmdOrderValidate, true, Names::OnlyMe, validateOrder},
+        {kCmdBuyHistory, true, Names::OnlyMe, history},
+        {kCmdFetchStorageInfo, true, Names::OnlyMe, storehouse},
+        {kCmdFetchProductType, true, Names::OnlyMe, productTypes},
+        {kCmdProductDetails, true, Names::OnlyMe, shopList},
+        {kCmdIPadBuy, true, Names::OnlyMe, padBuy},
     };
 }
 

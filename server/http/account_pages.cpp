@@ -2,7 +2,6 @@
 #include "server/http/account_pages.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/text/gbk_text.h"
 #include "protocol/account_pages.h"
@@ -13,9 +12,6 @@ namespace DevServer {
 
 namespace {
 
-// The login record keeps an account in 20 bytes, its terminator included.
-constexpr std::size_t kAccountMin = 4, kAccountMax = 19;
-constexpr std::size_t kPasswordMin = 6, kPasswordMax = 16;
 constexpr long kTopUpMax = 10000;
 constexpr uint64_t kBalanceMax = 100000000;
 
@@ -104,21 +100,10 @@ std::string payForm(const std::string& notice, const std::string& account) {
 std::string lostPasswordPage() {
     return page("找回密码",
                 "<p>这个牧场世界的账号由世界的主人管理，网页上不能找回密码。</p>"
-                "<p>请把你的账号告诉世界的主人；主人在运行世界的电脑上执行下面的命令，为你设一个新密码：</p>"
-                "<p><code>zorvo_dev_server --world 世界文件 --reset-password 账号 新密码</code></p>"
+                "<p>请把你的账号告诉世界的主人；主人在运行世界的电脑上执行下面的命令（账号换成你的账号），"
+                "按提示把新密码输入两次：</p>"
+                "<p><code>zorvo-ranch --reset-password 账号</code></p>"
                 "<p class=\"note\">世界运行时也可以执行；新密码立刻生效，用它在游戏里登录即可。</p>");
-}
-
-bool sameAccount(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
-}
-
-// An account of this name, letter case ignored, as the login panel compares them.
-bool accountTaken(World& world, const std::string& account) {
-    if (world.playerByAccount(account)) return true;
-    for (const Player& p : world.players())
-        if (sameAccount(p.account, account)) return true;
-    return false;
 }
 
 std::string formValue(const httplib::Request& req, const char* name) {
@@ -136,12 +121,11 @@ void registerPage(GameService& service, const PageLog& log, const httplib::Reque
         const std::string cipher = cipherOf(gbkPassword, Korrin::kLoginKeyText);
         const bool saved = service.change(
             [&](World& world) {
-                if (accountTaken(world, account)) return false;
-                made = world.createAccount(account, cipher);
+                made = world.createAccount(account, cipher, &problem);
                 return made.has_value();
             },
             &error);
-        if (!saved) problem = error.empty() ? "账号已被注册，请换一个。" : "世界暂时无法保存，请稍后再试。";
+        if (!saved && problem.empty()) problem = "世界暂时无法保存，请稍后再试。";
     }
     if (!problem.empty()) {
         log("page register " + account + ": refused (" + (error.empty() ? problem : error) + ")");
@@ -166,12 +150,24 @@ void payPage(GameService& service, const PageLog& log, const httplib::Request& r
     else if (!Platform::utf8ToGbkText(formValue(req, "password"), gbkPassword)) problem = "账号或密码错误。";
     uint32_t balance = 0;
     std::string error;
+    // Tried as the logins are: while this address's tries wait, unchecked.
+    PasswordThrottle& throttle = service.passwordThrottle();
+    std::string waits;
+    if (problem.empty() && throttle.waitLeft(account, req.remote_addr) > 0) {
+        problem = "账号或密码错误。";
+        waits = ", unchecked: tries wait";
+    }
     if (problem.empty()) {
         const std::string cipher = cipherOf(gbkPassword, Korrin::kLoginKeyText);
         const bool saved = service.change(
             [&](World& world) {
+                problem.clear();
                 std::optional<Player> p = world.playerByAccount(account);
-                if (!p || !world.passwordAccepted(*p, cipher)) {
+                const bool right = p && world.passwordAccepted(*p, cipher);
+                if (right) throttle.right(account, req.remote_addr);
+                else if (!passwordWorkPending() && throttle.wrong(account, req.remote_addr))
+                    waits = "; " + PasswordThrottle::startText(account, req.remote_addr);
+                if (!right) {
                     problem = "账号或密码错误。";
                     return false;
                 }
@@ -188,7 +184,7 @@ void payPage(GameService& service, const PageLog& log, const httplib::Request& r
         if (!saved && problem.empty()) problem = "世界暂时无法保存，请稍后再试。";
     }
     if (!problem.empty()) {
-        log("page top-up " + account + ": refused (" + (error.empty() ? problem : error) + ")");
+        log("page top-up " + account + ": refused (" + (error.empty() ? problem : error) + ")" + waits);
         res.status = error.empty() ? 200 : 503;
         sendPage(res, page("充值", payForm(message("problem", problem), account)));
         return;
@@ -200,35 +196,18 @@ void payPage(GameService& service, const PageLog& log, const httplib::Request& r
 
 }  // namespace
 
-std::string passwordProblem(const std::string& password, std::string* gbkPassword) {
-    // Counted in characters, as the player typed them.
-    std::size_t characters = 0;
-    for (unsigned char c : password) characters += (c & 0xC0) != 0x80;
-    if (characters < kPasswordMin || characters > kPasswordMax) return "密码须为6到16个字符。";
-    for (unsigned char c : password)
-        if (c < 0x20 || c == 0x7F) return "密码中有无法使用的字符。";
-    if (!Platform::utf8ToGbkText(password, *gbkPassword)) return "密码中有无法使用的字符。";
-    return std::string();
-}
-
 std::string registrationProblem(const std::string& account, const std::string& password, const std::string& again,
                                 std::string* gbkPassword) {
-    if (account.empty()) return "请填写账号。";
-    bool latin = account.size() >= kAccountMin && account.size() <= kAccountMax;
-    for (char c : account)
-        latin = latin && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                          std::strchr("_.@-", c) != nullptr);
-    if (!latin) return "账号须为4到19个字母、数字或 _ . @ - 符号。";
-    const std::string problem = passwordProblem(password, gbkPassword);
-    if (!problem.empty()) return problem;
-    if (password != again) return "两次输入的密码不一致。";
-    return std::string();
+    std::string problem = World::accountNameProblem(account);
+    if (problem.empty()) problem = World::typedPasswordProblem(password, gbkPassword);
+    if (problem.empty() && password != again) problem = "两次输入的密码不一致。";
+    return problem;
 }
 
 bool resetPassword(GameService& service, const std::string& account, const std::string& password,
                    std::string* message) {
     std::string gbkPassword;
-    *message = passwordProblem(password, &gbkPassword);
+    *message = World::typedPasswordProblem(password, &gbkPassword);
     if (!message->empty()) return false;
     std::string error;
     bool found = false;

@@ -24,13 +24,11 @@ using PageLog = std::function<void(const std::string&)>;
 void addAccountPages(httplib::Server& http, GameService& service, PageLog log);
 
 // What the registration page says is wrong with an account name and a
-// password typed twice (UTF-8), or "" when they can be registered; the
-// account's being free is checked apart. `gbkPassword` gets the password
-// as the game sends it (GBK).
+// password typed twice (UTF-8), by the world's account rule, or "" when
+// they can be registered; the account's being free is checked apart.
+// `gbkPassword` gets the password as the game sends it (GBK).
 std::string registrationProblem(const std::string& account, const std::string& password,
                                 const std::string& again, std::string* gbkPassword);
-// The same rules for a password alone.
-std::string passwordProblem(const std::string& password, std::string* gbkPassword);
 
 // The host's reset: `account`'s password becomes `password` (UTF-8). False
 // with the reason in `message` when there is no such account, the password

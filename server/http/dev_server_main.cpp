@@ -5,7 +5,8 @@
 // --listen serves it on another address, to friends on the network.
 //   --world FILE      the world's SQLite file (default: zorvo_world.sqlite in
 //                     the working directory)
-//   --reset           start the world afresh
+//   --reset           start the world afresh; the world it replaces is kept
+//                     beside it (FILE.reset.bak)
 //   --speed S         world seconds per real second (default 10; from 0.001
 //                     to 1000)
 //   --chunked-gzip    send replies chunked and gzip-encoded
@@ -17,8 +18,10 @@
 //   --port N          listen on this port
 //   --listen ADDRESS  listen on this address (default 127.0.0.1; 0.0.0.0 for
 //                     every address of the machine)
-//   --reset-password ACCOUNT PASSWORD  gives ACCOUNT of the world file a new
-//                     password and ends, serving nothing
+//   --reset-password ACCOUNT  gives ACCOUNT of the world file the new
+//                     password read as one line from standard input (never
+//                     from the command line, which others see) and ends,
+//                     serving nothing
 #include <signal.h>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -32,6 +35,7 @@
 #include <string>
 #include <thread>
 
+#include "protocol/log.h"
 #include "server/game_service.h"
 #include "server/http/account_pages.h"
 #include "server/http/http_settings.h"
@@ -49,24 +53,20 @@ struct Options {
     int port = 0;
     std::string listen = "127.0.0.1";
     std::string speedError;  // what is wrong with the speed asked for
-    // --reset-password: the account and its new password.
-    std::string resetAccount, newPassword;
+    // --reset-password: the account; its new password comes on standard input.
+    std::string resetAccount;
 };
 
-void logLine(const std::string& line) {
-    static std::mutex lock;
-    std::lock_guard<std::mutex> guard(lock);
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
+// The log's lines, each with its time, one line whatever a request's text
+// holds (protocol/log.h).
+void logLine(const std::string& line) { Korrin::logLine(line); }
 
 bool parse(int argc, char** argv, Options* o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc && argv[i + 1][0] != '-';
-        if (a == "--reset-password" && i + 2 < argc) {
+        if (a == "--reset-password" && hasValue) {
             o->resetAccount = argv[++i];
-            o->newPassword = argv[++i];
         } else if (a == "--world" && hasValue) {
             o->world = argv[++i];
         } else if (a == "--reset") {
@@ -102,9 +102,23 @@ bool makeUpdateFiles(const std::string& dir) {
     return stat((dir + "/notice.dat").c_str(), &st) == 0;
 }
 
+// The new password: the first line of standard input, without its line end.
+bool readNewPassword(std::string* password) {
+    password->clear();
+    int c;
+    while ((c = std::getchar()) != EOF && c != '\n') password->push_back(static_cast<char>(c));
+    if (!password->empty() && password->back() == '\r') password->pop_back();
+    return c == '\n' || !password->empty();
+}
+
 // The host's password reset on the world file, which must exist; the
 // server may be running on it meanwhile.
 int resetPassword(const Options& options) {
+    std::string newPassword;
+    if (!readNewPassword(&newPassword)) {
+        std::fprintf(stderr, "zorvo_dev_server: no new password on standard input\n");
+        return 1;
+    }
     struct stat st;
     if (stat(options.world.c_str(), &st) != 0) {
         std::fprintf(stderr, "zorvo_dev_server: no world file %s\n", options.world.c_str());
@@ -116,7 +130,7 @@ int resetPassword(const Options& options) {
         std::fprintf(stderr, "zorvo_dev_server: cannot open the world %s: %s\n", options.world.c_str(), message.c_str());
         return 1;
     }
-    const bool reset = DevServer::resetPassword(service, options.resetAccount, options.newPassword, &message);
+    const bool reset = DevServer::resetPassword(service, options.resetAccount, newPassword, &message);
     service.close();
     std::fprintf(reset ? stdout : stderr, "%s%s\n", reset ? "" : "zorvo_dev_server: ", message.c_str());
     return reset ? 0 : 1;
@@ -129,7 +143,7 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, &options)) {
         std::fprintf(stderr,
                      "usage: %s [--world FILE] [--reset] [--speed S] [--chunked-gzip] [--offer-update [DIR]] "
-                     "[--port N] [--listen ADDRESS] [--reset-password ACCOUNT PASSWORD]\n",
+                     "[--port N] [--listen ADDRESS] [--reset-password ACCOUNT < NEW-PASSWORD]\n",
                      argv[0]);
         return 2;
     }
@@ -153,14 +167,18 @@ int main(int argc, char** argv) {
         }
     }
 
-    DevServer::HttpServer http;
+    DevServer::HttpSettings httpSettings;
+    httpSettings.log = logLine;
+    DevServer::HttpServer http(httpSettings);
     const int port = options.port > 0 ? (http.bind_to_port(options.listen, options.port) ? options.port : -1)
                                       : http.bind_to_any_port(options.listen);
     if (port <= 0) {
         std::fprintf(stderr, "zorvo_dev_server: cannot listen on %s\n", options.listen.c_str());
         return 1;
     }
-    http.lengthenQueue();
+    // Not fatal: players arriving together wait for their retries.
+    if (!http.lengthenQueue())
+        std::fprintf(stderr, "zorvo_dev_server: the queue of arriving connections keeps the library's length\n");
     DevServer::ServiceOptions serviceOptions;
     serviceOptions.speed = options.speed;
     std::unique_ptr<DevServer::UpdateFileServer> updateFiles;
@@ -181,20 +199,25 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zorvo_dev_server: cannot open the world %s: %s\n", options.world.c_str(), error.c_str());
         return 1;
     }
+    // The first line as it is: whoever started the server reads its port
+    // from it. The lines after it are the log's.
     std::printf("port %d\n", port);
     std::fflush(stdout);
+    Korrin::setLogStyle(Korrin::LogStyle::kTimed);
     char speed[96];
     std::snprintf(speed, sizeof speed, ", speed %g (a meal every %d real minutes)", options.speed,
                   static_cast<int>(DevServer::mealMinutesAt(options.speed)));
     logLine("world " + options.world + (options.reset ? " (reset)" : "") + speed +
             (options.chunkedGzip ? ", chunked gzip replies" : "") +
             (options.offerUpdate ? ", offering an update from " + options.updateDirectory : ""));
+    const std::string opened = service.withWorld([](DevServer::World& world) { return world.openNote(); });
+    if (!opened.empty()) logLine(opened);
 
     DevServer::addAccountPages(http, service, logLine);
     const bool chunked = options.chunkedGzip;
     http.Post(R"(/.*)", [&service, chunked](const httplib::Request& req, httplib::Response& res) {
         std::string line;
-        auto body = std::make_shared<std::string>(service.answer(req.body, &line, req.get_header_value("Host")));
+        auto body = std::make_shared<std::string>(service.answer(req.body, &line, req.get_header_value("Host"), req.remote_addr));
         logLine(line);
         if (!chunked) {
             res.set_content(*body, "application/octet-stream");
@@ -211,14 +234,14 @@ int main(int argc, char** argv) {
     std::thread serving([&http] { http.listen_after_bind(); });
     int received = 0;
     sigwait(&stopSignals, &received);
-    std::printf("stopped by signal %d\n", received);
-    std::fflush(stdout);
+    logLine("stopped by signal " + std::to_string(received));
     // The library's workers end once their kept connections have been idle
     // for the keep-alive time; the world is closed between requests.
     http.stop();
     serving.join();
     if (updateFiles) updateFiles->stop();
     service.close();
+    Korrin::flushLog();
     std::fflush(stdout);
     _exit(0);
 }

@@ -4,23 +4,48 @@
 #include <sys/socket.h>
 
 #include "server/http/connection_pool.h"
+#include "server/http/request_bounds.h"
 
 namespace DevServer {
 
+namespace {
+
+// Rather than the library's own options, whose SO_REUSEPORT lets a second
+// server listen on the same port and take a share of the players.
+void reuseAddress(socket_t socket) {
+    const int yes = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+}
+
+}  // namespace
+
 void configureHttp(httplib::Server& http, const HttpSettings& settings) {
     http.set_tcp_nodelay(true);
+    http.set_socket_options(reuseAddress);
     http.set_keep_alive_max_count(settings.keepAliveRequests);
     http.set_keep_alive_timeout(settings.keepAliveSeconds);
     const std::size_t threads = settings.threads;
     http.new_task_queue = [threads] { return new ConnectionPool(threads); };
+    boundRequestBodies(http, settings.log);
 }
 
-HttpServer::HttpServer(const HttpSettings& settings) { configureHttp(*this, settings); }
+HttpServer::HttpServer(const HttpSettings& settings) {
+    configureHttp(*this, settings);
+    // The socket the library is about to bind: the last one it set up.
+    set_socket_options([this](socket_t socket) {
+        reuseAddress(socket);
+        mListener = socket;
+    });
+}
 
 bool HttpServer::lengthenQueue(int connections) {
+    const int listener = mListener;
+    int listening = 0;
+    socklen_t size = sizeof listening;
+    if (listener < 0 || getsockopt(listener, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening)
+        return false;
     // Listening again on a listening socket sets its queue's length.
-    const socket_t listener = svr_sock_;
-    return listener != INVALID_SOCKET && ::listen(listener, connections) == 0;
+    return ::listen(listener, connections) == 0;
 }
 
 }  // namespace DevServer

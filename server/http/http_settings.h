@@ -2,14 +2,18 @@
 // How the server's HTTP listener treats its connections: replies leave at
 // once (TCP_NODELAY on every accepted connection), kept connections are
 // served by a pool large enough for every player of a hosted world, and an
-// idle kept connection is closed after a short time. Applied to a server
-// before it binds its port.
+// idle kept connection is closed after a short time; a request's body is
+// bounded before it is read (request_bounds.h). Applied to a server before
+// it binds its port.
 #pragma once
 
 #include <httplib.h>
 
+#include <atomic>
 #include <cstddef>
 #include <ctime>
+#include <functional>
+#include <string>
 
 namespace DevServer {
 
@@ -28,23 +32,32 @@ struct HttpSettings {
     // a busy machine). One second keeps a player's requests sent together
     // on one connection and lets an idle player's go soon.
     time_t keepAliveSeconds = 1;
+    // Gets one line for each request refused before its body was read.
+    std::function<void(const std::string&)> log;
 };
 
 // The library's server made with configureHttp, whose queue of connections
 // not yet accepted can be lengthened once it is bound: the library asks
 // for 5, and players arriving together beyond that wait for the client's
-// connection retry (a second or more) or fail.
+// connection retry (a second or more) or fail. The listening socket is the
+// one the library hands to its socket options before binding it.
 class HttpServer : public httplib::Server {
 public:
     explicit HttpServer(const HttpSettings& settings = HttpSettings());
-    // After bind_to_port/bind_to_any_port; false when not bound.
+    // After bind_to_port/bind_to_any_port; false when not bound, or when the
+    // socket the library set up is not the one listening.
     bool lengthenQueue(int connections = 1024);
+
+private:
+    std::atomic<int> mListener{-1};
 };
 
 // Must run before bind_to_port/bind_to_any_port: Linux hands an accepted
 // connection the listening socket's TCP_NODELAY, and the library sets its
 // listener's options when it binds. Without the option each reply's body
 // waits for the client's delayed acknowledgement of its head (about 40 ms).
+// The listening socket may take an address that is free again after a
+// restart, but never a port another server is listening on.
 void configureHttp(httplib::Server& http, const HttpSettings& settings = HttpSettings());
 
 }  // namespace DevServer

@@ -1,10 +1,14 @@
 // server/storage/database.cpp
 #include "server/storage/database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace DevServer {
 
@@ -63,11 +67,42 @@ bool Database::open(const std::string& path) {
         return false;
     }
     sqlite3_busy_timeout(mDb, 5000);
+    // Deleted content is overwritten, so that a copy of the file does not
+    // give away what the world dropped (passwords kept by older servers).
+    return exec("PRAGMA synchronous=NORMAL") && exec("PRAGMA foreign_keys=ON") && exec("PRAGMA secure_delete=ON");
+}
+
+bool Database::useWriteAheadLog() {
     // Write-ahead log: a commit is in the log (the system's file cache) before
     // the reply goes out, so a killed server keeps what it acknowledged; only
     // a lost machine could lose the last commits, which the demo can afford
     // for not waiting on the disk at every request.
-    return exec("PRAGMA journal_mode=WAL") && exec("PRAGMA synchronous=NORMAL") && exec("PRAGMA foreign_keys=ON");
+    return exec("PRAGMA journal_mode=WAL");
+}
+
+bool Database::copyTo(const std::string& path) {
+    if (!mDb) {
+        mError = "the world is closed";
+        return false;
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        mError = path + ": " + std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    sqlite3* copy = nullptr;
+    int rc = sqlite3_open(path.c_str(), &copy);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(copy, "main", mDb, "main");
+        rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(copy);
+        if (backup && sqlite3_backup_finish(backup) != SQLITE_OK && rc == SQLITE_DONE) rc = sqlite3_errcode(copy);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_OK) mError = path + ": " + (copy ? sqlite3_errmsg(copy) : "out of memory");
+    sqlite3_close(copy);
+    if (rc != SQLITE_OK) std::remove(path.c_str());
+    return rc == SQLITE_OK;
 }
 
 bool Database::exec(const char* sql) {

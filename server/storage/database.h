@@ -51,8 +51,16 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // Opens (creating) the file; false with error() set when it cannot.
+    // Opens (creating) the file, writing nothing to it yet; false with
+    // error() set when it cannot.
     bool open(const std::string& path);
+    // Puts the file in write-ahead-log mode (a change of its header, so only
+    // once the file is known to be one this program may change).
+    bool useWriteAheadLog();
+    // A copy of the whole database, committed changes in the log included,
+    // in a new file at `path` (readable by its owner only: it may hold what
+    // the world no longer keeps); false with error() set when it cannot.
+    bool copyTo(const std::string& path);
     // Finalises the statements and closes the file; nothing may follow.
     void close();
     // Runs SQL without parameters (the schema); false on an error.

@@ -10,22 +10,21 @@ CREATE TABLE IF NOT EXISTS meta(
 CREATE TABLE IF NOT EXISTS players(
   id INTEGER PRIMARY KEY,
   account TEXT NOT NULL UNIQUE,
-  password TEXT NOT NULL DEFAULT '',
   nickname TEXT NOT NULL,
   level INTEGER NOT NULL,
   experience INTEGER NOT NULL,
   money INTEGER NOT NULL,
   coins INTEGER NOT NULL DEFAULT 0,
   head INTEGER NOT NULL DEFAULT 1,
-  pay_password TEXT NOT NULL DEFAULT '',
   session TEXT NOT NULL DEFAULT '',
   phone TEXT NOT NULL DEFAULT '',
   email TEXT NOT NULL DEFAULT '',
   good INTEGER NOT NULL DEFAULT 0,
   evil INTEGER NOT NULL DEFAULT 0,
   twin INTEGER NOT NULL DEFAULT 0,
-  login_cipher TEXT NOT NULL DEFAULT '',
-  city TEXT NOT NULL DEFAULT '');
+  city TEXT NOT NULL DEFAULT '',
+  password_hash TEXT NOT NULL DEFAULT '',
+  pay_password_hash TEXT NOT NULL DEFAULT '');
 CREATE TABLE IF NOT EXISTS friends(
   player INTEGER NOT NULL,
   friend INTEGER NOT NULL,
@@ -118,6 +117,11 @@ CREATE TABLE IF NOT EXISTS invitations(
   owner INTEGER NOT NULL,
   address TEXT NOT NULL,
   PRIMARY KEY(owner, address));
+CREATE TABLE IF NOT EXISTS farm_clocks(
+  owner INTEGER PRIMARY KEY,
+  clock INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS players_twin ON players(twin);
+CREATE INDEX IF NOT EXISTS players_session ON players(session);
 CREATE TABLE IF NOT EXISTS contacts(
   owner INTEGER NOT NULL,
   address TEXT NOT NULL,

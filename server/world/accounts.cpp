@@ -1,33 +1,99 @@
 // server/world/accounts.cpp
-// Accounts: making one (the game's registration and the registration page
-// share it), checking a login's password and setting a new one.
-#include <cstdlib>
+// Accounts: the one account rule and making an account by it (the game's
+// registration and the registration page share both), checking a login's
+// password and setting a new one.
+#include <cstring>
 
+#include "platform/text/gbk_text.h"
+#include "protocol/account_names.h"
 #include "protocol/password_cipher.h"
 #include "server/world/demo_catalog.h"
+#include "server/world/passwords.h"
 #include "server/world/world.h"
 
 namespace DevServer {
 
 namespace {
 
-std::string loginCipherOf(const std::string& password) {
-    char* cipher = Korrin::EncryptPwd(password.c_str(), Korrin::kLoginKeyText);
-    std::string text = cipher ? cipher : "";
-    std::free(cipher);
-    return text;
+// The login record keeps an account in 20 bytes, its terminator included.
+constexpr std::size_t kAccountMin = 4, kAccountMax = 19;
+constexpr std::size_t kPasswordMin = 6, kPasswordMax = 16;
+// A request's field keeps this much of a cipher at most: the cipher of a
+// long password may arrive cut.
+constexpr std::size_t kCutCipherChars = 149;
+
+const char kNoAccount[] = "请填写账号。";
+const char kBadAccount[] = "账号须4到19位字母数字";
+const char kAccountTaken[] = "账号已被注册。";
+const char kBadPasswordLength[] = "密码须为6到16个字符。";
+const char kBadPasswordCharacter[] = "密码有不能用的字符。";
+
+// The characters of a GBK text, or -1 when it holds a byte no password may.
+int passwordCharacters(const std::string& gbk) {
+    int characters = 0;
+    for (std::size_t i = 0; i < gbk.size(); ++i, ++characters) {
+        const auto c = static_cast<unsigned char>(gbk[i]);
+        if (c < 0x80) {
+            if (c < 0x20 || c == 0x7F) return -1;
+            continue;
+        }
+        char16_t unit = 0;
+        if (i + 1 >= gbk.size() || !Platform::gbkPairToUnit(c, static_cast<unsigned char>(gbk[i + 1]), unit))
+            return -1;
+        ++i;
+    }
+    return characters;
 }
 
 }  // namespace
 
-std::optional<Player> World::createAccount(const std::string& account, const std::string& loginCipher) {
-    if (account.empty() || loginCipher.empty() || playerByAccount(account)) return std::nullopt;
+std::string World::accountNameProblem(const std::string& account) {
+    if (account.empty()) return kNoAccount;
+    bool latin = account.size() >= kAccountMin && account.size() <= kAccountMax;
+    for (char c : account)
+        latin = latin && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                          std::strchr("_.@-", c) != nullptr);
+    return latin ? std::string() : kBadAccount;
+}
+
+std::string World::passwordProblem(const std::string& gbkPassword) {
+    const int characters = passwordCharacters(gbkPassword);
+    if (characters < 0) return kBadPasswordCharacter;
+    if (characters < static_cast<int>(kPasswordMin) || characters > static_cast<int>(kPasswordMax))
+        return kBadPasswordLength;
+    return std::string();
+}
+
+std::string World::typedPasswordProblem(const std::string& password, std::string* gbkPassword) {
+    if (!Platform::utf8ToGbkText(password, *gbkPassword)) return kBadPasswordCharacter;
+    return passwordProblem(*gbkPassword);
+}
+
+std::optional<Player> World::createAccount(const std::string& account, const std::string& loginCipher,
+                                           std::string* problem) {
+    std::string why = accountNameProblem(account);
+    if (why.empty())
+        for (const Player& other : players())
+            if (Korrin::sameAccount(other.account, account)) why = kAccountTaken;
+    if (why.empty()) {
+        // A cipher cut by the request's field leaves the password's length
+        // unknown: one too long for it is refused as such.
+        std::string password;
+        if (Korrin::DecryptPwd(loginCipher, Korrin::kLoginKeyText, &password))
+            why = passwordProblem(password);
+        else
+            why = loginCipher.empty() || loginCipher.size() >= kCutCipherChars ? kBadPasswordLength
+                                                                             : kBadPasswordCharacter;
+    }
+    if (problem) *problem = why;
+    if (!why.empty()) return std::nullopt;
     Player p;
     p.id = 30000;
     for (const Player& other : players()) p.id = other.id >= p.id ? other.id + 1 : p.id;
     p.account = account;
     p.nickname = account;
-    p.loginCipher = loginCipher;
+    p.passwordHash = passwordHashOf(loginCipher);
+    if (p.passwordHash.empty()) return std::nullopt;
     p.money = 1000;
     // The level the table gives no experience, as every later gain sets it.
     p.level = levelFor(p.experience);
@@ -41,16 +107,21 @@ std::optional<Player> World::createAccount(const std::string& account, const std
     return p;
 }
 
-bool World::passwordAccepted(const Player& player, const std::string& loginCipher) {
-    const std::string expected = player.password.empty() ? player.loginCipher : loginCipherOf(player.password);
-    return !expected.empty() && loginCipher == expected;
+bool World::passwordAccepted(const Player& player, const std::string& cipher, const char* keyText) {
+    return hashMatches(player.passwordHash, loginCipherFrom(cipher, keyText));
+}
+
+bool World::payPasswordAccepted(const Player& player, const std::string& cipher, const char* keyText) {
+    return hashMatches(player.payPasswordHash, loginCipherFrom(cipher, keyText));
 }
 
 void World::setPassword(Player& player, const std::string& password) {
-    if (player.password.empty())
-        player.loginCipher = loginCipherOf(password);
-    else
-        player.password = password;
+    const std::string hash = passwordHashOf(cipherOf(password, Korrin::kLoginKeyText));
+    if (hash.empty()) {
+        mDb.noteFailure("the password could not be hashed");
+        return;
+    }
+    player.passwordHash = hash;
     savePlayer(player);
 }
 

@@ -18,6 +18,7 @@ namespace DemoCatalog {
 // The demo player, and a second account to play against it.
 constexpr const char* kAccount = "demo";
 constexpr const char* kPassword = "demo123";
+constexpr const char* kPayPassword = "123456";  // its payment password
 constexpr uint64_t kPlayerId = 10001;
 constexpr const char* kSecondAccount = "demo2";
 constexpr const char* kSecondPassword = "demo123";

@@ -22,72 +22,67 @@ bool druggable(const Animal& a) { return !a.ill && a.stage() <= kStageBreeding; 
 
 }  // namespace
 
-void World::keepFriendTargets(int64_t nowMs) {
-    // A farm someone is playing right now is theirs alone.
-    for (uint64_t id : kFriendIds) {
-        const std::optional<Player> owner = player(id);
-        if (!owner || (nowMs >= 0 && sessionLive(*owner, nowMs))) continue;
-        std::vector<Animal> herd;
-        for (const Animal& a : animals(id))
-            if (a.land == kLandHoldsAnimal) herd.push_back(a);
-        if (herd.empty()) continue;
-        // The oldest first.
-        std::stable_sort(herd.begin(), herd.end(), [](const Animal& a, const Animal& b) { return a.age > b.age; });
-        uint32_t land = 0;
-        for (uint32_t slot = 1; slot <= pen(id).lands() && land == 0; ++slot)
-            if (std::none_of(herd.begin(), herd.end(), [slot](const Animal& a) { return a.id == slot; })) land = slot;
-        // A grown animal to harvest, a healthy one before an ill one.
-        auto grown =
-            std::find_if(herd.begin(), herd.end(), [](const Animal& a) { return !a.ill && a.stage() == kStageMature; });
-        if (grown == herd.end())
-            grown = std::find_if(herd.begin(), herd.end(), [](const Animal& a) { return a.stage() == kStageMature; });
-        if (land == 0 && grown == herd.end()) {
-            // A full pen with nothing grown: the oldest expecting animal is
-            // hurried, to be harvested once grown; the others wait for the
-            // friends' hurry.
-            auto ready = std::find_if(herd.begin(), herd.end(),
-                                      [](const Animal& a) { return a.stage() == kStageExpecting && !a.hungry; });
-            const uint32_t product = ready != herd.end() ? productOf(ready->type) : 0;
-            if (ready != herd.end() && productCount(id, product) < kTroughLimit) {
-                setProduct(id, product, productCount(id, product) + 1);
-                ready->age = ageForStage(kStageBirth, ready->total);
-                saveAnimal(id, *ready, false);
-            }
+void World::keepFriendTargets(uint64_t id, uint64_t at) {
+    std::vector<Animal> herd;
+    for (const Animal& a : animals(id))
+        if (a.land == kLandHoldsAnimal) herd.push_back(a);
+    if (herd.empty()) return;
+    // The oldest first.
+    std::stable_sort(herd.begin(), herd.end(), [](const Animal& a, const Animal& b) { return a.age > b.age; });
+    uint32_t land = 0;
+    for (uint32_t slot = 1; slot <= pen(id).lands() && land == 0; ++slot)
+        if (std::none_of(herd.begin(), herd.end(), [slot](const Animal& a) { return a.id == slot; })) land = slot;
+    // A grown animal to harvest, a healthy one before an ill one.
+    auto grown =
+        std::find_if(herd.begin(), herd.end(), [](const Animal& a) { return !a.ill && a.stage() == kStageMature; });
+    if (grown == herd.end())
+        grown = std::find_if(herd.begin(), herd.end(), [](const Animal& a) { return a.stage() == kStageMature; });
+    if (land == 0 && grown == herd.end()) {
+        // A full pen with nothing grown: the oldest expecting animal is
+        // hurried, to be harvested once grown; the others wait for the
+        // friends' hurry.
+        auto ready = std::find_if(herd.begin(), herd.end(),
+                                  [](const Animal& a) { return a.stage() == kStageExpecting && !a.hungry; });
+        const uint32_t product = ready != herd.end() ? productOf(ready->type) : 0;
+        if (ready != herd.end() && productCount(id, product) < kTroughLimit) {
+            setProduct(id, product, productCount(id, product) + 1);
+            ready->age = ageForStage(kStageBirth, ready->total);
+            saveAnimal(id, *ready, false);
         }
-        if (std::none_of(herd.begin(), herd.end(), druggable)) {
-            Animal young;
-            young.type = (grown != herd.end() ? *grown : herd.front()).type;
-            const Goods* kind = findGoods(young.type);
-            young.land = kLandHoldsAnimal;
-            young.total = kGrowSeconds;
-            young.age = ageForStage(kStageGrowing, kGrowSeconds);
-            young.name = kind ? kind->name : "";
-            young.lastMeal = static_cast<uint64_t>(clock());
-            if (land != 0) {
-                young.id = land;
-            } else if (grown != herd.end()) {
-                // Harvested: its output goes to the farmer's storehouse.
-                const uint32_t output = kind && kind->output ? kind->output : 1;
-                changeHeld(id, Place::Storehouse, productOf(grown->type), output);
-                addHarvest(id, productOf(grown->type), output, 0);
-                young.id = grown->id;
-                herd.erase(grown);
-            }
-            if (young.id != 0) {
-                saveAnimal(id, young);
-                herd.push_back(young);
-            }
+    }
+    if (std::none_of(herd.begin(), herd.end(), druggable)) {
+        Animal young;
+        young.type = (grown != herd.end() ? *grown : herd.front()).type;
+        const Goods* kind = findGoods(young.type);
+        young.land = kLandHoldsAnimal;
+        young.total = kGrowSeconds;
+        young.age = ageForStage(kStageGrowing, kGrowSeconds);
+        young.name = kind ? kind->name : "";
+        young.lastMeal = at;
+        if (land != 0) {
+            young.id = land;
+        } else if (grown != herd.end()) {
+            // Harvested: its output goes to the farmer's storehouse.
+            const uint32_t output = kind && kind->output ? kind->output : 1;
+            changeHeld(id, Place::Storehouse, productOf(grown->type), output);
+            addHarvest(id, productOf(grown->type), output, 0);
+            young.id = grown->id;
+            herd.erase(grown);
         }
-        if (std::none_of(herd.begin(), herd.end(), [](const Animal& a) { return a.ill; })) {
-            // The oldest animal falls ill, unless it is the only young
-            // healthy one.
-            const bool oneYoung = std::count_if(herd.begin(), herd.end(), druggable) == 1;
-            for (Animal& a : herd) {
-                if (oneYoung && druggable(a)) continue;
-                a.ill = true;
-                saveAnimal(id, a, false);
-                break;
-            }
+        if (young.id != 0) {
+            saveAnimal(id, young);
+            herd.push_back(young);
+        }
+    }
+    if (std::none_of(herd.begin(), herd.end(), [](const Animal& a) { return a.ill; })) {
+        // The oldest animal falls ill, unless it is the only young
+        // healthy one.
+        const bool oneYoung = std::count_if(herd.begin(), herd.end(), druggable) == 1;
+        for (Animal& a : herd) {
+            if (oneYoung && druggable(a)) continue;
+            a.ill = true;
+            saveAnimal(id, a, false);
+            break;
         }
     }
 }

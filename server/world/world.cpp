@@ -1,6 +1,8 @@
 // server/world/world.cpp
 #include "server/world/world.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +11,7 @@
 
 #include "server/storage/schema.h"
 #include "server/world/demo_catalog.h"
+#include "server/world/passwords.h"
 
 namespace DevServer {
 
@@ -58,78 +61,182 @@ uint32_t Pen::lands() const {
 
 namespace {
 
-// What brings a world of each older schema to the next; a world older than
-// the first row is started afresh.
+// The passwords an older world kept as text (the seeded accounts', login
+// and payment) or as the login cipher (registered accounts') become hashes
+// of the login cipher, and the columns that held them go.
+bool hashKeptPasswords(Database& db) {
+    struct Kept {
+        int64_t id;
+        std::string login, pay;
+    };
+    std::vector<Kept> kept;
+    Statement& read = db.prepare("SELECT id, password, login_cipher, pay_password FROM players "
+                                 "WHERE password != '' OR login_cipher != '' OR pay_password != ''");
+    while (read.step()) {
+        const std::string password = read.text(1), pay = read.text(3);
+        kept.push_back({read.integer(0), password.empty() ? read.text(2) : cipherOf(password, Korrin::kLoginKeyText),
+                        pay.empty() ? std::string() : cipherOf(pay, Korrin::kLoginKeyText)});
+    }
+    read.reset();
+    for (const Kept& k : kept) {
+        const std::string login = k.login.empty() ? std::string() : passwordHashOf(k.login);
+        const std::string pay = k.pay.empty() ? std::string() : passwordHashOf(k.pay);
+        if (login.empty() != k.login.empty() || pay.empty() != k.pay.empty()) {
+            db.noteFailure("a password could not be hashed");
+            return false;
+        }
+        db.prepare("UPDATE players SET password_hash = ?, pay_password_hash = ? WHERE id = ?")
+            .bind(1, login)
+            .bind(2, pay)
+            .bind(3, k.id)
+            .run();
+    }
+    return db.failure().empty() && db.exec("ALTER TABLE players DROP COLUMN password") &&
+           db.exec("ALTER TABLE players DROP COLUMN pay_password") &&
+           db.exec("ALTER TABLE players DROP COLUMN login_cipher");
+}
+
+// What brings a world of each older schema to the next: its SQL, then its
+// code, both in the upgrade's one transaction. A new schema appends its
+// step. A world older than the first row is refused.
 struct SchemaStep {
     int from;
-    const char* sql;
+    const char* sql;                       // or null
+    bool (*code)(Database& db) = nullptr;  // or null; false refuses the upgrade
 };
 constexpr SchemaStep kSchemaSteps[] = {
     {2, "ALTER TABLE animals DROP COLUMN food"},
+    {3,
+     "ALTER TABLE players ADD COLUMN password_hash TEXT NOT NULL DEFAULT '';"
+     "ALTER TABLE players ADD COLUMN pay_password_hash TEXT NOT NULL DEFAULT ''",
+     hashKeptPasswords},
+    // Each farm's own mark of the clock, from where the world's clock stood;
+    // the indexes that find a played account and a session among many.
+    {4, "CREATE TABLE IF NOT EXISTS farm_clocks(owner INTEGER PRIMARY KEY, clock INTEGER NOT NULL);"
+        "INSERT OR IGNORE INTO farm_clocks(owner, clock) SELECT owner, COALESCE((SELECT value FROM meta WHERE "
+        "key = 'clock'), 0) FROM (SELECT owner FROM pens UNION SELECT owner FROM animals);"
+        "CREATE INDEX IF NOT EXISTS players_twin ON players(twin);"
+        "CREATE INDEX IF NOT EXISTS players_session ON players(session);"
+        "DELETE FROM meta WHERE key IN ('next_friend_act', 'friend_turn')"},
 };
+
+// `base` + ".bak", or with the first number that names no file yet.
+std::string unusedName(const std::string& base) {
+    struct stat st;
+    std::string name = base + ".bak";
+    for (int n = 1; stat(name.c_str(), &st) == 0; ++n) name = base + "." + std::to_string(n) + ".bak";
+    return name;
+}
 
 }  // namespace
 
-// A world kept by an older server is brought up to date, not thrown away:
-// a player's farm outlives an update of the game.
-bool World::upToDate(int64_t stored) {
-    if (stored == kSchemaVersion) return true;
-    if (stored <= 0 || stored > kSchemaVersion || !mDb.begin()) return false;
+bool World::upgrade(const std::string& path, int64_t stored, std::string* error) {
+    const std::string versions =
+        "schema " + std::to_string(stored) + " (this server's is " + std::to_string(kSchemaVersion) + ")";
     for (int64_t version = stored; version < kSchemaVersion; ++version) {
-        const SchemaStep* step = nullptr;
-        for (const SchemaStep& s : kSchemaSteps)
-            if (s.from == version) step = &s;
-        if (!step || !mDb.exec(step->sql)) {
-            mDb.rollback();
+        bool known = false;
+        for (const SchemaStep& s : kSchemaSteps) known = known || s.from == version;
+        if (!known) {
+            *error = "the world is of " + versions + ", too old to bring up to date; the file is left as it was";
             return false;
+        }
+    }
+    // A player's farm outlives an update of the game, and a copy outlives a
+    // failed or unwanted upgrade.
+    const std::string copy = unusedName(path + ".schema" + std::to_string(stored));
+    if (!mDb.copyTo(copy)) {
+        *error = "no copy of the world of " + versions + " could be made before its upgrade: " + mDb.error() +
+                 "; the file is left as it was";
+        return false;
+    }
+    const auto fail = [&](const std::string& why) {
+        std::remove(copy.c_str());
+        *error = "the world of " + versions + " could not be brought up to date: " + why + "; the file is left as it was";
+        return false;
+    };
+    if (!mDb.begin()) return fail(mDb.error());
+    for (const SchemaStep& step : kSchemaSteps) {
+        if (step.from < stored) continue;
+        if ((step.sql && !mDb.exec(step.sql)) || (step.code && !step.code(mDb))) {
+            const std::string why = mDb.failure().empty() ? mDb.error() : mDb.failure();
+            mDb.rollback();
+            return fail(why);
         }
     }
     setMeta("schema", kSchemaVersion);
     if (!mDb.failure().empty() || !mDb.commit()) {
+        const std::string why = mDb.failure().empty() ? mDb.error() : mDb.failure();
         mDb.rollback();
-        return false;
+        return fail(why);
     }
+    mOpenNote = "world brought from schema " + std::to_string(stored) + " to " + std::to_string(kSchemaVersion) +
+                "; the world as it was is kept in " + copy + " (it may hold passwords this world no longer keeps)";
     return true;
 }
 
 bool World::open(const std::string& path, bool reset, std::string* error) {
+    mOpenNote.clear();
     if (!mDb.open(path)) {
-        *error = mDb.error();
+        *error = mDb.error() + "; the file is left as it was";
         return false;
     }
-    if (!mDb.exec("CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value INTEGER NOT NULL)")) {
-        *error = mDb.error();
+    // What the file holds, read before anything is written to it.
+    if (!mDb.exec("SELECT count(*) FROM sqlite_master")) {
+        *error = "not a world file: " + mDb.error() + "; the file is left as it was";
         return false;
     }
-    const bool fresh = reset || !upToDate(meta("schema", 0));
-    if (fresh) {
-        // Every table of the world goes, whatever schema made it.
-        std::vector<std::string> tables;
-        Statement& list = mDb.prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
-        while (list.step()) tables.push_back(list.text(0));
-        list.reset();
-        for (const std::string& table : tables) mDb.exec(("DROP TABLE \"" + table + "\"").c_str());
-    }
-    if (!mDb.exec(kSchemaSql)) {
-        *error = mDb.error();
-        return false;
-    }
-    if (fresh) {
-        if (!mDb.begin()) {
-            *error = mDb.error();
+    std::vector<std::string> tables;
+    Statement& list = mDb.prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
+    while (list.step()) tables.push_back(list.text(0));
+    list.reset();
+    const bool empty = tables.empty();
+    const int64_t stored = std::find(tables.begin(), tables.end(), "meta") != tables.end() ? meta("schema", 0) : 0;
+    if (!empty && !reset) {
+        if (stored <= 0) {
+            *error = "the file holds tables but no world; it is left as it was";
             return false;
         }
+        if (stored > kSchemaVersion) {
+            *error = "the world is of schema " + std::to_string(stored) + ", newer than this server's schema " +
+                     std::to_string(kSchemaVersion) + " (a newer server made it); the file is left as it was";
+            return false;
+        }
+        if (stored < kSchemaVersion && !upgrade(path, stored, error)) return false;
+    }
+    if (reset && !empty) {
+        // Asked for by the host, yet no world is thrown away: the one replaced
+        // stays beside it.
+        const std::string copy = unusedName(path + ".reset");
+        if (!mDb.copyTo(copy)) {
+            *error = "no copy of the world could be made before the reset: " + mDb.error() + "; the file is left as it was";
+            return false;
+        }
+        mOpenNote = "world reset; the world it replaced is kept in " + copy;
+    }
+    if (!mDb.useWriteAheadLog() || !mDb.begin()) {
+        *error = mDb.error();
+        return false;
+    }
+    bool made = true;
+    if (reset)
+        for (const std::string& table : tables) made = made && mDb.exec(("DROP TABLE \"" + table + "\"").c_str());
+    const bool fresh = empty || reset;
+    made = made && mDb.exec(kSchemaSql);
+    if (made && fresh) {
         seed();
         setMeta("schema", kSchemaVersion);
-        if (!mDb.failure().empty()) {
-            *error = "the first world was not written: " + mDb.failure();
-            mDb.rollback();
-            return false;
-        }
-        if (!mDb.commit()) {
-            *error = mDb.error();
-            return false;
-        }
+    }
+    made = made && mDb.failure().empty();
+    if (!made) {
+        *error = (fresh ? "the first world was not written: " : "the world's tables were not made: ") +
+                 (mDb.failure().empty() ? mDb.error() : mDb.failure());
+        mDb.rollback();
+        return false;
+    }
+    if (!mDb.commit()) {
+        *error = mDb.error();
+        mDb.rollback();
+        return false;
     }
     return true;
 }
@@ -152,54 +259,55 @@ void World::setMeta(const std::string& key, int64_t value) {
         .run();
 }
 
-void World::friendsAct() {
-    const int64_t turn = meta("friend_turn", 0);
-    setMeta("friend_turn", turn + 1);
+std::vector<Player> World::actingFriends(uint64_t owner) {
     // Players act on the farms someone plays; a player someone logs in as
     // acts only when that person does.
-    const std::vector<uint64_t> played = playedIds();
-    const auto isPlayed = [&played](uint64_t id) { return std::find(played.begin(), played.end(), id) != played.end(); };
-    for (uint64_t farm : played) {
-        const std::optional<Player> me = player(farm);
-        if (!me) continue;
-        std::vector<uint64_t> friends = friendsOf(me->id);
-        friends.erase(std::remove_if(friends.begin(), friends.end(), isPlayed), friends.end());
-        if (friends.empty()) continue;
-        const std::optional<Player> buddy = player(friends[static_cast<std::size_t>(turn) % friends.size()]);
-        if (!buddy) continue;
-        switch (turn % 5) {
-        case 0:
-            addLog(me->id, buddy->id, LogKind::Visit, 0, 0, buddy->nickname + "来农场逛了逛");
-            break;
-        case 1: {
-            // Takes one product from the trough when there is one.
-            for (const Held& h : products(me->id)) {
-                if (h.count == 0) continue;
-                setProduct(me->id, h.goods, h.count - 1);
-                changeHeld(buddy->id, Place::Storehouse, h.goods, 1);
-                addHarvest(buddy->id, h.goods, 0, 1);
-                addLog(me->id, buddy->id, LogKind::Steal, h.goods, 1, buddy->nickname + "偷走了产品");
-                break;
-            }
-            break;
-        }
-        case 2: {
-            Pen p = pen(me->id);
-            p.grass = p.grass + 5 > p.capacity ? p.capacity : p.grass + 5;
-            savePen(me->id, p);
-            // The hungry eat at once, as from grass a player adds.
-            feedHungry(me->id);
-            addLog(me->id, buddy->id, LogKind::Feed, kGrassGoods, 5, buddy->nickname + "帮忙添了牧草");
+    std::vector<uint64_t> friends = friendsOf(owner);
+    friends.erase(std::remove_if(friends.begin(), friends.end(), [this](uint64_t id) { return played(id); }),
+                  friends.end());
+    std::vector<Player> acting;
+    for (uint64_t id : friends)
+        if (std::optional<Player> p = player(id)) acting.push_back(*p);
+    return acting;
+}
+
+void World::friendsAct(uint64_t owner, const std::vector<Player>& friends, FarmState& farm, uint64_t at) {
+    // The friends take turns with the clock's acts, the first at
+    // kFriendActionSeconds.
+    const uint64_t turn = at / kFriendActionSeconds - 1;
+    if (friends.empty()) return;
+    const Player* const buddy = &friends[static_cast<std::size_t>(turn % friends.size())];
+    switch (turn % 5) {
+    case 0:
+        addLog(owner, buddy->id, LogKind::Visit, 0, 0, buddy->nickname + "来农场逛了逛");
+        break;
+    case 1: {
+        // Takes one product from the trough when there is one.
+        for (Held& h : farm.trough) {
+            if (h.count == 0) continue;
+            --h.count;
+            changeHeld(buddy->id, Place::Storehouse, h.goods, 1);
+            addHarvest(buddy->id, h.goods, 0, 1);
+            addLog(owner, buddy->id, LogKind::Steal, h.goods, 1, buddy->nickname + "偷走了产品");
             break;
         }
-        case 3:
-            addMessage(buddy->id, me->id, "你的农场真漂亮！");
-            addLog(me->id, buddy->id, LogKind::Message, 0, 0, buddy->nickname + "给你留言了");
-            break;
-        default:
-            addPresent(buddy->id, me->id, kGrassGoods, 3, buddy->nickname + "送你三份牧草");
-            break;
-        }
+        break;
+    }
+    case 2: {
+        Pen& p = farm.pen;
+        p.grass = p.grass + 5 > p.capacity ? p.capacity : p.grass + 5;
+        // The hungry eat at once, as from grass a player adds.
+        feedHerd(p, farm.herd, at);
+        addLog(owner, buddy->id, LogKind::Feed, kGrassGoods, 5, buddy->nickname + "帮忙添了牧草");
+        break;
+    }
+    case 3:
+        addMessage(buddy->id, owner, "你的农场真漂亮！");
+        addLog(owner, buddy->id, LogKind::Message, 0, 0, buddy->nickname + "给你留言了");
+        break;
+    default:
+        addPresent(buddy->id, owner, kGrassGoods, 3, buddy->nickname + "送你三份牧草");
+        break;
     }
 }
 
@@ -208,29 +316,28 @@ void World::friendsAct() {
 namespace {
 
 constexpr const char* kPlayerColumns =
-    "id, account, password, nickname, level, experience, money, coins, head, pay_password, session, phone, email, "
-    "good, evil, twin, login_cipher, city";
+    "id, account, password_hash, nickname, level, experience, money, coins, head, pay_password_hash, session, phone, "
+    "email, good, evil, twin, city";
 
 Player readPlayer(Statement& s) {
     Player p;
     p.id = static_cast<uint64_t>(s.integer(0));
     p.account = s.text(1);
-    p.password = s.text(2);
+    p.passwordHash = s.text(2);
     p.nickname = s.text(3);
     p.level = u32(s.integer(4));
     p.experience = u32(s.integer(5));
     p.money = u32(s.integer(6));
     p.coins = u32(s.integer(7));
     p.head = u32(s.integer(8));
-    p.payPassword = s.text(9);
+    p.payPasswordHash = s.text(9);
     p.session = s.text(10);
     p.phone = s.text(11);
     p.email = s.text(12);
     p.good = u32(s.integer(13));
     p.evil = u32(s.integer(14));
     p.twin = static_cast<uint64_t>(s.integer(15));
-    p.loginCipher = s.text(16);
-    p.city = s.text(17);
+    p.city = s.text(16);
     return p;
 }
 
@@ -275,33 +382,32 @@ std::vector<Player> World::players() {
 }
 
 void World::savePlayer(const Player& p) {
-    mDb.prepare("INSERT INTO players(id, account, password, nickname, level, experience, money, coins, head, "
-                "pay_password, session, phone, email, good, evil, twin, login_cipher, city) VALUES(?, ?, ?, ?, ?, ?, ?, ?, "
-                "?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(id) DO UPDATE SET account = excluded.account, "
-                "password = excluded.password, "
+    mDb.prepare("INSERT INTO players(id, account, password_hash, nickname, level, experience, money, coins, head, "
+                "pay_password_hash, session, phone, email, good, evil, twin, city) VALUES(?, ?, ?, ?, ?, ?, ?, ?, "
+                "?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(id) DO UPDATE SET account = excluded.account, "
+                "password_hash = excluded.password_hash, "
                 "nickname = excluded.nickname, level = excluded.level, experience = excluded.experience, "
                 "money = excluded.money, coins = excluded.coins, head = excluded.head, "
-                "pay_password = excluded.pay_password, session = excluded.session, phone = excluded.phone, "
+                "pay_password_hash = excluded.pay_password_hash, session = excluded.session, phone = excluded.phone, "
                 "email = excluded.email, good = excluded.good, evil = excluded.evil, twin = excluded.twin, "
-                "login_cipher = excluded.login_cipher, city = excluded.city")
+                "city = excluded.city")
         .bind(1, static_cast<int64_t>(p.id))
         .bind(2, p.account)
-        .bind(3, p.password)
+        .bind(3, p.passwordHash)
         .bind(4, p.nickname)
         .bind(5, p.level)
         .bind(6, p.experience)
         .bind(7, p.money)
         .bind(8, p.coins)
         .bind(9, p.head)
-        .bind(10, p.payPassword)
+        .bind(10, p.payPasswordHash)
         .bind(11, p.session)
         .bind(12, p.phone)
         .bind(13, p.email)
         .bind(14, p.good)
         .bind(15, p.evil)
         .bind(16, static_cast<int64_t>(p.twin))
-        .bind(17, p.loginCipher)
-        .bind(18, p.city)
+        .bind(17, p.city)
         .run();
 }
 
@@ -310,17 +416,15 @@ void World::gainExperience(Player& p, uint32_t amount) {
     p.level = levelFor(p.experience);
 }
 
-std::vector<uint64_t> World::playedIds() {
-    std::vector<uint64_t> ids;
-    const auto add = [&ids](uint64_t id) {
-        if (id != 0 && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
-    };
-    for (const Player& p : players()) {
-        if (p.password.empty() && p.loginCipher.empty()) continue;
-        add(p.id);
-        add(p.twin);
-    }
-    return ids;
+bool World::played(uint64_t id) {
+    if (id == 0) return false;
+    Statement& s = mDb.prepare(
+        "SELECT 1 FROM players WHERE id = ?1 AND password_hash <> '' UNION ALL "
+        "SELECT 1 FROM players WHERE twin = ?1 AND password_hash <> '' LIMIT 1");
+    s.bind(1, static_cast<int64_t>(id));
+    const bool found = s.step();
+    s.reset();
+    return found;
 }
 
 void World::noteSessionUse(uint64_t id, int64_t nowMs) { setMeta("session_used_" + std::to_string(id), nowMs); }
@@ -339,35 +443,67 @@ uint32_t World::nextBatchStart(uint64_t id, uint32_t kind, uint32_t size, uint32
     return first;
 }
 
-std::vector<uint64_t> World::friendsOf(uint64_t id) {
-    Statement& s = mDb.prepare("SELECT friend FROM friends WHERE player = ? ORDER BY friend");
-    s.bind(1, static_cast<int64_t>(id));
-    std::vector<uint64_t> ids;
-    while (s.step()) ids.push_back(static_cast<uint64_t>(s.integer(0)));
+namespace {
+
+// The first column of every row, as ids.
+std::vector<uint64_t> idColumn(Statement& s) {
+    std::vector<uint64_t> all;
+    while (s.step()) all.push_back(static_cast<uint64_t>(s.integer(0)));
     s.reset();
-    return ids;
+    return all;
 }
 
-bool World::areFriends(uint64_t a, uint64_t b) {
+}  // namespace
+
+std::vector<uint64_t> World::friendsOf(uint64_t id) {
+    Statement& s = mDb.prepare("SELECT f.friend FROM friends f JOIN friends back "
+                               "ON back.player = f.friend AND back.friend = f.player "
+                               "WHERE f.player = ? ORDER BY f.friend");
+    s.bind(1, static_cast<int64_t>(id));
+    return idColumn(s);
+}
+
+bool World::areFriends(uint64_t a, uint64_t b) { return a != b && hasAsked(a, b) && hasAsked(b, a); }
+
+bool World::hasAsked(uint64_t from, uint64_t to) {
     Statement& s = mDb.prepare("SELECT 1 FROM friends WHERE player = ? AND friend = ?");
-    s.bind(1, static_cast<int64_t>(a)).bind(2, static_cast<int64_t>(b));
+    s.bind(1, static_cast<int64_t>(from)).bind(2, static_cast<int64_t>(to));
     const bool found = s.step();
     s.reset();
     return found;
 }
 
+bool World::askFriend(uint64_t from, uint64_t to) {
+    if (from == to) return false;
+    mDb.prepare("INSERT OR IGNORE INTO friends(player, friend) VALUES(?, ?)")
+        .bind(1, static_cast<int64_t>(from))
+        .bind(2, static_cast<int64_t>(to))
+        .run();
+    return hasAsked(to, from);
+}
+
+std::vector<uint64_t> World::askersOf(uint64_t id) {
+    // Rows keep the order they were written in.
+    Statement& s = mDb.prepare("SELECT f.player FROM friends f WHERE f.friend = ? AND NOT EXISTS "
+                               "(SELECT 1 FROM friends back WHERE back.player = f.friend AND back.friend = f.player) "
+                               "ORDER BY f.rowid DESC");
+    s.bind(1, static_cast<int64_t>(id));
+    return idColumn(s);
+}
+
 void World::makeFriends(uint64_t a, uint64_t b) {
-    if (a == b) return;
-    for (auto pair : {std::make_pair(a, b), std::make_pair(b, a)})
-        mDb.prepare("INSERT OR IGNORE INTO friends(player, friend) VALUES(?, ?)")
-            .bind(1, static_cast<int64_t>(pair.first))
-            .bind(2, static_cast<int64_t>(pair.second))
-            .run();
+    askFriend(a, b);
+    askFriend(b, a);
 }
 
 // --- farms ------------------------------------------------------------------
 
 std::vector<Animal> World::animals(uint64_t owner) {
+    touch(owner);
+    return readAnimals(owner);
+}
+
+std::vector<Animal> World::readAnimals(uint64_t owner) {
     Statement& s = mDb.prepare("SELECT id, land, type, age, total, ill, hungry, last_meal, name FROM animals "
                                "WHERE owner = ? ORDER BY id");
     s.bind(1, static_cast<int64_t>(owner));
@@ -403,6 +539,7 @@ std::optional<Animal> World::animal(uint64_t owner, uint32_t id) {
 }
 
 void World::saveAnimal(uint64_t owner, const Animal& a, bool withProps) {
+    touch(owner);
     mDb.prepare("INSERT INTO animals(owner, id, land, type, age, total, ill, hungry, last_meal, name) "
                 "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(owner, id) DO UPDATE SET land = excluded.land, "
                 "type = excluded.type, age = excluded.age, total = excluded.total, "
@@ -418,6 +555,7 @@ void World::saveAnimal(uint64_t owner, const Animal& a, bool withProps) {
         .bind(9, static_cast<int64_t>(a.lastMeal))
         .bind(10, a.name)
         .run();
+    markFarm(owner);
     if (!withProps) return;
     mDb.prepare("DELETE FROM animal_props WHERE owner = ? AND animal = ?")
         .bind(1, static_cast<int64_t>(owner))
@@ -433,6 +571,11 @@ void World::saveAnimal(uint64_t owner, const Animal& a, bool withProps) {
 }
 
 Pen World::pen(uint64_t owner) {
+    touch(owner);
+    return readPen(owner);
+}
+
+Pen World::readPen(uint64_t owner) {
     Statement& s = mDb.prepare("SELECT grass, capacity, level FROM pens WHERE owner = ?");
     s.bind(1, static_cast<int64_t>(owner));
     Pen p;
@@ -446,6 +589,7 @@ Pen World::pen(uint64_t owner) {
 }
 
 void World::savePen(uint64_t owner, const Pen& p) {
+    touch(owner);
     mDb.prepare("INSERT INTO pens(owner, grass, capacity, level) VALUES(?, ?, ?, ?) ON CONFLICT(owner) DO UPDATE SET "
                 "grass = excluded.grass, capacity = excluded.capacity, level = excluded.level")
         .bind(1, static_cast<int64_t>(owner))
@@ -453,9 +597,23 @@ void World::savePen(uint64_t owner, const Pen& p) {
         .bind(3, p.capacity)
         .bind(4, p.level)
         .run();
+    markFarm(owner);
+}
+
+void World::markFarm(uint64_t owner) {
+    // A new farm starts at the clock.
+    mDb.prepare("INSERT OR IGNORE INTO farm_clocks(owner, clock) VALUES(?, ?)")
+        .bind(1, static_cast<int64_t>(owner))
+        .bind(2, clock())
+        .run();
 }
 
 std::vector<Held> World::products(uint64_t owner) {
+    touch(owner);
+    return readProducts(owner);
+}
+
+std::vector<Held> World::readProducts(uint64_t owner) {
     Statement& s = mDb.prepare("SELECT goods, count FROM products WHERE owner = ? ORDER BY goods");
     s.bind(1, static_cast<int64_t>(owner));
     std::vector<Held> all;
@@ -471,6 +629,7 @@ uint32_t World::productCount(uint64_t owner, uint32_t goods) {
 }
 
 void World::setProduct(uint64_t owner, uint32_t goods, uint32_t count) {
+    touch(owner);
     mDb.prepare("INSERT INTO products(owner, goods, count) VALUES(?, ?, ?) ON CONFLICT(owner, goods) DO UPDATE SET "
                 "count = excluded.count")
         .bind(1, static_cast<int64_t>(owner))
@@ -480,6 +639,8 @@ void World::setProduct(uint64_t owner, uint32_t goods, uint32_t count) {
 }
 
 std::vector<Held> World::held(uint64_t owner, Place place) {
+    // The friends of the world harvest into a storehouse.
+    if (place == Place::Storehouse) touch(owner);
     Statement& s =
         mDb.prepare("SELECT goods, count FROM holdings WHERE owner = ? AND place = ? AND count > 0 ORDER BY rowid");
     s.bind(1, static_cast<int64_t>(owner)).bind(2, static_cast<int64_t>(place));
@@ -496,6 +657,7 @@ uint32_t World::heldCount(uint64_t owner, Place place, uint32_t goods) {
 }
 
 bool World::changeHeld(uint64_t owner, Place place, uint32_t goods, int64_t delta) {
+    if (place == Place::Storehouse) touch(owner);
     const int64_t now = heldCount(owner, place, goods);
     if (now + delta < 0) return false;
     if (now + delta == 0) {
@@ -520,6 +682,7 @@ bool World::changeHeld(uint64_t owner, Place place, uint32_t goods, int64_t delt
 
 void World::addLog(uint64_t owner, uint64_t actor, LogKind kind, uint32_t goods, uint32_t count,
                    const std::string& text) {
+    touch(owner);
     mDb.prepare("INSERT INTO farm_log(owner, time, actor, kind, goods, count, text) VALUES(?, ?, ?, ?, ?, ?, ?)")
         .bind(1, static_cast<int64_t>(owner))
         .bind(2, now())
@@ -540,6 +703,7 @@ uint32_t World::actionsToday(uint64_t actor, LogKind kind) {
 }
 
 std::vector<LogEntry> World::logs(uint64_t owner, uint32_t limit, uint32_t kinds) {
+    touch(owner);
     Statement& s = mDb.prepare(
         "SELECT id, actor, time, kind, goods, count, text FROM farm_log WHERE owner = ? AND ((1 << kind) & ?) <> 0 "
         "ORDER BY id DESC LIMIT ?");
@@ -596,6 +760,7 @@ void World::markNoticeSeen(uint64_t owner, uint64_t id) {
 }
 
 void World::addMessage(uint64_t sender, uint64_t receiver, const std::string& text) {
+    touch(receiver);
     mDb.prepare("INSERT INTO messages(sender, receiver, time, text) VALUES(?, ?, ?, ?)")
         .bind(1, static_cast<int64_t>(sender))
         .bind(2, static_cast<int64_t>(receiver))
@@ -605,6 +770,7 @@ void World::addMessage(uint64_t sender, uint64_t receiver, const std::string& te
 }
 
 std::vector<Message> World::messages(uint64_t receiver, uint32_t limit, uint32_t skip) {
+    touch(receiver);
     Statement& s = mDb.prepare("SELECT id, sender, receiver, time, text FROM messages WHERE receiver = ? "
                                "ORDER BY id DESC LIMIT ? OFFSET ?");
     s.bind(1, static_cast<int64_t>(receiver)).bind(2, limit).bind(3, skip);
@@ -617,6 +783,7 @@ std::vector<Message> World::messages(uint64_t receiver, uint32_t limit, uint32_t
 }
 
 uint32_t World::messageCount(uint64_t receiver) {
+    touch(receiver);
     Statement& s = mDb.prepare("SELECT COUNT(*) FROM messages WHERE receiver = ?");
     s.bind(1, static_cast<int64_t>(receiver));
     const uint32_t count = s.step() ? u32(s.integer(0)) : 0;
@@ -625,10 +792,12 @@ uint32_t World::messageCount(uint64_t receiver) {
 }
 
 void World::markMessagesSeen(uint64_t receiver) {
+    touch(receiver);
     mDb.prepare("UPDATE messages SET seen = 1 WHERE receiver = ?").bind(1, static_cast<int64_t>(receiver)).run();
 }
 
 void World::addPresent(uint64_t sender, uint64_t receiver, uint32_t goods, uint32_t count, const std::string& text) {
+    touch(receiver);
     mDb.prepare("INSERT INTO presents(sender, receiver, goods, count, text) VALUES(?, ?, ?, ?, ?)")
         .bind(1, static_cast<int64_t>(sender))
         .bind(2, static_cast<int64_t>(receiver))
@@ -639,6 +808,7 @@ void World::addPresent(uint64_t sender, uint64_t receiver, uint32_t goods, uint3
 }
 
 std::vector<Present> World::presents(uint64_t receiver) {
+    touch(receiver);
     Statement& s = mDb.prepare(
         "SELECT id, sender, goods, count, text FROM presents WHERE receiver = ? AND opened = 0 ORDER BY id");
     s.bind(1, static_cast<int64_t>(receiver));
@@ -651,6 +821,7 @@ std::vector<Present> World::presents(uint64_t receiver) {
 }
 
 void World::markPresentsOpened(uint64_t receiver) {
+    touch(receiver);
     mDb.prepare("UPDATE presents SET opened = 1 WHERE receiver = ?").bind(1, static_cast<int64_t>(receiver)).run();
 }
 
@@ -674,6 +845,7 @@ std::vector<Purchase> World::purchases(uint64_t owner) {
 }
 
 void World::addHarvest(uint64_t owner, uint32_t goods, uint32_t reaped, uint32_t stolen) {
+    touch(owner);
     mDb.prepare("INSERT INTO harvests(owner, goods, reaped, stolen) VALUES(?, ?, ?, ?) ON CONFLICT(owner, goods) DO "
                 "UPDATE SET reaped = reaped + excluded.reaped, stolen = stolen + excluded.stolen")
         .bind(1, static_cast<int64_t>(owner))
@@ -684,6 +856,7 @@ void World::addHarvest(uint64_t owner, uint32_t goods, uint32_t reaped, uint32_t
 }
 
 std::vector<std::pair<uint32_t, std::pair<uint32_t, uint32_t>>> World::harvests(uint64_t owner) {
+    touch(owner);
     Statement& s = mDb.prepare("SELECT goods, reaped, stolen FROM harvests WHERE owner = ? ORDER BY goods");
     s.bind(1, static_cast<int64_t>(owner));
     std::vector<std::pair<uint32_t, std::pair<uint32_t, uint32_t>>> all;
@@ -827,7 +1000,7 @@ void World::seed() {
         p.city = s.id == 10004 ? kCities[1] : s.id == 10006 ? kCities[2] : kCities[0];
         p.id = s.id;
         p.account = s.account;
-        p.password = s.password;
+        if (*s.password) p.passwordHash = passwordHashOf(cipherOf(s.password, Korrin::kLoginKeyText));
         p.nickname = s.nickname;
         p.experience = s.experience;
         p.level = levelFor(s.experience);
@@ -843,8 +1016,10 @@ void World::seed() {
         p.evil = static_cast<uint32_t>(s.id % 5) * 2;
         if (s.id == kPlayerId) {
             p.twin = 10007;
-            p.payPassword = "123456";
+            p.payPasswordHash = passwordHashOf(cipherOf(kPayPassword, Korrin::kLoginKeyText));
         }
+        if (p.passwordHash.empty() != !*s.password || (s.id == kPlayerId && p.payPasswordHash.empty()))
+            mDb.noteFailure("a password could not be hashed");
         savePlayer(p);
         // Encouragement comes with the next level.
         setEncouragedLevel(p.id, p.level);
@@ -892,6 +1067,10 @@ void World::seed() {
     for (uint64_t id = kSecondPlayerId; id <= 10006; ++id) makeFriends(kPlayerId, id);
     makeFriends(kSecondPlayerId, 10003);
     makeFriends(kSecondPlayerId, kOtherPlayerFirst);
+    // Two players have asked the demo player to be friends: its 认识我的人
+    // lists them until it adds them back.
+    askFriend(kOtherPlayerFirst + 2, kPlayerId);
+    askFriend(kOtherPlayerFirst, kPlayerId);
 
     // In this order the bag's props tab shows the herbage, the present, the
     // prop and the magic box (the game puts herbage and props in front).
@@ -932,9 +1111,8 @@ void World::seed() {
     addHarvest(kPlayerId, kEggGoods, 40, 3);
     addHarvest(kPlayerId, kMilkGoods, 18, 0);
     addInvitation(kPlayerId, "friend1@example.com");
-    keepFriendTargets(-1);
     setMeta("clock", 0);
-    setMeta("next_friend_act", kFriendActionSeconds);
+    for (uint64_t id : kFriendIds) keepFriendTargets(id, 0);
 }
 
 }  // namespace DevServer

@@ -6,6 +6,10 @@
 // clock that grows, feeds and fills the farms and lets friends act on their
 // own (world_clock.cpp). Built from the demo catalogue the first time (or
 // with a reset).
+// Each farm keeps its own mark of the world clock and is caught up to the
+// clock whenever one of the accessors below reads or changes it (its
+// animals, pen, trough, storehouse, log, messages, presents, harvests), so a
+// request pays only for the farms it touches.
 // Not thread-safe: the server holds one lock around each request, and each
 // request's changes are one transaction (begin/commit).
 #pragma once
@@ -17,6 +21,7 @@
 
 #include "protocol/growth_stages.h"
 #include "protocol/land_states.h"
+#include "protocol/password_cipher.h"
 #include "server/storage/database.h"
 #include "server/world/world_clock.h"
 
@@ -40,11 +45,13 @@ constexpr uint32_t kEveryLogKind = 0xFFFFFFFFu;
 
 struct Player {
     uint64_t id = 0;
-    std::string account, password, nickname, payPassword, session, phone, email;
+    std::string account, nickname, session, phone, email;
     uint32_t level = 1, experience = 0, money = 0, coins = 0, head = 1, good = 0, evil = 0;
-    uint64_t twin = 0;        // the account's second game-data set
-    std::string loginCipher;  // a registered account's password, as the login sends it
-    std::string city;         // where the player lives: recommendations of the same city
+    uint64_t twin = 0;  // the account's second game-data set
+    std::string city;   // where the player lives: recommendations of the same city
+    // The password and the payment password, each only as the hash of its
+    // login cipher (server/world/passwords.h); "" for none.
+    std::string passwordHash, payPasswordHash;
 };
 
 struct Animal {
@@ -147,13 +154,19 @@ public:
     // How often a friend acts on a player's farm on their own.
     static constexpr uint32_t kFriendActionSeconds = 900;
     // How long a session stays live without a request (real milliseconds);
-    // a playing client asks at least every five minutes. A world no one
-    // asked for that long was left alone: the clock skips time only then.
+    // a playing client asks at least every five minutes.
     static constexpr int64_t kSessionLifeMs = 30 * 60 * 1000;
 
-    // Opens (or creates) the world file; with `reset`, or a file of another
-    // schema, the world starts afresh from the catalogue.
+    // Opens the world file, or makes a new world from the catalogue in a
+    // file that holds none. A world of an older schema is brought up to date
+    // in one transaction after a copy beside it; a newer one, or a file that
+    // holds tables but no world, is refused untouched. With `reset` the world
+    // starts afresh, the one it replaces kept as a copy beside it. A world is
+    // never dropped without a copy: false, the file as it was, when the copy
+    // or any step fails.
     bool open(const std::string& path, bool reset, std::string* error);
+    // What the last open did that the host must know (a copy it made); "" for nothing.
+    const std::string& openNote() const { return mOpenNote; }
     void close() { mDb.close(); }
     Database& db() { return mDb; }
 
@@ -161,14 +174,21 @@ public:
     // the clock still (tests), its times then counted in world seconds.
     void setSpeed(double speed);
     // Moves the world clock to the real time `nowMs` (milliseconds since the
-    // epoch) of the request being answered: farms grow, eat and fill, and
-    // friends act, for the world time passed since the last call.
+    // epoch) of the request being answered, by the world time passed since
+    // the last call. A catch-up that would count more than a world day, and
+    // more than kSessionLifeMs of real time at the world's speed, finds a
+    // world no one asked for that long: it counts the longer of the two and
+    // skips the rest. The farms follow when they are touched.
     void catchUp(int64_t nowMs);
-    // Moves the world clock on by `seconds` world seconds at the real time
-    // `nowMs`; without it, at the real time of the last catch-up.
-    void advance(uint64_t seconds, int64_t nowMs);
-    void advance(uint64_t seconds) { advance(seconds, mNowMs); }
+    // Moves the world clock on by `seconds` world seconds.
+    void advance(uint64_t seconds);
     int64_t clock();
+    // Runs `owner`'s farm up to the world clock from its own mark: growth,
+    // meals and products, and what the friends of the world did on it at
+    // each kFriendActionSeconds of the clock, as if the world had run it all
+    // along. Every accessor of a farm's state calls it first; a request also
+    // calls it for its player.
+    void touch(uint64_t owner);
     // The real time of the request being answered (set by catchUp), which
     // every time the world stamps comes from; before any, the system's.
     int64_t now() const;
@@ -186,9 +206,9 @@ public:
     std::vector<Player> players();
     // Experience gained: the level follows.
     void gainExperience(Player& player, uint32_t amount);
-    // The players someone logs in as: accounts with a password (given or
-    // registered) and their second game-data sets.
-    std::vector<uint64_t> playedIds();
+    // Whether someone logs in as `id`: an account with a password (given or
+    // registered), or the second game-data set of one.
+    bool played(uint64_t id);
     // Notes that `id`'s session was used at the real time `nowMs`; a session
     // is live while it was used within kSessionLifeMs.
     void noteSessionUse(uint64_t id, int64_t nowMs);
@@ -197,9 +217,22 @@ public:
     // starts: each call moves on by `size`, and past the end starts over.
     uint32_t nextBatchStart(uint64_t id, uint32_t kind, uint32_t size, uint32_t total);
 
+    // A row (player, friend) of the friends table is the player's ask to
+    // be that player's friend; two players are friends once each has asked
+    // the other. Worlds of older servers wrote every friendship both ways,
+    // so their rows read as friends of both sides.
+    // Friends of both sides, by id.
     std::vector<uint64_t> friendsOf(uint64_t id);
+    // Both have asked.
     bool areFriends(uint64_t a, uint64_t b);
-    // Both ways.
+    bool hasAsked(uint64_t from, uint64_t to);
+    // Records `from`'s ask; true when `to` had asked already, so that the
+    // two are friends now.
+    bool askFriend(uint64_t from, uint64_t to);
+    // Players who asked `id` and whom `id` has not asked back, the newest
+    // ask first.
+    std::vector<uint64_t> askersOf(uint64_t id);
+    // Friends at once, both asks written (the demo world, tests).
     void makeFriends(uint64_t a, uint64_t b);
 
     std::vector<Animal> animals(uint64_t owner);
@@ -266,13 +299,30 @@ public:
     void useOrnament(uint64_t owner, uint32_t goods, bool used);
 
     // A new account, as registering makes it (world accounts.cpp): its
-    // password known only as `loginCipher`, the cipher the login sends;
-    // none when the account is taken or empty.
-    std::optional<Player> createAccount(const std::string& account, const std::string& loginCipher);
-    // Whether a login's password cipher is `player`'s.
-    bool passwordAccepted(const Player& player, const std::string& loginCipher);
-    // A new password for `player`, kept in the form its password is kept in
-    // (the demo's players in clear, registered ones as the login's cipher).
+    // password known only as `loginCipher`, the cipher the login sends.
+    // Every way of making one keeps the one account rule: a name of 4 to 19
+    // letters, digits and "_ . @ -", no other account's in any letter case;
+    // a password of 6 to 16 GBK characters. None when the rule is broken,
+    // with what the player is shown in `problem` (UTF-8, short enough for a
+    // reply's text), or when the password could not be hashed. Accounts
+    // made before the rule still log in.
+    std::optional<Player> createAccount(const std::string& account, const std::string& loginCipher,
+                                        std::string* problem = nullptr);
+    // What the account rule says of a name, or of a password as the game
+    // sends it (GBK); "" when it keeps the rule.
+    static std::string accountNameProblem(const std::string& account);
+    static std::string passwordProblem(const std::string& gbkPassword);
+    // The same for a password as a player typed it (UTF-8); `gbkPassword`
+    // gets it as the game sends it.
+    static std::string typedPasswordProblem(const std::string& password, std::string* gbkPassword);
+    // Whether `cipher`, the game's cipher under `keyText` (the login's key,
+    // or the session key a password check sends it under), holds
+    // `player`'s password; the same for the payment password.
+    bool passwordAccepted(const Player& player, const std::string& cipher,
+                          const char* keyText = Korrin::kLoginKeyText);
+    bool payPasswordAccepted(const Player& player, const std::string& cipher, const char* keyText);
+    // A new password (GBK bytes) for `player`, saved. A hash that cannot be
+    // made fails the transaction (Database::failure).
     void setPassword(Player& player, const std::string& password);
 
     // An account made in the game has not been in it yet: its first
@@ -294,26 +344,61 @@ public:
 private:
     void seed();
     void seedFarm(uint64_t owner, const std::vector<uint32_t>& stages, uint32_t grass, uint32_t eggs, uint32_t milk);
-    // True when the world's schema is `stored` or has been brought up to date from it.
-    bool upToDate(int64_t stored);
+    // Brings a world of schema `stored` to kSchemaVersion in one
+    // transaction, after a copy of the file beside it; false with `error`
+    // set, the file as it was, when it cannot.
+    bool upgrade(const std::string& path, int64_t stored, std::string* error);
     int64_t meta(const std::string& key, int64_t fallback);
     void setMeta(const std::string& key, int64_t value);
-    // The farms of `owners` from world second `from` to `to`: growth, meals
-    // and products (world_clock.cpp).
-    void growFarms(const std::vector<uint64_t>& owners, uint64_t from, uint64_t to);
+    // What the clock changes of one farm, held while it runs the farm: its
+    // pen, the animals on its lands and its trough, and what was stored.
+    struct FarmState {
+        Pen pen;
+        std::vector<Animal> herd, storedHerd;
+        std::vector<Held> trough, storedTrough;
+        uint32_t storedGrass = 0;
+    };
+    FarmState loadFarm(uint64_t owner);
+    void saveFarm(uint64_t owner, const FarmState& farm);
+    // `farm` from world second `from` to `to`: growth, meals and products
+    // (world_clock.cpp).
+    void growFarm(FarmState& farm, uint64_t from, uint64_t to);
+    // The hungry of `herd` eat from `pen` at world second `at`, in animal
+    // order, while the grass lasts.
+    static void feedHerd(Pen& pen, std::vector<Animal>& herd, uint64_t at);
+    // Whether `owner`'s session was live at the real time `atMs`.
+    bool playing(uint64_t owner, int64_t atMs);
+    // The farm's mark of the world clock; -1 for an owner without a farm.
+    // markFarm gives a new farm one, at the clock.
+    void markFarm(uint64_t owner);
+    int64_t farmMark(uint64_t owner);
     // The speed the world's times are told at: a clock standing still
     // counts in world seconds.
     double rate() const;
-    // A friend of each played account does something on its farm.
-    void friendsAct();
-    // Each demo friend's farm that no one is playing at the real time
-    // `nowMs` keeps an ill animal and a young healthy one, tended as its
-    // farmer would (friend_farms.cpp).
-    void keepFriendTargets(int64_t nowMs);
+    // The friends who act on `owner`'s farm, in turn.
+    std::vector<Player> actingFriends(uint64_t owner);
+    // One of `friends` of `owner`, a played account, does something on its
+    // farm at world second `at`.
+    void friendsAct(uint64_t owner, const std::vector<Player>& friends, FarmState& farm, uint64_t at);
+    // A demo friend's farm that no one is playing keeps an ill animal and a
+    // young healthy one, tended as its farmer would at world second `at`
+    // (friend_farms.cpp).
+    void keepFriendTargets(uint64_t id, uint64_t at);
+
+    // Unchecked readers of a farm, for the clock that runs it.
+    std::vector<Animal> readAnimals(uint64_t owner);
+    Pen readPen(uint64_t owner);
+    std::vector<Held> readProducts(uint64_t owner);
 
     Database mDb;
+    std::string mOpenNote;
     double mSpeed = DevServer::kDefaultSpeed;
     int64_t mNowMs = -1;  // the real time of the last catch-up
+    // While a farm's catch-up replays a friend's act, the real time it came
+    // at, which the act's log lines, messages and presents are stamped with.
+    int64_t mStampMs = -1;
+    // The farms whose catch-up is running: caught up for their accessors.
+    std::vector<uint64_t> mRunning;
     // The clock counts whole world seconds from a real time, so that the
     // rounding of one catch-up never adds up over many: since the real time
     // mAnchorMs, mCounted world seconds were counted. Set again when the

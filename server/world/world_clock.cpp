@@ -1,7 +1,11 @@
 // server/world/world_clock.cpp
 // The world clock: catching the world up with the real time of each
-// request, the farms' meals, growth and products over the world time
-// passed, and an animal's times as the game is sent them. The farms run as
+// request, each farm caught up with the clock when it is touched (meals,
+// growth and products over the world time passed, and what the friends of
+// the world did on it), and an animal's times as the game is sent them.
+// A farm's catch-up splits its stretch at every time a friend acts, as the
+// world would have run it, so that how often it is touched never changes
+// what it holds. The farms run as
 // the game counts them on its side, where a look at the animals comes once
 // a real minute: the world's minute marks (a real minute of world time
 // apart, from the clock's start) are those looks. At a mark each animal
@@ -15,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <iterator>
 #include <map>
 
 #include "server/world/demo_catalog.h"
@@ -30,6 +35,11 @@ namespace {
 constexpr uint64_t kLongestCatchUp = 86400;
 
 constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
+
+// A farm left out of the world longer than this many friends' acts (over
+// 100 world days) runs the older part without them: growth, meals and
+// products only, so that no catch-up holds the world for long.
+constexpr uint64_t kMostActs = 10000;
 
 // The world's minute marks and meal interval at one speed, in world seconds.
 struct Marks {
@@ -194,7 +204,7 @@ void World::setSpeed(double speed) {
     mAnchorMs = -1;
 }
 
-int64_t World::now() const { return mNowMs >= 0 ? mNowMs : realMs(); }
+int64_t World::now() const { return mStampMs >= 0 ? mStampMs : mNowMs >= 0 ? mNowMs : realMs(); }
 
 int64_t World::clock() { return meta("clock", 0); }
 
@@ -227,7 +237,7 @@ void World::catchUp(int64_t nowMs) {
     const auto longest = std::max<int64_t>(
         kLongestCatchUp, static_cast<int64_t>(std::floor(static_cast<double>(kSessionLifeMs) * mSpeed / 1000.0)));
     if (due > longest) {
-        advance(static_cast<uint64_t>(longest), nowMs);
+        advance(static_cast<uint64_t>(longest));
         mAnchorMs = nowMs;
         mCounted = 0;
         setMeta("real_ms", nowMs);
@@ -235,74 +245,124 @@ void World::catchUp(int64_t nowMs) {
     }
     mCounted += due;
     setMeta("real_ms", countedUntil(mCounted));
-    advance(static_cast<uint64_t>(due), nowMs);
+    advance(static_cast<uint64_t>(due));
 }
 
-void World::advance(uint64_t seconds, int64_t nowMs) {
-    const uint64_t from = static_cast<uint64_t>(clock());
-    const uint64_t to = from + seconds;
-    std::vector<uint64_t> visited, quiet;
-    const std::vector<uint64_t> played = playedIds();
-    Statement& list = mDb.prepare("SELECT DISTINCT owner FROM animals WHERE land = ? ORDER BY owner");
-    list.bind(1, kLandHoldsAnimal);
-    while (list.step()) {
-        const auto owner = static_cast<uint64_t>(list.integer(0));
-        (std::find(played.begin(), played.end(), owner) != played.end() ? visited : quiet).push_back(owner);
-    }
-    list.reset();
-    // Friends act only on the played farms: the others run in one go.
-    growFarms(quiet, from, to);
-    // The played farms run up to each time a friend acts, so that the grass
-    // a friend brings feeds the hungry from then on.
-    auto nextAct = static_cast<uint64_t>(meta("next_friend_act", kFriendActionSeconds));
-    for (uint64_t at = from;;) {
-        const uint64_t stop = std::min(to, std::max(nextAct, at));
-        if (stop > at) growFarms(visited, at, stop);
-        at = stop;
-        if (nextAct > to) break;
-        setMeta("clock", static_cast<int64_t>(at));
-        friendsAct();
-        keepFriendTargets(nowMs);
-        nextAct += kFriendActionSeconds;
-        setMeta("next_friend_act", static_cast<int64_t>(nextAct));
-    }
-    setMeta("clock", static_cast<int64_t>(to));
-    // The clock's own real time lags the request's, which may be later than
-    // a session stamp written since; the request's time is the one to judge.
-    keepFriendTargets(nowMs);
+void World::advance(uint64_t seconds) { setMeta("clock", clock() + static_cast<int64_t>(seconds)); }
+
+int64_t World::farmMark(uint64_t owner) {
+    Statement& s = mDb.prepare("SELECT clock FROM farm_clocks WHERE owner = ?");
+    s.bind(1, static_cast<int64_t>(owner));
+    const int64_t mark = s.step() ? s.integer(0) : -1;
+    s.reset();
+    return mark;
 }
 
-void World::growFarms(const std::vector<uint64_t>& owners, uint64_t from, uint64_t to) {
-    const Marks marks(rate());
-    for (uint64_t owner : owners) {
-        Pen p = pen(owner);
-        const uint32_t grass = p.grass;
-        std::vector<Animal> herd;
-        for (const Animal& a : animals(owner))
-            if (a.land == kLandHoldsAnimal) herd.push_back(a);
-        const std::vector<Animal> was = herd;
-        FarmRun farm(p, herd, marks);
-        farm.run(from, to);
-        for (std::size_t i = 0; i < herd.size(); ++i)
-            if (changed(was[i], herd[i])) saveAnimal(owner, herd[i], false);  // the clock never changes props
-        if (p.grass != grass) savePen(owner, p);
-        for (const auto& made : farm.made()) {
-            const uint32_t count = productCount(owner, made.first);
-            const uint64_t filled = std::min<uint64_t>(kTroughLimit, count + made.second);
-            if (filled > count) setProduct(owner, made.first, static_cast<uint32_t>(filled));
+void World::touch(uint64_t owner) {
+    if (std::find(mRunning.begin(), mRunning.end(), owner) != mRunning.end()) return;
+    const int64_t mark = farmMark(owner);
+    const int64_t until = clock();
+    if (mark < 0 || mark >= until) return;
+    // The mark moves first: what the catch-up reads and writes of this farm
+    // through the accessors finds the farm caught up.
+    mDb.prepare("UPDATE farm_clocks SET clock = ? WHERE owner = ?")
+        .bind(1, until)
+        .bind(2, static_cast<int64_t>(owner))
+        .run();
+    const auto from = static_cast<uint64_t>(mark), to = static_cast<uint64_t>(until);
+    const bool visited = played(owner);
+    const bool tended = std::find(std::begin(DemoCatalog::kFriendIds), std::end(DemoCatalog::kFriendIds), owner) !=
+                        std::end(DemoCatalog::kFriendIds);
+    mRunning.push_back(owner);
+    FarmState farm = loadFarm(owner);
+    uint64_t at = from;
+    if (visited || tended) {
+        const std::vector<Player> friends = visited ? actingFriends(owner) : std::vector<Player>();
+        uint64_t act = (from / kFriendActionSeconds + 1) * kFriendActionSeconds;
+        if (act <= to && (to - act) / kFriendActionSeconds >= kMostActs)
+            act += ((to - act) / kFriendActionSeconds + 1 - kMostActs) * kFriendActionSeconds;
+        const int64_t stamp = mStampMs;
+        const int64_t nowMs = mNowMs >= 0 ? mNowMs : realMs();
+        for (; act <= to; act += kFriendActionSeconds) {
+            // The farm runs up to each act, so that the grass a friend
+            // brings feeds the hungry from then on.
+            growFarm(farm, at, act);
+            at = act;
+            // The real time the act came at, as far as the clock tells: a
+            // clock standing still tells none.
+            mStampMs = mSpeed > 0.0 ? nowMs - static_cast<int64_t>(static_cast<double>(to - act) * 1000.0 / mSpeed)
+                                    : nowMs;
+            if (visited) friendsAct(owner, friends, farm, act);
+            if (!tended || playing(owner, mStampMs)) continue;
+            saveFarm(owner, farm);
+            keepFriendTargets(owner, act);
+            farm = loadFarm(owner);
         }
+        mStampMs = stamp;
     }
+    growFarm(farm, at, to);
+    saveFarm(owner, farm);
+    // A farm no one plays is tended at every catch-up too, as the world
+    // that ran all along tended it at every request.
+    if (tended && !playing(owner, now())) keepFriendTargets(owner, to);
+    mRunning.pop_back();
+}
+
+bool World::playing(uint64_t owner, int64_t atMs) {
+    const std::optional<Player> farmer = player(owner);
+    if (!farmer || farmer->session.empty()) return false;
+    // A use after `atMs` (the act's real time is told only roughly) finds
+    // the player there too.
+    const int64_t used = meta("session_used_" + std::to_string(owner), -1);
+    return used >= 0 && atMs - used <= kSessionLifeMs;
+}
+
+World::FarmState World::loadFarm(uint64_t owner) {
+    FarmState farm;
+    farm.pen = readPen(owner);
+    farm.storedGrass = farm.pen.grass;
+    for (const Animal& a : readAnimals(owner))
+        if (a.land == kLandHoldsAnimal) farm.herd.push_back(a);
+    farm.storedHerd = farm.herd;
+    farm.trough = readProducts(owner);
+    farm.storedTrough = farm.trough;
+    return farm;
+}
+
+void World::saveFarm(uint64_t owner, const FarmState& farm) {
+    for (std::size_t i = 0; i < farm.herd.size() && i < farm.storedHerd.size(); ++i)
+        if (changed(farm.storedHerd[i], farm.herd[i])) saveAnimal(owner, farm.herd[i], false);  // the clock never changes props
+    if (farm.pen.grass != farm.storedGrass) savePen(owner, farm.pen);
+    for (const Held& h : farm.trough) {
+        const auto stored = std::find_if(farm.storedTrough.begin(), farm.storedTrough.end(),
+                                         [&h](const Held& s) { return s.goods == h.goods; });
+        if (stored == farm.storedTrough.end() || stored->count != h.count) setProduct(owner, h.goods, h.count);
+    }
+}
+
+void World::growFarm(FarmState& farm, uint64_t from, uint64_t to) {
+    if (to <= from) return;
+    FarmRun run(farm.pen, farm.herd, Marks(rate()));
+    run.run(from, to);
+    for (const auto& made : run.made()) {
+        auto held = std::lower_bound(farm.trough.begin(), farm.trough.end(), made.first,
+                                     [](const Held& h, uint32_t goods) { return h.goods < goods; });
+        if (held == farm.trough.end() || held->goods != made.first) held = farm.trough.insert(held, Held{made.first, 0});
+        const uint64_t filled = std::min<uint64_t>(kTroughLimit, held->count + made.second);
+        if (filled > held->count) held->count = static_cast<uint32_t>(filled);
+    }
+}
+
+void World::feedHerd(Pen& pen, std::vector<Animal>& herd, uint64_t at) {
+    for (Animal& a : herd)
+        if (a.land == kLandHoldsAnimal && a.hungry) eat(pen, a, at);
 }
 
 void World::feedHungry(uint64_t owner) {
-    Pen p = pen(owner);
-    const uint32_t grass = p.grass;
-    for (Animal& a : animals(owner)) {
-        if (a.land != kLandHoldsAnimal || !a.hungry) continue;
-        eat(p, a, static_cast<uint64_t>(clock()));
-        if (!a.hungry) saveAnimal(owner, a, false);
-    }
-    if (p.grass != grass) savePen(owner, p);
+    touch(owner);
+    FarmState farm = loadFarm(owner);
+    feedHerd(farm.pen, farm.herd, static_cast<uint64_t>(clock()));
+    saveFarm(owner, farm);
 }
 
 AnimalTimes World::timesOf(const Animal& a) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/log_lines.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x_client.h"
 #include "tests/support/xvfb_server.h"
@@ -149,9 +150,11 @@ TEST_F(ProgramTest, ASharedWordWithoutItsSlashIsTakenAsGivenAndAnUnusableOneRefu
     // A name that cannot be one ends the program with one line, no window.
     auto refused = start({"-NOUPDATE"}, "refused.log", {"ZORVO_SHARED_WORD=Zorvo/Test"});
     EXPECT_EQ(refused->wait(XClient::kWaitMs), 1) << refused->output();
-    EXPECT_EQ(refused->output().rfind("SingleInstance: ZORVO_SHARED_WORD=Zorvo/Test cannot name the shared word", 0),
+    EXPECT_EQ(TestSupport::withoutLogTime(refused->output())
+                  .rfind("SingleInstance: ZORVO_SHARED_WORD=Zorvo/Test cannot name the shared word", 0),
               0u)
         << refused->output();
+    EXPECT_TRUE(TestSupport::startsWithLogTime(refused->output())) << refused->output();
     EXPECT_TRUE(mClient->windows(kClass).empty());
 }
 

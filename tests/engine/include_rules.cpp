@@ -99,10 +99,11 @@ std::vector<std::string> findViolations(const std::string& root) {
         for (const Include& inc : file.includes)
             if (!inc.system && startsWith(inc.name, "tests/"))
                 report(name, "\"" + inc.name + "\"", "only tests, benchmarks and fuzzers include tests/");
-        // Both ends link protocol/, so it must stand on neither of them.
+        // Both ends and the platform layer link protocol/, so it must stand
+        // on none of them.
         if (startsWith(name, "protocol/")) {
             for (const Include& inc : file.includes)
-                for (const char* top : {"client/", "server/", "engine/", "app/"})
+                for (const char* top : {"client/", "server/", "engine/", "app/", "platform/"})
                     if (!inc.system && startsWith(inc.name, top))
                         report(name, "\"" + inc.name + "\"", "protocol/ includes one of its users");
         }

@@ -8,7 +8,7 @@
 // code (everything but tests/, bench/ and fuzz/) never includes tests/, and
 // the development server reaches no engine header that includes GL. What
 // both ends share (protocol/) includes nothing of the client, the server,
-// the engine or the program.
+// the engine, the program or the platform layer.
 #pragma once
 
 #include <string>

@@ -98,6 +98,9 @@ TEST(IncludeRulesTest, EachForbiddenIncludeIsFoundAndAllowedOnesAreNot) {
         {"protocol/a.h", "#include \"engine/core/gl_state.h\"\n",
          "protocol/a.h: \"engine/core/gl_state.h\" (protocol/ includes one of its users)"},
         {"protocol/a.h", "#include \"app/frame.h\"\n", "protocol/a.h: \"app/frame.h\" (protocol/ includes one of its users)"},
+        // The platform layer logs through protocol/, so protocol/ stands below it.
+        {"protocol/log.cpp", "#include \"platform/text/gbk_text.h\"\n",
+         "protocol/log.cpp: \"platform/text/gbk_text.h\" (protocol/ includes one of its users)"},
         {"platform/system/a.cpp", "#include \"engine/core/log.h\"\n",
          "platform/system/a.cpp: \"engine/core/log.h\" (platform/ includes a layer above it)"},
         {"platform/window/a.h", "#include \"app/frame.h\"\n",

@@ -38,7 +38,7 @@ expected=(
   "$private"/libzorvo_protocol.so
   ./usr/share/zorvo-ranch/fonts/zh_CN_16_16_12_Common.fon ./usr/share/zorvo-ranch/resource/TUIRes.vxt
   "./usr/share/applications/$app.desktop" "./usr/share/metainfo/$app.metainfo.xml"
-  ./usr/share/man/man6/zorvo-ranch.6.gz
+  ./usr/share/man/man6/zorvo-ranch.6.gz ./usr/share/locale/zh_CN/LC_MESSAGES/zorvo-ranch.mo
   ./usr/share/doc/zorvo-ranch/copyright ./usr/share/doc/zorvo-ranch/changelog.gz
 )
 for size in 16 32 48 64 128 256; do expected+=("./usr/share/icons/hicolor/${size}x$size/apps/$app.png"); done
@@ -55,7 +55,8 @@ owners=$(awk '$2 != "root/root" {print}' "$work/contents")
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for library in libc6 libstdc++6 libpng16-16 libsqlite3-0 libx11-6 libtinyxml; do
+# The launcher's messages come through gettext.sh.
+for library in libc6 libstdc++6 libpng16-16 libsqlite3-0 libx11-6 libtinyxml gettext-base; do
   grep -q "$library" <<< "$depends" || fail "no dependency on $library"
 done
 ! grep -qi zorvo <<< "$depends" || fail "a dependency on its own libraries"

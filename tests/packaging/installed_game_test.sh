@@ -8,30 +8,7 @@
 # Usage: installed_game_test.sh <build folder>
 set -euo pipefail
 build=$(cd "$1" && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/zorvo-installed.XXXXXX")
-children=()
-cleanup() {
-  local pid
-  for pid in ${children[@]+"${children[@]}"}; do kill -TERM "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-# Waits up to $1 seconds for the command that follows to succeed.
-wait_for() {
-  local seconds=$1
-  shift
-  local until=$((SECONDS + seconds))
-  until "$@"; do
-    [ $SECONDS -lt $until ] || return 1
-    sleep 0.2
-  done
-}
-has() { [ -f "$1" ] && grep -q -- "$2" "$1"; }
+. "$(dirname "${BASH_SOURCE[0]}")/helpers.sh" zorvo-installed
 # Whether a command's whole output holds a pattern. A "cmd | grep -q" under
 # pipefail fails when grep stops reading before the command has written all.
 says() { local pattern=$1 out; shift; out=$("$@") && grep -q -- "$pattern" <<<"$out"; }
@@ -74,15 +51,16 @@ wait_for 30 test -s "$work/display" || fail "Xvfb did not start"
 display=:$(head -n 1 "$work/display")
 
 # A player of the test: a fresh home, no XDG variables (their defaults under
-# the home are used), the runtime folder of the session. It execs, so that
-# a player started in the background is the launcher's own pid: call it in
-# a subshell otherwise.
+# the home are used), the runtime folder of the session: one for all, as
+# for one user who hosts from one home and joins from another. It execs, so
+# that a player started in the background is the launcher's own pid: call
+# it in a subshell otherwise.
 player() {
   local home=$work/$1
   shift
-  mkdir -p "$home" "$home-run"
-  chmod 700 "$home-run"
-  exec env -i PATH="$PATH" HOME="$home" DISPLAY="$display" XDG_RUNTIME_DIR="$home-run" LANG=C.UTF-8 \
+  mkdir -p "$home" "$work/run"
+  chmod 700 "$work/run"
+  exec env -i PATH="$PATH" HOME="$home" DISPLAY="$display" XDG_RUNTIME_DIR="$work/run" LANG=C.UTF-8 \
     ASAN_OPTIONS=detect_leaks=0 "$@"
 }
 # A store that logs in by itself, as a player who ticked it.
@@ -94,10 +72,11 @@ player host "$prefix/bin/zorvo-ranch" --host 127.0.0.2:0 > "$work/host.out" 2>&1
 children+=($!)
 host=$!
 alive_and_says() { kill -0 "$1" 2>/dev/null && has "$2" "$3"; }
-wait_for 60 alive_and_says "$host" "$work/host.out" "friends join it with" || fail "no address to join: $(cat "$work/host.out")"
+# The warning is the last of the lines the launcher says before the game.
+wait_for 60 alive_and_says "$host" "$work/host.out" "can register an account" || fail "no address to join: $(cat "$work/host.out")"
 port=$(sed -n 's/.*zorvo-ranch --join 127\.0\.0\.2:\([0-9]*\)$/\1/p' "$work/host.out")
 [ -n "$port" ] || fail "the address to join is not 127.0.0.2: $(cat "$work/host.out")"
-grep -q "warning: anyone who can reach 127.0.0.2:$port can register" "$work/host.out" || fail "no warning"
+grep -q "warning: anyone who can reach 127.0.0.2:$port can register" "$work/host.out" || fail "no warning: $(cat "$work/host.out")"
 served 127.0.0.2 "$port" || fail "nothing on 127.0.0.2:$port"
 served 127.0.0.1 "$port" && fail "the world is served on 127.0.0.1 too"
 host_log=$work/host/.local/state/zorvo-ranch/server.log

@@ -161,3 +161,42 @@ TEST(PasswordCipher, BlockEncryptionPadsAndChecksItsRoom) {
     EXPECT_FALSE(Encrypt(in, 0, out, length, sizeof out, in));
     EXPECT_FALSE(Encrypt(in, 3, out, length, sizeof out, nullptr));
 }
+
+// The server reads a registration's password back from its cipher: each
+// text's own cipher gives it whole; a cipher cut by a request's field gives
+// the characters its whole blocks hold; anything no encryption writes
+// (another key, lowercase escapes, a stray byte) is no cipher.
+TEST(PasswordCipher, DecryptionGivesBackTheTextOnlyFromItsOwnCipher) {
+    for (const std::string text : {"a", "secret1", "12345678", "\xC4\xC1\xB3\xA1pass", "0123456789abcdef"}) {
+        char* cipher = EncryptPwd(text.c_str(), kLoginKeyText);
+        ASSERT_NE(cipher, nullptr);
+        std::string back;
+        EXPECT_TRUE(DecryptPwd(cipher, kLoginKeyText, &back)) << text;
+        EXPECT_EQ(back, text);
+        std::string lower = cipher;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return std::tolower(c); });
+        const struct {
+            const char* what;
+            std::string cipher;
+            const char* key;
+        } refused[] = {
+            {"another key", cipher, "otherkey"},
+            {"lowercase escapes", lower, kLoginKeyText},
+            {"a stray byte", std::string(cipher) + "A", kLoginKeyText},
+            {"a broken escape", std::string(cipher).insert(0, "%G1"), kLoginKeyText},
+        };
+        for (const auto& r : refused) EXPECT_FALSE(DecryptPwd(r.cipher, r.key, &back)) << text << ": " << r.what;
+        std::free(cipher);
+    }
+    std::string back;
+    EXPECT_FALSE(DecryptPwd("", kLoginKeyText, &back));
+
+    const std::string longText = "abcdefghijklmnopqrstuvwxyz";  // 52 bytes widened: 56 with the padding
+    char* cipher = EncryptPwd(longText.c_str(), kLoginKeyText);
+    const std::string whole = cipher;
+    std::free(cipher);
+    ASSERT_GT(whole.size(), 149u) << "longer than a request's field keeps";
+    EXPECT_FALSE(DecryptPwd(whole.substr(0, 149), kLoginKeyText, &back));
+    EXPECT_GE(back.size(), 8u) << "what the whole blocks hold";
+    EXPECT_EQ(longText.compare(0, back.size(), back), 0) << back;
+}

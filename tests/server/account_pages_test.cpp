@@ -3,15 +3,21 @@
 // reply that shows it, the host's password reset, and the pages at the
 // addresses the game's links open. What a player then does with the
 // account goes through the game's own login request.
+#include <condition_variable>
 #include <cstdlib>
+#include <functional>
+#include <future>
 #include <string>
 #include <thread>
 
 #include "client/net/account_page_address.h"
 #include "client/net/account_results.h"
+#include "client/net/social_request_params.h"
 #include "platform/text/gbk_text.h"
 #include "protocol/account_pages.h"
 #include "server/http/account_pages.h"
+#include "server/password_throttle.h"
+#include "server/world/passwords.h"
 #include "tests/server/server_fixture.h"
 
 namespace {
@@ -89,34 +95,80 @@ protected:
 
 const std::string kMade = "注册成功";
 
+// One account rule for the page and the game's register request (7016):
+// each refuses what the other refuses, with the same text, which the game
+// shows whole; accounts made before the rule still log in.
 TEST_F(AccountPagesTest, RegistrationChecksWhatThePlayerTyped) {
+    const std::string kBadName = "账号须4到19位字母数字";
+    const std::string kTaken = "账号已被注册。";
+    const std::string kLength = "密码须为6到16个字符。";
+    const std::string kUnusable = "密码有不能用的字符。";
     struct Case {
         std::string account, password, again;
         std::string says;  // the start of the page's message
         bool made;
+        bool game;  // the game can send it (its password has GBK characters, typed alike twice)
     } cases[] = {
-        {"", "secret1", "secret1", "请填写账号。", false},
-        {"abc", "secret1", "secret1", "账号须为4到19个字母、数字或 _ . @ - 符号。", false},
-        {"a2345678901234567890", "secret1", "secret1", "账号须为4到19个字母、数字或 _ . @ - 符号。", false},
-        {"牧场主人", "secret1", "secret1", "账号须为4到19个字母、数字或 _ . @ - 符号。", false},
-        {"farm hand", "secret1", "secret1", "账号须为4到19个字母、数字或 _ . @ - 符号。", false},
-        {"farmhand", "12345", "12345", "密码须为6到16个字符。", false},
-        {"farmhand", "12345678901234567", "12345678901234567", "密码须为6到16个字符。", false},
-        {"farmhand", "secret1", "secret2", "两次输入的密码不一致。", false},
-        {"farmhand", "pass\x01word", "pass\x01word", "密码中有无法使用的字符。", false},
+        {"", "secret1", "secret1", "请填写账号。", false, true},
+        {"abc", "secret1", "secret1", kBadName, false, true},
+        {"a2345678901234567890", "secret1", "secret1", kBadName, false, true},
+        {std::string(40, 'a'), "secret1", "secret1", kBadName, false, true},
+        {"牧场主人", "secret1", "secret1", kBadName, false, true},
+        {"farm hand", "secret1", "secret1", kBadName, false, true},
+        {"farmhand", "12345", "12345", kLength, false, true},
+        {"farmhand", "12345678901234567", "12345678901234567", kLength, false, true},
+        {"farmhand", "secret1", "secret2", "两次输入的密码不一致。", false, false},
+        {"farmhand", "pass\x01word", "pass\x01word", kUnusable, false, true},
         // A character GBK lacks cannot be typed into the game's login.
-        {"farmhand", "secret\xF0\x9F\x90\x84", "secret\xF0\x9F\x90\x84", "密码中有无法使用的字符。", false},
-        {"demo", "secret1", "secret1", "账号已被注册，请换一个。", false},
-        {"farmhand", "牧场密码123", "牧场密码123", kMade, true},
-        {"FarmHand", "secret1", "secret1", "账号已被注册，请换一个。", false},
-        {"farm.hand@example", "secret1", "secret1", kMade, true},
+        {"farmhand", "secret\xF0\x9F\x90\x84", "secret\xF0\x9F\x90\x84", kUnusable, false, false},
+        {"demo", "secret1", "secret1", kTaken, false, true},
+        {"DEMO", "secret1", "secret1", kTaken, false, true},
+        {"farmhand", "牧场密码123", "牧场密码123", kMade, true, true},
+        {"FarmHand", "secret1", "secret1", kTaken, false, true},
+        {"farm.hand@example", "secret1", "secret1", kMade, true, true},
+        {"sixteen_chars", "abcdefghijklmnop", "abcdefghijklmnop", kMade, true, true},
+        // Its cipher too long for the request's field: the page makes it, the game's request cannot tell.
+        {"long_password", "牧场密码牧场密码1234", "牧场密码牧场密码1234", kMade, true, false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.account + " / " + c.password);
         const bool before = exists(c.account);
         const std::string says = post(Korrin::kRegisterPagePath, registration(c.account, c.password, c.again));
-        EXPECT_EQ(says.rfind(c.says, 0), 0u) << c.account << " / " << c.password << ": " << says;
-        EXPECT_EQ(exists(c.account), c.made || before) << c.account;
+        EXPECT_EQ(says.rfind(c.says, 0), 0u) << says;
+        EXPECT_EQ(exists(c.account), c.made || before);
+        if (!c.game) continue;
+        // The game's request, for another name where the page made one.
+        const std::string account = c.made ? c.account + "2" : c.account;
+        std::string gbk;
+        ASSERT_TRUE(Platform::utf8ToGbkText(c.password, gbk));
+        Korrin::GRegisterAccountParam param;
+        std::snprintf(param.account, sizeof param.account, "%s", account.c_str());
+        char* cipher = Korrin::EncryptPwd(gbk.c_str(), Korrin::kLoginKeyText);
+        std::snprintf(param.password, sizeof param.password, "%s", cipher);
+        std::free(cipher);
+        RawClient anyone(1);
+        const RawReply reply = answer(anyone, param);
+        Korrin::IFarmResult* kept = nullptr;
+        RawClient::decodes(kCmdRegisterAccount, reply, &kept);
+        std::unique_ptr<Korrin::IFarmResult> result(kept);
+        ASSERT_NE(result, nullptr);
+        if (c.made) {
+            EXPECT_EQ(reply.errorCode, Korrin::kReplySuccess) << lines.back();
+            EXPECT_EQ(login(account, c.password).errorCode, Korrin::kReplySuccess) << lines.back();
+        } else {
+            EXPECT_EQ(reply.errorCode, static_cast<uint32_t>(kStatusServerText)) << lines.back();
+            EXPECT_EQ(result->errorText, c.says) << "the page's text, whole";
+            EXPECT_FALSE(exists(account) && !before);
+        }
     }
+
+    // Made before the rule: a name too short, a password too short.
+    change([](DevServer::World& world) {
+        DevServer::Player p = *world.player(DemoCatalog::kSecondPlayerId);
+        p.account = "ab";
+        world.setPassword(p, "pw1");
+    });
+    EXPECT_EQ(login("ab", "pw1").errorCode, Korrin::kReplySuccess) << lines.back();
 }
 
 TEST_F(AccountPagesTest, ARegisteredAccountLogsInAtOnce) {
@@ -165,6 +217,27 @@ TEST_F(AccountPagesTest, TopUpAddsToThePaidBalanceTheGameIsToldOf) {
     EXPECT_EQ(static_cast<Korrin::GGetBalanceResult*>(kept)->balance, static_cast<float>(expected));
 }
 
+// The top-up page is a way of trying passwords as the logins are: five
+// wrong ones from an address make its tries wait, the right one too, and
+// the page's log says so once.
+TEST_F(AccountPagesTest, TopUpTriesWaitAfterFiveWrongPasswords) {
+    realTime = 1700000000000;
+    const uint32_t start = coinsOf(DemoCatalog::kAccount);
+    const auto topUp = [&](const std::string& password) {
+        return post(Korrin::kPayPagePath, {{"account", DemoCatalog::kAccount}, {"password", password}, {"amount", "5"}});
+    };
+    for (int i = 0; i < DevServer::PasswordThrottle::kWrongTries; ++i) EXPECT_EQ(topUp("wrong12"), "账号或密码错误。");
+    EXPECT_EQ(topUp(DemoCatalog::kPassword), "账号或密码错误。") << "the right one waits too";
+    EXPECT_EQ(coinsOf(DemoCatalog::kAccount), start);
+    const std::string said = DevServer::PasswordThrottle::startText(DemoCatalog::kAccount, "127.0.0.1");
+    int saying = 0;
+    for (const std::string& line : pageLog) saying += line.find(said) != std::string::npos;
+    EXPECT_EQ(saying, 1);
+    realTime += DevServer::PasswordThrottle::kFirstWaitMs;
+    EXPECT_EQ(topUp(DemoCatalog::kPassword).rfind("充值成功", 0), 0u) << "the wait over";
+    EXPECT_EQ(coinsOf(DemoCatalog::kAccount), start + 5);
+}
+
 TEST_F(AccountPagesTest, TheHostsResetGivesANewPasswordTheLoginTakes) {
     ASSERT_EQ(post(Korrin::kRegisterPagePath, registration("newfarmer", "secret1", "secret1")).rfind(kMade, 0), 0u);
     struct Case {
@@ -196,7 +269,7 @@ TEST_F(AccountPagesTest, PagesAnswerTheAddressesTheGamesLinksOpen) {
         const char* shows;
     } cases[] = {
         {Korrin::kRegisterPagePath, "name=\"again\""},
-        {Korrin::kLostPasswordPagePath, "--reset-password"},
+        {Korrin::kLostPasswordPagePath, "zorvo-ranch --reset-password"},
         {Korrin::kPayPagePath, "name=\"amount\""},
     };
     for (const Case& c : cases) {
@@ -218,6 +291,147 @@ TEST_F(AccountPagesTest, WhatThePlayerTypedIsShownAsText) {
     ASSERT_TRUE(res);
     EXPECT_EQ(res->body.find("<script>"), std::string::npos);
     EXPECT_NE(res->body.find("&quot;&gt;&lt;script&gt;x&lt;/script&gt;"), std::string::npos);
+}
+
+// Hashes and password checks are made outside the world's lock: while each
+// way into an account waits on its hash, another player's request is
+// answered. Each still answers as it did, once: a purchase paid once, one
+// account made, one log line of its final run.
+TEST_F(AccountPagesTest, AHashHoldsNoOtherPlayerBack) {
+    using DevServer::cipherOf;
+    using Korrin::kLoginKeyText;
+    std::mutex hold;
+    std::condition_variable moved;
+    bool armed = false, entered = false;
+    DevServer::setHashHook([&] {
+        std::unique_lock<std::mutex> lock(hold);
+        if (!armed) return;
+        entered = true;
+        moved.notify_all();
+        moved.wait(lock, [&] { return !armed; });
+    });
+    RawClient me = as(DemoCatalog::kPlayerId);
+    RawClient other = as(DemoCatalog::kSecondPlayerId);
+    // A game request answered on the calling thread: its code and log line.
+    auto request = [this](RawClient& client, Korrin::IParam& param) {
+        std::string line;
+        const std::string body = service.answer(client.content(dynamic_cast<Korrin::IKeyParam*>(&param), param), &line);
+        const auto* b = reinterpret_cast<const uint8_t*>(body.data());
+        const uint32_t code = body.size() >= Korrin::kReplyHeadSize
+                                  ? (uint32_t(b[60]) << 24) | (uint32_t(b[61]) << 16) | (uint32_t(b[62]) << 8) | b[63]
+                                  : 0;
+        return std::to_string(code) + " " + line;
+    };
+    auto pcLogin = [&](const char* account, const char* password) {
+        Korrin::GPcUserLoginParam p;
+        p.account = account;
+        p.password = cipherOf(password, kLoginKeyText);
+        RawClient anyone(1);
+        return request(anyone, p);
+    };
+    auto byAccount = [&](const char* password) {
+        Korrin::GLoginWithAccountParam p;
+        std::snprintf(p.account, sizeof p.account, "%s", DemoCatalog::kAccount);
+        std::snprintf(p.password, sizeof p.password, "%s", cipherOf(password, kLoginKeyText).c_str());
+        RawClient anyone(1);
+        return request(anyone, p);
+    };
+    auto userLogin = [&](const char* password) {
+        Korrin::GUserLoginParam p;
+        std::snprintf(p.account, sizeof p.account, "%s", DemoCatalog::kAccount);
+        p.password = cipherOf(password, kLoginKeyText);
+        RawClient anyone(1);
+        return request(anyone, p);
+    };
+    auto check = [&](const char* password) {
+        Korrin::GCheckPasswordParam p;
+        std::snprintf(p.account, sizeof p.account, "%s", DemoCatalog::kAccount);
+        std::snprintf(p.password, sizeof p.password, "%s", cipherOf(password, me.session().c_str()).c_str());
+        p.value = DemoCatalog::kPlayerId;
+        return request(me, p);
+    };
+    auto buy = [&](const char* password) {
+        Korrin::GBuyByRMBParam p;
+        p.goodsId = 40003;
+        p.count = 1;
+        std::snprintf(p.password, sizeof p.password, "%s", cipherOf(password, me.session().c_str()).c_str());
+        return request(me, p);
+    };
+    auto registerAccount = [&](const char* account) {
+        Korrin::GRegisterAccountParam p;
+        std::snprintf(p.account, sizeof p.account, "%s", account);
+        std::snprintf(p.password, sizeof p.password, "%s", cipherOf("secret1", kLoginKeyText).c_str());
+        RawClient anyone(1);
+        return request(anyone, p);
+    };
+    auto pay = [&](const char* password) {
+        return post(Korrin::kPayPagePath, {{"account", DemoCatalog::kAccount}, {"password", password}, {"amount", "7"}});
+    };
+    const std::string ok = std::to_string(kStatusSuccess) + " command ";
+    const std::string wrong = std::to_string(kStatusWrongPassword) + " command ";
+    struct Case {
+        const char* what;
+        std::function<std::string()> run;
+        std::string says;  // the start of the reply code and log line, or of the page's message
+        const char* notes; // in the log line or the page's message
+        int players;       // accounts made
+        bool coinsChange;  // paid or topped up
+        bool page = false;
+    } cases[] = {
+        {"1006", [&] { return pcLogin(DemoCatalog::kAccount, DemoCatalog::kPassword); }, ok + "1006", "login demo: accepted", 0, false},
+        {"1006 wrong", [&] { return pcLogin(DemoCatalog::kAccount, "secret1"); }, wrong + "1006", "login demo: refused", 0, false},
+        {"1020", [&] { return byAccount(DemoCatalog::kPassword); }, ok + "1020", "accepted", 0, false},
+        {"1020 wrong", [&] { return byAccount("secret1"); }, wrong + "1020", "refused", 0, false},
+        {"1008", [&] { return userLogin(DemoCatalog::kPassword); }, ok + "1008", "accepted", 0, false},
+        {"1008 wrong", [&] { return userLogin("secret1"); }, wrong + "1008", "refused", 0, false},
+        {"7013", [&] { return check(DemoCatalog::kPassword); }, ok + "7013", "game-data set", 0, false},
+        {"7013 wrong", [&] { return check("secret1"); }, wrong + "7013", "password check of demo: refused", 0, false},
+        {"pay password", [&] { return buy(DemoCatalog::kPayPassword); }, ok + "4004", "bought 1 x 40003", 0, true},
+        {"pay password wrong", [&] { return buy("secret1"); }, wrong + "4004", "wrong payment password", 0, false},
+        {"7016", [&] { return registerAccount("farmer_one"); }, ok + "7016", "registered farmer_one as", 1, false},
+        {"register page", [&] { return post(Korrin::kRegisterPagePath, registration("farmer_two", "secret1", "secret1")); },
+         kMade, "", 1, false, true},
+        {"pay page", [&] { return pay(DemoCatalog::kPassword); }, "充值成功", "兽石余额", 0, true, true},
+        {"pay page wrong", [&] { return pay("secret1"); }, "账号或密码错误。", "", 0, false, true},
+    };
+    auto players = [&] { return service.withWorld([](DevServer::World& w) { return w.players().size(); }); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t playersBefore = players();
+        const uint32_t coinsBefore = coinsOf(DemoCatalog::kAccount);
+        const std::size_t pagesBefore = pageLog.size();
+        {
+            std::lock_guard<std::mutex> lock(hold);
+            armed = true;
+            entered = false;
+        }
+        std::future<std::string> said = std::async(std::launch::async, c.run);
+        bool hashing;
+        {
+            std::unique_lock<std::mutex> lock(hold);
+            hashing = moved.wait_for(lock, std::chrono::seconds(10), [&] { return entered; });
+        }
+        EXPECT_TRUE(hashing);
+        std::future<std::string> balance = std::async(std::launch::async, [&] {
+            Korrin::GGetBalanceParam p;
+            return request(other, p);
+        });
+        EXPECT_EQ(balance.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "held behind the hash";
+        {
+            std::lock_guard<std::mutex> lock(hold);
+            armed = false;
+            moved.notify_all();
+        }
+        const std::string says = said.get();
+        EXPECT_EQ(balance.get().rfind(ok, 0), 0u);
+        EXPECT_EQ(says.rfind(c.says, 0), 0u) << says;
+        EXPECT_NE(says.find(c.notes), std::string::npos) << says;
+        EXPECT_EQ(says.find('\n'), std::string::npos) << says;
+        EXPECT_EQ(players(), playersBefore + c.players);
+        EXPECT_EQ(coinsOf(DemoCatalog::kAccount) != coinsBefore, c.coinsChange);
+        EXPECT_EQ(pageLog.size(), pagesBefore + (c.page ? 1 : 0));
+    }
+    DevServer::setHashHook(nullptr);
 }
 
 }  // namespace

@@ -16,12 +16,14 @@
 #include "client/game/animal_pool.h"
 #include "client/game/bag.h"
 #include "client/game/data_ocean.h"
+#include "client/game/farm_life.h"
 #include "client/game/game_records.h"
 #include "client/game/goods_config_pool.h"
 #include "client/game/personal_infor_pool.h"
 #include "client/game/farm_entity_manager.h"
 #include "client/game/scene_config_pool.h"
 #include "client/game/scene_files.h"
+#include "client/game/scene_control.h"
 #include "client/game/scene_status_pool.h"
 #include "client/game/shop.h"
 #include "client/game/ui_texts.h"
@@ -42,6 +44,7 @@
 #include "tests/server/server_fixture.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/farm_fixture.h"
+#include "tests/support/offscreen_gl.h"
 #include "tests/support/wait.h"
 #include "tools/demo_world/demo_world.h"
 
@@ -554,6 +557,34 @@ TEST_F(ClientSeesFarm, ASecondCureClearsTheIllMark) {
     ASSERT_NE(record(2018), nullptr);
     EXPECT_EQ(record(2018)->status, 10051);
     EXPECT_FALSE(animal(ill)->mIll);
+}
+
+// The farm left idle for 19 minutes renews its session with the password
+// the player logged in with, and loads the farm again with it.
+TEST_F(ClientSeesFarm, TheNineteenMinuteRefreshReachesTheFarm) {
+    TestSupport::OffscreenGL gl(64, 64);
+    ASSERT_TRUE(gl.ok());
+    const std::string session = protocol->sessionKey();
+    const std::size_t animals = game->getAnimalPool()->getAnimalMap().size();
+    ASSERT_GT(animals, 0u);
+    // The account text the program keeps at entry, from the login reply.
+    me()->account = NetToGameInterface::getInstance()->getLoginMessage();
+    ASSERT_EQ(me()->account, kAccount);
+    FarmLife life;
+    life.mRandom = [] { return 99; };
+    CFarmScriptInterface farm{nullptr, nullptr};
+    input->mIdleTime = FarmLife::kSessionRefreshMs;
+    {
+        Korrin::EngineLockGuard lock;
+        farm.setTimeElapsed(0.0);
+        life.scriptRun(0, &farm);
+    }
+    settle();
+    ASSERT_EQ(life.mSessionRefreshes, 1);
+    EXPECT_NE(server.log().find(std::string("(session refresh of ") + kAccount + ": accepted)"), std::string::npos)
+        << server.log();
+    EXPECT_EQ(protocol->sessionKey(), session) << "the session goes on";
+    EXPECT_EQ(game->getAnimalPool()->getAnimalMap().size(), animals) << "the farm loaded again";
 }
 
 }  // namespace

@@ -196,8 +196,8 @@ TEST_F(ClientSeesSocial, RecommendationsOfTheTownAndFromAnywhereComeInNewBatches
 // registration names none: its 同城 finds the demo player, who lives there,
 // and nobody of another town.
 TEST_F(ClientSeesSocial, ANewAccountHasTheHomeTownsRecommendations) {
-    ASSERT_TRUE(protocol->RegisterAccount("newfarmer", "pw123", true));
-    ASSERT_TRUE(protocol->LoginWithAccount("newfarmer", "pw123", true));
+    ASSERT_TRUE(protocol->RegisterAccount("newfarmer", "pw1234", true));
+    ASSERT_TRUE(protocol->LoginWithAccount("newfarmer", "pw1234", true));
     ASSERT_NE(me()->userID, kPlayerId);
     std::set<uint64_t> town;
     for (int turn = 0; turn < 20; ++turn) {

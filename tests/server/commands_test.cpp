@@ -485,7 +485,14 @@ std::vector<Step> messageAndRankingSteps() {
 // Finding, making and inviting friends.
 std::vector<Step> friendFindingSteps() {
     return {
-        {"find players who know me", kCmdGetSomeOneKnowMe, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getSomeOneKnowMe(1, 6, true)); }, nullptr},
+        {"find players who know me", kCmdGetSomeOneKnowMe, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getSomeOneKnowMe(1, 6, true)); },
+         [](ServerCommands&) {
+             // The two who asked the demo player to be friends.
+             std::set<uint64_t> shown;
+             for (const FRIEND_FARM_INFOR* f : CPersonalInforPool::getInstance()->getFriendList())
+                 if (f->realEntry) shown.insert(f->userID);
+             EXPECT_EQ(shown, (std::set<uint64_t>{DemoCatalog::kOtherPlayerFirst, DemoCatalog::kOtherPlayerFirst + 2}));
+         }},
         {"find random players", kCmdGetRandomFriends, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->GetRandomFriends(5, true)); }, nullptr},
         {"search players by key", kCmdMoreFriends, [](ServerCommands& t) {
              auto* find = new Korrin::CMoreFriendsParam;
@@ -494,7 +501,8 @@ std::vector<Step> friendFindingSteps() {
              ASSERT_TRUE(t.exchange(find));
          },
          [](ServerCommands&) { EXPECT_GE(CPersonalInforPool::getInstance()->getMoreFriends().size(), 3u); }},
-        {"make a friend", kCmdMakeFriend, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->makeFriends(20005, true, 0)); },
+        {"add back one who asked", kCmdMakeFriend,
+         [](ServerCommands& t) { ASSERT_TRUE(t.protocol->makeFriends(DemoCatalog::kOtherPlayerFirst, true, 0)); },
          [](ServerCommands& t) {
              ASSERT_TRUE(t.protocol->getFriendsInfo(1, 6, true));
              int real = 0;
@@ -583,8 +591,8 @@ std::vector<Step> accountSteps() {
         {"check an account name", kCmdCheckUser, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->checkUser("demo", "x", true)); }, nullptr},
         {"send feedback", kCmdFeedback, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->feedback("a fine farm", "demo")); }, nullptr},
         {"open the channel", 1, [](ServerCommands& t) { ASSERT_TRUE(t.exchange(new HandMadeParam(1, std::string(4, '\0'), false))); }, nullptr},
-        {"register an account", kCmdRegisterAccount, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->RegisterAccount("newfarmer", "pw123", true)); }, nullptr},
-        {"log in with the registered account", kCmdLoginWithAccount, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->LoginWithAccount("newfarmer", "pw123", true)); },
+        {"register an account", kCmdRegisterAccount, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->RegisterAccount("newfarmer", "pw1234", true)); }, nullptr},
+        {"log in with the registered account", kCmdLoginWithAccount, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->LoginWithAccount("newfarmer", "pw1234", true)); },
          [](ServerCommands& t) { EXPECT_EQ(t.me()->money, 1000) << "the registered player logged in"; }},
         {"log in again as the demo player", kCmdUserLogin, [](ServerCommands& t) {
              ASSERT_TRUE(t.protocol->userLogin("demo", 0, 0, "", "demo", "", "", "", "demo123", 0, true));

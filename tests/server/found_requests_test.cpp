@@ -9,6 +9,7 @@
 #include "fuzz/server_request_bodies.h"
 #include "fuzz/server_world_checks.h"
 #include "protocol/commands.h"
+#include "protocol/password_cipher.h"
 #include "protocol/statuses.h"
 #include "server/handlers/handler.h"
 #include "server/storage/database.h"
@@ -31,7 +32,8 @@ std::vector<Found> found() {
     using TestSupport::field;
     return {
         // Created at the level the table gives no experience.
-        {"a new account's level", kCmdRegisterAccount, false, field("newcomer", 150) + field("c1f0a2", 150)},
+        {"a new account's level", kCmdRegisterAccount, false, field("newcomer", 150) +
+                                                                  field(DevServer::cipherOf("pw1234", Korrin::kLoginKeyText), 150)},
     };
 }
 

@@ -10,6 +10,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 
 #include <condition_variable>
@@ -18,6 +19,7 @@
 
 #include "server/http/connection_pool.h"
 #include "server/http/http_settings.h"
+#include "server/http/request_bounds.h"
 #include "tests/server/server_fixture.h"
 
 namespace {
@@ -186,4 +188,117 @@ TEST(HttpFront, ManyConnectionsWaitInTheQueueUntilAccepted) {
     }
     for (int fd : sockets) close(fd);
     EXPECT_EQ(connected, kArriving);
+}
+
+namespace {
+
+struct Exchange {
+    std::string reply;
+    bool closed = false;  // the server ended the connection
+    std::chrono::milliseconds took{0};
+};
+
+// `head`, then up to `bodyBytes` bytes of body sent as fast as the server
+// takes them, while its reply is read until it closes the connection or a
+// second has passed.
+Exchange exchange(uint16_t port, const std::string& head, std::size_t bodyBytes) {
+    Exchange result;
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    const std::string body(std::size_t(1) << 20, 'x');
+    std::size_t headSent = 0, bodySent = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const auto until = start + std::chrono::seconds(1);
+    while (!result.closed && std::chrono::steady_clock::now() < until) {
+        const bool sending = headSent < head.size() || bodySent < bodyBytes;
+        pollfd p{fd, static_cast<short>(POLLIN | (sending ? POLLOUT : 0)), 0};
+        if (poll(&p, 1, 50) <= 0) continue;
+        if (p.revents & POLLOUT) {
+            const ssize_t n =
+                headSent < head.size()
+                    ? send(fd, head.data() + headSent, head.size() - headSent, MSG_NOSIGNAL)
+                    : send(fd, body.data(), std::min(body.size(), bodyBytes - bodySent), MSG_NOSIGNAL);
+            if (n > 0) (headSent < head.size() ? headSent : bodySent) += static_cast<std::size_t>(n);
+            if (n < 0 && errno != EAGAIN) bodyBytes = bodySent;  // the server stopped taking it
+        }
+        if (p.revents & (POLLIN | POLLHUP | POLLERR)) {
+            char buffer[4096];
+            const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+            if (n > 0) result.reply.append(buffer, static_cast<std::size_t>(n));
+            else if (n == 0 || errno != EAGAIN) result.closed = true;
+        }
+    }
+    result.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    close(fd);
+    return result;
+}
+
+}  // namespace
+
+// A request's body is bounded from its head: one longer than the game ever
+// sends, or one whose length is not declared, is refused before it is read,
+// and its connection closed so that the rest is not read as a next request.
+// The server's memory does not grow with what is declared or sent, and the
+// next player is served.
+TEST(HttpFront, RefusesABodyBeyondItsBoundBeforeReadingIt) {
+    TestSupport::TempDir dir;
+    ServerProcess server(dir, dir.file("world.sqlite"));
+    ASSERT_NE(server.port(), 0) << server.log();
+    const std::string game = std::to_string(DevServer::kMaxGameRequestBytes);
+    const std::string pageOver = std::to_string(DevServer::kMaxPageFormBytes + 1);
+    const struct {
+        const char* what;
+        std::string head;
+        std::size_t bodyBytes;  // sent as the server takes them
+        const char* status;
+    } cases[] = {
+        {"64 MiB", "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 67108864\r\n\r\n", 64u << 20, "413"},
+        {"4 GiB", "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 4294967296\r\n\r\n", 64u << 20, "413"},
+        {"past any number", "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 99999999999999999999999\r\n\r\n", 1u << 20,
+         "413"},
+        {"one byte too many", "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: " +
+                                  std::to_string(DevServer::kMaxGameRequestBytes + 1) + "\r\n\r\n",
+         DevServer::kMaxGameRequestBytes + 1, "413"},
+        {"chunked", "POST / HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n100000\r\n", 1u << 20, "411"},
+        {"no length", "POST / HTTP/1.1\r\nHost: a\r\n\r\n", 64u << 20, "411"},
+        {"not a number", "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: -1\r\n\r\n", 1u << 20, "400"},
+        {"two lengths", "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 4\r\nContent-Length: 40000000\r\n\r\n",
+         1u << 20, "400"},
+        {"waiting to continue",
+         "POST / HTTP/1.1\r\nHost: a\r\nExpect: 100-continue\r\nContent-Length: 67108864\r\n\r\n", 0, "413"},
+        {"a page's form", "POST /Pay/VIPStorePay.aspx HTTP/1.1\r\nHost: a\r\nContent-Length: " + pageOver + "\r\n\r\n",
+         DevServer::kMaxPageFormBytes + 1, "413"},
+        // The largest taken: the service answers it (not a packet: refused).
+        {"the largest taken", "POST / HTTP/1.1\r\nHost: a\r\nConnection: close\r\nContent-Length: " + game + "\r\n\r\n",
+         DevServer::kMaxGameRequestBytes, "200"},
+    };
+    const long before = ServerTest::peakMemoryKiB(server.pid());
+    ASSERT_GT(before, 0);
+    for (const auto& c : cases) {
+        const Exchange e = exchange(server.port(), c.head, c.bodyBytes);
+        EXPECT_EQ(e.reply.rfind(std::string("HTTP/1.1 ") + c.status, 0), 0u) << c.what << ": " << e.reply.substr(0, 200);
+        EXPECT_TRUE(e.closed) << c.what << " after " << e.took.count() << " ms";
+    }
+    EXPECT_LT(ServerTest::peakMemoryKiB(server.pid()) - before, 16 * 1024) << "KiB more at the peak";
+    ServerTest::RawClient player(server.port());
+    EXPECT_TRUE(player.login(DemoCatalog::kAccount, DemoCatalog::kPassword));
+    EXPECT_NE(server.log().find("refused a request from 127.0.0.1: a body of 4294967296 bytes is longer"),
+              std::string::npos)
+        << server.log();
+    EXPECT_EQ(server.stop(), 0);
+}
+
+// The listening socket is the server's alone: a second server asking for
+// the same port is refused rather than handed a share of its connections.
+TEST(HttpFront, ASecondServerCannotListenOnThePortTaken) {
+    DevServer::HttpServer first;
+    const int port = first.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    DevServer::HttpServer second;
+    EXPECT_FALSE(second.bind_to_port("127.0.0.1", port));
+    EXPECT_FALSE(second.lengthenQueue());
 }

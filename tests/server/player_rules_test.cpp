@@ -4,7 +4,8 @@
 // system's notices alone, the species ranking among friends, the scene and
 // slot models each farm reply names, the money a cure earns, the visit a
 // player leaves in another farm's log, a short balance told before the
-// payment password is asked, the first time in the game, a new account's
+// payment password is asked, a registered account bound and paying without
+// one, the first time in the game, a new account's
 // level, the experience added grass earns, what harvest-all
 // stored, the telephone in friend records, the pen grades, and the demo
 // friends' farms that always hold something to cure and something to drug.
@@ -448,7 +449,7 @@ TEST_F(PlayerRules, ANewAccountStartsAtLevelOneWithAPenForGrass) {
     Korrin::GRegisterAccountParam param;
     std::snprintf(param.account, sizeof param.account, "%s", "newcomer");
     std::snprintf(param.password, sizeof param.password, "%s",
-                  DevServer::cipherOf("pw123", Korrin::kLoginKeyText).c_str());
+                  DevServer::cipherOf("pw1234", Korrin::kLoginKeyText).c_str());
     ASSERT_EQ(answer(anyone, param).errorCode, kStatusSuccess) << lines.back();
     const DevServer::Player p = read([](World& world) { return *world.playerByAccount("newcomer"); });
     EXPECT_EQ(p.experience, 0u);
@@ -553,12 +554,60 @@ TEST_F(PlayerRules, AShortBalanceIsToldBeforeThePaymentPasswordIsAsked) {
     }
 }
 
+// A registered account is bound to the payment service (the world's own
+// pay page tops it up) and has set no payment password: the account check
+// says so, and a purchase with the account's currency goes through without
+// one once the balance pays for it. A short balance is told as for every
+// account.
+TEST_F(PlayerRules, ARegisteredAccountIsBoundAndPaysWithoutAPaymentPassword) {
+    RawClient anyone(1);
+    Korrin::GRegisterAccountParam reg;
+    std::snprintf(reg.account, sizeof reg.account, "%s", "payer");
+    std::snprintf(reg.password, sizeof reg.password, "%s", DevServer::cipherOf("pw1234", Korrin::kLoginKeyText).c_str());
+    ASSERT_EQ(answer(anyone, reg).errorCode, kStatusSuccess) << lines.back();
+    const uint64_t id = read([](World& world) { return world.playerByAccount("payer")->id; });
+    RawClient me = as(id);
+
+    Korrin::GCheckAccountParam check;
+    const auto flags = ask<Korrin::GCheckAccountResult>(me, kCmdCheckAccount, check);
+    ASSERT_NE(flags, nullptr);
+    EXPECT_EQ(flags->hasBind, 1) << "bound";
+    EXPECT_EQ(flags->hasFillPwd, 0) << "no payment password of its own";
+
+    const uint32_t price = moneyCost(findGoods(40003)->price, 1, false);
+    ASSERT_GT(price, 0u);
+    const struct {
+        const char* name;
+        uint32_t coins;
+        uint32_t code;
+        uint32_t coinsAfter, bagAfter;
+    } cases[] = {
+        {"nothing topped up", 0, kStatusCurrencyShort, 0, 0},
+        {"topped up short of the price", price - 1, kStatusCurrencyShort, price - 1, 0},
+        {"topped up to the price", price, kStatusSuccess, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        change([&](World& world) {
+            DevServer::Player p = *world.player(id);
+            p.coins = c.coins;
+            world.savePlayer(p);
+        });
+        Korrin::GBuyByRMBParam param;
+        param.goodsId = 40003;
+        param.count = 1;
+        EXPECT_EQ(answer(me, param).errorCode, c.code) << lines.back();
+        EXPECT_EQ(read([&](World& world) { return world.player(id)->coins; }), c.coinsAfter);
+        EXPECT_EQ(read([&](World& world) { return world.heldCount(id, DevServer::Place::Bag, 40003); }), c.bagAfter);
+    }
+}
+
 // The login record tells a new account's first login that the player is in
 // the game for the first time, and no later login; a login whose record has
 // no such byte leaves it for the next one; the demo's players are no new
 // accounts. The world keeps what it told, across a restart of the server.
 TEST_F(PlayerRules, OnlyANewAccountsFirstLoginIsItsFirstTimeInTheGame) {
-    const std::string cipher = DevServer::cipherOf("pw123", Korrin::kLoginKeyText);
+    const std::string cipher = DevServer::cipherOf("pw1234", Korrin::kLoginKeyText);
     RawClient anyone(1);
     const auto create = [&](const char* account) {
         Korrin::GRegisterAccountParam param;

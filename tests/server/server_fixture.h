@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -38,6 +39,7 @@
 #include "server/game_service.h"
 #include "server/protocol/game_packet.h"
 #include "server/world/demo_catalog.h"
+#include "server/world/passwords.h"
 #include "server/world/world.h"
 #include "tests/support/child_process.h"
 #include "tests/support/farm_fixture.h"
@@ -48,6 +50,10 @@
 #include "tools/demo_world/demo_world.h"
 
 namespace ServerTest {
+
+// Worlds made in the test's own process hash passwords at the cheapest
+// costs, for tests make many; the server program hashes at its own.
+inline const bool kCheapPasswordHashes = (DevServer::setHashCost(DevServer::HashCost::Tests), true);
 
 class ServerProcess {
 public:
@@ -88,6 +94,15 @@ private:
 };
 
 // The reply head's fields and the payload, for requests sent by hand.
+// The peak of a process's resident memory (VmHWM), in KiB; -1 unknown.
+inline long peakMemoryKiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
 struct RawReply {
     bool answered = false;
     uint32_t errorCode = 0;
@@ -302,16 +317,20 @@ class InProcessService {
 public:
     // Opens the world; false, with the reason, when it cannot be opened.
     bool openWorld(std::string* error) { return service.open(dir.file("world.sqlite"), false, error); }
-    // The service's reply to `param` from `client`; its log line is kept in `lines`.
-    RawReply answer(RawClient& client, Korrin::IParam& param) {
+    // The service's reply to `param` from `client` at `address`; its log
+    // line is kept in `lines`.
+    RawReply answer(RawClient& client, Korrin::IParam& param, const std::string& address = "127.0.0.1") {
         std::string line;
         RawReply reply;
-        reply.body = service.answer(client.content(dynamic_cast<Korrin::IKeyParam*>(&param), param), &line);
+        reply.body = service.answer(client.content(dynamic_cast<Korrin::IKeyParam*>(&param), param), &line,
+                                    std::string(), address);
         reply.answered = true;
         lines.push_back(line);
         if (reply.body.size() >= Korrin::kReplyHeadSize) {
             const auto* b = reinterpret_cast<const uint8_t*>(reply.body.data());
             reply.errorCode = (uint32_t(b[60]) << 24) | (uint32_t(b[61]) << 16) | (uint32_t(b[62]) << 8) | b[63];
+            const std::string key = reply.body.substr(24, 32);
+            reply.sessionKey = key.substr(0, key.find('\0'));
         }
         return reply;
     }

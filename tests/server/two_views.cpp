@@ -217,6 +217,12 @@ private:
     bool otherActs(Act act, uint32_t target);
     void note(Field field, const std::string& what);
     int64_t lowGrass(const std::vector<Animal>& animals) const;
+    bool hungerSpell() const;
+    void watchSpells();
+    bool spellWindow() {
+        std::lock_guard<std::mutex> guard(mMarks);
+        return mSpellWindow;
+    }
     double worldDaysNow() const {
         return static_cast<double>(mNow.load() - mStart) / 1000.0 * mOptions.speed / 86400.0;
     }
@@ -241,6 +247,7 @@ private:
     int64_t mMealSeconds = 0;  // the game's meal interval
     int64_t mTurnSeconds = 0;  // between the players' turns
     int64_t mNeglectSeconds = 0;  // how long nobody adds grass, once in four times that
+    bool mSpell = false;          // a hunger spell lasts (the calling thread's)
     uint32_t mCommand = 0;  // of the reply being compared
 
     // Set while a frame runs: a reply waits for its end before the view is read.
@@ -280,6 +287,11 @@ private:
     // By product: what the world's trough gained or lost since the game
     // last heard, which the game was not told.
     std::map<int, int> mUntold;
+    // From the look that begins a hunger spell until the first animals list
+    // after it: the other player keeps out of the pen, so the meals are the
+    // game's own to keep (mSpellOver: the spell has ended).
+    bool mSpellWindow = false;
+    bool mSpellOver = false;
 };
 
 bool Soak::setUp() {
@@ -296,7 +308,7 @@ bool Soak::setUp() {
         // let them act on it.
         for (uint64_t id : w.friendsOf(kHome)) {
             DevServer::Player p = *w.player(id);
-            if (p.password.empty() && p.loginCipher.empty()) p.password = "soak";
+            if (p.passwordHash.empty()) p.passwordHash = "soak";
             w.savePlayer(p);
         }
         for (uint64_t id : {kHome, kVisitor}) w.changeHeld(id, DevServer::Place::Bag, kGrassGoods, kGrassInBag);
@@ -501,8 +513,10 @@ void Soak::compareAnimals(const Korrin::GFarmPetsInfoResult& reply, const FarmVi
         const int id = static_cast<int>(pet.animalID);
         // While the game's pen is not the world's, its meals, and with them
         // hunger and growth, cannot be the world's either.
-        const bool touched = mTouched.count(id) != 0 || mUnlisted.count(id) != 0 || mAnimalsUntold ||
-                             mPenRanShort || mPenJustTold;
+        const bool acted = mTouched.count(id) != 0 || mUnlisted.count(id) != 0;
+        const bool touched = acted || mAnimalsUntold || mPenRanShort || mPenJustTold;
+        // In a hunger spell only the game's play and the clock feed the pen.
+        if (touched && !acted && mSpellWindow) ++mFigures.spellOutside;
         Spread& spread = touched ? mFigures.outside : mFigures.own;
         const auto shown = view.animals.find(id);
         const bool there = pet.landStatus == DevServer::kLandHoldsAnimal;
@@ -579,6 +593,7 @@ void Soak::compareAnimals(const Korrin::GFarmPetsInfoResult& reply, const FarmVi
         mUnlisted.clear();
         mBirthEnded.clear();
         mAnimalsUntold = false;
+        if (mSpellOver) mSpellWindow = mSpellOver = false;
     }
 }
 
@@ -588,6 +603,7 @@ void Soak::compareGrass(int worldGrass, const FarmView& view) {
     char text[160];
     const int64_t apart = magnitude(static_cast<int64_t>(view.grass) + mGrassAdded - worldGrass);
     const bool untold = mGrassTouched || mGrassParted || mPenRanShort;
+    if (untold && mSpellWindow) ++mFigures.spellOutside;
     Spread& spread = untold ? mFigures.outside : mFigures.own;
     ++spread.compared[kGrass];
     spread.grass = std::max(spread.grass, apart);
@@ -684,6 +700,36 @@ bool Soak::settle() {
     return true;
 }
 
+// Now and then nobody adds grass for twice as long as a full pen feeds the
+// farm: the animals go hungry, and eat when grass comes. The first spell
+// begins at the first turn, so that the shortest soak holds a whole one.
+bool Soak::hungerSpell() const {
+    const int64_t at = (mNow.load() - mStart) / 1000 - mTurnSeconds;
+    return mNeglectSeconds > 0 && at >= 0 && at % (4 * mNeglectSeconds) < mNeglectSeconds;
+}
+
+// A hunger spell is the game's player's: before leaving the farm untended
+// they look at it (the pen and the animals as the world has them), and
+// the other player keeps out of the pen (no grass, no animal placed or
+// caught) until the animals are listed after the spell. So nothing the
+// game was not told parts the meals, and every comparison meanwhile is
+// `own`, but those of an animal the other player acted on.
+void Soak::watchSpells() {
+    const bool spell = hungerSpell();
+    if (spell == mSpell) return;
+    mSpell = spell;
+    if (spell) {
+        mProtocol->getMeadowConfig(kHome, true);
+        mProtocol->getPetsInfo(kHome, true);
+        settle();
+    } else {
+        ++mFigures.spells;
+    }
+    std::lock_guard<std::mutex> guard(mMarks);
+    mSpellWindow = mSpellWindow || spell;
+    mSpellOver = !spell;
+}
+
 // One turn of `role`: grass if the pen is low, and the next of its acts
 // that the farm allows.
 void Soak::turn(Role role) {
@@ -729,8 +775,7 @@ bool Soak::act(Role role, Act a) {
     case Act::Feed: {
         // Now and then nobody adds grass for twice as long as a full pen
         // feeds the farm: the animals go hungry, and eat when grass comes.
-        const int64_t at = (mNow.load() - mStart) / 1000;
-        if (mNeglectSeconds > 0 && at % (4 * mNeglectSeconds) / mNeglectSeconds == 1) break;
+        if (hungerSpell()) break;
         // A player fills the pen as the game shows it (the add-grass panel
         // offers what it has room for); the other player, the world's.
         int64_t grass = pen.grass;
@@ -757,9 +802,11 @@ bool Soak::act(Role role, Act a) {
         target = products.empty() ? -1 : static_cast<int>(World::kTroughId);
         break;
     case Act::Catch:
+        if (role != mOptions.game && spellWindow()) break;
         target = first([](const Animal& x) { return x.stage() == static_cast<uint32_t>(kStageMature); });
         break;
     case Act::Place:
+        if (role != mOptions.game && spellWindow()) break;
         for (uint32_t land = 1; land <= pen.lands() && target < 0; ++land)
             if (std::none_of(animals.begin(), animals.end(),
                              [land](const Animal& x) { return x.id == land && x.land == DevServer::kLandHoldsAnimal; }))
@@ -929,6 +976,7 @@ Figures Soak::run() {
         for (int64_t t = 0; t < totalMs && mFigures.error.empty(); t += mOptions.frameMs) {
             frame(mOptions.frameMs);
             if (!settle()) break;
+            watchSpells();
             const int64_t at = mNow.load() - mStart;
             if (at >= nextAct) {
                 nextAct += actMs;
@@ -972,12 +1020,13 @@ const char* fieldName(Field field) {
 }
 
 std::string Figures::report() const {
-    char head[384];
+    char head[512];
     std::snprintf(head, sizeof head,
                   "%.2f world days in %.2f s; %d animals replies (%d animals), %d farm replies compared, %d skipped; "
-                  "%d stage ends, %d ends of giving birth; %d acts, %d refused; %d hungry animals compared in own\n",
+                  "%d stage ends, %d ends of giving birth; %d acts, %d refused; %d hungry animals compared in own; "
+                  "%d hunger spells, %d of their comparisons outside for the pen\n",
                   worldDays, wallSeconds, animalReplies, animalsCompared, farmReplies, skipped, stageEnds, birthEnds,
-                  acts, refused, hungrySeen);
+                  acts, refused, hungrySeen, spells, spellOutside);
     std::string text = head;
     text += "own:     " + spreadText(own) + "\n";
     text += "outside: " + spreadText(outside) + "\n";

@@ -8,8 +8,13 @@
 // owner as an owner does (reaps, catches, places animals, cures, hurries),
 // one act a turn; both add grass at their turns whenever the pen would not
 // last until the turn after next, and now and then nobody does for a while,
-// so the animals go hungry. Players take turns as often as a full pen needs
-// (every 12 minutes at most). At every animals reply (1009, 2023) and farm
+// so the animals go hungry. Such a hunger spell is the game's player's:
+// they look at the farm as it begins, and the other player keeps out of
+// the pen (no grass, no animal placed or caught) until the animals are
+// listed after it, so nothing the game was not told parts the meals, and
+// every comparison meanwhile is `own` but those of an animal the other
+// player acted on. Players take turns as often as a full pen needs (every
+// 12 minutes at most). At every animals reply (1009, 2023) and farm
 // reply (1011, 1013) the game receives, its own view just before the reply
 // is applied is set against what the reply brings: each animal's stage,
 // time left, hungry and ill and its time since its last meal (animals
@@ -91,6 +96,11 @@ struct Figures {
     // stage 1) and the reply has the animal grown (stage 5).
     int birthEnds = 0;
     int hungrySeen = 0;    // `own` comparisons of an animal the reply has hungry
+    int spells = 0;        // hunger spells over: nobody added grass for a while, then grass came
+    // Comparisons in a hunger spell (until the animals are listed after it)
+    // that went `outside` for the pen, not for an animal the other player
+    // acted on: the spell is the game's player's, and its meals are theirs.
+    int spellOutside = 0;
     int skipped = 0;       // replies not compared: the frame waited on them (a session refresh)
     Spread own;            // fields only the game's own play and the clock changed
     Spread outside;        // fields the other player or the world's production changed meanwhile

@@ -42,10 +42,13 @@ TEST_P(TwoViewsSoak, TheGameSeesWhatTheServerSays) {
     // where the other player acts too, it reaches the farm, and still most
     // comparisons of every field are `own`.
     const bool alone = GetParam() == Role::LoneVisitor;
-    if (!alone) {
-        EXPECT_TRUE(f.outside.any()) << "the other player's acts reached the farm";
-        EXPECT_GT(f.hungrySeen, 0) << "the pen ran out while nobody added grass";
-    }
+    if (!alone) EXPECT_TRUE(f.outside.any()) << "the other player's acts reached the farm";
+    // A hunger spell is the game's player's: the other player keeps out of
+    // the pen meanwhile, so its meals, where the two sides could part, are
+    // all `own` but for an animal the other player acted on.
+    EXPECT_GT(f.spells, 0);
+    EXPECT_GT(f.hungrySeen, 0) << "the pen ran out while nobody added grass";
+    EXPECT_EQ(f.spellOutside, 0) << "a hunger spell's meals went unchecked";
     for (int field = 0; field < TwoViews::kFieldCount; ++field) {
         SCOPED_TRACE(TwoViews::fieldName(static_cast<Field>(field)));
         EXPECT_GT(f.own.compared[field], 0);

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "client/net/farm_action_replies.h"
@@ -171,9 +172,16 @@ TEST_F(WorldClock, AnAnimalGrowsForTheTimeItWasFed) {
 // At each of the game's minute looks a fed animal grows a minute, but never
 // past its stage's end, as the game counts a stage's time: at a speed where
 // a minute outlasts a stage the animal still moves one stage a look, and the
-// next stage starts at its beginning.
+// next stage starts at its beginning. The growing and breeding stages of a
+// seeded animal last 1,620 world seconds each: three looks each at 600 world
+// seconds a minute (speed 10), one each at 3,600 (speed 60).
 TEST_F(WorldClock, AStageEndsAtALook) {
-    for (const double speed : {10.0, 60.0}) {
+    const struct {
+        double speed;
+        uint32_t looks;
+    } cases[] = {{10.0, 6}, {60.0, 2}};
+    for (const auto& c : cases) {
+        const double speed = c.speed;
         SCOPED_TRACE(testing::Message() << "speed " << speed);
         inTransaction([&] {
             world.setSpeed(speed);
@@ -183,10 +191,8 @@ TEST_F(WorldClock, AStageEndsAtALook) {
             a.age = DevServer::ageForStage(kStageGrowing, a.total);
             a.hungry = false;
             world.saveAnimal(kPlayerId, a);
-            uint32_t looks = 0, expected = 0;
-            for (uint32_t stage = kStageGrowing; stage < kStageExpecting; ++stage)
-                expected += (DevServer::ageForStage(stage + 1, a.total) - DevServer::ageForStage(stage, a.total) +
-                             minute - 1) / minute;
+            ASSERT_EQ(a.total, World::kGrowSeconds);
+            uint32_t looks = 0;
             while (a.stage() < kStageExpecting && looks < 100) {
                 const uint32_t before = a.stage();
                 world.advance(minute);
@@ -195,7 +201,7 @@ TEST_F(WorldClock, AStageEndsAtALook) {
                 ASSERT_LE(a.stage(), before + 1) << "look " << looks;
                 if (a.stage() != before) EXPECT_EQ(a.age, DevServer::ageForStage(a.stage(), a.total)) << looks;
             }
-            EXPECT_EQ(looks, expected);
+            EXPECT_EQ(looks, c.looks);
         });
     }
 }
@@ -266,7 +272,7 @@ TEST_F(WorldClock, FarmsGoOnPastTwoToTheThirtySecond) {
     // At a look, a meal before the mark and one after it.
     const int64_t start = ((int64_t{1} << 32) / meal) * meal - minute;
     inTransaction([&] {
-        for (const char* key : {"clock", "next_friend_act"}) setMeta(key, start);
+        setMeta("clock", start);
         ASSERT_EQ(world.clock(), start);
         std::vector<Animal> herd = world.animals(kQuietFarm);
         ASSERT_EQ(herd.size(), 3u);
@@ -324,17 +330,116 @@ TEST_F(WorldClock, GrassAFriendBringsFeedsTheHungryAtOnce) {
         world.advance(DevServer::kWorldMealSeconds);
         for (const Animal& a : world.animals(kPlayerId))
             if (a.land == kLandHoldsAnimal && a.stage() < kStageExpecting) ASSERT_TRUE(a.hungry) << a.id;
-        // The next friend to act brings grass (every fifth turn from the third).
-        const int64_t at = world.clock() + 1;
-        setMeta("next_friend_act", at);
-        setMeta("friend_turn", 2);
-        world.advance(1);
+        // The friends act every kFriendActionSeconds of the clock, and the
+        // third to act brings grass (every fifth from the third).
+        const int64_t at = 3 * World::kFriendActionSeconds;
+        ASSERT_LT(world.clock(), at);
+        world.advance(static_cast<uint64_t>(at - world.clock()));
         ASSERT_GT(world.logs(kPlayerId, 1, DevServer::logKindBit(DevServer::LogKind::Feed)).size(), 0u);
         const std::vector<Animal> herd = world.animals(kPlayerId);
         ASSERT_GE(herd.size(), 1u);
         EXPECT_FALSE(herd[0].hungry);
         EXPECT_EQ(herd[0].lastMeal, static_cast<uint64_t>(at));
     });
+}
+
+// A farm holds what the world's clock did to it whether it was touched at
+// every step or not at all: a farm read after a long absence (eight hours
+// at 1 world second a real second, five minutes, three world days and a
+// half, at 1000) against the same farm
+// in a world that ran it at every request (every five real minutes, as a
+// playing game asks at least), friends' acts included.
+TEST(FarmCatchUp, AFarmReadAfterAnAbsenceIsTheFarmThatRanAllAlong) {
+    const struct {
+        double speed;
+        int64_t stepMs, steps;
+    } cases[] = {{1, 5 * 60 * 1000, 96}, {1000, 10 * 1000, 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "speed " << c.speed);
+        TestSupport::TempDir dir;
+        World ran, away;
+        std::string error;
+        ASSERT_TRUE(ran.open(dir.file("ran.sqlite"), false, &error)) << error;
+        ASSERT_TRUE(away.open(dir.file("away.sqlite"), false, &error)) << error;
+        // Later than the first worlds' own stamps, so that only what the
+        // clock did is compared.
+        const int64_t startMs = 2000000000000;
+        for (World* w : {&ran, &away}) {
+            w->setSpeed(c.speed);
+            ASSERT_TRUE(w->db().begin());
+            w->catchUp(startMs);
+            ASSERT_TRUE(w->db().commit());
+        }
+        for (int64_t i = 1; i <= c.steps; ++i) {
+            for (World* w : {&ran, &away}) {
+                ASSERT_TRUE(w->db().begin());
+                w->catchUp(startMs + i * c.stepMs);
+                // Another player plays in both worlds; the farm compared is
+                // touched at every step in one of them only.
+                w->touch(kSecondPlayerId);
+                if (w == &ran) w->touch(kPlayerId);
+                ASSERT_TRUE(w->db().commit());
+            }
+        }
+        ASSERT_EQ(ran.clock(), away.clock());
+        ASSERT_GE(ran.clock(), 30 * World::kFriendActionSeconds);
+        // Read as a request reads it, in one transaction.
+        const auto farmOf = [](World& w) {
+            EXPECT_TRUE(w.db().begin());
+            std::ostringstream out;
+            for (const Animal& a : w.animals(kPlayerId))
+                out << "animal " << a.id << " land " << a.land << " age " << a.age << " ill " << a.ill << " hungry "
+                    << a.hungry << " meal " << a.lastMeal << "\n";
+            const DevServer::Pen pen = w.pen(kPlayerId);
+            out << "pen " << pen.grass << "/" << pen.capacity << "\n";
+            for (const DevServer::Held& h : w.products(kPlayerId)) out << "trough " << h.goods << " " << h.count << "\n";
+            for (const DevServer::LogEntry& e : w.logs(kPlayerId, 100000))
+                if (e.time >= startMs)
+                    out << "log " << e.time << " " << e.actor << " " << e.kind << " " << e.goods << " " << e.count << " "
+                        << e.text << "\n";
+            for (const DevServer::Message& m : w.messages(kPlayerId, 100000))
+                if (m.time >= startMs) out << "message " << m.time << " " << m.sender << " " << m.text << "\n";
+            for (const DevServer::Present& p : w.presents(kPlayerId))
+                out << "present " << p.sender << " " << p.goods << " " << p.count << "\n";
+            for (const auto& h : w.harvests(kPlayerId))
+                out << "harvest " << h.first << " " << h.second.first << " " << h.second.second << "\n";
+            EXPECT_TRUE(w.db().commit());
+            return out.str();
+        };
+        const std::string expected = farmOf(ran);
+        EXPECT_NE(expected.find("帮忙添了牧草"), std::string::npos) << "friends acted";
+        EXPECT_EQ(farmOf(away), expected);
+    }
+}
+
+// A request pays for the farms it touches: a long catch-up for one player
+// leaves another played farm as it was in the world file until it is read.
+TEST_F(WorldClock, ARequestLeavesTheFarmsItDoesNotTouch) {
+    const auto stored = [this](uint64_t owner) {
+        DevServer::Statement& s = world.db().prepare(
+            "SELECT (SELECT COUNT(*) FROM farm_log WHERE owner = ?1), (SELECT SUM(age) FROM animals WHERE owner = ?1)");
+        s.bind(1, static_cast<int64_t>(owner));
+        std::pair<int64_t, int64_t> found;
+        if (s.step()) found = {s.integer(0), s.integer(1)};
+        s.reset();
+        return found;
+    };
+    const int64_t startMs = 1900000000000;
+    inTransaction([&] {
+        world.catchUp(startMs);
+        world.animals(kPlayerId);
+    });
+    const auto before = stored(kSecondPlayerId);
+    const auto mine = stored(kPlayerId);
+    inTransaction([&] {
+        world.catchUp(startMs + 20 * 60 * 1000);
+        world.animals(kPlayerId);
+    });
+    EXPECT_GT(stored(kPlayerId).first, mine.first) << "the friends acted on the farm read";
+    EXPECT_EQ(stored(kSecondPlayerId), before) << "the farm not read";
+    inTransaction([&] { world.animals(kSecondPlayerId); });
+    EXPECT_GT(stored(kSecondPlayerId).first, before.first) << "caught up once read";
+    EXPECT_GT(stored(kSecondPlayerId).second, before.second);
 }
 
 // The service with a real time of the test's: the times it sends are read

@@ -29,6 +29,7 @@
 #include "client/update/version_file.h"
 #include "protocol/commands.h"
 #include "server/game_service.h"
+#include "server/handlers/handler.h"
 #include "server/http/update_file_server.h"
 #include "server/world/demo_catalog.h"
 #include "server/world/world.h"
@@ -66,37 +67,6 @@ TEST(ServerGrowth, LevelsFollowExperience) {
                                                    {600, 3},  {1999, 4},  {2000, 5},   {11999, 9},  {12000, 10},
                                                    {15999, 10}, {99999, 10}};
     for (const auto& c : cases) EXPECT_EQ(DevServer::levelFor(c.first), c.second) << c.first;
-}
-
-// A world kept by the server before its last schema change keeps its
-// players and farms; one of a schema it cannot bring up to date is new.
-TEST(ServerSchema, AnOlderWorldIsBroughtUpToDateNotThrownAway) {
-    const struct {
-        int64_t stored;
-        bool kept;
-    } cases[] = {{2, true}, {1, false}, {99, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.stored);
-        TestSupport::TempDir dir;
-        const std::string file = dir.file("world.sqlite");
-        std::string error;
-        {
-            World world;
-            ASSERT_TRUE(world.open(file, false, &error)) << error;
-            DevServer::Player player = *world.player(kPlayerId);
-            player.money = 4321;
-            world.savePlayer(player);
-            // As the older server left it: the meal column it kept.
-            ASSERT_TRUE(world.db().exec("ALTER TABLE animals ADD COLUMN food INTEGER NOT NULL DEFAULT 1"));
-            ASSERT_TRUE(world.db().exec(("UPDATE meta SET value = " + std::to_string(c.stored) +
-                                         " WHERE key = 'schema'").c_str()));
-        }
-        World world;
-        ASSERT_TRUE(world.open(file, false, &error)) << error;
-        EXPECT_EQ(world.player(kPlayerId)->money, c.kept ? 4321u : 5000u);
-        EXPECT_FALSE(world.db().exec("SELECT food FROM animals")) << "the old column is gone";
-        EXPECT_FALSE(world.animals(kPlayerId).empty());
-    }
 }
 
 class ServerWorld : public ServerTest::WorldTest {};
@@ -175,7 +145,7 @@ TEST_F(ServerWorld, OnlyPlayersNoOneLogsInAsActOnTheirOwn) {
         registered.id = kRegistered;
         registered.account = "registered";
         registered.nickname = "registered";
-        registered.loginCipher = "cipher";
+        registered.passwordHash = "hash";
         world.savePlayer(registered);
         world.makeFriends(kSecondPlayerId, kTwin);
         world.makeFriends(kSecondPlayerId, kRegistered);
@@ -203,6 +173,34 @@ TEST_F(ServerWorld, OnlyPlayersNoOneLogsInAsActOnTheirOwn) {
     });
     EXPECT_GT(acted[kPlayerId], 10u) << "the friends acted all the same";
     EXPECT_GT(acted[kSecondPlayerId], 10u);
+}
+
+// Who asked the demo player to be friends and was not asked back, or was
+// asked by it and did not ask back, acts on its farm no more than a
+// stranger: the friends of both sides act.
+TEST_F(ServerWorld, AnAskAloneNeverActsOnTheFarm) {
+    std::set<uint64_t> oneSided;
+    uint64_t lastLog = 0;
+    inTransaction([&] {
+        EXPECT_FALSE(world.askFriend(kPlayerId, kOtherPlayerFirst + 5));
+        oneSided = {kOtherPlayerFirst + 5};
+        for (uint64_t id : world.askersOf(kPlayerId)) oneSided.insert(id);
+        for (const DevServer::LogEntry& e : world.logs(kPlayerId, 1000)) lastLog = std::max(lastLog, e.id);
+        world.advance(World::kFriendActionSeconds * 40);
+    });
+    ASSERT_EQ(oneSided.size(), 3u) << "the demo world's two asks and the demo player's own";
+    size_t acted = 0;
+    inTransaction([&] {
+        for (const DevServer::LogEntry& e : world.logs(kPlayerId, 1000)) {
+            if (e.id <= lastLog) continue;
+            EXPECT_EQ(oneSided.count(e.actor), 0u) << e.text;
+            ++acted;
+        }
+        for (const DevServer::Message& m : world.messages(kPlayerId, 1000))
+            EXPECT_EQ(oneSided.count(m.sender), 0u) << m.text;
+        for (const DevServer::Present& p : world.presents(kPlayerId)) EXPECT_EQ(oneSided.count(p.sender), 0u) << p.text;
+    });
+    EXPECT_GT(acted, 10u) << "the friends acted all the same";
 }
 
 // The service in this process: a request's content in, a reply out. Its
@@ -533,33 +531,53 @@ TEST_F(ServerRules, TownRecommendationsGoThroughTheTownBatchByBatch) {
     EXPECT_EQ(batch(), first) << "then the first batch again";
 }
 
-// A farm left idle renews its session with a 1008 that has no password and
-// the refresh flag: accepted while the account's session is live, refused
-// with the wrong-password code otherwise.
-TEST_F(ServerRules, ASessionRefreshNeedsALiveSession) {
+// A farm left idle renews its session with a 1008 of the refresh flag, a
+// login as any other: with the player's password it goes on with the
+// session; without it, or with another, it is refused with the
+// wrong-password code and carries no session, also while the account's
+// session is live.
+TEST_F(ServerRules, ASessionRefreshNeedsThePassword) {
     RawClient me = as(kPlayerId);
     Korrin::GFetchPackageParam bag;
     ASSERT_EQ(answer(me, bag).errorCode, Korrin::kReplySuccess) << "the session is in use";
-    const auto refresh = [&](const char* account, uint8_t flag) {
+    const auto refresh = [&](const char* account, const char* password, uint8_t flag = 1) {
         Korrin::GUserLoginParam param;
         std::snprintf(param.account, sizeof param.account, "%s", account);
         std::snprintf(param.loginName, sizeof param.loginName, "%s", account);
         param.loginFlag = flag;
+        if (password) param.password = DevServer::cipherOf(password, Korrin::kLoginKeyText);
         RawClient anyone(1);
         return answer(anyone, param);
     };
-    const RawReply renewed = refresh(kAccount, 1);
+    const struct {
+        const char* what;
+        const char* account;
+        const char* password;
+    } refused[] = {
+        {"no password, as the game sent it", kAccount, nullptr},
+        {"an empty one", kAccount, ""},
+        {"another one", kAccount, "demo124"},
+        {"another account's", kSecondAccount, "nothing"},
+        {"no such account", "nobody", kPassword},
+    };
+    for (const auto& r : refused) {
+        const RawReply reply = refresh(r.account, r.password);
+        EXPECT_EQ(reply.errorCode, 10065u) << r.what << ": " << lines.back();
+        EXPECT_EQ(reply.sessionKey, "") << r.what;
+    }
+
+    const RawReply renewed = refresh(kAccount, kPassword);
     ASSERT_EQ(renewed.errorCode, Korrin::kReplySuccess) << lines.back();
-    EXPECT_EQ(renewed.body.substr(24, 32).c_str(), me.session()) << "the session goes on";
+    EXPECT_EQ(renewed.sessionKey, me.session()) << "the session goes on";
     const auto login = decoded<Korrin::GUserLoginResult>(kCmdUserLogin, renewed);
     ASSERT_NE(login, nullptr);
     EXPECT_EQ(login->userID, kPlayerId);
+    EXPECT_EQ(login->firstTimeInGame, 0) << "a player in the game already";
 
-    EXPECT_EQ(refresh(kAccount, 0).errorCode, 10065u) << "a login without the flag needs its password";
-    EXPECT_EQ(refresh(kSecondAccount, 1).errorCode, 10065u) << "never logged in";
-    EXPECT_EQ(refresh("nobody", 1).errorCode, 10065u);
+    EXPECT_EQ(refresh(kAccount, nullptr, 0).errorCode, 10065u) << "a login without the flag needs its password too";
     change([](World& world) { world.noteSessionUse(kPlayerId, DevServer::realMs() - World::kSessionLifeMs - 60000); });
-    EXPECT_EQ(refresh(kAccount, 1).errorCode, 10065u) << "a session unused for longer is over";
+    EXPECT_EQ(refresh(kAccount, kPassword).errorCode, Korrin::kReplySuccess) << "a session unused for longer: "
+                                                                             << lines.back();
 }
 
 // A write that fails leaves the world as it was before the request: the
@@ -567,15 +585,12 @@ TEST_F(ServerRules, ASessionRefreshNeedsALiveSession) {
 // line says why.
 TEST_F(ServerRules, AFailedWriteRollsTheRequestBack) {
     constexpr uint64_t kStranger = kOtherPlayerFirst + 9;
-    const auto friends = [&] {
-        return service.withWorld([&](World& world) { return world.friendsOf(kPlayerId).size(); });
-    };
-    const auto contacts = [&] {
-        return service.withWorld([](World& world) {
-            DevServer::Statement& s = world.db().prepare("SELECT COUNT(*) FROM contacts");
+    const auto rows = [&](const char* table) {
+        return service.withWorld([table](World& world) {
+            DevServer::Statement& s = world.db().prepare((std::string("SELECT COUNT(*) FROM ") + table).c_str());
             const int64_t n = s.step() ? s.integer(0) : -1;
             s.reset();
-            return n;
+            return static_cast<size_t>(n);
         });
     };
     std::string many;
@@ -586,19 +601,20 @@ TEST_F(ServerRules, AFailedWriteRollsTheRequestBack) {
         std::function<RawReply(RawClient&)> send;
         std::function<size_t()> state;
     } cases[] = {
-        {"the second write of a friendship is refused",
+        {"the second ask of several is refused",
          [](World& world) {
-             const std::string trigger = "CREATE TEMP TRIGGER refuse_back BEFORE INSERT ON main.friends WHEN "
-                                         "NEW.player = " + std::to_string(kStranger) +
+             const std::string trigger = "CREATE TEMP TRIGGER refuse_second BEFORE INSERT ON main.friends WHEN "
+                                         "NEW.friend = " + std::to_string(kStranger + 1) +
                                          " BEGIN SELECT RAISE(ABORT, 'refused by the test'); END";
              ASSERT_TRUE(world.db().exec(trigger.c_str()));
          },
          [&](RawClient& me) {
-             Korrin::GMakeFriendParam param;
-             param.id = kStranger;
+             std::vector<uint64_t> ids = {kStranger, kStranger + 1};
+             Korrin::CAddMultiFriends param;
+             param.ids = &ids;
              return answer(me, param);
          },
-         friends},
+         [&] { return rows("friends"); }},
         {"the world file is full",
          [](World& world) {
              DevServer::Statement& s = world.db().prepare("PRAGMA page_count");
@@ -612,7 +628,7 @@ TEST_F(ServerRules, AFailedWriteRollsTheRequestBack) {
              param.text = many;
              return answer(me, param);
          },
-         [&] { return static_cast<size_t>(contacts()); }},
+         [&] { return rows("contacts"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,8 +2,8 @@
 // The rules a development-server world keeps whatever requests it was
 // sent, read with SQL from its file: counts whole and unwrapped, grass
 // within the pen, animals on their farm's lands, levels as the experience
-// says, friendships both ways, ... For the tests of the service and the
-// fuzzing of its requests.
+// says, asks to be friends between two accounts, ... For the tests of the
+// service and the fuzzing of its requests.
 // Reads only; any thread with a connection of its own.
 #pragma once
 
@@ -58,11 +58,12 @@ inline const std::vector<WorldRule>& worldRules() {
         {"held goods are counted from one up, unwrapped",
          "SELECT 'held by ' || owner || ' in place ' || place || ': ' || count || ' of ' || goods FROM holdings "
          "WHERE count <= 0 OR count > ?1 OR place NOT IN (0, 1)"},
-        {"friendship joins two players both ways",
-         "SELECT 'friends ' || player || ' and ' || friend FROM friends f WHERE player = friend "
-         "OR NOT EXISTS (SELECT 1 FROM friends r WHERE r.player = f.friend AND r.friend = f.player) "
+        {"an ask to be friends joins two players of two accounts",
+         "SELECT 'ask of ' || player || ' to ' || friend FROM friends f WHERE player = friend "
          "OR NOT EXISTS (SELECT 1 FROM players WHERE id = f.player) "
-         "OR NOT EXISTS (SELECT 1 FROM players WHERE id = f.friend)"},
+         "OR NOT EXISTS (SELECT 1 FROM players WHERE id = f.friend) "
+         "OR EXISTS (SELECT 1 FROM players p WHERE (p.id = f.player AND p.twin = f.friend) "
+         "OR (p.id = f.friend AND p.twin = f.player))"},
         {"messages and presents pass between players",
          "SELECT 'message ' || id || ' from ' || sender || ' to ' || receiver FROM messages m "
          "WHERE NOT EXISTS (SELECT 1 FROM players WHERE id = m.sender) "

@@ -18,6 +18,7 @@
 #include "client/update/hand_over.h"
 #include "platform/system/single_instance.h"
 #include "platform/system/spawn.h"
+#include "protocol/log.h"
 
 namespace {
 
@@ -40,24 +41,26 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s -NOUPDATE | temp1,dest1,temp2,dest2,\n", argv[0]);
         return 2;
     }
+    // Its lines go to the game's log, timed as the game's own.
+    Korrin::setLogStyle(Korrin::LogStyle::kTimed);
     const std::string argument = argv[1];
     const std::string dir = Platform::programDirectory();
     if (chdir(dir.c_str()) != 0) {
-        std::fprintf(stderr, "ZorvoRanchUpdate: cannot work from %s\n", dir.c_str());
+        Korrin::logLine("ZorvoRanchUpdate: cannot work from " + dir);
         return 1;
     }
     std::vector<HandOver::Pair> pairs;
     std::string why;
     if (argument != "-NOUPDATE" && !HandOver::readList(argument, &pairs, &why)) {
-        std::fprintf(stderr, "ZorvoRanchUpdate: %s; nothing installed\n", why.c_str());
+        Korrin::logLine("ZorvoRanchUpdate: " + why + "; nothing installed");
         return 1;
     }
-    if (!waitForClientExit()) std::fprintf(stderr, "ZorvoRanchUpdate: cannot wait for the client\n");
+    if (!waitForClientExit()) Korrin::logLine("ZorvoRanchUpdate: cannot wait for the client");
 
     int code = 0;
     if (!pairs.empty() && !HandOver::installPairs(pairs, &why)) {
         // The old files are all still in place: the client can run as it was.
-        std::fprintf(stderr, "ZorvoRanchUpdate: %s; nothing installed\n", why.c_str());
+        Korrin::logLine("ZorvoRanchUpdate: " + why + "; nothing installed");
         code = 1;
     }
     if (Platform::spawnProgram(dir + "ZorvoZavorAvezov", {"-NOUPDATE"}) < 0) return 1;

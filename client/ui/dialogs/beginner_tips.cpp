@@ -1,5 +1,6 @@
 #include "client/ui/dialogs/beginner_tips.h"
 
+#include "client/game/personal_infor_pool.h"
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
 #include "client/net/net_to_game_views.h"
@@ -384,7 +385,11 @@ void Close_BeginerTipListener::mouseClicked(const G_MouseEvent&) {
         if (G_View* personal = mGUIManager->getViewById(kPersonalPanelId)) personal->setVisible(true);
         mInput->mHelpFromPersonalPanel = false;
     }
-    if (G_View* name = mGUIManager->getViewById(kNamePanelId)) name->setVisible(true);
+    // The nickname invitation is for a player who has none of their own yet:
+    // a new account is named after itself.
+    const PERSONALINFOR* me = CPersonalInforPool::getInstance()->getMyPersonalInfor();
+    const bool named = me != nullptr && !me->nickname.empty() && me->nickname != me->account;
+    if (G_View* name = mGUIManager->getViewById(kNamePanelId); name != nullptr && !named) name->setVisible(true);
     mData->mCurrentIndex = 0;
 }
 

@@ -122,6 +122,9 @@ void NetUIControl::entityFriendFarm() {
 void NetUIControl::getSceneInfo(NET_RET_INFO* record) {
     if (record->status == kStatusSuccess) {
         sceneRetryCount = 0;
+    } else if (dispatchingUnanswered()) {
+        // A world that is away answers no retry either; the outage has been
+        // told, and the timed requests fetch the farm when it is back.
     } else if (++sceneRetryCount < kRetriesBeforeQuit) {
         // Synchronous: its record joins this walk.
         if (GFarmProtocol* protocol = getProtocol()) protocol->getMeadowConfig(mUserInput->mFarmerID, true);
@@ -136,6 +139,8 @@ void NetUIControl::getAnimalInfo(NET_RET_INFO* record) {
     if (record->status == kStatusSuccess) {
         animalRetryCount = 0;
         setUpgradeBtnState();
+    } else if (dispatchingUnanswered()) {
+        // As for the scene: no retry and no quit while the world is away.
     } else if (++animalRetryCount < kRetriesBeforeQuit) {
         if (GFarmProtocol* protocol = getProtocol()) protocol->getPetsInfo(mUserInput->mFarmerID, false);
     } else {

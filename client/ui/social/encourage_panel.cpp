@@ -9,6 +9,7 @@
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
 #include "client/net/net_to_game_views.h"
+#include "client/ui/dialogs/beginner_tips.h"
 #include "client/ui/dialogs/dialog_listeners.h"
 #include "client/ui/farm_ui.h"
 #include "client/ui/net_ui_control.h"
@@ -59,7 +60,18 @@ void NetUIControl::encourageSearch(NET_RET_INFO* record) {
     if (pool->getEncourageList().empty()) return;
     pool->setEncourageIndex(0);
     showEncourageNotice(mGUIManager, pool, 0);
-    if (G_View* panel = mGUIManager->getViewById(kEncouragePanelId)) panel->setVisible(true);
+    mUserInput->mEncourageWaiting = true;
+    showWaitingEncouragement(mGUIManager, mUserInput);
+}
+
+void showWaitingEncouragement(G_GUIManager* gui, G_WinUserInput* input) {
+    if (!input->mEncourageWaiting) return;
+    for (int first : {kTipPanelId, kNamePanelId}) {
+        G_View* panel = gui->getViewById(first);
+        if (panel != nullptr && panel->isVisible()) return;
+    }
+    input->mEncourageWaiting = false;
+    if (G_View* panel = gui->getViewById(kEncouragePanelId)) panel->setVisible(true);
 }
 
 void EncourageListener::turn(int step) {

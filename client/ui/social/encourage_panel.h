@@ -18,6 +18,7 @@ class G_GUIManager;
 
 class CFarmScriptInterface;
 class CPersonalInforPool;
+class G_WinUserInput;
 
 // Views of the panel; each id is this panel's alone.
 constexpr int kEncouragePanelId = 5056;
@@ -30,6 +31,11 @@ constexpr int kEncourageActionId = 5061;
 // "index+1/count" into 5060, the type's caption into 5061 and the type as
 // 5061's tag. An index outside the list writes nothing.
 void showEncourageNotice(Korrin::G_GUIManager* gui, CPersonalInforPool* pool, int index);
+
+// Once a frame, and when the notices arrive: a filled panel waiting for the
+// first-time tour and the nickname invitation shows once neither does, so
+// that a new player never meets two panels at once.
+void showWaitingEncouragement(Korrin::G_GUIManager* gui, G_WinUserInput* input);
 
 class EncourageListener : public Korrin::G_MouseListener {
 public:

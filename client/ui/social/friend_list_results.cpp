@@ -36,6 +36,7 @@ void NetUIControl::loadFriendList(NET_RET_INFO* record) {
 void NetUIControl::addFriend(NET_RET_INFO* record) {
     if (record->status != kStatusSuccess) return;
     mUserInput->awaitFarmReplies();
+    mUserInput->mFriendStripStale = true;
     if (record->reserved != kAddedFromFindingLists) return;
     // The user id rides in the payload word itself.
     const uint64_t added = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(record->payload));

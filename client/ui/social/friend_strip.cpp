@@ -83,6 +83,14 @@ bool requestFriendStripPage(G_WinUserInput* input, int page) {
                                    : protocol->getSomeOneKnowMe(asked, kFriendPageSize, false);
 }
 
+void refreshStaleFriendStrip(G_GUIManager* gui, G_WinUserInput* input) {
+    if (!input->mFriendStripStale) return;
+    // The list's request waits a moment after an add: the flag stays until
+    // one is queued.
+    if (!isVisible(gui, kFriendStripId) || requestFriendStripPage(input, friendStripPage(input) + 1))
+        input->mFriendStripStale = false;
+}
+
 void selectFriendTab(G_GUIManager* gui, bool myFriends) {
     auto* mine = dynamic_cast<G_TextView*>(gui->getViewById(kMyFriendsTabId));
     auto* knowMe = dynamic_cast<G_TextView*>(gui->getViewById(kKnowMeTabId));
@@ -270,7 +278,11 @@ FriendListener::~FriendListener() { delete mAdapter; }
 
 void FriendListener::mouseClicked(const G_MouseEvent&) {
     NetToGameInterface* applier = NetToGameInterface::existingInstance();
-    if (applier != nullptr && applier->mRegisterSearch.load()) {
+    // A world that cannot be reached cannot answer the register search
+    // either: the flag then says nothing about registration, and the strip
+    // opens as for a registered player (its request's failure is told once
+    // for the outage).
+    if (applier != nullptr && applier->mRegisterSearch.load() && !applier->worldUnreachable()) {
         showMessageToast(mGUIManager, str_register_tip_in_friendListener);
         return;
     }

@@ -58,6 +58,10 @@ int& friendStripPage(G_WinUserInput* input);
 // heads a page. False when the request was not queued.
 bool requestFriendStripPage(G_WinUserInput* input, int page);
 
+// Once a frame: a strip left stale by an added friend asks for its page
+// again while it shows (a closed strip asks when it opens).
+void refreshStaleFriendStrip(Korrin::G_GUIManager* gui, G_WinUserInput* input);
+
 // Selects the my-friends tab (5052 pressed, white caption, gold face) or the
 // know-me tab (the mirror).
 void selectFriendTab(Korrin::G_GUIManager* gui, bool myFriends);

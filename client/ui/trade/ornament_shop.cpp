@@ -379,7 +379,7 @@ void Buy_Ornament_RMB_Enter_Listener::mouseClicked(const G_MouseEvent&) {
         return;
     }
     GFarmProtocol::getInstance()->setPendingPurchase(static_cast<uint32_t>(o->mGoodsID), 1, ornamentMoneyPrice(*o));
-    if (me()->hasBind == 1) NetToGameInterface::getInstance()->showBuyUI_PC();
+    NetToGameInterface::getInstance()->buyProduct(nullptr);
 }
 
 // --- preview -------------------------------------------------------------------------

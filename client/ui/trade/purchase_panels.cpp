@@ -143,7 +143,7 @@ void BuyWithMoneyListener::mouseClicked(const G_MouseEvent&) {
     const float total = static_cast<float>(count) * r->mRmb * rate;
     GFarmProtocol::getInstance()->setPendingPurchase(static_cast<uint32_t>(r->mGoodsID), static_cast<uint32_t>(count),
                                                      total);
-    if (me()->hasBind == 1) NetToGameInterface::getInstance()->showBuyUI_PC();
+    NetToGameInterface::getInstance()->buyProduct(nullptr);
 }
 
 // --- quantity fields ----------------------------------------------------------------

@@ -148,3 +148,11 @@ TEST(ExMessageBoxWithoutWindow, ReturnsAtOnceWithOneLogLineAsATerminalReadsIt) {
     ExMessageBox(u"\u63d0\u793a", u"\u6e38\u620f\u9000\u51fa");
     EXPECT_EQ(out.finish(), "ExMessageBox: \xE6\x8F\x90\xE7\xA4\xBA: \xE6\xB8\xB8\xE6\x88\x8F\xE9\x80\x80\xE5\x87\xBA\n\n");
 }
+
+// "小" is D0 A1 in GBK, bytes that make Cyrillic "С" in UTF-8 too: read as
+// what they are, GBK.
+TEST(ExMessageBoxWithoutWindow, LogsShortGbkTextsThatLookLikeUtf8AsGbk) {
+    TestSupport::CaptureStdout out;
+    ExMessageBox(std::string("\xCC\xE1\xCA\xBE"), std::string("3\xD0\xA1x"));
+    EXPECT_EQ(out.finish(), "ExMessageBox: \xE6\x8F\x90\xE7\xA4\xBA: 3\xE5\xB0\x8Fx\n\n");
+}

@@ -359,3 +359,44 @@ TEST_F(PanelLayerGL, AKeptPanelRunAgainComesAboveAPanelLeftShownOverIt) {
     EXPECT_EQ(lower.commands, (std::vector<int>{7, 7}));
     EXPECT_EQ(upper.commands, std::vector<int>{9});
 }
+
+// A tooltip whose pointer is near the window's right or bottom edge moves in
+// so that the whole of it is drawn.
+TEST_F(PanelLayerGL, ATooltipAtTheWindowsEdgeStaysInside) {
+    EndingPanel panel;
+    std::thread worker([&] {
+        layer.runModal(panel, [&](const SkinRect&, const std::string& dir) {
+            panelWithButton(panel, 11, kW - 400, kH - 200)(SkinRect(), dir);
+            auto b = std::make_unique<CBtnBF>(12, SkinRect(300, 150, 400, 200));
+            b->SetImages("./UI/button.png", "./UI/button_down.png", "./UI/button_down.png", "", "");
+            b->setTooltipText("open the registration page of the world");
+            panel.addControl(std::move(b));
+        });
+    });
+    TestSupport::waitUntil([&] {
+        if (!layer.openPanels().empty()) return true;
+        pump();
+        return false;
+    });
+    ASSERT_EQ(layer.openPanels().size(), 1u);
+    struct Case { int x, y; };
+    for (const Case& c : {Case{kW - 5, kH - 40}, Case{kW - 90, kH - 5}, Case{kW - 3, kH - 3}}) {
+        layer.mouseMove(c.x, c.y);
+        for (int i = 0; i * 10 <= SkinPanel::kTooltipDelayMs + 20; ++i) pump();
+        ASSERT_TRUE(layer.tooltipShown()) << c.x << "," << c.y;
+        const SkinRect tip = layer.tooltipRect();
+        EXPECT_GT(tip.width(), 100);
+        EXPECT_GE(tip.left, 0);
+        EXPECT_GE(tip.top, 0);
+        EXPECT_LE(tip.right, kW) << c.x << "," << c.y;
+        EXPECT_LE(tip.bottom, kH) << c.x << "," << c.y;
+        // The tooltip's black border is drawn at its right and bottom edge.
+        EXPECT_TRUE(TestSupport::near(at(tip.right - 1, tip.top + 2), Pixel{0, 0, 0, 255}));
+        EXPECT_TRUE(TestSupport::near(at(tip.left + 2, tip.bottom - 1), Pixel{0, 0, 0, 255}));
+        layer.mouseMove(kW - 390, kH - 100);
+        pump();
+    }
+    panel.endDialog(0);
+    for (int i = 0; i < 500 && !layer.openPanels().empty(); ++i) pump();
+    worker.join();
+}

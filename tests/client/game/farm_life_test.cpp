@@ -31,6 +31,7 @@
 #include "engine/gui/widget/text_view.h"
 #include "protocol/commands.h"
 #include "protocol/growth_stages.h"
+#include "protocol/password_cipher.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/farm_fixture.h"
 #include "tests/support/farm_server.h"
@@ -41,8 +42,10 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace TestSupport;
 using namespace FileWriters;
@@ -390,6 +393,13 @@ TEST_F(Life, SessionRefreshAtNineteenIdleMinutesReloadsTheFarm) {
     frame(1.0);
     EXPECT_EQ(life.mSessionRefreshes, 1);
     EXPECT_EQ(sent(1008, 1), 1);
+    // A login as any other: with the password the player logged in with.
+    char* cipher = Korrin::EncryptPwd("secret", Korrin::kLoginKeyText);
+    const std::string proof = cipher;
+    std::free(cipher);
+    const std::vector<GameRequest> all = server.received();
+    for (std::size_t i = baseline; i < all.size(); ++i)
+        if (all[i].command == 1008) EXPECT_NE(all[i].packet.find(proof), std::string::npos) << "the password's cipher";
     EXPECT_EQ(sent(1011), 1);
     EXPECT_EQ(sent(1009), 1);
     EXPECT_EQ(sent(5016, 1), 1);

@@ -6,6 +6,7 @@
 
 #include "client/game/personal_infor_pool.h"
 #include "client/game/user_input.h"
+#include "client/net/applier_texts.h"
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
 #include "client/net/request_params.h"
@@ -292,7 +293,8 @@ TEST_F(AccountReplies, TransportFailureStillReportsAndSetsNoSession) {
     EXPECT_FALSE(GFarmProtocol::getInstance()->userInfoSet());
     ASSERT_EQ(records().size(), 1u);
     EXPECT_EQ(records().front().act, kCmdUserLogin);
-    EXPECT_EQ(records().front().status, 0);
+    // Marked as never answered: the transport's own record tells the player.
+    EXPECT_EQ(records().front().status, NetToGameInterface::kStatusNotReached);
 }
 
 TEST_F(AccountReplies, LoginWithAccountSetsTheSession) {
@@ -364,6 +366,36 @@ TEST_F(AccountReplies, BalanceTextIsCutButTheAmountKept) {
         EXPECT_EQ(mine->balanceText, c.kept);
         EXPECT_EQ(mine->balance, 1.05f);
     }
+}
+
+// The balance reply rewrites the figures that show it: the pay panel's
+// balance line and the personal page's figure, each only while shown (the
+// player may have topped up since the panel was filled).
+TEST_F(AccountReplies, TheBalanceReplyRewritesTheFiguresThatShowIt) {
+    TestSupport::CaptureStdout quiet;
+    G_GUIManager* gui = G_GUIManager::getInstance();
+    G_View payPanel;
+    G_TextView payBalance, personalBalance;
+    gui->registerView(6054, &payPanel);
+    gui->registerView(6056, &payBalance);
+    gui->registerView(6011, &personalBalance);
+    struct Case { bool payShown, personalShown; };
+    const Case cases[] = {{true, false}, {false, true}, {false, false}, {true, true}};
+    float amount = 10.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.payShown) + std::to_string(c.personalShown));
+        payPanel.setVisible(c.payShown);
+        personalBalance.setVisible(c.personalShown);
+        payBalance.setText("old");
+        personalBalance.setText("old");
+        amount += 2.5f;
+        EXPECT_TRUE(run(1018, replyBody(10000, balancePayload("x", amount))));
+        EXPECT_EQ(payBalance.getText(), c.payShown ? fillUiText(str_you_account, {double(amount)}, 300) : "old");
+        char figure[16];
+        std::snprintf(figure, sizeof figure, "%0.1f", double(amount));
+        EXPECT_EQ(personalBalance.getText(), c.personalShown ? std::string(figure) : "old");
+    }
+    for (int id : {6054, 6056, 6011}) gui->unregisterView(id);
 }
 
 TEST_F(AccountReplies, ProtocolThreadWritesWaitForTheEngineLock) {

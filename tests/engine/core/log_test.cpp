@@ -17,15 +17,16 @@ TEST(LogPrint, WritesTagMessageAndTwoLineEnds) {
     EXPECT_EQ(out.finish(), "G_EntityPool: released\n\nMd2_Decoder: frame 3 of cow at ff\n\n");
 }
 
-TEST(LogPrint, WritesTheGameGbkTextsAsUtf8) {
-    // "奶牛" (a goods name) as the game keeps it, in GBK; a UTF-8 text in the
-    // same kind of line is not converted twice.
+TEST(LogPrint, WritesItsTextAsGivenWithoutGuessingItsEncoding) {
+    // The caller converts a game text (GBK) where it knows it is one: the
+    // sink never reads bytes as one encoding or the other. "小" in GBK
+    // (D0 A1) happens to be valid UTF-8 ("С") and stays the bytes it is.
     CaptureStdout out;
-    logPrint("CStoreHouse", "sold %d %s", 2, "\xC4\xCC\xC5\xA3");
     logPrint("shown", "%s", "\xE5\xA5\xB6\xE7\x89\x9B");
+    logPrint("CStoreHouse", "sold %d %s", 2, "\xD0\xA1");
     EXPECT_EQ(out.finish(),
-              "CStoreHouse: sold 2 \xE5\xA5\xB6\xE7\x89\x9B\n\n"
-              "shown: \xE5\xA5\xB6\xE7\x89\x9B\n\n");
+              "shown: \xE5\xA5\xB6\xE7\x89\x9B\n\n"
+              "CStoreHouse: sold 2 \xD0\xA1\n\n");
 }
 
 TEST(LogPrint, EmptyMessageKeepsTagColonAndBlank) {

@@ -54,6 +54,28 @@ TEST(InstanceLock, PathLiesInTheRuntimeDirectoryOrTmpWithTheUserId) {
     if (saved) setenv("XDG_RUNTIME_DIR", keep.c_str(), 1); else unsetenv("XDG_RUNTIME_DIR");
 }
 
+TEST(InstanceLock, AFolderNamedForTheLockComesBeforeTheRuntimeDirectory) {
+    const char* saved = std::getenv("XDG_RUNTIME_DIR");
+    const std::string keep = saved ? saved : "";
+    TestSupport::TempDir runtime, player;
+    setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    struct Case {
+        std::string dir;
+        std::string path;
+    } cases[] = {
+        {player.path(), player.path() + "/ZeRezo.lock"},
+        {player.path() + "/missing", runtime.path() + "/ZeRezo.lock"},
+        {"relative", runtime.path() + "/ZeRezo.lock"},
+        {"", runtime.path() + "/ZeRezo.lock"},
+    };
+    for (const Case& c : cases) {
+        setenv(Platform::kInstanceLockDirEnv, c.dir.c_str(), 1);
+        EXPECT_EQ(Platform::instanceLockPath("ZeRezo"), c.path) << c.dir;
+    }
+    unsetenv(Platform::kInstanceLockDirEnv);
+    if (saved) setenv("XDG_RUNTIME_DIR", keep.c_str(), 1); else unsetenv("XDG_RUNTIME_DIR");
+}
+
 TEST(SharedWord, TheFirstInstanceWritesWhatASecondReads) {
     const std::string name = "/ZorvoSharedWordTest." + std::to_string(getpid());
     shm_unlink(name.c_str());

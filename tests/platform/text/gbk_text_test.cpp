@@ -91,25 +91,25 @@ TEST(GbkText, BadOrMissingCharactersAreRefusedOrBecomeQuestionMarks) {
     }
 }
 
-TEST(GbkText, MixedTextKeepsUtf8RunsAndReadsTheOthersAsGbk) {
+// The game's texts are GBK wherever they stand: a text whose bytes happen
+// to make UTF-8 as well ("\xD0\xA1", Cyrillic "С" as UTF-8) is still read
+// as GBK.
+TEST(GbkText, GbkAsUtf8ReadsEveryTextAsGbk) {
     const struct {
         const char* what;
-        std::string bytes;
+        std::string gbk;
         std::string utf8;
     } cases[] = {
         {"ASCII", "entity 12 at 3,4", "entity 12 at 3,4"},
-        {"GBK goods name", "bought \xC4\xCC\xC5\xA3 x3", "bought \xE5\xA5\xB6\xE7\x89\x9B x3"},
-        {"UTF-8 stays", "open /tmp/" + kUtf8ZhongWen + "/a.png", "open /tmp/" + kUtf8ZhongWen + "/a.png"},
-        {"UTF-8 then ASCII letter", kUtf8ZhongWen + "ab", kUtf8ZhongWen + "ab"},
-        {"both in one line", kUtf8ZhongWen + ".ini: " + kGbkZhongWen, kUtf8ZhongWen + ".ini: " + kUtf8ZhongWen},
-        {"GBK trail in the ASCII range", "\x81\x40!", "\xE4\xB8\x82!"},
-        {"GBK cut at the end", "a" + kGbkZhongWen + "\xD6", "a" + kUtf8ZhongWen + "?"},
-        {"neither", "x\xFF y", "x? y"},
+        {"goods name", "bought \xC4\xCC\xC5\xA3 x3", "bought \xE5\xA5\xB6\xE7\x89\x9B x3"},
+        {"small, whole UTF-8 by chance", "\xD0\xA1", "\xE5\xB0\x8F"},
+        {"between digits and ASCII", "3\xD0\xA1x", "3\xE5\xB0\x8Fx"},
+        {"trail in the ASCII range", "\x81\x40!", "\xE4\xB8\x82!"},
+        {"cut at the end", "a" + kGbkZhongWen + "\xD6", "a" + kUtf8ZhongWen + "?"},
+        {"no character", "x\xFF y", "x? y"},
         {"empty", "", ""},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(Platform::mixedTextToUtf8(c.bytes.data(), c.bytes.size()), c.utf8) << c.what;
-    }
+    for (const auto& c : cases) EXPECT_EQ(Platform::gbkAsUtf8(c.gbk), c.utf8) << c.what;
 }
 
 TEST(GbkText, ThreadsConvertIndependently) {

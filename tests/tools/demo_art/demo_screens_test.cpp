@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -88,12 +89,19 @@ protected:
     }
     // The panel's close button, by its text.
     bool close(int panel) { return click(UiFixture::findByText(view(panel), str_btn_close)); }
+    // The frame's pixel at window point (x, y), y upwards, from a frame read
+    // back whole: a read for each pixel costs a whole read of the frame.
+    static Pixel pixelOf(const std::vector<uint8_t>& frame, int x, int y) {
+        const uint8_t* p = frame.data() + (static_cast<std::size_t>(y) * kWidth + x) * 4;
+        return Pixel{p[0], p[1], p[2], p[3]};
+    }
     // Pixels of the frame darker than a dark grey in all three channels.
     int blackPixels(int fromRow, int toRow) const {
+        const std::vector<uint8_t> frame = gl.frame();
         int black = 0;
         for (int y = fromRow; y < toRow; ++y)
             for (int x = 0; x < kWidth; ++x) {
-                const Pixel p = gl.pixel(x, kHeight - 1 - y);
+                const Pixel p = pixelOf(frame, x, kHeight - 1 - y);
                 black += (p.r < 12 && p.g < 12 && p.b < 12) ? 1 : 0;
             }
         return black;
@@ -110,10 +118,11 @@ protected:
     // The frame's pixels in the square of `half` pixels around window point
     // (x, y), clipped to the frame, row by row.
     std::vector<Pixel> around(int x, int y, int half) const {
+        const std::vector<uint8_t> frame = gl.frame();
         std::vector<Pixel> box;
         for (int row = std::max(0, y - half); row < std::min(kHeight, y + half); ++row)
             for (int col = std::max(0, x - half); col < std::min(kWidth, x + half); ++col)
-                box.push_back(gl.pixel(col, row));
+                box.push_back(pixelOf(frame, col, row));
         return box;
     }
     // How many pixels of two equal boxes differ clearly in some channel.

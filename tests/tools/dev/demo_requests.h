@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "client/net/send_intervals.h"
+#include "tests/support/log_lines.h"
 
 namespace DemoRequests {
 
@@ -64,9 +65,11 @@ inline std::size_t countOf(const std::string& text, const std::string& part) {
 
 // The refusals within a send interval the program's output shows: the
 // friend list and finding commands log each one, and the finding panels
-// also show a toast saying so.
+// also show a toast saying so (a line repeated back to back counted with
+// its repeats).
 inline std::size_t refusalsIn(const std::string& output) {
-    return countOf(output, "too fast...") + countOf(output, "shown: 操作频繁，导致请求失败！");
+    return TestSupport::loggedLines(output, "too fast...") +
+           TestSupport::loggedLines(output, "shown: 操作频繁，导致请求失败！");
 }
 
 // What the program logs, with its shown texts, each time the count of its
@@ -87,7 +90,7 @@ inline std::vector<std::string> shownTexts(const std::string& output) {
     static const std::string kMark = "shown: ";
     std::vector<std::string> texts;
     for (std::size_t at = output.find(kMark); at != std::string::npos; at = output.find(kMark, at + 1)) {
-        if (at > 0 && output[at - 1] != '\n') continue;
+        if (TestSupport::lineTextStart(output, at) != at) continue;
         const std::size_t end = output.find('\n', at);
         texts.push_back(output.substr(at + kMark.size(), end == std::string::npos ? end : end - at - kMark.size()));
     }

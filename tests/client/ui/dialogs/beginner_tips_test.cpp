@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "client/game/personal_infor_pool.h"
 #include "client/game/scene_control.h"
 #include "client/game/user_input.h"
 #include "client/game/ui_texts.h"
@@ -195,6 +196,36 @@ TEST_F(BeginerTipsTest, NicknameButtonsAndRemovalInTheNextFrame) {
     removeFinished();
     EXPECT_EQ(rootChildren().size(), count);
     frame();  // the data's pictures go at this draw
+}
+
+// The help button's tour, skipped, invites a nickname only from a player who
+// has none of their own: a new account is named after itself.
+TEST_F(BeginerTipsTest, TheHelpTourInvitesANicknameOnlyWithoutOne) {
+    const struct {
+        const char* name;
+        const char* nickname;
+        bool invited;
+    } cases[] = {
+        {"named after the account", "farmer7", true},
+        {"no name at all", "", true},
+        {"a nickname of their own", "\xC4\xC1\xB3\xA1\xD6\xF7", false},  // 牧场主
+    };
+    build(0);
+    click(view(kTipSkipButtonId));
+    click(view(kNameCreateButtonId));
+    PERSONALINFOR* me = CPersonalInforPool::getInstance()->getMyPersonalInfor();
+    me->account = "farmer7";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        me->nickname = c.nickname;
+        createBeginerTipPanel(gui, farm);  // as the help button does
+        layout();
+        frame();
+        ASSERT_FALSE(shown(kNamePanelId));
+        click(view(kTipSkipButtonId));
+        EXPECT_EQ(shown(kNamePanelId), c.invited);
+        view(kNamePanelId)->setVisible(false);
+    }
 }
 
 TEST_F(BeginerTipsTest, OpeningSkippingAndClosingAgainAndAgainRunsClean) {

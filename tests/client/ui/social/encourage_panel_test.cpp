@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/game/data_ocean.h"
@@ -14,10 +15,12 @@
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
+#include "client/ui/dialogs/beginner_tips.h"
 #include "client/ui/farm_ui.h"
 #include "client/ui/net_ui_control.h"
 #include "client/ui/ui_ids.h"
 #include "engine/gui/gui_manager.h"
+#include "engine/gui/layout_params.h"
 #include "engine/gui/layouts.h"
 #include "engine/gui/widget/button.h"
 #include "engine/gui/widget/text_view.h"
@@ -134,6 +137,42 @@ TEST_F(EncouragePanelTest, ReplyOpensOnTheFirstNoticeAndArrowsWrap) {
     expectNotice("three", "3/3", "", 3);
     click(previous());
     expectNotice("two", "2/3", kInvite, 2);
+}
+
+// At a first login the notices arrive while the tour shows: the panel waits
+// under neither the tour nor the nickname invitation, and opens filled once
+// both are gone.
+TEST_F(EncouragePanelTest, NoticesForANewPlayerWaitForTheTourAndTheNickname) {
+    G_View* tour = new G_RelativeLayout();
+    G_View* nickname = new G_RelativeLayout();
+    for (auto [id, stand] : {std::pair<int, G_View*>{kTipPanelId, tour}, {kNamePanelId, nickname}}) {
+        static_cast<G_ViewGroup*>(view(kFarmUIRootId))->addView(stand, new G_RelativeLayoutParams(10, 10, 0, 0));
+        gui->registerView(id, stand);
+    }
+    nickname->setVisible(false);
+    layout();
+    notify({{1, "one"}, {2, "two"}});
+    EXPECT_FALSE(view(kEncouragePanelId)->isVisible());
+    expectNotice("one", "1/2", kInviteAgain, 1);
+    const struct {
+        const char* step;
+        bool tour, nickname, encouragement;
+    } steps[] = {
+        {"the tour shows", true, false, false},
+        {"skipped: the nickname invitation", false, true, false},
+        {"both gone", false, false, true},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        tour->setVisible(s.tour);
+        nickname->setVisible(s.nickname);
+        showWaitingEncouragement(gui, input);
+        EXPECT_EQ(view(kEncouragePanelId)->isVisible(), s.encouragement);
+    }
+    // Shown once: closed, it stays closed.
+    view(kEncouragePanelId)->setVisible(false);
+    showWaitingEncouragement(gui, input);
+    EXPECT_FALSE(view(kEncouragePanelId)->isVisible());
 }
 
 TEST_F(EncouragePanelTest, OneNoticePagesOntoItself) {

@@ -19,6 +19,7 @@
 #include "client/net/net_to_game_interface.h"
 #include "client/ui/farm/tool_bars.h"
 #include "client/ui/farm/tool_modes.h"
+#include "client/ui/net_ui_control.h"
 #include "client/ui/social/friend_strip.h"
 #include "client/ui/social/friend_visit.h"
 #include "client/ui/ui_ids.h"
@@ -422,6 +423,55 @@ class FriendStripGlTest : public SocialFixture {
 protected:
     FriendStripGlTest() : SocialFixture(true) {}
 };
+
+// A friend added while the strip shows (from a search, an import or the
+// know-me page) brings the strip's page again, once the list may be asked
+// for; a closed strip asks when it opens, and a refused add asks nothing.
+TEST_F(FriendStripTest, AFriendAddedBringsTheShownPageAgain) {
+    const struct {
+        const char* name;
+        bool myMode;
+        bool open;
+        int status;
+        uint32_t command;  // 0: nothing is asked for
+    } cases[] = {
+        {"my friends shown", true, true, 10000, 5001},
+        {"know-me shown", false, true, 10000, 5017},
+        {"strip closed", true, false, 10000, 0},
+        {"add refused", true, true, 10031, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        locked([&] {
+            input->mFriendStripMode = c.myMode;
+            input->mFriendPage = 1;
+            input->mKnowMePage = 1;
+            input->mFriendStripStale = false;
+        });
+        view(kFriendStripId)->setVisible(c.open);
+        const std::size_t before = server->received().size();
+        locked([&] {
+            NET_RET_INFO record;
+            record.act = kCmdInviteFriends;
+            record.status = c.status;
+            input->mNetRetInfos.push_back(record);
+            control->processRusult();
+        });
+        // The list's own send interval may hold the first tries back.
+        ASSERT_TRUE(framesUntil([&] {
+            refreshStaleFriendStrip(gui, input);
+            return !input->mFriendStripStale;
+        }));
+        if (c.command == 0) {
+            EXPECT_EQ(server->received().size(), before);
+            continue;
+        }
+        const std::vector<GameRequest> got = requestsAfter(before, 1);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].command, c.command);
+        EXPECT_EQ(requestedPage(body(got[0])), 2u);
+    }
+}
 
 TEST_F(FriendStripGlTest, TheOpenStripIsDrawn) {
     ASSERT_TRUE(clickAndWaitForReply(view(kFriendButtonId), 5001));

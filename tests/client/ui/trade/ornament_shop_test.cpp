@@ -443,9 +443,15 @@ TEST_F(OrnamentShopTest, PayButtonsBuyOnlyWhatIsNotBoughtAndLeaveThePanelOpen) {
         }
         EXPECT_EQ(shown(kPayConfirmDialogId), c.confirmation);
         EXPECT_TRUE(shown(kBuyOrnamentPanelId));
-        // No request beyond the currency button's.
+        // No request beyond the currency button's, and the balance asked
+        // for the payment step.
+        if (c.confirmation) {
+            const std::vector<GameRequest> asked = requestsAfter(before + 1, 1);
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(asked[0].command, static_cast<uint32_t>(kCmdGetBalance));
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_EQ(server->received().size(), before + (c.buys ? 1 : 0));
+        EXPECT_EQ(server->received().size(), before + (c.buys ? 1 : 0) + (c.confirmation ? 1 : 0));
     }
 
     // Cancel closes the panel and sends nothing.

@@ -164,10 +164,15 @@ TEST_F(PurchaseDialogsTest, OtherDialogsButtons) {
     protocol->setPendingPurchase(5, 2, 3.0f);
     protocol->addVisitListener(recordVisit);
 
-    // Retry opens the confirmation again with fresh texts.
+    // Retry opens the confirmation again with fresh texts, and asks for the
+    // balance, which may have grown on the pay page.
+    const std::size_t beforeRetry = server->received().size();
     press(6053, "重试");
     EXPECT_FALSE(shown(6053));
     EXPECT_TRUE(shown(6054));
+    const std::vector<GameRequest> asked = requestsAfter(beforeRetry, 1);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].command, 1018u);
     EXPECT_EQ(textOf(6056), gbk("账户余额：7.0 兽石"));
     EXPECT_EQ(textOf(6055), gbk("本次购买：3.0 兽石"));
     press(6053, "充值");

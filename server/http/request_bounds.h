@@ -1,0 +1,56 @@
+// server/http/request_bounds.h
+// How much of a request's body the HTTP front takes at most, decided from
+// the request's head before any byte of the body is read: the library reads
+// a body whole into memory (its own payload limit only after reading it),
+// and reads a body without a length until the connection ends. A refused
+// request is answered with one short line and its connection closed, so
+// that what is left of its body is never read as a next request.
+// Any thread: the checks keep no state.
+#pragma once
+
+#include <httplib.h>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace DevServer {
+
+// The game's largest request is the contacts import (7020): behind the
+// 20-byte packet header, the 32-byte session key and a u32 count, a record
+// a contact of a mask byte and up to three fields of a u16 length and at
+// most 255 UTF-8 bytes (772 bytes at most, some 40 for the usual phone and
+// e-mail), then the 16-byte signature. The game puts no limit on the number
+// of contacts a file or an address book gives it, so the bound is a choice:
+// 256 KiB carries 339 contacts whose fields are all at their longest and
+// some 6,000 of the usual kind. Every other request is far smaller: the
+// feedback (1000, 40 + 4 + 200 × 3 + 4 + 2048 × 3 bytes behind the header)
+// is under 7 KiB; the multi-friend add (5009) and the e-mail invitation
+// (7021, at most 514 bytes a record) carry fewer entries than the import
+// whose result they act on.
+constexpr std::size_t kMaxGameRequestBytes = 256 * 1024;
+// An account page's form: an account, two passwords and an amount, each a
+// few dozen bytes even when every character is percent-encoded.
+constexpr std::size_t kMaxPageFormBytes = 8 * 1024;
+
+// The most body bytes a request to `path` may carry.
+std::size_t bodyLimitOf(const std::string& path);
+
+// A refusal of a request's body from its head: the status (0 when the
+// body may be read) and the reason, one line.
+struct BodyRefusal {
+    int status = 0;
+    std::string reason;
+};
+// 411 when a body would be read without a declared length (a
+// Transfer-Encoding, or a method that carries a body without
+// Content-Length); 400 for a Content-Length that is not one decimal number
+// (or several that differ); 413 for one longer than `limit`.
+BodyRefusal refuseBody(const httplib::Request& request, std::size_t limit);
+
+// Makes `http` refuse, before reading them, the bodies refuseBody refuses
+// with bodyLimitOf(path), also for a request that expects "100 Continue".
+// `log` gets one line for each refusal (may be empty).
+void boundRequestBodies(httplib::Server& http, std::function<void(const std::string&)> log);
+
+}  // namespace DevServer

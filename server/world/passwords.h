@@ -1,0 +1,83 @@
+// server/world/passwords.h
+// How the world keeps passwords: never as text nor as the game's cipher,
+// only as a salted Argon2id hash (libsodium) of the login cipher, the form
+// in which every login sends a password. Every other path (the pages, a
+// password sent under a session key) is brought to that form first, so one
+// hash answers them all. Any thread.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace DevServer {
+
+// The cipher of `password` (GBK bytes) under `keyText`, as the game sends
+// it; "" when it cannot be made.
+std::string cipherOf(const std::string& password, const char* keyText);
+// The password a cipher under `keyText` holds; none when `cipher` is not
+// exactly what cipherOf makes of some password.
+std::optional<std::string> passwordOfCipher(const std::string& cipher, const char* keyText);
+// A cipher under `keyText` as the same password's login cipher; "" when it
+// is no cipher.
+std::string loginCipherFrom(const std::string& cipher, const char* keyText);
+
+// The stored form of a login cipher, with a new random salt: an Argon2id
+// text that names its own costs; "" when it cannot be made (no memory).
+// Both this and hashMatches take the cipher's first 149 characters, all a
+// login's field carries of a long password's cipher.
+std::string passwordHashOf(const std::string& loginCipher);
+// Whether `loginCipher` is the one `hash` was made from. False for an
+// empty hash or cipher.
+bool hashMatches(const std::string& hash, const std::string& loginCipher);
+
+// The password work of one request the game service answers. Hashes take
+// tens of milliseconds and a request runs under the world's lock, so while
+// this lives, passwordHashOf and hashMatches on its thread do not hash:
+// they answer what finish() made beforehand, or note the work as pending
+// and answer "" or false. The service then undoes the request, calls
+// finish() without the lock and runs the request again. The last of
+// kRounds hashes at once, so a request that keeps asking for new hashes
+// still ends. Outside one (seeding, tools) both hash at once.
+class PasswordWork {
+public:
+    static constexpr int kRounds = 3;
+
+    PasswordWork();
+    ~PasswordWork();
+    PasswordWork(const PasswordWork&) = delete;
+    PasswordWork& operator=(const PasswordWork&) = delete;
+
+    // Whether this round put work off: its answers must not stand.
+    bool pending() const;
+    // Does the work put off, for the next round (slow: not under the lock).
+    void finish();
+
+    struct Answers;
+
+private:
+    std::unique_ptr<Answers> mAnswers;
+    Answers* mOuter;
+};
+
+// Whether a password check or hash asked for on this thread was put off in
+// the request's current round: a refusal then says nothing of the password
+// (a count of wrong passwords must not count it), and the round is undone.
+bool passwordWorkPending();
+
+// The costs of new hashes. Serving: 19 MiB and 2 passes, Argon2id's
+// recommended lowest (tens of milliseconds here). The service hashes
+// outside the world's lock (PasswordWork), on the connection threads, at
+// most as many at once as there are cores, so logins hold no other request
+// back and the memory stays bounded; libsodium's "interactive" 64 MiB took
+// four times as long. Tests make many
+// worlds and logins and use the cheapest costs; a hash names its costs, so
+// either kind is checked alike.
+enum class HashCost { Serving, Tests };
+void setHashCost(HashCost cost);
+// For tests: `hook` runs before every hash made or checked, on the thread
+// that makes it (empty: none).
+void setHashHook(std::function<void()> hook);
+
+}  // namespace DevServer

@@ -1,0 +1,141 @@
+// tests/protocol/log_test.cpp
+#include "protocol/log.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <ctime>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/capture_stdout.h"
+
+namespace {
+
+using Korrin::logLine;
+using Korrin::logPrint;
+
+std::time_t sNow = 0;
+std::time_t testClock() { return sNow; }
+
+// The timed form on a clock of the test's own, in UTC; back to the plain
+// form after.
+class TimedLog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("TZ", "UTC", 1);
+        tzset();
+        sNow = 1797258925;  // 2026-12-14 14:35:25 UTC
+        Korrin::setLogClock(testClock);
+        Korrin::setLogRepeatWait(std::chrono::milliseconds(0));
+        Korrin::setLogStyle(Korrin::LogStyle::kTimed);
+    }
+    void TearDown() override {
+        Korrin::flushLog();
+        Korrin::setLogStyle(Korrin::LogStyle::kPlain);
+        Korrin::setLogClock(nullptr);
+        Korrin::setLogRepeatWait(std::chrono::milliseconds(1000));
+    }
+};
+
+TEST(PlainLog, WritesTheGamesLineAsGiven) {
+    TestSupport::CaptureStdout out;
+    logPrint("Bag", "bought %s x%d", "\xC4\xCC\xC5\xA3", 3);
+    logPrint("Bag", "bought %s x%d", "\xC4\xCC\xC5\xA3", 3);
+    logLine("command 1 player -: ok");
+    EXPECT_EQ(out.finish(), "Bag: bought \xC4\xCC\xC5\xA3 x3\n\nBag: bought \xC4\xCC\xC5\xA3 x3\n\n"
+                            "command 1 player -: ok\n");
+}
+
+TEST_F(TimedLog, EachLineHasItsTimeAndIsOneLine) {
+    const struct {
+        const char* what;
+        std::string tag, message;  // a tag of "-" logs the message with logLine
+        std::string written;       // after the time
+    } cases[] = {
+        {"a game line", "ProductInfo ", "ID 3= Num = 2", "ProductInfo : ID 3= Num = 2\n"},
+        {"its own line end", "return code", "return code is 0!\n", "return code: return code is 0!\n"},
+        {"a tag beside nothing", "setIP", "", "setIP: \n"},
+        {"UTF-8 text", "shown", "\xE5\xB0\x8F\xE7\x8C\xAA", "shown: \xE5\xB0\x8F\xE7\x8C\xAA\n"},
+        {"a forged line", "-", "page register x\ncommand 2001 player 10001: ok forged",
+         "page register x\\ncommand 2001 player 10001: ok forged\n"},
+        {"a carriage return", "-", "login a\rcommand 1: ok", "login a\\rcommand 1: ok\n"},
+        {"other controls", "-", "a\tb\x01" "c\x1B[2Jd\x7F", "a\\tb\\x01c\\x1B[2Jd\\x7F\n"},
+        {"a game text with a line inside", "decodeOrnament", " name = a,\n ModelID = 3",
+         "decodeOrnament:  name = a,\\n ModelID = 3\n"},
+        {"GBK that came unconverted", "-", "search \"\xC4\xCC\"", "search \"\\xC4\\xCC\"\n"},
+        {"a cut UTF-8 character", "-", "name \xE5\xB0", "name \\xE5\\xB0\n"},
+        {"a backslash stays", "-", "a\\nb", "a\\nb\n"},
+    };
+    for (const auto& c : cases) {
+        TestSupport::CaptureStdout out;
+        if (c.tag == "-") logLine(c.message);
+        else logPrint(c.tag.c_str(), "%s", c.message.c_str());
+        Korrin::flushLog();
+        EXPECT_EQ(out.finish(), "2026-12-14 14:35:25 " + c.written) << c.what;
+    }
+}
+
+TEST_F(TimedLog, BlankLinesAreDropped) {
+    TestSupport::CaptureStdout out;
+    logPrint("", "\n");
+    logPrint(" ", "  \t");
+    logLine("");
+    logLine("   \r\n");
+    logPrint("a", "b");
+    EXPECT_EQ(out.finish(), "2026-12-14 14:35:25 a: b\n");
+}
+
+TEST_F(TimedLog, ALineRepeatedBackToBackIsWrittenOnceWithItsCount) {
+    TestSupport::CaptureStdout out;
+    for (int i = 0; i < 40; ++i) {
+        logPrint("return code", "return code is %d!\n", 0);
+        ++sNow;
+    }
+    logPrint("GFarmProtocol", "pending requests: 0");
+    logLine("once");
+    logLine("twice");
+    logLine("twice");
+    logLine("once");
+    logLine("last");
+    logLine("last");
+    logLine("last");
+    Korrin::flushLog();
+    // After a flush the same line is written again.
+    logLine("last");
+    EXPECT_EQ(out.finish(),
+              "2026-12-14 14:35:25 return code: return code is 0!\n"
+              "2026-12-14 14:36:04 last line repeated 39 more times: return code: return code is 0!\n"
+              "2026-12-14 14:36:05 GFarmProtocol: pending requests: 0\n"
+              "2026-12-14 14:36:05 once\n"
+              "2026-12-14 14:36:05 twice\n"
+              "2026-12-14 14:36:05 last line repeated 1 more time: twice\n"
+              "2026-12-14 14:36:05 once\n"
+              "2026-12-14 14:36:05 last\n"
+              "2026-12-14 14:36:05 last line repeated 2 more times: last\n"
+              "2026-12-14 14:36:05 last\n");
+}
+
+// A reader of the log sees a repeat soon, though no other line comes.
+TEST_F(TimedLog, ARepeatIsWrittenWhenNoOtherLineComes) {
+    Korrin::setLogRepeatWait(std::chrono::milliseconds(1));
+    TestSupport::CaptureStdout out;
+    logLine("fed the pen");
+    logLine("fed the pen");
+    // What reached the captured output so far, read as another program would.
+    auto written = [] {
+        std::ifstream file("/proc/self/fd/1", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (written().find("repeated") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(out.finish(),
+              "2026-12-14 14:35:25 fed the pen\n"
+              "2026-12-14 14:35:25 last line repeated 1 more time: fed the pen\n");
+}
+
+}  // namespace

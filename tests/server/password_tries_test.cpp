@@ -1,0 +1,101 @@
+// Password tries through the game's requests on the service's own clock:
+// after five wrong passwords for an account from one address within ten
+// minutes, every way of trying a password (the three logins and the
+// password check) refuses that address's tries at once, the right password
+// too, while the owner logs in from elsewhere; the log says so once; the
+// wait over, the right password is served again.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "client/net/social_request_params.h"
+#include "protocol/commands.h"
+#include "server/handlers/handler.h"
+#include "server/password_throttle.h"
+#include "server/world/demo_catalog.h"
+#include "tests/server/server_fixture.h"
+
+namespace {
+
+using namespace DemoCatalog;
+using DevServer::PasswordThrottle;
+using ServerTest::RawClient;
+using ServerTest::RawReply;
+
+class PasswordTries : public ServerTest::ServiceTest {
+protected:
+    // One try of `password` for the demo player through `command`, from `address`.
+    RawReply attempt(uint32_t command, const std::string& password, const std::string& address) {
+        const std::string cipher = DevServer::cipherOf(password, Korrin::kLoginKeyText);
+        switch (command) {
+        case kCmdPcUserLogin: {
+            Korrin::GPcUserLoginParam param;
+            param.account = kAccount;
+            param.password = cipher;
+            RawClient anyone(1);
+            return answer(anyone, param, address);
+        }
+        case kCmdUserLogin: {
+            Korrin::GUserLoginParam param;
+            std::snprintf(param.account, sizeof param.account, "%s", kAccount);
+            param.loginFlag = 1;
+            param.password = cipher;
+            RawClient anyone(1);
+            return answer(anyone, param, address);
+        }
+        case kCmdLoginWithAccount: {
+            Korrin::GLoginWithAccountParam param;
+            std::snprintf(param.account, sizeof param.account, "%s", kAccount);
+            std::snprintf(param.password, sizeof param.password, "%s", cipher.c_str());
+            RawClient anyone(1);
+            return answer(anyone, param, address);
+        }
+        default: {
+            // The check sends the cipher under the session key.
+            RawClient me = as(kPlayerId);
+            Korrin::GCheckPasswordParam param;
+            std::snprintf(param.account, sizeof param.account, "%s", kAccount);
+            std::snprintf(param.password, sizeof param.password, "%s",
+                          DevServer::cipherOf(password, me.session().c_str()).c_str());
+            return answer(me, param, address);
+        }
+        }
+    }
+    int linesSaying(const std::string& text) const {
+        int n = 0;
+        for (const std::string& line : lines) n += line.find(text) != std::string::npos;
+        return n;
+    }
+};
+
+TEST_F(PasswordTries, WaitAfterFiveWrongFromOneAddressWhileTheOwnerLogsInElsewhere) {
+    realTime = 1700000000000;
+    int round = 0;
+    for (uint32_t command : {kCmdPcUserLogin, kCmdUserLogin, kCmdLoginWithAccount, kCmdCheckPassword}) {
+        SCOPED_TRACE(command);
+        const std::string guesser = "10.0.0." + std::to_string(++round), owner = "10.0.1." + std::to_string(round);
+        for (int i = 0; i < PasswordThrottle::kWrongTries; ++i) {
+            const RawReply wrong = attempt(command, "guess" + std::to_string(i), guesser);
+            EXPECT_EQ(wrong.errorCode, static_cast<uint32_t>(kStatusWrongPassword)) << lines.back();
+            // The check comes with a session of its own; a login gets none.
+            if (command != kCmdCheckPassword) EXPECT_EQ(wrong.sessionKey, "");
+        }
+        const std::string said = PasswordThrottle::startText(kAccount, guesser);
+        EXPECT_EQ(linesSaying(said), 1) << lines.back();
+        for (int i = 0; i < 3; ++i) {
+            const RawReply waiting = attempt(command, kPassword, guesser);
+            EXPECT_EQ(waiting.errorCode, static_cast<uint32_t>(kStatusWrongPassword)) << "the right one, unchecked";
+            if (command != kCmdCheckPassword) EXPECT_EQ(waiting.sessionKey, "");
+        }
+        EXPECT_EQ(linesSaying(said), 1) << "said once";
+        EXPECT_EQ(attempt(command, kPassword, owner).errorCode, static_cast<uint32_t>(kStatusSuccess))
+            << "the owner elsewhere: " << lines.back();
+        realTime += PasswordThrottle::kFirstWaitMs - 1;
+        EXPECT_EQ(attempt(command, kPassword, guesser).errorCode, static_cast<uint32_t>(kStatusWrongPassword));
+        realTime += 1;
+        EXPECT_EQ(attempt(command, kPassword, guesser).errorCode, static_cast<uint32_t>(kStatusSuccess))
+            << "the wait over: " << lines.back();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,457 @@
+// The world file: an older world brought up to date after a copy beside it,
+// every world the server cannot or may not change left byte for byte as it
+// was, a reset that keeps the world it replaces, and passwords kept only as
+// salted hashes, however the world got them.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "client/net/request_params.h"
+#include "client/net/social_request_params.h"
+#include "protocol/commands.h"
+#include "protocol/password_cipher.h"
+#include "server/storage/schema.h"
+#include "server/world/demo_catalog.h"
+#include "server/world/passwords.h"
+#include "server/world/world.h"
+#include "tests/server/server_fixture.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace DemoCatalog;
+using DevServer::cipherOf;
+using DevServer::World;
+using Korrin::kLoginKeyText;
+
+constexpr const char* kRegisteredPassword = "secret1";
+
+std::string bytesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The names in `dir` that end in ".bak".
+std::vector<std::string> copiesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bak") == 0) names.push_back(name);
+        }
+        closedir(d);
+    }
+    return names;
+}
+
+// Every value of every table of the file, as text, through a connection of
+// the test's own.
+std::vector<std::string> everyValue(const std::string& file) {
+    std::vector<std::string> values;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        ADD_FAILURE() << "cannot read " << file;
+        return values;
+    }
+    std::vector<std::string> tables;
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &s, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW) tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    sqlite3_finalize(s);
+    for (const std::string& table : tables) {
+        sqlite3_prepare_v2(db, ("SELECT * FROM \"" + table + "\"").c_str(), -1, &s, nullptr);
+        while (sqlite3_step(s) == SQLITE_ROW)
+            for (int i = 0; i < sqlite3_column_count(s); ++i)
+                if (const unsigned char* text = sqlite3_column_text(s, i))
+                    values.emplace_back(reinterpret_cast<const char*>(text));
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return values;
+}
+
+// One integer the file answers to `sql`; -1 when none.
+int64_t integerOf(const std::string& file, const char* sql) {
+    sqlite3* db = nullptr;
+    int64_t value = -1;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+            value = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+// The columns of `table`, in order.
+std::vector<std::string> columnsOf(World& world, const char* sql) {
+    std::vector<std::string> names;
+    DevServer::Statement& s = world.db().prepare(sql);
+    while (s.step()) names.push_back(s.text(1));
+    s.reset();
+    return names;
+}
+
+// Texts that hold a password: the seeded ones and a registered account's,
+// as text and as the login's cipher.
+std::vector<std::string> passwordTexts() {
+    std::vector<std::string> texts;
+    for (const char* password : {kPassword, kPayPassword, kRegisteredPassword}) {
+        texts.push_back(password);
+        texts.push_back(cipherOf(password, kLoginKeyText));
+    }
+    return texts;
+}
+
+// A world file as a server of schema `stored` (2 or 3) left it: the demo
+// player's money changed, two registered accounts of one password, the
+// seeded passwords in clear and the registered ones as the login's cipher,
+// and (schema 2) the animals' meal column.
+void writeOlderWorld(const std::string& file, int64_t stored, bool withMealColumn) {
+    World world;
+    std::string error;
+    ASSERT_TRUE(world.open(file, false, &error)) << error;
+    ASSERT_TRUE(world.db().begin());
+    DevServer::Player demo = *world.player(kPlayerId);
+    demo.money = 4321;
+    world.savePlayer(demo);
+    ASSERT_TRUE(world.createAccount("farmer_one", cipherOf(kRegisteredPassword, kLoginKeyText)));
+    ASSERT_TRUE(world.createAccount("farmer_two", cipherOf(kRegisteredPassword, kLoginKeyText)));
+    ASSERT_TRUE(world.db().commit());
+    const std::string cipher = cipherOf(kRegisteredPassword, kLoginKeyText);
+    const std::string sql =
+        "ALTER TABLE players ADD COLUMN password TEXT NOT NULL DEFAULT '';"
+        "ALTER TABLE players ADD COLUMN pay_password TEXT NOT NULL DEFAULT '';"
+        "ALTER TABLE players ADD COLUMN login_cipher TEXT NOT NULL DEFAULT '';"
+        "UPDATE players SET password = 'demo123' WHERE id IN (10001, 10002);"
+        "UPDATE players SET pay_password = '123456' WHERE id = 10001;"
+        "UPDATE players SET login_cipher = '" + cipher + "' WHERE account LIKE 'farmer_%';"
+        "ALTER TABLE players DROP COLUMN password_hash;"
+        "ALTER TABLE players DROP COLUMN pay_password_hash;"
+        "UPDATE meta SET value = " + std::to_string(stored) + " WHERE key = 'schema';" +
+        (withMealColumn ? "ALTER TABLE animals ADD COLUMN food INTEGER NOT NULL DEFAULT 1;" : "");
+    ASSERT_TRUE(world.db().exec(sql.c_str())) << world.db().error();
+}
+
+// A world kept by an older server keeps its players, farms and passwords:
+// it is copied beside the file (named in the open's note), then brought up
+// to date in one go; its passwords become hashes, and nothing of them stays
+// in the file. The upgraded world has the columns a new one has.
+TEST(WorldFile, AnOlderWorldIsUpgradedAfterACopyAndItsPasswordsHashed) {
+    std::vector<std::string> newColumns;
+    {
+        TestSupport::TempDir dir;
+        World fresh;
+        std::string error;
+        ASSERT_TRUE(fresh.open(dir.file("new.sqlite"), false, &error)) << error;
+        newColumns = columnsOf(fresh, "PRAGMA table_info(players)");
+    }
+    for (const int64_t stored : {2, 3}) {
+        SCOPED_TRACE(stored);
+        TestSupport::TempDir dir;
+        const std::string file = dir.file("world.sqlite");
+        writeOlderWorld(file, stored, stored == 2);
+        if (HasFatalFailure()) return;
+        const std::string copy = file + ".schema" + std::to_string(stored) + ".bak";
+        const std::string before = bytesOf(file);
+        {
+            World world;
+            std::string error;
+            ASSERT_TRUE(world.open(file, false, &error)) << error;
+            EXPECT_NE(world.openNote().find(copy), std::string::npos) << world.openNote();
+            EXPECT_EQ(world.player(kPlayerId)->money, 4321u);
+            EXPECT_FALSE(world.animals(kPlayerId).empty());
+            EXPECT_FALSE(world.db().exec("SELECT food FROM animals")) << "the old column is gone";
+            EXPECT_EQ(columnsOf(world, "PRAGMA table_info(players)"), newColumns);
+
+            const DevServer::Player demo = *world.player(kPlayerId);
+            const DevServer::Player one = *world.playerByAccount("farmer_one");
+            const DevServer::Player two = *world.playerByAccount("farmer_two");
+            EXPECT_TRUE(world.passwordAccepted(demo, cipherOf(kPassword, kLoginKeyText)));
+            EXPECT_FALSE(world.passwordAccepted(demo, cipherOf("demo124", kLoginKeyText)));
+            EXPECT_TRUE(world.payPasswordAccepted(demo, cipherOf(kPayPassword, "sessionkey"), "sessionkey"));
+            EXPECT_TRUE(world.passwordAccepted(*world.player(kSecondPlayerId), cipherOf(kPassword, kLoginKeyText)));
+            EXPECT_TRUE(world.passwordAccepted(one, cipherOf(kRegisteredPassword, kLoginKeyText)));
+            EXPECT_TRUE(world.passwordAccepted(two, cipherOf(kRegisteredPassword, kLoginKeyText)));
+            EXPECT_NE(one.passwordHash, two.passwordHash) << "one password, stored apart";
+        }
+        // The copy is the world as it was.
+        EXPECT_EQ(integerOf(copy, "SELECT value FROM meta WHERE key = 'schema'"), stored);
+        EXPECT_EQ(integerOf(copy, "SELECT money FROM players WHERE id = 10001"), 4321);
+        EXPECT_EQ(copiesIn(dir.path()).size(), 1u);
+        // What the older server kept is in no value and no byte of the file.
+        const std::string after = bytesOf(file) + bytesOf(file + "-wal");
+        ASSERT_NE(before.find(cipherOf(kRegisteredPassword, kLoginKeyText)), std::string::npos);
+        for (const std::string& value : everyValue(file))
+            for (const std::string& secret : passwordTexts()) EXPECT_EQ(value.find(secret), std::string::npos) << value;
+        for (const std::string& secret : passwordTexts())
+            if (secret.size() > 6) EXPECT_EQ(after.find(secret), std::string::npos) << secret;
+    }
+}
+
+// A world the server cannot or may not bring up to date is refused with a
+// line that says why, and left byte for byte as it was, with no copy: one
+// of a newer schema (a newer server made it), one older than any step, one
+// whose upgrade fails half-way, a database that holds no world, and a file
+// that is no database.
+TEST(WorldFile, AWorldThatCannotBeOpenedIsLeftAsItWas) {
+    const std::string ours = std::to_string(DevServer::kSchemaVersion);
+    const struct {
+        const char* name;
+        std::string sql;  // on a new world; empty: the file is text
+        std::string says;
+    } cases[] = {
+        {"newer", "UPDATE meta SET value = 99 WHERE key = 'schema'",
+         "the world is of schema 99, newer than this server's schema " + ours},
+        {"older than every step", "UPDATE meta SET value = 1 WHERE key = 'schema'",
+         "the world is of schema 1 (this server's is " + ours + "), too old"},
+        {"a step fails", "UPDATE meta SET value = 2 WHERE key = 'schema'",
+         "the world of schema 2 (this server's is " + ours + ") could not be brought up to date: "},
+        {"no world", "DROP TABLE meta", "the file holds tables but no world"},
+        {"no database", "", "file is not a database; the file is left as it was"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::TempDir dir;
+        const std::string file = dir.file("world.sqlite");
+        if (c.sql.empty()) {
+            std::ofstream(file, std::ios::binary) << std::string(4096, 'x');
+        } else {
+            World world;
+            std::string error;
+            ASSERT_TRUE(world.open(file, false, &error)) << error;
+            ASSERT_TRUE(world.db().exec(c.sql.c_str())) << world.db().error();
+        }
+        const std::string before = bytesOf(file);
+        World world;
+        std::string error;
+        EXPECT_FALSE(world.open(file, false, &error));
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        world.close();
+        EXPECT_TRUE(bytesOf(file) == before) << "the file changed";
+        EXPECT_TRUE(bytesOf(file + "-wal").empty());
+        EXPECT_TRUE(copiesIn(dir.path()).empty());
+    }
+}
+
+// The program refuses a newer world: it ends with 1 and a line that names
+// both schemas, serves nothing, and the file stays as it was; a password
+// reset pointed at it changes nothing either.
+TEST(WorldFile, TheServerRefusesANewerWorldUntouched) {
+    TestSupport::TempDir dir;
+    const std::string file = dir.file("world.sqlite");
+    {
+        World world;
+        std::string error;
+        ASSERT_TRUE(world.open(file, false, &error)) << error;
+        const std::string newer = "UPDATE meta SET value = " + std::to_string(DevServer::kSchemaVersion + 1) +
+                                  " WHERE key = 'schema'";
+        ASSERT_TRUE(world.db().exec(newer.c_str()));
+    }
+    const std::string before = bytesOf(file);
+    ServerTest::ServerProcess server(dir, file);
+    EXPECT_EQ(server.port(), 0);
+    EXPECT_EQ(server.stop(), 1);
+    EXPECT_NE(server.log().find("the world is of schema " + std::to_string(DevServer::kSchemaVersion + 1) +
+                                ", newer than this server's schema " +
+                                std::to_string(DevServer::kSchemaVersion)),
+              std::string::npos)
+        << server.log();
+    EXPECT_TRUE(bytesOf(file) == before);
+    // The new password comes on standard input, as the launcher hands it over.
+    TestSupport::ChildProcess reset("/bin/sh",
+                                    {"-c", std::string("printf 'newpass1\\n' | '") + ZORVO_DEV_SERVER + "' --world '" + file +
+                                               "' --reset-password " + kAccount},
+                                    {}, dir.file("reset.log"));
+    EXPECT_EQ(reset.wait(60000), 1) << reset.output();
+    EXPECT_TRUE(bytesOf(file) == before);
+}
+
+// The program upgrades an older world, says in its log where the world as
+// it was is kept, and its players log in with the passwords they had.
+TEST(WorldFile, TheServerLogsTheCopyOfAWorldItUpgrades) {
+    TestSupport::TempDir dir;
+    const std::string file = dir.file("world.sqlite");
+    writeOlderWorld(file, 3, false);
+    if (HasFatalFailure()) return;
+    ServerTest::ServerProcess server(dir, file);
+    ASSERT_NE(server.port(), 0) << server.log();
+    ServerTest::RawClient demo(server.port()), farmer(server.port()), stranger(server.port());
+    EXPECT_TRUE(demo.login(kAccount, kPassword));
+    EXPECT_TRUE(farmer.login("farmer_two", kRegisteredPassword));
+    EXPECT_FALSE(stranger.login("farmer_two", kPassword));
+    EXPECT_EQ(server.stop(), 0);
+    EXPECT_NE(server.log().find("world brought from schema 3 to " + std::to_string(DevServer::kSchemaVersion) +
+                                "; the world as it was is kept in " + file + ".schema3.bak"),
+              std::string::npos)
+        << server.log();
+}
+
+// A reset asked for starts afresh, and the world it replaced stays beside
+// the file, registered players and all; a second reset keeps the first's
+// world too.
+TEST(WorldFile, AResetKeepsTheWorldItReplaces) {
+    TestSupport::TempDir dir;
+    const std::string file = dir.file("world.sqlite");
+    std::string error;
+    for (int round = 0; round < 2; ++round) {
+        {
+            World world;
+            ASSERT_TRUE(world.open(file, false, &error)) << error;
+            ASSERT_TRUE(world.db().begin());
+            DevServer::Player demo = *world.player(kPlayerId);
+            demo.money = 100 + round;
+            world.savePlayer(demo);
+            ASSERT_TRUE(world.createAccount("keeper" + std::to_string(round), cipherOf("pw1234", kLoginKeyText)));
+            ASSERT_TRUE(world.db().commit());
+        }
+        World world;
+        ASSERT_TRUE(world.open(file, true, &error)) << error;
+        EXPECT_EQ(world.player(kPlayerId)->money, 5000u) << "afresh";
+        EXPECT_FALSE(world.playerByAccount("keeper" + std::to_string(round)));
+        const std::string copy = file + (round == 0 ? ".reset.bak" : ".reset.1.bak");
+        EXPECT_NE(world.openNote().find(copy), std::string::npos) << world.openNote();
+        world.close();
+        EXPECT_EQ(integerOf(copy, "SELECT money FROM players WHERE id = 10001"), 100 + round);
+        EXPECT_EQ(integerOf(copy, ("SELECT count(*) FROM players WHERE account = 'keeper" + std::to_string(round) + "'").c_str()), 1);
+    }
+}
+
+// The world keeps passwords only as salted hashes: two accounts of one
+// password are stored apart, and no value of the file holds a password or
+// its cipher, the seeded ones, a registered one and one set by the host
+// included. Each still lets its owner in; a wrong one does not.
+TEST(WorldFile, PasswordsAreKeptOnlyAsSaltedHashes) {
+    TestSupport::TempDir dir;
+    const std::string file = dir.file("world.sqlite");
+    {
+        World world;
+        std::string error;
+        ASSERT_TRUE(world.open(file, false, &error)) << error;
+        ASSERT_TRUE(world.db().begin());
+        const std::string cipher = cipherOf(kRegisteredPassword, kLoginKeyText);
+        const std::optional<DevServer::Player> one = world.createAccount("farmer_one", cipher);
+        const std::optional<DevServer::Player> two = world.createAccount("farmer_two", cipher);
+        ASSERT_TRUE(one && two);
+        EXPECT_NE(one->passwordHash, two->passwordHash);
+        DevServer::Player second = *world.player(kSecondPlayerId);
+        world.setPassword(second, kRegisteredPassword);
+        ASSERT_TRUE(world.db().commit());
+        const DevServer::Player demo = *world.player(kPlayerId);
+        EXPECT_NE(demo.passwordHash, world.player(kSecondPlayerId)->passwordHash);
+        const struct {
+            const char* account;
+            const char* password;
+            bool accepted;
+        } logins[] = {
+            {kAccount, kPassword, true},
+            {kAccount, kRegisteredPassword, false},
+            {kSecondAccount, kRegisteredPassword, true},
+            {kSecondAccount, kSecondPassword, false},
+            {"farmer_one", kRegisteredPassword, true},
+            {"farmer_two", kRegisteredPassword, true},
+            {"farmer_two", "secret2", false},
+        };
+        for (const auto& l : logins)
+            EXPECT_EQ(world.passwordAccepted(*world.playerByAccount(l.account), cipherOf(l.password, kLoginKeyText)),
+                      l.accepted)
+                << l.account << " / " << l.password;
+        EXPECT_TRUE(world.payPasswordAccepted(demo, cipherOf(kPayPassword, "0123abcd"), "0123abcd"));
+        EXPECT_FALSE(world.payPasswordAccepted(demo, cipherOf(kPayPassword, "0123abcd"), "0123abce"));
+        EXPECT_FALSE(world.payPasswordAccepted(demo, cipherOf(kPassword, "0123abcd"), "0123abcd"));
+        EXPECT_FALSE(world.payPasswordAccepted(*world.player(kSecondPlayerId), cipherOf(kPayPassword, "k"), "k"));
+    }
+    for (const std::string& value : everyValue(file))
+        for (const std::string& secret : passwordTexts()) EXPECT_EQ(value.find(secret), std::string::npos) << value;
+}
+
+// A password sent under another key is read back only from a cipher the
+// game makes: the same password under that key, nothing else.
+TEST(WorldFile, ACipherIsReadBackOnlyWhenTheGameCouldHaveMadeIt) {
+    const std::string gbk = "\xC3\xDC\xC2\xEB" "12";  // 密码12
+    const std::string cipher = cipherOf(gbk, "sessionkey");
+    EXPECT_EQ(DevServer::passwordOfCipher(cipher, "sessionkey"), gbk);
+    EXPECT_EQ(DevServer::loginCipherFrom(cipher, "sessionkey"), cipherOf(gbk, kLoginKeyText));
+    for (const std::string& bad : {std::string(), std::string("abc"), cipher.substr(0, cipher.size() - 1),
+                                   cipher + "%2500", std::string("%25"), std::string("%ZZ") + cipher})
+        EXPECT_EQ(DevServer::passwordOfCipher(bad, "sessionkey"), std::nullopt) << bad;
+    EXPECT_NE(DevServer::passwordOfCipher(cipher, "otherkey"), gbk);
+}
+
+// Within a request's password work, a check or hash is put off until
+// finish() makes it, then answers as at once; a request that asks for new
+// work on every run has it made at once on its last run, so it ends.
+TEST(WorldFile, PasswordWorkIsPutOffAtMostUntilTheLastRun) {
+    const std::string cipher = cipherOf(kRegisteredPassword, kLoginKeyText);
+    const std::string wrong = cipherOf("secret2", kLoginKeyText);
+    const std::string hash = DevServer::passwordHashOf(cipher);
+    ASSERT_TRUE(DevServer::hashMatches(hash, cipher));
+    DevServer::PasswordWork work;
+    EXPECT_FALSE(DevServer::hashMatches(hash, cipher));
+    EXPECT_EQ(DevServer::passwordHashOf(wrong), "");
+    EXPECT_TRUE(work.pending() && DevServer::passwordWorkPending());
+    work.finish();
+    EXPECT_FALSE(work.pending() || DevServer::passwordWorkPending());
+    EXPECT_TRUE(DevServer::hashMatches(hash, cipher));
+    const std::string made = DevServer::passwordHashOf(wrong);
+    EXPECT_FALSE(work.pending());
+    EXPECT_FALSE(DevServer::hashMatches(made, cipher));
+    EXPECT_TRUE(work.pending());
+    work.finish();
+    ASSERT_EQ(DevServer::PasswordWork::kRounds, 3);
+    EXPECT_TRUE(DevServer::hashMatches(made, wrong));
+    const std::string another = DevServer::passwordHashOf(cipher + "x");
+    EXPECT_FALSE(work.pending()) << "a last run puts nothing off";
+    EXPECT_FALSE(another.empty());
+}
+
+class WorldPasswords : public ServerTest::ServiceTest {};
+
+// Every way into an account checks the one hash: a registered account logs
+// in by 1006, 1020 and 1008 with the cipher it registered, and its password
+// check (7013, the cipher under its session key) passes; a wrong password
+// is refused on each.
+TEST_F(WorldPasswords, EveryWayInChecksTheOneHash) {
+    const char* const account = "farmer_one";
+    ServerTest::RawClient anyone(1);
+    Korrin::GRegisterAccountParam registration;
+    std::snprintf(registration.account, sizeof registration.account, "%s", account);
+    std::snprintf(registration.password, sizeof registration.password, "%s",
+                  cipherOf(kRegisteredPassword, kLoginKeyText).c_str());
+    ASSERT_EQ(answer(anyone, registration).errorCode, kStatusSuccess) << lines.back();
+    const uint64_t id = service.withWorld([&](World& world) { return world.playerByAccount(account)->id; });
+    ServerTest::RawClient me = as(id);
+    for (const char* password : {kRegisteredPassword, "secret2"}) {
+        SCOPED_TRACE(password);
+        const uint32_t expected = password == kRegisteredPassword ? kStatusSuccess : kStatusWrongPassword;
+        const std::string cipher = cipherOf(password, kLoginKeyText);
+        Korrin::GPcUserLoginParam pc;
+        pc.account = account;
+        pc.password = cipher;
+        EXPECT_EQ(answer(anyone, pc).errorCode, expected) << lines.back();
+        Korrin::GLoginWithAccountParam byAccount;
+        std::snprintf(byAccount.account, sizeof byAccount.account, "%s", account);
+        std::snprintf(byAccount.password, sizeof byAccount.password, "%s", cipher.c_str());
+        EXPECT_EQ(answer(anyone, byAccount).errorCode, expected) << lines.back();
+        Korrin::GUserLoginParam login;
+        std::snprintf(login.account, sizeof login.account, "%s", account);
+        login.password = cipher;
+        EXPECT_EQ(answer(anyone, login).errorCode, expected) << lines.back();
+        Korrin::GCheckPasswordParam check;
+        std::snprintf(check.account, sizeof check.account, "%s", account);
+        std::snprintf(check.password, sizeof check.password, "%s", cipherOf(password, me.session().c_str()).c_str());
+        check.value = id;
+        EXPECT_EQ(answer(me, check).errorCode, expected) << lines.back();
+    }
+}
+
+}  // namespace
