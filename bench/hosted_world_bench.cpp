@@ -46,6 +46,7 @@
 #include "client/net/request_params.h"
 #include "client/net/social_request_params.h"
 #include "server/world/demo_catalog.h"
+#include "server/world/passwords.h"
 #include "server/world/world.h"
 #include "tests/server/server_fixture.h"
 #include "tests/support/log_lines.h"
@@ -454,9 +455,13 @@ bool writeAccounts(const std::string& file, int accounts, int animals, std::stri
     DevServer::World world;
     if (!world.open(file, false, error)) return false;
     DevServer::Database& db = world.db();
-    char* cipher = Korrin::EncryptPwd(kPlayerPassword, Korrin::kLoginKeyText);
-    const std::string loginCipher = cipher ? cipher : "";
-    std::free(cipher);
+    // One hash of the players' password serves every account: written once,
+    // checked at each login at the cost a world's own hash has.
+    const std::string hash = DevServer::passwordHashOf(DevServer::cipherOf(kPlayerPassword, Korrin::kLoginKeyText));
+    if (hash.empty()) {
+        *error = "the players' password could not be hashed";
+        return false;
+    }
     std::vector<uint32_t> kinds;
     for (const DemoCatalog::Goods& g : DemoCatalog::goods())
         if (g.goodsType == kGoodsAnimal) kinds.push_back(g.goodsId);
@@ -468,12 +473,12 @@ bool writeAccounts(const std::string& file, int accounts, int animals, std::stri
     for (int i = 1; i <= accounts; ++i) {
         const auto id = static_cast<int64_t>(kFirstAccountId) + i;
         const std::string account = Player::accountOf(i);
-        db.prepare("INSERT INTO players(id, account, nickname, level, experience, money, login_cipher, city) "
+        db.prepare("INSERT INTO players(id, account, nickname, level, experience, money, password_hash, city) "
                    "VALUES(?, ?, ?, 1, 0, 1000, ?, ?)")
             .bind(1, id)
             .bind(2, account)
             .bind(3, account)
-            .bind(4, loginCipher)
+            .bind(4, hash)
             .bind(5, std::string(DemoCatalog::kHomeCity))
             .run();
         db.prepare("INSERT INTO pens(owner, grass, capacity, level) VALUES(?, 40, 100, 1)").bind(1, id).run();
