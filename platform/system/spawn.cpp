@@ -1,5 +1,6 @@
 #include "platform/system/spawn.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <unistd.h>
 
@@ -45,8 +46,19 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& extraEn
     return envStore;
 }
 
+ChildOutputActions::ChildOutputActions(ChildOutput output) {
+    if (output != ChildOutput::Discarded || posix_spawn_file_actions_init(&mActions) != 0) return;
+    mUsed = true;
+    posix_spawn_file_actions_addopen(&mActions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&mActions, STDOUT_FILENO, STDERR_FILENO);
+}
+
+ChildOutputActions::~ChildOutputActions() {
+    if (mUsed) posix_spawn_file_actions_destroy(&mActions);
+}
+
 pid_t spawnProgram(const std::string& path, const std::vector<std::string>& args,
-                   const std::vector<std::string>& extraEnv) {
+                   const std::vector<std::string>& extraEnv, ChildOutput output) {
     std::vector<std::string> argStore;
     argStore.push_back(path);
     argStore.insert(argStore.end(), args.begin(), args.end());
@@ -59,8 +71,9 @@ pid_t spawnProgram(const std::string& path, const std::vector<std::string>& args
     for (std::string& e : envStore) envp.push_back(e.data());
     envp.push_back(nullptr);
 
+    const ChildOutputActions actions(output);
     pid_t pid = -1;
-    const int error = posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), envp.data());
+    const int error = posix_spawn(&pid, path.c_str(), actions.get(), nullptr, argv.data(), envp.data());
     if (error != 0) {
         Korrin::logPrint("spawnProgram", "cannot start %s: %s", path.c_str(), std::strerror(error));
         return -1;

@@ -4,6 +4,7 @@
 // Any thread.
 #pragma once
 
+#include <spawn.h>
 #include <sys/types.h>
 
 #include <string>
@@ -29,10 +30,29 @@ bool setWorkingDirectory(const std::string& dir);
 // replaces the variable of the same name, and comes after the others.
 std::vector<std::string> environmentWith(const std::vector<std::string>& extraEnv);
 
+// Where a started program's standard output and error go: to the game's
+// own (its log), or nowhere: a web browser's messages are not the game's,
+// and would stand in its log as lines without a time.
+enum class ChildOutput { Inherited, Discarded };
+
+// The spawn file actions for `output`: null for Inherited.
+class ChildOutputActions {
+public:
+    explicit ChildOutputActions(ChildOutput output);
+    ~ChildOutputActions();
+    ChildOutputActions(const ChildOutputActions&) = delete;
+    ChildOutputActions& operator=(const ChildOutputActions&) = delete;
+    const posix_spawn_file_actions_t* get() const { return mUsed ? &mActions : nullptr; }
+
+private:
+    posix_spawn_file_actions_t mActions;
+    bool mUsed = false;
+};
+
 // Starts `path` with `args` (not counting argv[0], which is the path) and the
 // client's environment plus `extraEnv` ("NAME=value" entries, which replace
 // variables of the same name). The child's pid, or -1 with a log line.
 pid_t spawnProgram(const std::string& path, const std::vector<std::string>& args,
-                   const std::vector<std::string>& extraEnv = {});
+                   const std::vector<std::string>& extraEnv = {}, ChildOutput output = ChildOutput::Inherited);
 
 }  // namespace Platform

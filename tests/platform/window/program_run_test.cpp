@@ -3,14 +3,19 @@
 // keeps running report.
 #include "platform/window/program_run.h"
 
+#include <fcntl.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
+#include "platform/system/child_control.h"
 #include "tests/support/capture_stdout.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait.h"
 
@@ -65,4 +70,34 @@ TEST(ProgramRun, StartedFailedNotFoundAndStillRunning) {
     dir.write("release", "");
     EXPECT_TRUE(TestSupport::waitUntil([&] { return ::access(ended.c_str(), F_OK) == 0; }));
     setenv("PATH", saved.c_str(), 1);
+}
+
+// The browser openers run with the game's standard output and error on its
+// log: what a browser says there is not the game's and has no time.
+TEST(ProgramRun, ABrowserOpenersOutputStaysOutOfTheLog) {
+    TestSupport::TempDir dir;
+    const std::string chatty = dir.write("chatty-prog", "#!/bin/sh\necho said on output\necho said on error >&2\n");
+    ASSERT_EQ(::chmod(chatty.c_str(), 0755), 0);
+    const char* old = std::getenv("PATH");
+    const std::string saved = old ? old : "";
+    setenv("PATH", (dir.path() + ":" + saved).c_str(), 1);
+    const std::string logPath = dir.file("log");
+    const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(log, 0);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int savedOut = ::dup(STDOUT_FILENO), savedErr = ::dup(STDERR_FILENO);
+    ::dup2(log, STDOUT_FILENO);
+    ::dup2(log, STDERR_FILENO);
+    const RunResult run = Platform::runProgram({"chatty-prog"}, 60000);
+    const int onPath = Platform::runProgramOnPath("chatty-prog", {});
+    ::dup2(savedOut, STDOUT_FILENO);
+    ::dup2(savedErr, STDERR_FILENO);
+    ::close(savedOut);
+    ::close(savedErr);
+    ::close(log);
+    setenv("PATH", saved.c_str(), 1);
+    EXPECT_EQ(run, RunResult::Started);
+    EXPECT_EQ(onPath, 0);
+    EXPECT_EQ(TestSupport::readFileBytes(logPath), "");
 }
