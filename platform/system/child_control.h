@@ -12,8 +12,8 @@
 
 namespace Platform {
 
-// Starts `program` (looked up on PATH) with `args`, its output discarded
-// (a web browser's opener), and waits for it to end. Its exit status, or -1
+// Starts `program` (looked up on PATH) with `args` as an outside program
+// (a web browser's opener: spawn.h), and waits for it to end. Its exit status, or -1
 // (one log line) when it could not be started or ended by a signal.
 int runProgramOnPath(const std::string& program, const std::vector<std::string>& args);
 

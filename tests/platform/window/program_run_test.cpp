@@ -72,11 +72,14 @@ TEST(ProgramRun, StartedFailedNotFoundAndStillRunning) {
     setenv("PATH", saved.c_str(), 1);
 }
 
-// The browser openers run with the game's standard output and error on its
-// log: what a browser says there is not the game's and has no time.
-TEST(ProgramRun, ABrowserOpenersOutputStaysOutOfTheLog) {
+// A browser is the player's, not a part of the game: its messages stay out
+// of the game's log (which has the game's standard output and error), and
+// it has a process group of its own, which the launcher neither waits for
+// when the game ends nor stops with it.
+TEST(ProgramRun, ABrowserOpenerIsOutsideTheGamesLogAndGroup) {
     TestSupport::TempDir dir;
-    const std::string chatty = dir.write("chatty-prog", "#!/bin/sh\necho said on output\necho said on error >&2\n");
+    const std::string chatty = dir.write(
+        "chatty-prog", "#!/bin/sh\necho said on output\necho said on error >&2\ncut -d' ' -f5 /proc/$$/stat > \"$1\"\n");
     ASSERT_EQ(::chmod(chatty.c_str(), 0755), 0);
     const char* old = std::getenv("PATH");
     const std::string saved = old ? old : "";
@@ -89,8 +92,8 @@ TEST(ProgramRun, ABrowserOpenersOutputStaysOutOfTheLog) {
     const int savedOut = ::dup(STDOUT_FILENO), savedErr = ::dup(STDERR_FILENO);
     ::dup2(log, STDOUT_FILENO);
     ::dup2(log, STDERR_FILENO);
-    const RunResult run = Platform::runProgram({"chatty-prog"}, 60000);
-    const int onPath = Platform::runProgramOnPath("chatty-prog", {});
+    const RunResult run = Platform::runProgram({"chatty-prog", dir.file("group-1")}, 60000);
+    const int onPath = Platform::runProgramOnPath("chatty-prog", {dir.file("group-2")});
     ::dup2(savedOut, STDOUT_FILENO);
     ::dup2(savedErr, STDERR_FILENO);
     ::close(savedOut);
@@ -100,4 +103,10 @@ TEST(ProgramRun, ABrowserOpenersOutputStaysOutOfTheLog) {
     EXPECT_EQ(run, RunResult::Started);
     EXPECT_EQ(onPath, 0);
     EXPECT_EQ(TestSupport::readFileBytes(logPath), "");
+    const std::string ours = std::to_string(::getpgrp()) + "\n";
+    for (const char* group : {"group-1", "group-2"}) {
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return !TestSupport::readFileBytes(dir.file(group)).empty(); }))
+            << group;
+        EXPECT_NE(TestSupport::readFileBytes(dir.file(group)), ours) << group << ": in the game's process group";
+    }
 }
