@@ -5,8 +5,8 @@
 // both in one run: the HTTP path must keep at least a quarter of the
 // service's own rate (each reply waiting on a delayed acknowledgement
 // leaves it at a few hundredths); and the server's peak memory while every
-// connection it serves at once sends the largest body it takes. A benchmark
-// that fails its verdict, or cannot run, fails the run.
+// connection it serves at once sends the largest body, or head, it takes.
+// A benchmark that fails its verdict, or cannot run, fails the run.
 #include <benchmark/benchmark.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -17,14 +17,17 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "client/net/request_params.h"
 #include "client/net/social_request_params.h"
+#include "protocol/account_pages.h"
 #include "server/game_service.h"
 #include "server/http/http_settings.h"
 #include "server/http/request_bounds.h"
+#include "server/http/request_heads.h"
 #include "server/world/demo_catalog.h"
 #include "tests/server/server_fixture.h"
 
@@ -197,16 +200,17 @@ void BM_HttpAgainstService(benchmark::State& state) {
 }
 BENCHMARK(BM_HttpAgainstService)->Iterations(1)->UseRealTime();
 
-// As many connections as the server serves at once each send the largest
-// body it takes, held back by its last byte until every body is in, so that
-// the server holds them all together; then every reply is read. A server of
-// its own, so that its peak is this benchmark's.
-void BM_LargestBodiesFromEveryConnection(benchmark::State& state) {
+// As many connections as the server serves at once each send `request`,
+// in the stages `upTo` (the bytes sent by the end of each: every head first,
+// since a connection is closed after a second without one), the last byte
+// held back until every other is in, so that the server holds them all
+// together; then every reply is read, each to start with `status`. A
+// server of its own, so that its peak is this benchmark's.
+void everyConnectionSends(benchmark::State& state, const std::string& request, std::vector<std::size_t> upTo,
+                          const std::string& status) {
     const std::size_t connections = DevServer::HttpSettings().threads;
-    const std::size_t body = DevServer::kMaxGameRequestBytes;
-    const std::string head = "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Length: " +
-                             std::to_string(body) + "\r\n\r\n";
-    const std::string request = head + std::string(body, 'x');
+    upTo.push_back(request.size() - 1);
+    upTo.push_back(request.size());
     TestSupport::TempDir dir;
     ServerTest::ServerProcess own(dir, dir.file("world.sqlite"));
     if (own.port() == 0) {
@@ -230,10 +234,8 @@ void BM_LargestBodiesFromEveryConnection(benchmark::State& state) {
             c.fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
             if (c.fd < 0 || connect(c.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) break;
         }
-        // Every head (a connection is closed after a second without one),
-        // every body but its last byte, then the last bytes; then the replies.
         bool ok = true;
-        for (std::size_t upTo : {head.size(), request.size() - 1, request.size()}) {
+        for (std::size_t stage : upTo) {
             std::vector<pollfd> waiting;
             for (Connection& c : all) waiting.push_back(pollfd{c.fd, POLLOUT, 0});
             std::size_t left = all.size();
@@ -243,10 +245,10 @@ void BM_LargestBodiesFromEveryConnection(benchmark::State& state) {
                     Connection& c = all[i];
                     if (waiting[i].fd < 0 || !(waiting[i].revents & (POLLOUT | POLLERR | POLLHUP))) continue;
                     const ssize_t n =
-                        send(c.fd, request.data() + c.sent, upTo - c.sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+                        send(c.fd, request.data() + c.sent, stage - c.sent, MSG_NOSIGNAL | MSG_DONTWAIT);
                     if (n < 0 && errno != EAGAIN) ok = false;
                     if (n > 0) c.sent += static_cast<std::size_t>(n);
-                    if (c.sent == upTo) {
+                    if (c.sent == stage) {
                         waiting[i].fd = -1;
                         --left;
                     }
@@ -268,25 +270,45 @@ void BM_LargestBodiesFromEveryConnection(benchmark::State& state) {
                 }
                 reading[i].fd = -1;
                 --open;
-                if (all[i].reply.rfind("HTTP/1.1 200", 0) == 0) ++answered;
+                if (all[i].reply.rfind(status, 0) == 0) ++answered;
             }
         }
         for (Connection& c : all) close(c.fd);
         const long peak = ServerTest::peakMemoryKiB(own.pid());
         state.counters["connections"] = static_cast<double>(connections);
-        state.counters["body_KiB"] = static_cast<double>(body) / 1024;
+        state.counters["request_KiB"] = static_cast<double>(request.size()) / 1024;
         state.counters["peak_before_MiB"] = static_cast<double>(before) / 1024;
         state.counters["peak_MiB"] = static_cast<double>(peak) / 1024;
         if (!ok || answered != connections) {
             std::string other;
             for (const Connection& c : all)
-                if (c.reply.rfind("HTTP/1.1 200", 0) != 0) other = c.reply.substr(0, c.reply.find('\r'));
+                if (c.reply.rfind(status, 0) != 0) other = c.reply.substr(0, c.reply.find('\r'));
             fail(state, "answered " + std::to_string(answered) + " of " + std::to_string(connections) + " (" +
                             other + ")");
         }
     }
 }
+
+// The largest body the server takes, from every connection.
+void BM_LargestBodiesFromEveryConnection(benchmark::State& state) {
+    const std::size_t body = DevServer::kMaxGameRequestBytes;
+    const std::string head = "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Length: " +
+                             std::to_string(body) + "\r\n\r\n";
+    everyConnectionSends(state, head + std::string(body, 'x'), {head.size()}, "HTTP/1.1 200");
+}
 BENCHMARK(BM_LargestBodiesFromEveryConnection)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The largest head the server takes (a request for the registration page),
+// and one byte more, refused, from every connection.
+void BM_LargestHeadsFromEveryConnection(benchmark::State& state) {
+    const bool over = state.range(0) != 0;
+    std::string head = std::string("GET ") + Korrin::kRegisterPagePath + " HTTP/1.1\r\nConnection: close\r\nX: ";
+    head += std::string(DevServer::kMaxHeadBytes - head.size() - 4 + (over ? 1 : 0), 'p') + "\r\n\r\n";
+    state.SetLabel(over ? "one byte past the bound" : "at the bound");
+    everyConnectionSends(state, head, {}, over ? "HTTP/1.1 431" : "HTTP/1.1 200");
+}
+BENCHMARK(BM_LargestHeadsFromEveryConnection)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(
+    benchmark::kMillisecond);
 
 }  // namespace
 

@@ -105,12 +105,12 @@ void NetUIControl::showSessionExpired() {
 }
 
 void NetUIControl::networkTimeout(const NET_RET_INFO* record) {
-    if (!record || record->value == 0) showMessageToast(mGUIManager, str_network_timeout);
+    if (!record || record->value == 0) showMessageToast(mGUIManager, str_network_timeout, kOutageToastMs);
     stopLoadingEffect(mGUIManager);
 }
 
 void NetUIControl::networkError(const NET_RET_INFO* record) {
-    if (!record || record->value == 0) showMessageToast(mGUIManager, str_network_error_in_connet);
+    if (!record || record->value == 0) showMessageToast(mGUIManager, str_network_error_in_connet, kOutageToastMs);
     stopLoadingEffect(mGUIManager);
 }
 

@@ -28,10 +28,7 @@ MessageToastHold::MessageToastHold() { ++sToastHolds; }
 
 MessageToastHold::~MessageToastHold() { --sToastHolds; }
 
-void showMessageToast(G_GUIManager* gui, const char* text) {
-    if (sToastHolds > 0) return;
-    if (G_Toast* toast = messageToast(gui, text)) toast->show();
-}
+void showMessageToast(G_GUIManager* gui, const char* text) { showMessageToast(gui, text, kMessageToastMs); }
 
 void showMessageToast(G_GUIManager* gui, const char* text, int ms) {
     if (sToastHolds > 0) return;

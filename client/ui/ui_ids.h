@@ -129,10 +129,15 @@ constexpr int kAddHerbagePanelId = 5010;
 constexpr int kFriendGridId = 34;
 constexpr int kBagOrnamentGridId = 5110;
 
-// Sets the message text 17 and shows toast 14 with its current duration;
-// a null text shows nothing.
+// How long the message toast shows a text before it fades: a second, or
+// longer for news the player must not miss (the world cannot be reached,
+// told once for the whole outage).
+constexpr int kMessageToastMs = 1000;
+constexpr int kOutageToastMs = 4000;
+// Sets the message text 17 and shows toast 14 for kMessageToastMs; a null
+// text shows nothing.
 void showMessageToast(Korrin::G_GUIManager* gui, const char* text);
-// The same after setting the toast's duration to `ms`.
+// The same for `ms` milliseconds.
 void showMessageToast(Korrin::G_GUIManager* gui, const char* text, int ms);
 // While one lives, showMessageToast shows nothing: for a handler run over
 // a failure the player has been told of already. Window thread only.

@@ -47,7 +47,7 @@ private:
 #if !defined(NDEBUG) || defined(KORRIN_LOCK_CHECKS)
 #define KORRIN_ASSERT_ENGINE_LOCK(what) ::Korrin::G_ThreadSynchronizer::assertHeld(what)
 #else
-#define KORRIN_ASSERT_ENGINE_LOCK(what) ((void)0)
+#define KORRIN_ASSERT_ENGINE_LOCK(what) ((void)(what))
 #endif
 
 // Holds the engine lock for one scope, so every path out releases it.

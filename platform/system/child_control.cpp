@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "platform/system/spawn.h"
 #include "protocol/log.h"
 
 extern char** environ;
@@ -21,8 +22,10 @@ int runProgramOnPath(const std::string& program, const std::vector<std::string>&
     std::vector<char*> argv;
     for (std::string& a : store) argv.push_back(&a[0]);
     argv.push_back(nullptr);
+    const SpawnSetup outside(ChildRole::Outside);
     pid_t pid = -1;
-    const int error = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+    const int error =
+        posix_spawnp(&pid, program.c_str(), outside.actions(), outside.attributes(), argv.data(), environ);
     if (error != 0) {
         Korrin::logPrint("runProgramOnPath", "cannot start %s: %s", program.c_str(), std::strerror(error));
         return -1;

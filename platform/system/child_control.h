@@ -12,9 +12,9 @@
 
 namespace Platform {
 
-// Starts `program` (looked up on PATH) with `args` and waits for it to end.
-// Its exit status, or -1 (one log line) when it could not be started or
-// ended by a signal.
+// Starts `program` (looked up on PATH) with `args` as an outside program
+// (a web browser's opener: spawn.h), and waits for it to end. Its exit status, or -1
+// (one log line) when it could not be started or ended by a signal.
 int runProgramOnPath(const std::string& program, const std::vector<std::string>& args);
 
 // Ends a child: SIGTERM, then waits for it.

@@ -1,5 +1,6 @@
 #include "platform/system/spawn.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <unistd.h>
 
@@ -45,8 +46,29 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& extraEn
     return envStore;
 }
 
+SpawnSetup::SpawnSetup(ChildRole role) {
+    if (role != ChildRole::Outside) return;
+    if (posix_spawn_file_actions_init(&mActions) != 0) return;
+    if (posix_spawnattr_init(&mAttributes) != 0) {
+        posix_spawn_file_actions_destroy(&mActions);
+        return;
+    }
+    mOutside = true;
+    posix_spawn_file_actions_addopen(&mActions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&mActions, STDOUT_FILENO, STDERR_FILENO);
+    // Group 0: a new group, led by the child.
+    posix_spawnattr_setpgroup(&mAttributes, 0);
+    posix_spawnattr_setflags(&mAttributes, POSIX_SPAWN_SETPGROUP);
+}
+
+SpawnSetup::~SpawnSetup() {
+    if (!mOutside) return;
+    posix_spawn_file_actions_destroy(&mActions);
+    posix_spawnattr_destroy(&mAttributes);
+}
+
 pid_t spawnProgram(const std::string& path, const std::vector<std::string>& args,
-                   const std::vector<std::string>& extraEnv) {
+                   const std::vector<std::string>& extraEnv, ChildRole role) {
     std::vector<std::string> argStore;
     argStore.push_back(path);
     argStore.insert(argStore.end(), args.begin(), args.end());
@@ -59,8 +81,9 @@ pid_t spawnProgram(const std::string& path, const std::vector<std::string>& args
     for (std::string& e : envStore) envp.push_back(e.data());
     envp.push_back(nullptr);
 
+    const SpawnSetup setup(role);
     pid_t pid = -1;
-    const int error = posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), envp.data());
+    const int error = posix_spawn(&pid, path.c_str(), setup.actions(), setup.attributes(), argv.data(), envp.data());
     if (error != 0) {
         Korrin::logPrint("spawnProgram", "cannot start %s: %s", path.c_str(), std::strerror(error));
         return -1;

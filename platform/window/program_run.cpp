@@ -59,7 +59,7 @@ RunResult runProgram(const std::vector<std::string>& argv, int waitMs) {
     if (argv.empty() || argv[0].empty()) return RunResult::NotFound;
     const std::string path = findOnPath(argv[0]);
     if (path.empty()) return RunResult::NotFound;
-    const pid_t pid = spawnProgram(path, std::vector<std::string>(argv.begin() + 1, argv.end()));
+    const pid_t pid = spawnProgram(path, std::vector<std::string>(argv.begin() + 1, argv.end()), {}, ChildRole::Outside);
     if (pid <= 0) return RunResult::NotFound;
     // A real deadline: on a loaded machine each short sleep may last far longer.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);

@@ -12,7 +12,9 @@ namespace Platform {
 
 enum class RunResult { Started, Failed, NotFound };
 
-// Starts argv[0] with its arguments. Waits up to waitMs for it to end: an
+// Starts argv[0] with its arguments as an outside program (spawn.h: its
+// output discarded, a process group of its own). Waits up to waitMs for it
+// to end: an
 // exit with status 0, or still running then, is Started; a non-zero exit or
 // a death by signal is Failed; a program that cannot be started is
 // NotFound. A program still running is reaped by a thread of its own.

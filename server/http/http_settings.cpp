@@ -2,8 +2,12 @@
 #include "server/http/http_settings.h"
 
 #include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include "server/http/connection_pool.h"
+#include "server/http/connection_stream.h"
 #include "server/http/request_bounds.h"
 
 namespace DevServer {
@@ -29,7 +33,7 @@ void configureHttp(httplib::Server& http, const HttpSettings& settings) {
     boundRequestBodies(http, settings.log);
 }
 
-HttpServer::HttpServer(const HttpSettings& settings) {
+HttpServer::HttpServer(const HttpSettings& settings) : mHeadSeconds(settings.headSeconds), mLog(settings.log) {
     configureHttp(*this, settings);
     // The socket the library is about to bind: the last one it set up.
     set_socket_options([this](socket_t socket) {
@@ -46,6 +50,29 @@ bool HttpServer::lengthenQueue(int connections) {
         return false;
     // Listening again on a listening socket sets its queue's length.
     return ::listen(listener, connections) == 0;
+}
+
+bool HttpServer::process_and_close_socket(socket_t socket) {
+    using std::chrono::milliseconds;
+    using std::chrono::seconds;
+    using std::chrono::microseconds;
+    ConnectionStream::Limits limits;
+    limits.read = std::chrono::duration_cast<milliseconds>(seconds(read_timeout_sec_) + microseconds(read_timeout_usec_));
+    limits.write =
+        std::chrono::duration_cast<milliseconds>(seconds(write_timeout_sec_) + microseconds(write_timeout_usec_));
+    limits.head = seconds(mHeadSeconds);
+    ConnectionStream stream(socket, limits, mLog);
+    const auto stopping = [this] { return svr_sock_ == INVALID_SOCKET; };
+    bool served = false;
+    for (std::size_t left = keep_alive_max_count_; left > 0; --left) {
+        if (!stream.awaitRequest(seconds(keep_alive_timeout_sec_), stopping)) break;
+        bool closed = false;
+        served = process_request(stream, left == 1, closed, nullptr);
+        if (!served || closed) break;
+    }
+    ::shutdown(socket, SHUT_RDWR);
+    ::close(socket);
+    return served;
 }
 
 }  // namespace DevServer

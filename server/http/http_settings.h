@@ -25,13 +25,14 @@ struct HttpSettings {
     // Requests on one kept connection before the server closes it.
     std::size_t keepAliveRequests = 1000;
     // Seconds a connection may wait for its next request (its first one
-    // too). The library waits by polling the connection every 11 ms: 500
-    // players' connections idle for 2 s took most of two cores, while 0
-    // closes a connection whose request comes more than 10 ms after it
-    // opened (a browser's connection opened ahead, a client descheduled on
-    // a busy machine). One second keeps a player's requests sent together
-    // on one connection and lets an idle player's go soon.
+    // too). 0 closes a connection whose request does not come at once (a
+    // browser's connection opened ahead, a client descheduled on a busy
+    // machine); one second keeps a player's requests sent together on one
+    // connection and lets an idle player's thread go soon.
     time_t keepAliveSeconds = 1;
+    // Seconds from a request's first byte to the end of its head: a head
+    // sent a byte at a time would hold its thread for hours.
+    time_t headSeconds = 10;
     // Gets one line for each request refused before its body was read.
     std::function<void(const std::string&)> log;
 };
@@ -40,7 +41,9 @@ struct HttpSettings {
 // not yet accepted can be lengthened once it is bound: the library asks
 // for 5, and players arriving together beyond that wait for the client's
 // connection retry (a second or more) or fail. The listening socket is the
-// one the library hands to its socket options before binding it.
+// one the library hands to its socket options before binding it. Each
+// accepted connection is read through a ConnectionStream, which bounds every
+// request's head (connection_stream.h).
 class HttpServer : public httplib::Server {
 public:
     explicit HttpServer(const HttpSettings& settings = HttpSettings());
@@ -49,7 +52,12 @@ public:
     bool lengthenQueue(int connections = 1024);
 
 private:
+    // The library's own loop over a connection's requests, on our stream.
+    bool process_and_close_socket(socket_t socket) override;
+
     std::atomic<int> mListener{-1};
+    time_t mHeadSeconds;
+    std::function<void(const std::string&)> mLog;
 };
 
 // Must run before bind_to_port/bind_to_any_port: Linux hands an accepted

@@ -10,16 +10,21 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <vector>
 
+#include "protocol/account_pages.h"
 #include "server/http/connection_pool.h"
 #include "server/http/http_settings.h"
 #include "server/http/request_bounds.h"
+#include "server/http/request_heads.h"
 #include "tests/server/server_fixture.h"
 
 namespace {
@@ -301,4 +306,170 @@ TEST(HttpFront, ASecondServerCannotListenOnThePortTaken) {
     DevServer::HttpServer second;
     EXPECT_FALSE(second.bind_to_port("127.0.0.1", port));
     EXPECT_FALSE(second.lengthenQueue());
+}
+
+// A head arrives in pieces of any size; it ends at its first empty line and
+// is refused as soon as it passes a bound, whatever follows.
+TEST(HeadBound, EndsAtTheFirstEmptyLineOrIsRefusedAtItsBound) {
+    using State = DevServer::HeadBound::State;
+    const std::size_t kBytes = DevServer::kMaxHeadBytes;
+    std::string fields;
+    for (std::size_t i = 0; i < DevServer::kMaxHeadFields; ++i) fields += "f: v\r\n";
+    // A head of exactly the bound, its end included.
+    std::string padded = "GET / HTTP/1.1\r\nX: ";
+    padded += std::string(kBytes - padded.size() - 4, 'p') + "\r\n\r\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::size_t piece;  // bytes handed over at a time
+        State state;
+        int status;
+    } cases[] = {
+        {"a short head", "GET / HTTP/1.1\r\nHost: a\r\n\r\nbody", 1000, State::Complete, 0},
+        {"its end split", "GET / HTTP/1.1\r\nHost: a\r\n\r\n", 1, State::Complete, 0},
+        {"no fields", "GET / HTTP/1.1\r\n\r\n", 3, State::Complete, 0},
+        {"a stray CR before the end", "GET / HTTP/1.1\r\nA: b\r\r\n\r\n", 2, State::Complete, 0},
+        {"bare line feeds are not an end", "GET / HTTP/1.1\n\n\n\n", 1, State::Reading, 0},
+        {"the most bytes", padded, 7, State::Complete, 0},
+        {"one byte more", padded.substr(0, 19) + "p" + padded.substr(19), 4096, State::HeadTooLong, 431},
+        {"a long line", "GET /" + std::string(kBytes, 'a'), 1, State::LineTooLong, 414},
+        {"a long line and more", "GET /" + std::string(kBytes, 'a') + " HTTP/1.1\r\n\r\n", 65536, State::LineTooLong,
+         414},
+        {"the most fields", "GET / HTTP/1.1\r\n" + fields + "\r\n", 5, State::Complete, 0},
+        {"a field more", "GET / HTTP/1.1\r\n" + fields + "f: v\r\n\r\n", 5, State::TooManyFields, 431},
+        {"a field past the bound", "GET / HTTP/1.1\r\nX: " + std::string(kBytes, 'x'), 100, State::HeadTooLong, 431},
+    };
+    for (const auto& c : cases) {
+        DevServer::HeadBound head;
+        for (std::size_t at = 0; at < c.bytes.size() && head.state() == State::Reading; at += c.piece)
+            head.take(c.bytes.data() + at, std::min(c.piece, c.bytes.size() - at));
+        EXPECT_EQ(head.state(), c.state) << c.what;
+        EXPECT_EQ(head.status(), c.status) << c.what;
+        EXPECT_EQ(head.refused(), c.status != 0) << c.what;
+        head.reset();
+        EXPECT_EQ(head.take("GET / HTTP/1.1\r\n\r\n", 18), State::Complete) << c.what << ": the next head";
+    }
+}
+
+// The library reads a head's line whole and keeps any number of fields: a
+// head past its bound is answered while it arrives and its connection
+// closed, the server's memory does not grow with what is sent, and the
+// next player is served.
+TEST(HttpFront, RefusesAHeadBeyondItsBoundWhileReadingIt) {
+    TestSupport::TempDir dir;
+    ServerProcess server(dir, dir.file("world.sqlite"));
+    ASSERT_NE(server.port(), 0) << server.log();
+    std::string fields;
+    for (int i = 0; i < 1000000; ++i) fields += "a: b\r\n";
+    // The registration page with a head of exactly the bound: served.
+    std::string largest = std::string("GET ") + Korrin::kRegisterPagePath + " HTTP/1.1\r\nConnection: close\r\nX: ";
+    largest += std::string(DevServer::kMaxHeadBytes - largest.size() - 4, 'p') + "\r\n\r\n";
+    const struct {
+        const char* what;
+        std::string head;
+        const char* status;
+    } cases[] = {
+        {"a 64 MiB request line", "GET /" + std::string(64u << 20, 'a'), "414"},
+        {"a 64 MiB field", "POST / HTTP/1.1\r\nHost: a\r\nX: " + std::string(64u << 20, 'x'), "431"},
+        {"a million fields", "GET / HTTP/1.1\r\n" + fields, "431"},
+        {"the largest head taken", largest, "200"},
+    };
+    const long before = ServerTest::peakMemoryKiB(server.pid());
+    ASSERT_GT(before, 0);
+    for (const auto& c : cases) {
+        const Exchange e = exchange(server.port(), c.head, 0);
+        EXPECT_EQ(e.reply.rfind(std::string("HTTP/1.1 ") + c.status, 0), 0u) << c.what << ": " << e.reply.substr(0, 200);
+        EXPECT_TRUE(e.closed) << c.what << " after " << e.took.count() << " ms";
+    }
+    EXPECT_LT(ServerTest::peakMemoryKiB(server.pid()) - before, 16 * 1024) << "KiB more at the peak";
+    ServerTest::RawClient player(server.port());
+    EXPECT_TRUE(player.login(DemoCatalog::kAccount, DemoCatalog::kPassword));
+    EXPECT_NE(server.log().find("refused a request from 127.0.0.1: a request line longer than 8192 bytes"),
+              std::string::npos)
+        << server.log();
+    EXPECT_EQ(server.stop(), 0);
+}
+
+namespace {
+
+// A blocking connection to 127.0.0.1:`port` from `from`, with a two-second
+// receive timeout.
+int connectFrom(const char* from, int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in mine{};
+    mine.sin_family = AF_INET;
+    inet_pton(AF_INET, from, &mine.sin_addr);
+    bind(fd, reinterpret_cast<sockaddr*>(&mine), sizeof mine);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const timeval wait{2, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// What the server sends until it closes the connection or is silent for
+// the receive timeout.
+std::string readAll(int fd) {
+    std::string reply;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = recv(fd, buffer, sizeof buffer, 0)) > 0) reply.append(buffer, static_cast<std::size_t>(n));
+    return reply;
+}
+
+}  // namespace
+
+// The front's own reading keeps what the library's did: the peer's address
+// reaches the handlers (the password throttle counts by it), requests sent
+// together on one connection are each answered, and a head that does not
+// arrive whole in time is answered 408 rather than holding its thread.
+TEST(HttpFront, ServesKeptAndPipelinedRequestsAndTimesOutASlowHead) {
+    DevServer::HttpSettings settings;
+    settings.headSeconds = 1;
+    std::vector<std::string> logged;
+    std::mutex logLock;
+    settings.log = [&](const std::string& line) {
+        std::lock_guard<std::mutex> hold(logLock);
+        logged.push_back(line);
+    };
+    DevServer::HttpServer http(settings);
+    http.Get("/who", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(req.remote_addr + " " + req.get_header_value("N"), "text/plain");
+    });
+    const int port = http.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread serving([&] { http.listen_after_bind(); });
+
+    const int friendFd = connectFrom("127.0.0.2", port);
+    ASSERT_GE(friendFd, 0);
+    const std::string twice = "GET /who HTTP/1.1\r\nN: 1\r\n\r\nGET /who HTTP/1.1\r\nN: 2\r\nConnection: close\r\n\r\n";
+    ASSERT_EQ(send(friendFd, twice.data(), twice.size(), MSG_NOSIGNAL), static_cast<ssize_t>(twice.size()));
+    const std::string replies = readAll(friendFd);
+    close(friendFd);
+    EXPECT_NE(replies.find("127.0.0.2 1"), std::string::npos) << replies;
+    EXPECT_NE(replies.find("127.0.0.2 2"), std::string::npos) << replies;
+
+    const int slowFd = connectFrom("127.0.0.1", port);
+    ASSERT_GE(slowFd, 0);
+    const auto start = std::chrono::steady_clock::now();
+    for (const char* piece : {"GET /who HTTP/1.1\r\n", "N: 3\r\n"}) {
+        send(slowFd, piece, std::strlen(piece), MSG_NOSIGNAL);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+    const std::string slow = readAll(slowFd);
+    const auto took = std::chrono::steady_clock::now() - start;
+    close(slowFd);
+    EXPECT_EQ(slow.rfind("HTTP/1.1 408 ", 0), 0u) << slow;
+    EXPECT_LT(took, std::chrono::seconds(2)) << "the head's time was not kept";
+
+    http.stop();
+    serving.join();
+    std::lock_guard<std::mutex> hold(logLock);
+    EXPECT_EQ(logged, std::vector<std::string>{"refused a request from 127.0.0.1: a head not sent whole within 1 s"});
 }

@@ -14,6 +14,7 @@
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/widget/text_view.h"
 #include "engine/gui/widget/toast.h"
+#include "engine/gui/widget/toast.h"
 #include "protocol/commands.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/ui_fixture.h"
@@ -77,6 +78,7 @@ TEST_F(NetUIControlTest, TransportFailuresToastAndStopTheLoadingEffect) {
         int act;
         const char* text;
     } cases[] = {{kActTimeout, str_network_timeout}, {kActNetworkError, str_network_error_in_connet}};
+    auto* toast = static_cast<G_Toast*>(view(14));
     for (const auto& c : cases) {
         startLoadingEffect(gui);
         post(c.act, kStatusSuccess);
@@ -84,6 +86,11 @@ TEST_F(NetUIControlTest, TransportFailuresToastAndStopTheLoadingEffect) {
         EXPECT_EQ(toastText(), c.text) << c.act;
         EXPECT_TRUE(toastShown());
         EXPECT_FALSE(view(1199)->isVisible()) << c.act;
+        // Told once for the whole outage: long enough to be read.
+        EXPECT_GE(toast->getDuration(), 3000) << c.act;
+        // The next message has the toast's usual time again.
+        showMessageToast(gui, "next");
+        EXPECT_EQ(toast->getDuration(), kMessageToastMs) << c.act;
     }
 }
 
