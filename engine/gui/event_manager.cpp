@@ -1,6 +1,8 @@
 // engine/gui/event_manager.cpp
 #include "engine/gui/event_manager.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/gui/gui_entity_pool.h"
 #include "engine/gui/view_group.h"
@@ -41,15 +43,23 @@ void G_EventManager::removeEventByView(G_View* view) {
     // Null would purge raw input, among it a move that must release a held-back up.
     if (view == nullptr) return;
     mQueue.removeByView(view);
+    dropFollowUps(view);
 }
 
 void G_EventManager::release() {
     mQueue.clear();
+    for (G_Event* event : mFollowUps) delete event;
+    mFollowUps.clear();
+    // The moves a release waited for are gone: it ends its press now.
+    mMovesHolding = 0;
+    mMovesNotHolding = 0;
+    if (mUpPending) queueHeldRelease();
 }
 
 void G_EventManager::forgetView(G_View* view) {
     if (view == nullptr) return;
     mQueue.removeByView(view);
+    dropFollowUps(view);
     // The pointer is no longer over the view that went: pointer state 0.
     if (mCurrentViewDown == view) {
         mCurrentViewDown = nullptr;
@@ -82,7 +92,33 @@ void G_EventManager::queueMouse(eEventType type, G_View* view, int x, int y) {
     postEvent(new G_MouseEvent(type, view, x, y));
 }
 
+void G_EventManager::followWith(eEventType type, G_View* view, int x, int y) {
+    mFollowUps.push_back(new G_MouseEvent(type, view, x, y));
+}
+
+void G_EventManager::handOutFollowUps() {
+    mQueue.prepend(mFollowUps);
+}
+
+void G_EventManager::dropFollowUps(const G_View* view) {
+    auto doomed = std::stable_partition(mFollowUps.begin(), mFollowUps.end(),
+                                        [view](const G_Event* e) { return e->mSourceViewPtr != view; });
+    for (auto it = doomed; it != mFollowUps.end(); ++it) delete *it;
+    mFollowUps.erase(doomed, mFollowUps.end());
+}
+
+void G_EventManager::queueHeldRelease() {
+    // Queued behind the moves it waited for, it waits for them no longer.
+    mMovesNotHolding += mMovesHolding;
+    mMovesHolding = 0;
+    mUpPending = false;
+    mPressed = false;
+    queueMouse(EVENT_MOUSE_UP, nullptr, mPendingUpX, mPendingUpY);
+}
+
 void G_EventManager::importMouseDown(int x, int y) {
+    // A release still waiting for its moves came before this press.
+    if (mUpPending) queueHeldRelease();
     mPressed = true;
     queueMouse(EVENT_MOUSE_DOWN, nullptr, x, y);
 }
@@ -90,14 +126,15 @@ void G_EventManager::importMouseDown(int x, int y) {
 void G_EventManager::importMouseMove(int x, int y) {
     // Touch-like input: the pointer only counts while the button is held.
     if (!mPressed) return;
-    mMoved = true;
+    ++mMovesHolding;
     queueMouse(EVENT_MOUSE_MOVE, nullptr, x, y);
 }
 
 void G_EventManager::importMouseUp(int x, int y) {
-    if (mMoved) {
-        // Held back until the queued move is processed, so the release stays
-        // behind it.
+    if (mUpPending) queueHeldRelease();
+    if (mMovesHolding > 0) {
+        // Held back until the queued moves are handled, so the release stays
+        // behind them and behind what they give rise to.
         mUpPending = true;
         mPendingUpX = x;
         mPendingUpY = y;
@@ -121,6 +158,7 @@ void G_EventManager::sendEvent(G_Event* event) {
     if (event == nullptr) return;
     ++mDispatchDepth;
     dispatch(event);
+    handOutFollowUps();
     if (--mDispatchDepth == 0) deleteDeferredViews();
 }
 
@@ -128,14 +166,17 @@ int G_EventManager::processEvent() {
     G_Event* event = mQueue.takeFirst();
     if (event == nullptr) return -1;
     int result = -1;
+    bool clickTaken = false;
     while (event != nullptr) {
         ++mDispatchDepth;
         result = dispatch(event);
+        if (event->mEventType == EVENT_MOUSE_CLICKED && result == 0) clickTaken = true;
         delete event;
+        handOutFollowUps();
         if (--mDispatchDepth == 0) deleteDeferredViews();
         event = mQueue.takeFirst();
     }
-    return result;
+    return clickTaken ? 0 : result;
 }
 
 int G_EventManager::dispatch(G_Event* event) {
@@ -210,13 +251,12 @@ int G_EventManager::handleMouseUp(G_MouseEvent* event) {
             mCurrentViewDown->resumeState();
             mCurrentViewDown = nullptr;
         }
-        mUpPending = false;
         return -1;
     }
     event->mSourceViewPtr = target;
     if (G_View* pressed = mCurrentViewDown) {
         if (pressed == target) {
-            queueMouse(EVENT_MOUSE_CLICKED, pressed, x, y);
+            followWith(EVENT_MOUSE_CLICKED, pressed, x, y);
         } else {
             pressed->resumeState();
         }
@@ -224,7 +264,6 @@ int G_EventManager::handleMouseUp(G_MouseEvent* event) {
     const int result = target->processMouseEvent(event);
     mCurrentViewDown = nullptr;
     mCurrentViewMove = nullptr;
-    mUpPending = false;
     return result;
 }
 
@@ -242,50 +281,54 @@ int G_EventManager::handleMouseMove(G_MouseEvent* event) {
             if (over == nullptr) {
                 mPointerState = 1;
             } else {
-                queueMouse(EVENT_MOUSE_EXITED, over, x, y);
+                followWith(EVENT_MOUSE_EXITED, over, x, y);
             }
             mCurrentViewMove = target;
-            queueMouse(EVENT_MOUSE_ENTERED, target, x, y);
+            followWith(EVENT_MOUSE_ENTERED, target, x, y);
         } else if (pressed == target) {
             if (over == nullptr) {
                 mCurrentViewMove = target;
                 if (mPointerState == 0) {
                     mPointerState = 2;
-                    queueMouse(EVENT_MOUSE_ENTERED, pressed, x, y);
+                    followWith(EVENT_MOUSE_ENTERED, pressed, x, y);
                 }
             } else {
                 mPointerState = 2;
-                queueMouse(EVENT_MOUSE_EXITED, over, x, y);
+                followWith(EVENT_MOUSE_EXITED, over, x, y);
                 mCurrentViewMove = target;
-                queueMouse(EVENT_MOUSE_ENTERED, pressed, x, y);
+                followWith(EVENT_MOUSE_ENTERED, pressed, x, y);
             }
         } else {
             if (over == nullptr) {
-                if (mPointerState == 2) queueMouse(EVENT_MOUSE_EXITED, pressed, x, y);
+                if (mPointerState == 2) followWith(EVENT_MOUSE_EXITED, pressed, x, y);
                 mPointerState = 1;
             } else if (over == pressed) {
                 mPointerState = 1;
-                queueMouse(EVENT_MOUSE_EXITED, pressed, x, y);
+                followWith(EVENT_MOUSE_EXITED, pressed, x, y);
             } else {
-                queueMouse(EVENT_MOUSE_EXITED, over, x, y);
+                followWith(EVENT_MOUSE_EXITED, over, x, y);
             }
             mCurrentViewMove = target;
-            queueMouse(EVENT_MOUSE_ENTERED, target, x, y);
+            followWith(EVENT_MOUSE_ENTERED, target, x, y);
         }
     } else if (over != nullptr) {
         mPointerState = 0;
-        queueMouse(EVENT_MOUSE_EXITED, over, x, y);
+        followWith(EVENT_MOUSE_EXITED, over, x, y);
         mCurrentViewMove = nullptr;
     } else if (pressed != nullptr && mPointerState == 2) {
         mPointerState = 0;
-        queueMouse(EVENT_MOUSE_EXITED, pressed, x, y);
+        followWith(EVENT_MOUSE_EXITED, pressed, x, y);
     }
-    if (mUpPending) {
-        mPressed = false;
-        queueMouse(EVENT_MOUSE_UP, nullptr, mPendingUpX, mPendingUpY);
+    if (mMovesNotHolding > 0) {
+        --mMovesNotHolding;
+    } else if (mMovesHolding > 0) {
+        --mMovesHolding;
+    }
+    if (mUpPending && mMovesHolding == 0) {
         mUpPending = false;
+        mPressed = false;
+        followWith(EVENT_MOUSE_UP, nullptr, mPendingUpX, mPendingUpY);
     }
-    mMoved = false;
     return result;
 }
 

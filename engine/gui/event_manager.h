@@ -4,6 +4,11 @@
 // under the pointer, tracks the pressed view and the view the pointer is
 // over, turns a release on the pressed view into a click and hands each
 // event to its view.
+// Input is handled in the order it came: what a raw mouse event gives rise
+// to (the click of a release, the exit and entry of a move, a release held
+// behind a move) is handed out before any later event, so the next press
+// meets the views as the last click left them (a panel it opened covers
+// what lies under it, a view it hid takes no more clicks).
 // Lifetime: created by the first getInstance(), deleted by the game's
 // shutdown. Threads: the imports and processEvent() run on the window thread
 // (processEvent under the engine lock); postEvent() may come from any thread.
@@ -50,7 +55,8 @@ public:
     G_View* getCurrentViewDown() const { return mCurrentViewDown; }
     G_View* getCurrentViewMove() const { return mCurrentViewMove; }
 
-    // Deletes every queued event; the tracked views stay.
+    // Deletes every queued event; the tracked views stay. A release held
+    // behind deleted moves is queued: it still ends its press.
     void release();
 
     // Window input: x, y in window pixels, origin bottom-left.
@@ -63,7 +69,9 @@ public:
     // Processes the event at once, as one of the queue; the caller keeps it.
     void sendEvent(G_Event* event);
     // Drains the queue, events queued meanwhile included. -1 on an empty
-    // queue; otherwise the result of the last event (0: a view consumed it).
+    // queue; 0 when a view's listener took a click among them (the farm must
+    // not act on that click too); otherwise the result of the last event
+    // (0: a view consumed it).
     int processEvent();
 
     // Called when a view dies or leaves the tree: its queued events go and it
@@ -85,6 +93,13 @@ private:
     int handleMouseMove(G_MouseEvent* event);
     G_View* findDeepestView(int x, int y, bool bringToFront);
     void queueMouse(eEventType type, G_View* view, int x, int y);
+    // An event the raw event being handled gives rise to.
+    void followWith(eEventType type, G_View* view, int x, int y);
+    // Puts the follow-ups before every queued event, in their order.
+    void handOutFollowUps();
+    void dropFollowUps(const G_View* view);
+    // Queues the release held behind moves: later input came after it.
+    void queueHeldRelease();
     void deleteDeferredViews();
 
     EventQueue mQueue;
@@ -96,10 +111,16 @@ private:
     int mPointerState = 0;
     // Import state, touched only on the window thread.
     bool mPressed = false;
-    bool mMoved = false;
+    // Moves imported and not yet handled: those a release waits behind, and
+    // those queued ahead of a release that is queued already.
+    int mMovesHolding = 0;
+    int mMovesNotHolding = 0;
     bool mUpPending = false;
     int mPendingUpX = 0;
     int mPendingUpY = 0;
+
+    // Window thread, during dispatch only.
+    std::vector<G_Event*> mFollowUps;
 
     std::atomic<int> mDispatchDepth{0};
     std::mutex mDeferredLock;

@@ -15,6 +15,16 @@ void EventQueue::append(G_Event* event) {
     mEvents.push_back(event);
 }
 
+void EventQueue::prepend(std::vector<G_Event*>& events) {
+    {
+        std::lock_guard<std::mutex> hold(mLock);
+        for (auto it = events.rbegin(); it != events.rend(); ++it) {
+            if (*it != nullptr) mEvents.push_front(*it);
+        }
+    }
+    events.clear();
+}
+
 G_Event* EventQueue::takeFirst() {
     std::lock_guard<std::mutex> hold(mLock);
     if (mEvents.empty()) return nullptr;

@@ -25,6 +25,9 @@ public:
 
     // Takes ownership; null is ignored.
     void append(G_Event* event);
+    // Takes ownership of every event (nulls ignored) and puts them, in their
+    // order, before every queued event; `events` is left empty.
+    void prepend(std::vector<G_Event*>& events);
     // The oldest event, now owned by the caller; null when empty.
     G_Event* takeFirst();
     // Deletes every queued event that concerns `view`; others keep their order.

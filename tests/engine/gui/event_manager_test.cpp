@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+
 #include "engine/gui/layout_params.h"
 #include "engine/gui/view_group.h"
 #include "tests/support/view_fixtures.h"
@@ -44,6 +48,23 @@ public:
 
 private:
     Journal* mJournal;
+};
+
+// A click that does something to the tree, as a tour's buttons and the help
+// button that opens a tour do.
+class ClickAction : public G_MouseListener {
+public:
+    ClickAction(const char* name, Journal* journal, std::function<void()> action)
+        : mName(name), mJournal(journal), mAction(std::move(action)) {}
+    void mouseClicked(const G_MouseEvent&) override {
+        mJournal->push_back(mName + " clicked");
+        if (mAction) mAction();
+    }
+
+private:
+    std::string mName;
+    Journal* mJournal;
+    std::function<void()> mAction;
 };
 
 // A window 200 x 100 with button A (id 1) at x 0..50 and B (id 2) at
@@ -134,6 +155,80 @@ TEST_F(EventManagerTest, ReleaseHeldBackWhileAMoveIsQueued) {
     // Released: moves are dropped at import again.
     events->importMouseMove(30, 90);
     EXPECT_EQ(events->getQueueSize(), 0u);
+}
+
+// Several clicks may wait for one frame: each is pressed, released and
+// clicked before the next press meets the views, so the next one meets what
+// the last one opened or closed, never the views that are covered by then,
+// and never a view that is hidden by then.
+TEST_F(EventManagerTest, InputBehindAClickMeetsTheViewsThatClickLeft) {
+    Journal clicks;
+    G_View* cover = new G_View();
+    cover->setId(3);
+    cover->setKeptOnTop(true);
+    root->addView(cover, new G_LayoutParams(200, 100, 0, 0));
+    root->requestLayout(200, 100);
+    cover->addMouseListener(new ClickAction("cover", &clicks, [cover] { cover->setVisible(false); }));
+    a->addMouseListener(new ClickAction("a", &clicks, [cover] { cover->setVisible(true); }));
+    b->addMouseListener(new ClickAction("b", &clicks, nullptr));
+    const struct {
+        const char* name;
+        bool coverShown;
+        int firstX;
+        Journal want;
+    } cases[] = {
+        {"a click that opens the cover over b", false, 10, {"a clicked", "cover clicked"}},
+        {"a click that closes the cover over b", true, 120, {"cover clicked", "b clicked"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cover->setVisible(c.coverShown);
+        events->processEvent();
+        clicks.clear();
+        for (int x : {c.firstX, 120}) {
+            events->importMouseDown(x, 90);
+            events->importMouseUp(x, 90);
+        }
+        EXPECT_EQ(events->processEvent(), 0);
+        EXPECT_EQ(clicks, c.want);
+    }
+    // A press behind a click a view took: the frame still answers 0, so the
+    // farm does not act on that click too.
+    events->importMouseDown(120, 90);
+    events->importMouseUp(120, 90);
+    events->importMouseDown(180, 10);
+    EXPECT_EQ(events->processEvent(), 0);
+    events->importMouseUp(180, 10);
+    events->processEvent();
+}
+
+// Clicks that wait for one frame keep their own releases, whether or not the
+// pointer moved while pressed: each is clicked, and nothing stays pressed.
+TEST_F(EventManagerTest, EachClickOfAFrameKeepsItsOwnRelease) {
+    Journal clicks;
+    a->addMouseListener(new ClickOnly(&clicks));
+    b->addMouseListener(new ClickOnly(&clicks));
+    const struct {
+        const char* name;
+        bool firstMoved;
+        bool secondMoved;
+    } cases[] = {
+        {"a still click, then one that moved", false, true},
+        {"a click that moved, then a still one", true, false},
+        {"two clicks that moved", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clicks.clear();
+        for (auto [x, moved] : {std::pair<int, bool>{10, c.firstMoved}, {120, c.secondMoved}}) {
+            events->importMouseDown(x, 90);
+            if (moved) events->importMouseMove(x + 2, 90);
+            events->importMouseUp(x + 2, 90);
+        }
+        events->processEvent();
+        EXPECT_EQ(clicks, (Journal{"click 12", "click 122"}));
+        EXPECT_EQ(events->getCurrentViewDown(), nullptr);
+    }
 }
 
 TEST_F(EventManagerTest, DownOnEmptySpacePressesNothing) {

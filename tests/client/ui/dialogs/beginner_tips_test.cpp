@@ -3,7 +3,8 @@
 // them, the page order with its arrows, frames and buttons, skipping,
 // the nickname panel's two buttons, removal in the next frame, tours
 // stacked by the help button sharing their data, the tour above what the
-// login's replies open, what the nickname panel says, and a render of the
+// login's replies open, a click right after the help button landing on the
+// tour, what the nickname panel says, and a render of the
 // first-time screen written as a PNG into the build tree.
 #include "client/ui/dialogs/beginner_tips.h"
 
@@ -20,7 +21,9 @@
 #include "client/game/ui_texts.h"
 #include "client/ui/farm_ui.h"
 #include "client/ui/social/encourage_panel.h"
+#include "client/ui/ui_ids.h"
 #include "engine/asset/asset.h"
+#include "engine/gui/event_manager.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/layout_params.h"
 #include "engine/gui/layouts.h"
@@ -318,6 +321,26 @@ TEST_F(BeginerTipsTest, AtAFirstLoginTheTourStaysAbovePanelsTheLoginOpens) {
     frame();
     EXPECT_FALSE(shown(kNamePanelId));
     EXPECT_TRUE(shown(kEncouragePanelId)) << "the encouragement waits its turn";
+}
+
+// The help button's tour covers the personal panel at once: a click that
+// follows ? before the next frame is the tour's, even where the panel's
+// 反馈 shows.
+TEST_F(BeginerTipsTest, AClickRightAfterTheHelpButtonIsTheTours) {
+    build(1);
+    view(kPersonalPanelId)->setVisible(true);
+    view(kPersonalPageId)->setVisible(false);
+    frame();
+    click(view(kPersonalTabId));
+    ASSERT_TRUE(shown(kFeedbackButtonId));
+    for (int id : {kHelpButtonId, kFeedbackButtonId}) {
+        const Rect& r = view(id)->getAbsoluteRect();
+        events->importMouseDown((r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2);
+        events->importMouseUp((r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2);
+    }
+    frame();
+    EXPECT_TRUE(shown(kTipPanelId));
+    EXPECT_NE(input->mGameRunCode, OpenFeedback);
 }
 
 // The nickname panel's picture is a bare frame: its own text views say what
