@@ -3,6 +3,9 @@
 
 #include <sys/socket.h>
 
+#include <chrono>
+#include <thread>
+
 #include "server/http/connection_pool.h"
 #include "server/http/request_bounds.h"
 
@@ -46,6 +49,18 @@ bool HttpServer::lengthenQueue(int connections) {
         return false;
     // Listening again on a listening socket sets its queue's length.
     return ::listen(listener, connections) == 0;
+}
+
+void serveUntil(httplib::Server& http, const std::function<void()>& waitForStop) {
+    std::atomic<bool> ended{false};
+    std::thread serving([&] {
+        http.listen_after_bind();
+        ended = true;
+    });
+    waitForStop();
+    while (!http.is_running() && !ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    http.stop();
+    serving.join();
 }
 
 }  // namespace DevServer
