@@ -33,7 +33,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "protocol/log.h"
 #include "server/game_service.h"
@@ -231,14 +230,13 @@ int main(int argc, char** argv) {
             return true;
         });
     });
-    std::thread serving([&http] { http.listen_after_bind(); });
-    int received = 0;
-    sigwait(&stopSignals, &received);
-    logLine("stopped by signal " + std::to_string(received));
     // The library's workers end once their kept connections have been idle
     // for the keep-alive time; the world is closed between requests.
-    http.stop();
-    serving.join();
+    DevServer::serveUntil(http, [&stopSignals] {
+        int received = 0;
+        sigwait(&stopSignals, &received);
+        logLine("stopped by signal " + std::to_string(received));
+    });
     if (updateFiles) updateFiles->stop();
     service.close();
     Korrin::flushLog();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <thread>
 
 #include "server/http/connection_pool.h"
 #include "server/http/connection_stream.h"
@@ -73,6 +74,18 @@ bool HttpServer::process_and_close_socket(socket_t socket) {
     ::shutdown(socket, SHUT_RDWR);
     ::close(socket);
     return served;
+}
+
+void serveUntil(httplib::Server& http, const std::function<void()>& waitForStop) {
+    std::atomic<bool> ended{false};
+    std::thread serving([&] {
+        http.listen_after_bind();
+        ended = true;
+    });
+    waitForStop();
+    while (!http.is_running() && !ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    http.stop();
+    serving.join();
 }
 
 }  // namespace DevServer

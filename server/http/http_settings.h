@@ -68,4 +68,11 @@ private:
 // restart, but never a port another server is listening on.
 void configureHttp(httplib::Server& http, const HttpSettings& settings = HttpSettings());
 
+// Serves a bound server on a thread of its own until `waitForStop` returns,
+// then stops it and returns once its loop and its connections' threads have
+// ended. A stop the library is asked for before its loop has begun is lost
+// and the loop runs on, so a stop that comes at once (a signal already
+// pending) waits for the loop to begin, or to have ended by itself.
+void serveUntil(httplib::Server& http, const std::function<void()>& waitForStop);
+
 }  // namespace DevServer

@@ -17,6 +17,7 @@
 
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <vector>
 
@@ -472,4 +473,25 @@ TEST(HttpFront, ServesKeptAndPipelinedRequestsAndTimesOutASlowHead) {
     serving.join();
     std::lock_guard<std::mutex> hold(logLock);
     EXPECT_EQ(logged, std::vector<std::string>{"refused a request from 127.0.0.1: a head not sent whole within 1 s"});
+}
+
+// A stop that comes at once, as a signal already pending when the server
+// starts serving, still ends it (the library loses a stop asked for before
+// its loop has begun). Each round gives the stop a fresh chance to come first.
+TEST(HttpFront, AStopThatComesAtOnceStillEndsTheServing) {
+    for (int round = 0; round < 20; ++round) {
+        DevServer::HttpServer http;
+        ASSERT_GT(http.bind_to_any_port("127.0.0.1"), 0);
+        std::promise<void> served;
+        std::future<void> ended = served.get_future();
+        std::thread serving([&] {
+            DevServer::serveUntil(http, [] {});
+            served.set_value();
+        });
+        const bool stopped = ended.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        // A loop that ran on is running by now, so this stop ends it.
+        if (!stopped) http.stop();
+        serving.join();
+        ASSERT_TRUE(stopped) << "round " << round << ": the serving ran on after its stop";
+    }
 }

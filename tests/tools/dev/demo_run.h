@@ -68,6 +68,13 @@ inline ::testing::AssertionResult start(std::unique_ptr<TestSupport::ChildProces
 // What the development server has logged so far.
 inline std::string serverLog() { return readText(std::string(ZORVO_BUILD_DIR) + "/demo-server.log"); }
 
+// The run's output and then the server's log: whether and when the server
+// was told to stop shows whether a run that did not end was still in its
+// program or already stopping the server.
+inline std::string outputAndServerLog(const TestSupport::ChildProcess& run) {
+    return run.output() + "\nthe development server's log:\n" + serverLog();
+}
+
 // Waits until the server's log holds `text`.
 inline bool serverSaid(const std::string& text) {
     return TestSupport::XClient::waitFor([&] { return serverLog().find(text) != std::string::npos; },

@@ -161,7 +161,7 @@ TEST_F(DemoTrade, BuyingAnAnimalLowersTheMoneyAndSellingEverythingPlaysTheAnimat
     shot("demo_trade_sold.png");
 
     client->requestClose(window);
-    EXPECT_EQ(demo->wait(XClient::kWaitMs), 0) << demo->output();
+    EXPECT_EQ(demo->wait(XClient::kWaitMs), 0) << DemoRun::outputAndServerLog(*demo);
 }
 
 // The bag button of the own tool bar, second, 145 pixels in; the bag window
@@ -215,7 +215,7 @@ TEST_F(DemoTrade, TheBagOpensOnTheDemosGoodsPlacesItsCowAndUsesItsProp) {
     EXPECT_TRUE(saidAfter(from, "act = 2026, Ret = 0")) << demo->output().substr(from);
     shot("demo_prop_used.png");
     client->requestClose(window);
-    EXPECT_EQ(demo->wait(XClient::kWaitMs), 0) << demo->output();
+    EXPECT_EQ(demo->wait(XClient::kWaitMs), 0) << DemoRun::outputAndServerLog(*demo);
 }
 
 }  // namespace
