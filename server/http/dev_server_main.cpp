@@ -230,8 +230,8 @@ int main(int argc, char** argv) {
             return true;
         });
     });
-    // The library's workers end once their kept connections have been idle
-    // for the keep-alive time; the world is closed between requests.
+    // The connections' threads see the stop within a tenth of a second
+    // (connection_stream.h); the world is closed between requests.
     DevServer::serveUntil(http, [&stopSignals] {
         int received = 0;
         sigwait(&stopSignals, &received);
