@@ -135,12 +135,23 @@ void COpenGLWindow::handleEvent(const Platform::WindowEvent& e) {
         mChrome->windowFrame().titleRect().contains(e.x, e.y)) {
         titlePressed();
     }
+    const bool released = e.type == WindowEventType::ViewRelease ||
+                          (e.type == WindowEventType::CaptionRelease && e.button == 1);
+    if (released && mViewPressed && (taken || e.type == WindowEventType::CaptionRelease)) {
+        // Let go in the caption band or over a panel: the view's press ends
+        // all the same, or it would swallow the next click.
+        endViewPress(*Korrin::G_EventManager::getInstance());
+        mViewPressed = false;
+    }
     if (taken) return;
     if (e.type == WindowEventType::Resize) {
         layoutView(e.width, e.height);
         return;
     }
-    if (mInput) routeViewInput(e, mViewport.height, *mInput, *Korrin::G_EventManager::getInstance());
+    if (!mInput) return;
+    routeViewInput(e, mViewport.height, *mInput, *Korrin::G_EventManager::getInstance());
+    if (e.type == WindowEventType::ViewPress) mViewPressed = true;
+    if (e.type == WindowEventType::ViewRelease) mViewPressed = false;
 }
 
 // True for the events that only say what can be seen; every other one is

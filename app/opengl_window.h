@@ -103,6 +103,8 @@ private:
     uint64_t mNextTick = 0;
     uint64_t mLastChromeFrame = 0;
     bool mClosing = false;
+    // The view took a press whose release it has not seen yet.
+    bool mViewPressed = false;
     // Written by the login thread; the caption shows the account once set.
     std::atomic<bool> mLoggedIn{false};
     bool mAccountShown = false;

@@ -41,3 +41,5 @@ bool routeViewInput(const Platform::WindowEvent& event, int viewportHeight, Korr
         return false;
     }
 }
+
+void endViewPress(Korrin::G_EventManager& events) { events.importMouseUp(-1, -1); }

@@ -19,3 +19,9 @@ struct WindowEvent;
 // True when the event was one of the view's (press, release, move, key).
 bool routeViewInput(const Platform::WindowEvent& event, int viewportHeight, Korrin::G_BaseUserInput& input,
                     Korrin::G_EventManager& events);
+
+// Ends a press the view took whose release went elsewhere (let go in the
+// caption band, or over a panel that opened during the press): a release
+// outside every view, so the press ends without a click and the next
+// press is the view's again.
+void endViewPress(Korrin::G_EventManager& events);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "engine/core/user_input.h"
 #include "engine/gui/event_manager.h"
 #include "engine/gui/layout_params.h"
@@ -95,3 +98,23 @@ TEST_F(ViewInputTest, KeysOneAndThreeNudgeTheTouchAndAreStillKeys) {
 }
 
 }  // namespace
+
+// A press whose release the view never saw (let go in the caption band, or
+// over a panel that opened meanwhile) is ended without a click, and the
+// next click, on another view, is that view's.
+TEST_F(ViewInputTest, APressEndedElsewhereClicksNothingAndFreesTheNextClick) {
+    auto* other = new Korrin::G_View();
+    other->setId(8);
+    other->addMouseListener(new TestSupport::RecordingListener("other", &journal));
+    root->addView(other, new Korrin::G_LayoutParams(50, 50, 100, 0));
+    root->requestLayout(800, 480);
+    routeViewInput(viewEvent(WindowEventType::ViewPress, 10, 10), 480, input, *events);
+    events->processEvent();
+    endViewPress(*events);
+    events->processEvent();
+    routeViewInput(viewEvent(WindowEventType::ViewPress, 110, 10), 480, input, *events);
+    routeViewInput(viewEvent(WindowEventType::ViewRelease, 110, 10), 480, input, *events);
+    events->processEvent();
+    for (const std::string& line : journal) EXPECT_EQ(line.find("corner clicked"), std::string::npos) << line;
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "other clicked 8"), journal.end());
+}
