@@ -16,6 +16,7 @@
 #include "platform/text/gbk_text.h"
 #include "protocol/account_pages.h"
 #include "server/http/account_pages.h"
+#include "server/http/http_settings.h"
 #include "server/password_throttle.h"
 #include "server/world/passwords.h"
 #include "tests/server/server_fixture.h"
@@ -36,11 +37,13 @@ protected:
         });
         port = http.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port, 0);
-        serving = std::thread([this] { http.listen_after_bind(); });
+        // Stopped at tear-down even when a test ends before serving began.
+        serving = std::thread([this] { DevServer::serveUntil(http, [this] { stopAsked.get_future().wait(); }); });
     }
     void TearDown() override {
-        http.stop();
-        if (serving.joinable()) serving.join();
+        if (!serving.joinable()) return;
+        stopAsked.set_value();
+        serving.join();
     }
 
     // The page's message after posting `form` to the page of `linkPath`,
@@ -89,6 +92,7 @@ protected:
     httplib::Server http;
     int port = 0;
     std::thread serving;
+    std::promise<void> stopAsked;
     std::mutex logLock;
     std::vector<std::string> pageLog;
 };

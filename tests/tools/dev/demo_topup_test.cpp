@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -26,6 +27,7 @@
 #include "protocol/account_pages.h"
 #include "protocol/goods_types.h"
 #include "server/http/account_pages.h"
+#include "server/http/http_settings.h"
 #include "server/world/demo_catalog.h"
 #include "tests/support/ui_fixture.h"
 #include "tests/tools/dev/demo_session.h"
@@ -60,7 +62,8 @@ protected:
         DevServer::addAccountPages(pages, world.service, [](const std::string&) {});
         pagePort = pages.bind_to_any_port("127.0.0.1");
         ASSERT_GT(pagePort, 0);
-        pageThread = std::thread([this] { pages.listen_after_bind(); });
+        // Stopped at tear-down even when a test ends before serving began.
+        pageThread = std::thread([this] { DevServer::serveUntil(pages, [this] { stopAsked.get_future().wait(); }); });
 
         // Registered as a new player does, on the page.
         const httplib::Result made = post(Korrin::kRegisterPagePath,
@@ -87,8 +90,10 @@ protected:
     }
     void TearDown() override {
         protocol->addVisitListener(nullptr);
-        pages.stop();
-        if (pageThread.joinable()) pageThread.join();
+        if (pageThread.joinable()) {
+            stopAsked.set_value();
+            pageThread.join();
+        }
         FarmTest::TearDown();
     }
 
@@ -132,6 +137,7 @@ protected:
     httplib::Server pages;
     int pagePort = 0;
     std::thread pageThread;
+    std::promise<void> stopAsked;
     DevServer::Player player;
 };
 
