@@ -34,8 +34,6 @@ public:
     // starts bounding its head; false when none came, the peer left, or
     // `stopping` said so (asked every tenth of a second).
     bool awaitRequest(std::chrono::milliseconds idle, const std::function<bool()>& stopping);
-    // Whether the last head was refused (and answered) here.
-    bool refusedHead() const { return mRefused; }
 
     bool is_readable() const override;
     bool is_writable() const override;
