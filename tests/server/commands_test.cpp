@@ -266,11 +266,15 @@ std::vector<Step> farmSteps() {
         {"upgrade the pen", kCmdUpdateCrib, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->updateCrib(true)); },
          [](ServerCommands& t) {
              // A queued animal list an earlier step asked for may land after
-             // a fresh one: ask until the farm shows the new land.
-             EXPECT_TRUE(TestSupport::waitUntil([&t] {
-                 return t.protocol->getPetsInfo(kPlayerId, true) &&
-                        t.me()->landSlots == static_cast<int>(kStartLands) + 1;
-             })) << t.me()->landSlots;
+             // a fresh one: ask until the farm shows the new land. The reply
+             // worker writes the farm under the engine lock.
+             const auto landSlots = [&t] {
+                 Korrin::EngineLockGuard hold;
+                 return t.me()->landSlots;
+             };
+             EXPECT_TRUE(TestSupport::waitUntil([&] {
+                 return t.protocol->getPetsInfo(kPlayerId, true) && landSlots() == static_cast<int>(kStartLands) + 1;
+             })) << landSlots();
          }},
         {"use an ornament", kCmdUseOrnament, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->useOrnament(kOrnamentGoods, true)); }, nullptr},
     };
