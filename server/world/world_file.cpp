@@ -1,0 +1,196 @@
+// server/world/world_file.cpp
+// Opening a world file: a new world seeded, an older schema brought up to
+// date in one transaction after a copy, anything else refused untouched.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "server/storage/schema.h"
+#include "server/world/passwords.h"
+#include "server/world/world.h"
+
+namespace DevServer {
+namespace {
+
+// The passwords an older world kept as text (the seeded accounts', login
+// and payment) or as the login cipher (registered accounts') become hashes
+// of the login cipher, and the columns that held them go.
+bool hashKeptPasswords(Database& db) {
+    struct Kept {
+        int64_t id;
+        std::string login, pay;
+    };
+    std::vector<Kept> kept;
+    Statement& read = db.prepare("SELECT id, password, login_cipher, pay_password FROM players "
+                                 "WHERE password != '' OR login_cipher != '' OR pay_password != ''");
+    while (read.step()) {
+        const std::string password = read.text(1), pay = read.text(3);
+        kept.push_back({read.integer(0), password.empty() ? read.text(2) : cipherOf(password, Korrin::kLoginKeyText),
+                        pay.empty() ? std::string() : cipherOf(pay, Korrin::kLoginKeyText)});
+    }
+    read.reset();
+    for (const Kept& k : kept) {
+        const std::string login = k.login.empty() ? std::string() : passwordHashOf(k.login);
+        const std::string pay = k.pay.empty() ? std::string() : passwordHashOf(k.pay);
+        if (login.empty() != k.login.empty() || pay.empty() != k.pay.empty()) {
+            db.noteFailure("a password could not be hashed");
+            return false;
+        }
+        db.prepare("UPDATE players SET password_hash = ?, pay_password_hash = ? WHERE id = ?")
+            .bind(1, login)
+            .bind(2, pay)
+            .bind(3, k.id)
+            .run();
+    }
+    return db.failure().empty() && db.exec("ALTER TABLE players DROP COLUMN password") &&
+           db.exec("ALTER TABLE players DROP COLUMN pay_password") &&
+           db.exec("ALTER TABLE players DROP COLUMN login_cipher");
+}
+
+// What brings a world of each older schema to the next: its SQL, then its
+// code, both in the upgrade's one transaction. A new schema appends its
+// step. A world older than the first row is refused.
+struct SchemaStep {
+    int from;
+    const char* sql;                       // or null
+    bool (*code)(Database& db) = nullptr;  // or null; false refuses the upgrade
+};
+constexpr SchemaStep kSchemaSteps[] = {
+    {2, "ALTER TABLE animals DROP COLUMN food"},
+    {3,
+     "ALTER TABLE players ADD COLUMN password_hash TEXT NOT NULL DEFAULT '';"
+     "ALTER TABLE players ADD COLUMN pay_password_hash TEXT NOT NULL DEFAULT ''",
+     hashKeptPasswords},
+    // Each farm's own mark of the clock, from where the world's clock stood;
+    // the indexes that find a played account and a session among many.
+    {4, "CREATE TABLE IF NOT EXISTS farm_clocks(owner INTEGER PRIMARY KEY, clock INTEGER NOT NULL);"
+        "INSERT OR IGNORE INTO farm_clocks(owner, clock) SELECT owner, COALESCE((SELECT value FROM meta WHERE "
+        "key = 'clock'), 0) FROM (SELECT owner FROM pens UNION SELECT owner FROM animals);"
+        "CREATE INDEX IF NOT EXISTS players_twin ON players(twin);"
+        "CREATE INDEX IF NOT EXISTS players_session ON players(session);"
+        "DELETE FROM meta WHERE key IN ('next_friend_act', 'friend_turn')"},
+};
+
+// `base` + ".bak", or with the first number that names no file yet.
+std::string unusedName(const std::string& base) {
+    struct stat st;
+    std::string name = base + ".bak";
+    for (int n = 1; stat(name.c_str(), &st) == 0; ++n) name = base + "." + std::to_string(n) + ".bak";
+    return name;
+}
+
+}  // namespace
+
+bool World::upgrade(const std::string& path, int64_t stored, std::string* error) {
+    const std::string versions =
+        "schema " + std::to_string(stored) + " (this server's is " + std::to_string(kSchemaVersion) + ")";
+    for (int64_t version = stored; version < kSchemaVersion; ++version) {
+        bool known = false;
+        for (const SchemaStep& s : kSchemaSteps) known = known || s.from == version;
+        if (!known) {
+            *error = "the world is of " + versions + ", too old to bring up to date; the file is left as it was";
+            return false;
+        }
+    }
+    // A player's farm outlives an update of the game, and a copy outlives a
+    // failed or unwanted upgrade.
+    const std::string copy = unusedName(path + ".schema" + std::to_string(stored));
+    if (!mDb.copyTo(copy)) {
+        *error = "no copy of the world of " + versions + " could be made before its upgrade: " + mDb.error() +
+                 "; the file is left as it was";
+        return false;
+    }
+    const auto fail = [&](const std::string& why) {
+        std::remove(copy.c_str());
+        *error = "the world of " + versions + " could not be brought up to date: " + why + "; the file is left as it was";
+        return false;
+    };
+    if (!mDb.begin()) return fail(mDb.error());
+    for (const SchemaStep& step : kSchemaSteps) {
+        if (step.from < stored) continue;
+        if ((step.sql && !mDb.exec(step.sql)) || (step.code && !step.code(mDb))) {
+            const std::string why = mDb.failure().empty() ? mDb.error() : mDb.failure();
+            mDb.rollback();
+            return fail(why);
+        }
+    }
+    setMeta("schema", kSchemaVersion);
+    if (!mDb.failure().empty() || !mDb.commit()) {
+        const std::string why = mDb.failure().empty() ? mDb.error() : mDb.failure();
+        mDb.rollback();
+        return fail(why);
+    }
+    mOpenNote = "world brought from schema " + std::to_string(stored) + " to " + std::to_string(kSchemaVersion) +
+                "; the world as it was is kept in " + copy + " (it may hold passwords this world no longer keeps)";
+    return true;
+}
+
+bool World::open(const std::string& path, bool reset, std::string* error) {
+    mOpenNote.clear();
+    if (!mDb.open(path)) {
+        *error = mDb.error() + "; the file is left as it was";
+        return false;
+    }
+    // What the file holds, read before anything is written to it.
+    if (!mDb.exec("SELECT count(*) FROM sqlite_master")) {
+        *error = "not a world file: " + mDb.error() + "; the file is left as it was";
+        return false;
+    }
+    std::vector<std::string> tables;
+    Statement& list = mDb.prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
+    while (list.step()) tables.push_back(list.text(0));
+    list.reset();
+    const bool empty = tables.empty();
+    const int64_t stored = std::find(tables.begin(), tables.end(), "meta") != tables.end() ? meta("schema", 0) : 0;
+    if (!empty && !reset) {
+        if (stored <= 0) {
+            *error = "the file holds tables but no world; it is left as it was";
+            return false;
+        }
+        if (stored > kSchemaVersion) {
+            *error = "the world is of schema " + std::to_string(stored) + ", newer than this server's schema " +
+                     std::to_string(kSchemaVersion) + " (a newer server made it); the file is left as it was";
+            return false;
+        }
+        if (stored < kSchemaVersion && !upgrade(path, stored, error)) return false;
+    }
+    if (reset && !empty) {
+        // Asked for by the host, yet no world is thrown away: the one replaced
+        // stays beside it.
+        const std::string copy = unusedName(path + ".reset");
+        if (!mDb.copyTo(copy)) {
+            *error = "no copy of the world could be made before the reset: " + mDb.error() + "; the file is left as it was";
+            return false;
+        }
+        mOpenNote = "world reset; the world it replaced is kept in " + copy;
+    }
+    if (!mDb.useWriteAheadLog() || !mDb.begin()) {
+        *error = mDb.error();
+        return false;
+    }
+    bool made = true;
+    if (reset)
+        for (const std::string& table : tables) made = made && mDb.exec(("DROP TABLE \"" + table + "\"").c_str());
+    const bool fresh = empty || reset;
+    made = made && mDb.exec(kSchemaSql);
+    if (made && fresh) {
+        seed();
+        setMeta("schema", kSchemaVersion);
+    }
+    made = made && mDb.failure().empty();
+    if (!made) {
+        *error = (fresh ? "the first world was not written: " : "the world's tables were not made: ") +
+                 (mDb.failure().empty() ? mDb.error() : mDb.failure());
+        mDb.rollback();
+        return false;
+    }
+    if (!mDb.commit()) {
+        *error = mDb.error();
+        mDb.rollback();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace DevServer
