@@ -17,7 +17,9 @@ pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 # The development server: its world file and its HTTP front (the library is
 # Debian's compiled build; its flags say which features it was built with).
 find_package(SQLite3 REQUIRED)
-pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# Pinned: the front serves connections through the library's per-connection
+# loop, which its next version changes (server/http/http_settings.h).
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib=0.11.4)
 # The world keeps passwords only as Argon2id hashes.
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 

@@ -86,7 +86,12 @@ std::string registerForm(const std::string& notice, const std::string& account) 
     return formWithAccount(notice, Korrin::kRegisterPagePath, account) +
            "<p class=\"note\">4到19个字母、数字或 _ . @ - 符号，例如手机号或邮箱。</p>" +
            passwordField("password", "密码") + passwordField("again", "再次输入密码") +
-           "<p class=\"note\">6到16个字符。</p>" + "<button type=\"submit\" id=\"submit\">注册</button></form>";
+           "<p class=\"note\">6到16个字符。</p>" +
+           // A world's host reads what its players send it (the game's cipher
+           // can be undone), so the page says so before a password is chosen.
+           "<p class=\"note\" id=\"own-password\">这个世界的主人能看到发给它的密码，"
+           "请为每个世界设一个单独的密码，不要用其他世界或其他网站的密码。</p>" +
+           "<button type=\"submit\" id=\"submit\">注册</button></form>";
 }
 
 std::string payForm(const std::string& notice, const std::string& account) {

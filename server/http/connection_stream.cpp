@@ -55,14 +55,18 @@ bool ConnectionStream::awaitRequest(std::chrono::milliseconds idle, const std::f
     if (stopping && stopping()) return false;
     mHead.reset();
     mInHead = true;
-    mHeadDue = Clock::now() + mLimits.head;
+    mInRequest = true;
+    const auto now = Clock::now();
+    mHeadDue = now + mLimits.head;
+    mRequestDue = now + mLimits.request;
     return true;
 }
 
 int ConnectionStream::readWaitMs() const {
-    if (!mInHead) return static_cast<int>(mLimits.read.count());
+    if (!mInRequest) return static_cast<int>(mLimits.read.count());
+    const auto due = mInHead ? std::min(mHeadDue, mRequestDue) : mRequestDue;
     // Rounded up, so that a wait that ends without a byte has reached the due time.
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(mHeadDue - Clock::now());
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now());
     return static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, std::min(left, mLimits.read).count()));
 }
 
@@ -98,8 +102,12 @@ ssize_t ConnectionStream::read(char* ptr, size_t size) {
     if (mRefused) return -1;
     if (mBufferStart == mBufferEnd) {
         if (!waitFor(POLLIN, readWaitMs())) {
-            if (mInHead && Clock::now() >= mHeadDue)
+            const auto now = Clock::now();
+            if (mInHead && now >= mHeadDue)
                 refuse(408, "a head not sent whole within " + std::to_string(mLimits.head.count() / 1000) + " s");
+            else if (mInRequest && now >= mRequestDue)
+                refuse(408,
+                       "a request not sent whole within " + std::to_string(mLimits.request.count() / 1000) + " s");
             return -1;
         }
         ssize_t n;
@@ -119,6 +127,11 @@ ssize_t ConnectionStream::read(char* ptr, size_t size) {
 
 ssize_t ConnectionStream::write(const char* ptr, size_t size) {
     if (!is_writable()) return -1;
+    // The reply has begun: its request was read whole in time. An interim
+    // "100 Continue" comes before the body, which is still to be read.
+    static const char kContinue[] = "HTTP/1.1 100 ";
+    if (mInRequest && !(size >= sizeof kContinue - 1 && std::memcmp(ptr, kContinue, sizeof kContinue - 1) == 0))
+        mInRequest = false;
     ssize_t n;
     do {
         n = ::send(mSocket, ptr, size, MSG_NOSIGNAL);

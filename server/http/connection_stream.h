@@ -26,6 +26,9 @@ public:
         std::chrono::milliseconds write{5000};
         // From a head's first byte to its end.
         std::chrono::milliseconds head{10000};
+        // From a request's first byte to the first byte of its reply (a
+        // "100 Continue" apart), its body's last byte included.
+        std::chrono::milliseconds request{20000};
     };
     // `log` gets one line for each refused head (may be empty).
     ConnectionStream(int socket, const Limits& limits, std::function<void(const std::string&)> log);
@@ -44,8 +47,8 @@ public:
     socket_t socket() const override { return mSocket; }
 
 private:
-    // Milliseconds until the head's time is up, or the read timeout while
-    // no head is being read.
+    // Milliseconds until the head's or the request's time is up, or the
+    // read timeout while no request is being read.
     int readWaitMs() const;
     bool waitFor(short events, int ms) const;
     // Bounds the head with the `size` bytes about to be handed on.
@@ -57,8 +60,10 @@ private:
     std::function<void(const std::string&)> mLog;
     HeadBound mHead;
     bool mInHead = false;
+    bool mInRequest = false;  // until its reply begins
     bool mRefused = false;
     std::chrono::steady_clock::time_point mHeadDue;
+    std::chrono::steady_clock::time_point mRequestDue;
     char mBuffer[4096];
     std::size_t mBufferStart = 0;
     std::size_t mBufferEnd = 0;

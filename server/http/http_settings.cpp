@@ -34,7 +34,11 @@ void configureHttp(httplib::Server& http, const HttpSettings& settings) {
     boundRequestBodies(http, settings.log);
 }
 
-HttpServer::HttpServer(const HttpSettings& settings) : mHeadSeconds(settings.headSeconds), mLog(settings.log) {
+HttpServer::HttpServer(const HttpSettings& settings)
+    : mHeadSeconds(settings.headSeconds),
+      mRequestSeconds(settings.requestSeconds),
+      mAddresses(settings.connectionsPerAddress),
+      mLog(settings.log) {
     configureHttp(*this, settings);
     // The socket the library is about to bind: the last one it set up.
     set_socket_options([this](socket_t socket) {
@@ -62,7 +66,16 @@ bool HttpServer::process_and_close_socket(socket_t socket) {
     limits.write =
         std::chrono::duration_cast<milliseconds>(seconds(write_timeout_sec_) + microseconds(write_timeout_usec_));
     limits.head = seconds(mHeadSeconds);
+    limits.request = seconds(mRequestSeconds);
     ConnectionStream stream(socket, limits, mLog);
+    std::string address;
+    int port = 0;
+    stream.get_remote_ip_and_port(address, port);
+    const AddressConnections::Admission admission = mAddresses.admit(address);
+    if (!admission.admitted) {
+        refuseConnection(socket, admission.firstRefusal, address);
+        return false;
+    }
     const auto stopping = [this] { return svr_sock_ == INVALID_SOCKET; };
     bool served = false;
     for (std::size_t left = keep_alive_max_count_; left > 0; --left) {
@@ -73,7 +86,28 @@ bool HttpServer::process_and_close_socket(socket_t socket) {
     }
     ::shutdown(socket, SHUT_RDWR);
     ::close(socket);
+    mAddresses.release(address);
     return served;
+}
+
+void HttpServer::refuseConnection(socket_t socket, bool log, const std::string& address) {
+    // Told in one short reply, so that a player behind a crowded address
+    // sees why; not read, so that nothing it sent is taken.
+    static const char kReply[] =
+        "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\nContent-Type: text/plain; charset=utf-8\r\n"
+        "Content-Length: 38\r\n\r\ntoo many connections from one address\n";
+    ::send(socket, kReply, sizeof kReply - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::shutdown(socket, SHUT_WR);
+    // What already came is dropped unread, without waiting for more: a
+    // socket closed with unread bytes is reset, and the reset may overtake
+    // the reply. A peer that keeps sending may still get the reset.
+    char discard[4096];
+    for (int i = 0; i < 16 && ::recv(socket, discard, sizeof discard, MSG_DONTWAIT) > 0; ++i) {
+    }
+    ::close(socket);
+    if (log && mLog)
+        mLog("refused connections from " + address + ": it holds " + std::to_string(mAddresses.held(address)) +
+             ", the most one address may");
 }
 
 void serveUntil(httplib::Server& http, const std::function<void()>& waitForStop) {

@@ -2,18 +2,29 @@
 // How the server's HTTP listener treats its connections: replies leave at
 // once (TCP_NODELAY on every accepted connection), kept connections are
 // served by a pool large enough for every player of a hosted world, and an
-// idle kept connection is closed after a short time; a request's body is
-// bounded before it is read (request_bounds.h). Applied to a server before
-// it binds its port.
+// idle kept connection is closed after a short time; one address holds a
+// bounded number of connections, each request must arrive whole within a
+// time, and a request's body is bounded before it is read
+// (request_bounds.h). Applied to a server before it binds its port.
 #pragma once
 
 #include <httplib.h>
+
+// The front serves connections through the library's own per-connection
+// loop (process_request, below), which is not part of its stable interface:
+// a newer library is a deliberate step, taken with this file's tests.
+#define KORRIN_HTTPLIB_EXPECTED "0.11.4"
+static_assert(sizeof(CPPHTTPLIB_VERSION) == sizeof(KORRIN_HTTPLIB_EXPECTED) &&
+                  __builtin_memcmp(CPPHTTPLIB_VERSION, KORRIN_HTTPLIB_EXPECTED, sizeof(CPPHTTPLIB_VERSION)) == 0,
+              "the HTTP front is written against cpp-httplib 0.11.4");
 
 #include <atomic>
 #include <cstddef>
 #include <ctime>
 #include <functional>
 #include <string>
+
+#include "server/http/address_connections.h"
 
 namespace DevServer {
 
@@ -33,6 +44,14 @@ struct HttpSettings {
     // Seconds from a request's first byte to the end of its head: a head
     // sent a byte at a time would hold its thread for hours.
     time_t headSeconds = 10;
+    // Seconds from a request's first byte to its last (its body's): a body
+    // trickled a byte within each read timeout would hold its thread for as
+    // long as its length lasts. The game's largest request (256 KiB) takes
+    // this at some 13 KB/s; the game itself gives a reply 10 s.
+    time_t requestSeconds = 20;
+    // Connections one peer address holds at once; more are closed as they
+    // come (address_connections.h).
+    std::size_t connectionsPerAddress = 32;
     // Gets one line for each request refused before its body was read.
     std::function<void(const std::string&)> log;
 };
@@ -54,9 +73,13 @@ public:
 private:
     // The library's own loop over a connection's requests, on our stream.
     bool process_and_close_socket(socket_t socket) override;
+    // Closes a connection past its address's bound; `log` for the first.
+    void refuseConnection(socket_t socket, bool log, const std::string& address);
 
     std::atomic<int> mListener{-1};
     time_t mHeadSeconds;
+    time_t mRequestSeconds;
+    AddressConnections mAddresses;
     std::function<void(const std::string&)> mLog;
 };
 

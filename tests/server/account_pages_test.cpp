@@ -273,6 +273,8 @@ TEST_F(AccountPagesTest, PagesAnswerTheAddressesTheGamesLinksOpen) {
         const char* shows;
     } cases[] = {
         {Korrin::kRegisterPagePath, "name=\"again\""},
+        // Before a password is chosen: the host reads what is sent to its world.
+        {Korrin::kRegisterPagePath, "这个世界的主人能看到发给它的密码"},
         {Korrin::kLostPasswordPagePath, "zorvo-ranch --reset-password"},
         {Korrin::kPayPagePath, "name=\"amount\""},
     };

@@ -205,8 +205,8 @@ struct Exchange {
 };
 
 // `head`, then up to `bodyBytes` bytes of body sent as fast as the server
-// takes them, while its reply is read until it closes the connection or a
-// second has passed.
+// takes them, while its reply is read until it closes the connection. The
+// limit only ends a test whose server never closes; it is no measure.
 Exchange exchange(uint16_t port, const std::string& head, std::size_t bodyBytes) {
     Exchange result;
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -218,7 +218,7 @@ Exchange exchange(uint16_t port, const std::string& head, std::size_t bodyBytes)
     const std::string body(std::size_t(1) << 20, 'x');
     std::size_t headSent = 0, bodySent = 0;
     const auto start = std::chrono::steady_clock::now();
-    const auto until = start + std::chrono::seconds(1);
+    const auto until = start + std::chrono::seconds(60);
     while (!result.closed && std::chrono::steady_clock::now() < until) {
         const bool sending = headSent < head.size() || bodySent < bodyBytes;
         pollfd p{fd, static_cast<short>(POLLIN | (sending ? POLLOUT : 0)), 0};
@@ -393,8 +393,8 @@ TEST(HttpFront, RefusesAHeadBeyondItsBoundWhileReadingIt) {
 
 namespace {
 
-// A blocking connection to 127.0.0.1:`port` from `from`, with a two-second
-// receive timeout.
+// A blocking connection to 127.0.0.1:`port` from `from`, with a receive
+// timeout that only ends a test whose server never answers or closes.
 int connectFrom(const char* from, int port) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in mine{};
@@ -405,7 +405,7 @@ int connectFrom(const char* from, int port) {
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const timeval wait{2, 0};
+    const timeval wait{60, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         close(fd);
@@ -415,12 +415,13 @@ int connectFrom(const char* from, int port) {
 }
 
 // What the server sends until it closes the connection or is silent for
-// the receive timeout.
-std::string readAll(int fd) {
+// the receive timeout; `closed` says which.
+std::string readAll(int fd, bool* closed = nullptr) {
     std::string reply;
     char buffer[4096];
     ssize_t n;
     while ((n = recv(fd, buffer, sizeof buffer, 0)) > 0) reply.append(buffer, static_cast<std::size_t>(n));
+    if (closed) *closed = n == 0 || (n < 0 && errno == ECONNRESET);
     return reply;
 }
 
@@ -456,18 +457,19 @@ TEST(HttpFront, ServesKeptAndPipelinedRequestsAndTimesOutASlowHead) {
     EXPECT_NE(replies.find("127.0.0.2 1"), std::string::npos) << replies;
     EXPECT_NE(replies.find("127.0.0.2 2"), std::string::npos) << replies;
 
+    // The head comes in pieces and never ends: only its time can end it
+    // (the read timeout is the library's 5 s, and the 408 is the head's).
     const int slowFd = connectFrom("127.0.0.1", port);
     ASSERT_GE(slowFd, 0);
-    const auto start = std::chrono::steady_clock::now();
     for (const char* piece : {"GET /who HTTP/1.1\r\n", "N: 3\r\n"}) {
         send(slowFd, piece, std::strlen(piece), MSG_NOSIGNAL);
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
     }
-    const std::string slow = readAll(slowFd);
-    const auto took = std::chrono::steady_clock::now() - start;
+    bool closed = false;
+    const std::string slow = readAll(slowFd, &closed);
     close(slowFd);
     EXPECT_EQ(slow.rfind("HTTP/1.1 408 ", 0), 0u) << slow;
-    EXPECT_LT(took, std::chrono::seconds(2)) << "the head's time was not kept";
+    EXPECT_TRUE(closed) << "the slow head's connection was left open";
 
     http.stop();
     serving.join();
@@ -493,5 +495,288 @@ TEST(HttpFront, AStopThatComesAtOnceStillEndsTheServing) {
         if (!stopped) http.stop();
         serving.join();
         ASSERT_TRUE(stopped) << "round " << round << ": the serving ran on after its stop";
+    }
+}
+
+namespace {
+
+// A login as the game sends it, on a connection of its own that the reply
+// closes.
+std::string loginRequest(const std::string& account, const std::string& password) {
+    Korrin::GPcUserLoginParam param;
+    param.account = account;
+    char* cipher = Korrin::EncryptPwd(password.c_str(), Korrin::kLoginKeyText);
+    param.password = cipher ? cipher : "";
+    std::free(cipher);
+    ServerTest::RawClient packer(0);
+    const std::string body = packer.content(dynamic_cast<Korrin::IKeyParam*>(&param), param);
+    return "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Type: text/html\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// What a connection shows without waiting: the bytes already sent to it,
+// and whether its server has closed it.
+struct Seen {
+    std::string bytes;
+    bool closed = false;
+};
+Seen seenOn(int fd) {
+    Seen seen;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n > 0) {
+            seen.bytes.append(buffer, static_cast<std::size_t>(n));
+            continue;
+        }
+        seen.closed = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        return seen;
+    }
+}
+
+// A server of the front in this process, stopped with the test.
+struct FrontUnderTest {
+    explicit FrontUnderTest(DevServer::HttpSettings settings) : http(withLog(std::move(settings))) {
+        http.Get("/who", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.remote_addr, "text/plain");
+        });
+        http.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.body, "text/plain");
+        });
+        port = http.bind_to_any_port("127.0.0.1");
+        if (port > 0) serving = std::thread([this] { http.listen_after_bind(); });
+    }
+    ~FrontUnderTest() {
+        http.stop();
+        if (serving.joinable()) serving.join();
+    }
+    DevServer::HttpSettings withLog(DevServer::HttpSettings settings) {
+        settings.log = [this](const std::string& line) {
+            std::lock_guard<std::mutex> hold(lock);
+            logged.push_back(line);
+        };
+        return settings;
+    }
+    std::vector<std::string> log() {
+        std::lock_guard<std::mutex> hold(lock);
+        return logged;
+    }
+
+    std::mutex lock;
+    std::vector<std::string> logged;
+    DevServer::HttpServer http;
+    int port = 0;
+    std::thread serving;
+};
+
+}  // namespace
+
+// A stranger with one address holds hundreds of connections, each a whole
+// head and a body trickled a byte at a time. The address holds no more
+// than its bound of the server's threads, its other connections are closed
+// as they come, and a friend's login from another address is answered
+// while the stranger's held connections are still open.
+TEST(HttpFront, AStrangerTricklingBodiesLeavesAFriendServed) {
+    TestSupport::TempDir dir;
+    ServerProcess server(dir, dir.file("world.sqlite"));
+    ASSERT_NE(server.port(), 0) << server.log();
+    const DevServer::HttpSettings defaults;
+    constexpr int kStranger = 600;  // more than the server's threads
+    ASSERT_GT(static_cast<std::size_t>(kStranger), defaults.threads);
+    const std::string head = "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 200000\r\n\r\nx";
+    std::vector<int> stranger;
+    for (int i = 0; i < kStranger; ++i) {
+        const int fd = connectFrom("127.0.0.1", server.port());
+        ASSERT_GE(fd, 0) << i;
+        send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+        stranger.push_back(fd);
+    }
+    // Every connection past the bound refused; the limit only ends a
+    // server that never refuses.
+    const int refusedExpected = kStranger - static_cast<int>(defaults.connectionsPerAddress);
+    int refused = 0;
+    std::vector<bool> done(stranger.size(), false);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (refused < refusedExpected && std::chrono::steady_clock::now() < until) {
+        std::vector<pollfd> waiting;
+        for (std::size_t i = 0; i < stranger.size(); ++i)
+            if (!done[i]) waiting.push_back(pollfd{stranger[i], POLLIN, 0});
+        if (poll(waiting.data(), waiting.size(), 100) <= 0) continue;
+        for (std::size_t i = 0; i < stranger.size(); ++i) {
+            if (done[i]) continue;
+            const Seen seen = seenOn(stranger[i]);
+            if (!seen.closed) continue;
+            done[i] = true;
+            // The refusal's line, unless a reset overtook it; never served.
+            EXPECT_TRUE(seen.bytes.empty() || seen.bytes.rfind("HTTP/1.1 503 ", 0) == 0) << seen.bytes.substr(0, 100);
+            ++refused;
+        }
+    }
+    ASSERT_EQ(refused, refusedExpected) << "connections of one address past its bound";
+
+    const int friendFd = connectFrom("127.0.0.2", server.port());
+    ASSERT_GE(friendFd, 0);
+    const std::string login = loginRequest(DemoCatalog::kAccount, DemoCatalog::kPassword);
+    ASSERT_EQ(send(friendFd, login.data(), login.size(), MSG_NOSIGNAL), static_cast<ssize_t>(login.size()));
+    bool closed = false;
+    const std::string reply = readAll(friendFd, &closed);
+    close(friendFd);
+    EXPECT_EQ(reply.rfind("HTTP/1.1 200 ", 0), 0u) << reply.substr(0, 200);
+    const std::size_t bodyAt = reply.find("\r\n\r\n");
+    ASSERT_NE(bodyAt, std::string::npos);
+    EXPECT_GE(reply.size() - bodyAt - 4, Korrin::kReplyHeadSize) << "not a reply of the game's";
+
+    // The stranger's admitted connections were still being read: the friend
+    // did not wait for their time to end.
+    int open = 0;
+    for (std::size_t i = 0; i < stranger.size(); ++i) {
+        if (done[i]) continue;
+        const Seen seen = seenOn(stranger[i]);
+        EXPECT_EQ(seen.bytes, "") << "a held connection was answered before the friend";
+        if (!seen.closed) ++open;
+    }
+    EXPECT_EQ(open, static_cast<int>(defaults.connectionsPerAddress));
+    for (int fd : stranger) close(fd);
+    const std::string log = server.log();
+    std::size_t lines = 0;
+    for (std::size_t at = log.find("refused connections from 127.0.0.1"); at != std::string::npos;
+         at = log.find("refused connections from 127.0.0.1", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << log;
+    EXPECT_EQ(server.stop(), 0);
+}
+
+// One address's connections are bounded; another address is not touched by
+// its bound, and a connection the address lets go makes room again.
+TEST(HttpFront, BoundsTheConnectionsOfOneAddress) {
+    DevServer::HttpSettings settings;
+    settings.connectionsPerAddress = 3;
+    settings.keepAliveSeconds = 60;  // held connections stay until let go
+    FrontUnderTest front(settings);
+    ASSERT_GT(front.port, 0);
+    const std::string who = "GET /who HTTP/1.1\r\nHost: a\r\n\r\n";
+    // Admitted and served on a kept connection, which the server holds: the
+    // reply's body, the address the server saw.
+    const auto served = [&](int fd) {
+        std::string reply;
+        if (fd < 0 || send(fd, who.data(), who.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(who.size())) return reply;
+        char buffer[512];
+        ssize_t n;
+        while ((n = recv(fd, buffer, sizeof buffer, 0)) > 0) {
+            reply.append(buffer, static_cast<std::size_t>(n));
+            const std::size_t end = reply.find("\r\n\r\n");
+            const std::size_t length = reply.find("Content-Length: ");
+            if (end == std::string::npos || length == std::string::npos) continue;
+            const std::size_t bytes = std::strtoul(reply.c_str() + length + 16, nullptr, 10);
+            if (reply.size() >= end + 4 + bytes) return reply.substr(end + 4, bytes);
+        }
+        return std::string();
+    };
+    std::vector<int> held;
+    for (std::size_t i = 0; i < settings.connectionsPerAddress; ++i) {
+        held.push_back(connectFrom("127.0.0.1", front.port));
+        ASSERT_EQ(served(held.back()), "127.0.0.1") << i;
+    }
+    const struct {
+        const char* from;
+        bool admitted;
+    } cases[] = {{"127.0.0.1", false}, {"127.0.0.2", true}, {"127.0.0.1", false}};
+    for (const auto& c : cases) {
+        const int fd = connectFrom(c.from, front.port);
+        ASSERT_GE(fd, 0);
+        if (c.admitted) {
+            EXPECT_EQ(served(fd), c.from);
+        } else {
+            bool closed = false;
+            const std::string reply = readAll(fd, &closed);
+            EXPECT_EQ(reply.rfind("HTTP/1.1 503 ", 0), 0u) << c.from << ": " << reply;
+            EXPECT_TRUE(closed) << c.from;
+        }
+        close(fd);
+    }
+    // Let one go: a next connection of the address is served once the
+    // server has seen it end.
+    close(held.back());
+    held.pop_back();
+    bool admitted = false;
+    for (int attempt = 0; attempt < 600 && !admitted; ++attempt) {
+        const int fd = connectFrom("127.0.0.1", front.port);
+        admitted = served(fd) == "127.0.0.1";
+        if (admitted) {
+            held.push_back(fd);
+        } else {
+            if (fd >= 0) close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    EXPECT_TRUE(admitted) << "the address was not given room again";
+    for (int fd : held) close(fd);
+    EXPECT_EQ(front.log(),
+              std::vector<std::string>{"refused connections from 127.0.0.1: it holds 3, the most one address may"});
+}
+
+// A request must arrive whole, its body included, within its time, however
+// its bytes are spread: each read waits far longer here, so only the
+// request's own time ends the ones that never complete.
+TEST(HttpFront, ARequestMustArriveWholeWithinItsTime) {
+    DevServer::HttpSettings settings;
+    settings.requestSeconds = 1;
+    FrontUnderTest front(settings);
+    ASSERT_GT(front.port, 0);
+    front.http.set_read_timeout(300);
+    const struct {
+        const char* what;
+        std::string sent;
+        const char* status;
+    } cases[] = {
+        {"a body cut short", "POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 10\r\n\r\nabc", "408"},
+        {"a head and no body", "POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 10\r\n\r\n", "408"},
+        {"a body awaited after 100 Continue",
+         "POST /echo HTTP/1.1\r\nHost: a\r\nExpect: 100-continue\r\nContent-Length: 10\r\n\r\n", "408"},
+        {"a whole request", "POST /echo HTTP/1.1\r\nHost: a\r\nConnection: close\r\nContent-Length: 3\r\n\r\nabc",
+         "200"},
+    };
+    for (const auto& c : cases) {
+        const int fd = connectFrom("127.0.0.1", front.port);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(send(fd, c.sent.data(), c.sent.size(), MSG_NOSIGNAL), static_cast<ssize_t>(c.sent.size()));
+        bool closed = false;
+        std::string reply = readAll(fd, &closed);
+        close(fd);
+        if (reply.rfind("HTTP/1.1 100 ", 0) == 0) reply = reply.substr(reply.find("\r\n\r\n") + 4);
+        EXPECT_EQ(reply.rfind(std::string("HTTP/1.1 ") + c.status + " ", 0), 0u) << c.what << ": " << reply;
+        EXPECT_TRUE(closed) << c.what;
+    }
+    const std::vector<std::string> log = front.log();
+    EXPECT_EQ(log.size(), 3u);
+    for (const std::string& line : log)
+        EXPECT_EQ(line, "refused a request from 127.0.0.1: a request not sent whole within 1 s");
+}
+
+// A kept connection waits a short time for its next request, and a
+// connection that never sends one is closed alike: neither holds its thread.
+TEST(HttpFront, ClosesIdleKeptConnections) {
+    DevServer::HttpSettings settings;
+    settings.keepAliveSeconds = 1;
+    FrontUnderTest front(settings);
+    ASSERT_GT(front.port, 0);
+    const struct {
+        const char* what;
+        std::string sent;
+        const char* reply;  // the start of what the server sends before it closes
+    } cases[] = {
+        {"after a reply", "GET /who HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 200 "},
+        {"before any request", "", ""},
+    };
+    for (const auto& c : cases) {
+        const int fd = connectFrom("127.0.0.1", front.port);
+        ASSERT_GE(fd, 0);
+        if (!c.sent.empty()) send(fd, c.sent.data(), c.sent.size(), MSG_NOSIGNAL);
+        bool closed = false;
+        const std::string reply = readAll(fd, &closed);
+        close(fd);
+        EXPECT_EQ(reply.rfind(c.reply, 0), 0u) << c.what << ": " << reply;
+        EXPECT_EQ(reply.empty(), c.sent.empty()) << c.what;
+        EXPECT_TRUE(closed) << c.what;
     }
 }
