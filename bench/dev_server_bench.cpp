@@ -14,7 +14,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -230,9 +234,17 @@ void everyConnectionSends(benchmark::State& state, const std::string& request, s
             bool done = false;
         };
         std::vector<Connection> all(connections);
+        // Each from a loopback address of its own: one address holds no
+        // more than its bound of the server's connections.
+        int index = 0;
         for (Connection& c : all) {
             c.fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            if (c.fd < 0 || connect(c.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) break;
+            sockaddr_in mine{};
+            mine.sin_family = AF_INET;
+            inet_pton(AF_INET, RawClient::loopbackPeer(index++).c_str(), &mine.sin_addr);
+            if (c.fd < 0 || bind(c.fd, reinterpret_cast<sockaddr*>(&mine), sizeof mine) != 0 ||
+                connect(c.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+                break;
         }
         bool ok = true;
         for (std::size_t stage : upTo) {
@@ -309,6 +321,85 @@ void BM_LargestHeadsFromEveryConnection(benchmark::State& state) {
 }
 BENCHMARK(BM_LargestHeadsFromEveryConnection)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(
     benchmark::kMillisecond);
+
+// A field of /proc/PID/status in KiB (or a count), -1 when absent.
+long statusField(pid_t pid, const char* field) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    const std::size_t n = std::strlen(field);
+    while (std::getline(status, line))
+        if (line.compare(0, n, field) == 0) return std::atol(line.c_str() + n);
+    return -1;
+}
+
+// A friend's logins while one stranger's address holds 1,000 connections,
+// each a whole head (a 200,000-byte body declared) and one body byte: each
+// login on a new connection from an address of its own, timed from the
+// connection to the reply (each a password hash check, some 90 ms of a
+// core). The server's threads and memory are read once the stranger holds
+// what it may; the logins come within the time a request may take.
+void BM_FriendLoginBesideASlowStranger(benchmark::State& state) {
+    constexpr int kStranger = 1000;
+    constexpr int kLogins = 100;
+    TestSupport::TempDir dir;
+    ServerTest::ServerProcess own(dir, dir.file("world.sqlite"));
+    if (own.port() == 0) {
+        fail(state, "no server");
+        return;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(own.port());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (auto _ : state) {
+        const std::string head = "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 200000\r\n\r\nx";
+        std::vector<int> stranger;
+        for (int i = 0; i < kStranger; ++i) {
+            const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+                if (fd >= 0) close(fd);
+                break;
+            }
+            send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+            stranger.push_back(fd);
+        }
+        // The server has refused what it refuses: every connection closed
+        // but those it holds (or the wait's limit).
+        const std::size_t bound = DevServer::HttpSettings().connectionsPerAddress;
+        std::size_t open = stranger.size();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (open > bound && std::chrono::steady_clock::now() < until) {
+            open = 0;
+            for (int fd : stranger) {
+                char byte;
+                if (recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) < 0 && errno == EAGAIN) ++open;
+            }
+            if (open > bound) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        state.counters["stranger_connections"] = static_cast<double>(stranger.size());
+        state.counters["stranger_held"] = static_cast<double>(open);
+        state.counters["server_threads"] = static_cast<double>(statusField(own.pid(), "Threads:"));
+        state.counters["server_rss_MiB"] = static_cast<double>(statusField(own.pid(), "VmRSS:")) / 1024;
+        std::vector<double> ms;
+        for (int i = 0; i < kLogins; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            RawClient friendly(own.port(), "127.0.0.1", "127.0.0.2");
+            if (!friendly.login(DemoCatalog::kAccount, DemoCatalog::kPassword)) break;
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        state.counters["server_peak_MiB"] = static_cast<double>(ServerTest::peakMemoryKiB(own.pid())) / 1024;
+        for (int fd : stranger) close(fd);
+        if (static_cast<int>(ms.size()) != kLogins) {
+            fail(state, "a friend's login " + std::to_string(ms.size() + 1) + " was not answered");
+            break;
+        }
+        std::sort(ms.begin(), ms.end());
+        state.counters["login_p50_ms"] = ms[ms.size() / 2];
+        state.counters["login_p99_ms"] = ms[ms.size() * 99 / 100];
+        state.counters["login_max_ms"] = ms.back();
+    }
+}
+BENCHMARK(BM_FriendLoginBesideASlowStranger)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

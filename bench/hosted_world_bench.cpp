@@ -181,7 +181,9 @@ public:
     // `actPhase`: the players' acts fall in minutes of their own, each
     // player's every twelve minutes.
     Player(uint16_t port, int index, bool actPhase = false)
-        : mClient(port), mIndex(index), mActShift(actPhase ? index % kActMinutes : 0) {}
+        : mClient(port, "127.0.0.1", RawClient::loopbackPeer(index)),
+          mIndex(index),
+          mActShift(actPhase ? index % kActMinutes : 0) {}
 
     std::string account() const { return accountOf(mIndex); }
     static std::string accountOf(int index) {

@@ -1,8 +1,11 @@
 // server/http/request_bounds.h
 // How much of a request's body the HTTP front takes at most, decided from
 // the request's head before any byte of the body is read: the library reads
-// a body whole into memory (its own payload limit only after reading it),
-// and reads a body without a length until the connection ends. A refused
+// a body whole into memory; its own payload limit is judged from the
+// Content-Length, but a body past it is then read through to its declared
+// end and thrown away, holding the connection as long as the peer sends,
+// and a chunked body or one without a length is read with no limit at all,
+// until its end or the connection's. A refused
 // request is answered with one short line and its connection closed, so
 // that what is left of its body is never read as a next request.
 // Any thread: the checks keep no state.

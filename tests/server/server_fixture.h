@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
 
@@ -115,9 +116,25 @@ struct RawReply {
 // signatures).
 class RawClient {
 public:
-    explicit RawClient(uint16_t port, const std::string& address = "127.0.0.1") : mHttp(address, port) {
+    // `from`: the loopback address its connections come from (the server
+    // bounds one address's connections, so players of a crowded world each
+    // come from one of their own, as over a network).
+    explicit RawClient(uint16_t port, const std::string& address = "127.0.0.1", const std::string& from = "")
+        : mHttp(address, port) {
         mHttp.set_keep_alive(true);
         mHttp.set_tcp_nodelay(true);
+        if (!from.empty()) {
+            mHttp.set_socket_options([from](int socket) {
+                sockaddr_in mine{};
+                mine.sin_family = AF_INET;
+                inet_pton(AF_INET, from.c_str(), &mine.sin_addr);
+                bind(socket, reinterpret_cast<sockaddr*>(&mine), sizeof mine);
+            });
+        }
+    }
+    // A loopback address of its own for the `index`th of many players.
+    static std::string loopbackPeer(int index) {
+        return "127.1." + std::to_string((index / 250) % 250) + "." + std::to_string(index % 250 + 1);
     }
 
     // The packet of `param` (its session key filled in) and its signature.
