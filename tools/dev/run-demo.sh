@@ -6,7 +6,8 @@
 # the server when the program ends, and with it any program of this run
 # that ZorvoRanchUpdate started again after installing an update.
 # Usage: run-demo.sh <build folder> [program arguments...]
-# The store remembers the demo account (demo, password demo123) with the
+# The store remembers the demo account (demo, password demo123) for the
+# world of this run (127.0.0.1 and the port the server chose) with the
 # automatic login off, so the login panel opens filled in. ZORVO_DEMO_LOGIN=auto
 # ticks the automatic login too; ZORVO_DEMO_LOGIN=none leaves a new store
 # empty, as a new player finds it. ZORVO_DEMO_STORE names another store folder.
@@ -61,11 +62,12 @@ else
   "$build/tools/demo_data/zorvo_demo_data" "$app" 127.0.0.1 "$port" "${art_option[@]}" "${speed_option[@]}"
 fi
 
-# A fresh store remembers the demo account and its password.
+# The world of this run remembers the demo account and its password when it
+# remembers none yet (a store of an older version gives it its one account).
 case "${ZORVO_DEMO_LOGIN:-manual}" in
-  auto) "$build/tools/demo_login/zorvo_demo_login" "$XDG_CONFIG_HOME/ZorvoRanch" demo demo123 ;;
+  auto) "$build/tools/demo_login/zorvo_demo_login" "$XDG_CONFIG_HOME/ZorvoRanch" demo demo123 --world "127.0.0.1:$port" ;;
   none) ;;
-  *) "$build/tools/demo_login/zorvo_demo_login" "$XDG_CONFIG_HOME/ZorvoRanch" demo demo123 --manual ;;
+  *) "$build/tools/demo_login/zorvo_demo_login" "$XDG_CONFIG_HOME/ZorvoRanch" demo demo123 --manual --world "127.0.0.1:$port" ;;
 esac
 echo "development server on 127.0.0.1:$port" >&2
 
