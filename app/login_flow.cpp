@@ -54,14 +54,17 @@ bool RegistryKey::SetString(const std::string& name, const std::u16string& text)
 bool RegistryKey::QueryString(const std::string& name, std::u16string& text) {
     std::string utf8;
     std::u16string wide;
-    if (mNoWorld || !mStore.queryString(name, utf8) || !Platform::utf8ToUtf16(utf8, wide, Platform::Unmappable::kQuestionMark)) {
+    if (mNoWorld || !mStore.queryString(name, utf8) ||
+        !Platform::utf8ToUtf16(utf8, wide, Platform::Unmappable::kQuestionMark)) {
         return false;
     }
     text.swap(wide);
     return true;
 }
 
-bool RegistryKey::SetNumber(const std::string& name, uint32_t value) { return !mNoWorld && mStore.setNumber(name, value); }
+bool RegistryKey::SetNumber(const std::string& name, uint32_t value) {
+    return !mNoWorld && mStore.setNumber(name, value);
+}
 
 bool RegistryKey::QueryNumber(const std::string& name, uint32_t& value) {
     return !mNoWorld && mStore.queryNumber(name, value);

@@ -1,7 +1,8 @@
 // app/login_flow.h
 // Logging the player in: the remembered accounts and flags of the settings
-// key (those of the world the configuration names, each world its own), the automatic login with the remembered password, the login dialog
-// otherwise, one login attempt (server address, sales channel, the protocol's
+// key (those of the world the configuration names, each world its own), the
+// automatic login with the remembered password, the login dialog otherwise,
+// one login attempt (server address, sales channel, the protocol's
 // synchronous login, its login state) and, after a dialog login, writing the
 // settings back. Everything outside the flow is reached through three seams:
 // RegistryKey (the settings), LoginDialog (the login panel) and LoginBackend

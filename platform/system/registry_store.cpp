@@ -177,14 +177,15 @@ std::string worldSubkeyName(const std::string& address) {
     }
     if (!plain) {
         static const char kHex[] = "0123456789abcdef";
-        std::string hex = "x";
+        // Apart from every plain name: '_' is in no host.
+        std::string hex = "_";
         for (unsigned char c : host) {
             hex += kHex[c >> 4];
             hex += kHex[c & 15];
         }
         host.swap(hex);
     }
-    std::string name = "world-" + host + "-" + port;
+    std::string name = (plain ? "world-" : "world") + host + "-" + port;
     return plainName(name) ? name : std::string();
 }
 

@@ -37,8 +37,8 @@ constexpr std::size_t kMaxStoreFileBytes = 1u << 20;
 // The sub-key that keeps what the player remembers for one world, the game
 // server at `address` ("host", "host:port" or "http://host:port/path"; port
 // 80 when none is given): "world-<host>-<port>", the host in lower case (as
-// "x" and its bytes in hex when it holds more than letters, digits, '.' and
-// '-'). "" when the address names no host or port, or the name would be too
+// "world_<its bytes in hex>-<port>" when it holds more than letters, digits,
+// '.' and '-'). "" when the address names no host or port, or the name would be too
 // long for the store: such a world remembers nothing.
 std::string worldSubkeyName(const std::string& address);
 

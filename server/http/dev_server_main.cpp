@@ -155,8 +155,8 @@ int hasAccount(const Options& options) {
                      message.empty() ? "" : ": ", message.c_str());
         return 3;
     }
-    const bool found =
-        service.withWorld([&](DevServer::World& world) { return world.playerByAccount(options.askedAccount).has_value(); });
+    const bool found = service.withWorld(
+        [&](DevServer::World& world) { return world.playerByAccount(options.askedAccount).has_value(); });
     service.close();
     if (!found) std::fprintf(stderr, "zorvo_dev_server: no account %s\n", options.askedAccount.c_str());
     return found ? 0 : 1;
@@ -169,7 +169,8 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, &options)) {
         std::fprintf(stderr,
                      "usage: %s [--world FILE] [--reset] [--speed S] [--chunked-gzip] [--offer-update [DIR]] "
-                     "[--port N] [--listen ADDRESS] [--reset-password ACCOUNT < NEW-PASSWORD] [--has-account ACCOUNT]\n",
+                     "[--port N] [--listen ADDRESS] [--reset-password ACCOUNT < NEW-PASSWORD] "
+                     "[--has-account ACCOUNT]\n",
                      argv[0]);
         return 2;
     }

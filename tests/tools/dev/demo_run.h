@@ -74,8 +74,8 @@ inline Platform::RegistryStore worldStore(const TestSupport::ChildProcess& run, 
     const std::size_t at = output.find(kProgramStarts);
     std::string address = "127.0.0.1:";
     if (at != std::string::npos) {
-        for (std::size_t i = at + sizeof kProgramStarts - 1; i < output.size() && std::isdigit(static_cast<unsigned char>(output[i])); ++i)
-            address += output[i];
+        std::size_t i = at + sizeof kProgramStarts - 1;
+        while (i < output.size() && std::isdigit(static_cast<unsigned char>(output[i]))) address += output[i++];
     }
     Platform::RegistryStore root(dir.file("store") + "/ZorvoRanch");
     Platform::RegistryStore world;
