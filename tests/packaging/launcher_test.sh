@@ -231,4 +231,20 @@ remembered friend "127.0.0.1-$friend_port" | grep -qa alice && [ -z "$(remembere
 touch "$work/quit"
 wait "$again" || fail "the second launcher ended with $?: $(cat "$work/again.out")"
 wait "$friend_own" || fail "the friend's own launcher ended with $?: $(cat "$work/friend-own.out")"
+
+# Hosted at another address, the friend's world keeps the login remembered
+# for it at the address before.
+rm -f "$work/quit"
+player friend "$launch" --host 127.0.0.1:0 > "$work/friend-host.out" 2>&1 &
+children+=($!)
+friend_host=$!
+hosted_started() { has "$2" "your world is served on" && game_started "$@"; }
+wait_for 60 hosted_started "$friend_host" "$work/friend/$state/game.log" "$work/friend-host.out" ||
+  fail "the friend's hosted game did not start: $(cat "$work/friend-host.out")"
+hosted_port=$(sed -n 's/.*your world is served on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/friend-host.out")
+[ -n "$hosted_port" ] && [ "$hosted_port" != "$friend_port" ] || fail "hosted on: $(cat "$work/friend-host.out")"
+remembered friend "127.0.0.1-$hosted_port" | grep -qa alice ||
+  fail "the hosted world forgot the login of the same world before: $(ls -R "$work/friend/$settings")"
+touch "$work/quit"
+wait "$friend_host" || fail "the friend's hosting launcher ended with $?: $(cat "$work/friend-host.out")"
 echo "launcher: one game per home, a password reset while served, messages in two languages, logins per world, private files"

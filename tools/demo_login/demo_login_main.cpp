@@ -1,5 +1,5 @@
 // zorvo_demo_login <settings folder> <account> <password> [--manual]
-//                  [--world ADDRESS]
+//                  [--world ADDRESS [--from ADDRESS]]
 // Remembers an account for the world at ADDRESS (host:port of the game
 // server) as a login would with both boxes ticked: the account list, the
 // enciphered password, the time and both flags on, so the client logs in
@@ -7,11 +7,13 @@
 // login panel opens filled in and the player logs in with one click. A
 // world that already remembers an account is left as it is.
 // The launcher and the run command call it for the world they serve on this
-// machine. An older store kept one account for every world, outside them
-// all: that account, when there is one, goes to this world instead of the
-// given one (it was the account of the player's own world), and leaves the
-// older place. Without --world the account is remembered in that older
-// place, as an older store held it.
+// machine. When the same world was served before at the address --from
+// names (the own world's address before it was hosted, or back), what is
+// remembered there is remembered here too. Else an older store's one
+// account, kept for every world outside them all, goes to this world
+// instead of the given one (it was the account of the player's own world)
+// and leaves the older place. Without --world the account is remembered in
+// that older place, as an older store held it.
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -31,18 +33,22 @@ bool hasAccount(const Platform::RegistryStore& store) {
     return store.queryString("username", existing) && !existing.empty();
 }
 
-// The older store's login into the world's sub-key, then out of the older place.
-bool moveOlderLogin(Platform::RegistryStore& root, Platform::RegistryStore& world) {
+bool copyLogin(const Platform::RegistryStore& from, Platform::RegistryStore& to) {
     bool ok = true;
     for (const char* name : kStrings) {
         std::string text;
-        if (root.queryString(name, text)) ok = world.setString(name, text) && ok;
+        if (from.queryString(name, text)) ok = to.setString(name, text) && ok;
     }
     for (const char* name : kNumbers) {
         uint32_t value = 0;
-        if (root.queryNumber(name, value)) ok = world.setNumber(name, value) && ok;
+        if (from.queryNumber(name, value)) ok = to.setNumber(name, value) && ok;
     }
-    if (!ok) return false;
+    return ok;
+}
+
+// The older store's login into the world's sub-key, then out of the older place.
+bool moveOlderLogin(Platform::RegistryStore& root, Platform::RegistryStore& world) {
+    if (!copyLogin(root, world)) return false;
     for (const char* name : kStrings) root.remove(name);
     for (const char* name : kNumbers) root.remove(name);
     return true;
@@ -52,8 +58,8 @@ bool moveOlderLogin(Platform::RegistryStore& root, Platform::RegistryStore& worl
 
 int main(int argc, char** argv) {
     bool manual = false;
-    std::string world;
-    bool worldGiven = false;
+    std::string world, before;
+    bool worldGiven = false, beforeGiven = false;
     bool usable = argc >= 4;
     for (int i = 4; usable && i < argc; ++i) {
         const std::string a = argv[i];
@@ -62,13 +68,17 @@ int main(int argc, char** argv) {
         } else if (a == "--world" && i + 1 < argc && !worldGiven) {
             world = argv[++i];
             worldGiven = true;
+        } else if (a == "--from" && i + 1 < argc && !beforeGiven) {
+            before = argv[++i];
+            beforeGiven = true;
         } else {
             usable = false;
         }
     }
-    if (!usable) {
+    if (!usable || (beforeGiven && !worldGiven)) {
         std::fprintf(stderr,
-                     "usage: zorvo_demo_login <settings folder> <account> <password> [--manual] [--world HOST:PORT]\n");
+                     "usage: zorvo_demo_login <settings folder> <account> <password> [--manual] [--world HOST:PORT "
+                     "[--from HOST:PORT]]\n");
         return 2;
     }
     Platform::RegistryStore root(argv[1]);
@@ -78,6 +88,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (hasAccount(store)) return 0;
+    Platform::RegistryStore previous;
+    if (beforeGiven && root.subkey(Platform::worldSubkeyName(before), previous) && hasAccount(previous))
+        return copyLogin(previous, store) ? 0 : 1;
     if (worldGiven && hasAccount(root)) return moveOlderLogin(root, store) ? 0 : 1;
     std::u16string password;
     std::string cipher;
