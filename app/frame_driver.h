@@ -79,7 +79,8 @@ public:
     // The outside updater with its one UTF-8 argument; false when it could not
     // be started.
     virtual bool startUpdater(const std::string& argument) = 0;
-    // A 32-bit number under the program's settings key.
+    // A 32-bit number under the program's settings key, among the login
+    // settings of the world played on.
     virtual void writeSettingNumber(const char* name, uint32_t value) = 0;
 
     // Dialogs: each worker-thread dialog runs on a thread of its own, started

@@ -35,11 +35,18 @@ std::u16string LoginResultText(int state) {
     return u"通讯错误！";
 }
 
-RegistryKey::RegistryKey() = default;
-RegistryKey::RegistryKey(const std::string& dir) : mStore(dir) {}
+RegistryKey::RegistryKey() : mStore(mRoot) {}
+RegistryKey::RegistryKey(const std::string& dir) : mRoot(dir), mStore(dir) {}
 RegistryKey::~RegistryKey() = default;
 
+bool RegistryKey::SelectWorld(const std::string& serverAddress) {
+    mNoWorld = !mRoot.subkey(Platform::worldSubkeyName(serverAddress), mStore);
+    if (mNoWorld) Korrin::logPrint(kTag, "no world to remember a login for at \"%s\"", serverAddress.c_str());
+    return !mNoWorld;
+}
+
 bool RegistryKey::SetString(const std::string& name, const std::u16string& text) {
+    if (mNoWorld) return false;
     std::string utf8;
     return Platform::utf16ToUtf8(text, utf8, Platform::Unmappable::kQuestionMark) && mStore.setString(name, utf8);
 }
@@ -47,16 +54,21 @@ bool RegistryKey::SetString(const std::string& name, const std::u16string& text)
 bool RegistryKey::QueryString(const std::string& name, std::u16string& text) {
     std::string utf8;
     std::u16string wide;
-    if (!mStore.queryString(name, utf8) || !Platform::utf8ToUtf16(utf8, wide, Platform::Unmappable::kQuestionMark)) {
+    if (mNoWorld || !mStore.queryString(name, utf8) ||
+        !Platform::utf8ToUtf16(utf8, wide, Platform::Unmappable::kQuestionMark)) {
         return false;
     }
     text.swap(wide);
     return true;
 }
 
-bool RegistryKey::SetNumber(const std::string& name, uint32_t value) { return mStore.setNumber(name, value); }
+bool RegistryKey::SetNumber(const std::string& name, uint32_t value) {
+    return !mNoWorld && mStore.setNumber(name, value);
+}
 
-bool RegistryKey::QueryNumber(const std::string& name, uint32_t& value) { return mStore.queryNumber(name, value); }
+bool RegistryKey::QueryNumber(const std::string& name, uint32_t& value) {
+    return !mNoWorld && mStore.queryNumber(name, value);
+}
 
 bool RegistryKey::FlagOn(const std::string& name) {
     uint32_t value = 0;
@@ -166,6 +178,9 @@ int LoginSession::DoLogin(LoginDialog& dialog, const std::u16string& account, co
 }
 
 bool LoginSession::LoginFlow(LoginDialog& dialog) {
+    // What was remembered for another world stays there: a host reads the
+    // passwords sent to its world.
+    mContext.key.SelectWorld(mBackend.serverAddress());
     mContext.accounts = ReadAccountList();
     if (!mContext.accounts.empty()) {
         dialog.setAccountText(mContext.accounts.front());

@@ -1,7 +1,8 @@
 // app/login_flow.h
 // Logging the player in: the remembered accounts and flags of the settings
-// key, the automatic login with the remembered password, the login dialog
-// otherwise, one login attempt (server address, sales channel, the protocol's
+// key (those of the world the configuration names, each world its own), the
+// automatic login with the remembered password, the login dialog otherwise,
+// one login attempt (server address, sales channel, the protocol's
 // synchronous login, its login state) and, after a dialog login, writing the
 // settings back. Everything outside the flow is reached through three seams:
 // RegistryKey (the settings), LoginDialog (the login panel) and LoginBackend
@@ -41,9 +42,16 @@ public:
     virtual bool QueryNumber(const std::string& name, uint32_t& value);
     // On only when the number reads back as exactly 1.
     bool FlagOn(const std::string& name);
+    // From now on the values are those of the world at `serverAddress`
+    // alone: the remembered accounts, password and flags of one world never
+    // reach another. An address that names no world reads nothing and keeps
+    // nothing. False then.
+    bool SelectWorld(const std::string& serverAddress);
 
 private:
+    Platform::RegistryStore mRoot;
     Platform::RegistryStore mStore;
+    bool mNoWorld = false;
 };
 
 // The sales channel of "./channel_config.xml": the text of the root's first

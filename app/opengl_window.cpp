@@ -13,6 +13,7 @@
 #include "app/view_input.h"
 #include "client/game/data_ocean.h"
 #include "client/game/level_exp_pool.h"
+#include "client/game/scene_config_pool.h"
 #include "client/game/scene_control.h"
 #include "client/game/statues_pool.h"
 #include "client/game/ui_texts.h"
@@ -288,8 +289,10 @@ bool COpenGLWindow::startUpdater(const std::string& argument) {
 }
 
 void COpenGLWindow::writeSettingNumber(const char* name, uint32_t value) {
+    // A login setting: that of the world played on.
     RegistryKey key;
-    key.SetNumber(name, value);
+    const char* ip = CSceneConfigPool::getInstance()->getIP();
+    if (key.SelectWorld(ip ? ip : "")) key.SetNumber(name, value);
 }
 
 void COpenGLWindow::startGameDialogThread(int code) { mDialogThreads.GameDialogThread(code); }

@@ -153,9 +153,55 @@ bool decodeStoreValue(const uint8_t* data, std::size_t size, StoreValueType& typ
     return true;
 }
 
+std::string worldSubkeyName(const std::string& address) {
+    std::string rest = address;
+    for (const char* scheme : {"http://", "https://"}) {
+        if (rest.compare(0, std::strlen(scheme), scheme) == 0) rest.erase(0, std::strlen(scheme));
+    }
+    rest = rest.substr(0, rest.find_first_of("/?#"));
+    std::string host = rest, port = "80";
+    const std::size_t colon = rest.rfind(':');
+    if (colon != std::string::npos) {
+        host = rest.substr(0, colon);
+        port = rest.substr(colon + 1);
+    }
+    if (host.empty() || port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoul(port) == 0 || std::stoul(port) > 65535) {
+        return std::string();
+    }
+    port = std::to_string(std::stoul(port));
+    bool plain = true;
+    for (char& c : host) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-')) plain = false;
+    }
+    if (!plain) {
+        static const char kHex[] = "0123456789abcdef";
+        // Apart from every plain name: '_' is in no host.
+        std::string hex = "_";
+        for (unsigned char c : host) {
+            hex += kHex[c >> 4];
+            hex += kHex[c & 15];
+        }
+        host.swap(hex);
+    }
+    std::string name = (plain ? "world-" : "world") + host + "-" + port;
+    return plainName(name) ? name : std::string();
+}
+
 RegistryStore::RegistryStore() : mDir(configDirectory()) {}
 
 RegistryStore::RegistryStore(std::string dir) : mDir(std::move(dir)) {}
+
+bool RegistryStore::subkey(const std::string& name, RegistryStore& out) const {
+    if (!plainName(name)) {
+        Korrin::logPrint(kTag, "refused sub-key name \"%s\"", name.c_str());
+        return false;
+    }
+    out.mDir = pathOf(name);
+    out.mParent = mDir;
+    return true;
+}
 
 bool RegistryStore::write(const std::string& name, StoreValueType type, const std::string& payload) {
     if (!plainName(name)) {
@@ -166,7 +212,7 @@ bool RegistryStore::write(const std::string& name, StoreValueType type, const st
         Korrin::logPrint(kTag, "cannot make the folder %s", mDir.c_str());
         return false;
     }
-    if (!secureFolder(mDir)) return false;
+    if ((!mParent.empty() && !secureFolder(mParent)) || !secureFolder(mDir)) return false;
     std::string temp = mDir + "/." + name + ".XXXXXX";
     const int fd = ::mkstemp(&temp[0]);
     if (fd < 0) {

@@ -34,6 +34,14 @@ bool decodeStoreValue(const uint8_t* data, std::size_t size, StoreValueType& typ
 // The longest file the store reads.
 constexpr std::size_t kMaxStoreFileBytes = 1u << 20;
 
+// The sub-key that keeps what the player remembers for one world, the game
+// server at `address` ("host", "host:port" or "http://host:port/path"; port
+// 80 when none is given): "world-<host>-<port>", the host in lower case (as
+// "world_<its bytes in hex>-<port>" when it holds more than letters, digits,
+// '.' and '-'). "" when the address names no host or port, or the name would be too
+// long for the store: such a world remembers nothing.
+std::string worldSubkeyName(const std::string& address);
+
 class RegistryStore {
 public:
     // Over configDirectory(), or over `dir`.
@@ -41,6 +49,9 @@ public:
     explicit RegistryStore(std::string dir);
 
     const std::string& directory() const { return mDir; }
+    // The store of a sub-key: the folder `name` inside this one (made by its
+    // first write). False, `out` untouched, when `name` is not a plain name.
+    bool subkey(const std::string& name, RegistryStore& out) const;
 
     // Writers create the folder when it is missing. False (one log line) when
     // the name is not a plain name (letters, digits, '_', '-', '.', not
@@ -61,6 +72,8 @@ private:
     std::string pathOf(const std::string& name) const { return mDir + "/" + name; }
 
     std::string mDir;
+    // A sub-key's parent folder, kept as private as its own.
+    std::string mParent;
 };
 
 }  // namespace Platform

@@ -22,6 +22,9 @@
 //                     password read as one line from standard input (never
 //                     from the command line, which others see) and ends,
 //                     serving nothing
+//   --has-account ACCOUNT  ends at once: 0 when the world file has ACCOUNT,
+//                     1 when it has none ("no account ACCOUNT"), 3 when the
+//                     world cannot be opened; it changes nothing
 #include <signal.h>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -54,6 +57,9 @@ struct Options {
     std::string speedError;  // what is wrong with the speed asked for
     // --reset-password: the account; its new password comes on standard input.
     std::string resetAccount;
+    // --has-account: the account asked about.
+    std::string askedAccount;
+    bool askAccount = false;
 };
 
 // The log's lines, each with its time, one line whatever a request's text
@@ -66,6 +72,9 @@ bool parse(int argc, char** argv, Options* o) {
         const bool hasValue = i + 1 < argc && argv[i + 1][0] != '-';
         if (a == "--reset-password" && hasValue) {
             o->resetAccount = argv[++i];
+        } else if (a == "--has-account" && hasValue) {
+            o->askedAccount = argv[++i];
+            o->askAccount = true;
         } else if (a == "--world" && hasValue) {
             o->world = argv[++i];
         } else if (a == "--reset") {
@@ -135,6 +144,24 @@ int resetPassword(const Options& options) {
     return reset ? 0 : 1;
 }
 
+// Whether the world file has the account, asked before anything else is:
+// a password reset for an account the world lacks asks for no password.
+int hasAccount(const Options& options) {
+    struct stat st;
+    std::string message;
+    DevServer::GameService service(DevServer::ServiceOptions{});
+    if (stat(options.world.c_str(), &st) != 0 || !service.open(options.world, false, &message)) {
+        std::fprintf(stderr, "zorvo_dev_server: cannot open the world %s%s%s\n", options.world.c_str(),
+                     message.empty() ? "" : ": ", message.c_str());
+        return 3;
+    }
+    const bool found = service.withWorld(
+        [&](DevServer::World& world) { return world.playerByAccount(options.askedAccount).has_value(); });
+    service.close();
+    if (!found) std::fprintf(stderr, "zorvo_dev_server: no account %s\n", options.askedAccount.c_str());
+    return found ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,7 +169,8 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, &options)) {
         std::fprintf(stderr,
                      "usage: %s [--world FILE] [--reset] [--speed S] [--chunked-gzip] [--offer-update [DIR]] "
-                     "[--port N] [--listen ADDRESS] [--reset-password ACCOUNT < NEW-PASSWORD]\n",
+                     "[--port N] [--listen ADDRESS] [--reset-password ACCOUNT < NEW-PASSWORD] "
+                     "[--has-account ACCOUNT]\n",
                      argv[0]);
         return 2;
     }
@@ -150,6 +178,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zorvo_dev_server: %s\n", options.speedError.c_str());
         return 2;
     }
+    if (options.askAccount) return hasAccount(options);
     if (!options.resetAccount.empty()) return resetPassword(options);
     // The serving threads inherit the blocked signals; main takes them.
     sigset_t stopSignals;

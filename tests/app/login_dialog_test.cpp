@@ -90,6 +90,8 @@ protected:
     TestSupport::CaptureStdout quiet;
     TestSupport::TempDir store;
     RegistryKey key{store.path()};
+    // The settings of the backend's world, where the flow reads them.
+    bool worldSelected = key.SelectWorld("http://127.0.0.1/farm");
     LoginContext context{key};
     FakeBackend backend;
     std::atomic<int> closes{0};

@@ -109,7 +109,10 @@ struct Fixture {
     LoginContext context{key};
     int closes = 0;
     LoginSession session{context, server, [this] { ++closes; }};
-    Fixture() { context.target = &target; }
+    Fixture() {
+        context.target = &target;
+        key.SelectWorld(server.address);
+    }
 };
 
 }  // namespace
@@ -222,11 +225,75 @@ TEST(LoginFlow, DialogLoginWritesTheSettingsBackInOrder) {
         // The next run reads back what was written.
         Fixture again;
         WatchedKey reread(f.temp.file("settings"));
+        reread.SelectWorld(again.server.address);
         LoginContext context(reread);
         LoginSession session(context, again.server, [] {});
         EXPECT_EQ(session.ReadAccountList(), (std::vector<std::u16string>{u"bob", u"alice"}));
         EXPECT_EQ(reread.FlagOn("autologin"), c.autoLogin);
         EXPECT_EQ(session.LoginFlow(again.dialog), c.autoLogin);
+    }
+}
+
+// A login remembered with both boxes ticked goes only to the world it was
+// saved for: any other host or port (a friend's world) starts with an empty
+// panel, and what is remembered there stays apart. The settings of an older
+// store, kept outside every world, log in nowhere.
+TEST(LoginFlow, ARememberedLoginGoesOnlyToItsOwnWorld) {
+    const struct {
+        const char* address;
+        bool automatic;
+    } cases[] = {
+        {"http://127.0.0.1:1/", true},
+        {"http://127.0.0.1:1/farm/api", true},
+        {"127.0.0.1:1", true},
+        {"http://127.0.0.1:2/", false},
+        {"http://127.0.0.2:1/", false},
+        {"http://friend.example:1/", false},
+        {"http://127.0.0.1/", false},
+        {"http://127.0.0.1:0/", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        Fixture mine;
+        mine.dialog.action = ScriptedDialog::Action::LogIn;
+        mine.dialog.typedAccount = u"alice";
+        mine.dialog.typedPassword = u"pw1";
+        mine.dialog.tickRemember = mine.dialog.tickAuto = true;
+        ASSERT_TRUE(mine.session.LoginFlow(mine.dialog));
+        // An older store's one account, outside every world.
+        Platform::RegistryStore root(mine.temp.file("settings"));
+        ASSERT_TRUE(root.setString("username", "bob"));
+        ASSERT_TRUE(root.setString("password", "0123456789ABCDEF"));
+        ASSERT_TRUE(root.setNumber("saveuserinfo", 1));
+        ASSERT_TRUE(root.setNumber("autologin", 1));
+
+        Fixture other;
+        other.server.address = c.address;
+        WatchedKey key(mine.temp.file("settings"));
+        LoginContext context(key);
+        LoginSession session(context, other.server, [] {});
+        other.dialog.action = ScriptedDialog::Action::LogIn;
+        other.dialog.typedAccount = u"bob";
+        other.dialog.typedPassword = u"pw2";
+        EXPECT_TRUE(session.LoginFlow(other.dialog));
+        if (c.automatic) {
+            EXPECT_EQ(other.server.attempts, std::vector<std::string>{"alice/pw1"});
+            EXPECT_EQ(other.dialog.shown, 0);
+            continue;
+        }
+        // Nothing of alice's reached this world: an empty panel, no password.
+        EXPECT_EQ(other.server.attempts, std::vector<std::string>{"bob/pw2"});
+        EXPECT_EQ(other.dialog.shown, 1);
+        EXPECT_EQ(other.dialog.shownAccount, u"");
+        EXPECT_EQ(other.dialog.sawSavedPassword, u"-");
+        // bob's login there left alice's world as it was.
+        WatchedKey first(mine.temp.file("settings"));
+        first.SelectWorld("http://127.0.0.1:1/");
+        std::u16string accounts;
+        EXPECT_TRUE(first.QueryString("username", accounts));
+        EXPECT_EQ(accounts, u"alice");
+        EXPECT_TRUE(first.FlagOn("autologin"));
     }
 }
 

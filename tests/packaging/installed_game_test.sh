@@ -63,10 +63,14 @@ player() {
   exec env -i PATH="$PATH" HOME="$home" DISPLAY="$display" XDG_RUNTIME_DIR="$work/run" LANG=C.UTF-8 \
     ASAN_OPTIONS=detect_leaks=0 "$@"
 }
-# A store that logs in by itself, as a player who ticked it.
-remember() { (player "$1" "$private/zorvo_demo_login" "$work/$1/.config/ZorvoRanch" "$2" demo123); }
+# A store that logs in by itself on the world at $3, as a player who ticked
+# it there; without $3 as an older version kept it, for every world.
+remember() {
+  (player "$1" "$private/zorvo_demo_login" "$work/$1/.config/ZorvoRanch" "$2" demo123 ${3:+--world "$3"})
+}
 
-# Hosting: the world served on the address asked for, and only there.
+# Hosting: the world served on the address asked for, and only there. The
+# host's older store gives its account to the world hosted.
 remember host demo
 player host "$prefix/bin/zorvo-ranch" --host 127.0.0.2:0 > "$work/host.out" 2>&1 &
 children+=($!)
@@ -100,7 +104,7 @@ status=0
 [ ! -e "$work/wrong/.local/share/zorvo-ranch/program/config.ini" ] || fail "a game was readied for a wrong address"
 
 # Joining the host's world: no server of one's own.
-remember friend demo2
+remember friend demo2 "127.0.0.2:$port"
 player friend "$prefix/bin/zorvo-ranch" --join "127.0.0.2:$port" > "$work/friend.out" 2>&1 &
 children+=($!)
 friend=$!

@@ -4,8 +4,10 @@
 # player's folder (a second start changes nothing and says so, a player in
 # another home plays beside), the logs of a failed --join kept, the
 # launcher's lines in the game's log with their time, its messages in
-# Chinese under a Chinese locale, and a new password asked for twice and
-# handed to the server on its standard input while it serves the world.
+# Chinese under a Chinese locale, a new password asked for twice and
+# handed to the server on its standard input while it serves the world (and
+# nothing asked for an account the world lacks), logins remembered for each
+# world, and every file of the player's their own alone.
 # Usage: launcher_test.sh <source dir> <configured launcher> <catalogue>
 #   <launcher dir> <private dir> <data dir> <locale dir> <server> <demo data> <demo login>
 set -euo pipefail
@@ -57,6 +59,20 @@ player() {
 }
 state=.local/state/zorvo-ranch
 own=.local/share/zorvo-ranch
+settings=.config/ZorvoRanch
+# What a player's store remembers for the world at $2 ("" for what an older
+# store kept outside every world), as the store's file of the account list.
+remembered() {
+  local world=$work/$1/$settings
+  [ -z "$2" ] || world=$world/world-$2
+  cat "$world/username" 2>/dev/null || true
+}
+# The paths of a player's files and folders that others may read, write or
+# enter (folders should be 0700, files 0600 or 0700); empty when none.
+open_to_others() {
+  local home=$work/$1
+  find "$home/$own" "$home/$state" "$home/$settings" ! -type l -perm /077 -printf '%m %p\n' 2>/dev/null
+}
 
 # Every message of the launcher has its Chinese text.
 xgettext -L Shell --from-code=UTF-8 -o "$work/launcher.pot" "$source_dir/packaging/zorvo-ranch.in"
@@ -73,6 +89,17 @@ grep -Eq '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} zorvo-ranch: pl
   "$work/host/$state/game.log" || fail "the launcher's line is not in the game's log with its time: $(cat "$work/host/$state/game.log")"
 port=$(sed -n 's/.*(127\.0\.0\.1:\([0-9]*\))$/\1/p' "$work/host.out")
 [ -n "$port" ] || fail "no port: $(cat "$work/host.out")"
+# The demo account is remembered for this world, and for no other.
+has_demo() { remembered host "127.0.0.1-$port" | grep -qa demo; }
+has_demo || fail "the demo account is not remembered for the world 127.0.0.1:$port"
+[ -z "$(remembered host '')" ] || fail "the demo account is remembered outside its world"
+# Every file made is the player's alone: the world with its -wal and -shm,
+# config.ini, the logs, the settings, and their folders.
+for made in "$own/world.sqlite" "$own/world.sqlite-wal" "$own/world.sqlite-shm" "$own/program/config.ini" \
+  "$state/game.log" "$state/server.log"; do
+  [ -f "$work/host/$made" ] || fail "no $made"
+done
+[ -z "$(open_to_others host)" ] || fail "files open to others: $(open_to_others host)"
 
 # A second start in the same home, from a terminal and from the menu, in
 # English and in Chinese: it says so and changes nothing.
@@ -90,7 +117,11 @@ zh_CN||Zorvo牧场已经在运行
 CASES
 (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || fail "the first game's world is no longer served"
 
-# The same user in another home plays beside, with a lock of its own.
+# The same user in another home plays beside, with a lock of its own. The
+# friend's store holds the one account an older version kept for every
+# world: a join sends it nowhere and remembers nothing for the world joined.
+player friend "$private/zorvo_demo_login" "$work/friend/$settings" alice alice-pw ||
+  fail "no older store for the friend"
 player friend "$launch" --join "127.0.0.1:$port" > "$work/friend.out" 2>&1 &
 children+=($!)
 wait_for 60 game_started $! "$work/friend/$state/game.log" "$work/friend.out" ||
@@ -99,6 +130,10 @@ read -r host_lock host_word < "$work/game.host"
 read -r friend_lock friend_word < "$work/game.friend"
 [ "$host_lock" = "$work/host/$own" ] && [ "$friend_lock" = "$work/friend/$own" ] && [ "$host_word" != "$friend_word" ] ||
   fail "the games' own instance locks are not each player's: $host_lock $host_word, $friend_lock $friend_word"
+grep -q "the host of a world can read the passwords sent to it" "$work/friend.out" ||
+  fail "the join does not say that its host reads the passwords: $(cat "$work/friend.out")"
+[ ! -e "$work/friend/$settings/world-127.0.0.1-$port" ] && remembered friend '' | grep -qa alice ||
+  fail "a join took the older store's account: $(ls -R "$work/friend/$settings")"
 
 # A new password while the world is served: asked twice (the terminal's or
 # zenity's), never on a command line; two different answers change nothing.
@@ -128,6 +163,26 @@ echo 'secret77' | player host "$private/zorvo_dev_server" --world "$work/host/$o
   --reset-password demo secret77 > "$work/argv.out" 2>&1 || status=$?
 [ $status -eq 2 ] || fail "a password on the server's command line was taken: $status $(cat "$work/argv.out")"
 
+# An account the world lacks is named at once, in the player's language,
+# and no password is asked for (neither in a form nor in the terminal).
+forms=$(grep -c -- '^--forms' "$work/dialogs" || true)
+while IFS='|' read -r language says; do
+  status=0
+  player host DISPLAY=:9 LANGUAGE="$language" "$launch" --reset-password nosuch99 < /dev/null > "$work/reset.out" 2>&1 ||
+    status=$?
+  [ $status -eq 1 ] && grep -q "$says" "$work/reset.out" && ! grep -qi "password for\|again" "$work/reset.out" ||
+    fail "a reset for no account ($language): $status $(cat "$work/reset.out")"
+  [ "$(grep -c -- '^--forms' "$work/dialogs" || true)" = "$forms" ] || fail "a password was asked for no account ($language)"
+  has "$work/dialogs" "^--error .*$says" || fail "no dialog for no account ($language)"
+done <<'CASES'
+|your world has no account nosuch99
+zh_CN|你的世界里没有账号 nosuch99
+CASES
+status=0
+player host script -qec "'$launch' --reset-password nosuch99" /dev/null < /dev/null > "$work/reset.out" 2>&1 || status=$?
+grep -q "your world has no account nosuch99" "$work/reset.out" && ! grep -q "new password for" "$work/reset.out" ||
+  fail "a reset for no account from a terminal: $status $(cat "$work/reset.out")"
+
 # A --join that reaches nobody, in Chinese and in English: the previous
 # game's logs stay as they were.
 mkdir -p "$work/late/$state"
@@ -148,4 +203,48 @@ CASES
 touch "$work/quit"
 wait "$first" || fail "the first launcher ended with $?: $(cat "$work/host.out")"
 (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && fail "the world outlived its game"
-echo "launcher: one game per home, a password reset while served, messages in two languages"
+
+# Files an older version left open to others are closed at the next start,
+# which serves the own world on its address of before (its logins are
+# remembered by it). The friend's own world takes the older store's account.
+find "$work/host/$own" "$work/host/$state" "$work/host/$settings" ! -type l -type d -exec chmod 755 {} +
+find "$work/host/$own" "$work/host/$state" "$work/host/$settings" ! -type l -type f -exec chmod 644 {} +
+rm -f "$work/quit"
+player host "$launch" > "$work/again.out" 2>&1 &
+children+=($!)
+again=$!
+player friend "$launch" > "$work/friend-own.out" 2>&1 &
+children+=($!)
+friend_own=$!
+# The logs of the first games are still there until each launcher has
+# rotated them: its line comes after.
+own_world_started() { has "$2" "playing on your own world" && game_started "$@"; }
+wait_for 60 own_world_started "$again" "$work/host/$state/game.log" "$work/again.out" ||
+  fail "the second game did not start: $(cat "$work/again.out")"
+wait_for 60 own_world_started "$friend_own" "$work/friend/$state/game.log" "$work/friend-own.out" ||
+  fail "the friend's own game did not start: $(cat "$work/friend-own.out")"
+grep -q "(127\.0\.0\.1:$port)$" "$work/again.out" || fail "the own world moved: $(cat "$work/again.out")"
+[ -z "$(open_to_others host)" ] || fail "files still open to others: $(open_to_others host)"
+friend_port=$(sed -n 's/.*(127\.0\.0\.1:\([0-9]*\))$/\1/p' "$work/friend-own.out")
+remembered friend "127.0.0.1-$friend_port" | grep -qa alice && [ -z "$(remembered friend '')" ] ||
+  fail "the older store's account is not the friend's own world's: $(ls -R "$work/friend/$settings")"
+touch "$work/quit"
+wait "$again" || fail "the second launcher ended with $?: $(cat "$work/again.out")"
+wait "$friend_own" || fail "the friend's own launcher ended with $?: $(cat "$work/friend-own.out")"
+
+# Hosted at another address, the friend's world keeps the login remembered
+# for it at the address before.
+rm -f "$work/quit"
+player friend "$launch" --host 127.0.0.1:0 > "$work/friend-host.out" 2>&1 &
+children+=($!)
+friend_host=$!
+hosted_started() { has "$2" "your world is served on" && game_started "$@"; }
+wait_for 60 hosted_started "$friend_host" "$work/friend/$state/game.log" "$work/friend-host.out" ||
+  fail "the friend's hosted game did not start: $(cat "$work/friend-host.out")"
+hosted_port=$(sed -n 's/.*your world is served on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/friend-host.out")
+[ -n "$hosted_port" ] && [ "$hosted_port" != "$friend_port" ] || fail "hosted on: $(cat "$work/friend-host.out")"
+remembered friend "127.0.0.1-$hosted_port" | grep -qa alice ||
+  fail "the hosted world forgot the login of the same world before: $(ls -R "$work/friend/$settings")"
+touch "$work/quit"
+wait "$friend_host" || fail "the friend's hosting launcher ended with $?: $(cat "$work/friend-host.out")"
+echo "launcher: one game per home, a password reset while served, messages in two languages, logins per world, private files"

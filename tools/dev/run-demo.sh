@@ -6,10 +6,12 @@
 # the server when the program ends, and with it any program of this run
 # that ZorvoRanchUpdate started again after installing an update.
 # Usage: run-demo.sh <build folder> [program arguments...]
-# The store remembers the demo account (demo, password demo123) with the
-# automatic login off, so the login panel opens filled in. ZORVO_DEMO_LOGIN=auto
-# ticks the automatic login too; ZORVO_DEMO_LOGIN=none leaves a new store
-# empty, as a new player finds it. ZORVO_DEMO_STORE names another store folder.
+# The store remembers the demo account (demo, password demo123) for the
+# world of this run (127.0.0.1 and the port the server chose; what the run
+# before remembered for its port carries over) with the automatic login
+# off, so the login panel opens filled in. ZORVO_DEMO_LOGIN=auto ticks the
+# automatic login too; ZORVO_DEMO_LOGIN=none leaves a new store empty, as a
+# new player finds it. ZORVO_DEMO_STORE names another store folder.
 # ZORVO_DEMO_ART=flat writes the tests' flat-colour pictures and models
 # instead of the drawn ones (for tests that find pictures by colour).
 # ZORVO_SERVER_ARGS passes more options to the server (--reset, --speed S,
@@ -61,12 +63,21 @@ else
   "$build/tools/demo_data/zorvo_demo_data" "$app" 127.0.0.1 "$port" "${art_option[@]}" "${speed_option[@]}"
 fi
 
-# A fresh store remembers the demo account and its password.
+# The world of this run remembers the demo account and its password when it
+# remembers none yet (a store of an older version gives it its one account).
+# The server chose a new port: what the run before remembered for the same
+# world at its port is remembered at this one.
+before=()
+read -r served 2>/dev/null < "$XDG_CONFIG_HOME/demo-address" || served=
+[ -z "$served" ] || before=(--from "$served")
 case "${ZORVO_DEMO_LOGIN:-manual}" in
-  auto) "$build/tools/demo_login/zorvo_demo_login" "$XDG_CONFIG_HOME/ZorvoRanch" demo demo123 ;;
+  auto) "$build/tools/demo_login/zorvo_demo_login" "$XDG_CONFIG_HOME/ZorvoRanch" demo demo123 \
+          --world "127.0.0.1:$port" ${before[@]+"${before[@]}"} ;;
   none) ;;
-  *) "$build/tools/demo_login/zorvo_demo_login" "$XDG_CONFIG_HOME/ZorvoRanch" demo demo123 --manual ;;
+  *) "$build/tools/demo_login/zorvo_demo_login" "$XDG_CONFIG_HOME/ZorvoRanch" demo demo123 --manual \
+       --world "127.0.0.1:$port" ${before[@]+"${before[@]}"} ;;
 esac
+echo "127.0.0.1:$port" > "$XDG_CONFIG_HOME/demo-address"
 echo "development server on 127.0.0.1:$port" >&2
 
 # An accepted update ends the program and leaves ZorvoRanchUpdate to install

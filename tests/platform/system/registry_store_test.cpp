@@ -202,3 +202,52 @@ TEST(RegistryStore, FolderComesFromTheSetterOrTheEnvironment) {
     ::setenv("HOME", "/home/u", 1);
     EXPECT_EQ(Platform::configDirectory(), "/home/u/.config/ZorvoRanch");
 }
+
+// What one world remembers stays under that world's name: the name follows
+// host and port however the address is written, and differs for any other.
+TEST(RegistryStore, EachWorldHasASubkeyOfItsOwn) {
+    const struct {
+        const char* address;
+        const char* name;
+    } cases[] = {
+        {"http://127.0.0.1:8080/", "world-127.0.0.1-8080"},
+        {"127.0.0.1:8080", "world-127.0.0.1-8080"},
+        {"http://127.0.0.1:08080/farm/api", "world-127.0.0.1-8080"},
+        {"http://Farm.Example:2345/", "world-farm.example-2345"},
+        {"http://127.0.0.1/", "world-127.0.0.1-80"},
+        {"192.168.1.20", "world-192.168.1.20-80"},
+        {"http://a_b:1/", "world_615f62-1"},
+        {"http://x615f62:1/", "world-x615f62-1"},
+        {"http://[::1]:80/", "world_5b3a3a315d-80"},
+        {"http://:8080/", ""},
+        {"http://127.0.0.1:0/", ""},
+        {"http://127.0.0.1:65536/", ""},
+        {"http://127.0.0.1:80x/", ""},
+        {"", ""},
+        {"http://aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa:1/",
+         ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Platform::worldSubkeyName(c.address), c.name) << c.address;
+
+    TestSupport::TempDir temp;
+    RegistryStore store(temp.file("settings"));
+    RegistryStore mine, theirs, refused;
+    ASSERT_TRUE(store.subkey(Platform::worldSubkeyName("http://127.0.0.1:8080/"), mine));
+    ASSERT_TRUE(store.subkey(Platform::worldSubkeyName("http://127.0.0.1:8081/"), theirs));
+    EXPECT_FALSE(store.subkey("", refused));
+    EXPECT_FALSE(store.subkey("../elsewhere", refused));
+    ASSERT_TRUE(mine.setString("password", "secret"));
+    std::string text;
+    EXPECT_FALSE(theirs.queryString("password", text));
+    EXPECT_FALSE(store.queryString("password", text));
+    EXPECT_TRUE(mine.queryString("password", text));
+    EXPECT_EQ(text, "secret");
+    // The world's folder and the settings folder around it are the player's alone.
+    ASSERT_EQ(::chmod(store.directory().c_str(), 0755), 0);
+    ASSERT_TRUE(mine.setNumber("autologin", 1));
+    struct stat info;
+    ASSERT_EQ(::stat(store.directory().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(mine.directory().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}

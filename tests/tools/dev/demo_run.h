@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/system/registry_store.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x_client.h"
@@ -63,6 +65,22 @@ inline ::testing::AssertionResult start(std::unique_ptr<TestSupport::ChildProces
         return ::testing::AssertionFailure() << "no program started within " << kDataWaitMs << " ms; the run's output:\n"
                                              << output;
     return ::testing::AssertionFailure() << "the run ended before its program started; its output:\n" << output;
+}
+
+// What the store under `dir` remembers for the run's world (127.0.0.1 and
+// the port the run command named): the logins of each world are its own.
+inline Platform::RegistryStore worldStore(const TestSupport::ChildProcess& run, const TestSupport::TempDir& dir) {
+    const std::string output = run.output();
+    const std::size_t at = output.find(kProgramStarts);
+    std::string address = "127.0.0.1:";
+    if (at != std::string::npos) {
+        std::size_t i = at + sizeof kProgramStarts - 1;
+        while (i < output.size() && std::isdigit(static_cast<unsigned char>(output[i]))) address += output[i++];
+    }
+    Platform::RegistryStore root(dir.file("store") + "/ZorvoRanch");
+    Platform::RegistryStore world;
+    root.subkey(Platform::worldSubkeyName(address), world);
+    return world;
 }
 
 // What the development server has logged so far.

@@ -73,8 +73,8 @@ TEST(Demo, LogsInAutomaticallyShowsTheFarmUnderItsCaptionBandAndEndsCleanly) {
     ASSERT_NE(window, 0u) << demo.output();
     ASSERT_TRUE(XClient::waitFor([&] { return x.isViewable(window); }, XClient::kWaitMs));
 
-    // The store as the run command seeded it.
-    Platform::RegistryStore store(dir.file("store") + "/ZorvoRanch");
+    // The store as the run command seeded it, for the world of the run.
+    Platform::RegistryStore store = DemoRun::worldStore(demo, dir);
     std::string account, cipher;
     uint32_t remember = 0, automatic = 0;
     EXPECT_TRUE(store.queryString("username", account));
@@ -345,8 +345,9 @@ TEST_F(DemoLogin, ANewPlayerTypesTheDemoAccountAndPassword) {
     client->click(window, kLoginButtonX, kLoginButtonY);
     expectFarmThenClose(window);
 
-    // The login remembered the account, without the password boxes ticked.
-    Platform::RegistryStore store(dir.file("store") + "/ZorvoRanch");
+    // The login remembered the account for this world, without the password
+    // boxes ticked.
+    Platform::RegistryStore store = DemoRun::worldStore(*demo, dir);
     std::string account;
     EXPECT_TRUE(store.queryString("username", account));
     EXPECT_EQ(account, "demo");
