@@ -37,6 +37,8 @@ struct DownloadRecord {
     std::string temp;  // download path in ".\cache" (GBK, "\" separated)
     std::string dest;  // the file's relative path as the server lists it
     std::string md5;   // expected digest, 32 lowercase hex digits
+    std::string digest;  // the signed list's BLAKE2b, 64 lowercase hex digits
+    int size = 0;        // the signed size
     int type = 0;      // FileToCheck type: 0 animal resources, 1 other, 2 program
 };
 

@@ -146,8 +146,8 @@ TEST_F(InFolder, BlockCopyNeverWritesThroughALink) {
 std::string reply(const std::string& payload) { return TestSupport::replyBody(10000, payload); }
 
 TEST(UpdateCheckReply, DecodesVersionsTextAndFiles) {
-    UpdaterBench::Listed a{"res\\a.png", "0123456789abcdef0123456789abcdef", "http://h/a", 100, 1};
-    UpdaterBench::Listed b{"bin\\c.so", "fedcba9876543210fedcba9876543210", "h/c", 7, 2};
+    UpdaterBench::Listed a{"res\\a.png", "0123456789abcdef0123456789abcdef", "http://h/a", 100, 1, ""};
+    UpdaterBench::Listed b{"bin\\c.so", "fedcba9876543210fedcba9876543210", "h/c", 7, 2, ""};
     const std::string body = reply(UpdaterBench::matchFilesPayload(1.05f, 1.0625f, {a, b}, "notes"));
     // The version arrives little-endian, unswapped: 66 66 86 3F.
     EXPECT_EQ(body.substr(64, 4), std::string("\x66\x66\x86\x3f", 4));
@@ -174,7 +174,7 @@ TEST(UpdateCheckReply, DecodesVersionsTextAndFiles) {
 }
 
 TEST(UpdateCheckReply, EveryCutPayloadAndEveryOverlongFieldIsRefused) {
-    UpdaterBench::Listed f{"res\\a.png", "0123456789abcdef0123456789abcdef", "http://h/a", 100, 1};
+    UpdaterBench::Listed f{"res\\a.png", "0123456789abcdef0123456789abcdef", "http://h/a", 100, 1, ""};
     const std::string body = reply(UpdaterBench::matchFilesPayload(1.05f, 1.05f, {f, f, f}));
     TestSupport::CaptureStdout quiet;
     for (std::size_t n = 0; n < body.size(); ++n) {

@@ -14,6 +14,7 @@
 #include "tests/client/update/updater_bench.h"
 #include "tests/support/game_test_server.h"
 #include "tests/support/http_file_server.h"
+#include "tests/support/test_publisher.h"
 
 namespace {
 
@@ -38,10 +39,10 @@ class FlowTest : public UpdaterBench::Bench {
 protected:
     void SetUp() override {
         Bench::SetUp();
+        publisher.trust();
         game = std::make_unique<GameTestServer>([this](const GameRequest& r) {
             std::lock_guard<std::mutex> hold(mLock);
-            const std::string payload =
-                UpdaterBench::matchFilesPayload(programVersion, 1.05f, listed).substr(0, payloadCut);
+            const std::string payload = signedPayload().substr(0, payloadCut);
             return ReplyScript{
                 {GameTestServer::contentLengthReply(GameTestServer::replyBody(r, 10000, payload))}, 0, false, 0};
         });
@@ -51,6 +52,14 @@ protected:
         Bench::TearDown();
         files.reset();
         game.reset();
+        TestSupport::TestPublisher::trustNone();
+    }
+
+    // The check's payload, its files signed by the test's publisher; mLock held.
+    std::string signedPayload() const {
+        const std::string version = TestSupport::TestPublisher::versionText(programVersion);
+        return UpdaterBench::matchFilesPayload(programVersion, 1.05f, listed, "release notes",
+                                               publisher.sign(version, listed));
     }
 
     // Serves `bytes` as `name` and lists it under `path` with its digest.
@@ -63,6 +72,7 @@ protected:
         l.url = server.url(name);
         l.size = static_cast<int>(bytes.size());
         l.type = type;
+        l.digest = ReleaseList::bytesDigest(bytes);
         return l;
     }
     void list(std::vector<Listed> l) {
@@ -99,6 +109,7 @@ protected:
         return out;
     }
 
+    TestSupport::TestPublisher publisher;
     std::unique_ptr<GameTestServer> game;
     std::unique_ptr<HttpFileServer> files;
     float programVersion = 1.05f;
@@ -353,6 +364,7 @@ TEST_F(FlowTest, AFailedVerificationShowsTheCoverChecksAgainAndTheNextDownloadFe
     Listed l = serve(*files, "f", "d\\f.bin", "not what was listed", 1);
     l.md5 = md5Of(good);
     l.size = 600;
+    l.digest = ReleaseList::bytesDigest(good);
     list({l});
     checkAndWait([&] { return shown(30); });
     click(37);
@@ -398,7 +410,7 @@ TEST_F(FlowTest, ACutCheckReplyShowsTheCheckErrorThenPlays) {
     list({serve(unused, "a", "res\\a.png", "aaaa", 1), serve(unused, "b", "res\\b.png", "bbbb", 1)});
     {
         std::lock_guard<std::mutex> hold(mLock);
-        payloadCut = UpdaterBench::matchFilesPayload(programVersion, 1.05f, listed).size() - 3;
+        payloadCut = signedPayload().size() - 3;
     }
     writeConfig("http://127.0.0.1:" + std::to_string(game->port()) + "/update");
     build();
