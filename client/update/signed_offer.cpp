@@ -1,11 +1,13 @@
 // client/update/signed_offer.cpp
 #include "client/update/signed_offer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "client/update/update_paths.h"
 #include "client/update/version_file.h"
@@ -109,6 +111,59 @@ std::string plainPath(std::string path) {
 }
 
 }  // namespace
+
+namespace {
+
+// The real path of a folder, ending in "/"; empty when it does not resolve.
+std::string realFolder(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return std::string();
+    std::string out = real;
+    std::free(real);
+    if (out.empty() || out.back() != '/') out += '/';
+    return out;
+}
+
+// The launcher names the installed folders; a program started without it
+// (a development run) trusts the folder it was started from.
+std::vector<std::string> installedTree() {
+    std::vector<std::string> roots;
+    const char* named = std::getenv("ZORVO_INSTALLED_TREE");
+    if (!named) {
+        std::string self = realFolder("/proc/self/exe");
+        if (!self.empty()) {
+            self.pop_back();
+            roots.push_back(self.substr(0, self.rfind('/') + 1));
+        }
+    } else {
+        std::string list = named;
+        std::size_t at = 0;
+        while (at <= list.size()) {
+            const std::size_t end = std::min(list.find(':', at), list.size());
+            const std::string root = realFolder(list.substr(at, end - at));
+            if (!root.empty() && root != "/") roots.push_back(root);
+            at = end + 1;
+        }
+    }
+    return roots;
+}
+
+}  // namespace
+
+bool pluginAllowed(const char* path) {
+    if (!path || !*path) return false;
+    char* real = ::realpath(path, nullptr);
+    // A library that does not exist fails to open on its own, and says so.
+    if (!real) return true;
+    const std::string resolved = real;
+    std::free(real);
+    for (const std::string& root : installedTree())
+        if (resolved.compare(0, root.size(), root) == 0) return true;
+    if (installedBySignedUpdate(path)) return true;
+    Korrin::logPrint(kTag, "plug-in %s lies outside the installed tree and no signed update installed it: not loaded",
+                     path);
+    return false;
+}
 
 bool recordInstall(const std::string& localPath, const std::string& digest) {
     const std::string path = plainPath(localPath);

@@ -45,4 +45,11 @@ bool recordInstall(const std::string& localPath, const std::string& digest);
 // The file at the local path is recorded with the digest it has now.
 bool installedBySignedUpdate(const std::string& localPath);
 
+// A plug-in may be loaded: its real path lies in the installed tree (the
+// folders the launcher names in ZORVO_INSTALLED_TREE, ":" separated; the
+// running program's own folder when it names none), or a signed update
+// installed it (recorded, with the bytes it has now).
+// Otherwise false with one log line. For the script loader's gate.
+bool pluginAllowed(const char* path);
+
 }  // namespace SignedOffer
