@@ -514,6 +514,10 @@ bool Updater::VXFileCopy(const char* dest, const char* src) {
         Korrin::logPrint(kCopyTag, "destination outside the program's folder refused: %s", shownDest.c_str());
         return false;
     }
+    if (SignedOffer::launcherFile(dest)) {
+        Korrin::logPrint(kCopyTag, "the launcher's own file is never replaced: %s", shownDest.c_str());
+        return false;
+    }
     std::FILE* in = std::fopen(localSrc.c_str(), "rb");
     if (!in) {
         Korrin::logPrint(kCopyTag, "fopen failed = %s", shownSrc.c_str());

@@ -94,6 +94,14 @@ TEST_F(InFolder, BlockCopyIntoPlace) {
     EXPECT_FALSE(Updater::VXFileCopy("keep.bin", "..\\src.bk"));
     EXPECT_EQ(readFile("keep.bin"), "kept");
     EXPECT_FALSE(UpdaterBench::exists("../outside.bin"));
+    // The launcher's own files are never replaced, in any spelling.
+    ASSERT_TRUE(writeFile("config.ini", "the launcher's"));
+    EXPECT_FALSE(Updater::VXFileCopy("config.ini", ".\\cache\\src.bk"));
+    EXPECT_FALSE(Updater::VXFileCopy("CONFIG.INI", ".\\cache\\src.bk"));
+    EXPECT_FALSE(Updater::VXFileCopy(".signed-installs", ".\\cache\\src.bk"));
+    EXPECT_EQ(readFile("config.ini"), "the launcher's");
+    EXPECT_FALSE(UpdaterBench::exists("CONFIG.INI"));
+    EXPECT_FALSE(UpdaterBench::exists(".signed-installs"));
     // A destination that cannot be written (a folder stands there).
     ASSERT_TRUE(writeFile("blocked/x", "x"));
     EXPECT_FALSE(Updater::VXFileCopy("blocked", ".\\cache\\src.bk"));
