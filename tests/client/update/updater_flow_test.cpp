@@ -547,6 +547,21 @@ TEST_F(ServedOfferTest, OnlyTheTrustedPublishersOfferShowsAndEveryOtherEndsAtThe
     }
 }
 
+// A key file that is missing or holds no key: the server does not serve an
+// offer it cannot sign.
+TEST_F(ServedOfferTest, AServerWhoseKeyCannotBeReadDoesNotStart) {
+    ASSERT_TRUE(UpdaterBench::writeFile(serverDir.file("offer/notice.dat"), "notice"));
+    ASSERT_TRUE(UpdaterBench::writeFile(serverDir.file("not-a.key"), "0123\n"));
+    for (const char* key : {"missing.key", "not-a.key"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(startServer(serverDir.file(key)), 0);
+        EXPECT_EQ(server->wait(TestSupport::kHoldBackMs), 1);
+        EXPECT_NE(server->output().find("zorvo_dev_server: cannot sign the update offer"), std::string::npos)
+            << server->output();
+        server.reset();
+    }
+}
+
 // A host may hand out a longer file than the list it lists and signs: the
 // download stops at the reply's head, and nothing reaches its place.
 TEST_F(FlowTest, ADownloadLongerThanItsSignedSizeIsRefusedAndNothingIsInstalled) {
