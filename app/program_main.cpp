@@ -7,8 +7,10 @@
 
 #include "app/opengl_window.h"
 #include "client/net/request_workers.h"
+#include "client/update/signed_offer.h"
 #include "engine/core/log.h"
 #include "engine/gui/widget/text_view.h"
+#include "engine/script/plugin_loader.h"
 #include "platform/memory.h"
 #include "platform/system/single_instance.h"
 #include "platform/system/spawn.h"
@@ -63,6 +65,8 @@ bool CZorvoFarmWinApp::InitInstance(int argc, char** argv) {
     const std::string dir = Platform::programDirectory();
     if (!Platform::setWorkingDirectory(dir)) Korrin::logPrint(kTag, "cannot work from %s", dir.c_str());
     Platform::keepFrameMemoryMapped();
+    // Plug-ins come only from the installed tree or from a signed update.
+    Korrin::setScriptPluginGate(&SignedOffer::pluginAllowed);
     if (const char* logTexts = std::getenv(kLogShownTextsEnv); logTexts && *logTexts && *logTexts != '0') {
         Korrin::G_TextView::setShownTextWatcher(logShownText);
         Korrin::PendingCount::setWatcher(logPendingRequests);

@@ -90,6 +90,7 @@ std::optional<std::string> GameService::answerLocked(const GameRequest& request,
     const bool marked = mWorld.db().exec("SAVEPOINT request");
     Exchange exchange{mWorld, request, entry->keyed ? request.afterKey() : request.reader()};
     exchange.updateDirectory = mOptions.updateDirectory;
+    exchange.updateSignedList = mOptions.updateSignedList;
     exchange.throttle = &mThrottle;
     exchange.address = address;
     if (mOptions.updatePort != 0) {

@@ -32,6 +32,9 @@ struct ServiceOptions {
     // to (a friend's game reaches a hosted world at the host's address), or
     // at updateHost when the request names none.
     uint16_t updatePort = 0;
+    // With --update-key: the signed list of the offered files, sent as the
+    // update check's first text.
+    std::string updateSignedList;
     std::string updateHost = "127.0.0.1";
     std::function<int64_t()> now;         // the real time in ms since the epoch (tests); empty: the system's
 };

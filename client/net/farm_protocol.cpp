@@ -80,9 +80,9 @@ GFarmProtocol::~GFarmProtocol() {
     if (mDownloads) mDownloads->stopUpdate();
 }
 
-bool GFarmProtocol::UpdateRes(const char* url, const char* localPath, float version) {
+bool GFarmProtocol::UpdateRes(const char* url, const char* localPath, float version, uint32_t limit) {
     GUpdateRequest* request = new GUpdateRequest;
-    if (!request->buildRequest(url, localPath, version)) {
+    if (!request->buildRequest(url, localPath, version, limit)) {
         delete request;
         return false;
     }

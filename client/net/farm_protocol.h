@@ -213,8 +213,9 @@ public:
 
     // Resource downloads of the updater, one file per request, run by the
     // download thread (started by the first download). UpdateRes is false,
-    // queuing nothing, when the download cannot be prepared.
-    bool UpdateRes(const char* url, const char* localPath, float version);
+    // queuing nothing, when the download cannot be prepared. A reply longer
+    // than `limit` bytes is refused.
+    bool UpdateRes(const char* url, const char* localPath, float version, uint32_t limit = 0x7FFFFFFF);
     bool startUpdate();
     // Cancels the download in flight, joins the download thread and deletes
     // the queued downloads.

@@ -4,6 +4,7 @@
 #include "client/net/farm_request.h"
 #include "client/net/request_params.h"
 #include "client/net/social_request_params.h"
+#include "client/update/signed_offer.h"
 #include "engine/core/log.h"
 #include "protocol/commands.h"
 
@@ -70,6 +71,9 @@ void GMatchFilesResult::handle(IParam* param) {
     std::snprintf(report.text, sizeof report.text, "%s", secondText.c_str());
     const auto* request = dynamic_cast<const GMatchFilesParam*>(param);
     report.clientType = request ? static_cast<int>(request->number) : kUpdateClientKind;
+    // The first text carries the publisher's signed list; an offer it does
+    // not admit becomes an offer of nothing.
+    SignedOffer::admit(report, firstText);
     VersionFile::getInstance()->storeRemoteReport(report);
 }
 

@@ -29,7 +29,7 @@ public:
 
     VersionReport report;
     uint32_t word = 0;        // kept, not used
-    std::string firstText;    // kept, not used
+    std::string firstText;    // the publisher's signed release list
     std::string secondText;   // the report's text
 
 protected:

@@ -89,7 +89,7 @@ GUpdateRequest::~GUpdateRequest() { clear(); }
 
 void GUpdateRequest::fail(const char* format, const char* detail) { logPrint(kTag, format, detail); }
 
-bool GUpdateRequest::buildRequest(const char* url, const char* path, float version) {
+bool GUpdateRequest::buildRequest(const char* url, const char* path, float version, uint32_t limit) {
     clear();
     if (!url || !*url || !path) return false;
     for (const char* p = url; *p; ++p) {
@@ -139,6 +139,7 @@ bool GUpdateRequest::buildRequest(const char* url, const char* path, float versi
     mLocalPath = localPath;
     mRange = 0;
     mSize = 0;
+    mLimit = limit;
 
     const std::string cacheDir = ".\\cache\\";
     std::string profilePath;
@@ -152,7 +153,7 @@ bool GUpdateRequest::buildRequest(const char* url, const char* path, float versi
         if (sameVersion(version, saved) && text == url) {
             const int range = ProfileStore::getInt(mProfile, "Range");
             const int size = ProfileStore::getInt(mProfile, "size");
-            if (range > 0 && size > 0 && range < size) {
+            if (range > 0 && size > 0 && range < size && static_cast<uint32_t>(size) <= mLimit) {
                 mRange = static_cast<uint32_t>(range);
                 mSize = static_cast<uint32_t>(size);
             }
@@ -331,6 +332,12 @@ bool GUpdateRequest::parseReplyHeader(char* buffer, int count, int* kept, bool* 
     }
     if (static_cast<uint64_t>(length) + mRange > kMaxFileSize) {
         logPrint(kTag, "file of %lld bytes past a part of %u refused", static_cast<long long>(length), mRange);
+        return false;
+    }
+    // The file is the publisher's size: a longer one is not taken at all.
+    if (static_cast<uint64_t>(length) + mRange > mLimit) {
+        logPrint(kTag, "file of %lld bytes longer than the %u signed: refused",
+                 static_cast<long long>(length) + mRange, mLimit);
         return false;
     }
     mSize = static_cast<uint32_t>(length) + mRange;

@@ -38,9 +38,10 @@ public:
     GUpdateRequest& operator=(const GUpdateRequest&) = delete;
 
     // Prepares the download of `url` ("http://host[:port]/path") into `path`
-    // (GBK, "\" separated, relative, never climbing out). False when the URL
-    // or path is unusable or the file cannot be opened.
-    bool buildRequest(const char* url, const char* path, float version);
+    // (GBK, "\" separated, relative, never climbing out), of at most `limit`
+    // bytes (a longer reply is refused). False when the URL or path is
+    // unusable or the file cannot be opened.
+    bool buildRequest(const char* url, const char* path, float version, uint32_t limit = 0x7FFFFFFF);
     bool parseReplyHeader(char* buffer, int count, int* kept, bool* done);
     bool onReceive(char** buffer, int length, int* used, bool* done, int* capacity) override;
     bool receiveDone() override;
@@ -79,6 +80,7 @@ private:
     float mVersion = 0.0f;
     uint32_t mRange = 0;
     uint32_t mSize = 0;
+    uint32_t mLimit = 0x7FFFFFFF;
     uint64_t mLastSaveMs = 0;
     bool mHeaderPending = true;
     ByteBuffer mHeaderBuffer;

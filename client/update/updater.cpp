@@ -17,6 +17,7 @@
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
 #include "client/net/net_to_game_views.h"
+#include "client/update/signed_offer.h"
 #include "client/update/update_paths.h"
 #include "client/update/updater_result_adapter.h"
 #include "engine/core/gl_state.h"
@@ -323,7 +324,9 @@ void Updater::downloadStep() {
     std::snprintf(mProgressText, sizeof mProgressText, "%s", start.c_str());
     setText(mGUIManager, kProgressText, mProgressText);
 
-    const bool queued = mProtocol->UpdateRes(f->url, temp.c_str(), mReport.resVersion);
+    // No download grows past the size the publisher signed.
+    const bool queued =
+        mProtocol->UpdateRes(f->url, temp.c_str(), mReport.resVersion, static_cast<uint32_t>(std::max(f->size, 0)));
     mDownloadStarted = true;
     setVisible(mGUIManager, kProgressText, true);
     setVisible(mGUIManager, kCurrentFile, true);
@@ -349,11 +352,20 @@ void Updater::verifyAndHandOver() {
     mRestartTemps.clear();
     mRestartRecords.clear();
     for (const DownloadRecord& r : mDownloadList) {
-        if (!mVersionFile->performCheckingFileMd5(r.temp.c_str(), r.md5.c_str())) {
+        std::string temp;
+        std::string dest;
+        // Only the publisher's bytes go further; other bytes are dropped.
+        if (!localInside(r.temp.c_str(), &temp) || !UpdatePath::listedToLocal(r.dest.c_str(), &dest) ||
+            !SignedOffer::fileMatches(temp, r.digest, r.size)) {
+            Korrin::logPrint(kTag, "%s is not the file the publisher signed: not installed",
+                             Platform::gbkAsUtf8(r.dest.c_str()).c_str());
+            removeFile(r.temp);
+            removeFile(r.temp + ".cah");
             ok = false;
             continue;
         }
         if (r.type == FileToCheck::kProgramFile) {
+            SignedOffer::recordInstall(dest, r.digest);
             mRestartRecords.push_back(r);
             mRestartTemps.push_back(r.temp);
             continue;
@@ -364,6 +376,7 @@ void Updater::verifyAndHandOver() {
             ok = false;
             continue;
         }
+        SignedOffer::recordInstall(dest, r.digest);
         removeFile(r.temp);
         removeFile(r.temp + ".cah");
     }
@@ -501,6 +514,10 @@ bool Updater::VXFileCopy(const char* dest, const char* src) {
         Korrin::logPrint(kCopyTag, "destination outside the program's folder refused: %s", shownDest.c_str());
         return false;
     }
+    if (SignedOffer::launcherFile(dest)) {
+        Korrin::logPrint(kCopyTag, "the launcher's own file is never replaced: %s", shownDest.c_str());
+        return false;
+    }
     std::FILE* in = std::fopen(localSrc.c_str(), "rb");
     if (!in) {
         Korrin::logPrint(kCopyTag, "fopen failed = %s", shownSrc.c_str());
@@ -590,6 +607,8 @@ void Updater::downloadClicked() {
             used.insert(record.temp);
             record.dest = f->path;
             record.md5 = f->md5;
+            record.digest = f->digest;
+            record.size = f->size;
             record.type = f->type;
             mDownloadList.push_back(record);
         }

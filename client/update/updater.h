@@ -2,10 +2,12 @@
 // The update screen's controller: before the login it asks the update server
 // (on a check thread of its own) which local files differ from the current
 // release, shows the summary, downloads what the player accepts file by file
-// with resume, verifies every download by MD5, puts resource files in place
-// and collects program files for the outside updater. renderUpdateUI runs
-// one frame and answers 0 (keep showing), 1 (play), 2 (exit) or 3 (exit and
-// start the outside updater with restartRecords()).
+// with resume, verifies every download against the size and BLAKE2b digest
+// the publisher signed (the offer itself was admitted by its signed list),
+// puts resource files in place and collects program files for the outside
+// updater. renderUpdateUI runs one frame and answers 0 (keep showing),
+// 1 (play), 2 (exit) or 3 (exit and start the outside updater with
+// restartRecords()).
 // Threads: the frame, the click listeners and the destructor on the window
 // thread; the check thread and the protocol's download thread call in
 // through onError, onReciving and onCompleted, each taking the engine lock.
@@ -37,6 +39,8 @@ struct DownloadRecord {
     std::string temp;  // download path in ".\cache" (GBK, "\" separated)
     std::string dest;  // the file's relative path as the server lists it
     std::string md5;   // expected digest, 32 lowercase hex digits
+    std::string digest;  // the signed list's BLAKE2b, 64 lowercase hex digits
+    int size = 0;        // the signed size
     int type = 0;      // FileToCheck type: 0 animal resources, 1 other, 2 program
 };
 

@@ -30,6 +30,7 @@ struct FileToCheck {
     char path[128] = {};  // relative, "\" separated, GBK
     char md5[33] = {};    // 32 lowercase hex digits
     char url[256] = {};   // host and path, optionally led by "http://"
+    char digest[65] = {}; // BLAKE2b-256 from the publisher's signed list, 64 hex digits
     int state = kNotChecked;
     int reserved = 0;
     int size = 0;

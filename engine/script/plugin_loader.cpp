@@ -10,6 +10,7 @@ namespace Korrin {
 
 namespace {
 std::atomic<bool> gPluginsEnabled{true};
+std::atomic<ScriptPluginGate> gGate{nullptr};
 }
 
 PluginLoad openScriptPlugin(const char* path, OpenedPlugin& out) {
@@ -17,6 +18,11 @@ PluginLoad openScriptPlugin(const char* path, OpenedPlugin& out) {
     if (!path || !*path) return PluginLoad::kNoName;
     if (!gPluginsEnabled.load()) {
         out.error = "plug-in loading is switched off";
+        return PluginLoad::kNotOpened;
+    }
+    const ScriptPluginGate gate = gGate.load();
+    if (gate && !gate(path)) {
+        out.error = "not a library this program trusts";
         return PluginLoad::kNotOpened;
     }
     void* library = Platform::openLibrary(path, &out.error);
@@ -37,5 +43,7 @@ void closeScriptPlugin(void* library) { Platform::closeLibrary(library); }
 void setScriptPluginsEnabled(bool enabled) { gPluginsEnabled.store(enabled); }
 
 bool scriptPluginsEnabled() { return gPluginsEnabled.load(); }
+
+void setScriptPluginGate(ScriptPluginGate gate) { gGate.store(gate); }
 
 }  // namespace Korrin

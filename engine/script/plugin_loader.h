@@ -35,4 +35,9 @@ void closeScriptPlugin(void* library);
 void setScriptPluginsEnabled(bool enabled);
 bool scriptPluginsEnabled();
 
+// Which libraries may be opened: the program sets it once, before decoding,
+// to a check that logs its own refusal. None set: any library.
+using ScriptPluginGate = bool (*)(const char* path);
+void setScriptPluginGate(ScriptPluginGate gate);
+
 }  // namespace Korrin

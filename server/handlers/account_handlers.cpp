@@ -327,7 +327,8 @@ std::string matchFiles(Exchange& x) {
     w.f32le(version);
     w.u32be(0);
     w.zeros(50);
-    writeText(w, "first");
+    // The first text carries the signed list of the offer, when there is one.
+    writeText(w, x.updateSignedList.empty() ? std::string("first") : x.updateSignedList);
     writeText(w, files.empty() ? "已是最新版本" : "新版本：更多动物和装饰");
     w.u32be(static_cast<uint32_t>(files.size()));
     w.f32le(version);

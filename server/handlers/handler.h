@@ -33,6 +33,7 @@ struct Exchange {
     bool wholeBody = false;         // the payload is the whole reply (no 64-byte head)
     std::string updateDirectory;    // --offer-update: the folder whose files 7015 lists
     std::string updateUrl;          // their address prefix
+    std::string updateSignedList;   // --update-key: the publisher's signed list of them
     PasswordThrottle* throttle = nullptr;  // password tries (none: not slowed)
     std::string address;                   // where the request came from
 

@@ -15,6 +15,9 @@
 //                     /update/NAME on a second port of the same address,
 //                     honouring "Range:byte=N-"; the list names the address
 //                     the update check came to
+//   --update-key FILE the secret key file (tools/release) the offer's list
+//                     is signed with at start; without it the offer is
+//                     unsigned and every game refuses it
 //   --port N          listen on this port
 //   --listen ADDRESS  listen on this address (default 127.0.0.1; 0.0.0.0 for
 //                     every address of the machine)
@@ -42,6 +45,8 @@
 #include "server/http/account_pages.h"
 #include "server/http/http_settings.h"
 #include "server/http/update_file_server.h"
+#include "server/update_signing.h"
+#include "protocol/request_packet.h"
 
 namespace {
 
@@ -52,6 +57,7 @@ struct Options {
     bool chunkedGzip = false;
     bool offerUpdate = false;
     std::string updateDirectory;
+    std::string updateKey;
     int port = 0;
     std::string listen = "127.0.0.1";
     std::string speedError;  // what is wrong with the speed asked for
@@ -87,6 +93,8 @@ bool parse(int argc, char** argv, Options* o) {
         } else if (a == "--offer-update") {
             o->offerUpdate = true;
             if (hasValue) o->updateDirectory = argv[++i];
+        } else if (a == "--update-key" && hasValue) {
+            o->updateKey = argv[++i];
         } else if (a == "--port" && hasValue) {
             o->port = std::atoi(argv[++i]);
         } else if (a == "--listen" && hasValue) {
@@ -169,7 +177,7 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, &options)) {
         std::fprintf(stderr,
                      "usage: %s [--world FILE] [--reset] [--speed S] [--chunked-gzip] [--offer-update [DIR]] "
-                     "[--port N] [--listen ADDRESS] [--reset-password ACCOUNT < NEW-PASSWORD] "
+                     "[--update-key FILE] [--port N] [--listen ADDRESS] [--reset-password ACCOUNT < NEW-PASSWORD] "
                      "[--has-account ACCOUNT]\n",
                      argv[0]);
         return 2;
@@ -220,6 +228,16 @@ int main(int argc, char** argv) {
         serviceOptions.updatePort = updateFiles->port();
         // A game that names no address is told the one it can reach.
         if (options.listen != "0.0.0.0") serviceOptions.updateHost = options.listen;
+        if (!options.updateKey.empty()) {
+            char version[16];
+            std::snprintf(version, sizeof version, "%.2f", static_cast<double>(Korrin::kClientVersionNumber + 0.01f));
+            std::string why;
+            if (!DevServer::signUpdateOffer(options.updateDirectory, options.updateKey, version,
+                                            &serviceOptions.updateSignedList, &why)) {
+                std::fprintf(stderr, "zorvo_dev_server: cannot sign the update offer: %s\n", why.c_str());
+                return 1;
+            }
+        }
     }
     DevServer::GameService service(serviceOptions);
     std::string error;

@@ -120,12 +120,16 @@ wait_for 60 bash -c "! kill -0 $friend 2>/dev/null && ! kill -0 $host 2>/dev/nul
 served 127.0.0.2 "$port" && fail "the hosted world outlived its game"
 
 # A newer package replaces what an update put in the player's folder; a
-# file an update put there otherwise stays. The newer package here:
-# another program, which ends at once.
+# file a signed update put there (recorded with its digest, as the game
+# records it) otherwise stays. The newer package here: another program,
+# which ends at once.
 folder=$work/host/.local/share/zorvo-ranch/program
 [ -L "$folder/ZorvoZavorAvezov" ] && [ -L "$folder/SuggetsMsg.xml" ] || fail "the player's folder holds no links"
 [ -f "$folder/config.ini" ] && [ ! -L "$folder/config.ini" ] || fail "config.ini is not the player's"
-update() { echo "updated" > "$folder/SuggetsMsg.xml.new" && mv "$folder/SuggetsMsg.xml.new" "$folder/SuggetsMsg.xml"; }
+update() {
+  echo "updated" > "$folder/SuggetsMsg.xml.new" && mv "$folder/SuggetsMsg.xml.new" "$folder/SuggetsMsg.xml"
+  echo "$(b2sum -l 256 "$folder/SuggetsMsg.xml" | cut -d' ' -f1) SuggetsMsg.xml" >> "$folder/.signed-installs"
+}
 update
 rm "$private/ZorvoZavorAvezov"
 printf '#!/bin/sh\nexit 0\n' > "$private/ZorvoZavorAvezov"

@@ -247,4 +247,31 @@ remembered friend "127.0.0.1-$hosted_port" | grep -qa alice ||
   fail "the hosted world forgot the login of the same world before: $(ls -R "$work/friend/$settings")"
 touch "$work/quit"
 wait "$friend_host" || fail "the friend's hosting launcher ended with $?: $(cat "$work/friend-host.out")"
-echo "launcher: one game per home, a password reset while served, messages in two languages, logins per world, private files"
+
+# A program a host's update left in the friend's program folder is never
+# run: the next plain start puts the installed link back. A file a signed
+# update installed (recorded with its digest) stays; changed, it goes too.
+folder=$work/friend/$own/program
+for name in ZorvoZavorAvezov ZorvoRanchUpdate Quillpick; do rm -f "$folder/$name"; done
+printf '#!/bin/sh\ntouch "$STAND_IN/foreign-ran"\necho "game started"\n' > "$folder/ZorvoZavorAvezov"
+printf '#!/bin/sh\nexit 0\n' > "$folder/Quillpick"
+printf '#!/bin/sh\nexit 0\n' > "$folder/ZorvoRanchUpdate"
+chmod 755 "$folder/ZorvoZavorAvezov" "$folder/Quillpick" "$folder/ZorvoRanchUpdate"
+echo "$(b2sum -l 256 "$folder/Quillpick" | cut -d' ' -f1) Quillpick" > "$folder/.signed-installs"
+echo "$(b2sum -l 256 "$folder/ZorvoRanchUpdate" | cut -d' ' -f1) ZorvoRanchUpdate" >> "$folder/.signed-installs"
+echo "# changed since" >> "$folder/ZorvoRanchUpdate"
+rm -f "$work/quit" "$work/game.friend"
+player friend "$launch" > "$work/again.out" 2>&1 &
+children+=($!)
+again=$!
+some_game() { [ -e "$work/game.friend" ] || [ -e "$work/foreign-ran" ]; }
+wait_for 60 some_game || fail "no game of the plain start: $(cat "$work/again.out")"
+[ ! -e "$work/foreign-ran" ] || fail "the host's program ran"
+[ "$(readlink "$folder/ZorvoZavorAvezov")" = "$private/ZorvoZavorAvezov" ] || fail "the installed program is not linked again"
+[ "$(readlink "$folder/ZorvoRanchUpdate")" = "$private/ZorvoRanchUpdate" ] || fail "a changed signed file stayed"
+[ -f "$folder/Quillpick" ] && [ ! -L "$folder/Quillpick" ] || fail "the signed update's file was replaced"
+grep -q "ZorvoZavorAvezov in the program folder was not installed by a signed update" "$work/again.out" ||
+  fail "the launcher says nothing of the foreign file: $(cat "$work/again.out")"
+touch "$work/quit"
+wait "$again" || fail "the plain start's launcher ended with $?: $(cat "$work/again.out")"
+echo "launcher: one game per home, a password reset while served, messages in two languages, logins per world, private files, foreign programs never run"

@@ -15,12 +15,12 @@ void text(Korrin::ByteWriter& out, const std::string& value) {
 }  // namespace
 
 std::string matchFilesPayload(float programVersion, float resVersion, const std::vector<Listed>& files,
-                              const std::string& notes) {
+                              const std::string& notes, const std::string& first) {
     Korrin::ByteWriter out;
     out.f32le(programVersion);
     out.u32be(0);
     out.zeros(50);
-    text(out, "first");
+    text(out, first);
     text(out, notes);
     out.u32be(static_cast<uint32_t>(files.size()));
     out.f32le(resVersion);

@@ -17,9 +17,11 @@ struct Listed {
     std::string url;
     int size = 0;
     int type = 0;
+    std::string digest;  // BLAKE2b hex of the bytes the publisher signs
 };
 
+// `first` is the first text: the publisher's signed list of the files.
 std::string matchFilesPayload(float programVersion, float resVersion, const std::vector<Listed>& files,
-                              const std::string& text = "release notes");
+                              const std::string& text = "release notes", const std::string& first = "first");
 
 }  // namespace TestSupport

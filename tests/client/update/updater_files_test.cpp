@@ -94,6 +94,14 @@ TEST_F(InFolder, BlockCopyIntoPlace) {
     EXPECT_FALSE(Updater::VXFileCopy("keep.bin", "..\\src.bk"));
     EXPECT_EQ(readFile("keep.bin"), "kept");
     EXPECT_FALSE(UpdaterBench::exists("../outside.bin"));
+    // The launcher's own files are never replaced, in any spelling.
+    ASSERT_TRUE(writeFile("config.ini", "the launcher's"));
+    EXPECT_FALSE(Updater::VXFileCopy("config.ini", ".\\cache\\src.bk"));
+    EXPECT_FALSE(Updater::VXFileCopy("CONFIG.INI", ".\\cache\\src.bk"));
+    EXPECT_FALSE(Updater::VXFileCopy(".signed-installs", ".\\cache\\src.bk"));
+    EXPECT_EQ(readFile("config.ini"), "the launcher's");
+    EXPECT_FALSE(UpdaterBench::exists("CONFIG.INI"));
+    EXPECT_FALSE(UpdaterBench::exists(".signed-installs"));
     // A destination that cannot be written (a folder stands there).
     ASSERT_TRUE(writeFile("blocked/x", "x"));
     EXPECT_FALSE(Updater::VXFileCopy("blocked", ".\\cache\\src.bk"));
@@ -146,8 +154,8 @@ TEST_F(InFolder, BlockCopyNeverWritesThroughALink) {
 std::string reply(const std::string& payload) { return TestSupport::replyBody(10000, payload); }
 
 TEST(UpdateCheckReply, DecodesVersionsTextAndFiles) {
-    UpdaterBench::Listed a{"res\\a.png", "0123456789abcdef0123456789abcdef", "http://h/a", 100, 1};
-    UpdaterBench::Listed b{"bin\\c.so", "fedcba9876543210fedcba9876543210", "h/c", 7, 2};
+    UpdaterBench::Listed a{"res\\a.png", "0123456789abcdef0123456789abcdef", "http://h/a", 100, 1, ""};
+    UpdaterBench::Listed b{"bin\\c.so", "fedcba9876543210fedcba9876543210", "h/c", 7, 2, ""};
     const std::string body = reply(UpdaterBench::matchFilesPayload(1.05f, 1.0625f, {a, b}, "notes"));
     // The version arrives little-endian, unswapped: 66 66 86 3F.
     EXPECT_EQ(body.substr(64, 4), std::string("\x66\x66\x86\x3f", 4));
@@ -174,7 +182,7 @@ TEST(UpdateCheckReply, DecodesVersionsTextAndFiles) {
 }
 
 TEST(UpdateCheckReply, EveryCutPayloadAndEveryOverlongFieldIsRefused) {
-    UpdaterBench::Listed f{"res\\a.png", "0123456789abcdef0123456789abcdef", "http://h/a", 100, 1};
+    UpdaterBench::Listed f{"res\\a.png", "0123456789abcdef0123456789abcdef", "http://h/a", 100, 1, ""};
     const std::string body = reply(UpdaterBench::matchFilesPayload(1.05f, 1.05f, {f, f, f}));
     TestSupport::CaptureStdout quiet;
     for (std::size_t n = 0; n < body.size(); ++n) {

@@ -3,7 +3,11 @@
 // elapsed time and clicks on the screen's buttons.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +17,11 @@
 #include "protocol/commands.h"
 #include "tests/client/update/updater_bench.h"
 #include "tests/support/game_test_server.h"
+#include "tests/support/capture_stdout.h"
+#include "tests/support/child_process.h"
 #include "tests/support/http_file_server.h"
+#include "tests/support/wait.h"
+#include "tests/support/test_publisher.h"
 
 namespace {
 
@@ -38,10 +46,10 @@ class FlowTest : public UpdaterBench::Bench {
 protected:
     void SetUp() override {
         Bench::SetUp();
+        publisher.trust();
         game = std::make_unique<GameTestServer>([this](const GameRequest& r) {
             std::lock_guard<std::mutex> hold(mLock);
-            const std::string payload =
-                UpdaterBench::matchFilesPayload(programVersion, 1.05f, listed).substr(0, payloadCut);
+            const std::string payload = signedPayload().substr(0, payloadCut);
             return ReplyScript{
                 {GameTestServer::contentLengthReply(GameTestServer::replyBody(r, 10000, payload))}, 0, false, 0};
         });
@@ -51,6 +59,14 @@ protected:
         Bench::TearDown();
         files.reset();
         game.reset();
+        TestSupport::TestPublisher::trustNone();
+    }
+
+    // The check's payload, its files signed by the test's publisher; mLock held.
+    std::string signedPayload() const {
+        const std::string version = TestSupport::TestPublisher::versionText(programVersion);
+        return UpdaterBench::matchFilesPayload(programVersion, 1.05f, listed, "release notes",
+                                               publisher.sign(version, listed));
     }
 
     // Serves `bytes` as `name` and lists it under `path` with its digest.
@@ -63,6 +79,7 @@ protected:
         l.url = server.url(name);
         l.size = static_cast<int>(bytes.size());
         l.type = type;
+        l.digest = ReleaseList::bytesDigest(bytes);
         return l;
     }
     void list(std::vector<Listed> l) {
@@ -99,6 +116,7 @@ protected:
         return out;
     }
 
+    TestSupport::TestPublisher publisher;
     std::unique_ptr<GameTestServer> game;
     std::unique_ptr<HttpFileServer> files;
     float programVersion = 1.05f;
@@ -353,6 +371,7 @@ TEST_F(FlowTest, AFailedVerificationShowsTheCoverChecksAgainAndTheNextDownloadFe
     Listed l = serve(*files, "f", "d\\f.bin", "not what was listed", 1);
     l.md5 = md5Of(good);
     l.size = 600;
+    l.digest = ReleaseList::bytesDigest(good);
     list({l});
     checkAndWait([&] { return shown(30); });
     click(37);
@@ -398,7 +417,7 @@ TEST_F(FlowTest, ACutCheckReplyShowsTheCheckErrorThenPlays) {
     list({serve(unused, "a", "res\\a.png", "aaaa", 1), serve(unused, "b", "res\\b.png", "bbbb", 1)});
     {
         std::lock_guard<std::mutex> hold(mLock);
-        payloadCut = UpdaterBench::matchFilesPayload(programVersion, 1.05f, listed).size() - 3;
+        payloadCut = signedPayload().size() - 3;
     }
     writeConfig("http://127.0.0.1:" + std::to_string(game->port()) + "/update");
     build();
@@ -420,6 +439,145 @@ TEST_F(FlowTest, AnUnresolvableHostShowsTheNetworkErrorThenPlays) {
     }));
     EXPECT_TRUE(errorSeen);
     EXPECT_EQ(lastResult, 1);
+}
+
+}  // namespace
+
+namespace {
+
+using TestSupport::TestPublisher;
+
+// The development server's offer, as a host could serve it: only the one
+// the trusted publisher signed is shown; every other is refused before it
+// shows, with one log line, nothing written in the program folder, and the
+// game goes on to its login.
+class ServedOfferTest : public UpdaterBench::Bench {
+protected:
+    void TearDown() override {
+        Bench::TearDown();
+        if (server) {
+            server->signal(SIGTERM);
+            server->wait(TestSupport::kHoldBackMs);
+        }
+        TestPublisher::trustNone();
+    }
+
+    // Starts the server offering `offer`'s files, signed with `key` (none:
+    // unsigned); the port, or 0 when it did not start.
+    int startServer(const std::string& key) {
+        std::vector<std::string> args = {"--world", serverDir.file("world.sqlite"), "--speed", "0.001",
+                                         "--offer-update", serverDir.file("offer")};
+        if (!key.empty()) args.insert(args.end(), {"--update-key", key});
+        server = std::make_unique<TestSupport::ChildProcess>(ZORVO_DEV_SERVER, args, std::vector<std::string>{},
+                                                             serverDir.file("server.log"));
+        int port = 0;
+        TestSupport::waitUntil([&] {
+            const std::string out = server->output();
+            const std::size_t at = out.find("port ");
+            if (at != std::string::npos && out.find('\n', at) != std::string::npos) port = std::atoi(out.c_str() + at + 5);
+            return port != 0 || !server->running();
+        });
+        return port;
+    }
+
+    TestSupport::TempDir serverDir;
+    std::unique_ptr<TestSupport::ChildProcess> server;
+};
+
+TEST_F(ServedOfferTest, OnlyTheTrustedPublishersOfferShowsAndEveryOtherEndsAtTheLogin) {
+    TestPublisher trusted;
+    TestPublisher stranger;
+    ASSERT_TRUE(trusted.writeSecretKey(serverDir.file("trusted.key")));
+    ASSERT_TRUE(stranger.writeSecretKey(serverDir.file("stranger.key")));
+    const std::string notice(3000, 'n');
+    struct Case {
+        const char* name;
+        const char* key;                 // the key the server signs with; "" unsigned
+        std::string extraFile;           // one more offered file
+        std::function<void()> afterSigning;
+        const char* logged;              // the refusal's line; nullptr: the offer shows
+    };
+    const std::string offer = serverDir.file("offer");
+    const Case cases[] = {
+        {"signed by the publisher", "trusted.key", "", nullptr, nullptr},
+        {"unsigned", "", "", nullptr, "offered update refused: the list carries no signature"},
+        {"another key", "stranger.key", "", nullptr, "offered update refused: the signature is not the publisher's"},
+        {"changed bytes", "trusted.key", "",
+         [&] { UpdaterBench::writeFile(offer + "/notice.dat", std::string(3000, 'x')); },
+         "offered update refused: notice.dat differs from the signed list"},
+        {"a longer file", "trusted.key", "",
+         [&] { UpdaterBench::writeFile(offer + "/notice.dat", notice + "more"); },
+         "offered update refused: notice.dat differs from the signed list"},
+        {"a listed config.ini", "trusted.key", "config.ini", nullptr,
+         "offered update refused: it lists config.ini, which only the launcher writes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(offer);
+        ASSERT_TRUE(UpdaterBench::writeFile(offer + "/notice.dat", notice));
+        if (!c.extraFile.empty()) ASSERT_TRUE(UpdaterBench::writeFile(offer + "/" + c.extraFile, "[zorvo]\n"));
+        trusted.trust();
+        const int port = startServer(*c.key ? serverDir.file(c.key) : "");
+        ASSERT_NE(port, 0) << server->output();
+        if (c.afterSigning) c.afterSigning();
+
+        writeConfig("http://127.0.0.1:" + std::to_string(port) + "/update");
+        const std::vector<std::string> before = UpdaterBench::filesUnder(".");
+        TestSupport::CaptureStdout log;
+        build();
+        bool offerShown = false;
+        ASSERT_TRUE(framesUntil([&] {
+            offerShown = offerShown || shown(30);
+            return offerShown || lastResult != 0;
+        }));
+        const std::string text = log.finish();
+        if (!c.logged) {
+            EXPECT_TRUE(offerShown);
+            EXPECT_NE(text.find("SignedOffer: offered update 1.06 signed by the publisher"), std::string::npos) << text;
+        } else {
+            EXPECT_FALSE(offerShown);
+            EXPECT_EQ(lastResult, 1);
+            EXPECT_NE(text.find(std::string("SignedOffer: ") + c.logged), std::string::npos) << text;
+            EXPECT_EQ(UpdaterBench::filesUnder("."), before);
+        }
+        destroy();
+        server->signal(SIGTERM);
+        EXPECT_EQ(server->wait(TestSupport::kHoldBackMs), 0);
+        server.reset();
+    }
+}
+
+// A key file that is missing or holds no key: the server does not serve an
+// offer it cannot sign.
+TEST_F(ServedOfferTest, AServerWhoseKeyCannotBeReadDoesNotStart) {
+    ASSERT_TRUE(UpdaterBench::writeFile(serverDir.file("offer/notice.dat"), "notice"));
+    ASSERT_TRUE(UpdaterBench::writeFile(serverDir.file("not-a.key"), "0123\n"));
+    for (const char* key : {"missing.key", "not-a.key"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(startServer(serverDir.file(key)), 0);
+        EXPECT_EQ(server->wait(TestSupport::kHoldBackMs), 1);
+        EXPECT_NE(server->output().find("zorvo_dev_server: cannot sign the update offer"), std::string::npos)
+            << server->output();
+        server.reset();
+    }
+}
+
+// A host may hand out a longer file than the list it lists and signs: the
+// download stops at the reply's head, and nothing reaches its place.
+TEST_F(FlowTest, ADownloadLongerThanItsSignedSizeIsRefusedAndNothingIsInstalled) {
+    const std::string signedBytes = bytesOf(600, 's');
+    Listed l = serve(*files, "f", "d\\f.bin", signedBytes + "and a tail the publisher never signed", 1);
+    l.md5 = md5Of(signedBytes);
+    l.size = 600;
+    l.digest = ReleaseList::bytesDigest(signedBytes);
+    list({l});
+    checkAndWait([&] { return shown(30); });
+    TestSupport::CaptureStdout log;
+    click(37);
+    ASSERT_TRUE(framesUntil([&] { return shown(41); }));
+    EXPECT_NE(log.finish().find("longer than the 600 signed: refused"), std::string::npos);
+    EXPECT_FALSE(UpdaterBench::exists("d/f.bin"));
+    EXPECT_LE(readFile("cache/f.bin.bk").size(), 600u);
 }
 
 }  // namespace

@@ -63,4 +63,28 @@ TEST(PluginLoaderTest, SwitchedOffNothingIsOpened) {
     closeScriptPlugin(script.mLibrary);
 }
 
+// The program's gate is asked before anything is opened; a refusal opens
+// nothing, and what it lets through loads as before.
+TEST(PluginLoaderTest, AGateDecidesBeforeAnythingIsOpened) {
+    static std::string asked;
+    static bool allow = false;
+    setScriptPluginGate([](const char* path) {
+        asked = path;
+        return allow;
+    });
+    OpenedPlugin refused;
+    const PluginLoad load = openScriptPlugin(KORRIN_BEHAVIOUR_PLUGIN, refused);
+    const bool openedAnyway = isOpen(KORRIN_BEHAVIOUR_PLUGIN);
+    allow = true;
+    OpenedPlugin allowed;
+    const PluginLoad second = openScriptPlugin(KORRIN_BEHAVIOUR_PLUGIN, allowed);
+    setScriptPluginGate(nullptr);
+    EXPECT_EQ(load, PluginLoad::kNotOpened);
+    EXPECT_EQ(refused.library, nullptr);
+    EXPECT_FALSE(openedAnyway);
+    EXPECT_EQ(asked, KORRIN_BEHAVIOUR_PLUGIN);
+    EXPECT_EQ(second, PluginLoad::kLoaded);
+    closeScriptPlugin(allowed.library);
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/support/contacts_writers.h"
+#include "tests/support/test_publisher.h"
 
 using DemoRequests::holdsNumber;
 using DemoRequests::shownTexts;
@@ -569,9 +570,10 @@ std::set<std::string> filesUnder(const std::string& folder) {
     return files;
 }
 
-// Offered an update, the player downloads it and accepts the restart:
-// ZorvoRanchUpdate installs the files and starts the program again, and the
-// run command's server still answers its login and its farm.
+// Offered an update signed by the publisher the program trusts, the player
+// downloads it and accepts the restart: ZorvoRanchUpdate installs the files
+// and starts the program again, and the run command's server still answers
+// its login and its farm.
 TEST_F(DemoPlay, AnOfferedUpdateRestartsIntoTheLoginAndTheFarm) {
     shots = 90;
     // The update installs these into the shared program folder. A run that
@@ -582,7 +584,14 @@ TEST_F(DemoPlay, AnOfferedUpdateRestartsIntoTheLoginAndTheFarm) {
     std::error_code error;
     for (const char* file : installed) std::filesystem::remove_all(programs + "/" + file, error);
     std::filesystem::remove_all(programs + "/cache", error);
-    ASSERT_TRUE(DemoRun::start(demo, server, dir, word, "manual", "drawn", "--offer-update"));
+    TestSupport::TestPublisher publisher;
+    ASSERT_TRUE(publisher.writeSecretKey(dir.file("publisher.key")));
+    publisher.trust();
+    struct Untrust {
+        ~Untrust() { TestSupport::TestPublisher::trustNone(); }
+    } untrust;
+    ASSERT_TRUE(DemoRun::start(demo, server, dir, word, "manual", "drawn",
+                               "--offer-update --update-key " + dir.file("publisher.key")));
     window = client->findWindow("ZorvoZavorAvezov", XClient::kWaitMs);
     ASSERT_NE(window, 0u) << demo->output();
     ASSERT_TRUE(XClient::waitFor([&] { return client->isViewable(window); }, XClient::kWaitMs));
