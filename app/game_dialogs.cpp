@@ -1,7 +1,11 @@
 #include "app/game_dialogs.h"
 
+#include <atomic>
+#include <memory>
+
 #include "app/program_utils.h"
 #include "client/game/personal_infor_pool.h"
+#include "client/game/user_input.h"
 #include "client/net/applier_texts.h"
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
@@ -29,17 +33,37 @@ void UrlOpenThread(std::string address) {
 GameDialogPanels::~GameDialogPanels() = default;
 FriendSearchPort::~FriendSearchPort() = default;
 
+namespace {
+
+// Counts an asking dialog as open from before its thread starts, so the
+// frame after the request already sees it, until it has ended.
+class AskingDialog {
+public:
+    AskingDialog() : mCount(G_WinUserInput::getInstance()->mAskingDialogs) { ++mCount; }
+    ~AskingDialog() { --mCount; }
+    AskingDialog(const AskingDialog&) = delete;
+    AskingDialog& operator=(const AskingDialog&) = delete;
+
+private:
+    std::atomic<int>& mCount;
+};
+
+}  // namespace
+
 void DialogThreads::GameDialogThread(int code) {
     if (code < 4 || code > 6) return;
-    mThreads.emplace_back([this, code] { mPanels.runGameDialog(code); });
+    auto open = std::make_shared<AskingDialog>();
+    mThreads.emplace_back([this, code, open] { mPanels.runGameDialog(code); });
 }
 
 void DialogThreads::NumberEntryThread(int limit) {
-    mThreads.emplace_back([this, limit] { mPanels.runNumberEntry(limit); });
+    auto open = std::make_shared<AskingDialog>();
+    mThreads.emplace_back([this, limit, open] { mPanels.runNumberEntry(limit); });
 }
 
 void DialogThreads::PayPasswordThread() {
-    mThreads.emplace_back([this] { mPanels.runPayPassword(); });
+    auto open = std::make_shared<AskingDialog>();
+    mThreads.emplace_back([this, open] { mPanels.runPayPassword(); });
 }
 
 void DialogThreads::joinAll() {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/game_entry.h"
+#include "app/host_close.h"
 #include "app/login_dialog.h"
 #include "app/program_utils.h"
 #include "app/ui/message_box.h"
@@ -19,6 +20,7 @@
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
+#include "client/net/players_elsewhere.h"
 #include "client/update/updater.h"
 #include "engine/core/data_ocean.h"
 #include "engine/core/log.h"
@@ -45,6 +47,17 @@ void registerCaptionFont() {
     if (Korrin::G_ImageFont::getChineseFontWidth(12, 1) != 0) return;
     Korrin::G_ImageFont::addAsciiLib("./fonts/ASCII_08_16_12_Common.fon", 8, 16, 12, 1);
     Korrin::G_ImageFont::addChineseLib("./fonts/zh_CN_16_16_12_Common.fon", 16, 16, 12, 1);
+}
+
+// The host's own world is on this machine or its network: a second is
+// long for it to answer.
+constexpr int kPlayersElsewhereWaitMs = 1000;
+
+int countPlayersElsewhere() {
+    sockaddr_in world{};
+    Korrin::GFarmProtocol* protocol = Korrin::GFarmProtocol::getInstance();
+    if (!protocol || !protocol->peerAddress(&world)) return -1;
+    return Korrin::askPlayersElsewhere(world, kPlayersElsewhereWaitMs);
 }
 
 }  // namespace
@@ -123,6 +136,19 @@ bool COpenGLWindow::pump() {
 void COpenGLWindow::handleEvent(const Platform::WindowEvent& e) {
     using Platform::WindowEventType;
     if (e.type == WindowEventType::CloseRequest) {
+        if (!mOwnClose.exchange(false) && !mAskingClose && mDriver.state() == InGame) {
+            // The player's close, not one the game asked for: a host is
+            // asked first while others play on the world.
+            mAskingClose = true;
+            const bool close = hostMayClose(hostsWorld(), countPlayersElsewhere, [](const std::string& question) {
+                return ExChoiceBox(hostCloseCaption(), question, hostCloseButton(), hostKeepButton());
+            });
+            mAskingClose = false;
+            if (!close && !mClosing) {
+                Korrin::logPrint(kTag, "the host keeps the game open for the players on the world");
+                return;
+            }
+        }
         Korrin::logPrint(kTag, "closing");
         mClosing = true;
         // Boxes and panels waiting anywhere return now.
@@ -213,7 +239,10 @@ void COpenGLWindow::swapBuffers() {
     mWindow.swap();
 }
 
-void COpenGLWindow::postClose() { mWindow.requestClose(); }
+void COpenGLWindow::postClose() {
+    mOwnClose = true;
+    mWindow.requestClose();
+}
 
 int COpenGLWindow::renderUpdateUI(double dt) { return mUpdater ? mUpdater->renderUpdateUI(dt) : 1; }
 
@@ -238,7 +267,10 @@ void COpenGLWindow::startLoginThread() {
     mWorkers.emplace_back([this] {
         LoginHost host;
         host.target = &mLoginTarget;
-        host.postClose = [this] { mWindow.requestClose(); };
+        host.postClose = [this] {
+            mOwnClose = true;
+            mWindow.requestClose();
+        };
         host.loggedIn = [this] {
             mDriver.setState(LoggedIn);
             mLoggedIn = true;

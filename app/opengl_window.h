@@ -103,6 +103,11 @@ private:
     uint64_t mNextTick = 0;
     uint64_t mLastChromeFrame = 0;
     bool mClosing = false;
+    // The next close request is the game's own (a quit, a relogin), not
+    // the player's: nothing is asked.
+    std::atomic<bool> mOwnClose{false};
+    // The host's close question is up (a second close goes through).
+    bool mAskingClose = false;
     // The view took a press whose release it has not seen yet.
     bool mViewPressed = false;
     // Written by the login thread; the caption shows the account once set.

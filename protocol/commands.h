@@ -103,6 +103,8 @@ enum eCommand {
 enum eAct {
     kActTimeout = 100,           // a request timed out
     kActNetworkError = 101,      // a request did not reach the server
+    kActWorldUnreachable = 102,  // no world at its address: connection refused, reset or no route
+    kActWorldBack = 103,         // the world answered again after failed requests
     kActNicknameChanged = 1014,  // my nickname changed (the reply of kCmdModyNickName)
     kActHarvestHistory = 5022,   // my harvest history decoded (the reply of kCmdGetMyHistoryProduct)
 };

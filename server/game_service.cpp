@@ -128,8 +128,10 @@ std::optional<std::string> GameService::answerLocked(const GameRequest& request,
     const bool undone = exchange.code == kStatusSuccess || (marked && mWorld.db().exec("ROLLBACK TO request"));
     // The session in use stays live, also when a request is refused: its
     // player is still playing (a login hands one out).
-    if (exchange.player && !exchange.sessionKey.empty() && exchange.sessionKey == exchange.player->session)
+    if (exchange.player && !exchange.sessionKey.empty() && exchange.sessionKey == exchange.player->session) {
         mWorld.noteSessionUse(exchange.player->id, nowMs);
+        mLastSeen[exchange.player->id] = LastSeen{nowMs, address};
+    }
     // A statement that failed leaves the request half done: none of it stays.
     const bool failed = !marked || !undone || !mWorld.db().failure().empty();
     if (failed || !mWorld.db().commit()) {
@@ -143,6 +145,15 @@ std::optional<std::string> GameService::answerLocked(const GameRequest& request,
     if (exchange.wholeBody) return payload;
     // A refusal carries no payload, except where the reply class reads one.
     return replyBody(request, exchange.code, exchange.sessionKey, payload);
+}
+
+int GameService::playersElsewhere(const std::string& asking, int64_t withinMs) {
+    std::lock_guard<std::mutex> guard(mLock);
+    const int64_t nowMs = mOptions.now ? mOptions.now() : realMs();
+    int count = 0;
+    for (const auto& seen : mLastSeen)
+        if (seen.second.address != asking && nowMs - seen.second.ms <= withinMs) ++count;
+    return count;
 }
 
 }  // namespace DevServer

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -53,6 +54,11 @@ public:
     // address the request came from.
     std::string answer(const std::string& content, std::string* logLine, const std::string& host = std::string(),
                        const std::string& address = std::string());
+
+    // Players whose last request came within `withinMs` of now from an
+    // address other than `asking`: who else plays on this world, as the
+    // host's game asks before it closes.
+    int playersElsewhere(const std::string& asking, int64_t withinMs);
 
     // The throttle of password tries, for the logins and the pages: on the
     // service's clock when it has one.
@@ -109,6 +115,13 @@ private:
     std::mutex mLock;
     World mWorld;
     bool mClosed = false;
+    // Each player's last request: when (real ms) and from which address.
+    // Kept in memory only: a restarted world starts with nobody playing.
+    struct LastSeen {
+        int64_t ms = 0;
+        std::string address;
+    };
+    std::map<uint64_t, LastSeen> mLastSeen;
 };
 
 }  // namespace DevServer

@@ -65,6 +65,11 @@ CExMessageBoxDlg::CExMessageBoxDlg(const std::string& text, const std::string& c
     setCaption(caption.empty() ? std::string("\xCC\xE1\xCA\xBE") : caption);
 }
 
+void CExMessageBoxDlg::setChoice(const std::string& okCaption, const std::string& cancelCaption) {
+    m_okCaption = okCaption;
+    m_cancelCaption = cancelCaption;
+}
+
 void CExMessageBoxDlg::OnInitDialog(const SkinRect& area, const std::string& programDir) {
     const Skin::SkinFont font = Skin::SkinFont::select(kFontSize, Skin::kFontCommon);
     const int cx = font.measure(m_text);
@@ -77,7 +82,8 @@ void CExMessageBoxDlg::OnInitDialog(const SkinRect& area, const std::string& pro
         return static_cast<CBtnBF*>(addControl(std::move(button)));
     };
     m_ok = makeButton(kOkId);
-    makeButton(kButton2Id)->setVisible(false);
+    m_cancel = makeButton(kButton2Id);
+    m_cancel->setVisible(!m_cancelCaption.empty());
     makeButton(kButton3Id)->setVisible(false);
 
     const int bw = m_ok->rect().width();
@@ -85,8 +91,17 @@ void CExMessageBoxDlg::OnInitDialog(const SkinRect& area, const std::string& pro
     moveTo(m_layout.left, m_layout.top);
     setupSkin(m_layout.width, m_layout.height, programDir);
 
-    m_ok->setCaption("\xC8\xB7\xC8\xCF");
+    m_ok->setCaption(m_okCaption.empty() ? std::string("\xC8\xB7\xC8\xCF") : m_okCaption);
     m_ok->setRect(m_layout.okRect);
+    if (!m_cancelCaption.empty()) {
+        // The two buttons side by side, centred where OK alone would be.
+        const int gap = 20;
+        const int left = (m_layout.width - 2 * bw - gap) / 2;
+        const SkinRect& one = m_layout.okRect;
+        m_ok->setRect(SkinRect(left, one.top, left + bw, one.bottom));
+        m_cancel->setRect(SkinRect(left + bw + gap, one.top, left + 2 * bw + gap, one.bottom));
+        m_cancel->setCaption(m_cancelCaption);
+    }
     setFocus(m_ok);
 
     m_lines = MessageBoxRules::wrap(m_text, m_layout.textRect.width(),
@@ -105,12 +120,21 @@ void CExMessageBoxDlg::paintContent(Skin::DialogBackBuffer& canvas) {
 }
 
 void CExMessageBoxDlg::onCommand(int id) {
+    if (id == kButton2Id && m_cancel && m_cancel->isVisible()) {
+        g_exMessageBoxResult = 2;
+        endDialog(2);
+        return;
+    }
     if (id != kOkId) return;
     g_exMessageBoxResult = 1;
     endDialog(1);
 }
 
 bool CExMessageBoxDlg::preTranslateKey(int key) {
+    if (key == kKeyEscape && m_cancel && m_cancel->isVisible()) {
+        onCommand(kButton2Id);
+        return true;
+    }
     if (key == kKeyReturn) {
         SkinControl* f = focus();
         if (f && (f->id() == kOkId || f->id() == kButton2Id)) {
@@ -146,4 +170,21 @@ int ExMessageBox(const std::u16string& caption, const std::u16string& text) {
     Platform::utf16ToGbk(caption, gbkCaption, Platform::Unmappable::kQuestionMark);
     Platform::utf16ToGbk(text, gbkText, Platform::Unmappable::kQuestionMark);
     return ExMessageBox(gbkCaption, gbkText);
+}
+
+int ExChoiceBox(const std::string& caption, const std::string& text, const std::string& okCaption,
+                 const std::string& cancelCaption) {
+    PanelLayer& layer = PanelLayer::instance();
+    if (!layer.canShow()) {
+        Korrin::logPrint("ExChoiceBox", "%s: %s (no box shown)", Platform::gbkAsUtf8(caption).c_str(),
+                         Platform::gbkAsUtf8(text).c_str());
+        return 0;
+    }
+    CExMessageBoxDlg box(text, caption);
+    box.setChoice(okCaption, cancelCaption);
+    g_exMessageBoxResult = 0;
+    layer.runModal(box, [&box](const Skin::SkinRect& area, const std::string& programDir) {
+        box.OnInitDialog(area, programDir);
+    });
+    return g_exMessageBoxResult;
 }

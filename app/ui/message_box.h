@@ -63,12 +63,18 @@ public:
     // Caption empty: "提示".
     CExMessageBoxDlg(const std::string& text, const std::string& caption);
 
+    // A box that asks: OK reads `okCaption` and a second button beside it
+    // `cancelCaption` (GBK); the second button and Escape answer 2. Called
+    // before OnInitDialog.
+    void setChoice(const std::string& okCaption, const std::string& cancelCaption);
+
     // Sizes, places and skins the box, centred in `area` (the game view).
     void OnInitDialog(const Skin::SkinRect& area, const std::string& programDir);
 
     const MessageBoxRules::Layout& layoutInfo() const { return m_layout; }
     const std::vector<std::string>& lines() const { return m_lines; }
     CBtnBF* okButton() const { return m_ok; }
+    CBtnBF* cancelButton() const { return m_cancel; }
 
     void onCommand(int id) override;
 
@@ -83,6 +89,9 @@ private:
     MessageBoxRules::Layout m_layout;
     std::vector<std::string> m_lines;
     CBtnBF* m_ok = nullptr;
+    CBtnBF* m_cancel = nullptr;
+    std::string m_okCaption;
+    std::string m_cancelCaption;
 };
 
 // Shows the box and returns when it is closed, on any thread. Returns the
@@ -92,3 +101,7 @@ int ExMessageBox(const std::string& caption, const std::string& text);
 // The same for the program's UTF-16 texts (an empty caption is "提示");
 // characters GBK lacks show as "?".
 int ExMessageBox(const std::u16string& caption, const std::u16string& text);
+// The box that asks (GBK texts): 1 when OK was chosen, 2 for the second
+// button or Escape, 0 when no box could be shown or the window closed.
+int ExChoiceBox(const std::string& caption, const std::string& text, const std::string& okCaption,
+                 const std::string& cancelCaption);

@@ -121,6 +121,9 @@ void FarmLife::scriptRun(int, CFarmScriptInterface* farm) {
             ++input->mBucketRequests;
         }
         NetToGameInterface* applier = NetToGameInterface::existingInstance();
+        // While the world is away one quiet request asks whether it is back;
+        // its answer ends the outage, and the player is told.
+        if (applier && applier->worldUnreachable()) net()->getPetsInfo(shownFarm(), false);
         if (mRegisterSearchPending && applier && applier->mRegisterSearch.load()) {
             mRegisterSearchPending = false;
             net()->searchRegisterInfo(false);

@@ -17,6 +17,7 @@
 #include "engine/core/wrong_id.h"
 #include "protocol/commands.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <list>
@@ -168,6 +169,11 @@ public:
     bool mFriendStripStale = false;
     // The encouragement notices arrived while the first-time panels show.
     bool mEncourageWaiting = false;
+    // The program's dialogs open over the game (nickname, feedback, leave
+    // message, number entry, pay password): each asks something, and no
+    // game panel opens on its own behind it until it is answered. Counted
+    // by the program's dialog threads.
+    std::atomic<int> mAskingDialogs{0};
     int mAnimalRankingPage = 0;
     int mRankingPage = 0;
     int mRankingType = 0;

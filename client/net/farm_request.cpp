@@ -318,6 +318,7 @@ void GFarmRst::postFailure(int code) {
     // A body that does not inflate is a reply as unusable as a cut one.
     if (code == kNetErrorNetwork || code == kNetErrorInflate) sink->networkError();
     if (code == kNetErrorTimeout) sink->networkTimeout();
+    if (code == kNetErrorUnreachable) sink->networkUnreachable();
     // Both login requests leave the program waiting on the login state.
     if (mCommand == kCmdUserLogin || mCommand == kCmdPcUserLogin) sink->loginNetworkFailure();
     if (mCommand == kCmdMatchFiles) sink->updateCheckFailed();

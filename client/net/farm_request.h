@@ -26,6 +26,8 @@ public:
     virtual ~NetFailureSink() = default;
     virtual void networkError() = 0;    // a record for act 101
     virtual void networkTimeout() = 0;  // a record for act 100
+    // A record for act 102: no world at the address (kNetErrorUnreachable).
+    virtual void networkUnreachable() { networkError(); }
     virtual void loginNetworkFailure() = 0;  // the login request (1008) failed
     virtual void updateCheckFailed() = 0;    // the update check (7015) failed
 };

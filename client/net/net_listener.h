@@ -47,6 +47,9 @@ enum NetErrorCode : int {
     kNetErrorTimeout = 2,
     kNetErrorBuild = 3,
     kNetErrorInflate = 4,
+    // Nothing at the world's address took or kept the connection (refused,
+    // reset before any reply, no route): not slow, gone.
+    kNetErrorUnreachable = 5,
 };
 
 }  // namespace Korrin

@@ -106,9 +106,10 @@ void NetToGameInterface::post(int act, int status, void* payload) {
 void NetToGameInterface::netRetunValueProcess(int act, int ret, int errorCode, const char* message) {
     const std::string text = Korrin::utf8ToGbkText(message);
     logPrint("act Log", "act = %d, Ret = %d, ErrorCode = %d, Msg = %s", act, ret, errorCode, message ? message : "");
-    if (errorCode != kStatusNotReached && mWorldUnreachable.exchange(false))
-        logPrint("NetToGameInterface", "the world answers again");
+    const bool back = errorCode != kStatusNotReached && mWorldUnreachable.exchange(false);
+    if (back) logPrint("NetToGameInterface", "the world answers again");
     EngineLockGuard lock(engineLock());
+    if (back) post(kActWorldBack, kStatusSuccess, nullptr);
     if (errorCode != kStatusSessionExpired) userInput()->mIdleTime = 0.0;
     if (errorCode != kStatusSuccess) {
         post(act, errorCode, errorCode == kStatusServerText ? new std::string(text) : nullptr);
@@ -118,6 +119,8 @@ void NetToGameInterface::netRetunValueProcess(int act, int ret, int errorCode, c
 void NetToGameInterface::networkTimeout() { postTransportFailure(kActTimeout); }
 
 void NetToGameInterface::networkError() { postTransportFailure(kActNetworkError); }
+
+void NetToGameInterface::networkUnreachable() { postTransportFailure(kActWorldUnreachable); }
 
 // Every request of an outage fails alike; only the first failure is worth
 // telling, or each click and each timed request would tell it again.

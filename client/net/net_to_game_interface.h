@@ -93,13 +93,15 @@ public:
     // The generic report of a reply: idle time reset (unless 10005) and, for
     // a code other than 10000, a record {act, code} (10090 carries the
     // server's message as a std::string*). Any code but kStatusNotReached
-    // means the world answered, which ends an outage.
+    // means the world answered, which ends an outage: a record for act 103
+    // says so.
     void netRetunValueProcess(int act, int ret, int errorCode, const char* message);
-    // Records for acts 100 and 101; the record's value is 1 when an earlier
+    // Records for acts 100, 101 and 102; the record's value is 1 when an earlier
     // failure of the same outage was posted already (the world has not
     // answered since), 0 for the failure that begins it.
     void networkTimeout() override;
     void networkError() override;
+    void networkUnreachable() override;
     // True from a time-out or network error until the world answers again.
     bool worldUnreachable() const { return mWorldUnreachable.load(); }
     // The login request's exchange failed.

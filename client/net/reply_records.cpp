@@ -45,6 +45,7 @@ void reportReply(uint32_t act, const IFarmResult& result) {
     // A failed exchange has no server code; the transport's own record of
     // it (act 100 or 101) is what the player is told.
     const bool notReached = result.lastError == kNetErrorNetwork || result.lastError == kNetErrorTimeout ||
+                            result.lastError == kNetErrorUnreachable ||
                             result.lastError == kNetErrorInflate;
     NetToGameInterface::getInstance()->netRetunValueProcess(
         static_cast<int>(act), static_cast<int>(result.Ret),

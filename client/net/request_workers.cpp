@@ -85,7 +85,7 @@ void RequestWorker::run() {
         if (request->lastError() != kNetErrorBuild && (!mPeer || !mPeer(&peer))) {
             // No server address yet: the exchange fails as unreachable.
             logPrint("connect", "set host info first\n");
-            request->onError(kNetErrorNetwork);
+            request->onError(kNetErrorUnreachable);
             request->onComplete();
         } else {
             runRequest(mClient, request, peer);

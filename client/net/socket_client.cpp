@@ -61,7 +61,7 @@ void SocketClient::report(int code) {
 bool SocketClient::connect() {
     if (!mPeerSet) {
         logPrint("connect", "set host info first\n");
-        report(kNetErrorNetwork);
+        report(kNetErrorUnreachable);
         return false;
     }
     closeSocket();
@@ -79,7 +79,7 @@ bool SocketClient::connect() {
     if (status != NetStatus::Ok) {
         logPrint("connect", "connect error\n");
         logPrint("connect", "to %s\n", addressText(mPeer).c_str());
-        report(kNetErrorNetwork);
+        report(kNetErrorUnreachable);
         return false;
     }
     mConnected = true;
@@ -113,7 +113,7 @@ SocketClient::Attempt SocketClient::sendStep(const std::atomic<bool>* cancel, bo
         // A kept connection the server closed while we sent.
         if (reused) return Attempt::Retry;
         logPrint("GSock", "send failed\n");
-        report(kNetErrorNetwork);
+        report(kNetErrorUnreachable);
         return Attempt::Finished;
     }
     if (!mListener->onSent(static_cast<int>(sent), static_cast<int>(total))) {
@@ -158,7 +158,9 @@ SocketClient::Attempt SocketClient::receiveStep(const std::atomic<bool>* cancel,
                 return Attempt::Retry;
             }
             logPrint("GSock", "connection closed or failed\n");
-            report(kNetErrorNetwork);
+            // Closed or reset before a byte of the reply: the world went
+            // away under the request; cut inside the reply: a broken reply.
+            report(anyByte ? kNetErrorNetwork : kNetErrorUnreachable);
             result = false;
             break;
         }

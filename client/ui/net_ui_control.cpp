@@ -11,6 +11,8 @@
 #include "engine/core/log.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/widget/text_view.h"
+#include "platform/net/tcp_socket.h"
+#include "platform/text/gbk_text.h"
 #include "protocol/commands.h"
 
 using namespace Korrin;
@@ -44,6 +46,8 @@ std::map<int, NetUIControl::Handler>& NetUIControl::handlers() {
     static std::map<int, Handler> table = {
         {kActTimeout, [](NetUIControl* ui, NET_RET_INFO* record) { ui->networkTimeout(record); }},
         {kActNetworkError, [](NetUIControl* ui, NET_RET_INFO* record) { ui->networkError(record); }},
+        {kActWorldUnreachable, [](NetUIControl* ui, NET_RET_INFO* record) { ui->worldUnreachable(record); }},
+        {kActWorldBack, [](NetUIControl* ui, NET_RET_INFO*) { ui->worldBack(); }},
         // The bucket reply needs nothing on the panels.
         {kCmdFetchBucketInfo, nullptr},
     };
@@ -113,6 +117,44 @@ void NetUIControl::networkError(const NET_RET_INFO* record) {
     if (!record || record->value == 0) showMessageToast(mGUIManager, str_network_error_in_connet, kOutageToastMs);
     stopLoadingEffect(mGUIManager);
 }
+
+namespace {
+
+std::string gbk(const std::string& utf8) {
+    std::string out;
+    Platform::utf8ToGbkText(utf8, out, Platform::Unmappable::kQuestionMark);
+    return out;
+}
+
+}  // namespace
+
+// The world's address and port; "" before the game knows one.
+static std::string worldAddress(GFarmProtocol* protocol) {
+    sockaddr_in peer{};
+    if (!protocol || !protocol->peerAddress(&peer)) return std::string();
+    return addressText(peer);
+}
+
+std::string NetUIControl::worldUnreachableText() {
+    const std::string address = worldAddress(getProtocol());
+    return gbk("无法连接到世界" + (address.empty() ? std::string() : " " + address) +
+               "，它可能已关闭。游戏会继续尝试，世界回来时会告诉你。");
+}
+
+std::string NetUIControl::worldBackText() {
+    const std::string address = worldAddress(getProtocol());
+    return gbk("世界" + (address.empty() ? std::string() : " " + address) + "又连上了，可以接着玩了。");
+}
+
+void NetUIControl::worldUnreachable(const NET_RET_INFO* record) {
+    G_View* loading = mGUIManager->getViewById(kLoadingViewId);
+    const bool waiting = loading != nullptr && loading->isVisible();
+    if (record == nullptr || record->value == 0 || waiting)
+        showMessageToast(mGUIManager, worldUnreachableText().c_str(), kOutageToastMs);
+    stopLoadingEffect(mGUIManager);
+}
+
+void NetUIControl::worldBack() { showMessageToast(mGUIManager, worldBackText().c_str(), kOutageToastMs); }
 
 void NetUIControl::showFailure(NET_RET_INFO* record) {
     if (record->status == kStatusServerText) {

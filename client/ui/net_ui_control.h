@@ -20,6 +20,7 @@
 
 #include <initializer_list>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "client/game/scene_parts.h"
@@ -55,6 +56,16 @@ public:
     // already told) only stops the loading effect.
     void networkTimeout(const NET_RET_INFO* record = nullptr);
     void networkError(const NET_RET_INFO* record = nullptr);
+    // Act 102: nothing at the world's address. The outage's first failure
+    // says so with the address; a later one of the same outage says it
+    // again only to a player waiting on a panel (the loading effect up),
+    // so a timed request fails quietly.
+    void worldUnreachable(const NET_RET_INFO* record);
+    // Act 103: the world answers again.
+    void worldBack();
+    // What the two say (GBK), with the world's address when known.
+    std::string worldUnreachableText();
+    std::string worldBackText();
 
     // The failure toast of a handler without a text of its own for the
     // record's status: the server's own text for 10090 (its payload is

@@ -43,6 +43,7 @@
 #include "protocol/log.h"
 #include "server/game_service.h"
 #include "server/http/account_pages.h"
+#include "server/http/host_query.h"
 #include "server/http/http_settings.h"
 #include "server/http/update_file_server.h"
 #include "server/update_signing.h"
@@ -260,6 +261,7 @@ int main(int argc, char** argv) {
     if (!opened.empty()) logLine(opened);
 
     DevServer::addAccountPages(http, service, logLine);
+    DevServer::addHostQuery(http, service);
     const bool chunked = options.chunkedGzip;
     http.Post(R"(/.*)", [&service, chunked](const httplib::Request& req, httplib::Response& res) {
         std::string line;

@@ -1,7 +1,9 @@
 // A world that stops while the player plays, and starts again: the player
-// is told once that it cannot be reached, however many requests fail, and
-// never with a registration notice; when it answers again the game goes
-// on with the session it had, and a later outage is told again.
+// is told once that it cannot be reached (its address, that it may come
+// back), however many timed requests fail, and never with a registration
+// notice; a panel the player opens meanwhile says so again; when it
+// answers again the player is told and the game goes on with the session
+// it had, and a later outage is told again.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,6 +17,7 @@
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
+#include "client/net/players_elsewhere.h"
 #include "client/ui/farm_ui.h"
 #include "client/ui/net_ui_control.h"
 #include "client/ui/social/friend_strip.h"
@@ -93,25 +96,39 @@ TEST_F(WorldAway, TheOutageIsToldOnceAndTheGameGoesOnWhenTheWorldReturns) {
         TestSupport::CaptureStdout quiet;
         protocol->getStorageInfo(true);
     }
-    EXPECT_EQ(shown(), str_network_error_in_connet) << "the storehouse's failure is the outage's, told once";
+    const std::string away = control->worldUnreachableText();
+    EXPECT_NE(away.find("127.0.0.1:" + std::to_string(port)), std::string::npos) << "the world's address";
+    EXPECT_EQ(shown(), away) << "a world that is gone is no time-out";
     {
         TestSupport::CaptureStdout quiet;
         protocol->getStorageInfo(true);
         protocol->getPetsInfo(DemoCatalog::kPlayerId, true);
     }
-    EXPECT_EQ(shown(), "") << "the same outage is not told at every request";
+    EXPECT_EQ(shown(), "") << "the same outage is not told at every timed request";
     EXPECT_FALSE(view(kQuitDialogId)->isVisible()) << "a farm that did not load is no reason to quit";
 
-    // The friend button: no registration notice for a world that is away.
+    // A panel the player opens says the world cannot be reached.
+    {
+        TestSupport::CaptureStdout quiet;
+        click(view(kStorageButtonId));
+    }
+    EXPECT_EQ(shown(), away) << "the storehouse does not just do nothing";
+    EXPECT_FALSE(view(kLoadingViewId)->isVisible());
+
+    // The friend button: no registration notice for a world that is away,
+    // but that it cannot be reached; the bars stay as they were, not folded
+    // over an empty farm.
     click(view(kFriendButtonId));
-    EXPECT_EQ(shown(), "");
-    EXPECT_EQ(input->mTool, kFriendButtonId) << "the strip was asked for";
+    EXPECT_EQ(shown(), away);
+    EXPECT_NE(input->mTool, kFriendButtonId) << "the strip was not taken up";
 
     // The world comes back where it was: the session holds, the game goes on.
     start({"--port", std::to_string(port)});
     ASSERT_EQ(server->port(), port) << server->log();
     protocol->getStorageInfo(true);
-    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(shown(), control->worldBackText()) << "the player learns the world is back";
+    protocol->getStorageInfo(true);
+    EXPECT_EQ(shown(), "") << "once";
     EXPECT_NE(server->log().find("player 10001: ok"), std::string::npos) << server->log();
 
     EXPECT_FALSE(view(kQuitDialogId)->isVisible()) << "no new login asked for";
@@ -122,7 +139,18 @@ TEST_F(WorldAway, TheOutageIsToldOnceAndTheGameGoesOnWhenTheWorldReturns) {
         TestSupport::CaptureStdout quiet;
         protocol->getStorageInfo(true);
     }
-    EXPECT_EQ(shown(), str_network_error_in_connet);
+    EXPECT_EQ(shown(), away);
+}
+
+// The host's game asks its own world who else plays before it closes: a
+// count while the world runs (nobody else here), none once it has stopped.
+TEST_F(WorldAway, TheHostsQuestionReachesOnlyARunningWorld) {
+    sockaddr_in world{};
+    ASSERT_TRUE(protocol->peerAddress(&world));
+    EXPECT_EQ(Korrin::askPlayersElsewhere(world, 5000), 0);
+    ASSERT_EQ(server->stop(), 0);
+    TestSupport::CaptureStdout quiet;
+    EXPECT_EQ(Korrin::askPlayersElsewhere(world, 5000), -1);
 }
 
 }  // namespace

@@ -249,8 +249,10 @@ void createNamePanel(G_GUIManager* gui, G_ScriptInterface* farm) {
     P* params = new P(284, 179, 0, 0);
     params->addRule(P::CENTER_HORIZONTAL, root);
     params->addRule(P::CENTER_VERTICAL, root);
-    // It follows the tour, above what the tour stayed above.
+    // It follows the tour, above what the tour stayed above, and like the
+    // tour it asks: every click is its own until it is answered.
     panel->setKeptOnTop(true);
+    panel->setModal(true);
     root->addView(panel, params);
     gui->registerView(kNamePanelId, panel);
 

@@ -14,6 +14,7 @@
 #include "client/ui/social/signal_icons.h"
 #include "client/ui/social/harvest_list.h"
 #include "client/ui/ui_ids.h"
+#include "client/ui/widgets/player_panels.h"
 #include "engine/gui/grid_view.h"
 #include "engine/gui/gui_manager.h"
 #include "protocol/commands.h"
@@ -81,7 +82,7 @@ void NetUIControl::dealNotify(NET_RET_INFO* record) {
         setVisible(mGUIManager, kNoNoticeTextId, true);
         setVisible(mGUIManager, kNoticeCounterId, false);
     }
-    setVisible(mGUIManager, kPersonalPanelId, true);
+    showPlayerPanel(mGUIManager, kPersonalPanelId);
 }
 
 void NetUIControl::dealLeaveMsg(NET_RET_INFO* record) {
@@ -103,7 +104,7 @@ void NetUIControl::dealLeaveMsg(NET_RET_INFO* record) {
     setVisible(mGUIManager, kLeaveMsgViewButtonId, !empty);
     if (!empty && adapter) setText(mGUIManager, kLogCounterId, pageText(adapter->getPage(), adapter->pageCount()));
     setVisible(mGUIManager, kLogCounterId, !empty);
-    setVisible(mGUIManager, kPersonalPanelId, true);
+    showPlayerPanel(mGUIManager, kPersonalPanelId);
 }
 
 void NetUIControl::loadLogAct(NET_RET_INFO* record) {
@@ -125,7 +126,7 @@ void NetUIControl::loadLogAct(NET_RET_INFO* record) {
     const bool empty = mGameData->getPersonalInforPool()->getLogVec().empty();
     if (!empty && adapter) setText(mGUIManager, kLogCounterId, pageText(1, adapter->pageCount()));
     setVisible(mGUIManager, kLogCounterId, !empty);
-    setVisible(mGUIManager, kPersonalPanelId, true);
+    showPlayerPanel(mGUIManager, kPersonalPanelId);
 }
 
 void NetUIControl::LogSearchAct(NET_RET_INFO* record) {

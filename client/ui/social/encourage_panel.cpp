@@ -65,7 +65,7 @@ void NetUIControl::encourageSearch(NET_RET_INFO* record) {
 }
 
 void showWaitingEncouragement(G_GUIManager* gui, G_WinUserInput* input) {
-    if (!input->mEncourageWaiting) return;
+    if (!input->mEncourageWaiting || input->mAskingDialogs.load() > 0) return;
     for (int first : {kTipPanelId, kNamePanelId}) {
         G_View* panel = gui->getViewById(first);
         if (panel != nullptr && panel->isVisible()) return;

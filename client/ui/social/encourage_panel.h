@@ -33,8 +33,9 @@ constexpr int kEncourageActionId = 5061;
 void showEncourageNotice(Korrin::G_GUIManager* gui, CPersonalInforPool* pool, int index);
 
 // Once a frame, and when the notices arrive: a filled panel waiting for the
-// first-time tour and the nickname invitation shows once neither does, so
-// that a new player never meets two panels at once.
+// first-time tour, the nickname invitation and the program's asking
+// dialogs shows once none does, so that a new player never meets two
+// panels at once.
 void showWaitingEncouragement(Korrin::G_GUIManager* gui, G_WinUserInput* input);
 
 class EncourageListener : public Korrin::G_MouseListener {

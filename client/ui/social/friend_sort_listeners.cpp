@@ -19,6 +19,7 @@
 #include "client/ui/list_results.h"
 #include "client/ui/social/friend_sort_adapter.h"
 #include "client/ui/ui_ids.h"
+#include "client/ui/widgets/player_panels.h"
 #include "engine/asset/asset.h"
 #include "engine/core/log.h"
 #include "engine/gui/gui_manager.h"
@@ -196,7 +197,7 @@ void FriendSortListener::openList(int kind, int pageId) {
 }
 
 void SortFriendsListener::mouseClicked(const G_MouseEvent&) {
-    if (G_View* panel = mGUIManager->getViewById(kSortPanelId)) panel->setVisible(true);
+    showPlayerPanel(mGUIManager, kSortPanelId);
     if (G_View* tab = mGUIManager->getViewById(kSortLevelTabId)) tab->setState(VIEW_STATE_PRESSED);
     openList(static_cast<int>(FriendSortType::Level), kSortLevelPageId);
 }

@@ -16,6 +16,7 @@
 #include "client/ui/social/friend_visit.h"
 #include "client/ui/farm/tool_bars.h"
 #include "client/ui/farm/tool_modes.h"
+#include "client/ui/net_ui_control.h"
 #include "client/ui/ui_ids.h"
 #include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_widgets.h"
@@ -292,6 +293,13 @@ void FriendListener::mouseClicked(const G_MouseEvent&) {
     mAdapter->setPage(input->mFriendPage);
     if (isVisible(mGUIManager, kFriendStripId)) {
         closeFriendStrip(mGUIManager, mFarm);
+        return;
+    }
+    // The strip would fold the bars over a farm it cannot fill: say why
+    // instead (the quiet retry tells when the world is back).
+    NetUIControl* control = NetUIControl::existingInstance();
+    if (applier != nullptr && applier->worldUnreachable() && control != nullptr) {
+        showMessageToast(mGUIManager, control->worldUnreachableText().c_str(), kOutageToastMs);
         return;
     }
     startLoadingIf(mGUIManager, requestFriendStripPage(input, mAdapter->getPage() + 1));

@@ -13,6 +13,7 @@
 #include "client/ui/list_results.h"
 #include "client/ui/net_ui_control.h"
 #include "client/ui/ui_ids.h"
+#include "client/ui/widgets/player_panels.h"
 #include "engine/core/log.h"
 #include "engine/gui/grid_view.h"
 #include "engine/gui/gui_manager.h"
@@ -38,7 +39,7 @@ void openBag(NetUIControl* ui) {
     G_GUIManager* gui = ui->getGUIManager();
     setVisible(gui, kBagGoodsPageId, true);
     setVisible(gui, kBagOrnamentPageId, false);
-    setVisible(gui, kBagPanelId, true);
+    showPlayerPanel(gui, kBagPanelId);
     if (G_View* tab = gui->getViewById(kBagAnimalTabId)) tab->setState(VIEW_STATE_PRESSED);
     for (int id : {kBagPropsTabId, kBagOrnamentTabId})
         if (G_View* tab = gui->getViewById(id)) tab->setState(VIEW_STATE_NORMAL);

@@ -7,6 +7,7 @@
 #include "client/game/personal_infor_pool.h"
 #include "client/game/scene_control.h"
 #include "client/net/farm_protocol.h"
+#include "client/ui/widgets/player_panels.h"
 #include "engine/gui/grid_view.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/widget/text_view.h"
@@ -52,5 +53,5 @@ void PaidLogNextPageListener::askFor(int wanted) {
         current->setText(before);
         return;
     }
-    if (G_View* panel = mGUIManager->getViewById(kPaidLogPanelId)) panel->setVisible(true);
+    showPlayerPanel(mGUIManager, kPaidLogPanelId);
 }

@@ -15,6 +15,7 @@
 #include "client/ui/widgets/goods_cell.h"
 #include "client/ui/widgets/palette.h"
 #include "client/ui/widgets/panel_widgets.h"
+#include "client/ui/widgets/player_panels.h"
 #include "engine/asset/asset.h"
 #include "engine/core/log.h"
 #include "engine/core/messenger.h"
@@ -280,7 +281,7 @@ void ShopListener::mouseClicked(const G_MouseEvent&) {
         return;
     }
     updateGrid();
-    panel->setVisible(true);
+    showPlayerPanel(mGUIManager, kShopPanelId);
 }
 
 TabAnimalListener::TabAnimalListener(G_GUIManager* gui, CFarmScriptInterface* farm)

@@ -23,6 +23,7 @@
 #include "client/ui/trade/storage_panel.h"
 #include "client/ui/ui_ids.h"
 #include "client/ui/widgets/panel_widgets.h"
+#include "client/ui/widgets/player_panels.h"
 #include "engine/asset/asset.h"
 #include "engine/gui/grid_view.h"
 #include "engine/gui/gui_manager.h"
@@ -131,7 +132,7 @@ void NetUIControl::loadStorage(NET_RET_INFO* record) {
     stopLoadingEffect(gui);
     setVisible(gui, kStorageEmptyTextId, storedProductCount() == 0);
     refreshStorehouse(this, true);
-    setVisible(gui, kStoragePanelId, true);
+    showPlayerPanel(gui, kStoragePanelId);
 }
 
 void NetUIControl::sellProductAct(NET_RET_INFO* record) {

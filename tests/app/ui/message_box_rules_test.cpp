@@ -142,6 +142,44 @@ TEST_F(MessageBoxDialogTest, EnterOkEscapeAndTheDragBand) {
     EXPECT_TRUE(dragged.ended());
 }
 
+// The box that asks: two buttons side by side, each answering its own
+// number; Escape is the second button's answer.
+TEST_F(MessageBoxDialogTest, AChoiceBoxAnswersOneOrTwo) {
+    const struct {
+        const char* how;
+        int x, y, key;  // a click at (x, y), or the key when x < 0
+        int result;
+    } cases[] = {
+        {"OK clicked", 0, 0, 0, 1},
+        {"the second clicked", 1, 0, 0, 2},
+        {"Escape", -1, 0, kKeyEscape, 2},
+        {"Enter on OK", -1, 0, kKeyReturn, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        g_exMessageBoxResult = 0;
+        CExMessageBoxDlg box("x", "");
+        box.setChoice("A", "B");
+        box.OnInitDialog(SkinRect(0, 0, 800, 480), skins.path());
+        ASSERT_TRUE(box.cancelButton()->isVisible());
+        EXPECT_EQ(box.okButton()->caption(), "A");
+        EXPECT_EQ(box.cancelButton()->caption(), "B");
+        const SkinRect ok = box.okButton()->rect(), cancel = box.cancelButton()->rect();
+        EXPECT_LE(ok.right, cancel.left) << "side by side, not over each other";
+        EXPECT_GE(ok.left, 0);
+        EXPECT_LE(cancel.right, box.width());
+        if (c.x < 0) {
+            box.keyDown(c.key);
+        } else {
+            const SkinRect& target = c.x == 0 ? ok : cancel;
+            box.mouseDown(target.left + 2, target.top + 2, 0);
+            box.mouseUp(target.left + 2, target.top + 2);
+        }
+        EXPECT_TRUE(box.ended());
+        EXPECT_EQ(g_exMessageBoxResult, c.result);
+    }
+}
+
 TEST(ExMessageBoxWithoutWindow, ReturnsAtOnceWithOneLogLineAsATerminalReadsIt) {
     // The box's GBK texts reach the output as UTF-8.
     TestSupport::CaptureStdout out;

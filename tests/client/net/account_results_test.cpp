@@ -525,7 +525,8 @@ TEST_F(AccountReplies, PasswordCheckAsksForWhatTheReplySays) {
 }
 
 // A login whose exchange fails leaves the program a login state of -1, for
-// both login requests, with a network-error record.
+// both login requests, with the transport's record: a world that closes
+// the connection before a byte of its reply is one that cannot be reached.
 TEST_F(AccountReplies, FailedLoginExchangeSetsMinusOne) {
     TestSupport::CaptureStdout quiet;
     TestSupport::GameTestServer server(
@@ -547,7 +548,7 @@ TEST_F(AccountReplies, FailedLoginExchangeSetsMinusOne) {
         EXPECT_EQ(game->getLoginState(), -1);
         EXPECT_FALSE(protocol->userInfoSet());
         bool networkError = false;
-        for (const NET_RET_INFO& info : records()) networkError = networkError || info.act == 101;
+        for (const NET_RET_INFO& info : records()) networkError = networkError || info.act == 102;
         EXPECT_TRUE(networkError);
     }
 }

@@ -157,13 +157,13 @@ TEST_F(Workers, ARequestStaysPendingUntilItsReplyIsHandled) {
     EXPECT_EQ(takeLog(), std::vector<std::string>{"handled 4 error 0"});
 }
 
-TEST_F(Workers, RequestsWithoutAServerAddressFailAsNetworkErrors) {
+TEST_F(Workers, RequestsWithoutAServerAddressFailAsUnreachable) {
     RequestWorker worker([](sockaddr_in*) { return false; });
     worker.addRequest(imageRequest(9));
     ASSERT_TRUE(waitFor([] {
         return !sLog.all().empty();
     }));
-    EXPECT_EQ(takeLog(), std::vector<std::string>{"handled 9 error 1"});
+    EXPECT_EQ(takeLog(), std::vector<std::string>{"handled 9 error " + std::to_string(kNetErrorUnreachable)});
 }
 
 namespace {

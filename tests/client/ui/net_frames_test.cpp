@@ -79,7 +79,9 @@ TEST_F(NetFramesTest, AReplyWithStatus10048ShowsTheBusyToast) {
     EXPECT_EQ(server->received()[0].command, 1007u);
 }
 
-TEST_F(NetFramesTest, ADroppedConnectionShowsTheNetworkErrorAndStopsTheLoadingEffect) {
+// A world that closes the connection before a byte of its reply has gone
+// away under the request: the player reads that it cannot be reached.
+TEST_F(NetFramesTest, ADroppedConnectionSaysTheWorldCannotBeReachedAndStopsTheLoadingEffect) {
     responder = [](const GameRequest&) { return ReplyScript{{}, 0, true, 0}; };
     startLoadingEffect(gui);
     // A request whose own failure record shows nothing (1013), so the toast
@@ -88,7 +90,7 @@ TEST_F(NetFramesTest, ADroppedConnectionShowsTheNetworkErrorAndStopsTheLoadingEf
     // The toast may show a frame before the request's own record has been
     // handled too: wait for both.
     ASSERT_TRUE(framesUntil([&] { return view(14)->isVisible() && input->mNetRetInfos.empty(); }));
-    EXPECT_EQ(toastText(), str_network_error_in_connet);
+    EXPECT_EQ(toastText(), control->worldUnreachableText());
     EXPECT_FALSE(view(1199)->isVisible());
 }
 

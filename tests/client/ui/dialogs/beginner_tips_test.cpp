@@ -175,6 +175,26 @@ TEST_F(BeginerTipsTest, SkipShowsTheNicknamePanelAndTheHelpTourStartsOver) {
     EXPECT_FALSE(input->mHelpFromPersonalPanel);
 }
 
+// The invitation asks something: a click elsewhere on the game (here the
+// storehouse button beside it) opens nothing behind it; its own buttons
+// answer it.
+TEST_F(BeginerTipsTest, TheNicknameInvitationTakesEveryClickUntilAnswered) {
+    build(0);
+    click(view(kTipSkipButtonId));
+    ASSERT_TRUE(shown(kNamePanelId));
+    const int word = input->mGameRunCode;
+    {
+        TestSupport::CaptureStdout quiet;
+        click(view(kStorageButtonId));
+    }
+    EXPECT_FALSE(shown(kLoadingViewId)) << "the storehouse began to open behind the invitation";
+    EXPECT_TRUE(shown(kNamePanelId));
+    EXPECT_EQ(input->mGameRunCode, word);
+    click(view(kNameCreateButtonId));
+    EXPECT_EQ(input->mGameRunCode, OpenNickname);
+    EXPECT_FALSE(shown(kNamePanelId));
+}
+
 TEST_F(BeginerTipsTest, NicknameButtonsAndRemovalInTheNextFrame) {
     build(0);
     click(view(kTipSkipButtonId));

@@ -156,16 +156,20 @@ TEST_F(EncouragePanelTest, NoticesForANewPlayerWaitForTheTourAndTheNickname) {
     expectNotice("one", "1/2", kInviteAgain, 1);
     const struct {
         const char* step;
-        bool tour, nickname, encouragement;
+        bool tour, nickname;
+        int asking;  // the program's asking dialogs open
+        bool encouragement;
     } steps[] = {
-        {"the tour shows", true, false, false},
-        {"skipped: the nickname invitation", false, true, false},
-        {"both gone", false, false, true},
+        {"the tour shows", true, false, 0, false},
+        {"skipped: the nickname invitation", false, true, 0, false},
+        {"创建昵称: the program's nickname dialog asks", false, false, 1, false},
+        {"both gone", false, false, 0, true},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.step);
         tour->setVisible(s.tour);
         nickname->setVisible(s.nickname);
+        input->mAskingDialogs = s.asking;
         showWaitingEncouragement(gui, input);
         EXPECT_EQ(view(kEncouragePanelId)->isVisible(), s.encouragement);
     }

@@ -23,7 +23,10 @@
 #include "client/net/net_to_game_interface.h"
 #include "client/ui/farm_ui.h"
 #include "client/ui/trade/purchase_panels.h"
+#include "client/ui/trade/bag_panel.h"
+#include "client/ui/trade/storage_panel.h"
 #include "client/ui/ui_ids.h"
+#include "client/ui/widgets/player_panels.h"
 #include "engine/core/messenger.h"
 #include "engine/core/thread_synchronizer.h"
 #include "engine/core/wrong_id.h"
@@ -132,6 +135,31 @@ protected:
 
     G_Button* hudShop = nullptr;
 };
+
+// One player-opened panel at a time: the shop opened over another closes
+// it, and another opened (as a reply opens it) closes the shop.
+TEST_F(ShopPanelTest, OnePlayerOpenedPanelAtATime) {
+    addGoods({kGoodsAnimal, 100});
+    const int others[] = {kStoragePanelId, kBagPanelId, kPersonalPanelId};
+    for (int id : others) {
+        auto* standIn = new G_RelativeLayout();
+        root->addView(standIn, new G_RelativeLayoutParams(50, 50, 0, 0));
+        gui->registerView(id, standIn);
+        standIn->setVisible(false);
+    }
+    layout();
+    for (int id : others) {
+        SCOPED_TRACE(id);
+        view(id)->setVisible(true);
+        openShop();
+        EXPECT_TRUE(shown(kShopPanelId));
+        EXPECT_FALSE(shown(id)) << "the shop stacked over another panel";
+        showPlayerPanel(gui, id);
+        EXPECT_TRUE(shown(id));
+        EXPECT_FALSE(shown(kShopPanelId)) << "another panel stacked over the shop";
+        view(id)->setVisible(false);
+    }
+}
 
 TEST_F(ShopPanelTest, OpeningResetsToolsTabsAndPickAndTogglesTheWindow) {
     for (int i = 0; i < 3; ++i) addGoods({kGoodsAnimal, 100 + i});

@@ -1,0 +1,38 @@
+// app/host_close.cpp
+#include "app/host_close.h"
+
+#include <cstdlib>
+
+#include "platform/text/gbk_text.h"
+
+namespace {
+
+std::string gbk(const std::string& utf8) {
+    std::string out;
+    Platform::utf8ToGbkText(utf8, out, Platform::Unmappable::kQuestionMark);
+    return out;
+}
+
+}  // namespace
+
+bool hostsWorld() {
+    const char* value = std::getenv(kHostsWorldEnv);
+    return value && *value && std::string(value) != "0";
+}
+
+std::string hostCloseQuestion(int others) {
+    return gbk("你的世界上还有 " + std::to_string(others) +
+               " 位其他玩家在玩。关闭游戏，世界也随之关闭，他们要等你再次开服才能继续。");
+}
+
+std::string hostCloseCaption() { return gbk("关闭游戏"); }
+std::string hostCloseButton() { return gbk("关闭"); }
+std::string hostKeepButton() { return gbk("取消"); }
+
+bool hostMayClose(bool hosts, const std::function<int()>& countOthers,
+                  const std::function<int(const std::string& question)>& ask) {
+    if (!hosts) return true;
+    const int others = countOthers();
+    if (others <= 0) return true;
+    return ask(hostCloseQuestion(others)) != 2;
+}

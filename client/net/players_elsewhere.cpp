@@ -1,0 +1,51 @@
+// client/net/players_elsewhere.cpp
+#include "client/net/players_elsewhere.h"
+
+#include "engine/core/log.h"
+#include "platform/net/tcp_socket.h"
+
+namespace Korrin {
+
+namespace {
+
+// The same path as the server's route.
+constexpr char kPath[] = "/world/players-elsewhere";
+// A count answer is a few dozen bytes of head and a number.
+constexpr std::size_t kReplyLimit = 4096;
+
+}  // namespace
+
+int playersElsewhereOf(const std::string& reply) {
+    if (reply.rfind("HTTP/1.1 200 ", 0) != 0 && reply.rfind("HTTP/1.0 200 ", 0) != 0) return -1;
+    const std::size_t body = reply.find("\r\n\r\n");
+    if (body == std::string::npos) return -1;
+    const std::string digits = reply.substr(body + 4);
+    if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
+    return std::stoi(digits);
+}
+
+int askPlayersElsewhere(const sockaddr_in& world, int timeoutMs) {
+    TcpSocket socket;
+    if (socket.connect(world, timeoutMs) != NetStatus::Ok) {
+        logPrint("PlayersElsewhere", "the world at %s does not answer", addressText(world).c_str());
+        return -1;
+    }
+    const std::string request = std::string("GET ") + kPath + " HTTP/1.1\r\nHost: " + addressText(world) +
+                                "\r\nConnection: close\r\n\r\n";
+    if (socket.sendAll(request.data(), request.size(), timeoutMs, nullptr) != NetStatus::Ok) return -1;
+    std::string reply;
+    char buffer[1024];
+    for (;;) {
+        std::size_t got = 0;
+        const NetStatus status = socket.receive(buffer, sizeof buffer, timeoutMs, &got);
+        if (status == NetStatus::Closed) break;
+        if (status != NetStatus::Ok) return -1;
+        reply.append(buffer, got);
+        if (reply.size() > kReplyLimit) return -1;
+    }
+    const int count = playersElsewhereOf(reply);
+    if (count < 0) logPrint("PlayersElsewhere", "no count in the world's answer of %zu bytes", reply.size());
+    return count;
+}
+
+}  // namespace Korrin
