@@ -78,8 +78,13 @@ struct BenchFarm {
             if (animal && withBillboards) scene->addBillboards(animal, i % 4 == 0);
         }
         if (withHud) scene->addHud();
-        for (int i = 0; i < kWarmUpFrames; ++i) frame();
-        glFinish();
+        // Each warm-up frame is finished as the program's swap finishes
+        // it: frames left unfinished queue in the software rasteriser, and
+        // the peak memory measured would be that queue, not the program's.
+        for (int i = 0; i < kWarmUpFrames; ++i) {
+            frame();
+            glFinish();
+        }
     }
 
     bool ok() const { return scene != nullptr; }

@@ -359,8 +359,13 @@ struct FrameScene {
             engine->gui->addContentView(label, new G_LayoutParams(140, 18, x + 4, y + 4));
         }
         engine->gui->requestLayout(kWidth, kHeight);
-        for (int i = 0; i < kWarmUpFrames; ++i) frame();  // uploads, text rendering, allocator
-        glFinish();
+        // Each warm-up frame is finished as the program's swap finishes
+        // it: frames left unfinished queue in the software rasteriser, and
+        // the peak memory measured would be that queue, not the program's.
+        for (int i = 0; i < kWarmUpFrames; ++i) {  // uploads, text rendering, allocator
+            frame();
+            glFinish();
+        }
     }
 
     ~FrameScene() {
@@ -418,7 +423,10 @@ void BM_Floor(benchmark::State& state) {
     sRecording = false;
     const std::vector<uint8_t> engineFrame = scene.gl.frame();
     const Floor floor = floorOf(recorded());
-    for (int i = 0; i < kWarmUpFrames; ++i) drawFloor(floor);
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        drawFloor(floor);
+        glFinish();
+    }
     // The floor should show the engine's picture; count where it does not.
     const std::vector<uint8_t> floorFrame = scene.gl.frame();
     double differing = 0;

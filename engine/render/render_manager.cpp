@@ -11,6 +11,7 @@
 #include "engine/core/thread_synchronizer.h"
 #include "engine/core/wrong_id.h"
 #include "engine/entity/base_entity.h"
+#include "engine/entity/frame_render_entity.h"
 #include "engine/entity/light_entity.h"
 #include "engine/physics/collision_object.h"
 
@@ -112,11 +113,17 @@ void distanceSort(G_DataOcean* dataOcean, G_Messenger* messenger, std::list<int3
         node = next;
     }
 
-    // 3 and 4. Farthest first within each bucket; write back and free.
+    // 3 and 4. Farthest first within each bucket; write back and free. What
+    // is drawn see-through goes after everything opaque, in the same order,
+    // so it blends over whatever stands behind it (the ground too) while the
+    // opaque scene keeps its order and the depth test skips its hidden parts.
     ids->clear();
+    std::list<int32_t> seeThrough;
     for (PriorityBucket* bucket = buckets.head; bucket;) {
         for (DistanceSortNode* node = sortByDistance(bucket->first); node;) {
-            ids->push_back(node->entityId);
+            const bool blended = (node->renderFlag & kRenderFlagTint) != 0 &&
+                                 castToRenderEntity(entities->get(node->entityId))->getColorToBlent().a < 1.0f;
+            (blended ? seeThrough : *ids).push_back(node->entityId);
             DistanceSortNode* next = node->next;
             delete node;
             node = next;
@@ -125,6 +132,7 @@ void distanceSort(G_DataOcean* dataOcean, G_Messenger* messenger, std::list<int3
         delete bucket;
         bucket = next;
     }
+    ids->splice(ids->end(), seeThrough);
 }
 
 // ---- G_RenderManager ---------------------------------------------------------------

@@ -2,11 +2,11 @@
 // G_RenderManager draws the 3D scene once per frame: the visible drawable
 // entities that the frustum classification left in G_Messenger's
 // renderInSight, ordered by render priority (highest first) and then by
-// distance from the eye (farthest first), with each visible light's id placed
-// directly before and after every entity it lights, so the light's draw
-// switches it on and off around that entity. Without frustum output it draws
-// its own registration lists. A debug path adds the pick, culling and
-// collision volumes.
+// distance from the eye (farthest first), see-through entities last, with
+// each visible light's id placed directly before and after every entity it
+// lights, so the light's draw switches it on and off around that entity.
+// Without frustum output it draws its own registration lists. A debug path
+// adds the pick, culling and collision volumes.
 // Singleton from the first getInstance() until the game deletes it; it owns
 // its two id lists only. Drawing runs on the window thread under the engine
 // lock; registration runs under the caller's hold.
@@ -47,8 +47,9 @@ public:
 
 // Rewrites the list in draw order: higher mRenderPrio first; within one
 // priority larger squared distance from the messenger's eye first; ties in
-// the reverse of their input order. Ids that name no drawable entity are
-// dropped (logged).
+// the reverse of their input order; entities tinted with a see-through
+// colour (alpha below 1) after all others, in that same order. Ids that
+// name no drawable entity are dropped (logged).
 void distanceSort(G_DataOcean* dataOcean, G_Messenger* messenger, std::list<int32_t>* ids);
 
 class G_RenderManager {

@@ -95,7 +95,7 @@ IniModel modelRecord(int id, int kind, const std::string& mesh, const std::strin
     m.frameValues[2] = 5;
     m.pickable = pickable;
     m.collisionType = collisionType;
-    m.renderPriority = kind == DemoCatalog::Slot::kGround ? kBackdropPriority : kRenderPriority;
+    m.renderPriority = kRenderPriority;
     // Animals walk and billboards follow them.
     m.movable = (isAnimalKind(kind) || kind == 1 || id == Model::kProps) ? 1 : 0;
     // Billboards get no frame range: they are drawn still.

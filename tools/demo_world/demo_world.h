@@ -40,10 +40,8 @@ constexpr int kBillBoards = FarmLife::kBillBoardModelBase;
 constexpr float kNearOrnamentSpot[3] = {0.0f, 5.0f, -900.0f};
 // The fence along the back of the farm, just in front of that spot.
 constexpr float kBackFenceSpot[3] = {0.0f, 5.0f, -860.0f};
-// The render priority of the ground and the sky, above every other model's:
-// they are drawn first, so whatever is drawn see-through (a faded animal)
-// shows them behind it, however far it stands.
-constexpr int kBackdropPriority = 4;
+// Every model's render priority: one, so the farm is drawn farthest first
+// and the depth test skips the ground hidden behind what stands on it.
 constexpr int kRenderPriority = 3;
 
 constexpr int kCameraId = 9000;

@@ -91,9 +91,10 @@ TEST(ToolFadeGlTest, HarvestFadesTheYoungAnimalAndLeavesTheMatureOne) {
     EXPECT_TRUE(nearPixel(pixelAt(gl, scene, youngPoint), youngBefore, 3));
 }
 
-// A faded animal farther off than the ground's middle: the ground is drawn
-// first all the same, so the meadow shows through the animal rather than
-// the cleared frame, which the ground could no longer cover.
+// A faded animal farther off than the ground's middle: it is drawn after
+// the ground all the same, so the meadow shows through the animal rather
+// than the cleared frame, which the ground could no longer cover. Unfaded,
+// it is drawn before the ground, whose hidden part the depth test skips.
 TEST(ToolFadeGlTest, AFadedAnimalFarAwayShowsTheGroundThroughIt) {
     OffscreenGL gl(kWidth, kHeight);
     ASSERT_TRUE(gl.ok());
@@ -113,7 +114,22 @@ TEST(ToolFadeGlTest, AFadedAnimalFarAwayShowsTheGroundThroughIt) {
         scene.frame(16.0);
     };
     const Korrin::Vector3f farPoint(0, 20, -150);
+    // Where the ground and the far animal stand in the frame's draw order.
+    auto drawnAt = [&](auto isIt) {
+        const std::list<int>* order = Korrin::G_Messenger::getInstance()->renderInSight;
+        int at = 0;
+        for (int id : *order) {
+            const Korrin::G_ABaseRenderEntity* r = renderOf(id);
+            if (r && isIt(id, r)) return at;
+            ++at;
+        }
+        return -1;
+    };
+    auto groundAt = [&] { return drawnAt([](int, const Korrin::G_ABaseRenderEntity* r) { return r->mModelId == M::kGround; }); };
+    auto farAt = [&] { return drawnAt([&](int id, const Korrin::G_ABaseRenderEntity*) { return id == far->mEntityID; }); };
     twoFrames();
+    ASSERT_GE(groundAt(), 0);
+    EXPECT_LT(farAt(), groundAt());
     const Pixel shown = pixelAt(gl, scene, farPoint);
     const int farFlag = renderOf(far->mEntityID)->mRenderFlag;
     renderOf(far->mEntityID)->mRenderFlag = 0;
@@ -127,19 +143,10 @@ TEST(ToolFadeGlTest, AFadedAnimalFarAwayShowsTheGroundThroughIt) {
     twoFrames();
     ASSERT_TRUE(gl.savePng(std::string(KORRIN_UI_SHOTS_DIR) + "/tool_fade_far.png"));
 
-    // The frame's draw order: the ground before every animal.
-    const std::list<int>* order = Korrin::G_Messenger::getInstance()->renderInSight;
-    ASSERT_NE(order, nullptr);
-    int groundAt = -1, firstAnimalAt = -1, at = 0;
-    for (int id : *order) {
-        const Korrin::G_ABaseRenderEntity* r = renderOf(id);
-        if (r && r->mModelId == M::kGround && groundAt < 0) groundAt = at;
-        if (r && (r->mModelId == M::kCow || r->mModelId == M::kCowCrate) && firstAnimalAt < 0) firstAnimalAt = at;
-        ++at;
-    }
-    ASSERT_GE(groundAt, 0);
-    ASSERT_GE(firstAnimalAt, 0);
-    EXPECT_LT(groundAt, firstAnimalAt);
+    // The frame's draw order: the faded animal after the ground, and last.
+    ASSERT_GE(groundAt(), 0);
+    EXPECT_GT(farAt(), groundAt());
+    EXPECT_EQ(static_cast<std::size_t>(farAt()) + 1, Korrin::G_Messenger::getInstance()->renderInSight->size());
 
     auto mix = [](uint8_t front, uint8_t back) { return static_cast<uint8_t>(0.3f * front + 0.7f * back + 0.5f); };
     EXPECT_FALSE(nearPixel(shown, ground, 40));
