@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,9 +65,24 @@ bool blank(const char* text, std::size_t size) {
     return std::all_of(text, text + size, [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
 }
 
+// Characters a reader's terminal or editor acts on rather than shows: the
+// C1 controls, the line and paragraph separators, and the bidirectional
+// overrides and isolates, which would reorder the rest of the line.
+bool actsOnTheLine(uint32_t code) {
+    return (code >= 0x80 && code <= 0x9F) || (code >= 0x2028 && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+}
+
+uint32_t codeOf(const unsigned char* b, std::size_t length) {
+    if (length == 2) return (b[0] & 0x1Fu) << 6 | (b[1] & 0x3Fu);
+    if (length == 3) return (b[0] & 0x0Fu) << 12 | (b[1] & 0x3Fu) << 6 | (b[2] & 0x3Fu);
+    return 0x10000;  // four bytes: none of those above
+}
+
 // One line whatever the text holds: line ends and other control characters
 // as "\n", "\r", "\t" or "\xNN", and so are bytes that make no UTF-8
-// character (a text that came unconverted); a backslash stays one.
+// character (a text that came unconverted); the characters that act on the
+// line as "\uNNNN"; a backslash is doubled, so that a typed "\n" never
+// reads as an escaped line end.
 std::string escaped(const char* text, std::size_t size) {
     const unsigned char* b = reinterpret_cast<const unsigned char*>(text);
     std::string out;
@@ -75,11 +91,22 @@ std::string escaped(const char* text, std::size_t size) {
         const unsigned char c = b[i];
         if (c >= 0x80) {
             const std::size_t length = utf8CharLength(b + i, size - i);
+            if (length > 0 && actsOnTheLine(codeOf(b + i, length))) {
+                char code[8];
+                std::snprintf(code, sizeof code, "\\u%04X", static_cast<unsigned>(codeOf(b + i, length)));
+                out += code;
+                i += length;
+                continue;
+            }
             if (length > 0) {
                 out.append(text + i, length);
                 i += length;
                 continue;
             }
+        } else if (c == '\\') {
+            out += "\\\\";
+            ++i;
+            continue;
         } else if (c >= 0x20 && c != 0x7F) {
             out += static_cast<char>(c);
             ++i;

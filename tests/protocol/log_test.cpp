@@ -68,7 +68,15 @@ TEST_F(TimedLog, EachLineHasItsTimeAndIsOneLine) {
          "decodeOrnament:  name = a,\\n ModelID = 3\n"},
         {"GBK that came unconverted", "-", "search \"\xC4\xCC\"", "search \"\\xC4\\xCC\"\n"},
         {"a cut UTF-8 character", "-", "name \xE5\xB0", "name \\xE5\\xB0\n"},
-        {"a backslash stays", "-", "a\\nb", "a\\nb\n"},
+        {"a typed backslash n, doubled", "-", "a\\nb", "a\\\\nb\n"},
+        {"a backslash before an escape", "-", "a\\\nb", "a\\\\\\nb\n"},
+        {"C1 controls", "-", "a\xC2\x80" "b\xC2\x9B" "c\xC2\x9F" "d\xC2\xA0", "a\\u0080b\\u009Bc\\u009Fd\xC2\xA0\n"},
+        {"line and paragraph separators", "-", "a\xE2\x80\xA8" "b\xE2\x80\xA9" "c",
+         "a\\u2028b\\u2029c\n"},
+        {"bidirectional overrides", "-", "x\xE2\x80\xAA\xE2\x80\xAE" "y\xE2\x80\xA7",
+         "x\\u202A\\u202Ey\xE2\x80\xA7\n"},
+        {"bidirectional isolates", "-", "\xE2\x81\xA5" "a\xE2\x81\xA6\xE2\x81\xA9" "b\xE2\x81\xAA",
+         "\xE2\x81\xA5" "a\\u2066\\u2069b\xE2\x81\xAA\n"},
     };
     for (const auto& c : cases) {
         TestSupport::CaptureStdout out;
