@@ -64,7 +64,8 @@ std::optional<Player> acceptLogin(Exchange& x, const std::string& account, const
                                   const std::string& what) {
     if (!x.mayTryPassword(account, what)) return std::nullopt;
     std::optional<Player> p = x.world.playerByAccount(account);
-    if (!x.passwordTried(account, p && x.world.passwordAccepted(*p, cipher), what)) return std::nullopt;
+    const std::optional<bool> right = p ? x.world.passwordAccepted(*p, cipher) : std::optional<bool>(false);
+    if (!x.passwordTried(account, p.has_value(), right, what)) return std::nullopt;
     x.sessionKey = sessionFor(x.world, *p);
     x.player = p;
     x.note = what + ": accepted";
@@ -245,9 +246,10 @@ std::string checkPassword(Exchange& x) {
     const std::string what = "password check of " + Platform::gbkAsUtf8(account);
     if (!x.mayTryPassword(account, what)) return std::string();
     const std::optional<Player> p = x.world.playerByAccount(account);
-    if (!x.passwordTried(account,
-                         p && p->id == x.me().id && x.world.passwordAccepted(*p, cipher, x.sessionKey.c_str()), what))
-        return std::string();
+    const std::optional<bool> right = p && p->id == x.me().id
+                                          ? x.world.passwordAccepted(*p, cipher, x.sessionKey.c_str())
+                                          : std::optional<bool>(false);
+    if (!x.passwordTried(account, p.has_value(), right, what)) return std::string();
     const std::optional<Player> twin = p->twin ? x.world.player(p->twin) : std::nullopt;
     Korrin::ByteWriter w;
     w.u8(twin ? 1 : 0);

@@ -163,11 +163,9 @@ void payPage(GameService& service, const PageLog& log, const httplib::Request& r
             [&](World& world) {
                 problem.clear();
                 std::optional<Player> p = world.playerByAccount(account);
-                const bool right = p && world.passwordAccepted(*p, cipher);
-                if (right) throttle.right(account, req.remote_addr);
-                else if (!passwordWorkPending() && throttle.wrong(account, req.remote_addr))
-                    waits = "; " + PasswordThrottle::startText(account, req.remote_addr);
-                if (!right) {
+                const std::optional<bool> right = p ? world.passwordAccepted(*p, cipher) : std::optional<bool>(false);
+                waits = throttle.tried(right, account, p.has_value(), req.remote_addr);
+                if (right != std::optional<bool>(true)) {
                     problem = "账号或密码错误。";
                     return false;
                 }

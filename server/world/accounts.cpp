@@ -18,9 +18,6 @@ namespace {
 // The login record keeps an account in 20 bytes, its terminator included.
 constexpr std::size_t kAccountMin = 4, kAccountMax = 19;
 constexpr std::size_t kPasswordMin = 6, kPasswordMax = 16;
-// A request's field keeps this much of a cipher at most: the cipher of a
-// long password may arrive cut.
-constexpr std::size_t kCutCipherChars = 149;
 
 const char kNoAccount[] = "请填写账号。";
 const char kBadAccount[] = "账号须4到19位字母数字";
@@ -82,7 +79,7 @@ std::optional<Player> World::createAccount(const std::string& account, const std
         if (Korrin::DecryptPwd(loginCipher, Korrin::kLoginKeyText, &password))
             why = passwordProblem(password);
         else
-            why = loginCipher.empty() || loginCipher.size() >= kCutCipherChars ? kBadPasswordLength
+            why = loginCipher.empty() || loginCipher.size() >= kLoginCipherKept ? kBadPasswordLength
                                                                              : kBadPasswordCharacter;
     }
     if (problem) *problem = why;
@@ -107,11 +104,11 @@ std::optional<Player> World::createAccount(const std::string& account, const std
     return p;
 }
 
-bool World::passwordAccepted(const Player& player, const std::string& cipher, const char* keyText) {
+std::optional<bool> World::passwordAccepted(const Player& player, const std::string& cipher, const char* keyText) {
     return hashMatches(player.passwordHash, loginCipherFrom(cipher, keyText));
 }
 
-bool World::payPasswordAccepted(const Player& player, const std::string& cipher, const char* keyText) {
+std::optional<bool> World::payPasswordAccepted(const Player& player, const std::string& cipher, const char* keyText) {
     return hashMatches(player.payPasswordHash, loginCipherFrom(cipher, keyText));
 }
 

@@ -317,10 +317,11 @@ public:
     static std::string typedPasswordProblem(const std::string& password, std::string* gbkPassword);
     // Whether `cipher`, the game's cipher under `keyText` (the login's key,
     // or the session key a password check sends it under), holds
-    // `player`'s password; the same for the payment password.
-    bool passwordAccepted(const Player& player, const std::string& cipher,
-                          const char* keyText = Korrin::kLoginKeyText);
-    bool payPasswordAccepted(const Player& player, const std::string& cipher, const char* keyText);
+    // `player`'s password; the same for the payment password. None while
+    // the check is put off (hashMatches).
+    std::optional<bool> passwordAccepted(const Player& player, const std::string& cipher,
+                                         const char* keyText = Korrin::kLoginKeyText);
+    std::optional<bool> payPasswordAccepted(const Player& player, const std::string& cipher, const char* keyText);
     // A new password (GBK bytes) for `player`, saved. A hash that cannot be
     // made fails the transaction (Database::failure).
     void setPassword(Player& player, const std::string& password);
