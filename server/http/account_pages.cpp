@@ -74,19 +74,19 @@ std::string routeOf(const char* linkPath) {
 std::string formWithAccount(const std::string& notice, const char* linkPath, const std::string& account) {
     return notice + "<form method=\"post\" action=\"" + routeOf(linkPath) + "\">" +
            "<label for=\"account\">账号</label><input type=\"text\" id=\"account\" name=\"account\" value=\"" +
-           escaped(account) + "\" maxlength=\"19\">";
+           escaped(account) + "\" maxlength=\"" + std::to_string(World::kAccountMax) + "\">";
 }
 
 std::string passwordField(const char* id, const char* label) {
     return std::string("<label for=\"") + id + "\">" + label + "</label><input type=\"password\" id=\"" + id +
-           "\" name=\"" + id + "\" maxlength=\"16\">";
+           "\" name=\"" + id + "\" maxlength=\"" + std::to_string(World::kPasswordMax) + "\">";
 }
 
 std::string registerForm(const std::string& notice, const std::string& account) {
     return formWithAccount(notice, Korrin::kRegisterPagePath, account) +
-           "<p class=\"note\">4到19个字母、数字或 _ . @ - 符号，例如手机号或邮箱。</p>" +
+           "<p class=\"note\">" + World::accountRuleText() + "，例如手机号或邮箱。</p>" +
            passwordField("password", "密码") + passwordField("again", "再次输入密码") +
-           "<p class=\"note\">6到16个字符。</p>" + "<button type=\"submit\" id=\"submit\">注册</button></form>";
+           "<p class=\"note\">" + World::passwordRuleText() + "。</p>" + "<button type=\"submit\" id=\"submit\">注册</button></form>";
 }
 
 std::string payForm(const std::string& notice, const std::string& account) {

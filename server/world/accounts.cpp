@@ -15,14 +15,9 @@ namespace DevServer {
 
 namespace {
 
-// The login record keeps an account in 20 bytes, its terminator included.
-constexpr std::size_t kAccountMin = 4, kAccountMax = 19;
-constexpr std::size_t kPasswordMin = 6, kPasswordMax = 16;
 
 const char kNoAccount[] = "请填写账号。";
-const char kBadAccount[] = "账号须4到19位字母数字";
 const char kAccountTaken[] = "账号已被注册。";
-const char kBadPasswordLength[] = "密码须为6到16个字符。";
 const char kBadPasswordCharacter[] = "密码有不能用的字符。";
 
 // The characters of a GBK text, or -1 when it holds a byte no password may.
@@ -42,22 +37,35 @@ int passwordCharacters(const std::string& gbk) {
     return characters;
 }
 
+// The refusals the game shows whole: within its reply's text field.
+std::string badAccountText() { return "账号" + World::accountRuleText(); }
+std::string badPasswordLengthText() { return "密码须为" + World::passwordRuleText() + "。"; }
+
 }  // namespace
+
+// The login record keeps an account in 20 bytes, its terminator included.
+std::string World::accountRuleText() {
+    return std::to_string(kAccountMin) + "到" + std::to_string(kAccountMax) + "位字母数字" + kAccountSymbols;
+}
+
+std::string World::passwordRuleText() {
+    return std::to_string(kPasswordMin) + "到" + std::to_string(kPasswordMax) + "个字符";
+}
 
 std::string World::accountNameProblem(const std::string& account) {
     if (account.empty()) return kNoAccount;
     bool latin = account.size() >= kAccountMin && account.size() <= kAccountMax;
     for (char c : account)
         latin = latin && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                          std::strchr("_.@-", c) != nullptr);
-    return latin ? std::string() : kBadAccount;
+                          std::strchr(kAccountSymbols, c) != nullptr);
+    return latin ? std::string() : badAccountText();
 }
 
 std::string World::passwordProblem(const std::string& gbkPassword) {
     const int characters = passwordCharacters(gbkPassword);
     if (characters < 0) return kBadPasswordCharacter;
     if (characters < static_cast<int>(kPasswordMin) || characters > static_cast<int>(kPasswordMax))
-        return kBadPasswordLength;
+        return badPasswordLengthText();
     return std::string();
 }
 
@@ -79,7 +87,7 @@ std::optional<Player> World::createAccount(const std::string& account, const std
         if (Korrin::DecryptPwd(loginCipher, Korrin::kLoginKeyText, &password))
             why = passwordProblem(password);
         else
-            why = loginCipher.empty() || loginCipher.size() >= kLoginCipherKept ? kBadPasswordLength
+            why = loginCipher.empty() || loginCipher.size() >= kLoginCipherKept ? badPasswordLengthText()
                                                                              : kBadPasswordCharacter;
     }
     if (problem) *problem = why;

@@ -300,14 +300,21 @@ public:
 
     // A new account, as registering makes it (world accounts.cpp): its
     // password known only as `loginCipher`, the cipher the login sends.
-    // Every way of making one keeps the one account rule: a name of 4 to 19
-    // letters, digits and "_ . @ -", no other account's in any letter case;
-    // a password of 6 to 16 GBK characters. None when the rule is broken,
+    // Every way of making one keeps the one account rule (its figures
+    // below): a name of letters, digits and kAccountSymbols, no other
+    // account's in any letter case; a password of GBK characters. None when the rule is broken,
     // with what the player is shown in `problem` (UTF-8, short enough for a
     // reply's text), or when the password could not be hashed. Accounts
     // made before the rule still log in.
     std::optional<Player> createAccount(const std::string& account, const std::string& loginCipher,
                                         std::string* problem = nullptr);
+    // The account rule's figures, and what it says in the player's words
+    // (the refusal and the registration page both show these).
+    static constexpr std::size_t kAccountMin = 4, kAccountMax = 19;
+    static constexpr char kAccountSymbols[] = "_.@-";
+    static constexpr std::size_t kPasswordMin = 6, kPasswordMax = 16;
+    static std::string accountRuleText();   // "4到19位字母数字_.@-"
+    static std::string passwordRuleText();  // "6到16个字符"
     // What the account rule says of a name, or of a password as the game
     // sends it (GBK); "" when it keeps the rule.
     static std::string accountNameProblem(const std::string& account);

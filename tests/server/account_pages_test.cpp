@@ -103,7 +103,7 @@ const std::string kMade = "注册成功";
 // each refuses what the other refuses, with the same text, which the game
 // shows whole; accounts made before the rule still log in.
 TEST_F(AccountPagesTest, RegistrationChecksWhatThePlayerTyped) {
-    const std::string kBadName = "账号须4到19位字母数字";
+    const std::string kBadName = "账号4到19位字母数字_.@-";
     const std::string kTaken = "账号已被注册。";
     const std::string kLength = "密码须为6到16个字符。";
     const std::string kUnusable = "密码有不能用的字符。";
