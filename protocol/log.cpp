@@ -14,6 +14,10 @@
 #include <mutex>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "protocol/utf8_text.h"
 
 namespace Korrin {
@@ -43,9 +47,56 @@ Repeats& repeats() {
     return *r;
 }
 
+// The file standard output goes to when it rotates (setLogFile).
+struct Rotation {
+    std::mutex lock;
+    std::string path;
+    std::size_t maxBytes = 0;
+    int keep = 0;
+    std::size_t written = 0;
+};
+
+Rotation& rotation() {
+    static Rotation* r = new Rotation;  // outlives every static that may log at exit
+    return *r;
+}
+
+// Opens `path` as standard output and error; with the rotation's lock held.
+bool openAsOutput(const std::string& path, std::size_t* size) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    struct stat st {};
+    *size = fstat(fd, &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    std::cout.flush();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::dup2(fd, STDOUT_FILENO);
+    ::dup2(fd, STDERR_FILENO);
+    ::close(fd);
+    return true;
+}
+
+// Past the bound, the full file moves aside and a new one starts.
+void rotateIfFull(Rotation& r) {
+    if (r.maxBytes == 0 || r.written < r.maxBytes) return;
+    const auto numbered = [&r](int n) { return r.path + "." + std::to_string(n); };
+    std::remove(numbered(r.keep).c_str());
+    for (int n = r.keep - 1; n >= 1; --n) std::rename(numbered(n).c_str(), numbered(n + 1).c_str());
+    if (r.keep > 0) std::rename(r.path.c_str(), numbered(1).c_str());
+    else std::remove(r.path.c_str());
+    std::size_t size = 0;
+    if (openAsOutput(r.path, &size)) r.written = size;
+    else r.maxBytes = 0;  // the old file goes on rather than no log at all
+}
+
 void writeOut(const char* data, std::size_t size) {
+    Rotation& r = rotation();
+    std::lock_guard<std::mutex> guard(r.lock);
     std::cout.write(data, static_cast<std::streamsize>(size));
     std::cout.flush();
+    if (r.maxBytes == 0) return;
+    r.written += size;
+    rotateIfFull(r);
 }
 
 std::time_t now() {
@@ -247,6 +298,23 @@ void setLogStyle(LogStyle style) {
 }
 
 void setLogClock(LogClock clock) { sClock.store(clock); }
+
+bool setLogFile(const std::string& path, std::size_t maxBytes, int keep) {
+    Rotation& r = rotation();
+    std::lock_guard<std::mutex> guard(r.lock);
+    if (path.empty()) {
+        r.maxBytes = 0;
+        return true;
+    }
+    std::size_t size = 0;
+    if (!openAsOutput(path, &size)) return false;
+    r.path = path;
+    r.maxBytes = maxBytes;
+    r.keep = std::max(0, keep);
+    r.written = size;
+    rotateIfFull(r);
+    return true;
+}
 
 void setLogRepeatWait(std::chrono::milliseconds wait) {
     Repeats& r = repeats();

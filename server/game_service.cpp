@@ -91,6 +91,7 @@ std::optional<std::string> GameService::answerLocked(const GameRequest& request,
     Exchange exchange{mWorld, request, entry->keyed ? request.afterKey() : request.reader()};
     exchange.updateDirectory = mOptions.updateDirectory;
     exchange.throttle = &mThrottle;
+    exchange.registrations = &mRegistrations;
     exchange.address = address;
     if (mOptions.updatePort != 0) {
         const std::string reached = hostAddress(host);

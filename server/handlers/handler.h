@@ -14,6 +14,7 @@
 #include "protocol/byte_reader.h"
 #include "protocol/list_limits.h"
 #include "server/password_throttle.h"
+#include "server/registration_limit.h"
 #include "server/protocol/game_packet.h"
 #include "server/world/passwords.h"
 #include "server/world/world.h"
@@ -34,6 +35,7 @@ struct Exchange {
     std::string updateDirectory;    // --offer-update: the folder whose files 7015 lists
     std::string updateUrl;          // their address prefix
     PasswordThrottle* throttle = nullptr;  // password tries (none: not slowed)
+    RegistrationLimit* registrations = nullptr;  // accounts made by address (none: not bounded)
     std::string address;                   // where the request came from
 
     // Refuses with `errorCode`; the note says why. Returns the empty payload.

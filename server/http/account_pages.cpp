@@ -7,6 +7,7 @@
 #include "protocol/account_pages.h"
 #include "protocol/password_cipher.h"
 #include "server/handlers/handler.h"
+#include "server/protocol/request_reader.h"
 
 namespace DevServer {
 
@@ -115,6 +116,8 @@ void registerPage(GameService& service, const PageLog& log, const httplib::Reque
     std::string gbkPassword;
     std::string problem =
         registrationProblem(account, formValue(req, "password"), formValue(req, "again"), &gbkPassword);
+    RegistrationLimit& registrations = service.registrationLimit();
+    if (problem.empty() && !registrations.mayRegister(req.remote_addr)) problem = RegistrationLimit::kRefusal;
     std::optional<Player> made;
     std::string error;
     if (problem.empty()) {
@@ -128,12 +131,13 @@ void registerPage(GameService& service, const PageLog& log, const httplib::Reque
         if (!saved && problem.empty()) problem = "世界暂时无法保存，请稍后再试。";
     }
     if (!problem.empty()) {
-        log("page register " + account + ": refused (" + (error.empty() ? problem : error) + ")");
+        log("page register " + logText(account) + ": refused (" + (error.empty() ? problem : error) + ")");
         res.status = error.empty() ? 200 : 503;
         sendPage(res, page("注册", registerForm(message("problem", problem), account)));
         return;
     }
-    log("page register " + account + ": made player " + std::to_string(made->id));
+    registrations.made(req.remote_addr);
+    log("page register " + logText(account) + ": made player " + std::to_string(made->id));
     sendPage(res, page("注册成功", message("done", "注册成功！账号 " + account +
                                                          " 已可登录：回到游戏，在登录面板填写账号和密码即可。")));
 }
@@ -182,12 +186,12 @@ void payPage(GameService& service, const PageLog& log, const httplib::Request& r
         if (!saved && problem.empty()) problem = "世界暂时无法保存，请稍后再试。";
     }
     if (!problem.empty()) {
-        log("page top-up " + account + ": refused (" + (error.empty() ? problem : error) + ")" + waits);
+        log("page top-up " + logText(account) + ": refused (" + (error.empty() ? problem : error) + ")" + waits);
         res.status = error.empty() ? 200 : 503;
         sendPage(res, page("充值", payForm(message("problem", problem), account)));
         return;
     }
-    log("page top-up " + account + ": +" + std::to_string(amount) + ", balance " + std::to_string(balance));
+    log("page top-up " + logText(account) + ": +" + std::to_string(amount) + ", balance " + std::to_string(balance));
     sendPage(res, page("充值成功", message("done", "充值成功！账号 " + account + " 的兽石余额：" +
                                                          std::to_string(balance) + "。回到游戏即可看到。")));
 }

@@ -343,6 +343,21 @@ public:
     uint32_t encouragedLevel(uint64_t id);
     void setEncouragedLevel(uint64_t id, uint32_t level);
 
+    // What one player keeps of others, bounded: contacts are address book
+    // fields (a phone, an e-mail), and a large address book of some 5,000
+    // people with two each fits; invitations are sent by hand; a hundred
+    // asks nobody answered are far past play (an address book's worth of
+    // asks at once is not). A contact or invitation is an address book
+    // field, which the game sends at most 255 bytes long.
+    static constexpr std::size_t kMostContacts = 10000;
+    static constexpr std::size_t kMostInvitations = 200;
+    static constexpr std::size_t kMostPendingAsks = 100;
+    static constexpr std::size_t kContactTextMost = 255;
+    std::size_t contactCount(uint64_t owner);
+    std::size_t invitationCount(uint64_t owner);
+    // The asks of `from` the other side has not answered.
+    std::size_t pendingAsksOf(uint64_t from);
+
     void addInvitation(uint64_t owner, const std::string& address);
     std::vector<std::string> invitations(uint64_t owner);
     void addContact(uint64_t owner, const std::string& address);
