@@ -105,7 +105,7 @@ void BM_FarmReadWhileLoggingIn(benchmark::State& state) {
                     next += every;
                     if (underLock)
                         service.withWorld([&](DevServer::World&) {
-                            return DevServer::hashMatches(secondHash, login.password);
+                            return DevServer::hashMatches(secondHash, login.password) == true;
                         });
                     else
                         benchmark::DoNotOptimize(service.answer(loginRequest, &line));

@@ -6,12 +6,17 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <mutex>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "protocol/utf8_text.h"
 
@@ -42,9 +47,56 @@ Repeats& repeats() {
     return *r;
 }
 
+// The file standard output goes to when it rotates (setLogFile).
+struct Rotation {
+    std::mutex lock;
+    std::string path;
+    std::size_t maxBytes = 0;
+    int keep = 0;
+    std::size_t written = 0;
+};
+
+Rotation& rotation() {
+    static Rotation* r = new Rotation;  // outlives every static that may log at exit
+    return *r;
+}
+
+// Opens `path` as standard output and error; with the rotation's lock held.
+bool openAsOutput(const std::string& path, std::size_t* size) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    struct stat st {};
+    *size = fstat(fd, &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    std::cout.flush();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::dup2(fd, STDOUT_FILENO);
+    ::dup2(fd, STDERR_FILENO);
+    ::close(fd);
+    return true;
+}
+
+// Past the bound, the full file moves aside and a new one starts.
+void rotateIfFull(Rotation& r) {
+    if (r.maxBytes == 0 || r.written < r.maxBytes) return;
+    const auto numbered = [&r](int n) { return r.path + "." + std::to_string(n); };
+    std::remove(numbered(r.keep).c_str());
+    for (int n = r.keep - 1; n >= 1; --n) std::rename(numbered(n).c_str(), numbered(n + 1).c_str());
+    if (r.keep > 0) std::rename(r.path.c_str(), numbered(1).c_str());
+    else std::remove(r.path.c_str());
+    std::size_t size = 0;
+    if (openAsOutput(r.path, &size)) r.written = size;
+    else r.maxBytes = 0;  // the old file goes on rather than no log at all
+}
+
 void writeOut(const char* data, std::size_t size) {
+    Rotation& r = rotation();
+    std::lock_guard<std::mutex> guard(r.lock);
     std::cout.write(data, static_cast<std::streamsize>(size));
     std::cout.flush();
+    if (r.maxBytes == 0) return;
+    r.written += size;
+    rotateIfFull(r);
 }
 
 std::time_t now() {
@@ -64,9 +116,24 @@ bool blank(const char* text, std::size_t size) {
     return std::all_of(text, text + size, [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
 }
 
+// Characters a reader's terminal or editor acts on rather than shows: the
+// C1 controls, the line and paragraph separators, and the bidirectional
+// overrides and isolates, which would reorder the rest of the line.
+bool actsOnTheLine(uint32_t code) {
+    return (code >= 0x80 && code <= 0x9F) || (code >= 0x2028 && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+}
+
+uint32_t codeOf(const unsigned char* b, std::size_t length) {
+    if (length == 2) return (b[0] & 0x1Fu) << 6 | (b[1] & 0x3Fu);
+    if (length == 3) return (b[0] & 0x0Fu) << 12 | (b[1] & 0x3Fu) << 6 | (b[2] & 0x3Fu);
+    return 0x10000;  // four bytes: none of those above
+}
+
 // One line whatever the text holds: line ends and other control characters
 // as "\n", "\r", "\t" or "\xNN", and so are bytes that make no UTF-8
-// character (a text that came unconverted); a backslash stays one.
+// character (a text that came unconverted); the characters that act on the
+// line as "\uNNNN"; a backslash is doubled, so that a typed "\n" never
+// reads as an escaped line end.
 std::string escaped(const char* text, std::size_t size) {
     const unsigned char* b = reinterpret_cast<const unsigned char*>(text);
     std::string out;
@@ -75,11 +142,22 @@ std::string escaped(const char* text, std::size_t size) {
         const unsigned char c = b[i];
         if (c >= 0x80) {
             const std::size_t length = utf8CharLength(b + i, size - i);
+            if (length > 0 && actsOnTheLine(codeOf(b + i, length))) {
+                char code[8];
+                std::snprintf(code, sizeof code, "\\u%04X", static_cast<unsigned>(codeOf(b + i, length)));
+                out += code;
+                i += length;
+                continue;
+            }
             if (length > 0) {
                 out.append(text + i, length);
                 i += length;
                 continue;
             }
+        } else if (c == '\\') {
+            out += "\\\\";
+            ++i;
+            continue;
         } else if (c >= 0x20 && c != 0x7F) {
             out += static_cast<char>(c);
             ++i;
@@ -220,6 +298,23 @@ void setLogStyle(LogStyle style) {
 }
 
 void setLogClock(LogClock clock) { sClock.store(clock); }
+
+bool setLogFile(const std::string& path, std::size_t maxBytes, int keep) {
+    Rotation& r = rotation();
+    std::lock_guard<std::mutex> guard(r.lock);
+    if (path.empty()) {
+        r.maxBytes = 0;
+        return true;
+    }
+    std::size_t size = 0;
+    if (!openAsOutput(path, &size)) return false;
+    r.path = path;
+    r.maxBytes = maxBytes;
+    r.keep = std::max(0, keep);
+    r.written = size;
+    rotateIfFull(r);
+    return true;
+}
 
 void setLogRepeatWait(std::chrono::milliseconds wait) {
     Repeats& r = repeats();

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <ctime>
 #include <string>
 
@@ -57,5 +58,14 @@ void setLogRepeatWait(std::chrono::milliseconds wait);
 // Writes the count of a repeated line the timed form holds back, and
 // forgets the line, so that the next one is written whatever it is.
 void flushLog();
+
+// Sends standard output and standard error to `path` (appended, owner-only),
+// and starts a new file once it holds `maxBytes`: the full one becomes
+// path.1, path.1 path.2, and so on, the oldest beyond `keep` dropped, so
+// the log never holds more than (keep + 1) files of about maxBytes. A line
+// is never split between two files. False, nothing changed, when `path`
+// cannot be opened. An empty path stops the rotation, the output staying
+// where it is.
+bool setLogFile(const std::string& path, std::size_t maxBytes, int keep);
 
 }  // namespace Korrin

@@ -92,6 +92,7 @@ std::optional<std::string> GameService::answerLocked(const GameRequest& request,
     exchange.updateDirectory = mOptions.updateDirectory;
     exchange.updateSignedList = mOptions.updateSignedList;
     exchange.throttle = &mThrottle;
+    exchange.registrations = &mRegistrations;
     exchange.address = address;
     if (mOptions.updatePort != 0) {
         const std::string reached = hostAddress(host);

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "server/password_throttle.h"
+#include "server/registration_limit.h"
 #include "server/world/passwords.h"
 #include "server/world/world.h"
 
@@ -42,7 +43,7 @@ struct ServiceOptions {
 
 class GameService {
 public:
-    explicit GameService(ServiceOptions options) : mOptions(std::move(options)), mThrottle(mOptions.now) {}
+    explicit GameService(ServiceOptions options) : mOptions(std::move(options)), mThrottle(mOptions.now), mRegistrations(mOptions.now) {}
 
     bool open(const std::string& worldFile, bool reset, std::string* error);
     // Waits for the request being answered, then closes the world; later
@@ -63,6 +64,9 @@ public:
     // The throttle of password tries, for the logins and the pages: on the
     // service's clock when it has one.
     PasswordThrottle& passwordThrottle() { return mThrottle; }
+    // The accounts each address makes, for the game's registration and the
+    // page alike.
+    RegistrationLimit& registrationLimit() { return mRegistrations; }
 
     // For tests and the benchmark: the world under the service's lock.
     template <typename Work>
@@ -112,6 +116,7 @@ private:
 
     ServiceOptions mOptions;
     PasswordThrottle mThrottle;
+    RegistrationLimit mRegistrations;
     std::mutex mLock;
     World mWorld;
     bool mClosed = false;

@@ -1,8 +1,11 @@
 // server/password_throttle.cpp
 #include "server/password_throttle.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 namespace DevServer {
 
@@ -14,54 +17,166 @@ int64_t PasswordThrottle::now() const {
         .count();
 }
 
-int64_t PasswordThrottle::waitLeft(const std::string& account, const std::string& address) {
-    std::lock_guard<std::mutex> guard(mLock);
-    const auto found = mRecords.find(Key(account, address));
-    if (found == mRecords.end()) return 0;
-    return std::max<int64_t>(0, found->second.until - now());
+// True for the wrong password that starts the waits.
+bool PasswordThrottle::Tries::wrong(int64_t at, std::size_t most) {
+    if (forgotten(at)) *this = Tries();
+    while (!wrongAt.empty() && (at - wrongAt.front() >= kWindowMs || wrongAt.size() >= most))
+        wrongAt.erase(wrongAt.begin());
+    wrongAt.push_back(at);
+    if (waits == 0 && wrongAt.size() < most) return false;
+    until = at + std::min(kFirstWaitMs << std::min(waits, 10), kLongestWaitMs);
+    return ++waits == 1;
 }
 
-bool PasswordThrottle::wrong(const std::string& account, const std::string& address) {
+std::string PasswordThrottle::placeOf(const std::string& address) {
+    unsigned char bytes[16];
+    if (address.find(':') == std::string::npos || inet_pton(AF_INET6, address.c_str(), bytes) != 1) return address;
+    static const unsigned char kMappedV4[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+    char text[64];
+    if (std::equal(kMappedV4, kMappedV4 + 12, bytes)) {
+        std::snprintf(text, sizeof text, "%u.%u.%u.%u", bytes[12], bytes[13], bytes[14], bytes[15]);
+        return text;
+    }
+    std::snprintf(text, sizeof text, "%02x%02x:%02x%02x:%02x%02x:%02x%02x::/64", bytes[0], bytes[1], bytes[2],
+                  bytes[3], bytes[4], bytes[5], bytes[6], bytes[7]);
+    return text;
+}
+
+int64_t PasswordThrottle::waitLeft(const std::string& account, const std::string& address) {
+    std::lock_guard<std::mutex> guard(mLock);
+    const auto found = mPlaces.find(placeOf(address));
+    if (found == mPlaces.end()) return 0;
+    const int64_t at = now();
+    const Place& place = found->second;
+    int64_t left = place.all.waitLeft(at);
+    const auto record = place.accounts.find(account);
+    if (!account.empty() && record != place.accounts.end()) left = std::max(left, record->second.waitLeft(at));
+    return left;
+}
+
+void PasswordThrottle::forget(const std::string& key) {
+    const auto found = mPlaces.find(key);
+    if (found == mPlaces.end()) return;
+    mByLast.erase({found->second.last, key});
+    mCounting.erase({found->second.last, key});
+    mPlaces.erase(found);
+}
+
+// The address's place, made when missing; nullptr when every place kept
+// holds waits that run or may grow.
+PasswordThrottle::Place* PasswordThrottle::placeFor(const std::string& key, int64_t at) {
+    const auto found = mPlaces.find(key);
+    if (found != mPlaces.end() && at - found->second.last < kWindowMs) return &found->second;
+    if (found != mPlaces.end()) forget(key);  // counted afresh
+    // A forgotten place or two go at each new one, so that the records
+    // shrink with the guessing; then, when full, the stalest that never
+    // waited.
+    for (int i = 0; i < 2 && !mByLast.empty() && at - mByLast.begin()->first >= kWindowMs; ++i)
+        forget(mByLast.begin()->second);
+    if (mPlaces.size() >= kMostAddresses && !mCounting.empty()) forget(mCounting.begin()->second);
+    if (mPlaces.size() >= kMostAddresses) return nullptr;
+    Place& place = mPlaces[key];
+    place.last = at;
+    mByLast.emplace(at, key);
+    mCounting.emplace(at, key);
+    return &place;
+}
+
+// The account's record at `place`, made when missing; nullptr when the
+// place holds kMostAccountsPerAddress records whose waits started.
+PasswordThrottle::Tries* PasswordThrottle::accountFor(Place& place, const std::string& account, int64_t at) {
+    const auto found = place.accounts.find(account);
+    if (found != place.accounts.end()) return &found->second;
+    if (place.accounts.size() >= kMostAccountsPerAddress) {
+        for (auto it = place.accounts.begin(); it != place.accounts.end();)
+            it = it->second.forgotten(at) ? place.accounts.erase(it) : std::next(it);
+    }
+    if (place.accounts.size() >= kMostAccountsPerAddress) {
+        auto stalest = place.accounts.end();
+        for (auto it = place.accounts.begin(); it != place.accounts.end(); ++it)
+            if (it->second.waits == 0 &&
+                (stalest == place.accounts.end() || it->second.wrongAt.back() < stalest->second.wrongAt.back()))
+                stalest = it;
+        if (stalest == place.accounts.end()) return nullptr;
+        place.accounts.erase(stalest);
+    }
+    return &place.accounts[account];
+}
+
+unsigned PasswordThrottle::wrong(const std::string& account, const std::string& address) {
     std::lock_guard<std::mutex> guard(mLock);
     const int64_t at = now();
-    auto found = mRecords.find(Key(account, address));
-    if (found == mRecords.end()) {
-        makeRoom(at);
-        found = mRecords.emplace(Key(account, address), Record()).first;
-    }
-    Record& r = found->second;
-    if (!r.wrongAt.empty() && at - r.wrongAt.back() >= kWindowMs) r = Record();
-    const std::size_t tries = kWrongTries;
-    while (!r.wrongAt.empty() && (at - r.wrongAt.front() >= kWindowMs || r.wrongAt.size() >= tries))
-        r.wrongAt.erase(r.wrongAt.begin());
-    r.wrongAt.push_back(at);
-    if (r.waits == 0 && r.wrongAt.size() < tries) return false;
-    r.until = at + std::min(kFirstWaitMs << std::min(r.waits, 10), kLongestWaitMs);
-    return ++r.waits == 1;
+    const std::string key = placeOf(address);
+    Place* place = placeFor(key, at);
+    if (!place) return kNoneStarted;
+    unsigned started = kNoneStarted;
+    if (place->all.wrong(at, kWrongTriesPerAddress)) started |= kAddressStarted;
+    if (!account.empty())
+        if (Tries* tries = accountFor(*place, account, at); tries && tries->wrong(at, kWrongTries))
+            started |= kAccountStarted;
+    const bool counting = !place->waited;
+    place->waited = place->waited || place->all.waits > 0 || (started & kAccountStarted);
+    mByLast.erase({place->last, key});
+    if (counting) mCounting.erase({place->last, key});
+    place->last = at;
+    mByLast.emplace(at, key);
+    if (!place->waited) mCounting.emplace(at, key);
+    return started;
 }
 
 void PasswordThrottle::right(const std::string& account, const std::string& address) {
     std::lock_guard<std::mutex> guard(mLock);
-    mRecords.erase(Key(account, address));
+    const auto found = mPlaces.find(placeOf(address));
+    if (found != mPlaces.end()) found->second.accounts.erase(account);
 }
+
+std::string PasswordThrottle::tried(std::optional<bool> right, const std::string& account, bool accountExists,
+                                    const std::string& address) {
+    if (!right) return std::string();
+    if (*right) {
+        this->right(account, address);
+        return std::string();
+    }
+    const unsigned started = wrong(accountExists ? account : std::string(), address);
+    std::string said;
+    if (started & kAccountStarted) said += "; " + startText(account, address);
+    if (started & kAddressStarted) said += "; " + addressStartText(address);
+    return said;
+}
+
+std::size_t PasswordThrottle::addressesKept() {
+    std::lock_guard<std::mutex> guard(mLock);
+    return mPlaces.size();
+}
+
+std::size_t PasswordThrottle::accountRecordsKept() {
+    std::lock_guard<std::mutex> guard(mLock);
+    std::size_t n = 0;
+    for (const auto& [key, place] : mPlaces) n += place.accounts.size();
+    return n;
+}
+
+namespace {
+
+std::string waitsText() {
+    return "its tries from there wait, " + std::to_string(PasswordThrottle::kFirstWaitMs / 1000) + " s growing to " +
+           std::to_string(PasswordThrottle::kLongestWaitMs / 60000) + " minutes";
+}
+
+std::string addressText(const std::string& address) {
+    return address.empty() ? std::string("an unknown address") : address;
+}
+
+}  // namespace
 
 std::string PasswordThrottle::startText(const std::string& account, const std::string& address) {
-    return std::to_string(kWrongTries) + " wrong passwords for " + account + " from " +
-           (address.empty() ? std::string("an unknown address") : address) + " within " +
-           std::to_string(kWindowMs / 60000) + " minutes: its tries from there wait, " +
-           std::to_string(kFirstWaitMs / 1000) + " s growing to " + std::to_string(kLongestWaitMs / 60000) +
-           " minutes";
+    return std::to_string(kWrongTries) + " wrong passwords for " + account + " from " + addressText(address) +
+           " within " + std::to_string(kWindowMs / 60000) + " minutes: " + waitsText();
 }
 
-// Past kMostRecords, the forgotten records go, and then the stalest.
-void PasswordThrottle::makeRoom(int64_t at) {
-    if (mRecords.size() < kMostRecords) return;
-    for (auto it = mRecords.begin(); it != mRecords.end();)
-        it = at - it->second.wrongAt.back() >= kWindowMs ? mRecords.erase(it) : std::next(it);
-    if (mRecords.size() < kMostRecords) return;
-    mRecords.erase(std::min_element(mRecords.begin(), mRecords.end(), [](const auto& a, const auto& b) {
-        return a.second.wrongAt.back() < b.second.wrongAt.back();
-    }));
+std::string PasswordThrottle::addressStartText(const std::string& address) {
+    return std::to_string(kWrongTriesPerAddress) + " wrong passwords from " + addressText(address) + " within " +
+           std::to_string(kWindowMs / 60000) + " minutes, over all accounts: every " + waitsText();
 }
 
 }  // namespace DevServer

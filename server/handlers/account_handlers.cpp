@@ -64,7 +64,8 @@ std::optional<Player> acceptLogin(Exchange& x, const std::string& account, const
                                   const std::string& what) {
     if (!x.mayTryPassword(account, what)) return std::nullopt;
     std::optional<Player> p = x.world.playerByAccount(account);
-    if (!x.passwordTried(account, p && x.world.passwordAccepted(*p, cipher), what)) return std::nullopt;
+    const std::optional<bool> right = p ? x.world.passwordAccepted(*p, cipher) : std::optional<bool>(false);
+    if (!x.passwordTried(account, p.has_value(), right, what)) return std::nullopt;
     x.sessionKey = sessionFor(x.world, *p);
     x.player = p;
     x.note = what + ": accepted";
@@ -72,7 +73,7 @@ std::optional<Player> acceptLogin(Exchange& x, const std::string& account, const
 }
 
 std::optional<Player> acceptLogin(Exchange& x, const std::string& account, const std::string& cipher) {
-    return acceptLogin(x, account, cipher, "login " + Platform::gbkAsUtf8(account));
+    return acceptLogin(x, account, cipher, "login " + logText(Platform::gbkAsUtf8(account)));
 }
 
 // 1 and 1000: Ret, the echoed request header, one word.
@@ -90,9 +91,10 @@ std::string channel(Exchange& x) { return echoReply(x, "channel"); }
 
 std::string feedback(Exchange& x) {
     x.in.skip(40);
-    const std::string contact = readCountedText(x.in);
-    const std::string content = readCountedText(x.in);
-    return echoReply(x, "feedback from " + contact + ": " + std::to_string(content.size()) + " bytes");
+    const std::string contact = readCountedText(x.in, kMessageTextMost);
+    const std::string content = readCountedText(x.in, kFeedbackTextMost);
+    if (x.in.failed()) return x.refuse(kStatusNotSupported, "feedback: undecodable or longer than the game sends");
+    return echoReply(x, "feedback from " + logText(contact) + ": " + std::to_string(content.size()) + " bytes");
 }
 
 std::string userInfo(Exchange& x) {
@@ -114,9 +116,9 @@ std::string logout(Exchange& x) {
 }
 
 std::string pcLogin(Exchange& x) {
-    const std::string account = readCountedText(x.in);
-    const std::string cipher = readCountedText(x.in);
-    if (x.in.failed()) return x.refuse(kStatusWrongPassword, "login: undecodable body");
+    const std::string account = readCountedText(x.in, kAccountTextMost);
+    const std::string cipher = readCountedText(x.in, kCipherTextMost);
+    if (x.in.failed()) return x.refuse(kStatusWrongPassword, "login: undecodable or longer than the game sends");
     const std::optional<Player> p = acceptLogin(x, account, cipher);
     return p ? loginRecord(x.world, *p, x.world.takeFirstLogin(p->id)) : std::string();
 }
@@ -129,12 +131,12 @@ std::string userLogin(Exchange& x) {
     const std::string account = readFieldText(x.in, 20);
     x.in.skip(20 + 4);
     const uint8_t flag = x.in.u8();
-    readCountedText(x.in);
-    const std::string cipher = readCountedText(x.in);
-    if (x.in.failed()) return x.refuse(kStatusWrongPassword, "login: undecodable body");
+    readCountedText(x.in, kCipherTextMost);
+    const std::string cipher = readCountedText(x.in, kCipherTextMost);
+    if (x.in.failed()) return x.refuse(kStatusWrongPassword, "login: undecodable or longer than the game sends");
     const bool refresh = flag == kSessionRefresh;
     const std::optional<Player> p =
-        acceptLogin(x, account, cipher, (refresh ? "session refresh of " : "login ") + Platform::gbkAsUtf8(account));
+        acceptLogin(x, account, cipher, (refresh ? "session refresh of " : "login ") + logText(Platform::gbkAsUtf8(account)));
     if (!p) return std::string();
     // The refresh comes from a player in the game already.
     return loginRecord(x.world, *p, !refresh && x.world.takeFirstLogin(p->id));
@@ -167,8 +169,8 @@ std::string modifyImage(Exchange& x) {
 }
 
 std::string modifyNickname(Exchange& x) {
-    const std::string nickname = readCountedText(x.in);
-    if (x.in.failed() || nickname.empty() || nickname.size() > 149) return x.refuse(kStatusPropRefused, "bad nickname");
+    const std::string nickname = readCountedText(x.in, kNicknameTextMost);
+    if (x.in.failed() || nickname.empty()) return x.refuse(kStatusPropRefused, "bad nickname");
     x.me().nickname = nickname;
     x.world.savePlayer(x.me());
     x.note = "nickname changed";
@@ -179,7 +181,7 @@ std::string checkUser(Exchange& x) {
     x.in.skip(32);
     const std::string first = readFieldText(x.in, 20);
     const bool taken = x.world.playerByAccount(first).has_value();
-    x.note = "check user " + Platform::gbkAsUtf8(first) + (taken ? ": taken" : ": free");
+    x.note = "check user " + logText(Platform::gbkAsUtf8(first)) + (taken ? ": taken" : ": free");
     Korrin::ByteWriter w;
     w.u32be(taken ? 1 : 0);
     return w.take();
@@ -228,7 +230,7 @@ std::string bindAccount(Exchange& x) {
     if (other && other->id != x.me().id) return x.refuse(kStatusWrongPassword, "bind: account taken");
     x.me().email = account;
     x.world.savePlayer(x.me());
-    x.note = "bound " + Platform::gbkAsUtf8(account);
+    x.note = "bound " + logText(Platform::gbkAsUtf8(account));
     return std::string();
 }
 
@@ -242,12 +244,13 @@ void writeAccountChoice(Korrin::ByteWriter& w, const Player& p) {
 std::string checkPassword(Exchange& x) {
     const std::string account = readFieldText(x.in, 150);
     const std::string cipher = readFieldText(x.in, 150);
-    const std::string what = "password check of " + Platform::gbkAsUtf8(account);
+    const std::string what = "password check of " + logText(Platform::gbkAsUtf8(account));
     if (!x.mayTryPassword(account, what)) return std::string();
     const std::optional<Player> p = x.world.playerByAccount(account);
-    if (!x.passwordTried(account,
-                         p && p->id == x.me().id && x.world.passwordAccepted(*p, cipher, x.sessionKey.c_str()), what))
-        return std::string();
+    const std::optional<bool> right = p && p->id == x.me().id
+                                          ? x.world.passwordAccepted(*p, cipher, x.sessionKey.c_str())
+                                          : std::optional<bool>(false);
+    if (!x.passwordTried(account, p.has_value(), right, what)) return std::string();
     const std::optional<Player> twin = p->twin ? x.world.player(p->twin) : std::nullopt;
     Korrin::ByteWriter w;
     w.u8(twin ? 1 : 0);
@@ -265,10 +268,15 @@ std::string registerAccount(Exchange& x) {
     const std::string cipher = readFieldText(x.in, 150);
     // The password is only known as its cipher, which the login sends alike.
     // A refusal says why in the words of the registration page.
+    if (x.registrations && !x.registrations->mayRegister(x.address))
+        return x.refuseWithText(RegistrationLimit::kRefusal,
+                                "register: refused, " + std::to_string(RegistrationLimit::kMostPerAddress) +
+                                    " accounts made from this address within the hour");
     std::string problem;
     const std::optional<Player> p = x.world.createAccount(account, cipher, &problem);
-    if (!p) return x.refuseWithText(problem, "register " + Platform::gbkAsUtf8(account) + ": refused (" + problem + ")");
-    x.note = "registered " + Platform::gbkAsUtf8(account) + " as " + std::to_string(p->id);
+    if (p && x.registrations && !passwordWorkPending()) x.registrations->made(x.address);
+    if (!p) return x.refuseWithText(problem, "register " + logText(Platform::gbkAsUtf8(account)) + ": refused (" + problem + ")");
+    x.note = "registered " + logText(Platform::gbkAsUtf8(account)) + " as " + std::to_string(p->id);
     return std::string();
 }
 

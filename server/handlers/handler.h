@@ -14,6 +14,7 @@
 #include "protocol/byte_reader.h"
 #include "protocol/list_limits.h"
 #include "server/password_throttle.h"
+#include "server/registration_limit.h"
 #include "server/protocol/game_packet.h"
 #include "server/world/passwords.h"
 #include "server/world/world.h"
@@ -35,6 +36,7 @@ struct Exchange {
     std::string updateUrl;          // their address prefix
     std::string updateSignedList;   // --update-key: the publisher's signed list of them
     PasswordThrottle* throttle = nullptr;  // password tries (none: not slowed)
+    RegistrationLimit* registrations = nullptr;  // accounts made by address (none: not bounded)
     std::string address;                   // where the request came from
 
     // Refuses with `errorCode`; the note says why. Returns the empty payload.
@@ -64,18 +66,14 @@ struct Exchange {
         refuse(kStatusWrongPassword, what + ": refused unchecked, tries wait");
         return false;
     }
-    // After it is checked: a wrong one refuses the request, and may start
-    // the waits, which the note then says.
-    bool passwordTried(const std::string& account, bool right, const std::string& what) {
-        if (right) {
-            if (throttle) throttle->right(account, address);
-            return true;
-        }
-        refuse(kStatusWrongPassword, what + ": refused");
-        // A check put off until the hash is worked out outside the world's
-        // lock is no wrong password: the request is answered again then.
-        if (throttle && !passwordWorkPending() && throttle->wrong(account, address))
-            note += "; " + PasswordThrottle::startText(account, address);
+    // After it is checked (`exists` false: no account has that name): the
+    // throttle's rule (PasswordThrottle::tried), and anything but a right
+    // password refuses the request. A check put off for its hash is
+    // answered again once the hash is worked out.
+    bool passwordTried(const std::string& account, bool exists, std::optional<bool> right, const std::string& what) {
+        const std::string said = throttle ? throttle->tried(right, account, exists, address) : std::string();
+        if (right == std::optional<bool>(true)) return true;
+        refuse(kStatusWrongPassword, what + (right ? ": refused" : ": put off for its hash") + said);
         return false;
     }
 

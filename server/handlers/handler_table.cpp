@@ -44,8 +44,8 @@ uint64_t boardOwner(Korrin::ByteReader& in) {
 
 // 5007: a title and the text, then the receiver.
 uint64_t messageReceiver(Korrin::ByteReader& in) {
-    readCountedText(in);
-    readCountedText(in);
+    readCountedText(in, kMessageTextMost);
+    readCountedText(in, kMessageTextMost);
     return in.u64be();
 }
 

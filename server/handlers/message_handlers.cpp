@@ -178,10 +178,10 @@ std::string messagesRead(Exchange& x) {
 }
 
 std::string sendMessage(Exchange& x) {
-    readCountedText(x.in);
-    const std::string text = readCountedText(x.in);
+    readCountedText(x.in, kMessageTextMost);
+    const std::string text = readCountedText(x.in, kMessageTextMost);
     const uint64_t target = x.in.u64be();
-    if (x.in.failed() || text.empty()) return x.refuse(kStatusNotSupported, "empty message");
+    if (x.in.failed() || text.empty()) return x.refuse(kStatusNotSupported, "empty message, or longer than the game sends");
     if (!x.world.player(target)) return x.refuse(kStatusServerBusy, "no player " + std::to_string(target));
     x.world.addMessage(x.me().id, target, text);
     if (target != x.me().id)

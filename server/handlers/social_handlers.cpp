@@ -3,6 +3,7 @@
 // search by key and recommendations, uploaded and imported contacts,
 // invitations, the rankings, the harvest history and the expert tables.
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -90,25 +91,39 @@ std::string makeFriend(Exchange& x) {
                                                             : "the account's own game-data set ";
         return x.refuse(kStatusRequestFailed, why + std::to_string(id));
     }
+    if (!x.world.hasAsked(id, x.me().id) && x.world.pendingAsksOf(x.me().id) >= World::kMostPendingAsks)
+        return x.refuse(kStatusRequestFailed, std::to_string(World::kMostPendingAsks) + " asks unanswered already");
     x.note = x.world.askFriend(x.me().id, id) ? "friends with " + std::to_string(id)
                                               : "asked to be friends with " + std::to_string(id);
     return std::string();
 }
 
 std::string addMultiFriends(Exchange& x) {
-    std::stringstream list(readCountedText(x.in));
+    std::stringstream list(readCountedText(x.in, kIdListTextMost));
     std::string item;
-    uint32_t named = 0, asked = 0, befriended = 0;
+    uint32_t named = 0, asked = 0, befriended = 0, over = 0;
+    std::size_t pending = x.world.pendingAsksOf(x.me().id);
     while (std::getline(list, item, ',')) {
         const uint64_t id = std::strtoull(item.c_str(), nullptr, 10);
         if (id == x.me().id || !x.world.player(id)) continue;
         ++named;
         if (!strangerTo(x.world, x.me(), id)) continue;
-        ++(x.world.askFriend(x.me().id, id) ? befriended : asked);
+        // An ask answered makes friends; one more unanswered waits within the bound.
+        if (!x.world.hasAsked(id, x.me().id) && pending >= World::kMostPendingAsks) {
+            ++over;
+            continue;
+        }
+        if (x.world.askFriend(x.me().id, id)) {
+            ++befriended;
+        } else {
+            ++asked;
+            ++pending;
+        }
     }
     if (named == 0) return x.refuse(kStatusServerBusy, "no player to add");
     x.note = "asked " + std::to_string(asked) + " to be friends, friends with " + std::to_string(befriended) + " of " +
-             std::to_string(named) + " named";
+             std::to_string(named) + " named" +
+             (over ? ", " + std::to_string(over) + " past the unanswered asks' bound" : std::string());
     return std::string();
 }
 
@@ -128,17 +143,36 @@ std::vector<std::string> addresses(const std::string& text) {
     return all;
 }
 
+// Keeps what fits of `all` beside the `held` a player has, `most` in all:
+// entries longer than an address book's field are no contact. How many
+// were kept.
+std::size_t keepSome(const std::vector<std::string>& all, std::size_t held, std::size_t most,
+                     const std::function<void(const std::string&)>& keep) {
+    std::size_t kept = 0;
+    for (const std::string& a : all) {
+        if (held + kept >= most) break;
+        if (a.size() > World::kContactTextMost) continue;
+        keep(a);
+        ++kept;
+    }
+    return kept;
+}
+
 std::string uploadContacts(Exchange& x) {
     const std::vector<std::string> all = addresses(x.in.string(x.in.remaining()));
-    for (const std::string& a : all) x.world.addContact(x.me().id, a);
-    x.note = "uploaded " + std::to_string(all.size()) + " contacts";
+    const uint64_t me = x.me().id;
+    const std::size_t kept = keepSome(all, x.world.contactCount(me), World::kMostContacts,
+                                      [&](const std::string& a) { x.world.addContact(me, a); });
+    x.note = "uploaded " + std::to_string(all.size()) + " contacts, kept " + std::to_string(kept);
     return std::string();
 }
 
 std::string invite(Exchange& x) {
     const std::vector<std::string> all = addresses(x.in.string(x.in.remaining()));
-    for (const std::string& a : all) x.world.addInvitation(x.me().id, a);
-    x.note = "invited " + std::to_string(all.size());
+    const uint64_t me = x.me().id;
+    const std::size_t kept = keepSome(all, x.world.invitationCount(me), World::kMostInvitations,
+                                      [&](const std::string& a) { x.world.addInvitation(me, a); });
+    x.note = "invited " + std::to_string(all.size()) + ", kept " + std::to_string(kept);
     return std::string();
 }
 
@@ -367,7 +401,7 @@ constexpr std::size_t kSearchLimit = 30;
 // gives the next batch, and past the last one they start over.
 std::string moreFriends(Exchange& x) {
     const uint16_t kind = x.in.u16be();
-    const std::string key = kind == 1 ? readCountedText(x.in) : std::string();
+    const std::string key = kind == 1 ? readCountedText(x.in, kSearchKeyMost) : std::string();
     std::vector<Player> found;
     if (kind == 1) {
         for (const Player& p : x.world.players())
@@ -395,7 +429,7 @@ std::string moreFriends(Exchange& x) {
         writeFriendHead(w, p, 0);
         writeText(w, p.nickname);
     }
-    x.note = (kind == 1 ? "search \"" + key + "\": " : "recommended (kind " + std::to_string(kind) + "): ") +
+    x.note = (kind == 1 ? "search \"" + logText(key) + "\": " : "recommended (kind " + std::to_string(kind) + "): ") +
              std::to_string(found.size());
     return w.take();
 }
@@ -406,6 +440,7 @@ std::string moreFriends(Exchange& x) {
 std::string importContacts(Exchange& x) {
     const uint32_t count = x.in.u32be();
     std::vector<std::pair<uint8_t, std::string>> fields;
+    std::size_t held = x.world.contactCount(x.me().id);
     for (uint32_t i = 0; i < count && !x.in.failed(); ++i) {
         const uint8_t mask = x.in.u8();
         for (uint8_t flag : {uint8_t(1), uint8_t(2), uint8_t(4)}) {
@@ -413,8 +448,12 @@ std::string importContacts(Exchange& x) {
             const uint16_t length = x.in.u16be();
             const std::string text = x.in.string(length);
             if (x.in.failed()) break;
+            // Longer than the game's field, or past the player's bound:
+            // neither kept nor matched.
+            if (text.size() > World::kContactTextMost || held >= World::kMostContacts) continue;
             fields.push_back({flag, text});
             x.world.addContact(x.me().id, text);
+            ++held;
         }
     }
     if (x.in.failed()) return x.refuse(kStatusNotSupported, "contact records cut short");

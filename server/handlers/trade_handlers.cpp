@@ -199,8 +199,9 @@ std::string buyWithCoins(Exchange& x) {
     // no password the game could ask the player for.
     if (!x.me().payPasswordHash.empty()) {
         if (cipher.empty()) return x.refuse(kStatusPayPasswordNeeded, "the payment password is asked for");
-        if (!x.world.payPasswordAccepted(x.me(), cipher, x.sessionKey.c_str()))
-            return x.refuse(kStatusWrongPassword, "wrong payment password");
+        const std::optional<bool> right = x.world.payPasswordAccepted(x.me(), cipher, x.sessionKey.c_str());
+        if (!right) return x.refuse(kStatusWrongPassword, "payment password put off for its hash");
+        if (!*right) return x.refuse(kStatusWrongPassword, "wrong payment password");
     }
     if (sale.ornament && !takeOrnament(x, *sale.ornament))
         return x.refuse(kStatusOrnamentOwned, "ornament " + std::to_string(goodsId) + " owned already");

@@ -7,6 +7,7 @@
 #include "protocol/account_pages.h"
 #include "protocol/password_cipher.h"
 #include "server/handlers/handler.h"
+#include "server/protocol/request_reader.h"
 
 namespace DevServer {
 
@@ -74,19 +75,19 @@ std::string routeOf(const char* linkPath) {
 std::string formWithAccount(const std::string& notice, const char* linkPath, const std::string& account) {
     return notice + "<form method=\"post\" action=\"" + routeOf(linkPath) + "\">" +
            "<label for=\"account\">账号</label><input type=\"text\" id=\"account\" name=\"account\" value=\"" +
-           escaped(account) + "\" maxlength=\"19\">";
+           escaped(account) + "\" maxlength=\"" + std::to_string(World::kAccountMax) + "\">";
 }
 
 std::string passwordField(const char* id, const char* label) {
     return std::string("<label for=\"") + id + "\">" + label + "</label><input type=\"password\" id=\"" + id +
-           "\" name=\"" + id + "\" maxlength=\"16\">";
+           "\" name=\"" + id + "\" maxlength=\"" + std::to_string(World::kPasswordMax) + "\">";
 }
 
 std::string registerForm(const std::string& notice, const std::string& account) {
     return formWithAccount(notice, Korrin::kRegisterPagePath, account) +
-           "<p class=\"note\">4到19个字母、数字或 _ . @ - 符号，例如手机号或邮箱。</p>" +
+           "<p class=\"note\">" + World::accountRuleText() + "，例如手机号或邮箱。</p>" +
            passwordField("password", "密码") + passwordField("again", "再次输入密码") +
-           "<p class=\"note\">6到16个字符。</p>" +
+           "<p class=\"note\">" + World::passwordRuleText() + "。</p>" +
            // A world's host reads what its players send it (the game's cipher
            // can be undone), so the page says so before a password is chosen.
            "<p class=\"note\" id=\"own-password\">这个世界的主人能看到发给它的密码，"
@@ -120,6 +121,8 @@ void registerPage(GameService& service, const PageLog& log, const httplib::Reque
     std::string gbkPassword;
     std::string problem =
         registrationProblem(account, formValue(req, "password"), formValue(req, "again"), &gbkPassword);
+    RegistrationLimit& registrations = service.registrationLimit();
+    if (problem.empty() && !registrations.mayRegister(req.remote_addr)) problem = RegistrationLimit::kRefusal;
     std::optional<Player> made;
     std::string error;
     if (problem.empty()) {
@@ -133,12 +136,13 @@ void registerPage(GameService& service, const PageLog& log, const httplib::Reque
         if (!saved && problem.empty()) problem = "世界暂时无法保存，请稍后再试。";
     }
     if (!problem.empty()) {
-        log("page register " + account + ": refused (" + (error.empty() ? problem : error) + ")");
+        log("page register " + logText(account) + ": refused (" + (error.empty() ? problem : error) + ")");
         res.status = error.empty() ? 200 : 503;
         sendPage(res, page("注册", registerForm(message("problem", problem), account)));
         return;
     }
-    log("page register " + account + ": made player " + std::to_string(made->id));
+    registrations.made(req.remote_addr);
+    log("page register " + logText(account) + ": made player " + std::to_string(made->id));
     sendPage(res, page("注册成功", message("done", "注册成功！账号 " + account +
                                                          " 已可登录：回到游戏，在登录面板填写账号和密码即可。")));
 }
@@ -168,11 +172,9 @@ void payPage(GameService& service, const PageLog& log, const httplib::Request& r
             [&](World& world) {
                 problem.clear();
                 std::optional<Player> p = world.playerByAccount(account);
-                const bool right = p && world.passwordAccepted(*p, cipher);
-                if (right) throttle.right(account, req.remote_addr);
-                else if (!passwordWorkPending() && throttle.wrong(account, req.remote_addr))
-                    waits = "; " + PasswordThrottle::startText(account, req.remote_addr);
-                if (!right) {
+                const std::optional<bool> right = p ? world.passwordAccepted(*p, cipher) : std::optional<bool>(false);
+                waits = throttle.tried(right, account, p.has_value(), req.remote_addr);
+                if (right != std::optional<bool>(true)) {
                     problem = "账号或密码错误。";
                     return false;
                 }
@@ -189,12 +191,12 @@ void payPage(GameService& service, const PageLog& log, const httplib::Request& r
         if (!saved && problem.empty()) problem = "世界暂时无法保存，请稍后再试。";
     }
     if (!problem.empty()) {
-        log("page top-up " + account + ": refused (" + (error.empty() ? problem : error) + ")" + waits);
+        log("page top-up " + logText(account) + ": refused (" + (error.empty() ? problem : error) + ")" + waits);
         res.status = error.empty() ? 200 : 503;
         sendPage(res, page("充值", payForm(message("problem", problem), account)));
         return;
     }
-    log("page top-up " + account + ": +" + std::to_string(amount) + ", balance " + std::to_string(balance));
+    log("page top-up " + logText(account) + ": +" + std::to_string(amount) + ", balance " + std::to_string(balance));
     sendPage(res, page("充值成功", message("done", "充值成功！账号 " + account + " 的兽石余额：" +
                                                          std::to_string(balance) + "。回到游戏即可看到。")));
 }

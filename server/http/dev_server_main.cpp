@@ -28,6 +28,9 @@
 //   --has-account ACCOUNT  ends at once: 0 when the world file has ACCOUNT,
 //                     1 when it has none ("no account ACCOUNT"), 3 when the
 //                     world cannot be opened; it changes nothing
+//   --log FILE        write the output to FILE (owner-only), starting a new
+//                     one past kLogFileBytes and keeping kLogFilesKept before
+//                     it as FILE.1, FILE.2, ...
 #include <signal.h>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -67,7 +70,13 @@ struct Options {
     // --has-account: the account asked about.
     std::string askedAccount;
     bool askAccount = false;
+    std::string logFile;  // --log
 };
+
+// The server's log is bounded: a stranger's requests may fill a few files,
+// never the host's disk.
+constexpr std::size_t kLogFileBytes = 8u << 20;
+constexpr int kLogFilesKept = 3;
 
 // The log's lines, each with its time, one line whatever a request's text
 // holds (protocol/log.h).
@@ -100,6 +109,8 @@ bool parse(int argc, char** argv, Options* o) {
             o->port = std::atoi(argv[++i]);
         } else if (a == "--listen" && hasValue) {
             o->listen = argv[++i];
+        } else if (a == "--log" && hasValue) {
+            o->logFile = argv[++i];
         } else {
             return false;
         }
@@ -178,10 +189,14 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, &options)) {
         std::fprintf(stderr,
                      "usage: %s [--world FILE] [--reset] [--speed S] [--chunked-gzip] [--offer-update [DIR]] "
-                     "[--update-key FILE] [--port N] [--listen ADDRESS] [--reset-password ACCOUNT < NEW-PASSWORD] "
-                     "[--has-account ACCOUNT]\n",
+                     "[--update-key FILE] [--port N] [--listen ADDRESS] [--log FILE] "
+                     "[--reset-password ACCOUNT < NEW-PASSWORD] [--has-account ACCOUNT]\n",
                      argv[0]);
         return 2;
+    }
+    if (!options.logFile.empty() && !Korrin::setLogFile(options.logFile, kLogFileBytes, kLogFilesKept)) {
+        std::fprintf(stderr, "zorvo_dev_server: cannot write the log %s\n", options.logFile.c_str());
+        return 1;
     }
     if (!options.speedError.empty()) {
         std::fprintf(stderr, "zorvo_dev_server: %s\n", options.speedError.c_str());

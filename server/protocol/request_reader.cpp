@@ -3,9 +3,9 @@
 
 namespace DevServer {
 
-std::string readCountedText(Korrin::ByteReader& in) {
+std::string readCountedText(Korrin::ByteReader& in, std::size_t most) {
     const uint32_t length = in.u32be();
-    if (length > in.remaining()) {
+    if (length > in.remaining() || length > most) {
         in.skip(in.remaining() + 1);  // fails the reader
         return std::string();
     }
@@ -15,6 +15,13 @@ std::string readCountedText(Korrin::ByteReader& in) {
 std::string readFieldText(Korrin::ByteReader& in, std::size_t width) {
     const std::string field = in.string(width);
     return field.substr(0, field.find('\0'));
+}
+
+std::string logText(const std::string& text, std::size_t most) {
+    if (text.size() <= most) return text;
+    std::size_t cut = most;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.substr(0, cut) + "…(" + std::to_string(text.size()) + " bytes)";
 }
 
 }  // namespace DevServer

@@ -15,17 +15,9 @@ namespace DevServer {
 
 namespace {
 
-// The login record keeps an account in 20 bytes, its terminator included.
-constexpr std::size_t kAccountMin = 4, kAccountMax = 19;
-constexpr std::size_t kPasswordMin = 6, kPasswordMax = 16;
-// A request's field keeps this much of a cipher at most: the cipher of a
-// long password may arrive cut.
-constexpr std::size_t kCutCipherChars = 149;
 
 const char kNoAccount[] = "请填写账号。";
-const char kBadAccount[] = "账号须4到19位字母数字";
 const char kAccountTaken[] = "账号已被注册。";
-const char kBadPasswordLength[] = "密码须为6到16个字符。";
 const char kBadPasswordCharacter[] = "密码有不能用的字符。";
 
 // The characters of a GBK text, or -1 when it holds a byte no password may.
@@ -45,22 +37,35 @@ int passwordCharacters(const std::string& gbk) {
     return characters;
 }
 
+// The refusals the game shows whole: within its reply's text field.
+std::string badAccountText() { return "账号" + World::accountRuleText(); }
+std::string badPasswordLengthText() { return "密码须为" + World::passwordRuleText() + "。"; }
+
 }  // namespace
+
+// The login record keeps an account in 20 bytes, its terminator included.
+std::string World::accountRuleText() {
+    return std::to_string(kAccountMin) + "到" + std::to_string(kAccountMax) + "位字母数字" + kAccountSymbols;
+}
+
+std::string World::passwordRuleText() {
+    return std::to_string(kPasswordMin) + "到" + std::to_string(kPasswordMax) + "个字符";
+}
 
 std::string World::accountNameProblem(const std::string& account) {
     if (account.empty()) return kNoAccount;
     bool latin = account.size() >= kAccountMin && account.size() <= kAccountMax;
     for (char c : account)
         latin = latin && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                          std::strchr("_.@-", c) != nullptr);
-    return latin ? std::string() : kBadAccount;
+                          std::strchr(kAccountSymbols, c) != nullptr);
+    return latin ? std::string() : badAccountText();
 }
 
 std::string World::passwordProblem(const std::string& gbkPassword) {
     const int characters = passwordCharacters(gbkPassword);
     if (characters < 0) return kBadPasswordCharacter;
     if (characters < static_cast<int>(kPasswordMin) || characters > static_cast<int>(kPasswordMax))
-        return kBadPasswordLength;
+        return badPasswordLengthText();
     return std::string();
 }
 
@@ -82,7 +87,7 @@ std::optional<Player> World::createAccount(const std::string& account, const std
         if (Korrin::DecryptPwd(loginCipher, Korrin::kLoginKeyText, &password))
             why = passwordProblem(password);
         else
-            why = loginCipher.empty() || loginCipher.size() >= kCutCipherChars ? kBadPasswordLength
+            why = loginCipher.empty() || loginCipher.size() >= kLoginCipherKept ? badPasswordLengthText()
                                                                              : kBadPasswordCharacter;
     }
     if (problem) *problem = why;
@@ -107,11 +112,11 @@ std::optional<Player> World::createAccount(const std::string& account, const std
     return p;
 }
 
-bool World::passwordAccepted(const Player& player, const std::string& cipher, const char* keyText) {
+std::optional<bool> World::passwordAccepted(const Player& player, const std::string& cipher, const char* keyText) {
     return hashMatches(player.passwordHash, loginCipherFrom(cipher, keyText));
 }
 
-bool World::payPasswordAccepted(const Player& player, const std::string& cipher, const char* keyText) {
+std::optional<bool> World::payPasswordAccepted(const Player& player, const std::string& cipher, const char* keyText) {
     return hashMatches(player.payPasswordHash, loginCipherFrom(cipher, keyText));
 }
 

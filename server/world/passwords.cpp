@@ -28,12 +28,7 @@ bool sodiumReady() {
     return ready;
 }
 
-// A long password's cipher arrives cut by some requests' fields (the
-// session refresh keeps 150 characters, a login 149) and whole in others:
-// the hash is of the part every request carries.
-constexpr std::size_t kKeptCipherChars = 149;
-
-std::string keptPart(const std::string& loginCipher) { return loginCipher.substr(0, kKeptCipherChars); }
+std::string keptPart(const std::string& loginCipher) { return loginCipher.substr(0, kLoginCipherKept); }
 
 }  // namespace
 
@@ -164,11 +159,13 @@ std::string passwordHashOf(const std::string& loginCipher) {
     return answerOf(tAnswers->hashes, loginCipher, std::string());
 }
 
-bool hashMatches(const std::string& hash, const std::string& loginCipher) {
+std::optional<bool> hashMatches(const std::string& hash, const std::string& loginCipher) {
     if (hash.empty() || loginCipher.empty() || hash.size() >= crypto_pwhash_STRBYTES || !sodiumReady()) return false;
     const std::string kept = keptPart(loginCipher);
     if (!tAnswers || !tAnswers->deferring()) return hashCheckedNow(hash, kept);
-    return answerOf(tAnswers->checks, std::make_pair(hash, kept), false);
+    const std::optional<bool>& answer = tAnswers->checks.try_emplace(std::make_pair(hash, kept)).first->second;
+    if (!answer) tAnswers->pending = true;
+    return answer;
 }
 
 void setHashCost(HashCost cost) { gCost.store(cost); }

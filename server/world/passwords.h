@@ -6,6 +6,7 @@
 // hash answers them all. Any thread.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,20 +24,27 @@ std::optional<std::string> passwordOfCipher(const std::string& cipher, const cha
 // is no cipher.
 std::string loginCipherFrom(const std::string& cipher, const char* keyText);
 
+// A login's field carries this much of a password's cipher at most: the
+// cipher of a long password may arrive cut, and the hash is of the part
+// every request carries.
+constexpr std::size_t kLoginCipherKept = 149;
+
 // The stored form of a login cipher, with a new random salt: an Argon2id
 // text that names its own costs; "" when it cannot be made (no memory).
-// Both this and hashMatches take the cipher's first 149 characters, all a
-// login's field carries of a long password's cipher.
+// Both this and hashMatches take the cipher's first kLoginCipherKept
+// characters.
 std::string passwordHashOf(const std::string& loginCipher);
 // Whether `loginCipher` is the one `hash` was made from. False for an
-// empty hash or cipher.
-bool hashMatches(const std::string& hash, const std::string& loginCipher);
+// empty hash or cipher; none while the check is put off (PasswordWork),
+// which says nothing of the password: a caller can act on a wrong one only
+// once it is known.
+std::optional<bool> hashMatches(const std::string& hash, const std::string& loginCipher);
 
 // The password work of one request the game service answers. Hashes take
 // tens of milliseconds and a request runs under the world's lock, so while
 // this lives, passwordHashOf and hashMatches on its thread do not hash:
 // they answer what finish() made beforehand, or note the work as pending
-// and answer "" or false. The service then undoes the request, calls
+// and answer "" or none. The service then undoes the request, calls
 // finish() without the lock and runs the request again. The last of
 // kRounds hashes at once, so a request that keeps asking for new hashes
 // still ends. Outside one (seeding, tools) both hash at once.

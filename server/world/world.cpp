@@ -725,6 +725,31 @@ uint32_t World::encouragedLevel(uint64_t id) {
 
 void World::setEncouragedLevel(uint64_t id, uint32_t level) { setMeta("encouraged_level_" + std::to_string(id), level); }
 
+namespace {
+
+std::size_t countOf(Statement& s) {
+    const std::size_t n = s.step() ? static_cast<std::size_t>(s.integer(0)) : 0;
+    s.reset();
+    return n;
+}
+
+}  // namespace
+
+std::size_t World::contactCount(uint64_t owner) {
+    return countOf(mDb.prepare("SELECT COUNT(*) FROM contacts WHERE owner = ?").bind(1, static_cast<int64_t>(owner)));
+}
+
+std::size_t World::invitationCount(uint64_t owner) {
+    return countOf(
+        mDb.prepare("SELECT COUNT(*) FROM invitations WHERE owner = ?").bind(1, static_cast<int64_t>(owner)));
+}
+
+std::size_t World::pendingAsksOf(uint64_t from) {
+    return countOf(mDb.prepare("SELECT COUNT(*) FROM friends f WHERE f.player = ? AND NOT EXISTS "
+                               "(SELECT 1 FROM friends back WHERE back.player = f.friend AND back.friend = f.player)")
+                       .bind(1, static_cast<int64_t>(from)));
+}
+
 void World::addInvitation(uint64_t owner, const std::string& address) {
     mDb.prepare("INSERT OR IGNORE INTO invitations(owner, address) VALUES(?, ?)")
         .bind(1, static_cast<int64_t>(owner))

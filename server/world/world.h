@@ -300,14 +300,21 @@ public:
 
     // A new account, as registering makes it (world accounts.cpp): its
     // password known only as `loginCipher`, the cipher the login sends.
-    // Every way of making one keeps the one account rule: a name of 4 to 19
-    // letters, digits and "_ . @ -", no other account's in any letter case;
-    // a password of 6 to 16 GBK characters. None when the rule is broken,
+    // Every way of making one keeps the one account rule (its figures
+    // below): a name of letters, digits and kAccountSymbols, no other
+    // account's in any letter case; a password of GBK characters. None when the rule is broken,
     // with what the player is shown in `problem` (UTF-8, short enough for a
     // reply's text), or when the password could not be hashed. Accounts
     // made before the rule still log in.
     std::optional<Player> createAccount(const std::string& account, const std::string& loginCipher,
                                         std::string* problem = nullptr);
+    // The account rule's figures, and what it says in the player's words
+    // (the refusal and the registration page both show these).
+    static constexpr std::size_t kAccountMin = 4, kAccountMax = 19;
+    static constexpr char kAccountSymbols[] = "_.@-";
+    static constexpr std::size_t kPasswordMin = 6, kPasswordMax = 16;
+    static std::string accountRuleText();   // "4到19位字母数字_.@-"
+    static std::string passwordRuleText();  // "6到16个字符"
     // What the account rule says of a name, or of a password as the game
     // sends it (GBK); "" when it keeps the rule.
     static std::string accountNameProblem(const std::string& account);
@@ -317,10 +324,11 @@ public:
     static std::string typedPasswordProblem(const std::string& password, std::string* gbkPassword);
     // Whether `cipher`, the game's cipher under `keyText` (the login's key,
     // or the session key a password check sends it under), holds
-    // `player`'s password; the same for the payment password.
-    bool passwordAccepted(const Player& player, const std::string& cipher,
-                          const char* keyText = Korrin::kLoginKeyText);
-    bool payPasswordAccepted(const Player& player, const std::string& cipher, const char* keyText);
+    // `player`'s password; the same for the payment password. None while
+    // the check is put off (hashMatches).
+    std::optional<bool> passwordAccepted(const Player& player, const std::string& cipher,
+                                         const char* keyText = Korrin::kLoginKeyText);
+    std::optional<bool> payPasswordAccepted(const Player& player, const std::string& cipher, const char* keyText);
     // A new password (GBK bytes) for `player`, saved. A hash that cannot be
     // made fails the transaction (Database::failure).
     void setPassword(Player& player, const std::string& password);
@@ -334,6 +342,21 @@ public:
     // The level a player last got encouragement texts at.
     uint32_t encouragedLevel(uint64_t id);
     void setEncouragedLevel(uint64_t id, uint32_t level);
+
+    // What one player keeps of others, bounded: contacts are address book
+    // fields (a phone, an e-mail), and a large address book of some 5,000
+    // people with two each fits; invitations are sent by hand; a hundred
+    // asks nobody answered are far past play (an address book's worth of
+    // asks at once is not). A contact or invitation is an address book
+    // field, which the game sends at most 255 bytes long.
+    static constexpr std::size_t kMostContacts = 10000;
+    static constexpr std::size_t kMostInvitations = 200;
+    static constexpr std::size_t kMostPendingAsks = 100;
+    static constexpr std::size_t kContactTextMost = 255;
+    std::size_t contactCount(uint64_t owner);
+    std::size_t invitationCount(uint64_t owner);
+    // The asks of `from` the other side has not answered.
+    std::size_t pendingAsksOf(uint64_t from);
 
     void addInvitation(uint64_t owner, const std::string& address);
     std::vector<std::string> invitations(uint64_t owner);

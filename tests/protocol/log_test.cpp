@@ -4,6 +4,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
+
+#include <unistd.h>
 #include <iterator>
 #include <thread>
 #include <ctime>
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/capture_stdout.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -68,7 +72,15 @@ TEST_F(TimedLog, EachLineHasItsTimeAndIsOneLine) {
          "decodeOrnament:  name = a,\\n ModelID = 3\n"},
         {"GBK that came unconverted", "-", "search \"\xC4\xCC\"", "search \"\\xC4\\xCC\"\n"},
         {"a cut UTF-8 character", "-", "name \xE5\xB0", "name \\xE5\\xB0\n"},
-        {"a backslash stays", "-", "a\\nb", "a\\nb\n"},
+        {"a typed backslash n, doubled", "-", "a\\nb", "a\\\\nb\n"},
+        {"a backslash before an escape", "-", "a\\\nb", "a\\\\\\nb\n"},
+        {"C1 controls", "-", "a\xC2\x80" "b\xC2\x9B" "c\xC2\x9F" "d\xC2\xA0", "a\\u0080b\\u009Bc\\u009Fd\xC2\xA0\n"},
+        {"line and paragraph separators", "-", "a\xE2\x80\xA8" "b\xE2\x80\xA9" "c",
+         "a\\u2028b\\u2029c\n"},
+        {"bidirectional overrides", "-", "x\xE2\x80\xAA\xE2\x80\xAE" "y\xE2\x80\xA7",
+         "x\\u202A\\u202Ey\xE2\x80\xA7\n"},
+        {"bidirectional isolates", "-", "\xE2\x81\xA5" "a\xE2\x81\xA6\xE2\x81\xA9" "b\xE2\x81\xAA",
+         "\xE2\x81\xA5" "a\\u2066\\u2069b\xE2\x81\xAA\n"},
     };
     for (const auto& c : cases) {
         TestSupport::CaptureStdout out;
@@ -136,6 +148,47 @@ TEST_F(TimedLog, ARepeatIsWrittenWhenNoOtherLineComes) {
     EXPECT_EQ(out.finish(),
               "2026-12-14 14:35:25 fed the pen\n"
               "2026-12-14 14:35:25 last line repeated 1 more time: fed the pen\n");
+}
+
+// The log file starts afresh past its size, keeping a few before it; no
+// line is split between two files and none is lost but the oldest files'.
+TEST(LogFile, RotatesAtItsSizeAndKeepsAFew) {
+    TestSupport::TempDir dir;
+    const std::string path = dir.file("server.log");
+    const int savedOut = dup(STDOUT_FILENO), savedErr = dup(STDERR_FILENO);
+    ASSERT_TRUE(Korrin::setLogFile(path, 100, 2));
+    for (int i = 0; i < 40; ++i) logLine("line " + std::to_string(100 + i) + " of the log");  // 21 bytes each
+    Korrin::setLogFile(std::string(), 0, 0);
+    dup2(savedOut, STDOUT_FILENO);
+    dup2(savedErr, STDERR_FILENO);
+    close(savedOut);
+    close(savedErr);
+    const auto read = [](const std::string& name) {
+        std::ifstream in(name, std::ios::binary);
+        std::stringstream all;
+        all << in.rdbuf();
+        return all.str();
+    };
+    const std::string files[] = {read(path + ".2"), read(path + ".1"), read(path)};
+    std::string kept;
+    for (const std::string& f : files) {
+        EXPECT_LE(f.size(), 100u + 21u) << f;
+        kept += f;
+    }
+    EXPECT_FALSE(std::ifstream(path + ".3").good()) << "two kept besides the file in use";
+    // Whole lines, in order, ending with the last one written.
+    std::istringstream lines(kept);
+    std::string line;
+    int previous = -1, count = 0;
+    while (std::getline(lines, line)) {
+        const int n = std::stoi(line.substr(5, 3));
+        EXPECT_EQ(line, "line " + std::to_string(n) + " of the log");
+        if (previous >= 0) EXPECT_EQ(n, previous + 1);
+        previous = n;
+        ++count;
+    }
+    EXPECT_EQ(previous, 139);
+    EXPECT_GE(count, 10);
 }
 
 }  // namespace

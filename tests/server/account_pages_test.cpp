@@ -103,7 +103,7 @@ const std::string kMade = "注册成功";
 // each refuses what the other refuses, with the same text, which the game
 // shows whole; accounts made before the rule still log in.
 TEST_F(AccountPagesTest, RegistrationChecksWhatThePlayerTyped) {
-    const std::string kBadName = "账号须4到19位字母数字";
+    const std::string kBadName = "账号4到19位字母数字_.@-";
     const std::string kTaken = "账号已被注册。";
     const std::string kLength = "密码须为6到16个字符。";
     const std::string kUnusable = "密码有不能用的字符。";
@@ -438,6 +438,39 @@ TEST_F(AccountPagesTest, AHashHoldsNoOtherPlayerBack) {
         EXPECT_EQ(pageLog.size(), pagesBefore + (c.page ? 1 : 0));
     }
     DevServer::setHashHook(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// One address makes at most twenty accounts an hour, by the page and the
+// game's register request together; another address is not touched, and
+// an hour later the first registers again.
+TEST_F(AccountPagesTest, RegistrationsPerAddressAreBounded) {
+    realTime = 1700000000000;
+    auto viaGame = [&](const std::string& account, const std::string& address) {
+        Korrin::GRegisterAccountParam p;
+        std::snprintf(p.account, sizeof p.account, "%s", account.c_str());
+        std::snprintf(p.password, sizeof p.password, "%s", DevServer::cipherOf("secret1", Korrin::kLoginKeyText).c_str());
+        RawClient anyone(1);
+        return answer(anyone, p, address).errorCode;
+    };
+    auto viaPage = [&](const std::string& account) {
+        return post(Korrin::kRegisterPagePath, registration(account, "secret1", "secret1"));
+    };
+    const int most = DevServer::RegistrationLimit::kMostPerAddress;
+    for (int i = 0; i < most; ++i) {
+        const std::string account = "farmer" + std::to_string(i);
+        if (i % 2) EXPECT_EQ(viaGame(account, "127.0.0.1"), static_cast<uint32_t>(kStatusSuccess)) << lines.back();
+        else EXPECT_EQ(viaPage(account).rfind(kMade, 0), 0u) << account;
+    }
+    EXPECT_EQ(viaGame("onemore1", "127.0.0.1"), static_cast<uint32_t>(kStatusServerText)) << lines.back();
+    EXPECT_EQ(viaPage("onemore2").rfind(DevServer::RegistrationLimit::kRefusal, 0), 0u);
+    EXPECT_FALSE(exists("onemore1") || exists("onemore2"));
+    EXPECT_EQ(viaGame("elsewhere", "10.0.0.8"), static_cast<uint32_t>(kStatusSuccess)) << "another address";
+    realTime += DevServer::RegistrationLimit::kWindowMs;
+    EXPECT_EQ(viaGame("onemore1", "127.0.0.1"), static_cast<uint32_t>(kStatusSuccess)) << "an hour later";
 }
 
 }  // namespace

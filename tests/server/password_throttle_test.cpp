@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <utility>
+
 namespace {
 
 using DevServer::PasswordThrottle;
@@ -83,6 +87,97 @@ TEST_F(Throttle, ARightPasswordOrTenQuietMinutesForgetIt) {
     EXPECT_EQ(waitLeft(), 0);
     EXPECT_EQ(wrong(1), 0);
     EXPECT_EQ(waitLeft(), 0) << "one wrong password, as the first";
+}
+
+}  // namespace
+
+// What the throttle keeps is bounded by addresses: past the bound, records
+// that never waited make room, one whose wait runs stays; names of no
+// account make no record, however many.
+namespace {
+
+std::string addressNumber(int n) {
+    return "10." + std::to_string(n >> 16 & 255) + "." + std::to_string(n >> 8 & 255) + "." + std::to_string(n & 255);
+}
+
+TEST_F(Throttle, ARunningWaitOutlastsMoreAddressesThanAreKept) {
+    wrong(5);
+    ASSERT_GT(waitLeft(), 0);
+    const int strangers = 3 * static_cast<int>(PasswordThrottle::kMostAddresses);
+    for (int i = 1; i <= strangers; ++i) throttle.wrong("name" + std::to_string(i), addressNumber(i));
+    EXPECT_EQ(waitLeft(), PasswordThrottle::kFirstWaitMs - kSecond) << "demo's wait from 10.0.0.9";
+    EXPECT_LE(throttle.addressesKept(), PasswordThrottle::kMostAddresses);
+    EXPECT_EQ(wrong(1), 0) << "its record, not a new one";
+    EXPECT_EQ(waitLeft(), 2 * PasswordThrottle::kFirstWaitMs - kSecond);
+}
+
+TEST_F(Throttle, NamesOfNoAccountCountAgainstTheAddressAlone) {
+    wrong(5, "10.0.0.8");
+    const int64_t demoWaits = throttle.waitLeft("demo", "10.0.0.8");
+    ASSERT_GT(demoWaits, 0);
+    for (int i = 0; i < 50000; ++i) throttle.wrong(std::string(), "10.0.0.9");
+    EXPECT_EQ(throttle.accountRecordsKept(), 1u) << "demo's alone";
+    EXPECT_EQ(throttle.addressesKept(), 2u);
+    EXPECT_EQ(throttle.waitLeft("demo", "10.0.0.8"), demoWaits);
+    EXPECT_GT(throttle.waitLeft("anyone", "10.0.0.9"), 0) << "the flooding address waits";
+    EXPECT_EQ(throttle.waitLeft("anyone", "10.0.0.7"), 0);
+}
+
+TEST_F(Throttle, AnAddressWaitsAfterTwentyWrongOverAllAccounts) {
+    const int cap = PasswordThrottle::kWrongTriesPerAddress;
+    unsigned started = 0;
+    for (int i = 0; i < cap; ++i, now += kSecond) {
+        // Each account once: never five for one, and one's own account right
+        // between the guesses forgets nothing of the address's count.
+        started = throttle.wrong("player" + std::to_string(i), "10.0.0.9");
+        throttle.right("mine", "10.0.0.9");
+        if (i < cap - 1) EXPECT_EQ(started, 0u) << i;
+    }
+    EXPECT_EQ(started, static_cast<unsigned>(PasswordThrottle::kAddressStarted));
+    EXPECT_GT(throttle.waitLeft("mine", "10.0.0.9"), 0) << "every account from there";
+    EXPECT_GT(waitLeft(), 0);
+    EXPECT_EQ(throttle.waitLeft("mine", "10.0.0.8"), 0) << "another address";
+    EXPECT_EQ(throttle.tried(false, "x", false, "10.0.0.9"), "") << "said once";
+    now += PasswordThrottle::kWindowMs;
+    EXPECT_EQ(throttle.waitLeft("mine", "10.0.0.9"), 0);
+}
+
+TEST_F(Throttle, TheRuleForATriedPassword) {
+    struct Case {
+        std::optional<bool> right;
+        bool exists;
+        int64_t waitsAfter;  // demo's wait after four wrong and this one
+        bool said;
+    };
+    const Case cases[] = {
+        {std::nullopt, true, 0, false},  // put off: no wrong password
+        {true, true, 0, false},
+        {false, true, PasswordThrottle::kFirstWaitMs, true},
+        {false, false, 0, false},  // no such account: the address alone counts it
+    };
+    for (const Case& c : cases) {
+        PasswordThrottle fresh{[this] { return now; }};
+        for (int i = 0; i < PasswordThrottle::kWrongTries - 1; ++i) fresh.wrong("demo", "10.0.0.9");
+        const std::string said = fresh.tried(c.right, "demo", c.exists, "10.0.0.9");
+        EXPECT_EQ(fresh.waitLeft("demo", "10.0.0.9"), c.waitsAfter) << c.exists;
+        EXPECT_EQ(said, c.said ? "; " + PasswordThrottle::startText("demo", "10.0.0.9") : "");
+        if (c.right == std::optional<bool>(true)) EXPECT_EQ(fresh.wrong("demo", "10.0.0.9"), 0u) << "forgotten";
+    }
+}
+
+TEST_F(Throttle, AnIpv6AddressCountsByItsSixtyFour) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"10.0.0.9", "10.0.0.9"},
+        {"::ffff:10.0.0.9", "10.0.0.9"},
+        {"2001:db8:1:2:aaaa::1", "2001:0db8:0001:0002::/64"},
+        {"2001:db8:1:2:bbbb:cccc:dddd:eeee", "2001:0db8:0001:0002::/64"},
+        {"2001:db8:1:3::1", "2001:0db8:0001:0003::/64"},
+        {"not an address", "not an address"},
+    };
+    for (const auto& [address, place] : cases) EXPECT_EQ(PasswordThrottle::placeOf(address), place) << address;
+    wrong(5, "2001:db8:1:2::5");
+    EXPECT_GT(waitLeft("2001:db8:1:2::6"), 0);
+    EXPECT_EQ(waitLeft("2001:db8:1:3::5"), 0);
 }
 
 }  // namespace

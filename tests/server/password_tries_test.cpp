@@ -6,12 +6,14 @@
 // wait over, the right password is served again.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "client/net/social_request_params.h"
 #include "protocol/commands.h"
 #include "server/handlers/handler.h"
 #include "server/password_throttle.h"
+#include "server/protocol/request_reader.h"
 #include "server/world/demo_catalog.h"
 #include "tests/server/server_fixture.h"
 
@@ -96,6 +98,70 @@ TEST_F(PasswordTries, WaitAfterFiveWrongFromOneAddressWhileTheOwnerLogsInElsewhe
         EXPECT_EQ(attempt(command, kPassword, guesser).errorCode, static_cast<uint32_t>(kStatusSuccess))
             << "the wait over: " << lines.back();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Texts longer than the game ever sends are refused before the throttle
+// keeps them or a log line carries them: a login's account, its cipher, a
+// message's text.
+TEST_F(PasswordTries, TextsLongerThanTheGameSendsAreNeitherKeptNorLogged) {
+    const std::string huge(250000, 'a');
+    struct Case {
+        const char* what;
+        std::function<RawReply()> send;
+        uint32_t refusedWith;
+    };
+    const Case cases[] = {
+        {"a login's account",
+         [&] {
+             Korrin::GPcUserLoginParam param;
+             param.account = huge;
+             param.password = DevServer::cipherOf("guess1", Korrin::kLoginKeyText);
+             RawClient anyone(1);
+             return answer(anyone, param, "10.0.0.9");
+         },
+         kStatusNotSupported},
+        {"a login's cipher",
+         [&] {
+             Korrin::GPcUserLoginParam param;
+             param.account = kAccount;
+             param.password = huge;
+             RawClient anyone(1);
+             return answer(anyone, param, "10.0.0.9");
+         },
+         kStatusNotSupported},
+        {"a message",
+         [&] {
+             Korrin::GSendMsgParam param;
+             param.secondText = huge;
+             param.firstId = kPlayerId;
+             RawClient me = as(kPlayerId);
+             return answer(me, param, "10.0.0.9");
+         },
+         kStatusNotSupported},
+    };
+    for (const Case& c : cases) {
+        const RawReply reply = c.send();
+        EXPECT_EQ(reply.errorCode, c.refusedWith) << c.what << ": " << lines.back();
+        EXPECT_LT(lines.back().size(), 400u) << c.what;
+    }
+    EXPECT_EQ(service.passwordThrottle().addressesKept(), 0u) << "nothing counted of a request the game never sends";
+    // An account as long as the game sends stays whole in the log line.
+    Korrin::GUserLoginParam param;
+    std::snprintf(param.account, sizeof param.account, "%s", "abcdefghijklmnopqrs");
+    param.password = DevServer::cipherOf("guess1", Korrin::kLoginKeyText);
+    RawClient anyone(1);
+    answer(anyone, param, "10.0.0.9");
+    EXPECT_NE(lines.back().find("abcdefghijklmnopqrs"), std::string::npos) << lines.back();
+}
+
+TEST(LogText, CutsALongTextAtACharacter) {
+    EXPECT_EQ(DevServer::logText("short"), "short");
+    EXPECT_EQ(DevServer::logText(std::string(50, 'a'), 10), "aaaaaaaaaa…(50 bytes)");
+    EXPECT_EQ(DevServer::logText("ab\xE7\x89\xA7\xE5\x9C\xBA", 4), "ab…(8 bytes)") << "not inside 牧";
 }
 
 }  // namespace

@@ -28,9 +28,11 @@ TEST(ServerLog, RequestsCannotForgeLinesAndEveryLineHasItsTime) {
                                                             {"password", "secret12"},
                                                             {"again", "secret12"}}));
         // The game's login request, its account holding a carriage return
-        // and a line end.
+        // and a line end: as long as the game sends, and longer (refused
+        // before it is logged at all).
         RawClient game(server.port());
-        EXPECT_FALSE(game.login("y\r\n" + forged, "secret12"));
+        EXPECT_FALSE(game.login(("y\r\n" + forged).substr(0, 19), "secret12"));
+        EXPECT_FALSE(game.login("z\r\n" + forged, "secret12"));
     }
     ASSERT_EQ(server.stop(), 0) << server.log();
 
@@ -50,7 +52,8 @@ TEST(ServerLog, RequestsCannotForgeLinesAndEveryLineHasItsTime) {
     }
     EXPECT_GT(lineCount, 3) << log;
     EXPECT_NE(log.find("page register x\\n" + forged + ": refused"), std::string::npos) << log;
-    EXPECT_NE(log.find("login y\\r\\n" + forged + ": refused"), std::string::npos) << log;
+    EXPECT_NE(log.find("login y\\r\\n" + forged.substr(0, 16) + ": refused"), std::string::npos) << log;
+    EXPECT_EQ(log.find("login z"), std::string::npos) << log;
     EXPECT_EQ(log.find("\n\n"), std::string::npos) << "no blank line: " << log;
 }
 

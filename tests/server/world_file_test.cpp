@@ -176,12 +176,12 @@ TEST(WorldFile, AnOlderWorldIsUpgradedAfterACopyAndItsPasswordsHashed) {
             const DevServer::Player demo = *world.player(kPlayerId);
             const DevServer::Player one = *world.playerByAccount("farmer_one");
             const DevServer::Player two = *world.playerByAccount("farmer_two");
-            EXPECT_TRUE(world.passwordAccepted(demo, cipherOf(kPassword, kLoginKeyText)));
-            EXPECT_FALSE(world.passwordAccepted(demo, cipherOf("demo124", kLoginKeyText)));
-            EXPECT_TRUE(world.payPasswordAccepted(demo, cipherOf(kPayPassword, "sessionkey"), "sessionkey"));
-            EXPECT_TRUE(world.passwordAccepted(*world.player(kSecondPlayerId), cipherOf(kPassword, kLoginKeyText)));
-            EXPECT_TRUE(world.passwordAccepted(one, cipherOf(kRegisteredPassword, kLoginKeyText)));
-            EXPECT_TRUE(world.passwordAccepted(two, cipherOf(kRegisteredPassword, kLoginKeyText)));
+            EXPECT_EQ(world.passwordAccepted(demo, cipherOf(kPassword, kLoginKeyText)), true);
+            EXPECT_EQ(world.passwordAccepted(demo, cipherOf("demo124", kLoginKeyText)), false);
+            EXPECT_EQ(world.payPasswordAccepted(demo, cipherOf(kPayPassword, "sessionkey"), "sessionkey"), true);
+            EXPECT_EQ(world.passwordAccepted(*world.player(kSecondPlayerId), cipherOf(kPassword, kLoginKeyText)), true);
+            EXPECT_EQ(world.passwordAccepted(one, cipherOf(kRegisteredPassword, kLoginKeyText)), true);
+            EXPECT_EQ(world.passwordAccepted(two, cipherOf(kRegisteredPassword, kLoginKeyText)), true);
             EXPECT_NE(one.passwordHash, two.passwordHash) << "one password, stored apart";
         }
         // The copy is the world as it was.
@@ -365,10 +365,10 @@ TEST(WorldFile, PasswordsAreKeptOnlyAsSaltedHashes) {
             EXPECT_EQ(world.passwordAccepted(*world.playerByAccount(l.account), cipherOf(l.password, kLoginKeyText)),
                       l.accepted)
                 << l.account << " / " << l.password;
-        EXPECT_TRUE(world.payPasswordAccepted(demo, cipherOf(kPayPassword, "0123abcd"), "0123abcd"));
-        EXPECT_FALSE(world.payPasswordAccepted(demo, cipherOf(kPayPassword, "0123abcd"), "0123abce"));
-        EXPECT_FALSE(world.payPasswordAccepted(demo, cipherOf(kPassword, "0123abcd"), "0123abcd"));
-        EXPECT_FALSE(world.payPasswordAccepted(*world.player(kSecondPlayerId), cipherOf(kPayPassword, "k"), "k"));
+        EXPECT_EQ(world.payPasswordAccepted(demo, cipherOf(kPayPassword, "0123abcd"), "0123abcd"), true);
+        EXPECT_EQ(world.payPasswordAccepted(demo, cipherOf(kPayPassword, "0123abcd"), "0123abce"), false);
+        EXPECT_EQ(world.payPasswordAccepted(demo, cipherOf(kPassword, "0123abcd"), "0123abcd"), false);
+        EXPECT_EQ(world.payPasswordAccepted(*world.player(kSecondPlayerId), cipherOf(kPayPassword, "k"), "k"), false);
     }
     for (const std::string& value : everyValue(file))
         for (const std::string& secret : passwordTexts()) EXPECT_EQ(value.find(secret), std::string::npos) << value;
@@ -394,21 +394,21 @@ TEST(WorldFile, PasswordWorkIsPutOffAtMostUntilTheLastRun) {
     const std::string cipher = cipherOf(kRegisteredPassword, kLoginKeyText);
     const std::string wrong = cipherOf("secret2", kLoginKeyText);
     const std::string hash = DevServer::passwordHashOf(cipher);
-    ASSERT_TRUE(DevServer::hashMatches(hash, cipher));
+    ASSERT_EQ(DevServer::hashMatches(hash, cipher), true);
     DevServer::PasswordWork work;
-    EXPECT_FALSE(DevServer::hashMatches(hash, cipher));
+    EXPECT_EQ(DevServer::hashMatches(hash, cipher), std::nullopt);
     EXPECT_EQ(DevServer::passwordHashOf(wrong), "");
     EXPECT_TRUE(work.pending() && DevServer::passwordWorkPending());
     work.finish();
     EXPECT_FALSE(work.pending() || DevServer::passwordWorkPending());
-    EXPECT_TRUE(DevServer::hashMatches(hash, cipher));
+    EXPECT_EQ(DevServer::hashMatches(hash, cipher), true);
     const std::string made = DevServer::passwordHashOf(wrong);
     EXPECT_FALSE(work.pending());
-    EXPECT_FALSE(DevServer::hashMatches(made, cipher));
+    EXPECT_EQ(DevServer::hashMatches(made, cipher), std::nullopt);
     EXPECT_TRUE(work.pending());
     work.finish();
     ASSERT_EQ(DevServer::PasswordWork::kRounds, 3);
-    EXPECT_TRUE(DevServer::hashMatches(made, wrong));
+    EXPECT_EQ(DevServer::hashMatches(made, wrong), true);
     const std::string another = DevServer::passwordHashOf(cipher + "x");
     EXPECT_FALSE(work.pending()) << "a last run puts nothing off";
     EXPECT_FALSE(another.empty());

@@ -906,3 +906,71 @@ TEST_F(ServerProgram, AnOfferedUpdateListsFilesServedFromTheAskedByte) {
 }
 
 }  // namespace
+
+namespace {
+
+// What one player keeps of others is bounded, however much one request
+// sends: contacts, invitations, and asks nobody answered (one request
+// naming every player of the world included). An ask back still makes
+// friends at the bound.
+TEST_F(ServerService, WhatAPlayerKeepsOfOthersIsBounded) {
+    const auto count = [&](const std::string& sql) {
+        return service.withWorld([&](World& world) {
+            DevServer::Statement& s = world.db().prepare(sql.c_str());
+            s.bind(1, static_cast<int64_t>(kPlayerId));
+            const int64_t n = s.step() ? s.integer(0) : -1;
+            s.reset();
+            return static_cast<size_t>(n);
+        });
+    };
+    RawClient me = as(kPlayerId);
+    const std::string tooLong(World::kContactTextMost + 1, 'x');
+    for (int upload = 0; upload < 2; ++upload) {
+        std::string text = tooLong + ",";
+        for (size_t i = 0; i < World::kMostContacts * 3 / 4; ++i)
+            text += "c" + std::to_string(upload) + "_" + std::to_string(i) + "@example.com,";
+        Korrin::GUpLoadParam param;
+        param.text = text;
+        EXPECT_EQ(answer(me, param).errorCode, Korrin::kReplySuccess) << lines.back();
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM contacts WHERE owner = ?"), World::kMostContacts);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM contacts WHERE owner = ? AND length(address) > 255"), 0u);
+
+    std::string invitations;
+    for (size_t i = 0; i < World::kMostInvitations + 50; ++i) invitations += "i" + std::to_string(i) + "@example.com,";
+    Korrin::GInviteFriendsParam invite;
+    invite.text = invitations;
+    EXPECT_EQ(answer(me, invite).errorCode, Korrin::kReplySuccess) << lines.back();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM invitations WHERE owner = ?"), World::kMostInvitations);
+
+    // More players than the bound, each asked at once.
+    std::vector<uint64_t> ids = service.withWorld([](World& world) {
+        std::vector<uint64_t> made;
+        world.db().begin();
+        for (size_t i = 0; i < World::kMostPendingAsks + 20; ++i)
+            if (auto p = world.createAccount("asked" + std::to_string(i), DevServer::cipherOf("secret1", Korrin::kLoginKeyText)))
+                made.push_back(p->id);
+        world.db().commit();
+        return made;
+    });
+    ASSERT_EQ(ids.size(), World::kMostPendingAsks + 20);
+    const size_t pendingBefore = service.withWorld([](World& world) { return world.pendingAsksOf(kPlayerId); });
+    ASSERT_LT(pendingBefore, World::kMostPendingAsks);
+    Korrin::CAddMultiFriends several;
+    several.ids = &ids;
+    EXPECT_EQ(answer(me, several).errorCode, Korrin::kReplySuccess) << lines.back();
+    EXPECT_EQ(service.withWorld([](World& world) { return world.pendingAsksOf(kPlayerId); }), World::kMostPendingAsks);
+    Korrin::GMakeFriendParam one;
+    one.id = ids.back();
+    EXPECT_NE(answer(me, one).errorCode, Korrin::kReplySuccess) << "one more ask: " << lines.back();
+    // The last one asks first: asking back makes friends, at the bound too.
+    service.withWorld([&](World& world) {
+        world.db().begin();
+        world.askFriend(ids.back(), kPlayerId);
+        return world.db().commit();
+    });
+    EXPECT_EQ(answer(me, one).errorCode, Korrin::kReplySuccess) << lines.back();
+    EXPECT_TRUE(service.withWorld([&](World& world) { return world.areFriends(kPlayerId, ids.back()); }));
+}
+
+}  // namespace
