@@ -13,6 +13,7 @@
 
 #include "protocol/byte_reader.h"
 #include "protocol/list_limits.h"
+#include "server/own_addresses.h"
 #include "server/password_throttle.h"
 #include "server/protocol/game_packet.h"
 #include "server/world/passwords.h"
@@ -35,6 +36,7 @@ struct Exchange {
     std::string updateUrl;          // their address prefix
     PasswordThrottle* throttle = nullptr;  // password tries (none: not slowed)
     std::string address;                   // where the request came from
+    const OwnAddress* ownAddress = nullptr;  // whether `address` is the host's machine (none: it is)
 
     // Refuses with `errorCode`; the note says why. Returns the empty payload.
     std::string refuse(uint32_t errorCode, const std::string& why) {

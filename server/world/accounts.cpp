@@ -123,6 +123,12 @@ void World::setPassword(Player& player, const std::string& password) {
     }
     player.passwordHash = hash;
     savePlayer(player);
+    // Whoever held a session may have held it by the old password.
+    endSessions(player.id);
+    // The host chose it: it is nobody's printed password any more.
+    mDb.prepare("DELETE FROM meta WHERE key = ?").bind(1, publishedKey(player.id)).run();
 }
+
+bool World::passwordPublished(uint64_t id) { return meta(publishedKey(id), 0) != 0; }
 
 }  // namespace DevServer

@@ -124,8 +124,8 @@ void World::friendsAct(uint64_t owner, const std::vector<Player>& friends, FarmS
 namespace {
 
 constexpr const char* kPlayerColumns =
-    "id, account, password_hash, nickname, level, experience, money, coins, head, pay_password_hash, session, phone, "
-    "email, good, evil, twin, city";
+    "id, account, password_hash, nickname, level, experience, money, coins, head, pay_password_hash, phone, email, "
+    "good, evil, twin, city";
 
 Player readPlayer(Statement& s) {
     Player p;
@@ -139,13 +139,12 @@ Player readPlayer(Statement& s) {
     p.coins = u32(s.integer(7));
     p.head = u32(s.integer(8));
     p.payPasswordHash = s.text(9);
-    p.session = s.text(10);
-    p.phone = s.text(11);
-    p.email = s.text(12);
-    p.good = u32(s.integer(13));
-    p.evil = u32(s.integer(14));
-    p.twin = static_cast<uint64_t>(s.integer(15));
-    p.city = s.text(16);
+    p.phone = s.text(10);
+    p.email = s.text(11);
+    p.good = u32(s.integer(12));
+    p.evil = u32(s.integer(13));
+    p.twin = static_cast<uint64_t>(s.integer(14));
+    p.city = s.text(15);
     return p;
 }
 
@@ -172,14 +171,6 @@ std::optional<Player> World::playerByAccount(const std::string& account) {
     return onePlayer(s);
 }
 
-std::optional<Player> World::playerBySession(const std::string& session) {
-    if (session.empty()) return std::nullopt;
-    static const std::string sql = std::string("SELECT ") + kPlayerColumns + " FROM players WHERE session = ?";
-    Statement& s = mDb.prepare(sql.c_str());
-    s.bind(1, session);
-    return onePlayer(s);
-}
-
 std::vector<Player> World::players() {
     static const std::string sql = std::string("SELECT ") + kPlayerColumns + " FROM players ORDER BY id";
     Statement& s = mDb.prepare(sql.c_str());
@@ -191,12 +182,12 @@ std::vector<Player> World::players() {
 
 void World::savePlayer(const Player& p) {
     mDb.prepare("INSERT INTO players(id, account, password_hash, nickname, level, experience, money, coins, head, "
-                "pay_password_hash, session, phone, email, good, evil, twin, city) VALUES(?, ?, ?, ?, ?, ?, ?, ?, "
-                "?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(id) DO UPDATE SET account = excluded.account, "
+                "pay_password_hash, phone, email, good, evil, twin, city) VALUES(?, ?, ?, ?, ?, ?, ?, ?, "
+                "?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(id) DO UPDATE SET account = excluded.account, "
                 "password_hash = excluded.password_hash, "
                 "nickname = excluded.nickname, level = excluded.level, experience = excluded.experience, "
                 "money = excluded.money, coins = excluded.coins, head = excluded.head, "
-                "pay_password_hash = excluded.pay_password_hash, session = excluded.session, phone = excluded.phone, "
+                "pay_password_hash = excluded.pay_password_hash, phone = excluded.phone, "
                 "email = excluded.email, good = excluded.good, evil = excluded.evil, twin = excluded.twin, "
                 "city = excluded.city")
         .bind(1, static_cast<int64_t>(p.id))
@@ -209,13 +200,12 @@ void World::savePlayer(const Player& p) {
         .bind(8, p.coins)
         .bind(9, p.head)
         .bind(10, p.payPasswordHash)
-        .bind(11, p.session)
-        .bind(12, p.phone)
-        .bind(13, p.email)
-        .bind(14, p.good)
-        .bind(15, p.evil)
-        .bind(16, static_cast<int64_t>(p.twin))
-        .bind(17, p.city)
+        .bind(11, p.phone)
+        .bind(12, p.email)
+        .bind(13, p.good)
+        .bind(14, p.evil)
+        .bind(15, static_cast<int64_t>(p.twin))
+        .bind(16, p.city)
         .run();
 }
 
@@ -233,14 +223,6 @@ bool World::played(uint64_t id) {
     const bool found = s.step();
     s.reset();
     return found;
-}
-
-void World::noteSessionUse(uint64_t id, int64_t nowMs) { setMeta("session_used_" + std::to_string(id), nowMs); }
-
-bool World::sessionLive(const Player& p, int64_t nowMs) {
-    if (p.session.empty()) return false;
-    const int64_t used = meta("session_used_" + std::to_string(p.id), -1);
-    return used >= 0 && used <= nowMs && nowMs - used <= kSessionLifeMs;
 }
 
 uint32_t World::nextBatchStart(uint64_t id, uint32_t kind, uint32_t size, uint32_t total) {
