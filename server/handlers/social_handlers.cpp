@@ -144,11 +144,8 @@ std::string invite(Exchange& x) {
 
 std::string invited(Exchange& x) {
     std::string joined, waiting;
-    const std::vector<Player> players = x.world.players();
     for (const std::string& a : x.world.invitations(x.me().id)) {
-        bool plays = false;
-        for (const Player& p : players) plays = plays || p.email == a || p.phone == a;
-        std::string& list = plays ? joined : waiting;
+        std::string& list = x.world.addressPlays(a) ? joined : waiting;
         list += (list.empty() ? "" : ",") + a;
     }
     Korrin::ByteWriter w;
@@ -162,13 +159,12 @@ std::string invited(Exchange& x) {
 
 std::string randomFriends(Exchange& x) {
     const uint32_t wanted = x.in.u32be();
-    const std::vector<Player> all = x.world.players();
+    const std::size_t limit = wanted == 0 || wanted > 10 ? 6 : wanted;
     std::vector<Player> picked;
-    for (const Player& p : all) {
-        if (picked.size() >= (wanted == 0 || wanted > 10 ? 6 : wanted)) break;
-        if (strangerTo(x.world, x.me(), p.id) && (p.id + x.request.sequence) % 3 == 0)
-            picked.push_back(p);
-    }
+    x.world.eachPlayer([&](const Player& p) {
+        if ((p.id + x.request.sequence) % 3 == 0 && strangerTo(x.world, x.me(), p.id)) picked.push_back(p);
+        return picked.size() < limit;
+    });
     Korrin::ByteWriter w;
     w.u32be(static_cast<uint32_t>(picked.size()));
     for (const Player& p : picked) {
@@ -223,17 +219,23 @@ std::string ranking(Exchange& x) {
     const bool amongFriends = kind == kRankLevel || kind == kRankMoney || kind == kRankAnimal;
     std::vector<Player> pool;
     if (amongFriends) pool.push_back(x.me());
-    if (amongFriends || kind == kRankFriend) {
-        for (const Player& p : playersOf(x.world, x.world.friendsOf(x.me().id))) pool.push_back(p);
-    } else {
-        pool = x.world.players();
-    }
     std::vector<std::pair<RankScore, Player>> scored;
-    for (const Player& p : pool) scored.push_back({rankScore(x.world, p, kind, species), p});
-    std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     uint32_t mine = 0;
-    for (std::size_t i = 0; i < scored.size(); ++i)
-        if (scored[i].second.id == x.me().id) mine = static_cast<uint32_t>(i + 1);
+    if (kind != kRankGood && kind != kRankEvil) {
+        // A kind the panel does not send ranks the friends, as friendliness does.
+        for (const Player& p : playersOf(x.world, x.world.friendsOf(x.me().id))) pool.push_back(p);
+        for (const Player& p : pool) scored.push_back({rankScore(x.world, p, kind, species), p});
+        std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (std::size_t i = 0; i < scored.size(); ++i)
+            if (scored[i].second.id == x.me().id) mine = static_cast<uint32_t>(i + 1);
+    } else {
+        // Everybody: the first rows and the player's place from the world's
+        // index, in the order the sort by value, then id, gives.
+        const World::Deeds deeds = kind == kRankGood ? World::Deeds::Good : World::Deeds::Evil;
+        for (const Player& p : x.world.mostDeeds(deeds, kRankRows))
+            scored.push_back({rankScore(x.world, p, kind, species), p});
+        mine = x.world.deedsPlace(deeds, x.me());
+    }
     const uint32_t rows = scored.size() < kRankRows ? static_cast<uint32_t>(scored.size()) : kRankRows;
     Korrin::ByteWriter w;
     w.u32be(mine);
@@ -370,12 +372,11 @@ std::string moreFriends(Exchange& x) {
     const std::string key = kind == 1 ? readCountedText(x.in) : std::string();
     std::vector<Player> found;
     if (kind == 1) {
-        for (const Player& p : x.world.players())
-            if (!key.empty() && strangerTo(x.world, x.me(), p.id) &&
-                (p.nickname.find(key) != std::string::npos || p.account.find(key) != std::string::npos ||
-                 std::to_string(p.id) == key))
-                found.push_back(p);
-        if (found.size() > kSearchLimit) found.resize(kSearchLimit);
+        if (!key.empty())
+            x.world.eachPlayerHolding(key, [&](const Player& p) {
+                if (strangerTo(x.world, x.me(), p.id)) found.push_back(p);
+                return found.size() < kSearchLimit;
+            });
     } else {
         std::vector<Player> all = friendsOfFriends(x.world, x.me());
         for (const Player& p : x.world.players())

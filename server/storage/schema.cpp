@@ -127,6 +127,10 @@ CREATE TABLE IF NOT EXISTS sessions(
 CREATE INDEX IF NOT EXISTS sessions_player ON sessions(player);
 CREATE INDEX IF NOT EXISTS sessions_used ON sessions(used);
 CREATE INDEX IF NOT EXISTS players_account ON players(account COLLATE NOCASE);
+CREATE INDEX IF NOT EXISTS players_email ON players(email);
+CREATE INDEX IF NOT EXISTS players_phone ON players(phone);
+CREATE INDEX IF NOT EXISTS players_good ON players(good DESC, id);
+CREATE INDEX IF NOT EXISTS players_evil ON players(evil DESC, id);
 CREATE TABLE IF NOT EXISTS contacts(
   owner INTEGER NOT NULL,
   address TEXT NOT NULL,

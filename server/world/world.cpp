@@ -180,6 +180,62 @@ std::vector<Player> World::players() {
     return all;
 }
 
+void World::eachPlayer(const std::function<bool(const Player&)>& more) {
+    static const std::string sql = std::string("SELECT ") + kPlayerColumns + " FROM players ORDER BY id";
+    Statement& s = mDb.prepare(sql.c_str());
+    while (s.step())
+        if (!more(readPlayer(s))) break;
+    s.reset();
+}
+
+void World::eachPlayerHolding(const std::string& key, const std::function<bool(const Player&)>& more) {
+    static const std::string sql = std::string("SELECT ") + kPlayerColumns +
+                                   " FROM players WHERE instr(CAST(nickname AS BLOB), CAST(?1 AS BLOB)) > 0 "
+                                   "OR instr(CAST(account AS BLOB), CAST(?1 AS BLOB)) > 0 "
+                                   "OR CAST(id AS TEXT) = ?1 ORDER BY id";
+    Statement& s = mDb.prepare(sql.c_str());
+    s.bind(1, key);
+    while (s.step())
+        if (!more(readPlayer(s))) break;
+    s.reset();
+}
+
+bool World::addressPlays(const std::string& address) {
+    Statement& s = mDb.prepare("SELECT 1 FROM players WHERE email = ?1 UNION ALL "
+                               "SELECT 1 FROM players WHERE phone = ?1 LIMIT 1");
+    s.bind(1, address);
+    const bool found = s.step();
+    s.reset();
+    return found;
+}
+
+std::vector<Player> World::mostDeeds(Deeds deeds, uint32_t limit) {
+    static const std::string good =
+        std::string("SELECT ") + kPlayerColumns + " FROM players ORDER BY good DESC, id LIMIT ?";
+    static const std::string evil =
+        std::string("SELECT ") + kPlayerColumns + " FROM players ORDER BY evil DESC, id LIMIT ?";
+    Statement& s = mDb.prepare((deeds == Deeds::Good ? good : evil).c_str());
+    s.bind(1, static_cast<int64_t>(limit));
+    std::vector<Player> most;
+    while (s.step()) most.push_back(readPlayer(s));
+    s.reset();
+    return most;
+}
+
+uint32_t World::deedsPlace(Deeds deeds, const Player& p) {
+    // Two counts over the index, each a range of it.
+    Statement& s = mDb.prepare(
+        deeds == Deeds::Good
+            ? "SELECT (SELECT COUNT(*) FROM players WHERE good > ?1) + "
+              "(SELECT COUNT(*) FROM players WHERE good = ?1 AND id < ?2)"
+            : "SELECT (SELECT COUNT(*) FROM players WHERE evil > ?1) + "
+              "(SELECT COUNT(*) FROM players WHERE evil = ?1 AND id < ?2)");
+    s.bind(1, deeds == Deeds::Good ? p.good : p.evil).bind(2, static_cast<int64_t>(p.id));
+    const uint32_t before = s.step() ? u32(s.integer(0)) : 0;
+    s.reset();
+    return before + 1;
+}
+
 void World::savePlayer(const Player& p) {
     mDb.prepare("INSERT INTO players(id, account, password_hash, nickname, level, experience, money, coins, head, "
                 "pay_password_hash, phone, email, good, evil, twin, city) VALUES(?, ?, ?, ?, ?, ?, ?, ?, "

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -208,6 +209,19 @@ public:
     std::optional<Player> playerByAccount(const std::string& account);
     void savePlayer(const Player& player);
     std::vector<Player> players();
+    // Players in id order, read one at a time while `more` says so: a
+    // request that needs a few of them reads no more.
+    void eachPlayer(const std::function<bool(const Player&)>& more);
+    // Players whose nickname or account holds `key`, or whose id it is, in
+    // id order, while `more` says so.
+    void eachPlayerHolding(const std::string& key, const std::function<bool(const Player&)>& more);
+    // Whether some player's e-mail or phone is `address`.
+    bool addressPlays(const std::string& address);
+    // The players of most good (or evil) deeds, the lower id first among
+    // equals, `limit` of them; and a player's place in that order (from 1).
+    enum class Deeds { Good, Evil };
+    std::vector<Player> mostDeeds(Deeds deeds, uint32_t limit);
+    uint32_t deedsPlace(Deeds deeds, const Player& player);
     // Experience gained: the level follows.
     void gainExperience(Player& player, uint32_t amount);
     // Whether someone logs in as `id`: an account with a password (given or
