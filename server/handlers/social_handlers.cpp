@@ -378,17 +378,34 @@ std::string moreFriends(Exchange& x) {
                 return found.size() < kSearchLimit;
             });
     } else {
-        std::vector<Player> all = friendsOfFriends(x.world, x.me());
-        for (const Player& p : x.world.players())
-            if (strangerTo(x.world, x.me(), p.id) &&
-                std::none_of(all.begin(), all.end(), [&](const Player& f) { return f.id == p.id; }))
-                all.push_back(p);
+        // The friends' friends, then the other strangers in id order: a
+        // batch goes on from where the last one stopped, reading only the
+        // rows it shows and the few it passes over.
+        std::vector<Player> friends = friendsOfFriends(x.world, x.me());
+        const std::string city = kind == 2 ? x.me().city : std::string();
         if (kind == 2)
-            all.erase(std::remove_if(all.begin(), all.end(), [&](const Player& p) { return p.city != x.me().city; }),
-                      all.end());
-        const uint32_t total = static_cast<uint32_t>(all.size());
-        const uint32_t first = x.world.nextBatchStart(x.me().id, kind, kRecommendationBatch, total);
-        for (uint32_t i = first; i < total && i < first + kRecommendationBatch; ++i) found.push_back(all[i]);
+            friends.erase(std::remove_if(friends.begin(), friends.end(),
+                                         [&](const Player& p) { return p.city != x.me().city; }),
+                          friends.end());
+        const auto batch = [&](World::BatchMark& mark) {
+            for (; mark.friendsShown < friends.size() && found.size() < kRecommendationBatch; ++mark.friendsShown)
+                found.push_back(friends[mark.friendsShown]);
+            if (found.size() >= kRecommendationBatch) return;
+            x.world.eachPlayerAfter(mark.lastOther, city, [&](const Player& p) {
+                mark.lastOther = p.id;
+                const bool listed = std::any_of(friends.begin(), friends.end(), [&](const Player& f) { return f.id == p.id; });
+                if (!listed && strangerTo(x.world, x.me(), p.id)) found.push_back(p);
+                return found.size() < kRecommendationBatch;
+            });
+        };
+        World::BatchMark mark = x.world.batchMark(x.me().id, kind);
+        batch(mark);
+        // Past the last one they start over.
+        if (found.empty() && (mark.friendsShown != 0 || mark.lastOther != 0)) {
+            mark = World::BatchMark{};
+            batch(mark);
+        }
+        x.world.setBatchMark(x.me().id, kind, mark);
     }
     Korrin::ByteWriter w;
     w.u32be(static_cast<uint32_t>(found.size()));

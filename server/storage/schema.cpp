@@ -128,6 +128,7 @@ CREATE INDEX IF NOT EXISTS sessions_player ON sessions(player);
 CREATE INDEX IF NOT EXISTS sessions_used ON sessions(used);
 CREATE INDEX IF NOT EXISTS players_account ON players(account COLLATE NOCASE);
 CREATE INDEX IF NOT EXISTS players_email ON players(email);
+CREATE INDEX IF NOT EXISTS players_city ON players(city, id);
 CREATE INDEX IF NOT EXISTS players_phone ON players(phone);
 CREATE INDEX IF NOT EXISTS players_good ON players(good DESC, id);
 CREATE INDEX IF NOT EXISTS players_evil ON players(evil DESC, id);

@@ -188,6 +188,20 @@ void World::eachPlayer(const std::function<bool(const Player&)>& more) {
     s.reset();
 }
 
+void World::eachPlayerAfter(uint64_t after, const std::string& city,
+                            const std::function<bool(const Player&)>& more) {
+    static const std::string any =
+        std::string("SELECT ") + kPlayerColumns + " FROM players WHERE id > ?1 ORDER BY id";
+    static const std::string ofCity =
+        std::string("SELECT ") + kPlayerColumns + " FROM players WHERE city = ?2 AND id > ?1 ORDER BY id";
+    Statement& s = mDb.prepare((city.empty() ? any : ofCity).c_str());
+    s.bind(1, static_cast<int64_t>(std::min(after, kLastRowId)));
+    if (!city.empty()) s.bind(2, city);
+    while (s.step())
+        if (!more(readPlayer(s))) break;
+    s.reset();
+}
+
 void World::eachPlayerHolding(const std::string& key, const std::function<bool(const Player&)>& more) {
     static const std::string sql = std::string("SELECT ") + kPlayerColumns +
                                    " FROM players WHERE instr(CAST(nickname AS BLOB), CAST(?1 AS BLOB)) > 0 "
@@ -281,12 +295,18 @@ bool World::played(uint64_t id) {
     return found;
 }
 
-uint32_t World::nextBatchStart(uint64_t id, uint32_t kind, uint32_t size, uint32_t total) {
+World::BatchMark World::batchMark(uint64_t id, uint32_t kind) {
     const std::string key = "batch_" + std::to_string(kind) + "_" + std::to_string(id);
-    const int64_t start = meta(key, 0);
-    const uint32_t first = start >= 0 && start < total ? static_cast<uint32_t>(start) : 0;
-    setMeta(key, first + size);
-    return first;
+    BatchMark mark;
+    mark.friendsShown = u32(std::max<int64_t>(0, meta(key + "_friends", 0)));
+    mark.lastOther = static_cast<uint64_t>(std::max<int64_t>(0, meta(key + "_after", 0)));
+    return mark;
+}
+
+void World::setBatchMark(uint64_t id, uint32_t kind, const BatchMark& mark) {
+    const std::string key = "batch_" + std::to_string(kind) + "_" + std::to_string(id);
+    setMeta(key + "_friends", mark.friendsShown);
+    setMeta(key + "_after", static_cast<int64_t>(mark.lastOther));
 }
 
 namespace {

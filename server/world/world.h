@@ -212,6 +212,9 @@ public:
     // Players in id order, read one at a time while `more` says so: a
     // request that needs a few of them reads no more.
     void eachPlayer(const std::function<bool(const Player&)>& more);
+    // Players after id `after` in id order, of `city` unless it is empty,
+    // while `more` says so.
+    void eachPlayerAfter(uint64_t after, const std::string& city, const std::function<bool(const Player&)>& more);
     // Players whose nickname or account holds `key`, or whose id it is, in
     // id order, while `more` says so.
     void eachPlayerHolding(const std::string& key, const std::function<bool(const Player&)>& more);
@@ -248,9 +251,15 @@ public:
     void endSessions(uint64_t id);
     // The stored form of a session key.
     static std::string sessionKeyHash(const std::string& key);
-    // Where the next batch of `total` recommendations of `kind` to `id`
-    // starts: each call moves on by `size`, and past the end starts over.
-    uint32_t nextBatchStart(uint64_t id, uint32_t kind, uint32_t size, uint32_t total);
+    // Where the next batch of recommendations of `kind` to `id` starts: how
+    // many of the friends' friends were shown, and the last id of the other
+    // players shown (0: none yet).
+    struct BatchMark {
+        uint32_t friendsShown = 0;
+        uint64_t lastOther = 0;
+    };
+    BatchMark batchMark(uint64_t id, uint32_t kind);
+    void setBatchMark(uint64_t id, uint32_t kind, const BatchMark& mark);
 
     // A row (player, friend) of the friends table is the player's ask to
     // be that player's friend; two players are friends once each has asked
