@@ -58,12 +58,23 @@ bool strangerTo(World& world, const Player& me, uint64_t id) {
     return other && other->twin != me.id;
 }
 
-// Players a friend knows whom the player does not.
+// Recommendations put forward at most this many of the friends' friends
+// before the other players: a friend who knows thousands would otherwise
+// make every batch read them all.
+constexpr std::size_t kFriendsOfFriendsShown = 50;
+
+// Players a friend knows whom the player does not, the first
+// kFriendsOfFriendsShown of them.
 std::vector<Player> friendsOfFriends(World& world, const Player& me) {
     std::vector<uint64_t> ids;
-    for (uint64_t f : world.friendsOf(me.id))
-        for (uint64_t ff : world.friendsOf(f))
-            if (strangerTo(world, me, ff) && std::find(ids.begin(), ids.end(), ff) == ids.end()) ids.push_back(ff);
+    for (uint64_t f : world.friendsOf(me.id)) {
+        // Enough of each friend's friends to find the first few strangers
+        // among them: the player, its own friends and asks pass over.
+        for (uint64_t ff : world.friendsOf(f, 4 * kFriendsOfFriendsShown)) {
+            if (ids.size() >= kFriendsOfFriendsShown) break;
+            if (std::find(ids.begin(), ids.end(), ff) == ids.end() && strangerTo(world, me, ff)) ids.push_back(ff);
+        }
+    }
     return playersOf(world, ids);
 }
 

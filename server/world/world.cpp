@@ -321,11 +321,11 @@ std::vector<uint64_t> idColumn(Statement& s) {
 
 }  // namespace
 
-std::vector<uint64_t> World::friendsOf(uint64_t id) {
+std::vector<uint64_t> World::friendsOf(uint64_t id, int64_t limit) {
     Statement& s = mDb.prepare("SELECT f.friend FROM friends f JOIN friends back "
                                "ON back.player = f.friend AND back.friend = f.player "
-                               "WHERE f.player = ? ORDER BY f.friend");
-    s.bind(1, static_cast<int64_t>(id));
+                               "WHERE f.player = ? ORDER BY f.friend LIMIT ?");
+    s.bind(1, static_cast<int64_t>(id)).bind(2, limit);
     return idColumn(s);
 }
 

@@ -265,8 +265,8 @@ public:
     // be that player's friend; two players are friends once each has asked
     // the other. Worlds of older servers wrote every friendship both ways,
     // so their rows read as friends of both sides.
-    // Friends of both sides, by id.
-    std::vector<uint64_t> friendsOf(uint64_t id);
+    // Friends of both sides, by id; the first `limit` of them (-1: all).
+    std::vector<uint64_t> friendsOf(uint64_t id, int64_t limit = -1);
     // Both have asked.
     bool areFriends(uint64_t a, uint64_t b);
     bool hasAsked(uint64_t from, uint64_t to);
