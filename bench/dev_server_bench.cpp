@@ -118,9 +118,7 @@ struct InProcess {
         if (!service.open(dir.file("world.sqlite"), false, &error)) return false;
         const std::string session = "0123456789abcdef0123456789abcdef";
         service.withWorld([&session](DevServer::World& world) {
-            DevServer::Player me = *world.player(DemoCatalog::kPlayerId);
-            me.session = session;
-            world.savePlayer(me);
+            world.openSession(DemoCatalog::kPlayerId, session);
             return 0;
         });
         RawClient client(1);

@@ -35,6 +35,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -640,5 +641,90 @@ BENCHMARK(BM_FirstRequestAfterAbsence)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
+
+// A registration and each ranking, search and recommendation of one player
+// in a world of `accounts` accounts, answered by the service in this
+// process: the fastest of three answers of each, in ms. The registration's
+// password hash is made at the tests' cost, so that its figure is the
+// world's work.
+void BM_AccountLookupsAtSize(benchmark::State& state) {
+    const int accounts = static_cast<int>(state.range(0));
+    DevServer::setHashCost(DevServer::HashCost::Tests);
+    for (auto _ : state) {
+        TestSupport::TempDir dir;
+        const std::string file = dir.file("world.sqlite");
+        std::string error;
+        if (!writeAccounts(file, accounts, 1, &error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        DevServer::GameService service{DevServer::ServiceOptions{}};
+        if (!service.open(file, false, &error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        const std::string session = "0123456789abcdef0123456789abcdef";
+        service.withWorld([&session](DevServer::World& w) {
+            w.openSession(kFirstAccountId + 1, session);
+            return 0;
+        });
+        RawClient me(1);
+        me.setSession(session);
+        int registered = 0;
+        const auto fastest = [&](const std::function<std::string()>& content) {
+            double best = -1;
+            for (int i = 0; i < 3; ++i) {
+                const std::string request = content();
+                std::string line;
+                const auto start = Clock::now();
+                benchmark::DoNotOptimize(service.answer(request, &line, std::string(), "127.0.0.1"));
+                const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                // A refused request did not do the work measured.
+                if (line.find(": ok") == std::string::npos) return -1.0;
+                best = best < 0 || ms < best ? ms : best;
+            }
+            return best;
+        };
+        const auto keyed = [&me](Korrin::IParam& p) {
+            return me.content(dynamic_cast<Korrin::IKeyParam*>(&p), p);
+        };
+        state.counters["register_ms"] = fastest([&] {
+            Korrin::GRegisterAccountParam p;
+            std::snprintf(p.account, sizeof p.account, "newfarmer%d", ++registered);
+            std::snprintf(p.password, sizeof p.password, "%s",
+                          DevServer::cipherOf(kPlayerPassword, Korrin::kLoginKeyText).c_str());
+            RawClient anyone(1);
+            return anyone.content(nullptr, p);
+        });
+        for (const auto& rank : {std::make_pair("rank_good_ms", 4u), std::make_pair("rank_evil_ms", 5u),
+                                 std::make_pair("rank_friends_level_ms", 1u)})
+            state.counters[rank.first] = fastest([&] {
+                Korrin::GGetRankParam p;
+                p.first = rank.second;
+                return keyed(p);
+            });
+        for (const auto& search : {std::make_pair("search_common_ms", "player"), std::make_pair("search_none_ms", "zzzz")})
+            state.counters[search.first] = fastest([&] {
+                Korrin::CMoreFriendsParam p;
+                p.kind = Korrin::CMoreFriendsParam::BY_KEY;
+                p.key = search.second;
+                return keyed(p);
+            });
+        for (const auto& more : {std::make_pair("recommend_town_ms", Korrin::CMoreFriendsParam::POTENTIAL_FIRST),
+                                 std::make_pair("recommend_any_ms", Korrin::CMoreFriendsParam::POTENTIAL_SECOND)})
+            state.counters[more.first] = fastest([&] {
+                Korrin::CMoreFriendsParam p;
+                p.kind = more.second;
+                return keyed(p);
+            });
+        state.counters["random_players_ms"] = fastest([&] {
+            Korrin::GGetRandomFriendsParam p;
+            p.value = 6;
+            return keyed(p);
+        });
+        service.close();
+    }
+}
+BENCHMARK(BM_AccountLookupsAtSize)->Arg(1000)->Arg(100000)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -72,9 +72,7 @@ void BM_FarmReadWhileLoggingIn(benchmark::State& state) {
     }
     const std::string session = "0123456789abcdef0123456789abcdef";
     const std::string secondHash = service.withWorld([&session](DevServer::World& world) {
-        DevServer::Player me = *world.player(DemoCatalog::kPlayerId);
-        me.session = session;
-        world.savePlayer(me);
+        world.openSession(DemoCatalog::kPlayerId, session);
         return world.player(DemoCatalog::kSecondPlayerId)->passwordHash;
     });
     ServerTest::RawClient reader(1);

@@ -76,11 +76,11 @@ std::string answer(uint32_t command, const std::string& body) {
     return gHarness->service.answer(TestSupport::signedContent(param), &line);
 }
 
-// The stored session of `id` now (a login may have given a new one).
-std::string sessionOf(uint64_t id) {
-    return gHarness->service.withWorld([id](DevServer::World& w) {
-        const std::optional<DevServer::Player> p = w.player(id);
-        return p ? p->session : std::string();
+// The player a live session of `key` opens now; 0 for none.
+uint64_t playerOfSession(const std::string& key) {
+    return gHarness->service.withWorld([&key](DevServer::World& w) {
+        const std::optional<DevServer::Player> p = w.playerBySession(key, gNowMs);
+        return p ? p->id : 0;
     });
 }
 
@@ -93,7 +93,7 @@ bool logIn(Actor& a) {
     a.session = result->sessionKey;
     // The world keeps only hashes: the demo player's payment password is the catalogue's.
     a.payPassword = a.id == DemoCatalog::kPlayerId ? DemoCatalog::kPayPassword : "";
-    return !a.session.empty() && a.session == sessionOf(a.id);
+    return !a.session.empty() && playerOfSession(a.session) == a.id;
 }
 
 bool setUp(std::string* error) {
@@ -213,7 +213,6 @@ bool sendOne(FuzzedDataProvider& in) {
     }
 
     Actor& actor = gHarness->actors[who & 1];
-    actor.session = sessionOf(actor.id);
     std::string key = DevServer::fixedField(actor.session, Korrin::kSessionKeySize);
     if ((who & 2) && keyed) {
         // Key bytes of the input's own.
@@ -222,14 +221,23 @@ bool sendOne(FuzzedDataProvider& in) {
     }
     std::string body = bytes;
     if (shape != kRawBody) body = edited(goodBody(command, keyed, actor), bytes, shape);
-    const bool held = gHarness->keeper.sessionHeld(key.substr(0, key.find('\0')));
+    const bool held = gHarness->keeper.sessionPlayer(key.substr(0, key.find('\0')), gNowMs) != 0;
     if (!gHarness->keeper.holdBefore()) fail(command, "the world's data could not be held");
-    const bool refused = checkReply(command, entry, held, answer(command, keyed ? key + body : body));
+    const std::string reply = answer(command, keyed ? key + body : body);
+    const bool refused = checkReply(command, entry, held, reply);
     const std::string kept = gHarness->keeper.releaseBefore(refused);
     if (!kept.empty()) fail(command, "a refused request changed the world: " + kept);
     if (gHarness->keeper.changedSinceLook()) {
         const std::string broken = gHarness->keeper.firstBreak();
         if (!broken.empty()) fail(command, "the world breaks a rule: " + broken);
+    }
+    // A login opens a session of its own: its player's actor plays on with it.
+    if (!keyed && reply.size() >= 24 + Korrin::kSessionKeySize) {
+        const std::string field = reply.substr(24, Korrin::kSessionKeySize);
+        const std::string given = field.substr(0, field.find('\0'));
+        const uint64_t id = gHarness->keeper.sessionPlayer(given, gNowMs);
+        for (Actor& a : gHarness->actors)
+            if (id != 0 && a.id == id) a.session = given;
     }
     return true;
 }

@@ -20,7 +20,7 @@ namespace ServerFuzz {
 // The world's data as text: every row of every table, table by table and
 // row by row in order, so two dumps are equal exactly when the data is.
 // When each session was last used is left out: a refused request still
-// notes that its player is playing.
+// notes that its player is playing, and its key's use.
 class WorldDump {
 public:
     bool open(DevServer::Database& db) {
@@ -29,6 +29,7 @@ public:
         DevServer::Statement& tables = db.prepare(
             "SELECT m.name, group_concat('quote(\"' || p.name || '\")', ' || ''|'' || ') "
             "FROM main.sqlite_master m, pragma_table_info(m.name) p WHERE m.type = 'table' "
+            "AND NOT (m.name = 'sessions' AND p.name = 'used') "
             "GROUP BY m.name ORDER BY m.name");
         while (tables.step()) {
             const std::string name = tables.text(0);
@@ -37,7 +38,7 @@ public:
                               "\"" + where + " ORDER BY line");
         }
         tables.reset();
-        // Set once: the statement cache knows each query by its text's address.
+        // Set once: each query is prepared once and kept.
         mQueries = std::move(queries);
         return !mQueries.empty();
     }
@@ -156,14 +157,15 @@ public:
     // "what: row" of the first broken rule; "" when the world keeps them all.
     std::string firstBreak() { return TestSupport::firstWorldBreak(mDb); }
 
-    // Whether some player holds `session` now.
-    bool sessionHeld(const std::string& session) {
-        if (session.empty()) return false;
-        DevServer::Statement& s = mDb.prepare("SELECT 1 FROM players WHERE session = ?");
-        s.bind(1, session);
-        const bool held = s.step();
+    // The player whose live session `key` opens at the real time `nowMs`; 0 for none.
+    uint64_t sessionPlayer(const std::string& key, int64_t nowMs) {
+        if (key.empty()) return 0;
+        DevServer::Statement& s = mDb.prepare("SELECT player, used FROM sessions WHERE key_hash = ?");
+        s.bind(1, DevServer::World::sessionKeyHash(key));
+        uint64_t id = 0;
+        if (s.step() && DevServer::World::sessionLive(s.integer(1), nowMs)) id = static_cast<uint64_t>(s.integer(0));
         s.reset();
-        return held;
+        return id;
     }
 
 private:

@@ -94,6 +94,7 @@ std::optional<std::string> GameService::answerLocked(const GameRequest& request,
     exchange.throttle = &mThrottle;
     exchange.registrations = &mRegistrations;
     exchange.address = address;
+    exchange.ownAddress = &mOptions.ownAddress;
     if (mOptions.updatePort != 0) {
         const std::string reached = hostAddress(host);
         exchange.updateUrl = "http://" + (reached.empty() ? mOptions.updateHost : reached) + ":" +
@@ -102,7 +103,7 @@ std::optional<std::string> GameService::answerLocked(const GameRequest& request,
     std::string payload;
     if (entry->keyed) {
         exchange.sessionKey = request.sessionKey();
-        exchange.player = mWorld.playerBySession(exchange.sessionKey);
+        exchange.player = mWorld.playerBySession(exchange.sessionKey, nowMs);
         if (!exchange.player) exchange.refuse(kStatusSessionExpired, "no such session");
         // The player's own farm follows each of its requests, so that its
         // catch-up knows when the player was playing (a demo friend's farm
@@ -129,8 +130,8 @@ std::optional<std::string> GameService::answerLocked(const GameRequest& request,
     const bool undone = exchange.code == kStatusSuccess || (marked && mWorld.db().exec("ROLLBACK TO request"));
     // The session in use stays live, also when a request is refused: its
     // player is still playing (a login hands one out).
-    if (exchange.player && !exchange.sessionKey.empty() && exchange.sessionKey == exchange.player->session) {
-        mWorld.noteSessionUse(exchange.player->id, nowMs);
+    if (exchange.player && !exchange.sessionKey.empty()) {
+        mWorld.noteSessionUse(exchange.sessionKey, exchange.player->id, nowMs);
         mLastSeen[exchange.player->id] = LastSeen{nowMs, address};
     }
     // A statement that failed leaves the request half done: none of it stays.

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "server/own_addresses.h"
 #include "server/password_throttle.h"
 #include "server/registration_limit.h"
 #include "server/world/passwords.h"
@@ -39,11 +40,18 @@ struct ServiceOptions {
     std::string updateSignedList;
     std::string updateHost = "127.0.0.1";
     std::function<int64_t()> now;         // the real time in ms since the epoch (tests); empty: the system's
+    // Whether a request's address is the host's own machine, where alone a
+    // seeded account with its printed password logs in (tests stand in
+    // another machine); empty: the machine's own rule.
+    OwnAddress ownAddress;
 };
 
 class GameService {
 public:
-    explicit GameService(ServiceOptions options) : mOptions(std::move(options)), mThrottle(mOptions.now), mRegistrations(mOptions.now) {}
+    explicit GameService(ServiceOptions options)
+        : mOptions(std::move(options)), mThrottle(mOptions.now), mRegistrations(mOptions.now) {
+        if (!mOptions.ownAddress) mOptions.ownAddress = isMachineAddress;
+    }
 
     bool open(const std::string& worldFile, bool reset, std::string* error);
     // Waits for the request being answered, then closes the world; later

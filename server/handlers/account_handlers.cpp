@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 #include "platform/text/gbk_text.h"
@@ -27,20 +26,6 @@ namespace DevServer {
 
 namespace {
 
-// A session key for a player who logs in: kept while the player has one,
-// so two programs logged in as one player share it.
-std::string sessionFor(World& world, Player& p) {
-    if (p.session.empty()) {
-        static std::mt19937_64 random{std::random_device{}()};
-        char key[33];
-        std::snprintf(key, sizeof key, "%016llx%016llx", static_cast<unsigned long long>(random()),
-                      static_cast<unsigned long long>(p.id));
-        p.session = key;
-        world.savePlayer(p);
-    }
-    return p.session;
-}
-
 // The 350-byte login record. Its notice byte lights the prize icon while
 // presents wait to be received; its last byte opens the beginner's tips.
 std::string loginRecord(World& world, const Player& p, bool firstTime) {
@@ -57,16 +42,25 @@ std::string loginRecord(World& world, const Player& p, bool firstTime) {
 }
 
 // Accepts a login of `account` whose password cipher under the login key is
-// `cipher`: the session goes in the reply head. Refused, with no session,
-// for any other password, and while the account's tries from the
-// request's address wait.
+// `cipher`: a new session's key goes in the reply head. Refused, with no
+// session, for any other password, while the account's tries from the
+// request's address wait, and for a seeded account whose password is the
+// printed one from any machine but the host's.
 std::optional<Player> acceptLogin(Exchange& x, const std::string& account, const std::string& cipher,
                                   const std::string& what) {
     if (!x.mayTryPassword(account, what)) return std::nullopt;
     std::optional<Player> p = x.world.playerByAccount(account);
+    // Refused before its password is looked at: from afar, the printed
+    // password is no better than any other.
+    if (p && x.ownAddress && !(*x.ownAddress)(x.address) && x.world.passwordPublished(p->id)) {
+        x.refuse(kStatusWrongPassword, what + ": refused from " + x.address +
+                                           ", a seeded account with its printed password logs in only from "
+                                           "this machine");
+        return std::nullopt;
+    }
     const std::optional<bool> right = p ? x.world.passwordAccepted(*p, cipher) : std::optional<bool>(false);
     if (!x.passwordTried(account, p.has_value(), right, what)) return std::nullopt;
-    x.sessionKey = sessionFor(x.world, *p);
+    x.sessionKey = x.world.openSession(p->id);
     x.player = p;
     x.note = what + ": accepted";
     return p;

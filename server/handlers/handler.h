@@ -13,6 +13,7 @@
 
 #include "protocol/byte_reader.h"
 #include "protocol/list_limits.h"
+#include "server/own_addresses.h"
 #include "server/password_throttle.h"
 #include "server/registration_limit.h"
 #include "server/protocol/game_packet.h"
@@ -38,6 +39,7 @@ struct Exchange {
     PasswordThrottle* throttle = nullptr;  // password tries (none: not slowed)
     RegistrationLimit* registrations = nullptr;  // accounts made by address (none: not bounded)
     std::string address;                   // where the request came from
+    const OwnAddress* ownAddress = nullptr;  // whether `address` is the host's machine (none: it is)
 
     // Refuses with `errorCode`; the note says why. Returns the empty payload.
     std::string refuse(uint32_t errorCode, const std::string& why) {

@@ -59,12 +59,23 @@ bool strangerTo(World& world, const Player& me, uint64_t id) {
     return other && other->twin != me.id;
 }
 
-// Players a friend knows whom the player does not.
+// Recommendations put forward at most this many of the friends' friends
+// before the other players: a friend who knows thousands would otherwise
+// make every batch read them all.
+constexpr std::size_t kFriendsOfFriendsShown = 50;
+
+// Players a friend knows whom the player does not, the first
+// kFriendsOfFriendsShown of them.
 std::vector<Player> friendsOfFriends(World& world, const Player& me) {
     std::vector<uint64_t> ids;
-    for (uint64_t f : world.friendsOf(me.id))
-        for (uint64_t ff : world.friendsOf(f))
-            if (strangerTo(world, me, ff) && std::find(ids.begin(), ids.end(), ff) == ids.end()) ids.push_back(ff);
+    for (uint64_t f : world.friendsOf(me.id)) {
+        // Enough of each friend's friends to find the first few strangers
+        // among them: the player, its own friends and asks pass over.
+        for (uint64_t ff : world.friendsOf(f, 4 * kFriendsOfFriendsShown)) {
+            if (ids.size() >= kFriendsOfFriendsShown) break;
+            if (std::find(ids.begin(), ids.end(), ff) == ids.end() && strangerTo(world, me, ff)) ids.push_back(ff);
+        }
+    }
     return playersOf(world, ids);
 }
 
@@ -178,11 +189,8 @@ std::string invite(Exchange& x) {
 
 std::string invited(Exchange& x) {
     std::string joined, waiting;
-    const std::vector<Player> players = x.world.players();
     for (const std::string& a : x.world.invitations(x.me().id)) {
-        bool plays = false;
-        for (const Player& p : players) plays = plays || p.email == a || p.phone == a;
-        std::string& list = plays ? joined : waiting;
+        std::string& list = x.world.addressPlays(a) ? joined : waiting;
         list += (list.empty() ? "" : ",") + a;
     }
     Korrin::ByteWriter w;
@@ -196,13 +204,12 @@ std::string invited(Exchange& x) {
 
 std::string randomFriends(Exchange& x) {
     const uint32_t wanted = x.in.u32be();
-    const std::vector<Player> all = x.world.players();
+    const std::size_t limit = wanted == 0 || wanted > 10 ? 6 : wanted;
     std::vector<Player> picked;
-    for (const Player& p : all) {
-        if (picked.size() >= (wanted == 0 || wanted > 10 ? 6 : wanted)) break;
-        if (strangerTo(x.world, x.me(), p.id) && (p.id + x.request.sequence) % 3 == 0)
-            picked.push_back(p);
-    }
+    x.world.eachPlayer([&](const Player& p) {
+        if ((p.id + x.request.sequence) % 3 == 0 && strangerTo(x.world, x.me(), p.id)) picked.push_back(p);
+        return picked.size() < limit;
+    });
     Korrin::ByteWriter w;
     w.u32be(static_cast<uint32_t>(picked.size()));
     for (const Player& p : picked) {
@@ -257,17 +264,23 @@ std::string ranking(Exchange& x) {
     const bool amongFriends = kind == kRankLevel || kind == kRankMoney || kind == kRankAnimal;
     std::vector<Player> pool;
     if (amongFriends) pool.push_back(x.me());
-    if (amongFriends || kind == kRankFriend) {
-        for (const Player& p : playersOf(x.world, x.world.friendsOf(x.me().id))) pool.push_back(p);
-    } else {
-        pool = x.world.players();
-    }
     std::vector<std::pair<RankScore, Player>> scored;
-    for (const Player& p : pool) scored.push_back({rankScore(x.world, p, kind, species), p});
-    std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     uint32_t mine = 0;
-    for (std::size_t i = 0; i < scored.size(); ++i)
-        if (scored[i].second.id == x.me().id) mine = static_cast<uint32_t>(i + 1);
+    if (kind != kRankGood && kind != kRankEvil) {
+        // A kind the panel does not send ranks the friends, as friendliness does.
+        for (const Player& p : playersOf(x.world, x.world.friendsOf(x.me().id))) pool.push_back(p);
+        for (const Player& p : pool) scored.push_back({rankScore(x.world, p, kind, species), p});
+        std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (std::size_t i = 0; i < scored.size(); ++i)
+            if (scored[i].second.id == x.me().id) mine = static_cast<uint32_t>(i + 1);
+    } else {
+        // Everybody: the first rows and the player's place from the world's
+        // index, in the order the sort by value, then id, gives.
+        const World::Deeds deeds = kind == kRankGood ? World::Deeds::Good : World::Deeds::Evil;
+        for (const Player& p : x.world.mostDeeds(deeds, kRankRows))
+            scored.push_back({rankScore(x.world, p, kind, species), p});
+        mine = x.world.deedsPlace(deeds, x.me());
+    }
     const uint32_t rows = scored.size() < kRankRows ? static_cast<uint32_t>(scored.size()) : kRankRows;
     Korrin::ByteWriter w;
     w.u32be(mine);
@@ -404,24 +417,40 @@ std::string moreFriends(Exchange& x) {
     const std::string key = kind == 1 ? readCountedText(x.in, kSearchKeyMost) : std::string();
     std::vector<Player> found;
     if (kind == 1) {
-        for (const Player& p : x.world.players())
-            if (!key.empty() && strangerTo(x.world, x.me(), p.id) &&
-                (p.nickname.find(key) != std::string::npos || p.account.find(key) != std::string::npos ||
-                 std::to_string(p.id) == key))
-                found.push_back(p);
-        if (found.size() > kSearchLimit) found.resize(kSearchLimit);
+        if (!key.empty())
+            x.world.eachPlayerHolding(key, [&](const Player& p) {
+                if (strangerTo(x.world, x.me(), p.id)) found.push_back(p);
+                return found.size() < kSearchLimit;
+            });
     } else {
-        std::vector<Player> all = friendsOfFriends(x.world, x.me());
-        for (const Player& p : x.world.players())
-            if (strangerTo(x.world, x.me(), p.id) &&
-                std::none_of(all.begin(), all.end(), [&](const Player& f) { return f.id == p.id; }))
-                all.push_back(p);
+        // The friends' friends, then the other strangers in id order: a
+        // batch goes on from where the last one stopped, reading only the
+        // rows it shows and the few it passes over.
+        std::vector<Player> friends = friendsOfFriends(x.world, x.me());
+        const std::string city = kind == 2 ? x.me().city : std::string();
         if (kind == 2)
-            all.erase(std::remove_if(all.begin(), all.end(), [&](const Player& p) { return p.city != x.me().city; }),
-                      all.end());
-        const uint32_t total = static_cast<uint32_t>(all.size());
-        const uint32_t first = x.world.nextBatchStart(x.me().id, kind, kRecommendationBatch, total);
-        for (uint32_t i = first; i < total && i < first + kRecommendationBatch; ++i) found.push_back(all[i]);
+            friends.erase(std::remove_if(friends.begin(), friends.end(),
+                                         [&](const Player& p) { return p.city != x.me().city; }),
+                          friends.end());
+        const auto batch = [&](World::BatchMark& mark) {
+            for (; mark.friendsShown < friends.size() && found.size() < kRecommendationBatch; ++mark.friendsShown)
+                found.push_back(friends[mark.friendsShown]);
+            if (found.size() >= kRecommendationBatch) return;
+            x.world.eachPlayerAfter(mark.lastOther, city, [&](const Player& p) {
+                mark.lastOther = p.id;
+                const bool listed = std::any_of(friends.begin(), friends.end(), [&](const Player& f) { return f.id == p.id; });
+                if (!listed && strangerTo(x.world, x.me(), p.id)) found.push_back(p);
+                return found.size() < kRecommendationBatch;
+            });
+        };
+        World::BatchMark mark = x.world.batchMark(x.me().id, kind);
+        batch(mark);
+        // Past the last one they start over.
+        if (found.empty() && (mark.friendsShown != 0 || mark.lastOther != 0)) {
+            mark = World::BatchMark{};
+            batch(mark);
+        }
+        x.world.setBatchMark(x.me().id, kind, mark);
     }
     Korrin::ByteWriter w;
     w.u32be(static_cast<uint32_t>(found.size()));

@@ -185,6 +185,7 @@ int hasAccount(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    umask(077);  // every file and folder the server makes is the host's alone
     Options options;
     if (!parse(argc, argv, &options)) {
         std::fprintf(stderr,

@@ -2,6 +2,7 @@
 #include "server/storage/database.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -61,7 +62,28 @@ void Database::close() {
     mDb = nullptr;
 }
 
+namespace {
+
+// The world's file and its log files are the player's alone: made so, and
+// an older server's readable ones made so too. SQLite gives the log files
+// it makes the mode of the world's file.
+void keepOwnerOnly(const std::string& path) {
+    if (path.empty() || path == ":memory:") return;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) ::close(fd);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        struct stat st;
+        const std::string file = path + suffix;
+        if (::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            (st.st_mode & 077) != 0)
+            ::chmod(file.c_str(), st.st_mode & 0700);
+    }
+}
+
+}  // namespace
+
 bool Database::open(const std::string& path) {
+    keepOwnerOnly(path);
     if (sqlite3_open(path.c_str(), &mDb) != SQLITE_OK) {
         mError = mDb ? sqlite3_errmsg(mDb) : "out of memory";
         return false;
@@ -128,7 +150,7 @@ Statement& Database::prepare(const char* sql) {
         std::fprintf(stderr, "zorvo_dev_server: bad statement %s: %s\n", sql, sqlite3_errmsg(mDb));
         std::abort();
     }
-    auto inserted = mStatements.emplace(sql, std::make_unique<Statement>(stmt, this));
+    auto inserted = mStatements.emplace(std::string(sql), std::make_unique<Statement>(stmt, this));
     return *inserted.first->second;
 }
 

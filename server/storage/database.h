@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -94,7 +95,10 @@ public:
 
 private:
     sqlite3* mDb = nullptr;
-    std::map<const char*, std::unique_ptr<Statement>> mStatements;
+    // Keyed by the SQL's text, not its address: two texts at one address
+    // (a temporary's buffer used again) are two statements. The transparent
+    // comparison finds a statement without copying the text.
+    std::map<std::string, std::unique_ptr<Statement>, std::less<>> mStatements;
     std::string mError;
     std::string mFailure;
 };

@@ -16,7 +16,6 @@ CREATE TABLE IF NOT EXISTS players(
   money INTEGER NOT NULL,
   coins INTEGER NOT NULL DEFAULT 0,
   head INTEGER NOT NULL DEFAULT 1,
-  session TEXT NOT NULL DEFAULT '',
   phone TEXT NOT NULL DEFAULT '',
   email TEXT NOT NULL DEFAULT '',
   good INTEGER NOT NULL DEFAULT 0,
@@ -121,7 +120,18 @@ CREATE TABLE IF NOT EXISTS farm_clocks(
   owner INTEGER PRIMARY KEY,
   clock INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS players_twin ON players(twin);
-CREATE INDEX IF NOT EXISTS players_session ON players(session);
+CREATE TABLE IF NOT EXISTS sessions(
+  key_hash TEXT PRIMARY KEY,
+  player INTEGER NOT NULL,
+  used INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS sessions_player ON sessions(player);
+CREATE INDEX IF NOT EXISTS sessions_used ON sessions(used);
+CREATE INDEX IF NOT EXISTS players_account ON players(account COLLATE NOCASE);
+CREATE INDEX IF NOT EXISTS players_email ON players(email);
+CREATE INDEX IF NOT EXISTS players_city ON players(city, id);
+CREATE INDEX IF NOT EXISTS players_phone ON players(phone);
+CREATE INDEX IF NOT EXISTS players_good ON players(good DESC, id);
+CREATE INDEX IF NOT EXISTS players_evil ON players(evil DESC, id);
 CREATE TABLE IF NOT EXISTS contacts(
   owner INTEGER NOT NULL,
   address TEXT NOT NULL,

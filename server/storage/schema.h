@@ -6,7 +6,7 @@
 
 namespace DevServer {
 
-constexpr int kSchemaVersion = 5;
+constexpr int kSchemaVersion = 6;
 
 // Every table, created when missing.
 extern const char* const kSchemaSql;

@@ -2,6 +2,7 @@
 // Accounts: the one account rule and making an account by it (the game's
 // registration and the registration page share both), checking a login's
 // password and setting a new one.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/text/gbk_text.h"
@@ -77,9 +78,16 @@ std::string World::typedPasswordProblem(const std::string& password, std::string
 std::optional<Player> World::createAccount(const std::string& account, const std::string& loginCipher,
                                            std::string* problem) {
     std::string why = accountNameProblem(account);
-    if (why.empty())
-        for (const Player& other : players())
-            if (Korrin::sameAccount(other.account, account)) why = kAccountTaken;
+    if (why.empty()) {
+        // The case-free index finds every account the rule could call the
+        // same (it folds letters the rule keeps apart inside a GBK
+        // character); the rule decides among them.
+        Statement& s = mDb.prepare("SELECT account FROM players WHERE account = ? COLLATE NOCASE");
+        s.bind(1, account);
+        while (why.empty() && s.step())
+            if (Korrin::sameAccount(s.text(0), account)) why = kAccountTaken;
+        s.reset();
+    }
     if (why.empty()) {
         // A cipher cut by the request's field leaves the password's length
         // unknown: one too long for it is refused as such.
@@ -93,8 +101,10 @@ std::optional<Player> World::createAccount(const std::string& account, const std
     if (problem) *problem = why;
     if (!why.empty()) return std::nullopt;
     Player p;
-    p.id = 30000;
-    for (const Player& other : players()) p.id = other.id >= p.id ? other.id + 1 : p.id;
+    Statement& last = mDb.prepare("SELECT MAX(id) FROM players");
+    const int64_t highest = last.step() ? last.integer(0) : 0;
+    last.reset();
+    p.id = std::max<uint64_t>(30000, static_cast<uint64_t>(highest) + 1);
     p.account = account;
     p.nickname = account;
     p.passwordHash = passwordHashOf(loginCipher);
@@ -128,6 +138,12 @@ void World::setPassword(Player& player, const std::string& password) {
     }
     player.passwordHash = hash;
     savePlayer(player);
+    // Whoever held a session may have held it by the old password.
+    endSessions(player.id);
+    // The host chose it: it is nobody's printed password any more.
+    mDb.prepare("DELETE FROM meta WHERE key = ?").bind(1, publishedKey(player.id)).run();
 }
+
+bool World::passwordPublished(uint64_t id) { return meta(publishedKey(id), 0) != 0; }
 
 }  // namespace DevServer

@@ -87,6 +87,9 @@ void World::seed() {
         if (p.passwordHash.empty() != !*s.password || (s.id == kPlayerId && p.payPasswordHash.empty()))
             mDb.noteFailure("a password could not be hashed");
         savePlayer(p);
+        // A password printed for every world opens the account only from
+        // the host's own machine, until the host gives it one of their own.
+        if (*s.password) setMeta(publishedKey(p.id), 1);
         // Encouragement comes with the next level.
         setEncouragedLevel(p.id, p.level);
     }

@@ -124,8 +124,8 @@ void World::friendsAct(uint64_t owner, const std::vector<Player>& friends, FarmS
 namespace {
 
 constexpr const char* kPlayerColumns =
-    "id, account, password_hash, nickname, level, experience, money, coins, head, pay_password_hash, session, phone, "
-    "email, good, evil, twin, city";
+    "id, account, password_hash, nickname, level, experience, money, coins, head, pay_password_hash, phone, email, "
+    "good, evil, twin, city";
 
 Player readPlayer(Statement& s) {
     Player p;
@@ -139,13 +139,12 @@ Player readPlayer(Statement& s) {
     p.coins = u32(s.integer(7));
     p.head = u32(s.integer(8));
     p.payPasswordHash = s.text(9);
-    p.session = s.text(10);
-    p.phone = s.text(11);
-    p.email = s.text(12);
-    p.good = u32(s.integer(13));
-    p.evil = u32(s.integer(14));
-    p.twin = static_cast<uint64_t>(s.integer(15));
-    p.city = s.text(16);
+    p.phone = s.text(10);
+    p.email = s.text(11);
+    p.good = u32(s.integer(12));
+    p.evil = u32(s.integer(13));
+    p.twin = static_cast<uint64_t>(s.integer(14));
+    p.city = s.text(15);
     return p;
 }
 
@@ -172,14 +171,6 @@ std::optional<Player> World::playerByAccount(const std::string& account) {
     return onePlayer(s);
 }
 
-std::optional<Player> World::playerBySession(const std::string& session) {
-    if (session.empty()) return std::nullopt;
-    static const std::string sql = std::string("SELECT ") + kPlayerColumns + " FROM players WHERE session = ?";
-    Statement& s = mDb.prepare(sql.c_str());
-    s.bind(1, session);
-    return onePlayer(s);
-}
-
 std::vector<Player> World::players() {
     static const std::string sql = std::string("SELECT ") + kPlayerColumns + " FROM players ORDER BY id";
     Statement& s = mDb.prepare(sql.c_str());
@@ -189,14 +180,84 @@ std::vector<Player> World::players() {
     return all;
 }
 
+void World::eachPlayer(const std::function<bool(const Player&)>& more) {
+    static const std::string sql = std::string("SELECT ") + kPlayerColumns + " FROM players ORDER BY id";
+    Statement& s = mDb.prepare(sql.c_str());
+    while (s.step())
+        if (!more(readPlayer(s))) break;
+    s.reset();
+}
+
+void World::eachPlayerAfter(uint64_t after, const std::string& city,
+                            const std::function<bool(const Player&)>& more) {
+    static const std::string any =
+        std::string("SELECT ") + kPlayerColumns + " FROM players WHERE id > ?1 ORDER BY id";
+    static const std::string ofCity =
+        std::string("SELECT ") + kPlayerColumns + " FROM players WHERE city = ?2 AND id > ?1 ORDER BY id";
+    Statement& s = mDb.prepare((city.empty() ? any : ofCity).c_str());
+    s.bind(1, static_cast<int64_t>(std::min(after, kLastRowId)));
+    if (!city.empty()) s.bind(2, city);
+    while (s.step())
+        if (!more(readPlayer(s))) break;
+    s.reset();
+}
+
+void World::eachPlayerHolding(const std::string& key, const std::function<bool(const Player&)>& more) {
+    static const std::string sql = std::string("SELECT ") + kPlayerColumns +
+                                   " FROM players WHERE instr(CAST(nickname AS BLOB), CAST(?1 AS BLOB)) > 0 "
+                                   "OR instr(CAST(account AS BLOB), CAST(?1 AS BLOB)) > 0 "
+                                   "OR CAST(id AS TEXT) = ?1 ORDER BY id";
+    Statement& s = mDb.prepare(sql.c_str());
+    s.bind(1, key);
+    while (s.step())
+        if (!more(readPlayer(s))) break;
+    s.reset();
+}
+
+bool World::addressPlays(const std::string& address) {
+    Statement& s = mDb.prepare("SELECT 1 FROM players WHERE email = ?1 UNION ALL "
+                               "SELECT 1 FROM players WHERE phone = ?1 LIMIT 1");
+    s.bind(1, address);
+    const bool found = s.step();
+    s.reset();
+    return found;
+}
+
+std::vector<Player> World::mostDeeds(Deeds deeds, uint32_t limit) {
+    static const std::string good =
+        std::string("SELECT ") + kPlayerColumns + " FROM players ORDER BY good DESC, id LIMIT ?";
+    static const std::string evil =
+        std::string("SELECT ") + kPlayerColumns + " FROM players ORDER BY evil DESC, id LIMIT ?";
+    Statement& s = mDb.prepare((deeds == Deeds::Good ? good : evil).c_str());
+    s.bind(1, static_cast<int64_t>(limit));
+    std::vector<Player> most;
+    while (s.step()) most.push_back(readPlayer(s));
+    s.reset();
+    return most;
+}
+
+uint32_t World::deedsPlace(Deeds deeds, const Player& p) {
+    // Two counts over the index, each a range of it.
+    Statement& s = mDb.prepare(
+        deeds == Deeds::Good
+            ? "SELECT (SELECT COUNT(*) FROM players WHERE good > ?1) + "
+              "(SELECT COUNT(*) FROM players WHERE good = ?1 AND id < ?2)"
+            : "SELECT (SELECT COUNT(*) FROM players WHERE evil > ?1) + "
+              "(SELECT COUNT(*) FROM players WHERE evil = ?1 AND id < ?2)");
+    s.bind(1, deeds == Deeds::Good ? p.good : p.evil).bind(2, static_cast<int64_t>(p.id));
+    const uint32_t before = s.step() ? u32(s.integer(0)) : 0;
+    s.reset();
+    return before + 1;
+}
+
 void World::savePlayer(const Player& p) {
     mDb.prepare("INSERT INTO players(id, account, password_hash, nickname, level, experience, money, coins, head, "
-                "pay_password_hash, session, phone, email, good, evil, twin, city) VALUES(?, ?, ?, ?, ?, ?, ?, ?, "
-                "?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(id) DO UPDATE SET account = excluded.account, "
+                "pay_password_hash, phone, email, good, evil, twin, city) VALUES(?, ?, ?, ?, ?, ?, ?, ?, "
+                "?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(id) DO UPDATE SET account = excluded.account, "
                 "password_hash = excluded.password_hash, "
                 "nickname = excluded.nickname, level = excluded.level, experience = excluded.experience, "
                 "money = excluded.money, coins = excluded.coins, head = excluded.head, "
-                "pay_password_hash = excluded.pay_password_hash, session = excluded.session, phone = excluded.phone, "
+                "pay_password_hash = excluded.pay_password_hash, phone = excluded.phone, "
                 "email = excluded.email, good = excluded.good, evil = excluded.evil, twin = excluded.twin, "
                 "city = excluded.city")
         .bind(1, static_cast<int64_t>(p.id))
@@ -209,13 +270,12 @@ void World::savePlayer(const Player& p) {
         .bind(8, p.coins)
         .bind(9, p.head)
         .bind(10, p.payPasswordHash)
-        .bind(11, p.session)
-        .bind(12, p.phone)
-        .bind(13, p.email)
-        .bind(14, p.good)
-        .bind(15, p.evil)
-        .bind(16, static_cast<int64_t>(p.twin))
-        .bind(17, p.city)
+        .bind(11, p.phone)
+        .bind(12, p.email)
+        .bind(13, p.good)
+        .bind(14, p.evil)
+        .bind(15, static_cast<int64_t>(p.twin))
+        .bind(16, p.city)
         .run();
 }
 
@@ -235,20 +295,18 @@ bool World::played(uint64_t id) {
     return found;
 }
 
-void World::noteSessionUse(uint64_t id, int64_t nowMs) { setMeta("session_used_" + std::to_string(id), nowMs); }
-
-bool World::sessionLive(const Player& p, int64_t nowMs) {
-    if (p.session.empty()) return false;
-    const int64_t used = meta("session_used_" + std::to_string(p.id), -1);
-    return used >= 0 && used <= nowMs && nowMs - used <= kSessionLifeMs;
+World::BatchMark World::batchMark(uint64_t id, uint32_t kind) {
+    const std::string key = "batch_" + std::to_string(kind) + "_" + std::to_string(id);
+    BatchMark mark;
+    mark.friendsShown = u32(std::max<int64_t>(0, meta(key + "_friends", 0)));
+    mark.lastOther = static_cast<uint64_t>(std::max<int64_t>(0, meta(key + "_after", 0)));
+    return mark;
 }
 
-uint32_t World::nextBatchStart(uint64_t id, uint32_t kind, uint32_t size, uint32_t total) {
+void World::setBatchMark(uint64_t id, uint32_t kind, const BatchMark& mark) {
     const std::string key = "batch_" + std::to_string(kind) + "_" + std::to_string(id);
-    const int64_t start = meta(key, 0);
-    const uint32_t first = start >= 0 && start < total ? static_cast<uint32_t>(start) : 0;
-    setMeta(key, first + size);
-    return first;
+    setMeta(key + "_friends", mark.friendsShown);
+    setMeta(key + "_after", static_cast<int64_t>(mark.lastOther));
 }
 
 namespace {
@@ -263,11 +321,11 @@ std::vector<uint64_t> idColumn(Statement& s) {
 
 }  // namespace
 
-std::vector<uint64_t> World::friendsOf(uint64_t id) {
+std::vector<uint64_t> World::friendsOf(uint64_t id, int64_t limit) {
     Statement& s = mDb.prepare("SELECT f.friend FROM friends f JOIN friends back "
                                "ON back.player = f.friend AND back.friend = f.player "
-                               "WHERE f.player = ? ORDER BY f.friend");
-    s.bind(1, static_cast<int64_t>(id));
+                               "WHERE f.player = ? ORDER BY f.friend LIMIT ?");
+    s.bind(1, static_cast<int64_t>(id)).bind(2, limit);
     return idColumn(s);
 }
 

@@ -14,7 +14,9 @@
 // request's changes are one transaction (begin/commit).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,7 +47,7 @@ constexpr uint32_t kEveryLogKind = 0xFFFFFFFFu;
 
 struct Player {
     uint64_t id = 0;
-    std::string account, nickname, session, phone, email;
+    std::string account, nickname, phone, email;
     uint32_t level = 1, experience = 0, money = 0, coins = 0, head = 1, good = 0, evil = 0;
     uint64_t twin = 0;  // the account's second game-data set
     std::string city;   // where the player lives: recommendations of the same city
@@ -154,8 +156,12 @@ public:
     // How often a friend acts on a player's farm on their own.
     static constexpr uint32_t kFriendActionSeconds = 900;
     // How long a session stays live without a request (real milliseconds);
-    // a playing client asks at least every five minutes.
+    // a playing client asks at least every five minutes, and renews its
+    // login every 19 minutes.
     static constexpr int64_t kSessionLifeMs = 30 * 60 * 1000;
+    // A session key's random bytes: its hex text fills the 32 characters a
+    // request carries.
+    static constexpr std::size_t kSessionKeyBytes = 16;
 
     // Opens the world file, or makes a new world from the catalogue in a
     // file that holds none. A world of an older schema is brought up to date
@@ -201,28 +207,66 @@ public:
 
     std::optional<Player> player(uint64_t id);
     std::optional<Player> playerByAccount(const std::string& account);
-    std::optional<Player> playerBySession(const std::string& session);
     void savePlayer(const Player& player);
     std::vector<Player> players();
+    // Players in id order, read one at a time while `more` says so: a
+    // request that needs a few of them reads no more.
+    void eachPlayer(const std::function<bool(const Player&)>& more);
+    // Players after id `after` in id order, of `city` unless it is empty,
+    // while `more` says so.
+    void eachPlayerAfter(uint64_t after, const std::string& city, const std::function<bool(const Player&)>& more);
+    // Players whose nickname or account holds `key`, or whose id it is, in
+    // id order, while `more` says so.
+    void eachPlayerHolding(const std::string& key, const std::function<bool(const Player&)>& more);
+    // Whether some player's e-mail or phone is `address`.
+    bool addressPlays(const std::string& address);
+    // The players of most good (or evil) deeds, the lower id first among
+    // equals, `limit` of them; and a player's place in that order (from 1).
+    enum class Deeds { Good, Evil };
+    std::vector<Player> mostDeeds(Deeds deeds, uint32_t limit);
+    uint32_t deedsPlace(Deeds deeds, const Player& player);
     // Experience gained: the level follows.
     void gainExperience(Player& player, uint32_t amount);
     // Whether someone logs in as `id`: an account with a password (given or
     // registered), or the second game-data set of one.
     bool played(uint64_t id);
-    // Notes that `id`'s session was used at the real time `nowMs`; a session
-    // is live while it was used within kSessionLifeMs.
+
+    // Sessions (sessions.cpp). A login opens one: a new key of
+    // kSessionKeyBytes random bytes in hex, which the world keeps only as a
+    // hash, used at now(). Each login has a key of its own.
+    std::string openSession(uint64_t id);
+    // A session of a key made elsewhere (tests, benchmarks).
+    void openSession(uint64_t id, const std::string& key);
+    // The player whose live session `key` opens, at the real time `nowMs`.
+    std::optional<Player> playerBySession(const std::string& key, int64_t nowMs);
+    // Notes that `id` used the session of `key` at the real time `nowMs`,
+    // which keeps it live and tells the clock the player is playing.
+    void noteSessionUse(const std::string& key, uint64_t id, int64_t nowMs);
+    // Only the player's own use, as the clock reads it.
     void noteSessionUse(uint64_t id, int64_t nowMs);
-    bool sessionLive(const Player& player, int64_t nowMs);
-    // Where the next batch of `total` recommendations of `kind` to `id`
-    // starts: each call moves on by `size`, and past the end starts over.
-    uint32_t nextBatchStart(uint64_t id, uint32_t kind, uint32_t size, uint32_t total);
+    // A session last used at `usedMs` is live at `nowMs` while it was used
+    // within kSessionLifeMs.
+    static bool sessionLive(int64_t usedMs, int64_t nowMs);
+    // Ends every session of `id` (its password changed).
+    void endSessions(uint64_t id);
+    // The stored form of a session key.
+    static std::string sessionKeyHash(const std::string& key);
+    // Where the next batch of recommendations of `kind` to `id` starts: how
+    // many of the friends' friends were shown, and the last id of the other
+    // players shown (0: none yet).
+    struct BatchMark {
+        uint32_t friendsShown = 0;
+        uint64_t lastOther = 0;
+    };
+    BatchMark batchMark(uint64_t id, uint32_t kind);
+    void setBatchMark(uint64_t id, uint32_t kind, const BatchMark& mark);
 
     // A row (player, friend) of the friends table is the player's ask to
     // be that player's friend; two players are friends once each has asked
     // the other. Worlds of older servers wrote every friendship both ways,
     // so their rows read as friends of both sides.
-    // Friends of both sides, by id.
-    std::vector<uint64_t> friendsOf(uint64_t id);
+    // Friends of both sides, by id; the first `limit` of them (-1: all).
+    std::vector<uint64_t> friendsOf(uint64_t id, int64_t limit = -1);
     // Both have asked.
     bool areFriends(uint64_t a, uint64_t b);
     bool hasAsked(uint64_t from, uint64_t to);
@@ -329,9 +373,16 @@ public:
     std::optional<bool> passwordAccepted(const Player& player, const std::string& cipher,
                                          const char* keyText = Korrin::kLoginKeyText);
     std::optional<bool> payPasswordAccepted(const Player& player, const std::string& cipher, const char* keyText);
-    // A new password (GBK bytes) for `player`, saved. A hash that cannot be
-    // made fails the transaction (Database::failure).
+    // A new password (GBK bytes) for `player`, saved; every session of the
+    // account ends, and a seeded account's password is no longer the one
+    // printed for it. A hash that cannot be made fails the transaction
+    // (Database::failure).
     void setPassword(Player& player, const std::string& password);
+    // Whether `id` is a seeded account whose password is still the one the
+    // world was made with, printed for every world alike.
+    bool passwordPublished(uint64_t id);
+    // The meta row that marks it so.
+    static std::string publishedKey(uint64_t id) { return "published_password_" + std::to_string(id); }
 
     // An account made in the game has not been in it yet: its first
     // accepted login is its first time in the game, told once.
@@ -372,6 +423,7 @@ private:
     // set, the file as it was, when it cannot.
     bool upgrade(const std::string& path, int64_t stored, std::string* error);
     int64_t meta(const std::string& key, int64_t fallback);
+
     void setMeta(const std::string& key, int64_t value);
     // What the clock changes of one farm, held while it runs the farm: its
     // pen, the animals on its lands and its trough, and what was stored.

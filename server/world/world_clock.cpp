@@ -309,8 +309,6 @@ void World::touch(uint64_t owner) {
 }
 
 bool World::playing(uint64_t owner, int64_t atMs) {
-    const std::optional<Player> farmer = player(owner);
-    if (!farmer || farmer->session.empty()) return false;
     // A use after `atMs` (the act's real time is told only roughly) finds
     // the player there too.
     const int64_t used = meta("session_used_" + std::to_string(owner), -1);

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "server/storage/schema.h"
+#include "server/world/demo_catalog.h"
 #include "server/world/passwords.h"
 #include "server/world/world.h"
 
@@ -48,6 +49,27 @@ bool hashKeptPasswords(Database& db) {
            db.exec("ALTER TABLE players DROP COLUMN login_cipher");
 }
 
+// The seeded accounts whose passwords are still the printed ones log in
+// only from the host's machine: an older world marks them as a new one does.
+bool markPublishedPasswords(Database& db) {
+    const struct {
+        uint64_t id;
+        const char* password;
+    } seeded[] = {{DemoCatalog::kPlayerId, DemoCatalog::kPassword},
+                  {DemoCatalog::kSecondPlayerId, DemoCatalog::kSecondPassword}};
+    for (const auto& s : seeded) {
+        Statement& read = db.prepare("SELECT password_hash FROM players WHERE id = ?");
+        read.bind(1, static_cast<int64_t>(s.id));
+        const std::string hash = read.step() ? read.text(0) : std::string();
+        read.reset();
+        if (hash.empty() || !hashMatches(hash, cipherOf(s.password, Korrin::kLoginKeyText))) continue;
+        db.prepare("INSERT OR REPLACE INTO meta(key, value) VALUES(?, 1)")
+            .bind(1, World::publishedKey(s.id))
+            .run();
+    }
+    return db.failure().empty();
+}
+
 // What brings a world of each older schema to the next: its SQL, then its
 // code, both in the upgrade's one transaction. A new schema appends its
 // step. A world older than the first row is refused.
@@ -70,7 +92,35 @@ constexpr SchemaStep kSchemaSteps[] = {
         "CREATE INDEX IF NOT EXISTS players_twin ON players(twin);"
         "CREATE INDEX IF NOT EXISTS players_session ON players(session);"
         "DELETE FROM meta WHERE key IN ('next_friend_act', 'friend_turn')"},
+    // Session keys kept in clear go (their players log in again; the world
+    // keeps only hashes of keys from now on), and the printed passwords are
+    // marked.
+    {5, "DROP INDEX IF EXISTS players_session; ALTER TABLE players DROP COLUMN session", markPublishedPasswords},
 };
+
+// A copy of the world keeps its farms for a host who wants them back, but
+// nothing that opens an account: the passwords and session keys older
+// servers kept in clear are emptied, and the file rewritten so that no
+// byte of them stays. The hashes a current world keeps stay.
+bool scrubCopy(const std::string& path, std::string* error) {
+    Database copy;
+    if (!copy.open(path)) {
+        *error = copy.error();
+        return false;
+    }
+    std::vector<std::string> clear;
+    Statement& columns = copy.prepare("SELECT name FROM pragma_table_info('players') "
+                                      "WHERE name IN ('password', 'pay_password', 'login_cipher', 'session')");
+    while (columns.step()) clear.push_back(columns.text(0));
+    columns.reset();
+    bool done = copy.failure().empty();
+    for (const std::string& column : clear)
+        done = done && copy.exec(("UPDATE players SET \"" + column + "\" = ''").c_str());
+    done = done && copy.exec("VACUUM");
+    if (!done) *error = copy.failure().empty() ? copy.error() : copy.failure();
+    copy.close();
+    return done;
+}
 
 // `base` + ".bak", or with the first number that names no file yet.
 std::string unusedName(const std::string& base) {
@@ -96,9 +146,11 @@ bool World::upgrade(const std::string& path, int64_t stored, std::string* error)
     // A player's farm outlives an update of the game, and a copy outlives a
     // failed or unwanted upgrade.
     const std::string copy = unusedName(path + ".schema" + std::to_string(stored));
-    if (!mDb.copyTo(copy)) {
-        *error = "no copy of the world of " + versions + " could be made before its upgrade: " + mDb.error() +
-                 "; the file is left as it was";
+    std::string scrubError;
+    if (!mDb.copyTo(copy) || !scrubCopy(copy, &scrubError)) {
+        *error = "no copy of the world of " + versions + " could be made before its upgrade: " +
+                 (scrubError.empty() ? mDb.error() : scrubError) + "; the file is left as it was";
+        std::remove(copy.c_str());
         return false;
     }
     const auto fail = [&](const std::string& why) {
@@ -122,7 +174,7 @@ bool World::upgrade(const std::string& path, int64_t stored, std::string* error)
         return fail(why);
     }
     mOpenNote = "world brought from schema " + std::to_string(stored) + " to " + std::to_string(kSchemaVersion) +
-                "; the world as it was is kept in " + copy + " (it may hold passwords this world no longer keeps)";
+                "; the world as it was is kept in " + copy + " (without its passwords and session keys)";
     return true;
 }
 
@@ -159,8 +211,11 @@ bool World::open(const std::string& path, bool reset, std::string* error) {
         // Asked for by the host, yet no world is thrown away: the one replaced
         // stays beside it.
         const std::string copy = unusedName(path + ".reset");
-        if (!mDb.copyTo(copy)) {
-            *error = "no copy of the world could be made before the reset: " + mDb.error() + "; the file is left as it was";
+        std::string scrubError;
+        if (!mDb.copyTo(copy) || !scrubCopy(copy, &scrubError)) {
+            *error = "no copy of the world could be made before the reset: " +
+                     (scrubError.empty() ? mDb.error() : scrubError) + "; the file is left as it was";
+            std::remove(copy.c_str());
             return false;
         }
         mOpenNote = "world reset; the world it replaced is kept in " + copy;

@@ -583,7 +583,10 @@ TEST_F(ClientSeesFarm, TheNineteenMinuteRefreshReachesTheFarm) {
     ASSERT_EQ(life.mSessionRefreshes, 1);
     EXPECT_NE(server.log().find(std::string("(session refresh of ") + kAccount + ": accepted)"), std::string::npos)
         << server.log();
-    EXPECT_EQ(protocol->sessionKey(), session) << "the session goes on";
+    // The world keeps no key it could hand out again: the game goes on with
+    // the refresh's new one, which loads the farm.
+    EXPECT_NE(protocol->sessionKey(), session) << "the refresh's own session";
+    EXPECT_EQ(protocol->sessionKey().size(), 32u);
     EXPECT_EQ(game->getAnimalPool()->getAnimalMap().size(), animals) << "the farm loaded again";
 }
 

@@ -860,9 +860,7 @@ TEST_F(FriendFarms, AFarmBeingPlayedIsLeftAlone) {
     const int64_t nowMs = DevServer::realMs();
     inTransaction([&] {
         world.catchUp(nowMs);
-        DevServer::Player second = *world.player(kSecondPlayerId);
-        second.session = "0123456789abcdef0123456789abcdef";
-        world.savePlayer(second);
+        world.openSession(kSecondPlayerId, "0123456789abcdef0123456789abcdef");
         world.noteSessionUse(kSecondPlayerId, nowMs);
         std::map<uint32_t, uint32_t> stages;  // animal: stage before
         for (DevServer::Animal a : world.animals(kSecondPlayerId)) {

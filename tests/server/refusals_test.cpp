@@ -205,10 +205,14 @@ TEST_F(Refusals, LeaveTheWorldAsItWas) {
 // the refresh that needs no password, and the world clock leaves the farm
 // alone as one being played.
 TEST_F(Refusals, StillNoteThatTheSessionIsInUse) {
-    realTime = DevServer::realMs();
+    // The requests come a minute after the session is opened: live a
+    // session life after them only if they noted its use.
+    realTime = DevServer::realMs() + 60000;
     ServerTest::RawClient me = as(kPlayerId);
-    const auto live = [this] {
-        return service.withWorld([this](World& w) { return w.sessionLive(*w.player(kPlayerId), realTime); });
+    const auto live = [this, &me] {
+        return service.withWorld([this, &me](World& w) {
+            return w.playerBySession(me.session(), realTime + World::kSessionLifeMs).has_value();
+        });
     };
     ASSERT_FALSE(live()) << "a session not yet used";
     change([](World& w) { emptyTroughs(w, kPlayerId); });

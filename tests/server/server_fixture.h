@@ -356,9 +356,7 @@ public:
         char session[33];
         std::snprintf(session, sizeof session, "%032llu", static_cast<unsigned long long>(id));
         change([&](DevServer::World& world) {
-            DevServer::Player p = *world.player(id);
-            p.session = session;
-            world.savePlayer(p);
+            world.openSession(id, session);
         });
         RawClient client(1);
         client.setSession(session);
@@ -389,11 +387,18 @@ public:
         DevServer::ServiceOptions options;
         options.speed = 0.0;
         options.now = [this] { return realTime >= 0 ? realTime : DevServer::realMs(); };
+        options.ownAddress = [this](const std::string& address) {
+            return hostAddresses.empty() ||
+                   std::find(hostAddresses.begin(), hostAddresses.end(), address) != hostAddresses.end();
+        };
         return options;
     }
 
     TestSupport::TempDir dir;
     int64_t realTime = -1;  // the real time the service reads (ms since the epoch); -1: the system's
+    // The addresses of the host's own machine, where alone a seeded account
+    // with its printed password logs in; empty: every address is.
+    std::vector<std::string> hostAddresses;
     DevServer::GameService service{stillClock()};
     std::vector<std::string> lines;
 };

@@ -3,6 +3,7 @@
 // was, a reset that keeps the world it replaces, and passwords kept only as
 // salted hashes, however the world got them.
 #include <dirent.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -101,10 +102,13 @@ std::vector<std::string> columnsOf(World& world, const char* sql) {
     return names;
 }
 
-// Texts that hold a password: the seeded ones and a registered account's,
-// as text and as the login's cipher.
+// A live session's key as older servers kept it, in clear.
+constexpr char kOlderSession[] = "0f1e2d3c4b5a69788796a5b4c3d2e1f0";
+
+// Texts that hold a password or a session key: the seeded passwords and a
+// registered account's, as text and as the login's cipher, and the key.
 std::vector<std::string> passwordTexts() {
-    std::vector<std::string> texts;
+    std::vector<std::string> texts = {kOlderSession};
     for (const char* password : {kPassword, kPayPassword, kRegisteredPassword}) {
         texts.push_back(password);
         texts.push_back(cipherOf(password, kLoginKeyText));
@@ -132,6 +136,8 @@ void writeOlderWorld(const std::string& file, int64_t stored, bool withMealColum
         "ALTER TABLE players ADD COLUMN password TEXT NOT NULL DEFAULT '';"
         "ALTER TABLE players ADD COLUMN pay_password TEXT NOT NULL DEFAULT '';"
         "ALTER TABLE players ADD COLUMN login_cipher TEXT NOT NULL DEFAULT '';"
+        "ALTER TABLE players ADD COLUMN session TEXT NOT NULL DEFAULT '';"
+        "UPDATE players SET session = '" + std::string(kOlderSession) + "' WHERE id = 10001;"
         "UPDATE players SET password = 'demo123' WHERE id IN (10001, 10002);"
         "UPDATE players SET pay_password = '123456' WHERE id = 10001;"
         "UPDATE players SET login_cipher = '" + cipher + "' WHERE account LIKE 'farmer_%';"
@@ -183,11 +189,17 @@ TEST(WorldFile, AnOlderWorldIsUpgradedAfterACopyAndItsPasswordsHashed) {
             EXPECT_EQ(world.passwordAccepted(one, cipherOf(kRegisteredPassword, kLoginKeyText)), true);
             EXPECT_EQ(world.passwordAccepted(two, cipherOf(kRegisteredPassword, kLoginKeyText)), true);
             EXPECT_NE(one.passwordHash, two.passwordHash) << "one password, stored apart";
+            EXPECT_FALSE(world.playerBySession(kOlderSession, DevServer::realMs())) << "a key read from the file";
         }
         // The copy is the world as it was.
         EXPECT_EQ(integerOf(copy, "SELECT value FROM meta WHERE key = 'schema'"), stored);
         EXPECT_EQ(integerOf(copy, "SELECT money FROM players WHERE id = 10001"), 4321);
         EXPECT_EQ(copiesIn(dir.path()).size(), 1u);
+        // It keeps the farms, not what opens them.
+        for (const std::string& value : everyValue(copy))
+            for (const std::string& secret : passwordTexts()) EXPECT_EQ(value.find(secret), std::string::npos) << value;
+        for (const std::string& secret : passwordTexts())
+            if (secret.size() > 6) EXPECT_EQ(bytesOf(copy).find(secret), std::string::npos) << secret;
         // What the older server kept is in no value and no byte of the file.
         const std::string after = bytesOf(file) + bytesOf(file + "-wal");
         ASSERT_NE(before.find(cipherOf(kRegisteredPassword, kLoginKeyText)), std::string::npos);
@@ -455,3 +467,57 @@ TEST_F(WorldPasswords, EveryWayInChecksTheOneHash) {
 }
 
 }  // namespace
+
+namespace {
+
+// The permission bits of `path`; -1 when it is not there.
+int modeOf(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+}
+
+// Sets a umask that would let others read, for as long as it lives: the
+// world must not lean on the program's own.
+struct OpenUmask {
+    OpenUmask() : kept(umask(022)) {}
+    ~OpenUmask() { umask(kept); }
+    mode_t kept;
+};
+
+}  // namespace
+
+// Another local user reads none of the world: the file, its write-ahead
+// log and index, an older server's readable file, and every copy made
+// beside it (before an upgrade and a reset) are the owner's alone.
+TEST(WorldFile, TheWorldAndItsCopiesAreTheOwnersAlone) {
+    OpenUmask permissive;
+    TestSupport::TempDir dir;
+    const std::string made = dir.file("made.sqlite"), older = dir.file("older.sqlite");
+    writeOlderWorld(older, 3, false);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(chmod(older.c_str(), 0644), 0);
+    World first, upgraded, reset;
+    std::string error;
+    ASSERT_TRUE(first.open(made, false, &error)) << error;
+    ASSERT_TRUE(upgraded.open(older, false, &error)) << error;
+    ASSERT_TRUE(reset.open(dir.file("reset.sqlite"), false, &error)) << error;
+    reset.close();
+    ASSERT_TRUE(reset.open(dir.file("reset.sqlite"), true, &error)) << error;
+    for (const std::string& file : {made, made + "-wal", made + "-shm", older, older + "-wal", older + "-shm",
+                                    older + ".schema3.bak", dir.file("reset.sqlite"), dir.file("reset.sqlite.reset.bak")})
+        EXPECT_EQ(modeOf(file), 0600) << file;
+}
+
+// The program makes what it writes its host's alone: the update folder it
+// makes and its files.
+TEST(WorldFile, TheServersOwnFilesAreTheHostsAlone) {
+    OpenUmask permissive;
+    TestSupport::TempDir dir;
+    const std::string file = dir.file("world.sqlite");
+    ServerTest::ServerProcess server(dir, file, {"--offer-update", "--speed", "0.001"});
+    ASSERT_NE(server.port(), 0) << server.log();
+    EXPECT_EQ(server.stop(), 0);
+    EXPECT_EQ(modeOf(file), 0600);
+    EXPECT_EQ(modeOf(file + ".update"), 0700);
+    EXPECT_EQ(modeOf(file + ".update/notice.dat"), 0600);
+}

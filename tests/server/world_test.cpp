@@ -213,11 +213,10 @@ TEST_F(ServerService, EncouragementComesWithANewLevel) {
     // A session the world keeps for the demo player.
     const std::string session = service.withWorld([](World& world) {
         world.db().begin();
-        DevServer::Player me = *world.player(kPlayerId);
-        me.session = "0123456789abcdef0123456789abcdef";
-        world.savePlayer(me);
+        const std::string key = "0123456789abcdef0123456789abcdef";
+        world.openSession(kPlayerId, key);
         world.db().commit();
-        return me.session;
+        return key;
     });
     client.setSession(session);
     const auto texts = [&] {
@@ -263,9 +262,8 @@ TEST_F(ServerService, StampsComeFromTheRequestsTime) {
         EXPECT_EQ(world.logs(kSecondPlayerId, 1).at(0).time, realTime);
         EXPECT_EQ(world.messages(kSecondPlayerId, 1).at(0).time, realTime);
         EXPECT_EQ(world.actionsToday(kPlayerId, DevServer::LogKind::Feed), 1u);
-        const DevServer::Player p = *world.player(kPlayerId);
-        EXPECT_TRUE(world.sessionLive(p, realTime + World::kSessionLifeMs));
-        EXPECT_FALSE(world.sessionLive(p, realTime - 1));
+        EXPECT_TRUE(world.playerBySession(me.session(), realTime + World::kSessionLifeMs));
+        EXPECT_FALSE(world.playerBySession(me.session(), realTime + World::kSessionLifeMs + 1));
         return 0;
     });
 }
@@ -568,7 +566,14 @@ TEST_F(ServerRules, ASessionRefreshNeedsThePassword) {
 
     const RawReply renewed = refresh(kAccount, kPassword);
     ASSERT_EQ(renewed.errorCode, Korrin::kReplySuccess) << lines.back();
-    EXPECT_EQ(renewed.sessionKey, me.session()) << "the session goes on";
+    // The world keeps no key it could hand out again: a renewal is a new
+    // key, and the one in use goes on too until it is left unused.
+    EXPECT_EQ(renewed.sessionKey.size(), 32u);
+    EXPECT_NE(renewed.sessionKey, me.session());
+    RawClient renewedClient(1);
+    renewedClient.setSession(renewed.sessionKey);
+    EXPECT_EQ(answer(renewedClient, bag).errorCode, Korrin::kReplySuccess) << lines.back();
+    EXPECT_EQ(answer(me, bag).errorCode, Korrin::kReplySuccess) << lines.back();
     const auto login = decoded<Korrin::GUserLoginResult>(kCmdUserLogin, renewed);
     ASSERT_NE(login, nullptr);
     EXPECT_EQ(login->userID, kPlayerId);

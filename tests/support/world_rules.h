@@ -38,9 +38,9 @@ inline const std::vector<WorldRule>& worldRules() {
          "', coins ' || coins || ', head ' || head || ', good ' || good || ', evil ' || evil FROM players "
          "WHERE MIN(level, experience, money, coins, head, good, evil) < 0 "
          "OR MAX(level, experience, money, coins, head, good, evil) > ?1"},
-        {"two players never share a session",
-         "SELECT 'session ' || session || ' of ' || COUNT(*) || ' players' FROM players WHERE session <> '' "
-         "GROUP BY session HAVING COUNT(*) > 1"},
+        {"a session is a player's, kept only as its key's hash",
+         "SELECT 'session of ' || player || ': ' || key_hash FROM sessions WHERE length(key_hash) <> 64 "
+         "OR key_hash GLOB '*[^0-9a-f]*' OR player NOT IN (SELECT id FROM players)"},
         {"grass stays within the pen's capacity",
          "SELECT 'pen of ' || owner || ': grass ' || grass || ' of ' || capacity || ', level ' || level FROM pens "
          "WHERE grass < 0 OR capacity < 0 OR grass > capacity OR level < 1"},

@@ -50,10 +50,8 @@ public:
     bool open(std::string* error) {
         if (!service.open(dir.file("world.sqlite"), false, error)) return false;
         demo = service.withWorld([](DevServer::World& w) {
-            DevServer::Player p = *w.player(DemoCatalog::kPlayerId);
-            p.session = kSession;
-            w.savePlayer(p);
-            return p;
+            w.openSession(DemoCatalog::kPlayerId, kSession);
+            return *w.player(DemoCatalog::kPlayerId);
         });
         server = std::make_unique<TestSupport::GameTestServer>([this](const TestSupport::GameRequest& r) {
             std::string line;

@@ -72,8 +72,7 @@ protected:
         ASSERT_NE(made->body.find("注册成功"), std::string::npos) << made->body;
         player = world.service.withWorld([](DevServer::World& w) {
             DevServer::Player p = *w.playerByAccount(kAccount);
-            p.session = kNewSession;
-            w.savePlayer(p);
+            w.openSession(p.id, kNewSession);
             return p;
         });
         ASSERT_EQ(player.coins, 0u) << "a new account has no balance";
