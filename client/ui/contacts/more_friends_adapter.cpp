@@ -44,7 +44,7 @@ G_View* CMoreFriendsAdapter::createRowView() {
     status->setText(str_friend_added);
     status->setTextColor(kGrey);
     status->setFontSize(kStatusFontSize);
-    auto* params = new P(72, 20, 0, 0);
+    auto* params = new P(96, 20, 0, 0);
     params->addRule(P::ALIGN_RIGHT, row);
     params->addRule(P::ALIGN_TOP, row);
     params->mTopMargin = 7;

@@ -17,11 +17,11 @@ constexpr char kFriendsNowText[] = "\xC4\xE3\xC3\xC7\xD2\xD1\xBE\xAD\xCA\xC7\xBA
 // A found player's row once asked: 等待对方添加
 constexpr char kAskWaitingStatus[] = "\xB5\xC8\xB4\xFD\xB6\xD4\xB7\xBD\xCC\xED\xBC\xD3";
 
-// The strip's free row while one ask waits (%s: the name): 已请求%s加好友⏎对方加你后会出现在这里
-constexpr char kWaitingOneFormat[] = "\xD2\xD1\xC7\xEB\xC7\xF3%s\xBC\xD3\xBA\xC3\xD3\xD1\n\xB6\xD4\xB7\xBD\xBC\xD3\xC4\xE3\xBA\xF3\xBB\xE1\xB3\xF6\xCF\xD6\xD4\xDA\xD5\xE2\xC0\xEF";
+// The strip's free row while one ask waits (%s: the name): 等待%s⏎加你为好友
+constexpr char kWaitingOneFormat[] = "\xB5\xC8\xB4\xFD%s\n\xBC\xD3\xC4\xE3\xCE\xAA\xBA\xC3\xD3\xD1";
 
-// The same while several wait (%s: the newest's name, %d: how many): 已请求%s等%d人加好友⏎对方加你后会出现在这里
-constexpr char kWaitingManyFormat[] = "\xD2\xD1\xC7\xEB\xC7\xF3%s\xB5\xC8%d\xC8\xCB\xBC\xD3\xBA\xC3\xD3\xD1\n\xB6\xD4\xB7\xBD\xBC\xD3\xC4\xE3\xBA\xF3\xBB\xE1\xB3\xF6\xCF\xD6\xD4\xDA\xD5\xE2\xC0\xEF";
+// The same while several wait (%s: the newest's name, %d: how many): 等待%s等%d人⏎加你为好友
+constexpr char kWaitingManyFormat[] = "\xB5\xC8\xB4\xFD%s\xB5\xC8%d\xC8\xCB\n\xBC\xD3\xC4\xE3\xCE\xAA\xBA\xC3\xD3\xD1";
 
 // The 认识我的人 tab with how many wait to be added back: %s(%d)
 constexpr char kKnowMeTabFormat[] = "%s(%d)";
