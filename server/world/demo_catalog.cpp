@@ -71,14 +71,14 @@ const std::vector<Goods>& goods() {
             {kGrassGoods, kGoodsHerbage, "牧草", 10, "props", "p40006.png", 0, 0, 0, true, 0, 0, "",
              "新割的牧草，放进食槽喂饱动物。"},
             {kHerbageGoods, kGoodsHerbage, "饲料", 20, "props", "p40017.png", 0, 0, 0, true, 0, 0, "",
-             "一袋饲料，倒进食槽，动物吃得更久。"},
+             "一袋饲料倒进食槽能让动物吃得更久"},
             {kPropsGoods, kGoodsHerbage, "药水", 50, "props", "p30001.png", Model::kProps, 1, 0, true, 0, 0, "",
              "给生病的动物用，喝下就能治好。"},
             // Props: a present box and the magic box.
             {kPresentGoods, kGoodsProps, "礼盒", 100, "props", "p20001.png", 0, 0, 0, true, 0, 0, "",
              "装着小礼物的盒子，可以送给好友。"},
             {kMagicBoxGoods, kGoodsProps, "魔法盒", 150, "props", "p20002.png", 0, 0, 0, true, 0, 0, "",
-             "打开魔法盒，里面会有一样意外的好东西。"},
+             "打开魔法盒会得到一样意外的好东西"},
             // Ornaments.
             {kOrnamentGoods, kGoodsOrnament, "大树", 200, "ornaments", "tree.png", Model::kOrnamentKind5, 0, 0, true,
              0, 0, "", "种在牧场边的大树，夏天能遮阴。"},
