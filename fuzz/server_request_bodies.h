@@ -163,6 +163,7 @@ inline std::string socialPacket(uint32_t command, const Actor& a) {
     case kCmdMakeFriend: return made<GMakeFriendParam>(a, [](GMakeFriendParam& p) { p.id = DemoCatalog::kOtherPlayerFirst; });
     case kCmdAddMultiFriends: return made<CAddMultiFriends>(a, [](CAddMultiFriends& p) { p.ids = &strangers; });
     case kCmdGetSomeOneKnowMe: return made<GGetSomeOneKnowMeParam>(a, page);
+    case kCmdGetMyWaitingAsks: return made<GGetMyWaitingAsksParam>(a, page);
     case kCmdInviteFriends: return made<GInviteFriendsParam>(a, [](GInviteFriendsParam& p) { p.text = "friend@example.com"; });
     case kCmdFetchAllInvitedFriends: return made<GFetchAllInvitedFriendsParam>(a);
     case kCmdGetRandomFriends: return made<GGetRandomFriendsParam>(a, [](GGetRandomFriendsParam& p) { p.value = 5; });

@@ -71,6 +71,9 @@ enum eCommand {
     kCmdGetRank = 5021,
     kCmdGetMyHistoryProduct = 5023,
     kCmdGetAnimalRank = 5024,
+    // The player's own asks to be friends that wait for the other to ask
+    // back; its reply is laid out as 5017's.
+    kCmdGetMyWaitingAsks = 5025,
 
     // Storehouse, shop and ornaments.
     kCmdFetchStorageInfo = 6001,
@@ -107,4 +110,5 @@ enum eAct {
     kActWorldBack = 103,         // the world answered again after failed requests
     kActNicknameChanged = 1014,  // my nickname changed (the reply of kCmdModyNickName)
     kActHarvestHistory = 5022,   // my harvest history decoded (the reply of kCmdGetMyHistoryProduct)
+    kActAskersCounted = 5026,    // who asked me counted (a kCmdGetSomeOneKnowMe asked for the count only)
 };

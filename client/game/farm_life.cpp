@@ -139,6 +139,10 @@ void FarmLife::scriptRun(int, CFarmScriptInterface* farm) {
     }
     if (mTickFlags[kFiveMinutes]) {
         net()->getPetsInfo(shownFarm(), false);
+        // The asks to be friends that wait on either side: a new one is
+        // told, and 我的好友 names the player's own.
+        net()->getMyWaitingAsks(1, 1, false);
+        net()->countPeopleWhoKnowMe(false);
         mTickFlags[kFiveMinutes] = false;
     }
     if (mTickFlags[kThreeMinutes]) askFarmState();

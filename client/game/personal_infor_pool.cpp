@@ -113,6 +113,9 @@ void CPersonalInforPool::setMyPersonalInfor(const PERSONALINFOR* info) {
 void CPersonalInforPool::releaseMyPersonalInfor() {
     delete mMine;
     mMine = nullptr;
+    // Another player's asks are not this one's.
+    mWaitingAsks = PendingAsks();
+    mAskers = PendingAsks();
 }
 
 PERSONALINFOR* CPersonalInforPool::getFriendPersonalInfor() {

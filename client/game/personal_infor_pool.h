@@ -55,7 +55,9 @@ struct FRIEND_FARM_INFOR {
     std::string statueIcon;
     std::string statueDir;
     uint8_t realEntry = 1;       // 0: the placeholder where a friend can be added
-    uint8_t addedFlag = 0;       // set once the player has been added as a friend
+    uint8_t addedFlag = 0;       // set once the player has been asked (kAsked) or is a friend (kFriends)
+    static constexpr uint8_t kFriends = 1;
+    static constexpr uint8_t kAsked = 2;  // the ask waits for the other to ask back
     virtual ~FRIEND_FARM_INFOR() = default;
 
     // The friend record's values: the player's level, money and experience.
@@ -244,6 +246,18 @@ public:
     void setFriendPage(int pages) { mFriendPages = pages; }
     int getFriendPage() const { return mFriendPages; }
 
+    // Asks to be friends that nobody answered yet, as the server last
+    // counted them: the player's own (waiting for the other to ask back)
+    // and the other players' to the player (in 认识我的人). Names are GBK.
+    struct PendingAsks {
+        int count = 0;
+        uint64_t newestId = 0;     // the newest ask's other player
+        std::string newestName;
+        uint64_t toldId = 0;       // the newest one the player was told of
+    };
+    PendingAsks& waitingAsks() { return mWaitingAsks; }
+    PendingAsks& askers() { return mAskers; }
+
     // GBK to UTF-16 into `out` (room for `capacity` units); false, nothing
     // written, when it does not fit with its terminator or does not convert.
     static bool MByteToWChar(const char* text, char16_t* out, unsigned long capacity);
@@ -335,6 +349,8 @@ private:
     std::string mAwardText;
     std::string mMsgText;
     int mFriendPages = 0;
+    PendingAsks mWaitingAsks;
+    PendingAsks mAskers;
     std::list<ENCOURAGE_INFO> mEncourage;
     int mEncourageIndex = 0;
     std::list<FRINED_SORT_HEAD_INFOR*> mSortHeads;

@@ -20,7 +20,7 @@ UI_TEXT("ZorvofarmTip", str_shop, "str_shop", "\xC9\xCC\xB5\xEA")  // 商店
 UI_TEXT("ZorvofarmTip", str_bag, "str_bag", "\xB1\xB3\xB0\xFC")  // 背包
 UI_TEXT("ZorvofarmTip", str_money, "str_money", "\xCA\xDE\xCA\xAF")  // 兽石
 UI_TEXT("ZorvofarmTip2", str_animal_info, "str_animal_info", "\xB6\xAF\xCE\xEF\xD0\xC5\xCF\xA2")  // 动物信息
-UI_TEXT("ZorvofarmTip2", str_animal_grow, "str_animal_grow", "\xB3\xC9\xB3\xA4\xC6\xDA\xA3\xBA")  // 成长期：
+UI_TEXT("ZorvofarmTip2", str_animal_grow, "str_animal_grow", "\xC9\xFA\xB3\xA4\xBD\xD7\xB6\xCE\xA3\xBA")  // 生长阶段：
 UI_TEXT("ZorvofarmTip2", str_animal_product, "str_animal_product", "\xC9\xFA\xB2\xFA\xBC\xBE\xA3\xBA")  // 生产季：
 UI_TEXT("ZorvofarmTip2", str_animal_next_feed, "str_animal_next_feed", "\xCF\xC2\xB4\xCE\xB3\xD4\xCA\xB3\xA3\xBA")  // 下次吃食：
 UI_TEXT("ZorvofarmTip2", str_animal_next_grow, "str_animal_next_grow", "\xCF\xC2\xB4\xCE\xB3\xC9\xB3\xA4\xA3\xBA")  // 下次成长：

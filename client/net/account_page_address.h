@@ -15,5 +15,10 @@ namespace Korrin {
 std::string accountPageAddress(const std::string& serverAddress, const char* path);
 // From the loaded configuration (CSceneConfigPool); "" before one is loaded.
 std::string configuredAccountPageAddress(const char* path);
+// A page's address that names the player's account, so that the page opens
+// with it filled in: "?account=" (or "&account=" after a query) and the
+// account's bytes percent-encoded; the address alone for no account, and
+// "" for no address.
+std::string withAccount(const std::string& pageAddress, const std::string& account);
 
 }  // namespace Korrin

@@ -143,6 +143,11 @@ public:
     bool getLogInfo(uint64_t ownerId, uint32_t first, const char* time, uint32_t count, bool sync, bool flag);
     bool getFarmState(uint64_t ownerId, const char* time, bool sync, bool flag);
     bool getSomeOneKnowMe(uint32_t page, uint32_t pageSize, bool sync);
+    // Who asked the player last and how many wait to be added back, for
+    // the mark on 认识我的人; the strip's list stays.
+    bool countPeopleWhoKnowMe(bool sync);
+    // The player's own asks that wait for the other to ask back (5025).
+    bool getMyWaitingAsks(uint32_t page, uint32_t pageSize, bool sync);
     bool inviteFriends(std::string text, bool sync);
     bool fetchAllInvitedFriends(bool sync);
     bool GetRandomFriends(uint32_t value, bool sync);

@@ -144,6 +144,28 @@ bool GFarmProtocol::getSomeOneKnowMe(uint32_t page, uint32_t pageSize, bool sync
     return true;
 }
 
+bool GFarmProtocol::countPeopleWhoKnowMe(bool sync) {
+    // Not the list's send interval: a timed count never holds back a page
+    // the player asked for.
+    if (!userInfoSet() || !update()) return false;
+    auto* param = keyed<GGetSomeOneKnowMeParam>();
+    param->first = 1;
+    param->second = 1;
+    param->countOnly = true;
+    send(param, true, sync);
+    return true;
+}
+
+bool GFarmProtocol::getMyWaitingAsks(uint32_t page, uint32_t pageSize, bool sync) {
+    if (!admit(true, kCmdGetMyWaitingAsks, kNoCounter)) return false;
+    GGetMyWaitingAsksParam param;
+    fillKey(&param);
+    param.first = page;
+    param.second = pageSize;
+    send(&param, false, sync);
+    return true;
+}
+
 bool GFarmProtocol::inviteFriends(std::string text, bool sync) {
     if (!admit(true, kCmdInviteFriends, kNoCounter)) return false;
     GInviteFriendsParam param;

@@ -42,18 +42,43 @@ bool GFriendsListResult::decodePayload(PayloadReader& in) {
 }
 
 void GFriendsListResult::handle(IParam*) {
-    reportReply(dynamic_cast<GGetSomeOneKnowMeResult*>(this) ? kCmdGetSomeOneKnowMe : kCmdFetchFriendsInfo, *this);
+    reportReply(kCmdFetchFriendsInfo, *this);
     if (success) NetToGameInterface::getInstance()->decodeFriendEx(static_cast<int>(total), friends);
 }
 
+void GGetSomeOneKnowMeResult::handle(IParam* param) {
+    const auto* request = dynamic_cast<const GGetSomeOneKnowMeParam*>(param);
+    if (request == nullptr || !request->countOnly) {
+        reportReply(kCmdGetSomeOneKnowMe, *this);
+        if (success) NetToGameInterface::getInstance()->decodeFriendEx(static_cast<int>(total), friends);
+        return;
+    }
+    if (success)
+        NetToGameInterface::getInstance()->setAskers(static_cast<int>(total),
+                                                     friends.empty() ? nullptr : friends.front().get());
+}
+
+void GGetMyWaitingAsksResult::handle(IParam*) {
+    reportReply(kCmdGetMyWaitingAsks, *this);
+    if (success)
+        NetToGameInterface::getInstance()->setWaitingAsks(static_cast<int>(total),
+                                                          friends.empty() ? nullptr : friends.front().get());
+}
+
 // --- head-only replies --------------------------------------------------
+
+bool GMakeFriendResult::decodePayload(PayloadReader& in) {
+    // A server that sends the head alone: the ask is taken as waiting.
+    friendsNow = in.remaining() >= 4 && in.u32() == 1;
+    return true;
+}
 
 void GMakeFriendResult::handle(IParam* param) {
     reportReply(kCmdMakeFriend, *this);
     if (!success) return;
     const GMakeFriendParam* request = dynamic_cast<const GMakeFriendParam*>(param);
     NetToGameInterface::getInstance()->addFriend(static_cast<int>(Ret), static_cast<int>(ErrorCode),
-                                                 request ? request->id : 0, request ? request->tag : 0);
+                                                 request ? request->id : 0, request ? request->tag : 0, friendsNow);
 }
 
 void CAddMultiFriendsResult::handle(IParam*) {
@@ -328,6 +353,7 @@ std::vector<ResultClassEntry> friendResultClasses() {
         {kCmdMakeFriend, makeResult<GMakeFriendResult>},
         {kCmdAddMultiFriends, makeResult<CAddMultiFriendsResult>},
         {kCmdGetSomeOneKnowMe, makeResult<GGetSomeOneKnowMeResult>},
+        {kCmdGetMyWaitingAsks, makeResult<GGetMyWaitingAsksResult>},
         {kCmdInviteFriends, makeResult<GInviteFriendsResult>},
         {kCmdFetchAllInvitedFriends, makeResult<GFetchAllInvitedFriendsResult>},
         {kCmdGetRandomFriends, makeResult<GGetRandomFriendsResult>},

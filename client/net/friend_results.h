@@ -52,6 +52,15 @@ protected:
 class GGetSomeOneKnowMeResult : public GFriendsListResult {
 public:
     GGetSomeOneKnowMeResult() : GFriendsListResult("SomeOneKnowMeRes") {}
+    void handle(IParam* param) override;
+};
+
+// The player's asks still waiting (5025), in 5017's layout: how many, and
+// who was asked last.
+class GGetMyWaitingAsksResult : public GFriendsListResult {
+public:
+    GGetMyWaitingAsksResult() : GFriendsListResult("MyWaitingAsksRes") {}
+    void handle(IParam* param) override;
 };
 
 // Replies that carry the head only.
@@ -61,10 +70,16 @@ public:
     void handle(IParam*) override {}
 };
 
+// The head, and from a server that says so a word after it: 1 when the
+// two are friends now, 0 when the ask waits for the other to ask back.
 class GMakeFriendResult : public HeadOnlyResult {
 public:
     GMakeFriendResult() : HeadOnlyResult("MakeFriendRes") {}
     void handle(IParam* param) override;
+    bool friendsNow = false;
+
+protected:
+    bool decodePayload(PayloadReader& in) override;
 };
 
 class CAddMultiFriendsResult : public HeadOnlyResult {

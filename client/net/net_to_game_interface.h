@@ -149,7 +149,14 @@ public:
     // record {1004, 10000} carrying a new u64 of the id. Texts are UTF-8.
     void getDetailInfoByUserID(uint64_t id, const char* unused, const char* nickname, int totalExp, int level,
                                int statueId, int money, const char* account, bool mine);
-    void addFriend(int ret, int code, uint64_t friendId, int extra);
+    // An ask sent (5008): the record {5018, code} carries the id, the tag
+    // and in its value 1 when the two are friends now, 0 when the ask waits.
+    void addFriend(int ret, int code, uint64_t friendId, int extra, bool friendsNow);
+    // How many asks of the player wait (5025) and how many players asked
+    // the player (5017 counted), each with its newest; posts {act, 10000}
+    // with the count in the value word.
+    void setWaitingAsks(int total, const Korrin::tag_FRIEND_INFO* newest);
+    void setAskers(int total, const Korrin::tag_FRIEND_INFO* newest);
     void addMultiFriends(int ret, int code);
     void handleEmailInvitation(int ret, int code);
     // The address-book import's answer (7020).

@@ -196,10 +196,34 @@ void NetToGameInterface::decodeFriendSortInfo(int a, int b, int c,
 
 void NetToGameInterface::decodeMyHistoryProduct() { post(kActHarvestHistory, kStatusSuccess, nullptr); }
 
-void NetToGameInterface::addFriend(int, int code, uint64_t friendId, int extra) {
+void NetToGameInterface::addFriend(int, int code, uint64_t friendId, int extra, bool friendsNow) {
     // The friend id rides in the pointer word itself (not a heap object):
     // the interface frees no payload of this record.
-    postRecord(kCmdInviteFriends, code, reinterpret_cast<void*>(static_cast<uintptr_t>(friendId)), nullptr, extra);
+    postRecord(kCmdInviteFriends, code, reinterpret_cast<void*>(static_cast<uintptr_t>(friendId)), nullptr, extra,
+               friendsNow ? 1 : 0);
+}
+
+namespace {
+
+// The told id stays: a count that brings no new asker tells nothing.
+void keepPendingAsks(CPersonalInforPool::PendingAsks* out, int total, const Korrin::tag_FRIEND_INFO* newest) {
+    out->count = total < 0 ? 0 : total;
+    out->newestId = newest ? newest->userID : 0;
+    out->newestName = newest ? Korrin::utf8ToGbkText(newest->nickname) : std::string();
+}
+
+}  // namespace
+
+void NetToGameInterface::setWaitingAsks(int total, const Korrin::tag_FRIEND_INFO* newest) {
+    EngineLockGuard lock(engineLock());
+    keepPendingAsks(&CPersonalInforPool::getInstance()->waitingAsks(), total, newest);
+    postRecord(kCmdGetMyWaitingAsks, kStatusSuccess, nullptr, nullptr, 0, total);
+}
+
+void NetToGameInterface::setAskers(int total, const Korrin::tag_FRIEND_INFO* newest) {
+    EngineLockGuard lock(engineLock());
+    keepPendingAsks(&CPersonalInforPool::getInstance()->askers(), total, newest);
+    postRecord(kActAskersCounted, kStatusSuccess, nullptr, nullptr, 0, total);
 }
 
 void NetToGameInterface::addMultiFriends(int, int code) { post(kCmdAddMultiFriends, code, nullptr); }

@@ -129,6 +129,14 @@ public:
 class GGetSomeOneKnowMeParam : public IKeyTwoValuesParam {
 public:
     GGetSomeOneKnowMeParam() : IKeyTwoValuesParam(kCmdGetSomeOneKnowMe) {}
+    // Asked only for how many wait to be added back and who asked last:
+    // the strip's list stays as it is.
+    bool countOnly = false;
+};
+
+class GGetMyWaitingAsksParam : public IKeyTwoValuesParam {
+public:
+    GGetMyWaitingAsksParam() : IKeyTwoValuesParam(kCmdGetMyWaitingAsks) {}
 };
 
 class GInviteFriendsParam : public IKeyRawTextParam {

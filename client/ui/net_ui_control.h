@@ -101,6 +101,11 @@ public:
     // A friend was added (act 5018): the next farm is awaited; when the
     // friend-finding lists show the player, their row says "added".
     void addFriend(NET_RET_INFO* record);
+    // The player's asks that wait (5025) name themselves on the strip's free
+    // row; the asks to the player (kActAskersCounted) show on the
+    // 认识我的人 tab, and a new one is told once.
+    void waitingAsksCounted(NET_RET_INFO* record);
+    void askersCounted(NET_RET_INFO* record);
     // Act kActHarvestHistory: the harvest history from its first page, or the no-harvest
     // text (client/ui/social/harvest_list.cpp).
     void loadMyHistoryProductList(NET_RET_INFO* record);

@@ -88,10 +88,20 @@ std::string knowMe(Exchange& x) {
     return friendPage(all, page, size);
 }
 
+// 我的好友's waiting asks: whom the player asked and who did not ask back.
+std::string waitingAsks(Exchange& x) {
+    const uint32_t page = x.in.u32be();
+    const uint32_t size = x.in.u32be();
+    const std::vector<Player> all = playersOf(x.world, x.world.askedBy(x.me().id));
+    x.note = "asks waiting for an answer: " + std::to_string(all.size());
+    return friendPage(all, page, size);
+}
+
 // An ask opens nothing: the two are friends, and reach each other's farms,
 // once the other asks back (from its 认识我的人, or finding the asker).
-// Either way the game is answered with success, and shows 添加成功 on the
-// row it was sent from.
+// Either way the game is answered with success and one word it tells the
+// player by: 1 when the two are friends now, 0 when the ask waits for the
+// other to ask back. A game that reads only the head passes over the word.
 std::string makeFriend(Exchange& x) {
     const uint64_t id = x.in.u64be();
     if (id == x.me().id || !x.world.player(id)) return x.refuse(kStatusServerBusy, "no player " + std::to_string(id));
@@ -104,9 +114,11 @@ std::string makeFriend(Exchange& x) {
     }
     if (!x.world.hasAsked(id, x.me().id) && x.world.pendingAsksOf(x.me().id) >= World::kMostPendingAsks)
         return x.refuse(kStatusRequestFailed, std::to_string(World::kMostPendingAsks) + " asks unanswered already");
-    x.note = x.world.askFriend(x.me().id, id) ? "friends with " + std::to_string(id)
-                                              : "asked to be friends with " + std::to_string(id);
-    return std::string();
+    const bool friendsNow = x.world.askFriend(x.me().id, id);
+    x.note = friendsNow ? "friends with " + std::to_string(id) : "asked to be friends with " + std::to_string(id);
+    Korrin::ByteWriter w;
+    w.u32be(friendsNow ? 1 : 0);
+    return w.take();
 }
 
 std::string addMultiFriends(Exchange& x) {
@@ -536,6 +548,7 @@ std::vector<HandlerEntry> socialHandlers() {
         {kCmdMakeFriend, true, Names::Anyone, makeFriend},
         {kCmdAddMultiFriends, true, Names::Anyone, addMultiFriends},
         {kCmdGetSomeOneKnowMe, true, Names::OnlyMe, knowMe},
+        {kCmdGetMyWaitingAsks, true, Names::OnlyMe, waitingAsks},
         {kCmdInviteFriends, true, Names::OnlyMe, invite},
         {kCmdFetchAllInvitedFriends, true, Names::OnlyMe, invited},
         {kCmdGetRandomFriends, true, Names::OnlyMe, randomFriends},

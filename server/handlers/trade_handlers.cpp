@@ -118,7 +118,7 @@ std::string shopList(Exchange& x) {
         w.u32be(productPrice);
         w.u32be(g.output);  // output per season
         writeField(w, product ? product->name : "", 30);
-        writeText(w, std::string(g.name) + "：演示商品");
+        writeText(w, g.description);
         w.u32be(0);  // value H
         w.u32be(0);  // on sale
         w.u32be(g.price);  // in-game price

@@ -15,24 +15,34 @@ const std::vector<AnimalKind>& animalKinds() {
     static const std::vector<AnimalKind> table = {
         {40001, "奶牛", 300, "cow.png", 30, 40, Model::kCow,
          {"cow.md2", "cow.png"}, {"cow.md2", "calf.png", 0.6f}, kCrate,
-         {kMilkGoods, "牛奶", 12, "milk.png", "斤", Model::kMilkProduct, {"milkcan.md2", "milkcan.png"}, -8},
-         {"哞！牛奶真香。", "我的奶快满啦。"}},
+         {kMilkGoods, "牛奶", 12, "milk.png", "斤", Model::kMilkProduct, {"milkcan.md2", "milkcan.png"}, -8,
+          "新鲜的牛奶，可以卖给商店。"},
+         {"哞！牛奶真香。", "我的奶快满啦。"},
+         "温顺的奶牛，吃饱了牧草就产牛奶。"},
         {40002, "绵羊", 240, "sheep.png", 20, 30, Model::kSheep,
          {"sheep.md2", "sheep.png"}, {"sheep.md2", "sheep.png", 0.65f}, kCrate,
-         {kWoolGoods, "羊毛", 14, "wool.png", "斤", Model::kWoolProduct, {"woolball.md2", "woolball.png"}, 6},
-         {"咩！毛又长了。", "天冷了也不怕。"}},
+         {kWoolGoods, "羊毛", 14, "wool.png", "斤", Model::kWoolProduct, {"woolball.md2", "woolball.png"}, 6,
+          "松软的羊毛，可以卖给商店。"},
+         {"咩！毛又长了。", "天冷了也不怕。"},
+         "毛茸茸的绵羊，定期剪下羊毛。"},
         {40003, "小猪", 180, "pig.png", 8, 25, Model::kPig,
          {"pig.md2", "pig.png"}, {"pig.md2", "pig.png", 0.65f}, kCrate,
-         {kTruffleGoods, "黑松露", 25, "truffle.png", "颗", Model::kTruffleProduct, {"truffle.md2", "truffle.png"}, 18},
-         {"哼哼，有松露！", "吃饱了就想睡。"}},
+         {kTruffleGoods, "黑松露", 25, "truffle.png", "颗", Model::kTruffleProduct, {"truffle.md2", "truffle.png"}, 18,
+          "小猪拱出的黑松露，价钱最高。"},
+         {"哼哼，有松露！", "吃饱了就想睡。"},
+         "鼻子灵敏的小猪，会在草地里拱出黑松露。"},
         {40004, "母鸡", 60, "hen.png", 15, 10, Model::kHen,
          {"hen.md2", "hen.png"}, {"hen.md2", "chick.png", 0.6f}, kCrate,
-         {kEggGoods, "鸡蛋", 5, "egg.png", "个", Model::kEggs, {"egg.md2", "egg.png"}, -22},
-         {"咯咯，下蛋啦！", "我每天都勤快。"}},
+         {kEggGoods, "鸡蛋", 5, "egg.png", "个", Model::kEggs, {"egg.md2", "egg.png"}, -22,
+          "母鸡刚下的鸡蛋，可以卖给商店。"},
+         {"咯咯，下蛋啦！", "我每天都勤快。"},
+         "勤快的母鸡，便宜好养，每季都下蛋。"},
         {40005, "兔子", 90, "rabbit.png", 20, 15, Model::kRabbit,
          {"rabbit.md2", "rabbit.png"}, {"rabbit.md2", "rabbit.png", 0.7f}, kCrate,
-         {kFurGoods, "兔毛", 5, "fur.png", "两", Model::kFurProduct, {"fur.md2", "fur.png"}, 28},
-         {"我的耳朵最长！", "胡萝卜在哪里？"}},
+         {kFurGoods, "兔毛", 5, "fur.png", "两", Model::kFurProduct, {"fur.md2", "fur.png"}, 28,
+          "柔软的兔毛，可以卖给商店。"},
+         {"我的耳朵最长！", "胡萝卜在哪里？"},
+         "长耳朵的兔子，产柔软的兔毛。"},
     };
     return table;
 }
@@ -53,27 +63,35 @@ const std::vector<Goods>& goods() {
         // Animals: the goods id is the animal type; each gives its product.
         for (const AnimalKind& k : animalKinds())
             rows.push_back({k.goodsId, kGoodsAnimal, k.name, k.price, "animals", k.picFile, k.model, 0,
-                            k.product.goodsId, true, k.output, k.experience});
+                            k.product.goodsId, true, k.output, k.experience, "", k.description});
         const std::vector<Goods> others = {
             // Herbage: grass and a sack of feed for the troughs (the game
             // keeps the feed under the props and sends it through the
             // add-herbage panel like the grass), and a medicine used on animals.
-            {kGrassGoods, kGoodsHerbage, "牧草", 10, "props", "p40006.png", 0},
-            {kHerbageGoods, kGoodsHerbage, "饲料", 20, "props", "p40017.png", 0},
-            {kPropsGoods, kGoodsHerbage, "药水", 50, "props", "p30001.png", Model::kProps, 1},
+            {kGrassGoods, kGoodsHerbage, "牧草", 10, "props", "p40006.png", 0, 0, 0, true, 0, 0, "",
+             "新割的牧草，放进食槽喂饱动物。"},
+            {kHerbageGoods, kGoodsHerbage, "饲料", 20, "props", "p40017.png", 0, 0, 0, true, 0, 0, "",
+             "一袋饲料倒进食槽能让动物吃得更久"},
+            {kPropsGoods, kGoodsHerbage, "药水", 50, "props", "p30001.png", Model::kProps, 1, 0, true, 0, 0, "",
+             "给生病的动物用，喝下就能治好。"},
             // Props: a present box and the magic box.
-            {kPresentGoods, kGoodsProps, "礼盒", 100, "props", "p20001.png", 0},
-            {kMagicBoxGoods, kGoodsProps, "魔法盒", 150, "props", "p20002.png", 0},
+            {kPresentGoods, kGoodsProps, "礼盒", 100, "props", "p20001.png", 0, 0, 0, true, 0, 0, "",
+             "装着小礼物的盒子，可以送给好友。"},
+            {kMagicBoxGoods, kGoodsProps, "魔法盒", 150, "props", "p20002.png", 0, 0, 0, true, 0, 0, "",
+             "打开魔法盒会得到一样意外的好东西"},
             // Ornaments.
-            {kOrnamentGoods, kGoodsOrnament, "大树", 200, "ornaments", "tree.png", Model::kOrnamentKind5},
-            {50002, kGoodsOrnament, "篱笆", 80, "ornaments", "fence.png", Model::kBackFence},
-            {50003, kGoodsOrnament, "风车", 500, "ornaments", "windmill.png", Model::kOrnamentOther},
+            {kOrnamentGoods, kGoodsOrnament, "大树", 200, "ornaments", "tree.png", Model::kOrnamentKind5, 0, 0, true,
+             0, 0, "", "种在牧场边的大树，夏天能遮阴。"},
+            {50002, kGoodsOrnament, "篱笆", 80, "ornaments", "fence.png", Model::kBackFence, 0, 0, true, 0, 0, "",
+             "围在牧场后面的木篱笆。"},
+            {50003, kGoodsOrnament, "风车", 500, "ornaments", "windmill.png", Model::kOrnamentOther, 0, 0, true, 0, 0,
+             "", "立在牧场后面的风车，迎风慢慢转。"},
         };
         rows.insert(rows.end(), others.begin(), others.end());
         // Trough products, sold from the storehouse, each in its unit.
         for (const Product* p : products())
             rows.push_back({p->goodsId, kGoodsLookumProduct, p->name, p->price, "store", p->picFile, p->model, 0, 0,
-                            false, 0, 0, p->unit});
+                            false, 0, 0, p->unit, p->description});
         return rows;
     }();
     return table;

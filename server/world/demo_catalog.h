@@ -119,6 +119,7 @@ struct Goods {
     uint32_t output = 0;
     uint32_t experience = 0;
     const char* unit = "";    // a product's unit (UTF-8), as the shop and the harvest count it
+    const char* description = "";  // what the shop tells the player of it (UTF-8)
 };
 
 // How a model is drawn: its mesh and skin in the model pack ("MRes.vxt"),
@@ -141,6 +142,7 @@ struct Product {
     int model = 0;
     Look look;
     float troughSpot = 0.0f;  // along the trough, from its middle
+    const char* description = "";
 };
 
 // One animal kind, everything about it in one row: its goods (the goods id
@@ -160,6 +162,7 @@ struct AnimalKind {
     Product product;
     // Its own talk; each line fits one line of the talk bubble.
     std::vector<const char*> talk;
+    const char* description = "";  // what the shop tells the player of it
 
     int crateModel() const { return model + Model::kCrateOffset; }
     int youngModel() const { return model + Model::kYoungOffset; }

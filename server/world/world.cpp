@@ -357,6 +357,14 @@ std::vector<uint64_t> World::askersOf(uint64_t id) {
     return idColumn(s);
 }
 
+std::vector<uint64_t> World::askedBy(uint64_t id) {
+    Statement& s = mDb.prepare("SELECT f.friend FROM friends f WHERE f.player = ? AND NOT EXISTS "
+                               "(SELECT 1 FROM friends back WHERE back.player = f.friend AND back.friend = f.player) "
+                               "ORDER BY f.rowid DESC");
+    s.bind(1, static_cast<int64_t>(id));
+    return idColumn(s);
+}
+
 void World::makeFriends(uint64_t a, uint64_t b) {
     askFriend(a, b);
     askFriend(b, a);

@@ -276,6 +276,9 @@ public:
     // Players who asked `id` and whom `id` has not asked back, the newest
     // ask first.
     std::vector<uint64_t> askersOf(uint64_t id);
+    // Players `id` asked who have not asked back: the asks still waiting,
+    // the newest first.
+    std::vector<uint64_t> askedBy(uint64_t id);
     // Friends at once, both asks written (the demo world, tests).
     void makeFriends(uint64_t a, uint64_t b);
 

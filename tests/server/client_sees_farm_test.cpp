@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <ctime>
+#include <list>
 #include <map>
 #include <memory>
 #include <set>
@@ -236,6 +237,42 @@ TEST_F(ClientSeesFarm, AnimalShopCellsCarryTheCatalogueFacts) {
     const STOREINFOR* stored = game->getStoreHouse()->getStorageInfor(kGoodsLookumProduct, static_cast<int>(productOf(kind.goodsId)));
     ASSERT_NE(stored, nullptr);
     EXPECT_GE(stored->mCount, static_cast<int>(kind.output));
+}
+
+// Every goods the shop lists, of each of its lists, reaches the game with
+// its own name and a description a player can read: not empty, not the
+// name again, and no stand-in text.
+TEST_F(ClientSeesFarm, ShopGoodsCarryTheirNamesAndDescriptions) {
+    const std::string standIn = gbk("演示");
+    // The storehouse's products are never listed, but are goods too.
+    for (const Goods& g : goods()) {
+        SCOPED_TRACE(g.name);
+        EXPECT_GT(std::string(g.description).size(), std::string(g.name).size());
+        EXPECT_EQ(std::string(g.description).find("演示"), std::string::npos);
+    }
+    int listed = 0;
+    for (uint32_t list : {uint32_t(kGoodsAnimal), uint32_t(kGoodsHerbage), uint32_t(kGoodsProps)}) {
+        SCOPED_TRACE(list);
+        ASSERT_TRUE(protocol->fetchProductDetails(list, true));
+        settle();
+        std::list<SHOPINFOR*> shown;
+        if (list == kGoodsAnimal)
+            game->getShop()->getAnimaShoplList(shown);
+        else
+            game->getShop()->getPropShopList(shown);
+        for (const SHOPINFOR* r : shown) {
+            const Goods* g = findGoods(static_cast<uint32_t>(r->mGoodsID));
+            ASSERT_NE(g, nullptr) << r->mGoodsID;
+            SCOPED_TRACE(g->name);
+            ++listed;
+            EXPECT_EQ(r->mName, gbk(g->name));
+            EXPECT_FALSE(r->mDescription.empty());
+            EXPECT_NE(r->mDescription, r->mName);
+            EXPECT_EQ(r->mDescription.find(standIn), std::string::npos) << "a stand-in text";
+            EXPECT_EQ(r->mDescription.find(r->mName + gbk("：")), std::string::npos) << "the name as its label";
+        }
+    }
+    EXPECT_GE(listed, 10);
 }
 
 // Hurrying takes an animal ready to give birth (stage 3, not hungry) into

@@ -17,6 +17,7 @@
 #include "client/game/personal_infor_pool.h"
 #include "client/game/statues_pool.h"
 #include "client/net/contact_request_params.h"
+#include "client/net/friend_results.h"
 #include "client/net/log_message_results.h"
 #include "client/net/social_request_params.h"
 #include "client/contacts/addr_book_entry.h"
@@ -165,6 +166,86 @@ TEST_F(ClientSeesSocial, SearchLeavesOutFriendsAndAddingAFriendAgainIsRefused) {
     EXPECT_EQ(added[0].status, 10000);
     EXPECT_EQ(moreFriends(Korrin::CMoreFriendsParam::BY_KEY, "王").size(), found.size() - 1)
         << "a new friend is no longer found";
+}
+
+// An ask says what it did. To a stranger it waits: the reply's word says
+// so, and the asker's waiting asks (5025) name the stranger. The asked
+// player's count of 认识我的人 names the asker without touching the strip's
+// list; asking back makes the two friends (the word says so) and empties
+// both sides' waiting asks.
+TEST_F(ClientSeesSocial, AnAskSaysItWaitsUntilTheOtherAsksBack) {
+    CPersonalInforPool* pool = CPersonalInforPool::getInstance();
+    ASSERT_TRUE(protocol->RegisterAccount("newfarmer", "pw1234", true));
+    ASSERT_TRUE(login(kAccount, kPassword));
+    ServerTest::RawClient newcomer(server.port());
+    ASSERT_TRUE(newcomer.login("newfarmer", "pw1234"));
+    auto waitingOf = [](ServerTest::RawClient& client) {
+        Korrin::GGetMyWaitingAsksParam param;
+        param.first = 1;
+        param.second = 6;
+        Korrin::IFarmResult* decoded = nullptr;
+        EXPECT_TRUE(ServerTest::RawClient::decodes(kCmdGetMyWaitingAsks, client.send(param), &decoded));
+        std::unique_ptr<Korrin::IFarmResult> kept(decoded);
+        const auto* list = dynamic_cast<Korrin::GFriendsListResult*>(decoded);
+        return list ? static_cast<int>(list->total) : -1;
+    };
+    auto lastAskSaid = [&]() -> int {
+        const std::vector<NET_RET_INFO> said = records(kCmdInviteFriends);
+        if (said.empty() || said.back().status != kStatusSuccess) return -1;
+        return said.back().value;
+    };
+
+    // The player asks a stranger: the ask waits, and is listed as waiting.
+    const std::vector<uint64_t> found = moreFriends(Korrin::CMoreFriendsParam::BY_KEY, "王");
+    ASSERT_FALSE(found.empty());
+    dropRecords();
+    ASSERT_TRUE(protocol->makeFriends(found.front(), true, 1));
+    EXPECT_EQ(lastAskSaid(), 0) << "an ask that waits";
+    ASSERT_TRUE(protocol->getMyWaitingAsks(1, 1, true));
+    EXPECT_EQ(pool->waitingAsks().count, 1);
+    EXPECT_EQ(pool->waitingAsks().newestId, found.front());
+    EXPECT_FALSE(pool->waitingAsks().newestName.empty());
+    ASSERT_EQ(records(kCmdGetMyWaitingAsks).size(), 1u);
+    EXPECT_EQ(records(kCmdGetMyWaitingAsks)[0].value, 1);
+
+    // The demo world has players who asked the player already.
+    ASSERT_TRUE(protocol->countPeopleWhoKnowMe(true));
+    const int askedBefore = pool->askers().count;
+    dropRecords();
+
+    // A newcomer asks the player: its reply's word says the ask waits.
+    Korrin::GMakeFriendParam ask;
+    ask.id = kPlayerId;
+    Korrin::IFarmResult* decoded = nullptr;
+    ASSERT_TRUE(ServerTest::RawClient::decodes(kCmdMakeFriend, newcomer.send(ask), &decoded));
+    std::unique_ptr<Korrin::IFarmResult> kept(decoded);
+    ASSERT_NE(dynamic_cast<Korrin::GMakeFriendResult*>(decoded), nullptr);
+    EXPECT_FALSE(dynamic_cast<Korrin::GMakeFriendResult*>(decoded)->friendsNow);
+    EXPECT_EQ(waitingOf(newcomer), 1);
+
+    // The player's count of 认识我的人 names the newcomer and leaves the
+    // strip's list as it was.
+    ASSERT_TRUE(protocol->getFriendsInfo(1, 6, true));
+    const std::size_t stripRows = pool->getFriendList().size();
+    ASSERT_TRUE(protocol->countPeopleWhoKnowMe(true));
+    EXPECT_EQ(pool->askers().count, askedBefore + 1);
+    const uint64_t newcomerId = pool->askers().newestId;
+    EXPECT_NE(newcomerId, 0u);
+    EXPECT_NE(newcomerId, found.front());
+    EXPECT_EQ(pool->getFriendList().size(), stripRows) << "a count replaced the strip's list";
+    ASSERT_EQ(records(kActAskersCounted).size(), 1u);
+    EXPECT_EQ(records(kActAskersCounted)[0].value, askedBefore + 1);
+
+    // Asking back makes friends, and both sides' asks are answered.
+    dropRecords();
+    ASSERT_TRUE(protocol->makeFriends(newcomerId, true, 0));
+    EXPECT_EQ(lastAskSaid(), 1) << "friends now";
+    ASSERT_TRUE(protocol->countPeopleWhoKnowMe(true));
+    EXPECT_EQ(pool->askers().count, askedBefore);
+    EXPECT_NE(pool->askers().newestId, newcomerId);
+    EXPECT_EQ(waitingOf(newcomer), 0);
+    ASSERT_TRUE(protocol->getMyWaitingAsks(1, 1, true));
+    EXPECT_EQ(pool->waitingAsks().count, 1) << "the stranger has not asked back";
 }
 
 // 同城 recommends strangers of the player's town, 天南地北 strangers from

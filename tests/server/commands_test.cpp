@@ -497,6 +497,13 @@ std::vector<Step> friendFindingSteps() {
                  if (f->realEntry) shown.insert(f->userID);
              EXPECT_EQ(shown, (std::set<uint64_t>{DemoCatalog::kOtherPlayerFirst, DemoCatalog::kOtherPlayerFirst + 2}));
          }},
+        {"list my asks still waiting", kCmdGetMyWaitingAsks,
+         [](ServerCommands& t) { ASSERT_TRUE(t.protocol->getMyWaitingAsks(1, 6, true)); },
+         [](ServerCommands&) {
+             // The demo player's asks were all answered: its friends asked back.
+             EXPECT_EQ(CPersonalInforPool::getInstance()->waitingAsks().count, 0);
+             EXPECT_EQ(CPersonalInforPool::getInstance()->waitingAsks().newestId, 0u);
+         }},
         {"find random players", kCmdGetRandomFriends, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->GetRandomFriends(5, true)); }, nullptr},
         {"search players by key", kCmdMoreFriends, [](ServerCommands& t) {
              auto* find = new Korrin::CMoreFriendsParam;
@@ -639,7 +646,7 @@ TEST_F(ServerCommands, EveryCommandIsAnsweredDecodedAndApplied) {
     }
     for (const Korrin::ResultClassEntry& e : originals())
         EXPECT_TRUE(covered.count(e.command)) << "command " << e.command << " has no step";
-    EXPECT_EQ(covered.size(), 77u);
+    EXPECT_EQ(covered.size(), 78u);
 }
 
 // Requests the world refuses, each with its ErrorCode; the game's state

@@ -304,16 +304,25 @@ std::string skyMesh() {
     return m.still();
 }
 
-// Blue above, pale at the horizon, distant hills along the bottom.
+// Blue above, pale at the horizon, distant hills along the bottom. The
+// tube shows the picture between its columns 1 and 127, each edge filtered
+// with the column beyond it, piece after piece round the farm: the hills
+// repeat every 126 columns from column 1, so that columns 0 and 1 are
+// columns 126 and 127 again and one piece's right edge is the next one's
+// left edge.
 std::string skySkin() {
     Canvas c(128, 128);
     c.fillShape(0, 0, 128, 128, [](float, float) { return true; },
                 [](int, int y) { return mix(rgb(96, 160, 230), rgb(210, 232, 248), std::min(1.0f, y / 100.0f)); });
     c.ellipse(30, 60, 14, 4, rgb(255, 255, 255, 200));
     c.ellipse(90, 45, 18, 5, rgb(255, 255, 255, 190));
-    c.fillShape(0, 90, 128, 128, [](float x, float y) { return y > 112 - 8 * std::sin(x / 128 * 2 * kPi * 2); },
+    constexpr float kShown = 126.0f;
+    // Wrapped before the sine, so that a column and the one 126 further
+    // ask the very same angle.
+    auto turn = [](float x) { return std::fmod(x - 1.0f + kShown, kShown) / kShown * 2 * kPi; };
+    c.fillShape(0, 90, 128, 128, [&](float x, float y) { return y > 112 - 8 * std::sin(turn(x) * 2); },
                 rgb(120, 170, 110));
-    c.fillShape(0, 100, 128, 128, [](float x, float y) { return y > 118 - 5 * std::sin(x / 128 * 2 * kPi * 3 + 1); },
+    c.fillShape(0, 100, 128, 128, [&](float x, float y) { return y > 118 - 5 * std::sin(turn(x) * 3 + 1); },
                 rgb(96, 150, 80));
     return c.png();
 }

@@ -6,6 +6,7 @@
 #include "client/game/ui_texts.h"
 #include "client/ui/contacts/friend_rows.h"
 #include "client/ui/dialogs/dialog_enter_listener.h"
+#include "client/ui/social/friend_ask_texts.h"
 #include "client/ui/widgets/palette.h"
 #include "engine/core/log.h"
 #include "engine/gui/layout_params.h"
@@ -43,7 +44,7 @@ G_View* CMoreFriendsAdapter::createRowView() {
     status->setText(str_friend_added);
     status->setTextColor(kGrey);
     status->setFontSize(kStatusFontSize);
-    auto* params = new P(60, 20, 0, 0);
+    auto* params = new P(96, 20, 0, 0);
     params->addRule(P::ALIGN_RIGHT, row);
     params->addRule(P::ALIGN_TOP, row);
     params->mTopMargin = 7;
@@ -59,7 +60,8 @@ void CMoreFriendsAdapter::fillRow(G_View* row, FRIEND_FARM_INFOR* record) {
     auto* status = dynamic_cast<G_TextView*>(row->getViewById(friend_rows::kStatusTextId));
     if (record->added()) {
         if (status) {
-            status->setText(str_friend_added);
+            status->setText(record->addedFlag == FRIEND_FARM_INFOR::kAsked ? friend_ask_texts::kAskWaitingStatus
+                                                                           : str_friend_added);
             status->setVisible(true);
         }
         if (button) button->setVisible(false);

@@ -1,11 +1,13 @@
 #include "client/ui/dialogs/dialog_buttons.h"
 
+#include "client/game/personal_infor_pool.h"
 #include "client/net/account_page_address.h"
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/view.h"
 #include "engine/core/log.h"
+#include "platform/text/gbk_text.h"
 #include "protocol/account_pages.h"
 #include "protocol/statuses.h"
 
@@ -51,5 +53,9 @@ void WillPayDialog::mouseClicked(const G_MouseEvent&) {
         logPrint("WillPayDialog", "the configuration names no server, so there is no pay page to open");
         return;
     }
-    visit(address);
+    // The page opens with the player's account filled in; pages read UTF-8.
+    std::string account;
+    if (!Platform::gbkToUtf8Text(CPersonalInforPool::getInstance()->getMyPersonalInfor()->account, account))
+        account.clear();
+    visit(withAccount(address, account));
 }

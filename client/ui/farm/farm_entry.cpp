@@ -22,6 +22,7 @@
 #include "client/ui/farm/tool_modes.h"
 #include "client/ui/hud/hud.h"
 #include "client/ui/net_ui_control.h"
+#include "client/ui/social/friend_ask_texts.h"
 #include "client/ui/ui_ids.h"
 #include "engine/core/wrong_id.h"
 #include "engine/gui/gui_manager.h"
@@ -159,6 +160,10 @@ void enterFarm(NetUIControl* ui, NET_RET_INFO* record) {
     if (record->status == kStatusSuccess) owner.reset(static_cast<uint64_t*>(record->payload));
     else if (record->status == kStatusServerText) delete static_cast<std::string*>(record->payload);
     record->payload = nullptr;
+    // A farm reached from a log line or a found player opens to its owner's
+    // friends only: the player is told why it stays shut.
+    if (record->status == kStatusPropRefused) showMessageToast(ui->getGUIManager(), friend_ask_texts::kNotAFriendText,
+                                                                   friend_ask_texts::kToastMs);
     if (!owner) return;
     G_WinUserInput* input = ui->getUserInput();
     input->awaitFarmReplies();

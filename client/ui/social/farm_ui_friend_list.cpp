@@ -85,7 +85,8 @@ void CFarmUI::createUIFriendList() {
     arrow(rightNormal, rightPressed, P::ALIGN_RIGHT, new FriendNextPageListener(mGUIManager, mFarm));
     arrow(leftNormal, leftPressed, P::ALIGN_LEFT, new FriendPrePageListener(mGUIManager, mFarm));
 
-    auto tab = [&](int id, const char* text, const Rgb& caption, const Place& place, G_MouseListener* listener) {
+    auto tab = [&](int id, const char* text, const Rgb& caption, const Place& place, G_MouseListener* listener,
+                   int width = 100) {
         auto* t = new G_Toggle();
         t->setGroupId(kStripGroup);
         t->setTexture(tabNormal);
@@ -94,20 +95,26 @@ void CFarmUI::createUIFriendList() {
         t->setTextColor(caption);
         t->setFontStyle(kBold);
         t->addMouseListener(listener);
-        strip->addView(t, placed(100, P::WRAP_CONTENT, strip, place));
+        strip->addView(t, placed(width, P::WRAP_CONTENT, strip, place));
         mGUIManager->registerView(id, t);
         return t;
     };
     G_Toggle* mine = tab(kMyFriendsTabId, str_my_friends, kWhite, {P::ALIGN_TOP, P::ALIGN_LEFT, 40, 0, 0, 0},
                          new MyFriendListener(mGUIManager, mFarm));
     mine->setBlendColor(kGold);
+    // Wider than its neighbours: it shows how many wait to be added back.
     tab(kKnowMeTabId, str_know_me, kBrown, {P::ALIGN_TOP, P::CENTER_HORIZONTAL, 135, 0, 0, 0},
-        new RecognizeMeListener(mGUIManager, mFarm));
+        new RecognizeMeListener(mGUIManager, mFarm), 116);
 
-    auto* pageText = new G_TextView();
+    // The page count sits in the gap between 寻找好友 and 关闭 on a plate
+    // of its own, read like the buttons beside it; it takes no click.
+    auto* pageText = new G_Button();
+    pageText->setTexture(buttonNormal);
+    pageText->setClickable(false);
     pageText->setText("");
-    pageText->setTextColor(kRed);
-    strip->addView(pageText, placed(P::WRAP_CONTENT, P::WRAP_CONTENT, strip, {P::ALIGN_BOTTOM, P::CENTER_HORIZONTAL, 0, 0, 135, 8}));
+    pageText->setTextColor(kBrown);
+    pageText->setFontStyle(kBold);
+    strip->addView(pageText, placed(36, P::WRAP_CONTENT, strip, {P::ALIGN_BOTTOM, P::CENTER_HORIZONTAL, 0, 0, 0, 0}));
     mGUIManager->registerView(kFriendPageTextId, pageText);
 
     auto textButton = [&](G_Button* b, int width, const Place& place, int id) {

@@ -13,6 +13,7 @@
 #include "client/net/net_to_game_views.h"
 #include "client/ui/hud/hud.h"
 #include "client/ui/dialogs/dialog_listeners.h"
+#include "client/ui/social/friend_ask_texts.h"
 #include "client/ui/social/friend_visit.h"
 #include "client/ui/farm/tool_bars.h"
 #include "client/ui/farm/tool_modes.h"
@@ -62,6 +63,18 @@ G_RelativeLayoutParams* fromTopLeft(G_View* row, int width, int height, int left
     params->mLeftMargin = left;
     params->mTopMargin = top;
     return params;
+}
+
+// The free row of 我的好友: whom the player asked and waits for, else the
+// invitation to find friends.
+std::string freeRowText(const CPersonalInforPool::PendingAsks& waiting) {
+    if (waiting.count <= 0) return str_friend_empty;
+    char text[256];
+    if (waiting.count == 1)
+        std::snprintf(text, sizeof text, friend_ask_texts::kWaitingOneFormat, waiting.newestName.c_str());
+    else
+        std::snprintf(text, sizeof text, friend_ask_texts::kWaitingManyFormat, waiting.newestName.c_str(), waiting.count);
+    return text;
 }
 
 void addMarkRules(G_RelativeLayoutParams* params, G_View* head, G_View* row, int left, int bottom) {
@@ -239,6 +252,8 @@ void FriendAutoAdapter::fillRow(G_View* row, int position, const FRIEND_FARM_INF
     if (record.realEntry == 0) {
         for (int child : {id::kHead, id::kName, id::kRank, id::kStealMark, id::kHurryMark, id::kCureMark})
             setShown(child, false);
+        if (auto* placeholder = dynamic_cast<G_TextView*>(row->getViewById(id::kPlaceholderText)))
+            placeholder->setText(freeRowText(CPersonalInforPool::getInstance()->waitingAsks()));
         setShown(id::kPlaceholderText, true);
         return;
     }

@@ -173,14 +173,16 @@ G_View* ShopAutoAdapter::getView(int position, G_View* convertView, G_GridView*)
                     new ShopItemListener(r, mGUIManager, mFarm, this));
     writePrices(cell, r);
     setLimitIcon(cell->getViewById(kCellBadge), r.nSaleState);
+    // An animal's picture shows what it is, and its cell its level; a
+    // prop's picture alone does not say what it is, so its cell names it.
     if (r.mShopListType == kGoodsAnimal) {
         char text[64];
         std::snprintf(text, sizeof text, "%d%s", r.mGrade, str_level_tip);
         setCellText(cell, kCellLevel, text);
-        setCellVisible(cell, kCellLevel, true);
     } else {
-        setCellVisible(cell, kCellLevel, false);
+        setCellText(cell, kCellLevel, r.mName.c_str());
     }
+    setCellVisible(cell, kCellLevel, true);
     return cell;
 }
 

@@ -173,7 +173,7 @@ TEST_F(UiTextsTest, BuiltInDefaultsAreTheGamesTexts) {
         {&str_addr_book_importing_desc, "通过导入通讯录的方式寻找好友"},
         {&str_animal, "动物"},
         {&str_animal_experience, "所获经验："},
-        {&str_animal_grow, "成长期："},
+        {&str_animal_grow, "生长阶段："},
         {&str_animal_grow_season_tip, "第%d季"},
         {&str_animal_grownup_time, "成熟时间："},
         {&str_animal_health_status, "健康状态："},
@@ -433,5 +433,23 @@ TEST_F(UiTextsTest, BuiltInDefaultsAreTheGamesTexts) {
     for (const Case& c : cases) {
         ASSERT_NE(*c.pointer, nullptr) << c.utf8;
         EXPECT_EQ(std::string(*c.pointer), gbk(c.utf8)) << c.utf8;
+    }
+}
+
+// The animal panel's labels name what their value is, never one of the
+// values: a stage label reading a stage's name would show "成长期：成长期".
+TEST_F(UiTextsTest, AnimalPanelLabelsNameNoneOfTheStages) {
+    load(nullptr);
+    const char* const labels[] = {str_animal_grow,        str_animal_product,     str_animal_next_feed,
+                                  str_animal_next_grow,   str_animal_health_status, str_animal_hunger_tip,
+                                  str_animal_property_tip};
+    const char* const stages[] = {str_animal_grow_Time1_tip, str_animal_grow_Time2_tip, str_animal_grow_Time3_tip,
+                                  str_animal_grow_Time4_tip, str_animal_grow_Time5_tip, str_animal_grow_Time6_tip};
+    const std::string colon = gbk("：");
+    for (const char* label : labels) {
+        std::string name(label);
+        if (name.size() >= colon.size() && name.compare(name.size() - colon.size(), colon.size(), colon) == 0)
+            name.resize(name.size() - colon.size());
+        for (const char* stage : stages) EXPECT_NE(name, std::string(stage)) << "a label reads as a stage";
     }
 }

@@ -38,3 +38,23 @@ TEST(AccountPageAddress, ReadFromTheLoadedConfiguration) {
     EXPECT_EQ(Korrin::configuredAccountPageAddress(Korrin::kRegisterPagePath),
               "http://127.0.0.1:8345/VXUser_Register.aspx?");
 }
+
+// The top-up link names the player's account, which the page fills in; a
+// text that is no plain word reaches the page byte for byte.
+TEST(AccountPageAddress, APageLinkCarriesTheAccount) {
+    struct Case {
+        const char* page;
+        const char* account;
+        const char* expected;
+    } cases[] = {
+        {"http://127.0.0.1:8080/Pay/VIPStorePay.aspx", "demo", "http://127.0.0.1:8080/Pay/VIPStorePay.aspx?account=demo"},
+        {"http://h/VXUser_Register.aspx?", "farmer_1", "http://h/VXUser_Register.aspx?account=farmer_1"},
+        {"http://h/p?x=1", "a.b-c~", "http://h/p?x=1&account=a.b-c~"},
+        // Spaces, ampersands, quotes and GBK bytes are escaped, never cut.
+        {"http://h/p", "a b&c=\"<", "http://h/p?account=a%20b%26c%3D%22%3C"},
+        {"http://h/p", "\xC0\xBC", "http://h/p?account=%C0%BC"},
+        {"http://h/p", "", "http://h/p"},
+        {"", "demo", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Korrin::withAccount(c.page, c.account), c.expected) << c.account;
+}

@@ -594,6 +594,43 @@ TEST(DemoArtFit, GroundAndSkyStayInsideTheirPictures) {
     }
 }
 
+// The sky repeats its picture round the farm, piece after piece: where two
+// pieces meet, the colour the right edge of one filters to is the colour the
+// left edge of the next filters to, on every row (the hills above all).
+TEST(DemoArtFit, TheSkysPiecesMeetWithoutASeam) {
+    std::map<std::string, std::string> pack;
+    for (const FileWriters::PackFile& f : DemoArt::modelPackFiles()) pack[f.name] = f.bytes;
+    ASSERT_EQ(pack.count("sky.md2"), 1u);
+    ASSERT_EQ(pack.count("sky.png"), 1u);
+    const std::string& m = pack["sky.md2"];
+    using namespace FileWriters::Md2Field;
+    const int32_t count = FileWriters::readInt32(m, kTexCoordCount);
+    const int32_t at = FileWriters::readInt32(m, kTexCoordsOffset);
+    ASSERT_GT(count, 0);
+    int left = 1 << 15, right = -1;
+    for (int32_t i = 0; i < count; ++i) {
+        int16_t st[2];
+        std::memcpy(st, m.data() + at + 4 * i, sizeof st);
+        left = std::min<int>(left, st[0]);
+        right = std::max<int>(right, st[0]);
+    }
+    const Decoded sky = decodePng(pack["sky.png"]);
+    ASSERT_GT(sky.width, 0);
+    ASSERT_TRUE(left > 0 && right < sky.width && left < right) << left << " " << right;
+    // A whole-pixel coordinate lies between two columns and filters to
+    // their mean.
+    auto edge = [&](int s, int y, int shift) {
+        return ((sky.at(s - 1, y) >> shift & 0xFF) + (sky.at(s, y) >> shift & 0xFF)) / 2.0;
+    };
+    int seamRows = 0;
+    for (int y = 0; y < sky.height; ++y) {
+        bool seam = false;
+        for (int shift : {24, 16, 8}) seam = seam || std::abs(edge(left, y, shift) - edge(right, y, shift)) > 4.0;
+        seamRows += seam ? 1 : 0;
+    }
+    EXPECT_EQ(seamRows, 0) << "rows where one piece's right edge differs from the next one's left edge";
+}
+
 // What the written demo data gives the game when it looks pictures up by id.
 class DemoArtLookups : public WrittenDemoData<false> {
 protected:

@@ -292,6 +292,24 @@ TEST_F(ShopPanelTest, CellsShowPricesBadgesAndLevels) {
     }
 }
 
+// A prop's picture does not say what it is: its cell names it, herbage and
+// props alike, where an animal's cell shows its level.
+TEST_F(ShopPanelTest, PropCellsNameTheirGoods) {
+    addGoods({kGoodsHerbage, 2});
+    addGoods({kGoodsProps, 3});
+    openShop();
+    adapter()->reload(true);
+    static_cast<G_GridView*>(view(kShopGridId))->updateByAdapter();
+    ASSERT_EQ(adapter()->mGoods.size(), 2u);
+    int position = 0;
+    for (const SHOPINFOR* r : adapter()->mGoods) {
+        SCOPED_TRACE(r->mGoodsID);
+        EXPECT_TRUE(cellPart(position, 7)->isVisible());
+        EXPECT_EQ(cellText(position, 7), r->mName);
+        ++position;
+    }
+}
+
 TEST_F(ShopPanelTest, UnknownPayTypeAndSaleStateLeaveTheViewsAndLog) {
     addGoods({kGoodsAnimal, 1, 7, 100, 1.0f, 9});
     TestSupport::CaptureStdout out;
