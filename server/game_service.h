@@ -72,6 +72,8 @@ public:
     // The throttle of password tries, for the logins and the pages: on the
     // service's clock when it has one.
     PasswordThrottle& passwordThrottle() { return mThrottle; }
+    // Whether a request from `address` comes from the host's own machine.
+    bool fromOwnMachine(const std::string& address) const { return mOptions.ownAddress(address); }
     // The accounts each address makes, for the game's registration and the
     // page alike.
     RegistrationLimit& registrationLimit() { return mRegistrations; }

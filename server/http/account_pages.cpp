@@ -172,6 +172,12 @@ void payPage(GameService& service, const PageLog& log, const httplib::Request& r
             [&](World& world) {
                 problem.clear();
                 std::optional<Player> p = world.playerByAccount(account);
+                // As at the game's login: a printed password opens nothing from afar.
+                if (p && !service.fromOwnMachine(req.remote_addr) && world.passwordPublished(p->id)) {
+                    problem = "账号或密码错误。";
+                    waits = ", a seeded account with its printed password tops up only from this machine";
+                    return false;
+                }
                 const std::optional<bool> right = p ? world.passwordAccepted(*p, cipher) : std::optional<bool>(false);
                 waits = throttle.tried(right, account, p.has_value(), req.remote_addr);
                 if (right != std::optional<bool>(true)) {
@@ -249,8 +255,9 @@ void addAccountPages(httplib::Server& http, GameService& service, PageLog log) {
     });
     http.Get(Korrin::kLostPasswordPagePath,
              [](const httplib::Request&, httplib::Response& res) { sendPage(res, lostPasswordPage()); });
-    http.Get(pay, [](const httplib::Request&, httplib::Response& res) {
-        sendPage(res, page("充值", payForm(std::string(), std::string())));
+    // The game's 充值 link names the player's account: the form opens with it filled in.
+    http.Get(pay, [](const httplib::Request& req, httplib::Response& res) {
+        sendPage(res, page("充值", payForm(std::string(), formValue(req, "account"))));
     });
     http.Post(pay, [&service, log](const httplib::Request& req, httplib::Response& res) {
         payPage(service, log, req, res);
