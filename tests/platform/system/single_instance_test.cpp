@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "tests/support/capture_stdout.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -40,25 +41,33 @@ TEST(InstanceLock, AnUnopenableLockFileIsRefusedWithOneLine) {
 }
 
 TEST(InstanceLock, PathLiesInTheRuntimeDirectoryOrTmpWithTheUserId) {
-    const char* saved = std::getenv("XDG_RUNTIME_DIR");
-    const std::string keep = saved ? saved : "";
     TestSupport::TempDir runtime;
-    setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-    EXPECT_EQ(Platform::instanceLockPath("ZeRezo"), runtime.path() + "/ZeRezo.lock");
-    setenv("XDG_RUNTIME_DIR", (runtime.path() + "/missing").c_str(), 1);  // named but absent
-    EXPECT_EQ(Platform::instanceLockPath("ZeRezo"), "/tmp/ZeRezo." + std::to_string(getuid()) + ".lock");
-    unsetenv("XDG_RUNTIME_DIR");
-    EXPECT_EQ(Platform::instanceLockPath("ZeRezo"), "/tmp/ZeRezo." + std::to_string(getuid()) + ".lock");
-    setenv("XDG_RUNTIME_DIR", "relative", 1);  // not a usable directory
-    EXPECT_EQ(Platform::instanceLockPath("ZeRezo"), "/tmp/ZeRezo." + std::to_string(getuid()) + ".lock");
-    if (saved) setenv("XDG_RUNTIME_DIR", keep.c_str(), 1); else unsetenv("XDG_RUNTIME_DIR");
+    TestSupport::ScopedEnv env;
+    // A launcher's shell names the lock's folder; this case is about the rest.
+    env.clear(Platform::kInstanceLockDirEnv);
+    const std::string tmp = "/tmp/ZeRezo." + std::to_string(getuid()) + ".lock";
+    const struct {
+        const char* runtime;  // nullptr: unset
+        std::string path;
+    } cases[] = {
+        {runtime.path().c_str(), runtime.path() + "/ZeRezo.lock"},
+        {nullptr, tmp},
+        {"relative", tmp},  // not a usable directory
+        {"", tmp},
+    };
+    for (const auto& c : cases) {
+        if (c.runtime) env.set("XDG_RUNTIME_DIR", c.runtime); else env.clear("XDG_RUNTIME_DIR");
+        EXPECT_EQ(Platform::instanceLockPath("ZeRezo"), c.path) << (c.runtime ? c.runtime : "(unset)");
+    }
+    // Named but absent.
+    env.set("XDG_RUNTIME_DIR", runtime.path() + "/missing");
+    EXPECT_EQ(Platform::instanceLockPath("ZeRezo"), tmp);
 }
 
 TEST(InstanceLock, AFolderNamedForTheLockComesBeforeTheRuntimeDirectory) {
-    const char* saved = std::getenv("XDG_RUNTIME_DIR");
-    const std::string keep = saved ? saved : "";
     TestSupport::TempDir runtime, player;
-    setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    TestSupport::ScopedEnv env;
+    env.set("XDG_RUNTIME_DIR", runtime.path());
     struct Case {
         std::string dir;
         std::string path;
@@ -69,11 +78,9 @@ TEST(InstanceLock, AFolderNamedForTheLockComesBeforeTheRuntimeDirectory) {
         {"", runtime.path() + "/ZeRezo.lock"},
     };
     for (const Case& c : cases) {
-        setenv(Platform::kInstanceLockDirEnv, c.dir.c_str(), 1);
+        env.set(Platform::kInstanceLockDirEnv, c.dir);
         EXPECT_EQ(Platform::instanceLockPath("ZeRezo"), c.path) << c.dir;
     }
-    unsetenv(Platform::kInstanceLockDirEnv);
-    if (saved) setenv("XDG_RUNTIME_DIR", keep.c_str(), 1); else unsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST(SharedWord, TheFirstInstanceWritesWhatASecondReads) {
@@ -119,9 +126,10 @@ TEST(SharedWord, ANameFromTheEnvironmentIsTakenAsGivenOrRefusedWithOneLine) {
         {"//", ""},
         {tooLong.c_str(), ""},
     };
+    TestSupport::ScopedEnv env;
     for (const auto& c : cases) {
         const std::string what = c.env ? std::string(c.env).substr(0, 20) : "(unset)";
-        if (c.env) setenv(Platform::kSharedWordEnv, c.env, 1); else unsetenv(Platform::kSharedWordEnv);
+        if (c.env) env.set(Platform::kSharedWordEnv, c.env); else env.clear(Platform::kSharedWordEnv);
         TestSupport::CaptureStdout out;
         EXPECT_EQ(Platform::sharedWordName(), c.name) << what;
         const std::string log = out.finish();
@@ -132,7 +140,6 @@ TEST(SharedWord, ANameFromTheEnvironmentIsTakenAsGivenOrRefusedWithOneLine) {
             EXPECT_EQ(log, "") << what;
         }
     }
-    unsetenv(Platform::kSharedWordEnv);
 }
 
 }  // namespace
