@@ -1,5 +1,6 @@
 #include "platform/system/single_instance.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -102,6 +103,36 @@ TEST(SharedWord, TheFirstInstanceWritesWhatASecondReads) {
     Platform::SharedWord third;
     ASSERT_TRUE(third.open(name, true));
     EXPECT_EQ(third.read(), 0x2a00007u);
+    shm_unlink(name.c_str());
+}
+
+// Whether a shared object of that name is there, as a later start would look.
+bool sharedObjectExists(const std::string& name) {
+    const int fd = shm_open(name.c_str(), O_RDONLY, 0);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
+}
+
+TEST(SharedWord, TheFirstInstancesWordEndsWithItAndAReaderLeavesItInPlace) {
+    const std::string name = "/ZorvoSharedWordEnd." + std::to_string(getpid());
+    shm_unlink(name.c_str());
+    {
+        Platform::SharedWord first;
+        ASSERT_TRUE(first.open(name, true));
+        first.write(0x1234u);
+        {
+            Platform::SharedWord second;
+            ASSERT_TRUE(second.open(name, false));
+            EXPECT_EQ(second.read(), 0x1234u);
+        }
+        // The second start has ended; the first still answers a third.
+        Platform::SharedWord third;
+        ASSERT_TRUE(third.open(name, false));
+        EXPECT_EQ(third.read(), 0x1234u);
+        ASSERT_TRUE(sharedObjectExists(name));
+    }
+    EXPECT_FALSE(sharedObjectExists(name));
     shm_unlink(name.c_str());
 }
 
