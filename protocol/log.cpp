@@ -234,7 +234,18 @@ void writeTimed(const char* text, std::size_t size, bool content) {
     writeOut(out.data(), out.size());
 }
 
-void flushAtExit() { flushLog(); }
+// What the timed form holds back is written however the program ends on its
+// own: at exit and at quick_exit here, before it hands over to another
+// program in spawnProgram, and by hand before an _exit.
+void flushAtEnd() { flushLog(); }
+
+void flushAtEveryEnd() {
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        std::atexit(flushAtEnd);
+        std::at_quick_exit(flushAtEnd);
+    });
+}
 
 }  // namespace
 
@@ -287,10 +298,7 @@ void logLine(const std::string& text) {
 
 void setLogStyle(LogStyle style) {
     const bool timed = style == LogStyle::kTimed;
-    if (timed && !sTimed.exchange(true)) {
-        static std::once_flag registered;
-        std::call_once(registered, [] { std::atexit(flushAtExit); });
-    }
+    if (timed && !sTimed.exchange(true)) flushAtEveryEnd();
     if (!timed) {
         flushLog();
         sTimed.store(false);

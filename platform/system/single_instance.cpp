@@ -69,6 +69,7 @@ std::string sharedWordName() {
 
 SharedWord::~SharedWord() {
     if (mWord) munmap(mWord, kSize);
+    if (!mRemovedAtClose.empty()) shm_unlink(mRemovedAtClose.c_str());
 }
 
 bool SharedWord::open(const std::string& name, bool create) {
@@ -94,6 +95,7 @@ bool SharedWord::open(const std::string& name, bool create) {
         return false;
     }
     mWord = static_cast<uint32_t*>(mapped);
+    if (create) mRemovedAtClose = name;
     return true;
 }
 

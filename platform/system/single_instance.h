@@ -55,7 +55,12 @@ public:
     SharedWord& operator=(const SharedWord&) = delete;
 
     // Maps the object, creating it (zero-filled) when `create` is set and it
-    // does not exist yet. False, with a log line, on failure.
+    // does not exist yet. False, with a log line, on failure. `create` is the
+    // first instance's: its word removes the name when it is closed, so that
+    // nothing of the game stays in /dev/shm once it has ended (a second start
+    // that mapped it meanwhile keeps its mapping). The first instance closes
+    // it before it lets go of the instance lock, so that it never removes the
+    // word of the instance that follows.
     bool open(const std::string& name, bool create);
     bool isOpen() const { return mWord != nullptr; }
     uint32_t read() const;
@@ -63,6 +68,7 @@ public:
 
 private:
     uint32_t* mWord = nullptr;
+    std::string mRemovedAtClose;  // the name, for the first instance's word
 };
 
 }  // namespace Platform

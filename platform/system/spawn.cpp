@@ -81,6 +81,9 @@ pid_t spawnProgram(const std::string& path, const std::vector<std::string>& args
     for (std::string& e : envStore) envp.push_back(e.data());
     envp.push_back(nullptr);
 
+    // A program that hands over to another may end without its exit
+    // handlers (an _exit, a signal): what the log holds back is written first.
+    Korrin::flushLog();
     const SpawnSetup setup(role);
     pid_t pid = -1;
     const int error = posix_spawn(&pid, path.c_str(), setup.actions(), setup.attributes(), argv.data(), envp.data());

@@ -88,6 +88,10 @@ protected:
         EXPECT_LT(closing, joined) << out;
         EXPECT_LT(joined, deleted) << out;
         EXPECT_EQ(out.find("ERROR: "), std::string::npos) << out;  // no sanitizer report
+        // Nothing of the game stays in /dev/shm.
+        const int fd = shm_open(mWordName.c_str(), O_RDONLY, 0);
+        EXPECT_LT(fd, 0) << mWordName << " is left after the program ended";
+        if (fd >= 0) close(fd);
     }
 
     TestSupport::XvfbServer mServer;
@@ -132,8 +136,10 @@ TEST_F(ProgramTest, ASecondStartRaisesTheFirstWindowAndEndsAlsoWhenItIsIconified
                                      XClient::kWaitMs))
             << iconified;
         EXPECT_EQ(mClient->windows(kClass).size(), 1u);
-        // It did nothing else: no window, no update screen, no layout.
+        // It did nothing else: no window, no update screen, no layout; the
+        // first instance's word is still there for the next start.
         EXPECT_EQ(second->output(), "");
+        EXPECT_EQ(sharedWord(mWordName), static_cast<uint32_t>(window));
     }
     closeAndExpectCleanEnd(*first, window);
 }

@@ -8,10 +8,12 @@
 // its farm while the clock's upkeep runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "client/net/farm_action_replies.h"
 #include "client/net/farm_scene_replies.h"
@@ -403,11 +405,32 @@ TEST(FarmCatchUp, AFarmReadAfterAnAbsenceIsTheFarmThatRanAllAlong) {
                 out << "present " << p.sender << " " << p.goods << " " << p.count << "\n";
             for (const auto& h : w.harvests(kPlayerId))
                 out << "harvest " << h.first << " " << h.second.first << " " << h.second.second << "\n";
+            // What the friends took away went to their own storehouses and
+            // harvests; the two worlds may have written those rows in
+            // another order.
+            std::vector<uint64_t> friends = w.friendsOf(kPlayerId);
+            std::sort(friends.begin(), friends.end());
+            for (uint64_t id : friends) {
+                std::vector<std::string> rows;
+                for (const DevServer::Held& h : w.held(id, DevServer::Place::Storehouse))
+                    rows.push_back("storehouse " + std::to_string(h.goods) + " " + std::to_string(h.count));
+                for (const auto& h : w.harvests(id))
+                    rows.push_back("harvest " + std::to_string(h.first) + " " + std::to_string(h.second.first) + " " +
+                                   std::to_string(h.second.second));
+                std::sort(rows.begin(), rows.end());
+                for (const std::string& row : rows) out << "friend " << id << " " << row << "\n";
+            }
             EXPECT_TRUE(w.db().commit());
             return out.str();
         };
         const std::string expected = farmOf(ran);
         EXPECT_NE(expected.find("帮忙添了牧草"), std::string::npos) << "friends acted";
+        EXPECT_NE(expected.find("偷走了产品"), std::string::npos) << "friends took products";
+        std::istringstream lines(expected);
+        bool friendHarvested = false;
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("friend ", 0) == 0 && line.find(" harvest ") != std::string::npos) friendHarvested = true;
+        EXPECT_TRUE(friendHarvested) << expected;
         EXPECT_EQ(farmOf(away), expected);
     }
 }

@@ -1,24 +1,61 @@
 #!/usr/bin/env bash
-# Builds everything with AddressSanitizer and UBSan (clang, so the libFuzzer
-# targets come from the same build), runs every test through CTest, then each
-# fuzz target for a short bounded time. Any failure or sanitizer report fails.
+# Builds and tests twice: with AddressSanitizer and UBSan (clang, so the
+# libFuzzer targets come from the same build) and optimised without them, as
+# players run the game; every test runs through CTest in both, then each fuzz
+# target for a short bounded time in the sanitizer build. Any failure or
+# sanitizer report fails; every phase runs even when one before it failed, so
+# one run shows what fails where.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 bash tools/dev/setup-debian.sh
 
 build=${KORRIN_TEST_BUILD:-build-test}
+rel_build=${KORRIN_TEST_REL_BUILD:-build-test-rel}
 
 # Let ccache share objects between clones of the tree in other folders.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 jobs=$(nproc)
 
+phase_start=$SECONDS
+phases=()
+failed=()
+phase_done() {
+  phases+=("$1: $((SECONDS - phase_start)) s")
+  phase_start=$SECONDS
+}
+
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DKORRIN_SANITIZE=ON -DKORRIN_FUZZ=ON >/dev/null
+# The optimised build leaves out the fuzz targets, which need the sanitizers;
+# it keeps the benchmarks, whose frame counter a test of the program reads.
+cmake -S . -B "$rel_build" -G Ninja \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DKORRIN_SANITIZE=OFF -DKORRIN_FUZZ=OFF >/dev/null
+
+# A build that fails stops the run: its tests would only repeat that.
 cmake --build "$build" -j "$jobs"
+phase_done "sanitizer build"
+cmake --build "$rel_build" -j "$jobs"
+phase_done "optimised build"
 
-ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300
+echo "tests: sanitizer build ($build)"
+ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300 || failed+=("tests in $build")
+phase_done "sanitizer tests"
 
-bash tools/dev/run-fuzzers.sh "$build"
+echo "tests: optimised build ($rel_build)"
+ctest --test-dir "$rel_build" -j "$jobs" --output-on-failure --timeout 300 || failed+=("tests in $rel_build")
+phase_done "optimised tests"
+
+bash tools/dev/run-fuzzers.sh "$build" || failed+=("fuzzers")
+phase_done "fuzzers"
+
+printf 'time: %s\n' "${phases[@]}"
+if [ ${#failed[@]} -gt 0 ]; then
+  printf 'FAILED: %s\n' "${failed[@]}"
+  exit 1
+fi
+echo "all passed: both builds' tests and the fuzzers"

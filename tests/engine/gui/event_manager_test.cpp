@@ -194,12 +194,18 @@ TEST_F(EventManagerTest, InputBehindAClickMeetsTheViewsThatClickLeft) {
     }
     // A press behind a click a view took: the frame still answers 0, so the
     // farm does not act on that click too.
+    clicks.clear();
     events->importMouseDown(120, 90);
     events->importMouseUp(120, 90);
     events->importMouseDown(180, 10);
     EXPECT_EQ(events->processEvent(), 0);
+    EXPECT_EQ(clicks, (Journal{"b clicked"}));
+    // Its release, over no view, is the farm's: no view clicks again, and
+    // none is left pressed.
     events->importMouseUp(180, 10);
-    events->processEvent();
+    EXPECT_EQ(events->processEvent(), -1);
+    EXPECT_EQ(clicks, (Journal{"b clicked"}));
+    for (G_View* v : {a, b, cover}) EXPECT_NE(v->getState(), VIEW_STATE_PRESSED) << v->getId();
 }
 
 // Clicks that wait for one frame keep their own releases, whether or not the

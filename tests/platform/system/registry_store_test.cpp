@@ -3,6 +3,7 @@
 #include "platform/system/registry_store.h"
 
 #include "tests/support/capture_stdout.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -189,17 +190,19 @@ TEST(RegistryStore, EveryCutOrGarbledFileReadsAsMissing) {
 }
 
 TEST(RegistryStore, FolderComesFromTheSetterOrTheEnvironment) {
+    TestSupport::ScopedEnv env;
+    env.clear(Platform::kConfigDirEnv).clear("XDG_CONFIG_HOME");
     Platform::setConfigDirectory("/some/where");
     EXPECT_EQ(Platform::configDirectory(), "/some/where");
     EXPECT_EQ(RegistryStore().directory(), "/some/where");
     Platform::setConfigDirectory("");
-    ::setenv(Platform::kConfigDirEnv, "/from/env", 1);
+    env.set(Platform::kConfigDirEnv, "/from/env");
     EXPECT_EQ(Platform::configDirectory(), "/from/env");
-    ::unsetenv(Platform::kConfigDirEnv);
-    ::setenv("XDG_CONFIG_HOME", "/xdg", 1);
+    env.clear(Platform::kConfigDirEnv);
+    env.set("XDG_CONFIG_HOME", "/xdg");
     EXPECT_EQ(Platform::configDirectory(), "/xdg/ZorvoRanch");
-    ::unsetenv("XDG_CONFIG_HOME");
-    ::setenv("HOME", "/home/u", 1);
+    env.clear("XDG_CONFIG_HOME");
+    env.set("HOME", "/home/u");
     EXPECT_EQ(Platform::configDirectory(), "/home/u/.config/ZorvoRanch");
 }
 

@@ -1,5 +1,6 @@
 #include "platform/system/single_instance.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 
 #include "tests/support/capture_stdout.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -40,25 +42,33 @@ TEST(InstanceLock, AnUnopenableLockFileIsRefusedWithOneLine) {
 }
 
 TEST(InstanceLock, PathLiesInTheRuntimeDirectoryOrTmpWithTheUserId) {
-    const char* saved = std::getenv("XDG_RUNTIME_DIR");
-    const std::string keep = saved ? saved : "";
     TestSupport::TempDir runtime;
-    setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-    EXPECT_EQ(Platform::instanceLockPath("ZeRezo"), runtime.path() + "/ZeRezo.lock");
-    setenv("XDG_RUNTIME_DIR", (runtime.path() + "/missing").c_str(), 1);  // named but absent
-    EXPECT_EQ(Platform::instanceLockPath("ZeRezo"), "/tmp/ZeRezo." + std::to_string(getuid()) + ".lock");
-    unsetenv("XDG_RUNTIME_DIR");
-    EXPECT_EQ(Platform::instanceLockPath("ZeRezo"), "/tmp/ZeRezo." + std::to_string(getuid()) + ".lock");
-    setenv("XDG_RUNTIME_DIR", "relative", 1);  // not a usable directory
-    EXPECT_EQ(Platform::instanceLockPath("ZeRezo"), "/tmp/ZeRezo." + std::to_string(getuid()) + ".lock");
-    if (saved) setenv("XDG_RUNTIME_DIR", keep.c_str(), 1); else unsetenv("XDG_RUNTIME_DIR");
+    TestSupport::ScopedEnv env;
+    // A launcher's shell names the lock's folder; this case is about the rest.
+    env.clear(Platform::kInstanceLockDirEnv);
+    const std::string tmp = "/tmp/ZeRezo." + std::to_string(getuid()) + ".lock";
+    const struct {
+        const char* runtime;  // nullptr: unset
+        std::string path;
+    } cases[] = {
+        {runtime.path().c_str(), runtime.path() + "/ZeRezo.lock"},
+        {nullptr, tmp},
+        {"relative", tmp},  // not a usable directory
+        {"", tmp},
+    };
+    for (const auto& c : cases) {
+        if (c.runtime) env.set("XDG_RUNTIME_DIR", c.runtime); else env.clear("XDG_RUNTIME_DIR");
+        EXPECT_EQ(Platform::instanceLockPath("ZeRezo"), c.path) << (c.runtime ? c.runtime : "(unset)");
+    }
+    // Named but absent.
+    env.set("XDG_RUNTIME_DIR", runtime.path() + "/missing");
+    EXPECT_EQ(Platform::instanceLockPath("ZeRezo"), tmp);
 }
 
 TEST(InstanceLock, AFolderNamedForTheLockComesBeforeTheRuntimeDirectory) {
-    const char* saved = std::getenv("XDG_RUNTIME_DIR");
-    const std::string keep = saved ? saved : "";
     TestSupport::TempDir runtime, player;
-    setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    TestSupport::ScopedEnv env;
+    env.set("XDG_RUNTIME_DIR", runtime.path());
     struct Case {
         std::string dir;
         std::string path;
@@ -69,11 +79,9 @@ TEST(InstanceLock, AFolderNamedForTheLockComesBeforeTheRuntimeDirectory) {
         {"", runtime.path() + "/ZeRezo.lock"},
     };
     for (const Case& c : cases) {
-        setenv(Platform::kInstanceLockDirEnv, c.dir.c_str(), 1);
+        env.set(Platform::kInstanceLockDirEnv, c.dir);
         EXPECT_EQ(Platform::instanceLockPath("ZeRezo"), c.path) << c.dir;
     }
-    unsetenv(Platform::kInstanceLockDirEnv);
-    if (saved) setenv("XDG_RUNTIME_DIR", keep.c_str(), 1); else unsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST(SharedWord, TheFirstInstanceWritesWhatASecondReads) {
@@ -98,6 +106,36 @@ TEST(SharedWord, TheFirstInstanceWritesWhatASecondReads) {
     shm_unlink(name.c_str());
 }
 
+// Whether a shared object of that name is there, as a later start would look.
+bool sharedObjectExists(const std::string& name) {
+    const int fd = shm_open(name.c_str(), O_RDONLY, 0);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
+}
+
+TEST(SharedWord, TheFirstInstancesWordEndsWithItAndAReaderLeavesItInPlace) {
+    const std::string name = "/ZorvoSharedWordEnd." + std::to_string(getpid());
+    shm_unlink(name.c_str());
+    {
+        Platform::SharedWord first;
+        ASSERT_TRUE(first.open(name, true));
+        first.write(0x1234u);
+        {
+            Platform::SharedWord second;
+            ASSERT_TRUE(second.open(name, false));
+            EXPECT_EQ(second.read(), 0x1234u);
+        }
+        // The second start has ended; the first still answers a third.
+        Platform::SharedWord third;
+        ASSERT_TRUE(third.open(name, false));
+        EXPECT_EQ(third.read(), 0x1234u);
+        ASSERT_TRUE(sharedObjectExists(name));
+    }
+    EXPECT_FALSE(sharedObjectExists(name));
+    shm_unlink(name.c_str());
+}
+
 TEST(SharedWord, ANameFromTheEnvironmentIsTakenAsGivenOrRefusedWithOneLine) {
     const std::string standard = "/MyFileMappingObject." + std::to_string(getuid());
     const std::string longest(NAME_MAX - 1, 'w');
@@ -119,9 +157,10 @@ TEST(SharedWord, ANameFromTheEnvironmentIsTakenAsGivenOrRefusedWithOneLine) {
         {"//", ""},
         {tooLong.c_str(), ""},
     };
+    TestSupport::ScopedEnv env;
     for (const auto& c : cases) {
         const std::string what = c.env ? std::string(c.env).substr(0, 20) : "(unset)";
-        if (c.env) setenv(Platform::kSharedWordEnv, c.env, 1); else unsetenv(Platform::kSharedWordEnv);
+        if (c.env) env.set(Platform::kSharedWordEnv, c.env); else env.clear(Platform::kSharedWordEnv);
         TestSupport::CaptureStdout out;
         EXPECT_EQ(Platform::sharedWordName(), c.name) << what;
         const std::string log = out.finish();
@@ -132,7 +171,6 @@ TEST(SharedWord, ANameFromTheEnvironmentIsTakenAsGivenOrRefusedWithOneLine) {
             EXPECT_EQ(log, "") << what;
         }
     }
-    unsetenv(Platform::kSharedWordEnv);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "tests/support/capture_stdout.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -23,7 +24,8 @@ std::string readFile(const std::string& path) {
 TEST(Spawn, StartsTheProgramWithItsArgumentsAndExtraEnvironment) {
     TestSupport::TempDir dir;
     const std::string out = dir.file("out.txt");
-    setenv("ZORVO_SPAWN_TEST", "old", 1);
+    TestSupport::ScopedEnv env;
+    env.set("ZORVO_SPAWN_TEST", "old");
     const pid_t pid = Platform::spawnProgram(
         "/bin/sh", {"-c", "printf '%s|%s|%s' \"$0\" \"$ZORVO_SPAWN_TEST\" \"$HOME\" > \"$1\"", "t1,d1,t2,d2,", out},
         {"ZORVO_SPAWN_TEST=new"});
@@ -33,7 +35,6 @@ TEST(Spawn, StartsTheProgramWithItsArgumentsAndExtraEnvironment) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     const char* home = std::getenv("HOME");
     EXPECT_EQ(readFile(out), std::string("t1,d1,t2,d2,|new|") + (home ? home : ""));
-    unsetenv("ZORVO_SPAWN_TEST");
 }
 
 TEST(Spawn, AMissingProgramIsMinusOneWithOneLine) {
@@ -45,7 +46,8 @@ TEST(Spawn, AMissingProgramIsMinusOneWithOneLine) {
 }
 
 TEST(Spawn, ProgramDirectoryIsTheTestProgramsFolder) {
-    unsetenv(Platform::kProgramFolderEnv);
+    TestSupport::ScopedEnv env;
+    env.clear(Platform::kProgramFolderEnv);
     const std::string dir = Platform::programDirectory();
     ASSERT_FALSE(dir.empty());
     EXPECT_EQ(dir.back(), '/');
@@ -55,7 +57,8 @@ TEST(Spawn, ProgramDirectoryIsTheTestProgramsFolder) {
 // The launcher of an installed game names the player's own folder; only an
 // absolute one is taken, since the program changes its working folder.
 TEST(Spawn, ProgramDirectoryFollowsTheLaunchersFolder) {
-    unsetenv(Platform::kProgramFolderEnv);
+    TestSupport::ScopedEnv env;
+    env.clear(Platform::kProgramFolderEnv);
     const std::string own = Platform::programDirectory();
     const struct {
         const char* given;
@@ -67,10 +70,10 @@ TEST(Spawn, ProgramDirectoryFollowsTheLaunchersFolder) {
         {"", own},
     };
     for (const auto& c : cases) {
-        setenv(Platform::kProgramFolderEnv, c.given, 1);
+        env.set(Platform::kProgramFolderEnv, c.given);
         EXPECT_EQ(Platform::programDirectory(), c.expected) << c.given;
     }
-    unsetenv(Platform::kProgramFolderEnv);
+    env.clear(Platform::kProgramFolderEnv);
     EXPECT_EQ(Platform::programDirectory(), own);
 }
 
