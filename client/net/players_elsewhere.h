@@ -5,9 +5,9 @@
 // only to its own machine); the window thread asks it once, at close.
 #pragma once
 
-#include <netinet/in.h>
-
 #include <string>
+
+struct sockaddr_in;
 
 namespace Korrin {
 
