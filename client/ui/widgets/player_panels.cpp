@@ -19,6 +19,20 @@ namespace {
 constexpr int kPlayerPanels[] = {kShopPanelId,  kStoragePanelId, kBagPanelId,       kPersonalPanelId,
                                  kSortPanelId,  kPaidLogPanelId, kMyHarvestPanelId, kExpertPanelId};
 
+// A panel opened from inside another keeps that one under it, so closing
+// it goes back where the player was (the purchase log opens from the
+// personal panel).
+struct OpenedFrom {
+    int panel, from;
+};
+constexpr OpenedFrom kOpenedFrom[] = {{kPaidLogPanelId, kPersonalPanelId}};
+
+bool opensFrom(int panel, int from) {
+    for (const OpenedFrom& o : kOpenedFrom)
+        if (o.panel == panel && o.from == from) return true;
+    return false;
+}
+
 }  // namespace
 
 bool isPlayerPanel(int id) {
@@ -29,7 +43,7 @@ bool isPlayerPanel(int id) {
 
 void showPlayerPanel(G_GUIManager* gui, int id) {
     for (int other : kPlayerPanels) {
-        if (other == id) continue;
+        if (other == id || opensFrom(id, other)) continue;
         if (G_View* panel = gui->getViewById(other); panel != nullptr && panel->isVisible()) panel->setVisible(false);
     }
     if (G_View* panel = gui->getViewById(id)) panel->setVisible(true);

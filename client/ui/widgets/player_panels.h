@@ -3,8 +3,9 @@
 // storehouse, bag, personal information, rankings, paid log, harvest list,
 // expert): one shows at a time. Opening one closes any other already open,
 // so a reply that comes in after the player clicked elsewhere never stacks
-// a second panel over the first. Window thread, inside the frame's engine
-// lock.
+// a second panel over the first; a panel opened from inside another (the
+// purchase log from the personal panel) keeps that one under it. Window
+// thread, inside the frame's engine lock.
 #pragma once
 
 namespace Korrin {

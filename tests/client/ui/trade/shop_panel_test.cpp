@@ -25,6 +25,7 @@
 #include "client/ui/trade/purchase_panels.h"
 #include "client/ui/trade/bag_panel.h"
 #include "client/ui/trade/storage_panel.h"
+#include "client/ui/trade/paid_log_listeners.h"
 #include "client/ui/ui_ids.h"
 #include "client/ui/widgets/player_panels.h"
 #include "engine/core/messenger.h"
@@ -159,6 +160,18 @@ TEST_F(ShopPanelTest, OnePlayerOpenedPanelAtATime) {
         EXPECT_FALSE(shown(kShopPanelId)) << "another panel stacked over the shop";
         view(id)->setVisible(false);
     }
+    // The purchase log opens from the personal panel, which stays under it;
+    // the shop opened then closes both.
+    auto* paidLog = new G_RelativeLayout();
+    root->addView(paidLog, new G_RelativeLayoutParams(50, 50, 0, 0));
+    gui->registerView(kPaidLogPanelId, paidLog);
+    view(kPersonalPanelId)->setVisible(true);
+    showPlayerPanel(gui, kPaidLogPanelId);
+    EXPECT_TRUE(shown(kPaidLogPanelId));
+    EXPECT_TRUE(shown(kPersonalPanelId)) << "the personal panel closed under its own purchase log";
+    openShop();
+    EXPECT_FALSE(shown(kPaidLogPanelId));
+    EXPECT_FALSE(shown(kPersonalPanelId));
 }
 
 TEST_F(ShopPanelTest, OpeningResetsToolsTabsAndPickAndTogglesTheWindow) {
