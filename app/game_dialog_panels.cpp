@@ -40,11 +40,7 @@ SkinRect centred(const SkinRect& area, int width, int height) {
 
 GameDialogPort::~GameDialogPort() = default;
 
-std::string Gbk(const char* utf8) {
-    std::string gbk;
-    Platform::utf8ToGbkText(utf8, gbk, Platform::Unmappable::kQuestionMark);
-    return gbk;
-}
+std::string Gbk(const char* utf8) { return Platform::utf8AsGbk(utf8); }
 
 std::string GbkToUtf8(const std::string& gbk) {
     std::string utf8;

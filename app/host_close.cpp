@@ -7,11 +7,7 @@
 
 namespace {
 
-std::string gbk(const std::string& utf8) {
-    std::string out;
-    Platform::utf8ToGbkText(utf8, out, Platform::Unmappable::kQuestionMark);
-    return out;
-}
+std::string gbk(const std::string& utf8) { return Platform::utf8AsGbk(utf8); }
 
 }  // namespace
 

@@ -120,11 +120,7 @@ void NetUIControl::networkError(const NET_RET_INFO* record) {
 
 namespace {
 
-std::string gbk(const std::string& utf8) {
-    std::string out;
-    Platform::utf8ToGbkText(utf8, out, Platform::Unmappable::kQuestionMark);
-    return out;
-}
+std::string gbk(const std::string& utf8) { return Platform::utf8AsGbk(utf8); }
 
 }  // namespace
 

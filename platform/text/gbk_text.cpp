@@ -176,4 +176,10 @@ std::string gbkAsUtf8(const std::string& gbk) {
     return utf8;
 }
 
+std::string utf8AsGbk(const std::string& utf8) {
+    std::string gbk;
+    utf8ToGbkText(utf8, gbk, Unmappable::kQuestionMark);
+    return gbk;
+}
+
 }  // namespace Platform

@@ -40,5 +40,8 @@ using Korrin::utf8CharLength;
 // GBK text (the game's own) as UTF-8, with "?" for what is not a GBK
 // character: for texts that must show whatever they hold, as a log line's.
 std::string gbkAsUtf8(const std::string& gbk);
+// UTF-8 text (the program's own literals) as GBK, with "?" for what GBK
+// lacks: for texts the game shows.
+std::string utf8AsGbk(const std::string& utf8);
 
 }  // namespace Platform

@@ -112,6 +112,13 @@ TEST(GbkText, GbkAsUtf8ReadsEveryTextAsGbk) {
     for (const auto& c : cases) EXPECT_EQ(Platform::gbkAsUtf8(c.gbk), c.utf8) << c.what;
 }
 
+// The program's own UTF-8 texts, shown as GBK: what GBK lacks becomes "?".
+TEST(GbkText, Utf8AsGbkShowsWhatGbkLacksAsAQuestionMark) {
+    EXPECT_EQ(Platform::utf8AsGbk("world " + kUtf8ZhongWen), "world " + kGbkZhongWen);
+    EXPECT_EQ(Platform::utf8AsGbk("a\xF0\x9F\x90\x84" "b"), "a?b");  // an emoji: no GBK character
+    EXPECT_EQ(Platform::utf8AsGbk(""), "");
+}
+
 TEST(GbkText, ThreadsConvertIndependently) {
     std::vector<std::thread> threads;
     std::vector<int> good(4, 0);
