@@ -17,10 +17,10 @@
 // Profiled with LP_NUM_THREADS=0, nearly all of the farm frame is Mesa's
 // rasterizer filling the large upright pens, troughs and trees; the
 // engine's and the farm's own code take about 2 %.
-// Peak memory (maximum RSS of BM_FarmFrame alone, Release) is Mesa's, not
-// ours: 121 MiB with LP_NUM_THREADS=0, 226 MiB with 1 rasterizer thread,
-// 206 with 2, 187 with 4 or 8. It falls as threads are added, so it is not
-// per-thread memory but binned scenes waiting for the rasterizer threads.
+// Peak memory (maximum RSS of BM_FarmFrame alone, Release): 102 to 103 MiB
+// with 0, 1 or 4 rasterizer threads, the program's own figure. Before each
+// warm-up frame was finished it was 160 to 226 MiB: binned scenes of
+// unfinished frames waiting for the rasterizer threads.
 // A frame makes 321 glDrawArrays, 178 glDrawElements and 502
 // glBindTexture calls and no glTexImage2D, glReadPixels or glFlush (the
 // 84 textures are uploaded once, when the farm is set up).
