@@ -202,6 +202,15 @@ void BM_HttpAgainstService(benchmark::State& state) {
 }
 BENCHMARK(BM_HttpAgainstService)->Iterations(1)->UseRealTime();
 
+// The server's address on the loopback interface.
+sockaddr_in loopbackOf(int port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
 // As many connections as the server serves at once each send `request`,
 // in the stages `upTo` (the bytes sent by the end of each: every head first,
 // since a connection is closed after a second without one), the last byte
@@ -219,10 +228,7 @@ void everyConnectionSends(benchmark::State& state, const std::string& request, s
         fail(state, "no server");
         return;
     }
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(own.port());
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in address = loopbackOf(own.port());
     for (auto _ : state) {
         const long before = ServerTest::peakMemoryKiB(own.pid());
         struct Connection {
@@ -345,10 +351,7 @@ void BM_FriendLoginBesideASlowStranger(benchmark::State& state) {
         fail(state, "no server");
         return;
     }
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(own.port());
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in address = loopbackOf(own.port());
     for (auto _ : state) {
         const std::string head = "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 200000\r\n\r\nx";
         std::vector<int> stranger;
