@@ -65,7 +65,9 @@ void NetUIControl::encourageSearch(NET_RET_INFO* record) {
 }
 
 void showWaitingEncouragement(G_GUIManager* gui, G_WinUserInput* input) {
-    if (!input->mEncourageWaiting || input->mAskingDialogs.load() > 0) return;
+    // A dialog asked for (创建昵称's) but not started yet asks too: it opens
+    // at the frame driver's next look, and must not open over this panel.
+    if (!input->mEncourageWaiting || input->mAskingDialogs.load() > 0 || input->mGameRunCode != GameRunNone) return;
     for (int first : {kTipPanelId, kNamePanelId}) {
         G_View* panel = gui->getViewById(first);
         if (panel != nullptr && panel->isVisible()) return;

@@ -158,18 +158,21 @@ TEST_F(EncouragePanelTest, NoticesForANewPlayerWaitForTheTourAndTheNickname) {
         const char* step;
         bool tour, nickname;
         int asking;  // the program's asking dialogs open
+        int requested;  // the request word the frame driver reads next
         bool encouragement;
     } steps[] = {
-        {"the tour shows", true, false, 0, false},
-        {"skipped: the nickname invitation", false, true, 0, false},
-        {"创建昵称: the program's nickname dialog asks", false, false, 1, false},
-        {"both gone", false, false, 0, true},
+        {"the tour shows", true, false, 0, GameRunNone, false},
+        {"skipped: the nickname invitation", false, true, 0, GameRunNone, false},
+        {"创建昵称 clicked: its dialog not started yet", false, false, 0, OpenNickname, false},
+        {"创建昵称: the program's nickname dialog asks", false, false, 1, GameRunNone, false},
+        {"both gone", false, false, 0, GameRunNone, true},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.step);
         tour->setVisible(s.tour);
         nickname->setVisible(s.nickname);
         input->mAskingDialogs = s.asking;
+        input->mGameRunCode = s.requested;
         showWaitingEncouragement(gui, input);
         EXPECT_EQ(view(kEncouragePanelId)->isVisible(), s.encouragement);
     }
