@@ -1,6 +1,7 @@
 #include "client/ui/ui_ids.h"
 
 #include "client/game/ui_texts.h"
+#include "client/ui/widgets/toast_spot.h"
 
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/widget/text_view.h"
@@ -35,6 +36,7 @@ void showMessageToast(G_GUIManager* gui, const char* text, int ms) {
     if (G_Toast* toast = messageToast(gui, text)) {
         toast->setDuration(ms);
         toast->show();
+        placeToast(toast);
     }
 }
 
