@@ -64,6 +64,7 @@ protected:
     G_Toast* toast(int id) { return static_cast<G_Toast*>(view(id)); }
     // What the player sees of a toast: its content.
     Rect seen(int id) { return toast(id)->getView()->getAbsoluteRect(); }
+    int widthOfSeen(int id) { return seen(id).x2 - seen(id).x1; }
     // The toast hides no word of the panel, stays on the screen and is
     // drawn after the panel.
     void expectClearOf(int toastId, int panelId) {
@@ -149,6 +150,38 @@ TEST_F(ToastSpotTest, ToastsShownTogetherOverAPanelStackWithoutOverlap) {
     view(kBuyAnimalIds.panel)->setVisible(true);
     keepToastsClear(rootLayout);
     expectClearOf(kMessageToastId, kBuyAnimalIds.panel);
+}
+
+// The message toast holds its whole text: a short one in the frame as
+// built, a longer one in a wider frame, one wider still in lines.
+TEST_F(ToastSpotTest, AMessageToastHoldsItsWholeText) {
+    const struct {
+        const char* text;
+        std::size_t lines;
+    } cases[] = {
+        {"购买成功", 1},
+        {"赵牧1请求加你为好友，去“认识我的人”里加对方吧", 1},
+        {"无法连接到世界 127.0.0.1:42607，它可能已关闭。游戏会继续尝试，世界回来时会告诉你。", 2},
+        {"购买成功", 1},
+    };
+    auto* label = static_cast<G_TextView*>(view(kMessageTextId));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        showMessageToast(gui, gbk(c.text).c_str());
+        frame();
+        const Rect text = label->getAbsoluteRect();
+        const Rect frameRect = seen(kMessageToastId);
+        EXPECT_EQ(label->getLines().size(), c.lines);
+        EXPECT_GE(label->getWidth(), label->getTextWidth()) << "the label cuts its text";
+        EXPECT_GE(text.x1, frameRect.x1);
+        EXPECT_LE(text.x2, frameRect.x2);
+        EXPECT_GE(text.y1, frameRect.y1);
+        EXPECT_LE(text.y2, frameRect.y2);
+        EXPECT_GE(frameRect.x1, 0);
+        EXPECT_LE(frameRect.x2, kWindowW);
+        toast(kMessageToastId)->cancel();
+    }
+    EXPECT_EQ(widthOfSeen(kMessageToastId), 350) << "a short text after a long one: the frame as built";
 }
 
 }  // namespace
