@@ -190,12 +190,20 @@ void placeToast(G_Toast* toast) {
 void keepToastsClear(G_ViewGroup* root) {
     if (root == nullptr) return;
     std::vector<G_Toast*> hidden;
-    for (G_View* child : root->getDrawOrder())
-        if (child->getType() == CONTROL_TOAST && !child->isVisible()) hidden.push_back(static_cast<G_Toast*>(child));
+    bool anyShown = false;
+    for (G_View* child : root->getDrawOrder()) {
+        if (child->getType() != CONTROL_TOAST) continue;
+        if (child->isVisible())
+            anyShown = true;
+        else
+            hidden.push_back(static_cast<G_Toast*>(child));
+    }
     const Rect& screen = root->getAbsoluteRect();
     for (G_Toast* toast : hidden)
         if (auto* spot = dynamic_cast<ToastSpotParams*>(toast->getLayoutParams()))
             moveTo(toast, spot, spot->ownLeftIn(screen), spot->ownTopIn(screen));
+    // The tree is walked only while a toast shows.
+    if (!anyShown) return;
     std::vector<Rect> words;
     std::vector<G_Toast*> shown;
     collectShown(root, words, shown);
