@@ -27,11 +27,23 @@ namespace {
 // Product types of the shop lists loaded at the start: animals, herbage, props.
 constexpr uint32_t kStartProductTypes[] = {kGoodsAnimal, kGoodsHerbage, kGoodsProps};
 // What the login-load thread sends, in this order. The balance goes only
-// for a bound account, and is counted finished unsent otherwise.
-enum class LoginLoad { FarmState, InvitedFriends, UserNotices, SystemNotices, FloatingLogs, AccountCheck, Balance };
+// for a bound account, and is counted finished unsent otherwise. The asks
+// to be friends that wait on either side are counted at once, so a player
+// asked while away is told as the farm comes up, not minutes later.
+enum class LoginLoad {
+    FarmState,
+    InvitedFriends,
+    UserNotices,
+    SystemNotices,
+    FloatingLogs,
+    AccountCheck,
+    Balance,
+    WaitingAsks,
+    Askers
+};
 constexpr LoginLoad kLoginLoad[] = {LoginLoad::FarmState,     LoginLoad::InvitedFriends, LoginLoad::UserNotices,
                                     LoginLoad::SystemNotices, LoginLoad::FloatingLogs,   LoginLoad::AccountCheck,
-                                    LoginLoad::Balance};
+                                    LoginLoad::Balance,       LoginLoad::WaitingAsks,    LoginLoad::Askers};
 // gameInit counts them before the thread starts.
 constexpr std::size_t kLoginLoadRequests = std::size(kLoginLoad);
 
@@ -207,6 +219,20 @@ void GFarmProtocol::runLoginLoad() {
                 bound = CPersonalInforPool::getInstance()->getMyPersonalInfor()->hasBind == 1;
             }
             return bound ? keyed<GGetBalanceParam>() : nullptr;
+        }
+        case LoginLoad::WaitingAsks: {
+            // The newest alone: 我的好友's free row names it.
+            auto* waiting = keyed<GGetMyWaitingAsksParam>();
+            waiting->first = 1;
+            waiting->second = 1;
+            return waiting;
+        }
+        case LoginLoad::Askers: {
+            auto* askers = keyed<GGetSomeOneKnowMeParam>();
+            askers->first = 1;
+            askers->second = 1;
+            askers->countOnly = true;
+            return askers;
         }
         }
         return nullptr;

@@ -8,6 +8,7 @@
 #include "client/ui/social/encourage_panel.h"
 #include "client/ui/social/friend_strip.h"
 #include "client/ui/widgets/panel_widgets.h"
+#include "client/ui/widgets/toast_spot.h"
 #include "engine/asset/asset.h"
 #include "engine/core/log.h"
 #include "engine/gui/font/image_font.h"
@@ -131,6 +132,8 @@ void CFarmUI::LogicProcess(CFarmScriptInterface* farm) {
     showWaitingEncouragement(mGUIManager, input);
     removeFinishedPanel(input->mBeginnerTipState, kTipPanelId);
     removeFinishedPanel(input->mStatuePanelState, kStatueChoicePanelId);
+    // Toasts shown from the reply side, or under which a panel opened.
+    keepToastsClear(mRootView);
 }
 
 void CFarmUI::removeFinishedPanel(int& state, int id) {

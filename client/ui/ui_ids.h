@@ -134,8 +134,9 @@ constexpr int kBagOrnamentGridId = 5110;
 // told once for the whole outage).
 constexpr int kMessageToastMs = 1000;
 constexpr int kOutageToastMs = 4000;
-// Sets the message text 17 and shows toast 14 for kMessageToastMs; a null
-// text shows nothing.
+// Sets the message text 17 and shows toast 14 for kMessageToastMs, its frame
+// fitted to the text and the toast placed where it hides no text
+// (client/ui/widgets/toast_spot.h); a null text shows nothing.
 void showMessageToast(Korrin::G_GUIManager* gui, const char* text);
 // The same for `ms` milliseconds.
 void showMessageToast(Korrin::G_GUIManager* gui, const char* text, int ms);

@@ -30,6 +30,7 @@
 #include "server/world/demo_catalog.h"
 #include "tests/server/server_fixture.h"
 #include "tests/support/capture_stdout.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -246,6 +247,34 @@ TEST_F(ClientSeesSocial, AnAskSaysItWaitsUntilTheOtherAsksBack) {
     EXPECT_EQ(waitingOf(newcomer), 0);
     ASSERT_TRUE(protocol->getMyWaitingAsks(1, 1, true));
     EXPECT_EQ(pool->waitingAsks().count, 1) << "the stranger has not asked back";
+}
+
+// A player asked while away learns it as the farm comes up: the start of
+// the game counts the asks on both sides, the newest asker named.
+TEST_F(ClientSeesSocial, TheStartCountsTheAsksThatWaitOnBothSides) {
+    CPersonalInforPool* pool = CPersonalInforPool::getInstance();
+    ASSERT_TRUE(protocol->RegisterAccount("newfarmer", "pw1234", true));
+    ASSERT_TRUE(login(kAccount, kPassword));
+    ServerTest::RawClient newcomer(server.port());
+    ASSERT_TRUE(newcomer.login("newfarmer", "pw1234"));
+    Korrin::GMakeFriendParam ask;
+    ask.id = kPlayerId;
+    Korrin::IFarmResult* decoded = nullptr;
+    ASSERT_TRUE(ServerTest::RawClient::decodes(kCmdMakeFriend, newcomer.send(ask), &decoded));
+    delete decoded;
+    pool->askers() = CPersonalInforPool::PendingAsks();
+    dropRecords();
+
+    ASSERT_TRUE(protocol->gameInit(kPlayerId));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return protocol->loginLoadDone(); }));
+    protocol->joinLoginLoad();
+    const std::vector<NET_RET_INFO> askers = records(kActAskersCounted);
+    ASSERT_EQ(askers.size(), 1u) << "the asks to the player are counted at the start";
+    EXPECT_GE(askers[0].value, 1);
+    EXPECT_EQ(pool->askers().count, askers[0].value);
+    EXPECT_NE(pool->askers().newestId, 0u);
+    EXPECT_EQ(utf8Of(pool->askers().newestName).empty(), false);
+    EXPECT_EQ(records(kCmdGetMyWaitingAsks).size(), 1u) << "and the player's own";
 }
 
 // 同城 recommends strangers of the player's town, 天南地北 strangers from

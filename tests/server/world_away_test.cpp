@@ -18,6 +18,8 @@
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
 #include "client/net/players_elsewhere.h"
+#include "client/ui/farm/tool_bars.h"
+#include "client/ui/farm/tool_modes.h"
 #include "client/ui/farm_ui.h"
 #include "client/ui/net_ui_control.h"
 #include "client/ui/social/friend_strip.h"
@@ -39,7 +41,8 @@ protected:
         port = server->port();
         protocol = ServerTest::connectGame(port, &tick);
         ASSERT_NE(protocol, nullptr);
-        buildFarmUI({FarmUIBuilders::rightUpper, FarmUIBuilders::friendList, FarmUIBuilders::lowerOwn,
+        buildFarmUI({FarmUIBuilders::rightUpper, FarmUIBuilders::rightUpperExtends, FarmUIBuilders::lowerExtends,
+                     FarmUIBuilders::friendList, FarmUIBuilders::lowerOwn,
                      FarmUIBuilders::lowerFriend, FarmUIBuilders::toastTips, FarmUIBuilders::loadingEffect,
                      FarmUIBuilders::dialogs});
         control = std::make_unique<NetUIControl>(gui, input, CGameDataOcean::getInstance(), protocol);
@@ -140,6 +143,37 @@ TEST_F(WorldAway, TheOutageIsToldOnceAndTheGameGoesOnWhenTheWorldReturns) {
         protocol->getStorageInfo(true);
     }
     EXPECT_EQ(shown(), away);
+}
+
+// The friend button may be what first finds the world gone: it folds the
+// bars as it asks for the strip's page, and that page never comes. The
+// player is told the world cannot be reached and finds the bars as they were.
+TEST_F(WorldAway, AFriendButtonThatFindsTheWorldGoneLeavesTheBarsAsTheyWere) {
+    {
+        TestSupport::CaptureStdout quiet;
+        char password[32] = {};
+        std::snprintf(password, sizeof password, "%s", DemoCatalog::kPassword);
+        ASSERT_TRUE(protocol->PcUserLogin(password, DemoCatalog::kAccount, "", true));
+    }
+    // The register search has answered: the button opens the strip.
+    NetToGameInterface::getInstance()->mRegisterSearch.store(false);
+    input->mFarmerID = DemoCatalog::kPlayerId;
+    const int bars[] = {kRightBarId, kRightBarFoldedId, kFoldedToolBarId, kOwnToolBarId, kFriendToolBarId,
+                        kFriendStripId};
+    std::vector<bool> before;
+    for (int bar : bars) before.push_back(view(bar)->isVisible());
+    ASSERT_TRUE(before[0]) << "the right bar shows before the click";
+
+    ASSERT_EQ(server->stop(), 0);
+    {
+        TestSupport::CaptureStdout quiet;
+        click(view(kFriendButtonId));
+    }
+    EXPECT_EQ(shown(), control->worldUnreachableText());
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(view(bars[i])->isVisible(), before[i]) << "view " << bars[i];
+    EXPECT_NE(input->mTool, kFriendButtonId) << "the strip was not taken up";
+    EXPECT_FALSE(view(kLoadingViewId)->isVisible());
 }
 
 // The host's game asks its own world who else plays before it closes: a

@@ -31,6 +31,7 @@
 #include "client/ui/farm/tool_bars.h"
 #include "client/ui/ui_ids.h"
 #include "client/ui/widgets/panel_widgets.h"
+#include "client/ui/widgets/toast_spot.h"
 #include "engine/asset/asset.h"
 #include "engine/core/wrong_id.h"
 #include "engine/gui/gui_manager.h"
@@ -104,7 +105,10 @@ public:
     void setVisible(int id, bool visible) const { NetToGameViews::setVisible(mGui, id, visible); }
     void setText(int id, const std::string& text) const { NetToGameViews::setText(mGui, id, text); }
     void showToast(int id) const {
-        if (auto* toast = dynamic_cast<G_Toast*>(view(id))) toast->show();
+        if (auto* toast = dynamic_cast<G_Toast*>(view(id))) {
+            toast->show();
+            placeToast(toast);
+        }
     }
     void startBlink(int id) const {
         if (auto* blink = dynamic_cast<G_BlinkView*>(view(id))) blink->start();
@@ -453,6 +457,7 @@ void NetUIControl::updatePeng(NET_RET_INFO* record) {
         if (auto* toast = dynamic_cast<G_Toast*>(r.view(kUpgradeToastId))) {
             toast->setDelayedTime(0);
             toast->show();
+            placeToast(toast);
         }
         return;
     }

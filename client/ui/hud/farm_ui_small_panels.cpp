@@ -65,7 +65,7 @@ void CFarmUI::createUIToastUpdateTip() {
 
     auto* frame = new G_RelativeLayout();
     frame->setTexture(background);
-    toast->setView(frame, centred(kTipWidth, kTipHeight, mRootView));
+    toast->setView(frame, centred(kTipWidth, kTipHeight, toast));
 
     auto* text = new G_TextView();
     text->setText(str_tips2);

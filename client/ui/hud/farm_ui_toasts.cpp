@@ -46,7 +46,8 @@ void addMessageToast(G_RelativeLayout* root, G_GUIManager* gui, G_ABaseTexture* 
     auto* frame = new G_RelativeLayout();
     frame->setTexture(background);
     auto* frameParams = new G_JRelativeLayoutParams(350, m.frameHeight, 0, 0);
-    centreOn(frameParams, root);
+    // On the toast: the frame goes where the toast is placed.
+    centreOn(frameParams, toast);
     toast->setView(frame, frameParams);
 
     auto* textParams = new G_RelativeLayoutParams(m.textWidth, m.textHeight, 0, 0);

@@ -7,6 +7,7 @@
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
 #include "client/net/net_to_game_interface.h"
+#include "client/net/net_to_game_views.h"
 #include "client/ui/farm/tool_modes.h"
 #include "client/ui/list_results.h"
 #include "client/ui/net_ui_control.h"
@@ -44,6 +45,11 @@ void showAskersOnTab(G_GUIManager* gui, int count) {
 
 void NetUIControl::loadFriendList(NET_RET_INFO* record) {
     if (record->status != kStatusSuccess) {
+        // The friend button folds the bars as it asks for the first page: a
+        // page that never comes would leave them folded over a farm without
+        // the strip. They unfold as they were.
+        if (mUserInput->mTool == kFriendButtonId && !NetToGameViews::isVisible(mGUIManager, kFriendStripId))
+            closeFriendStrip(mGUIManager, mUserInput, isMyFarm());
         failListLoad(this, record);
         return;
     }

@@ -123,11 +123,14 @@ void selectFriendTab(G_GUIManager* gui, bool myFriends) {
 }
 
 void closeFriendStrip(G_GUIManager* gui, CFarmScriptInterface* farm) {
+    closeFriendStrip(gui, farmInput(farm), farm->isMyFarm());
+}
+
+void closeFriendStrip(G_GUIManager* gui, G_WinUserInput* input, bool own) {
     setVisible(gui, kFriendStripId, false);
-    farmInput(farm)->mTool = WRONG_ID;
+    input->mTool = WRONG_ID;
     setVisible(gui, kRightBarFoldedId, false);
     setVisible(gui, kFoldedToolBarId, false);
-    const bool own = farm->isMyFarm();
     setVisible(gui, own ? kFriendToolBarId : kOwnToolBarId, false);
     setVisible(gui, own ? kOwnToolBarId : kFriendToolBarId, true);
     setVisible(gui, kRightBarId, true);

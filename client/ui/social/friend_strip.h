@@ -70,6 +70,8 @@ void selectFriendTab(Korrin::G_GUIManager* gui, bool myFriends);
 // tool word, and shows the upper bar 1 with the lower bar of the shown
 // farm (2 on the player's own, 3 on a friend's).
 void closeFriendStrip(Korrin::G_GUIManager* gui, CFarmScriptInterface* farm);
+// The same on the user input and whether the shown farm is the player's.
+void closeFriendStrip(Korrin::G_GUIManager* gui, G_WinUserInput* input, bool ownFarm);
 
 // The adapter of grid 34: the page of the friend list last received.
 class FriendAutoAdapter : public Korrin::G_ListAdapter, public CFriendStripPaging {

@@ -24,6 +24,7 @@
 #include "client/ui/ui_ids.h"
 #include "client/ui/widgets/panel_widgets.h"
 #include "client/ui/widgets/player_panels.h"
+#include "client/ui/widgets/toast_spot.h"
 #include "engine/asset/asset.h"
 #include "engine/gui/grid_view.h"
 #include "engine/gui/gui_manager.h"
@@ -63,7 +64,10 @@ void refreshGrid(G_GUIManager* gui, int id) {
 // "+n" on a floating gain and its toast shown.
 void floatGain(G_GUIManager* gui, int textId, int toastId, int amount) {
     setNumber(gui, textId, "+%lld", amount);
-    if (auto* toast = dynamic_cast<G_Toast*>(gui->getViewById(toastId))) toast->show();
+    if (auto* toast = dynamic_cast<G_Toast*>(gui->getViewById(toastId))) {
+        toast->show();
+        placeToast(toast);
+    }
 }
 
 void applyOrnament(int ornament) {

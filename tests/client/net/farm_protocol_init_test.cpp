@@ -99,6 +99,8 @@ void registerStandIns() {
     registerResultClass(5015, make<5015>);
     registerResultClass(7010, make<7010>);
     registerResultClass(1018, make<1018>);
+    registerResultClass(5025, make<5025>);
+    registerResultClass(5017, make<5017>);
 }
 
 struct Expected {
@@ -179,6 +181,9 @@ std::vector<Expected> loadRequests(bool withBalance) {
         {7010, K},
     };
     if (withBalance) out.push_back({1018, K});
+    // The asks that wait on either side, counted with the newest of each.
+    out.push_back({5025, K + be32(1) + be32(1)});
+    out.push_back({5017, K + be32(1) + be32(1)});
     return out;
 }
 
@@ -208,7 +213,7 @@ TEST_F(GameStart, LoginThenGameInitSendTheStartRequestsInOrder) {
     // gameInit's own requests have been answered when it returns.
     EXPECT_GE(server.received().size(), 7u);
     const auto got = waitForLoad();
-    ASSERT_EQ(got.size(), 1u + 6u + 7u);
+    ASSERT_EQ(got.size(), 1u + 6u + 9u);
 
     char* cipher = EncryptPwd("secret", kLoginKeyText);
     const std::string loginBody = text("13800000001") + text(cipher) + text("ch7") + be16(8) + be16(4);
@@ -267,7 +272,7 @@ TEST_F(GameStart, TheLoadGoesOnPastFailuresAndAsksTheBalanceOnlyWhenBound) {
         const std::size_t before = server.received().size();
         ASSERT_TRUE(protocol.gameInit(kFarmer));
         const auto got = waitForLoad();
-        ASSERT_EQ(got.size(), before + 6 + (c.balance ? 7 : 6));
+        ASSERT_EQ(got.size(), before + 6 + (c.balance ? 9 : 8));
         expectRequests(got, before + 6, loadRequests(c.balance));
     }
 }
@@ -317,11 +322,11 @@ TEST_F(GameStart, TheCountHoldsEveryStartRequestUntilTheLastIsHandled) {
         uint32_t failing;
         std::vector<std::size_t> counts;
     } cases[] = {
-        {1, 0, countDown(13)},
+        {1, 0, countDown(15)},
         // The balance, not asked of an unbound account, is let go all the same.
-        {0, 0, countDown(13)},
+        {0, 0, countDown(15)},
         // The start stops at the animals: the rest are let go at once.
-        {1, kCmdPetsInfo, {13, 12, 11, 0}},
+        {1, kCmdPetsInfo, {15, 14, 13, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.failing);
