@@ -43,3 +43,19 @@ target_link_options(korrin_gl_window INTERFACE "LINKER:--no-as-needed")
 
 add_library(korrin_gl_headers INTERFACE)
 target_include_directories(korrin_gl_headers SYSTEM INTERFACE ${OPENGL_INCLUDE_DIR})
+
+# ThreadSanitizer sees into the HTTP library only when the library is
+# compiled in the build's own objects: the ThreadSanitizer build takes the
+# same version whole (third_party/cpp-httplib) instead of Debian's compiled
+# one, with the features and the poll() loop Debian builds it with.
+if(KORRIN_SANITIZE_THREAD)
+  pkg_check_modules(HTTPLIB_DEPS REQUIRED IMPORTED_TARGET openssl zlib libbrotlidec libbrotlienc)
+  set_target_properties(PkgConfig::HTTPLIB PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR}/third_party/cpp-httplib"
+    INTERFACE_LINK_LIBRARIES "PkgConfig::HTTPLIB_DEPS;Threads::Threads"
+    INTERFACE_LINK_DIRECTORIES ""
+    INTERFACE_LINK_OPTIONS ""
+    INTERFACE_COMPILE_OPTIONS ""
+    INTERFACE_COMPILE_DEFINITIONS
+      "CPPHTTPLIB_OPENSSL_SUPPORT;CPPHTTPLIB_ZLIB_SUPPORT;CPPHTTPLIB_BROTLI_SUPPORT;CPPHTTPLIB_USE_POLL")
+endif()

@@ -643,7 +643,7 @@ TEST(HttpFront, AStrangerTricklingBodiesLeavesAFriendServed) {
          at = log.find("refused connections from 127.0.0.1", at + 1))
         ++lines;
     EXPECT_EQ(lines, 1u) << log;
-    EXPECT_EQ(server.stop(), 0);
+    EXPECT_EQ(server.stop(), 0) << server.log();
 }
 
 // One address's connections are bounded; another address is not touched by

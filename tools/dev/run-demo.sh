@@ -81,77 +81,14 @@ echo "127.0.0.1:$port" > "$XDG_CONFIG_HOME/demo-address"
 echo "development server on 127.0.0.1:$port" >&2
 
 # An accepted update ends the program and leaves ZorvoRanchUpdate to install
-# the files and start the program again; both inherit this run's process
-# group. The server stays while a program of this folder runs in the group.
-# Only builtins read /proc, so that a scan is quick on a busy machine.
-group_of() {
-  local stat
-  read -r stat 2>/dev/null < "/proc/$1/stat" || return 1
-  # The fields after the command name: state, parent, process group.
-  stat=${stat##*) }
-  # shellcheck disable=SC2086
-  set -- $stat
-  echo "$3"
-}
-group=$(group_of $$)
-programs=$(cd "$app" && pwd -P)
-# With "handed", only a program this shell did not start: the updater, or
-# the program the updater started again (a program's own child is a copy of
-# it until it starts what it was made for).
-program_of_this_run_runs() {
-  local handed=${1:-} entry stat exe parent
-  for entry in /proc/[0-9]*; do
-    read -r stat 2>/dev/null < "$entry/stat" || continue
-    # The command name, cut to 15 characters, first: few entries need more.
-    case "$stat" in
-      *" (ZorvoZavorAvezo"* | *" (ZorvoRanchUpdat"*) ;;
-      *) continue ;;
-    esac
-    stat=${stat##*) }
-    # shellcheck disable=SC2086
-    set -- $stat
-    [ "${3:-}" = "$group" ] && [ "$1" != Z ] || continue
-    if [ -n "$handed" ]; then
-      [ "$2" = $$ ] && continue
-      read -r parent 2>/dev/null < "/proc/$2/stat" || parent=
-      case "$parent" in *" (ZorvoZavorAvezo"*) continue ;; esac
-    fi
-    exe=$(readlink "$entry/exe" 2>/dev/null) || continue
-    case "$exe" in
-      "$programs/ZorvoZavorAvezov"* | "$programs/ZorvoRanchUpdate"*) return 0 ;;
-    esac
-  done
-  return 1
-}
-# The updater starts the program again just before it ends: a second look
-# after a pause covers a scan that fell between the two.
-this_run_still_plays() {
-  program_of_this_run_runs || { sleep 1 && program_of_this_run_runs; }
-}
-announce_hand_over() {
-  echo "the program was handed over to ZorvoRanchUpdate; the server stays while it runs" >&2
-}
-# The program frees its instance lock before it has ended, and the updater
-# starts the program again at once: on a busy machine that one may play and
-# end before this shell sees the first one end. So the hand-over is watched
-# for while the program runs, not only after; the watcher says so when it
-# sees one, and USR1 stops it after its current look.
-watch_for_hand_over() {
-  local stop=
-  trap 'stop=1' USR1
-  while [ -z "$stop" ] && kill -0 $$ 2>/dev/null; do
-    program_of_this_run_runs handed && { announce_hand_over; return 0; }
-    sleep 0.5
-  done
-  return 1
-}
-watch_for_hand_over &
-watcher=$!
+# the files and start the program again. The keeper runs the program, says
+# when a program of this run other than the first runs or has run (it reaps
+# what the first program leaves behind, so a hand-over that plays out before
+# the first program has ended is seen too), and ends once they all have:
+# the server stays until then.
 status=0
-(cd "$app" && exec ./ZorvoZavorAvezov "$@") || status=$?
-kill -USR1 "$watcher" 2>/dev/null || true
-if wait "$watcher" || { this_run_still_plays && announce_hand_over; }; then
-  while this_run_still_plays; do sleep 0.5; done
-fi
+(cd "$app" && exec "$build/tools/run_keeper/zorvo_run_keeper" --name ZorvoRanchUpdate \
+  --says "the program was handed over to ZorvoRanchUpdate; the server stays while it runs" \
+  -- ./ZorvoZavorAvezov "$@") || status=$?
 kill -0 "$server" 2>/dev/null || echo "the development server (port $port) ended before the program" >&2
 exit "$status"

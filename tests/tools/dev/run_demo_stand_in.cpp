@@ -12,7 +12,9 @@
 //   ZorvoRanchUpdate                     starts ZorvoZavorAvezov -NOUPDATE
 // RUN_DEMO_FIRST: "last" ends once the program started again has ended, as
 // a first program still ending on a busy machine does; "first" ends at once;
-// "alone" starts nothing and ends with 3.
+// "alone" starts nothing and ends with 3; "brief" is "last" with a program
+// started again that ends at once, so that the whole hand-over plays out
+// between two looks at the process table.
 #include <unistd.h>
 
 #include <chrono>
@@ -46,12 +48,14 @@ int firstProgram(const std::string& dir) {
     const std::string first = order ? order : "";
     if (first == "alone") return 3;
     if (Platform::spawnProgram(dir + "ZorvoRanchUpdate", {"-NOUPDATE"}) <= 0) return 1;
-    if (first == "last" && !waitForFile(dir + "ended-again")) return 1;
+    if ((first == "last" || first == "brief") && !waitForFile(dir + "ended-again")) return 1;
     return 0;
 }
 
 int programStartedAgain(const std::string& dir) {
-    if (!waitForFile(dir + "end-again")) return 1;
+    const char* order = std::getenv("RUN_DEMO_FIRST");
+    const bool brief = order && std::strcmp(order, "brief") == 0;
+    if (!brief && !waitForFile(dir + "end-again")) return 1;
     std::ofstream(dir + "ended-again") << "ended\n";
     return 0;
 }

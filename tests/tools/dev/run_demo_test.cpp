@@ -25,7 +25,8 @@ std::size_t countOf(const std::string& text, const std::string& part) {
     return count;
 }
 
-// A build folder whose programs are all the stand-in.
+// A build folder whose programs are all the stand-in, but for the keeper
+// the run command runs the program under.
 std::string standInBuild(const TestSupport::TempDir& dir) {
     namespace fs = std::filesystem;
     const std::string build = dir.file("build");
@@ -36,6 +37,9 @@ std::string standInBuild(const TestSupport::TempDir& dir) {
         fs::copy_file(ZORVO_RUN_DEMO_STAND_IN, path);
         fs::permissions(path, fs::perms::owner_all);
     }
+    const fs::path keeper = fs::path(build) / "tools/run_keeper/zorvo_run_keeper";
+    fs::create_directories(keeper.parent_path());
+    fs::copy_file(ZORVO_RUN_KEEPER, keeper);
     return build;
 }
 
@@ -43,13 +47,17 @@ TEST(RunDemo, KeepsTheServerAndSaysSoWhicheverProgramEndsFirst) {
     const struct {
         const char* first;  // as the stand-in's RUN_DEMO_FIRST
         bool handsOver;
+        bool saidWhilePlaying;  // the program started again waits to be told
         int status;
     } cases[] = {
         // The first program still ends when the one started again has
-        // played and ended: only a look while it runs sees the hand-over.
-        {"last", true, 0},
-        {"first", true, 0},
-        {"alone", false, 3},
+        // played and ended.
+        {"last", true, true, 0},
+        {"first", true, true, 0},
+        // The whole hand-over ends before the first program does: no look
+        // at the programs that run finds it.
+        {"brief", true, false, 0},
+        {"alone", false, false, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
@@ -61,7 +69,7 @@ TEST(RunDemo, KeepsTheServerAndSaysSoWhicheverProgramEndsFirst) {
              "XDG_RUNTIME_DIR=" + dir.path()},
             dir.file("run.log"));
         ASSERT_TRUE(run.started());
-        if (c.handsOver) {
+        if (c.saidWhilePlaying) {
             // Said while the program started again plays, the run and its
             // server still there for it.
             EXPECT_TRUE(TestSupport::waitUntil([&] { return run.output().find(kHandedOver) != std::string::npos; }))
