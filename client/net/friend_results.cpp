@@ -3,6 +3,7 @@
 
 #include "client/game/personal_infor_pool.h"
 #include "client/game/shop.h"
+#include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
 #include "client/net/social_request_params.h"
 #include "engine/core/log.h"
@@ -43,7 +44,13 @@ bool GFriendsListResult::decodePayload(PayloadReader& in) {
 
 void GFriendsListResult::handle(IParam*) {
     reportReply(kCmdFetchFriendsInfo, *this);
-    if (success) NetToGameInterface::getInstance()->decodeFriendEx(static_cast<int>(total), friends);
+    if (!success) return;
+    NetToGameInterface* game = NetToGameInterface::getInstance();
+    game->decodeFriendEx(static_cast<int>(total), friends);
+    // A friend the free row still names as asked has asked back meanwhile:
+    // the asks that wait are counted again, so the row names none who is a
+    // friend already.
+    if (game->answersWaitingAsk(friends)) GFarmProtocol::getInstance()->getMyWaitingAsks(1, 1, false);
 }
 
 void GGetSomeOneKnowMeResult::handle(IParam* param) {

@@ -134,6 +134,9 @@ public:
     // player's-friends mode a reply of fewer than six friends gets a
     // placeholder entry where a friend can be added.
     void decodeFriendEx(int total, const std::vector<std::unique_ptr<Korrin::tag_FRIEND_INFO>>& friends);
+    // True when `friends` holds the player the newest waiting ask went to:
+    // the other asked back meanwhile, and the count of waiting asks is old.
+    bool answersWaitingAsk(const std::vector<std::unique_ptr<Korrin::tag_FRIEND_INFO>>& friends);
     // Builds one strip entry and appends it (caller holds the engine lock).
     void decodeFriendList(uint64_t id, int flags, int x, int y, int z, const char* account, int statueId,
                           const char* nickname);

@@ -220,6 +220,15 @@ void NetToGameInterface::setWaitingAsks(int total, const Korrin::tag_FRIEND_INFO
     postRecord(kCmdGetMyWaitingAsks, kStatusSuccess, nullptr, nullptr, 0, total);
 }
 
+bool NetToGameInterface::answersWaitingAsk(const std::vector<std::unique_ptr<Korrin::tag_FRIEND_INFO>>& friends) {
+    EngineLockGuard lock(engineLock());
+    const CPersonalInforPool::PendingAsks& waiting = CPersonalInforPool::getInstance()->waitingAsks();
+    if (waiting.count <= 0 || waiting.newestId == 0) return false;
+    for (const auto& f : friends)
+        if (f && f->userID == waiting.newestId) return true;
+    return false;
+}
+
 void NetToGameInterface::setAskers(int total, const Korrin::tag_FRIEND_INFO* newest) {
     EngineLockGuard lock(engineLock());
     keepPendingAsks(&CPersonalInforPool::getInstance()->askers(), total, newest);

@@ -249,6 +249,43 @@ TEST_F(ClientSeesSocial, AnAskSaysItWaitsUntilTheOtherAsksBack) {
     EXPECT_EQ(pool->waitingAsks().count, 1) << "the stranger has not asked back";
 }
 
+// An ask answered while the player looked elsewhere: the friend list that
+// now shows the other counts the waiting asks again, and 我的好友's free row
+// names them no more.
+TEST_F(ClientSeesSocial, AnAskAnsweredMeanwhileIsNoLongerNamedAsWaiting) {
+    CPersonalInforPool* pool = CPersonalInforPool::getInstance();
+    ASSERT_TRUE(protocol->RegisterAccount("newfarmer", "pw1234", true));
+    ASSERT_TRUE(login(kAccount, kPassword));
+    ServerTest::RawClient newcomer(server.port());
+    ASSERT_TRUE(newcomer.login("newfarmer", "pw1234"));
+    const std::vector<uint64_t> found = moreFriends(Korrin::CMoreFriendsParam::BY_KEY, "newfarmer");
+    ASSERT_EQ(found.size(), 1u);
+    ASSERT_TRUE(protocol->getMyWaitingAsks(1, 1, true));
+    const int waitingBefore = pool->waitingAsks().count;
+    ASSERT_TRUE(protocol->makeFriends(found.front(), true, 0));
+    ASSERT_TRUE(protocol->getMyWaitingAsks(1, 1, true));
+    ASSERT_EQ(pool->waitingAsks().count, waitingBefore + 1);
+    ASSERT_EQ(pool->waitingAsks().newestId, found.front());
+
+    Korrin::GMakeFriendParam back;
+    back.id = kPlayerId;
+    Korrin::IFarmResult* decoded = nullptr;
+    ASSERT_TRUE(ServerTest::RawClient::decodes(kCmdMakeFriend, newcomer.send(back), &decoded));
+    delete decoded;
+    dropRecords();
+    ASSERT_TRUE(protocol->getFriendsInfo(1, 6, true));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !records(kCmdGetMyWaitingAsks).empty(); }))
+        << "the friend list showed the one named as asked: the asks that wait are counted again";
+    EXPECT_EQ(pool->waitingAsks().count, waitingBefore);
+    EXPECT_NE(pool->waitingAsks().newestId, found.front());
+
+    // A list that shows no one so named asks nothing more.
+    dropRecords();
+    ASSERT_TRUE(protocol->getFriendsInfo(1, 6, true));
+    ASSERT_TRUE(protocol->getMyWaitingAsks(1, 1, true));
+    EXPECT_EQ(records(kCmdGetMyWaitingAsks).size(), 1u);
+}
+
 // A player asked while away learns it as the farm comes up: the start of
 // the game counts the asks on both sides, the newest asker named.
 TEST_F(ClientSeesSocial, TheStartCountsTheAsksThatWaitOnBothSides) {
