@@ -69,7 +69,9 @@ namespace DevServer {
     "UPDATE kind_totals SET animals = animals - 1 WHERE type = old.type AND old.land = 2;"
 
 const char* const kLookupsSql = ZORVO_LOOKUPS_SQL
-    ZORVO_ADD_GRAMS("players")
+    // Written in the index's order, as one pass over it.
+    "INSERT INTO name_grams(gram, player) SELECT DISTINCT gram, player FROM (" ZORVO_NAME_GRAMS("players") ") "
+    "ORDER BY gram, player;"
     "INSERT OR REPLACE INTO herds(owner, type, animals) "
     "SELECT owner, type, COUNT(*) FROM animals WHERE land = 2 GROUP BY owner, type;"
     "INSERT OR REPLACE INTO kind_totals(type, animals) "
