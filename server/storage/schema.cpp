@@ -68,13 +68,15 @@ namespace DevServer {
     "UPDATE herds SET animals = animals - 1 WHERE owner = old.owner AND type = old.type AND old.land = 2;" \
     "UPDATE kind_totals SET animals = animals - 1 WHERE type = old.type AND old.land = 2;"
 
+// Written afresh (a file may hold them already), the name pieces in the
+// index's order, as one pass over it.
 const char* const kLookupsSql = ZORVO_LOOKUPS_SQL
-    // Written in the index's order, as one pass over it.
+    "DELETE FROM name_grams; DELETE FROM name_gram_counts; DELETE FROM herds; DELETE FROM kind_totals;"
     "INSERT INTO name_grams(gram, player) SELECT DISTINCT gram, player FROM (" ZORVO_NAME_GRAMS("players") ") "
     "ORDER BY gram, player;"
-    "INSERT OR REPLACE INTO herds(owner, type, animals) "
+    "INSERT INTO herds(owner, type, animals) "
     "SELECT owner, type, COUNT(*) FROM animals WHERE land = 2 GROUP BY owner, type;"
-    "INSERT OR REPLACE INTO kind_totals(type, animals) "
+    "INSERT INTO kind_totals(type, animals) "
     "SELECT type, COUNT(*) FROM animals WHERE land = 2 GROUP BY type;";
 
 const char* const kSchemaSql = R"SQL(
