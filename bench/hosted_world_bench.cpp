@@ -46,6 +46,8 @@
 
 #include "client/net/request_params.h"
 #include "client/net/social_request_params.h"
+#include "protocol/byte_writer.h"
+#include "protocol/commands.h"
 #include "server/world/demo_catalog.h"
 #include "server/world/passwords.h"
 #include "server/world/world.h"
@@ -458,6 +460,11 @@ bool writeAccounts(const std::string& file, int accounts, int animals, std::stri
     DevServer::World world;
     if (!world.open(file, false, error)) return false;
     DevServer::Database& db = world.db();
+    // One transaction writes the name pieces of every account: they do not
+    // fit SQLite's default cache, and the triggers' statement journals need
+    // no files.
+    db.exec("PRAGMA cache_size = -524288");
+    db.exec("PRAGMA temp_store = MEMORY");
     // One hash of the players' password serves every account: written once,
     // checked at each login at the cost a world's own hash has.
     const std::string hash = DevServer::passwordHashOf(DevServer::cipherOf(kPlayerPassword, Korrin::kLoginKeyText));
@@ -703,7 +710,11 @@ void BM_AccountLookupsAtSize(benchmark::State& state) {
                 p.first = rank.second;
                 return keyed(p);
             });
-        for (const auto& search : {std::make_pair("search_common_ms", "player"), std::make_pair("search_none_ms", "zzzz")})
+        // Found by many; a short and a long key no name holds; a key of
+        // pieces many names hold that no name holds whole.
+        for (const auto& search : {std::make_pair("search_common_ms", "player"), std::make_pair("search_none_short_ms", "zq"),
+                                   std::make_pair("search_none_ms", "zzzz"),
+                                   std::make_pair("search_common_pieces_ms", "00000000")})
             state.counters[search.first] = fastest([&] {
                 Korrin::CMoreFriendsParam p;
                 p.kind = Korrin::CMoreFriendsParam::BY_KEY;
@@ -717,6 +728,30 @@ void BM_AccountLookupsAtSize(benchmark::State& state) {
                 p.kind = more.second;
                 return keyed(p);
             });
+        state.counters["animal_rank_ms"] = fastest([&] {
+            Korrin::GGetAnimalRankParam p;
+            return keyed(p);
+        });
+        state.counters["expert_tables_ms"] = fastest([&] {
+            Korrin::GRankBonusParam p;
+            return keyed(p);
+        });
+        // An address book of 100 contacts, each with an account, an e-mail
+        // and a phone, the accounts those of players spread over the world.
+        state.counters["contacts_import_ms"] = fastest([&] {
+            Korrin::ByteWriter body;
+            body.u32be(100);
+            for (int i = 0; i < 100; ++i) {
+                const std::string account = Player::accountOf(1 + i * (accounts / 100));
+                body.u8(1 | 2 | 4);
+                for (const std::string& field : {account, account + "@example.com", std::to_string(13800000000LL + i)}) {
+                    body.u16be(static_cast<uint16_t>(field.size()));
+                    body.string(field);
+                }
+            }
+            TestSupport::HandMadeParam p(kCmdFriendImporting, body.take(), true);
+            return keyed(p);
+        });
         state.counters["random_players_ms"] = fastest([&] {
             Korrin::GGetRandomFriendsParam p;
             p.value = 6;

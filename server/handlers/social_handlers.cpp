@@ -360,12 +360,11 @@ std::string harvestHistory(Exchange& x) {
 // The animal kinds ranked by how many stand on all farms.
 std::string animalRank(Exchange& x) {
     std::vector<std::pair<uint32_t, uint32_t>> counts;
-    const std::vector<Player> players = x.world.players();
+    const std::map<uint32_t, uint32_t> standing = x.world.animalsByKind();
     for (const Goods& g : goods()) {
         if (g.goodsType != kGoodsAnimal) continue;
-        uint32_t count = 0;
-        for (const Player& p : players) count += animalCount(x.world, p.id, g.goodsId);
-        counts.push_back({g.goodsId, count});
+        const auto it = standing.find(g.goodsId);
+        counts.push_back({g.goodsId, it == standing.end() ? 0 : it->second});
     }
     std::stable_sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     Korrin::ByteWriter w;
@@ -395,13 +394,12 @@ std::string expertBonus(Exchange& x) {
         w.u32be(expertReduction(place));
     }
     std::vector<std::pair<uint32_t, uint32_t>> ranked;  // goods id, place
-    const std::vector<Player> players = x.world.players();
     for (const Goods& g : goods()) {
         if (g.goodsType != kGoodsAnimal) continue;
         const uint32_t mine = animalCount(x.world, x.me().id, g.goodsId);
         if (mine == 0) continue;
-        uint32_t place = 1;
-        for (const Player& p : players) place += animalCount(x.world, p.id, g.goodsId) > mine ? 1 : 0;
+        // Past the last place shown the count stops.
+        const uint32_t place = 1 + x.world.farmsWithMore(g.goodsId, mine, kExpertPlaces);
         if (place <= kExpertPlaces && ranked.size() < kExpertPlaces) ranked.push_back({g.goodsId, place});
     }
     w.u32be(static_cast<uint32_t>(ranked.size()));
@@ -498,23 +496,31 @@ std::string importContacts(Exchange& x) {
         }
     }
     if (x.in.failed()) return x.refuse(kStatusNotSupported, "contact records cut short");
-    const auto matches = [](const Player& p, const std::pair<uint8_t, std::string>& f) {
-        const std::string& own = f.first == 1 ? p.account : f.first == 2 ? p.email : p.phone;
-        return !f.second.empty() && f.second == own;
-    };
+    // Each player matched once, by the first field that names it, in id order.
+    std::map<uint64_t, std::size_t> firstField;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const std::string& text = fields[i].second;
+        if (text.empty()) continue;
+        std::vector<uint64_t> ids;
+        if (fields[i].first == 1) {
+            if (const std::optional<Player> p = x.world.playerByAccount(text)) ids.push_back(p->id);
+        } else {
+            ids = x.world.playersAt(fields[i].first == 2 ? World::Address::Email : World::Address::Phone, text);
+        }
+        for (uint64_t id : ids)
+            if (id != x.me().id) firstField.emplace(id, i);
+    }
     Korrin::ByteWriter records;
     uint32_t matched = 0;
-    for (const Player& p : x.world.players()) {
-        if (p.id == x.me().id) continue;
-        for (const auto& f : fields) {
-            if (!matches(p, f)) continue;
-            records.u8(f.first);
-            writeText(records, f.second);
-            writeFriendHead(records, p, 0);
-            writeText(records, p.nickname);
-            ++matched;
-            break;
-        }
+    for (const auto& m : firstField) {
+        const std::optional<Player> p = x.world.player(m.first);
+        if (!p) continue;
+        const auto& f = fields[m.second];
+        records.u8(f.first);
+        writeText(records, f.second);
+        writeFriendHead(records, *p, 0);
+        writeText(records, p->nickname);
+        ++matched;
     }
     Korrin::ByteWriter w;
     w.u32be(matched);

@@ -3,6 +3,82 @@
 
 namespace DevServer {
 
+// Every 1-, 2- and 3-byte piece of the nickname and the account of each row
+// of `rows` (columns id, nickname, account), as (gram, player): a key search
+// finds the players holding a short key in its own list and a longer key
+// among the players holding its rarest 3-byte piece. Bytes, not characters:
+// the search compares bytes. The offsets come from a JSON array as long as
+// the name, since a trigger may not use a recursive query.
+#define ZORVO_NAME_GRAMS(rows)                                                                          \
+    "SELECT substr(n.b, o.key + 1, w.value) AS gram, n.id AS player FROM "                             \
+    "(SELECT id, CAST(nickname AS BLOB) AS b FROM " rows " UNION ALL "                                  \
+    "SELECT id, CAST(account AS BLOB) FROM " rows ") n, "                                               \
+    "json_each('[' || substr(replace(hex(zeroblob(length(n.b))), '00', ',0'), 2) || ']') o, "           \
+    "json_each('[1,2,3]') w WHERE o.key + w.value <= length(n.b)"
+// A trigger's own conflict clause yields to the statement that fired it (an
+// upsert of the player), so the pieces a player holds already are left out
+// by hand.
+#define ZORVO_ADD_GRAMS(rows)                                                                          \
+    "INSERT INTO name_grams(gram, player) SELECT DISTINCT gram, player FROM (" ZORVO_NAME_GRAMS(rows) ") g " \
+    "WHERE NOT EXISTS (SELECT 1 FROM name_grams h WHERE h.gram = g.gram AND h.player = g.player);"
+#define ZORVO_NEW_ROW "(SELECT new.id AS id, new.nickname AS nickname, new.account AS account)"
+#define ZORVO_OLD_ROW "(SELECT old.id AS id, old.nickname AS nickname, old.account AS account)"
+
+// The lookups that keep a request from reading every account: the name
+// pieces above with how many players hold each, and the animals standing on
+// lands by farm and kind and by kind alone (land 2 holds an animal), each
+// kept by triggers so that every writer of the world keeps them right.
+#define ZORVO_LOOKUPS_SQL                                                                                \
+    "CREATE TABLE IF NOT EXISTS name_grams(gram BLOB NOT NULL, player INTEGER NOT NULL, "               \
+    "PRIMARY KEY(gram, player)) WITHOUT ROWID;"                                                         \
+    "CREATE TABLE IF NOT EXISTS name_gram_counts(gram BLOB PRIMARY KEY, players INTEGER NOT NULL) "     \
+    "WITHOUT ROWID;"                                                                                    \
+    "CREATE TRIGGER IF NOT EXISTS name_gram_counted AFTER INSERT ON name_grams BEGIN "                  \
+    "INSERT INTO name_gram_counts(gram, players) VALUES(new.gram, 1) "                                  \
+    "ON CONFLICT(gram) DO UPDATE SET players = players + 1; END;"                                       \
+    "CREATE TRIGGER IF NOT EXISTS name_gram_uncounted AFTER DELETE ON name_grams BEGIN "                \
+    "UPDATE name_gram_counts SET players = players - 1 WHERE gram = old.gram; END;"                     \
+    "CREATE TRIGGER IF NOT EXISTS player_named AFTER INSERT ON players BEGIN "                          \
+    ZORVO_ADD_GRAMS(ZORVO_NEW_ROW) "END;"                                                              \
+    "CREATE TRIGGER IF NOT EXISTS player_renamed AFTER UPDATE OF id, nickname, account ON players "     \
+    "WHEN old.id IS NOT new.id OR old.nickname IS NOT new.nickname OR old.account IS NOT new.account "  \
+    "BEGIN DELETE FROM name_grams WHERE player = old.id AND gram IN "                                   \
+    "(SELECT gram FROM (" ZORVO_NAME_GRAMS(ZORVO_OLD_ROW) "));"                                         \
+    ZORVO_ADD_GRAMS(ZORVO_NEW_ROW) "END;"                                                              \
+    "CREATE TRIGGER IF NOT EXISTS player_gone AFTER DELETE ON players BEGIN "                           \
+    "DELETE FROM name_grams WHERE player = old.id AND gram IN "                                         \
+    "(SELECT gram FROM (" ZORVO_NAME_GRAMS(ZORVO_OLD_ROW) ")); END;"                                    \
+    "CREATE TABLE IF NOT EXISTS herds(owner INTEGER NOT NULL, type INTEGER NOT NULL, "                  \
+    "animals INTEGER NOT NULL, PRIMARY KEY(owner, type)) WITHOUT ROWID;"                                \
+    "CREATE INDEX IF NOT EXISTS herds_size ON herds(type, animals);"                                    \
+    "CREATE TABLE IF NOT EXISTS kind_totals(type INTEGER PRIMARY KEY, animals INTEGER NOT NULL);"       \
+    "CREATE TRIGGER IF NOT EXISTS animal_landed AFTER INSERT ON animals WHEN new.land = 2 BEGIN "       \
+    ZORVO_HERD_ADD "END;"                                                                               \
+    "CREATE TRIGGER IF NOT EXISTS animal_moved AFTER UPDATE OF owner, land, type ON animals "           \
+    "WHEN old.owner IS NOT new.owner OR (old.land = 2) IS NOT (new.land = 2) OR old.type IS NOT new.type " \
+    "BEGIN " ZORVO_HERD_TAKE ZORVO_HERD_ADD "END;"                                                      \
+    "CREATE TRIGGER IF NOT EXISTS animal_gone AFTER DELETE ON animals WHEN old.land = 2 BEGIN "         \
+    ZORVO_HERD_TAKE "END;"
+#define ZORVO_HERD_ADD                                                                                   \
+    "INSERT INTO herds(owner, type, animals) SELECT new.owner, new.type, 1 WHERE new.land = 2 "         \
+    "ON CONFLICT(owner, type) DO UPDATE SET animals = animals + 1;"                                     \
+    "INSERT INTO kind_totals(type, animals) SELECT new.type, 1 WHERE new.land = 2 "                     \
+    "ON CONFLICT(type) DO UPDATE SET animals = animals + 1;"
+#define ZORVO_HERD_TAKE                                                                                  \
+    "UPDATE herds SET animals = animals - 1 WHERE owner = old.owner AND type = old.type AND old.land = 2;" \
+    "UPDATE kind_totals SET animals = animals - 1 WHERE type = old.type AND old.land = 2;"
+
+// Written afresh (a file may hold them already), the name pieces in the
+// index's order, as one pass over it.
+const char* const kLookupsSql = ZORVO_LOOKUPS_SQL
+    "DELETE FROM name_grams; DELETE FROM name_gram_counts; DELETE FROM herds; DELETE FROM kind_totals;"
+    "INSERT INTO name_grams(gram, player) SELECT DISTINCT gram, player FROM (" ZORVO_NAME_GRAMS("players") ") "
+    "ORDER BY gram, player;"
+    "INSERT INTO herds(owner, type, animals) "
+    "SELECT owner, type, COUNT(*) FROM animals WHERE land = 2 GROUP BY owner, type;"
+    "INSERT INTO kind_totals(type, animals) "
+    "SELECT type, COUNT(*) FROM animals WHERE land = 2 GROUP BY type;";
+
 const char* const kSchemaSql = R"SQL(
 CREATE TABLE IF NOT EXISTS meta(
   key TEXT PRIMARY KEY,
@@ -136,6 +212,6 @@ CREATE TABLE IF NOT EXISTS contacts(
   owner INTEGER NOT NULL,
   address TEXT NOT NULL,
   PRIMARY KEY(owner, address));
-)SQL";
+)SQL" ZORVO_LOOKUPS_SQL;
 
 }  // namespace DevServer

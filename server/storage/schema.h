@@ -6,9 +6,12 @@
 
 namespace DevServer {
 
-constexpr int kSchemaVersion = 6;
+constexpr int kSchemaVersion = 7;
 
 // Every table, created when missing.
 extern const char* const kSchemaSql;
+// The lookup tables and their triggers, filled from a world's players and
+// animals: the step that brings a world of schema 6 up to date.
+extern const char* const kLookupsSql;
 
 }  // namespace DevServer

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <limits>
+#include <map>
 
 #include "server/storage/schema.h"
 #include "server/world/demo_catalog.h"
@@ -203,15 +204,82 @@ void World::eachPlayerAfter(uint64_t after, const std::string& city,
 }
 
 void World::eachPlayerHolding(const std::string& key, const std::function<bool(const Player&)>& more) {
-    static const std::string sql = std::string("SELECT ") + kPlayerColumns +
-                                   " FROM players WHERE instr(CAST(nickname AS BLOB), CAST(?1 AS BLOB)) > 0 "
-                                   "OR instr(CAST(account AS BLOB), CAST(?1 AS BLOB)) > 0 "
-                                   "OR CAST(id AS TEXT) = ?1 ORDER BY id";
-    Statement& s = mDb.prepare(sql.c_str());
-    s.bind(1, key);
-    while (s.step())
-        if (!more(readPlayer(s))) break;
+    // Every name holds the empty key.
+    if (key.empty()) return eachPlayer(more);
+    // The players holding the key are among those holding each of its
+    // pieces: a key of up to three bytes is a piece itself, a longer one is
+    // looked for among the holders of its rarest 3-byte piece. None holds
+    // a piece no name has.
+    std::string rarest = key;
+    if (key.size() > 3) {
+        int64_t fewest = -1;
+        for (std::size_t i = 0; i + 3 <= key.size() && fewest != 0; ++i) {
+            const std::string piece = key.substr(i, 3);
+            Statement& c = mDb.prepare("SELECT players FROM name_gram_counts WHERE gram = CAST(? AS BLOB)");
+            c.bind(1, piece);
+            const int64_t holders = c.step() ? c.integer(0) : 0;
+            c.reset();
+            if (fewest < 0 || holders < fewest) {
+                fewest = holders;
+                rarest = piece;
+            }
+        }
+    }
+    // The player whose id the key is, in its place among the others.
+    static const std::string byId = std::string("SELECT ") + kPlayerColumns +
+                                    " FROM players WHERE id = CAST(?1 AS INTEGER) AND CAST(id AS TEXT) = ?1";
+    std::optional<Player> numbered = onePlayer(mDb.prepare(byId.c_str()).bind(1, key));
+    static const std::string holding = std::string("SELECT ") + kPlayerColumns +
+                                       " FROM name_grams g JOIN players ON id = g.player WHERE g.gram = CAST(?1 AS BLOB) "
+                                       "AND (instr(CAST(nickname AS BLOB), CAST(?2 AS BLOB)) > 0 "
+                                       "OR instr(CAST(account AS BLOB), CAST(?2 AS BLOB)) > 0) ORDER BY g.player";
+    Statement& s = mDb.prepare(holding.c_str());
+    s.bind(1, rarest).bind(2, key);
+    bool going = true;
+    while (going && s.step()) {
+        const Player p = readPlayer(s);
+        if (numbered && numbered->id <= p.id) {
+            if (numbered->id < p.id) going = more(*numbered);
+            numbered.reset();
+        }
+        if (going) going = more(p);
+    }
     s.reset();
+    if (going && numbered) more(*numbered);
+}
+
+std::vector<uint64_t> World::playersAt(Address address, const std::string& text) {
+    Statement& s = mDb.prepare(address == Address::Email ? "SELECT id FROM players WHERE email = ? ORDER BY id"
+                                                         : "SELECT id FROM players WHERE phone = ? ORDER BY id");
+    s.bind(1, text);
+    std::vector<uint64_t> ids;
+    while (s.step()) ids.push_back(static_cast<uint64_t>(s.integer(0)));
+    s.reset();
+    return ids;
+}
+
+// The herd tables' triggers count the animals on land 2.
+static_assert(kLandHoldsAnimal == 2, "the schema's herd triggers name the land that holds an animal");
+
+std::map<uint32_t, uint32_t> World::animalsByKind() {
+    // Only a demo friend's farm changes its herd as it catches up: the rest
+    // hold the same animals however far behind the clock they are.
+    for (uint64_t id : DemoCatalog::kFriendIds) touch(id);
+    std::map<uint32_t, uint32_t> totals;
+    Statement& s = mDb.prepare("SELECT type, animals FROM kind_totals");
+    while (s.step()) totals[u32(s.integer(0))] = u32(s.integer(1));
+    s.reset();
+    return totals;
+}
+
+uint32_t World::farmsWithMore(uint32_t type, uint32_t animals, uint32_t most) {
+    for (uint64_t id : DemoCatalog::kFriendIds) touch(id);
+    Statement& s = mDb.prepare(
+        "SELECT COUNT(*) FROM (SELECT 1 FROM herds WHERE type = ? AND animals > ? LIMIT ?)");
+    s.bind(1, type).bind(2, animals).bind(3, most);
+    const uint32_t count = s.step() ? u32(s.integer(0)) : 0;
+    s.reset();
+    return count;
 }
 
 bool World::addressPlays(const std::string& address) {

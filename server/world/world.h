@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -215,11 +216,22 @@ public:
     // Players after id `after` in id order, of `city` unless it is empty,
     // while `more` says so.
     void eachPlayerAfter(uint64_t after, const std::string& city, const std::function<bool(const Player&)>& more);
-    // Players whose nickname or account holds `key`, or whose id it is, in
-    // id order, while `more` says so.
+    // Players whose nickname or account holds `key` (bytes), or whose id it
+    // is, in id order, while `more` says so. Read through the name pieces'
+    // index: a key no name holds costs a few look-ups, one held by many
+    // stops where `more` does.
     void eachPlayerHolding(const std::string& key, const std::function<bool(const Player&)>& more);
     // Whether some player's e-mail or phone is `address`.
     bool addressPlays(const std::string& address);
+    // The ids of the players whose e-mail (or phone) is `text`, in order.
+    enum class Address { Email, Phone };
+    std::vector<uint64_t> playersAt(Address address, const std::string& text);
+    // The animals standing on the lands of every farm, by kind (kinds with
+    // none may be missing or 0), each farm as caught up to the clock.
+    std::map<uint32_t, uint32_t> animalsByKind();
+    // How many farms keep more than `animals` animals of `type` on their
+    // lands, counted up to `most`.
+    uint32_t farmsWithMore(uint32_t type, uint32_t animals, uint32_t most);
     // The players of most good (or evil) deeds, the lower id first among
     // equals, `limit` of them; and a player's place in that order (from 1).
     enum class Deeds { Good, Evil };

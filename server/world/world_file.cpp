@@ -78,7 +78,7 @@ struct SchemaStep {
     const char* sql;                       // or null
     bool (*code)(Database& db) = nullptr;  // or null; false refuses the upgrade
 };
-constexpr SchemaStep kSchemaSteps[] = {
+const SchemaStep kSchemaSteps[] = {
     {2, "ALTER TABLE animals DROP COLUMN food"},
     {3,
      "ALTER TABLE players ADD COLUMN password_hash TEXT NOT NULL DEFAULT '';"
@@ -96,6 +96,9 @@ constexpr SchemaStep kSchemaSteps[] = {
     // keeps only hashes of keys from now on), and the printed passwords are
     // marked.
     {5, "DROP INDEX IF EXISTS players_session; ALTER TABLE players DROP COLUMN session", markPublishedPasswords},
+    // The name pieces and herd sizes that searches, the animal ranking and
+    // the expert tables read instead of every account.
+    {6, kLookupsSql},
 };
 
 // A copy of the world keeps its farms for a host who wants them back, but
