@@ -1,13 +1,29 @@
 // app/host_close.cpp
 #include "app/host_close.h"
 
+#include <netinet/in.h>
+
 #include <cstdlib>
 
+#include "app/ui/message_box.h"
+#include "client/net/farm_protocol.h"
+#include "client/net/players_elsewhere.h"
 #include "platform/text/gbk_text.h"
 
 namespace {
 
 std::string gbk(const std::string& utf8) { return Platform::utf8AsGbk(utf8); }
+
+// The host's own world is on this machine or its network: a second is
+// long for it to answer.
+constexpr int kPlayersElsewhereWaitMs = 1000;
+
+int countPlayersElsewhere() {
+    sockaddr_in world{};
+    Korrin::GFarmProtocol* protocol = Korrin::GFarmProtocol::getInstance();
+    if (!protocol || !protocol->peerAddress(&world)) return -1;
+    return Korrin::askPlayersElsewhere(world, kPlayersElsewhereWaitMs);
+}
 
 }  // namespace
 
@@ -31,4 +47,10 @@ bool hostMayClose(bool hosts, const std::function<int()>& countOthers,
     const int others = countOthers();
     if (others <= 0) return true;
     return ask(hostCloseQuestion(others)) != 2;
+}
+
+bool hostAgreesToClose() {
+    return hostMayClose(hostsWorld(), countPlayersElsewhere, [](const std::string& question) {
+        return ExChoiceBox(hostCloseCaption(), question, hostCloseButton(), hostKeepButton());
+    });
 }

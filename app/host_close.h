@@ -25,6 +25,11 @@ std::string hostCloseQuestion(int others);
 bool hostMayClose(bool hosts, const std::function<int()>& countOthers,
                   const std::function<int(const std::string& question)>& ask);
 
+// The question put for real, from any thread: the world's count of players
+// on other machines (asked within a second) and, with anyone there, the
+// box. True when the game may close.
+bool hostAgreesToClose();
+
 // The caption and the two buttons of the question (GBK).
 std::string hostCloseCaption();
 std::string hostCloseButton();

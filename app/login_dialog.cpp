@@ -191,6 +191,10 @@ void CUserLoginDlg::RememberAccount() {
 }
 
 void CUserLoginDlg::OnCancel() {
+    if (m_context.mayClose && !m_context.mayClose()) {
+        Korrin::logPrint("CUserLoginDlg", "the host keeps the game open for the players on the world");
+        return;
+    }
     m_result = kCancelled;
     endDialog(kCancelled);
 }

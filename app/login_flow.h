@@ -87,6 +87,9 @@ struct LoginContext {
     bool savedSettingsPresent = false;
     std::u16string savedPassword;
     LoginTarget* target = nullptr;
+    // Asked before the panel's cancel ends the game (a host whose world
+    // others play on may keep it); null: it may.
+    std::function<bool()> mayClose;
     RegistryKey& key;
     std::vector<std::u16string> accounts;
 };

@@ -34,6 +34,7 @@ int LoginThread(const LoginHost& host, LoginBackend& backend) {
     RegistryKey key(host.settingsDir.empty() ? Platform::configDirectory() : host.settingsDir);
     LoginContext context(key);
     context.target = host.target;
+    context.mayClose = host.mayClose;
     LoginSession session(context, backend, host.postClose);
     std::unique_ptr<LoginDialog> dialog =
         host.makeDialog ? host.makeDialog() : std::unique_ptr<LoginDialog>(new PanelLoginDialog);

@@ -26,6 +26,8 @@ struct LoginHost {
     LoginTarget* target = nullptr;
     // Any thread: the window closes (the player cancelled the login).
     std::function<void()> postClose;
+    // Asked before the panel's cancel ends the game; null: it may.
+    std::function<bool()> mayClose;
     // The login succeeded: the window moves to LoggedIn.
     std::function<void()> loggedIn;
     // The login panel; the skinned login panel when not set.

@@ -20,7 +20,6 @@
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
 #include "client/net/farm_protocol.h"
-#include "client/net/players_elsewhere.h"
 #include "client/update/updater.h"
 #include "engine/core/data_ocean.h"
 #include "engine/core/log.h"
@@ -47,17 +46,6 @@ void registerCaptionFont() {
     if (Korrin::G_ImageFont::getChineseFontWidth(12, 1) != 0) return;
     Korrin::G_ImageFont::addAsciiLib("./fonts/ASCII_08_16_12_Common.fon", 8, 16, 12, 1);
     Korrin::G_ImageFont::addChineseLib("./fonts/zh_CN_16_16_12_Common.fon", 16, 16, 12, 1);
-}
-
-// The host's own world is on this machine or its network: a second is
-// long for it to answer.
-constexpr int kPlayersElsewhereWaitMs = 1000;
-
-int countPlayersElsewhere() {
-    sockaddr_in world{};
-    Korrin::GFarmProtocol* protocol = Korrin::GFarmProtocol::getInstance();
-    if (!protocol || !protocol->peerAddress(&world)) return -1;
-    return Korrin::askPlayersElsewhere(world, kPlayersElsewhereWaitMs);
 }
 
 }  // namespace
@@ -140,9 +128,7 @@ void COpenGLWindow::handleEvent(const Platform::WindowEvent& e) {
             // The player's close, not one the game asked for: a host is
             // asked first while others play on the world.
             mAskingClose = true;
-            const bool close = hostMayClose(hostsWorld(), countPlayersElsewhere, [](const std::string& question) {
-                return ExChoiceBox(hostCloseCaption(), question, hostCloseButton(), hostKeepButton());
-            });
+            const bool close = hostAgreesToClose();
             mAskingClose = false;
             if (!close && !mClosing) {
                 Korrin::logPrint(kTag, "the host keeps the game open for the players on the world");
@@ -271,6 +257,9 @@ void COpenGLWindow::startLoginThread() {
             mOwnClose = true;
             mWindow.requestClose();
         };
+        // The login panel's 取消 and close end the game, and the world with
+        // it: a host is asked first, as in the game.
+        host.mayClose = hostAgreesToClose;
         host.loggedIn = [this] {
             mDriver.setState(LoggedIn);
             mLoggedIn = true;

@@ -234,6 +234,35 @@ TEST_F(LoginPanelTest, CloseSecondButtonAndHiddenCancelEndTheProgram) {
     }
 }
 
+// A host whose world others play on is asked before the panel's cancel ends
+// the game: kept open, the panel stays and answers; let go, it ends.
+TEST_F(LoginPanelTest, AHostKeepingTheWorldOpenKeepsThePanel) {
+    int asked = 0;
+    bool keep = true;
+    context.mayClose = [&] {
+        ++asked;
+        return !keep;
+    };
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::function<void()> ways[] = {
+        [&] { EXPECT_TRUE(script.layer.captionCommand(kCaptionClose)); },
+        [&] { script.click(panel, panel->secondButton()); },
+        [&] { panel->onCommand(CUserLoginDlg::kHiddenCancelId); },
+    };
+    for (const auto& cancel : ways) cancel();
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(script.waitFor<CUserLoginDlg>(), panel) << "the panel stays for the players on the world";
+    EXPECT_EQ(closes, 0);
+
+    keep = false;
+    script.click(panel, panel->secondButton());
+    ASSERT_TRUE(worker->finish(script));
+    EXPECT_EQ(asked, 4);
+    EXPECT_FALSE(loggedIn);
+    EXPECT_EQ(closes, 1);
+}
+
 // One caption: the window's frame is the login's while the panel is open,
 // and the panel draws none of its own, so its top rows are background.
 TEST_F(LoginPanelTest, TheWindowsFrameIsTheLoginsAndThePanelHasNoCaption) {
