@@ -1,8 +1,6 @@
 // app/host_close.cpp
 #include "app/host_close.h"
 
-#include <netinet/in.h>
-
 #include <cstdlib>
 
 #include "app/ui/message_box.h"
