@@ -25,14 +25,18 @@ phase_done() {
   phase_start=$SECONDS
 }
 
+# The benchmarks are timed in the optimised build only; the sanitizer build
+# leaves them out: compiling them twice costs minutes on a two-core machine.
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DKORRIN_SANITIZE=ON -DKORRIN_FUZZ=ON >/dev/null
-# The optimised build leaves out the fuzz targets, which need the sanitizers;
-# it keeps the benchmarks, whose frame counter a test of the program reads.
+  -DKORRIN_SANITIZE=ON -DKORRIN_FUZZ=ON -DKORRIN_BENCH=OFF >/dev/null
+# The optimised build is the players' own (Release: -O3, no debug
+# information, which also makes it the quicker of the two to compile). It
+# leaves out the fuzz targets, which need the sanitizers, and keeps the
+# benchmarks, whose frame counter a test of the program reads.
 cmake -S . -B "$rel_build" -G Ninja \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DKORRIN_SANITIZE=OFF -DKORRIN_FUZZ=OFF >/dev/null
 
