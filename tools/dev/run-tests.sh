@@ -31,12 +31,14 @@ cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DKORRIN_SANITIZE=ON -DKORRIN_FUZZ=ON -DKORRIN_BENCH=OFF >/dev/null
-# The optimised build is the players' own (Release: -O3, no debug
-# information, which also makes it the quicker of the two to compile). It
-# leaves out the fuzz targets, which need the sanitizers, and keeps the
+# The optimised build runs the code as players do, without sanitizers, and
+# without debug information, which only slowed its compiling by a quarter
+# (it stays a test build: a Release build refuses the tests' update keys).
+# It leaves out the fuzz targets, which need the sanitizers, and keeps the
 # benchmarks, whose frame counter a test of the program reads.
 cmake -S . -B "$rel_build" -G Ninja \
-  -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DKORRIN_SANITIZE=OFF -DKORRIN_FUZZ=OFF >/dev/null
 
