@@ -103,6 +103,9 @@ protected:
         // The request throttle runs on the test's clock too.
         protocol->setTickSource([this] { return now.load(); });
         input = G_WinUserInput::getInstance();
+        // The input is the process's own: an earlier test's idle time must not
+        // bring the session refresh (which reloads the farm) into this one.
+        input->mIdleTime = 0.0;
         CaptureStdout quiet;
         char password[] = "secret";
         ASSERT_TRUE(protocol->PcUserLogin(password, "acc", "ch", true));
@@ -325,6 +328,11 @@ TEST_F(Life, MealFallsWhenItsIntervalIsUpNotAtTheMinute) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dueInSeconds);
         for (double& timer : life.mTickTimers) timer = 0.0;
+        // The cases together run past the session's idle limit, and whether a
+        // reply resets the idle time in between depends on how fast the world
+        // answers: each case starts fresh, so no session refresh reloads the
+        // farm under the pen held here.
+        input->mIdleTime = 0.0;
         life.mTickTimers[FarmLife::kMinute] = c.minuteTimerMs;
         // The five-minute animal list, which would overwrite the meals, stays away.
         life.mTickTimers[FarmLife::kFiveMinutes] = -3600000.0;
