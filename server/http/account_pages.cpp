@@ -51,12 +51,12 @@ std::string page(const std::string& title, const std::string& body) {
            "<h1>" + title + "</h1>" + body + "</main></body></html>\n";
 }
 
-void sendPage(httplib::Response& res, const std::string& html) {
-    res.set_content(html, "text/html; charset=utf-8");
+void sendPage(HttpResponse& res, const std::string& html) {
+    res.setContent(html, "text/html; charset=utf-8");
     // A browser would send its next page's request on this connection just
     // as the server closes it for being idle, and show an error page: it
     // opens a new connection for each page instead.
-    res.set_header("Connection", "close");
+    res.setHeader("Connection", "close");
 }
 
 std::string message(const char* cssClass, const std::string& text) {
@@ -112,17 +112,17 @@ std::string lostPasswordPage() {
                 "<p class=\"note\">世界运行时也可以执行；新密码立刻生效，用它在游戏里登录即可。</p>");
 }
 
-std::string formValue(const httplib::Request& req, const char* name) {
-    return req.has_param(name) ? req.get_param_value(name) : std::string();
+std::string formValue(const HttpRequest& req, const char* name) {
+    return req.hasParam(name) ? req.param(name) : std::string();
 }
 
-void registerPage(GameService& service, const PageLog& log, const httplib::Request& req, httplib::Response& res) {
+void registerPage(GameService& service, const PageLog& log, const HttpRequest& req, HttpResponse& res) {
     const std::string account = formValue(req, "account");
     std::string gbkPassword;
     std::string problem =
         registrationProblem(account, formValue(req, "password"), formValue(req, "again"), &gbkPassword);
     RegistrationLimit& registrations = service.registrationLimit();
-    if (problem.empty() && !registrations.mayRegister(req.remote_addr)) problem = RegistrationLimit::kRefusal;
+    if (problem.empty() && !registrations.mayRegister(req.remoteAddr)) problem = RegistrationLimit::kRefusal;
     std::optional<Player> made;
     std::string error;
     if (problem.empty()) {
@@ -141,13 +141,13 @@ void registerPage(GameService& service, const PageLog& log, const httplib::Reque
         sendPage(res, page("注册", registerForm(message("problem", problem), account)));
         return;
     }
-    registrations.made(req.remote_addr);
+    registrations.made(req.remoteAddr);
     log("page register " + logText(account) + ": made player " + std::to_string(made->id));
     sendPage(res, page("注册成功", message("done", "注册成功！账号 " + account +
                                                          " 已可登录：回到游戏，在登录面板填写账号和密码即可。")));
 }
 
-void payPage(GameService& service, const PageLog& log, const httplib::Request& req, httplib::Response& res) {
+void payPage(GameService& service, const PageLog& log, const HttpRequest& req, HttpResponse& res) {
     const std::string account = formValue(req, "account");
     const std::string amountText = formValue(req, "amount");
     char* end = nullptr;
@@ -162,7 +162,7 @@ void payPage(GameService& service, const PageLog& log, const httplib::Request& r
     // Tried as the logins are: while this address's tries wait, unchecked.
     PasswordThrottle& throttle = service.passwordThrottle();
     std::string waits;
-    if (problem.empty() && throttle.waitLeft(account, req.remote_addr) > 0) {
+    if (problem.empty() && throttle.waitLeft(account, req.remoteAddr) > 0) {
         problem = "账号或密码错误。";
         waits = ", unchecked: tries wait";
     }
@@ -173,13 +173,13 @@ void payPage(GameService& service, const PageLog& log, const httplib::Request& r
                 problem.clear();
                 std::optional<Player> p = world.playerByAccount(account);
                 // As at the game's login: a printed password opens nothing from afar.
-                if (p && !service.fromOwnMachine(req.remote_addr) && world.passwordPublished(p->id)) {
+                if (p && !service.fromOwnMachine(req.remoteAddr) && world.passwordPublished(p->id)) {
                     problem = "账号或密码错误。";
                     waits = ", a seeded account with its printed password tops up only from this machine";
                     return false;
                 }
                 const std::optional<bool> right = p ? world.passwordAccepted(*p, cipher) : std::optional<bool>(false);
-                waits = throttle.tried(right, account, p.has_value(), req.remote_addr);
+                waits = throttle.tried(right, account, p.has_value(), req.remoteAddr);
                 if (right != std::optional<bool>(true)) {
                     problem = "账号或密码错误。";
                     return false;
@@ -238,28 +238,28 @@ bool resetPassword(GameService& service, const std::string& account, const std::
     return saved;
 }
 
-void addAccountPages(httplib::Server& http, GameService& service, PageLog log) {
+void addAccountPages(Front& http, GameService& service, PageLog log) {
     const std::string registration = routeOf(Korrin::kRegisterPagePath);
     const std::string pay = routeOf(Korrin::kPayPagePath);
-    http.Get(registration, [](const httplib::Request&, httplib::Response& res) {
+    http.get(registration, [](const HttpRequest&, HttpResponse& res) {
         sendPage(res, page("注册", registerForm(std::string(), std::string())));
     });
-    http.Post(registration, [&service, log](const httplib::Request& req, httplib::Response& res) {
+    http.post(registration, [&service, log](const HttpRequest& req, HttpResponse& res) {
         registerPage(service, log, req, res);
     });
     // Browsers ask for it beside each page; no picture, and no kept
     // connection either.
-    http.Get("/favicon.ico", [](const httplib::Request&, httplib::Response& res) {
+    http.get("/favicon.ico", [](const HttpRequest&, HttpResponse& res) {
         res.status = 204;
-        res.set_header("Connection", "close");
+        res.setHeader("Connection", "close");
     });
-    http.Get(Korrin::kLostPasswordPagePath,
-             [](const httplib::Request&, httplib::Response& res) { sendPage(res, lostPasswordPage()); });
+    http.get(Korrin::kLostPasswordPagePath,
+             [](const HttpRequest&, HttpResponse& res) { sendPage(res, lostPasswordPage()); });
     // The game's 充值 link names the player's account: the form opens with it filled in.
-    http.Get(pay, [](const httplib::Request& req, httplib::Response& res) {
+    http.get(pay, [](const HttpRequest& req, HttpResponse& res) {
         sendPage(res, page("充值", payForm(std::string(), formValue(req, "account"))));
     });
-    http.Post(pay, [&service, log](const httplib::Request& req, httplib::Response& res) {
+    http.post(pay, [&service, log](const HttpRequest& req, HttpResponse& res) {
         payPage(service, log, req, res);
     });
 }

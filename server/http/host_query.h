@@ -5,11 +5,10 @@
 // reached the server at); anyone else gets 403 and learns nothing.
 #pragma once
 
-#include <httplib.h>
-
 #include <cstdint>
 
 #include "server/game_service.h"
+#include "server/http/front.h"
 
 namespace DevServer {
 
@@ -19,6 +18,6 @@ constexpr char kPlayersElsewherePath[] = "/world/players-elsewhere";
 constexpr int64_t kPlayingWithinMs = 5 * 60 * 1000;
 
 // Adds the route. Before the game's own POST route.
-void addHostQuery(httplib::Server& http, GameService& service);
+void addHostQuery(Front& http, GameService& service);
 
 }  // namespace DevServer

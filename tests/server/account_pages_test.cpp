@@ -16,7 +16,7 @@
 #include "platform/text/gbk_text.h"
 #include "protocol/account_pages.h"
 #include "server/http/account_pages.h"
-#include "server/http/http_settings.h"
+#include "server/http/front.h"
 #include "server/password_throttle.h"
 #include "server/world/passwords.h"
 #include "tests/server/server_fixture.h"
@@ -35,7 +35,7 @@ protected:
             std::lock_guard<std::mutex> guard(logLock);
             pageLog.push_back(line);
         });
-        port = http.bind_to_any_port("127.0.0.1");
+        port = http.bind("127.0.0.1");
         ASSERT_GT(port, 0);
         // Stopped at tear-down even when a test ends before serving began.
         serving = std::thread([this] { DevServer::serveUntil(http, [this] { stopAsked.get_future().wait(); }); });
@@ -89,7 +89,7 @@ protected:
         return service.withWorld([&](DevServer::World& world) { return world.playerByAccount(account).has_value(); });
     }
 
-    httplib::Server http;
+    DevServer::Front http;
     int port = 0;
     std::thread serving;
     std::promise<void> stopAsked;
