@@ -209,7 +209,9 @@ void BM_HttpAgainstService(benchmark::State& state) {
         state.counters["http_share"] = httpRate / serviceRate;
         const std::string why = "refused: " + std::to_string(refusal.load());
         if (refused) fail(state, why);
-        else if (httpRate < serviceRate / 2) fail(state, "HTTP keeps less than half the service's rate");
+        else if (httpRate < serviceRate / 2)
+            fail(state, "HTTP keeps less than half the service's rate: " + std::to_string(httpRate) + "/s against " +
+                            std::to_string(serviceRate) + "/s");
     }
 }
 BENCHMARK(BM_HttpAgainstService)->Iterations(1)->UseRealTime();
@@ -456,6 +458,20 @@ void BM_FriendLoginBesideThirtyStrangers(benchmark::State& state) {
     }
     const sockaddr_in address = loopbackOf(own.port());
     const long threadsIdle = statusField(own.pid(), "Threads:");
+    // The same logins with no stranger: what the hash costs on this
+    // machine now.
+    std::vector<double> alone;
+    for (int i = 0; i < kLogins / 5; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        RawClient friendly(own.port(), "127.0.0.1", "127.0.0.1");
+        if (!friendly.login(DemoCatalog::kAccount, DemoCatalog::kPassword)) break;
+        alone.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(alone.begin(), alone.end());
+    if (!alone.empty()) {
+        state.counters["login_alone_p50_ms"] = alone[alone.size() / 2];
+        state.counters["login_alone_max_ms"] = alone.back();
+    }
     for (auto _ : state) {
         const std::string head = "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 200000\r\n\r\nx";
         std::vector<int> slow, idle;
@@ -510,7 +526,10 @@ void BM_FriendLoginBesideThirtyStrangers(benchmark::State& state) {
         state.counters["login_p99_ms"] = ms[ms.size() * 99 / 100];
         state.counters["login_max_ms"] = ms.back();
         const long pool = static_cast<long>(DevServer::FrontSettings().workers);
-        if (ms[ms.size() * 99 / 100] >= 1000) fail(state, "a friend's login p99 of a second or more");
+        if (ms[ms.size() * 99 / 100] >= 1000)
+            fail(state, "a friend's login p99 of a second or more: " + std::to_string(ms[ms.size() * 99 / 100]) +
+                            " ms (p50 " + std::to_string(ms[ms.size() / 2]) + " ms; alone, p50 " +
+                            std::to_string(alone.empty() ? 0.0 : alone[alone.size() / 2]) + " ms)");
         else if (threads > pool + 4) fail(state, "the server's threads past its pool and a few");
         else if (rss >= 64 * 1024) fail(state, "the server's resident memory at 64 MiB or more");
     }
