@@ -400,6 +400,12 @@ void Front::Impl::acceptLoop() {
 
 void Front::Impl::accepted(int fd, const sockaddr_storage& peer, socklen_t size) {
     const std::string address = addressText(reinterpret_cast<const sockaddr*>(&peer));
+    // The address is taken here once and handed to every request of the
+    // connection; one the system could not name is nobody's to serve.
+    if (address.empty()) {
+        ::close(fd);
+        return;
+    }
     sockaddr_storage mine{};
     socklen_t mineSize = sizeof mine;
     std::string local;
