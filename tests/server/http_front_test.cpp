@@ -909,8 +909,10 @@ TEST(HttpFront, SlowStrangersFromManyAddressesLeaveAFriendServed) {
     EXPECT_LE(threadsOf(getpid()), threadsServing) << "a connection took a thread";
     const std::string hello = "POST /echo HTTP/1.1\r\nHost: a\r\nConnection: close\r\nContent-Length: 5\r\n\r\nhello";
     EXPECT_EQ(askFrom("127.0.0.2", front.port, hello), "hello");
-    // The server holds its bound (and those it is closing), not every one.
-    EXPECT_LE(front.http.connections(), settings.limits.connections + 30);
+    // The server holds its bound, not every one (those it closed for room
+    // count until the library has seen them end).
+    EXPECT_TRUE(waitUntil([&] { return front.http.connections() <= settings.limits.connections; }))
+        << front.http.connections();
     int open = 0;
     for (int fd : strangers) open += seenOn(fd).closed ? 0 : 1;
     EXPECT_GT(open, 0);
