@@ -38,6 +38,8 @@ using Overdue = ConnectionTable::Overdue;
 // The library has refused a request line on this thread (its own log says
 // so), the connection not yet closed.
 thread_local bool tLineRefused = false;
+// What the library last said on this thread of a head it refuses.
+thread_local std::string tLibrarySaid;
 
 constexpr auto kSweepEvery = std::chrono::milliseconds(250);
 // Longest part of a requested file name that reaches the log.
@@ -533,13 +535,20 @@ void Front::Impl::completed(void* cls, MHD_Connection* c, void** context, MHD_Re
     Impl& self = *static_cast<Impl*>(cls);
     auto* r = static_cast<RequestState*>(*context);
     Connection* conn = connectionOf(c);
-    // A head the library refused itself, past the memory it gives one.
+    // A head the library refused itself before any handler saw it: past the
+    // memory it gives one, or a length it cannot read. Its status stands;
+    // the log says why as the front's own refusals do.
     if (r && !r->headSeen && code == MHD_REQUEST_TERMINATED_WITH_ERROR && conn) {
         const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_HTTP_STATUS);
-        if (info && info->http_status == 431)
-            self.log("refused a request from " + conn->address + ": a head longer than " +
-                     std::to_string(kMaxHeadBytes) + " bytes");
+        const unsigned int status = info ? info->http_status : 0;
+        std::string reason;
+        if (status == 431) reason = "a head longer than " + std::to_string(kMaxHeadBytes) + " bytes";
+        else if (status == 413) reason = "a Content-Length past any number";
+        else if (status == 400 && tLibrarySaid.find("Content-Length") != std::string::npos) reason = "bad Content-Length";
+        else if (status != 0) reason = "a head not understood (" + std::to_string(status) + ")";
+        if (!reason.empty()) self.log("refused a request from " + conn->address + ": " + reason);
     }
+    tLibrarySaid.clear();
     if (conn && r && r->refused) conn->refusedLine = true;
     if (conn) self.table().finished(*conn, FrontClock::now());
     delete r;
@@ -551,6 +560,8 @@ void Front::Impl::libraryLog(void* cls, const char* format, va_list ap) {
     char text[256];
     std::vsnprintf(text, sizeof text, format, ap);
     if (std::strstr(text, "code is 414")) tLineRefused = true;
+    // Why it refuses a head comes before the refusal itself.
+    if (!std::strstr(text, "code is")) tLibrarySaid = text;
 }
 
 MHD_Result Front::Impl::refuse(MHD_Connection* c, RequestState& r, int status, const std::string& reason) {

@@ -391,9 +391,13 @@ TEST(HttpFront, RefusesABodyBeyondItsBoundBeforeReadingIt) {
     EXPECT_LT(ServerTest::peakMemoryKiB(server.pid()) - before, 16 * 1024) << "KiB more at the peak";
     ServerTest::RawClient player(server.port());
     EXPECT_TRUE(player.login(DemoCatalog::kAccount, DemoCatalog::kPassword));
-    EXPECT_NE(server.log().find("refused a request from 127.0.0.1: a body of 4294967296 bytes is longer"),
-              std::string::npos)
-        << server.log();
+    // Each refusal in the log, the library's own (a length it cannot read)
+    // included.
+    for (const char* line : {"refused a request from 127.0.0.1: a body of 4294967296 bytes is longer",
+                             "refused a request from 127.0.0.1: bad Content-Length",
+                             "refused a request from 127.0.0.1: a Content-Length past any number",
+                             "refused a request from 127.0.0.1: a body without a Content-Length is not read"})
+        EXPECT_NE(server.log().find(line), std::string::npos) << line << "\n" << server.log();
     EXPECT_EQ(server.stop(), 0);
 }
 
