@@ -455,8 +455,11 @@ namespace {
 
 // A blocking connection to 127.0.0.1:`port` from `from`, with a receive
 // timeout that only ends a test whose server never answers or closes.
-int connectFrom(const char* from, int port) {
+int connectFrom(const char* from, int port, int receiveBuffer = 0) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // A small window of its own: the kernel takes no more of a reply the
+    // client does not read (its own tuning grows to tens of MiB).
+    if (receiveBuffer > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in mine{};
     mine.sin_family = AF_INET;
     inet_pton(AF_INET, from, &mine.sin_addr);
@@ -993,11 +996,14 @@ TEST(HttpFront, AReplyMustBeTakenWholeWithinItsTime) {
         settings.limits.reply = c.replyTime;
         FrontUnderTest front(settings);
         ASSERT_GT(front.port, 0);
-        const int fd = connectFrom("127.0.0.1", front.port);
+        const int fd = connectFrom("127.0.0.1", front.port, c.readsAtOnce ? 0 : 64 * 1024);
         const std::string large = "GET /large HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n";
         send(fd, large.data(), large.size(), MSG_NOSIGNAL);
         if (!c.readsAtOnce) {
-            // The server lets the connection go while nothing is read.
+            // The reply under way (its first bytes in), then the server
+            // lets the connection go while nothing is read.
+            char first;
+            EXPECT_TRUE(waitUntil([&] { return recv(fd, &first, 1, MSG_PEEK | MSG_DONTWAIT) == 1; })) << c.what;
             EXPECT_TRUE(waitUntil([&] { return front.http.connections() == 0; })) << c.what;
         }
         bool closed = false;
