@@ -418,6 +418,10 @@ void Front::Impl::accepted(int fd, const sockaddr_storage& peer, socklen_t size)
     ConnectionTable::Admission admission = table().admit(
         fd, address, local, FrontClock::now(), [](const Connection& slowest) { ::shutdown(slowest.fd, SHUT_RDWR); });
     if (admission.outcome == ConnectionTable::Admission::RefusedAddress) {
+        // Logged before the peer hears of it.
+        if (admission.firstRefusal)
+            log("refused connections from " + address + ": it holds " + std::to_string(admission.placeHeld) +
+                ", the most one address may");
         // Told in one short reply, so that a player behind a crowded
         // address sees why; what it sent is dropped unread, without
         // waiting for more, so that a reset does not overtake the reply.
@@ -430,9 +434,6 @@ void Front::Impl::accepted(int fd, const sockaddr_storage& peer, socklen_t size)
         for (int i = 0; i < 16 && ::recv(fd, discard, sizeof discard, MSG_DONTWAIT) > 0; ++i) {
         }
         ::close(fd);
-        if (admission.firstRefusal)
-            log("refused connections from " + address + ": it holds " + std::to_string(admission.placeHeld) +
-                ", the most one address may");
         return;
     }
     dropped += admission.dropped;
