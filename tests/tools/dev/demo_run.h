@@ -4,6 +4,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 
 #include <cctype>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "client/net/world_identity.h"
 #include "platform/system/registry_store.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
@@ -67,19 +70,21 @@ inline ::testing::AssertionResult start(std::unique_ptr<TestSupport::ChildProces
     return ::testing::AssertionFailure() << "the run ended before its program started; its output:\n" << output;
 }
 
-// What the store under `dir` remembers for the run's world (127.0.0.1 and
-// the port the run command named): the logins of each world are its own.
+// What the store under `dir` remembers for the run's world (the one served
+// on 127.0.0.1 at the port the run command named, known by the id it
+// serves): the logins of each world are its own.
 inline Platform::RegistryStore worldStore(const TestSupport::ChildProcess& run, const TestSupport::TempDir& dir) {
     const std::string output = run.output();
     const std::size_t at = output.find(kProgramStarts);
-    std::string address = "127.0.0.1:";
-    if (at != std::string::npos) {
-        std::size_t i = at + sizeof kProgramStarts - 1;
-        while (i < output.size() && std::isdigit(static_cast<unsigned char>(output[i]))) address += output[i++];
-    }
+    int port = 0;
+    if (at != std::string::npos) port = std::atoi(output.c_str() + at + sizeof kProgramStarts - 1);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     Platform::RegistryStore root(dir.file("store") + "/ZorvoRanch");
     Platform::RegistryStore world;
-    root.subkey(Platform::worldSubkeyName(address), world);
+    root.subkey(Platform::worldIdSubkeyName(Korrin::askWorldId(address, 5000)), world);
     return world;
 }
 
