@@ -33,7 +33,8 @@
 //                     keep it (a world in a build folder, the tests);
 //                     without it any seeded account still holding that
 //                     password gets a random one when the world is opened
-//   --seeded-logins   opens the world (making it when there is none), gives
+//   --seeded-logins   opens the world (making it when there is none, or
+//                     afresh with --reset), gives
 //                     the seeded accounts still holding the printed password
 //                     random ones, writes each as "ACCOUNT PASSWORD" on
 //                     standard output and ends, serving nothing: the
@@ -161,7 +162,7 @@ int handSeededLogins(const Options& options) {
     serviceOptions.keepPrintedPasswords = options.printedPasswords;
     DevServer::GameService service(serviceOptions);
     std::string message;
-    if (!service.open(options.world, false, &message)) {
+    if (!service.open(options.world, options.reset, &message)) {
         std::fprintf(stderr, "zorvo_dev_server: cannot open the world %s: %s\n", options.world.c_str(), message.c_str());
         return 1;
     }

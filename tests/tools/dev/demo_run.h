@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <netinet/in.h>
 
 #include <cctype>
@@ -70,9 +71,10 @@ inline ::testing::AssertionResult start(std::unique_ptr<TestSupport::ChildProces
     return ::testing::AssertionFailure() << "the run ended before its program started; its output:\n" << output;
 }
 
-// What the store under `dir` remembers for the run's world (the one served
-// on 127.0.0.1 at the port the run command named, known by the id it
-// serves): the logins of each world are its own.
+// What the store under `dir` remembers for the run's world: the folder of
+// the one world the run served, named by the id the world serves (asked of
+// the server while it runs, else the one world's folder the store holds),
+// for the logins of each world are its own.
 inline Platform::RegistryStore worldStore(const TestSupport::ChildProcess& run, const TestSupport::TempDir& dir) {
     const std::string output = run.output();
     const std::size_t at = output.find(kProgramStarts);
@@ -82,9 +84,20 @@ inline Platform::RegistryStore worldStore(const TestSupport::ChildProcess& run, 
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    Platform::RegistryStore root(dir.file("store") + "/ZorvoRanch");
+    const std::string root = dir.file("store") + "/ZorvoRanch";
+    std::string name = Platform::worldIdSubkeyName(Korrin::askWorldId(address, 5000));
+    if (name.empty()) {
+        int worlds = 0;
+        if (DIR* d = opendir(root.c_str())) {
+            while (dirent* e = readdir(d))
+                if (std::string(e->d_name).rfind("world-id-", 0) == 0 && ++worlds == 1) name = e->d_name;
+            closedir(d);
+        }
+        EXPECT_EQ(worlds, 1) << "the store holds another number of worlds than the run's one";
+    }
+    Platform::RegistryStore store(root);
     Platform::RegistryStore world;
-    root.subkey(Platform::worldIdSubkeyName(Korrin::askWorldId(address, 5000)), world);
+    store.subkey(name, world);
     return world;
 }
 
