@@ -337,7 +337,7 @@ wait "$again" || fail "the plain start's launcher ended with $?: $(cat "$work/ag
 # a store of an older version that remembers demo with it under the address
 # the world was served at: the first start (in Chinese) gives them random
 # passwords, says so in one line, and the remembered login takes demo's
-# new one under the world's id. Later starts say nothing of it; the logs of
+# new one under the world's id. Later starts say nothing of it. The logs of
 # five games are kept.
 elder=$work/elder
 mkdir -p "$elder/$own"
@@ -347,34 +347,52 @@ echo "127.0.0.1:1" > "$elder/$own/address"
 player elder "$private/zorvo_demo_login" "$elder/$settings/world-127.0.0.1-1" demo demo123 --manual ||
   fail "no older store for the elder"
 renewed=你的世界里的演示账号已换成新的随机密码
-touch "$work/quit"
-for run in 1 2 3 4 5; do
-  player elder LANGUAGE=zh_CN "$launch" > "$work/elder.out" 2>&1 || fail "the elder's start $run: $(cat "$work/elder.out")"
-  case $run in
-    1)
-      grep -q "$renewed" "$work/elder.out" || fail "the renewed passwords were not told: $(cat "$work/elder.out")"
-      rm -f "$work/quit"
-      player elder "$launch" > "$work/elder.out" 2>&1 &
-      children+=($!)
-      elder_game=$!
-      wait_for 60 has "$work/elder.out" "playing on your own world" || fail "the elder's game did not start"
-      elder_world=$(world_of "$(cat "$elder/$own/address")")
-      remembered elder "$elder_world" | grep -qa demo && [ ! -s "$elder/$settings/world-127.0.0.1-1/username" ] ||
-        fail "the login remembered under the address did not move to the world's id: $(ls -R "$elder/$settings")"
-      [ "$(md5sum < "$elder/$settings/$elder_world/password")" != "$(password_file_for demo123 demo)" ] ||
-        fail "the remembered login kept the printed password"
-      curl -s --data-urlencode "account=demo" --data-urlencode "password=demo123" --data "amount=1" \
-        "http://$(cat "$elder/$own/address")/Pay/VIPStorePay.aspx" > "$work/elder-topup.html"
-      grep -q "充值成功" "$work/elder-topup.html" && fail "the printed password still opens demo"
-      grep -q "$renewed\|new random passwords" "$work/elder.out" && fail "the renewal was told twice"
-      touch "$work/quit"
-      wait "$elder_game" || fail "the elder's second game ended with $?"
-      ;;
-    4) grep -q "$renewed" "$elder/$state/game.log.old4" || fail "the first game's log is not kept four games on" ;;
-  esac
+# The logs of five games before: the oldest goes, the others move one on.
+mkdir -p "$elder/$state"
+for n in 1 2 3 4 5; do
+  case $n in 5) suffix= ;; 4) suffix=.old ;; *) suffix=.old$((5 - n)) ;; esac
+  echo "game $n" > "$elder/$state/game.log$suffix"
+  echo "server $n" > "$elder/$state/server.log$suffix"
 done
-[ -f "$elder/$state/game.log.old4" ] && [ -f "$elder/$state/server.log.old4" ] && [ ! -e "$elder/$state/game.log.old5" ] ||
-  fail "not the logs of five games: $(ls "$elder/$state")"
-grep -rq "$renewed" "$elder/$state" && fail "the log of a sixth game back is kept"
+touch "$work/quit"
+player elder LANGUAGE=zh_CN "$launch" > "$work/elder.out" 2>&1 || fail "the elder's first start: $(cat "$work/elder.out")"
+grep -q "$renewed" "$work/elder.out" && grep -q "$renewed" "$elder/$state/game.log" ||
+  fail "the renewed passwords were not told: $(cat "$work/elder.out")"
+for log in game server; do
+  [ "$(cat "$elder/$state/$log.log.old" "$elder/$state/$log.log.old2" "$elder/$state/$log.log.old3" \
+    "$elder/$state/$log.log.old4" | tr '\n' ' ')" = "$log 5 $log 4 $log 3 $log 2 " ] && [ ! -e "$elder/$state/$log.log.old5" ] ||
+    fail "not the $log logs of the five games before: $(ls "$elder/$state")"
+done
+grep -rq "game 1" "$elder/$state" && fail "the log of a sixth game back is kept"
+rm -f "$work/quit"
+player elder "$launch" > "$work/elder.out" 2>&1 &
+children+=($!)
+elder_game=$!
+wait_for 60 has "$work/elder.out" "playing on your own world" || fail "the elder's game did not start"
+elder_world=$(world_of "$(cat "$elder/$own/address")")
+remembered elder "$elder_world" | grep -qa demo && [ ! -s "$elder/$settings/world-127.0.0.1-1/username" ] ||
+  fail "the login remembered under the address did not move to the world's id: $(ls -R "$elder/$settings")"
+[ "$(md5sum < "$elder/$settings/$elder_world/password")" != "$(password_file_for demo123 demo)" ] ||
+  fail "the remembered login kept the printed password"
+curl -s --data-urlencode "account=demo" --data-urlencode "password=demo123" --data "amount=1" \
+  "http://$(cat "$elder/$own/address")/Pay/VIPStorePay.aspx" > "$work/elder-topup.html"
+grep -q "充值成功" "$work/elder-topup.html" && fail "the printed password still opens demo"
+grep -q "$renewed\|new random passwords" "$work/elder.out" && fail "the renewal was told twice"
+touch "$work/quit"
+wait "$elder_game" || fail "the elder's second game ended with $?"
+
+# A world reset through the server's options is a new world: an id of its
+# own, whose seeded passwords are handed out and remembered for it.
+rm -f "$work/quit"
+player elder ZORVO_SERVER_ARGS=--reset "$launch" > "$work/elder.out" 2>&1 &
+children+=($!)
+elder_game=$!
+wait_for 60 has "$work/elder.out" "playing on your own world" || fail "the reset world's game did not start"
+reset_world=$(world_of "$(cat "$elder/$own/address")")
+[ "$reset_world" != "$elder_world" ] || fail "a reset world kept the id of the world it replaced"
+remembered elder "$reset_world" | grep -qa demo && [ -f "$elder/$settings/$reset_world/seeded-demo2" ] ||
+  fail "the reset world's seeded passwords were not kept: $(ls -R "$elder/$settings")"
+touch "$work/quit"
+wait "$elder_game" || fail "the reset world's launcher ended with $?"
 
 echo "launcher: one game per home, a password reset while served, messages in two languages, logins per world, private files, foreign programs never run"
