@@ -412,7 +412,8 @@ public:
     // random bits.
     static std::string randomPassword();
     // Each seeded account still holding the printed password gets a random
-    // one (its sessions end); what they got, for the player's settings.
+    // one (its sessions end), and loses the printed payment password; what
+    // they got, for the player's settings.
     std::vector<SeededLogin> renewPrintedPasswords();
 
     // An account made in the game has not been in it yet: its first

@@ -9,6 +9,7 @@
 #include <sodium.h>
 
 #include "server/world/demo_catalog.h"
+#include "server/world/passwords.h"
 #include "server/world/world.h"
 
 namespace DevServer {
@@ -77,6 +78,10 @@ std::vector<SeededLogin> World::renewPrintedPasswords() {
             mDb.noteFailure("no random bits for a password");
             return {};
         }
+        // The payment password printed beside the login goes too: the
+        // account then pays from its balance as a registered one does.
+        if (hashMatches(p->payPasswordHash, cipherOf(DemoCatalog::kPayPassword, Korrin::kLoginKeyText)) == true)
+            p->payPasswordHash.clear();
         setPassword(*p, password);
         renewed.push_back({p->account, password});
     }

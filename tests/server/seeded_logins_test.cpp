@@ -126,6 +126,8 @@ TEST(SeededLogins, APlayersWorldGivesItsSeededAccountsRandomPasswordsOnce) {
         EXPECT_FALSE(holds(service, kPlayerId, kPassword));
         EXPECT_FALSE(holds(service, kSecondPlayerId, kSecondPassword));
         EXPECT_FALSE(service.withWorld([](World& w) { return w.passwordPublished(kPlayerId); }));
+        EXPECT_TRUE(service.withWorld([](World& w) { return w.player(kPlayerId)->payPasswordHash.empty(); }))
+            << "the printed payment password stayed";
         service.close();
     }
     // Opened again, it hands out nothing: the passwords stay as they were.
@@ -149,6 +151,7 @@ TEST(SeededLogins, AnOlderWorldsPrintedPasswordsAreRenewedAndTheHostsOwnKept) {
         EXPECT_TRUE(developer.newLogins().empty());
         EXPECT_TRUE(holds(developer, kPlayerId, kPassword));
         EXPECT_TRUE(holds(developer, kSecondPlayerId, kSecondPassword));
+        EXPECT_FALSE(developer.withWorld([](World& w) { return w.player(kPlayerId)->payPasswordHash.empty(); }));
         std::string why;
         ASSERT_TRUE(developer.change(
             [](World& w) {
