@@ -349,7 +349,7 @@ bool playAndCount(benchmark::State& state, ServerTest::ServerProcess& server,
     server.stop();
 
     // Every acknowledged purchase is in the world the server left.
-    DevServer::GameService world(DevServer::ServiceOptions{});
+    DevServer::GameService world(ServerTest::printedPasswordOptions());
     std::string error;
     int lost = 0;
     if (!world.open(worldFile, false, &error)) {
@@ -665,7 +665,7 @@ void BM_AccountLookupsAtSize(benchmark::State& state) {
             state.SkipWithError(error.c_str());
             return;
         }
-        DevServer::GameService service{DevServer::ServiceOptions{}};
+        DevServer::GameService service{ServerTest::printedPasswordOptions()};
         if (!service.open(file, false, &error)) {
             state.SkipWithError(error.c_str());
             return;

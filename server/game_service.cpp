@@ -28,7 +28,24 @@ std::string logLineOf(const GameRequest& r, const std::optional<Player>& player,
 bool GameService::open(const std::string& worldFile, bool reset, std::string* error) {
     std::lock_guard<std::mutex> guard(mLock);
     mWorld.setSpeed(mOptions.speed);
-    return mWorld.open(worldFile, reset, error);
+    mNewLogins.clear();
+    if (!mWorld.open(worldFile, reset, error)) return false;
+    if (!mWorld.db().begin()) {
+        *error = mWorld.db().error();
+        return false;
+    }
+    const bool identified = mWorld.ensureWorldId();
+    std::vector<SeededLogin> renewed;
+    if (identified && !mOptions.keepPrintedPasswords) renewed = mWorld.renewPrintedPasswords();
+    if (!identified || !mWorld.db().failure().empty() || !mWorld.db().commit()) {
+        *error = "the world's id and seeded passwords were not written: " +
+                 (mWorld.db().failure().empty() ? mWorld.db().error() : mWorld.db().failure());
+        mWorld.db().rollback();
+        return false;
+    }
+    mWorldId = mWorld.worldId();
+    mNewLogins = std::move(renewed);
+    return true;
 }
 
 void GameService::close() {

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "server/own_addresses.h"
 #include "server/password_throttle.h"
@@ -44,6 +45,10 @@ struct ServiceOptions {
     // seeded account with its printed password logs in (tests stand in
     // another machine); empty: the machine's own rule.
     OwnAddress ownAddress;
+    // Seeded accounts keep the password printed for every world (a
+    // developer's world, the tests); otherwise open() gives any that still
+    // holds it a random one (newLogins()).
+    bool keepPrintedPasswords = false;
 };
 
 class GameService {
@@ -53,7 +58,14 @@ public:
         if (!mOptions.ownAddress) mOptions.ownAddress = isMachineAddress;
     }
 
+    // Opens the world, gives it its id when it has none, and renews the
+    // seeded accounts' printed passwords unless the options keep them.
     bool open(const std::string& worldFile, bool reset, std::string* error);
+    // The world's id, served before any login; fixed once open() is done.
+    const std::string& worldId() const { return mWorldId; }
+    // The seeded accounts the last open() gave random passwords, to be
+    // handed to the player; nobody else ever sees them.
+    const std::vector<SeededLogin>& newLogins() const { return mNewLogins; }
     // Waits for the request being answered, then closes the world; later
     // requests get a busy reply.
     void close();
@@ -130,6 +142,8 @@ private:
     std::mutex mLock;
     World mWorld;
     bool mClosed = false;
+    std::string mWorldId;
+    std::vector<SeededLogin> mNewLogins;
     // Each player's last request: when (real ms) and from which address.
     // Kept in memory only: a restarted world starts with nobody playing.
     struct LastSeen {

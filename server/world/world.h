@@ -144,6 +144,12 @@ struct Purchase {
     uint32_t goods = 0, count = 0, cost = 0;
 };
 
+// A seeded account and the password the world just gave it.
+struct SeededLogin {
+    std::string account;
+    std::string password;
+};
+
 class World {
 public:
     // Pen, trough and birth-site ids of every farm.
@@ -406,6 +412,17 @@ public:
     bool passwordPublished(uint64_t id);
     // The meta row that marks it so.
     static std::string publishedKey(uint64_t id) { return "published_password_" + std::to_string(id); }
+    // The world's own id, 32 hexadecimal digits; "" before ensureWorldId.
+    std::string worldId();
+    // Makes the id once (128 random bits), in the caller's transaction.
+    bool ensureWorldId();
+    // A password of kPasswordMax symbols, 96 random bits; "" without
+    // random bits.
+    static std::string randomPassword();
+    // Each seeded account still holding the printed password gets a random
+    // one (its sessions end), and loses the printed payment password; what
+    // they got, for the player's settings.
+    std::vector<SeededLogin> renewPrintedPasswords();
 
     // An account made in the game has not been in it yet: its first
     // accepted login is its first time in the game, told once.
