@@ -372,9 +372,9 @@ void addIcons(Painters& all) {
     add(all, "experience_front.png", [](Canvas& c, float w, float h) {
         c.roundRectGradient(0, 0, w, h, h / 2, rgb(140, 220, 255), rgb(40, 140, 220));
     });
-    // The count-down's digits come up to 6 pixels into the clock's picture
-    // from the right: the face keeps to the left.
-    add(all, "clock.png", [](Canvas& c, float w, float h) { clockFace(c, w * 0.88f * 0.44f + 1.5f, h / 2, w * 0.88f); });
+    // The count-down's seconds and their unit come up to half way into the
+    // clock's picture from the right: the face keeps to the left half.
+    add(all, "clock.png", [](Canvas& c, float w, float h) { clockFace(c, w * 0.52f * 0.44f + 1.5f, h / 2, w * 0.52f); });
 }
 
 // The HUD's small buttons and the friend strip's cards.
