@@ -141,10 +141,13 @@ void DemoPlay::harvest() {
 
 void DemoPlay::feed() {
     const Point bagFirst = layout->bagCell(0);
-    // Feeding: the bag, its grass, the add-herbage panel's add button.
+    // Feeding: the bag, its props tab with the grass first, the
+    // add-herbage panel's add button.
     ASSERT_TRUE(clickServed(kOwnBag, kCmdFetchPackage));
     ASSERT_TRUE(settled(kPanel)) << "the bag stands open";
     panelShot("bag");
+    ASSERT_TRUE(clickChanges(layout->tabButton(1), Area{bagFirst.x - 20, bagFirst.y - 20, bagFirst.x + 20, bagFirst.y + 20}));
+    ASSERT_TRUE(settled(kPanel)) << "the props tab stands open";
     ASSERT_TRUE(clickShows(bagFirst, "添加牧草"));
     ASSERT_TRUE(settled(kPanel)) << "the add-herbage panel stands open";
     shot("add_herbage");
