@@ -204,23 +204,24 @@ void DemoPlay::buyAndPlaceCow() {
 }
 
 void DemoPlay::useBagProps() {
-    const Point bagSecond = layout->bagCell(1), bagFourth = layout->bagCell(3);
+    const Point bagThird = layout->bagCell(2), bagFourth = layout->bagCell(3);
     // The bag's props: the magic box and the present opened, then a prop
     // used on an animal.
     // The props tab fills the second row, which the animals tab leaves empty.
     ASSERT_TRUE(clickChanges(layout->tabButton(1), Area{bagFourth.x - 20, bagFourth.y - 20, bagFourth.x + 20, bagFourth.y + 20}));
     shot("bag_props");
-    // The magic box (last on the page), then the present (second; its
-    // only one gone, the prop moves up to its place), then the prop.
+    // The magic box (last on the page), then the present (third: the grass
+    // the box gave leads the tab; its only one gone, the prop moves up to
+    // its place), then the prop.
     ASSERT_TRUE(clickChanges(bagFourth, layout->question()));
     shot("magic_box_question");
     ASSERT_TRUE(clickServed(layout->questionYes(), kCmdSplitPresent, "opened box 20002"));
     shot("magic_box_opened");
-    ASSERT_TRUE(clickChanges(bagSecond, layout->question()));
+    ASSERT_TRUE(clickChanges(bagThird, layout->question()));
     shot("present_question");
     ASSERT_TRUE(clickServed(layout->questionYes(), kCmdSplitPresent, "opened box 20001"));
     shot("present_opened");
-    ASSERT_TRUE(clickChanges(bagSecond));
+    ASSERT_TRUE(clickChanges(bagThird));
     shot("prop_mode");
     ASSERT_TRUE(clickServed(kActionRight, kCmdUseProps, "use prop 30001"));
     shot("prop_used");
