@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "client/net/players_elsewhere.h"
 #include "server/game_service.h"
 
 namespace DevServer {
@@ -17,7 +18,7 @@ namespace DevServer {
 // The path, its answer a decimal count in plain text.
 constexpr char kPlayersElsewherePath[] = "/world/players-elsewhere";
 // How recent a request must be for its player to count as playing.
-constexpr int64_t kPlayingWithinMs = 5 * 60 * 1000;
+constexpr int64_t kPlayingWithinMs = int64_t{Korrin::kPlayersElsewhereMinutes} * 60 * 1000;
 
 // The world's id, 32 hexadecimal digits in plain text, to anyone: a game
 // reads it before its login panel opens, to know which world's remembered
