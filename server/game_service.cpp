@@ -93,6 +93,7 @@ std::optional<std::string> GameService::answerLocked(const GameRequest& request,
     exchange.updateSignedList = mOptions.updateSignedList;
     exchange.throttle = &mThrottle;
     exchange.registrations = &mRegistrations;
+    exchange.searches = &mSearches;
     exchange.address = address;
     exchange.ownAddress = &mOptions.ownAddress;
     if (mOptions.updatePort != 0) {
@@ -147,6 +148,65 @@ std::optional<std::string> GameService::answerLocked(const GameRequest& request,
     if (exchange.wholeBody) return payload;
     // A refusal carries no payload, except where the reply class reads one.
     return replyBody(request, exchange.code, exchange.sessionKey, payload);
+}
+
+std::optional<Player> GameService::registerAccount(const std::string& account, const std::string& loginCipher,
+                                                   const std::string& address, std::string* problem,
+                                                   std::string* error) {
+    std::optional<Player> made;
+    change(
+        [&](World& world) {
+            made.reset();
+            if (!mRegistrations.mayRegister(address)) {
+                *problem = RegistrationLimit::kRefusal;
+                return false;
+            }
+            made = world.createAccount(account, loginCipher, problem);
+            // Counted once, in the round whose account stands.
+            if (made && !passwordWorkPending()) mRegistrations.made(address);
+            return made.has_value();
+        },
+        error);
+    if (!error->empty()) made.reset();
+    return made;
+}
+
+GameService::TopUpResult GameService::topUp(const std::string& account, const std::string& loginCipher,
+                                            uint32_t amount, uint64_t balanceMost, const std::string& address) {
+    TopUpResult result;
+    change(
+        [&](World& world) {
+            result = TopUpResult();
+            result.outcome = TopUp::WrongPassword;
+            // Looked at in every round: a wait that parallel tries started
+            // while this one's hash was made holds it too.
+            if (mThrottle.waitLeft(account, address) > 0) {
+                result.note = ", unchecked: tries wait";
+                return false;
+            }
+            std::optional<Player> p = world.playerByAccount(account);
+            // As at the game's login: a printed password opens nothing from afar.
+            if (p && !mOptions.ownAddress(address) && world.passwordPublished(p->id)) {
+                result.outcome = TopUp::PrintedPassword;
+                result.note = ", a seeded account with its printed password tops up only from this machine";
+                return false;
+            }
+            const std::optional<bool> right = p ? world.passwordAccepted(*p, loginCipher) : std::optional<bool>(false);
+            result.note = mThrottle.tried(right, account, p.has_value(), address);
+            if (right != std::optional<bool>(true)) return false;
+            if (p->coins + static_cast<uint64_t>(amount) > balanceMost) {
+                result.outcome = TopUp::BalanceFull;
+                return false;
+            }
+            p->coins += amount;
+            world.savePlayer(*p);
+            result.balance = p->coins;
+            result.outcome = TopUp::Done;
+            return true;
+        },
+        &result.error);
+    if (!result.error.empty()) result.outcome = TopUp::NotSaved;
+    return result;
 }
 
 int GameService::playersElsewhere(const std::string& asking, int64_t withinMs) {
