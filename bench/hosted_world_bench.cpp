@@ -769,11 +769,12 @@ BENCHMARK(BM_AccountLookupsAtSize)->Arg(1000)->Arg(100000)->Iterations(1)->UseRe
 // rarest piece. Each answered by the service in this process, three times
 // from fresh accounts (so that no search is refused for its rate): the
 // slowest key's median, in ms ("search_worst_ms"), and the others.
-// Then a friend's login beside 32 threads searching with the worst key as
-// fast as they are answered, first all as one account (the rate limit
-// refuses most of them), then each as an account of its own (every search
-// does its bounded work): the login's p50 and p99 over `logins` logins, at
-// the world's own password hash cost, and the searches answered.
+// Then a friend's login alone, and beside 32 threads searching with the
+// worst key as fast as they are answered, first all as one account (the
+// rate limit refuses most of them), then each as an account of its own
+// (each search that is answered does its bounded work): the login's p50
+// and p99 over `logins` logins, at the world's own password hash cost, and
+// the searches answered a second.
 void BM_SearchesBesideALogin(benchmark::State& state) {
     const int accounts = static_cast<int>(state.range(0));
     const int logins = static_cast<int>(state.range(1));
@@ -846,15 +847,16 @@ void BM_SearchesBesideALogin(benchmark::State& state) {
         }
         state.counters["search_worst_ms"] = worst;
 
-        const auto loginBeside = [&](bool oneAccount, const char* p50Name, const char* p99Name, const char* searchedName) {
+        const auto loginBeside = [&](int searching, bool oneAccount, const char* p50Name, const char* p99Name,
+                                     const char* searchedName) {
             std::vector<std::string> requests;
             const std::string shared = sessionOf(nextAccount++);
-            for (int i = 0; i < kSearchers; ++i)
+            for (int i = 0; i < searching; ++i)
                 requests.push_back(searchOf(oneAccount ? shared : sessionOf(nextAccount++), worstKey));
             std::atomic<bool> stop{false};
             std::atomic<long> answered{0};
             std::vector<std::thread> searchers;
-            for (int i = 0; i < kSearchers; ++i)
+            for (int i = 0; i < searching; ++i)
                 searchers.emplace_back([&, i] {
                     std::string line;
                     while (!stop) {
@@ -889,9 +891,12 @@ void BM_SearchesBesideALogin(benchmark::State& state) {
             state.counters[searchedName] = static_cast<double>(answered.load()) / seconds;
             return true;
         };
-        if (!loginBeside(true, "login_p50_ms_one_account", "login_p99_ms_one_account", "searches_per_s_one_account"))
+        if (!loginBeside(0, true, "login_p50_ms_alone", "login_p99_ms_alone", "searches_per_s_alone")) return;
+        if (!loginBeside(kSearchers, true, "login_p50_ms_one_account", "login_p99_ms_one_account",
+                         "searches_per_s_one_account"))
             return;
-        if (!loginBeside(false, "login_p50_ms_32_accounts", "login_p99_ms_32_accounts", "searches_per_s_32_accounts"))
+        if (!loginBeside(kSearchers, false, "login_p50_ms_32_accounts", "login_p99_ms_32_accounts",
+                         "searches_per_s_32_accounts"))
             return;
         service.close();
     }

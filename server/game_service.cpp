@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "protocol/commands.h"
 #include "server/handlers/handler.h"
 
 namespace DevServer {
@@ -26,13 +27,13 @@ std::string logLineOf(const GameRequest& r, const std::optional<Player>& player,
 }  // namespace
 
 bool GameService::open(const std::string& worldFile, bool reset, std::string* error) {
-    std::lock_guard<std::mutex> guard(mLock);
+    std::lock_guard<FairLock> guard(mLock);
     mWorld.setSpeed(mOptions.speed);
     return mWorld.open(worldFile, reset, error);
 }
 
 void GameService::close() {
-    std::lock_guard<std::mutex> guard(mLock);
+    std::lock_guard<FairLock> guard(mLock);
     mWorld.close();
     mClosed = true;
 }
@@ -65,6 +66,22 @@ std::string GameService::answer(const std::string& content, std::string* logLine
         *logLine = logLineOf(request, std::nullopt, kStatusNotSupported, "unknown command", start);
         return replyBody(request, kStatusNotSupported, std::string(), std::string());
     }
+    // A search past its account's rate holds nobody back: refused before
+    // the lock, from the account its key was last seen with.
+    if (request.command == kCmdMoreFriends) {
+        uint64_t searcher = 0;
+        {
+            std::lock_guard<std::mutex> guard(mSearchKeysLock);
+            const auto found = mSearchKeys.find(request.sessionKey());
+            if (found != mSearchKeys.end()) searcher = found->second;
+        }
+        if (searcher != 0 && !mSearches.mayTake(searcher)) {
+            Player p;
+            p.id = searcher;
+            *logLine = logLineOf(request, p, kStatusServerText, "search refused before the lock: past its rate", start);
+            return replyBody(request, kStatusServerText, request.sessionKey(), Bounds::kSearchRefusal);
+        }
+    }
     PasswordWork passwords;
     for (;;) {
         std::optional<std::string> reply = answerLocked(request, entry, host, address, start, logLine);
@@ -77,7 +94,7 @@ std::optional<std::string> GameService::answerLocked(const GameRequest& request,
                                                      const std::string& host, const std::string& address,
                                                      std::chrono::steady_clock::time_point start,
                                                      std::string* logLine) {
-    std::lock_guard<std::mutex> guard(mLock);
+    std::lock_guard<FairLock> guard(mLock);
     if (mClosed || !mWorld.db().begin()) {
         *logLine = logLineOf(request, std::nullopt, kStatusServerBusy, "world busy: " + mWorld.db().error(), start);
         return replyBody(request, kStatusServerBusy, std::string(), std::string());
@@ -110,6 +127,11 @@ std::optional<std::string> GameService::answerLocked(const GameRequest& request,
         // catch-up knows when the player was playing (a demo friend's farm
         // is tended only while no one plays it).
         if (exchange.player) mWorld.touch(exchange.player->id);
+        if (exchange.player && request.command == kCmdMoreFriends) {
+            std::lock_guard<std::mutex> keys(mSearchKeysLock);
+            if (mSearchKeys.size() >= kSearchKeysKept) mSearchKeys.clear();
+            mSearchKeys[exchange.sessionKey] = exchange.player->id;
+        }
     }
     if (exchange.code == kStatusSuccess && mayReach(exchange)) payload = entry->handler(exchange);
     // What it said without the password work it asked for does not stand.
@@ -210,7 +232,7 @@ GameService::TopUpResult GameService::topUp(const std::string& account, const st
 }
 
 int GameService::playersElsewhere(const std::string& asking, int64_t withinMs) {
-    std::lock_guard<std::mutex> guard(mLock);
+    std::lock_guard<FairLock> guard(mLock);
     const int64_t nowMs = mOptions.now ? mOptions.now() : realMs();
     int count = 0;
     for (const auto& seen : mLastSeen)

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "server/fair_lock.h"
 #include "server/own_addresses.h"
 #include "server/password_throttle.h"
 #include "server/registration_limit.h"
@@ -108,7 +109,7 @@ public:
     // For tests and the benchmark: the world under the service's lock.
     template <typename Work>
     auto withWorld(Work&& work) {
-        std::lock_guard<std::mutex> guard(mLock);
+        std::lock_guard<FairLock> guard(mLock);
         return work(mWorld);
     }
 
@@ -124,7 +125,7 @@ public:
         PasswordWork passwords;
         for (;;) {
             {
-                std::lock_guard<std::mutex> guard(mLock);
+                std::lock_guard<FairLock> guard(mLock);
                 if (mClosed || !mWorld.db().begin()) {
                     *error = "world busy: " + mWorld.db().error();
                     return false;
@@ -154,9 +155,15 @@ private:
     ServiceOptions mOptions;
     PasswordThrottle mThrottle;
     RegistrationLimit mRegistrations;
-    // Each account's searches and recommendations.
+    // Each account's searches and recommendations; and the accounts of the
+    // session keys that searched, so that a search past its rate is
+    // refused before it waits for the world's lock (the handler decides
+    // again under it). Cleared when it grows past kSearchKeysKept.
     RequestRate mSearches;
-    std::mutex mLock;
+    static constexpr std::size_t kSearchKeysKept = 4096;
+    std::mutex mSearchKeysLock;
+    std::map<std::string, uint64_t> mSearchKeys;
+    FairLock mLock;  // the world's, taken in turn
     World mWorld;
     bool mClosed = false;
     // Each player's last request: when (real ms) and from which address.

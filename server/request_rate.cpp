@@ -41,6 +41,12 @@ bool RequestRate::take(uint64_t player) {
     return true;
 }
 
+bool RequestRate::mayTake(uint64_t player) {
+    std::lock_guard<std::mutex> guard(mLock);
+    const auto found = mBuckets.find(player);
+    return found == mBuckets.end() || tokensAt(found->second, now()) >= 1.0;
+}
+
 std::size_t RequestRate::kept() {
     std::lock_guard<std::mutex> guard(mLock);
     return mBuckets.size();

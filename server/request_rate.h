@@ -22,6 +22,8 @@ public:
 
     // Whether `player` may make one more request now; counted when it may.
     bool take(uint64_t player);
+    // Whether it may, counting nothing (a refusal decided early).
+    bool mayTake(uint64_t player);
 
     // Records kept, for tests.
     std::size_t kept();

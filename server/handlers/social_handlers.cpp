@@ -435,9 +435,7 @@ std::string expertBonus(Exchange& x) {
 constexpr uint32_t kRecommendationBatch = 5;
 // A key search lists at most this many.
 constexpr std::size_t kSearchLimit = 30;
-// What a search past the account's rate is refused with.
-constexpr char kSearchesTooOften[] = "搜索太频繁，请稍候";
-static_assert(sizeof kSearchesTooOften - 1 <= kReplyTextLimit, "the game would cut the text");
+static_assert(sizeof Bounds::kSearchRefusal - 1 <= kReplyTextLimit, "the game would cut the text");
 
 // 7004: strangers whose nickname, account or id holds the key (kind 1), or a
 // batch of recommendations: strangers of the player's town (kind 2) or from
@@ -449,7 +447,7 @@ std::string moreFriends(Exchange& x) {
     if (x.in.failed() || kind < 1 || kind > 3) return x.refuse(kStatusNotSupported, "no such search");
     // Each reads a bounded number of rows; a flood of them is refused.
     if (x.searches && !x.searches->take(x.me().id))
-        return x.refuseWithText(kSearchesTooOften, "search refused: more than " + std::to_string(Bounds::kSearchBurst) +
+        return x.refuseWithText(Bounds::kSearchRefusal, "search refused: more than " + std::to_string(Bounds::kSearchBurst) +
                                                        " at once");
     std::vector<Player> found;
     if (kind == 1) {

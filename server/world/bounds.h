@@ -89,6 +89,7 @@ constexpr std::size_t kRecommendRowsRead = 2000;
 // then one each kSearchRefillMs. Past it: refused with a text.
 constexpr std::size_t kSearchBurst = 10;
 constexpr int64_t kSearchRefillMs = 1000;
+constexpr char kSearchRefusal[] = "搜索太频繁，请稍候";
 
 }  // namespace Bounds
 }  // namespace DevServer
