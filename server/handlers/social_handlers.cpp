@@ -86,7 +86,8 @@ std::vector<Player> friendsOfFriends(World& world, const Player& me) {
 }
 
 // Friends of both sides are bounded: an ask that would make `a` and `b`
-// friends past it is refused. Why, or "" when it may.
+// friends past it is refused (a plain ask waits within its own bound, and
+// the other side's answer meets this one). Why, or "" when it may.
 std::string friendsFull(World& world, uint64_t a, uint64_t b) {
     for (uint64_t id : {a, b})
         if (world.friendCount(id) >= Bounds::kFriends)
@@ -129,7 +130,7 @@ std::string makeFriend(Exchange& x) {
     }
     if (!x.world.hasAsked(id, x.me().id) && x.world.pendingAsksOf(x.me().id) >= World::kMostPendingAsks)
         return x.refuse(kStatusRequestFailed, std::to_string(World::kMostPendingAsks) + " asks unanswered already");
-    const std::string full = friendsFull(x.world, x.me().id, id);
+    const std::string full = x.world.hasAsked(id, x.me().id) ? friendsFull(x.world, x.me().id, id) : std::string();
     if (!full.empty()) return x.refuse(kStatusRequestFailed, full);
     const bool friendsNow = x.world.askFriend(x.me().id, id);
     x.note = friendsNow ? "friends with " + std::to_string(id) : "asked to be friends with " + std::to_string(id);
