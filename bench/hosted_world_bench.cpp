@@ -696,6 +696,21 @@ void BM_AccountLookupsAtSize(benchmark::State& state) {
         const auto keyed = [&me](Korrin::IParam& p) {
             return me.content(dynamic_cast<Korrin::IKeyParam*>(&p), p);
         };
+        // Searches and recommendations come from an account each, within
+        // each account's rate.
+        uint64_t searcher = kFirstAccountId + 2;
+        const auto searching = [&](Korrin::IParam& p) {
+            char key[33];
+            std::snprintf(key, sizeof key, "%032llu", static_cast<unsigned long long>(searcher));
+            service.withWorld([&](DevServer::World& w) {
+                w.db().begin();
+                w.openSession(searcher++, key);
+                return w.db().commit();
+            });
+            RawClient client(1);
+            client.setSession(key);
+            return client.content(dynamic_cast<Korrin::IKeyParam*>(&p), p);
+        };
         state.counters["register_ms"] = fastest([&] {
             Korrin::GRegisterAccountParam p;
             std::snprintf(p.account, sizeof p.account, "newfarmer%d", ++registered);
@@ -720,14 +735,14 @@ void BM_AccountLookupsAtSize(benchmark::State& state) {
                 Korrin::CMoreFriendsParam p;
                 p.kind = Korrin::CMoreFriendsParam::BY_KEY;
                 p.key = search.second;
-                return keyed(p);
+                return searching(p);
             });
         for (const auto& more : {std::make_pair("recommend_town_ms", Korrin::CMoreFriendsParam::POTENTIAL_FIRST),
                                  std::make_pair("recommend_any_ms", Korrin::CMoreFriendsParam::POTENTIAL_SECOND)})
             state.counters[more.first] = fastest([&] {
                 Korrin::CMoreFriendsParam p;
                 p.kind = more.second;
-                return keyed(p);
+                return searching(p);
             });
         state.counters["animal_rank_ms"] = fastest([&] {
             Korrin::GGetAnimalRankParam p;
