@@ -8,6 +8,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 
@@ -26,6 +27,12 @@ public:
             ++mServing;
         }
         mTurn.notify_all();
+    }
+
+    // Threads waiting for their turn (tests).
+    std::size_t waiting() {
+        std::lock_guard<std::mutex> guard(mGate);
+        return static_cast<std::size_t>(mNext - mServing) - (mNext > mServing ? 1 : 0);
     }
 
 private:
