@@ -18,9 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "server/fair_lock.h"
 #include "server/own_addresses.h"
 #include "server/password_throttle.h"
 #include "server/registration_limit.h"
+#include "server/request_rate.h"
 #include "server/world/passwords.h"
 #include "server/world/world.h"
 
@@ -54,7 +56,10 @@ struct ServiceOptions {
 class GameService {
 public:
     explicit GameService(ServiceOptions options)
-        : mOptions(std::move(options)), mThrottle(mOptions.now), mRegistrations(mOptions.now) {
+        : mOptions(std::move(options)),
+          mThrottle(mOptions.now),
+          mRegistrations(mOptions.now),
+          mSearches(Bounds::kSearchBurst, Bounds::kSearchRefillMs, mOptions.now) {
         if (!mOptions.ownAddress) mOptions.ownAddress = isMachineAddress;
     }
 
@@ -90,10 +95,33 @@ public:
     // page alike.
     RegistrationLimit& registrationLimit() { return mRegistrations; }
 
+    // The registration page's account: the address's bound is decided and
+    // recorded in the same locked change that makes the account, as the
+    // game's own registration does. None, with what the player is shown in
+    // `problem` (the account rule's words, or RegistrationLimit::kRefusal),
+    // or with `error` set when the world could not be saved.
+    std::optional<Player> registerAccount(const std::string& account, const std::string& loginCipher,
+                                          const std::string& address, std::string* problem, std::string* error);
+
+    // The top-up page's change of `account`'s paid balance by `amount`, up
+    // to `balanceMost`: the password tries' wait is looked at, the password
+    // checked and the try counted in the same locked change that tops up,
+    // as the game's logins do, so that a burst of parallel tries gets no
+    // more checks than the throttle allows.
+    enum class TopUp { Done, WrongPassword, PrintedPassword, BalanceFull, NotSaved };
+    struct TopUpResult {
+        TopUp outcome = TopUp::NotSaved;
+        uint32_t balance = 0;
+        std::string note;   // for the page's log line: ", unchecked: tries wait" and the throttle's words
+        std::string error;  // why the world was not saved
+    };
+    TopUpResult topUp(const std::string& account, const std::string& loginCipher, uint32_t amount,
+                      uint64_t balanceMost, const std::string& address);
+
     // For tests and the benchmark: the world under the service's lock.
     template <typename Work>
     auto withWorld(Work&& work) {
-        std::lock_guard<std::mutex> guard(mLock);
+        std::lock_guard<FairLock> guard(mLock);
         return work(mWorld);
     }
 
@@ -109,7 +137,7 @@ public:
         PasswordWork passwords;
         for (;;) {
             {
-                std::lock_guard<std::mutex> guard(mLock);
+                std::lock_guard<FairLock> guard(mLock);
                 if (mClosed || !mWorld.db().begin()) {
                     *error = "world busy: " + mWorld.db().error();
                     return false;
@@ -139,7 +167,15 @@ private:
     ServiceOptions mOptions;
     PasswordThrottle mThrottle;
     RegistrationLimit mRegistrations;
-    std::mutex mLock;
+    // Each account's searches and recommendations; and the accounts of the
+    // session keys that searched, so that a search past its rate is
+    // refused before it waits for the world's lock (the handler decides
+    // again under it). Cleared when it grows past kSearchKeysKept.
+    RequestRate mSearches;
+    static constexpr std::size_t kSearchKeysKept = 4096;
+    std::mutex mSearchKeysLock;
+    std::map<std::string, uint64_t> mSearchKeys;
+    FairLock mLock;  // the world's, taken in turn
     World mWorld;
     bool mClosed = false;
     std::string mWorldId;
