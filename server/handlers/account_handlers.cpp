@@ -84,12 +84,17 @@ std::string echoReply(Exchange& x, const std::string& what) {
 
 std::string channel(Exchange& x) { return echoReply(x, "channel"); }
 
+// Kept for the world's host, bounded by the address it came from: the
+// request carries no session.
 std::string feedback(Exchange& x) {
     x.in.skip(40);
     const std::string contact = readCountedText(x.in, kMessageTextMost);
     const std::string content = readCountedText(x.in, kFeedbackTextMost);
-    if (x.in.failed()) return x.refuse(kStatusNotSupported, "feedback: undecodable or longer than the game sends");
-    return echoReply(x, "feedback from " + logText(contact) + ": " + std::to_string(content.size()) + " bytes");
+    if (x.in.failed() || typedCharacters(contact) > Bounds::kFeedbackContactCharacters ||
+        typedCharacters(content) > Bounds::kFeedbackCharacters)
+        return x.refuse(kStatusNotSupported, "feedback: undecodable or longer than the game sends");
+    x.world.addFeedback(PasswordThrottle::placeOf(x.address), contact, content);
+    return echoReply(x, "feedback from " + logText(contact) + ": " + std::to_string(content.size()) + " bytes kept");
 }
 
 std::string userInfo(Exchange& x) {

@@ -32,6 +32,17 @@
 //                     than this server's (named on standard error; an older
 //                     one is brought up to date by the next server started
 //                     on it); it only reads the world and changes nothing
+//   --printed-passwords  the seeded accounts (demo, demo2) of a new world
+//                     get the password printed for developers' worlds, and
+//                     keep it (a world in a build folder, the tests);
+//                     without it any seeded account still holding that
+//                     password gets a random one when the world is opened
+//   --seeded-logins   opens the world (making it when there is none, or
+//                     afresh with --reset), gives
+//                     the seeded accounts still holding the printed password
+//                     random ones, writes each as "ACCOUNT PASSWORD" on
+//                     standard output and ends, serving nothing: the
+//                     launcher hands them to the player's settings
 //   --log FILE        write the output to FILE (owner-only), starting a new
 //                     one past kLogFileBytes and keeping kLogFilesKept before
 //                     it as FILE.1, FILE.2, ...
@@ -73,6 +84,8 @@ struct Options {
     std::string askedAccount;
     bool askAccount = false;
     std::string logFile;  // --log
+    bool printedPasswords = false;
+    bool seededLogins = false;
 };
 
 // The server's log is bounded: a stranger's requests may fill a few files,
@@ -95,6 +108,10 @@ bool parse(int argc, char** argv, Options* o) {
             o->askAccount = true;
         } else if (a == "--world" && hasValue) {
             o->world = argv[++i];
+        } else if (a == "--printed-passwords") {
+            o->printedPasswords = true;
+        } else if (a == "--seeded-logins") {
+            o->seededLogins = true;
         } else if (a == "--reset") {
             o->reset = true;
         } else if (a == "--speed" && i + 1 < argc) {
@@ -132,6 +149,31 @@ bool makeUpdateFiles(const std::string& dir) {
     return stat((dir + "/notice.dat").c_str(), &st) == 0;
 }
 
+// A world opened for one change by the host keeps its seeded passwords as
+// they are: new ones would reach nobody. The next start renews them.
+DevServer::ServiceOptions untouchedSeeds() {
+    DevServer::ServiceOptions options;
+    options.keepPrintedPasswords = true;
+    return options;
+}
+
+// The seeded accounts' new passwords, for the launcher alone (a pipe): never
+// in the log.
+int handSeededLogins(const Options& options) {
+    DevServer::ServiceOptions serviceOptions;
+    serviceOptions.keepPrintedPasswords = options.printedPasswords;
+    DevServer::GameService service(serviceOptions);
+    std::string message;
+    if (!service.open(options.world, options.reset, &message)) {
+        std::fprintf(stderr, "zorvo_dev_server: cannot open the world %s: %s\n", options.world.c_str(), message.c_str());
+        return 1;
+    }
+    for (const DevServer::SeededLogin& login : service.newLogins())
+        std::printf("%s %s\n", login.account.c_str(), login.password.c_str());
+    service.close();
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
+
 // The new password: the first line of standard input, without its line end.
 bool readNewPassword(std::string* password) {
     password->clear();
@@ -154,7 +196,7 @@ int resetPassword(const Options& options) {
         std::fprintf(stderr, "zorvo_dev_server: no world file %s\n", options.world.c_str());
         return 1;
     }
-    DevServer::GameService service(DevServer::ServiceOptions{});
+    DevServer::GameService service(untouchedSeeds());
     std::string message;
     if (!service.open(options.world, false, &message)) {
         std::fprintf(stderr, "zorvo_dev_server: cannot open the world %s: %s\n", options.world.c_str(), message.c_str());
@@ -205,7 +247,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: %s [--world FILE] [--reset] [--speed S] [--chunked-gzip] [--offer-update [DIR]] "
                      "[--update-key FILE] [--port N] [--listen ADDRESS] [--log FILE] "
-                     "[--reset-password ACCOUNT < NEW-PASSWORD] [--has-account ACCOUNT]\n",
+                     "[--printed-passwords] [--reset-password ACCOUNT < NEW-PASSWORD] [--has-account ACCOUNT] "
+                     "[--seeded-logins]\n",
                      argv[0]);
         return 2;
     }
@@ -218,6 +261,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.askAccount) return hasAccount(options);
+    if (options.seededLogins) return handSeededLogins(options);
     if (!options.resetAccount.empty()) return resetPassword(options);
     // The serving threads inherit the blocked signals; main takes them.
     sigset_t stopSignals;
@@ -244,6 +288,7 @@ int main(int argc, char** argv) {
     }
     DevServer::ServiceOptions serviceOptions;
     serviceOptions.speed = options.speed;
+    serviceOptions.keepPrintedPasswords = options.printedPasswords;
     if (options.offerUpdate) {
         http.serveFiles("/update/", options.updateDirectory);
         serviceOptions.updateDirectory = options.updateDirectory;
@@ -282,6 +327,9 @@ int main(int argc, char** argv) {
             (options.offerUpdate ? ", offering an update from " + options.updateDirectory : ""));
     const std::string opened = service.withWorld([](DevServer::World& world) { return world.openNote(); });
     if (!opened.empty()) logLine(opened);
+    for (const DevServer::SeededLogin& login : service.newLogins())
+        logLine("the seeded account " + login.account +
+                " got a random password nobody has read: give it one with --reset-password");
 
     DevServer::addAccountPages(http, service, logLine);
     DevServer::addHostQuery(http, service);

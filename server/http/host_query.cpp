@@ -15,6 +15,9 @@ void addHostQuery(Front& http, GameService& service) {
         const int count = service.playersElsewhere(req.remoteAddr, kPlayingWithinMs);
         res.setContent(std::to_string(count), "text/plain");
     });
+    http.get(kWorldIdPath, [&service](const HttpRequest&, HttpResponse& res) {
+        res.setContent(service.worldId(), "text/plain");
+    });
 }
 
 }  // namespace DevServer
