@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -314,6 +315,10 @@ bool Front::lengthenQueue(int connections) {
 
 bool Front::start() {
     if (mDaemon || mListener < 0) return false;
+    // A peer that goes while its reply is written must not end the process:
+    // the write fails and the connection is let go.
+    struct sigaction pipe {};
+    if (sigaction(SIGPIPE, nullptr, &pipe) == 0 && pipe.sa_handler == SIG_DFL) signal(SIGPIPE, SIG_IGN);
     // Every connection held is a descriptor: the most the system allows.
     rlimit files{};
     if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {

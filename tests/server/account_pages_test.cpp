@@ -121,6 +121,7 @@ protected:
     static DevServer::FrontSettings burstSettings() {
         DevServer::FrontSettings settings;
         settings.workers = 4 * kBurst;
+        settings.limits.connectionsPerAddress = 4 * kBurst;  // all from this machine
         return settings;
     }
     DevServer::Front http{burstSettings()};
