@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "client/net/players_elsewhere.h"
+#include "protocol/players_elsewhere.h"
 #include "server/game_service.h"
 
 namespace DevServer {
