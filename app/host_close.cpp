@@ -31,8 +31,11 @@ bool hostsWorld() {
 }
 
 std::string hostCloseQuestion(int others) {
-    return gbk("你的世界上还有 " + std::to_string(others) +
-               " 位其他玩家在玩。关闭游戏，世界也随之关闭，他们要等你再次开服才能继续。");
+    // The world counts everyone who played within the last minutes, one who
+    // has quit since included: the question says what it counted.
+    return gbk("最近 " + std::to_string(Korrin::kPlayersElsewhereMinutes) + " 分钟内，你的世界上有 " +
+               std::to_string(others) +
+               " 位其他玩家玩过（其中可能有人已经离开）。关闭游戏，世界也随之关闭，他们要等你再次开服才能继续。");
 }
 
 std::string hostCloseCaption() { return gbk("关闭游戏"); }

@@ -39,9 +39,9 @@ RegistryKey::RegistryKey() : mStore(mRoot) {}
 RegistryKey::RegistryKey(const std::string& dir) : mRoot(dir), mStore(dir) {}
 RegistryKey::~RegistryKey() = default;
 
-bool RegistryKey::SelectWorld(const std::string& serverAddress) {
-    mNoWorld = !mRoot.subkey(Platform::worldSubkeyName(serverAddress), mStore);
-    if (mNoWorld) Korrin::logPrint(kTag, "no world to remember a login for at \"%s\"", serverAddress.c_str());
+bool RegistryKey::SelectWorld(const std::string& worldId) {
+    mNoWorld = !mRoot.subkey(Platform::worldIdSubkeyName(worldId), mStore);
+    if (mNoWorld) Korrin::logPrint(kTag, "no world id to remember a login for");
     return !mNoWorld;
 }
 
@@ -179,8 +179,15 @@ int LoginSession::DoLogin(LoginDialog& dialog, const std::u16string& account, co
 
 bool LoginSession::LoginFlow(LoginDialog& dialog) {
     // What was remembered for another world stays there: a host reads the
-    // passwords sent to its world.
-    mContext.key.SelectWorld(mBackend.serverAddress());
+    // passwords sent to its world. A world is known by its own id, asked
+    // before anything else is sent: another world may be served later at an
+    // address the player's was.
+    const std::string worldId = mBackend.worldId();
+    mContext.key.SelectWorld(worldId);
+    if (mContext.target) {
+        std::lock_guard<std::mutex> hold(mContext.target->lock);
+        mContext.target->worldId = worldId;
+    }
     mContext.accounts = ReadAccountList();
     if (!mContext.accounts.empty()) {
         dialog.setAccountText(mContext.accounts.front());

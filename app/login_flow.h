@@ -1,6 +1,7 @@
 // app/login_flow.h
 // Logging the player in: the remembered accounts and flags of the settings
-// key (those of the world the configuration names, each world its own), the
+// key (those of the world that answers at the configuration's address, known
+// by the id it serves, each world its own), the
 // automatic login with the remembered password, the login dialog otherwise,
 // one login attempt (server address, sales channel, the protocol's
 // synchronous login, its login state) and, after a dialog login, writing the
@@ -42,11 +43,11 @@ public:
     virtual bool QueryNumber(const std::string& name, uint32_t& value);
     // On only when the number reads back as exactly 1.
     bool FlagOn(const std::string& name);
-    // From now on the values are those of the world at `serverAddress`
+    // From now on the values are those of the world whose id is `worldId`
     // alone: the remembered accounts, password and flags of one world never
-    // reach another. An address that names no world reads nothing and keeps
-    // nothing. False then.
-    bool SelectWorld(const std::string& serverAddress);
+    // reach another, whatever address either is served at. No id (no world
+    // answered) reads nothing and keeps nothing. False then.
+    bool SelectWorld(const std::string& worldId);
 
 private:
     Platform::RegistryStore mRoot;
@@ -78,6 +79,8 @@ struct LoginTarget {
     std::mutex lock;
     std::u16string account;
     std::u16string encryptedPassword;
+    // The id of the world logged in to, whose settings the game changes later.
+    std::string worldId;
 };
 
 struct LoginContext {
@@ -101,6 +104,9 @@ public:
     // The game server address of the configuration.
     virtual std::string serverAddress() = 0;
     virtual void setHostURL(const char* address) = 0;
+    // The id the world at the server address serves before any login; ""
+    // when no world answered there.
+    virtual std::string worldId() = 0;
     // Sends the login on this thread and returns the login state after it.
     virtual int login(const std::string& passwordGbk, const std::string& accountGbk, const std::string& channel) = 0;
     // A login succeeded with this account.

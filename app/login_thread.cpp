@@ -9,6 +9,7 @@
 #include "client/game/scene_control.h"
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
+#include "client/net/world_identity.h"
 #include "client/contacts/contacts_importer.h"
 #include "engine/core/log.h"
 #include "platform/text/gbk_text.h"
@@ -19,6 +20,20 @@ std::string FarmLoginBackend::serverAddress() {
 }
 
 void FarmLoginBackend::setHostURL(const char* address) { Korrin::GFarmProtocol::getInstance()->setHostURL(address); }
+
+std::string FarmLoginBackend::worldId() {
+    // A world on this machine or its network answers at once; a few seconds
+    // cover a busy host.
+    constexpr int kWorldIdWaitMs = 5000;
+    Korrin::GFarmProtocol* protocol = Korrin::GFarmProtocol::getInstance();
+    const std::string address = serverAddress();
+    if (address.empty() || address.size() >= kServerAddressSize) return {};
+    // Where the login would go: the address, or the proxy in front of it.
+    setHostURL(address.c_str());
+    sockaddr_in world{};
+    if (!protocol->update() || !protocol->peerAddress(&world)) return {};
+    return Korrin::askWorldId(world, kWorldIdWaitMs);
+}
 
 int FarmLoginBackend::login(const std::string& passwordGbk, const std::string& accountGbk, const std::string& channel) {
     // No state of an earlier attempt may answer for this one.

@@ -17,6 +17,7 @@ class FarmLoginBackend : public LoginBackend {
 public:
     std::string serverAddress() override;
     void setHostURL(const char* address) override;
+    std::string worldId() override;
     int login(const std::string& passwordGbk, const std::string& accountGbk, const std::string& channel) override;
     void loggedIn(const std::u16string& account) override;
 };

@@ -312,8 +312,12 @@ bool COpenGLWindow::startUpdater(const std::string& argument) {
 void COpenGLWindow::writeSettingNumber(const char* name, uint32_t value) {
     // A login setting: that of the world played on.
     RegistryKey key;
-    const char* ip = CSceneConfigPool::getInstance()->getIP();
-    if (key.SelectWorld(ip ? ip : "")) key.SetNumber(name, value);
+    std::string worldId;
+    {
+        std::lock_guard<std::mutex> hold(mLoginTarget.lock);
+        worldId = mLoginTarget.worldId;
+    }
+    if (key.SelectWorld(worldId)) key.SetNumber(name, value);
 }
 
 void COpenGLWindow::startGameDialogThread(int code) { mDialogThreads.GameDialogThread(code); }

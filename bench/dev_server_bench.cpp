@@ -110,7 +110,7 @@ BENCHMARK(BM_LoginToFarm)->UseRealTime()->Unit(benchmark::kMillisecond);
 // The animals request of the demo player, for a service in this process.
 struct InProcess {
     TestSupport::TempDir dir;
-    DevServer::GameService service{DevServer::ServiceOptions{}};
+    DevServer::GameService service{ServerTest::printedPasswordOptions()};
     std::string request;
     std::string error;
 

@@ -30,6 +30,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -349,7 +350,7 @@ bool playAndCount(benchmark::State& state, ServerTest::ServerProcess& server,
     server.stop();
 
     // Every acknowledged purchase is in the world the server left.
-    DevServer::GameService world(DevServer::ServiceOptions{});
+    DevServer::GameService world(ServerTest::printedPasswordOptions());
     std::string error;
     int lost = 0;
     if (!world.open(worldFile, false, &error)) {
@@ -665,7 +666,7 @@ void BM_AccountLookupsAtSize(benchmark::State& state) {
             state.SkipWithError(error.c_str());
             return;
         }
-        DevServer::GameService service{DevServer::ServiceOptions{}};
+        DevServer::GameService service{ServerTest::printedPasswordOptions()};
         if (!service.open(file, false, &error)) {
             state.SkipWithError(error.c_str());
             return;
@@ -695,6 +696,21 @@ void BM_AccountLookupsAtSize(benchmark::State& state) {
         const auto keyed = [&me](Korrin::IParam& p) {
             return me.content(dynamic_cast<Korrin::IKeyParam*>(&p), p);
         };
+        // Searches and recommendations come from an account each, within
+        // each account's rate.
+        uint64_t searcher = kFirstAccountId + 2;
+        const auto searching = [&](Korrin::IParam& p) {
+            char key[33];
+            std::snprintf(key, sizeof key, "%032llu", static_cast<unsigned long long>(searcher));
+            service.withWorld([&](DevServer::World& w) {
+                w.db().begin();
+                w.openSession(searcher++, key);
+                return w.db().commit();
+            });
+            RawClient client(1);
+            client.setSession(key);
+            return client.content(dynamic_cast<Korrin::IKeyParam*>(&p), p);
+        };
         state.counters["register_ms"] = fastest([&] {
             Korrin::GRegisterAccountParam p;
             std::snprintf(p.account, sizeof p.account, "newfarmer%d", ++registered);
@@ -719,14 +735,14 @@ void BM_AccountLookupsAtSize(benchmark::State& state) {
                 Korrin::CMoreFriendsParam p;
                 p.kind = Korrin::CMoreFriendsParam::BY_KEY;
                 p.key = search.second;
-                return keyed(p);
+                return searching(p);
             });
         for (const auto& more : {std::make_pair("recommend_town_ms", Korrin::CMoreFriendsParam::POTENTIAL_FIRST),
                                  std::make_pair("recommend_any_ms", Korrin::CMoreFriendsParam::POTENTIAL_SECOND)})
             state.counters[more.first] = fastest([&] {
                 Korrin::CMoreFriendsParam p;
                 p.kind = more.second;
-                return keyed(p);
+                return searching(p);
             });
         state.counters["animal_rank_ms"] = fastest([&] {
             Korrin::GGetAnimalRankParam p;
@@ -761,5 +777,145 @@ void BM_AccountLookupsAtSize(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AccountLookupsAtSize)->Arg(1000)->Arg(100000)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// The worst search keys we could make, in a world of `accounts` accounts
+// named "player000001" on: keys built of 3-byte pieces that many names hold
+// but that no name holds whole, which once read every holder of their
+// rarest piece. Each answered by the service in this process, three times
+// from fresh accounts (so that no search is refused for its rate): the
+// slowest key's median, in ms ("search_worst_ms"), and the others.
+// Then a friend's login alone, and beside 32 threads searching with the
+// worst key as fast as they are answered, first all as one account (the
+// rate limit refuses most of them), then each as an account of its own
+// (each search that is answered does its bounded work): the login's p50
+// and p99 over `logins` logins, at the world's own password hash cost, and
+// the searches answered a second.
+void BM_SearchesBesideALogin(benchmark::State& state) {
+    const int accounts = static_cast<int>(state.range(0));
+    const int logins = static_cast<int>(state.range(1));
+    constexpr int kSearchers = 32;
+    DevServer::setHashCost(DevServer::HashCost::Serving);
+    for (auto _ : state) {
+        TestSupport::TempDir dir;
+        const std::string file = dir.file("world.sqlite");
+        std::string error;
+        if (!writeAccounts(file, accounts, 1, &error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        DevServer::GameService service{DevServer::ServiceOptions{}};
+        if (!service.open(file, false, &error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        // A session of its own for each searching account.
+        int sessions = 0;
+        const auto sessionOf = [&](uint64_t id) {
+            char key[33];
+            std::snprintf(key, sizeof key, "%032d", ++sessions);
+            service.withWorld([&](DevServer::World& w) {
+                w.db().begin();
+                w.openSession(id, key);
+                return w.db().commit();
+            });
+            return std::string(key);
+        };
+        const auto searchOf = [](const std::string& session, const std::string& key) {
+            Korrin::CMoreFriendsParam p;
+            p.kind = Korrin::CMoreFriendsParam::BY_KEY;
+            p.key = key;
+            RawClient client(1);
+            client.setSession(session);
+            return client.content(&p, p);
+        };
+        uint64_t nextAccount = kFirstAccountId + 2;
+        // Every piece of the first three is held by thousands of names (their
+        // rarest, "000", by thousands); none holds any of them whole.
+        const std::pair<const char*, std::string> keys[] = {
+            {"search_layer_zeros_ms", "layer000000"},
+            {"search_player_zeros_ms", "player0000000"},
+            {"search_zeros_128_ms", std::string(128, '0')},
+            {"search_common_ms", "player"},
+            {"search_none_ms", "zzzz"},
+        };
+        double worst = 0;
+        std::string worstKey = keys[0].second;
+        for (const auto& k : keys) {
+            std::vector<double> ms;
+            for (int i = 0; i < 3; ++i) {
+                const std::string request = searchOf(sessionOf(nextAccount++), k.second);
+                std::string line;
+                const auto start = Clock::now();
+                benchmark::DoNotOptimize(service.answer(request, &line, std::string(), "127.0.0.1"));
+                ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                if (line.find(": ok") == std::string::npos) {
+                    state.SkipWithError(("a search was refused: " + line).c_str());
+                    return;
+                }
+            }
+            const double median = quantile(ms, 0.5);
+            state.counters[k.first] = median;
+            if (median > worst && k.second != "player") {
+                worst = median;
+                worstKey = k.second;
+            }
+        }
+        state.counters["search_worst_ms"] = worst;
+
+        const auto loginBeside = [&](int searching, bool oneAccount, const char* p50Name, const char* p99Name,
+                                     const char* searchedName) {
+            std::vector<std::string> requests;
+            const std::string shared = sessionOf(nextAccount++);
+            for (int i = 0; i < searching; ++i)
+                requests.push_back(searchOf(oneAccount ? shared : sessionOf(nextAccount++), worstKey));
+            std::atomic<bool> stop{false};
+            std::atomic<long> answered{0};
+            std::vector<std::thread> searchers;
+            for (int i = 0; i < searching; ++i)
+                searchers.emplace_back([&, i] {
+                    std::string line;
+                    while (!stop) {
+                        service.answer(requests[static_cast<std::size_t>(i)], &line, std::string(), "127.0.0.2");
+                        if (line.find(": ok") != std::string::npos) ++answered;
+                    }
+                });
+            std::vector<double> ms;
+            Korrin::GPcUserLoginParam login;
+            login.account = Player::accountOf(1);
+            login.password = DevServer::cipherOf(kPlayerPassword, Korrin::kLoginKeyText);
+            RawClient friendOf(1);
+            const std::string request = friendOf.content(nullptr, login);
+            const auto began = Clock::now();
+            for (int i = 0; i < logins; ++i) {
+                std::string line;
+                const auto start = Clock::now();
+                service.answer(request, &line, std::string(), "127.0.0.3");
+                ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                if (line.find("accepted") == std::string::npos) {
+                    stop = true;
+                    for (std::thread& t : searchers) t.join();
+                    state.SkipWithError(("the friend's login was refused: " + line).c_str());
+                    return false;
+                }
+            }
+            const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
+            stop = true;
+            for (std::thread& t : searchers) t.join();
+            state.counters[p50Name] = quantile(ms, 0.5);
+            state.counters[p99Name] = quantile(ms, 0.99);
+            state.counters[searchedName] = static_cast<double>(answered.load()) / seconds;
+            return true;
+        };
+        if (!loginBeside(0, true, "login_p50_ms_alone", "login_p99_ms_alone", "searches_per_s_alone")) return;
+        if (!loginBeside(kSearchers, true, "login_p50_ms_one_account", "login_p99_ms_one_account",
+                         "searches_per_s_one_account"))
+            return;
+        if (!loginBeside(kSearchers, false, "login_p50_ms_32_accounts", "login_p99_ms_32_accounts",
+                         "searches_per_s_32_accounts"))
+            return;
+        service.close();
+    }
+}
+BENCHMARK(BM_SearchesBesideALogin)->Args({100000, 200})->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -64,7 +64,7 @@ void BM_FarmReadWhileLoggingIn(benchmark::State& state) {
     constexpr int kLoginThreads = 4;
     DevServer::setHashCost(DevServer::HashCost::Serving);
     TestSupport::TempDir dir;
-    DevServer::GameService service{DevServer::ServiceOptions{}};
+    DevServer::GameService service{ServerTest::printedPasswordOptions()};
     std::string error;
     if (!service.open(dir.file("world.sqlite"), false, &error)) {
         state.SkipWithError(error.c_str());

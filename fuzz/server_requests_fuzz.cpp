@@ -60,6 +60,10 @@ struct Harness {
         // A world second a real second: a clock move grows, feeds and lets
         // friends act a few times, not for hours of world time.
         o.speed = 1.0;
+        // demo and demo2 log in with the printed password, from the host's
+        // own machine (the requests name no address).
+        o.keepPrintedPasswords = true;
+        o.ownAddress = [](const std::string&) { return true; };
         return o;
     }
     DevServer::GameService service;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "protocol/commands.h"
 #include "server/handlers/handler.h"
 
 namespace DevServer {
@@ -26,13 +27,30 @@ std::string logLineOf(const GameRequest& r, const std::optional<Player>& player,
 }  // namespace
 
 bool GameService::open(const std::string& worldFile, bool reset, std::string* error) {
-    std::lock_guard<std::mutex> guard(mLock);
+    std::lock_guard<FairLock> guard(mLock);
     mWorld.setSpeed(mOptions.speed);
-    return mWorld.open(worldFile, reset, error);
+    mNewLogins.clear();
+    if (!mWorld.open(worldFile, reset, error)) return false;
+    if (!mWorld.db().begin()) {
+        *error = mWorld.db().error();
+        return false;
+    }
+    const bool identified = mWorld.ensureWorldId();
+    std::vector<SeededLogin> renewed;
+    if (identified && !mOptions.keepPrintedPasswords) renewed = mWorld.renewPrintedPasswords();
+    if (!identified || !mWorld.db().failure().empty() || !mWorld.db().commit()) {
+        *error = "the world's id and seeded passwords were not written: " +
+                 (mWorld.db().failure().empty() ? mWorld.db().error() : mWorld.db().failure());
+        mWorld.db().rollback();
+        return false;
+    }
+    mWorldId = mWorld.worldId();
+    mNewLogins = std::move(renewed);
+    return true;
 }
 
 void GameService::close() {
-    std::lock_guard<std::mutex> guard(mLock);
+    std::lock_guard<FairLock> guard(mLock);
     mWorld.close();
     mClosed = true;
 }
@@ -65,6 +83,22 @@ std::string GameService::answer(const std::string& content, std::string* logLine
         *logLine = logLineOf(request, std::nullopt, kStatusNotSupported, "unknown command", start);
         return replyBody(request, kStatusNotSupported, std::string(), std::string());
     }
+    // A search past its account's rate holds nobody back: refused before
+    // the lock, from the account its key was last seen with.
+    if (request.command == kCmdMoreFriends) {
+        uint64_t searcher = 0;
+        {
+            std::lock_guard<std::mutex> guard(mSearchKeysLock);
+            const auto found = mSearchKeys.find(request.sessionKey());
+            if (found != mSearchKeys.end()) searcher = found->second;
+        }
+        if (searcher != 0 && !mSearches.mayTake(searcher)) {
+            Player p;
+            p.id = searcher;
+            *logLine = logLineOf(request, p, kStatusServerText, "search refused before the lock: past its rate", start);
+            return replyBody(request, kStatusServerText, request.sessionKey(), Bounds::kSearchRefusal);
+        }
+    }
     PasswordWork passwords;
     for (;;) {
         std::optional<std::string> reply = answerLocked(request, entry, host, address, start, logLine);
@@ -77,7 +111,7 @@ std::optional<std::string> GameService::answerLocked(const GameRequest& request,
                                                      const std::string& host, const std::string& address,
                                                      std::chrono::steady_clock::time_point start,
                                                      std::string* logLine) {
-    std::lock_guard<std::mutex> guard(mLock);
+    std::lock_guard<FairLock> guard(mLock);
     if (mClosed || !mWorld.db().begin()) {
         *logLine = logLineOf(request, std::nullopt, kStatusServerBusy, "world busy: " + mWorld.db().error(), start);
         return replyBody(request, kStatusServerBusy, std::string(), std::string());
@@ -93,6 +127,7 @@ std::optional<std::string> GameService::answerLocked(const GameRequest& request,
     exchange.updateSignedList = mOptions.updateSignedList;
     exchange.throttle = &mThrottle;
     exchange.registrations = &mRegistrations;
+    exchange.searches = &mSearches;
     exchange.address = address;
     exchange.ownAddress = &mOptions.ownAddress;
     if (mOptions.updatePort != 0) {
@@ -109,6 +144,11 @@ std::optional<std::string> GameService::answerLocked(const GameRequest& request,
         // catch-up knows when the player was playing (a demo friend's farm
         // is tended only while no one plays it).
         if (exchange.player) mWorld.touch(exchange.player->id);
+        if (exchange.player && request.command == kCmdMoreFriends) {
+            std::lock_guard<std::mutex> keys(mSearchKeysLock);
+            if (mSearchKeys.size() >= kSearchKeysKept) mSearchKeys.clear();
+            mSearchKeys[exchange.sessionKey] = exchange.player->id;
+        }
     }
     if (exchange.code == kStatusSuccess && mayReach(exchange)) payload = entry->handler(exchange);
     // What it said without the password work it asked for does not stand.
@@ -149,8 +189,67 @@ std::optional<std::string> GameService::answerLocked(const GameRequest& request,
     return replyBody(request, exchange.code, exchange.sessionKey, payload);
 }
 
+std::optional<Player> GameService::registerAccount(const std::string& account, const std::string& loginCipher,
+                                                   const std::string& address, std::string* problem,
+                                                   std::string* error) {
+    std::optional<Player> made;
+    change(
+        [&](World& world) {
+            made.reset();
+            if (!mRegistrations.mayRegister(address)) {
+                *problem = RegistrationLimit::kRefusal;
+                return false;
+            }
+            made = world.createAccount(account, loginCipher, problem);
+            // Counted once, in the round whose account stands.
+            if (made && !passwordWorkPending()) mRegistrations.made(address);
+            return made.has_value();
+        },
+        error);
+    if (!error->empty()) made.reset();
+    return made;
+}
+
+GameService::TopUpResult GameService::topUp(const std::string& account, const std::string& loginCipher,
+                                            uint32_t amount, uint64_t balanceMost, const std::string& address) {
+    TopUpResult result;
+    change(
+        [&](World& world) {
+            result = TopUpResult();
+            result.outcome = TopUp::WrongPassword;
+            // Looked at in every round: a wait that parallel tries started
+            // while this one's hash was made holds it too.
+            if (mThrottle.waitLeft(account, address) > 0) {
+                result.note = ", unchecked: tries wait";
+                return false;
+            }
+            std::optional<Player> p = world.playerByAccount(account);
+            // As at the game's login: a printed password opens nothing from afar.
+            if (p && !mOptions.ownAddress(address) && world.passwordPublished(p->id)) {
+                result.outcome = TopUp::PrintedPassword;
+                result.note = ", a seeded account with its printed password tops up only from this machine";
+                return false;
+            }
+            const std::optional<bool> right = p ? world.passwordAccepted(*p, loginCipher) : std::optional<bool>(false);
+            result.note = mThrottle.tried(right, account, p.has_value(), address);
+            if (right != std::optional<bool>(true)) return false;
+            if (p->coins + static_cast<uint64_t>(amount) > balanceMost) {
+                result.outcome = TopUp::BalanceFull;
+                return false;
+            }
+            p->coins += amount;
+            world.savePlayer(*p);
+            result.balance = p->coins;
+            result.outcome = TopUp::Done;
+            return true;
+        },
+        &result.error);
+    if (!result.error.empty()) result.outcome = TopUp::NotSaved;
+    return result;
+}
+
 int GameService::playersElsewhere(const std::string& asking, int64_t withinMs) {
-    std::lock_guard<std::mutex> guard(mLock);
+    std::lock_guard<FairLock> guard(mLock);
     const int64_t nowMs = mOptions.now ? mOptions.now() : realMs();
     int count = 0;
     for (const auto& seen : mLastSeen)

@@ -16,10 +16,13 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "server/fair_lock.h"
 #include "server/own_addresses.h"
 #include "server/password_throttle.h"
 #include "server/registration_limit.h"
+#include "server/request_rate.h"
 #include "server/world/passwords.h"
 #include "server/world/world.h"
 
@@ -44,16 +47,30 @@ struct ServiceOptions {
     // seeded account with its printed password logs in (tests stand in
     // another machine); empty: the machine's own rule.
     OwnAddress ownAddress;
+    // Seeded accounts keep the password printed for every world (a
+    // developer's world, the tests); otherwise open() gives any that still
+    // holds it a random one (newLogins()).
+    bool keepPrintedPasswords = false;
 };
 
 class GameService {
 public:
     explicit GameService(ServiceOptions options)
-        : mOptions(std::move(options)), mThrottle(mOptions.now), mRegistrations(mOptions.now) {
+        : mOptions(std::move(options)),
+          mThrottle(mOptions.now),
+          mRegistrations(mOptions.now),
+          mSearches(Bounds::kSearchBurst, Bounds::kSearchRefillMs, mOptions.now) {
         if (!mOptions.ownAddress) mOptions.ownAddress = isMachineAddress;
     }
 
+    // Opens the world, gives it its id when it has none, and renews the
+    // seeded accounts' printed passwords unless the options keep them.
     bool open(const std::string& worldFile, bool reset, std::string* error);
+    // The world's id, served before any login; fixed once open() is done.
+    const std::string& worldId() const { return mWorldId; }
+    // The seeded accounts the last open() gave random passwords, to be
+    // handed to the player; nobody else ever sees them.
+    const std::vector<SeededLogin>& newLogins() const { return mNewLogins; }
     // Waits for the request being answered, then closes the world; later
     // requests get a busy reply.
     void close();
@@ -78,10 +95,33 @@ public:
     // page alike.
     RegistrationLimit& registrationLimit() { return mRegistrations; }
 
+    // The registration page's account: the address's bound is decided and
+    // recorded in the same locked change that makes the account, as the
+    // game's own registration does. None, with what the player is shown in
+    // `problem` (the account rule's words, or RegistrationLimit::kRefusal),
+    // or with `error` set when the world could not be saved.
+    std::optional<Player> registerAccount(const std::string& account, const std::string& loginCipher,
+                                          const std::string& address, std::string* problem, std::string* error);
+
+    // The top-up page's change of `account`'s paid balance by `amount`, up
+    // to `balanceMost`: the password tries' wait is looked at, the password
+    // checked and the try counted in the same locked change that tops up,
+    // as the game's logins do, so that a burst of parallel tries gets no
+    // more checks than the throttle allows.
+    enum class TopUp { Done, WrongPassword, PrintedPassword, BalanceFull, NotSaved };
+    struct TopUpResult {
+        TopUp outcome = TopUp::NotSaved;
+        uint32_t balance = 0;
+        std::string note;   // for the page's log line: ", unchecked: tries wait" and the throttle's words
+        std::string error;  // why the world was not saved
+    };
+    TopUpResult topUp(const std::string& account, const std::string& loginCipher, uint32_t amount,
+                      uint64_t balanceMost, const std::string& address);
+
     // For tests and the benchmark: the world under the service's lock.
     template <typename Work>
     auto withWorld(Work&& work) {
-        std::lock_guard<std::mutex> guard(mLock);
+        std::lock_guard<FairLock> guard(mLock);
         return work(mWorld);
     }
 
@@ -97,7 +137,7 @@ public:
         PasswordWork passwords;
         for (;;) {
             {
-                std::lock_guard<std::mutex> guard(mLock);
+                std::lock_guard<FairLock> guard(mLock);
                 if (mClosed || !mWorld.db().begin()) {
                     *error = "world busy: " + mWorld.db().error();
                     return false;
@@ -127,9 +167,19 @@ private:
     ServiceOptions mOptions;
     PasswordThrottle mThrottle;
     RegistrationLimit mRegistrations;
-    std::mutex mLock;
+    // Each account's searches and recommendations; and the accounts of the
+    // session keys that searched, so that a search past its rate is
+    // refused before it waits for the world's lock (the handler decides
+    // again under it). Cleared when it grows past kSearchKeysKept.
+    RequestRate mSearches;
+    static constexpr std::size_t kSearchKeysKept = 4096;
+    std::mutex mSearchKeysLock;
+    std::map<std::string, uint64_t> mSearchKeys;
+    FairLock mLock;  // the world's, taken in turn
     World mWorld;
     bool mClosed = false;
+    std::string mWorldId;
+    std::vector<SeededLogin> mNewLogins;
     // Each player's last request: when (real ms) and from which address.
     // Kept in memory only: a restarted world starts with nobody playing.
     struct LastSeen {

@@ -32,7 +32,6 @@ bool loopback(const in6_addr& a) {
 }  // namespace
 
 bool isMachineAddress(const std::string& address) {
-    if (address.empty()) return true;
     in6_addr asked{};
     if (!parse(address, &asked)) return false;
     if (loopback(asked)) return true;

@@ -13,8 +13,9 @@ namespace DevServer {
 using OwnAddress = std::function<bool(const std::string& address)>;
 
 // The machine's own rule, asked of its interfaces at each call (they may
-// change while the world is served). An empty address (a request made in
-// the server's own process) is its own; text that is no address is not.
+// change while the world is served). An address the server does not know
+// (empty, or text that is no address) is never its own: a connection
+// reset before its peer was read must not pass for the host.
 bool isMachineAddress(const std::string& address);
 
 }  // namespace DevServer

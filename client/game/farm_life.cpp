@@ -612,9 +612,11 @@ void FarmLife::runNotifyShow(CFarmScriptInterface* farm) {
 
 void FarmLife::showDownTime() {
     if (mCountDownSeconds > 0) {
+        // The seconds with their unit: a bare number on the clock reads as
+        // anything.
         char text[16];
         std::snprintf(text, sizeof text, "%d", mCountDownSeconds);
-        setText(kCountDownText, text);
+        setText(kCountDownText, std::string(text) + str_Sec);
         setVisible(kCountDownPanel, true);
     } else {
         setVisible(kCountDownPanel, false);

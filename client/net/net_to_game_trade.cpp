@@ -68,6 +68,10 @@ constexpr int kPayBalance = 6056;
 constexpr int kPayPanelB = 6003;
 constexpr int kPayPriceB = 6004;
 constexpr int kPayBalanceB = 6021;
+
+// What a purchase toast adds when the goods wait in the bag, not on the
+// farm: ，已放进背包
+constexpr char kIntoBagText[] = "\xA3\xAC\xD2\xD1\xB7\xC5\xBD\xF8\xB1\xB3\xB0\xFC";
 constexpr int kOrderNotice = 6053;
 constexpr int kSmsHint = 6027;
 constexpr int kHistoryGrid = 6013;
@@ -345,7 +349,11 @@ void NetToGameInterface::sellAllPurchase(int income, int money) {
 void NetToGameInterface::purchaseGoodsMsg(int cost, int goodsType, int goodsID, int count, int money) {
     EngineLockGuard lock(engineLock());
     mine()->money = money;
-    postInfo(kCmdPurchase, kStatusSuccess, goodsID, new std::string(Korrin::fillUiText(str_tips4, {cost}, 256)));
+    std::string said = Korrin::fillUiText(str_tips4, {cost}, 256);
+    // Only an ornament is put to use at once; everything else the player
+    // must find in the bag.
+    if (goodsType != kGoodsOrnament) said = Korrin::cutGbkText(said + kIntoBagText, 255);
+    postInfo(kCmdPurchase, kStatusSuccess, goodsID, new std::string(said));
     if (goodsType != kGoodsAnimal && goodsType != kGoodsHerbage) {
         // A bought ornament is a theme item, now in use.
         data()->getShop()->setThemeUsedState(goodsID, 1);

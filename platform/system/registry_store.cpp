@@ -189,6 +189,11 @@ std::string worldSubkeyName(const std::string& address) {
     return plainName(name) ? name : std::string();
 }
 
+std::string worldIdSubkeyName(const std::string& worldId) {
+    const bool id = worldId.size() == 32 && worldId.find_first_not_of("0123456789abcdef") == std::string::npos;
+    return id ? "world-id-" + worldId : std::string();
+}
+
 RegistryStore::RegistryStore() : mDir(configDirectory()) {}
 
 RegistryStore::RegistryStore(std::string dir) : mDir(std::move(dir)) {}

@@ -41,6 +41,12 @@ constexpr std::size_t kMaxStoreFileBytes = 1u << 20;
 // '.' and '-'). "" when the address names no host or port, or the name would be too
 // long for the store: such a world remembers nothing.
 std::string worldSubkeyName(const std::string& address);
+// The sub-key that keeps what the player remembers for the world whose id
+// (32 lowercase hexadecimal digits, as the world serves it) is `worldId`:
+// "world-id-<id>". A world is known by its id, not by the address it is
+// served at, which another world may take later; the address's sub-key is
+// what older versions kept. "" for anything that is no id.
+std::string worldIdSubkeyName(const std::string& worldId);
 
 class RegistryStore {
 public:

@@ -15,6 +15,7 @@
 #include "protocol/byte_writer.h"
 #include "protocol/md5.h"
 #include "protocol/password_cipher.h"
+#include "protocol/release_list.h"
 #include "protocol/request_packet.h"
 #include "server/handlers/handler.h"
 #include "server/protocol/reply_writer.h"
@@ -83,12 +84,17 @@ std::string echoReply(Exchange& x, const std::string& what) {
 
 std::string channel(Exchange& x) { return echoReply(x, "channel"); }
 
+// Kept for the world's host, bounded by the address it came from: the
+// request carries no session.
 std::string feedback(Exchange& x) {
     x.in.skip(40);
     const std::string contact = readCountedText(x.in, kMessageTextMost);
     const std::string content = readCountedText(x.in, kFeedbackTextMost);
-    if (x.in.failed()) return x.refuse(kStatusNotSupported, "feedback: undecodable or longer than the game sends");
-    return echoReply(x, "feedback from " + logText(contact) + ": " + std::to_string(content.size()) + " bytes");
+    if (x.in.failed() || typedCharacters(contact) > Bounds::kFeedbackContactCharacters ||
+        typedCharacters(content) > Bounds::kFeedbackCharacters)
+        return x.refuse(kStatusNotSupported, "feedback: undecodable or longer than the game sends");
+    x.world.addFeedback(PasswordThrottle::placeOf(x.address), contact, content);
+    return echoReply(x, "feedback from " + logText(contact) + ": " + std::to_string(content.size()) + " bytes kept");
 }
 
 std::string userInfo(Exchange& x) {
@@ -304,7 +310,8 @@ std::string matchFiles(Exchange& x) {
     };
     std::vector<Listed> files;
     // With --offer-update, every file of the folder, newer than the client:
-    // other files (type 1) and program files (type 2, ".exe").
+    // other files (type 1) and program files (type 2), of the kind the
+    // signed list gives them.
     if (!x.updateDirectory.empty()) {
         if (DIR* dir = opendir(x.updateDirectory.c_str())) {
             while (dirent* e = readdir(dir)) {
@@ -317,7 +324,7 @@ std::string matchFiles(Exchange& x) {
                 f.md5 = md5Of(path);
                 f.url = x.updateUrl + name;
                 f.size = static_cast<uint32_t>(st.st_size);
-                f.type = name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0 ? 2 : 1;
+                f.type = ReleaseList::kindOfName(name) == ReleaseList::Kind::kProgram ? 2 : 1;
                 files.push_back(f);
             }
             closedir(dir);

@@ -186,6 +186,14 @@ void writeGain(Korrin::ByteWriter& w, const Player& p, uint32_t gained) {
     w.u32be(gained);
 }
 
+// After a hurry's gain: the farm owner's experience and level, which a
+// visitor's game shows on the owner's star, then a word the game skips.
+void writeFarmerAfterGain(Korrin::ByteWriter& w, const Player& farmer) {
+    w.u32be(farmer.experience);
+    w.u32be(farmer.level);
+    w.u32be(0);
+}
+
 std::string reap(Exchange& x) {
     const uint32_t trough = x.in.u32be();
     // A trough that is gone or empty was reaped or emptied since the game
@@ -407,9 +415,7 @@ std::string hurry(Exchange& x) {
     const Player farmer = owner->id == x.me().id ? x.me() : *owner;
     Korrin::ByteWriter w;
     writeGain(w, x.me(), kHurryExperience);
-    w.u32be(0);
-    w.u32be(farmer.experience);
-    w.u32be(farmer.level);
+    writeFarmerAfterGain(w, farmer);
     writePetState(w, *a, x.world.timesOf(*a));
     writeNoPriceTip(w);
     x.note = "hurried animal " + std::to_string(a->id) + " of " + std::to_string(owner->id);
@@ -428,9 +434,7 @@ std::string hurryAll(Exchange& x) {
     const Player farmer = owner->id == x.me().id ? x.me() : *owner;
     Korrin::ByteWriter w;
     writeGain(w, x.me(), gained);
-    w.u32be(0);
-    w.u32be(farmer.experience);
-    w.u32be(farmer.level);
+    writeFarmerAfterGain(w, farmer);
     w.u32be(static_cast<uint32_t>(given.size()));
     for (const Animal& a : given) writePet(w, a, x.world.timesOf(a), false);
     writeNoPriceTip(w);

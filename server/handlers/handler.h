@@ -16,6 +16,7 @@
 #include "server/own_addresses.h"
 #include "server/password_throttle.h"
 #include "server/registration_limit.h"
+#include "server/request_rate.h"
 #include "server/protocol/game_packet.h"
 #include "server/world/passwords.h"
 #include "server/world/world.h"
@@ -38,6 +39,7 @@ struct Exchange {
     std::string updateSignedList;   // --update-key: the publisher's signed list of them
     PasswordThrottle* throttle = nullptr;  // password tries (none: not slowed)
     RegistrationLimit* registrations = nullptr;  // accounts made by address (none: not bounded)
+    RequestRate* searches = nullptr;  // each account's searches and recommendations (none: not bounded)
     std::string address;                   // where the request came from
     const OwnAddress* ownAddress = nullptr;  // whether `address` is the host's machine (none: it is)
 

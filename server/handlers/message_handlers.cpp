@@ -21,6 +21,12 @@ using namespace DemoCatalog;
 // The most messages one reply carries, whatever page size is asked.
 constexpr uint32_t kMessageLimit = 60;
 
+// What a message or a present past its bound is refused with.
+constexpr char kMessagesTooMany[] = "今天留言太多了";
+constexpr char kPresentsTooMany[] = "对方的礼物太多了";
+static_assert(sizeof kMessagesTooMany - 1 <= kReplyTextLimit && sizeof kPresentsTooMany - 1 <= kReplyTextLimit,
+              "the game would cut the text");
+
 // The kind the game's farm log shows an entry as; 0 for what it has no
 // sentence for (visits, messages and presents show in their own panels).
 uint32_t shownLogKind(uint32_t kind) {
@@ -181,8 +187,11 @@ std::string sendMessage(Exchange& x) {
     readCountedText(x.in, kMessageTextMost);
     const std::string text = readCountedText(x.in, kMessageTextMost);
     const uint64_t target = x.in.u64be();
-    if (x.in.failed() || text.empty()) return x.refuse(kStatusNotSupported, "empty message, or longer than the game sends");
+    if (x.in.failed() || text.empty() || typedCharacters(text) > Bounds::kMessageCharacters)
+        return x.refuse(kStatusNotSupported, "empty message, or longer than the game sends");
     if (!x.world.player(target)) return x.refuse(kStatusServerBusy, "no player " + std::to_string(target));
+    if (x.world.messagesToday(x.me().id) >= Bounds::kMessagesPerDay)
+        return x.refuseWithText(kMessagesTooMany, std::to_string(Bounds::kMessagesPerDay) + " messages left today");
     x.world.addMessage(x.me().id, target, text);
     if (target != x.me().id)
         x.world.addLog(target, x.me().id, LogKind::Message, 0, 0, x.me().nickname + "给你留言了");
@@ -216,6 +225,9 @@ std::string givePresent(Exchange& x) {
     const uint32_t count = x.in.u32be();
     const std::string text = readFieldText(x.in, 128);
     if (!x.world.player(to) || to == x.me().id) return x.refuse(kStatusServerBusy, "no player " + std::to_string(to));
+    if (x.world.waitingPresents(to) >= Bounds::kWaitingPresents)
+        return x.refuseWithText(kPresentsTooMany, std::to_string(Bounds::kWaitingPresents) +
+                                                      " presents wait for " + std::to_string(to) + " already");
     if (count == 0 || !x.world.changeHeld(x.me().id, Place::Bag, goods, -static_cast<int64_t>(count)))
         return x.refuse(kStatusItemGone, "not enough in the bag");
     x.world.addPresent(x.me().id, to, goods, count, text.empty() ? x.me().nickname + "送你一份礼物" : text);

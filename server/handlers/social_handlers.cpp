@@ -65,18 +65,34 @@ bool strangerTo(World& world, const Player& me, uint64_t id) {
 constexpr std::size_t kFriendsOfFriendsShown = 50;
 
 // Players a friend knows whom the player does not, the first
-// kFriendsOfFriendsShown of them.
+// kFriendsOfFriendsShown of them, found among the first
+// Bounds::kRecommendRowsRead rows of the friends' friends.
 std::vector<Player> friendsOfFriends(World& world, const Player& me) {
     std::vector<uint64_t> ids;
-    for (uint64_t f : world.friendsOf(me.id)) {
+    std::size_t read = 0;
+    for (uint64_t f : world.friendsOf(me.id, Bounds::kFriends)) {
+        if (ids.size() >= kFriendsOfFriendsShown || read >= Bounds::kRecommendRowsRead) break;
         // Enough of each friend's friends to find the first few strangers
         // among them: the player, its own friends and asks pass over.
-        for (uint64_t ff : world.friendsOf(f, 4 * kFriendsOfFriendsShown)) {
+        const int64_t budget = static_cast<int64_t>(std::min<std::size_t>(4 * kFriendsOfFriendsShown,
+                                                                          Bounds::kRecommendRowsRead - read));
+        for (uint64_t ff : world.friendsOf(f, budget)) {
+            ++read;
             if (ids.size() >= kFriendsOfFriendsShown) break;
             if (std::find(ids.begin(), ids.end(), ff) == ids.end() && strangerTo(world, me, ff)) ids.push_back(ff);
         }
     }
     return playersOf(world, ids);
+}
+
+// Friends of both sides are bounded: an ask that would make `a` and `b`
+// friends past it is refused (a plain ask waits within its own bound, and
+// the other side's answer meets this one). Why, or "" when it may.
+std::string friendsFull(World& world, uint64_t a, uint64_t b) {
+    for (uint64_t id : {a, b})
+        if (world.friendCount(id) >= Bounds::kFriends)
+            return "player " + std::to_string(id) + " has " + std::to_string(Bounds::kFriends) + " friends already";
+    return std::string();
 }
 
 // 认识我的人: who asked the player to be friends and was not added back.
@@ -114,6 +130,8 @@ std::string makeFriend(Exchange& x) {
     }
     if (!x.world.hasAsked(id, x.me().id) && x.world.pendingAsksOf(x.me().id) >= World::kMostPendingAsks)
         return x.refuse(kStatusRequestFailed, std::to_string(World::kMostPendingAsks) + " asks unanswered already");
+    const std::string full = x.world.hasAsked(id, x.me().id) ? friendsFull(x.world, x.me().id, id) : std::string();
+    if (!full.empty()) return x.refuse(kStatusRequestFailed, full);
     const bool friendsNow = x.world.askFriend(x.me().id, id);
     x.note = friendsNow ? "friends with " + std::to_string(id) : "asked to be friends with " + std::to_string(id);
     Korrin::ByteWriter w;
@@ -126,18 +144,22 @@ std::string addMultiFriends(Exchange& x) {
     std::string item;
     uint32_t named = 0, asked = 0, befriended = 0, over = 0;
     std::size_t pending = x.world.pendingAsksOf(x.me().id);
+    std::size_t friends = x.world.friendCount(x.me().id);
     while (std::getline(list, item, ',')) {
         const uint64_t id = std::strtoull(item.c_str(), nullptr, 10);
         if (id == x.me().id || !x.world.player(id)) continue;
         ++named;
         if (!strangerTo(x.world, x.me(), id)) continue;
         // An ask answered makes friends; one more unanswered waits within the bound.
-        if (!x.world.hasAsked(id, x.me().id) && pending >= World::kMostPendingAsks) {
+        const bool askedMe = x.world.hasAsked(id, x.me().id);
+        if ((!askedMe && pending >= World::kMostPendingAsks) ||
+            (askedMe && (friends >= Bounds::kFriends || x.world.friendCount(id) >= Bounds::kFriends))) {
             ++over;
             continue;
         }
         if (x.world.askFriend(x.me().id, id)) {
             ++befriended;
+            ++friends;
         } else {
             ++asked;
             ++pending;
@@ -146,7 +168,7 @@ std::string addMultiFriends(Exchange& x) {
     if (named == 0) return x.refuse(kStatusServerBusy, "no player to add");
     x.note = "asked " + std::to_string(asked) + " to be friends, friends with " + std::to_string(befriended) + " of " +
              std::to_string(named) + " named" +
-             (over ? ", " + std::to_string(over) + " past the unanswered asks' bound" : std::string());
+             (over ? ", " + std::to_string(over) + " past the bound of asks or friends" : std::string());
     return std::string();
 }
 
@@ -218,9 +240,10 @@ std::string randomFriends(Exchange& x) {
     const uint32_t wanted = x.in.u32be();
     const std::size_t limit = wanted == 0 || wanted > 10 ? 6 : wanted;
     std::vector<Player> picked;
+    std::size_t read = 0;
     x.world.eachPlayer([&](const Player& p) {
         if ((p.id + x.request.sequence) % 3 == 0 && strangerTo(x.world, x.me(), p.id)) picked.push_back(p);
-        return picked.size() < limit;
+        return picked.size() < limit && ++read < Bounds::kRecommendRowsRead;
     });
     Korrin::ByteWriter w;
     w.u32be(static_cast<uint32_t>(picked.size()));
@@ -234,12 +257,8 @@ std::string randomFriends(Exchange& x) {
     return w.take();
 }
 
-uint32_t animalCount(World& world, uint64_t owner, uint32_t type) {
-    uint32_t count = 0;
-    for (const Animal& a : world.animals(owner))
-        count += a.land == kLandHoldsAnimal && (type == 0 || a.type == type) ? 1 : 0;
-    return count;
-}
+// From the herd counts: a ranking of a thousand friends reads a row each.
+uint32_t animalCount(World& world, uint64_t owner, uint32_t type) { return world.standing(owner, type); }
 
 // A player's place in a ranking: the value shown, then what orders equal
 // values (the experience within a level).
@@ -280,7 +299,7 @@ std::string ranking(Exchange& x) {
     uint32_t mine = 0;
     if (kind != kRankGood && kind != kRankEvil) {
         // A kind the panel does not send ranks the friends, as friendliness does.
-        for (const Player& p : playersOf(x.world, x.world.friendsOf(x.me().id))) pool.push_back(p);
+        for (const Player& p : playersOf(x.world, x.world.friendsOf(x.me().id, Bounds::kFriends))) pool.push_back(p);
         for (const Player& p : pool) scored.push_back({rankScore(x.world, p, kind, species), p});
         std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         for (std::size_t i = 0; i < scored.size(); ++i)
@@ -417,6 +436,7 @@ std::string expertBonus(Exchange& x) {
 constexpr uint32_t kRecommendationBatch = 5;
 // A key search lists at most this many.
 constexpr std::size_t kSearchLimit = 30;
+static_assert(sizeof Bounds::kSearchRefusal - 1 <= kReplyTextLimit, "the game would cut the text");
 
 // 7004: strangers whose nickname, account or id holds the key (kind 1), or a
 // batch of recommendations: strangers of the player's town (kind 2) or from
@@ -425,6 +445,11 @@ constexpr std::size_t kSearchLimit = 30;
 std::string moreFriends(Exchange& x) {
     const uint16_t kind = x.in.u16be();
     const std::string key = kind == 1 ? readCountedText(x.in, kSearchKeyMost) : std::string();
+    if (x.in.failed() || kind < 1 || kind > 3) return x.refuse(kStatusNotSupported, "no such search");
+    // Each reads a bounded number of rows; a flood of them is refused.
+    if (x.searches && !x.searches->take(x.me().id))
+        return x.refuseWithText(Bounds::kSearchRefusal, "search refused: more than " + std::to_string(Bounds::kSearchBurst) +
+                                                       " at once");
     std::vector<Player> found;
     if (kind == 1) {
         if (!key.empty())
@@ -446,11 +471,14 @@ std::string moreFriends(Exchange& x) {
             for (; mark.friendsShown < friends.size() && found.size() < kRecommendationBatch; ++mark.friendsShown)
                 found.push_back(friends[mark.friendsShown]);
             if (found.size() >= kRecommendationBatch) return;
+            // The rows read are bounded: a batch that passes over many
+            // friends shows what it found, and the next goes on after them.
+            std::size_t read = 0;
             x.world.eachPlayerAfter(mark.lastOther, city, [&](const Player& p) {
                 mark.lastOther = p.id;
                 const bool listed = std::any_of(friends.begin(), friends.end(), [&](const Player& f) { return f.id == p.id; });
                 if (!listed && strangerTo(x.world, x.me(), p.id)) found.push_back(p);
-                return found.size() < kRecommendationBatch;
+                return found.size() < kRecommendationBatch && ++read < Bounds::kRecommendRowsRead;
             });
         };
         World::BatchMark mark = x.world.batchMark(x.me().id, kind);
@@ -529,18 +557,26 @@ std::string importContacts(Exchange& x) {
     return w.take();
 }
 
+// Kept as 7008's invitations are, within the same bound: an e-mail longer
+// than an address book's field is no invitation.
 std::string emailInvitation(Exchange& x) {
     const uint32_t count = x.in.u32be();
-    uint32_t sent = 0;
+    std::vector<std::string> emails;
     for (uint32_t i = 0; i < count && !x.in.failed(); ++i) {
-        x.in.string(x.in.u16be());
-        const std::string email = x.in.string(x.in.u16be());
-        if (x.in.failed()) break;
-        x.world.addInvitation(x.me().id, email);
-        ++sent;
+        x.in.skip(x.in.u16be());
+        const uint16_t length = x.in.u16be();
+        if (length > World::kContactTextMost) {
+            x.in.skip(length);
+            emails.push_back(std::string(World::kContactTextMost + 1, '\0'));
+            continue;
+        }
+        emails.push_back(x.in.string(length));
     }
     if (x.in.failed()) return x.refuse(kStatusNotSupported, "invitation records cut short");
-    x.note = "e-mail invitations: " + std::to_string(sent);
+    const uint64_t me = x.me().id;
+    const std::size_t kept = keepSome(emails, x.world.invitationCount(me), World::kMostInvitations,
+                                      [&](const std::string& a) { x.world.addInvitation(me, a); });
+    x.note = "e-mail invitations: " + std::to_string(emails.size()) + ", kept " + std::to_string(kept);
     return std::string();
 }
 

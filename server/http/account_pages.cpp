@@ -121,19 +121,12 @@ void registerPage(GameService& service, const PageLog& log, const httplib::Reque
     std::string gbkPassword;
     std::string problem =
         registrationProblem(account, formValue(req, "password"), formValue(req, "again"), &gbkPassword);
-    RegistrationLimit& registrations = service.registrationLimit();
-    if (problem.empty() && !registrations.mayRegister(req.remote_addr)) problem = RegistrationLimit::kRefusal;
     std::optional<Player> made;
     std::string error;
     if (problem.empty()) {
-        const std::string cipher = cipherOf(gbkPassword, Korrin::kLoginKeyText);
-        const bool saved = service.change(
-            [&](World& world) {
-                made = world.createAccount(account, cipher, &problem);
-                return made.has_value();
-            },
-            &error);
-        if (!saved && problem.empty()) problem = "世界暂时无法保存，请稍后再试。";
+        made = service.registerAccount(account, cipherOf(gbkPassword, Korrin::kLoginKeyText), req.remote_addr,
+                                       &problem, &error);
+        if (!made && problem.empty()) problem = "世界暂时无法保存，请稍后再试。";
     }
     if (!problem.empty()) {
         log("page register " + logText(account) + ": refused (" + (error.empty() ? problem : error) + ")");
@@ -141,7 +134,6 @@ void registerPage(GameService& service, const PageLog& log, const httplib::Reque
         sendPage(res, page("注册", registerForm(message("problem", problem), account)));
         return;
     }
-    registrations.made(req.remote_addr);
     log("page register " + logText(account) + ": made player " + std::to_string(made->id));
     sendPage(res, page("注册成功", message("done", "注册成功！账号 " + account +
                                                          " 已可登录：回到游戏，在登录面板填写账号和密码即可。")));
@@ -157,45 +149,21 @@ void payPage(GameService& service, const PageLog& log, const httplib::Request& r
     std::string problem;
     if (!amountOk) problem = "充值数量须为1到" + std::to_string(kTopUpMax) + "之间的整数。";
     else if (!Platform::utf8ToGbkText(formValue(req, "password"), gbkPassword)) problem = "账号或密码错误。";
-    uint32_t balance = 0;
-    std::string error;
-    // Tried as the logins are: while this address's tries wait, unchecked.
-    PasswordThrottle& throttle = service.passwordThrottle();
-    std::string waits;
-    if (problem.empty() && throttle.waitLeft(account, req.remote_addr) > 0) {
-        problem = "账号或密码错误。";
-        waits = ", unchecked: tries wait";
-    }
+    GameService::TopUpResult done;
     if (problem.empty()) {
-        const std::string cipher = cipherOf(gbkPassword, Korrin::kLoginKeyText);
-        const bool saved = service.change(
-            [&](World& world) {
-                problem.clear();
-                std::optional<Player> p = world.playerByAccount(account);
-                // As at the game's login: a printed password opens nothing from afar.
-                if (p && !service.fromOwnMachine(req.remote_addr) && world.passwordPublished(p->id)) {
-                    problem = "账号或密码错误。";
-                    waits = ", a seeded account with its printed password tops up only from this machine";
-                    return false;
-                }
-                const std::optional<bool> right = p ? world.passwordAccepted(*p, cipher) : std::optional<bool>(false);
-                waits = throttle.tried(right, account, p.has_value(), req.remote_addr);
-                if (right != std::optional<bool>(true)) {
-                    problem = "账号或密码错误。";
-                    return false;
-                }
-                if (p->coins + static_cast<uint64_t>(amount) > kBalanceMax) {
-                    problem = "余额已达上限，无法再充值。";
-                    return false;
-                }
-                p->coins += static_cast<uint32_t>(amount);
-                world.savePlayer(*p);
-                balance = p->coins;
-                return true;
-            },
-            &error);
-        if (!saved && problem.empty()) problem = "世界暂时无法保存，请稍后再试。";
+        done = service.topUp(account, cipherOf(gbkPassword, Korrin::kLoginKeyText), static_cast<uint32_t>(amount),
+                             kBalanceMax, req.remote_addr);
+        switch (done.outcome) {
+        case GameService::TopUp::Done: break;
+        case GameService::TopUp::WrongPassword:
+        case GameService::TopUp::PrintedPassword: problem = "账号或密码错误。"; break;
+        case GameService::TopUp::BalanceFull: problem = "余额已达上限，无法再充值。"; break;
+        case GameService::TopUp::NotSaved: problem = "世界暂时无法保存，请稍后再试。"; break;
+        }
     }
+    const std::string& error = done.error;
+    const std::string& waits = done.note;
+    const uint32_t balance = done.balance;
     if (!problem.empty()) {
         log("page top-up " + logText(account) + ": refused (" + (error.empty() ? problem : error) + ")" + waits);
         res.status = error.empty() ? 200 : 503;

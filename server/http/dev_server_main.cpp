@@ -27,7 +27,21 @@
 //                     serving nothing
 //   --has-account ACCOUNT  ends at once: 0 when the world file has ACCOUNT,
 //                     1 when it has none ("no account ACCOUNT"), 3 when the
-//                     world cannot be opened; it changes nothing
+//                     world cannot be opened, 4 when it is of another schema
+//                     than this server's (named on standard error; an older
+//                     one is brought up to date by the next server started
+//                     on it); it only reads the world and changes nothing
+//   --printed-passwords  the seeded accounts (demo, demo2) of a new world
+//                     get the password printed for developers' worlds, and
+//                     keep it (a world in a build folder, the tests);
+//                     without it any seeded account still holding that
+//                     password gets a random one when the world is opened
+//   --seeded-logins   opens the world (making it when there is none, or
+//                     afresh with --reset), gives
+//                     the seeded accounts still holding the printed password
+//                     random ones, writes each as "ACCOUNT PASSWORD" on
+//                     standard output and ends, serving nothing: the
+//                     launcher hands them to the player's settings
 //   --log FILE        write the output to FILE (owner-only), starting a new
 //                     one past kLogFileBytes and keeping kLogFilesKept before
 //                     it as FILE.1, FILE.2, ...
@@ -50,6 +64,7 @@
 #include "server/http/http_settings.h"
 #include "server/http/update_file_server.h"
 #include "server/update_signing.h"
+#include "server/world/world.h"
 #include "protocol/request_packet.h"
 
 namespace {
@@ -71,6 +86,8 @@ struct Options {
     std::string askedAccount;
     bool askAccount = false;
     std::string logFile;  // --log
+    bool printedPasswords = false;
+    bool seededLogins = false;
 };
 
 // The server's log is bounded: a stranger's requests may fill a few files,
@@ -93,6 +110,10 @@ bool parse(int argc, char** argv, Options* o) {
             o->askAccount = true;
         } else if (a == "--world" && hasValue) {
             o->world = argv[++i];
+        } else if (a == "--printed-passwords") {
+            o->printedPasswords = true;
+        } else if (a == "--seeded-logins") {
+            o->seededLogins = true;
         } else if (a == "--reset") {
             o->reset = true;
         } else if (a == "--speed" && i + 1 < argc) {
@@ -130,6 +151,31 @@ bool makeUpdateFiles(const std::string& dir) {
     return stat((dir + "/notice.dat").c_str(), &st) == 0;
 }
 
+// A world opened for one change by the host keeps its seeded passwords as
+// they are: new ones would reach nobody. The next start renews them.
+DevServer::ServiceOptions untouchedSeeds() {
+    DevServer::ServiceOptions options;
+    options.keepPrintedPasswords = true;
+    return options;
+}
+
+// The seeded accounts' new passwords, for the launcher alone (a pipe): never
+// in the log.
+int handSeededLogins(const Options& options) {
+    DevServer::ServiceOptions serviceOptions;
+    serviceOptions.keepPrintedPasswords = options.printedPasswords;
+    DevServer::GameService service(serviceOptions);
+    std::string message;
+    if (!service.open(options.world, options.reset, &message)) {
+        std::fprintf(stderr, "zorvo_dev_server: cannot open the world %s: %s\n", options.world.c_str(), message.c_str());
+        return 1;
+    }
+    for (const DevServer::SeededLogin& login : service.newLogins())
+        std::printf("%s %s\n", login.account.c_str(), login.password.c_str());
+    service.close();
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
+
 // The new password: the first line of standard input, without its line end.
 bool readNewPassword(std::string* password) {
     password->clear();
@@ -152,7 +198,7 @@ int resetPassword(const Options& options) {
         std::fprintf(stderr, "zorvo_dev_server: no world file %s\n", options.world.c_str());
         return 1;
     }
-    DevServer::GameService service(DevServer::ServiceOptions{});
+    DevServer::GameService service(untouchedSeeds());
     std::string message;
     if (!service.open(options.world, false, &message)) {
         std::fprintf(stderr, "zorvo_dev_server: cannot open the world %s: %s\n", options.world.c_str(), message.c_str());
@@ -166,18 +212,30 @@ int resetPassword(const Options& options) {
 
 // Whether the world file has the account, asked before anything else is:
 // a password reset for an account the world lacks asks for no password.
+// Only read: a world of another schema is not brought up to date here.
 int hasAccount(const Options& options) {
     struct stat st;
     std::string message;
-    DevServer::GameService service(DevServer::ServiceOptions{});
-    if (stat(options.world.c_str(), &st) != 0 || !service.open(options.world, false, &message)) {
+    DevServer::World world;
+    const DevServer::World::ReadOpen opened = stat(options.world.c_str(), &st) == 0
+                                                  ? world.openToRead(options.world, &message)
+                                                  : DevServer::World::ReadOpen::kNotOpened;
+    if (opened == DevServer::World::ReadOpen::kSchemaDiffers) {
+        std::fprintf(stderr, "zorvo_dev_server: %s: %s\n", options.world.c_str(), message.c_str());
+        return 4;
+    }
+    if (opened != DevServer::World::ReadOpen::kOpened) {
         std::fprintf(stderr, "zorvo_dev_server: cannot open the world %s%s%s\n", options.world.c_str(),
                      message.empty() ? "" : ": ", message.c_str());
         return 3;
     }
-    const bool found = service.withWorld(
-        [&](DevServer::World& world) { return world.playerByAccount(options.askedAccount).has_value(); });
-    service.close();
+    const bool found = world.playerByAccount(options.askedAccount).has_value();
+    const bool read = world.db().failure().empty();
+    world.close();
+    if (!read) {
+        std::fprintf(stderr, "zorvo_dev_server: cannot read the world %s\n", options.world.c_str());
+        return 3;
+    }
     if (!found) std::fprintf(stderr, "zorvo_dev_server: no account %s\n", options.askedAccount.c_str());
     return found ? 0 : 1;
 }
@@ -191,7 +249,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: %s [--world FILE] [--reset] [--speed S] [--chunked-gzip] [--offer-update [DIR]] "
                      "[--update-key FILE] [--port N] [--listen ADDRESS] [--log FILE] "
-                     "[--reset-password ACCOUNT < NEW-PASSWORD] [--has-account ACCOUNT]\n",
+                     "[--printed-passwords] [--reset-password ACCOUNT < NEW-PASSWORD] [--has-account ACCOUNT] "
+                     "[--seeded-logins]\n",
                      argv[0]);
         return 2;
     }
@@ -204,6 +263,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.askAccount) return hasAccount(options);
+    if (options.seededLogins) return handSeededLogins(options);
     if (!options.resetAccount.empty()) return resetPassword(options);
     // The serving threads inherit the blocked signals; main takes them.
     sigset_t stopSignals;
@@ -234,6 +294,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zorvo_dev_server: the queue of arriving connections keeps the library's length\n");
     DevServer::ServiceOptions serviceOptions;
     serviceOptions.speed = options.speed;
+    serviceOptions.keepPrintedPasswords = options.printedPasswords;
     std::unique_ptr<DevServer::UpdateFileServer> updateFiles;
     if (options.offerUpdate) {
         updateFiles = std::make_unique<DevServer::UpdateFileServer>(options.updateDirectory, logLine, options.listen);
@@ -275,6 +336,9 @@ int main(int argc, char** argv) {
             (options.offerUpdate ? ", offering an update from " + options.updateDirectory : ""));
     const std::string opened = service.withWorld([](DevServer::World& world) { return world.openNote(); });
     if (!opened.empty()) logLine(opened);
+    for (const DevServer::SeededLogin& login : service.newLogins())
+        logLine("the seeded account " + login.account +
+                " got a random password nobody has read: give it one with --reset-password");
 
     DevServer::addAccountPages(http, service, logLine);
     DevServer::addHostQuery(http, service);

@@ -15,6 +15,9 @@ void addHostQuery(httplib::Server& http, GameService& service) {
         const int count = service.playersElsewhere(req.remote_addr, kPlayingWithinMs);
         res.set_content(std::to_string(count), "text/plain");
     });
+    http.Get(kWorldIdPath, [&service](const httplib::Request&, httplib::Response& res) {
+        res.set_content(service.worldId(), "text/plain");
+    });
 }
 
 }  // namespace DevServer

@@ -24,4 +24,13 @@ std::string logText(const std::string& text, std::size_t most) {
     return text.substr(0, cut) + "…(" + std::to_string(text.size()) + " bytes)";
 }
 
+std::size_t typedCharacters(const std::string& utf8) {
+    std::size_t units = 0;
+    for (char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80) units += byte >= 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
 }  // namespace DevServer

@@ -31,6 +31,11 @@ constexpr std::size_t kContactsTextMost = 256 * 1024;  // an uploaded address bo
 std::string readCountedText(Korrin::ByteReader& in, std::size_t most);
 std::string readFieldText(Korrin::ByteReader& in, std::size_t width);
 
+// The characters of a UTF-8 text as the game's edit boxes count them
+// (UTF-16 units: one a character, two past the first plane), which is how
+// its dialogs bound what a player types.
+std::size_t typedCharacters(const std::string& utf8);
+
 // A text a request brought, as a log line shows it: cut after `most`
 // bytes (at a character's start when UTF-8), with "…" and its length.
 std::string logText(const std::string& text, std::size_t most = 40);

@@ -212,6 +212,23 @@ CREATE TABLE IF NOT EXISTS contacts(
   owner INTEGER NOT NULL,
   address TEXT NOT NULL,
   PRIMARY KEY(owner, address));
+CREATE INDEX IF NOT EXISTS farm_log_owner ON farm_log(owner, id);
+CREATE INDEX IF NOT EXISTS messages_receiver ON messages(receiver, id);
+CREATE INDEX IF NOT EXISTS presents_receiver ON presents(receiver, opened);
+CREATE INDEX IF NOT EXISTS purchases_owner ON purchases(owner, id);
+CREATE TABLE IF NOT EXISTS daily_acts(
+  actor INTEGER NOT NULL,
+  kind INTEGER NOT NULL,
+  day INTEGER NOT NULL,
+  count INTEGER NOT NULL,
+  PRIMARY KEY(actor, kind)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS feedback(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  place TEXT NOT NULL,
+  time INTEGER NOT NULL,
+  contact TEXT NOT NULL,
+  content TEXT NOT NULL);
+CREATE INDEX IF NOT EXISTS feedback_place ON feedback(place, id);
 )SQL" ZORVO_LOOKUPS_SQL;
 
 }  // namespace DevServer

@@ -56,6 +56,12 @@ void World::openSession(uint64_t id, const std::string& key) {
         .bind(2, static_cast<int64_t>(id))
         .bind(3, nowMs)
         .run();
+    // Each login opens a key: past the account's bound its oldest end.
+    mDb.prepare("DELETE FROM sessions WHERE player = ?1 AND key_hash NOT IN (SELECT key_hash FROM sessions "
+                "WHERE player = ?1 ORDER BY used DESC, rowid DESC LIMIT ?2)")
+        .bind(1, static_cast<int64_t>(id))
+        .bind(2, static_cast<int64_t>(Bounds::kSessions))
+        .run();
 }
 
 std::optional<Player> World::playerBySession(const std::string& key, int64_t nowMs) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <iterator>
 #include <limits>
 #include <map>
 
@@ -19,6 +20,18 @@ namespace {
 using namespace DemoCatalog;
 
 uint32_t u32(int64_t value) { return static_cast<uint32_t>(value); }
+
+// The rows of one owner past its newest ?2, through the (owner, id)
+// index: the ?2-th newest row's id, then the rows at or below it.
+const char kDropOldestLog[] =
+    "DELETE FROM farm_log WHERE owner = ?1 AND id <= "
+    "(SELECT id FROM farm_log WHERE owner = ?1 ORDER BY id DESC LIMIT 1 OFFSET ?2)";
+const char kDropOldestMessages[] =
+    "DELETE FROM messages WHERE receiver = ?1 AND id <= "
+    "(SELECT id FROM messages WHERE receiver = ?1 ORDER BY id DESC LIMIT 1 OFFSET ?2)";
+const char kDropOldestPurchases[] =
+    "DELETE FROM purchases WHERE owner = ?1 AND id <= "
+    "(SELECT id FROM purchases WHERE owner = ?1 ORDER BY id DESC LIMIT 1 OFFSET ?2)";
 
 // SQLite's row ids are signed: no row lies past this one.
 constexpr uint64_t kLastRowId = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
@@ -203,9 +216,13 @@ void World::eachPlayerAfter(uint64_t after, const std::string& city,
     s.reset();
 }
 
-void World::eachPlayerHolding(const std::string& key, const std::function<bool(const Player&)>& more) {
+void World::eachPlayerHolding(const std::string& key, const std::function<bool(const Player&)>& more,
+                              std::size_t rowsRead) {
     // Every name holds the empty key.
-    if (key.empty()) return eachPlayer(more);
+    if (key.empty()) {
+        std::size_t read = 0;
+        return eachPlayer([&](const Player& p) { return ++read <= rowsRead && more(p); });
+    }
     // The players holding the key are among those holding each of its
     // pieces: a key of up to three bytes is a piece itself, a longer one is
     // looked for among the holders of its rarest 3-byte piece. None holds
@@ -229,12 +246,16 @@ void World::eachPlayerHolding(const std::string& key, const std::function<bool(c
     static const std::string byId = std::string("SELECT ") + kPlayerColumns +
                                     " FROM players WHERE id = CAST(?1 AS INTEGER) AND CAST(id AS TEXT) = ?1";
     std::optional<Player> numbered = onePlayer(mDb.prepare(byId.c_str()).bind(1, key));
+    // Whatever the key, the first `rowsRead` holders of its rarest piece are
+    // all that is read: a key whose pieces every name holds is answered
+    // with what those rows found, so no key reads every account.
     static const std::string holding = std::string("SELECT ") + kPlayerColumns +
-                                       " FROM name_grams g JOIN players ON id = g.player WHERE g.gram = CAST(?1 AS BLOB) "
-                                       "AND (instr(CAST(nickname AS BLOB), CAST(?2 AS BLOB)) > 0 "
-                                       "OR instr(CAST(account AS BLOB), CAST(?2 AS BLOB)) > 0) ORDER BY g.player";
+                                       " FROM (SELECT player FROM name_grams WHERE gram = CAST(?1 AS BLOB) "
+                                       "ORDER BY player LIMIT ?3) g JOIN players ON id = g.player "
+                                       "WHERE instr(CAST(nickname AS BLOB), CAST(?2 AS BLOB)) > 0 "
+                                       "OR instr(CAST(account AS BLOB), CAST(?2 AS BLOB)) > 0 ORDER BY g.player";
     Statement& s = mDb.prepare(holding.c_str());
-    s.bind(1, rarest).bind(2, key);
+    s.bind(1, rarest).bind(2, key).bind(3, static_cast<int64_t>(rowsRead));
     bool going = true;
     while (going && s.step()) {
         const Player p = readPlayer(s);
@@ -420,17 +441,26 @@ std::vector<uint64_t> World::askersOf(uint64_t id) {
     // The newest ask first.
     Statement& s = mDb.prepare("SELECT f.player FROM friends f WHERE f.friend = ? AND NOT EXISTS "
                                "(SELECT 1 FROM friends back WHERE back.player = f.friend AND back.friend = f.player) "
-                               "ORDER BY f.rowid DESC");
-    s.bind(1, static_cast<int64_t>(id));
+                               "ORDER BY f.rowid DESC LIMIT ?2");
+    s.bind(1, static_cast<int64_t>(id)).bind(2, static_cast<int64_t>(Bounds::kListedAsks));
     return idColumn(s);
 }
 
 std::vector<uint64_t> World::askedBy(uint64_t id) {
     Statement& s = mDb.prepare("SELECT f.friend FROM friends f WHERE f.player = ? AND NOT EXISTS "
                                "(SELECT 1 FROM friends back WHERE back.player = f.friend AND back.friend = f.player) "
-                               "ORDER BY f.rowid DESC");
-    s.bind(1, static_cast<int64_t>(id));
+                               "ORDER BY f.rowid DESC LIMIT ?2");
+    s.bind(1, static_cast<int64_t>(id)).bind(2, static_cast<int64_t>(Bounds::kListedAsks));
     return idColumn(s);
+}
+
+std::size_t World::friendCount(uint64_t id) {
+    Statement& s = mDb.prepare("SELECT COUNT(*) FROM friends f JOIN friends back "
+                               "ON back.player = f.friend AND back.friend = f.player WHERE f.player = ?");
+    s.bind(1, static_cast<int64_t>(id));
+    const std::size_t n = s.step() ? static_cast<std::size_t>(s.integer(0)) : 0;
+    s.reset();
+    return n;
 }
 
 void World::makeFriends(uint64_t a, uint64_t b) {
@@ -634,15 +664,34 @@ void World::addLog(uint64_t owner, uint64_t actor, LogKind kind, uint32_t goods,
         .bind(6, count)
         .bind(7, text)
         .run();
+    dropOldest(kDropOldestLog, owner, Bounds::kFarmLog);
+    countToday(actor, static_cast<uint32_t>(kind));
 }
 
-uint32_t World::actionsToday(uint64_t actor, LogKind kind) {
-    Statement& s = mDb.prepare("SELECT COUNT(*) FROM farm_log WHERE actor = ? AND kind = ? AND time >= ?");
+void World::dropOldest(const char* sql, uint64_t id, std::size_t kept) {
+    mDb.prepare(sql).bind(1, static_cast<int64_t>(id)).bind(2, static_cast<int64_t>(kept)).run();
+}
+
+void World::countToday(uint64_t actor, uint32_t kind) {
+    mDb.prepare("INSERT INTO daily_acts(actor, kind, day, count) VALUES(?, ?, ?, 1) ON CONFLICT(actor, kind) DO "
+                "UPDATE SET count = CASE WHEN day = excluded.day THEN count + 1 ELSE 1 END, day = excluded.day")
+        .bind(1, static_cast<int64_t>(actor))
+        .bind(2, static_cast<int64_t>(kind))
+        .bind(3, dayStartMs(now()))
+        .run();
+}
+
+uint32_t World::countedToday(uint64_t actor, uint32_t kind) {
+    Statement& s = mDb.prepare("SELECT count FROM daily_acts WHERE actor = ? AND kind = ? AND day = ?");
     s.bind(1, static_cast<int64_t>(actor)).bind(2, static_cast<int64_t>(kind)).bind(3, dayStartMs(now()));
     const uint32_t count = s.step() ? u32(s.integer(0)) : 0;
     s.reset();
     return count;
 }
+
+uint32_t World::actionsToday(uint64_t actor, LogKind kind) { return countedToday(actor, static_cast<uint32_t>(kind)); }
+
+uint32_t World::messagesToday(uint64_t sender) { return countedToday(sender, kMessageLeft); }
 
 std::vector<LogEntry> World::logs(uint64_t owner, uint32_t limit, uint32_t kinds) {
     touch(owner);
@@ -709,6 +758,8 @@ void World::addMessage(uint64_t sender, uint64_t receiver, const std::string& te
         .bind(3, now())
         .bind(4, text)
         .run();
+    dropOldest(kDropOldestMessages, receiver, Bounds::kBoardMessages);
+    countToday(sender, kMessageLeft);
 }
 
 std::vector<Message> World::messages(uint64_t receiver, uint32_t limit, uint32_t skip) {
@@ -762,9 +813,18 @@ std::vector<Present> World::presents(uint64_t receiver) {
     return all;
 }
 
+std::size_t World::waitingPresents(uint64_t receiver) {
+    touch(receiver);
+    Statement& s = mDb.prepare("SELECT COUNT(*) FROM presents WHERE receiver = ? AND opened = 0");
+    s.bind(1, static_cast<int64_t>(receiver));
+    const std::size_t n = s.step() ? static_cast<std::size_t>(s.integer(0)) : 0;
+    s.reset();
+    return n;
+}
+
 void World::markPresentsOpened(uint64_t receiver) {
     touch(receiver);
-    mDb.prepare("UPDATE presents SET opened = 1 WHERE receiver = ?").bind(1, static_cast<int64_t>(receiver)).run();
+    mDb.prepare("DELETE FROM presents WHERE receiver = ?").bind(1, static_cast<int64_t>(receiver)).run();
 }
 
 void World::addPurchase(uint64_t owner, uint32_t goods, uint32_t count, uint32_t cost) {
@@ -775,6 +835,7 @@ void World::addPurchase(uint64_t owner, uint32_t goods, uint32_t count, uint32_t
         .bind(4, count)
         .bind(5, cost)
         .run();
+    dropOldest(kDropOldestPurchases, owner, Bounds::kPurchases);
 }
 
 std::vector<Purchase> World::purchases(uint64_t owner) {
@@ -918,6 +979,35 @@ std::vector<Player> World::playersInContacts(uint64_t owner) {
     for (uint64_t id : ids)
         if (std::optional<Player> p = player(id)) found.push_back(*p);
     return found;
+}
+
+void World::addFeedback(const std::string& place, const std::string& contact, const std::string& content) {
+    mDb.prepare("INSERT INTO feedback(place, time, contact, content) VALUES(?, ?, ?, ?)")
+        .bind(1, place)
+        .bind(2, now())
+        .bind(3, contact)
+        .bind(4, content)
+        .run();
+    mDb.prepare("DELETE FROM feedback WHERE place = ?1 AND id <= (SELECT id FROM feedback WHERE place = ?1 "
+                "ORDER BY id DESC LIMIT 1 OFFSET ?2)")
+        .bind(1, place)
+        .bind(2, static_cast<int64_t>(Bounds::kFeedbackPerAddress))
+        .run();
+    mDb.prepare("DELETE FROM feedback WHERE id <= (SELECT id FROM feedback ORDER BY id DESC LIMIT 1 OFFSET ?)")
+        .bind(1, static_cast<int64_t>(Bounds::kFeedback))
+        .run();
+}
+
+uint32_t World::standing(uint64_t owner, uint32_t type) {
+    // Only a demo friend's farm changes its herd as it catches up.
+    if (std::find(std::begin(DemoCatalog::kFriendIds), std::end(DemoCatalog::kFriendIds), owner) !=
+        std::end(DemoCatalog::kFriendIds))
+        touch(owner);
+    Statement& s = mDb.prepare("SELECT COALESCE(SUM(animals), 0) FROM herds WHERE owner = ?1 AND (?2 = 0 OR type = ?2)");
+    s.bind(1, static_cast<int64_t>(owner)).bind(2, type);
+    const uint32_t count = s.step() ? u32(s.integer(0)) : 0;
+    s.reset();
+    return count;
 }
 
 }  // namespace DevServer

@@ -26,6 +26,7 @@
 #include "protocol/land_states.h"
 #include "protocol/password_cipher.h"
 #include "server/storage/database.h"
+#include "server/world/bounds.h"
 #include "server/world/world_clock.h"
 
 namespace DevServer {
@@ -144,6 +145,12 @@ struct Purchase {
     uint32_t goods = 0, count = 0, cost = 0;
 };
 
+// A seeded account and the password the world just gave it.
+struct SeededLogin {
+    std::string account;
+    std::string password;
+};
+
 class World {
 public:
     // Pen, trough and birth-site ids of every farm.
@@ -172,6 +179,14 @@ public:
     // never dropped without a copy: false, the file as it was, when the copy
     // or any step fails.
     bool open(const std::string& path, bool reset, std::string* error);
+    // Opens a world file only to read it: nothing of it, its copies or its
+    // modes changes, and a world of another schema is not read (each of its
+    // outcomes with `error` saying why).
+    enum class ReadOpen { kOpened, kNotOpened, kSchemaDiffers };
+    ReadOpen openToRead(const std::string& path, std::string* error);
+    // For tests: called with the copy's name once an upgrade or a reset has
+    // copied the world, before the copy's passwords are emptied.
+    static void setCopyMadeHookForTests(void (*hook)(const std::string& unscrubbed));
     // What the last open did that the host must know (a copy it made); "" for nothing.
     const std::string& openNote() const { return mOpenNote; }
     void close() { mDb.close(); }
@@ -218,9 +233,12 @@ public:
     void eachPlayerAfter(uint64_t after, const std::string& city, const std::function<bool(const Player&)>& more);
     // Players whose nickname or account holds `key` (bytes), or whose id it
     // is, in id order, while `more` says so. Read through the name pieces'
-    // index: a key no name holds costs a few look-ups, one held by many
-    // stops where `more` does.
-    void eachPlayerHolding(const std::string& key, const std::function<bool(const Player&)>& more);
+    // index, at most `rowsRead` of its rows: a key no name holds costs a few
+    // look-ups, one held by many stops where `more` does, and one whose
+    // pieces many names hold but few hold whole is answered with what the
+    // first `rowsRead` holders of its rarest piece gave.
+    void eachPlayerHolding(const std::string& key, const std::function<bool(const Player&)>& more,
+                           std::size_t rowsRead = Bounds::kSearchRowsRead);
     // Whether some player's e-mail or phone is `address`.
     bool addressPlays(const std::string& address);
     // The ids of the players whose e-mail (or phone) is `text`, in order.
@@ -286,11 +304,13 @@ public:
     // two are friends now.
     bool askFriend(uint64_t from, uint64_t to);
     // Players who asked `id` and whom `id` has not asked back, the newest
-    // ask first.
+    // ask first, the first Bounds::kListedAsks of them.
     std::vector<uint64_t> askersOf(uint64_t id);
     // Players `id` asked who have not asked back: the asks still waiting,
-    // the newest first.
+    // the newest first, the first Bounds::kListedAsks of them.
     std::vector<uint64_t> askedBy(uint64_t id);
+    // How many friends of both sides `id` has.
+    std::size_t friendCount(uint64_t id);
     // Friends at once, both asks written (the demo world, tests).
     void makeFriends(uint64_t a, uint64_t b);
 
@@ -313,12 +333,15 @@ public:
     // Adds (or, negative, takes) goods; false, nothing changed, when fewer are held.
     bool changeHeld(uint64_t owner, Place place, uint32_t goods, int64_t delta);
 
+    // A line of `owner`'s log; its oldest past Bounds::kFarmLog go.
     void addLog(uint64_t owner, uint64_t actor, LogKind kind, uint32_t goods, uint32_t count, const std::string& text);
     // The newest `limit` entries of `owner`'s log among the kinds in `kinds`.
     std::vector<LogEntry> logs(uint64_t owner, uint32_t limit, uint32_t kinds = kEveryLogKind);
     // How often `actor` did `kind` on any farm since the local midnight
-    // before now().
+    // before now(): counted apart from the logs, which drop their oldest.
     uint32_t actionsToday(uint64_t actor, LogKind kind);
+    // How many messages `sender` left on any board since that midnight.
+    uint32_t messagesToday(uint64_t sender);
 
     // A notice of the system's, for every player (stored with owner 0). A
     // player's own news is not kept: the notices reply shows none of it.
@@ -331,6 +354,7 @@ public:
     uint32_t systemNoticeCount(uint64_t after);
     void markNoticeSeen(uint64_t owner, uint64_t id);
 
+    // A message on `receiver`'s board; its oldest past Bounds::kBoardMessages go.
     void addMessage(uint64_t sender, uint64_t receiver, const std::string& text);
     // Messages left on `receiver`'s farm, newest first: `limit` of them from
     // the `skip`th on.
@@ -341,8 +365,11 @@ public:
     void addPresent(uint64_t sender, uint64_t receiver, uint32_t goods, uint32_t count, const std::string& text);
     // The presents waiting for `receiver`.
     std::vector<Present> presents(uint64_t receiver);
+    std::size_t waitingPresents(uint64_t receiver);
+    // Received: they are not kept.
     void markPresentsOpened(uint64_t receiver);
 
+    // A purchase of `owner`'s record; its oldest past Bounds::kPurchases go.
     void addPurchase(uint64_t owner, uint32_t goods, uint32_t count, uint32_t cost);
     std::vector<Purchase> purchases(uint64_t owner);
 
@@ -398,6 +425,17 @@ public:
     bool passwordPublished(uint64_t id);
     // The meta row that marks it so.
     static std::string publishedKey(uint64_t id) { return "published_password_" + std::to_string(id); }
+    // The world's own id, 32 hexadecimal digits; "" before ensureWorldId.
+    std::string worldId();
+    // Makes the id once (128 random bits), in the caller's transaction.
+    bool ensureWorldId();
+    // A password of kPasswordMax symbols, 96 random bits; "" without
+    // random bits.
+    static std::string randomPassword();
+    // Each seeded account still holding the printed password gets a random
+    // one (its sessions end), and loses the printed payment password; what
+    // they got, for the player's settings.
+    std::vector<SeededLogin> renewPrintedPasswords();
 
     // An account made in the game has not been in it yet: its first
     // accepted login is its first time in the game, told once.
@@ -409,16 +447,11 @@ public:
     uint32_t encouragedLevel(uint64_t id);
     void setEncouragedLevel(uint64_t id, uint32_t level);
 
-    // What one player keeps of others, bounded: contacts are address book
-    // fields (a phone, an e-mail), and a large address book of some 5,000
-    // people with two each fits; invitations are sent by hand; a hundred
-    // asks nobody answered are far past play (an address book's worth of
-    // asks at once is not). A contact or invitation is an address book
-    // field, which the game sends at most 255 bytes long.
-    static constexpr std::size_t kMostContacts = 10000;
-    static constexpr std::size_t kMostInvitations = 200;
-    static constexpr std::size_t kMostPendingAsks = 100;
-    static constexpr std::size_t kContactTextMost = 255;
+    // What one player keeps of others, bounded (server/world/bounds.h).
+    static constexpr std::size_t kMostContacts = Bounds::kContacts;
+    static constexpr std::size_t kMostInvitations = Bounds::kInvitations;
+    static constexpr std::size_t kMostPendingAsks = Bounds::kPendingAsks;
+    static constexpr std::size_t kContactTextMost = Bounds::kContactText;
     std::size_t contactCount(uint64_t owner);
     std::size_t invitationCount(uint64_t owner);
     // The asks of `from` the other side has not answered.
@@ -430,6 +463,15 @@ public:
     // Players whose phone or e-mail one of `owner`'s uploaded contacts names.
     std::vector<Player> playersInContacts(uint64_t owner);
 
+    // Feedback sent from `place` (the address it came from, by
+    // PasswordThrottle::placeOf); the place's oldest past
+    // Bounds::kFeedbackPerAddress go, and the world's past Bounds::kFeedback.
+    void addFeedback(const std::string& place, const std::string& contact, const std::string& content);
+
+    // The animals standing on `owner`'s lands, of `type` (0: of every kind),
+    // from the herd counts, the farm caught up where its herd moves alone.
+    uint32_t standing(uint64_t owner, uint32_t type);
+
 private:
     void seed();
     void seedFarm(uint64_t owner, const std::vector<uint32_t>& stages, uint32_t grass, uint32_t eggs, uint32_t milk);
@@ -437,9 +479,23 @@ private:
     // transaction, after a copy of the file beside it; false with `error`
     // set, the file as it was, when it cannot.
     bool upgrade(const std::string& path, int64_t stored, std::string* error);
+    // The file's tables and the schema its meta names (0 for none).
+    bool readTables(std::vector<std::string>* tables, int64_t* stored, std::string* error);
+    // Copies the open world to `copy` without the passwords and session keys
+    // older servers kept, through a name of its own that the next open
+    // clears; false with why.
+    bool copyScrubbed(const std::string& path, const std::string& copy, std::string* error);
     int64_t meta(const std::string& key, int64_t fallback);
 
     void setMeta(const std::string& key, int64_t value);
+    // Runs `sql`, a statement that drops an owner's rows past its newest
+    // kept, for owner `id`.
+    void dropOldest(const char* sql, uint64_t id, std::size_t kept);
+    // What an actor did today, counted apart from the rows that show it
+    // (which drop their oldest): a log kind, or kMessageLeft.
+    static constexpr uint32_t kMessageLeft = 100;
+    void countToday(uint64_t actor, uint32_t kind);
+    uint32_t countedToday(uint64_t actor, uint32_t kind);
     // What the clock changes of one farm, held while it runs the farm: its
     // pen, the animals on its lands and its trough, and what was stored.
     struct FarmState {

@@ -46,6 +46,12 @@ TEST(HostClose, AskedOnlyWhileOthersPlayAndKeptOpenOnlyBy取消) {
             std::string utf8;
             ASSERT_TRUE(Platform::gbkToUtf8Text(question, utf8));
             EXPECT_NE(utf8.find(" " + std::to_string(c.others) + " 位其他玩家"), std::string::npos) << utf8;
+            // The count is of players seen lately, one who quit included:
+            // the question says over which minutes, and that some may be gone.
+            EXPECT_NE(utf8.find("最近 " + std::to_string(Korrin::kPlayersElsewhereMinutes) + " 分钟内"),
+                      std::string::npos)
+                << utf8;
+            EXPECT_NE(utf8.find("已经离开"), std::string::npos) << utf8;
         }
     }
 }

@@ -32,6 +32,8 @@ class FakeBackend : public LoginBackend {
 public:
     std::string serverAddress() override { return "http://127.0.0.1/farm"; }
     void setHostURL(const char*) override {}
+    std::string worldId() override { return kWorldId; }
+    static constexpr const char* kWorldId = "00112233445566778899aabbccddeeff";
     int login(const std::string& password, const std::string& account, const std::string&) override {
         // A test may hold the login in flight.
         while (holdLogin) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -91,7 +93,7 @@ protected:
     TestSupport::TempDir store;
     RegistryKey key{store.path()};
     // The settings of the backend's world, where the flow reads them.
-    bool worldSelected = key.SelectWorld("http://127.0.0.1/farm");
+    bool worldSelected = key.SelectWorld(FakeBackend::kWorldId);
     LoginContext context{key};
     FakeBackend backend;
     std::atomic<int> closes{0};

@@ -4,6 +4,7 @@
 #include "app/login_flow.h"
 
 #include "client/net/saved_password_cipher.h"
+#include "client/net/world_identity.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/working_dir.h"
 
@@ -43,6 +44,11 @@ class ScriptedServer : public LoginBackend {
 public:
     std::string serverAddress() override { return address; }
     void setHostURL(const char* a) override { hosts.push_back(a); }
+    std::string worldId() override {
+        // The world is asked before anything is sent to it.
+        idAskedBeforeLogin = attempts.empty();
+        return id;
+    }
     int login(const std::string& password, const std::string& account, const std::string& channel) override {
         attempts.push_back(account + "/" + password);
         channels.push_back(channel);
@@ -53,6 +59,8 @@ public:
     void loggedIn(const std::u16string& account) override { handedAccounts.push_back(account); }
 
     std::string address = "http://127.0.0.1:1/";
+    std::string id = "0123456789abcdef0123456789abcdef";
+    bool idAskedBeforeLogin = false;
     std::map<std::string, std::string> accounts = {{"alice", "pw1"}, {"bob", "pw2"}};
     const int* forcedState = nullptr;
     std::vector<std::string> hosts;
@@ -111,7 +119,7 @@ struct Fixture {
     LoginSession session{context, server, [this] { ++closes; }};
     Fixture() {
         context.target = &target;
-        key.SelectWorld(server.address);
+        key.SelectWorld(server.id);
     }
 };
 
@@ -225,7 +233,7 @@ TEST(LoginFlow, DialogLoginWritesTheSettingsBackInOrder) {
         // The next run reads back what was written.
         Fixture again;
         WatchedKey reread(f.temp.file("settings"));
-        reread.SelectWorld(again.server.address);
+        reread.SelectWorld(again.server.id);
         LoginContext context(reread);
         LoginSession session(context, again.server, [] {});
         EXPECT_EQ(session.ReadAccountList(), (std::vector<std::u16string>{u"bob", u"alice"}));
@@ -235,47 +243,61 @@ TEST(LoginFlow, DialogLoginWritesTheSettingsBackInOrder) {
 }
 
 // A login remembered with both boxes ticked goes only to the world it was
-// saved for: any other host or port (a friend's world) starts with an empty
-// panel, and what is remembered there stays apart. The settings of an older
-// store, kept outside every world, log in nowhere.
+// saved for, known by the id it serves: the same world at another address
+// logs in by itself; another world, at the same address or any other,
+// starts with an empty panel, and what is remembered there stays apart;
+// an address where no world answers remembers nothing and keeps nothing.
+// The settings of an older store, kept outside every world or under the
+// address, log in nowhere.
 TEST(LoginFlow, ARememberedLoginGoesOnlyToItsOwnWorld) {
+    const std::string mineId = "0123456789abcdef0123456789abcdef";
     const struct {
         const char* address;
+        const char* id;
         bool automatic;
     } cases[] = {
-        {"http://127.0.0.1:1/", true},
-        {"http://127.0.0.1:1/farm/api", true},
-        {"127.0.0.1:1", true},
-        {"http://127.0.0.1:2/", false},
-        {"http://127.0.0.2:1/", false},
-        {"http://friend.example:1/", false},
-        {"http://127.0.0.1/", false},
-        {"http://127.0.0.1:0/", false},
-        {"", false},
+        {"http://127.0.0.1:1/", "0123456789abcdef0123456789abcdef", true},
+        {"http://192.168.1.20:8123/", "0123456789abcdef0123456789abcdef", true},
+        {"http://127.0.0.1:1/", "fedcba9876543210fedcba9876543210", false},
+        {"http://127.0.0.1:1/", "0123456789ABCDEF0123456789ABCDEF", false},
+        {"http://127.0.0.1:1/", "", false},
+        {"http://friend.example:1/", "", false},
+        {"http://127.0.0.2:1/", "fedcba9876543210fedcba9876543210", false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.address);
+        SCOPED_TRACE(std::string(c.address) + " " + c.id);
         Fixture mine;
         mine.dialog.action = ScriptedDialog::Action::LogIn;
         mine.dialog.typedAccount = u"alice";
         mine.dialog.typedPassword = u"pw1";
         mine.dialog.tickRemember = mine.dialog.tickAuto = true;
         ASSERT_TRUE(mine.session.LoginFlow(mine.dialog));
-        // An older store's one account, outside every world.
-        Platform::RegistryStore root(mine.temp.file("settings"));
+        EXPECT_TRUE(mine.server.idAskedBeforeLogin);
+        EXPECT_EQ(mine.target.worldId, mineId);
+        // An older store's one account, outside every world, and what an
+        // older version remembered under the address.
+        Platform::RegistryStore root(mine.temp.file("settings")), byAddress;
         ASSERT_TRUE(root.setString("username", "bob"));
         ASSERT_TRUE(root.setString("password", "0123456789ABCDEF"));
         ASSERT_TRUE(root.setNumber("saveuserinfo", 1));
         ASSERT_TRUE(root.setNumber("autologin", 1));
+        ASSERT_TRUE(root.subkey(Platform::worldSubkeyName(c.address), byAddress));
+        ASSERT_TRUE(byAddress.setString("username", "carol"));
+        ASSERT_TRUE(byAddress.setString("password", narrow(EncryptPassword(u"pw3"))));
+        ASSERT_TRUE(byAddress.setNumber("saveuserinfo", 1));
+        ASSERT_TRUE(byAddress.setNumber("autologin", 1));
 
         Fixture other;
         other.server.address = c.address;
+        other.server.id = c.id;
+        other.server.accounts["carol"] = "pw3";
         WatchedKey key(mine.temp.file("settings"));
         LoginContext context(key);
         LoginSession session(context, other.server, [] {});
         other.dialog.action = ScriptedDialog::Action::LogIn;
         other.dialog.typedAccount = u"bob";
         other.dialog.typedPassword = u"pw2";
+        other.dialog.tickRemember = true;
         EXPECT_TRUE(session.LoginFlow(other.dialog));
         if (c.automatic) {
             EXPECT_EQ(other.server.attempts, std::vector<std::string>{"alice/pw1"});
@@ -287,13 +309,19 @@ TEST(LoginFlow, ARememberedLoginGoesOnlyToItsOwnWorld) {
         EXPECT_EQ(other.dialog.shown, 1);
         EXPECT_EQ(other.dialog.shownAccount, u"");
         EXPECT_EQ(other.dialog.sawSavedPassword, u"-");
-        // bob's login there left alice's world as it was.
+        // bob's login there left alice's world as it was, and the older
+        // places too.
         WatchedKey first(mine.temp.file("settings"));
-        first.SelectWorld("http://127.0.0.1:1/");
+        first.SelectWorld(mineId);
         std::u16string accounts;
         EXPECT_TRUE(first.QueryString("username", accounts));
         EXPECT_EQ(accounts, u"alice");
         EXPECT_TRUE(first.FlagOn("autologin"));
+        std::string kept;
+        EXPECT_TRUE(byAddress.queryString("username", kept));
+        EXPECT_EQ(kept, "carol");
+        EXPECT_TRUE(root.queryString("username", kept));
+        EXPECT_EQ(kept, "bob");
     }
 }
 
@@ -397,4 +425,28 @@ TEST(LoginFlow, ResultTexts) {
     } cases[] = {{0, u""},          {2, u"用户名或密码错误！"}, {3, u"用户名或密码错误！"}, {1, u"通讯错误！"},
                  {-1, u"通讯错误！"}, {-9000000, u"通讯错误！"}, {10044, u"通讯错误！"}};
     for (const auto& c : cases) EXPECT_EQ(LoginResultText(c.state), c.text) << c.state;
+}
+
+// A world's id is taken only from a world's whole answer: anything else
+// (an error page, another server's body, a cut or padded id) names no
+// world, so nothing remembered goes there.
+TEST(LoginFlow, AWorldIdIsTakenOnlyFromAWorldsAnswer) {
+    const std::string id = "0123456789abcdef0123456789abcdef";
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 32\r\n\r\n";
+    const struct {
+        std::string reply;
+        std::string id;
+    } cases[] = {
+        {head + id, id},
+        {"HTTP/1.0 200 OK\r\n\r\n" + id, id},
+        {"HTTP/1.1 404 Not Found\r\nContent-Length: 32\r\n\r\n" + id, ""},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 12\r\n\r\nhello, world", ""},
+        {head + id.substr(1), ""},
+        {head + id + "\n", ""},
+        {head + "0123456789ABCDEF0123456789ABCDEF", ""},
+        {head, ""},
+        {id, ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Korrin::worldIdOf(c.reply), c.id) << c.reply;
 }

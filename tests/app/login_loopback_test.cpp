@@ -86,7 +86,7 @@ TEST(LoginLoopback, AutomaticLoginReachesLoggedIn) {
     for (const auto& c : cases) {
         TestSupport::TempDir temp;
         RegistryKey key(temp.path());
-        key.SelectWorld("http://127.0.0.1/farm/api");
+        key.SelectWorld(TestSupport::GameTestServer::kWorldId);
         key.SetString("username", c.account + u",other");
         key.SetString("password", EncryptPassword(u"secret"));
         key.SetNumber("saveuserinfo", 1);

@@ -63,15 +63,18 @@ player() {
   exec env -i PATH="$PATH" HOME="$home" DISPLAY="$display" XDG_RUNTIME_DIR="$work/run" LANG=C.UTF-8 \
     ASAN_OPTIONS=detect_leaks=0 "$@"
 }
-# A store that logs in by itself on the world at $3, as a player who ticked
-# it there; without $3 as an older version kept it, for every world.
+# A store that logs in by itself as $2 with password $3 on the world at $4,
+# as a player who ticked it there; without $4 as an older version kept it,
+# for every world.
 remember() {
-  (player "$1" "$private/zorvo_demo_login" "$work/$1/.config/ZorvoRanch" "$2" demo123 ${3:+--world "$3"})
+  (player "$1" "$private/zorvo_demo_login" "$work/$1/.config/ZorvoRanch" "$2" "$3" ${4:+--world "$4"})
 }
 
 # Hosting: the world served on the address asked for, and only there. The
-# host's older store gives its account to the world hosted.
-remember host demo
+# host's older store gives its account to the world hosted, where the
+# launcher gives it the seeded account's random password: the game logs in
+# with it, and the password printed in older versions opens nothing.
+remember host demo demo123
 player host "$prefix/bin/zorvo-ranch" --host 127.0.0.2:0 > "$work/host.out" 2>&1 &
 children+=($!)
 host=$!
@@ -103,8 +106,11 @@ status=0
   fail "--join to a closed port: $status $(cat "$work/wrong.out")"
 [ ! -e "$work/wrong/.local/share/zorvo-ranch/program/config.ini" ] || fail "a game was readied for a wrong address"
 
-# Joining the host's world: no server of one's own.
-remember friend demo2 "127.0.0.2:$port"
+# Joining the host's world: no server of one's own. The host gave demo2 a
+# password to hand to the friend.
+printf 'friend77\n' | (player host "$private/zorvo_dev_server" --world "$work/host/.local/share/zorvo-ranch/world.sqlite" \
+  --reset-password demo2) > "$work/reset.out" 2>&1 || fail "demo2's password: $(cat "$work/reset.out")"
+remember friend demo2 friend77 "127.0.0.2:$port"
 player friend "$prefix/bin/zorvo-ranch" --join "127.0.0.2:$port" > "$work/friend.out" 2>&1 &
 children+=($!)
 friend=$!

@@ -7,7 +7,11 @@
 # Chinese under a Chinese locale, a new password asked for twice and
 # handed to the server on its standard input while it serves the world (and
 # nothing asked for an account the world lacks), logins remembered for each
-# world, and every file of the player's their own alone.
+# world by the id it serves, the seeded accounts' random passwords kept only
+# in the player's settings (an older world's renewed, and said so), a
+# --join to something that is no world refused before anything is sent,
+# the logs of five games kept, and every file of the player's their own
+# alone.
 # Usage: launcher_test.sh <source dir> <configured launcher> <catalogue>
 #   <launcher dir> <private dir> <data dir> <locale dir> <server> <demo data> <demo login>
 set -euo pipefail
@@ -60,12 +64,26 @@ player() {
 state=.local/state/zorvo-ranch
 own=.local/share/zorvo-ranch
 settings=.config/ZorvoRanch
-# What a player's store remembers for the world at $2 ("" for what an older
+# What a player's store remembers in its folder $2 ("" for what an older
 # store kept outside every world), as the store's file of the account list.
 remembered() {
   local world=$work/$1/$settings
-  [ -z "$2" ] || world=$world/world-$2
+  [ -z "$2" ] || world=$world/$2
   cat "$world/username" 2>/dev/null || true
+}
+# The store's folder of the world served at $1 (HOST:PORT), named by its id.
+world_of() {
+  local id
+  id=$("$private/zorvo_demo_login" --world-id "$1") || fail "no world id at $1"
+  echo "world-id-$id"
+}
+# The digest of the file a store keeps for the password $1 of account $2:
+# what a player's store would hold had it remembered that password.
+password_file_for() {
+  local store=$work/reference.$RANDOM
+  "$private/zorvo_demo_login" "$store" "$2" "$1" > /dev/null
+  md5sum < "$store/password"
+  rm -rf "$store"
 }
 # The paths of a player's files and folders that others may read, write or
 # enter (folders should be 0700, files 0600 or 0700); empty when none.
@@ -89,10 +107,17 @@ grep -Eq '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} zorvo-ranch: pl
   "$work/host/$state/game.log" || fail "the launcher's line is not in the game's log with its time: $(cat "$work/host/$state/game.log")"
 port=$(sed -n 's/.*(127\.0\.0\.1:\([0-9]*\))$/\1/p' "$work/host.out")
 [ -n "$port" ] || fail "no port: $(cat "$work/host.out")"
-# The demo account is remembered for this world, and for no other.
-has_demo() { remembered host "127.0.0.1-$port" | grep -qa demo; }
-has_demo || fail "the demo account is not remembered for the world 127.0.0.1:$port"
+# The demo account is remembered for this world, and for no other, with a
+# random password: the printed one is in no file and opens nothing.
+host_world=$(world_of "127.0.0.1:$port")
+remembered host "$host_world" | grep -qa demo || fail "the demo account is not remembered for the world 127.0.0.1:$port"
 [ -z "$(remembered host '')" ] || fail "the demo account is remembered outside its world"
+[ ! -e "$work/host/$settings/world-127.0.0.1-$port" ] || fail "a login is remembered by the world's address"
+[ "$(md5sum < "$work/host/$settings/$host_world/password")" != "$(password_file_for demo123 demo)" ] ||
+  fail "the demo account's password is the printed one"
+[ -f "$work/host/$settings/$host_world/seeded-demo2" ] || fail "demo2's password is not kept in the settings"
+grep -q "new random passwords" "$work/host.out" && fail "a new world said its passwords were renewed"
+grep -rqa "demo123" "$work/host/$state" "$work/host/$own/program" && fail "the printed password is in a log or the program folder"
 # Every file made is the player's alone: the world with its -wal and -shm,
 # config.ini, the logs, the settings, and their folders.
 for made in "$own/world.sqlite" "$own/world.sqlite-wal" "$own/world.sqlite-shm" "$own/program/config.ini" \
@@ -132,7 +157,8 @@ read -r friend_lock friend_word < "$work/game.friend"
   fail "the games' own instance locks are not each player's: $host_lock $host_word, $friend_lock $friend_word"
 grep -q "the host of a world can read the passwords sent to it" "$work/friend.out" ||
   fail "the join does not say that its host reads the passwords: $(cat "$work/friend.out")"
-[ ! -e "$work/friend/$settings/world-127.0.0.1-$port" ] && remembered friend '' | grep -qa alice ||
+[ ! -e "$work/friend/$settings/world-127.0.0.1-$port" ] && [ ! -e "$work/friend/$settings/$host_world" ] &&
+  remembered friend '' | grep -qa alice ||
   fail "a join took the older store's account: $(ls -R "$work/friend/$settings")"
 
 # A new password while the world is served: asked twice (the terminal's or
@@ -142,6 +168,7 @@ top_up() {
     "http://127.0.0.1:$port/Pay/VIPStorePay.aspx"
 }
 server_log=$work/host/$state/server.log
+top_up demo123
 printf 'newpass1\nother99x\n' > "$work/answer"
 status=0
 player host DISPLAY=:9 "$launch" --reset-password demo > "$work/reset.out" 2>&1 || status=$?
@@ -199,6 +226,36 @@ done <<'CASES'
 zh_CN|连不上位于 127.0.0.2:1 的世界（
 CASES
 
+# A --join to an address that answers HTTP but serves no world: refused in
+# the player's language before the game starts; the address is asked which
+# world it is and nothing else (no login goes there).
+perl -MIO::Socket::INET -e '
+  my $s = IO::Socket::INET->new(LocalAddr => "127.0.0.1", LocalPort => 0, Listen => 5, ReuseAddr => 1) or die;
+  open(my $log, ">>", $ARGV[0]) or die; $log->autoflush(1);
+  print $s->sockport, "\n"; STDOUT->flush;
+  while (my $c = $s->accept) {
+    my $line = <$c>; print $log $line if defined $line;
+    while (my $h = <$c>) { last if $h =~ /^\r?$/ }
+    print $c "HTTP/1.1 200 OK\r\nContent-Length: 12\r\nConnection: close\r\n\r\nhello, world";
+    close $c;
+  }' "$work/other-requests" > "$work/other.port" &
+children+=($!)
+wait_for 30 test -s "$work/other.port" || fail "the other HTTP server did not start"
+other=127.0.0.1:$(head -n 1 "$work/other.port")
+while IFS='|' read -r language says; do
+  status=0
+  player late LANGUAGE="$language" "$launch" --join "$other" > "$work/late.out" 2>&1 || status=$?
+  [ $status -eq 1 ] && grep -q "$says" "$work/late.out" || fail "--join to no world ($language): $status $(cat "$work/late.out")"
+  grep -q "playing on the world" "$work/late.out" && fail "--join to no world said it plays there"
+  [ ! -e "$work/late/$own/program/config.ini" ] && [ "$(cat "$work/late/$state/game.log")" = "previous game" ] ||
+    fail "a --join to no world readied a game"
+done <<CASES
+|something answers at $other, but it is no Zorvo Ranch world
+zh_CN|位于 $other 的地址有应答，但那里不是 Zorvo牧场 的世界
+CASES
+[ "$(sort -u "$work/other-requests")" = "$(printf 'GET /world/id HTTP/1.1\r')" ] ||
+  fail "more than the world's id was asked of no world: $(cat "$work/other-requests")"
+
 # The games end; the launchers with them, the first with its server.
 touch "$work/quit"
 wait "$first" || fail "the first launcher ended with $?: $(cat "$work/host.out")"
@@ -226,7 +283,8 @@ wait_for 60 own_world_started "$friend_own" "$work/friend/$state/game.log" "$wor
 grep -q "(127\.0\.0\.1:$port)$" "$work/again.out" || fail "the own world moved: $(cat "$work/again.out")"
 [ -z "$(open_to_others host)" ] || fail "files still open to others: $(open_to_others host)"
 friend_port=$(sed -n 's/.*(127\.0\.0\.1:\([0-9]*\))$/\1/p' "$work/friend-own.out")
-remembered friend "127.0.0.1-$friend_port" | grep -qa alice && [ -z "$(remembered friend '')" ] ||
+friend_world=$(world_of "127.0.0.1:$friend_port")
+remembered friend "$friend_world" | grep -qa alice && [ -z "$(remembered friend '')" ] ||
   fail "the older store's account is not the friend's own world's: $(ls -R "$work/friend/$settings")"
 touch "$work/quit"
 wait "$again" || fail "the second launcher ended with $?: $(cat "$work/again.out")"
@@ -243,7 +301,8 @@ wait_for 60 hosted_started "$friend_host" "$work/friend/$state/game.log" "$work/
   fail "the friend's hosted game did not start: $(cat "$work/friend-host.out")"
 hosted_port=$(sed -n 's/.*your world is served on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/friend-host.out")
 [ -n "$hosted_port" ] && [ "$hosted_port" != "$friend_port" ] || fail "hosted on: $(cat "$work/friend-host.out")"
-remembered friend "127.0.0.1-$hosted_port" | grep -qa alice ||
+[ "$(world_of "127.0.0.1:$hosted_port")" = "$friend_world" ] || fail "the hosted world is another world"
+remembered friend "$friend_world" | grep -qa alice ||
   fail "the hosted world forgot the login of the same world before: $(ls -R "$work/friend/$settings")"
 touch "$work/quit"
 wait "$friend_host" || fail "the friend's hosting launcher ended with $?: $(cat "$work/friend-host.out")"
@@ -257,7 +316,8 @@ printf '#!/bin/sh\ntouch "$STAND_IN/foreign-ran"\necho "game started"\n' > "$fol
 printf '#!/bin/sh\nexit 0\n' > "$folder/Quillpick"
 printf '#!/bin/sh\nexit 0\n' > "$folder/ZorvoRanchUpdate"
 chmod 755 "$folder/ZorvoZavorAvezov" "$folder/Quillpick" "$folder/ZorvoRanchUpdate"
-echo "$(b2sum -l 256 "$folder/Quillpick" | cut -d' ' -f1) Quillpick" > "$folder/.signed-installs"
+# As the game writes it: the release, then each file.
+printf 'release 1.06\n%s Quillpick\n' "$(b2sum -l 256 "$folder/Quillpick" | cut -d' ' -f1)" > "$folder/.signed-installs"
 echo "$(b2sum -l 256 "$folder/ZorvoRanchUpdate" | cut -d' ' -f1) ZorvoRanchUpdate" >> "$folder/.signed-installs"
 echo "# changed since" >> "$folder/ZorvoRanchUpdate"
 rm -f "$work/quit" "$work/game.friend"
@@ -274,4 +334,66 @@ grep -q "ZorvoZavorAvezov in the program folder was not installed by a signed up
   fail "the launcher says nothing of the foreign file: $(cat "$work/again.out")"
 touch "$work/quit"
 wait "$again" || fail "the plain start's launcher ended with $?: $(cat "$work/again.out")"
+# An older world whose seeded accounts still hold the printed password, and
+# a store of an older version that remembers demo with it under the address
+# the world was served at: the first start (in Chinese) gives them random
+# passwords, says so in one line, and the remembered login takes demo's
+# new one under the world's id. Later starts say nothing of it. The logs of
+# five games are kept.
+elder=$work/elder
+mkdir -p "$elder/$own"
+[ -z "$(player elder "$private/zorvo_dev_server" --world "$elder/$own/world.sqlite" --printed-passwords --seeded-logins)" ] ||
+  fail "a developer's world handed out passwords"
+echo "127.0.0.1:1" > "$elder/$own/address"
+player elder "$private/zorvo_demo_login" "$elder/$settings/world-127.0.0.1-1" demo demo123 --manual ||
+  fail "no older store for the elder"
+renewed=你的世界里的演示账号已换成新的随机密码
+# The logs of five games before: the oldest goes, the others move one on.
+mkdir -p "$elder/$state"
+for n in 1 2 3 4 5; do
+  case $n in 5) suffix= ;; 4) suffix=.old ;; *) suffix=.old$((5 - n)) ;; esac
+  echo "game $n" > "$elder/$state/game.log$suffix"
+  echo "server $n" > "$elder/$state/server.log$suffix"
+done
+touch "$work/quit"
+player elder LANGUAGE=zh_CN "$launch" > "$work/elder.out" 2>&1 || fail "the elder's first start: $(cat "$work/elder.out")"
+grep -q "$renewed" "$work/elder.out" && grep -q "$renewed" "$elder/$state/game.log" ||
+  fail "the renewed passwords were not told: $(cat "$work/elder.out")"
+for log in game server; do
+  [ "$(cat "$elder/$state/$log.log.old" "$elder/$state/$log.log.old2" "$elder/$state/$log.log.old3" \
+    "$elder/$state/$log.log.old4" | tr '\n' ' ')" = "$log 5 $log 4 $log 3 $log 2 " ] && [ ! -e "$elder/$state/$log.log.old5" ] ||
+    fail "not the $log logs of the five games before: $(ls "$elder/$state")"
+done
+grep -rq "game 1" "$elder/$state" && fail "the log of a sixth game back is kept"
+rm -f "$work/quit"
+player elder "$launch" > "$work/elder.out" 2>&1 &
+children+=($!)
+elder_game=$!
+wait_for 60 has "$work/elder.out" "playing on your own world" || fail "the elder's game did not start"
+elder_world=$(world_of "$(cat "$elder/$own/address")")
+remembered elder "$elder_world" | grep -qa demo && [ ! -s "$elder/$settings/world-127.0.0.1-1/username" ] ||
+  fail "the login remembered under the address did not move to the world's id: $(ls -R "$elder/$settings")"
+[ "$(md5sum < "$elder/$settings/$elder_world/password")" != "$(password_file_for demo123 demo)" ] ||
+  fail "the remembered login kept the printed password"
+curl -s --data-urlencode "account=demo" --data-urlencode "password=demo123" --data "amount=1" \
+  "http://$(cat "$elder/$own/address")/Pay/VIPStorePay.aspx" > "$work/elder-topup.html"
+grep -q "充值成功" "$work/elder-topup.html" && fail "the printed password still opens demo"
+grep -q "$renewed\|new random passwords" "$work/elder.out" && fail "the renewal was told twice"
+touch "$work/quit"
+wait "$elder_game" || fail "the elder's second game ended with $?"
+
+# A world reset through the server's options is a new world: an id of its
+# own, whose seeded passwords are handed out and remembered for it.
+rm -f "$work/quit"
+player elder ZORVO_SERVER_ARGS=--reset "$launch" > "$work/elder.out" 2>&1 &
+children+=($!)
+elder_game=$!
+wait_for 60 has "$work/elder.out" "playing on your own world" || fail "the reset world's game did not start"
+reset_world=$(world_of "$(cat "$elder/$own/address")")
+[ "$reset_world" != "$elder_world" ] || fail "a reset world kept the id of the world it replaced"
+remembered elder "$reset_world" | grep -qa demo && [ -f "$elder/$settings/$reset_world/seeded-demo2" ] ||
+  fail "the reset world's seeded passwords were not kept: $(ls -R "$elder/$settings")"
+touch "$work/quit"
+wait "$elder_game" || fail "the reset world's launcher ended with $?"
+
 echo "launcher: one game per home, a password reset while served, messages in two languages, logins per world, private files, foreign programs never run"

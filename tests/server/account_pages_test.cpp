@@ -35,6 +35,8 @@ protected:
             std::lock_guard<std::mutex> guard(logLock);
             pageLog.push_back(line);
         });
+        // Room for a burst of parallel posts, each on a thread of its own.
+        http.new_task_queue = [] { return new httplib::ThreadPool(kBurst + 8); };
         port = http.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port, 0);
         // Stopped at tear-down even when a test ends before serving began.
@@ -87,6 +89,32 @@ protected:
     }
     bool exists(const std::string& account) {
         return service.withWorld([&](DevServer::World& world) { return world.playerByAccount(account).has_value(); });
+    }
+
+    static constexpr int kBurst = 40;
+
+    // Posts `forms` to the page of `linkPath` at once, each on a connection
+    // of its own, every one held at its password hash until all are there,
+    // so each checks its limit before any other is recorded unless the
+    // check and the record are one locked change. The pages' messages.
+    std::vector<std::string> burst(const char* linkPath, const std::vector<httplib::Params>& forms) {
+        std::mutex gate;
+        std::condition_variable arrived;
+        std::size_t waiting = 0;
+        DevServer::setHashHook([&] {
+            std::unique_lock<std::mutex> lock(gate);
+            ++waiting;
+            arrived.notify_all();
+            // Generous: a request that never hashes fails the test, it does not hang it.
+            arrived.wait_for(lock, std::chrono::seconds(60), [&] { return waiting >= forms.size(); });
+        });
+        std::vector<std::future<std::string>> said;
+        for (const httplib::Params& form : forms)
+            said.push_back(std::async(std::launch::async, [this, linkPath, form] { return post(linkPath, form); }));
+        std::vector<std::string> messages;
+        for (auto& s : said) messages.push_back(s.get());
+        DevServer::setHashHook(nullptr);
+        return messages;
     }
 
     httplib::Server http;
@@ -471,6 +499,74 @@ TEST_F(AccountPagesTest, RegistrationsPerAddressAreBounded) {
     EXPECT_EQ(viaGame("elsewhere", "10.0.0.8"), static_cast<uint32_t>(kStatusSuccess)) << "another address";
     realTime += DevServer::RegistrationLimit::kWindowMs;
     EXPECT_EQ(viaGame("onemore1", "127.0.0.1"), static_cast<uint32_t>(kStatusSuccess)) << "an hour later";
+}
+
+}  // namespace
+
+namespace {
+
+// A burst of parallel posts from one address gets no more than its limits,
+// each decided in the same locked change as what it guards: five password
+// checks for one account and twenty over many, and twenty accounts an hour
+// from the page.
+TEST_F(AccountPagesTest, ABurstOfParallelPostsGetsNoMoreThanItsLimits) {
+    realTime = 1700000000000;
+    using DevServer::PasswordThrottle;
+    std::vector<std::string> accounts;
+    change([&](DevServer::World& world) {
+        for (int i = 0; i < kBurst; ++i) {
+            accounts.push_back("burst" + std::to_string(i));
+            world.createAccount(accounts.back(), DevServer::cipherOf("secret1", Korrin::kLoginKeyText));
+        }
+    });
+    const uint32_t start = coinsOf(DemoCatalog::kAccount);
+    struct Case {
+        const char* what;
+        bool oneAccount;
+        std::size_t checked;
+    } cases[] = {
+        {"one account", true, PasswordThrottle::kWrongTries},
+        {"an account each", false, PasswordThrottle::kWrongTriesPerAddress},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pageLog.clear();
+        std::vector<httplib::Params> forms;
+        for (int i = 0; i < kBurst; ++i)
+            forms.push_back({{"account", c.oneAccount ? std::string(DemoCatalog::kAccount) : accounts[i]},
+                             {"password", "wrong" + std::to_string(100 + i)},
+                             {"amount", "5"}});
+        for (const std::string& says : burst(Korrin::kPayPagePath, forms)) EXPECT_EQ(says, "账号或密码错误。");
+        std::size_t checked = 0, unchecked = 0;
+        for (const std::string& line : pageLog) {
+            const bool waited = line.find("unchecked: tries wait") != std::string::npos;
+            unchecked += waited;
+            checked += !waited && line.find("refused (账号或密码错误。)") != std::string::npos;
+        }
+        EXPECT_EQ(checked, c.checked);
+        EXPECT_EQ(checked + unchecked, static_cast<std::size_t>(kBurst));
+        realTime += PasswordThrottle::kWindowMs + PasswordThrottle::kLongestWaitMs;
+    }
+    EXPECT_EQ(coinsOf(DemoCatalog::kAccount), start);
+
+    const int most = DevServer::RegistrationLimit::kMostPerAddress;
+    const int before = 5;
+    for (int i = 0; i < before; ++i)
+        ASSERT_EQ(post(Korrin::kRegisterPagePath, registration("early" + std::to_string(i), "secret1", "secret1"))
+                      .rfind(kMade, 0),
+                  0u);
+    std::vector<httplib::Params> forms;
+    for (int i = 0; i < kBurst; ++i) forms.push_back(registration("rush" + std::to_string(i), "secret1", "secret1"));
+    int made = 0, refused = 0;
+    for (const std::string& says : burst(Korrin::kRegisterPagePath, forms)) {
+        made += says.rfind(kMade, 0) == 0;
+        refused += says == DevServer::RegistrationLimit::kRefusal;
+    }
+    EXPECT_EQ(made, most - before);
+    EXPECT_EQ(refused, kBurst - (most - before));
+    int kept = 0;
+    for (int i = 0; i < kBurst; ++i) kept += exists("rush" + std::to_string(i));
+    EXPECT_EQ(kept, most - before);
 }
 
 }  // namespace

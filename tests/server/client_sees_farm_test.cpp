@@ -328,6 +328,51 @@ TEST_F(ClientSeesFarm, HurryMovesAReadyAnimalToCouching) {
     for (int id : ready) EXPECT_EQ(animal(id)->nGrowType, 4) << id;
 }
 
+// A hurry on a friend's farm: the visitor's game shows the owner's level and
+// experience from the reply, and its own from the reply's head; the owner's
+// star keeps the owner's figures, one hurry or all at once.
+TEST_F(ClientSeesFarm, HurryOnAFriendsFarmKeepsTheOwnersLevel) {
+    PERSONALINFOR* owner = game->getPersonalInforPool()->getFriendPersonalInfor();
+    // The hurry of one, then of all, each on a friend's farm with an animal
+    // ready to give birth.
+    std::vector<uint64_t> farms(std::begin(kFriendIds), std::end(kFriendIds));
+    for (bool all : {false, true}) {
+        SCOPED_TRACE(all ? "hurry all" : "hurry one");
+        std::vector<int> ready;
+        while (ready.empty() && !farms.empty()) {
+            loadFarm(farms.front());
+            for (const auto& e : game->getAnimalPool()->getAnimalMap())
+                if (e.second->nGrowType == 3 && !e.second->mHungry) ready.push_back(e.first);
+            if (ready.empty()) farms.erase(farms.begin());
+        }
+        ASSERT_FALSE(ready.empty()) << "no friend's farm has an animal ready";
+        const uint64_t farm = farms.front();
+        farms.erase(farms.begin());
+        ASSERT_TRUE(protocol->getUserInfo(farm, false, true));
+        settle();
+        ASSERT_EQ(owner->userID, farm);
+        const int ownerLevel = owner->level;
+        const int ownerExp = owner->totalExp;
+        ASSERT_GT(ownerLevel, 1);
+        ASSERT_NE(ownerLevel, ownerExp) << "the figures must tell the fields apart";
+        const int myLevel = me()->level;
+        const int myExp = me()->totalExp;
+
+        ServerTest::dropNetRecords();
+        const int act = all ? 2024 : 2017;
+        if (all)
+            ASSERT_TRUE(protocol->accoucheAll(farm, true));
+        else
+            ASSERT_TRUE(protocol->accouche(farm, static_cast<uint32_t>(ready.front()), true));
+        ASSERT_NE(record(act), nullptr);
+        ASSERT_EQ(record(act)->status, 10000);
+        EXPECT_EQ(owner->level, ownerLevel) << "the owner's star";
+        EXPECT_EQ(owner->totalExp, ownerExp) << "the owner's experience bar";
+        EXPECT_GT(me()->totalExp, myExp) << "the visitor gains";
+        EXPECT_GE(me()->level, myLevel);
+    }
+}
+
 // The pen upgrade reads its price and level from the grade rows of the
 // configuration; an upgrade adds one land at the row's price.
 TEST_F(ClientSeesFarm, PenUpgradeFollowsTheGradeRows) {

@@ -56,10 +56,20 @@ namespace ServerTest {
 // costs, for tests make many; the server program hashes at its own.
 inline const bool kCheapPasswordHashes = (DevServer::setHashCost(DevServer::HashCost::Tests), true);
 
+// A service in this process whose seeded accounts keep the printed password
+// the tests log in with, every address the host's own.
+inline DevServer::ServiceOptions printedPasswordOptions() {
+    DevServer::ServiceOptions options;
+    options.keepPrintedPasswords = true;
+    options.ownAddress = [](const std::string&) { return true; };
+    return options;
+}
+
 class ServerProcess {
 public:
     ServerProcess(const TestSupport::TempDir& dir, const std::string& world, std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {"--world", world};
+        // The seeded accounts keep the printed password the tests log in with.
+        std::vector<std::string> args = {"--world", world, "--printed-passwords"};
         args.insert(args.end(), extra.begin(), extra.end());
         mLog = dir.file("server" + std::to_string(sCount++) + ".log");
         mChild = std::make_unique<TestSupport::ChildProcess>(ZORVO_DEV_SERVER, args, std::vector<std::string>{}, mLog);
@@ -386,6 +396,7 @@ public:
     DevServer::ServiceOptions stillClock() {
         DevServer::ServiceOptions options;
         options.speed = 0.0;
+        options.keepPrintedPasswords = true;
         options.now = [this] { return realTime >= 0 ? realTime : DevServer::realMs(); };
         options.ownAddress = [this](const std::string& address) {
             return hostAddresses.empty() ||

@@ -66,6 +66,11 @@ void GameTestServer::serve(LoopbackConnection& connection) {
         // the test runs: stopping the server ends the wait.
         const int idleMs = static_cast<int>(std::chrono::milliseconds(kHangGuard).count());
         if (!connection.readUntil("\r\n\r\n", &request.text, idleMs)) return;
+        if (request.text.rfind("GET /world/id ", 0) == 0) {
+            connection.write(contentLengthReply(kWorldId));
+            connection.close();
+            return;
+        }
         const std::size_t length = contentLengthOf(request.text);
         std::string content;
         if (!connection.readExactly(&content, length, idleMs)) return;

@@ -3,8 +3,10 @@
 // to its Content-Length, checks the "FM" header, the body length and the MD5
 // signature, records the request, and answers with what the test's responder
 // scripts: whole replies or pieces with pauses between them, silence, a cut
-// connection. Kept connections serve request after request. Stops (shutting
-// its connections down) when destroyed.
+// connection. Kept connections serve request after request. A world's id
+// asked for (GET /world/id) is kWorldId, answered apart from the game's
+// requests (neither recorded nor counted). Stops (shutting its connections
+// down) when destroyed.
 #pragma once
 
 #include "tests/support/loopback_server.h"
@@ -43,6 +45,8 @@ struct ReplyScript {
 class GameTestServer {
 public:
     using Responder = std::function<ReplyScript(const GameRequest&)>;
+
+    static constexpr const char* kWorldId = "7e57000000000000000000000000d0d0";
 
     explicit GameTestServer(Responder responder);
     ~GameTestServer();

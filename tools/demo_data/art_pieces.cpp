@@ -116,7 +116,18 @@ void tourCard(Canvas& c, const Pictogram& draw, const std::string& title, const 
     const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
     c.centredText(title, 0, 4, w, 28, kWhite, 1, kOutline);
     draw(c, 50, 28 + (h - 28) / 2, 64);
-    c.text(line, 92, static_cast<int>(28 + (h - 28) / 2 - 8), kInk, 1);
+    // Lines split at line feeds, centred as a block beside the pictogram.
+    std::vector<std::string> lines;
+    for (std::size_t from = 0;;) {
+        const std::size_t end = line.find('\n', from);
+        lines.push_back(line.substr(from, end == std::string::npos ? std::string::npos : end - from));
+        if (end == std::string::npos) break;
+        from = end + 1;
+    }
+    constexpr int kLineStep = 20;
+    const int top = static_cast<int>(28 + (h - 28) / 2) - (static_cast<int>(lines.size()) * kLineStep - 4) / 2;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        c.text(lines[i], 92, top + static_cast<int>(i) * kLineStep, kInk, 1);
 }
 
 // One frame of an action's animation: the pictogram grows in, sparkles turn.

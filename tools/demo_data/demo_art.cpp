@@ -60,7 +60,8 @@ const ActionButton kActionButtons[] = {
     {"ganchan", hurry, rgb(230, 150, 50)},   {"yijianganchan", hurry, rgb(210, 130, 40)},
 };
 
-// The beginner tour's cards, by the picture each step shows.
+// The beginner tour's cards, by the picture each step shows; a line feed
+// starts another line.
 struct TourCard {
     const char* name;
     const char* title;
@@ -77,7 +78,7 @@ const TourCard kTourCards[] = {
     {"tips_ganchan_pc.png", "赶产", "赶产让动物早点产出", hurry},
     {"tips_fengshou_pc.png", "收获", "成熟的产品可以收获", basket},
     {"tips_friend_list_pc.png", "好友", "去好友的牧场看看", people},
-    {"tips_shop_pc.png", "商店", "在商店买动物和牧草", shop},
+    {"tips_shop_pc.png", "商店", "在商店买动物和牧草\n喂食：背包→道具→牧草→添加\n或者直接点牧场上的食槽", shop},
     {"tips_storage_pc.png", "仓库", "收获的产品放在仓库", barn},
     {"tips_status_panel_pc.png", "我的信息", "这里是等级和金钱", levelStar},
     {"tips_status_panel_detail.png", "详细信息", "点这里看详细信息", question},
@@ -372,9 +373,9 @@ void addIcons(Painters& all) {
     add(all, "experience_front.png", [](Canvas& c, float w, float h) {
         c.roundRectGradient(0, 0, w, h, h / 2, rgb(140, 220, 255), rgb(40, 140, 220));
     });
-    // The count-down's digits come up to 6 pixels into the clock's picture
-    // from the right: the face keeps to the left.
-    add(all, "clock.png", [](Canvas& c, float w, float h) { clockFace(c, w * 0.88f * 0.44f + 1.5f, h / 2, w * 0.88f); });
+    // The count-down's seconds and their unit come up to half way into the
+    // clock's picture from the right: the face keeps to the left half.
+    add(all, "clock.png", [](Canvas& c, float w, float h) { clockFace(c, w * 0.52f * 0.44f + 1.5f, h / 2, w * 0.52f); });
 }
 
 // The HUD's small buttons and the friend strip's cards.

@@ -1,24 +1,41 @@
 // zorvo_demo_login <settings folder> <account> <password> [--manual]
 //                  [--world ADDRESS [--from ADDRESS]]
-// Remembers an account for the world at ADDRESS (host:port of the game
-// server) as a login would with both boxes ticked: the account list, the
-// enciphered password, the time and both flags on, so the client logs in
-// automatically there. With --manual the automatic login stays off: the
+// zorvo_demo_login <settings folder> --seeded [--manual] --world ADDRESS
+//                  [--from ADDRESS]            (logins on standard input)
+// zorvo_demo_login --world-id ADDRESS
+// Remembers an account for the world served at ADDRESS (host:port of the
+// game server) as a login would with both boxes ticked: the account list,
+// the enciphered password, the time and both flags on, so the client logs
+// in automatically there. With --manual the automatic login stays off: the
 // login panel opens filled in and the player logs in with one click. A
 // world that already remembers an account is left as it is.
-// The launcher and the run command call it for the world they serve on this
-// machine. When the same world was served before at the address --from
-// names (the own world's address before it was hosted, or back), what is
-// remembered there is remembered here too. Else an older store's one
-// account, kept for every world outside them all, goes to this world
-// instead of the given one (it was the account of the player's own world)
-// and leaves the older place. Without --world the account is remembered in
-// that older place, as an older store held it.
+// A world is known by the id it serves (asked of it at ADDRESS, which must
+// be serving), as the game knows it. What an older version remembered for
+// the world under its address (ADDRESS, or the one --from names: where the
+// player's own world was served before) moves to its id; else an older
+// store's one account, kept for every world outside them all, moves there.
+// Without --world the account is remembered in that older place, as an
+// older store held it.
+// --seeded takes the seeded accounts' new passwords the world handed out
+// ("ACCOUNT PASSWORD" lines, never on a command line): each is kept in the
+// world's settings, the first remembered as the login when the world
+// remembers none, and a remembered login of one of them gets its new
+// password.
+// --world-id prints the id of the world at ADDRESS and ends 0, or says that
+// no world answers there and ends 1: nothing else is sent.
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+
 #include <cstdio>
 #include <ctime>
+#include <iostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "client/net/saved_password_cipher.h"
+#include "client/net/world_identity.h"
 #include "platform/system/registry_store.h"
 #include "platform/text/gbk_text.h"
 
@@ -27,6 +44,8 @@ namespace {
 // The values of one remembered login.
 constexpr const char* kStrings[] = {"username", "password"};
 constexpr const char* kNumbers[] = {"key", "saveuserinfo", "autologin"};
+// A world on this machine or its network answers at once.
+constexpr int kWorldIdWaitMs = 5000;
 
 bool hasAccount(const Platform::RegistryStore& store) {
     std::string existing;
@@ -46,22 +65,109 @@ bool copyLogin(const Platform::RegistryStore& from, Platform::RegistryStore& to)
     return ok;
 }
 
-// The older store's login into the world's sub-key, then out of the older place.
-bool moveOlderLogin(Platform::RegistryStore& root, Platform::RegistryStore& world) {
-    if (!copyLogin(root, world)) return false;
-    for (const char* name : kStrings) root.remove(name);
-    for (const char* name : kNumbers) root.remove(name);
+// A login into the world's sub-key, then out of the older place.
+bool moveLogin(Platform::RegistryStore& from, Platform::RegistryStore& world) {
+    if (!copyLogin(from, world)) return false;
+    for (const char* name : kStrings) from.remove(name);
+    for (const char* name : kNumbers) from.remove(name);
     return true;
+}
+
+// "host:port" as an IPv4 address; false when it names none.
+bool resolve(const std::string& address, sockaddr_in* out) {
+    const std::size_t colon = address.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    const std::string host = address.substr(0, colon), port = address.substr(colon + 1);
+    if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos) return false;
+    const unsigned long number = std::stoul(port);
+    if (number == 0 || number > 65535) return false;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found) return false;
+    *out = *reinterpret_cast<const sockaddr_in*>(found->ai_addr);
+    freeaddrinfo(found);
+    out->sin_port = htons(static_cast<uint16_t>(number));
+    return true;
+}
+
+std::string worldIdAt(const std::string& address) {
+    sockaddr_in world{};
+    return resolve(address, &world) ? Korrin::askWorldId(world, kWorldIdWaitMs) : std::string();
+}
+
+bool cipherOf(const std::string& password, std::string* cipher) {
+    std::u16string wide;
+    return Platform::utf8ToUtf16(password, wide) && Platform::utf16ToUtf8(EncryptPassword(wide), *cipher);
+}
+
+bool remember(Platform::RegistryStore& store, const std::string& account, const std::string& cipher, bool manual) {
+    return store.setString("username", account) && store.setString("password", cipher) &&
+           store.setNumber("key", static_cast<uint32_t>(std::time(nullptr))) && store.setNumber("saveuserinfo", 1) &&
+           store.setNumber("autologin", manual ? 0 : 1);
+}
+
+// "ACCOUNT PASSWORD" lines; false for anything else.
+bool readSeededLogins(std::vector<std::pair<std::string, std::string>>* logins) {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (line.empty()) continue;
+        const std::size_t space = line.find(' ');
+        if (space == 0 || space == std::string::npos || line.find(' ', space + 1) != std::string::npos) return false;
+        logins->emplace_back(line.substr(0, space), line.substr(space + 1));
+    }
+    return true;
+}
+
+// The seeded accounts' new passwords into the world's settings.
+bool keepSeededLogins(Platform::RegistryStore& world, const std::vector<std::pair<std::string, std::string>>& logins,
+                      bool manual) {
+    bool ok = true;
+    std::string front;
+    if (world.queryString("username", front)) front = front.substr(0, front.find(','));
+    for (std::size_t i = 0; i < logins.size(); ++i) {
+        std::string cipher;
+        if (!cipherOf(logins[i].second, &cipher)) return false;
+        ok = world.setString("seeded-" + logins[i].first, cipher) && ok;
+        if (i == 0 && front.empty()) {
+            ok = remember(world, logins[i].first, cipher, manual) && ok;
+            front = logins[i].first;
+        } else if (logins[i].first == front) {
+            ok = world.setString("password", cipher) && ok;
+        }
+    }
+    return ok;
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: zorvo_demo_login <settings folder> <account> <password> [--manual] [--world HOST:PORT "
+                 "[--from HOST:PORT]]\n"
+                 "       zorvo_demo_login <settings folder> --seeded [--manual] --world HOST:PORT [--from HOST:PORT]\n"
+                 "       zorvo_demo_login --world-id HOST:PORT\n");
+    return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "--world-id") {
+        if (argc != 3) return usage();
+        const std::string id = worldIdAt(argv[2]);
+        if (id.empty()) {
+            std::fprintf(stderr, "zorvo_demo_login: no world answers at %s\n", argv[2]);
+            return 1;
+        }
+        std::printf("%s\n", id.c_str());
+        return 0;
+    }
+    const bool seeded = argc >= 3 && std::string(argv[2]) == "--seeded";
     bool manual = false;
     std::string world, before;
     bool worldGiven = false, beforeGiven = false;
-    bool usable = argc >= 4;
-    for (int i = 4; usable && i < argc; ++i) {
+    bool usable = argc >= (seeded ? 3 : 4);
+    for (int i = seeded ? 3 : 4; usable && i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--manual") {
             manual = true;
@@ -75,31 +181,36 @@ int main(int argc, char** argv) {
             usable = false;
         }
     }
-    if (!usable || (beforeGiven && !worldGiven)) {
-        std::fprintf(stderr,
-                     "usage: zorvo_demo_login <settings folder> <account> <password> [--manual] [--world HOST:PORT "
-                     "[--from HOST:PORT]]\n");
+    if (!usable || (beforeGiven && !worldGiven) || (seeded && !worldGiven)) return usage();
+    std::vector<std::pair<std::string, std::string>> logins;
+    if (seeded && !readSeededLogins(&logins)) {
+        std::fprintf(stderr, "zorvo_demo_login: the seeded logins are not \"ACCOUNT PASSWORD\" lines\n");
         return 2;
     }
     Platform::RegistryStore root(argv[1]);
     Platform::RegistryStore store(argv[1]);
-    if (worldGiven && !root.subkey(Platform::worldSubkeyName(world), store)) {
-        std::fprintf(stderr, "zorvo_demo_login: %s names no world\n", world.c_str());
-        return 2;
+    if (worldGiven) {
+        const std::string id = worldIdAt(world);
+        if (id.empty() || !root.subkey(Platform::worldIdSubkeyName(id), store)) {
+            std::fprintf(stderr, "zorvo_demo_login: no world answers at %s\n", world.c_str());
+            return 1;
+        }
+        // What older versions remembered for this world by its addresses.
+        for (const std::string* address : {&world, &before}) {
+            Platform::RegistryStore older;
+            if (hasAccount(store) || address->empty() || !root.subkey(Platform::worldSubkeyName(*address), older) ||
+                !hasAccount(older))
+                continue;
+            if (!moveLogin(older, store)) return 1;
+        }
+        if (!hasAccount(store) && hasAccount(root) && !moveLogin(root, store)) return 1;
     }
+    if (seeded) return keepSeededLogins(store, logins, manual) ? 0 : 1;
     if (hasAccount(store)) return 0;
-    Platform::RegistryStore previous;
-    if (beforeGiven && root.subkey(Platform::worldSubkeyName(before), previous) && hasAccount(previous))
-        return copyLogin(previous, store) ? 0 : 1;
-    if (worldGiven && hasAccount(root)) return moveOlderLogin(root, store) ? 0 : 1;
-    std::u16string password;
     std::string cipher;
-    if (!Platform::utf8ToUtf16(argv[3], password) || !Platform::utf16ToUtf8(EncryptPassword(password), cipher)) {
+    if (!cipherOf(argv[3], &cipher)) {
         std::fprintf(stderr, "zorvo_demo_login: the password is no UTF-8 text\n");
         return 1;
     }
-    const bool ok = store.setString("username", argv[2]) && store.setString("password", cipher) &&
-                    store.setNumber("key", static_cast<uint32_t>(std::time(nullptr))) &&
-                    store.setNumber("saveuserinfo", 1) && store.setNumber("autologin", manual ? 0 : 1);
-    return ok ? 0 : 1;
+    return remember(store, argv[2], cipher, manual) ? 0 : 1;
 }

@@ -141,15 +141,22 @@ void addScenery(IniConfig& c) {
     c.models.insert(c.models.end(), std::begin(rows), std::end(rows));
 }
 
+// The engine's pick shapes: an oriented box, a level plane.
+constexpr int kBoxShape = 1000;
+constexpr int kLevelPlaneShape = 1003;
+
 // The pen in all its looks, the trough, the birth site of every pen grade,
 // the props sign and the head billboards.
 void addFarmObjects(IniConfig& c) {
-    // A click on the pen opens the feeding panel: the pen must take clicks.
-    IniModel pen = modelRecord(Model::kPen, 0, "pen.md2", "pen.png", 1, 1, 0);
+    // A click on the pen opens the feeding panel: the pen must take clicks,
+    // on a shape the engine builds. A level plane half way up its fence, not
+    // a box round it: an animal standing in the pen stays nearer the eye
+    // than the pen, so a click on it is still the animal's.
+    IniModel pen = modelRecord(Model::kPen, 0, "pen.md2", "pen.png", 1, 1, kLevelPlaneShape);
     pen.cribKey = kPenKey;
     // No terrain shadow (render flags 1): it wants a soft blob picture, and
     // the demo's pictures are flat.
-    IniModel trough = modelRecord(Model::kTrough, 0, "pen.md2", "trough.png", 1, 1, 1000);
+    IniModel trough = modelRecord(Model::kTrough, 0, "pen.md2", "trough.png", 1, 1, kBoxShape);
     trough.shadow = {30.0f, 1.0f, 20.0f};
     trough.lookumType = kTroughKind;
     // The birth site of each pen grade: where animals give birth.

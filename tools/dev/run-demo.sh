@@ -6,10 +6,12 @@
 # the server when the program ends, and with it any program of this run
 # that ZorvoRanchUpdate started again after installing an update.
 # Usage: run-demo.sh <build folder> [program arguments...]
-# The store remembers the demo account (demo, password demo123) for the
-# world of this run (127.0.0.1 and the port the server chose; what the run
-# before remembered for its port carries over) with the automatic login
-# off, so the login panel opens filled in. ZORVO_DEMO_LOGIN=auto ticks the
+# The world is a developer's: its seeded accounts keep the fixed password
+# (demo123; the installed game gives every world's random ones). The store
+# remembers the demo account with it for the world of this run (known by the
+# id the world serves, wherever it is served; what an older store kept for
+# the run's address moves there) with the automatic login off, so the login
+# panel opens filled in. ZORVO_DEMO_LOGIN=auto ticks the
 # automatic login too; ZORVO_DEMO_LOGIN=none leaves a new store empty, as a
 # new player finds it. ZORVO_DEMO_STORE names another store folder.
 # ZORVO_DEMO_ART=flat writes the tests' flat-colour pictures and models
@@ -30,7 +32,7 @@ server_log="$build/demo-server.log"
 rm -f "$server_log"
 : > "$server_log"
 # shellcheck disable=SC2086
-"$build/server/zorvo_dev_server" --world "$XDG_CONFIG_HOME/zorvo_world.sqlite" --chunked-gzip \
+"$build/server/zorvo_dev_server" --world "$XDG_CONFIG_HOME/zorvo_world.sqlite" --chunked-gzip --printed-passwords \
   ${ZORVO_SERVER_ARGS:-} > "$server_log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
@@ -64,18 +66,17 @@ else
 fi
 
 # The world of this run remembers the demo account and its password when it
-# remembers none yet (a store of an older version gives it its one account).
-# The server chose a new port: what the run before remembered for the same
-# world at its port is remembered at this one.
+# remembers none yet (a store of an older version gives it its one account,
+# or what it remembered at the address the run before served the world at).
 before=()
 read -r served 2>/dev/null < "$XDG_CONFIG_HOME/demo-address" || served=
 [ -z "$served" ] || before=(--from "$served")
 case "${ZORVO_DEMO_LOGIN:-manual}" in
   auto) "$build/tools/demo_login/zorvo_demo_login" "$XDG_CONFIG_HOME/ZorvoRanch" demo demo123 \
-          --world "127.0.0.1:$port" ${before[@]+"${before[@]}"} ;;
+          --world "127.0.0.1:$port" ${before[@]+"${before[@]}"} || echo "the demo login was not remembered" >&2 ;;
   none) ;;
   *) "$build/tools/demo_login/zorvo_demo_login" "$XDG_CONFIG_HOME/ZorvoRanch" demo demo123 --manual \
-       --world "127.0.0.1:$port" ${before[@]+"${before[@]}"} ;;
+       --world "127.0.0.1:$port" ${before[@]+"${before[@]}"} || echo "the demo login was not remembered" >&2 ;;
 esac
 echo "127.0.0.1:$port" > "$XDG_CONFIG_HOME/demo-address"
 echo "development server on 127.0.0.1:$port" >&2

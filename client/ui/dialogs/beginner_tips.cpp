@@ -71,6 +71,9 @@ constexpr char kNameInvitation[] =
 constexpr int kNameTextWidth = 224;
 constexpr int kNameTextHeight = 60;
 
+// The last page's button: 完成
+constexpr char kDoneText[] = "\xCD\xEA\xB3\xC9";
+
 constexpr int kTourOpen = 1;
 constexpr int kTourToRemove = 2;
 
@@ -228,6 +231,17 @@ void createBeginerTipPanel(G_GUIManager* gui, G_ScriptInterface* farm) {
     box->addView(next, params);
     gui->registerView(kTipNextButtonId, next);
 
+    // The last page ends the tour with a word of its own, not a skip.
+    G_JButton* done = textButton(kDoneText, new Close_BeginerTipListener(gui, farm, data));
+    params = new P(-2, -2, 0, 0);
+    params->addRule(P::ALIGN_RIGHT, box);
+    params->addRule(P::ALIGN_BOTTOM, box);
+    params->mRightMargin = 30;
+    params->mBottomMargin = 2;
+    box->addView(done, params);
+    gui->registerView(kTipDoneButtonId, done);
+    done->setVisible(false);
+
     G_JButton* skip = textButton(str_break_btn_text, new Close_BeginerTipListener(gui, farm, data));
     params = new P(-2, -2, 0, 0);
     params->addRule(P::CENTER_HORIZONTAL, box);
@@ -316,11 +330,17 @@ void Pre_BeginerTipListener::turn(int step) {
     mData->mCurrentIndex = to;
     const auto show = [this](int id, bool visible) { NetToGameViews::setVisible(mGUIManager, id, visible); };
     if (step > 0) {
-        if (to == last) show(kTipNextButtonId, false);
+        if (to == last) {
+            show(kTipNextButtonId, false);
+            show(kTipDoneButtonId, true);
+        }
         if (to == 1) show(kTipPreButtonId, true);
     } else {
         if (to == 0) show(kTipPreButtonId, false);
-        if (to == last - 1) show(kTipNextButtonId, true);
+        if (to == last - 1) {
+            show(kTipNextButtonId, true);
+            show(kTipDoneButtonId, false);
+        }
     }
     const int page = mData->pageAt(to);
     G_Png* shown = mData->picture(page);

@@ -44,6 +44,8 @@ constexpr int kTipStatusFrameId = 119;
 constexpr int kNamePanelId = 120;
 constexpr int kNameCreateButtonId = 121;
 constexpr int kNameCloseButtonId = 122;
+// The last page's finish button, in the next button's place.
+constexpr int kTipDoneButtonId = 124;
 
 class BeginerTipData {
 public:
@@ -126,9 +128,10 @@ public:
     void mouseClicked(const Korrin::G_MouseEvent& e) override;
 };
 
-// The skip button: hides the tour, gives the personal panel back when the
-// help button opened the tour from it, shows the nickname panel when it
-// exists, and starts the data over at the first page.
+// The skip button, and the last page's finish button: hides the tour, gives
+// the personal panel back when the help button opened the tour from it,
+// shows the nickname panel when it exists, and starts the data over at the
+// first page.
 class Close_BeginerTipListener : public Korrin::G_MouseListener {
 public:
     Close_BeginerTipListener(Korrin::G_GUIManager* gui, Korrin::G_ScriptInterface* farm, BeginerTipData* data);

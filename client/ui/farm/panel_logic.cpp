@@ -40,6 +40,15 @@ const char* noTargetText(int tool) {
     }
 }
 
+// The pen, or a trough beside it: a player who wants to feed clicks either,
+// and both lead to the pen's grass.
+bool feedsThePen(CGameDataOcean* data, const CBaseCrib& pen, int picked) {
+    if (picked == pen.mEntityID) return true;
+    for (const auto& entry : data->getSceneStatusPool()->getLookumMap())
+        if (entry.second && entry.second->mEntityID == picked) return true;
+    return false;
+}
+
 void clickStep(CFarmScriptInterface* farm, G_WinUserInput* input) {
     if (!input->mTouchUp) return;
     G_Messenger* messenger = farm->getMessenger();
@@ -60,7 +69,7 @@ void clickStep(CFarmScriptInterface* farm, G_WinUserInput* input) {
         logPrint("Not Crib error", "");
         return;
     }
-    if (picked == WRONG_ID || picked != pen->mEntityID) return;
+    if (picked == WRONG_ID || !feedsThePen(data, *pen, picked)) return;
     input->mCribPicked = true;
     GFarmProtocol::getInstance()->getPackageInfo(false);
     messenger->mNearestEntityId = WRONG_ID;

@@ -41,6 +41,22 @@ private:
 
 bool meets(const Rect& a, const Rect& b) { return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2; }
 
+// A word on a modal panel is on what the player is using, while the game
+// behind it waits: hiding one costs more than hiding every word behind.
+constexpr int kPanelWordWeight = 1000;
+
+struct Word {
+    Rect at;
+    int weight;
+};
+
+int countMet(const Rect& at, const std::vector<Word>& words) {
+    int count = 0;
+    for (const Word& w : words)
+        if (meets(at, w.at)) count += w.weight;
+    return count;
+}
+
 int countMet(const Rect& at, const std::vector<Rect>& rects) {
     int count = 0;
     for (const Rect& r : rects)
@@ -49,8 +65,9 @@ int countMet(const Rect& at, const std::vector<Rect>& rects) {
 }
 
 // The words of every shown view under `top` (texts with words, buttons with
-// a caption or a picture) and, into `toasts`, the toasts that show.
-void collectShown(const G_View* top, std::vector<Rect>& words, std::vector<G_Toast*>& toasts) {
+// a caption or a picture), weighed by whether a modal panel holds them,
+// and, into `toasts`, the toasts that show.
+void collectShown(const G_View* top, std::vector<Word>& words, std::vector<G_Toast*>& toasts, bool onPanel = false) {
     if (top == nullptr || !top->isVisible()) return;
     if (top->getType() == CONTROL_TOAST) {
         toasts.push_back(const_cast<G_Toast*>(static_cast<const G_Toast*>(top)));
@@ -59,11 +76,13 @@ void collectShown(const G_View* top, std::vector<Rect>& words, std::vector<G_Toa
     if (const auto* text = dynamic_cast<const G_TextView*>(top)) {
         // A button without a caption or a picture is a bare click area.
         const bool pictured = dynamic_cast<const G_Button*>(top) != nullptr && top->getTexture() != nullptr;
-        if (!text->getText().empty() || pictured) words.push_back(top->getAbsoluteRect());
+        if (!text->getText().empty() || pictured)
+            words.push_back({top->getAbsoluteRect(), onPanel ? kPanelWordWeight : 1});
         return;
     }
     if (const auto* group = dynamic_cast<const G_ViewGroup*>(top))
-        for (const G_View* child : group->getDrawOrder()) collectShown(child, words, toasts);
+        for (const G_View* child : group->getDrawOrder())
+            collectShown(child, words, toasts, onPanel || group->isModal());
 }
 
 // The toast's spot parameters, put in place of those it was built with on
@@ -101,7 +120,7 @@ void moveTo(G_Toast* toast, ToastSpotParams* spot, int left, int top) {
 // possible), the nearest to its own spot among those. The candidates are
 // its own spot and every spot whose edge touches an edge of what it must
 // miss or of the screen: a free spot, when there is one, is among them.
-void place(G_Toast* toast, const std::vector<Rect>& words, const std::vector<Rect>& toasts) {
+void place(G_Toast* toast, const std::vector<Word>& words, const std::vector<Rect>& toasts) {
     ToastSpotParams* spot = spotOf(toast);
     if (spot == nullptr) return;
     const Rect& screen = toast->getParent()->getAbsoluteRect();
@@ -113,14 +132,14 @@ void place(G_Toast* toast, const std::vector<Rect>& words, const std::vector<Rec
     const int lowest = heightOf(screen) - height;
     std::vector<int> lefts{ownLeft, 0, rightmost};
     std::vector<int> tops{ownTop, 0, lowest};
-    for (const std::vector<Rect>* rects : {&words, &toasts}) {
-        for (const Rect& r : *rects) {
-            lefts.push_back(r.x2 - screen.x1);
-            lefts.push_back(r.x1 - screen.x1 - width);
-            tops.push_back(screen.y2 - r.y1);
-            tops.push_back(screen.y2 - r.y2 - height);
-        }
-    }
+    const auto edgesOf = [&](const Rect& r) {
+        lefts.push_back(r.x2 - screen.x1);
+        lefts.push_back(r.x1 - screen.x1 - width);
+        tops.push_back(screen.y2 - r.y1);
+        tops.push_back(screen.y2 - r.y2 - height);
+    };
+    for (const Word& w : words) edgesOf(w.at);
+    for (const Rect& r : toasts) edgesOf(r);
     const auto at = [&](int left, int top) {
         return Rect(screen.x1 + left, screen.x1 + left + width, screen.y2 - top - height, screen.y2 - top);
     };
@@ -148,7 +167,7 @@ void place(G_Toast* toast, const std::vector<Rect>& words, const std::vector<Rec
 
 // Every shown toast placed again, the largest first: the small ones find
 // room beside the large more easily than the other way round.
-void placeTogether(std::vector<G_Toast*> shown, const std::vector<Rect>& words) {
+void placeTogether(std::vector<G_Toast*> shown, const std::vector<Word>& words) {
     std::stable_sort(shown.begin(), shown.end(), [](const G_Toast* a, const G_Toast* b) {
         const Rect& ra = a->getAbsoluteRect();
         const Rect& rb = b->getAbsoluteRect();
@@ -162,7 +181,7 @@ void placeTogether(std::vector<G_Toast*> shown, const std::vector<Rect>& words) 
 }
 
 // True when a shown toast hides words or meets another shown toast.
-bool anyCovers(const std::vector<G_Toast*>& shown, const std::vector<Rect>& words) {
+bool anyCovers(const std::vector<G_Toast*>& shown, const std::vector<Word>& words) {
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const Rect& r = shown[i]->getAbsoluteRect();
         if (countMet(r, words) > 0) return true;
@@ -176,7 +195,7 @@ bool anyCovers(const std::vector<G_Toast*>& shown, const std::vector<Rect>& word
 
 void placeToast(G_Toast* toast) {
     if (toast == nullptr || toast->getParent() == nullptr || toast->getParent() == toast) return;
-    std::vector<Rect> words;
+    std::vector<Word> words;
     std::vector<G_Toast*> shown;
     collectShown(toast->getParent(), words, shown);
     std::vector<Rect> others;
@@ -204,7 +223,7 @@ void keepToastsClear(G_ViewGroup* root) {
             moveTo(toast, spot, spot->ownLeftIn(screen), spot->ownTopIn(screen));
     // The tree is walked only while a toast shows.
     if (!anyShown) return;
-    std::vector<Rect> words;
+    std::vector<Word> words;
     std::vector<G_Toast*> shown;
     collectShown(root, words, shown);
     if (anyCovers(shown, words)) placeTogether(shown, words);

@@ -3,7 +3,9 @@
 // word a shown view carries (a text, a caption, a button, whose picture
 // may carry words) and meets no other toast that shows; else at the
 // nearest spot up or down the screen, in its own column, that does. With
-// no such spot, at the nearest that hides the fewest. A button without a
+// no such spot, at the nearest that hides the fewest, where a word on a
+// modal panel (the one the player is using) weighs more than all the words
+// of the game behind it. A button without a
 // caption or a picture is a bare click area and hides nothing. The toast's own spot is measured from
 // its first layout and kept in its layout parameters, so a hidden toast
 // goes back to it.

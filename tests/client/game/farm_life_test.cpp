@@ -481,9 +481,9 @@ TEST_F(Life, CouchingAnimalGoesHomeCountsDownAndGetsUp) {
     EXPECT_EQ(a->mAction, FarmLife::kActionCouched);
     frame(500.0);
     EXPECT_TRUE(panel->isVisible());
-    EXPECT_EQ(text->getText(), "2");
+    EXPECT_EQ(text->getText(), std::string("2") + str_Sec);
     frame(1000.0);
-    EXPECT_EQ(text->getText(), "1");
+    EXPECT_EQ(text->getText(), std::string("1") + str_Sec);
     EXPECT_EQ(sent(2023), 0);
     frame(1000.0);
     EXPECT_EQ(a->mAction, FarmLife::kActionIdle);

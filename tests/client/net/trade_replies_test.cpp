@@ -258,7 +258,20 @@ TEST_F(TradeFarm, PurchasesWithGameMoney) {
     ASSERT_EQ(posted.size(), 1u);  // no report of a success
     EXPECT_EQ(posted[0].act, kCmdPurchase);
     EXPECT_EQ(posted[0].value, kFarmAnimalType);
-    EXPECT_EQ(posted[0].text, fillUiText(str_tips4, {100}, 256));
+    // The toast says the goods wait in the bag: ，已放进背包
+    const std::string intoBag = "\xA3\xAC\xD2\xD1\xB7\xC5\xBD\xF8\xB1\xB3\xB0\xFC";
+    EXPECT_EQ(posted[0].text, fillUiText(str_tips4, {100}, 256) + intoBag);
+    // Every kind of goods but an ornament, which is put to use at once.
+    const struct {
+        int type;
+        bool inBag;
+    } kinds[] = {{kGoodsAnimal, true}, {kGoodsHerbage, true}, {kGoodsProps, true}, {kGoodsOrnament, false}};
+    for (const auto& k : kinds) {
+        net->purchaseGoodsMsg(7, k.type, kFarmAnimalType, 1, 900);
+        posted = takeRecords();
+        ASSERT_EQ(posted.size(), 1u) << k.type;
+        EXPECT_EQ(posted[0].text, fillUiText(str_tips4, {7}, 256) + (k.inBag ? intoBag : std::string())) << k.type;
+    }
 
     // New herbage goes into the bag with the shop's name and the catalogue's pictures.
     SHOPINFOR* item = new SHOPINFOR;

@@ -231,6 +231,20 @@ TEST(RegistryStore, EachWorldHasASubkeyOfItsOwn) {
          ""},
     };
     for (const auto& c : cases) EXPECT_EQ(Platform::worldSubkeyName(c.address), c.name) << c.address;
+    // A world known by its id has a name no address gives.
+    const struct {
+        const char* id;
+        const char* name;
+    } ids[] = {
+        {"0123456789abcdef0123456789abcdef", "world-id-0123456789abcdef0123456789abcdef"},
+        {"0123456789ABCDEF0123456789ABCDEF", ""},
+        {"0123456789abcdef0123456789abcde", ""},
+        {"0123456789abcdef0123456789abcdef0", ""},
+        {"0123456789abcdef/123456789abcdef", ""},
+        {"", ""},
+    };
+    for (const auto& c : ids) EXPECT_EQ(Platform::worldIdSubkeyName(c.id), c.name) << c.id;
+    EXPECT_NE(Platform::worldIdSubkeyName("00000000000000000000000000000080"), Platform::worldSubkeyName("id:80"));
 
     TestSupport::TempDir temp;
     RegistryStore store(temp.file("settings"));

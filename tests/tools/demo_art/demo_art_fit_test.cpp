@@ -187,14 +187,15 @@ TEST_F(DemoArtLayout, GainPlatesHoldFiveDigitGains) {
     }
 }
 
-// The couching count-down writes its seconds right-aligned beside the
-// clock: four digits stay clear of the clock face.
+// The couching count-down writes its seconds and their unit right-aligned
+// beside the clock: four digits and the unit stay clear of the clock face.
 TEST_F(DemoArtLayout, TheCountDownsDigitsStayClearOfTheClock) {
     buildFarmUI({FarmUIBuilders::downTime});
     ASSERT_NE(root, nullptr);
     auto* count = dynamic_cast<Korrin::G_TextView*>(view(6026));
     ASSERT_NE(count, nullptr);
-    count->setText("9999");
+    const std::string widest = std::string("9999") + str_Sec;
+    count->setText(widest);
     showAll(view(6025));
     layout();
     G_View* clock = nullptr;
@@ -210,7 +211,8 @@ TEST_F(DemoArtLayout, TheCountDownsDigitsStayClearOfTheClock) {
     const Korrin::Rect at = clock->getAbsoluteRect();
     const int faceRight = at.x1 + (inked + 1) * (at.x2 - at.x1) / face.width;
     EXPECT_LE(faceRight, count->getAbsoluteRect().x1)
-        << "\"9999\" " << rectText(count->getAbsoluteRect()) << " runs into the clock, inked up to " << faceRight;
+        << "\"9999\" and its unit " << rectText(count->getAbsoluteRect()) << " run into the clock, inked up to "
+        << faceRight;
 }
 
 // Every view carrying one of `pictures`, under `top`.

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "engine/physics/collision_object.h"
 #include "server/world/demo_catalog.h"
 
 // Every animal model has a frame table, and each action stays inside its
@@ -98,4 +99,18 @@ TEST(DemoWorldConfig, EveryModelDrawsFromThePackAndTheOnePenHoldsTheAnimals) {
     EXPECT_EQ(pens, 1);
     EXPECT_FALSE(config.animalModels.empty());
     for (const auto& m : config.animalModels) EXPECT_EQ(ids.count(m.modelId), 1u) << m.animalType << " " << m.growType;
+}
+
+// A model that takes clicks names a pick shape the engine builds: with any
+// other collision type it has none, and a click on it finds nothing.
+TEST(DemoWorldConfig, EveryModelThatTakesClicksHasAShapeToClick) {
+    const std::set<int> shapes = {Korrin::kCObjOBBbox, Korrin::kCObjSphere, Korrin::kCObjPlaneHorizontal,
+                                  Korrin::kCObjOBBWall, Korrin::kCObjPlaneVertical};
+    int pickable = 0;
+    for (const FileWriters::IniModel& model : DemoWorld::config("127.0.0.1", 80).models) {
+        if (!model.pickable) continue;
+        ++pickable;
+        EXPECT_EQ(shapes.count(model.collisionType), 1u) << "model " << model.id << " type " << model.collisionType;
+    }
+    EXPECT_GT(pickable, 2) << "the pen, the trough and the animals take clicks";
 }

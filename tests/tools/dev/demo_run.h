@@ -4,6 +4,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
 
 #include <cctype>
 #include <fstream>
@@ -12,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "client/net/world_identity.h"
 #include "platform/system/registry_store.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
@@ -67,19 +71,33 @@ inline ::testing::AssertionResult start(std::unique_ptr<TestSupport::ChildProces
     return ::testing::AssertionFailure() << "the run ended before its program started; its output:\n" << output;
 }
 
-// What the store under `dir` remembers for the run's world (127.0.0.1 and
-// the port the run command named): the logins of each world are its own.
+// What the store under `dir` remembers for the run's world: the folder of
+// the one world the run served, named by the id the world serves (asked of
+// the server while it runs, else the one world's folder the store holds),
+// for the logins of each world are its own.
 inline Platform::RegistryStore worldStore(const TestSupport::ChildProcess& run, const TestSupport::TempDir& dir) {
     const std::string output = run.output();
     const std::size_t at = output.find(kProgramStarts);
-    std::string address = "127.0.0.1:";
-    if (at != std::string::npos) {
-        std::size_t i = at + sizeof kProgramStarts - 1;
-        while (i < output.size() && std::isdigit(static_cast<unsigned char>(output[i]))) address += output[i++];
+    int port = 0;
+    if (at != std::string::npos) port = std::atoi(output.c_str() + at + sizeof kProgramStarts - 1);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const std::string root = dir.file("store") + "/ZorvoRanch";
+    std::string name = Platform::worldIdSubkeyName(Korrin::askWorldId(address, 5000));
+    if (name.empty()) {
+        int worlds = 0;
+        if (DIR* d = opendir(root.c_str())) {
+            while (dirent* e = readdir(d))
+                if (std::string(e->d_name).rfind("world-id-", 0) == 0 && ++worlds == 1) name = e->d_name;
+            closedir(d);
+        }
+        EXPECT_EQ(worlds, 1) << "the store holds another number of worlds than the run's one";
     }
-    Platform::RegistryStore root(dir.file("store") + "/ZorvoRanch");
+    Platform::RegistryStore store(root);
     Platform::RegistryStore world;
-    root.subkey(Platform::worldSubkeyName(address), world);
+    store.subkey(name, world);
     return world;
 }
 

@@ -84,6 +84,7 @@ public:
     DevServer::GameService service{[] {
         DevServer::ServiceOptions options;
         options.speed = 0.001;
+        options.keepPrintedPasswords = true;
         return options;
     }()};
     DevServer::Player demo;

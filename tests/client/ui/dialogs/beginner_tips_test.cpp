@@ -82,6 +82,7 @@ protected:
         EXPECT_EQ(picture(), p.picture);
         EXPECT_EQ(shown(kTipPreButtonId), index > 0);
         EXPECT_EQ(shown(kTipNextButtonId), index < kPageCount - 1);
+        EXPECT_EQ(shown(kTipDoneButtonId), index == kPageCount - 1) << "the finish button on the last page alone";
         EXPECT_TRUE(shown(kTipSkipButtonId));
         for (int id = 104; id <= 107; ++id) EXPECT_EQ(shown(id), id == p.arrow) << "arrow " << id;
         for (int id = 111; id <= 119; ++id) {
@@ -131,9 +132,8 @@ TEST_F(BeginerTipsTest, PagesArrowsFramesAndButtonsForwardAndBack) {
         click(view(kTipNextButtonId));
         expectPage(i);
     }
-    // The next button is hidden on the last page; a click on it does nothing.
-    click(view(kTipNextButtonId));
-    expectPage(kPageCount - 1);
+    // The next button is hidden on the last page, the finish button shown in
+    // its place (expectPage checks both).
     click(view(kTipPreButtonId));
     expectPage(kPageCount - 2);
     EXPECT_TRUE(shown(119));
@@ -173,6 +173,29 @@ TEST_F(BeginerTipsTest, SkipShowsTheNicknamePanelAndTheHelpTourStartsOver) {
     click(view(kTipSkipButtonId));
     EXPECT_TRUE(personal->isVisible());
     EXPECT_FALSE(input->mHelpFromPersonalPanel);
+}
+
+// The last page ends with 完成, in the next button's place and clear of the
+// skip and previous buttons; it ends the tour as the skip does.
+TEST_F(BeginerTipsTest, TheLastPageFinishesTheTour) {
+    build(0);
+    for (int i = 1; i < kPageCount; ++i) click(view(kTipNextButtonId));
+    expectPage(kPageCount - 1);
+    auto* done = dynamic_cast<G_Button*>(view(kTipDoneButtonId));
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(done->getText(), "\xCD\xEA\xB3\xC9");  // 完成
+    layout();
+    const Rect doneAt = done->getAbsoluteRect();
+    for (int other : {kTipSkipButtonId, kTipPreButtonId}) {
+        const Rect at = view(other)->getAbsoluteRect();
+        EXPECT_TRUE(doneAt.x1 >= at.x2 || at.x1 >= doneAt.x2 || doneAt.y1 >= at.y2 || at.y1 >= doneAt.y2)
+            << "the finish button overlaps " << other;
+    }
+    EXPECT_TRUE(doneAt.x1 >= view(kTipBoxId)->getAbsoluteRect().x1 && doneAt.x2 <= view(kTipBoxId)->getAbsoluteRect().x2);
+    click(done);
+    EXPECT_FALSE(shown(kTipPanelId));
+    EXPECT_TRUE(shown(kNamePanelId));
+    EXPECT_EQ(BeginerTipData::existingInstance()->mCurrentIndex, 0);
 }
 
 // The invitation asks something: a click elsewhere on the game (here the

@@ -34,6 +34,7 @@ using namespace Korrin;
 namespace {
 
 constexpr int kPenEntity = 777;
+constexpr int kTroughEntity = 778;
 
 class TalkBubbleTest : public ::testing::Test {
 protected:
@@ -114,8 +115,12 @@ protected:
     G_Messenger* messenger = nullptr;
 };
 
-TEST_F(PenClickTest, AClickOnThePenSetsTheFeedByteAndAsksForTheBag) {
+// The pen or a trough: a click on either feeds the pen.
+TEST_F(PenClickTest, AClickOnThePenOrATroughSetsTheFeedByteAndAsksForTheBag) {
     addPen(0);
+    auto* trough = new CBaseLookum(1, 2, 0, Vector3f(), Quaternion());
+    trough->mEntityID = kTroughEntity;
+    ASSERT_TRUE(CGameDataOcean::getInstance()->getSceneStatusPool()->putLookum(trough));
     const struct {
         const char* name;
         int tool;
@@ -127,6 +132,8 @@ TEST_F(PenClickTest, AClickOnThePenSetsTheFeedByteAndAsksForTheBag) {
         {"pen, control 1", 1, true, kPenEntity, true},
         {"pen, cure selected", 1006, true, kPenEntity, false},
         {"pen, release taken by a panel", WRONG_ID, false, kPenEntity, false},
+        {"trough, no tool", WRONG_ID, true, kTroughEntity, true},
+        {"trough, cure selected", 1006, true, kTroughEntity, false},
         {"something else", WRONG_ID, true, 5, false},
         {"nothing picked", WRONG_ID, true, WRONG_ID, false},
     };

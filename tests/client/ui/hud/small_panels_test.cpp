@@ -153,7 +153,7 @@ TEST_F(SmallPanelsTest, DownTimeShowsTenUntilTheCountDownStepWritesOrHidesIt) {
     FarmLife life;
     life.mCountDownSeconds = 7;
     life.showDownTime();
-    EXPECT_EQ(text(kDownTimeTextId), "7");
+    EXPECT_EQ(text(kDownTimeTextId), std::string("7") + str_Sec) << "the seconds with their unit";
     EXPECT_TRUE(view(kDownTimePanelId)->isVisible());
     life.mCountDownSeconds = 0;
     life.showDownTime();

@@ -15,6 +15,8 @@
 #include "client/ui/farm_ui.h"
 #include "client/ui/trade/bag_panel.h"
 #include "client/ui/trade/purchase_panels.h"
+#include "client/ui/trade/shop_panel.h"
+#include "tests/client/ui/trade/shop_test_goods.h"
 #include "client/ui/ui_ids.h"
 #include "engine/gui/gui_manager.h"
 #include "engine/gui/view_group.h"
@@ -58,7 +60,8 @@ protected:
         UiFixture::SetUp();
         buildFarmUI({FarmUIBuilders::leftUpper, FarmUIBuilders::rightUpper, FarmUIBuilders::rightUpperExtends,
                      FarmUIBuilders::lowerOwn, FarmUIBuilders::bag, FarmUIBuilders::buyAnimal,
-                     FarmUIBuilders::toastTips, FarmUIBuilders::toastExperience, FarmUIBuilders::magicBoxToast});
+                     FarmUIBuilders::toastTips, FarmUIBuilders::toastExperience, FarmUIBuilders::magicBoxToast,
+                     FarmUIBuilders::shop});
         gui->requestLayout(kWindowW, kWindowH);
     }
     G_Toast* toast(int id) { return static_cast<G_Toast*>(view(id)); }
@@ -127,6 +130,21 @@ TEST_F(ToastSpotTest, AToastOverAnOpenPanelHidesNoneOfItsWords) {
         keepToastsClear(rootLayout);
         EXPECT_EQ(describe(seen(c.toast)), describe(before));
     }
+}
+
+// The world gone, said in two lines as wide as a message gets, over the
+// shop: beside the panel there is no room, so it hides the game waiting
+// behind the panel rather than the shop's caption or anything on it.
+TEST_F(ToastSpotTest, TheWorldGoneMessageOverTheShopHidesNoneOfItsWords) {
+    // The shop as the player sees it: a full page of goods.
+    for (int id = 40001; id <= 40006; ++id) ShopTest::addGoods({kGoodsAnimal, id});
+    view(kShopPanelId)->setVisible(true);
+    click(view(kShopAnimalTabId));
+    frame();
+    showMessageToast(gui, gbk("无法连接到世界 127.0.0.1:42607，它可能已关闭。游戏会继续尝试，世界回来时会告诉你。").c_str());
+    frame();
+    ASSERT_GT(widthOfSeen(kMessageToastId), 400) << "wider than the room beside the shop";
+    expectClearOf(kMessageToastId, kShopPanelId);
 }
 
 TEST_F(ToastSpotTest, ToastsShownTogetherOverAPanelStackWithoutOverlap) {
