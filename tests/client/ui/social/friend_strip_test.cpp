@@ -463,13 +463,17 @@ TEST_F(FriendStripTest, AFriendAddedBringsTheShownPageAgain) {
             return !input->mFriendStripStale;
         }));
         if (c.command == 0) {
-            EXPECT_EQ(server->received().size(), before);
+            EXPECT_TRUE(nothingSentSince(before));
             continue;
         }
         const std::vector<GameRequest> got = requestsAfter(before, 1);
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0].command, c.command);
         EXPECT_EQ(requestedPage(body(got[0])), 2u);
+        // The page comes before the next case: a reply shows the strip, so
+        // one still in flight would open a strip that case closed.
+        ASSERT_TRUE(framesUntilReply(5001));
+        EXPECT_TRUE(view(kFriendStripId)->isVisible());
     }
 }
 
