@@ -20,6 +20,7 @@
 #include "client/ui/farm/tool_bars.h"
 #include "client/ui/farm/tool_modes.h"
 #include "client/ui/net_ui_control.h"
+#include "client/ui/social/friend_ask_texts.h"
 #include "client/ui/social/friend_strip.h"
 #include "client/ui/social/friend_visit.h"
 #include "client/ui/ui_ids.h"
@@ -42,6 +43,7 @@
 using namespace Korrin;
 using namespace SocialTest;
 using TestSupport::GameRequest;
+using TestSupport::GameTestServer;
 
 namespace {
 
@@ -237,22 +239,43 @@ TEST_F(FriendStripTest, OpeningResetsTheToolButtons) {
         if (gui->getViewById(id)) EXPECT_EQ(view(id)->getState(), VIEW_STATE_NORMAL) << id;
 }
 
-TEST_F(FriendStripTest, WhileRegisteringTheButtonOnlyShowsTheToast) {
+TEST_F(FriendStripTest, AClickWhileRegisteringOpensTheStripOnceTheListMayBeAskedFor) {
+    // The frame's panel step, which the test runs itself.
+    auto panelStep = [&] { locked([&] { openWaitingFriendStrip(gui, farm); }); };
     NetToGameInterface::getInstance()->mRegisterSearch.store(true);
-    view(kFriendStripId)->setVisible(true);
     const std::size_t before = server->received().size();
     click(view(kFriendButtonId));
+    // Kept, and shown to be loading; nothing asked for yet.
+    EXPECT_TRUE(view(kLoadingViewId)->isVisible());
     EXPECT_TRUE(view(kMessageToastId)->isVisible());
-    EXPECT_EQ(text(view(kMessageTextId)), str_register_tip_in_friendListener);
+    EXPECT_EQ(text(view(kMessageTextId)), friend_ask_texts::kListLoadingText);
     EXPECT_EQ(input->mTool, WRONG_ID);
     EXPECT_TRUE(view(kRightBarId)->isVisible());
-    EXPECT_TRUE(view(kFriendStripId)->isVisible());
-    EXPECT_FALSE(view(kFoldedToolBarId)->isVisible());
+    panelStep();
     EXPECT_EQ(server->received().size(), before);
-    // The tabs are not blocked.
-    click(view(kKnowMeTabId));
-    EXPECT_EQ(requestsAfter(before, 1).size(), 1u);
+    // The registration search ends: the kept click opens the strip.
     NetToGameInterface::getInstance()->mRegisterSearch.store(false);
+    panelStep();
+    const std::vector<GameRequest> got = requestsAfter(before, 1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].command, 5001u);
+    EXPECT_EQ(input->mTool, kFriendButtonId);
+    ASSERT_TRUE(framesUntil([&] { return view(kFriendStripId)->isVisible(); }));
+    // Once only.
+    panelStep();
+    EXPECT_TRUE(view(kFriendStripId)->isVisible());
+    EXPECT_EQ(server->received().size(), before + 1);
+
+    // A second click while waiting lets the first go: nothing opens later.
+    click(view(kFriendCloseButtonId));
+    NetToGameInterface::getInstance()->mRegisterSearch.store(true);
+    click(view(kFriendButtonId));
+    click(view(kFriendButtonId));
+    EXPECT_FALSE(view(kLoadingViewId)->isVisible());
+    NetToGameInterface::getInstance()->mRegisterSearch.store(false);
+    panelStep();
+    EXPECT_FALSE(view(kFriendStripId)->isVisible());
+    EXPECT_EQ(server->received().size(), before + 1);
 }
 
 TEST_F(FriendStripTest, APageFillsRowsPlaceholderMarksAndTexts) {
@@ -395,6 +418,13 @@ TEST_F(FriendStripTest, AClickAfterAReplyReplacedTheListUsesTheRowsCopy) {
 }
 
 TEST_F(FriendStripTest, KnowMeHeadAsksFirstAndTheDialogKeepsItsOwnCopy) {
+    // The world answers an ask back: the two are friends now.
+    const GameTestServer::Responder served = responder;
+    responder = [served](const GameRequest& r) {
+        if (r.command != kCmdMakeFriend) return served(r);
+        return TestSupport::ReplyScript{
+            {GameTestServer::contentLengthReply(GameTestServer::replyBody(r, 10000, be32(1)))}, 0, false, 0};
+    };
     knowMeTotal = 2;
     locked([&] { input->mFriendStripMode = false; });
     view(kFriendStripId)->setVisible(true);
@@ -410,13 +440,17 @@ TEST_F(FriendStripTest, KnowMeHeadAsksFirstAndTheDialogKeepsItsOwnCopy) {
     // Another page replaces the list under the open dialog.
     locked([&] { pool()->releaseFriendList(); });
     click(findByText(view(kConfirmDialogId), str_btn_ok));
-    const std::vector<GameRequest> got = requestsAfter(before, 4);
+    const std::vector<GameRequest> got = requestsAfter(before, 1);
     ASSERT_FALSE(got.empty());
     EXPECT_EQ(got[0].command, 5008u);
     EXPECT_EQ(body(got[0]).substr(32, 8), be64(friendId(1)));
-    EXPECT_EQ(input->mFarmerID, friendId(1));
-    // The visit asks for the friend's farm.
-    EXPECT_EQ(requestsOf(kCmdFarmConfig, before).size(), 1u);
+    // The player stays where they were and is told a visit is open now.
+    ASSERT_TRUE(framesUntil([&] {
+        return view(kMessageToastId)->isVisible() && text(view(kMessageTextId)) == friend_ask_texts::kFriendsNowText;
+    }));
+    EXPECT_EQ(input->mFarmerID, kMyId);
+    EXPECT_TRUE(requestsOf(kCmdFarmConfig, before).empty()) << "no farm is entered";
+    EXPECT_EQ(static_cast<G_Toast*>(view(kMessageToastId))->getDuration(), friend_ask_texts::kToastMs);
 }
 
 class FriendStripGlTest : public SocialFixture {
