@@ -110,6 +110,39 @@ TEST_F(FriendStripTest, BuiltHiddenWithItsOpeningButtonClickable) {
     EXPECT_EQ(got[0].command, 5001u);
 }
 
+// The tabs over the list give their captions room: the widest each shows
+// (认识我的人 with a two-digit count) keeps a margin on either side and
+// above and below, and the tabs neither touch nor leave the strip.
+TEST_F(FriendStripTest, TheTabsGiveTheirCaptionsRoom) {
+    constexpr int kSideRoom = 10;
+    constexpr int kRoomAbove = 5;
+    const std::string widestKnowMe = std::string(str_know_me) + "(99)";
+    const struct {
+        int id;
+        std::string widest;
+    } tabs[] = {{kMyFriendsTabId, str_my_friends}, {kKnowMeTabId, widestKnowMe}, {kFriendRankingButtonId, str_sort_friends}};
+    const Rect& strip = view(kFriendStripId)->getAbsoluteRect();
+    int rightOfLast = strip.x1;
+    for (const auto& tab : tabs) {
+        SCOPED_TRACE(tab.id);
+        auto* caption = static_cast<G_TextView*>(view(tab.id));
+        const Rect& r = caption->getAbsoluteRect();
+        const int textWidth = caption->lineWidth(tab.widest);
+        ASSERT_GT(textWidth, 0);
+        EXPECT_GE(r.x2 - r.x1 - textWidth, 2 * kSideRoom) << "width " << r.x2 - r.x1 << ", caption " << textWidth;
+        // The Chinese glyph cells are square: one character's width is the
+        // line's height.
+        const int lineHeight = caption->lineWidth(std::string(str_know_me).substr(0, 2));
+        EXPECT_GE(r.y2 - r.y1 - lineHeight, 2 * kRoomAbove) << "height " << r.y2 - r.y1;
+        EXPECT_GE(r.x1, rightOfLast + (tab.id == kMyFriendsTabId ? 0 : 4)) << "apart from the tab before";
+        rightOfLast = r.x2;
+        EXPECT_TRUE(r.y1 >= strip.y1 && r.y2 <= strip.y2) << "inside the strip";
+        // Rows count up the screen: the tabs lie above the list.
+        EXPECT_GE(r.y1, view(kFriendGridId)->getAbsoluteRect().y2) << "above the list";
+    }
+    EXPECT_LE(rightOfLast, strip.x2);
+}
+
 enum class Click { FriendButton, MyTab, KnowMeTab, Next, Prev, Close };
 
 struct StripCase {
