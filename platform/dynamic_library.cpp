@@ -2,8 +2,18 @@
 #include "platform/dynamic_library.h"
 
 #include <dlfcn.h>
+#include <stdlib.h>
 
 namespace Platform {
+
+bool resolveLibraryPath(const std::string& path, std::string* resolved) {
+    if (path.empty()) return false;
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return false;
+    *resolved = real;
+    ::free(real);
+    return true;
+}
 
 void* openLibrary(const std::string& path, std::string* error) {
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

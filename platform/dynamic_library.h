@@ -8,6 +8,11 @@
 
 namespace Platform {
 
+// The real path of an existing file (absolute, every link and "." or ".."
+// resolved); false when it does not resolve. A library is opened by this
+// path, so that the loader never searches its folders for a bare name and
+// opens the very file that was checked.
+bool resolveLibraryPath(const std::string& path, std::string* resolved);
 // Opens the library with every symbol bound now and kept local to it. Null on
 // failure, with the loader's reason in `error` when given.
 void* openLibrary(const std::string& path, std::string* error);

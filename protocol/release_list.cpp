@@ -20,7 +20,10 @@ namespace ReleaseList {
 
 namespace {
 
-constexpr char kHeadLine[] = "zorvo release list 1\n";
+// A list of the first kind signed no file kinds: it is not read.
+constexpr char kHeadLine[] = "zorvo release list 2\n";
+constexpr char kProgramWord[] = "program";
+constexpr char kResourceWord[] = "resource";
 constexpr char kSignaturePrefix[] = "\nsignature ";
 constexpr std::size_t kSignatureBytes = crypto_sign_BYTES;
 
@@ -62,7 +65,16 @@ bool refuse(std::string* why, const std::string& text) {
     return false;
 }
 
+const char* kindWord(Kind kind) { return kind == Kind::kProgram ? kProgramWord : kResourceWord; }
+
 }  // namespace
+
+Kind kindOfName(const std::string& name) {
+    const std::string suffix = ".exe";
+    return name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0
+               ? Kind::kProgram
+               : Kind::kResource;
+}
 
 std::string toHex(const unsigned char* bytes, std::size_t size) {
     std::string out(size * 2 + 1, '\0');
@@ -123,6 +135,7 @@ bool folderEntries(const std::string& dir, std::vector<Entry>* out, std::string*
             ok = refuse(why, "cannot read " + path);
             break;
         }
+        entry.kind = kindOfName(name);
         entries.push_back(entry);
     }
     closedir(folder);
@@ -145,7 +158,8 @@ bool sign(const List& list, const unsigned char* secretKey, std::string* text, s
             return refuse(why, "a digest is not lowercase hex of its length: " + e.path);
         if (e.size > 0x7FFFFFFF) return refuse(why, "a file is larger than 2 GiB: " + e.path);
         if (!seen.insert(e.path).second) return refuse(why, "a path is listed twice: " + e.path);
-        body += "file " + std::to_string(e.size) + " " + e.digest + " " + e.md5 + " " + e.path + "\n";
+        body += "file " + std::to_string(e.size) + " " + kindWord(e.kind) + " " + e.digest + " " + e.md5 + " " +
+                e.path + "\n";
     }
     unsigned char signature[kSignatureBytes];
     crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(body.data()), body.size(),
@@ -192,11 +206,17 @@ bool open(const std::string& text, const unsigned char* publicKey, List* out, st
             if (sizeEnd == std::string::npos) return refuse(why, "a file line is cut");
             Entry e;
             if (!readSize(line.substr(5, sizeEnd - 5), &e.size)) return refuse(why, "a file size is not a size");
-            const std::size_t digestStart = sizeEnd + 1;
+            const std::size_t kindEnd = line.find(' ', sizeEnd + 1);
+            if (kindEnd == std::string::npos) return refuse(why, "a file line is cut");
+            const std::string kind = line.substr(sizeEnd + 1, kindEnd - sizeEnd - 1);
+            if (kind == kProgramWord) e.kind = Kind::kProgram;
+            else if (kind == kResourceWord) e.kind = Kind::kResource;
+            else return refuse(why, "a file's kind is neither program nor resource");
+            const std::size_t digestStart = kindEnd + 1;
             const std::size_t md5Start = digestStart + kDigestBytes * 2 + 1;
             const std::size_t pathStart = md5Start + 32 + 1;
             if (line.size() <= pathStart || line[md5Start - 1] != ' ' || line[pathStart - 1] != ' ')
-                return refuse(why, "a file line is not size, digests and path");
+                return refuse(why, "a file line is not size, kind, digests and path");
             e.digest = line.substr(digestStart, kDigestBytes * 2);
             e.md5 = line.substr(md5Start, 32);
             if (!isHexDigest(e.digest) || !isMd5(e.md5)) return refuse(why, "a file's digests are not hex");

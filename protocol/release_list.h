@@ -3,12 +3,14 @@
 // the path as the update check lists it (GBK, "\" separated), the size,
 // the BLAKE2b-256 digest of its bytes and the MD5 the update check lists
 // with it (so a listed MD5 is the publisher's word too), signed with the
-// publisher's Ed25519 key. The game installs nothing the list does not name; the development
+// publisher's Ed25519 key. Each file's kind is signed too: a program file is
+// handed over to the outside updater at a restart, a resource is put in place
+// at once. The game installs nothing the list does not name; the development
 // server and the signing tool write it.
 // Text, one record a line:
-//   zorvo release list 1
+//   zorvo release list 2
 //   version 1.06
-//   file <size> <64 hex digits> <32 hex digits> <path>
+//   file <size> <program|resource> <64 hex digits> <32 hex digits> <path>
 //   signature <128 hex digits>
 // The signature covers every byte before its own line.
 // No state: any thread.
@@ -26,12 +28,20 @@ constexpr std::size_t kDigestBytes = 32;
 // A list longer than this is refused before it is read.
 constexpr std::size_t kMaxListBytes = 4u << 20;
 
+enum class Kind { kResource, kProgram };
+
 struct Entry {
     std::string path;    // GBK, "\" separated, as the update check lists it
     uint64_t size = 0;
     std::string digest;  // BLAKE2b-256, 64 lowercase hex digits
     std::string md5;     // 32 lowercase hex digits
+    Kind kind = Kind::kResource;
 };
+
+// The kind of a file offered from a folder, by its name: one whose name ends
+// in ".exe" is a program file, any other a resource. The update server lists
+// and the signing tool signs by this one rule.
+Kind kindOfName(const std::string& name);
 
 struct List {
     std::string version;  // as written ("1.06")
@@ -69,7 +79,8 @@ bool writeSecretKeyFile(const std::string& path, const unsigned char* secretKey,
 bool readSecretKeyFile(const std::string& path, unsigned char* secretKey, std::string* why);
 
 // The entries of every regular file directly in a folder whose name does
-// not start with "." (what the development server offers), sorted by name.
+// not start with "." (what the development server offers), sorted by name,
+// each of the kind its name gives.
 bool folderEntries(const std::string& dir, std::vector<Entry>* out, std::string* why);
 
 }  // namespace ReleaseList

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "protocol/byte_writer.h"
+#include "protocol/client_version.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,11 +24,6 @@ constexpr uint32_t kSessionKeySize = 32;
 // Room made for a body before it is written: most bodies (a session key and a
 // few fields) fit, so a packet's body takes one allocation.
 constexpr std::size_t kTypicalBodySize = 240;
-
-// The client version number; the feedback and account-login requests carry
-// its "%.2f" text, the experience-level request the float itself, and the
-// update check offers the next one.
-constexpr float kClientVersionNumber = 1.05f;
 
 // The 16 bytes behind each packet under the signature; the game server
 // checks the signature with the same bytes.

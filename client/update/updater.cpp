@@ -365,7 +365,7 @@ void Updater::verifyAndHandOver() {
             continue;
         }
         if (r.type == FileToCheck::kProgramFile) {
-            SignedOffer::recordInstall(dest, r.digest);
+            SignedOffer::recordInstall(dest, r.digest, r.release);
             mRestartRecords.push_back(r);
             mRestartTemps.push_back(r.temp);
             continue;
@@ -376,7 +376,7 @@ void Updater::verifyAndHandOver() {
             ok = false;
             continue;
         }
-        SignedOffer::recordInstall(dest, r.digest);
+        SignedOffer::recordInstall(dest, r.digest, r.release);
         removeFile(r.temp);
         removeFile(r.temp + ".cah");
     }
@@ -608,6 +608,7 @@ void Updater::downloadClicked() {
             record.dest = f->path;
             record.md5 = f->md5;
             record.digest = f->digest;
+            record.release = std::string(f->release, strnlen(f->release, sizeof f->release));
             record.size = f->size;
             record.type = f->type;
             mDownloadList.push_back(record);

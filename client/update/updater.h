@@ -40,6 +40,7 @@ struct DownloadRecord {
     std::string dest;  // the file's relative path as the server lists it
     std::string md5;   // expected digest, 32 lowercase hex digits
     std::string digest;  // the signed list's BLAKE2b, 64 lowercase hex digits
+    std::string release; // the signed list's version
     int size = 0;        // the signed size
     int type = 0;      // FileToCheck type: 0 animal resources, 1 other, 2 program
 };

@@ -22,7 +22,7 @@ VersionFile* sInstance = nullptr;
 // Both widened to double before the subtraction, as the server's floats are
 // compared everywhere.
 bool isNewer(float remote) {
-    return static_cast<double>(remote) - static_cast<double>(kClientVersion) >=
+    return static_cast<double>(remote) - static_cast<double>(Korrin::kClientVersionNumber) >=
            static_cast<double>(kUpdateThreshold);
 }
 
@@ -127,8 +127,8 @@ void VersionFile::storeRemoteReport(VersionReport& remote) {
 
 void VersionFile::fetchNeedDownReport(VersionReport& out) {
     out.clear();
-    out.programVersion = kClientVersion;
-    out.resVersion = kClientVersion;
+    out.programVersion = Korrin::kClientVersionNumber;
+    out.resVersion = Korrin::kClientVersionNumber;
     for (const FileToCheck* f : mFetchList) out.files.push_back(new FileToCheck(*f));
 }
 

@@ -11,14 +11,16 @@
 #include <atomic>
 #include <list>
 
+#include "protocol/client_version.h"
+
 namespace Korrin {
 class G_GUIManager;
 class G_EventManager;
 class GFarmProtocol;
 }  // namespace Korrin
 
-// The client's own version, also the version of resources it ships with.
-constexpr float kClientVersion = 1.05f;
+// The client's own version (Korrin::kClientVersionNumber) is also the
+// version of the resources it ships with.
 // A remote version at least this much newer asks for an update.
 constexpr float kUpdateThreshold = 0.00001f;
 
@@ -31,6 +33,7 @@ struct FileToCheck {
     char md5[33] = {};    // 32 lowercase hex digits
     char url[256] = {};   // host and path, optionally led by "http://"
     char digest[65] = {}; // BLAKE2b-256 from the publisher's signed list, 64 hex digits
+    char release[16] = {}; // the signed list's version ("1.06")
     int state = kNotChecked;
     int reserved = 0;
     int size = 0;

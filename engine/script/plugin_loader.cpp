@@ -20,12 +20,18 @@ PluginLoad openScriptPlugin(const char* path, OpenedPlugin& out) {
         out.error = "plug-in loading is switched off";
         return PluginLoad::kNotOpened;
     }
+    // The gate and the loader look at one file: the name resolved once.
+    std::string resolved;
+    if (!Platform::resolveLibraryPath(path, &resolved)) {
+        out.error = std::string(path) + ": no such file";
+        return PluginLoad::kNotOpened;
+    }
     const ScriptPluginGate gate = gGate.load();
-    if (gate && !gate(path)) {
+    if (gate && !gate(resolved.c_str())) {
         out.error = "not a library this program trusts";
         return PluginLoad::kNotOpened;
     }
-    void* library = Platform::openLibrary(path, &out.error);
+    void* library = Platform::openLibrary(resolved, &out.error);
     if (!library) return PluginLoad::kNotOpened;
     void* entry = Platform::findSymbol(library, "scriptRun");
     if (!entry) {

@@ -25,8 +25,11 @@ struct OpenedPlugin {
     std::string error;
 };
 
-// On kLoaded, `out` holds the open library and its entry point; otherwise
-// nothing is left open.
+// The path is resolved first (a name that names no file is kNotOpened, and
+// a bare name is never looked for in the loader's folders); the gate is
+// asked about the resolved path and that path is opened. On kLoaded, `out`
+// holds the open library and its entry point; otherwise nothing is left
+// open.
 PluginLoad openScriptPlugin(const char* path, OpenedPlugin& out);
 void closeScriptPlugin(void* library);
 
@@ -36,7 +39,8 @@ void setScriptPluginsEnabled(bool enabled);
 bool scriptPluginsEnabled();
 
 // Which libraries may be opened: the program sets it once, before decoding,
-// to a check that logs its own refusal. None set: any library.
+// to a check that logs its own refusal. It is given the resolved path. None
+// set: any library.
 using ScriptPluginGate = bool (*)(const char* path);
 void setScriptPluginGate(ScriptPluginGate gate);
 

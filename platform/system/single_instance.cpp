@@ -74,7 +74,15 @@ SharedWord::~SharedWord() {
 
 bool SharedWord::open(const std::string& name, bool create) {
     if (mWord) return true;
-    const int fd = shm_open(name.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
+    // A new word is made owner-only whatever the umask.
+    int fd = create ? shm_open(name.c_str(), O_RDWR | O_CLOEXEC | O_CREAT | O_EXCL, 0600) : -1;
+    if (fd >= 0 && fchmod(fd, 0600) != 0) {
+        Korrin::logPrint(kTag, "cannot make the shared word %s the user's alone: %s", name.c_str(), std::strerror(errno));
+        close(fd);
+        shm_unlink(name.c_str());
+        return false;
+    }
+    if (fd < 0) fd = shm_open(name.c_str(), O_RDWR | O_CLOEXEC, 0);
     if (fd < 0) {
         if (create || errno != ENOENT) {
             Korrin::logPrint(kTag, "cannot open the shared word %s: %s", name.c_str(), std::strerror(errno));
@@ -82,6 +90,14 @@ bool SharedWord::open(const std::string& name, bool create) {
         return false;
     }
     struct stat info;
+    // Another user's word, or one others may write, could send this
+    // program's raise to a window of their choosing.
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid() ||
+        (info.st_mode & 07777) != 0600) {
+        Korrin::logPrint(kTag, "the shared word %s is not the user's own with mode 0600: not used", name.c_str());
+        close(fd);
+        return false;
+    }
     // A new object has size 0; growing it fills it with zeros.
     if (fstat(fd, &info) != 0 || (static_cast<std::size_t>(info.st_size) < kSize && ftruncate(fd, kSize) != 0)) {
         Korrin::logPrint(kTag, "cannot size the shared word %s: %s", name.c_str(), std::strerror(errno));

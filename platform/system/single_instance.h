@@ -54,8 +54,9 @@ public:
     SharedWord(const SharedWord&) = delete;
     SharedWord& operator=(const SharedWord&) = delete;
 
-    // Maps the object, creating it (zero-filled) when `create` is set and it
-    // does not exist yet. False, with a log line, on failure. `create` is the
+    // Maps the object, creating it (zero-filled, mode 0600) when `create` is
+    // set and it does not exist yet. An object that is not the user's own
+    // with mode 0600 is refused. False, with a log line, on failure. `create` is the
     // first instance's: its word removes the name when it is closed, so that
     // nothing of the game stays in /dev/shm once it has ended (a second start
     // that mapped it meanwhile keeps its mapping). The first instance closes

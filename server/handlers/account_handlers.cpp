@@ -15,6 +15,7 @@
 #include "protocol/byte_writer.h"
 #include "protocol/md5.h"
 #include "protocol/password_cipher.h"
+#include "protocol/release_list.h"
 #include "protocol/request_packet.h"
 #include "server/handlers/handler.h"
 #include "server/protocol/reply_writer.h"
@@ -304,7 +305,8 @@ std::string matchFiles(Exchange& x) {
     };
     std::vector<Listed> files;
     // With --offer-update, every file of the folder, newer than the client:
-    // other files (type 1) and program files (type 2, ".exe").
+    // other files (type 1) and program files (type 2), of the kind the
+    // signed list gives them.
     if (!x.updateDirectory.empty()) {
         if (DIR* dir = opendir(x.updateDirectory.c_str())) {
             while (dirent* e = readdir(dir)) {
@@ -317,7 +319,7 @@ std::string matchFiles(Exchange& x) {
                 f.md5 = md5Of(path);
                 f.url = x.updateUrl + name;
                 f.size = static_cast<uint32_t>(st.st_size);
-                f.type = name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0 ? 2 : 1;
+                f.type = ReleaseList::kindOfName(name) == ReleaseList::Kind::kProgram ? 2 : 1;
                 files.push_back(f);
             }
             closedir(dir);

@@ -27,7 +27,10 @@
 //                     serving nothing
 //   --has-account ACCOUNT  ends at once: 0 when the world file has ACCOUNT,
 //                     1 when it has none ("no account ACCOUNT"), 3 when the
-//                     world cannot be opened; it changes nothing
+//                     world cannot be opened, 4 when it is of another schema
+//                     than this server's (named on standard error; an older
+//                     one is brought up to date by the next server started
+//                     on it); it only reads the world and changes nothing
 //   --log FILE        write the output to FILE (owner-only), starting a new
 //                     one past kLogFileBytes and keeping kLogFilesKept before
 //                     it as FILE.1, FILE.2, ...
@@ -50,6 +53,7 @@
 #include "server/http/http_settings.h"
 #include "server/http/update_file_server.h"
 #include "server/update_signing.h"
+#include "server/world/world.h"
 #include "protocol/request_packet.h"
 
 namespace {
@@ -166,18 +170,30 @@ int resetPassword(const Options& options) {
 
 // Whether the world file has the account, asked before anything else is:
 // a password reset for an account the world lacks asks for no password.
+// Only read: a world of another schema is not brought up to date here.
 int hasAccount(const Options& options) {
     struct stat st;
     std::string message;
-    DevServer::GameService service(DevServer::ServiceOptions{});
-    if (stat(options.world.c_str(), &st) != 0 || !service.open(options.world, false, &message)) {
+    DevServer::World world;
+    const DevServer::World::ReadOpen opened = stat(options.world.c_str(), &st) == 0
+                                                  ? world.openToRead(options.world, &message)
+                                                  : DevServer::World::ReadOpen::kNotOpened;
+    if (opened == DevServer::World::ReadOpen::kSchemaDiffers) {
+        std::fprintf(stderr, "zorvo_dev_server: %s: %s\n", options.world.c_str(), message.c_str());
+        return 4;
+    }
+    if (opened != DevServer::World::ReadOpen::kOpened) {
         std::fprintf(stderr, "zorvo_dev_server: cannot open the world %s%s%s\n", options.world.c_str(),
                      message.empty() ? "" : ": ", message.c_str());
         return 3;
     }
-    const bool found = service.withWorld(
-        [&](DevServer::World& world) { return world.playerByAccount(options.askedAccount).has_value(); });
-    service.close();
+    const bool found = world.playerByAccount(options.askedAccount).has_value();
+    const bool read = world.db().failure().empty();
+    world.close();
+    if (!read) {
+        std::fprintf(stderr, "zorvo_dev_server: cannot read the world %s\n", options.world.c_str());
+        return 3;
+    }
     if (!found) std::fprintf(stderr, "zorvo_dev_server: no account %s\n", options.askedAccount.c_str());
     return found ? 0 : 1;
 }

@@ -28,8 +28,12 @@ Statement& Statement::bind(int index, const std::string& value) {
 int Statement::stepNoting() {
     // A failure may have ended the transaction (a full disk does), and every
     // later write would then stand on its own: none runs until the rollback.
-    if (!mOwner->failure().empty()) return SQLITE_ABORT;
+    if (!mOwner->failure().empty()) {
+        mStepping = false;  // the caller's reading ends here
+        return SQLITE_ABORT;
+    }
     const int rc = sqlite3_step(mStmt);
+    mStepping = rc == SQLITE_ROW;
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) mOwner->noteFailure(sqlite3_errmsg(sqlite3_db_handle(mStmt)));
     return rc;
 }
@@ -52,6 +56,7 @@ std::string Statement::text(int column) const {
 void Statement::reset() {
     sqlite3_reset(mStmt);
     sqlite3_clear_bindings(mStmt);
+    mStepping = false;
 }
 
 Database::~Database() { close(); }
@@ -92,6 +97,15 @@ bool Database::open(const std::string& path) {
     // Deleted content is overwritten, so that a copy of the file does not
     // give away what the world dropped (passwords kept by older servers).
     return exec("PRAGMA synchronous=NORMAL") && exec("PRAGMA foreign_keys=ON") && exec("PRAGMA secure_delete=ON");
+}
+
+bool Database::openToRead(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &mDb, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        mError = mDb ? sqlite3_errmsg(mDb) : "out of memory";
+        return false;
+    }
+    sqlite3_busy_timeout(mDb, 5000);
+    return true;
 }
 
 bool Database::useWriteAheadLog() {
@@ -139,11 +153,27 @@ bool Database::exec(const char* sql) {
     return false;
 }
 
+bool Database::abortsOnReuse() {
+#ifdef ZORVO_STATEMENT_CHECKS
+    return true;
+#else
+    return false;
+#endif
+}
+
 Statement& Database::prepare(const char* sql) {
     auto found = mStatements.find(sql);
     if (found != mStatements.end()) {
-        found->second->reset();
-        return *found->second;
+        Statement& s = *found->second;
+        if (s.stepping()) {
+            // Its caller's place is kept; nothing runs until the rollback.
+            std::fprintf(stderr, "zorvo_dev_server: a statement asked for while its rows are read: %s\n", sql);
+            if (abortsOnReuse()) std::abort();
+            noteFailure(std::string("a statement asked for while its rows are read: ") + sql);
+            return s;
+        }
+        s.reset();
+        return s;
     }
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(mDb, sql, -1, &stmt, nullptr) != SQLITE_OK) {

@@ -18,7 +18,9 @@ namespace DevServer {
 class Database;
 
 // A prepared statement; bind by position (from 1), step, read columns (from 0).
-// A step that fails is noted on its database (Database::failure).
+// A step that fails is noted on its database (Database::failure). From a
+// step that gives a row until the last row (or a reset) it is stepping: the
+// cache will not hand it out again meanwhile (Database::prepare).
 class Statement {
 public:
     Statement(sqlite3_stmt* stmt, Database* owner) : mStmt(stmt), mOwner(owner) {}
@@ -36,6 +38,7 @@ public:
     std::string text(int column) const;
     // Ready for new bindings.
     void reset();
+    bool stepping() const { return mStepping; }
 
 private:
     // SQLITE_ROW or SQLITE_DONE pass; anything else is noted as a failure.
@@ -43,6 +46,7 @@ private:
 
     sqlite3_stmt* mStmt;
     Database* mOwner;
+    bool mStepping = false;
 };
 
 class Database {
@@ -55,6 +59,10 @@ public:
     // Opens (creating) the file, writing nothing to it yet; false with
     // error() set when it cannot.
     bool open(const std::string& path);
+    // Opens an existing file only to read it: nothing is made, changed or
+    // tightened, and every write fails. False with error() set when it
+    // cannot.
+    bool openToRead(const std::string& path);
     // Puts the file in write-ahead-log mode (a change of its header, so only
     // once the file is known to be one this program may change).
     bool useWriteAheadLog();
@@ -68,8 +76,14 @@ public:
     bool exec(const char* sql);
     // The statement for this SQL, prepared at its first use and reset for
     // new bindings. Aborts the program on SQL that does not prepare: the
-    // statements are the program's own.
+    // statements are the program's own. A statement asked for again while
+    // its rows are still being read (a caller stepping through it called
+    // something that uses the same SQL) would lose the caller's place: it is
+    // refused, the failure noted so that no further statement runs and the
+    // transaction is rolled back, and the test builds abort there.
     Statement& prepare(const char* sql);
+    // The test builds abort on a statement asked for while it is stepping.
+    static bool abortsOnReuse();
     int64_t lastInsertId() const;
     const std::string& error() const { return mError; }
 

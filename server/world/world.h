@@ -172,6 +172,14 @@ public:
     // never dropped without a copy: false, the file as it was, when the copy
     // or any step fails.
     bool open(const std::string& path, bool reset, std::string* error);
+    // Opens a world file only to read it: nothing of it, its copies or its
+    // modes changes, and a world of another schema is not read (each of its
+    // outcomes with `error` saying why).
+    enum class ReadOpen { kOpened, kNotOpened, kSchemaDiffers };
+    ReadOpen openToRead(const std::string& path, std::string* error);
+    // For tests: called with the copy's name once an upgrade or a reset has
+    // copied the world, before the copy's passwords are emptied.
+    static void setCopyMadeHookForTests(void (*hook)(const std::string& unscrubbed));
     // What the last open did that the host must know (a copy it made); "" for nothing.
     const std::string& openNote() const { return mOpenNote; }
     void close() { mDb.close(); }
@@ -437,6 +445,12 @@ private:
     // transaction, after a copy of the file beside it; false with `error`
     // set, the file as it was, when it cannot.
     bool upgrade(const std::string& path, int64_t stored, std::string* error);
+    // The file's tables and the schema its meta names (0 for none).
+    bool readTables(std::vector<std::string>* tables, int64_t* stored, std::string* error);
+    // Copies the open world to `copy` without the passwords and session keys
+    // older servers kept, through a name of its own that the next open
+    // clears; false with why.
+    bool copyScrubbed(const std::string& path, const std::string& copy, std::string* error);
     int64_t meta(const std::string& key, int64_t fallback);
 
     void setMeta(const std::string& key, int64_t value);

@@ -2,6 +2,7 @@
 // Opening a world file: a new world seeded, an older schema brought up to
 // date in one transaction after a copy, anything else refused untouched.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -133,7 +134,45 @@ std::string unusedName(const std::string& base) {
     return name;
 }
 
+// Where a copy is made and scrubbed before it takes its name: a copy under
+// its name never held a password, and what a crash left here (with the
+// scrub's journal) is removed at the next open.
+std::string unscrubbedName(const std::string& path) { return path + ".copying"; }
+
+void removeUnscrubbed(const std::string& path) {
+    const std::string name = unscrubbedName(path);
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) ::unlink((name + suffix).c_str());
+}
+
+void (*sCopyMadeHook)(const std::string&) = nullptr;
+
 }  // namespace
+
+void World::setCopyMadeHookForTests(void (*hook)(const std::string& unscrubbed)) { sCopyMadeHook = hook; }
+
+bool World::copyScrubbed(const std::string& path, const std::string& copy, std::string* error) {
+    const std::string unscrubbed = unscrubbedName(path);
+    removeUnscrubbed(path);
+    if (!mDb.copyTo(unscrubbed)) {
+        *error = mDb.error();
+        return false;
+    }
+    if (sCopyMadeHook) sCopyMadeHook(unscrubbed);
+    std::string scrubError;
+    if (!scrubCopy(unscrubbed, &scrubError)) {
+        *error = scrubError;
+        removeUnscrubbed(path);
+        return false;
+    }
+    // A hard link names the copy without ever replacing a file of that name.
+    if (::link(unscrubbed.c_str(), copy.c_str()) != 0) {
+        *error = copy + ": cannot be named";
+        removeUnscrubbed(path);
+        return false;
+    }
+    removeUnscrubbed(path);
+    return true;
+}
 
 bool World::upgrade(const std::string& path, int64_t stored, std::string* error) {
     const std::string versions =
@@ -149,11 +188,10 @@ bool World::upgrade(const std::string& path, int64_t stored, std::string* error)
     // A player's farm outlives an update of the game, and a copy outlives a
     // failed or unwanted upgrade.
     const std::string copy = unusedName(path + ".schema" + std::to_string(stored));
-    std::string scrubError;
-    if (!mDb.copyTo(copy) || !scrubCopy(copy, &scrubError)) {
-        *error = "no copy of the world of " + versions + " could be made before its upgrade: " +
-                 (scrubError.empty() ? mDb.error() : scrubError) + "; the file is left as it was";
-        std::remove(copy.c_str());
+    std::string copyError;
+    if (!copyScrubbed(path, copy, &copyError)) {
+        *error = "no copy of the world of " + versions + " could be made before its upgrade: " + copyError +
+                 "; the file is left as it was";
         return false;
     }
     const auto fail = [&](const std::string& why) {
@@ -181,23 +219,55 @@ bool World::upgrade(const std::string& path, int64_t stored, std::string* error)
     return true;
 }
 
+bool World::readTables(std::vector<std::string>* tables, int64_t* stored, std::string* error) {
+    if (!mDb.exec("SELECT count(*) FROM sqlite_master")) {
+        *error = "not a world file: " + mDb.error() + "; the file is left as it was";
+        return false;
+    }
+    tables->clear();
+    Statement& list = mDb.prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
+    while (list.step()) tables->push_back(list.text(0));
+    list.reset();
+    *stored = std::find(tables->begin(), tables->end(), "meta") != tables->end() ? meta("schema", 0) : 0;
+    return true;
+}
+
+World::ReadOpen World::openToRead(const std::string& path, std::string* error) {
+    mOpenNote.clear();
+    std::vector<std::string> tables;
+    int64_t stored = 0;
+    if (!mDb.openToRead(path)) {
+        *error = mDb.error();
+        return ReadOpen::kNotOpened;
+    }
+    if (!readTables(&tables, &stored, error)) return ReadOpen::kNotOpened;
+    if (stored <= 0) {
+        *error = "the file holds no world";
+        return ReadOpen::kNotOpened;
+    }
+    if (stored != kSchemaVersion) {
+        *error = "the world is of schema " + std::to_string(stored) + ", " +
+                 (stored < kSchemaVersion ? "older" : "newer") + " than this server's schema " +
+                 std::to_string(kSchemaVersion) + "; it was not read, and is left as it was" +
+                 (stored < kSchemaVersion ? " until a server starts on it and brings it up to date" : "");
+        return ReadOpen::kSchemaDiffers;
+    }
+    return ReadOpen::kOpened;
+}
+
 bool World::open(const std::string& path, bool reset, std::string* error) {
     mOpenNote.clear();
     if (!mDb.open(path)) {
         *error = mDb.error() + "; the file is left as it was";
         return false;
     }
+    // A copy a crash cut short before its passwords went.
+    removeUnscrubbed(path);
     // What the file holds, read before anything is written to it.
-    if (!mDb.exec("SELECT count(*) FROM sqlite_master")) {
-        *error = "not a world file: " + mDb.error() + "; the file is left as it was";
-        return false;
-    }
     std::vector<std::string> tables;
-    Statement& list = mDb.prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
-    while (list.step()) tables.push_back(list.text(0));
-    list.reset();
+    int64_t stored = 0;
+    if (!readTables(&tables, &stored, error)) return false;
     const bool empty = tables.empty();
-    const int64_t stored = std::find(tables.begin(), tables.end(), "meta") != tables.end() ? meta("schema", 0) : 0;
     if (!empty && !reset) {
         if (stored <= 0) {
             *error = "the file holds tables but no world; it is left as it was";
@@ -214,11 +284,10 @@ bool World::open(const std::string& path, bool reset, std::string* error) {
         // Asked for by the host, yet no world is thrown away: the one replaced
         // stays beside it.
         const std::string copy = unusedName(path + ".reset");
-        std::string scrubError;
-        if (!mDb.copyTo(copy) || !scrubCopy(copy, &scrubError)) {
-            *error = "no copy of the world could be made before the reset: " +
-                     (scrubError.empty() ? mDb.error() : scrubError) + "; the file is left as it was";
-            std::remove(copy.c_str());
+        std::string copyError;
+        if (!copyScrubbed(path, copy, &copyError)) {
+            *error = "no copy of the world could be made before the reset: " + copyError +
+                     "; the file is left as it was";
             return false;
         }
         mOpenNote = "world reset; the world it replaced is kept in " + copy;

@@ -257,7 +257,8 @@ printf '#!/bin/sh\ntouch "$STAND_IN/foreign-ran"\necho "game started"\n' > "$fol
 printf '#!/bin/sh\nexit 0\n' > "$folder/Quillpick"
 printf '#!/bin/sh\nexit 0\n' > "$folder/ZorvoRanchUpdate"
 chmod 755 "$folder/ZorvoZavorAvezov" "$folder/Quillpick" "$folder/ZorvoRanchUpdate"
-echo "$(b2sum -l 256 "$folder/Quillpick" | cut -d' ' -f1) Quillpick" > "$folder/.signed-installs"
+# As the game writes it: the release, then each file.
+printf 'release 1.06\n%s Quillpick\n' "$(b2sum -l 256 "$folder/Quillpick" | cut -d' ' -f1)" > "$folder/.signed-installs"
 echo "$(b2sum -l 256 "$folder/ZorvoRanchUpdate" | cut -d' ' -f1) ZorvoRanchUpdate" >> "$folder/.signed-installs"
 echo "# changed since" >> "$folder/ZorvoRanchUpdate"
 rm -f "$work/quit" "$work/game.friend"

@@ -1,6 +1,7 @@
 // The publisher's signed release list: what it signs, and that no change to
 // a signed list (nor another key, nor a cut) is read.
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 #include <string>
 #include <vector>
@@ -18,8 +19,10 @@ struct KeyPair {
 ReleaseList::List sample() {
     ReleaseList::List list;
     list.version = "1.06";
-    list.files.push_back({"res\\grass.png", 500, ReleaseList::bytesDigest("grass"), "0123456789abcdef0123456789abcdef"});
-    list.files.push_back({"ZorvoHelper.exe", 23, ReleaseList::bytesDigest("helper"), "fedcba9876543210fedcba9876543210"});
+    list.files.push_back({"res\\grass.png", 500, ReleaseList::bytesDigest("grass"), "0123456789abcdef0123456789abcdef",
+                          ReleaseList::Kind::kResource});
+    list.files.push_back({"ZorvoHelper.exe", 23, ReleaseList::bytesDigest("helper"), "fedcba9876543210fedcba9876543210",
+                          ReleaseList::Kind::kProgram});
     return list;
 }
 
@@ -42,7 +45,47 @@ TEST(ReleaseList, ASignedListReadsBackWhole) {
         EXPECT_EQ(read.files[i].size, sample().files[i].size);
         EXPECT_EQ(read.files[i].digest, sample().files[i].digest);
         EXPECT_EQ(read.files[i].md5, sample().files[i].md5);
+        EXPECT_EQ(read.files[i].kind, sample().files[i].kind);
     }
+}
+
+// The kind of each file is signed: a list that names none, or another,
+// is not read even under a good signature.
+TEST(ReleaseList, EachFileCarriesItsSignedKind) {
+    KeyPair keys;
+    const std::string digest = ReleaseList::bytesDigest("grass");
+    const std::string md5 = "0123456789abcdef0123456789abcdef";
+    const auto signedBody = [&](const std::string& body) {
+        unsigned char signature[crypto_sign_BYTES];
+        crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(body.data()), body.size(),
+                             keys.secretKey);
+        return body + "signature " + ReleaseList::toHex(signature, sizeof signature) + "\n";
+    };
+    const struct {
+        const char* name;
+        std::string body;
+        bool read;
+    } cases[] = {
+        {"a resource", "zorvo release list 2\nversion 1.06\nfile 5 resource " + digest + " " + md5 + " a.png\n", true},
+        {"a program file", "zorvo release list 2\nversion 1.06\nfile 5 program " + digest + " " + md5 + " a.exe\n", true},
+        {"the first kind of list, without kinds",
+         "zorvo release list 1\nversion 1.06\nfile 5 " + digest + " " + md5 + " a.png\n", false},
+        {"no kind", "zorvo release list 2\nversion 1.06\nfile 5 " + digest + " " + md5 + " a.png\n", false},
+        {"a kind of no name", "zorvo release list 2\nversion 1.06\nfile 5 library " + digest + " " + md5 + " a.so\n",
+         false},
+        {"a kind in capitals", "zorvo release list 2\nversion 1.06\nfile 5 Program " + digest + " " + md5 + " a.exe\n",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReleaseList::List read;
+        std::string why;
+        EXPECT_EQ(ReleaseList::open(signedBody(c.body), keys.publicKey, &read, &why), c.read) << why;
+    }
+    EXPECT_EQ(ReleaseList::kindOfName("ZorvoHelper.exe"), ReleaseList::Kind::kProgram);
+    EXPECT_EQ(ReleaseList::kindOfName("notice.dat"), ReleaseList::Kind::kResource);
+    EXPECT_EQ(ReleaseList::kindOfName(".exe"), ReleaseList::Kind::kResource);
+    EXPECT_EQ(ReleaseList::kindOfName("a.exe.png"), ReleaseList::Kind::kResource);
 }
 
 TEST(ReleaseList, EveryChangedByteAnotherKeyAndEveryCutAreRefused) {

@@ -4,6 +4,8 @@
 // salted hashes, however the world got them.
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -520,4 +522,163 @@ TEST(WorldFile, TheServersOwnFilesAreTheHostsAlone) {
     EXPECT_EQ(modeOf(file), 0600);
     EXPECT_EQ(modeOf(file + ".update"), 0700);
     EXPECT_EQ(modeOf(file + ".update/notice.dat"), 0600);
+}
+
+namespace {
+
+// The names in `dir`, sorted.
+std::set<std::string> namesIn(const std::string& dir) {
+    std::set<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name != "." && name != "..") names.insert(name);
+        }
+        closedir(d);
+    }
+    return names;
+}
+
+}  // namespace
+
+// Asking whether a world has an account only reads it: a world of another
+// schema is neither upgraded nor copied (the answer says so, with its own
+// exit status), and a current one answers as it is. The folder holds the
+// same files, with the same bytes, after every answer.
+TEST(WorldFile, AskingForAnAccountChangesNoWorld) {
+    const std::string ours = std::to_string(DevServer::kSchemaVersion);
+    const struct {
+        const char* name;
+        int stored;  // 0: a current world; -1: a file that is no world
+        const char* account;
+        int status;
+        std::string says;
+    } cases[] = {
+        {"a current world with the account", 0, kAccount, 0, ""},
+        {"a current world without it", 0, "nobody_here", 1, "no account nobody_here"},
+        {"an older world", 3, kAccount, 4,
+         "the world is of schema 3, older than this server's schema " + ours +
+             "; it was not read, and is left as it was until a server starts on it"},
+        {"a newer world", 99, kAccount, 4, "the world is of schema 99, newer than this server's schema " + ours},
+        {"no world", -1, kAccount, 3, "cannot open the world"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::TempDir dir;
+        const std::string file = dir.file("world.sqlite");
+        if (c.stored == 3) {
+            writeOlderWorld(file, 3, false);
+            if (HasFatalFailure()) return;
+        } else if (c.stored == -1) {
+            std::ofstream(file, std::ios::binary) << std::string(4096, 'x');
+        } else {
+            World world;
+            std::string error;
+            ASSERT_TRUE(world.open(file, false, &error)) << error;
+            if (c.stored == 99) ASSERT_TRUE(world.db().exec("UPDATE meta SET value = 99 WHERE key = 'schema'"));
+        }
+        const std::set<std::string> names = namesIn(dir.path());
+        const std::string before = bytesOf(file);
+        TestSupport::ChildProcess ask(ZORVO_DEV_SERVER, {"--world", file, "--has-account", c.account}, {},
+                                      dir.file("ask.log"));
+        const int status = ask.wait(60000);
+        const std::string output = ask.output();
+        EXPECT_EQ(status, c.status) << output;
+        if (!c.says.empty()) EXPECT_NE(output.find(c.says), std::string::npos) << output;
+        std::set<std::string> after = namesIn(dir.path());
+        after.erase("ask.log");
+        // SQLite may leave the empty files a reader shares with writers.
+        after.erase("world.sqlite-shm");
+        if (bytesOf(file + "-wal").empty()) after.erase("world.sqlite-wal");
+        EXPECT_EQ(after, names);
+        EXPECT_TRUE(bytesOf(file) == before) << "the world changed";
+    }
+}
+
+// A copy made before an upgrade never holds the passwords under its own
+// name: a crash between the copy and the emptying of its passwords leaves
+// them only under the copy's passing name, which the next open removes;
+// that open upgrades the world with one copy, scrubbed.
+TEST(WorldFile, ACopyCutShortByACrashLeavesNoPasswordBehind) {
+    TestSupport::TempDir dir;
+    const std::string file = dir.file("world.sqlite");
+    writeOlderWorld(file, 3, false);
+    if (HasFatalFailure()) return;
+    const std::string before = bytesOf(file);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The crash: the process ends the moment the copy is made.
+        World::setCopyMadeHookForTests([](const std::string&) { _exit(7); });
+        World world;
+        std::string error;
+        world.open(file, false, &error);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 7) << "the copy was made";
+    EXPECT_TRUE(bytesOf(file) == before);
+    EXPECT_TRUE(copiesIn(dir.path()).empty()) << "no copy under its name";
+    // Only the world itself, not yet upgraded, and the passing copy hold them.
+    for (const std::string& name : namesIn(dir.path())) {
+        const bool world = name == "world.sqlite" || name == "world.sqlite-wal" || name == "world.sqlite-shm";
+        if (world || name.find(".copying") != std::string::npos) continue;
+        for (const std::string& secret : passwordTexts())
+            if (secret.size() > 6) EXPECT_EQ(bytesOf(dir.file(name)).find(secret), std::string::npos) << name;
+    }
+    {
+        World world;
+        std::string error;
+        ASSERT_TRUE(world.open(file, false, &error)) << error;
+    }
+    const std::vector<std::string> copies = copiesIn(dir.path());
+    ASSERT_EQ(copies, std::vector<std::string>({"world.sqlite.schema3.bak"}));
+    for (const std::string& name : namesIn(dir.path())) {
+        EXPECT_EQ(name.find(".copying"), std::string::npos) << name;
+        for (const std::string& secret : passwordTexts())
+            if (secret.size() > 6) EXPECT_EQ(bytesOf(dir.file(name)).find(secret), std::string::npos) << name;
+    }
+    EXPECT_EQ(integerOf(dir.file(copies[0]), "SELECT money FROM players WHERE id = 10001"), 4321);
+}
+
+// A statement asked for again while a caller still steps through its rows
+// would lose the caller's place: the test builds abort, a player's build
+// refuses it and rolls the change back. Read to its end, or reset, it is
+// handed out again.
+TEST(WorldFile, AStatementIsNotHandedOutWhileItsRowsAreRead) {
+    TestSupport::TempDir dir;
+    DevServer::Database db;
+    ASSERT_TRUE(db.open(dir.file("rows.sqlite"))) << db.error();
+    ASSERT_TRUE(db.exec("CREATE TABLE t(x INTEGER); INSERT INTO t VALUES (1), (2), (3)"));
+    const char* sql = "SELECT x FROM t ORDER BY x";
+    std::vector<int64_t> read;
+    DevServer::Statement& all = db.prepare(sql);
+    while (all.step()) read.push_back(all.integer(0));
+    EXPECT_EQ(read, std::vector<int64_t>({1, 2, 3}));
+    DevServer::Statement& first = db.prepare(sql);
+    ASSERT_TRUE(first.step());
+    first.reset();
+
+    ASSERT_TRUE(db.begin());
+    DevServer::Statement& outer = db.prepare(sql);
+    ASSERT_TRUE(outer.step());
+    EXPECT_EQ(outer.integer(0), 1);
+    if (DevServer::Database::abortsOnReuse()) {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_DEATH(db.prepare(sql), "a statement asked for while its rows are read: SELECT x FROM t");
+        outer.reset();  // the death was the child's; here the rows are still being read
+    } else {
+        DevServer::Statement& again = db.prepare(sql);
+        EXPECT_FALSE(again.step());
+        EXPECT_NE(db.failure().find("a statement asked for while its rows are read"), std::string::npos);
+        EXPECT_FALSE(outer.step()) << "nothing runs until the rollback";
+    }
+    db.rollback();
+    DevServer::Statement& after = db.prepare(sql);
+    read.clear();
+    while (after.step()) read.push_back(after.integer(0));
+    EXPECT_EQ(read, std::vector<int64_t>({1, 2, 3}));
+    EXPECT_EQ(db.failure(), "");
 }

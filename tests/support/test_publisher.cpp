@@ -27,6 +27,7 @@ std::string TestPublisher::sign(const std::string& version, const std::vector<Li
         e.size = static_cast<uint64_t>(f.size);
         e.md5 = f.md5;
         e.digest = f.digest;
+        e.kind = f.type == 2 ? ReleaseList::Kind::kProgram : ReleaseList::Kind::kResource;
         list.files.push_back(e);
     }
     std::string text;

@@ -22,7 +22,8 @@ public:
     std::string publicHex() const;
     bool writeSecretKey(const std::string& path) const;
     // The signed list of the files at a version ("1.06"): each with its
-    // path, size, MD5 and digest as listed.
+    // path, size, MD5 and digest as listed, a program file when its type is
+    // 2 and a resource otherwise.
     std::string sign(const std::string& version, const std::vector<Listed>& files) const;
     // The version text of an offered version.
     static std::string versionText(float version);

@@ -7,9 +7,11 @@
 //   public SECRET-FILE            the public key of a secret key file
 //   sign SECRET-FILE DIR VERSION  the signed list of DIR's files (what the
 //                                 update server offers) at VERSION ("1.06"),
-//                                 to standard output
+//                                 to standard output; a file whose name ends
+//                                 in ".exe" is signed as a program file, any
+//                                 other as a resource
 //   verify PUBLIC-KEY LIST-FILE   checks a signed list against a public key
-//                                 and names its files
+//                                 and names its files with their kinds
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -71,7 +73,8 @@ int main(int argc, char** argv) {
         if (!ReleaseList::open(text, publicKey, &list, &why)) return failed(why);
         std::printf("version %s\n", list.version.c_str());
         for (const ReleaseList::Entry& e : list.files)
-            std::printf("%llu %s\n", static_cast<unsigned long long>(e.size), e.path.c_str());
+            std::printf("%llu %s %s\n", static_cast<unsigned long long>(e.size),
+                        e.kind == ReleaseList::Kind::kProgram ? "program" : "resource", e.path.c_str());
         return 0;
     }
     return usage(argv[0]);

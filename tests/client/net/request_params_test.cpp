@@ -580,3 +580,9 @@ TEST(RequestParams, InvitationRecordsNameAndEmailOfUninvitedContacts) {
     CEmailInvitationParam none;
     EXPECT_EQ(bodyOf(none), "refused");
 }
+
+// The requests, the updater and the package name one version: the package's
+// is read from the same line the program is built with.
+TEST(ClientVersion, ThePackageAndTheRequestsNameOneVersion) {
+    EXPECT_EQ(clientVersionText(), ZORVO_PACKAGE_VERSION);
+}

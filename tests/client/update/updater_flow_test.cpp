@@ -510,6 +510,9 @@ TEST_F(ServedOfferTest, OnlyTheTrustedPublishersOfferShowsAndEveryOtherEndsAtThe
          "offered update refused: notice.dat differs from the signed list"},
         {"a listed config.ini", "trusted.key", "config.ini", nullptr,
          "offered update refused: it lists config.ini, which only the launcher writes"},
+        {"a file of the signed release left out", "trusted.key", "ZorvoHelper.exe",
+         [&] { std::filesystem::remove(offer + "/ZorvoHelper.exe"); },
+         "offered update refused: it leaves out ZorvoHelper.exe, which the signed list names and which differs here"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -564,6 +567,45 @@ TEST_F(ServedOfferTest, AServerWhoseKeyCannotBeReadDoesNotStart) {
 
 // A host may hand out a longer file than the list it lists and signs: the
 // download stops at the reply's head, and nothing reaches its place.
+// What a signed update installs is recorded with the release it came from;
+// from then on no signed list older than that release is taken, so a host
+// cannot roll the installed files back to an older signed release.
+TEST_F(FlowTest, AnInstalledReleaseIsRecordedAndNoOlderListIsTakenAfterIt) {
+    programVersion = 1.06f;
+    const std::string fresh = bytesOf(600, 'f');
+    list({serve(*files, "fresh", "res\\tile.png", fresh, 1)});
+    checkAndWait([&] { return shown(30); });
+    click(37);
+    ASSERT_TRUE(framesUntil([&] { return lastResult != 0; }));
+    EXPECT_EQ(lastResult, 1);
+    EXPECT_EQ(readFile("res/tile.png"), fresh);
+    EXPECT_EQ(readFile(".signed-installs"), "release 1.06\n" + ReleaseList::bytesDigest(fresh) + " res/tile.png\n");
+    destroy();
+    lastResult = 0;
+
+    // The release before it, signed as well, with the files it had.
+    {
+        std::lock_guard<std::mutex> hold(mLock);
+        programVersion = 1.05f;
+    }
+    const std::string old = bytesOf(500, 'o');
+    list({serve(*files, "old", "res\\tile.png", old, 1)});
+    TestSupport::CaptureStdout log;
+    bool choiceSeen = false;
+    checkAndWait([&] {
+        choiceSeen = choiceSeen || shown(30);
+        return lastResult != 0;
+    });
+    const std::string text = log.finish();
+    EXPECT_EQ(lastResult, 1);
+    EXPECT_FALSE(choiceSeen);
+    EXPECT_NE(text.find("offered update refused: the signed version 1.05 is older than the release installed (1.06)"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(readFile("res/tile.png"), fresh);
+    EXPECT_EQ(paths(*files), std::vector<std::string>({"/fresh@0"}));
+}
+
 TEST_F(FlowTest, ADownloadLongerThanItsSignedSizeIsRefusedAndNothingIsInstalled) {
     const std::string signedBytes = bytesOf(600, 's');
     Listed l = serve(*files, "f", "d\\f.bin", signedBytes + "and a tail the publisher never signed", 1);

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
 
 using namespace Korrin;
 
@@ -85,6 +90,44 @@ TEST(PluginLoaderTest, AGateDecidesBeforeAnythingIsOpened) {
     EXPECT_EQ(asked, KORRIN_BEHAVIOUR_PLUGIN);
     EXPECT_EQ(second, PluginLoad::kLoaded);
     closeScriptPlugin(allowed.library);
+}
+
+// The gate and the loader look at one file: a name is resolved once, the
+// gate is asked about the resolved path and that path is what opens. A name
+// that names no file is refused before the gate is asked.
+TEST(PluginLoaderTest, TheGateIsAskedAboutTheVeryFileThatOpens) {
+    static std::vector<std::string> asked;
+    asked.clear();
+    setScriptPluginGate([](const char* path) {
+        asked.push_back(path);
+        return true;
+    });
+    TestSupport::TempDir dir;
+    const std::string link = dir.file("linked.so");
+    ASSERT_EQ(symlink(KORRIN_BEHAVIOUR_PLUGIN, link.c_str()), 0);
+    char* real = realpath(KORRIN_BEHAVIOUR_PLUGIN, nullptr);
+    ASSERT_NE(real, nullptr);
+    const std::string resolved = real;
+    free(real);
+
+    OpenedPlugin plugin;
+    EXPECT_EQ(openScriptPlugin(link.c_str(), plugin), PluginLoad::kLoaded);
+    ASSERT_EQ(asked, std::vector<std::string>({resolved}));
+    Dl_info info{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(plugin.scriptRun), &info), 0);
+    EXPECT_EQ(std::string(info.dli_fname), resolved);
+    closeScriptPlugin(plugin.library);
+
+    asked.clear();
+    for (const std::string& missing : {dir.file("missing.so"), std::string("libzorvo-absent.so"), dir.file("a/../b.so")}) {
+        SCOPED_TRACE(missing);
+        OpenedPlugin none;
+        EXPECT_EQ(openScriptPlugin(missing.c_str(), none), PluginLoad::kNotOpened);
+        EXPECT_EQ(none.library, nullptr);
+        EXPECT_FALSE(none.error.empty());
+    }
+    setScriptPluginGate(nullptr);
+    EXPECT_TRUE(asked.empty()) << asked.front();
 }
 
 }  // namespace

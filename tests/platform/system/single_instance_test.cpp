@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -133,6 +134,62 @@ TEST(SharedWord, TheFirstInstancesWordEndsWithItAndAReaderLeavesItInPlace) {
         ASSERT_TRUE(sharedObjectExists(name));
     }
     EXPECT_FALSE(sharedObjectExists(name));
+    shm_unlink(name.c_str());
+}
+
+// A word others may write, or another user's, is never used: through it a
+// stranger would choose the window a second start raises. One the program
+// makes is the user's alone whatever the umask.
+TEST(SharedWord, OnlyTheUsersOwnWordOfMode0600IsUsed) {
+    const std::string name = "/ZorvoSharedWordMode." + std::to_string(getpid());
+    const struct {
+        const char* name;
+        mode_t mode;
+        bool other;  // owned by another user (only when the test may give it away)
+    } cases[] = {
+        {"readable by others", 0644, false},
+        {"writable by everyone", 0666, false},
+        {"the owner's yet read-only", 0400, false},
+        {"with the sticky bit", 01600, false},
+        {"another user's", 0600, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.other && geteuid() != 0) continue;
+        shm_unlink(name.c_str());
+        const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, Platform::SharedWord::kSize), 0);
+        ASSERT_EQ(fchmod(fd, c.mode), 0);
+        if (c.other) ASSERT_EQ(fchown(fd, 65534, 65534), 0);
+        close(fd);
+        for (const bool create : {false, true}) {
+            Platform::SharedWord word;
+            TestSupport::CaptureStdout out;
+            EXPECT_FALSE(word.open(name, create));
+            const std::string log = out.finish();
+            EXPECT_FALSE(word.isOpen());
+            EXPECT_EQ(log, "SingleInstance: the shared word " + name + " is not the user's own with mode 0600: not used\n\n")
+                << log;
+        }
+        // Refused, it stays as it was: not taken over, not removed.
+        struct stat st;
+        const int again = shm_open(name.c_str(), O_RDONLY, 0);
+        ASSERT_GE(again, 0);
+        ASSERT_EQ(fstat(again, &st), 0);
+        close(again);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+    }
+    shm_unlink(name.c_str());
+    // Made by the program under a umask that would leave it unwritable.
+    const mode_t before = umask(0277);
+    {
+        Platform::SharedWord first;
+        EXPECT_TRUE(first.open(name, true));
+        Platform::SharedWord second;
+        EXPECT_TRUE(second.open(name, false));
+    }
+    umask(before);
     shm_unlink(name.c_str());
 }
 
