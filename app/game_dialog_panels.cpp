@@ -19,6 +19,7 @@
 #include "engine/core/xml_parse.h"
 #include "engine/core/thread_synchronizer.h"
 #include "platform/text/gbk_text.h"
+#include "protocol/statuses.h"
 
 using Skin::SkinRect;
 
@@ -65,8 +66,31 @@ void FarmGameDialogPort::procEnterNum(int n) {
     G_WinUserInput::getInstance()->ProcEnterNum(n);
 }
 
-bool FarmGameDialogPort::feedback(const std::string& content, const std::string& contact) {
-    return Korrin::GFarmProtocol::getInstance()->feedback(content, contact);
+std::string FeedbackNotTakenText(const Korrin::FeedbackOutcome& outcome) {
+    using Korrin::FeedbackOutcome;
+    const std::string head = "反馈没有送出：";
+    switch (outcome.kind) {
+    case FeedbackOutcome::Taken:
+        return std::string();
+    case FeedbackOutcome::NotSent:
+        return head + "游戏还没连上世界，请稍后再试。";
+    case FeedbackOutcome::NotReached:
+        return head + "无法连接到世界，请稍后再试。";
+    case FeedbackOutcome::Refused:
+        break;
+    }
+    if (outcome.status == kStatusServerText && !outcome.serverText.empty()) return head + outcome.serverText;
+    if (outcome.status == kStatusServerBusy || outcome.status == kStatusServerOverloaded)
+        return head + "世界正忙，请稍后再试。";
+    if (outcome.status == 0) return head + "世界的回答读不懂，请稍后再试。";
+    return head + "世界没有收下（代码 " + std::to_string(outcome.status) + "）。";
+}
+
+bool FarmGameDialogPort::feedback(const std::string& content, const std::string& contact, std::string& whyNot) {
+    Korrin::FeedbackOutcome outcome;
+    const bool taken = Korrin::GFarmProtocol::getInstance()->feedback(content, contact, &outcome);
+    whyNot = taken ? std::string() : Gbk(FeedbackNotTakenText(outcome).c_str());
+    return taken;
 }
 
 void FarmGameDialogPort::leaveMessageIds(uint64_t& target, uint64_t& reply) {
@@ -460,11 +484,14 @@ void SkinDialogPanels::runFeedback() {
     DlgFeedBack dialog;
     int result = runFirst(dialog);
     while (result == IDOK) {
-        if (mPort.feedback(GbkToUtf8(dialog.content()->text()), GbkToUtf8(dialog.contact()->text()))) {
+        std::string whyNot;
+        if (mPort.feedback(GbkToUtf8(dialog.content()->text()), GbkToUtf8(dialog.contact()->text()), whyNot)) {
             ExMessageBox(std::string(), Gbk("反馈成功"));
             return;
         }
-        // Not taken: the dialog stays, without a message.
+        // Not taken: the player is told why, and the dialog stays with the
+        // text as typed, to be sent again.
+        ExMessageBox(Gbk("提示"), whyNot);
         result = runAgain(dialog);
     }
 }

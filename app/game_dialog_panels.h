@@ -6,8 +6,8 @@
 // pressed, on the window thread: a refusal shows the message box and keeps
 // the panel open with the input as typed. The request itself is sent by the
 // thread that asked for the dialog (SkinDialogPanels), which waits on the
-// panel while frames go on; a feedback the server did not take shows the
-// panel again.
+// panel while frames go on; a feedback the server did not take says why and
+// shows the panel again.
 // Also the reader of the leave-message suggestions ("./SuggetsMsg.xml").
 // Threads: the panels on the window thread; SkinDialogPanels' runs on the
 // thread that asks (a dialog thread; the friend search on the window
@@ -24,6 +24,7 @@
 #include "app/ui/skin_edit.h"
 #include "app/ui/skin_label.h"
 #include "app/ui/skin_panel.h"
+#include "client/net/request_params.h"
 
 // What the dialogs ask of the game: the pending number request and the
 // requests they send (texts UTF-8 unless said otherwise).
@@ -34,8 +35,9 @@ public:
     virtual int inputCtrlId() = 0;
     virtual int inputCtrlValue() = 0;
     virtual void procEnterNum(int n) = 0;
-    // Each waits for the server; true when it took the request.
-    virtual bool feedback(const std::string& content, const std::string& contact) = 0;
+    // Each waits for the server; true when it took the request. A feedback
+    // not taken says why in `whyNot` (GBK), for the player.
+    virtual bool feedback(const std::string& content, const std::string& contact, std::string& whyNot) = 0;
     // The board's owner and the message answered (0: none), as the
     // leave-message panel stored them.
     virtual void leaveMessageIds(uint64_t& target, uint64_t& reply) = 0;
@@ -50,12 +52,15 @@ public:
     int inputCtrlId() override;
     int inputCtrlValue() override;
     void procEnterNum(int n) override;
-    bool feedback(const std::string& content, const std::string& contact) override;
+    bool feedback(const std::string& content, const std::string& contact, std::string& whyNot) override;
     void leaveMessageIds(uint64_t& target, uint64_t& reply) override;
     bool sendMsg(uint64_t target, const std::string& titleGbk, const std::string& text, uint64_t reply) override;
     bool modifyNickName(const std::string& name) override;
     void saveBuyPwd(const std::string& password) override;
 };
+
+// Why a feedback was not taken, as the player reads it (UTF-8).
+std::string FeedbackNotTakenText(const Korrin::FeedbackOutcome& outcome);
 
 // The dialogs' end codes.
 constexpr int IDOK = 1;

@@ -124,6 +124,10 @@ void FarmLife::scriptRun(int, CFarmScriptInterface* farm) {
         // While the world is away one quiet request asks whether it is back;
         // its answer ends the outage, and the player is told.
         if (applier && applier->worldUnreachable()) net()->getPetsInfo(shownFarm(), false);
+        // An ask to be friends reaches the asked player within half a
+        // minute: who asked is counted, the newest named, in a reply of one
+        // record at most.
+        else net()->countPeopleWhoKnowMe(false);
         if (mRegisterSearchPending && applier && applier->mRegisterSearch.load()) {
             mRegisterSearchPending = false;
             net()->searchRegisterInfo(false);
@@ -139,10 +143,8 @@ void FarmLife::scriptRun(int, CFarmScriptInterface* farm) {
     }
     if (mTickFlags[kFiveMinutes]) {
         net()->getPetsInfo(shownFarm(), false);
-        // The asks to be friends that wait on either side: a new one is
-        // told, and 我的好友 names the player's own.
+        // The player's own asks that wait: 我的好友 names them.
         net()->getMyWaitingAsks(1, 1, false);
-        net()->countPeopleWhoKnowMe(false);
         mTickFlags[kFiveMinutes] = false;
     }
     if (mTickFlags[kThreeMinutes]) askFarmState();

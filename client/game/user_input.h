@@ -167,6 +167,9 @@ public:
     // A friend was added: the strip asks for its page again as soon as the
     // friend list may be asked for.
     bool mFriendStripStale = false;
+    // The friend button was clicked while the friend list could not be
+    // asked for yet: the strip opens once it can.
+    bool mFriendStripWaiting = false;
     // The encouragement notices arrived while the first-time panels show.
     bool mEncourageWaiting = false;
     // The program's dialogs open over the game (nickname, feedback, leave

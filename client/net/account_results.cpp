@@ -54,10 +54,29 @@ bool GFeedbackResult::decode(const uint8_t* data, uint32_t length) {
     uint32_t echo = 0;
     if (!parseEcho(in.current(), static_cast<uint32_t>(in.remaining()), &echo)) return false;
     in.skip(echo);
+    // Longer than the one word: the whole head, whose code says whether the
+    // world took it.
+    if (in.remaining() > 4) {
+        success = parseHead(data, length, nullptr);
+        return success;
+    }
     if (!in.need(4)) return false;
     value = in.u32();
     success = !in.failed();
     return success;
+}
+
+void GFeedbackResult::handle(IParam* param) {
+    auto* feedback = dynamic_cast<GFeedbackParam*>(param);
+    if (feedback == nullptr || feedback->outcome == nullptr) return;
+    FeedbackOutcome& outcome = *feedback->outcome;
+    if (lastError != kNetErrorNone) {
+        outcome.kind = FeedbackOutcome::NotReached;
+        return;
+    }
+    outcome.kind = success ? FeedbackOutcome::Taken : FeedbackOutcome::Refused;
+    outcome.status = success ? 0 : static_cast<int>(ErrorCode);
+    if (!success && ErrorCode == kStatusServerText) outcome.serverText = errorText;
 }
 
 // --- 1004 ---------------------------------------------------------------

@@ -18,11 +18,14 @@
 namespace Korrin {
 
 // Feedback (1000) and channel (1): Ret, the request echo, then one u32.
+// A world that does not take them answers with the whole reply head and
+// its code (and text) instead.
 class GFeedbackResult : public IFarmResult {
 public:
     GFeedbackResult() : mTag("FeedbackRes") {}
     bool decode(const uint8_t* data, uint32_t length) override;
-    void handle(IParam*) override {}
+    // Tells the feedback's sender how it ended (the channel has none).
+    void handle(IParam* param) override;
     uint32_t value = 0;
 
 protected:

@@ -95,7 +95,9 @@ public:
     // and feedback builders live in farm_protocol_account.cpp, the farm and
     // trade ones in farm_protocol_farm.cpp, the social and notice ones in
     // farm_protocol_social.cpp.
-    bool feedback(const std::string& content, const std::string& contact);
+    // The feedback waits for the server: true only when the world took it;
+    // `outcome`, when given, says how it ended.
+    bool feedback(const std::string& content, const std::string& contact, FeedbackOutcome* outcome = nullptr);
     bool getUserInfo(uint64_t userId, bool flag, bool sync);
     bool userLogout(bool sync);
     bool modifyImage(uint32_t imageId, bool sync);

@@ -27,14 +27,23 @@ void encryptWithLoginKey(char* field, std::size_t fieldSize, const char* passwor
 
 }  // namespace
 
-bool GFarmProtocol::feedback(const std::string& content, const std::string& contact) {
-    if (!admit(false, kCmdFeedback, kNoCounter)) return false;
-    GFeedbackParam param;
-    copyTextField(param.versionField, sizeof param.versionField, clientVersionText().c_str(), 10);
-    param.contact = contact;
-    param.content = content;
-    send(&param, false, true);
-    return true;
+bool GFarmProtocol::feedback(const std::string& content, const std::string& contact, FeedbackOutcome* outcome) {
+    FeedbackOutcome ended;
+    if (!admit(false, kCmdFeedback, kNoCounter)) {
+        if (outcome) *outcome = ended;
+        return false;
+    }
+    // The request owns its parameter, so the reply's handler is handed it
+    // and writes how the exchange ended into `ended` on this thread.
+    auto* param = new GFeedbackParam;
+    copyTextField(param->versionField, sizeof param->versionField, clientVersionText().c_str(), 10);
+    param->contact = contact;
+    param->content = content;
+    param->outcome = &ended;
+    ended.kind = FeedbackOutcome::NotReached;
+    send(param, true, true);
+    if (outcome) *outcome = ended;
+    return ended.kind == FeedbackOutcome::Taken;
 }
 
 bool GFarmProtocol::getUserInfo(uint64_t userId, bool flag, bool sync) {

@@ -7,13 +7,11 @@
 
 #include <string>
 
+#include "protocol/players_elsewhere.h"
+
 struct sockaddr_in;
 
 namespace Korrin {
-
-// How recently a player must have played on the world to be counted: the
-// world counts over this window, and the host's question says so.
-constexpr int kPlayersElsewhereMinutes = 5;
 
 // The count, or -1 when the world gave none: not running, refused the
 // question, or answered something that is no count. Waits at most

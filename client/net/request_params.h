@@ -101,12 +101,27 @@ private:
     uint32_t mCommand;
 };
 
+// How a feedback ended, for the one who waits on it.
+struct FeedbackOutcome {
+    enum Kind {
+        NotSent,     // refused before it left (no address, too soon)
+        NotReached,  // the world did not answer
+        Refused,     // the world answered without taking it
+        Taken,
+    };
+    Kind kind = NotSent;
+    int status = 0;          // the reply's code when refused (0: none read)
+    std::string serverText;  // the world's own reason (kStatusServerText), UTF-8
+};
+
 class GFeedbackParam : public IParam {
 public:
     bool serialise(unsigned char** packet, unsigned int* length) override;
     char versionField[40] = {};
     std::string contact;
     std::string content;
+    // Filled by the reply's handler on the sending thread (not owned).
+    FeedbackOutcome* outcome = nullptr;
 };
 
 class GGetUserInfoParam : public IKeyParam {

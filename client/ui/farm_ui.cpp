@@ -129,6 +129,7 @@ void CFarmUI::LogicProcess(CFarmScriptInterface* farm) {
     if (input == nullptr || mRootView == nullptr) return;
     runFarmPanelLogic(farm, input);
     refreshStaleFriendStrip(mGUIManager, input);
+    openWaitingFriendStrip(mGUIManager, farm);
     showWaitingEncouragement(mGUIManager, input);
     removeFinishedPanel(input->mBeginnerTipState, kTipPanelId);
     removeFinishedPanel(input->mStatuePanelState, kStatueChoicePanelId);

@@ -96,12 +96,22 @@ std::string friendsFull(World& world, uint64_t a, uint64_t b) {
 }
 
 // 认识我的人: who asked the player to be friends and was not added back.
+// The game counts them every few seconds (a page of one), so only the
+// page's records are read, whatever the count.
 std::string knowMe(Exchange& x) {
     const uint32_t page = x.in.u32be();
     const uint32_t size = x.in.u32be();
-    const std::vector<Player> all = playersOf(x.world, x.world.askersOf(x.me().id));
-    x.note = "people who know the player: " + std::to_string(all.size());
-    return friendPage(all, page, size);
+    const std::vector<uint64_t> ids = x.world.askersOf(x.me().id);
+    const uint32_t perPage = size == 0 ? 6 : size;
+    const std::size_t first = page > 0 ? std::size_t(page - 1) * perPage : 0;
+    std::vector<uint64_t> shown;
+    for (std::size_t i = first; i < ids.size() && i < first + perPage; ++i) shown.push_back(ids[i]);
+    const std::vector<Player> players = playersOf(x.world, shown);
+    x.note = "people who know the player: " + std::to_string(ids.size());
+    Korrin::ByteWriter w;
+    w.u32be(static_cast<uint32_t>(ids.size()));
+    for (const Player& p : players) writeFriend(w, p, 0);
+    return w.take();
 }
 
 // 我的好友's waiting asks: whom the player asked and who did not ask back.

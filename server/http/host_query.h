@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "client/net/players_elsewhere.h"
+#include "protocol/players_elsewhere.h"
 #include "server/game_service.h"
 #include "server/http/front.h"
 

@@ -53,6 +53,7 @@ protected:
         : server([this](const GameRequest& r) {
               ReplyScript script;
               const std::string reply = GameTestServer::contentLengthReply(GameTestServer::replyBody(r, 10000, ""));
+              if (r.command == kCmdFeedback && feedbackAnswer) return feedbackAnswer(r);
               // The feedback is answered slowly.
               if (r.command == kCmdFeedback) script.pieces = {"", reply};
               else script.pieces = {reply};
@@ -88,6 +89,8 @@ protected:
     SkinTest::ProgramDir dir;
     TestSupport::CaptureStdout quiet;
     int slowMs = 0;
+    // How the feedback is answered, when not as every request is.
+    std::function<ReplyScript(const GameRequest&)> feedbackAnswer;
     GameTestServer server;
     Script script{dir.path()};
     FarmGameDialogPort port;
@@ -188,4 +191,59 @@ TEST_F(DialogLoopbackTest, FramesGoOnWhileTheFeedbackWaitsOnASlowServer) {
     EXPECT_GT(script.frames - before, 50);
     ASSERT_TRUE(worker.finish(script));
     EXPECT_EQ(body(request(kCmdFeedback)), field(Korrin::clientVersionText(), 40) + text("me@x.cn") + text("slow"));
+}
+
+TEST_F(DialogLoopbackTest, TheFeedbackSaysWhetherTheWorldTookItAndWhyNot) {
+    // The word after the request echo: taken. The whole head with a code:
+    // refused, and the player reads why. A connection cut before any reply:
+    // the world was not reached.
+    const struct {
+        const char* name;
+        std::function<std::string(const GameRequest&)> body;  // empty: the connection is cut
+        std::string box;
+    } cases[] = {
+        {"taken", [](const GameRequest& r) { return be32(0) + r.packet.substr(0, Korrin::kRequestHeaderSize) + be32(0); },
+         Gbk("反馈成功")},
+        {"refused with the world's text",
+         [](const GameRequest& r) { return GameTestServer::replyBody(r, kStatusServerText, "今天的反馈已经够多了"); },
+         Gbk("反馈没有送出：今天的反馈已经够多了")},
+        {"refused, busy", [](const GameRequest& r) { return GameTestServer::replyBody(r, kStatusServerBusy, ""); },
+         Gbk("反馈没有送出：世界正忙，请稍后再试。")},
+        {"refused with another code", [](const GameRequest& r) { return GameTestServer::replyBody(r, 10002, ""); },
+         Gbk("反馈没有送出：世界没有收下（代码 10002）。")},
+        {"not reached", nullptr, Gbk("反馈没有送出：无法连接到世界，请稍后再试。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        feedbackAnswer = [&c](const GameRequest& r) {
+            ReplyScript answer;
+            if (c.body) answer.pieces = {GameTestServer::contentLengthReply(c.body(r))};
+            answer.close = !c.body;
+            return answer;
+        };
+        const std::size_t sent = server.received().size();
+        Worker worker([&] { panels.runGameDialog(OpenFeedback); });
+        DlgFeedBack* dialog = script.waitFor<DlgFeedBack>();
+        ASSERT_NE(dialog, nullptr);
+        script.type("a fine farm");
+        script.key(kKeyReturn);
+        const bool taken = c.box == Gbk("反馈成功");
+        // Not taken: the dialog again, as typed, after the reason.
+        DlgFeedBack* again = nullptr;
+        ASSERT_TRUE(TestSupport::waitUntil([&] {
+            script.pump();
+            if (taken) return !script.boxes.empty();
+            if (script.boxes.empty() || script.layer.openPanels().empty()) return false;
+            again = dynamic_cast<DlgFeedBack*>(script.layer.openPanels().back());
+            return again != nullptr;
+        }));
+        EXPECT_EQ(script.takeBoxes(), std::vector<std::string>{c.box});
+        if (!taken) {
+            EXPECT_EQ(again, dialog);
+            EXPECT_EQ(dialog->content()->text(), "a fine farm");
+            script.key(kKeyEscape);
+        }
+        ASSERT_TRUE(worker.finish(script));
+        EXPECT_GT(server.received().size(), sent) << "the feedback reached the server";
+    }
 }

@@ -28,11 +28,12 @@ public:
     int inputCtrlId() override { return ctrlId; }
     int inputCtrlValue() override { return value; }
     void procEnterNum(int n) override { numbers.push_back(n); }
-    bool feedback(const std::string& content, const std::string& contact) override {
+    bool feedback(const std::string& content, const std::string& contact, std::string& whyNot) override {
         std::lock_guard<std::mutex> hold(lock);
         feedbacks.emplace_back(content, contact);
         const bool ok = feedbackResults.empty() ? true : feedbackResults.front();
         if (!feedbackResults.empty()) feedbackResults.erase(feedbackResults.begin());
+        whyNot = ok ? std::string() : Gbk("反馈没有送出：测试");
         return ok;
     }
     void leaveMessageIds(uint64_t& target, uint64_t& reply) override {
@@ -164,7 +165,7 @@ TEST_F(GameDialogPanelsTest, NumberEntryLabelHoldsItsWholeTextBesideTheField) {
     ASSERT_TRUE(worker.finish(script));
 }
 
-TEST_F(GameDialogPanelsTest, FeedbackLimitsAndAFailedSendShowsThePanelAgain) {
+TEST_F(GameDialogPanelsTest, FeedbackLimitsAndAFailedSendSaysWhyAndShowsThePanelAgain) {
     port.feedbackResults = {false, true};
     Worker worker([&] { panels.runGameDialog(OpenFeedback); });
     DlgFeedBack* dialog = script.waitFor<DlgFeedBack>();
@@ -188,7 +189,8 @@ TEST_F(GameDialogPanelsTest, FeedbackLimitsAndAFailedSendShowsThePanelAgain) {
     EXPECT_EQ(script.takeBoxes(), std::vector<std::string>{Gbk("联系方式过长，请保持在200字以内。")});
     script.key(kKeyBackspace);
     script.key(kKeyReturn);
-    // The server did not take it: the panel again, as typed, no message.
+    // The server did not take it: the player reads why, then the panel
+    // again, as typed.
     DlgFeedBack* again = nullptr;
     TestSupport::waitUntil([&] {
         script.pump();
@@ -198,7 +200,7 @@ TEST_F(GameDialogPanelsTest, FeedbackLimitsAndAFailedSendShowsThePanelAgain) {
         return again != nullptr;
     });
     ASSERT_EQ(again, dialog);
-    EXPECT_TRUE(script.takeBoxes().empty());
+    EXPECT_EQ(script.takeBoxes(), std::vector<std::string>{Gbk("反馈没有送出：测试")});
     EXPECT_EQ(dialog->contact()->text(), repeat("m", 200));
     script.key(kKeyReturn);
     ASSERT_TRUE(worker.finish(script));

@@ -124,7 +124,7 @@ void DialogEnterListener::mouseClicked(const G_MouseEvent& e) {
             logMissingParameter(tag);
             break;
         }
-        addFriendAndVisit(person);
+        addFriendBack(person);
         break;
     }
     case Present: {
@@ -202,13 +202,11 @@ void DialogEnterListener::mouseClicked(const G_MouseEvent& e) {
     }
 }
 
-void DialogEnterListener::addFriendAndVisit(FRIEND_FARM_INFOR* person) {
+// Adding back one who asked makes the two friends. The player stays on the
+// farm shown: the reply says that the other's farm may be visited now.
+void DialogEnterListener::addFriendBack(FRIEND_FARM_INFOR* person) {
     G_WinUserInput* input = farmInput(mFarm);
     GFarmProtocol::getInstance()->makeFriends(person->userID, false, 0);
-    input->mFarmerID = person->userID;
-    gameData(mFarm)->getPersonalInforPool()->putFriendInfor(person->userID, person->level(), person->experience(),
-                                                            person->money(), person->accountKey.c_str(),
-                                                            person->statueID, person->displayName.c_str());
     // The person just added leaves the know-me list: a page that held only
     // them would show nobody.
     auto* grid = dynamic_cast<G_GridView*>(mGUIManager->getViewById(kFriendGridId));
@@ -217,10 +215,4 @@ void DialogEnterListener::addFriendAndVisit(FRIEND_FARM_INFOR* person) {
         input->mKnowMePage = input->mKnowMePage - 1 < 0 ? 0 : input->mKnowMePage - 1;
         if (auto* paging = dynamic_cast<CFriendStripPaging*>(adapter)) paging->setPage(input->mKnowMePage);
     }
-    if (hooks().visitFriendFarm) {
-        hooks().visitFriendFarm(mGUIManager, person, mFarm);
-        return;
-    }
-    FriendItemListener visit(mGUIManager, person, mFarm);
-    visit.visitFriendFarm();
 }

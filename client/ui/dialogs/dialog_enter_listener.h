@@ -44,12 +44,9 @@ public:
 };
 
 // What the listener hands to the social panels, which install these: the
-// visit of a friend's farm (tag 6; without one, the friend strip's own
-// visit runs) and the refresh of the importing-result panel's players
-// (tag 10) and contacts (tag 11) lists. An empty refresh is skipped with a
-// log line.
+// refresh of the importing-result panel's players (tag 10) and contacts
+// (tag 11) lists. An empty refresh is skipped with a log line.
 struct DialogEnterHooks {
-    std::function<void(Korrin::G_GUIManager*, FRIEND_FARM_INFOR*, CFarmScriptInterface*)> visitFriendFarm;
     std::function<void()> updateAddableView;
     std::function<void()> updateNeedInviteView;
 };
@@ -63,7 +60,7 @@ public:
     static void setHooks(const DialogEnterHooks& hooks);
 
 private:
-    void addFriendAndVisit(FRIEND_FARM_INFOR* person);
+    void addFriendBack(FRIEND_FARM_INFOR* person);
 
     Korrin::G_GUIManager* mGUIManager;
     CFarmScriptInterface* mFarm;

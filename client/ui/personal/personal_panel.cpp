@@ -166,7 +166,9 @@ void TabPersonalListener::mouseClicked(const G_MouseEvent& e) {
         std::snprintf(text, sizeof text, "%0.1f", static_cast<double>(me->balance));
         setText(mGUIManager, kBalanceId, text);
     }
-    setVisible(mGUIManager, kInviteButtonId, true);
+    // Inviting is done on a phone client, which this game has not: the
+    // invite button stays hidden rather than lead nowhere.
+    setVisible(mGUIManager, kInviteButtonId, false);
     setVisible(mGUIManager, kFeedbackButtonId, true);
     setVisible(mGUIManager, kLeaveMsgViewButtonId, false);
     for (int id : {kLogTabId, kNoticeTabId, kLeaveMsgTabId}) setState(mGUIManager, id, VIEW_STATE_NORMAL);

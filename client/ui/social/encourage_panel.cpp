@@ -153,6 +153,9 @@ void CFarmUI::createEncourage() {
     params->mBottomMargin = 15;
     mGUIManager->registerView(kEncourageActionId, action);
     panel->addView(action, params);
+    // Its action is for a phone client, which this game has not: the button
+    // keeps its caption and type but is never shown, so it leads nowhere.
+    action->setVisible(false);
 
     addPagingArrows(panel, 42, 64, right, rightDown, new EncourageNextPageListener(mGUIManager, mFarm), left, leftDown,
                     new EncouragePrePageListener(mGUIManager, mFarm));

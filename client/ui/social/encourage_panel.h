@@ -2,7 +2,7 @@
 // The encourage panel 5056: the encouragement notices the server sends
 // after login, one to a page, with cyclic arrows, an OK that closes it and
 // an action button whose caption follows the notice's type (the action
-// itself is for the phone client: it only says so).
+// itself is for a phone client, so the button stays hidden).
 // The notices and the index of the one shown live in CPersonalInforPool;
 // the panel is filled by NetUIControl::encourageSearch (act 7009) and by
 // the arrows. OK is the shared EncourageEnterListener of the dialogs,

@@ -25,6 +25,12 @@ using P = G_RelativeLayoutParams;
 
 constexpr int kBold = 4;
 constexpr unsigned kStripGroup = 1;
+// The row of tabs over the list spans the strip, above the page arrows, so
+// each caption (认识我的人 with its count too) has room on either side.
+constexpr int kTabEdge = 12;
+constexpr int kSideTabWidth = 112;
+constexpr int kKnowMeTabWidth = 140;
+constexpr int kTabHeight = 28;
 
 struct Place {
     int verbX;
@@ -86,7 +92,7 @@ void CFarmUI::createUIFriendList() {
     arrow(leftNormal, leftPressed, P::ALIGN_LEFT, new FriendPrePageListener(mGUIManager, mFarm));
 
     auto tab = [&](int id, const char* text, const Rgb& caption, const Place& place, G_MouseListener* listener,
-                   int width = 100) {
+                   int width) {
         auto* t = new G_Toggle();
         t->setGroupId(kStripGroup);
         t->setTexture(tabNormal);
@@ -95,16 +101,16 @@ void CFarmUI::createUIFriendList() {
         t->setTextColor(caption);
         t->setFontStyle(kBold);
         t->addMouseListener(listener);
-        strip->addView(t, placed(width, P::WRAP_CONTENT, strip, place));
+        strip->addView(t, placed(width, kTabHeight, strip, place));
         mGUIManager->registerView(id, t);
         return t;
     };
-    G_Toggle* mine = tab(kMyFriendsTabId, str_my_friends, kWhite, {P::ALIGN_TOP, P::ALIGN_LEFT, 40, 0, 0, 0},
-                         new MyFriendListener(mGUIManager, mFarm));
+    G_Toggle* mine = tab(kMyFriendsTabId, str_my_friends, kWhite, {P::ALIGN_TOP, P::ALIGN_LEFT, kTabEdge, 0, 0, 0},
+                         new MyFriendListener(mGUIManager, mFarm), kSideTabWidth);
     mine->setBlendColor(kGold);
     // Wider than its neighbours: it shows how many wait to be added back.
-    tab(kKnowMeTabId, str_know_me, kBrown, {P::ALIGN_TOP, P::CENTER_HORIZONTAL, 135, 0, 0, 0},
-        new RecognizeMeListener(mGUIManager, mFarm), 116);
+    tab(kKnowMeTabId, str_know_me, kBrown, {P::ALIGN_TOP, P::CENTER_HORIZONTAL, 0, 0, 0, 0},
+        new RecognizeMeListener(mGUIManager, mFarm), kKnowMeTabWidth);
 
     // The page count sits in the gap between 寻找好友 and 关闭 on a plate
     // of its own, read like the buttons beside it; it takes no click.
@@ -117,9 +123,9 @@ void CFarmUI::createUIFriendList() {
     strip->addView(pageText, placed(36, P::WRAP_CONTENT, strip, {P::ALIGN_BOTTOM, P::CENTER_HORIZONTAL, 0, 0, 0, 0}));
     mGUIManager->registerView(kFriendPageTextId, pageText);
 
-    auto textButton = [&](G_Button* b, int width, const Place& place, int id) {
+    auto textButton = [&](G_Button* b, int width, const Place& place, int id, int height = P::WRAP_CONTENT) {
         b->setGroupId(kStripGroup);
-        strip->addView(b, placed(width, P::WRAP_CONTENT, strip, place));
+        strip->addView(b, placed(width, height, strip, place));
         if (id != 0) mGUIManager->registerView(id, b);
         return b;
     };
@@ -132,8 +138,8 @@ void CFarmUI::createUIFriendList() {
         b->setFontStyle(kBold);
         return b;
     };
-    G_Button* rankings =
-        textButton(pictured(str_sort_friends), 100, {P::ALIGN_TOP, P::ALIGN_RIGHT, 0, 0, 40, 0}, kFriendRankingButtonId);
+    G_Button* rankings = textButton(pictured(str_sort_friends), kSideTabWidth,
+                                    {P::ALIGN_TOP, P::ALIGN_RIGHT, 0, 0, kTabEdge, 0}, kFriendRankingButtonId, kTabHeight);
     rankings->addMouseListener(new SortFriendsListener(mGUIManager, mFarm));
     // First page, friend finding and last page answer through the friend
     // finding's text-dispatch listener.

@@ -1,12 +1,14 @@
 // client/ui/social/friend_ask_texts.h
 // What the game says of asks to be friends: an ask sent, the asks that
-// wait on either side, and a visit to a farm that is no friend's. GBK.
+// wait on either side, a visit to a farm that is no friend's, and the list
+// not yet to be had. GBK.
 #pragma once
 
 namespace friend_ask_texts {
 
-// How long a toast of these shows: each is a sentence to read to the end.
-constexpr int kToastMs = 3000;
+// How long a toast of these shows: each is a sentence to read to the end,
+// and an ask to the player may come while they look elsewhere.
+constexpr int kToastMs = 6000;
 
 // An ask sent; the other must ask back: 好友请求已发送，对方也加你为好友后，才能互访牧场
 constexpr char kAskSentText[] = "\xBA\xC3\xD3\xD1\xC7\xEB\xC7\xF3\xD2\xD1\xB7\xA2\xCB\xCD\xA3\xAC\xB6\xD4\xB7\xBD\xD2\xB2\xBC\xD3\xC4\xE3\xCE\xAA\xBA\xC3\xD3\xD1\xBA\xF3\xA3\xAC\xB2\xC5\xC4\xDC\xBB\xA5\xB7\xC3\xC4\xC1\xB3\xA1";
@@ -28,6 +30,9 @@ constexpr char kKnowMeTabFormat[] = "%s(%d)";
 
 // Told once of a new ask to the player (%s: the asker): %s请求加你为好友，去“认识我的人”里加对方吧
 constexpr char kAskedNoticeFormat[] = "%s\xC7\xEB\xC7\xF3\xBC\xD3\xC4\xE3\xCE\xAA\xBA\xC3\xD3\xD1\xA3\xAC\xC8\xA5\xA1\xB0\xC8\xCF\xCA\xB6\xCE\xD2\xB5\xC4\xC8\xCB\xA1\xB1\xC0\xEF\xBC\xD3\xB6\xD4\xB7\xBD\xB0\xC9";
+
+// The friend button clicked before the list may be asked for: 好友列表正在载入，载入后自动打开
+constexpr char kListLoadingText[] = "\xBA\xC3\xD3\xD1\xC1\xD0\xB1\xED\xD5\xFD\xD4\xDA\xD4\xD8\xC8\xEB\xA3\xAC\xD4\xD8\xC8\xEB\xBA\xF3\xD7\xD4\xB6\xAF\xB4\xF2\xBF\xAA";
 
 // A visit refused, the farm being no friend's: 对方还不是你的好友：互相加为好友后才能去对方牧场
 constexpr char kNotAFriendText[] = "\xB6\xD4\xB7\xBD\xBB\xB9\xB2\xBB\xCA\xC7\xC4\xE3\xB5\xC4\xBA\xC3\xD3\xD1\xA3\xBA\xBB\xA5\xCF\xE0\xBC\xD3\xCE\xAA\xBA\xC3\xD3\xD1\xBA\xF3\xB2\xC5\xC4\xDC\xC8\xA5\xB6\xD4\xB7\xBD\xC4\xC1\xB3\xA1";

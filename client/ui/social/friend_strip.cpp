@@ -295,37 +295,72 @@ FriendListener::FriendListener(CFarmScriptInterface* farm, G_GUIManager* gui)
 // The friend button goes with the whole view tree, after grid 34.
 FriendListener::~FriendListener() { delete mAdapter; }
 
-void FriendListener::mouseClicked(const G_MouseEvent&) {
+namespace {
+
+// A world that cannot be reached cannot answer the register search either:
+// the flag then says nothing about registration, and the strip opens as for
+// a registered player (its request's failure is told once for the outage).
+bool registering() {
     NetToGameInterface* applier = NetToGameInterface::existingInstance();
-    // A world that cannot be reached cannot answer the register search
-    // either: the flag then says nothing about registration, and the strip
-    // opens as for a registered player (its request's failure is told once
-    // for the outage).
-    if (applier != nullptr && applier->mRegisterSearch.load() && !applier->worldUnreachable()) {
-        showMessageToast(mGUIManager, str_register_tip_in_friendListener);
-        return;
-    }
-    G_WinUserInput* input = farmInput(mFarm);
-    selectFriendTab(mGUIManager, true);
+    return applier != nullptr && applier->mRegisterSearch.load() && !applier->worldUnreachable();
+}
+
+// The friend button's click once the list may be asked for: opens the strip
+// on the my-friends page, or closes an open one.
+void toggleFriendStrip(G_GUIManager* gui, CFarmScriptInterface* farm, FriendAutoAdapter* adapter) {
+    NetToGameInterface* applier = NetToGameInterface::existingInstance();
+    G_WinUserInput* input = farmInput(farm);
+    selectFriendTab(gui, true);
     input->mFriendStripMode = true;
-    mAdapter->setPage(input->mFriendPage);
-    if (isVisible(mGUIManager, kFriendStripId)) {
-        closeFriendStrip(mGUIManager, mFarm);
+    adapter->setPage(input->mFriendPage);
+    if (isVisible(gui, kFriendStripId)) {
+        closeFriendStrip(gui, farm);
         return;
     }
     // The strip would fold the bars over a farm it cannot fill: say why
     // instead (the quiet retry tells when the world is back).
     NetUIControl* control = NetUIControl::existingInstance();
     if (applier != nullptr && applier->worldUnreachable() && control != nullptr) {
-        showMessageToast(mGUIManager, control->worldUnreachableText().c_str(), kOutageToastMs);
+        showMessageToast(gui, control->worldUnreachableText().c_str(), kOutageToastMs);
         return;
     }
-    startLoadingIf(mGUIManager, requestFriendStripPage(input, mAdapter->getPage() + 1));
-    releaseToolButtons(mGUIManager);
-    setVisible(mGUIManager, kRightBarFoldedId, true);
-    setVisible(mGUIManager, kFoldedToolBarId, true);
-    for (int bar : {kFriendToolBarId, kOwnToolBarId, kRightBarId}) setVisible(mGUIManager, bar, false);
+    startLoadingIf(gui, requestFriendStripPage(input, adapter->getPage() + 1));
+    releaseToolButtons(gui);
+    setVisible(gui, kRightBarFoldedId, true);
+    setVisible(gui, kFoldedToolBarId, true);
+    for (int bar : {kFriendToolBarId, kOwnToolBarId, kRightBarId}) setVisible(gui, bar, false);
     input->mTool = kFriendButtonId;
+}
+
+}  // namespace
+
+void FriendListener::mouseClicked(const G_MouseEvent&) {
+    G_WinUserInput* input = farmInput(mFarm);
+    if (registering()) {
+        // The list cannot be asked for until the registration search ends
+        // (a few seconds after login): the click is kept, and the loading
+        // effect shows meanwhile. A second click lets it go.
+        input->mFriendStripWaiting = !input->mFriendStripWaiting;
+        if (input->mFriendStripWaiting) {
+            startLoadingEffect(mGUIManager);
+            showMessageToast(mGUIManager, friend_ask_texts::kListLoadingText, friend_ask_texts::kToastMs);
+        } else {
+            stopLoadingEffect(mGUIManager);
+        }
+        return;
+    }
+    input->mFriendStripWaiting = false;
+    toggleFriendStrip(mGUIManager, mFarm, mAdapter);
+}
+
+void openWaitingFriendStrip(G_GUIManager* gui, CFarmScriptInterface* farm) {
+    G_WinUserInput* input = farmInput(farm);
+    if (!input->mFriendStripWaiting || registering()) return;
+    input->mFriendStripWaiting = false;
+    stopLoadingEffect(gui);
+    FriendAutoAdapter* adapter = stripAdapter(gui->getViewById(kFriendGridId));
+    if (adapter == nullptr || isVisible(gui, kFriendStripId)) return;
+    toggleFriendStrip(gui, farm, adapter);
 }
 
 G_WinUserInput* FriendStripListener::input() const { return farmInput(mFarm); }

@@ -62,6 +62,10 @@ bool requestFriendStripPage(G_WinUserInput* input, int page);
 // again while it shows (a closed strip asks when it opens).
 void refreshStaleFriendStrip(Korrin::G_GUIManager* gui, G_WinUserInput* input);
 
+// Once a frame: the friend button clicked while the registration search
+// still ran opens the strip as soon as that search has ended.
+void openWaitingFriendStrip(Korrin::G_GUIManager* gui, CFarmScriptInterface* farm);
+
 // Selects the my-friends tab (5052 pressed, white caption, gold face) or the
 // know-me tab (the mirror).
 void selectFriendTab(Korrin::G_GUIManager* gui, bool myFriends);

@@ -32,6 +32,7 @@
 #include "protocol/commands.h"
 #include "protocol/growth_stages.h"
 #include "protocol/password_cipher.h"
+#include "protocol/request_packet.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/farm_fixture.h"
 #include "tests/support/farm_server.h"
@@ -195,6 +196,23 @@ TEST_F(Life, PeriodicRequestsGoOncePerTick) {
     EXPECT_EQ(sent(5016, 1), 1);     // the three-minute farm state
     EXPECT_EQ(sent(1008), 0);     // no session refresh: idle below 19 minutes
     EXPECT_EQ(life.mSessionRefreshes, 0);
+}
+
+TEST_F(Life, AsksToThePlayerAreCountedWithinHalfAMinuteAndLightly) {
+    // The count of who asked goes at each ten-second tick, asking for one
+    // record, and only then.
+    for (int second = 0; second < 29; ++second) frame(1000.0);
+    const int early = sent(kCmdGetSomeOneKnowMe, 2);
+    EXPECT_GE(early, 2) << "an ask must reach the player within half a minute";
+    for (int second = 29; second < 301; ++second) frame(1000.0);
+    const int all = sent(kCmdGetSomeOneKnowMe, 30);
+    EXPECT_LE(all, 30) << "no more than one a ten-second tick";
+    for (const GameRequest& r : server.received())
+        if (r.command == kCmdGetSomeOneKnowMe) {
+            const std::string body = r.packet.substr(Korrin::kRequestHeaderSize + 32);
+            ASSERT_GE(body.size(), 8u);
+            EXPECT_EQ(body.substr(4, 4), std::string("\0\0\0\1", 4)) << "a page of one";
+        }
 }
 
 TEST_F(Life, RegisterSearchAnsweredThenTheAddressBookGoesUpOnce) {

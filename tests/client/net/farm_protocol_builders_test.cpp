@@ -130,8 +130,14 @@ std::vector<Row> builderTable() {
     char pay[] = "pay123";
     const std::string payCipher = cipher(pay, kKey).substr(0, 149);
     return {
-        {"feedback", 1000, false, 0, false, false, false,
-         [](GFarmProtocol& p, bool) { return p.feedback("content", "me@x.cn"); },
+        // True once sent, as every row: whether the world took it is the
+        // reply's to say, and these replies are stand-ins.
+        {"feedback", 1000, false, 0, false, true, false,
+         [](GFarmProtocol& p, bool) {
+             FeedbackOutcome outcome;
+             p.feedback("content", "me@x.cn", &outcome);
+             return outcome.kind != FeedbackOutcome::NotSent;
+         },
          field("1.05", 40) + text("me@x.cn") + text("content")},
         {"getUserInfo", 1004, true, 0, false, true, false,
          [](GFarmProtocol& p, bool s) { return p.getUserInfo(0x0102030405060708ull, true, s); },

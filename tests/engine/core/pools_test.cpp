@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <string>
 #include <vector>
@@ -232,9 +233,18 @@ TEST_F(ScriptPoolTest, LoadFailuresAreLoggedAndKeepNothing) {
         const char* path;
         const char* logStart;
     };
+    // A real library without the entry point, named by the file it is.
+    void* zlib = dlopen("libz.so.1", RTLD_NOW);
+    ASSERT_NE(zlib, nullptr);
+    link_map* map = nullptr;
+    ASSERT_EQ(dlinfo(zlib, RTLD_DI_LINKMAP, &map), 0);
+    const std::string zlibPath = map->l_name;
+    const std::string noEntry = "G_Script: " + zlibPath + " exports no scriptRun\n\n";
     const Case cases[] = {
         {"/nonexistent/libnothing.so", "G_Script: cannot load /nonexistent/libnothing.so: "},
-        {"libz.so.1", "G_Script: libz.so.1 exports no scriptRun\n\n"},
+        // A bare name is never looked for in the loader's folders.
+        {"libz.so.1", "G_Script: cannot load libz.so.1: "},
+        {zlibPath.c_str(), noEntry.c_str()},
         {"", "G_Script: no library name, script not loaded\n\n"},
     };
     for (const Case& c : cases) {
@@ -245,6 +255,7 @@ TEST_F(ScriptPoolTest, LoadFailuresAreLoggedAndKeepNothing) {
         EXPECT_EQ(script.mLibrary, nullptr);
         EXPECT_EQ(script.mScriptRun, nullptr);
     }
+    dlclose(zlib);
 }
 
 TEST_F(ScriptPoolTest, KeepsCopiesFirstPutWinsAndReleaseClosesSilently) {

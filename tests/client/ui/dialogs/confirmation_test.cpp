@@ -157,13 +157,11 @@ TEST_F(ConfirmationTest, PresentGoesToTheShownFarmAndEndsTheChoiceWhateverTheRes
     EXPECT_EQ(view(13)->getParam(), nullptr);
 }
 
-TEST_F(ConfirmationTest, AddFriendAndVisitFixesTheKnowMePageAndVisits) {
+TEST_F(ConfirmationTest, AddingBackFixesTheKnowMePageAndStaysOnTheFarmShown) {
     FRIEND_FARM_INFOR person;
     person.userID = 4242;
     person.displayName = "Ann";
-    std::vector<uint64_t> visited;
-    DialogEnterListener::setHooks(
-        {[&](G_GUIManager*, FRIEND_FARM_INFOR* p, CFarmScriptInterface*) { visited.push_back(p->userID); }, {}, {}});
+    data->getPersonalInforPool()->getFriendPersonalInfor()->userID = 77;
     auto* grid = new G_GridView();
     root->addView(grid, new G_RelativeLayoutParams(10, 10, 0, 0));
     gui->registerView(34, grid);
@@ -184,20 +182,20 @@ TEST_F(ConfirmationTest, AddFriendAndVisitFixesTheKnowMePageAndVisits) {
         EXPECT_EQ(input->mKnowMePage, c.expectedPage);
         // The adapter's page is set only when the fix-up applies.
         EXPECT_EQ(adapter.page, c.knowMeMode && c.count == 1 ? c.expectedPage : -100);
-        EXPECT_EQ(input->mFarmerID, 4242u);
-        EXPECT_EQ(data->getPersonalInforPool()->getFriendPersonalInfor()->userID, 4242u);
+        // No visit: the farm shown stays, and so does the friend it is.
+        EXPECT_EQ(input->mFarmerID, 1001u);
+        EXPECT_EQ(data->getPersonalInforPool()->getFriendPersonalInfor()->userID, 77u);
         const std::vector<GameRequest> got = requestsAfter(before, 1);
-        ASSERT_FALSE(got.empty());
+        ASSERT_EQ(got.size(), 1u) << "the ask back alone, no farm's requests";
         EXPECT_EQ(got[0].command, 5008u);
         EXPECT_EQ(body(got[0]), K + be64(4242));
         grid->setAdapter(nullptr, false);
     }
-    EXPECT_EQ(visited, std::vector<uint64_t>(4, 4242));
 }
 
 TEST_F(ConfirmationTest, RowsAddAndInvite) {
     int addableRefreshes = 0, inviteRefreshes = 0;
-    DialogEnterListener::setHooks({{}, [&] { ++addableRefreshes; }, [&] { ++inviteRefreshes; }});
+    DialogEnterListener::setHooks({[&] { ++addableRefreshes; }, [&] { ++inviteRefreshes; }});
 
     // A row's record is one of the pool's friend-finding list.
     auto* found = new FRIEND_FARM_INFOR;

@@ -298,7 +298,8 @@ TEST_F(PersonalTabTest, ThePageShowsTheHudValuesExperienceAndHeadPicture) {
     for (int id : {kLogPageId, kNoticePageId, kLeaveMsgPageId, kHarvestPageId, kLogCounterId, kNoticeCounterId,
                    kHarvestPageTextId, kLeaveMsgViewButtonId})
         EXPECT_FALSE(shown(id)) << id;
-    EXPECT_TRUE(shown(kInviteButtonId));
+    // Feedback is sent from here; inviting would need a phone client.
+    EXPECT_FALSE(shown(kInviteButtonId));
     EXPECT_TRUE(shown(kFeedbackButtonId));
     EXPECT_EQ(state(kPersonalTabId), VIEW_STATE_PRESSED);
     EXPECT_EQ(text(kPersonalLevelId)->getText(), "5");

@@ -115,6 +115,8 @@ TEST_F(EncouragePanelTest, BuildsItsTreeHidden) {
     EXPECT_EQ(text(kEncouragePageId), "1/3");
     EXPECT_EQ(text(kEncourageActionId), "");
     EXPECT_EQ(static_cast<G_Button*>(button(0))->getText(), str_enter_text);
+    EXPECT_TRUE(button(0)->isVisible());
+    EXPECT_FALSE(view(kEncourageActionId)->isVisible()) << "its action needs a phone client";
     expectTexturesInPack(panel);
 }
 
@@ -213,6 +215,10 @@ TEST_F(EncouragePanelTest, ArrowsOnAnEmptiedListDoNothing) {
 
 TEST_F(EncouragePanelTest, OkClosesAndTheActionOnlyExplains) {
     notify({{1, "x"}});
+    // Shown, the panel still hides the action that needs a phone client.
+    EXPECT_TRUE(view(kEncouragePanelId)->isVisible());
+    EXPECT_FALSE(view(kEncourageActionId)->isVisible());
+    view(kEncourageActionId)->setVisible(true);
     const std::size_t sent = server->received().size();
     static_cast<G_TextView*>(view(kPhoneOnlyMessageId))->setText("stale");
     click(button(1));

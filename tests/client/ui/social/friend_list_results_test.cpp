@@ -1,5 +1,6 @@
-// The finished friend-list requests: a strip page that failed, and a friend
-// added (act 5018) with the friend-finding lists' rows marked and refilled.
+// The finished friend-list requests: a strip page that failed, a friend
+// added (act 5018) with the friend-finding lists' rows marked and refilled,
+// and the asks to the player counted (the know-me tab and the notice).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +10,10 @@
 #include "client/game/personal_infor_pool.h"
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
+#include "client/net/farm_protocol.h"
 #include "client/ui/farm/tool_modes.h"
+#include "client/ui/social/friend_ask_texts.h"
+#include "client/ui/social/friend_strip.h"
 #include "client/ui/net_ui_control.h"
 #include "client/ui/ui_ids.h"
 #include "engine/core/thread_synchronizer.h"
@@ -18,6 +22,7 @@
 #include "engine/gui/layout_params.h"
 #include "engine/gui/layouts.h"
 #include "engine/gui/widget/text_view.h"
+#include "engine/gui/widget/toast.h"
 #include "tests/client/ui/social/social_fixture.h"
 
 using namespace Korrin;
@@ -141,3 +146,39 @@ TEST_F(FriendListResultsTest, AFailedPageStopsTheWaitAndSaysWhy) {
 }
 
 }  // namespace
+
+// The timed count of who asked: the 认识我的人 tab shows how many at once,
+// while the strip is closed too; the newest asker is told once, long
+// enough to read.
+TEST_F(FriendListResultsTest, AsksToThePlayerShowOnTheTabAtOnceAndAreToldLongEnough) {
+    auto tabText = [&] { return static_cast<G_TextView*>(view(kKnowMeTabId))->getText(); };
+    auto count = [&] {
+        // Unknown until the reply counts them.
+        locked([&] { CPersonalInforPool::getInstance()->askers().count = -1; });
+        ASSERT_TRUE(GFarmProtocol::getInstance()->countPeopleWhoKnowMe(false));
+        ASSERT_TRUE(framesUntil([&] {
+            for (const NET_RET_INFO& r : input->mNetRetInfos)
+                if (r.act == kActAskersCounted) return false;
+            return CPersonalInforPool::getInstance()->askers().count == knowMeTotal;
+        }));
+    };
+    EXPECT_FALSE(view(kFriendStripId)->isVisible());
+    knowMeTotal = 2;
+    count();
+    EXPECT_EQ(tabText(), std::string(str_know_me) + "(2)");
+    auto* toast = static_cast<G_Toast*>(view(kMessageToastId));
+    EXPECT_TRUE(toast->isVisible());
+    EXPECT_EQ(static_cast<G_TextView*>(view(kMessageTextId))->getText(),
+              "f0" + std::string(friend_ask_texts::kAskedNoticeFormat).substr(2));
+    EXPECT_GE(toast->getDuration(), 5000) << "a sentence to read to the end";
+
+    // The same newest asker again: the count stays, nobody is told twice.
+    toast->setVisible(false);
+    count();
+    EXPECT_EQ(tabText(), std::string(str_know_me) + "(2)");
+    EXPECT_FALSE(toast->isVisible());
+    // All added back: the tab's plain name.
+    knowMeTotal = 0;
+    count();
+    EXPECT_EQ(tabText(), str_know_me);
+}

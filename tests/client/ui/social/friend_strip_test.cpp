@@ -20,6 +20,7 @@
 #include "client/ui/farm/tool_bars.h"
 #include "client/ui/farm/tool_modes.h"
 #include "client/ui/net_ui_control.h"
+#include "client/ui/social/friend_ask_texts.h"
 #include "client/ui/social/friend_strip.h"
 #include "client/ui/social/friend_visit.h"
 #include "client/ui/ui_ids.h"
@@ -42,6 +43,7 @@
 using namespace Korrin;
 using namespace SocialTest;
 using TestSupport::GameRequest;
+using TestSupport::GameTestServer;
 
 namespace {
 
@@ -106,6 +108,39 @@ TEST_F(FriendStripTest, BuiltHiddenWithItsOpeningButtonClickable) {
     const std::vector<GameRequest> got = requestsAfter(before, 1);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].command, 5001u);
+}
+
+// The tabs over the list give their captions room: the widest each shows
+// (认识我的人 with a two-digit count) keeps a margin on either side and
+// above and below, and the tabs neither touch nor leave the strip.
+TEST_F(FriendStripTest, TheTabsGiveTheirCaptionsRoom) {
+    constexpr int kSideRoom = 10;
+    constexpr int kRoomAbove = 5;
+    const std::string widestKnowMe = std::string(str_know_me) + "(99)";
+    const struct {
+        int id;
+        std::string widest;
+    } tabs[] = {{kMyFriendsTabId, str_my_friends}, {kKnowMeTabId, widestKnowMe}, {kFriendRankingButtonId, str_sort_friends}};
+    const Rect& strip = view(kFriendStripId)->getAbsoluteRect();
+    int rightOfLast = strip.x1;
+    for (const auto& tab : tabs) {
+        SCOPED_TRACE(tab.id);
+        auto* caption = static_cast<G_TextView*>(view(tab.id));
+        const Rect& r = caption->getAbsoluteRect();
+        const int textWidth = caption->lineWidth(tab.widest);
+        ASSERT_GT(textWidth, 0);
+        EXPECT_GE(r.x2 - r.x1 - textWidth, 2 * kSideRoom) << "width " << r.x2 - r.x1 << ", caption " << textWidth;
+        // The Chinese glyph cells are square: one character's width is the
+        // line's height.
+        const int lineHeight = caption->lineWidth(std::string(str_know_me).substr(0, 2));
+        EXPECT_GE(r.y2 - r.y1 - lineHeight, 2 * kRoomAbove) << "height " << r.y2 - r.y1;
+        EXPECT_GE(r.x1, rightOfLast + (tab.id == kMyFriendsTabId ? 0 : 4)) << "apart from the tab before";
+        rightOfLast = r.x2;
+        EXPECT_TRUE(r.y1 >= strip.y1 && r.y2 <= strip.y2) << "inside the strip";
+        // Rows count up the screen: the tabs lie above the list.
+        EXPECT_GE(r.y1, view(kFriendGridId)->getAbsoluteRect().y2) << "above the list";
+    }
+    EXPECT_LE(rightOfLast, strip.x2);
 }
 
 enum class Click { FriendButton, MyTab, KnowMeTab, Next, Prev, Close };
@@ -237,22 +272,43 @@ TEST_F(FriendStripTest, OpeningResetsTheToolButtons) {
         if (gui->getViewById(id)) EXPECT_EQ(view(id)->getState(), VIEW_STATE_NORMAL) << id;
 }
 
-TEST_F(FriendStripTest, WhileRegisteringTheButtonOnlyShowsTheToast) {
+TEST_F(FriendStripTest, AClickWhileRegisteringOpensTheStripOnceTheListMayBeAskedFor) {
+    // The frame's panel step, which the test runs itself.
+    auto panelStep = [&] { locked([&] { openWaitingFriendStrip(gui, farm); }); };
     NetToGameInterface::getInstance()->mRegisterSearch.store(true);
-    view(kFriendStripId)->setVisible(true);
     const std::size_t before = server->received().size();
     click(view(kFriendButtonId));
+    // Kept, and shown to be loading; nothing asked for yet.
+    EXPECT_TRUE(view(kLoadingViewId)->isVisible());
     EXPECT_TRUE(view(kMessageToastId)->isVisible());
-    EXPECT_EQ(text(view(kMessageTextId)), str_register_tip_in_friendListener);
+    EXPECT_EQ(text(view(kMessageTextId)), friend_ask_texts::kListLoadingText);
     EXPECT_EQ(input->mTool, WRONG_ID);
     EXPECT_TRUE(view(kRightBarId)->isVisible());
-    EXPECT_TRUE(view(kFriendStripId)->isVisible());
-    EXPECT_FALSE(view(kFoldedToolBarId)->isVisible());
+    panelStep();
     EXPECT_EQ(server->received().size(), before);
-    // The tabs are not blocked.
-    click(view(kKnowMeTabId));
-    EXPECT_EQ(requestsAfter(before, 1).size(), 1u);
+    // The registration search ends: the kept click opens the strip.
     NetToGameInterface::getInstance()->mRegisterSearch.store(false);
+    panelStep();
+    const std::vector<GameRequest> got = requestsAfter(before, 1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].command, 5001u);
+    EXPECT_EQ(input->mTool, kFriendButtonId);
+    ASSERT_TRUE(framesUntil([&] { return view(kFriendStripId)->isVisible(); }));
+    // Once only.
+    panelStep();
+    EXPECT_TRUE(view(kFriendStripId)->isVisible());
+    EXPECT_EQ(server->received().size(), before + 1);
+
+    // A second click while waiting lets the first go: nothing opens later.
+    click(view(kFriendCloseButtonId));
+    NetToGameInterface::getInstance()->mRegisterSearch.store(true);
+    click(view(kFriendButtonId));
+    click(view(kFriendButtonId));
+    EXPECT_FALSE(view(kLoadingViewId)->isVisible());
+    NetToGameInterface::getInstance()->mRegisterSearch.store(false);
+    panelStep();
+    EXPECT_FALSE(view(kFriendStripId)->isVisible());
+    EXPECT_EQ(server->received().size(), before + 1);
 }
 
 TEST_F(FriendStripTest, APageFillsRowsPlaceholderMarksAndTexts) {
@@ -395,6 +451,13 @@ TEST_F(FriendStripTest, AClickAfterAReplyReplacedTheListUsesTheRowsCopy) {
 }
 
 TEST_F(FriendStripTest, KnowMeHeadAsksFirstAndTheDialogKeepsItsOwnCopy) {
+    // The world answers an ask back: the two are friends now.
+    const GameTestServer::Responder served = responder;
+    responder = [served](const GameRequest& r) {
+        if (r.command != kCmdMakeFriend) return served(r);
+        return TestSupport::ReplyScript{
+            {GameTestServer::contentLengthReply(GameTestServer::replyBody(r, 10000, be32(1)))}, 0, false, 0};
+    };
     knowMeTotal = 2;
     locked([&] { input->mFriendStripMode = false; });
     view(kFriendStripId)->setVisible(true);
@@ -410,13 +473,17 @@ TEST_F(FriendStripTest, KnowMeHeadAsksFirstAndTheDialogKeepsItsOwnCopy) {
     // Another page replaces the list under the open dialog.
     locked([&] { pool()->releaseFriendList(); });
     click(findByText(view(kConfirmDialogId), str_btn_ok));
-    const std::vector<GameRequest> got = requestsAfter(before, 4);
+    const std::vector<GameRequest> got = requestsAfter(before, 1);
     ASSERT_FALSE(got.empty());
     EXPECT_EQ(got[0].command, 5008u);
     EXPECT_EQ(body(got[0]).substr(32, 8), be64(friendId(1)));
-    EXPECT_EQ(input->mFarmerID, friendId(1));
-    // The visit asks for the friend's farm.
-    EXPECT_EQ(requestsOf(kCmdFarmConfig, before).size(), 1u);
+    // The player stays where they were and is told a visit is open now.
+    ASSERT_TRUE(framesUntil([&] {
+        return view(kMessageToastId)->isVisible() && text(view(kMessageTextId)) == friend_ask_texts::kFriendsNowText;
+    }));
+    EXPECT_EQ(input->mFarmerID, kMyId);
+    EXPECT_TRUE(requestsOf(kCmdFarmConfig, before).empty()) << "no farm is entered";
+    EXPECT_EQ(static_cast<G_Toast*>(view(kMessageToastId))->getDuration(), friend_ask_texts::kToastMs);
 }
 
 class FriendStripGlTest : public SocialFixture {
@@ -463,13 +530,17 @@ TEST_F(FriendStripTest, AFriendAddedBringsTheShownPageAgain) {
             return !input->mFriendStripStale;
         }));
         if (c.command == 0) {
-            EXPECT_EQ(server->received().size(), before);
+            EXPECT_TRUE(nothingSentSince(before));
             continue;
         }
         const std::vector<GameRequest> got = requestsAfter(before, 1);
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0].command, c.command);
         EXPECT_EQ(requestedPage(body(got[0])), 2u);
+        // The page comes before the next case: a reply shows the strip, so
+        // one still in flight would open a strip that case closed.
+        ASSERT_TRUE(framesUntilReply(5001));
+        EXPECT_TRUE(view(kFriendStripId)->isVisible());
     }
 }
 

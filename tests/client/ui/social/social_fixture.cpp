@@ -135,6 +135,10 @@ bool SocialFixture::framesUntil(const std::function<bool()>& done) {
 
 bool SocialFixture::clickAndWaitForReply(G_View* target, int act) {
     click(target);
+    return framesUntilReply(act);
+}
+
+bool SocialFixture::framesUntilReply(int act) {
     // The record is in the list once the reply is applied; the same frame
     // shows it.
     return TestSupport::waitUntil([&] {
@@ -146,6 +150,12 @@ bool SocialFixture::clickAndWaitForReply(G_View* target, int act) {
         control->processRusult();
         return arrived;
     });
+}
+
+bool SocialFixture::nothingSentSince(std::size_t before) {
+    EXPECT_TRUE(protocol->getBucketInfo(kMyId, false));
+    const std::vector<GameRequest> got = requestsAfter(before, 1);
+    return got.size() == 1 && got[0].command == kCmdFetchBucketInfo;
 }
 
 void SocialFixture::locked(const std::function<void()>& change) {

@@ -45,6 +45,13 @@ protected:
     bool framesUntil(const std::function<bool()>& done);
     // Clicks the view and lets the reply it asks for be shown.
     bool clickAndWaitForReply(Korrin::G_View* target, int act);
+    // Frames until a reply with record `act` has been applied.
+    bool framesUntilReply(int act);
+    // Nothing was queued since the server had received `before` requests:
+    // a trough request queued now as a probe (the strip never asks for
+    // troughs) is the next one the server sees, as the worker sends in
+    // queue order.
+    bool nothingSentSince(std::size_t before);
     // Changes state the reply side also reads, under the engine lock.
     void locked(const std::function<void()>& change);
     // The requests of `command` received after the first `before`.
