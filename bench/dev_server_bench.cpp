@@ -2,15 +2,18 @@
 // per second from four kept connections at once, and a login followed by
 // the requests that bring the farm up, as the game sends them on entry;
 // the service's own share of a request, without HTTP, in this process; and
-// both in one run: the HTTP path must keep at least a quarter of the
-// service's own rate (each reply waiting on a delayed acknowledgement
-// leaves it at a few hundredths); and the server's peak memory while every
-// connection it serves at once sends the largest body, or head, it takes.
+// both in one run: the HTTP path must keep at least half the service's own
+// rate (each reply waiting on a delayed acknowledgement leaves it at a few
+// hundredths); the server's peak memory while hundreds of connections send
+// the largest body, or head, it takes; and a friend's logins while strangers
+// from thirty addresses hold slow bodies and idle connections by the
+// thousand.
 // A benchmark that fails its verdict, or cannot run, fails the run.
 #include <benchmark/benchmark.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -29,7 +32,7 @@
 #include "client/net/social_request_params.h"
 #include "protocol/account_pages.h"
 #include "server/game_service.h"
-#include "server/http/http_settings.h"
+#include "server/http/front.h"
 #include "server/http/request_bounds.h"
 #include "server/http/request_heads.h"
 #include "server/world/demo_catalog.h"
@@ -166,12 +169,18 @@ void BM_HttpAgainstService(benchmark::State& state) {
         std::atomic<int64_t> served{0};
         std::atomic<bool> refused{false};
         std::atomic<uint32_t> refusal{0};  // the code of a refused request; 1: unanswered
+        // Logged in first (each a password hash), then timed together.
+        std::atomic<int> ready{0};
+        std::atomic<bool> go{false};
         std::vector<std::thread> connections;
-        const auto httpStart = Clock::now();
+        Clock::time_point httpStart;
         for (int i = 0; i < 4; ++i) {
             connections.emplace_back([&] {
                 RawClient client(server().port());
-                if (!client.login(DemoCatalog::kAccount, DemoCatalog::kPassword)) {
+                const bool in = client.login(DemoCatalog::kAccount, DemoCatalog::kPassword);
+                ++ready;
+                while (!go) std::this_thread::yield();
+                if (!in) {
                     refused = true;
                     return;
                 }
@@ -189,6 +198,9 @@ void BM_HttpAgainstService(benchmark::State& state) {
                 }
             });
         }
+        while (ready < 4) std::this_thread::yield();
+        httpStart = Clock::now();
+        go = true;
         for (std::thread& t : connections) t.join();
         const double httpRate = static_cast<double>(served.load()) /
                                 std::chrono::duration<double>(Clock::now() - httpStart).count();
@@ -197,7 +209,9 @@ void BM_HttpAgainstService(benchmark::State& state) {
         state.counters["http_share"] = httpRate / serviceRate;
         const std::string why = "refused: " + std::to_string(refusal.load());
         if (refused) fail(state, why);
-        else if (httpRate < serviceRate / 4) fail(state, "HTTP keeps less than a quarter of the service's rate");
+        else if (httpRate < serviceRate / 2)
+            fail(state, "HTTP keeps less than half the service's rate: " + std::to_string(httpRate) + "/s against " +
+                            std::to_string(serviceRate) + "/s");
     }
 }
 BENCHMARK(BM_HttpAgainstService)->Iterations(1)->UseRealTime();
@@ -211,7 +225,8 @@ sockaddr_in loopbackOf(int port) {
     return address;
 }
 
-// As many connections as the server serves at once each send `request`,
+// Hundreds of connections (the most a server served at once before its
+// front was an event loop) each send `request`,
 // in the stages `upTo` (the bytes sent by the end of each: every head first,
 // since a connection is closed after a second without one), the last byte
 // held back until every other is in, so that the server holds them all
@@ -219,7 +234,7 @@ sockaddr_in loopbackOf(int port) {
 // server of its own, so that its peak is this benchmark's.
 void everyConnectionSends(benchmark::State& state, const std::string& request, std::vector<std::size_t> upTo,
                           const std::string& status) {
-    const std::size_t connections = DevServer::HttpSettings().threads;
+    constexpr std::size_t connections = 512;
     upTo.push_back(request.size() - 1);
     upTo.push_back(request.size());
     TestSupport::TempDir dir;
@@ -366,7 +381,7 @@ void BM_FriendLoginBesideASlowStranger(benchmark::State& state) {
         }
         // The server has refused what it refuses: every connection closed
         // but those it holds (or the wait's limit).
-        const std::size_t bound = DevServer::HttpSettings().connectionsPerAddress;
+        const std::size_t bound = DevServer::ConnectionLimits().connectionsPerAddress;
         std::size_t open = stranger.size();
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (open > bound && std::chrono::steady_clock::now() < until) {
@@ -402,10 +417,135 @@ void BM_FriendLoginBesideASlowStranger(benchmark::State& state) {
 }
 BENCHMARK(BM_FriendLoginBesideASlowStranger)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// Connections from `from`, each sent `sent` (none: idle); those the
+// server closed at once apart, the descriptors of the rest.
+std::vector<int> connectionsFrom(const std::string& from, int count, const sockaddr_in& address,
+                                 const std::string& sent) {
+    std::vector<int> fds;
+    for (int i = 0; i < count; ++i) {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in mine{};
+        mine.sin_family = AF_INET;
+        inet_pton(AF_INET, from.c_str(), &mine.sin_addr);
+        if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&mine), sizeof mine) != 0 ||
+            connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            if (fd >= 0) close(fd);
+            break;
+        }
+        if (!sent.empty()) send(fd, sent.data(), sent.size(), MSG_NOSIGNAL);
+        fds.push_back(fd);
+    }
+    return fds;
+}
+
+// Strangers from thirty addresses: 1,200 connections each a whole head (a
+// 200,000-byte body declared) and a body byte now and then, and 1,200 idle
+// connections from thirty more; meanwhile a friend's logins from the host's
+// own machine, each on a new connection, timed from the connection to the
+// reply (a password hash check, some 90 ms of a core, included). The
+// server's threads and memory are read while the strangers hold what they
+// may. Verdict: the logins' p99 under a second, the server's threads
+// within its pool and a few, its resident memory under 64 MiB.
+void BM_FriendLoginBesideThirtyStrangers(benchmark::State& state) {
+    constexpr int kAddresses = 30;
+    constexpr int kPerAddress = 40;
+    constexpr int kLogins = 100;
+    TestSupport::TempDir dir;
+    ServerTest::ServerProcess own(dir, dir.file("world.sqlite"));
+    if (own.port() == 0) {
+        fail(state, "no server");
+        return;
+    }
+    const sockaddr_in address = loopbackOf(own.port());
+    const long threadsIdle = statusField(own.pid(), "Threads:");
+    // The same logins with no stranger: what the hash costs on this
+    // machine now.
+    std::vector<double> alone;
+    for (int i = 0; i < kLogins / 5; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        RawClient friendly(own.port(), "127.0.0.1", "127.0.0.1");
+        if (!friendly.login(DemoCatalog::kAccount, DemoCatalog::kPassword)) break;
+        alone.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(alone.begin(), alone.end());
+    if (!alone.empty()) {
+        state.counters["login_alone_p50_ms"] = alone[alone.size() / 2];
+        state.counters["login_alone_max_ms"] = alone.back();
+    }
+    for (auto _ : state) {
+        const std::string head = "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 200000\r\n\r\nx";
+        std::vector<int> slow, idle;
+        for (int a = 0; a < kAddresses; ++a) {
+            for (int fd : connectionsFrom("127.0.3." + std::to_string(a + 1), kPerAddress, address, head))
+                slow.push_back(fd);
+            for (int fd : connectionsFrom("127.0.4." + std::to_string(a + 1), kPerAddress, address, ""))
+                idle.push_back(fd);
+        }
+        // A byte of each slow body now and then, the logins meanwhile.
+        std::atomic<bool> done{false};
+        std::thread trickle([&] {
+            while (!done) {
+                for (int fd : slow) send(fd, "x", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+                for (int i = 0; i < 20 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
+        std::vector<double> ms;
+        long threads = 0, rss = 0;
+        for (int i = 0; i < kLogins; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            RawClient friendly(own.port(), "127.0.0.1", "127.0.0.1");
+            if (!friendly.login(DemoCatalog::kAccount, DemoCatalog::kPassword)) break;
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            threads = std::max(threads, statusField(own.pid(), "Threads:"));
+            rss = std::max(rss, statusField(own.pid(), "VmRSS:"));
+        }
+        done = true;
+        trickle.join();
+        std::size_t open = 0;
+        for (int fd : slow) {
+            char byte;
+            if (recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) < 0 && errno == EAGAIN) ++open;
+        }
+        for (int fd : idle) {
+            char byte;
+            if (recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) < 0 && errno == EAGAIN) ++open;
+        }
+        for (int fd : slow) close(fd);
+        for (int fd : idle) close(fd);
+        state.counters["stranger_connections"] = static_cast<double>(slow.size() + idle.size());
+        state.counters["stranger_open_at_end"] = static_cast<double>(open);
+        state.counters["server_threads_idle"] = static_cast<double>(threadsIdle);
+        state.counters["server_threads"] = static_cast<double>(threads);
+        state.counters["server_rss_MiB"] = static_cast<double>(rss) / 1024;
+        if (static_cast<int>(ms.size()) != kLogins) {
+            fail(state, "a friend's login " + std::to_string(ms.size() + 1) + " was not answered");
+            break;
+        }
+        std::sort(ms.begin(), ms.end());
+        state.counters["login_p50_ms"] = ms[ms.size() / 2];
+        state.counters["login_p99_ms"] = ms[ms.size() * 99 / 100];
+        state.counters["login_max_ms"] = ms.back();
+        const long pool = static_cast<long>(DevServer::FrontSettings().workers);
+        if (ms[ms.size() * 99 / 100] >= 1000)
+            fail(state, "a friend's login p99 of a second or more: " + std::to_string(ms[ms.size() * 99 / 100]) +
+                            " ms (p50 " + std::to_string(ms[ms.size() / 2]) + " ms; alone, p50 " +
+                            std::to_string(alone.empty() ? 0.0 : alone[alone.size() / 2]) + " ms)");
+        else if (threads > pool + 4) fail(state, "the server's threads past its pool and a few");
+        else if (rss >= 64 * 1024) fail(state, "the server's resident memory at 64 MiB or more");
+    }
+}
+BENCHMARK(BM_FriendLoginBesideThirtyStrangers)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 // As benchmark_main, but a failed benchmark ends the run with status 1.
 int main(int argc, char** argv) {
+    // Thousands of connections: every descriptor the system allows.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -14,11 +14,13 @@ target_compile_definitions(korrin_tinyxml INTERFACE TIXML_USE_STL)
 # Zip workbooks of the spreadsheet contacts importer (".xls" ones need no library).
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 
-# The development server: its world file and its HTTP front (the library is
-# Debian's compiled build; its flags say which features it was built with).
+# The development server: its world file and its HTTP front, an event loop
+# made for a network (server/http/front.h).
 find_package(SQLite3 REQUIRED)
-# Pinned: the front serves connections through the library's per-connection
-# loop, which its next version changes (server/http/http_settings.h).
+pkg_check_modules(MICROHTTPD REQUIRED IMPORTED_TARGET libmicrohttpd)
+# The HTTP client of the tests, benchmarks and tools (Debian's compiled
+# build; its flags say which features it was built with). Pinned to the
+# version the ThreadSanitizer build compiles whole (third_party).
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib=0.11.4)
 # The world keeps passwords only as Argon2id hashes.
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)

@@ -51,12 +51,12 @@ std::string page(const std::string& title, const std::string& body) {
            "<h1>" + title + "</h1>" + body + "</main></body></html>\n";
 }
 
-void sendPage(httplib::Response& res, const std::string& html) {
-    res.set_content(html, "text/html; charset=utf-8");
+void sendPage(HttpResponse& res, const std::string& html) {
+    res.setContent(html, "text/html; charset=utf-8");
     // A browser would send its next page's request on this connection just
     // as the server closes it for being idle, and show an error page: it
     // opens a new connection for each page instead.
-    res.set_header("Connection", "close");
+    res.setHeader("Connection", "close");
 }
 
 std::string message(const char* cssClass, const std::string& text) {
@@ -112,11 +112,11 @@ std::string lostPasswordPage() {
                 "<p class=\"note\">世界运行时也可以执行；新密码立刻生效，用它在游戏里登录即可。</p>");
 }
 
-std::string formValue(const httplib::Request& req, const char* name) {
-    return req.has_param(name) ? req.get_param_value(name) : std::string();
+std::string formValue(const HttpRequest& req, const char* name) {
+    return req.hasParam(name) ? req.param(name) : std::string();
 }
 
-void registerPage(GameService& service, const PageLog& log, const httplib::Request& req, httplib::Response& res) {
+void registerPage(GameService& service, const PageLog& log, const HttpRequest& req, HttpResponse& res) {
     const std::string account = formValue(req, "account");
     std::string gbkPassword;
     std::string problem =
@@ -124,7 +124,7 @@ void registerPage(GameService& service, const PageLog& log, const httplib::Reque
     std::optional<Player> made;
     std::string error;
     if (problem.empty()) {
-        made = service.registerAccount(account, cipherOf(gbkPassword, Korrin::kLoginKeyText), req.remote_addr,
+        made = service.registerAccount(account, cipherOf(gbkPassword, Korrin::kLoginKeyText), req.remoteAddr,
                                        &problem, &error);
         if (!made && problem.empty()) problem = "世界暂时无法保存，请稍后再试。";
     }
@@ -139,7 +139,7 @@ void registerPage(GameService& service, const PageLog& log, const httplib::Reque
                                                          " 已可登录：回到游戏，在登录面板填写账号和密码即可。")));
 }
 
-void payPage(GameService& service, const PageLog& log, const httplib::Request& req, httplib::Response& res) {
+void payPage(GameService& service, const PageLog& log, const HttpRequest& req, HttpResponse& res) {
     const std::string account = formValue(req, "account");
     const std::string amountText = formValue(req, "amount");
     char* end = nullptr;
@@ -152,7 +152,7 @@ void payPage(GameService& service, const PageLog& log, const httplib::Request& r
     GameService::TopUpResult done;
     if (problem.empty()) {
         done = service.topUp(account, cipherOf(gbkPassword, Korrin::kLoginKeyText), static_cast<uint32_t>(amount),
-                             kBalanceMax, req.remote_addr);
+                             kBalanceMax, req.remoteAddr);
         switch (done.outcome) {
         case GameService::TopUp::Done: break;
         case GameService::TopUp::WrongPassword:
@@ -206,28 +206,28 @@ bool resetPassword(GameService& service, const std::string& account, const std::
     return saved;
 }
 
-void addAccountPages(httplib::Server& http, GameService& service, PageLog log) {
+void addAccountPages(Front& http, GameService& service, PageLog log) {
     const std::string registration = routeOf(Korrin::kRegisterPagePath);
     const std::string pay = routeOf(Korrin::kPayPagePath);
-    http.Get(registration, [](const httplib::Request&, httplib::Response& res) {
+    http.get(registration, [](const HttpRequest&, HttpResponse& res) {
         sendPage(res, page("注册", registerForm(std::string(), std::string())));
     });
-    http.Post(registration, [&service, log](const httplib::Request& req, httplib::Response& res) {
+    http.post(registration, [&service, log](const HttpRequest& req, HttpResponse& res) {
         registerPage(service, log, req, res);
     });
     // Browsers ask for it beside each page; no picture, and no kept
     // connection either.
-    http.Get("/favicon.ico", [](const httplib::Request&, httplib::Response& res) {
+    http.get("/favicon.ico", [](const HttpRequest&, HttpResponse& res) {
         res.status = 204;
-        res.set_header("Connection", "close");
+        res.setHeader("Connection", "close");
     });
-    http.Get(Korrin::kLostPasswordPagePath,
-             [](const httplib::Request&, httplib::Response& res) { sendPage(res, lostPasswordPage()); });
+    http.get(Korrin::kLostPasswordPagePath,
+             [](const HttpRequest&, HttpResponse& res) { sendPage(res, lostPasswordPage()); });
     // The game's 充值 link names the player's account: the form opens with it filled in.
-    http.Get(pay, [](const httplib::Request& req, httplib::Response& res) {
+    http.get(pay, [](const HttpRequest& req, HttpResponse& res) {
         sendPage(res, page("充值", payForm(std::string(), formValue(req, "account"))));
     });
-    http.Post(pay, [&service, log](const httplib::Request& req, httplib::Response& res) {
+    http.post(pay, [&service, log](const HttpRequest& req, HttpResponse& res) {
         payPage(service, log, req, res);
     });
 }

@@ -8,12 +8,11 @@
 // goes through the game service, in one transaction under its lock.
 #pragma once
 
-#include <httplib.h>
-
 #include <functional>
 #include <string>
 
 #include "server/game_service.h"
+#include "server/http/front.h"
 
 namespace DevServer {
 
@@ -21,7 +20,7 @@ using PageLog = std::function<void(const std::string&)>;
 
 // Adds the pages' routes. Before the game's own POST route, which takes
 // every path.
-void addAccountPages(httplib::Server& http, GameService& service, PageLog log);
+void addAccountPages(Front& http, GameService& service, PageLog log);
 
 // What the registration page says is wrong with an account name and a
 // password typed twice (UTF-8), by the world's account rule, or "" when

@@ -9,12 +9,13 @@
 //                     beside it (FILE.reset.bak)
 //   --speed S         world seconds per real second (default 10; from 0.001
 //                     to 1000)
-//   --chunked-gzip    send replies chunked and gzip-encoded
+//   --chunked-gzip    send the game's replies chunked (gzip-encoded to a
+//                     client that takes gzip)
 //   --offer-update [DIR]  the update check lists DIR's files (default: two
 //                     files made beside the world file), served by GET
-//                     /update/NAME on a second port of the same address,
-//                     honouring "Range:byte=N-"; the list names the address
-//                     the update check came to
+//                     /update/NAME on the same port, honouring
+//                     "Range:byte=N-"; the list names the address the update
+//                     check came to
 //   --update-key FILE the secret key file (tools/release) the offer's list
 //                     is signed with at start; without it the offer is
 //                     unsigned and every game refuses it
@@ -49,8 +50,6 @@
 #include <unistd.h>
 #include <sys/stat.h>
 
-#include <httplib.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -61,8 +60,7 @@
 #include "server/game_service.h"
 #include "server/http/account_pages.h"
 #include "server/http/host_query.h"
-#include "server/http/http_settings.h"
-#include "server/http/update_file_server.h"
+#include "server/http/front.h"
 #include "server/update_signing.h"
 #include "server/world/world.h"
 #include "protocol/request_packet.h"
@@ -280,32 +278,25 @@ int main(int argc, char** argv) {
         }
     }
 
-    DevServer::HttpSettings httpSettings;
-    httpSettings.log = logLine;
-    DevServer::HttpServer http(httpSettings);
-    const int port = options.port > 0 ? (http.bind_to_port(options.listen, options.port) ? options.port : -1)
-                                      : http.bind_to_any_port(options.listen);
+    DevServer::FrontSettings frontSettings;
+    frontSettings.log = logLine;
+    DevServer::Front http(frontSettings);
+    const int port = http.bind(options.listen, options.port);
     if (port <= 0) {
         std::fprintf(stderr, "zorvo_dev_server: cannot listen on %s\n", options.listen.c_str());
         return 1;
     }
-    // Not fatal: players arriving together wait for their retries.
-    if (!http.lengthenQueue())
-        std::fprintf(stderr, "zorvo_dev_server: the queue of arriving connections keeps the library's length\n");
     DevServer::ServiceOptions serviceOptions;
     serviceOptions.speed = options.speed;
     serviceOptions.keepPrintedPasswords = options.printedPasswords;
-    std::unique_ptr<DevServer::UpdateFileServer> updateFiles;
     if (options.offerUpdate) {
-        updateFiles = std::make_unique<DevServer::UpdateFileServer>(options.updateDirectory, logLine, options.listen);
-        if (updateFiles->port() == 0) {
-            std::fprintf(stderr, "zorvo_dev_server: cannot listen for the update files\n");
-            return 1;
-        }
+        http.serveFiles("/update/", options.updateDirectory);
         serviceOptions.updateDirectory = options.updateDirectory;
-        serviceOptions.updatePort = updateFiles->port();
+        serviceOptions.updatePort = static_cast<uint16_t>(port);
         // A game that names no address is told the one it can reach.
-        if (options.listen != "0.0.0.0") serviceOptions.updateHost = options.listen;
+        if (options.listen != "0.0.0.0" && options.listen != "::")
+            serviceOptions.updateHost = options.listen.find(':') == std::string::npos ? options.listen
+                                                                                      : "[" + options.listen + "]";
         if (!options.updateKey.empty()) {
             char version[16];
             std::snprintf(version, sizeof version, "%.2f", static_cast<double>(Korrin::kClientVersionNumber + 0.01f));
@@ -343,30 +334,27 @@ int main(int argc, char** argv) {
     DevServer::addAccountPages(http, service, logLine);
     DevServer::addHostQuery(http, service);
     const bool chunked = options.chunkedGzip;
-    http.Post(R"(/.*)", [&service, chunked](const httplib::Request& req, httplib::Response& res) {
+    http.postAny([&service, chunked](const DevServer::HttpRequest& req, DevServer::HttpResponse& res) {
         std::string line;
-        auto body = std::make_shared<std::string>(service.answer(req.body, &line, req.get_header_value("Host"), req.remote_addr));
+        res.setContent(service.answer(req.body, &line, req.header("Host"), req.remoteAddr), "application/octet-stream");
         logLine(line);
-        if (!chunked) {
-            res.set_content(*body, "application/octet-stream");
-            return;
-        }
-        // A compressible type, so the library gzips what it sends in chunks.
-        res.set_chunked_content_provider("text/plain", [body](std::size_t offset, httplib::DataSink& sink) {
-            const std::size_t piece = std::min<std::size_t>(1000, body->size() - offset);
-            if (piece > 0) sink.write(body->data() + offset, piece);
-            if (offset + piece >= body->size()) sink.done();
-            return true;
-        });
+        if (!chunked) return;
+        // In chunks, gzip-encoded for a client that decodes it (the game).
+        res.chunked = true;
+        res.gzip = req.header("Accept-Encoding").find("gzip") != std::string::npos;
+        res.contentType = "text/plain";
     });
-    // The connections' threads see the stop within a tenth of a second
-    // (connection_stream.h); the world is closed between requests.
-    DevServer::serveUntil(http, [&stopSignals] {
-        int received = 0;
-        sigwait(&stopSignals, &received);
-        logLine("stopped by signal " + std::to_string(received));
-    });
-    if (updateFiles) updateFiles->stop();
+    if (!http.start()) {
+        std::fprintf(stderr, "zorvo_dev_server: cannot serve on %s\n", options.listen.c_str());
+        service.close();
+        return 1;
+    }
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    logLine("stopped by signal " + std::to_string(received));
+    // The world is closed once the front has stopped: no request is
+    // answered after it.
+    http.stop();
     service.close();
     Korrin::flushLog();
     std::fflush(stdout);

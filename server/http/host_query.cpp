@@ -5,18 +5,18 @@
 
 namespace DevServer {
 
-void addHostQuery(httplib::Server& http, GameService& service) {
-    http.Get(kPlayersElsewherePath, [&service](const httplib::Request& req, httplib::Response& res) {
+void addHostQuery(Front& http, GameService& service) {
+    http.get(kPlayersElsewherePath, [&service](const HttpRequest& req, HttpResponse& res) {
         // A connection from this machine comes from the address it reached.
-        if (req.remote_addr.empty() || req.remote_addr != req.local_addr) {
+        if (req.remoteAddr.empty() || req.remoteAddr != req.localAddr) {
             res.status = 403;
             return;
         }
-        const int count = service.playersElsewhere(req.remote_addr, kPlayingWithinMs);
-        res.set_content(std::to_string(count), "text/plain");
+        const int count = service.playersElsewhere(req.remoteAddr, kPlayingWithinMs);
+        res.setContent(std::to_string(count), "text/plain");
     });
-    http.Get(kWorldIdPath, [&service](const httplib::Request&, httplib::Response& res) {
-        res.set_content(service.worldId(), "text/plain");
+    http.get(kWorldIdPath, [&service](const HttpRequest&, HttpResponse& res) {
+        res.setContent(service.worldId(), "text/plain");
     });
 }
 

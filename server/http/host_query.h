@@ -6,12 +6,11 @@
 // the server at); anyone else gets 403 and learns nothing.
 #pragma once
 
-#include <httplib.h>
-
 #include <cstdint>
 
 #include "protocol/players_elsewhere.h"
 #include "server/game_service.h"
+#include "server/http/front.h"
 
 namespace DevServer {
 
@@ -26,6 +25,6 @@ constexpr int64_t kPlayingWithinMs = int64_t{Korrin::kPlayersElsewhereMinutes} *
 constexpr char kWorldIdPath[] = "/world/id";
 
 // Adds the routes. Before the game's own POST route.
-void addHostQuery(httplib::Server& http, GameService& service);
+void addHostQuery(Front& http, GameService& service);
 
 }  // namespace DevServer

@@ -1,21 +1,17 @@
 // server/http/request_bounds.h
 // How much of a request's body the HTTP front takes at most, decided from
-// the request's head before any byte of the body is read: the library reads
-// a body whole into memory; its own payload limit is judged from the
-// Content-Length, but a body past it is then read through to its declared
-// end and thrown away, holding the connection as long as the peer sends,
-// and a chunked body or one without a length is read with no limit at all,
-// until its end or the connection's. A refused
-// request is answered with one short line and its connection closed, so
-// that what is left of its body is never read as a next request.
-// Any thread: the checks keep no state.
+// the request's head before any byte of the body is read: a body is held
+// whole in memory until its request is answered, so one declared longer
+// than its path ever takes, a chunked one, or one without a length is
+// refused at its head. A refused request is answered with one short line
+// and its connection closed, so that what is left of its body is never
+// read as a next request. Any thread: the checks keep no state.
 #pragma once
 
-#include <httplib.h>
-
 #include <cstddef>
-#include <functional>
 #include <string>
+
+#include "server/http/front.h"
 
 namespace DevServer {
 
@@ -49,11 +45,6 @@ struct BodyRefusal {
 // Transfer-Encoding, or a method that carries a body without
 // Content-Length); 400 for a Content-Length that is not one decimal number
 // (or several that differ); 413 for one longer than `limit`.
-BodyRefusal refuseBody(const httplib::Request& request, std::size_t limit);
-
-// Makes `http` refuse, before reading them, the bodies refuseBody refuses
-// with bodyLimitOf(path), also for a request that expects "100 Continue".
-// `log` gets one line for each refusal (may be empty).
-void boundRequestBodies(httplib::Server& http, std::function<void(const std::string&)> log);
+BodyRefusal refuseBody(const HttpRequest& request, std::size_t limit);
 
 }  // namespace DevServer

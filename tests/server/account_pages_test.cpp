@@ -16,7 +16,7 @@
 #include "platform/text/gbk_text.h"
 #include "protocol/account_pages.h"
 #include "server/http/account_pages.h"
-#include "server/http/http_settings.h"
+#include "server/http/front.h"
 #include "server/password_throttle.h"
 #include "server/world/passwords.h"
 #include "tests/server/server_fixture.h"
@@ -35,9 +35,7 @@ protected:
             std::lock_guard<std::mutex> guard(logLock);
             pageLog.push_back(line);
         });
-        // Room for a burst of parallel posts, each on a thread of its own.
-        http.new_task_queue = [] { return new httplib::ThreadPool(kBurst + 8); };
-        port = http.bind_to_any_port("127.0.0.1");
+        port = http.bind("127.0.0.1");
         ASSERT_GT(port, 0);
         // Stopped at tear-down even when a test ends before serving began.
         serving = std::thread([this] { DevServer::serveUntil(http, [this] { stopAsked.get_future().wait(); }); });
@@ -117,7 +115,16 @@ protected:
         return messages;
     }
 
-    httplib::Server http;
+    // Room for a burst of parallel posts, each held on a worker of its own:
+    // the library hands a connection to the worker its descriptor names,
+    // so more workers than the test's descriptors.
+    static DevServer::FrontSettings burstSettings() {
+        DevServer::FrontSettings settings;
+        settings.workers = 4 * kBurst;
+        settings.limits.connectionsPerAddress = 4 * kBurst;  // all from this machine
+        return settings;
+    }
+    DevServer::Front http{burstSettings()};
     int port = 0;
     std::thread serving;
     std::promise<void> stopAsked;

@@ -673,3 +673,32 @@ TEST_F(ClientSeesFarm, TheNineteenMinuteRefreshReachesTheFarm) {
 }
 
 }  // namespace
+
+namespace {
+
+// The server sending its replies chunked and gzip-encoded: the game's own
+// reply reader decodes them, and the farm comes up as from plain replies.
+class ChunkedGzipReplies : public ServerTest::GameClient {
+public:
+    ChunkedGzipReplies() : GameClient({"--chunked-gzip"}) {}
+};
+
+TEST_F(ChunkedGzipReplies, TheGameDecodesThemAndItsFarmComesUp) {
+    TestSupport::CaptureStdout quiet;
+    ASSERT_TRUE(login(DemoCatalog::kAccount, DemoCatalog::kPassword));
+    loadFarm(DemoCatalog::kPlayerId);
+    settle();
+    EXPECT_NE(game->getAnimalPool()->getBaseAnimal(4), nullptr) << quiet.finish();
+    // As the game asks (it takes gzip): chunked, gzip-encoded.
+    httplib::Client raw("127.0.0.1", server.port());
+    raw.set_decompress(false);
+    auto res = raw.Post("/", httplib::Headers{{"Accept-Encoding", "gzip,deflate"}}, "x", "text/html");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->get_header_value("Transfer-Encoding"), "chunked");
+    EXPECT_EQ(res->get_header_value("Content-Encoding"), "gzip");
+    ASSERT_GE(res->body.size(), 2u);
+    EXPECT_EQ(static_cast<unsigned char>(res->body[0]), 0x1f);
+    EXPECT_EQ(static_cast<unsigned char>(res->body[1]), 0x8b);
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -22,8 +23,8 @@
 #include <vector>
 
 #include "protocol/account_pages.h"
-#include "server/http/connection_pool.h"
-#include "server/http/http_settings.h"
+#include "server/http/connection_table.h"
+#include "server/http/front.h"
 #include "server/http/request_bounds.h"
 #include "server/http/request_heads.h"
 #include "tests/server/server_fixture.h"
@@ -102,67 +103,165 @@ TEST(HttpFront, AcceptedConnectionSendsWithoutDelay) {
 
 namespace {
 
-// Jobs that wait until the test lets them go, as kept connections wait for
-// their next request.
-struct HeldJobs {
-    std::mutex lock;
-    std::condition_variable changed;
-    bool released = false;
-    int running = 0, done = 0;
+using Table = DevServer::ConnectionTable;
+using Clock = DevServer::FrontClock;
 
-    std::function<void()> job() {
-        return [this] {
-            std::unique_lock<std::mutex> hold(lock);
-            ++running;
-            changed.notify_all();
-            changed.wait(hold, [this] { return released; });
-            --running;
-            ++done;
-            changed.notify_all();
-        };
-    }
-    bool waitFor(const std::function<bool()>& ready) {
-        std::unique_lock<std::mutex> hold(lock);
-        return changed.wait_for(hold, std::chrono::seconds(10), ready);
-    }
-    void release() {
-        std::lock_guard<std::mutex> guard(lock);
-        released = true;
-        changed.notify_all();
-    }
-};
+// Admitted, and taken by the library (the table only drops or sweeps
+// those).
+std::shared_ptr<Table::Connection> admitted(Table& table, const std::string& address, Clock::time_point at,
+                                            std::vector<uint64_t>* dropped = nullptr) {
+    Table::Admission a = table.admit(-1, address, "127.0.0.1", at, [dropped](const Table::Connection& c) {
+        if (dropped) dropped->push_back(c.id);
+    });
+    if (a.outcome != Table::Admission::Admitted) return nullptr;
+    table.started(a.connection);
+    return a.connection;
+}
 
 }  // namespace
 
-TEST(ConnectionPool, StartsThreadsAsConnectionsNeedThemUpToItsLimit) {
-    struct Case {
-        std::size_t limit;
-        int connections;
-        std::size_t threads;  // while every connection is held
-    } cases[] = {{8, 3, 3}, {2, 5, 2}, {1, 1, 1}};
-    for (const Case& c : cases) {
-        DevServer::ConnectionPool pool(c.limit);
-        HeldJobs jobs;
-        for (int i = 0; i < c.connections; ++i) pool.enqueue(jobs.job());
-        const int busy = std::min<int>(c.connections, static_cast<int>(c.limit));
-        ASSERT_TRUE(jobs.waitFor([&] { return jobs.running == busy; })) << c.limit;
-        EXPECT_EQ(pool.threads(), c.threads) << c.limit;
-        jobs.release();
-        ASSERT_TRUE(jobs.waitFor([&] { return jobs.done == c.connections; })) << "connections left waiting";
-        // A thread left idle serves the next connection.
-        pool.enqueue(jobs.job());
-        ASSERT_TRUE(jobs.waitFor([&] { return jobs.done == c.connections + 1; }));
-        EXPECT_EQ(pool.threads(), c.threads) << c.limit;
-        pool.shutdown();
+// One address holds a bounded number of connections; an IPv6 address
+// counts by its /64, the block one machine is handed, so that one machine
+// cannot take a share of the server per address it makes up.
+TEST(ConnectionTable, BoundsEachAddressAndEachIPv6Slash64) {
+    DevServer::ConnectionLimits limits;
+    limits.connectionsPerAddress = 2;
+    Table table(limits);
+    const auto at = Clock::now();
+    const struct {
+        const char* address;
+        bool admitted;
+        bool firstRefusal;
+    } cases[] = {
+        {"2001:db8:1:2::1", true, false},
+        {"2001:db8:1:2:ffff:ffff:ffff:ffff", true, false},
+        {"2001:db8:1:2:aaaa::1", false, true},  // a third of the same /64
+        {"2001:db8:1:2::7", false, false},      // refused again: logged once
+        {"2001:db8:1:3::1", true, false},       // the next /64
+        {"127.0.0.1", true, false},
+        {"127.0.0.1", true, false},
+        {"127.0.0.1", false, true},
+        {"127.0.0.2", true, false},  // IPv4 addresses each on their own
+        {"::1", true, false},
+        {"::2", true, false},
+        {"::3", false, true},
+    };
+    std::vector<std::shared_ptr<Table::Connection>> held;
+    for (const auto& c : cases) {
+        Table::Admission a = table.admit(-1, c.address, "", at, nullptr);
+        EXPECT_EQ(a.outcome == Table::Admission::Admitted, c.admitted) << c.address;
+        EXPECT_EQ(a.firstRefusal, c.firstRefusal) << c.address;
+        if (a.connection) held.push_back(a.connection);
     }
+    EXPECT_EQ(table.heldBy("2001:db8:1:2::1234"), 2u);
+    EXPECT_EQ(table.heldBy("2001:db8:1:3::"), 1u);
+    // Room again once one of the /64 goes, and a later refusal is logged anew.
+    table.forget(held[0]->id);
+    EXPECT_EQ(table.admit(-1, "2001:db8:1:2::99", "", at, nullptr).outcome, Table::Admission::Admitted);
+    for (const auto& c : held) table.forget(c->id);
+    EXPECT_EQ(table.heldBy("2001:db8:1:2::99"), 1u);
+}
+
+// At the server's bound a new connection gets in: the connection that has
+// sent the least of its request for longest goes first (an idle one before
+// a trickling one, a trickling one before one sending at a player's pace),
+// a connection younger than a second only after every older one, and one
+// being answered never.
+TEST(ConnectionTable, AtTheBoundTheSlowestMakeRoomFirst) {
+    DevServer::ConnectionLimits limits;
+    limits.connections = 4;
+    Table table(limits);
+    const auto t0 = Clock::now();
+    const auto idle = admitted(table, "127.0.0.10", t0);
+    const auto trickling = admitted(table, "127.0.0.11", t0);
+    const auto sending = admitted(table, "127.0.0.12", t0);
+    const auto answering = admitted(table, "127.0.0.13", t0);
+    table.requestLine(*trickling, 20, t0 + std::chrono::seconds(1));
+    table.headEnded(*trickling, 100);
+    table.bodyBytes(*trickling, 5);
+    table.requestLine(*sending, 20, t0 + std::chrono::milliseconds(9900));
+    table.headEnded(*sending, 100);
+    table.bodyBytes(*sending, 20000);
+    table.requestLine(*answering, 20, t0);
+    table.headEnded(*answering, 100);
+    table.answering(*answering);
+    const auto t1 = t0 + std::chrono::seconds(10);
+    std::vector<uint64_t> dropped;
+    const auto first = admitted(table, "127.0.0.2", t1, &dropped);
+    ASSERT_TRUE(first);
+    const auto second = admitted(table, "127.0.0.3", t1 + std::chrono::milliseconds(10), &dropped);
+    const auto third = admitted(table, "127.0.0.4", t1 + std::chrono::milliseconds(20), &dropped);
+    // Now only the young newcomers and the one being answered are left.
+    const auto fourth = admitted(table, "127.0.0.5", t1 + std::chrono::milliseconds(30), &dropped);
+    const auto fifth = admitted(table, "127.0.0.6", t1 + std::chrono::milliseconds(40), &dropped);
+    EXPECT_EQ(dropped, (std::vector<uint64_t>{idle->id, trickling->id, sending->id, first->id, second->id}));
+    // Those made to close are counted until the library lets them go.
+    EXPECT_EQ(table.size(), 9u);
+    for (uint64_t id : dropped) table.forget(id);
+    EXPECT_EQ(table.size(), 4u);
+}
+
+// Each phase of a connection has its deadline: its next request's line
+// within the idle time, its head and its body within theirs from that
+// line, its reply within its own (an update file's far longer); a handler
+// at work has none, and a kept connection lives a bounded time.
+TEST(ConnectionTable, EachPhaseHasItsDeadline) {
+    using std::chrono::seconds;
+    DevServer::ConnectionLimits limits;
+    limits.idle = seconds(1);
+    limits.head = seconds(10);
+    limits.request = seconds(20);
+    limits.reply = seconds(20);
+    limits.fileReply = seconds(600);
+    limits.keepAliveLife = seconds(120);
+    limits.keepAliveRequests = 3;
+    Table table(limits);
+    const auto t0 = Clock::now();
+    using Overdue = Table::Overdue;
+    const auto c = admitted(table, "127.0.0.1", t0);
+    EXPECT_EQ(table.overdue(*c, t0 + std::chrono::milliseconds(999)), Overdue::None);
+    EXPECT_EQ(table.overdue(*c, t0 + seconds(1)), Overdue::Idle);
+    table.requestLine(*c, 30, t0 + seconds(1));
+    EXPECT_EQ(table.overdue(*c, t0 + seconds(10)), Overdue::None);
+    EXPECT_EQ(table.overdue(*c, t0 + seconds(11)), Overdue::Head);
+    table.headEnded(*c, 200);
+    EXPECT_EQ(table.overdue(*c, t0 + seconds(20)), Overdue::None);
+    EXPECT_EQ(table.overdue(*c, t0 + seconds(21)), Overdue::Request);
+    table.answering(*c);
+    EXPECT_EQ(table.overdue(*c, t0 + seconds(1000)), Overdue::None);
+    table.replying(*c, false, t0 + seconds(30));
+    EXPECT_EQ(table.overdue(*c, t0 + seconds(49)), Overdue::None);
+    EXPECT_EQ(table.overdue(*c, t0 + seconds(50)), Overdue::Reply);
+    table.finished(*c, t0 + seconds(50));
+    const auto file = admitted(table, "127.0.0.1", t0 + seconds(50));
+    table.requestLine(*file, 30, t0 + seconds(50));
+    table.headEnded(*file, 200);
+    table.replying(*file, true, t0 + seconds(51));
+    EXPECT_EQ(table.overdue(*file, t0 + seconds(650)), Overdue::None);
+    EXPECT_EQ(table.overdue(*file, t0 + seconds(651)), Overdue::Reply);
+    // Its life: past it, its reply closes it.
+    EXPECT_FALSE(table.lastRequest(*c, t0 + seconds(119)));
+    EXPECT_TRUE(table.lastRequest(*c, t0 + seconds(120)));
+    // Its requests: the third is its last.
+    const auto d = admitted(table, "127.0.0.1", t0);
+    table.finished(*d, t0);
+    EXPECT_FALSE(table.lastRequest(*d, t0));
+    table.finished(*d, t0);
+    EXPECT_TRUE(table.lastRequest(*d, t0));
+    // The sweep closes each overdue connection once.
+    std::vector<uint64_t> swept;
+    const auto act = [&](const Table::Connection& o, Overdue) { swept.push_back(o.id); };
+    EXPECT_EQ(table.sweep(t0 + seconds(121), act), 2u);
+    EXPECT_EQ(table.sweep(t0 + seconds(122), act), 0u);
+    EXPECT_EQ(swept.size(), 2u);
 }
 
 // Players arriving together: connections the server has not accepted yet
 // wait in the listening queue. Here nothing accepts, so a connection beyond
 // the queue never completes (its handshake is dropped and retried).
 TEST(HttpFront, ManyConnectionsWaitInTheQueueUntilAccepted) {
-    DevServer::HttpServer http;
-    const int port = http.bind_to_any_port("127.0.0.1");
+    DevServer::Front http;
+    const int port = http.bind("127.0.0.1");
     ASSERT_GT(port, 0);
     ASSERT_TRUE(http.lengthenQueue());
     constexpr int kArriving = 64;
@@ -292,64 +391,25 @@ TEST(HttpFront, RefusesABodyBeyondItsBoundBeforeReadingIt) {
     EXPECT_LT(ServerTest::peakMemoryKiB(server.pid()) - before, 16 * 1024) << "KiB more at the peak";
     ServerTest::RawClient player(server.port());
     EXPECT_TRUE(player.login(DemoCatalog::kAccount, DemoCatalog::kPassword));
-    EXPECT_NE(server.log().find("refused a request from 127.0.0.1: a body of 4294967296 bytes is longer"),
-              std::string::npos)
-        << server.log();
+    // Each refusal in the log, the library's own (a length it cannot read)
+    // included.
+    for (const char* line : {"refused a request from 127.0.0.1: a body of 4294967296 bytes is longer",
+                             "refused a request from 127.0.0.1: bad Content-Length",
+                             "refused a request from 127.0.0.1: a Content-Length past any number",
+                             "refused a request from 127.0.0.1: a body without a Content-Length is not read"})
+        EXPECT_NE(server.log().find(line), std::string::npos) << line << "\n" << server.log();
     EXPECT_EQ(server.stop(), 0);
 }
 
 // The listening socket is the server's alone: a second server asking for
 // the same port is refused rather than handed a share of its connections.
 TEST(HttpFront, ASecondServerCannotListenOnThePortTaken) {
-    DevServer::HttpServer first;
-    const int port = first.bind_to_any_port("127.0.0.1");
+    DevServer::Front first;
+    const int port = first.bind("127.0.0.1");
     ASSERT_GT(port, 0);
-    DevServer::HttpServer second;
-    EXPECT_FALSE(second.bind_to_port("127.0.0.1", port));
+    DevServer::Front second;
+    EXPECT_LT(second.bind("127.0.0.1", port), 0);
     EXPECT_FALSE(second.lengthenQueue());
-}
-
-// A head arrives in pieces of any size; it ends at its first empty line and
-// is refused as soon as it passes a bound, whatever follows.
-TEST(HeadBound, EndsAtTheFirstEmptyLineOrIsRefusedAtItsBound) {
-    using State = DevServer::HeadBound::State;
-    const std::size_t kBytes = DevServer::kMaxHeadBytes;
-    std::string fields;
-    for (std::size_t i = 0; i < DevServer::kMaxHeadFields; ++i) fields += "f: v\r\n";
-    // A head of exactly the bound, its end included.
-    std::string padded = "GET / HTTP/1.1\r\nX: ";
-    padded += std::string(kBytes - padded.size() - 4, 'p') + "\r\n\r\n";
-    const struct {
-        const char* what;
-        std::string bytes;
-        std::size_t piece;  // bytes handed over at a time
-        State state;
-        int status;
-    } cases[] = {
-        {"a short head", "GET / HTTP/1.1\r\nHost: a\r\n\r\nbody", 1000, State::Complete, 0},
-        {"its end split", "GET / HTTP/1.1\r\nHost: a\r\n\r\n", 1, State::Complete, 0},
-        {"no fields", "GET / HTTP/1.1\r\n\r\n", 3, State::Complete, 0},
-        {"a stray CR before the end", "GET / HTTP/1.1\r\nA: b\r\r\n\r\n", 2, State::Complete, 0},
-        {"bare line feeds are not an end", "GET / HTTP/1.1\n\n\n\n", 1, State::Reading, 0},
-        {"the most bytes", padded, 7, State::Complete, 0},
-        {"one byte more", padded.substr(0, 19) + "p" + padded.substr(19), 4096, State::HeadTooLong, 431},
-        {"a long line", "GET /" + std::string(kBytes, 'a'), 1, State::LineTooLong, 414},
-        {"a long line and more", "GET /" + std::string(kBytes, 'a') + " HTTP/1.1\r\n\r\n", 65536, State::LineTooLong,
-         414},
-        {"the most fields", "GET / HTTP/1.1\r\n" + fields + "\r\n", 5, State::Complete, 0},
-        {"a field more", "GET / HTTP/1.1\r\n" + fields + "f: v\r\n\r\n", 5, State::TooManyFields, 431},
-        {"a field past the bound", "GET / HTTP/1.1\r\nX: " + std::string(kBytes, 'x'), 100, State::HeadTooLong, 431},
-    };
-    for (const auto& c : cases) {
-        DevServer::HeadBound head;
-        for (std::size_t at = 0; at < c.bytes.size() && head.state() == State::Reading; at += c.piece)
-            head.take(c.bytes.data() + at, std::min(c.piece, c.bytes.size() - at));
-        EXPECT_EQ(head.state(), c.state) << c.what;
-        EXPECT_EQ(head.status(), c.status) << c.what;
-        EXPECT_EQ(head.refused(), c.status != 0) << c.what;
-        head.reset();
-        EXPECT_EQ(head.take("GET / HTTP/1.1\r\n\r\n", 18), State::Complete) << c.what << ": the next head";
-    }
 }
 
 // The library reads a head's line whole and keeps any number of fields: a
@@ -395,8 +455,11 @@ namespace {
 
 // A blocking connection to 127.0.0.1:`port` from `from`, with a receive
 // timeout that only ends a test whose server never answers or closes.
-int connectFrom(const char* from, int port) {
+int connectFrom(const char* from, int port, int receiveBuffer = 0) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // A small window of its own: the kernel takes no more of a reply the
+    // client does not read (its own tuning grows to tens of MiB).
+    if (receiveBuffer > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in mine{};
     mine.sin_family = AF_INET;
     inet_pton(AF_INET, from, &mine.sin_addr);
@@ -432,21 +495,21 @@ std::string readAll(int fd, bool* closed = nullptr) {
 // together on one connection are each answered, and a head that does not
 // arrive whole in time is answered 408 rather than holding its thread.
 TEST(HttpFront, ServesKeptAndPipelinedRequestsAndTimesOutASlowHead) {
-    DevServer::HttpSettings settings;
-    settings.headSeconds = 1;
+    DevServer::FrontSettings settings;
+    settings.limits.head = std::chrono::seconds(1);
     std::vector<std::string> logged;
     std::mutex logLock;
     settings.log = [&](const std::string& line) {
         std::lock_guard<std::mutex> hold(logLock);
         logged.push_back(line);
     };
-    DevServer::HttpServer http(settings);
-    http.Get("/who", [](const httplib::Request& req, httplib::Response& res) {
-        res.set_content(req.remote_addr + " " + req.get_header_value("N"), "text/plain");
+    DevServer::Front http(settings);
+    http.get("/who", [](const DevServer::HttpRequest& req, DevServer::HttpResponse& res) {
+        res.setContent(req.remoteAddr + " " + req.header("N"), "text/plain");
     });
-    const int port = http.bind_to_any_port("127.0.0.1");
+    const int port = http.bind("127.0.0.1");
     ASSERT_GT(port, 0);
-    std::thread serving([&] { http.listen_after_bind(); });
+    ASSERT_TRUE(http.start());
 
     const int friendFd = connectFrom("127.0.0.2", port);
     ASSERT_GE(friendFd, 0);
@@ -458,7 +521,8 @@ TEST(HttpFront, ServesKeptAndPipelinedRequestsAndTimesOutASlowHead) {
     EXPECT_NE(replies.find("127.0.0.2 2"), std::string::npos) << replies;
 
     // The head comes in pieces and never ends: only its time can end it
-    // (the read timeout is the library's 5 s, and the 408 is the head's).
+    // (the library's own idle timeout is far longer, and the 408 is the
+    // head's).
     const int slowFd = connectFrom("127.0.0.1", port);
     ASSERT_GE(slowFd, 0);
     for (const char* piece : {"GET /who HTTP/1.1\r\n", "N: 3\r\n"}) {
@@ -472,7 +536,6 @@ TEST(HttpFront, ServesKeptAndPipelinedRequestsAndTimesOutASlowHead) {
     EXPECT_TRUE(closed) << "the slow head's connection was left open";
 
     http.stop();
-    serving.join();
     std::lock_guard<std::mutex> hold(logLock);
     EXPECT_EQ(logged, std::vector<std::string>{"refused a request from 127.0.0.1: a head not sent whole within 1 s"});
 }
@@ -482,8 +545,8 @@ TEST(HttpFront, ServesKeptAndPipelinedRequestsAndTimesOutASlowHead) {
 // its loop has begun). Each round gives the stop a fresh chance to come first.
 TEST(HttpFront, AStopThatComesAtOnceStillEndsTheServing) {
     for (int round = 0; round < 20; ++round) {
-        DevServer::HttpServer http;
-        ASSERT_GT(http.bind_to_any_port("127.0.0.1"), 0);
+        DevServer::Front http;
+        ASSERT_GT(http.bind("127.0.0.1"), 0);
         std::promise<void> served;
         std::future<void> ended = served.get_future();
         std::thread serving([&] {
@@ -536,21 +599,23 @@ Seen seenOn(int fd) {
 
 // A server of the front in this process, stopped with the test.
 struct FrontUnderTest {
-    explicit FrontUnderTest(DevServer::HttpSettings settings) : http(withLog(std::move(settings))) {
-        http.Get("/who", [](const httplib::Request& req, httplib::Response& res) {
-            res.set_content(req.remote_addr, "text/plain");
+    explicit FrontUnderTest(DevServer::FrontSettings settings, const char* address = "127.0.0.1")
+        : http(withLog(std::move(settings))) {
+        http.get("/who", [](const DevServer::HttpRequest& req, DevServer::HttpResponse& res) {
+            res.setContent(req.remoteAddr, "text/plain");
         });
-        http.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
-            res.set_content(req.body, "text/plain");
+        http.post("/echo", [](const DevServer::HttpRequest& req, DevServer::HttpResponse& res) {
+            res.setContent(req.body, "text/plain");
         });
-        port = http.bind_to_any_port("127.0.0.1");
-        if (port > 0) serving = std::thread([this] { http.listen_after_bind(); });
+        // A reply larger than the socket buffers hold.
+        http.get("/large", [](const DevServer::HttpRequest&, DevServer::HttpResponse& res) {
+            res.setContent(std::string(32u << 20, 'L'), "application/octet-stream");
+        });
+        port = http.bind(address);
+        if (port > 0 && !http.start()) port = 0;
     }
-    ~FrontUnderTest() {
-        http.stop();
-        if (serving.joinable()) serving.join();
-    }
-    DevServer::HttpSettings withLog(DevServer::HttpSettings settings) {
+    ~FrontUnderTest() { http.stop(); }
+    DevServer::FrontSettings withLog(DevServer::FrontSettings settings) {
         settings.log = [this](const std::string& line) {
             std::lock_guard<std::mutex> hold(lock);
             logged.push_back(line);
@@ -564,25 +629,23 @@ struct FrontUnderTest {
 
     std::mutex lock;
     std::vector<std::string> logged;
-    DevServer::HttpServer http;
+    DevServer::Front http;
     int port = 0;
-    std::thread serving;
 };
 
 }  // namespace
 
 // A stranger with one address holds hundreds of connections, each a whole
 // head and a body trickled a byte at a time. The address holds no more
-// than its bound of the server's threads, its other connections are closed
+// than its bound of connections, its other connections are closed
 // as they come, and a friend's login from another address is answered
 // while the stranger's held connections are still open.
 TEST(HttpFront, AStrangerTricklingBodiesLeavesAFriendServed) {
     TestSupport::TempDir dir;
     ServerProcess server(dir, dir.file("world.sqlite"));
     ASSERT_NE(server.port(), 0) << server.log();
-    const DevServer::HttpSettings defaults;
-    constexpr int kStranger = 600;  // more than the server's threads
-    ASSERT_GT(static_cast<std::size_t>(kStranger), defaults.threads);
+    const DevServer::ConnectionLimits defaults;
+    constexpr int kStranger = 600;  // far more than one address may hold
     const std::string head = "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 200000\r\n\r\nx";
     std::vector<int> stranger;
     for (int i = 0; i < kStranger; ++i) {
@@ -649,9 +712,9 @@ TEST(HttpFront, AStrangerTricklingBodiesLeavesAFriendServed) {
 // One address's connections are bounded; another address is not touched by
 // its bound, and a connection the address lets go makes room again.
 TEST(HttpFront, BoundsTheConnectionsOfOneAddress) {
-    DevServer::HttpSettings settings;
-    settings.connectionsPerAddress = 3;
-    settings.keepAliveSeconds = 60;  // held connections stay until let go
+    DevServer::FrontSettings settings;
+    settings.limits.connectionsPerAddress = 3;
+    settings.limits.idle = std::chrono::seconds(60);  // held connections stay until let go
     FrontUnderTest front(settings);
     ASSERT_GT(front.port, 0);
     const std::string who = "GET /who HTTP/1.1\r\nHost: a\r\n\r\n";
@@ -673,7 +736,7 @@ TEST(HttpFront, BoundsTheConnectionsOfOneAddress) {
         return std::string();
     };
     std::vector<int> held;
-    for (std::size_t i = 0; i < settings.connectionsPerAddress; ++i) {
+    for (std::size_t i = 0; i < settings.limits.connectionsPerAddress; ++i) {
         held.push_back(connectFrom("127.0.0.1", front.port));
         ASSERT_EQ(served(held.back()), "127.0.0.1") << i;
     }
@@ -716,14 +779,13 @@ TEST(HttpFront, BoundsTheConnectionsOfOneAddress) {
 }
 
 // A request must arrive whole, its body included, within its time, however
-// its bytes are spread: each read waits far longer here, so only the
-// request's own time ends the ones that never complete.
+// its bytes are spread: the library's own idle timeout is far longer, so
+// only the request's own time ends the ones that never complete.
 TEST(HttpFront, ARequestMustArriveWholeWithinItsTime) {
-    DevServer::HttpSettings settings;
-    settings.requestSeconds = 1;
+    DevServer::FrontSettings settings;
+    settings.limits.request = std::chrono::seconds(1);
     FrontUnderTest front(settings);
     ASSERT_GT(front.port, 0);
-    front.http.set_read_timeout(300);
     const struct {
         const char* what;
         std::string sent;
@@ -754,10 +816,10 @@ TEST(HttpFront, ARequestMustArriveWholeWithinItsTime) {
 }
 
 // A kept connection waits a short time for its next request, and a
-// connection that never sends one is closed alike: neither holds its thread.
+// connection that never sends one is closed alike.
 TEST(HttpFront, ClosesIdleKeptConnections) {
-    DevServer::HttpSettings settings;
-    settings.keepAliveSeconds = 1;
+    DevServer::FrontSettings settings;
+    settings.limits.idle = std::chrono::seconds(1);
     FrontUnderTest front(settings);
     ASSERT_GT(front.port, 0);
     const struct {
@@ -779,4 +841,294 @@ TEST(HttpFront, ClosesIdleKeptConnections) {
         EXPECT_EQ(reply.empty(), c.sent.empty()) << c.what;
         EXPECT_TRUE(closed) << c.what;
     }
+}
+
+namespace {
+
+long threadsOf(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Threads:", 0) == 0) return std::atol(line.c_str() + 8);
+    return -1;
+}
+
+// Waits for `ready`, checked every few milliseconds; the limit only ends a
+// test whose condition never comes.
+bool waitUntil(const std::function<bool()>& ready, std::chrono::seconds most = std::chrono::seconds(60)) {
+    const auto until = std::chrono::steady_clock::now() + most;
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// A request answered on a connection of its own from `from`: the reply's
+// body, "" when none came.
+std::string askFrom(const char* from, int port, const std::string& request) {
+    const int fd = connectFrom(from, port);
+    if (fd < 0) return std::string();
+    send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    const std::string reply = readAll(fd);
+    close(fd);
+    const std::size_t body = reply.find("\r\n\r\n");
+    return reply.rfind("HTTP/1.1 200 ", 0) == 0 && body != std::string::npos ? reply.substr(body + 4) : std::string();
+}
+
+}  // namespace
+
+// Strangers from thirty addresses each hold as many connections as one
+// address may, each a whole head and a trickled body, and more come idle
+// from others: together past the server's bound. A connection costs no
+// thread (the server's threads stay its pool and a few), the slowest make
+// room, and a friend arriving from another address is served.
+TEST(HttpFront, SlowStrangersFromManyAddressesLeaveAFriendServed) {
+    DevServer::FrontSettings settings;
+    settings.limits.connections = 150;
+    settings.limits.connectionsPerAddress = 6;
+    settings.limits.idle = std::chrono::seconds(60);
+    const long threadsBefore = threadsOf(getpid());
+    FrontUnderTest front(settings);
+    ASSERT_GT(front.port, 0);
+    const long threadsServing = threadsOf(getpid());
+    // Its workers and the thread that accepts; the library may add one.
+    EXPECT_LE(threadsServing - threadsBefore, static_cast<long>(settings.workers) + 2);
+    const std::string head = "POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 200000\r\n\r\nx";
+    std::vector<int> strangers;
+    for (int a = 0; a < 30; ++a) {
+        const std::string from = "127.0.0." + std::to_string(10 + a);
+        for (std::size_t i = 0; i < settings.limits.connectionsPerAddress; ++i) {
+            const int fd = connectFrom(from.c_str(), front.port);
+            ASSERT_GE(fd, 0);
+            send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+            strangers.push_back(fd);
+        }
+    }
+    for (int a = 0; a < 10; ++a) {
+        const std::string from = "127.0.1." + std::to_string(10 + a);
+        for (std::size_t i = 0; i < settings.limits.connectionsPerAddress; ++i) {
+            const int fd = connectFrom(from.c_str(), front.port);
+            ASSERT_GE(fd, 0);
+            strangers.push_back(fd);
+        }
+    }
+    EXPECT_LE(threadsOf(getpid()), threadsServing) << "a connection took a thread";
+    const std::string hello = "POST /echo HTTP/1.1\r\nHost: a\r\nConnection: close\r\nContent-Length: 5\r\n\r\nhello";
+    EXPECT_EQ(askFrom("127.0.0.2", front.port, hello), "hello");
+    // The server holds its bound, not every one (those it closed for room
+    // count until the library has seen them end).
+    EXPECT_TRUE(waitUntil([&] { return front.http.connections() <= settings.limits.connections; }))
+        << front.http.connections();
+    int open = 0;
+    for (int fd : strangers) open += seenOn(fd).closed ? 0 : 1;
+    EXPECT_GT(open, 0);
+    for (int fd : strangers) close(fd);
+    EXPECT_TRUE(waitUntil([&] { return front.http.connections() == 0; }));
+}
+
+// At the server's bound the connection that has sent the least of its
+// request for longest is closed for the newcomer: idle ones, oldest first,
+// before one that has sent part of its request.
+TEST(HttpFront, AtItsBoundTheServerDropsTheSlowestFirst) {
+    DevServer::FrontSettings settings;
+    settings.limits.connections = 4;
+    settings.limits.idle = std::chrono::seconds(60);
+    FrontUnderTest front(settings);
+    ASSERT_GT(front.port, 0);
+    std::vector<int> idle;
+    for (int i = 0; i < 3; ++i) {
+        idle.push_back(connectFrom("127.0.0.1", front.port));
+        // Taken in this order: each is older than the next.
+        ASSERT_TRUE(waitUntil([&] { return front.http.connections() == idle.size(); }));
+    }
+    const int slow = connectFrom("127.0.0.3", front.port);
+    const std::string part = "POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 100\r\n\r\nabc";
+    send(slow, part.data(), part.size(), MSG_NOSIGNAL);
+    ASSERT_TRUE(waitUntil([&] { return front.http.connections() == 4; }));
+    // A newcomer makes room only among connections older than a second.
+    const auto oldEnough = std::chrono::steady_clock::now() + std::chrono::milliseconds(1100);
+    ASSERT_TRUE(waitUntil([&] { return std::chrono::steady_clock::now() > oldEnough; }));
+    // Newcomers that stay, served on kept connections: the bound stays full.
+    const std::string who = "GET /who HTTP/1.1\r\nHost: a\r\n\r\n";
+    std::vector<int> newcomers;
+    const auto arrive = [&] {
+        newcomers.push_back(connectFrom("127.0.0.2", front.port));
+        send(newcomers.back(), who.data(), who.size(), MSG_NOSIGNAL);
+        std::string reply;
+        return waitUntil([&] {
+            const Seen seen = seenOn(newcomers.back());
+            reply += seen.bytes;
+            return seen.closed || (reply.size() >= 9 && reply.compare(reply.size() - 9, 9, "127.0.0.2") == 0);
+        }) && reply.rfind("HTTP/1.1 200 ", 0) == 0;
+    };
+    for (std::size_t i = 0; i < idle.size(); ++i) {
+        EXPECT_TRUE(arrive()) << i;
+        ASSERT_TRUE(waitUntil([&] { return seenOn(idle[i]).closed; })) << "the oldest idle connection stays: " << i;
+        for (std::size_t j = i + 1; j < idle.size(); ++j) EXPECT_FALSE(seenOn(idle[j]).closed) << i << " " << j;
+        EXPECT_FALSE(seenOn(slow).closed) << "a request under way went before an idle connection";
+    }
+    // Then the trickling request's turn, before the newcomers younger than
+    // a second.
+    EXPECT_TRUE(arrive());
+    EXPECT_TRUE(waitUntil([&] { return seenOn(slow).closed; }));
+    for (int fd : newcomers) EXPECT_FALSE(seenOn(fd).closed);
+    for (int fd : newcomers) close(fd);
+    for (int fd : idle) close(fd);
+    close(slow);
+}
+
+// A reply must be taken whole within its time: a peer that reads nothing
+// of a large reply has its connection closed, and one that reads is
+// given the reply whole.
+TEST(HttpFront, AReplyMustBeTakenWholeWithinItsTime) {
+    const struct {
+        const char* what;
+        std::chrono::seconds replyTime;
+        bool readsAtOnce;
+        bool whole;
+    } cases[] = {
+        {"a reader that stalls", std::chrono::seconds(1), false, false},
+        {"a reader that reads", std::chrono::seconds(60), true, true},
+    };
+    for (const auto& c : cases) {
+        DevServer::FrontSettings settings;
+        settings.limits.reply = c.replyTime;
+        FrontUnderTest front(settings);
+        ASSERT_GT(front.port, 0);
+        const int fd = connectFrom("127.0.0.1", front.port, c.readsAtOnce ? 0 : 64 * 1024);
+        const std::string large = "GET /large HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n";
+        send(fd, large.data(), large.size(), MSG_NOSIGNAL);
+        if (!c.readsAtOnce) {
+            // The reply under way (its first bytes in), then the server
+            // lets the connection go while nothing is read.
+            char first;
+            EXPECT_TRUE(waitUntil([&] { return recv(fd, &first, 1, MSG_PEEK | MSG_DONTWAIT) == 1; })) << c.what;
+            EXPECT_TRUE(waitUntil([&] { return front.http.connections() == 0; })) << c.what;
+        }
+        bool closed = false;
+        const std::string reply = readAll(fd, &closed);
+        close(fd);
+        EXPECT_TRUE(closed) << c.what;
+        EXPECT_EQ(reply.size() > (32u << 20), c.whole) << c.what << ": " << reply.size() << " bytes";
+        const std::vector<std::string> log = front.log();
+        EXPECT_EQ(log, c.whole ? std::vector<std::string>{}
+                               : std::vector<std::string>{
+                                     "closed a connection of 127.0.0.1: its reply not taken whole within 1 s"})
+            << c.what;
+    }
+}
+
+// The update files on the game's own port: streamed from the file from the
+// byte the updater's own range line names (and the usual unit), many at
+// once without the server holding them in memory, and a requested name
+// cut in the log however long it is.
+TEST(HttpFront, ServesUpdateFilesFromTheFileWithinBounds) {
+    TestSupport::TempDir dir;
+    const std::string offer = dir.file("offer");
+    mkdir(offer.c_str(), 0700);
+    {
+        std::ofstream big(offer + "/big.dat", std::ios::binary);
+        const std::string block(1u << 20, 'b');
+        for (int i = 0; i < 64; ++i) big << block;
+        big << "the end";
+    }
+    ServerProcess server(dir, dir.file("world.sqlite"), {"--offer-update", offer});
+    ASSERT_NE(server.port(), 0) << server.log();
+    const uint64_t size = (64ull << 20) + 7;
+    const struct {
+        const char* range;
+        const char* status;
+        std::string tail;  // what the reply ends with
+    } cases[] = {
+        {"Range:byte=67108864-", "206", "the end"},
+        {"Range: bytes=67108866-", "206", "e end"},
+    };
+    for (const auto& c : cases) {
+        const int fd = connectFrom("127.0.0.1", server.port());
+        const std::string get =
+            std::string("GET /update/big.dat HTTP/1.1\r\nHost: a\r\n") + c.range + "\r\nConnection: close\r\n\r\n";
+        send(fd, get.data(), get.size(), MSG_NOSIGNAL);
+        const std::string reply = readAll(fd);
+        close(fd);
+        EXPECT_EQ(reply.rfind(std::string("HTTP/1.1 ") + c.status, 0), 0u) << c.range << ": " << reply;
+        EXPECT_EQ(reply.substr(reply.find("\r\n\r\n") + 4), c.tail) << c.range;
+        EXPECT_NE(reply.find("/" + std::to_string(size) + "\r\n"), std::string::npos) << reply;
+    }
+    // Ten files asked for at once, almost whole, and not read.
+    const long before = ServerTest::peakMemoryKiB(server.pid());
+    std::vector<int> readers;
+    for (int i = 0; i < 10; ++i) {
+        readers.push_back(connectFrom("127.0.0.1", server.port()));
+        // Each from a byte of its own: a line of its own in the log.
+        const std::string get =
+            "GET /update/big.dat HTTP/1.1\r\nHost: a\r\nRange: bytes=" + std::to_string(i) + "-\r\n\r\n";
+        send(readers.back(), get.data(), get.size(), MSG_NOSIGNAL);
+    }
+    const auto asked = [&] {
+        const std::string log = server.log();
+        for (std::size_t i = 0; i < readers.size(); ++i)
+            if (log.find("GET /update/big.dat from byte " + std::to_string(i) + ":") == std::string::npos) return false;
+        return true;
+    };
+    EXPECT_TRUE(waitUntil(asked)) << server.log();
+    EXPECT_LT(ServerTest::peakMemoryKiB(server.pid()) - before, 16 * 1024) << "KiB more at the peak";
+    for (int fd : readers) close(fd);
+    const std::string longName(4000, 'n');
+    const int fd = connectFrom("127.0.0.1", server.port());
+    const std::string get = "GET /update/" + longName + " HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n";
+    send(fd, get.data(), get.size(), MSG_NOSIGNAL);
+    const std::string reply = readAll(fd);
+    close(fd);
+    EXPECT_EQ(reply.rfind("HTTP/1.1 404 ", 0), 0u) << reply.substr(0, 100);
+    const std::string log = server.log();
+    const std::size_t line = log.find("GET /update/nnnn");
+    ASSERT_NE(line, std::string::npos) << log;
+    EXPECT_LT(log.find('\n', line) - line, 200u) << log.substr(line, 300);
+    EXPECT_EQ(server.stop(), 0);
+}
+
+// Served on IPv6 loopback, the peer's address reaches the handlers as
+// accepted and the address's bound holds (its /64 grouping is the
+// table's, above).
+TEST(HttpFront, ServesIPv6AndBoundsItsAddresses) {
+    DevServer::FrontSettings settings;
+    settings.limits.connectionsPerAddress = 2;
+    settings.limits.idle = std::chrono::seconds(60);
+    FrontUnderTest front(settings, "::1");
+    if (front.port <= 0) GTEST_SKIP() << "no IPv6 loopback here";
+    const auto connect6 = [&] {
+        const int fd = socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in6 address{};
+        address.sin6_family = AF_INET6;
+        address.sin6_port = htons(static_cast<uint16_t>(front.port));
+        address.sin6_addr = in6addr_loopback;
+        const timeval wait{60, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            close(fd);
+            return -1;
+        }
+        return fd;
+    };
+    const std::string who = "GET /who HTTP/1.1\r\nHost: a\r\n\r\n";
+    std::vector<int> held;
+    for (int i = 0; i < 2; ++i) {
+        held.push_back(connect6());
+        ASSERT_GE(held.back(), 0);
+        send(held.back(), who.data(), who.size(), MSG_NOSIGNAL);
+        std::string reply;
+        ASSERT_TRUE(waitUntil([&] {
+            reply += seenOn(held.back()).bytes;
+            return reply.size() >= 3 && reply.compare(reply.size() - 3, 3, "::1") == 0;
+        })) << reply;
+    }
+    const int third = connect6();
+    bool closed = false;
+    const std::string refused = readAll(third, &closed);
+    close(third);
+    EXPECT_EQ(refused.rfind("HTTP/1.1 503 ", 0), 0u) << refused;
+    EXPECT_TRUE(closed);
+    for (int fd : held) close(fd);
+    EXPECT_EQ(front.log(), std::vector<std::string>{"refused connections from ::1: it holds 2, the most one address may"});
 }

@@ -239,8 +239,14 @@ inline void dropNetRecords() {
 // through the game's request, reply classes and appliers.
 class GameClient : public ::testing::Test {
 public:
-    GameClient()
-        : world(DemoWorld::config("127.0.0.1", 80)), server(dir, dir.file("world.sqlite"), {"--speed", kSpeedText}) {}
+    GameClient() : GameClient(std::vector<std::string>{}) {}
+    // The server started with `extra` arguments besides its speed.
+    explicit GameClient(std::vector<std::string> extra)
+        : world(DemoWorld::config("127.0.0.1", 80)), server(dir, dir.file("world.sqlite"), withSpeed(std::move(extra))) {}
+    static std::vector<std::string> withSpeed(std::vector<std::string> extra) {
+        extra.insert(extra.begin(), {"--speed", kSpeedText});
+        return extra;
+    }
 
     // The server's world seconds per real second.
     static constexpr const char* kSpeedText = "0.001";

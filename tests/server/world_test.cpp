@@ -30,7 +30,6 @@
 #include "protocol/commands.h"
 #include "server/game_service.h"
 #include "server/handlers/handler.h"
-#include "server/http/update_file_server.h"
 #include "server/world/demo_catalog.h"
 #include "server/world/world.h"
 #include "tests/server/server_fixture.h"

@@ -13,7 +13,7 @@ packages=(
   libzip-dev unifont xfonts-wqy libfreetype-dev curl
   nginx-light
   libicu-dev jq
-  libcpp-httplib-dev libsqlite3-dev libsodium-dev
+  libcpp-httplib-dev libmicrohttpd-dev libsqlite3-dev libsodium-dev
   zenity
   desktop-file-utils appstream lintian dpkg-dev fakeroot file binutils gettext
   chromium chromium-driver

@@ -27,7 +27,7 @@
 #include "protocol/account_pages.h"
 #include "protocol/goods_types.h"
 #include "server/http/account_pages.h"
-#include "server/http/http_settings.h"
+#include "server/http/front.h"
 #include "server/world/demo_catalog.h"
 #include "tests/support/ui_fixture.h"
 #include "tests/tools/dev/demo_session.h"
@@ -60,7 +60,7 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(openWorld());
         DevServer::addAccountPages(pages, world.service, [](const std::string&) {});
-        pagePort = pages.bind_to_any_port("127.0.0.1");
+        pagePort = pages.bind("127.0.0.1");
         ASSERT_GT(pagePort, 0);
         // Stopped at tear-down even when a test ends before serving began.
         pageThread = std::thread([this] { DevServer::serveUntil(pages, [this] { stopAsked.get_future().wait(); }); });
@@ -133,7 +133,7 @@ protected:
         ASSERT_NE(paid->body.find("充值成功"), std::string::npos) << paid->body;
     }
 
-    httplib::Server pages;
+    DevServer::Front pages;
     int pagePort = 0;
     std::thread pageThread;
     std::promise<void> stopAsked;

@@ -1,0 +1,150 @@
+// server/http/front.h
+// The world's HTTP front: one listening port for the game's requests, the
+// account pages, the host's own query and the update files, served by an
+// event-driven server library (GNU libmicrohttpd) so that a connection
+// costs a socket and a few KiB, never a thread, however slowly its peer
+// sends or reads.
+//
+// Threads: one accepts connections and sweeps the deadlines (four times a
+// second); kWorkers more each run an event loop over their share of the
+// connections and answer the requests that end on them. The game's
+// answers take the world's one lock, so more workers than that would
+// answer no faster; four let a password's hash (tens of milliseconds) on
+// one leave the others serving, on a machine of two cores or more.
+//
+// What a connection may hold (connection_table.h): one address, or one
+// IPv6 /64, holds connectionsPerAddress connections, the next is answered
+// 503; the server holds `connections`, past which the connection that has
+// sent the least of its request for longest is closed to make room. A
+// request's line must come within `idle` of the connection's last reply
+// (or its accept), its head end within `head` of its line and its body
+// within `request`, else 408; a reply must leave within `reply` (an update
+// file's within `fileReply`); a kept connection serves keepAliveRequests
+// requests or keepAliveLife at most. Heads are bounded to kMaxHeadBytes
+// and kMaxHeadFields (414/431), bodies from the head before they are read
+// (request_bounds.h: 411/413/400).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "server/http/connection_table.h"
+
+struct MHD_Daemon;
+
+namespace DevServer {
+
+// One request as a handler sees it.
+struct HttpRequest {
+    std::string method;
+    std::string path;     // without its query
+    std::string version;  // "HTTP/1.1"
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::multimap<std::string, std::string> params;  // the query's and an urlencoded form's
+    std::string body;
+    std::string remoteAddr;  // the peer's address as accepted
+    std::string localAddr;   // the address it reached
+
+    // The first value of the field `name` (any case), "" without one.
+    std::string header(const std::string& name) const;
+    std::size_t headerCount(const std::string& name) const;
+    // The `index`th value of the field `name`, "" past the last.
+    std::string headerAt(const std::string& name, std::size_t index) const;
+    bool hasHeader(const std::string& name) const { return headerCount(name) > 0; }
+    bool hasParam(const std::string& name) const { return params.count(name) > 0; }
+    std::string param(const std::string& name) const;
+};
+
+// One reply: a body in memory, or a file's bytes read as they are sent.
+struct HttpResponse {
+    int status = 200;
+    std::string contentType;
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
+    // Sent chunked as it is (gzip-encoded when `gzip`).
+    bool chunked = false;
+    bool gzip = false;
+    // A file's bytes from `fileOffset` on, `fileBytes` of them; the front
+    // closes the descriptor.
+    int fileFd = -1;
+    uint64_t fileOffset = 0;
+    uint64_t fileBytes = 0;
+
+    void setContent(std::string content, std::string type) {
+        body = std::move(content);
+        contentType = std::move(type);
+    }
+    void setHeader(const std::string& name, const std::string& value) { headers.emplace_back(name, value); }
+};
+
+using HttpHandler = std::function<void(const HttpRequest&, HttpResponse&)>;
+using FrontLog = std::function<void(const std::string&)>;
+
+struct FrontSettings {
+    std::size_t workers = 4;  // why four: above
+    ConnectionLimits limits;
+    // What the library keeps of one connection at most: its head, the
+    // fields' index and the reply's buffer.
+    std::size_t connectionMemory = 32 * 1024;
+    FrontLog log;
+};
+
+class Front {
+public:
+    explicit Front(FrontSettings settings = FrontSettings());
+    ~Front();
+    Front(const Front&) = delete;
+    Front& operator=(const Front&) = delete;
+
+    // Routes, before start. A path's own route first; then the POST of
+    // every other path (the game's).
+    void get(const std::string& path, HttpHandler handler);
+    void post(const std::string& path, HttpHandler handler);
+    void postAny(HttpHandler handler);
+    // GET `prefix`NAME: the plain files of `directory`, from the byte a
+    // "Range: byte=N-" (the updater's unit) or "bytes=N-" names.
+    void serveFiles(const std::string& prefix, const std::string& directory);
+
+    // Listens on `address` (IPv4 or IPv6), at `port` or one the system
+    // chooses (0); the port, or -1. The port is the server's alone (no
+    // second server takes a share of it).
+    int bind(const std::string& address, int port = 0);
+    // The listening queue's length (set by bind); false when not listening.
+    bool lengthenQueue(int connections = 1024);
+    // Serves until stop (a thread of its own); false when it cannot start.
+    bool start();
+    void stop();
+    bool running() const { return mDaemon != nullptr; }
+    int port() const { return mPort; }
+
+    // What it holds now (tests and benchmarks).
+    std::size_t connections() { return mTable.size(); }
+
+    struct Impl;
+
+private:
+    FrontSettings mSettings;
+    ConnectionTable mTable;
+    std::unique_ptr<Impl> mImpl;
+    ::MHD_Daemon* mDaemon = nullptr;
+    int mListener = -1;
+    int mPort = 0;
+};
+
+// Starts the front, waits for `waitForStop` to return, then stops it.
+// False when it could not start.
+bool serveUntil(Front& front, const std::function<void()>& waitForStop);
+
+// The value of a "Range" field's "byte=N-" or "bytes=N-": N, 0 without one.
+uint64_t rangeStart(const std::string& value);
+
+// A form's or a query's "a=b&c=d", percent- and plus-decoded.
+void parseUrlEncoded(const std::string& text, std::multimap<std::string, std::string>* into);
+
+}  // namespace DevServer
