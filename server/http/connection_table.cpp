@@ -1,9 +1,21 @@
 // server/http/connection_table.cpp
 #include "server/http/connection_table.h"
 
+#include <sys/socket.h>
+
 #include <algorithm>
 
 #include "server/password_throttle.h"
+
+namespace {
+
+// Bytes the peer sent that the library has not read yet.
+bool hasUnreadBytes(int fd) {
+    char byte;
+    return fd >= 0 && ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+}
+
+}  // namespace
 
 namespace DevServer {
 
@@ -167,6 +179,13 @@ std::size_t ConnectionTable::sweep(FrontClock::time_point now,
         if (!c.started || c.dropping) continue;
         const Overdue o = overdue(c, now);
         if (o == Overdue::None) continue;
+        if (o == Overdue::Idle && hasUnreadBytes(c.fd)) {
+            // Its request came while its worker was busy with another
+            // connection (a password's hash): not idle; its head's time runs.
+            c.phase = Phase::Head;
+            c.since = now;
+            continue;
+        }
         c.dropping = true;
         ++count;
         if (act) act(c, o);

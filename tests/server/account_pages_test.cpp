@@ -50,6 +50,7 @@ protected:
     // "" when it shows none.
     std::string post(const char* linkPath, const httplib::Params& form) {
         httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(60, 0);  // a burst's posts may wait behind each other
         std::string path = linkPath;
         path = path.substr(0, path.find('?'));
         auto res = client.Post(path.c_str(), form);
@@ -103,8 +104,14 @@ protected:
             std::unique_lock<std::mutex> lock(gate);
             ++waiting;
             arrived.notify_all();
-            // Generous: a request that never hashes fails the test, it does not hang it.
-            arrived.wait_for(lock, std::chrono::seconds(60), [&] { return waiting >= forms.size(); });
+            // Held until every post has come this far, or until none more
+            // comes for a while: a post queued behind a held one on the same
+            // worker cannot arrive before it lets go, and the limits must
+            // hold however the posts overlap.
+            while (waiting < forms.size()) {
+                const std::size_t seen = waiting;
+                if (!arrived.wait_for(lock, std::chrono::seconds(2), [&] { return waiting != seen; })) break;
+            }
         });
         std::vector<std::future<std::string>> said;
         for (const httplib::Params& form : forms)

@@ -256,6 +256,33 @@ TEST(ConnectionTable, EachPhaseHasItsDeadline) {
     EXPECT_EQ(swept.size(), 2u);
 }
 
+// A request that waits unread in its socket while its worker serves another
+// connection (a password's hash) is no idle connection: the sweep starts
+// its head's time instead of closing it.
+TEST(ConnectionTable, ARequestWaitingUnreadIsNotIdle) {
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    Table table(DevServer::ConnectionLimits{});
+    const auto t0 = Clock::now();
+    Table::Admission sent = table.admit(pair[0], "127.0.0.1", "127.0.0.1", t0, nullptr);
+    Table::Admission silent = table.admit(-1, "127.0.0.2", "127.0.0.1", t0, nullptr);
+    ASSERT_EQ(sent.outcome, Table::Admission::Admitted);
+    ASSERT_EQ(silent.outcome, Table::Admission::Admitted);
+    table.started(sent.connection);
+    table.started(silent.connection);
+    ASSERT_EQ(write(pair[1], "POST", 4), 4);
+    std::vector<uint64_t> swept;
+    const auto act = [&](const Table::Connection& c, Table::Overdue) { swept.push_back(c.id); };
+    const auto idleAt = t0 + table.limits().idle;
+    EXPECT_EQ(table.sweep(idleAt, act), 1u);
+    EXPECT_EQ(swept, std::vector<uint64_t>{silent.connection->id});
+    EXPECT_EQ(table.overdue(*sent.connection, idleAt + table.limits().head - std::chrono::milliseconds(1)),
+              Table::Overdue::None);
+    EXPECT_EQ(table.overdue(*sent.connection, idleAt + table.limits().head), Table::Overdue::Head);
+    close(pair[0]);
+    close(pair[1]);
+}
+
 // Players arriving together: connections the server has not accepted yet
 // wait in the listening queue. Here nothing accepts, so a connection beyond
 // the queue never completes (its handshake is dropped and retried).
