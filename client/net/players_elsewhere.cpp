@@ -1,6 +1,7 @@
 // client/net/players_elsewhere.cpp
 #include "client/net/players_elsewhere.h"
 
+#include "client/net/world_page.h"
 #include "engine/core/log.h"
 #include "platform/net/tcp_socket.h"
 
@@ -10,8 +11,6 @@ namespace {
 
 // The same path as the server's route.
 constexpr char kPath[] = "/world/players-elsewhere";
-// A count answer is a few dozen bytes of head and a number.
-constexpr std::size_t kReplyLimit = 4096;
 
 }  // namespace
 
@@ -25,23 +24,10 @@ int playersElsewhereOf(const std::string& reply) {
 }
 
 int askPlayersElsewhere(const sockaddr_in& world, int timeoutMs) {
-    TcpSocket socket;
-    if (socket.connect(world, timeoutMs) != NetStatus::Ok) {
-        logPrint("PlayersElsewhere", "the world at %s does not answer", addressText(world).c_str());
-        return -1;
-    }
-    const std::string request = std::string("GET ") + kPath + " HTTP/1.1\r\nHost: " + addressText(world) +
-                                "\r\nConnection: close\r\n\r\n";
-    if (socket.sendAll(request.data(), request.size(), timeoutMs, nullptr) != NetStatus::Ok) return -1;
     std::string reply;
-    char buffer[1024];
-    for (;;) {
-        std::size_t got = 0;
-        const NetStatus status = socket.receive(buffer, sizeof buffer, timeoutMs, &got);
-        if (status == NetStatus::Closed) break;
-        if (status != NetStatus::Ok) return -1;
-        reply.append(buffer, got);
-        if (reply.size() > kReplyLimit) return -1;
+    if (!askWorldPage(world, kPath, timeoutMs, &reply)) {
+        logPrint("PlayersElsewhere", "the world at %s gave no whole answer", addressText(world).c_str());
+        return -1;
     }
     const int count = playersElsewhereOf(reply);
     if (count < 0) logPrint("PlayersElsewhere", "no count in the world's answer of %zu bytes", reply.size());

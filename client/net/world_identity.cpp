@@ -1,6 +1,7 @@
 // client/net/world_identity.cpp
 #include "client/net/world_identity.h"
 
+#include "client/net/world_page.h"
 #include "engine/core/log.h"
 #include "platform/net/tcp_socket.h"
 
@@ -9,8 +10,6 @@ namespace Korrin {
 namespace {
 
 constexpr std::size_t kIdDigits = 32;
-// An id's answer is a head of a few hundred bytes and the digits.
-constexpr std::size_t kReplyLimit = 4096;
 
 }  // namespace
 
@@ -24,23 +23,10 @@ std::string worldIdOf(const std::string& reply) {
 }
 
 std::string askWorldId(const sockaddr_in& world, int timeoutMs) {
-    TcpSocket socket;
-    if (socket.connect(world, timeoutMs) != NetStatus::Ok) {
-        logPrint("WorldIdentity", "nothing answers at %s", addressText(world).c_str());
-        return std::string();
-    }
-    const std::string request = std::string("GET ") + kWorldIdPath + " HTTP/1.1\r\nHost: " + addressText(world) +
-                                "\r\nConnection: close\r\n\r\n";
-    if (socket.sendAll(request.data(), request.size(), timeoutMs, nullptr) != NetStatus::Ok) return std::string();
     std::string reply;
-    char buffer[1024];
-    for (;;) {
-        std::size_t got = 0;
-        const NetStatus status = socket.receive(buffer, sizeof buffer, timeoutMs, &got);
-        if (status == NetStatus::Closed) break;
-        if (status != NetStatus::Ok) return std::string();
-        reply.append(buffer, got);
-        if (reply.size() > kReplyLimit) break;
+    if (!askWorldPage(world, kWorldIdPath, timeoutMs, &reply)) {
+        logPrint("WorldIdentity", "no whole answer at %s", addressText(world).c_str());
+        return std::string();
     }
     const std::string id = worldIdOf(reply);
     if (id.empty()) logPrint("WorldIdentity", "%s serves no world (%zu bytes of answer)", addressText(world).c_str(), reply.size());
