@@ -1,5 +1,6 @@
 #include "app/ui/message_box.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "app/ui/panel_layer.h"
@@ -12,14 +13,17 @@ int g_exMessageBoxResult = 0;
 
 namespace MessageBoxRules {
 
-Layout layout(int cx, int cy, int buttonWidth, int buttonHeight, const SkinRect& area) {
+Layout layout(int cx, int cy, int buttonWidth, int buttonHeight, const SkinRect& area, int maxWidth,
+              int atLeastLines) {
     Layout l;
     const int buttonsWidth = 2 * buttonWidth + 42;
+    if (maxWidth < buttonsWidth) maxWidth = buttonsWidth;
     const int wide = cx + 36;
-    l.lines = wide <= 0 ? 1 : (wide + kMaxLineWidth - 1) / kMaxLineWidth;
+    l.lines = wide <= 0 ? 1 : (wide + maxWidth - 1) / maxWidth;
+    if (l.lines < atLeastLines) l.lines = atLeastLines;
     l.height = l.lines > 1 ? cy * l.lines + 96 : cy + 96;
     l.width = buttonsWidth;
-    if (wide > buttonsWidth) l.width = wide < kMaxLineWidth ? wide : kMaxLineWidth;
+    if (wide > buttonsWidth) l.width = wide < maxWidth ? wide : maxWidth;
     // Halves are rounded toward zero, as integer division does.
     l.left = (area.width() - l.width) / 2 + area.left;
     l.top = (area.height() - l.height) / 2 + area.top;
@@ -87,7 +91,16 @@ void CExMessageBoxDlg::OnInitDialog(const SkinRect& area, const std::string& pro
     makeButton(kButton3Id)->setVisible(false);
 
     const int bw = m_ok->rect().width();
-    m_layout = MessageBoxRules::layout(cx, cy, bw, m_ok->rect().height(), area);
+    const int bh = m_ok->rect().height();
+    const auto measure = [&](const std::string& s) { return font.measure(s); };
+    const bool asks = !m_cancelCaption.empty();
+    const int widest = asks ? std::min(MessageBoxRules::kMaxLineWidth, area.width() - 2 * MessageBoxRules::kChoiceMargin)
+                            : MessageBoxRules::kMaxLineWidth;
+    m_layout = MessageBoxRules::layout(cx, cy, bw, bh, area, widest);
+    m_lines = MessageBoxRules::wrap(m_text, m_layout.textRect.width(), measure);
+    // Wrapping a character at a time may take a line more than the width's share.
+    if (asks && static_cast<int>(m_lines.size()) > m_layout.lines)
+        m_layout = MessageBoxRules::layout(cx, cy, bw, bh, area, widest, static_cast<int>(m_lines.size()));
     moveTo(m_layout.left, m_layout.top);
     setupSkin(m_layout.width, m_layout.height, programDir);
 
@@ -103,9 +116,6 @@ void CExMessageBoxDlg::OnInitDialog(const SkinRect& area, const std::string& pro
         m_cancel->setCaption(m_cancelCaption);
     }
     setFocus(m_ok);
-
-    m_lines = MessageBoxRules::wrap(m_text, m_layout.textRect.width(),
-                                    [&](const std::string& s) { return font.measure(s); });
     invalidate();
 }
 

@@ -38,8 +38,15 @@ struct Layout {
     Skin::SkinRect okRect;
 };
 
-// cx, cy: the whole text measured as one line; the area the box is centred in.
-Layout layout(int cx, int cy, int buttonWidth, int buttonHeight, const Skin::SkinRect& area);
+// The program's own questions (the box that asks) stay inside the game
+// view, this far from each side, however narrow the view.
+constexpr int kChoiceMargin = 20;
+
+// cx, cy: the whole text measured as one line; the area the box is centred
+// in; the widest the box may be; the lines its text wraps into, when more
+// than the width's share of the text gives.
+Layout layout(int cx, int cy, int buttonWidth, int buttonHeight, const Skin::SkinRect& area,
+              int maxWidth = kMaxLineWidth, int atLeastLines = 1);
 
 // Breaks the text into lines no wider than `width`, one character past the
 // width at a time; words are not kept together, line breaks are ordinary
@@ -64,8 +71,9 @@ public:
     CExMessageBoxDlg(const std::string& text, const std::string& caption);
 
     // A box that asks: OK reads `okCaption` and a second button beside it
-    // `cancelCaption` (GBK); the second button and Escape answer 2. Called
-    // before OnInitDialog.
+    // `cancelCaption` (GBK); the second button and Escape answer 2; the box
+    // keeps inside the area, kChoiceMargin from its sides, its text wrapped
+    // to that width. Called before OnInitDialog.
     void setChoice(const std::string& okCaption, const std::string& cancelCaption);
 
     // Sizes, places and skins the box, centred in `area` (the game view).

@@ -41,6 +41,32 @@ TEST(MessageBoxLayout, WidthHeightCentringAndOkPlace) {
     }
 }
 
+// The width the box may take, and the lines it must hold, given.
+TEST(MessageBoxLayout, AWidestWidthAndTheLinesTheTextWrapsInto) {
+    struct Case {
+        int cx, maxWidth, atLeastLines;
+        int width, lines;
+    } cases[] = {
+        // Within the width: as without one.
+        {300, 760, 1, 336, 1},
+        {723, 760, 1, 759, 1},
+        // Past it: the width, a line for each share.
+        {724, 760, 1, 760, 1},
+        {725, 760, 1, 760, 2},
+        {2000, 760, 1, 760, 3},
+        // More lines asked for than the share.
+        {2000, 760, 4, 760, 4},
+        // Never narrower than the two buttons.
+        {300, 100, 1, 192, 2},
+    };
+    for (const Case& c : cases) {
+        const R::Layout l = R::layout(c.cx, 16, 75, 23, {0, 0, 800, 480}, c.maxWidth, c.atLeastLines);
+        EXPECT_EQ(l.width, c.width) << c.cx << " in " << c.maxWidth;
+        EXPECT_EQ(l.lines, c.lines) << c.cx << " in " << c.maxWidth;
+        EXPECT_EQ(l.height, c.lines > 1 ? 16 * c.lines + 96 : 112) << c.cx << " in " << c.maxWidth;
+    }
+}
+
 TEST(MessageBoxWrap, OneCharacterPastTheWidthAtATime) {
     SkinTest::Fonts fonts;
     const Skin::SkinFont font = Skin::SkinFont::select(14);
@@ -178,6 +204,40 @@ TEST_F(MessageBoxDialogTest, AChoiceBoxAnswersOneOrTwo) {
         EXPECT_TRUE(box.ended());
         EXPECT_EQ(g_exMessageBoxResult, c.result);
     }
+}
+
+// A long question in the 800-pixel game view: the box that asks stays
+// inside it with every line of its text inside the box; a notice keeps the
+// widest line whatever the view.
+TEST_F(MessageBoxDialogTest, ALongQuestionStaysInsideTheGameView) {
+    std::string text;
+    for (int i = 0; i < 75; ++i) text += "\xD6\xD0";
+    const SkinRect view(0, 0, 800, 480);
+    const Skin::SkinFont font = Skin::SkinFont::select(CExMessageBoxDlg::kFontSize, Skin::kFontCommon);
+    ASSERT_GT(font.measure(text), 800);
+
+    CExMessageBoxDlg asks(text, "");
+    asks.setChoice("A", "B");
+    asks.OnInitDialog(view, skins.path());
+    EXPECT_GE(asks.x(), R::kChoiceMargin);
+    EXPECT_LE(asks.x() + asks.width(), 800 - R::kChoiceMargin);
+    const R::Layout& l = asks.layoutInfo();
+    ASSERT_GT(asks.lines().size(), 1u);
+    EXPECT_EQ(static_cast<int>(asks.lines().size()), l.lines);
+    std::string rejoined;
+    for (const std::string& line : asks.lines()) {
+        EXPECT_LE(font.measure(line), l.textRect.width()) << line;
+        rejoined += line;
+    }
+    EXPECT_EQ(rejoined, text);
+    const std::vector<int> tops = R::lineTops(l.textRect, l.lines, font.height());
+    EXPECT_LE(tops.back() + font.height(), l.textRect.bottom);
+    EXPECT_LE(l.textRect.bottom, asks.okButton()->rect().top);
+    EXPECT_LE(asks.cancelButton()->rect().right, asks.width());
+
+    CExMessageBoxDlg notice(text, "");
+    notice.OnInitDialog(view, skins.path());
+    EXPECT_EQ(notice.width(), R::kMaxLineWidth);
 }
 
 TEST(ExMessageBoxWithoutWindow, ReturnsAtOnceWithOneLogLineAsATerminalReadsIt) {
