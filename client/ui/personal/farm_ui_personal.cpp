@@ -494,11 +494,16 @@ void addTabStrip(const PanelParts& parts) {
         return tab;
     };
     CFarmScriptInterface* farm = parts.farm;
+    // The two four-character captions get room on either side as the
+    // two-character ones have on their pictures; the row still ends well
+    // inside the panel.
+    constexpr int kWideTabWidth = 84;
     addTab(kLogTabId, -2, str_tab_log)->addMouseListener(new TabMessageListener(gui, farm));
     addTab(kNoticeTabId, -2, str_tab_notify)->addMouseListener(new TabNoticeListener(gui, farm));
     addTab(kLeaveMsgTabId, -2, str_tab_message)->addMouseListener(new TabLeaveMsgListener(gui, farm));
-    addTab(kPersonalTabId, 68, str_tab_person_info)->addMouseListener(new TabPersonalListener(gui, farm));
-    addTab(kHarvestTabId, 68, str_panel_sort_friends_my_harvest)->addMouseListener(new TabExpertListener(farm, gui));
+    addTab(kPersonalTabId, kWideTabWidth, str_tab_person_info)->addMouseListener(new TabPersonalListener(gui, farm));
+    addTab(kHarvestTabId, kWideTabWidth, str_panel_sort_friends_my_harvest)
+        ->addMouseListener(new TabExpertListener(farm, gui));
 }
 
 }  // namespace

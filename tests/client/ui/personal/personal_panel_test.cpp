@@ -106,7 +106,6 @@ TEST_F(PersonalPanelTest, SizesComeFromThePicturesAndTheCountersShareOneSpot) {
     for (int page : {kLogPageId, kNoticePageId, kLeaveMsgPageId, kHarvestPageId})
         EXPECT_EQ(view(page)->getHeight(), information - 90) << page;
     EXPECT_EQ(view(kLogTabId)->getHeight(), FileWriters::findUiPicture("tab_up.png")->height - 2);
-    EXPECT_EQ(view(kPersonalTabId)->getWidth(), 68);
     EXPECT_EQ(view(kLeaveMsgDetailId)->getWidth(), 351);
     EXPECT_EQ(view(kLeaveMsgDetailId)->getHeight(), 247);
     EXPECT_EQ(view(kDetailTextId)->getWidth(), 180);
@@ -117,6 +116,33 @@ TEST_F(PersonalPanelTest, SizesComeFromThePicturesAndTheCountersShareOneSpot) {
     }
     // 68 pixels from the area's right edge.
     EXPECT_EQ(area()->getAbsoluteRect().x2 - rect(kLogCounterId).x2, 68);
+}
+
+// Every tab gives its caption room on either side, the tabs follow one
+// another without overlapping, and the row stays inside the panel.
+TEST_F(PersonalPanelTest, TheTabsGiveTheirCaptionsRoom) {
+    constexpr int kSideRoom = 8;
+    const struct {
+        int id;
+        const char* caption;
+    } tabs[] = {{kLogTabId, str_tab_log},
+                {kNoticeTabId, str_tab_notify},
+                {kLeaveMsgTabId, str_tab_message},
+                {kPersonalTabId, str_tab_person_info},
+                {kHarvestTabId, str_panel_sort_friends_my_harvest}};
+    const Rect& panel = rect(kPersonalPanelId);
+    int rightOfLast = panel.x1;
+    for (const auto& tab : tabs) {
+        SCOPED_TRACE(tab.id);
+        auto* caption = static_cast<G_TextView*>(view(tab.id));
+        const Rect& r = caption->getAbsoluteRect();
+        const int textWidth = caption->lineWidth(tab.caption);
+        ASSERT_GT(textWidth, 0);
+        EXPECT_GE(r.x2 - r.x1 - textWidth, 2 * kSideRoom) << "width " << r.x2 - r.x1 << ", caption " << textWidth;
+        EXPECT_GE(r.x1, rightOfLast) << "after the tab before";
+        rightOfLast = r.x2;
+    }
+    EXPECT_LE(rightOfLast, panel.x2 - kSideRoom);
 }
 
 TEST_F(PersonalPanelTest, PressingATabReleasesTheOtherFour) {
