@@ -428,6 +428,10 @@ std::string hurryAll(Exchange& x) {
     std::vector<Animal> given;
     for (Animal& a : x.world.animals(owner->id))
         if (hurryOne(x.world, owner->id, a)) given.push_back(a);
+    // The owner reads each of them in the farm's log, as after a hurry of one.
+    if (owner->id != x.me().id)
+        for (const Animal& a : given)
+            x.world.addLog(owner->id, x.me().id, LogKind::Hurry, a.type, 1, x.me().nickname + "把动物赶去生产了");
     const uint32_t gained = kHurryExperience * static_cast<uint32_t>(given.size());
     x.world.gainExperience(x.me(), gained);
     x.world.savePlayer(x.me());

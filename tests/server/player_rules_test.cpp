@@ -517,6 +517,54 @@ TEST_F(PlayerRules, AVisitIsWrittenInTheVisitedFarmsLog) {
     EXPECT_EQ(told(other, kSecondPlayerId), toldBefore);
 }
 
+// Hurrying all of a friend's animals at once leaves a line in the friend's
+// log for each animal, as hurrying one does; hurrying one's own, none.
+TEST_F(PlayerRules, HurryingAllOfAFriendsAnimalsIsWrittenInTheirLog) {
+    const uint32_t expecting = DevServer::ageForStage(kStageExpecting, World::kGrowSeconds);
+    const auto twoReady = [&](uint64_t farm) {
+        change([&](World& world) {
+            world.savePen(farm, DevServer::Pen{100, 100, 1});
+            world.setProduct(farm, productOf(kAnimalGoods), 0);
+            for (uint32_t land : {1u, 2u}) {
+                DevServer::Animal a;
+                a.id = land;
+                a.land = DevServer::kLandHoldsAnimal;
+                a.type = kAnimalGoods;
+                a.total = World::kGrowSeconds;
+                a.age = expecting;
+                a.name = "ready";
+                world.saveAnimal(farm, a);
+            }
+        });
+    };
+    // The hurries in `farm`'s log: their actors, and the goods each names.
+    const auto hurries = [&](uint64_t farm) {
+        return read([&](World& world) {
+            std::vector<std::pair<uint64_t, uint32_t>> found;
+            for (const DevServer::LogEntry& e : world.logs(farm, 1000, logKindBit(DevServer::LogKind::Hurry)))
+                found.emplace_back(e.actor, e.goods);
+            return found;
+        });
+    };
+    const auto hurryAll = [&](RawClient& client, uint64_t farm) {
+        Korrin::GAccoucheAllParam param;
+        param.id = farm;
+        EXPECT_EQ(answer(client, param).errorCode, Korrin::kReplySuccess) << lines.back();
+    };
+    RawClient me = as(kPlayerId), other = as(kSecondPlayerId);
+
+    twoReady(kSecondPlayerId);
+    const auto before = hurries(kSecondPlayerId);
+    hurryAll(me, kSecondPlayerId);
+    auto after = hurries(kSecondPlayerId);
+    ASSERT_EQ(after.size(), before.size() + 2) << lines.back();
+    for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(after[i], std::make_pair(kPlayerId, kAnimalGoods)) << i;
+
+    twoReady(kSecondPlayerId);
+    hurryAll(other, kSecondPlayerId);
+    EXPECT_EQ(hurries(kSecondPlayerId).size(), after.size()) << "one's own farm";
+}
+
 // A purchase with the account's currency that the balance cannot pay is
 // refused for the balance before the payment password is looked at, so no
 // one types a password for it; one the balance can pay asks for it.
