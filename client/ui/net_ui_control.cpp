@@ -139,7 +139,8 @@ std::string NetUIControl::worldUnreachableText() {
 
 std::string NetUIControl::worldBackText() {
     const std::string address = worldAddress(getProtocol());
-    return gbk("世界" + (address.empty() ? std::string() : " " + address) + "又连上了，可以接着玩了。");
+    // The address stands apart from the words on both sides.
+    return gbk("世界" + (address.empty() ? std::string() : " " + address + " ") + "又连上了，可以接着玩了。");
 }
 
 void NetUIControl::worldUnreachable(const NET_RET_INFO* record) {

@@ -130,6 +130,9 @@ TEST_F(WorldAway, TheOutageIsToldOnceAndTheGameGoesOnWhenTheWorldReturns) {
     ASSERT_EQ(server->port(), port) << server->log();
     protocol->getStorageInfo(true);
     EXPECT_EQ(shown(), control->worldBackText()) << "the player learns the world is back";
+    const std::string address = "127.0.0.1:" + std::to_string(port);
+    EXPECT_NE(control->worldBackText().find(" " + address + " "), std::string::npos)
+        << "the address stands apart from the words around it";
     protocol->getStorageInfo(true);
     EXPECT_EQ(shown(), "") << "once";
     EXPECT_NE(server->log().find("player 10001: ok"), std::string::npos) << server->log();
