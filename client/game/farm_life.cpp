@@ -31,9 +31,9 @@
 #include "engine/render/frustum.h"
 #include "engine/render/pick_ray.h"
 #include "engine/render/render_manager.h"
-#include "protocol/commands.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/script/script_manager.h"
+#include "protocol/commands.h"
 #include "protocol/growth_stages.h"
 #include "platform/text/gbk_text.h"
 
