@@ -25,7 +25,7 @@ if ! ip netns list | grep -qw strangers; then
   ip link set tries-host up
   ip netns exec strangers ip link set lo up
   ip netns exec strangers ip link set tries-ns up
-  for i in $(seq 1 30); do ip netns exec strangers ip addr add 10.93.1.$i/16 dev tries-ns; done
+  for i in $(seq 1 30); do ip netns exec strangers ip addr add "10.93.1.$i/16" dev tries-ns; done
   ip netns exec strangers ip route add default via $host
 fi
 
@@ -33,10 +33,10 @@ server=$(ss -ltnpH "sport = :$port" | sed -n 's/.*pid=\([0-9]*\).*/\1/p' | head 
 [ -n "$server" ] || { echo "nothing listens on port $port" >&2; exit 1; }
 out=$(mktemp -d)
 for i in $(seq 1 30); do
-  ip netns exec strangers "$stranger" $host:$port --from 10.93.1.$i slow 40 40 > "$out/slow.$i" &
-  ip netns exec strangers "$stranger" $host:$port --from 10.93.1.$i idle 40 40 > "$out/idle.$i" &
+  ip netns exec strangers "$stranger" "$host:$port" --from "10.93.1.$i" slow 40 40 > "$out/slow.$i" &
+  ip netns exec strangers "$stranger" "$host:$port" --from "10.93.1.$i" idle 40 40 > "$out/idle.$i" &
 done
-[ -z "$update" ] || ip netns exec strangers "$stranger" $host:$port --from 10.93.1.30 downloads "$update" 10 40 > "$out/downloads" &
+[ -z "$update" ] || ip netns exec strangers "$stranger" "$host:$port" --from 10.93.1.30 downloads "$update" 10 40 > "$out/downloads" &
 # The most threads and memory the server holds while they are there.
 (
   most_threads=0 most_kib=0
@@ -50,7 +50,7 @@ done
   echo "server: at most $most_threads threads, $((most_kib / 1024)) MiB resident"
 ) > "$out/server" &
 sleep 3
-"$stranger" $host:$port login "$account" "$password" 40
+"$stranger" "$host:$port" login "$account" "$password" 40
 wait
 cat "$out/server"
 # Each tool says every 4 s how many of its connections the world keeps.
