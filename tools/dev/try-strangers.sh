@@ -43,8 +43,8 @@ done
   for _ in $(seq 1 90); do
     threads=$(awk '/^Threads/ {print $2}' "/proc/$server/status")
     kib=$(awk '/^VmRSS/ {print $2}' "/proc/$server/status")
-    [ "$threads" -le $most_threads ] || most_threads=$threads
-    [ "$kib" -le $most_kib ] || most_kib=$kib
+    [ "$threads" -le "$most_threads" ] || most_threads=$threads
+    [ "$kib" -le "$most_kib" ] || most_kib=$kib
     sleep 0.5
   done
   echo "server: at most $most_threads threads, $((most_kib / 1024)) MiB resident"
