@@ -22,17 +22,12 @@ std::string FarmLoginBackend::serverAddress() {
 void FarmLoginBackend::setHostURL(const char* address) { Korrin::GFarmProtocol::getInstance()->setHostURL(address); }
 
 std::string FarmLoginBackend::worldId() {
-    // A world on this machine or its network answers at once; a few seconds
-    // cover a busy host.
-    constexpr int kWorldIdWaitMs = 5000;
-    Korrin::GFarmProtocol* protocol = Korrin::GFarmProtocol::getInstance();
     const std::string address = serverAddress();
     if (address.empty() || address.size() >= kServerAddressSize) return {};
     // Where the login would go: the address, or the proxy in front of it.
+    // The protocol keeps the id: the session refresh goes to that world only.
     setHostURL(address.c_str());
-    sockaddr_in world{};
-    if (!protocol->update() || !protocol->peerAddress(&world)) return {};
-    return Korrin::askWorldId(world, kWorldIdWaitMs);
+    return Korrin::GFarmProtocol::getInstance()->askLoginWorld(Korrin::kWorldIdWaitMs);
 }
 
 int FarmLoginBackend::login(const std::string& passwordGbk, const std::string& accountGbk, const std::string& channel) {

@@ -15,6 +15,7 @@
 #include "client/game/text_converters.h"
 #include "client/game/ui_texts.h"
 #include "client/game/user_input.h"
+#include "client/net/applier_support.h"
 #include "client/net/farm_protocol.h"
 #include "client/net/net_to_game_interface.h"
 #include "client/net/net_to_game_views.h"
@@ -32,6 +33,7 @@
 #include "engine/render/render_manager.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/script/script_manager.h"
+#include "protocol/commands.h"
 #include "protocol/growth_stages.h"
 #include "platform/text/gbk_text.h"
 
@@ -213,7 +215,15 @@ void FarmLife::refreshSession(CFarmScriptInterface* farm) {
     // The refresh is a login: without the player's password the server
     // would hand the account's session to anyone who names it.
     const std::string password = net->loginPassword();
-    net->userLogin(account.c_str(), 240, 320, nullptr, nullptr, nullptr, nullptr, nullptr, password.c_str(), 1, true);
+    if (!net->userLogin(account.c_str(), 240, 320, nullptr, nullptr, nullptr, nullptr, nullptr, password.c_str(), 1,
+                        true)) {
+        // Another world answers where the player's was: nothing more goes
+        // there, and the player is asked to log in again (the login panel
+        // knows worlds by their ids). The next try waits a whole refresh.
+        input->mIdleTime = 0.0;
+        Appliers::postInfo(kCmdUserLogin, kStatusSessionExpired, 0, nullptr);
+        return;
+    }
     net->getMeadowConfig(shownFarm(), true);
     net->getPetsInfo(shownFarm(), true);
     askFarmState();

@@ -3,6 +3,8 @@
 
 #include "client/net/net_to_game_interface.h"
 #include "client/net/request_build.h"
+#include "client/net/world_identity.h"
+#include "platform/net/tcp_socket.h"
 #include "protocol/password_cipher.h"
 #include "client/update/update_request.h"
 #include "engine/core/log.h"
@@ -296,10 +298,34 @@ void GFarmProtocol::send(IParam* param, bool own, bool sync) {
     mWorker->addRequest(request);
 }
 
+std::string GFarmProtocol::askLoginWorld(int timeoutMs) {
+    sockaddr_in world{};
+    std::string id;
+    if (update() && peerAddress(&world)) id = askWorldId(world, timeoutMs);
+    std::lock_guard<std::mutex> guard(mLock);
+    mLoginWorld = id;
+    return id;
+}
+
 bool GFarmProtocol::userLogin(const char* account, unsigned, unsigned, const char*, const char* loginName,
                               const char* userName, const char*, const char* channelId, const char* password,
                               unsigned char loginFlag, bool sync) {
     if (!admit(false, kCmdUserLogin, kNoCounter)) return false;
+    // The world logged in to may have gone and another taken its address
+    // (its host closed it; another machine, or another user of the host's,
+    // serves there now): that one gets no password.
+    std::string loggedIn;
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        loggedIn = mLoginWorld;
+    }
+    sockaddr_in world{};
+    if (password && !loggedIn.empty() &&
+        (!peerAddress(&world) || askWorldId(world, kWorldIdWaitMs) != loggedIn)) {
+        logPrint("GFarmProtocol", "the world at %s is not the one logged in to: the session refresh is not sent",
+                 addressText(world).c_str());
+        return false;
+    }
     GUserLoginParam param;
     copyTextField(param.account, sizeof param.account, account, sizeof param.account);
     copyTextField(param.loginName, sizeof param.loginName, loginName, sizeof param.loginName);

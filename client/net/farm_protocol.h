@@ -69,7 +69,14 @@ public:
     // Tests put a clock of their own in place of the system's.
     void setTickSource(TickSource source);
 
-    // Login requests; they need no session.
+    // The id of the world at the address requests go to, asked now and kept
+    // as the world this game logs in to ("" when none answers there). The
+    // login panel asks it before anything is sent.
+    std::string askLoginWorld(int timeoutMs);
+    // Login requests; they need no session. The session refresh (userLogin)
+    // carries the player's password: it goes only to the world the player
+    // logged in to, asked for its id first, and is not sent (false) when
+    // another world, or none, answers at the address now.
     bool userLogin(const char* account, unsigned, unsigned, const char*, const char* loginName, const char* userName,
                    const char*, const char* channelId, const char* password, unsigned char loginFlag, bool sync);
     bool PcUserLogin(char* password, const std::string& account, const std::string& channelId, bool sync);
@@ -263,7 +270,7 @@ private:
     // connection (cancelled at destruction).
     void runLoginLoad();
 
-    mutable std::mutex mLock;  // session, login password, host, peer, throttle, hooks
+    mutable std::mutex mLock;  // session, login password and world, host, peer, throttle, hooks
     std::unique_ptr<RequestWorker> mWorker;
     std::unique_ptr<DownloadWorker> mDownloads;
     char mHostName[kHostNameSize] = {};
@@ -275,6 +282,7 @@ private:
     uint64_t mUserId = 0;
     char mSessionKey[33] = {};
     std::string mLoginPassword;
+    std::string mLoginWorld;  // the id of the world logged in to; "" when it named none
     bool (*mCheckNetHook)() = nullptr;
     void (*mSmsHook)(const std::string&, const std::string&) = nullptr;
     void (*mVisitHook)(const std::string&) = nullptr;

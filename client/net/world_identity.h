@@ -14,6 +14,9 @@ namespace Korrin {
 
 // The path the world answers at.
 constexpr char kWorldIdPath[] = "/world/id";
+// A world on this machine or its network answers at once; a few seconds
+// cover a busy host.
+constexpr int kWorldIdWaitMs = 5000;
 
 // The id, or "" when no world answered there: nothing listens, something
 // else answers, or the answer is no id. Waits at most `timeoutMs` for each

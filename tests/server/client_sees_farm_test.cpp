@@ -31,6 +31,7 @@
 #include "client/game/user_input.h"
 #include "client/net/applier_texts.h"
 #include "client/net/farm_protocol.h"
+#include "client/net/world_identity.h"
 #include "client/net/net_to_game_interface.h"
 #include "client/net/request_params.h"
 #include "client/net/trade_replies.h"
@@ -670,6 +671,41 @@ TEST_F(ClientSeesFarm, TheNineteenMinuteRefreshReachesTheFarm) {
     EXPECT_NE(protocol->sessionKey(), session) << "the refresh's own session";
     EXPECT_EQ(protocol->sessionKey().size(), 32u);
     EXPECT_EQ(game->getAnimalPool()->getAnimalMap().size(), animals) << "the farm loaded again";
+}
+
+// The world the player logged in to goes while the game runs, and another
+// takes its address (a reused address, another user of the host's
+// machine), here with an account of the same name and password: the
+// refresh asks the world's id first and sends that world nothing, and the
+// player is asked to log in again (the login panel knows worlds by their
+// ids), not at every frame.
+TEST_F(ClientSeesFarm, TheRefreshSendsThePasswordToNoOtherWorldAtItsAddress) {
+    TestSupport::OffscreenGL gl(64, 64);
+    ASSERT_TRUE(gl.ok());
+    ASSERT_EQ(protocol->askLoginWorld(Korrin::kWorldIdWaitMs).size(), 32u) << "as the login panel asks it";
+    const std::string session = protocol->sessionKey();
+    me()->account = NetToGameInterface::getInstance()->getLoginMessage();
+    const uint16_t port = server.port();
+    ASSERT_EQ(server.stop(), 0);
+    ServerTest::ServerProcess other(dir, dir.file("other.sqlite"), withSpeed({"--port", std::to_string(port)}));
+    ASSERT_EQ(other.port(), port) << other.log();
+    dropRecords();
+    FarmLife life;
+    life.mRandom = [] { return 99; };
+    CFarmScriptInterface farm{nullptr, nullptr};
+    input->mIdleTime = FarmLife::kSessionRefreshMs;
+    for (int frame = 0; frame < 2; ++frame) {
+        Korrin::EngineLockGuard lock;
+        farm.setTimeElapsed(0.0);
+        life.scriptRun(0, &farm);
+    }
+    settle();
+    EXPECT_EQ(life.mSessionRefreshes, 1) << "once, not at every frame";
+    EXPECT_EQ(other.log().find("command "), std::string::npos) << "no refresh, nor any request: " << other.log();
+    const NET_RET_INFO* told = record(kCmdUserLogin);
+    ASSERT_NE(told, nullptr);
+    EXPECT_EQ(told->status, kStatusSessionExpired) << "the player is asked to log in again";
+    EXPECT_EQ(protocol->sessionKey(), session);
 }
 
 }  // namespace
