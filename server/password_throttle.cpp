@@ -159,7 +159,7 @@ std::size_t PasswordThrottle::accountRecordsKept() {
 namespace {
 
 std::string waitsText() {
-    return "its tries from there wait, " + std::to_string(PasswordThrottle::kFirstWaitMs / 1000) + " s growing to " +
+    return "tries from there wait, " + std::to_string(PasswordThrottle::kFirstWaitMs / 1000) + " s growing to " +
            std::to_string(PasswordThrottle::kLongestWaitMs / 60000) + " minutes";
 }
 
@@ -171,12 +171,12 @@ std::string addressText(const std::string& address) {
 
 std::string PasswordThrottle::startText(const std::string& account, const std::string& address) {
     return std::to_string(kWrongTries) + " wrong passwords for " + account + " from " + addressText(address) +
-           " within " + std::to_string(kWindowMs / 60000) + " minutes: " + waitsText();
+           " within " + std::to_string(kWindowMs / 60000) + " minutes: its " + waitsText();
 }
 
 std::string PasswordThrottle::addressStartText(const std::string& address) {
     return std::to_string(kWrongTriesPerAddress) + " wrong passwords from " + addressText(address) + " within " +
-           std::to_string(kWindowMs / 60000) + " minutes, over all accounts: every " + waitsText();
+           std::to_string(kWindowMs / 60000) + " minutes, over all accounts: every account's " + waitsText();
 }
 
 }  // namespace DevServer
