@@ -42,14 +42,16 @@ bool near(const std::vector<int>& p, const std::vector<int>& colour) {
     return std::abs(p[0] - colour[0]) <= 8 && std::abs(p[1] - colour[1]) <= 8 && std::abs(p[2] - colour[2]) <= 8;
 }
 
-// Pixels of the game view (below the band) within 40 of a colour, counted
-// on a 4-pixel grid.
-int countNear(const TestSupport::XImageRgba& shot, int r, int g, int b) {
+// Pixels of the game view (below the band) within a tolerance (40 unless
+// told) of a colour, counted on a 4-pixel grid.
+int countNear(const TestSupport::XImageRgba& shot, int r, int g, int b, int tolerance = 40) {
     int n = 0;
     for (int y = 26; y < shot.height; y += 4) {
         for (int x = 0; x < shot.width; x += 4) {
             const std::vector<int> p = shot.at(x, y);
-            n += std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40 ? 1 : 0;
+            const bool close =
+                std::abs(p[0] - r) < tolerance && std::abs(p[1] - g) < tolerance && std::abs(p[2] - b) < tolerance;
+            n += close ? 1 : 0;
         }
     }
     return n;
@@ -381,6 +383,13 @@ TEST_F(DemoLogin, HarvestFadesTheOthersAndOpensItsPanelPressedAgainItRestoresThe
     auto count = [](const TestSupport::XImageRgba& shot, const std::vector<int>& c) {
         return countNear(shot, c[0], c[1], c[2]);
     };
+    // The panel's buttons are drawn in their pictures' own colours, and
+    // counted close to them: the friend-ask toast over the middle of the
+    // farm, up for a few seconds at a time the test does not choose, lies
+    // within 40 of the reap-all button's colour and would move the counts.
+    auto countButton = [](const TestSupport::XImageRgba& shot, const std::vector<int>& c) {
+        return countNear(shot, c[0], c[1], c[2], 12);
+    };
     // The farm settled: nothing faded while the first frames blend in.
     TestSupport::XImageRgba shot;
     ASSERT_TRUE(XClient::waitFor([&] {
@@ -388,30 +397,32 @@ TEST_F(DemoLogin, HarvestFadesTheOthersAndOpensItsPanelPressedAgainItRestoresThe
         return !shot.empty() && count(shot, blue) > 10 && countNear(shot, 0, 160, 0) > 2000 && count(shot, faded) == 0;
     }, XClient::kWaitMs)) << "faded " << count(shot, faded) << "\n" << demo->output();
     // Other pictures may come near the buttons' colours: counted before.
-    const int reapBefore = count(shot, reap), reapAllBefore = count(shot, reapAll);
+    const int reapBefore = countButton(shot, reap), reapAllBefore = countButton(shot, reapAll);
 
     // Harvest: the trough with its eggs and milk and the grown animal are
     // the targets; the young ones fade and the panel opens.
     client->click(window, kHarvestX, kHarvestY);
     const bool opened = XClient::waitFor([&] {
         shot = client->grab(window);
-        return count(shot, faded) > 15 && count(shot, reap) > reapBefore + 100 &&
-               count(shot, reapAll) > reapAllBefore + 100;
+        return count(shot, faded) > 15 && countButton(shot, reap) > reapBefore + 100 &&
+               countButton(shot, reapAll) > reapAllBefore + 100;
     }, XClient::kWaitMs);
     EXPECT_TRUE(shot.savePng(std::string(ZORVO_SHOTS_DIR) + "/demo_harvest.png"));
-    EXPECT_TRUE(opened) << "faded " << count(shot, faded) << " reap " << count(shot, reap) << " reap all "
-                        << count(shot, reapAll) << "\n" << demo->output();
+    EXPECT_TRUE(opened) << "faded " << count(shot, faded) << " reap " << countButton(shot, reap) << " of "
+                        << reapBefore << " before, reap all " << countButton(shot, reapAll) << " of " << reapAllBefore
+                        << " before\n" << demo->output();
 
     // Pressed again: the panel closes and every animal has its colour back.
     client->click(window, kHarvestX, kHarvestY);
     const bool restored = XClient::waitFor([&] {
         shot = client->grab(window);
-        return count(shot, faded) == 0 && count(shot, reap) <= reapBefore && count(shot, reapAll) <= reapAllBefore &&
-               count(shot, blue) > 10;
+        return count(shot, faded) == 0 && countButton(shot, reap) <= reapBefore &&
+               countButton(shot, reapAll) <= reapAllBefore && count(shot, blue) > 10;
     }, XClient::kWaitMs);
     EXPECT_TRUE(shot.savePng(std::string(ZORVO_SHOTS_DIR) + "/demo_harvest_released.png"));
-    EXPECT_TRUE(restored) << "faded " << count(shot, faded) << " reap " << count(shot, reap) << " blue "
-                          << count(shot, blue) << "\n" << demo->output();
+    EXPECT_TRUE(restored) << "faded " << count(shot, faded) << " reap " << countButton(shot, reap) << " of "
+                          << reapBefore << " before, reap all " << countButton(shot, reapAll) << " of "
+                          << reapAllBefore << " before, blue " << count(shot, blue) << "\n" << demo->output();
 
     client->requestClose(window);
     EXPECT_EQ(demo->wait(XClient::kWaitMs), 0) << demo->output();
