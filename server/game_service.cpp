@@ -112,7 +112,7 @@ std::optional<std::string> GameService::answerLocked(const GameRequest& request,
                                                      std::chrono::steady_clock::time_point start,
                                                      std::string* logLine) {
     std::lock_guard<FairLock> guard(mLock);
-    if (mClosed || !mWorld.db().begin()) {
+    if (!beginLocked()) {
         *logLine = logLineOf(request, std::nullopt, kStatusServerBusy, "world busy: " + mWorld.db().error(), start);
         return replyBody(request, kStatusServerBusy, std::string(), std::string());
     }
@@ -246,6 +246,22 @@ GameService::TopUpResult GameService::topUp(const std::string& account, const st
         &result.error);
     if (!result.error.empty()) result.outcome = TopUp::NotSaved;
     return result;
+}
+
+bool GameService::beginLocked() {
+    if (mClosed) return false;
+    mLastBegin = std::chrono::steady_clock::now();
+    // Not holding it is no failure: the transaction takes the locks itself.
+    if (mOptions.holdWorldFile) mWorld.db().holdLocks(true);
+    return mWorld.db().begin();
+}
+
+void GameService::letGoOfIdleFile(std::chrono::milliseconds idle) {
+    // A request waiting for the world would take the file again at once.
+    std::unique_lock<FairLock> guard(mLock, std::try_to_lock);
+    if (!guard.owns_lock() || mClosed || !mWorld.db().holdsLocks()) return;
+    if (std::chrono::steady_clock::now() - mLastBegin < idle) return;
+    mWorld.db().holdLocks(false);
 }
 
 int GameService::playersElsewhere(const std::string& asking, int64_t withinMs) {
