@@ -51,6 +51,10 @@ bool GameService::open(const std::string& worldFile, bool reset, std::string* er
 
 void GameService::close() {
     std::lock_guard<FairLock> guard(mLock);
+    if (!mClosed && mWorld.db().begin()) {
+        mWorld.writeSessionUses();
+        if (!mWorld.db().failure().empty() || !mWorld.db().commit()) mWorld.db().rollback();
+    }
     mWorld.close();
     mClosed = true;
 }
@@ -261,6 +265,11 @@ void GameService::letGoOfIdleFile(std::chrono::milliseconds idle) {
     std::unique_lock<FairLock> guard(mLock, std::try_to_lock);
     if (!guard.owns_lock() || mClosed || !mWorld.db().holdsLocks()) return;
     if (std::chrono::steady_clock::now() - mLastBegin < idle) return;
+    // The file gets the session uses it lacks before another process reads it.
+    if (mWorld.db().begin()) {
+        mWorld.writeSessionUses();
+        if (!mWorld.db().failure().empty() || !mWorld.db().commit()) mWorld.db().rollback();
+    }
     mWorld.db().holdLocks(false);
 }
 
