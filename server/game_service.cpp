@@ -87,6 +87,12 @@ std::string GameService::answer(const std::string& content, std::string* logLine
         *logLine = logLineOf(request, std::nullopt, kStatusNotSupported, "unknown command", start);
         return replyBody(request, kStatusNotSupported, std::string(), std::string());
     }
+    // Searches go one at a time, whatever account makes them: however many
+    // connections search, they hold one place in the world's queue (a
+    // login waits behind one of them at most) and one thread's worth of
+    // the machine.
+    std::unique_lock<std::mutex> searching;
+    if (request.command == kCmdMoreFriends) searching = std::unique_lock<std::mutex>(mSearchGate);
     // A search past its account's rate holds nobody back: refused before
     // the lock, from the account its key was last seen with.
     if (request.command == kCmdMoreFriends) {

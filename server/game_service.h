@@ -128,6 +128,9 @@ public:
     TopUpResult topUp(const std::string& account, const std::string& loginCipher, uint32_t amount,
                       uint64_t balanceMost, const std::string& address);
 
+    // Requests waiting for the world's lock (tests).
+    std::size_t waitingForWorld() { return mLock.waiting(); }
+
     // For tests and the benchmark: the world under the service's lock.
     template <typename Work>
     auto withWorld(Work&& work) {
@@ -187,6 +190,7 @@ private:
     // again under it). Cleared when it grows past kSearchKeysKept.
     RequestRate mSearches;
     static constexpr std::size_t kSearchKeysKept = 4096;
+    std::mutex mSearchGate;  // held by the one search being answered
     std::mutex mSearchKeysLock;
     std::map<std::string, uint64_t> mSearchKeys;
     FairLock mLock;  // the world's, taken in turn
