@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -110,10 +111,17 @@ void BM_LoginToFarm(benchmark::State& state) {
 }
 BENCHMARK(BM_LoginToFarm)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The animals request of the demo player, for a service in this process.
+// The animals request of the demo player, for a service in this process
+// that holds its world's file as the server does.
+DevServer::ServiceOptions asServed() {
+    DevServer::ServiceOptions options = ServerTest::printedPasswordOptions();
+    options.holdWorldFile = true;
+    return options;
+}
+
 struct InProcess {
     TestSupport::TempDir dir;
-    DevServer::GameService service{ServerTest::printedPasswordOptions()};
+    DevServer::GameService service{asServed()};
     std::string request;
     std::string error;
 
@@ -351,6 +359,33 @@ long statusField(pid_t pid, const char* field) {
     return -1;
 }
 
+// A friend's logins to the server at `port` from `from`, `count` of them,
+// each on a new connection, timed (ms) from the connection to the reply;
+// `between` runs after each (a look at the server meanwhile). Fewer than
+// `count` when one was not answered.
+std::vector<double> friendLogins(int port, const std::string& from, int count,
+                                 const std::function<void()>& between = {}) {
+    std::vector<double> ms;
+    for (int i = 0; i < count; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        RawClient friendly(static_cast<uint16_t>(port), "127.0.0.1", from);
+        if (!friendly.login(DemoCatalog::kAccount, DemoCatalog::kPassword)) break;
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        if (between) between();
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms;
+}
+
+// The p50, p99 and slowest of sorted login times, as the counters
+// `name`_p50_ms, `name`_p99_ms and `name`_max_ms.
+void loginCounters(benchmark::State& state, const std::vector<double>& ms, const std::string& name) {
+    if (ms.empty()) return;
+    state.counters[name + "_p50_ms"] = ms[ms.size() / 2];
+    state.counters[name + "_p99_ms"] = ms[ms.size() * 99 / 100];
+    state.counters[name + "_max_ms"] = ms.back();
+}
+
 // A friend's logins while one stranger's address holds 1,000 connections,
 // each a whole head (a 200,000-byte body declared) and one body byte: each
 // login on a new connection from an address of its own, timed from the
@@ -396,23 +431,14 @@ void BM_FriendLoginBesideASlowStranger(benchmark::State& state) {
         state.counters["stranger_held"] = static_cast<double>(open);
         state.counters["server_threads"] = static_cast<double>(statusField(own.pid(), "Threads:"));
         state.counters["server_rss_MiB"] = static_cast<double>(statusField(own.pid(), "VmRSS:")) / 1024;
-        std::vector<double> ms;
-        for (int i = 0; i < kLogins; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            RawClient friendly(own.port(), "127.0.0.1", "127.0.0.2");
-            if (!friendly.login(DemoCatalog::kAccount, DemoCatalog::kPassword)) break;
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        }
+        const std::vector<double> ms = friendLogins(own.port(), "127.0.0.2", kLogins);
         state.counters["server_peak_MiB"] = static_cast<double>(ServerTest::peakMemoryKiB(own.pid())) / 1024;
         for (int fd : stranger) close(fd);
         if (static_cast<int>(ms.size()) != kLogins) {
             fail(state, "a friend's login " + std::to_string(ms.size() + 1) + " was not answered");
             break;
         }
-        std::sort(ms.begin(), ms.end());
-        state.counters["login_p50_ms"] = ms[ms.size() / 2];
-        state.counters["login_p99_ms"] = ms[ms.size() * 99 / 100];
-        state.counters["login_max_ms"] = ms.back();
+        loginCounters(state, ms, "login");
     }
 }
 BENCHMARK(BM_FriendLoginBesideASlowStranger)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -460,18 +486,8 @@ void BM_FriendLoginBesideThirtyStrangers(benchmark::State& state) {
     const long threadsIdle = statusField(own.pid(), "Threads:");
     // The same logins with no stranger: what the hash costs on this
     // machine now.
-    std::vector<double> alone;
-    for (int i = 0; i < kLogins / 5; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        RawClient friendly(own.port(), "127.0.0.1", "127.0.0.1");
-        if (!friendly.login(DemoCatalog::kAccount, DemoCatalog::kPassword)) break;
-        alone.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(alone.begin(), alone.end());
-    if (!alone.empty()) {
-        state.counters["login_alone_p50_ms"] = alone[alone.size() / 2];
-        state.counters["login_alone_max_ms"] = alone.back();
-    }
+    const std::vector<double> alone = friendLogins(own.port(), "127.0.0.1", kLogins / 5);
+    loginCounters(state, alone, "login_alone");
     for (auto _ : state) {
         const std::string head = "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 200000\r\n\r\nx";
         std::vector<int> slow, idle;
@@ -489,16 +505,11 @@ void BM_FriendLoginBesideThirtyStrangers(benchmark::State& state) {
                 for (int i = 0; i < 20 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
         });
-        std::vector<double> ms;
         long threads = 0, rss = 0;
-        for (int i = 0; i < kLogins; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            RawClient friendly(own.port(), "127.0.0.1", "127.0.0.1");
-            if (!friendly.login(DemoCatalog::kAccount, DemoCatalog::kPassword)) break;
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        const std::vector<double> ms = friendLogins(own.port(), "127.0.0.1", kLogins, [&] {
             threads = std::max(threads, statusField(own.pid(), "Threads:"));
             rss = std::max(rss, statusField(own.pid(), "VmRSS:"));
-        }
+        });
         done = true;
         trickle.join();
         std::size_t open = 0;
@@ -521,10 +532,7 @@ void BM_FriendLoginBesideThirtyStrangers(benchmark::State& state) {
             fail(state, "a friend's login " + std::to_string(ms.size() + 1) + " was not answered");
             break;
         }
-        std::sort(ms.begin(), ms.end());
-        state.counters["login_p50_ms"] = ms[ms.size() / 2];
-        state.counters["login_p99_ms"] = ms[ms.size() * 99 / 100];
-        state.counters["login_max_ms"] = ms.back();
+        loginCounters(state, ms, "login");
         const long pool = static_cast<long>(DevServer::FrontSettings().workers);
         if (ms[ms.size() * 99 / 100] >= 1000)
             fail(state, "a friend's login p99 of a second or more: " + std::to_string(ms[ms.size() * 99 / 100]) +

@@ -524,6 +524,26 @@ bool writeAccounts(const std::string& file, int accounts, int animals, std::stri
     return true;
 }
 
+// A world of `accounts` accounts (one animal each) in `dir`, opened by a
+// service with `options` that holds the world's file as the server does;
+// none, the benchmark skipped with why, when it cannot be.
+std::unique_ptr<DevServer::GameService> servedWorld(benchmark::State& state, const TestSupport::TempDir& dir,
+                                                    int accounts, DevServer::ServiceOptions options) {
+    const std::string file = dir.file("world.sqlite");
+    std::string error;
+    if (!writeAccounts(file, accounts, 1, &error)) {
+        state.SkipWithError(error.c_str());
+        return nullptr;
+    }
+    options.holdWorldFile = true;
+    auto service = std::make_unique<DevServer::GameService>(std::move(options));
+    if (!service->open(file, false, &error)) {
+        state.SkipWithError(error.c_str());
+        return nullptr;
+    }
+    return service;
+}
+
 // Moves the world file's record of the real time its clock reached back by
 // `ms`: the next request finds that much more time passed.
 bool moveRealTimeBack(const std::string& file, int64_t ms) {
@@ -660,17 +680,10 @@ void BM_AccountLookupsAtSize(benchmark::State& state) {
     DevServer::setHashCost(DevServer::HashCost::Tests);
     for (auto _ : state) {
         TestSupport::TempDir dir;
-        const std::string file = dir.file("world.sqlite");
-        std::string error;
-        if (!writeAccounts(file, accounts, 1, &error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        DevServer::GameService service{ServerTest::printedPasswordOptions()};
-        if (!service.open(file, false, &error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
+        const std::unique_ptr<DevServer::GameService> served =
+            servedWorld(state, dir, accounts, ServerTest::printedPasswordOptions());
+        if (!served) return;
+        DevServer::GameService& service = *served;
         const std::string session = "0123456789abcdef0123456789abcdef";
         service.withWorld([&session](DevServer::World& w) {
             w.openSession(kFirstAccountId + 1, session);
@@ -797,17 +810,10 @@ void BM_SearchesBesideALogin(benchmark::State& state) {
     DevServer::setHashCost(DevServer::HashCost::Serving);
     for (auto _ : state) {
         TestSupport::TempDir dir;
-        const std::string file = dir.file("world.sqlite");
-        std::string error;
-        if (!writeAccounts(file, accounts, 1, &error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        DevServer::GameService service{DevServer::ServiceOptions{}};
-        if (!service.open(file, false, &error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
+        const std::unique_ptr<DevServer::GameService> served =
+            servedWorld(state, dir, accounts, DevServer::ServiceOptions{});
+        if (!served) return;
+        DevServer::GameService& service = *served;
         // A session of its own for each searching account.
         int sessions = 0;
         const auto sessionOf = [&](uint64_t id) {

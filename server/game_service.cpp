@@ -51,6 +51,10 @@ bool GameService::open(const std::string& worldFile, bool reset, std::string* er
 
 void GameService::close() {
     std::lock_guard<FairLock> guard(mLock);
+    if (!mClosed && mWorld.db().begin()) {
+        mWorld.writeSessionUses();
+        if (!mWorld.db().failure().empty() || !mWorld.db().commit()) mWorld.db().rollback();
+    }
     mWorld.close();
     mClosed = true;
 }
@@ -83,6 +87,12 @@ std::string GameService::answer(const std::string& content, std::string* logLine
         *logLine = logLineOf(request, std::nullopt, kStatusNotSupported, "unknown command", start);
         return replyBody(request, kStatusNotSupported, std::string(), std::string());
     }
+    // Searches go one at a time, whatever account makes them: however many
+    // connections search, they hold one place in the world's queue (a
+    // login waits behind one of them at most) and one thread's worth of
+    // the machine.
+    std::unique_lock<std::mutex> searching;
+    if (request.command == kCmdMoreFriends) searching = std::unique_lock<std::mutex>(mSearchGate);
     // A search past its account's rate holds nobody back: refused before
     // the lock, from the account its key was last seen with.
     if (request.command == kCmdMoreFriends) {
@@ -112,7 +122,7 @@ std::optional<std::string> GameService::answerLocked(const GameRequest& request,
                                                      std::chrono::steady_clock::time_point start,
                                                      std::string* logLine) {
     std::lock_guard<FairLock> guard(mLock);
-    if (mClosed || !mWorld.db().begin()) {
+    if (!beginLocked()) {
         *logLine = logLineOf(request, std::nullopt, kStatusServerBusy, "world busy: " + mWorld.db().error(), start);
         return replyBody(request, kStatusServerBusy, std::string(), std::string());
     }
@@ -246,6 +256,27 @@ GameService::TopUpResult GameService::topUp(const std::string& account, const st
         &result.error);
     if (!result.error.empty()) result.outcome = TopUp::NotSaved;
     return result;
+}
+
+bool GameService::beginLocked() {
+    if (mClosed) return false;
+    mLastBegin = std::chrono::steady_clock::now();
+    // Not holding it is no failure: the transaction takes the locks itself.
+    if (mOptions.holdWorldFile) mWorld.db().holdLocks(true);
+    return mWorld.db().begin();
+}
+
+void GameService::letGoOfIdleFile(std::chrono::milliseconds idle) {
+    // A request waiting for the world would take the file again at once.
+    std::unique_lock<FairLock> guard(mLock, std::try_to_lock);
+    if (!guard.owns_lock() || mClosed || !mWorld.db().holdsLocks()) return;
+    if (std::chrono::steady_clock::now() - mLastBegin < idle) return;
+    // The file gets the session uses it lacks before another process reads it.
+    if (mWorld.db().begin()) {
+        mWorld.writeSessionUses();
+        if (!mWorld.db().failure().empty() || !mWorld.db().commit()) mWorld.db().rollback();
+    }
+    mWorld.db().holdLocks(false);
 }
 
 int GameService::playersElsewhere(const std::string& asking, int64_t withinMs) {

@@ -51,6 +51,11 @@ struct ServiceOptions {
     // developer's world, the tests); otherwise open() gives any that still
     // holds it a random one (newLogins()).
     bool keepPrintedPasswords = false;
+    // The world's file stays locked from one request to the next while
+    // requests come (no lock taken anew at each), and is let go for other
+    // processes (a password reset while the world is served) by
+    // letGoOfIdleFile().
+    bool holdWorldFile = false;
 };
 
 class GameService {
@@ -80,6 +85,11 @@ public:
     // address the request came from.
     std::string answer(const std::string& content, std::string* logLine, const std::string& host = std::string(),
                        const std::string& address = std::string());
+
+    // With holdWorldFile: lets the world's file go when no request has
+    // come for `idle` and none is waiting for the world; the next request
+    // takes it again. Called now and then by whoever serves the world.
+    void letGoOfIdleFile(std::chrono::milliseconds idle);
 
     // Players whose last request came within `withinMs` of now from an
     // address other than `asking`: who else plays on this world, as the
@@ -118,6 +128,9 @@ public:
     TopUpResult topUp(const std::string& account, const std::string& loginCipher, uint32_t amount,
                       uint64_t balanceMost, const std::string& address);
 
+    // Requests waiting for the world's lock (tests).
+    std::size_t waitingForWorld() { return mLock.waiting(); }
+
     // For tests and the benchmark: the world under the service's lock.
     template <typename Work>
     auto withWorld(Work&& work) {
@@ -138,7 +151,7 @@ public:
         for (;;) {
             {
                 std::lock_guard<FairLock> guard(mLock);
-                if (mClosed || !mWorld.db().begin()) {
+                if (!beginLocked()) {
                     *error = "world busy: " + mWorld.db().error();
                     return false;
                 }
@@ -157,6 +170,10 @@ public:
     }
 
 private:
+    // The transaction of one request or change, under the lock; false when
+    // the world is closed or the transaction could not start.
+    bool beginLocked();
+
     // One round of answer() under the lock; none when the request asked for
     // password work, and is undone but for the clock's catch-up.
     std::optional<std::string> answerLocked(const GameRequest& request, const HandlerEntry* entry,
@@ -173,10 +190,13 @@ private:
     // again under it). Cleared when it grows past kSearchKeysKept.
     RequestRate mSearches;
     static constexpr std::size_t kSearchKeysKept = 4096;
+    std::mutex mSearchGate;  // held by the one search being answered
     std::mutex mSearchKeysLock;
     std::map<std::string, uint64_t> mSearchKeys;
     FairLock mLock;  // the world's, taken in turn
     World mWorld;
+    // When the last transaction began (steady clock), under the lock.
+    std::chrono::steady_clock::time_point mLastBegin{};
     bool mClosed = false;
     std::string mWorldId;
     std::vector<SeededLogin> mNewLogins;

@@ -50,8 +50,10 @@
 #include <unistd.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -92,6 +94,8 @@ struct Options {
 // never the host's disk.
 constexpr std::size_t kLogFileBytes = 8u << 20;
 constexpr int kLogFilesKept = 3;
+// A pause of requests this long lets the world's file go.
+constexpr long kIdleFileMs = 100;
 
 // The log's lines, each with its time, one line whatever a request's text
 // holds (protocol/log.h).
@@ -289,6 +293,7 @@ int main(int argc, char** argv) {
     DevServer::ServiceOptions serviceOptions;
     serviceOptions.speed = options.speed;
     serviceOptions.keepPrintedPasswords = options.printedPasswords;
+    serviceOptions.holdWorldFile = true;
     if (options.offerUpdate) {
         http.serveFiles("/update/", options.updateDirectory);
         serviceOptions.updateDirectory = options.updateDirectory;
@@ -349,8 +354,14 @@ int main(int argc, char** argv) {
         service.close();
         return 1;
     }
-    int received = 0;
-    sigwait(&stopSignals, &received);
+    // Meanwhile the world's file is let go whenever requests pause, for a
+    // password reset run beside the server (it waits seconds for it).
+    const timespec pause{0, kIdleFileMs * 1000000};
+    int received = -1;
+    while (received < 0) {
+        received = sigtimedwait(&stopSignals, nullptr, &pause);
+        if (received < 0) service.letGoOfIdleFile(std::chrono::milliseconds(kIdleFileMs));
+    }
     logLine("stopped by signal " + std::to_string(received));
     // The world is closed once the front has stopped: no request is
     // answered after it.

@@ -63,6 +63,7 @@ Database::~Database() { close(); }
 
 void Database::close() {
     mStatements.clear();
+    mHoldsLocks = false;
     if (mDb) sqlite3_close(mDb);
     mDb = nullptr;
 }
@@ -114,6 +115,18 @@ bool Database::useWriteAheadLog() {
     // a lost machine could lose the last commits, which the demo can afford
     // for not waiting on the disk at every request.
     return exec("PRAGMA journal_mode=WAL");
+}
+
+bool Database::holdLocks(bool hold) {
+    if (hold == mHoldsLocks) return true;
+    if (hold) {
+        mHoldsLocks = exec("PRAGMA locking_mode=EXCLUSIVE");
+        return mHoldsLocks;
+    }
+    // The locks go at the end of the next read in the normal mode.
+    if (!exec("PRAGMA locking_mode=NORMAL")) return false;
+    mHoldsLocks = false;
+    return exec("SELECT 1 FROM sqlite_master LIMIT 1");
 }
 
 bool Database::copyTo(const std::string& path) {

@@ -66,6 +66,13 @@ public:
     // Puts the file in write-ahead-log mode (a change of its header, so only
     // once the file is known to be one this program may change).
     bool useWriteAheadLog();
+    // Keeps the file's locks from one transaction to the next, so that a
+    // transaction takes none of them anew (each a system call; several a
+    // transaction), and no other process reads or writes the file
+    // meanwhile; or lets them go, for other processes to take. Only once
+    // in write-ahead-log mode. False with error() set when it cannot.
+    bool holdLocks(bool hold);
+    bool holdsLocks() const { return mHoldsLocks; }
     // A copy of the whole database, committed changes in the log included,
     // in a new file at `path` (readable by its owner only: it may hold what
     // the world no longer keeps); false with error() set when it cannot.
@@ -115,6 +122,7 @@ private:
     std::map<std::string, std::unique_ptr<Statement>, std::less<>> mStatements;
     std::string mError;
     std::string mFailure;
+    bool mHoldsLocks = false;
 };
 
 }  // namespace DevServer

@@ -48,6 +48,9 @@ std::string World::openSession(uint64_t id) {
 
 void World::openSession(uint64_t id, const std::string& key) {
     const int64_t nowMs = now();
+    // What follows reads the uses: the file holds them all first.
+    writeSessionUses();
+    mKeyUses.erase(sessionKeyHash(key));
     // Keys nobody used for the session life are gone for good: their rows go
     // here, so the table holds the live keys and a few more.
     mDb.prepare("DELETE FROM sessions WHERE used < ?").bind(1, nowMs - kSessionLifeMs).run();
@@ -66,26 +69,81 @@ void World::openSession(uint64_t id, const std::string& key) {
 
 std::optional<Player> World::playerBySession(const std::string& key, int64_t nowMs) {
     if (key.empty()) return std::nullopt;
+    const std::string hash = sessionKeyHash(key);
     Statement& s = mDb.prepare("SELECT player, used FROM sessions WHERE key_hash = ?");
-    s.bind(1, sessionKeyHash(key));
+    s.bind(1, hash);
     const bool found = s.step();
     const uint64_t id = found ? static_cast<uint64_t>(s.integer(0)) : 0;
-    const int64_t used = found ? s.integer(1) : -1;
+    int64_t used = found ? s.integer(1) : -1;
     s.reset();
+    if (found) {
+        const auto noted = mKeyUses.find(hash);
+        if (noted != mKeyUses.end()) used = noted->second.latest;
+    }
     if (!found || !sessionLive(used, nowMs)) return std::nullopt;
     return player(id);
 }
 
+namespace {
+
+// Whether a use at `nowMs` goes to the file now: its first, one a step past
+// what the file holds, or one earlier than it (a clock set back).
+bool writesNow(int64_t written, int64_t nowMs) {
+    return written < 0 || nowMs < written || nowMs - written >= World::kUseWriteStepMs;
+}
+
+}  // namespace
+
 void World::noteSessionUse(const std::string& key, uint64_t id, int64_t nowMs) {
-    mDb.prepare("UPDATE sessions SET used = ?1 WHERE key_hash = ?2 AND player = ?3 AND used <> ?1")
-        .bind(1, nowMs)
-        .bind(2, sessionKeyHash(key))
-        .bind(3, static_cast<int64_t>(id))
-        .run();
+    if (mKeyUses.size() >= kUseMarksKept) {
+        writeSessionUses();
+        mKeyUses.clear();
+    }
+    const std::string hash = sessionKeyHash(key);
+    UseMark& mark = mKeyUses[hash];
+    mark.player = id;
+    mark.latest = nowMs;
+    if (writesNow(mark.written, nowMs)) {
+        mDb.prepare("UPDATE sessions SET used = ?1 WHERE key_hash = ?2 AND player = ?3 AND used <> ?1")
+            .bind(1, nowMs)
+            .bind(2, hash)
+            .bind(3, static_cast<int64_t>(id))
+            .run();
+        mark.written = nowMs;
+    }
     noteSessionUse(id, nowMs);
 }
 
-void World::noteSessionUse(uint64_t id, int64_t nowMs) { setMeta("session_used_" + std::to_string(id), nowMs); }
+void World::noteSessionUse(uint64_t id, int64_t nowMs) {
+    if (mPlayerUses.size() >= kUseMarksKept) {
+        writeSessionUses();
+        mPlayerUses.clear();
+    }
+    UseMark& mark = mPlayerUses[id];
+    mark.player = id;
+    mark.latest = nowMs;
+    if (writesNow(mark.written, nowMs)) {
+        setMeta("session_used_" + std::to_string(id), nowMs);
+        mark.written = nowMs;
+    }
+}
+
+void World::writeSessionUses() {
+    for (auto& [hash, mark] : mKeyUses) {
+        if (mark.latest == mark.written) continue;
+        mDb.prepare("UPDATE sessions SET used = ?1 WHERE key_hash = ?2 AND player = ?3 AND used <> ?1")
+            .bind(1, mark.latest)
+            .bind(2, hash)
+            .bind(3, static_cast<int64_t>(mark.player))
+            .run();
+        mark.written = mark.latest;
+    }
+    for (auto& [id, mark] : mPlayerUses) {
+        if (mark.latest == mark.written) continue;
+        setMeta("session_used_" + std::to_string(id), mark.latest);
+        mark.written = mark.latest;
+    }
+}
 
 bool World::sessionLive(int64_t usedMs, int64_t nowMs) {
     // A key used "later" than now (a clock set back) is taken as used now.

@@ -189,7 +189,8 @@ public:
     static void setCopyMadeHookForTests(void (*hook)(const std::string& unscrubbed));
     // What the last open did that the host must know (a copy it made); "" for nothing.
     const std::string& openNote() const { return mOpenNote; }
-    void close() { mDb.close(); }
+    // Closes the file, the session uses it lacks written first.
+    void close();
     Database& db() { return mDb; }
 
     // World seconds per real second (a speed parseSpeed accepts); 0 stands
@@ -270,10 +271,18 @@ public:
     // The player whose live session `key` opens, at the real time `nowMs`.
     std::optional<Player> playerBySession(const std::string& key, int64_t nowMs);
     // Notes that `id` used the session of `key` at the real time `nowMs`,
-    // which keeps it live and tells the clock the player is playing.
+    // which keeps it live and tells the clock the player is playing. Every
+    // reader of this world sees the use at once; the file gets it when it
+    // holds a use kUseWriteStepMs older (or one later than now), else at
+    // writeSessionUses(): a player's requests in quick succession write
+    // nothing each.
     void noteSessionUse(const std::string& key, uint64_t id, int64_t nowMs);
     // Only the player's own use, as the clock reads it.
     void noteSessionUse(uint64_t id, int64_t nowMs);
+    // Writes the uses the file does not hold yet, in the caller's
+    // transaction (the world going idle, a login's cleaning, the close).
+    void writeSessionUses();
+    static constexpr int64_t kUseWriteStepMs = 1000;
     // A session last used at `usedMs` is live at `nowMs` while it was used
     // within kSessionLifeMs.
     static bool sessionLive(int64_t usedMs, int64_t nowMs);
@@ -552,6 +561,17 @@ private:
     // a request rolled back).
     int64_t mAnchorMs = -1;
     int64_t mCounted = 0;
+    // Each session key's (by its hash) and each player's last use this
+    // world noted, and the last the file got; read in place of the file's.
+    // Bounded: past kUseMarksKept the file gets them all and they go.
+    struct UseMark {
+        uint64_t player = 0;
+        int64_t latest = -1;
+        int64_t written = -1;
+    };
+    static constexpr std::size_t kUseMarksKept = 4096;
+    std::map<std::string, UseMark> mKeyUses;
+    std::map<uint64_t, UseMark> mPlayerUses;
 };
 
 }  // namespace DevServer

@@ -311,7 +311,9 @@ void World::touch(uint64_t owner) {
 bool World::playing(uint64_t owner, int64_t atMs) {
     // A use after `atMs` (the act's real time is told only roughly) finds
     // the player there too.
-    const int64_t used = meta("session_used_" + std::to_string(owner), -1);
+    const auto noted = mPlayerUses.find(owner);
+    const int64_t used =
+        noted != mPlayerUses.end() ? noted->second.latest : meta("session_used_" + std::to_string(owner), -1);
     return used >= 0 && atMs - used <= kSessionLifeMs;
 }
 

@@ -255,8 +255,19 @@ World::ReadOpen World::openToRead(const std::string& path, std::string* error) {
     return ReadOpen::kOpened;
 }
 
+void World::close() {
+    // Outside a transaction each stands alone; a failed write loses no
+    // more than a step of a session's use.
+    if (mDb.failure().empty()) writeSessionUses();
+    mKeyUses.clear();
+    mPlayerUses.clear();
+    mDb.close();
+}
+
 bool World::open(const std::string& path, bool reset, std::string* error) {
     mOpenNote.clear();
+    mKeyUses.clear();
+    mPlayerUses.clear();
     if (!mDb.open(path)) {
         *error = mDb.error() + "; the file is left as it was";
         return false;

@@ -41,6 +41,26 @@ TEST(FairLock, ServesThreadsInTheOrderTheyAsked) {
     for (std::thread& t : threads) t.join();
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, -1}));
     EXPECT_EQ(lock.waiting(), 0u);
+    // Each unlock woke the next in line alone: waking all six at every
+    // unlock would have woken them 15 times before their turns. (A wait
+    // may end early without cause, rarely: a little room for that.)
+    EXPECT_LE(lock.wokenEarly(), 2u);
+}
+
+// Taken only when free and nobody waits: it never overtakes a waiter.
+TEST(FairLock, TryLockTakesOnlyAFreeLock) {
+    DevServer::FairLock lock;
+    ASSERT_TRUE(lock.try_lock());
+    EXPECT_FALSE(lock.try_lock());
+    std::thread waiter([&lock] {
+        std::lock_guard<DevServer::FairLock> guard(lock);
+    });
+    ASSERT_TRUE(waitForWaiting(lock, 1));
+    EXPECT_FALSE(lock.try_lock());
+    lock.unlock();
+    waiter.join();
+    EXPECT_TRUE(lock.try_lock());
+    lock.unlock();
 }
 
 }  // namespace

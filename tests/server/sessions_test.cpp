@@ -3,6 +3,7 @@
 // random bits that the world file does not hold, that end when left unused
 // for the session life and when the account's password changes.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cctype>
 #include <fstream>
@@ -136,6 +137,45 @@ TEST_F(Sessions, AKeyEndsWhenLeftUnusedForTheSessionLife) {
     EXPECT_EQ(bagWith(used), kStatusSuccess) << "its use kept it live: " << lines.back();
     realTime += World::kSessionLifeMs + 1;
     EXPECT_EQ(bagWith(used), kStatusSessionExpired) << lines.back();
+}
+
+// A player's requests in quick succession write their use to the file
+// once a step: the world reads each use at once all the same, to the
+// millisecond, and the file gets the last when the world closes.
+TEST_F(Sessions, UsesInQuickSuccessionWriteTheFileOnceAStep) {
+    realTime = 1700000000000;
+    const std::string key = login(kCmdPcUserLogin, kAccount, kPassword).sessionKey;
+    ASSERT_FALSE(key.empty()) << lines.back();
+    const auto usedInFile = [this] {
+        sqlite3* db = nullptr;
+        int64_t used = -1;
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_open_v2(dir.file("world.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, "SELECT MAX(used) FROM sessions", -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW)
+            used = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+        return used;
+    };
+    const int64_t opened = realTime;
+    EXPECT_EQ(usedInFile(), opened);
+    const int64_t next = realTime += 400;
+    ASSERT_EQ(bagWith(key), kStatusSuccess) << lines.back();
+    EXPECT_EQ(usedInFile(), opened) << "a use within the step waits";
+    service.withWorld([&](World& w) {
+        EXPECT_TRUE(w.playerBySession(key, next + World::kSessionLifeMs)) << "the world reads the use that waits";
+        EXPECT_FALSE(w.playerBySession(key, next + World::kSessionLifeMs + 1));
+        return 0;
+    });
+    const int64_t later = realTime = opened + World::kUseWriteStepMs;
+    ASSERT_EQ(bagWith(key), kStatusSuccess) << lines.back();
+    EXPECT_EQ(usedInFile(), later) << "a step past the file's: written";
+    realTime += 10;
+    ASSERT_EQ(bagWith(key), kStatusSuccess) << lines.back();
+    EXPECT_EQ(usedInFile(), later);
+    service.close();
+    EXPECT_EQ(usedInFile(), realTime) << "the close writes what waits";
 }
 
 TEST_F(Sessions, APasswordChangeEndsEveryKeyOfTheAccount) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -19,6 +20,7 @@
 #include "client/net/social_request_params.h"
 #include "protocol/commands.h"
 #include "protocol/password_cipher.h"
+#include "server/game_service.h"
 #include "server/storage/schema.h"
 #include "server/world/demo_catalog.h"
 #include "server/world/passwords.h"
@@ -681,4 +683,69 @@ TEST(WorldFile, AStatementIsNotHandedOutWhileItsRowsAreRead) {
     while (after.step()) read.push_back(after.integer(0));
     EXPECT_EQ(read, std::vector<int64_t>({1, 2, 3}));
     EXPECT_EQ(db.failure(), "");
+}
+
+namespace {
+
+// Whether a connection of the test's own may write `file` now, waiting for
+// no lock.
+bool writableBeside(const std::string& file) {
+    sqlite3* db = nullptr;
+    bool took = false;
+    if (sqlite3_open(file.c_str(), &db) == SQLITE_OK) {
+        took = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (took) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+    return took;
+}
+
+}  // namespace
+
+// A served world keeps its file's locks while requests follow one another
+// (none taken anew at each), and lets them go once they pause, for another
+// process; the next request takes them again.
+TEST(WorldFile, AServedWorldLetsItsFileGoWhenRequestsPause) {
+    TestSupport::TempDir dir;
+    const std::string file = dir.file("world.sqlite");
+    DevServer::ServiceOptions options = ServerTest::printedPasswordOptions();
+    options.holdWorldFile = true;
+    DevServer::GameService service(options);
+    std::string error;
+    ASSERT_TRUE(service.open(file, false, &error)) << error;
+    const auto touch = [&service] {
+        std::string why;
+        return service.change([](World& world) { return world.playerByAccount(kAccount).has_value(); }, &why);
+    };
+    ASSERT_TRUE(touch());
+    EXPECT_FALSE(writableBeside(file));
+    // Not idle for an hour yet: kept.
+    service.letGoOfIdleFile(std::chrono::hours(1));
+    EXPECT_FALSE(writableBeside(file));
+    service.letGoOfIdleFile(std::chrono::milliseconds(0));
+    EXPECT_TRUE(writableBeside(file));
+    ASSERT_TRUE(touch());
+    EXPECT_FALSE(writableBeside(file));
+    service.close();
+    EXPECT_TRUE(writableBeside(file));
+}
+
+// The host's password reset runs beside the server serving the world: the
+// server lets the file go when its requests pause, and the next login
+// takes the new password.
+TEST(WorldFile, APasswordResetGoesThroughBesideTheServer) {
+    TestSupport::TempDir dir;
+    const std::string file = dir.file("world.sqlite");
+    ServerTest::ServerProcess server(dir, file);
+    ASSERT_NE(server.port(), 0) << server.log();
+    ServerTest::RawClient before(server.port());
+    ASSERT_TRUE(before.login(kAccount, kPassword));
+    TestSupport::ChildProcess reset("/bin/sh",
+                                    {"-c", std::string("printf 'newpass1\\n' | '") + ZORVO_DEV_SERVER + "' --world '" + file +
+                                               "' --reset-password " + kAccount},
+                                    {}, dir.file("reset.log"));
+    EXPECT_EQ(reset.wait(60000), 0) << reset.output();
+    ServerTest::RawClient after(server.port());
+    EXPECT_TRUE(after.login(kAccount, "newpass1"));
+    EXPECT_EQ(server.stop(), 0);
 }
