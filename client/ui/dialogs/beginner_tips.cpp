@@ -211,36 +211,25 @@ void createBeginerTipPanel(G_GUIManager* gui, G_ScriptInterface* farm) {
     box->addView(picture, params);
     gui->registerView(kTipPictureId, picture);
 
+    // A button in a bottom corner of the box, 30 px in from its side.
+    auto corner = [&](G_JButton* button, bool right, int id) {
+        P* at = new P(-2, -2, 0, 0);
+        at->addRule(right ? P::ALIGN_RIGHT : P::ALIGN_LEFT, box);
+        at->addRule(P::ALIGN_BOTTOM, box);
+        (right ? at->mRightMargin : at->mLeftMargin) = 30;
+        at->mBottomMargin = 2;
+        box->addView(button, at);
+        gui->registerView(id, button);
+        return button;
+    };
     // The previous button's listener shows the current page's picture.
-    G_JButton* pre = textButton(str_btn_pre, new Pre_BeginerTipListener(gui, farm, data));
-    params = new P(-2, -2, 0, 0);
-    params->addRule(P::ALIGN_LEFT, box);
-    params->addRule(P::ALIGN_BOTTOM, box);
-    params->mLeftMargin = 30;
-    params->mBottomMargin = 2;
-    box->addView(pre, params);
-    gui->registerView(kTipPreButtonId, pre);
-    pre->setVisible(false);
-
-    G_JButton* next = textButton(str_btn_next, new Next_BeginerTipListener(gui, farm, data));
-    params = new P(-2, -2, 0, 0);
-    params->addRule(P::ALIGN_RIGHT, box);
-    params->addRule(P::ALIGN_BOTTOM, box);
-    params->mRightMargin = 30;
-    params->mBottomMargin = 2;
-    box->addView(next, params);
-    gui->registerView(kTipNextButtonId, next);
-
+    corner(textButton(str_btn_pre, new Pre_BeginerTipListener(gui, farm, data)), false, kTipPreButtonId)
+        ->setVisible(false);
+    G_JButton* next =
+        corner(textButton(str_btn_next, new Next_BeginerTipListener(gui, farm, data)), true, kTipNextButtonId);
     // The last page ends the tour with a word of its own, not a skip.
-    G_JButton* done = textButton(kDoneText, new Close_BeginerTipListener(gui, farm, data));
-    params = new P(-2, -2, 0, 0);
-    params->addRule(P::ALIGN_RIGHT, box);
-    params->addRule(P::ALIGN_BOTTOM, box);
-    params->mRightMargin = 30;
-    params->mBottomMargin = 2;
-    box->addView(done, params);
-    gui->registerView(kTipDoneButtonId, done);
-    done->setVisible(false);
+    corner(textButton(kDoneText, new Close_BeginerTipListener(gui, farm, data)), true, kTipDoneButtonId)
+        ->setVisible(false);
 
     G_JButton* skip = textButton(str_break_btn_text, new Close_BeginerTipListener(gui, farm, data));
     params = new P(-2, -2, 0, 0);
