@@ -482,6 +482,19 @@ namespace {
 
 // A blocking connection to 127.0.0.1:`port` from `from`, with a receive
 // timeout that only ends a test whose server never answers or closes.
+// `fd` connected to `address`, its reads bounded to a minute; -1 (closed)
+// when the connection is refused.
+template <typename Address>
+int connectedWithin(int fd, const Address& address) {
+    const timeval wait{60, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 int connectFrom(const char* from, int port, int receiveBuffer = 0) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     // A small window of its own: the kernel takes no more of a reply the
@@ -495,13 +508,7 @@ int connectFrom(const char* from, int port, int receiveBuffer = 0) {
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const timeval wait{60, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
+    return connectedWithin(fd, address);
 }
 
 // What the server sends until it closes the connection or is silent for
@@ -1130,13 +1137,7 @@ TEST(HttpFront, ServesIPv6AndBoundsItsAddresses) {
         address.sin6_family = AF_INET6;
         address.sin6_port = htons(static_cast<uint16_t>(front.port));
         address.sin6_addr = in6addr_loopback;
-        const timeval wait{60, 0};
-        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            close(fd);
-            return -1;
-        }
-        return fd;
+        return connectedWithin(fd, address);
     };
     const std::string who = "GET /who HTTP/1.1\r\nHost: a\r\n\r\n";
     std::vector<int> held;
