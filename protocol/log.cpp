@@ -15,6 +15,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -194,6 +195,8 @@ void writeRepeats(Repeats& r) {
 }
 
 void writeHeldRepeats() {
+    // Named, so that a look at the process's threads tells it apart.
+    pthread_setname_np(pthread_self(), "log repeats");
     Repeats& r = repeats();
     std::unique_lock<std::mutex> lock(r.lock);
     for (;;) {
@@ -225,7 +228,11 @@ void writeTimed(const char* text, std::size_t size, bool content) {
             r.writerStarted = true;
             std::thread(writeHeldRepeats).detach();
         }
-        r.held.notify_one();
+        // Only a count that starts needs the writer woken: one already
+        // counting sleeps to its due time and, woken there, waits again for
+        // the later one. A wake-up per repeat cost a busy server a thread
+        // switch for every line.
+        if (r.count == 1) r.held.notify_one();
         return;
     }
     writeRepeats(r);

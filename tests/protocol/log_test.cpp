@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <dirent.h>
 #include <unistd.h>
 #include <iterator>
 #include <thread>
@@ -148,6 +149,50 @@ TEST_F(TimedLog, ARepeatIsWrittenWhenNoOtherLineComes) {
     EXPECT_EQ(out.finish(),
               "2026-12-14 14:35:25 fed the pen\n"
               "2026-12-14 14:35:25 last line repeated 1 more time: fed the pen\n");
+}
+
+// How often the thread that writes held repeats has slept and been woken;
+// -1 when the process has no such thread.
+long repeatWriterWakeUps() {
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks) return -1;
+    long wakeUps = -1;
+    while (dirent* task = readdir(tasks)) {
+        const std::string dir = std::string("/proc/self/task/") + task->d_name;
+        std::ifstream comm(dir + "/comm");
+        std::string name;
+        if (!std::getline(comm, name) || name != "log repeats") continue;
+        std::ifstream status(dir + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) wakeUps = std::stol(line.substr(24));
+    }
+    closedir(tasks);
+    return wakeUps;
+}
+
+// A line repeated in a stream is counted, and the thread that writes the
+// count is woken once for it, not for every repeat: a busy server logging
+// the same line for each request would pay a thread switch a request.
+TEST_F(TimedLog, ARepeatedLineWakesTheRepeatWriterOnce) {
+    Korrin::setLogRepeatWait(std::chrono::milliseconds(60000));
+    TestSupport::CaptureStdout out;
+    logLine("served a request");
+    logLine("served a request");  // starts the writer if it was not yet
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (repeatWriterWakeUps() < 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const long before = repeatWriterWakeUps();
+    ASSERT_GE(before, 0) << "no thread named \"log repeats\"";
+    for (int i = 0; i < 2000; ++i) {
+        logLine("served a request");
+        // The writer, had it been woken, would be asleep again by now.
+        if (i % 100 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_LE(repeatWriterWakeUps() - before, 5);
+    Korrin::flushLog();
+    EXPECT_EQ(out.finish(),
+              "2026-12-14 14:35:25 served a request\n"
+              "2026-12-14 14:35:25 last line repeated 2001 more times: served a request\n");
 }
 
 // The log file starts afresh past its size, keeping a few before it; no
