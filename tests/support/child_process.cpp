@@ -92,7 +92,9 @@ std::string ChildProcess::output() const {
 std::string windowProgramAsanOptions() {
     // The GL driver is unloaded at exit before the leak check runs, so its
     // lifetime allocations show up without a module to suppress them by.
-    return "ASAN_OPTIONS=detect_leaks=0:halt_on_error=1:detect_odr_violation=0";
+    // Freed memory stays the program's, as in the test programs: handing it
+    // back at each thread's end can hold a busy machine's exit for minutes.
+    return "ASAN_OPTIONS=detect_leaks=0:halt_on_error=1:detect_odr_violation=0:allocator_release_to_os_interval_ms=-1";
 }
 
 }  // namespace TestSupport

@@ -490,15 +490,28 @@ protected:
         return ::testing::AssertionFailure() << "the tool at " << tool.x << "," << tool.y << " stays chosen";
     }
     // Waits until `area` shows the same in two grabs a few frames apart.
+    // When it never does, the last two grabs that differed are kept
+    // beside the screenshots, to show what kept changing.
     bool settled(const Area& area) {
         XImageRgba last = client->grab(window);
+        XImageRgba before, after;
         int still = 0;
-        return XClient::waitFor([&] {
+        const bool still10 = XClient::waitFor([&] {
             XImageRgba now = client->grab(window);
-            still = changedShare(last, now, area) == 0.0 ? still + 1 : 0;
+            const bool same = changedShare(last, now, area) == 0.0;
+            still = same ? still + 1 : 0;
+            if (!same) {
+                before = std::move(last);
+                after = now;
+            }
             last = std::move(now);
             return still >= 10;
         }, XClient::kWaitMs);
+        if (!still10 && !after.empty()) {
+            before.savePng(kShotsDir + "/unsettled_before.png");
+            after.savePng(kShotsDir + "/unsettled_after.png");
+        }
+        return still10;
     }
     // The friend button: the strip asks for its page, then shows its
     // buttons along the top.
