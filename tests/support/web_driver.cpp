@@ -86,17 +86,24 @@ WebDriver::WebDriver() {
         mError = "chromedriver or chromium is not installed";
         return;
     }
-    mPort = freeLoopbackPort();
-    const std::vector<std::string> args = {"--port=" + std::to_string(mPort), "--allowed-ips=127.0.0.1"};
-    mDriver = std::make_unique<ChildProcess>(kDriver, args, std::vector<std::string>{}, mDir.file("driver.log"));
-    mHttp = std::make_unique<httplib::Client>("127.0.0.1", mPort);
-    mHttp->set_connection_timeout(2);
-    mHttp->set_read_timeout(30);
+    // The port is free on IPv4 when chosen; the driver also listens on
+    // IPv6, where another program may hold it, or either may be taken
+    // meanwhile: the driver then ends at once, and another port is tried.
     bool up = false;
-    for (int i = 0; i < 200 && !up && mDriver->running(); ++i) {
-        auto res = mHttp->Get("/status");
-        up = res && res->status == 200 && res->body.find("\"ready\":true") != std::string::npos;
-        if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int attempt = 0; attempt < 5 && !up; ++attempt) {
+        mPort = freeLoopbackPort();
+        const std::vector<std::string> args = {"--port=" + std::to_string(mPort), "--allowed-ips=127.0.0.1"};
+        mDriver = std::make_unique<ChildProcess>(kDriver, args, std::vector<std::string>{},
+                                                 mDir.file("driver" + std::to_string(attempt) + ".log"));
+        mHttp = std::make_unique<httplib::Client>("127.0.0.1", mPort);
+        mHttp->set_connection_timeout(2);
+        mHttp->set_read_timeout(30);
+        for (int i = 0; i < 200 && !up && mDriver->running(); ++i) {
+            auto res = mHttp->Get("/status");
+            up = res && res->status == 200 && res->body.find("\"ready\":true") != std::string::npos;
+            if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (!up && mDriver->running()) break;  // alive but not ready: not a port matter
     }
     if (!up) {
         mError = "chromedriver did not start: " + mDriver->output();

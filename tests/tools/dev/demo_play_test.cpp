@@ -458,7 +458,11 @@ void DemoPlay::ornaments() {
 void DemoPlay::lookTool() {
     // The look tool: the panel over the first animal, then closed.
     ASSERT_TRUE(clickChanges(kOwnLook, layout->lookPanel()));
-    ASSERT_TRUE(settled(layout->lookPanel())) << "the look panel stands still";
+    // Inside its rounded edge: the farm behind shows at the corners, and
+    // the camera may still be gliding to the animal on a slow machine.
+    const Area panel = layout->lookPanel();
+    ASSERT_TRUE(settled({panel.x0 + 12, panel.y0 + 12, panel.x1 - 12, panel.y1 - 12}))
+        << "the look panel stands still";
     shot("look_panel");
     ASSERT_TRUE(clickChanges(layout->lookClose(), layout->lookPanel()));
 }
