@@ -494,22 +494,19 @@ protected:
     // beside the screenshots, to show what kept changing.
     bool settled(const Area& area) {
         XImageRgba last = client->grab(window);
-        XImageRgba before, after;
+        XImageRgba before;  // the grab before the last change; `last` shows the area since
         int still = 0;
         const bool still10 = XClient::waitFor([&] {
             XImageRgba now = client->grab(window);
             const bool same = changedShare(last, now, area) == 0.0;
             still = same ? still + 1 : 0;
-            if (!same) {
-                before = std::move(last);
-                after = now;
-            }
+            if (!same) before = std::move(last);
             last = std::move(now);
             return still >= 10;
         }, XClient::kWaitMs);
-        if (!still10 && !after.empty()) {
+        if (!still10 && !before.empty()) {
             before.savePng(kShotsDir + "/unsettled_before.png");
-            after.savePng(kShotsDir + "/unsettled_after.png");
+            last.savePng(kShotsDir + "/unsettled_after.png");
         }
         return still10;
     }
