@@ -4,7 +4,8 @@
 // the service's own share of a request, without HTTP, in this process; and
 // both in one run: the HTTP path must keep at least half the service's own
 // rate (each reply waiting on a delayed acknowledgement leaves it at a few
-// hundredths); the server's peak memory while hundreds of connections send
+// hundredths), shown beside a bare responder's, the most this machine's
+// loopback leaves to any front; the server's peak memory while hundreds of connections send
 // the largest body, or head, it takes; and a friend's logins while strangers
 // from thirty addresses hold slow bodies and idle connections by the
 // thousand.
@@ -12,8 +13,10 @@
 #include <benchmark/benchmark.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/uio.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,6 +26,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -153,8 +157,141 @@ void BM_ServiceAnswersAnimals(benchmark::State& state) {
 }
 BENCHMARK(BM_ServiceAnswersAnimals);
 
-// Requests a second over `seconds`: the service in this process on one
-// thread, then the program over four kept connections.
+// The server's address on the loopback interface.
+sockaddr_in loopbackOf(int port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
+// A responder with nothing of the front: a thread for each connection, in
+// blocking reads, every request handed to the service and its reply sent
+// with one call: the fewest system calls and wake-ups a request can cost.
+// No front serves this machine's loopback faster to the same client, so
+// its rate is what a request's system cost (loopback TCP, a wake-up on each
+// side) leaves of the service's.
+class BareResponder {
+public:
+    explicit BareResponder(DevServer::GameService& service) : mService(service) {
+        mListener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address = loopbackOf(0);
+        socklen_t size = sizeof address;
+        if (mListener < 0 || bind(mListener, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            listen(mListener, 16) != 0 || getsockname(mListener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        mPort = ntohs(address.sin_port);
+        mAcceptor = std::thread([this] {
+            int fd;
+            while ((fd = accept4(mListener, nullptr, nullptr, SOCK_CLOEXEC)) >= 0) {
+                const int yes = 1;
+                setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+                std::lock_guard<std::mutex> hold(mLock);
+                mConnections.push_back(fd);
+                mServers.emplace_back([this, fd] { serve(fd); });
+            }
+        });
+    }
+    ~BareResponder() {
+        // Every blocked call returns once its socket is shut.
+        if (mListener >= 0) shutdown(mListener, SHUT_RDWR);
+        if (mAcceptor.joinable()) mAcceptor.join();
+        std::lock_guard<std::mutex> hold(mLock);
+        for (int fd : mConnections) shutdown(fd, SHUT_RDWR);
+        for (std::thread& t : mServers) t.join();
+        for (int fd : mConnections) close(fd);
+        if (mListener >= 0) close(mListener);
+    }
+    uint16_t port() const { return mPort; }
+
+private:
+    // Answers every whole request as it comes, until the peer goes.
+    void serve(int fd) {
+        std::string in;
+        char buffer[16384];
+        for (;;) {
+            const std::size_t headEnd = in.find("\r\n\r\n");
+            std::size_t length = 0;
+            if (headEnd != std::string::npos) {
+                std::string head = in.substr(0, headEnd);
+                std::transform(head.begin(), head.end(), head.begin(), [](unsigned char ch) { return std::tolower(ch); });
+                const std::size_t field = head.find("content-length:");
+                if (field != std::string::npos) length = std::strtoul(head.c_str() + field + 15, nullptr, 10);
+            }
+            if (headEnd == std::string::npos || in.size() < headEnd + 4 + length) {
+                const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+                if (got <= 0) return;
+                in.append(buffer, static_cast<std::size_t>(got));
+                continue;
+            }
+            std::string line;
+            const std::string reply = mService.answer(in.substr(headEnd + 4, length), &line, "", "127.0.0.1");
+            in.erase(0, headEnd + 4 + length);
+            const std::string replyHead = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                                          std::to_string(reply.size()) + "\r\n\r\n";
+            iovec parts[2] = {{const_cast<char*>(replyHead.data()), replyHead.size()},
+                              {const_cast<char*>(reply.data()), reply.size()}};
+            // A reply of a few hundred bytes fits the socket's buffer whole.
+            if (writev(fd, parts, 2) != static_cast<ssize_t>(replyHead.size() + reply.size())) return;
+        }
+    }
+
+    DevServer::GameService& mService;
+    int mListener = -1;
+    uint16_t mPort = 0;
+    std::mutex mLock;
+    std::vector<int> mConnections;
+    std::vector<std::thread> mServers;
+    std::thread mAcceptor;
+};
+
+// Requests a second from four kept connections to `port`, timed together
+// over `span` once each has its request from `prepare` (false: refused).
+// `why` gets the code of a refused request (1: unanswered).
+double fourConnectionsRate(uint16_t port, std::chrono::milliseconds span,
+                           const std::function<bool(RawClient&, std::string*)>& prepare, std::string* why) {
+    using Clock = std::chrono::steady_clock;
+    std::atomic<int64_t> served{0};
+    std::atomic<bool> refused{false};
+    std::atomic<uint32_t> refusal{0};
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> connections;
+    Clock::time_point start;
+    for (int i = 0; i < 4; ++i) {
+        connections.emplace_back([&] {
+            RawClient client(port);
+            std::string request;
+            const bool in = prepare(client, &request);
+            ++ready;
+            while (!go) std::this_thread::yield();
+            if (!in) {
+                refused = true;
+                return;
+            }
+            while (Clock::now() - start < span) {
+                const ServerTest::RawReply reply = client.post(request);
+                if (!reply.answered || reply.errorCode != Korrin::kReplySuccess) {
+                    refusal = reply.answered ? reply.errorCode : 1;
+                    refused = true;
+                    return;
+                }
+                ++served;
+            }
+        });
+    }
+    while (ready < 4) std::this_thread::yield();
+    start = Clock::now();
+    go = true;
+    for (std::thread& t : connections) t.join();
+    if (refused) *why = "refused: " + std::to_string(refusal.load());
+    return static_cast<double>(served.load()) / std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Requests a second, side by side in one run: the service in this process
+// on one thread; the same service behind the bare responder; the program
+// over four kept connections. The program must keep half the service's.
 void BM_HttpAgainstService(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     const auto span = std::chrono::milliseconds(1500);
@@ -163,6 +300,7 @@ void BM_HttpAgainstService(benchmark::State& state) {
         fail(state, local.error);
         return;
     }
+    BareResponder bare(local.service);
     for (auto _ : state) {
         std::string line;
         int64_t answered = 0;
@@ -173,65 +311,38 @@ void BM_HttpAgainstService(benchmark::State& state) {
         }
         const double serviceRate = static_cast<double>(answered) /
                                    std::chrono::duration<double>(Clock::now() - serviceStart).count();
-
-        std::atomic<int64_t> served{0};
-        std::atomic<bool> refused{false};
-        std::atomic<uint32_t> refusal{0};  // the code of a refused request; 1: unanswered
-        // Logged in first (each a password hash), then timed together.
-        std::atomic<int> ready{0};
-        std::atomic<bool> go{false};
-        std::vector<std::thread> connections;
-        Clock::time_point httpStart;
-        for (int i = 0; i < 4; ++i) {
-            connections.emplace_back([&] {
-                RawClient client(server().port());
-                const bool in = client.login(DemoCatalog::kAccount, DemoCatalog::kPassword);
-                ++ready;
-                while (!go) std::this_thread::yield();
-                if (!in) {
-                    refused = true;
-                    return;
-                }
+        std::string why;
+        const double bareRate = fourConnectionsRate(
+            bare.port(), span,
+            [&local](RawClient&, std::string* request) {
+                *request = local.request;
+                return true;
+            },
+            &why);
+        // Each logs in first (a password hash), before the timing starts.
+        const double httpRate = fourConnectionsRate(
+            server().port(), span,
+            [](RawClient& client, std::string* request) {
+                if (!client.login(DemoCatalog::kAccount, DemoCatalog::kPassword)) return false;
                 Korrin::GPetsInfoParam pets;
                 pets.id = DemoCatalog::kPlayerId;
-                const std::string request = client.content(&pets, pets);
-                while (Clock::now() - httpStart < span) {
-                    const ServerTest::RawReply reply = client.post(request);
-                    if (!reply.answered || reply.errorCode != Korrin::kReplySuccess) {
-                        refusal = reply.answered ? reply.errorCode : 1;
-                        refused = true;
-                        return;
-                    }
-                    ++served;
-                }
-            });
-        }
-        while (ready < 4) std::this_thread::yield();
-        httpStart = Clock::now();
-        go = true;
-        for (std::thread& t : connections) t.join();
-        const double httpRate = static_cast<double>(served.load()) /
-                                std::chrono::duration<double>(Clock::now() - httpStart).count();
+                *request = client.content(&pets, pets);
+                return true;
+            },
+            &why);
         state.counters["service_per_s"] = serviceRate;
+        state.counters["bare_per_s"] = bareRate;
+        state.counters["bare_share"] = bareRate / serviceRate;
         state.counters["http_per_s"] = httpRate;
         state.counters["http_share"] = httpRate / serviceRate;
-        const std::string why = "refused: " + std::to_string(refusal.load());
-        if (refused) fail(state, why);
+        if (!why.empty()) fail(state, why);
         else if (httpRate < serviceRate / 2)
             fail(state, "HTTP keeps less than half the service's rate: " + std::to_string(httpRate) + "/s against " +
-                            std::to_string(serviceRate) + "/s");
+                            std::to_string(serviceRate) + "/s (the bare responder: " + std::to_string(bareRate) +
+                            "/s)");
     }
 }
 BENCHMARK(BM_HttpAgainstService)->Iterations(1)->UseRealTime();
-
-// The server's address on the loopback interface.
-sockaddr_in loopbackOf(int port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
 
 // Hundreds of connections (the most a server served at once before its
 // front was an event loop) each send `request`,
