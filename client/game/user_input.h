@@ -167,6 +167,9 @@ public:
     // A friend was added: the strip asks for its page again as soon as the
     // friend list may be asked for.
     bool mFriendStripStale = false;
+    // That page is on its way: its reply fills the strip but leaves it shown
+    // or closed as the player left it meanwhile.
+    bool mFriendStripRefreshing = false;
     // The friend button was clicked while the friend list could not be
     // asked for yet: the strip opens once it can.
     bool mFriendStripWaiting = false;

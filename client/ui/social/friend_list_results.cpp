@@ -2,6 +2,7 @@
 // both of its lists), a friend asked or added (act 5018), and the asks
 // that wait on either side counted (5025, kActAskersCounted).
 #include <cstdio>
+#include <utility>
 
 #include "client/game/personal_infor_pool.h"
 #include "client/game/ui_texts.h"
@@ -44,6 +45,9 @@ void showAskersOnTab(G_GUIManager* gui, int count) {
 }  // namespace
 
 void NetUIControl::loadFriendList(NET_RET_INFO* record) {
+    // Replies come in the order asked: the strip's own refresh is the
+    // oldest one on its way.
+    const bool refresh = std::exchange(mUserInput->mFriendStripRefreshing, false);
     if (record->status != kStatusSuccess) {
         // The friend button folds the bars as it asks for the first page: a
         // page that never comes would leave them folded over a farm without
@@ -60,6 +64,8 @@ void NetUIControl::loadFriendList(NET_RET_INFO* record) {
         CPersonalInforPool::getInstance()->askers().count = record->value;
         showAskersOnTab(mGUIManager, record->value);
     }
+    // A strip closed while its refresh was on the way stays closed.
+    if (refresh) return;
     if (G_View* strip = mGUIManager->getViewById(kFriendStripId)) strip->setVisible(true);
 }
 

@@ -101,8 +101,12 @@ void refreshStaleFriendStrip(G_GUIManager* gui, G_WinUserInput* input) {
     if (!input->mFriendStripStale) return;
     // The list's request waits a moment after an add: the flag stays until
     // one is queued.
-    if (!isVisible(gui, kFriendStripId) || requestFriendStripPage(input, friendStripPage(input) + 1))
+    if (!isVisible(gui, kFriendStripId)) {
         input->mFriendStripStale = false;
+    } else if (requestFriendStripPage(input, friendStripPage(input) + 1)) {
+        input->mFriendStripStale = false;
+        input->mFriendStripRefreshing = true;
+    }
 }
 
 void selectFriendTab(G_GUIManager* gui, bool myFriends) {

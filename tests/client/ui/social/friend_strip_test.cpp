@@ -494,6 +494,8 @@ protected:
 // A friend added while the strip shows (from a search, an import or the
 // know-me page) brings the strip's page again, once the list may be asked
 // for; a closed strip asks when it opens, and a refused add asks nothing.
+// A strip closed while that page is on its way (the player opened another
+// panel) stays closed when it comes.
 TEST_F(FriendStripTest, AFriendAddedBringsTheShownPageAgain) {
     const struct {
         const char* name;
@@ -501,11 +503,13 @@ TEST_F(FriendStripTest, AFriendAddedBringsTheShownPageAgain) {
         bool open;
         int status;
         uint32_t command;  // 0: nothing is asked for
+        bool closedMeanwhile;
     } cases[] = {
-        {"my friends shown", true, true, 10000, 5001},
-        {"know-me shown", false, true, 10000, 5017},
-        {"strip closed", true, false, 10000, 0},
-        {"add refused", true, true, 10031, 0},
+        {"my friends shown", true, true, 10000, 5001, false},
+        {"know-me shown", false, true, 10000, 5017, false},
+        {"strip closed", true, false, 10000, 0, false},
+        {"add refused", true, true, 10031, 0, false},
+        {"closed before the page came", true, true, 10000, 5001, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -537,10 +541,12 @@ TEST_F(FriendStripTest, AFriendAddedBringsTheShownPageAgain) {
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0].command, c.command);
         EXPECT_EQ(requestedPage(body(got[0])), 2u);
-        // The page comes before the next case: a reply shows the strip, so
-        // one still in flight would open a strip that case closed.
+        // Replies are applied in the frames the test runs: none yet.
+        if (c.closedMeanwhile) view(kFriendStripId)->setVisible(false);
+        // The page comes before the next case.
         ASSERT_TRUE(framesUntilReply(5001));
-        EXPECT_TRUE(view(kFriendStripId)->isVisible());
+        EXPECT_EQ(view(kFriendStripId)->isVisible(), !c.closedMeanwhile);
+        EXPECT_FALSE(input->mFriendStripRefreshing);
     }
 }
 
