@@ -328,6 +328,10 @@ void toggleFriendStrip(G_GUIManager* gui, CFarmScriptInterface* farm, FriendAuto
         showMessageToast(gui, control->worldUnreachableText().c_str(), kOutageToastMs);
         return;
     }
+    // The player's own open: the strip shows with the next page that comes,
+    // even where a refresh of its own was dropped unsent (a stopped worker
+    // answers nothing) and left its mark.
+    input->mFriendStripRefreshing = false;
     startLoadingIf(gui, requestFriendStripPage(input, adapter->getPage() + 1));
     releaseToolButtons(gui);
     setVisible(gui, kRightBarFoldedId, true);
