@@ -24,12 +24,13 @@ echo "fuzz: $count targets, ${seconds}s each, $parallel at a time"
 
 run_one() {
   local target=$1 seconds=$2 build=$3
-  local name corpus artifacts
+  local name fuzz_dir corpus artifacts
   name=$(basename "$target")
   # Absolute: a target may change its working directory before it reads.
-  corpus="$(cd "$build" && pwd)/fuzz/corpus/$name"
+  fuzz_dir="$(cd "$build" && pwd)/fuzz"
+  corpus="$fuzz_dir/corpus/$name"
   # Crashing and slow inputs land beside the corpus, not in the source tree.
-  artifacts="$(cd "$build" && pwd)/fuzz/artifacts/$name"
+  artifacts="$fuzz_dir/artifacts/$name"
   mkdir -p "$corpus" "$artifacts"
   if ASAN_OPTIONS=detect_leaks=1 "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
        -artifact_prefix="$artifacts/" -print_final_stats=0 "$corpus" > "$build/fuzz/$name.log" 2>&1; then
