@@ -73,28 +73,37 @@ std::string hostAddress(const std::string& header) {
 
 }  // namespace
 
-std::string GameService::answer(const std::string& content, std::string* logLine, const std::string& host,
-                                const std::string& address) {
-    const auto start = std::chrono::steady_clock::now();
-    GameRequest request;
-    const PacketFault fault = readRequest(content, &request);
+GameService::Answer::Answer() = default;
+GameService::Answer::~Answer() = default;
+
+void GameService::finishAt(Answer& answer, std::string reply, std::string logLine) {
+    answer.mReply = std::move(reply);
+    answer.mLogLine = std::move(logLine);
+    answer.mDone = true;
+}
+
+std::unique_ptr<GameService::Answer> GameService::start(const std::string& content, const std::string& host,
+                                                        const std::string& address) {
+    auto answer = std::make_unique<Answer>();
+    answer->mStart = std::chrono::steady_clock::now();
+    answer->mHost = host;
+    answer->mAddress = address;
+    answer->mRequest = std::make_unique<GameRequest>();
+    const GameRequest& request = *answer->mRequest;
+    const PacketFault fault = readRequest(content, answer->mRequest.get());
     if (fault != PacketFault::None) {
-        *logLine = logLineOf(request, std::nullopt, kStatusNotSupported, faultText(fault), start);
-        return replyBody(request, kStatusNotSupported, std::string(), std::string());
+        finishAt(*answer, replyBody(request, kStatusNotSupported, std::string(), std::string()),
+                 logLineOf(request, std::nullopt, kStatusNotSupported, faultText(fault), answer->mStart));
+        return answer;
     }
-    const HandlerEntry* entry = findHandler(request.command);
-    if (!entry) {
-        *logLine = logLineOf(request, std::nullopt, kStatusNotSupported, "unknown command", start);
-        return replyBody(request, kStatusNotSupported, std::string(), std::string());
+    answer->mEntry = findHandler(request.command);
+    if (!answer->mEntry) {
+        finishAt(*answer, replyBody(request, kStatusNotSupported, std::string(), std::string()),
+                 logLineOf(request, std::nullopt, kStatusNotSupported, "unknown command", answer->mStart));
+        return answer;
     }
-    // Searches go one at a time, whatever account makes them: however many
-    // connections search, they hold one place in the world's queue (a
-    // login waits behind one of them at most) and one thread's worth of
-    // the machine.
-    std::unique_lock<std::mutex> searching;
-    if (request.command == kCmdMoreFriends) searching = std::unique_lock<std::mutex>(mSearchGate);
-    // A search past its account's rate holds nobody back: refused before
-    // the lock, from the account its key was last seen with.
+    // A search past its account's rate holds nobody back: refused before it
+    // waits for the world, from the account its key was last seen with.
     if (request.command == kCmdMoreFriends) {
         uint64_t searcher = 0;
         {
@@ -105,16 +114,35 @@ std::string GameService::answer(const std::string& content, std::string* logLine
         if (searcher != 0 && !mSearches.mayTake(searcher)) {
             Player p;
             p.id = searcher;
-            *logLine = logLineOf(request, p, kStatusServerText, "search refused before the lock: past its rate", start);
-            return replyBody(request, kStatusServerText, request.sessionKey(), Bounds::kSearchRefusal);
+            finishAt(*answer, replyBody(request, kStatusServerText, request.sessionKey(), Bounds::kSearchRefusal),
+                     logLineOf(request, p, kStatusServerText, "search refused before the lock: past its rate",
+                               answer->mStart));
         }
     }
-    PasswordWork passwords;
-    for (;;) {
-        std::optional<std::string> reply = answerLocked(request, entry, host, address, start, logLine);
-        if (reply) return *reply;
-        passwords.finish();
+    return answer;
+}
+
+void GameService::runRound(Answer& answer) {
+    if (answer.mDone) return;
+    std::string logLine;
+    std::optional<std::string> reply;
+    {
+        PasswordWork::Round round(answer.mPasswords);
+        reply = answerLocked(*answer.mRequest, answer.mEntry, answer.mHost, answer.mAddress, answer.mStart, &logLine);
     }
+    if (reply) finishAt(answer, std::move(*reply), std::move(logLine));
+}
+
+std::string GameService::answer(const std::string& content, std::string* logLine, const std::string& host,
+                                const std::string& address) {
+    std::unique_ptr<Answer> answer = start(content, host, address);
+    for (;;) {
+        runRound(*answer);
+        if (answer->done()) break;
+        finishPasswords(*answer);
+    }
+    *logLine = answer->logLine();
+    return answer->reply();
 }
 
 std::optional<std::string> GameService::answerLocked(const GameRequest& request, const HandlerEntry* entry,

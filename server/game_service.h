@@ -6,13 +6,16 @@
 // so two clients at once see each other's changes in order. A refused
 // request keeps none of its handler's changes. Password hashes are made
 // outside the lock: a request that needs one is undone, the hashes made,
-// and the request run again (PasswordWork).
+// and the request run again (PasswordWork). A served world answers a
+// request in those steps (start, rounds, hashes between them) on the
+// threads its front gives each; answer() takes them all on one thread.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -86,6 +89,40 @@ public:
     std::string answer(const std::string& content, std::string* logLine, const std::string& host = std::string(),
                        const std::string& address = std::string());
 
+    // One request answered in steps.
+    class Answer {
+    public:
+        Answer();
+        ~Answer();
+        Answer(const Answer&) = delete;
+        Answer& operator=(const Answer&) = delete;
+
+        bool done() const { return mDone; }
+        // Once done: the reply body and the log line.
+        const std::string& reply() const { return mReply; }
+        const std::string& logLine() const { return mLogLine; }
+
+    private:
+        friend class GameService;
+        std::unique_ptr<GameRequest> mRequest;
+        const HandlerEntry* mEntry = nullptr;
+        std::string mHost;
+        std::string mAddress;
+        std::chrono::steady_clock::time_point mStart;
+        PasswordWork mPasswords;
+        bool mDone = false;
+        std::string mReply;
+        std::string mLogLine;
+    };
+    // What can be decided without the world, on any thread and without its
+    // lock: a packet that cannot be read, an unknown command, a search past
+    // its account's rate are answered at once (done()).
+    std::unique_ptr<Answer> start(const std::string& content, const std::string& host, const std::string& address);
+    // One round under the world's lock: done(), or password work to be
+    // made first (finishPasswords, without the lock) and another round.
+    void runRound(Answer& answer);
+    static void finishPasswords(Answer& answer) { answer.mPasswords.finish(); }
+
     // With holdWorldFile: lets the world's file go when no request has
     // come for `idle` and none is waiting for the world; the next request
     // takes it again. Called now and then by whoever serves the world.
@@ -151,6 +188,7 @@ public:
         for (;;) {
             {
                 std::lock_guard<FairLock> guard(mLock);
+                PasswordWork::Round round(passwords);
                 if (!beginLocked()) {
                     *error = "world busy: " + mWorld.db().error();
                     return false;
@@ -180,17 +218,17 @@ private:
                                             const std::string& host, const std::string& address,
                                             std::chrono::steady_clock::time_point start,
                                             std::string* logLine);
+    void finishAt(Answer& answer, std::string reply, std::string logLine);
 
     ServiceOptions mOptions;
     PasswordThrottle mThrottle;
     RegistrationLimit mRegistrations;
     // Each account's searches and recommendations; and the accounts of the
     // session keys that searched, so that a search past its rate is
-    // refused before it waits for the world's lock (the handler decides
-    // again under it). Cleared when it grows past kSearchKeysKept.
+    // refused before it waits for the world (the handler decides again
+    // under its lock). Cleared when it grows past kSearchKeysKept.
     RequestRate mSearches;
     static constexpr std::size_t kSearchKeysKept = 4096;
-    std::mutex mSearchGate;  // held by the one search being answered
     std::mutex mSearchKeysLock;
     std::map<std::string, uint64_t> mSearchKeys;
     FairLock mLock;  // the world's, taken in turn

@@ -1,37 +1,15 @@
 // server/http/connection_table.cpp
 #include "server/http/connection_table.h"
 
-#include <sys/socket.h>
-
 #include <algorithm>
 
 #include "server/password_throttle.h"
 
-namespace {
-
-// Bytes the peer sent that the library has not read yet.
-bool hasUnreadBytes(int fd) {
-    char byte;
-    return fd >= 0 && ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
-}
-
-}  // namespace
-
 namespace DevServer {
 
-namespace {
-
-constexpr auto kYoung = std::chrono::seconds(1);
-
-bool mayDrop(const ConnectionTable::Connection& c) {
-    using Phase = ConnectionTable::Phase;
-    return c.started && !c.dropping && c.phase != Phase::Answering && c.phase != Phase::Replying;
-}
-
-}  // namespace
-
-bool ConnectionTable::dropsBefore(const Connection& a, const Connection& b, FrontClock::time_point now) {
-    const bool aYoung = now - a.accepted < kYoung, bYoung = now - b.accepted < kYoung;
+bool ConnectionTable::dropsBefore(const Connection& a, const Connection& b, FrontClock::time_point now,
+                                  std::chrono::milliseconds young) {
+    const bool aYoung = now - a.accepted < young, bYoung = now - b.accepted < young;
     if (aYoung != bYoung) return bYoung;
     // Bytes of its request per second of it: a connection silent for long,
     // or trickling, goes before one that sends as a player's game does.
@@ -50,31 +28,36 @@ ConnectionTable::Admission ConnectionTable::admit(int fd, const std::string& add
     Admission admission;
     const std::string place = PasswordThrottle::placeOf(address);
     std::lock_guard<std::mutex> hold(mLock);
-    Place& p = mPlaces[place];
-    if (p.held >= mLimits.connectionsPerAddress) {
+    auto found = mPlaces.find(place);
+    if (found != mPlaces.end() && found->second.held >= mLimits.connectionsPerAddress) {
         admission.outcome = Admission::RefusedAddress;
-        admission.firstRefusal = !p.refused;
-        admission.placeHeld = p.held;
-        p.refused = true;
+        admission.firstRefusal = !found->second.refused;
+        admission.placeHeld = found->second.held;
+        found->second.refused = true;
         return admission;
     }
-    // Room at the bound: the slowest go, counted until the library has
-    // seen them end.
-    std::size_t live = 0;
-    for (const auto& entry : mConnections) live += entry.second->dropping ? 0 : 1;
-    if (live >= mLimits.connections) {
+    if (mConnections.size() >= mLimits.connections) {
+        // Room at the bound: only a connection the front still holds itself
+        // can be closed at once; one the library holds ends by its own
+        // deadline.
         std::vector<Connection*> candidates;
         for (auto& entry : mConnections)
-            if (mayDrop(*entry.second)) candidates.push_back(entry.second.get());
-        const std::size_t over = live + 1 - mLimits.connections;
-        const std::size_t count = std::min(over, candidates.size());
-        std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(count), candidates.end(),
-                          [now](const Connection* a, const Connection* b) { return dropsBefore(*a, *b, now); });
-        for (std::size_t i = 0; i < count; ++i) {
-            candidates[i]->dropping = true;
-            if (drop) drop(*candidates[i]);
+            if (!entry.second->inLibrary) candidates.push_back(entry.second.get());
+        const std::size_t over = mConnections.size() + 1 - mLimits.connections;
+        if (candidates.size() < over) {
+            admission.outcome = Admission::RefusedFull;
+            return admission;
         }
-        admission.dropped = count;
+        const std::chrono::milliseconds young = mLimits.young;
+        std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(over), candidates.end(),
+                          [now, young](const Connection* a, const Connection* b) { return dropsBefore(*a, *b, now, young); });
+        for (std::size_t i = 0; i < over; ++i) {
+            if (drop) drop(*candidates[i]);
+            const uint64_t id = candidates[i]->id;
+            release(*candidates[i]);
+            mConnections.erase(id);
+        }
+        admission.dropped = over;
     }
     auto c = std::make_shared<Connection>();
     c->id = mNextId++;
@@ -83,18 +66,25 @@ ConnectionTable::Admission ConnectionTable::admit(int fd, const std::string& add
     c->local = local;
     c->place = place;
     c->accepted = c->since = now;
-    ++p.held;
+    ++mPlaces[place].held;
     mConnections.emplace(c->id, c);
     admission.connection = std::move(c);
     return admission;
 }
 
-void ConnectionTable::started(const std::shared_ptr<Connection>& connection) {
-    std::lock_guard<std::mutex> hold(mLock);
-    connection->started = true;
+void ConnectionTable::endRequest(Connection& c) {
+    mBodyBytes -= c.bodyHeld;
+    c.bodyHeld = 0;
+    if (c.downloading) {
+        auto p = mPlaces.find(c.place);
+        if (p != mPlaces.end() && p->second.downloads > 0) --p->second.downloads;
+        c.downloading = false;
+    }
 }
 
-void ConnectionTable::release(const Connection& c) {
+void ConnectionTable::release(Connection& c) {
+    endRequest(c);
+    if (c.inLibrary) --mInLibrary;
     auto p = mPlaces.find(c.place);
     if (p != mPlaces.end() && --p->second.held == 0) mPlaces.erase(p);
 }
@@ -107,17 +97,38 @@ void ConnectionTable::forget(uint64_t id) {
     mConnections.erase(found);
 }
 
-void ConnectionTable::requestLine(Connection& c, std::size_t bytes, FrontClock::time_point now) {
+void ConnectionTable::arrived(Connection& c, std::size_t bytes, bool headDone, FrontClock::time_point now) {
     std::lock_guard<std::mutex> hold(mLock);
-    c.phase = Phase::Head;
-    c.since = now;
+    if (c.phase == Phase::Waiting && bytes > 0) {
+        c.phase = Phase::Head;
+        c.since = now;
+    }
+    if (headDone) c.phase = Phase::Body;
     c.received = bytes;
 }
 
-void ConnectionTable::headEnded(Connection& c, std::size_t bytes) {
+void ConnectionTable::handedOver(Connection& c, FrontClock::time_point now) {
+    std::lock_guard<std::mutex> hold(mLock);
+    if (c.inLibrary) return;
+    c.inLibrary = true;
+    ++mInLibrary;
+    if (c.phase == Phase::Waiting) c.since = now;
+    c.phase = Phase::Head;
+}
+
+void ConnectionTable::requestLine(Connection& c, FrontClock::time_point now) {
+    std::lock_guard<std::mutex> hold(mLock);
+    // The first request's time began in the front's hands.
+    if (c.phase == Phase::Waiting) {
+        c.phase = Phase::Head;
+        c.since = now;
+        c.received = 0;
+    }
+}
+
+void ConnectionTable::headEnded(Connection& c) {
     std::lock_guard<std::mutex> hold(mLock);
     c.phase = Phase::Body;
-    c.received += bytes;
 }
 
 void ConnectionTable::bodyBytes(Connection& c, std::size_t bytes) {
@@ -139,6 +150,7 @@ void ConnectionTable::replying(Connection& c, bool file, FrontClock::time_point 
 
 void ConnectionTable::finished(Connection& c, FrontClock::time_point now) {
     std::lock_guard<std::mutex> hold(mLock);
+    endRequest(c);
     c.phase = Phase::Waiting;
     c.since = now;
     c.received = 0;
@@ -148,10 +160,44 @@ void ConnectionTable::finished(Connection& c, FrontClock::time_point now) {
 
 bool ConnectionTable::lastRequest(const Connection& c, FrontClock::time_point now) const {
     std::lock_guard<std::mutex> hold(mLock);
-    return c.requests + 1 >= mLimits.keepAliveRequests || now - c.accepted >= mLimits.keepAliveLife;
+    return c.requests + 1 >= mLimits.keepAliveRequests || now - c.accepted >= mLimits.keepAliveLife ||
+           mInLibrary * 2 >= mLimits.connections;
+}
+
+bool ConnectionTable::holdBody(Connection& c, std::size_t bytes) {
+    std::lock_guard<std::mutex> hold(mLock);
+    if (mBodyBytes - c.bodyHeld + bytes > mLimits.bodyBudget) return false;
+    mBodyBytes = mBodyBytes - c.bodyHeld + bytes;
+    c.bodyHeld = bytes;
+    return true;
+}
+
+bool ConnectionTable::startDownload(Connection& c) {
+    std::lock_guard<std::mutex> hold(mLock);
+    if (c.downloading) return true;
+    Place& p = mPlaces[c.place];
+    if (p.downloads >= mLimits.downloadsPerAddress) return false;
+    ++p.downloads;
+    c.downloading = true;
+    return true;
+}
+
+ConnectionTable::Phase ConnectionTable::phase(const Connection& c) const {
+    std::lock_guard<std::mutex> hold(mLock);
+    return c.phase;
+}
+
+bool ConnectionTable::fileReply(const Connection& c) const {
+    std::lock_guard<std::mutex> hold(mLock);
+    return c.fileReply;
 }
 
 ConnectionTable::Overdue ConnectionTable::overdue(const Connection& c, FrontClock::time_point now) const {
+    std::lock_guard<std::mutex> hold(mLock);
+    return overdueLocked(c, now);
+}
+
+ConnectionTable::Overdue ConnectionTable::overdueLocked(const Connection& c, FrontClock::time_point now) const {
     const auto in = now - c.since;
     switch (c.phase) {
     case Phase::Waiting:
@@ -173,24 +219,21 @@ ConnectionTable::Overdue ConnectionTable::overdue(const Connection& c, FrontCloc
 std::size_t ConnectionTable::sweep(FrontClock::time_point now,
                                    const std::function<void(const Connection&, Overdue)>& act) {
     std::lock_guard<std::mutex> hold(mLock);
-    std::size_t count = 0;
+    std::vector<uint64_t> gone;
     for (auto& entry : mConnections) {
         Connection& c = *entry.second;
-        if (!c.started || c.dropping) continue;
-        const Overdue o = overdue(c, now);
+        if (c.inLibrary) continue;
+        const Overdue o = overdueLocked(c, now);
         if (o == Overdue::None) continue;
-        if (o == Overdue::Idle && hasUnreadBytes(c.fd)) {
-            // Its request came while its worker was busy with another
-            // connection (a password's hash): not idle; its head's time runs.
-            c.phase = Phase::Head;
-            c.since = now;
-            continue;
-        }
-        c.dropping = true;
-        ++count;
         if (act) act(c, o);
+        gone.push_back(c.id);
     }
-    return count;
+    for (uint64_t id : gone) {
+        auto found = mConnections.find(id);
+        release(*found->second);
+        mConnections.erase(found);
+    }
+    return gone.size();
 }
 
 std::size_t ConnectionTable::size() {
@@ -198,10 +241,20 @@ std::size_t ConnectionTable::size() {
     return mConnections.size();
 }
 
+std::size_t ConnectionTable::inLibrary() {
+    std::lock_guard<std::mutex> hold(mLock);
+    return mInLibrary;
+}
+
 std::size_t ConnectionTable::heldBy(const std::string& address) {
     std::lock_guard<std::mutex> hold(mLock);
     auto p = mPlaces.find(PasswordThrottle::placeOf(address));
     return p == mPlaces.end() ? 0 : p->second.held;
+}
+
+std::size_t ConnectionTable::bodyBytesHeld() {
+    std::lock_guard<std::mutex> hold(mLock);
+    return mBodyBytes;
 }
 
 }  // namespace DevServer

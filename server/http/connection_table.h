@@ -1,12 +1,17 @@
 // server/http/connection_table.h
 // What the HTTP front knows of each connection it holds, apart from the
-// server library that reads and writes them: the peer address it was
-// accepted from (taken once, at the accept), where it stands in its
-// current request and since when, and how many requests it has had. From
-// that it decides which connections are admitted (one address, or one
-// IPv6 /64, holds a bounded number; at the bound of the whole server the
-// connection that has sent the least of its request for longest makes
-// room) and which have run past a deadline. Any thread: one lock.
+// server library that reads and writes the connections handed to it: the
+// peer address it was accepted from (taken once, at the accept), where it
+// stands in its current request and since when, how many requests it has
+// had, and what it holds of the front's shared budgets (bodies in memory,
+// downloads). From that it decides which connections are admitted (one
+// address, or one IPv6 /64, holds a bounded number; at the bound of the
+// whole server the connection still waiting for its request in the front's
+// own hands that has sent the least of it for longest makes room, and
+// with none such the newcomer is refused) and which have run past a
+// deadline. Every time is given by the caller: tests use a clock of their
+// own. Any thread: one lock, under which every field that changes is read
+// and written.
 #pragma once
 
 #include <chrono>
@@ -24,7 +29,8 @@ namespace DevServer {
 using FrontClock = std::chrono::steady_clock;
 
 struct ConnectionLimits {
-    // Connections the whole server holds; past it the slowest makes room.
+    // Connections the whole server holds; past it the slowest waiting in
+    // the front's hands makes room, or the newcomer is refused.
     std::size_t connections = 2048;
     // Connections one address (an IPv6 address's /64) holds; past it a
     // new one is refused.
@@ -35,27 +41,42 @@ struct ConnectionLimits {
     std::chrono::milliseconds keepAliveLife{std::chrono::seconds(120)};
     // How long a connection waits for its next request (its first one too).
     std::chrono::milliseconds idle{std::chrono::seconds(1)};
-    // From a request's line to the end of its head, and to the end of its
-    // body.
+    // From a request's first byte to the end of its head, and to the end
+    // of its body.
     std::chrono::milliseconds head{std::chrono::seconds(10)};
     std::chrono::milliseconds request{std::chrono::seconds(20)};
     // From the reply's start to its last byte: the game's and the pages',
     // and an update file's.
     std::chrono::milliseconds reply{std::chrono::seconds(20)};
     std::chrono::milliseconds fileReply{std::chrono::seconds(600)};
+    // A reply that sends less than replyFloorBytes in a replyWindow is
+    // closed as a slow request is, whatever its deadline: a reader that
+    // stops, or takes a few bytes now and then, holds its connection for
+    // one window, not for the whole of an update file's time.
+    std::size_t replyFloorBytes = 16 * 1024;
+    std::chrono::milliseconds replyWindow{std::chrono::seconds(20)};
+    // A connection younger than this (a player's, its request on the way)
+    // makes room at the bound only after every older one.
+    std::chrono::milliseconds young{std::chrono::seconds(1)};
+    // Update downloads one address (or /64) has in progress at once.
+    std::size_t downloadsPerAddress = 4;
+    // Bodies longer than the front keeps for any request share this many
+    // bytes in memory; past it such a body is refused before it is read.
+    std::size_t bodyBudget = 16u << 20;
 };
 
 class ConnectionTable {
 public:
     enum class Phase {
         Waiting,    // for its next request (or its first)
-        Head,       // its request line came; its head has not ended
+        Head,       // its request's first bytes came; its head has not ended
         Body,       // its head ended; its body is being read
         Answering,  // the handler is at work
         Replying,   // its reply is being sent
     };
     enum class Overdue { None, Idle, Head, Request, Reply };
 
+    // What never changes once admitted is read without the lock.
     struct Connection {
         uint64_t id = 0;
         int fd = -1;
@@ -63,71 +84,94 @@ public:
         std::string local;    // the address it reached
         std::string place;    // what the per-address bound counts by
         FrontClock::time_point accepted;
+
+    private:
+        friend class ConnectionTable;
         FrontClock::time_point since;  // the current phase's start (a request's start for Head/Body)
         Phase phase = Phase::Waiting;
+        bool inLibrary = false;  // handed to the server library, which alone ends it
         bool fileReply = false;
-        bool started = false;   // handed to the library, which knows it
-        bool dropping = false;  // made to close; its end has not been seen
+        bool downloading = false;
+        std::size_t bodyHeld = 0;  // of the shared budget
         std::size_t received = 0;  // bytes of its current request so far
         std::size_t requests = 0;  // answered on it
-        // The connection's own thread's: a request of it was refused.
-        bool refusedLine = false;
     };
 
     struct Admission {
-        enum Outcome { Admitted, RefusedAddress } outcome = Admitted;
+        enum Outcome { Admitted, RefusedAddress, RefusedFull } outcome = Admitted;
         std::shared_ptr<Connection> connection;  // when admitted
         // The first refusal since the place last held no connection.
         bool firstRefusal = false;
         std::size_t placeHeld = 0;
-        // Connections made to close for room (already shut down by `drop`).
+        // Connections made to close for room (handed to `drop`).
         std::size_t dropped = 0;
     };
 
     explicit ConnectionTable(ConnectionLimits limits) : mLimits(limits) {}
 
     // A connection just accepted. At the server's bound the slowest
-    // connections are handed to `drop` (under the lock, their fd still
-    // open) to make room.
+    // connections still in the front's hands are handed to `drop` (under
+    // the lock) to make room, and forgotten.
     Admission admit(int fd, const std::string& address, const std::string& local, FrontClock::time_point now,
                     const std::function<void(const Connection&)>& drop);
-    // The library has taken it (or failed to: forget).
-    void started(const std::shared_ptr<Connection>& connection);
     void forget(uint64_t id);
-    // Its request line came (`bytes` of it).
-    void requestLine(Connection& c, std::size_t bytes, FrontClock::time_point now);
-    // Its head ended (`bytes` of it), or `bytes` more of its body came.
-    void headEnded(Connection& c, std::size_t bytes);
+
+    // In the front's hands: `bytes` of its first request wait in the
+    // socket; `headDone` once its head has come whole.
+    void arrived(Connection& c, std::size_t bytes, bool headDone, FrontClock::time_point now);
+    // Handed to the server library, which reads what waits at once.
+    void handedOver(Connection& c, FrontClock::time_point now);
+
+    // In the library: its request line came, its head ended, `bytes` more
+    // of its body came, the handler took it, its reply started, its reply
+    // was sent (or its request ended otherwise).
+    void requestLine(Connection& c, FrontClock::time_point now);
+    void headEnded(Connection& c);
     void bodyBytes(Connection& c, std::size_t bytes);
     void answering(Connection& c);
     void replying(Connection& c, bool file, FrontClock::time_point now);
-    // Its reply was sent (or its request ended otherwise).
     void finished(Connection& c, FrontClock::time_point now);
-    // Whether the reply about to be sent should close the connection.
+    // Whether the reply about to be sent should close the connection: past
+    // its requests or life, or while the library holds half the bound
+    // (the front keeps the other half for connections it can close).
     bool lastRequest(const Connection& c, FrontClock::time_point now) const;
 
-    // Every connection past a deadline at `now`, handed to `act` under
-    // the lock (its fd still open) and marked dropping.
-    std::size_t sweep(FrontClock::time_point now, const std::function<void(const Connection&, Overdue)>& act);
-    // The connection's deadline state at `now` (for the sweep and tests).
+    // A body of `bytes` held in memory from its head on: false when it
+    // would pass the budget. Given back when its request ends.
+    bool holdBody(Connection& c, std::size_t bytes);
+    // An update download starting: false when its place has as many as it
+    // may. Ends with the request.
+    bool startDownload(Connection& c);
+
+    Phase phase(const Connection& c) const;
+    bool fileReply(const Connection& c) const;
+    // The connection's deadline state at `now`.
     Overdue overdue(const Connection& c, FrontClock::time_point now) const;
+    // Every connection in the front's hands past a deadline at `now`,
+    // handed to `act` under the lock, and forgotten.
+    std::size_t sweep(FrontClock::time_point now, const std::function<void(const Connection&, Overdue)>& act);
 
     std::size_t size();
+    std::size_t inLibrary();
     std::size_t heldBy(const std::string& address);
+    std::size_t bodyBytesHeld();
     const ConnectionLimits& limits() const { return mLimits; }
 
     // The order in which connections make room at the bound: those that
-    // have sent the least of their request for longest first; a
-    // connection younger than a second (a player's, its request on the
-    // way) only after every older one; one being answered never.
-    static bool dropsBefore(const Connection& a, const Connection& b, FrontClock::time_point now);
+    // have sent the least of their request for longest first; a young one
+    // only after every older one.
+    static bool dropsBefore(const Connection& a, const Connection& b, FrontClock::time_point now,
+                            std::chrono::milliseconds young);
 
 private:
     struct Place {
         std::size_t held = 0;
+        std::size_t downloads = 0;
         bool refused = false;
     };
-    void release(const Connection& c);
+    void release(Connection& c);
+    void endRequest(Connection& c);
+    Overdue overdueLocked(const Connection& c, FrontClock::time_point now) const;
 
     const ConnectionLimits mLimits;
     mutable std::mutex mLock;
@@ -135,6 +179,8 @@ private:
     std::unordered_map<uint64_t, std::shared_ptr<Connection>> mConnections;
     // Only places holding a connection: memory bounded by connections.
     std::unordered_map<std::string, Place> mPlaces;
+    std::size_t mInLibrary = 0;
+    std::size_t mBodyBytes = 0;
 };
 
 }  // namespace DevServer

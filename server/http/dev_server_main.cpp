@@ -242,6 +242,45 @@ int hasAccount(const Options& options) {
     return found ? 0 : 1;
 }
 
+// A game request on its way through the world: read and, where it can
+// be, answered at once on the event loop; else in rounds on the world's
+// thread, with its password hashes made on a side thread between them.
+class GameTask : public DevServer::WorldTask {
+public:
+    GameTask(DevServer::GameService& service, const DevServer::HttpRequest& req, DevServer::HttpResponse& res,
+             bool chunked)
+        : mAnswer(service.start(req.body, req.header("Host"), req.remoteAddr)),
+          mService(service),
+          mChunked(chunked),
+          mGzip(req.header("Accept-Encoding").find("gzip") != std::string::npos) {
+        if (mAnswer->done()) reply(res);
+    }
+    bool done() const { return mAnswer->done(); }
+    bool run(DevServer::HttpResponse& res) override {
+        mService.runRound(*mAnswer);
+        if (!mAnswer->done()) return false;
+        reply(res);
+        return true;
+    }
+    void aside() override { DevServer::GameService::finishPasswords(*mAnswer); }
+
+private:
+    void reply(DevServer::HttpResponse& res) {
+        logLine(mAnswer->logLine());
+        res.setContent(mAnswer->reply(), "application/octet-stream");
+        if (!mChunked) return;
+        // In chunks, gzip-encoded for a client that decodes it (the game).
+        res.chunked = true;
+        res.gzip = mGzip;
+        res.contentType = "text/plain";
+    }
+
+    std::unique_ptr<DevServer::GameService::Answer> mAnswer;
+    DevServer::GameService& mService;
+    bool mChunked;
+    bool mGzip;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -340,14 +379,8 @@ int main(int argc, char** argv) {
     DevServer::addHostQuery(http, service);
     const bool chunked = options.chunkedGzip;
     http.postAny([&service, chunked](const DevServer::HttpRequest& req, DevServer::HttpResponse& res) {
-        std::string line;
-        res.setContent(service.answer(req.body, &line, req.header("Host"), req.remoteAddr), "application/octet-stream");
-        logLine(line);
-        if (!chunked) return;
-        // In chunks, gzip-encoded for a client that decodes it (the game).
-        res.chunked = true;
-        res.gzip = req.header("Accept-Encoding").find("gzip") != std::string::npos;
-        res.contentType = "text/plain";
+        auto task = std::make_unique<GameTask>(service, req, res, chunked);
+        return task->done() ? nullptr : std::unique_ptr<DevServer::WorldTask>(std::move(task));
     });
     if (!http.start()) {
         std::fprintf(stderr, "zorvo_dev_server: cannot serve on %s\n", options.listen.c_str());

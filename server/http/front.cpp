@@ -1,152 +1,63 @@
 // server/http/front.cpp
+// The front's glue to the server library: its callbacks, from a request's
+// line to its reply's end, on the library's event loops; and the hand-over
+// of the requests that need the world to the threads that answer them.
 #include "server/http/front.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <microhttpd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
 
+#include "server/http/connection_gate.h"
+#include "server/http/file_serving.h"
+#include "server/http/http_text.h"
 #include "server/http/request_bounds.h"
 #include "server/http/request_heads.h"
-#include "server/protocol/request_reader.h"
+#include "server/http/work_queue.h"
 
 namespace DevServer {
 
 namespace {
 
 using Connection = ConnectionTable::Connection;
-using Overdue = ConnectionTable::Overdue;
+using Phase = ConnectionTable::Phase;
 
-// The library has refused a request line on this thread (its own log says
-// so), the connection not yet closed.
-thread_local bool tLineRefused = false;
-// What the library last said on this thread of a head it refuses.
-thread_local std::string tLibrarySaid;
-
-constexpr auto kSweepEvery = std::chrono::milliseconds(250);
-// Longest part of a requested file name that reaches the log.
-constexpr std::size_t kLoggedNameBytes = 64;
 // Pieces of a chunked reply: several chunks for a reply of a few KiB.
 constexpr std::size_t kChunkBytes = 1000;
+// A reply longer than this is handed to the library a block at a time, so
+// that its pace is watched and its copy is not held whole twice.
+constexpr std::size_t kBufferedReplyBytes = 64 * 1024;
+constexpr std::size_t kReplyBlockBytes = 16 * 1024;
+// A connection the library closed stays counted by it until its loop has
+// let it go, a moment after the front forgot it: room for those past the
+// front's bound.
+constexpr unsigned int kLibrarySlack = 64;
+// How long a stop waits for the connections it resumed to be taken back
+// by their loops (the library must hold none suspended when it stops).
+constexpr auto kResumeWait = std::chrono::seconds(5);
 
 bool sameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 
-const char* statusText(int status) {
-    switch (status) {
-    case 400: return "Bad Request";
-    case 408: return "Request Timeout";
-    case 411: return "Length Required";
-    case 413: return "Payload Too Large";
-    case 414: return "URI Too Long";
-    case 431: return "Request Header Fields Too Large";
-    case 503: return "Service Unavailable";
-    default: return "Error";
-    }
+unsigned int wholeSeconds(std::chrono::milliseconds ms) {
+    return static_cast<unsigned int>(std::max<int64_t>(1, (ms.count() + 999) / 1000));
 }
 
-// A short reply written straight to a connection the library is reading
-// (it writes nothing meanwhile), then the connection ended: the library
-// sees its end and lets it go.
-void answerAndEnd(int fd, int status, const std::string& reason) {
-    const std::string body = reason + "\n";
-    const std::string reply = "HTTP/1.1 " + std::to_string(status) + " " + statusText(status) +
-                              "\r\nConnection: close\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
-                              std::to_string(body.size()) + "\r\n\r\n" + body;
-    ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    ::shutdown(fd, SHUT_RDWR);
-}
-
-std::string addressText(const sockaddr* address) {
-    char text[INET6_ADDRSTRLEN] = {};
-    if (address->sa_family == AF_INET) {
-        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text, sizeof text);
-    } else if (address->sa_family == AF_INET6) {
-        const in6_addr& a = reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr;
-        // An IPv4 peer of a socket of both kinds is named as IPv4.
-        if (IN6_IS_ADDR_V4MAPPED(&a)) inet_ntop(AF_INET, a.s6_addr + 12, text, sizeof text);
-        else inet_ntop(AF_INET6, &a, text, sizeof text);
-    }
-    return text;
-}
-
-int percentValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string decoded(const std::string& text, std::size_t from, std::size_t to) {
-    std::string out;
-    for (std::size_t i = from; i < to; ++i) {
-        const char c = text[i];
-        if (c == '+') {
-            out += ' ';
-        } else if (c == '%' && i + 2 < to && percentValue(text[i + 1]) >= 0 && percentValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(percentValue(text[i + 1]) * 16 + percentValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-bool gzipped(const std::string& in, std::string* out) {
-    z_stream z{};
-    // 31: a gzip wrapper, a 15-bit window.
-    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
-    out->resize(deflateBound(&z, in.size()) + 32);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-    z.avail_in = static_cast<uInt>(in.size());
-    z.next_out = reinterpret_cast<Bytef*>(&(*out)[0]);
-    z.avail_out = static_cast<uInt>(out->size());
-    const int status = deflate(&z, Z_FINISH);
-    out->resize(z.total_out);
-    deflateEnd(&z);
-    return status == Z_STREAM_END;
-}
+std::string seconds(std::chrono::milliseconds ms) { return std::to_string((ms.count() + 500) / 1000); }
 
 }  // namespace
-
-uint64_t rangeStart(const std::string& value) {
-    const std::size_t eq = value.find('=');
-    if (eq == std::string::npos) return 0;
-    return std::strtoull(value.c_str() + eq + 1, nullptr, 10);
-}
-
-void parseUrlEncoded(const std::string& text, std::multimap<std::string, std::string>* into) {
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('&', at);
-        if (end == std::string::npos) end = text.size();
-        const std::size_t eq = text.find('=', at);
-        if (end > at) {
-            if (eq != std::string::npos && eq < end) into->emplace(decoded(text, at, eq), decoded(text, eq + 1, end));
-            else into->emplace(decoded(text, at, end), std::string());
-        }
-        at = end + 1;
-    }
-}
 
 std::string HttpRequest::header(const std::string& name) const { return headerAt(name, 0); }
 
@@ -173,14 +84,24 @@ struct Route {
     std::string method;
     std::string path;
     HttpHandler handler;
+    bool now = false;  // answered on the event loop
 };
 
-// One request on its way, from its line to its reply's end.
+// One request on its way, from its line to its reply's end. While its
+// connection is suspended another thread makes its response; the loop
+// takes it once the connection is resumed.
 struct RequestState {
-    std::string rawUri;
+    std::string rawUri;  // as sent: its query is decoded as a form's
     bool headSeen = false;
+    bool awaiting = false;  // suspended for its answer, not yet taken back
     bool refused = false;
+    bool dispatched = false;
+    bool commandChecked = false;
+    uint64_t declared = 0;
     HttpRequest request;
+    std::mutex lock;
+    bool ready = false;
+    HttpResponse response;
 };
 
 // A chunked reply's bytes, handed over a piece at a time.
@@ -203,48 +124,125 @@ void freeChunks(void* cls) { delete static_cast<ChunkedBody*>(cls); }
 struct Front::Impl {
     Front& front;
     std::vector<Route> routes;
-    HttpHandler any;
+    WorldHandler any;
     std::string filePrefix;
     std::string fileDirectory;
-    std::thread acceptor;
-    int wake = -1;
-    int reserve = -1;  // a descriptor given up when none are left, to refuse
-    std::atomic<bool> stopping{false};
-    // Accepted and handed to the library, which has not yet said it took them.
+    WorkQueue world{1};
+    WorkQueue side;
+    ConnectionGate gate;
+    // Handed to the library, which has not yet said it took them.
     std::mutex pendingLock;
     std::unordered_map<int, std::shared_ptr<Connection>> pending;
-    std::atomic<std::size_t> dropped{0};
-    FrontClock::time_point lastDropNote{};
+    std::atomic<int> suspended{0};
 
-    explicit Impl(Front& f) : front(f) {}
+    explicit Impl(Front& f)
+        : front(f),
+          side(f.mSettings.sideThreads),
+          gate(f.mTable, f.mSettings.log,
+               [this](int fd, const sockaddr_storage& peer, socklen_t size, std::shared_ptr<Connection> c) {
+                   return handOver(fd, peer, size, std::move(c));
+               }) {}
 
     void log(const std::string& line) const {
         if (front.mSettings.log) front.mSettings.log(line);
     }
     ConnectionTable& table() { return front.mTable; }
-
-    static Connection* connectionOf(MHD_Connection* c) {
-        const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
-        if (!info || !info->socket_context) return nullptr;
-        return static_cast<std::shared_ptr<Connection>*>(info->socket_context)->get();
+    const ConnectionLimits& limits() const { return front.mSettings.limits; }
+    // How long a reply may stop moving: a window, or its whole time when
+    // that is shorter.
+    std::chrono::milliseconds replyStall(bool file) const {
+        return std::min(limits().replyWindow, file ? limits().fileReply : limits().reply);
     }
 
-    void acceptLoop();
-    void accepted(int fd, const sockaddr_storage& peer, socklen_t size);
-    void sweep();
+    static std::shared_ptr<Connection>* held(MHD_Connection* c) {
+        const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+        return info ? static_cast<std::shared_ptr<Connection>*>(info->socket_context) : nullptr;
+    }
+
+    bool handOver(int fd, const sockaddr_storage& peer, socklen_t size, std::shared_ptr<Connection> c);
 
     static void notifyConnection(void* cls, MHD_Connection* c, void** context, MHD_ConnectionNotificationCode code);
     static void* uriLogged(void* cls, const char* uri, MHD_Connection* c);
     static void completed(void* cls, MHD_Connection* c, void** context, MHD_RequestTerminationCode code);
     static MHD_Result access(void* cls, MHD_Connection* c, const char* url, const char* method, const char* version,
                              const char* upload, size_t* uploadSize, void** context);
-    static void libraryLog(void* cls, const char* format, va_list ap);
 
+    MHD_Result headCame(MHD_Connection* c, Connection& conn, RequestState& r, const char* url, const char* method,
+                        const char* version);
+    MHD_Result bodyCame(Connection& conn, RequestState& r, const char* upload, std::size_t size);
     MHD_Result refuse(MHD_Connection* c, RequestState& r, int status, const std::string& reason);
-    MHD_Result answer(MHD_Connection* c, Connection& conn, RequestState& r);
-    void dispatch(const HttpRequest& request, HttpResponse& response);
-    void serveFile(const HttpRequest& request, HttpResponse& response);
+    MHD_Result dispatch(MHD_Connection* c, Connection& conn, RequestState& r);
+    // Suspends the connection and has `work` make its response on `queue`.
+    MHD_Result answerAside(MHD_Connection* c, RequestState& r, WorkQueue& queue,
+                           std::function<void(HttpResponse&)> work);
+    void worldStep(MHD_Connection* c, RequestState* r, std::shared_ptr<WorldTask> task);
+    void answered(MHD_Connection* c, RequestState* r, HttpResponse response);
+    void serveFile(Connection& conn, const HttpRequest& request, HttpResponse& response);
+    MHD_Result queueReply(MHD_Connection* c, Connection& conn, HttpResponse& res);
 };
+
+namespace {
+
+// A reply handed to the library a block at a time: a body in memory or a
+// file's bytes. Each block checks the reply's pace: past its deadline, or
+// slower than the floor since the window began, the connection ends.
+struct PacedReply {
+    std::string address;
+    FrontClock::time_point start;
+    FrontClock::time_point windowStart;
+    uint64_t windowFrom = 0;
+    std::chrono::milliseconds deadline{};
+    std::chrono::milliseconds window{};
+    std::size_t floor = 0;
+    std::string bytes;
+    int fd = -1;
+    uint64_t offset = 0;
+    uint64_t length = 0;
+    FrontLog log;
+
+    ~PacedReply() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+ssize_t readPaced(void* cls, uint64_t pos, char* buf, size_t max) {
+    auto& p = *static_cast<PacedReply*>(cls);
+    const auto now = FrontClock::now();
+    if (now - p.start > p.deadline) {
+        if (p.log) p.log("closed a connection of " + p.address + ": its reply not taken whole within " + seconds(p.deadline) + " s");
+        return MHD_CONTENT_READER_END_WITH_ERROR;
+    }
+    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(now - p.windowStart);
+    if (spent >= p.window) {
+        // Bytes per time since the window began, against the floor's.
+        if (static_cast<double>(pos - p.windowFrom) * static_cast<double>(p.window.count()) <
+            static_cast<double>(p.floor) * static_cast<double>(spent.count())) {
+            if (p.log)
+                p.log("closed a connection of " + p.address + ": its reply moved slower than " + std::to_string(p.floor) +
+                      " bytes in " + seconds(p.window) + " s");
+            return MHD_CONTENT_READER_END_WITH_ERROR;
+        }
+        p.windowStart = now;
+        p.windowFrom = pos;
+    }
+    if (p.fd < 0) {
+        if (pos >= p.bytes.size()) return MHD_CONTENT_READER_END_OF_STREAM;
+        const std::size_t n = std::min<std::size_t>(max, p.bytes.size() - static_cast<std::size_t>(pos));
+        std::memcpy(buf, p.bytes.data() + pos, n);
+        return static_cast<ssize_t>(n);
+    }
+    std::string why;
+    const ssize_t n = readServedFile(p.fd, p.offset + pos, p.offset + p.length, buf, max, &why);
+    if (n < 0) {
+        if (p.log) p.log("closed a connection of " + p.address + ": " + why);
+        return MHD_CONTENT_READER_END_WITH_ERROR;
+    }
+    return n;
+}
+
+void freePaced(void* cls) { delete static_cast<PacedReply*>(cls); }
+
+}  // namespace
 
 Front::Front(FrontSettings settings)
     : mSettings(std::move(settings)), mTable(mSettings.limits), mImpl(std::make_unique<Impl>(*this)) {}
@@ -255,12 +253,15 @@ Front::~Front() {
 }
 
 void Front::get(const std::string& path, HttpHandler handler) {
-    mImpl->routes.push_back({"GET", path, std::move(handler)});
+    mImpl->routes.push_back({"GET", path, std::move(handler), false});
+}
+void Front::getNow(const std::string& path, HttpHandler handler) {
+    mImpl->routes.push_back({"GET", path, std::move(handler), true});
 }
 void Front::post(const std::string& path, HttpHandler handler) {
-    mImpl->routes.push_back({"POST", path, std::move(handler)});
+    mImpl->routes.push_back({"POST", path, std::move(handler), false});
 }
-void Front::postAny(HttpHandler handler) { mImpl->any = std::move(handler); }
+void Front::postAny(WorldHandler handler) { mImpl->any = std::move(handler); }
 void Front::serveFiles(const std::string& prefix, const std::string& directory) {
     mImpl->filePrefix = prefix;
     mImpl->fileDirectory = directory;
@@ -291,6 +292,10 @@ int Front::bind(const std::string& address, int port) {
     // Accepted connections inherit it: a reply's head and body leave at once,
     // not after the client's delayed acknowledgement (some 40 ms).
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    // And this: what an unread reply holds in the system is bounded (a
+    // download left unread keeps at most twice this in its socket).
+    const int sendBuffer = 256 * 1024;
+    setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
     if (where.ss_family == AF_INET6) setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &yes, sizeof yes);
     // Players arriving together wait in a long queue rather than for the
     // client's connection retry.
@@ -326,172 +331,64 @@ bool Front::start() {
         setrlimit(RLIMIT_NOFILE, &files);
     }
     const unsigned int workers = static_cast<unsigned int>(std::max<std::size_t>(1, mSettings.workers));
-    // Connections made to close are counted by the library until it has
-    // seen them end: room for them past the bound.
-    const unsigned int libraryBound = static_cast<unsigned int>(mSettings.limits.connections + 256 * workers);
-    // Its own idle timeout only backs ours (the sweep's), which come first.
-    const ConnectionLimits& l = mSettings.limits;
-    const auto longest = std::max({l.idle, l.head, l.request, std::chrono::milliseconds(std::chrono::seconds(30))});
-    const unsigned int idleBackstop =
-        static_cast<unsigned int>(std::chrono::duration_cast<std::chrono::seconds>(longest).count() + 30);
-    mImpl->stopping = false;
-    mImpl->wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    mImpl->reserve = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const unsigned int libraryBound = static_cast<unsigned int>(mSettings.limits.connections) + kLibrarySlack;
+    // Between requests a kept connection waits `idle` for its next; each
+    // request and reply sets its own while it lasts.
+    const unsigned int idle = wholeSeconds(mSettings.limits.idle);
     mDaemon = MHD_start_daemon(
-        MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_NO_LISTEN_SOCKET | MHD_USE_ITC | MHD_USE_ERROR_LOG, 0, nullptr,
-        nullptr, &Impl::access, mImpl.get(), MHD_OPTION_THREAD_POOL_SIZE, workers, MHD_OPTION_CONNECTION_LIMIT,
-        libraryBound, MHD_OPTION_CONNECTION_TIMEOUT, idleBackstop, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
-        static_cast<size_t>(mSettings.connectionMemory), MHD_OPTION_NOTIFY_CONNECTION, &Impl::notifyConnection,
-        mImpl.get(), MHD_OPTION_NOTIFY_COMPLETED, &Impl::completed, mImpl.get(), MHD_OPTION_URI_LOG_CALLBACK,
-        &Impl::uriLogged, mImpl.get(), MHD_OPTION_EXTERNAL_LOGGER, &Impl::libraryLog, mImpl.get(), MHD_OPTION_END);
-    if (!mDaemon) {
-        ::close(mImpl->wake);
-        mImpl->wake = -1;
+        MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_NO_LISTEN_SOCKET | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ITC, 0,
+        nullptr, nullptr, &Impl::access, mImpl.get(), MHD_OPTION_THREAD_POOL_SIZE, workers,
+        MHD_OPTION_CONNECTION_LIMIT, libraryBound, MHD_OPTION_CONNECTION_TIMEOUT, idle,
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<size_t>(mSettings.connectionMemory),
+        MHD_OPTION_NOTIFY_CONNECTION, &Impl::notifyConnection, mImpl.get(), MHD_OPTION_NOTIFY_COMPLETED,
+        &Impl::completed, mImpl.get(), MHD_OPTION_URI_LOG_CALLBACK, &Impl::uriLogged, mImpl.get(), MHD_OPTION_END);
+    if (!mDaemon) return false;
+    mImpl->world.start();
+    mImpl->side.start();
+    if (!mImpl->gate.start(mListener)) {
+        stop();
         return false;
     }
-    mImpl->acceptor = std::thread([this] { mImpl->acceptLoop(); });
     return true;
 }
 
 void Front::stop() {
     if (!mDaemon) return;
-    mImpl->stopping = true;
-    const uint64_t one = 1;
-    if (::write(mImpl->wake, &one, sizeof one) < 0) {
-    }
-    if (mImpl->acceptor.joinable()) mImpl->acceptor.join();
+    mImpl->gate.stop();
+    // Every request handed over is answered (busy, when its queue stops
+    // before it ran) and its connection resumed.
+    mImpl->world.stop();
+    mImpl->side.stop();
+    const auto until = FrontClock::now() + kResumeWait;
+    while (mImpl->suspended.load() > 0 && FrontClock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     MHD_stop_daemon(mDaemon);
     mDaemon = nullptr;
-    ::close(mImpl->wake);
-    mImpl->wake = -1;
-    if (mImpl->reserve >= 0) ::close(mImpl->reserve);
-    mImpl->reserve = -1;
     std::lock_guard<std::mutex> hold(mImpl->pendingLock);
     for (auto& p : mImpl->pending) mTable.forget(p.second->id);
     mImpl->pending.clear();
 }
 
-void Front::Impl::acceptLoop() {
-    const int listener = front.mListener;
-    auto nextSweep = FrontClock::now() + kSweepEvery;
-    while (!stopping) {
-        pollfd watched[2] = {{listener, POLLIN, 0}, {wake, POLLIN, 0}};
-        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nextSweep - FrontClock::now());
-        ::poll(watched, 2, static_cast<int>(std::max<int64_t>(0, wait.count())));
-        if (stopping) break;
-        // A burst is taken whole, a bounded number at a time between sweeps.
-        for (int i = 0; i < 256 && (watched[0].revents & POLLIN); ++i) {
-            sockaddr_storage peer{};
-            socklen_t size = sizeof peer;
-            const int fd = ::accept4(listener, reinterpret_cast<sockaddr*>(&peer), &size, SOCK_CLOEXEC | SOCK_NONBLOCK);
-            if (fd >= 0) {
-                accepted(fd, peer, size);
-                continue;
-            }
-            if ((errno == EMFILE || errno == ENFILE) && reserve >= 0) {
-                // No descriptor left: the waiting connection is closed rather
-                // than left to wake this loop again and again.
-                ::close(reserve);
-                const int refused = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-                if (refused >= 0) ::close(refused);
-                reserve = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-            }
-            break;
-        }
-        if (FrontClock::now() >= nextSweep) {
-            sweep();
-            nextSweep = FrontClock::now() + kSweepEvery;
-        }
-    }
+std::size_t Front::libraryConnections() const {
+    if (!mDaemon) return 0;
+    const MHD_DaemonInfo* info = MHD_get_daemon_info(mDaemon, MHD_DAEMON_INFO_CURRENT_CONNECTIONS);
+    return info ? info->num_connections : 0;
 }
 
-void Front::Impl::accepted(int fd, const sockaddr_storage& peer, socklen_t size) {
-    const std::string address = addressText(reinterpret_cast<const sockaddr*>(&peer));
-    // The address is taken here once and handed to every request of the
-    // connection; one the system could not name is nobody's to serve.
-    if (address.empty()) {
-        ::close(fd);
-        return;
-    }
-    sockaddr_storage mine{};
-    socklen_t mineSize = sizeof mine;
-    std::string local;
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&mine), &mineSize) == 0)
-        local = addressText(reinterpret_cast<const sockaddr*>(&mine));
-    const int yes = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-    ConnectionTable::Admission admission = table().admit(
-        fd, address, local, FrontClock::now(), [](const Connection& slowest) { ::shutdown(slowest.fd, SHUT_RDWR); });
-    if (admission.outcome == ConnectionTable::Admission::RefusedAddress) {
-        // Logged before the peer hears of it.
-        if (admission.firstRefusal)
-            log("refused connections from " + address + ": it holds " + std::to_string(admission.placeHeld) +
-                ", the most one address may");
-        // Told in one short reply, so that a player behind a crowded
-        // address sees why; what it sent is dropped unread, without
-        // waiting for more, so that a reset does not overtake the reply.
-        static const char kReply[] =
-            "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\nContent-Type: text/plain; charset=utf-8\r\n"
-            "Content-Length: 38\r\n\r\ntoo many connections from one address\n";
-        ::send(fd, kReply, sizeof kReply - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-        ::shutdown(fd, SHUT_WR);
-        char discard[4096];
-        for (int i = 0; i < 16 && ::recv(fd, discard, sizeof discard, MSG_DONTWAIT) > 0; ++i) {
-        }
-        ::close(fd);
-        return;
-    }
-    dropped += admission.dropped;
+bool Front::Impl::handOver(int fd, const sockaddr_storage& peer, socklen_t size, std::shared_ptr<Connection> c) {
     {
         std::lock_guard<std::mutex> hold(pendingLock);
         auto old = pending.find(fd);
         // One the library never took: its descriptor is this one now.
         if (old != pending.end()) table().forget(old->second->id);
-        pending[fd] = admission.connection;
+        pending[fd] = c;
     }
-    if (MHD_add_connection(front.mDaemon, fd, reinterpret_cast<const sockaddr*>(&peer), size) != MHD_YES) {
-        // The library closed it.
-        std::lock_guard<std::mutex> hold(pendingLock);
-        auto found = pending.find(fd);
-        if (found != pending.end() && found->second == admission.connection) pending.erase(found);
-        table().forget(admission.connection->id);
-    }
-}
-
-void Front::Impl::sweep() {
-    const auto now = FrontClock::now();
-    table().sweep(now, [this](const Connection& c, Overdue why) {
-        const auto seconds = [](std::chrono::milliseconds ms) { return std::to_string((ms.count() + 500) / 1000); };
-        const ConnectionLimits& limits = table().limits();
-        switch (why) {
-        case Overdue::Head:
-        case Overdue::Request: {
-            const std::string reason =
-                why == Overdue::Head
-                    ? "a head not sent whole within " + seconds(std::min(limits.head, limits.request)) + " s"
-                    : "a request not sent whole within " + seconds(limits.request) + " s";
-            answerAndEnd(c.fd, 408, reason);
-            log("refused a request from " + c.address + ": " + reason);
-            break;
-        }
-        case Overdue::Reply:
-            log("closed a connection of " + c.address + ": its reply not taken whole within " +
-                seconds(c.fileReply ? limits.fileReply : limits.reply) + " s");
-            ::shutdown(c.fd, SHUT_RDWR);
-            break;
-        default:
-            ::shutdown(c.fd, SHUT_RDWR);
-            break;
-        }
-    });
-    // Room made at the bound: one line now and then, however many go.
-    const std::size_t count = dropped.load();
-    if (count > 0 && now - lastDropNote >= std::chrono::seconds(10)) {
-        dropped -= count;
-        lastDropNote = now;
-        log("closed " + std::to_string(count) + " of the slowest connections for room (the server holds " +
-            std::to_string(table().limits().connections) + " at most)");
-    }
+    if (MHD_add_connection(front.mDaemon, fd, reinterpret_cast<const sockaddr*>(&peer), size) == MHD_YES) return true;
+    // The library closed it.
+    std::lock_guard<std::mutex> hold(pendingLock);
+    auto found = pending.find(fd);
+    if (found != pending.end() && found->second == c) pending.erase(found);
+    return false;
 }
 
 void Front::Impl::notifyConnection(void* cls, MHD_Connection* c, void** context,
@@ -508,66 +405,61 @@ void Front::Impl::notifyConnection(void* cls, MHD_Connection* c, void** context,
             conn = found->second;
             self.pending.erase(found);
         }
-        self.table().started(conn);
         *context = new std::shared_ptr<Connection>(std::move(conn));
         return;
     }
-    auto* held = static_cast<std::shared_ptr<Connection>*>(*context);
-    if (!held) return;
-    // A request line the library refused itself, past the memory it gives
-    // one connection: it said so on this thread, which serves the
-    // connection, before it closed it.
-    if (tLineRefused && !(*held)->refusedLine && (*held)->phase == ConnectionTable::Phase::Waiting) {
-        tLineRefused = false;
-        self.log("refused a request from " + (*held)->address + ": a request line longer than " +
-                 std::to_string(kMaxHeadBytes) + " bytes");
-    }
-    // Before the library closes its descriptor: no sweep or drop reaches
-    // the descriptor after this.
-    self.table().forget((*held)->id);
-    delete held;
+    auto* conn = static_cast<std::shared_ptr<Connection>*>(*context);
+    if (!conn) return;
+    // A later request's head that stopped on a kept connection: the
+    // library's wait for it ended the connection.
+    if (self.table().phase(**conn) == Phase::Head)
+        self.log("closed a connection of " + (*conn)->address + ": a head not sent on within " +
+                 seconds(self.limits().idle) + " s");
+    self.table().forget((*conn)->id);
+    delete conn;
     *context = nullptr;
 }
 
 void* Front::Impl::uriLogged(void* cls, const char* uri, MHD_Connection* c) {
     Impl& self = *static_cast<Impl*>(cls);
+    if (std::shared_ptr<Connection>* conn = held(c)) self.table().requestLine(**conn, FrontClock::now());
     auto* r = new RequestState;
     r->rawUri = uri ? uri : "";
-    if (Connection* conn = connectionOf(c)) self.table().requestLine(*conn, r->rawUri.size(), FrontClock::now());
     return r;
 }
 
 void Front::Impl::completed(void* cls, MHD_Connection* c, void** context, MHD_RequestTerminationCode code) {
     Impl& self = *static_cast<Impl*>(cls);
     auto* r = static_cast<RequestState*>(*context);
-    Connection* conn = connectionOf(c);
-    // A head the library refused itself before any handler saw it: past the
-    // memory it gives one, or a length it cannot read. Its status stands;
-    // the log says why as the front's own refusals do.
-    if (r && !r->headSeen && code == MHD_REQUEST_TERMINATED_WITH_ERROR && conn) {
-        const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_HTTP_STATUS);
-        const unsigned int status = info ? info->http_status : 0;
-        std::string reason;
-        if (status == 431) reason = "a head longer than " + std::to_string(kMaxHeadBytes) + " bytes";
-        else if (status == 413) reason = "a Content-Length past any number";
-        else if (status == 400 && tLibrarySaid.find("Content-Length") != std::string::npos) reason = "bad Content-Length";
-        else if (status != 0) reason = "a head not understood (" + std::to_string(status) + ")";
-        if (!reason.empty()) self.log("refused a request from " + conn->address + ": " + reason);
+    std::shared_ptr<Connection>* conn = held(c);
+    if (conn) {
+        Connection& cn = **conn;
+        const Phase phase = self.table().phase(cn);
+        if (code == MHD_REQUEST_TERMINATED_TIMEOUT_REACHED && phase == Phase::Replying) {
+            self.log("closed a connection of " + cn.address + ": its reply did not move for " +
+                     seconds(self.replyStall(self.table().fileReply(cn))) + " s");
+        } else if (code == MHD_REQUEST_TERMINATED_TIMEOUT_REACHED && phase == Phase::Body) {
+            self.log("refused a request from " + cn.address + ": a request not sent whole within " +
+                     seconds(self.limits().request) + " s");
+        } else if (code == MHD_REQUEST_TERMINATED_WITH_ERROR && r && !r->headSeen) {
+            // A head the library refused itself before any handler saw it
+            // (a later request's: the first one's the gate has read). Its
+            // status says why.
+            const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_HTTP_STATUS);
+            const unsigned int status = info ? info->http_status : 0;
+            std::string reason;
+            if (status == 431) reason = "a head longer than " + std::to_string(kMaxHeadBytes) + " bytes";
+            else if (status == 414) reason = "a request line longer than " + std::to_string(kMaxHeadBytes) + " bytes";
+            else if (status == 413) reason = "a Content-Length past any number";
+            else if (status != 0) reason = "a head not understood (" + std::to_string(status) + ")";
+            if (!reason.empty()) self.log("refused a request from " + cn.address + ": " + reason);
+        }
+        self.table().finished(cn, FrontClock::now());
+        MHD_set_connection_option(c, MHD_CONNECTION_OPTION_TIMEOUT, wholeSeconds(self.limits().idle));
     }
-    tLibrarySaid.clear();
-    if (conn && r && r->refused) conn->refusedLine = true;
-    if (conn) self.table().finished(*conn, FrontClock::now());
+    if (r && r->awaiting) --self.suspended;
     delete r;
     *context = nullptr;
-}
-
-void Front::Impl::libraryLog(void* cls, const char* format, va_list ap) {
-    (void)cls;
-    char text[256];
-    std::vsnprintf(text, sizeof text, format, ap);
-    if (std::strstr(text, "code is 414")) tLineRefused = true;
-    // Why it refuses a head comes before the refusal itself.
-    if (!std::strstr(text, "code is")) tLibrarySaid = text;
 }
 
 MHD_Result Front::Impl::refuse(MHD_Connection* c, RequestState& r, int status, const std::string& reason) {
@@ -585,121 +477,234 @@ MHD_Result Front::Impl::refuse(MHD_Connection* c, RequestState& r, int status, c
     return queued;
 }
 
+MHD_Result Front::Impl::headCame(MHD_Connection* c, Connection& conn, RequestState& r, const char* url,
+                                 const char* method, const char* version) {
+    r.headSeen = true;
+    HttpRequest& q = r.request;
+    q.method = method ? method : "";
+    q.path = url ? url : "";
+    q.version = version ? version : "";
+    q.remoteAddr = conn.address;
+    q.localAddr = conn.local;
+    MHD_get_connection_values(
+        c, MHD_HEADER_KIND,
+        [](void* into, MHD_ValueKind, const char* key, const char* value) {
+            static_cast<HttpRequest*>(into)->headers.emplace_back(key ? key : "", value ? value : "");
+            return MHD_YES;
+        },
+        &q);
+    const std::size_t query = r.rawUri.find('?');
+    if (query != std::string::npos) parseUrlEncoded(r.rawUri.substr(query + 1), &q.params);
+    table().headEnded(conn);
+    const MHD_ConnectionInfo* size = MHD_get_connection_info(c, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE);
+    const std::size_t headBytes = size ? size->header_size : 0;
+    const std::size_t lineBytes = q.method.size() + q.path.size() + q.version.size() + 4;
+    if (lineBytes > kMaxHeadBytes)
+        return refuse(c, r, 414, "a request line longer than " + std::to_string(kMaxHeadBytes) + " bytes");
+    if (q.headers.size() > kMaxHeadFields)
+        return refuse(c, r, 431, "a head of more than " + std::to_string(kMaxHeadFields) + " fields");
+    if (headBytes > kMaxHeadBytes)
+        return refuse(c, r, 431, "a head longer than " + std::to_string(kMaxHeadBytes) + " bytes");
+    const BodyRefusal refusal = refuseBody(q, bodyLimitOf(q.path));
+    if (refusal.status != 0) return refuse(c, r, refusal.status, refusal.reason);
+    const std::string length = q.header("Content-Length");
+    r.declared = length.empty() ? 0 : std::strtoull(length.c_str(), nullptr, 10);
+    // A long body is held in memory only within the bodies' budget (the
+    // first request's was counted at the gate).
+    if (r.declared > kMaxGameRequestBytes && !table().holdBody(conn, r.declared))
+        return refuse(c, r, 503,
+                      "a body of " + std::to_string(r.declared) + " bytes would pass the " +
+                          std::to_string(limits().bodyBudget) + " bytes that long bodies hold at once");
+    q.body.reserve(r.declared);
+    // A body that stops is let go at its request's deadline.
+    if (r.declared > 0) MHD_set_connection_option(c, MHD_CONNECTION_OPTION_TIMEOUT, wholeSeconds(limits().request));
+    // A client waiting for "100 Continue" is told to send its body now.
+    return MHD_YES;
+}
+
+MHD_Result Front::Impl::bodyCame(Connection& conn, RequestState& r, const char* upload, std::size_t size) {
+    if (r.refused) return MHD_YES;
+    r.request.body.append(upload, size);
+    table().bodyBytes(conn, size);
+    // The long body of a later request on a kept connection: its command
+    // must take that length (the gate checks the first request's).
+    if (!r.commandChecked && r.request.body.size() >= kCommandBytes) {
+        r.commandChecked = true;
+        if (bodyNeedsCommand(r.request.path, r.declared) && r.declared > gameBodyLimit(r.request.body.data())) {
+            log("refused a request from " + conn.address + ": a body of " + std::to_string(r.declared) +
+                " bytes is longer than its command takes");
+            return MHD_NO;
+        }
+    }
+    if (table().overdue(conn, FrontClock::now()) == ConnectionTable::Overdue::Request) {
+        log("refused a request from " + conn.address + ": a request not sent whole within " +
+            seconds(limits().request) + " s");
+        return MHD_NO;
+    }
+    return MHD_YES;
+}
+
 MHD_Result Front::Impl::access(void* cls, MHD_Connection* c, const char* url, const char* method,
                                const char* version, const char* upload, size_t* uploadSize, void** context) {
     Impl& self = *static_cast<Impl*>(cls);
     auto* r = static_cast<RequestState*>(*context);
     if (!r) {
         r = new RequestState;
-        r->rawUri = url ? url : "";
         *context = r;
     }
-    Connection* conn = connectionOf(c);
+    std::shared_ptr<Connection>* conn = held(c);
     if (!conn) return MHD_NO;
-    if (!r->headSeen) {
-        r->headSeen = true;
-        HttpRequest& q = r->request;
-        q.method = method ? method : "";
-        q.path = url ? url : "";
-        q.version = version ? version : "";
-        q.remoteAddr = conn->address;
-        q.localAddr = conn->local;
-        MHD_get_connection_values(
-            c, MHD_HEADER_KIND,
-            [](void* into, MHD_ValueKind, const char* key, const char* value) {
-                static_cast<HttpRequest*>(into)->headers.emplace_back(key ? key : "", value ? value : "");
-                return MHD_YES;
-            },
-            &q);
-        const std::size_t query = r->rawUri.find('?');
-        if (query != std::string::npos) parseUrlEncoded(r->rawUri.substr(query + 1), &q.params);
-        const MHD_ConnectionInfo* size = MHD_get_connection_info(c, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE);
-        const std::size_t headBytes = size ? size->header_size : r->rawUri.size();
-        self.table().headEnded(*conn, headBytes > r->rawUri.size() ? headBytes - r->rawUri.size() : 0);
-        const std::size_t lineBytes = q.method.size() + r->rawUri.size() + q.version.size() + 4;
-        if (lineBytes > kMaxHeadBytes)
-            return self.refuse(c, *r, 414, "a request line longer than " + std::to_string(kMaxHeadBytes) + " bytes");
-        if (q.headers.size() > kMaxHeadFields)
-            return self.refuse(c, *r, 431, "a head of more than " + std::to_string(kMaxHeadFields) + " fields");
-        if (headBytes > kMaxHeadBytes)
-            return self.refuse(c, *r, 431, "a head longer than " + std::to_string(kMaxHeadBytes) + " bytes");
-        const BodyRefusal refusal = refuseBody(q, bodyLimitOf(q.path));
-        if (refusal.status != 0) return self.refuse(c, *r, refusal.status, refusal.reason);
-        // A client waiting for "100 Continue" is told to send its body now.
-        return MHD_YES;
-    }
+    if (!r->headSeen) return self.headCame(c, **conn, *r, url, method, version);
     if (*uploadSize > 0) {
-        if (!r->refused) {
-            r->request.body.append(upload, *uploadSize);
-            self.table().bodyBytes(*conn, *uploadSize);
-        }
+        const std::size_t size = *uploadSize;
         *uploadSize = 0;
-        return MHD_YES;
+        return self.bodyCame(**conn, *r, upload, size);
     }
     if (r->refused) return MHD_YES;
-    return self.answer(c, *conn, *r);
+    if (!r->dispatched) return self.dispatch(c, **conn, *r);
+    // Resumed: its answer is ready.
+    if (r->awaiting) {
+        r->awaiting = false;
+        --self.suspended;
+    }
+    HttpResponse response;
+    {
+        std::lock_guard<std::mutex> hold(r->lock);
+        response = std::move(r->response);
+    }
+    return self.queueReply(c, **conn, response);
 }
 
-void Front::Impl::dispatch(const HttpRequest& request, HttpResponse& response) {
-    for (const Route& route : routes) {
-        if (route.method == request.method && route.path == request.path) {
-            route.handler(request, response);
-            return;
-        }
-    }
-    if (request.method == "POST" && any) {
-        any(request, response);
-        return;
-    }
-    if (request.method == "GET" && !filePrefix.empty() && request.path.compare(0, filePrefix.size(), filePrefix) == 0) {
-        serveFile(request, response);
-        return;
-    }
-    response.status = 404;
-}
-
-void Front::Impl::serveFile(const HttpRequest& request, HttpResponse& response) {
-    const std::string name = request.path.substr(filePrefix.size());
-    const std::string logged = filePrefix + logText(name, kLoggedNameBytes);
-    const uint64_t from = rangeStart(request.header("Range"));
-    int fd = -1;
-    struct stat st {};
-    // Only plain names of the folder: no way out of it.
-    if (!name.empty() && name[0] != '.' && name.find('/') == std::string::npos) {
-        fd = ::open((fileDirectory + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || from > static_cast<uint64_t>(st.st_size))) {
-            ::close(fd);
-            fd = -1;
-        }
-    }
-    if (fd < 0) {
-        log("GET " + logged + ": not found");
-        response.status = 404;
-        response.setHeader("Connection", "close");
-        return;
-    }
-    const uint64_t total = static_cast<uint64_t>(st.st_size);
-    log("GET " + logged + " from byte " + std::to_string(from) + ": " + std::to_string(total - from) + " bytes");
-    response.status = from > 0 ? 206 : 200;
-    response.contentType = "application/octet-stream";
-    if (from > 0)
-        response.setHeader("Content-Range", "bytes " + std::to_string(from) + "-" + std::to_string(total - 1) + "/" +
-                                                std::to_string(total));
-    response.fileFd = fd;
-    response.fileOffset = from;
-    response.fileBytes = total - from;
-}
-
-MHD_Result Front::Impl::answer(MHD_Connection* c, Connection& conn, RequestState& r) {
+MHD_Result Front::Impl::dispatch(MHD_Connection* c, Connection& conn, RequestState& r) {
+    r.dispatched = true;
     table().answering(conn);
-    if (r.request.header("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0)
-        parseUrlEncoded(r.request.body, &r.request.params);
+    HttpRequest& q = r.request;
+    if (q.header("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0) parseUrlEncoded(q.body, &q.params);
+    for (const Route& route : routes) {
+        if (route.method != q.method || route.path != q.path) continue;
+        if (route.now) {
+            HttpResponse res;
+            route.handler(q, res);
+            return queueReply(c, conn, res);
+        }
+        const HttpHandler& handler = route.handler;
+        RequestState* state = &r;
+        return answerAside(c, r, side, [&handler, state](HttpResponse& res) { handler(state->request, res); });
+    }
     HttpResponse res;
-    dispatch(r.request, res);
+    if (q.method == "POST" && any) {
+        std::unique_ptr<WorldTask> task = any(q, res);
+        if (!task) return queueReply(c, conn, res);
+        MHD_suspend_connection(c);
+        r.awaiting = true;
+        ++suspended;
+        worldStep(c, &r, std::shared_ptr<WorldTask>(std::move(task)));
+        return MHD_YES;
+    }
+    if (q.method == "GET" && !filePrefix.empty() && q.path.compare(0, filePrefix.size(), filePrefix) == 0) {
+        serveFile(conn, q, res);
+        return queueReply(c, conn, res);
+    }
+    res.status = 404;
+    return queueReply(c, conn, res);
+}
+
+void Front::Impl::answered(MHD_Connection* c, RequestState* r, HttpResponse response) {
+    {
+        std::lock_guard<std::mutex> hold(r->lock);
+        r->response = std::move(response);
+        r->ready = true;
+    }
+    // The loop takes it from here; nothing of the request is touched after.
+    MHD_resume_connection(c);
+}
+
+namespace {
+
+HttpResponse stopping() {
+    HttpResponse res;
+    res.status = 503;
+    res.setContent("the server is stopping\n", "text/plain; charset=utf-8");
+    res.setHeader("Connection", "close");
+    return res;
+}
+
+}  // namespace
+
+MHD_Result Front::Impl::answerAside(MHD_Connection* c, RequestState& r, WorkQueue& queue,
+                                    std::function<void(HttpResponse&)> work) {
+    MHD_suspend_connection(c);
+    r.awaiting = true;
+    ++suspended;
+    RequestState* state = &r;
+    const bool taken = queue.submit([this, c, state, work](bool run) {
+        HttpResponse res;
+        if (run) work(res);
+        else res = stopping();
+        answered(c, state, std::move(res));
+    });
+    if (!taken) answered(c, state, stopping());
+    return MHD_YES;
+}
+
+void Front::Impl::worldStep(MHD_Connection* c, RequestState* r, std::shared_ptr<WorldTask> task) {
+    const bool taken = world.submit([this, c, r, task](bool run) {
+        if (!run) return answered(c, r, stopping());
+        HttpResponse res;
+        if (task->run(res)) return answered(c, r, std::move(res));
+        // Its slow part without the world, then its turn again.
+        const bool aside = side.submit([this, c, r, task](bool run) {
+            if (!run) return answered(c, r, stopping());
+            task->aside();
+            worldStep(c, r, task);
+        });
+        if (!aside) answered(c, r, stopping());
+    });
+    if (!taken) answered(c, r, stopping());
+}
+
+void Front::Impl::serveFile(Connection& conn, const HttpRequest& request, HttpResponse& response) {
+    ServedFile file = openServedFile(fileDirectory, filePrefix, request.path.substr(filePrefix.size()),
+                                     request.header("Range"));
+    if (file.fd >= 0 && !table().startDownload(conn)) {
+        ::close(file.fd);
+        log("refused a download from " + conn.address + ": it has " + std::to_string(limits().downloadsPerAddress) +
+            " in progress, the most one address may");
+        response.status = 503;
+        response.setContent("too many downloads from one address\n", "text/plain; charset=utf-8");
+        return;
+    }
+    if (!file.logLine.empty()) log(file.logLine);
+    response.status = file.status;
+    response.headers = std::move(file.headers);
+    if (file.fd < 0) {
+        if (file.status == 404) response.setHeader("Connection", "close");
+        return;
+    }
+    response.contentType = "application/octet-stream";
+    response.fileFd = file.fd;
+    response.fileOffset = file.offset;
+    response.fileBytes = file.length;
+}
+
+MHD_Result Front::Impl::queueReply(MHD_Connection* c, Connection& conn, HttpResponse& res) {
     MHD_Response* response = nullptr;
-    if (res.fileFd >= 0) {
-        response = MHD_create_response_from_fd_at_offset64(res.fileBytes, res.fileFd, res.fileOffset);
-        if (!response) ::close(res.fileFd);
+    const bool file = res.fileFd >= 0;
+    const auto now = FrontClock::now();
+    if (file || (!res.chunked && res.body.size() > kBufferedReplyBytes)) {
+        auto* paced = new PacedReply;
+        paced->address = conn.address;
+        paced->start = paced->windowStart = now;
+        paced->deadline = file ? limits().fileReply : limits().reply;
+        paced->window = limits().replyWindow;
+        paced->floor = limits().replyFloorBytes;
+        paced->log = front.mSettings.log;
+        paced->fd = res.fileFd;
+        paced->offset = res.fileOffset;
+        paced->length = file ? res.fileBytes : res.body.size();
+        if (!file) paced->bytes = std::move(res.body);
+        response = MHD_create_response_from_callback(paced->length, kReplyBlockBytes, &readPaced, paced, &freePaced);
+        if (!response) delete paced;
     } else if (res.chunked) {
         auto* body = new ChunkedBody;
         if (!res.gzip || !gzipped(res.body, &body->bytes)) {
@@ -720,9 +725,10 @@ MHD_Result Front::Impl::answer(MHD_Connection* c, Connection& conn, RequestState
         MHD_add_response_header(response, h.first.c_str(), h.second.c_str());
         closes = closes || (sameName(h.first, "Connection") && sameName(h.second, "close"));
     }
-    const auto now = FrontClock::now();
     if (!closes && table().lastRequest(conn, now)) MHD_add_response_header(response, "Connection", "close");
-    table().replying(conn, res.fileFd >= 0, now);
+    table().replying(conn, file, now);
+    // A reply that stops moving is let go after one window.
+    MHD_set_connection_option(c, MHD_CONNECTION_OPTION_TIMEOUT, wholeSeconds(replyStall(file)));
     const MHD_Result queued = MHD_queue_response(c, static_cast<unsigned int>(res.status), response);
     MHD_destroy_response(response);
     return queued;

@@ -5,24 +5,30 @@
 // costs a socket and a few KiB, never a thread, however slowly its peer
 // sends or reads.
 //
-// Threads: one accepts connections and sweeps the deadlines (four times a
-// second); kWorkers more each run an event loop over their share of the
-// connections and answer the requests that end on them. The game's
-// answers take the world's one lock, so more workers than that would
-// answer no faster; four let a password's hash (tens of milliseconds) on
-// one leave the others serving, on a machine of two cores or more.
+// Threads: the gate (connection_gate.h) accepts connections and holds each
+// until its first request has come whole, closing those past a deadline
+// and making room at the bound; kWorkers more each run the library's event
+// loop over their share of the connections it was handed. Those loops only
+// move bytes: a request that needs the world is handed to the world's one
+// thread (a game request) or to the side threads (a page, which may hash
+// a password), its connection suspended until the answer is ready; only
+// what is answered in a bounded step without the world (a file, the
+// world's id) is answered on the loop itself.
 //
 // What a connection may hold (connection_table.h): one address, or one
 // IPv6 /64, holds connectionsPerAddress connections, the next is answered
-// 503; the server holds `connections`, past which the connection that has
-// sent the least of its request for longest is closed to make room. A
-// request's line must come within `idle` of the connection's last reply
-// (or its accept), its head end within `head` of its line and its body
-// within `request`, else 408; a reply must leave within `reply` (an update
-// file's within `fileReply`); a kept connection serves keepAliveRequests
-// requests or keepAliveLife at most. Heads are bounded to kMaxHeadBytes
-// and kMaxHeadFields (414/431), bodies from the head before they are read
-// (request_bounds.h: 411/413/400).
+// 503; the server holds `connections`, the library never more, and past it
+// the slowest still at the gate is closed to make room, or the newcomer is
+// answered 503. A request's first byte must come within `idle` of the
+// connection's last reply (or its accept), its head end within `head` and
+// its body within `request`, else 408; a reply that stops, or sends less
+// than its floor in a window, is closed, and any reply within `reply` (an
+// update file's within `fileReply`); a kept connection serves
+// keepAliveRequests requests or keepAliveLife at most. Heads are bounded
+// to kMaxHeadBytes and kMaxHeadFields (414/431), bodies from the head
+// before they are read (request_bounds.h: 411/413/400), and the longer
+// bodies share one budget in memory (503 past it). The library holds at
+// most connectionMemory of a connection's head and reply buffers.
 #pragma once
 
 #include <cstddef>
@@ -86,12 +92,31 @@ struct HttpResponse {
 using HttpHandler = std::function<void(const HttpRequest&, HttpResponse&)>;
 using FrontLog = std::function<void(const std::string&)>;
 
+// A request's work on the world, run on the world's thread in the order
+// the requests came. `run` answers into the response, or returns false to
+// have `aside` done first on a side thread (a password's hash, made without
+// the world) and then `run` again.
+class WorldTask {
+public:
+    virtual ~WorldTask() = default;
+    virtual bool run(HttpResponse& response) = 0;
+    virtual void aside() {}
+};
+// On the event loop, in a bounded step without the world: answers at once
+// into the response (returning none), or gives the work for the world.
+using WorldHandler = std::function<std::unique_ptr<WorldTask>(const HttpRequest&, HttpResponse&)>;
+
 struct FrontSettings {
-    std::size_t workers = 4;  // why four: above
+    // Event loops: connections are shared among them, and a loop only
+    // moves bytes, so a few serve thousands.
+    std::size_t workers = 4;
+    // Threads for the pages' work and the game's password hashes (tens of
+    // milliseconds each, most of it memory-bound).
+    std::size_t sideThreads = 2;
     ConnectionLimits limits;
     // What the library keeps of one connection at most: its head, the
     // fields' index and the reply's buffer.
-    std::size_t connectionMemory = 32 * 1024;
+    std::size_t connectionMemory = 16 * 1024;
     FrontLog log;
 };
 
@@ -103,12 +128,14 @@ public:
     Front& operator=(const Front&) = delete;
 
     // Routes, before start. A path's own route first; then the POST of
-    // every other path (the game's).
+    // every other path (the game's). get and post run on a side thread
+    // (they may wait for the world or hash); getNow on the event loop, for
+    // what is answered at once without the world.
     void get(const std::string& path, HttpHandler handler);
+    void getNow(const std::string& path, HttpHandler handler);
     void post(const std::string& path, HttpHandler handler);
-    void postAny(HttpHandler handler);
-    // GET `prefix`NAME: the plain files of `directory`, from the byte a
-    // "Range: byte=N-" (the updater's unit) or "bytes=N-" names.
+    void postAny(WorldHandler handler);
+    // GET `prefix`NAME: the plain files of `directory` (file_serving.h).
     void serveFiles(const std::string& prefix, const std::string& directory);
 
     // Listens on `address` (IPv4 or IPv6), at `port` or one the system
@@ -123,8 +150,11 @@ public:
     bool running() const { return mDaemon != nullptr; }
     int port() const { return mPort; }
 
-    // What it holds now (tests and benchmarks).
+    // What it holds now, and what the library holds of it (tests and
+    // benchmarks).
     std::size_t connections() { return mTable.size(); }
+    std::size_t libraryConnections() const;
+    std::size_t bodyBytesHeld() { return mTable.bodyBytesHeld(); }
 
     struct Impl;
 
@@ -140,11 +170,5 @@ private:
 // Starts the front, waits for `waitForStop` to return, then stops it.
 // False when it could not start.
 bool serveUntil(Front& front, const std::function<void()>& waitForStop);
-
-// The value of a "Range" field's "byte=N-" or "bytes=N-": N, 0 without one.
-uint64_t rangeStart(const std::string& value);
-
-// A form's or a query's "a=b&c=d", percent- and plus-decoded.
-void parseUrlEncoded(const std::string& text, std::multimap<std::string, std::string>* into);
 
 }  // namespace DevServer

@@ -15,7 +15,8 @@ void addHostQuery(Front& http, GameService& service) {
         const int count = service.playersElsewhere(req.remoteAddr, kPlayingWithinMs);
         res.setContent(std::to_string(count), "text/plain");
     });
-    http.get(kWorldIdPath, [&service](const HttpRequest&, HttpResponse& res) {
+    // Fixed once the world is open: answered at once.
+    http.getNow(kWorldIdPath, [&service](const HttpRequest&, HttpResponse& res) {
         res.setContent(service.worldId(), "text/plain");
     });
 }

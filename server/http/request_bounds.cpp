@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "protocol/account_pages.h"
+#include "protocol/commands.h"
 
 namespace DevServer {
 
@@ -37,13 +38,34 @@ bool parseLength(const std::string& text, uint64_t* length) {
     return true;
 }
 
+bool isFormPage(const std::string& path) {
+    return isPage(path, Korrin::kRegisterPagePath) || isPage(path, Korrin::kPayPagePath) ||
+           isPage(path, Korrin::kLostPasswordPagePath);
+}
+
 }  // namespace
 
 std::size_t bodyLimitOf(const std::string& path) {
-    if (isPage(path, Korrin::kRegisterPagePath) || isPage(path, Korrin::kPayPagePath) ||
-        isPage(path, Korrin::kLostPasswordPagePath))
-        return kMaxPageFormBytes;
-    return kMaxGameRequestBytes;
+    return isFormPage(path) ? kMaxPageFormBytes : kMaxImportRequestBytes;
+}
+
+bool bodyNeedsCommand(const std::string& path, std::size_t length) {
+    return !isFormPage(path) && length > kMaxGameRequestBytes;
+}
+
+std::size_t gameBodyLimit(const char* first) {
+    const uint32_t command = (static_cast<uint32_t>(static_cast<unsigned char>(first[4])) << 24) |
+                             (static_cast<uint32_t>(static_cast<unsigned char>(first[5])) << 16) |
+                             (static_cast<uint32_t>(static_cast<unsigned char>(first[6])) << 8) |
+                             static_cast<uint32_t>(static_cast<unsigned char>(first[7]));
+    switch (command) {
+    case kCmdFriendImporting:
+    case kCmdAddMultiFriends:
+    case kCmdEMailInvitation:
+        return kMaxImportRequestBytes;
+    default:
+        return kMaxGameRequestBytes;
+    }
 }
 
 BodyRefusal refuseBody(const HttpRequest& request, std::size_t limit) {
@@ -61,6 +83,7 @@ BodyRefusal refuseBody(const HttpRequest& request, std::size_t limit) {
             return {400, "bad Content-Length"};
         length = value;
     }
+    if (length == std::numeric_limits<uint64_t>::max()) return {413, "a Content-Length past any number"};
     if (length > limit)
         return {413, "a body of " + std::to_string(length) + " bytes is longer than the " + std::to_string(limit) +
                          " bytes taken"};

@@ -22,18 +22,28 @@ namespace DevServer {
 // e-mail), then the 16-byte signature. The game puts no limit on the number
 // of contacts a file or an address book gives it, so the bound is a choice:
 // 256 KiB carries 339 contacts whose fields are all at their longest and
-// some 6,000 of the usual kind. Every other request is far smaller: the
-// feedback (1000, 40 + 4 + 200 × 3 + 4 + 2048 × 3 bytes behind the header)
-// is under 7 KiB; the multi-friend add (5009) and the e-mail invitation
-// (7021, at most 514 bytes a record) carry fewer entries than the import
-// whose result they act on.
-constexpr std::size_t kMaxGameRequestBytes = 256 * 1024;
+// some 6,000 of the usual kind. The multi-friend add (5009) and the e-mail
+// invitation (7021, at most 514 bytes a record) act on what an import
+// found, so they are given the same. Every other request is far smaller:
+// the feedback (1000, 40 + 4 + 200 x 3 + 4 + 2048 x 3 bytes behind the
+// header) is the largest, under 7 KiB.
+constexpr std::size_t kMaxImportRequestBytes = 256 * 1024;
+constexpr std::size_t kMaxGameRequestBytes = 8 * 1024;
+// A game body's first bytes that name its command (the packet header's
+// magic, version and command).
+constexpr std::size_t kCommandBytes = 8;
 // An account page's form: an account, two passwords and an amount, each a
 // few dozen bytes even when every character is percent-encoded.
 constexpr std::size_t kMaxPageFormBytes = 8 * 1024;
 
-// The most body bytes a request to `path` may carry.
+// The most body bytes a request to `path` may carry, whatever it holds.
 std::size_t bodyLimitOf(const std::string& path);
+// Whether a body of `length` bytes to `path` is taken only once its first
+// kCommandBytes name a command that may be that long.
+bool bodyNeedsCommand(const std::string& path, std::size_t length);
+// The most body bytes a game request whose body starts with `first`
+// (kCommandBytes of it) may carry.
+std::size_t gameBodyLimit(const char* first);
 
 // A refusal of a request's body from its head: the status (0 when the
 // body may be read) and the reason, one line.

@@ -136,9 +136,13 @@ Value answerOf(Map& answers, const Key& key, const Value& none) {
 
 }  // namespace
 
-PasswordWork::PasswordWork() : mAnswers(std::make_unique<Answers>()), mOuter(tAnswers) { tAnswers = mAnswers.get(); }
+PasswordWork::PasswordWork() : mAnswers(std::make_unique<Answers>()) {}
 
-PasswordWork::~PasswordWork() { tAnswers = mOuter; }
+PasswordWork::~PasswordWork() = default;
+
+PasswordWork::Round::Round(PasswordWork& work) : mOuter(tAnswers) { tAnswers = work.mAnswers.get(); }
+
+PasswordWork::Round::~Round() { tAnswers = mOuter; }
 
 bool PasswordWork::pending() const { return mAnswers->pending; }
 

@@ -41,13 +41,14 @@ std::string passwordHashOf(const std::string& loginCipher);
 std::optional<bool> hashMatches(const std::string& hash, const std::string& loginCipher);
 
 // The password work of one request the game service answers. Hashes take
-// tens of milliseconds and a request runs under the world's lock, so while
-// this lives, passwordHashOf and hashMatches on its thread do not hash:
-// they answer what finish() made beforehand, or note the work as pending
-// and answer "" or none. The service then undoes the request, calls
-// finish() without the lock and runs the request again. The last of
-// kRounds hashes at once, so a request that keeps asking for new hashes
-// still ends. Outside one (seeding, tools) both hash at once.
+// tens of milliseconds and a request runs under the world's lock, so during
+// a Round of it, passwordHashOf and hashMatches on that round's thread do
+// not hash: they answer what finish() made beforehand, or note the work as
+// pending and answer "" or none. The service then undoes the request, has
+// finish() done without the lock (on any thread) and runs the request again
+// in a new round. The last of kRounds hashes at once, so a request that
+// keeps asking for new hashes still ends. Outside a round (seeding, tools)
+// both hash at once.
 class PasswordWork {
 public:
     static constexpr int kRounds = 3;
@@ -57,16 +58,27 @@ public:
     PasswordWork(const PasswordWork&) = delete;
     PasswordWork& operator=(const PasswordWork&) = delete;
 
-    // Whether this round put work off: its answers must not stand.
+    struct Answers;
+
+    // One run of the request on the thread that makes it; rounds nest.
+    class Round {
+    public:
+        explicit Round(PasswordWork& work);
+        ~Round();
+        Round(const Round&) = delete;
+        Round& operator=(const Round&) = delete;
+
+    private:
+        Answers* mOuter;
+    };
+
+    // Whether the last round put work off: its answers must not stand.
     bool pending() const;
     // Does the work put off, for the next round (slow: not under the lock).
     void finish();
 
-    struct Answers;
-
 private:
     std::unique_ptr<Answers> mAnswers;
-    Answers* mOuter;
 };
 
 // Whether a password check or hash asked for on this thread was put off in

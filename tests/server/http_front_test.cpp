@@ -10,6 +10,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <chrono>
@@ -106,16 +107,13 @@ namespace {
 using Table = DevServer::ConnectionTable;
 using Clock = DevServer::FrontClock;
 
-// Admitted, and taken by the library (the table only drops or sweeps
-// those).
+// Admitted at `at`, still in the front's own hands.
 std::shared_ptr<Table::Connection> admitted(Table& table, const std::string& address, Clock::time_point at,
                                             std::vector<uint64_t>* dropped = nullptr) {
     Table::Admission a = table.admit(-1, address, "127.0.0.1", at, [dropped](const Table::Connection& c) {
         if (dropped) dropped->push_back(c.id);
     });
-    if (a.outcome != Table::Admission::Admitted) return nullptr;
-    table.started(a.connection);
-    return a.connection;
+    return a.outcome == Table::Admission::Admitted ? a.connection : nullptr;
 }
 
 }  // namespace
@@ -162,49 +160,58 @@ TEST(ConnectionTable, BoundsEachAddressAndEachIPv6Slash64) {
     EXPECT_EQ(table.heldBy("2001:db8:1:2::99"), 1u);
 }
 
-// At the server's bound a new connection gets in: the connection that has
-// sent the least of its request for longest goes first (an idle one before
-// a trickling one, a trickling one before one sending at a player's pace),
-// a connection younger than a second only after every older one, and one
-// being answered never.
+// At the server's bound a new connection gets in: of the connections still
+// waiting for their request in the front's hands, the one that has sent the
+// least of it for longest goes first (an idle one before a trickling one, a
+// trickling one before one sending at a player's pace), a young one only
+// after every older one. One the library holds is never closed for room:
+// with nothing else left the newcomer is refused.
 TEST(ConnectionTable, AtTheBoundTheSlowestMakeRoomFirst) {
+    using std::chrono::milliseconds;
     DevServer::ConnectionLimits limits;
     limits.connections = 4;
+    limits.young = milliseconds(500);
     Table table(limits);
     const auto t0 = Clock::now();
     const auto idle = admitted(table, "127.0.0.10", t0);
     const auto trickling = admitted(table, "127.0.0.11", t0);
     const auto sending = admitted(table, "127.0.0.12", t0);
-    const auto answering = admitted(table, "127.0.0.13", t0);
-    table.requestLine(*trickling, 20, t0 + std::chrono::seconds(1));
-    table.headEnded(*trickling, 100);
-    table.bodyBytes(*trickling, 5);
-    table.requestLine(*sending, 20, t0 + std::chrono::milliseconds(9900));
-    table.headEnded(*sending, 100);
-    table.bodyBytes(*sending, 20000);
-    table.requestLine(*answering, 20, t0);
-    table.headEnded(*answering, 100);
-    table.answering(*answering);
+    const auto library = admitted(table, "127.0.0.13", t0);
+    table.arrived(*trickling, 60, false, t0 + milliseconds(1000));
+    table.arrived(*sending, 6000, true, t0 + milliseconds(9900));
+    table.handedOver(*library, t0);
     const auto t1 = t0 + std::chrono::seconds(10);
     std::vector<uint64_t> dropped;
     const auto first = admitted(table, "127.0.0.2", t1, &dropped);
     ASSERT_TRUE(first);
-    const auto second = admitted(table, "127.0.0.3", t1 + std::chrono::milliseconds(10), &dropped);
-    const auto third = admitted(table, "127.0.0.4", t1 + std::chrono::milliseconds(20), &dropped);
-    // Now only the young newcomers and the one being answered are left.
-    const auto fourth = admitted(table, "127.0.0.5", t1 + std::chrono::milliseconds(30), &dropped);
-    const auto fifth = admitted(table, "127.0.0.6", t1 + std::chrono::milliseconds(40), &dropped);
-    EXPECT_EQ(dropped, (std::vector<uint64_t>{idle->id, trickling->id, sending->id, first->id, second->id}));
-    // Those made to close are counted until the library lets them go.
-    EXPECT_EQ(table.size(), 9u);
-    for (uint64_t id : dropped) table.forget(id);
+    const auto second = admitted(table, "127.0.0.3", t1 + milliseconds(10), &dropped);
+    const auto third = admitted(table, "127.0.0.4", t1 + milliseconds(20), &dropped);
+    // Now only the young newcomers and the library's one are left.
+    const auto fourth = admitted(table, "127.0.0.5", t1 + milliseconds(30), &dropped);
+    EXPECT_EQ(dropped, (std::vector<uint64_t>{idle->id, trickling->id, sending->id, first->id}));
     EXPECT_EQ(table.size(), 4u);
+    // Every other one in the library: the next is refused, nothing closed.
+    for (const auto& c : {second, third, fourth}) table.handedOver(*c, t1);
+    Table::Admission full = table.admit(-1, "127.0.0.6", "", t1 + milliseconds(40), [&](const Table::Connection& c) {
+        dropped.push_back(c.id);
+    });
+    EXPECT_EQ(full.outcome, Table::Admission::RefusedFull);
+    EXPECT_EQ(dropped.size(), 4u);
+    EXPECT_EQ(table.size(), 4u);
+    EXPECT_EQ(table.inLibrary(), 4u);
+    // While the library holds half the bound, its replies close their
+    // connections: the other half stays the front's to make room in.
+    EXPECT_TRUE(table.lastRequest(*second, t1));
+    table.forget(third->id);
+    table.forget(fourth->id);
+    table.forget(library->id);
+    EXPECT_FALSE(table.lastRequest(*second, t1));
 }
 
-// Each phase of a connection has its deadline: its next request's line
-// within the idle time, its head and its body within theirs from that
-// line, its reply within its own (an update file's far longer); a handler
-// at work has none, and a kept connection lives a bounded time.
+// Each phase of a connection has its deadline: its first byte within the
+// idle time, its head and its body within theirs from that byte, its reply
+// within its own (an update file's far longer); a handler at work has
+// none, and a kept connection lives a bounded time.
 TEST(ConnectionTable, EachPhaseHasItsDeadline) {
     using std::chrono::seconds;
     DevServer::ConnectionLimits limits;
@@ -221,12 +228,13 @@ TEST(ConnectionTable, EachPhaseHasItsDeadline) {
     const auto c = admitted(table, "127.0.0.1", t0);
     EXPECT_EQ(table.overdue(*c, t0 + std::chrono::milliseconds(999)), Overdue::None);
     EXPECT_EQ(table.overdue(*c, t0 + seconds(1)), Overdue::Idle);
-    table.requestLine(*c, 30, t0 + seconds(1));
+    table.arrived(*c, 30, false, t0 + seconds(1));
     EXPECT_EQ(table.overdue(*c, t0 + seconds(10)), Overdue::None);
     EXPECT_EQ(table.overdue(*c, t0 + seconds(11)), Overdue::Head);
-    table.headEnded(*c, 200);
+    table.arrived(*c, 230, true, t0 + seconds(11));
     EXPECT_EQ(table.overdue(*c, t0 + seconds(20)), Overdue::None);
     EXPECT_EQ(table.overdue(*c, t0 + seconds(21)), Overdue::Request);
+    table.handedOver(*c, t0 + seconds(11));
     table.answering(*c);
     EXPECT_EQ(table.overdue(*c, t0 + seconds(1000)), Overdue::None);
     table.replying(*c, false, t0 + seconds(30));
@@ -234,8 +242,7 @@ TEST(ConnectionTable, EachPhaseHasItsDeadline) {
     EXPECT_EQ(table.overdue(*c, t0 + seconds(50)), Overdue::Reply);
     table.finished(*c, t0 + seconds(50));
     const auto file = admitted(table, "127.0.0.1", t0 + seconds(50));
-    table.requestLine(*file, 30, t0 + seconds(50));
-    table.headEnded(*file, 200);
+    table.handedOver(*file, t0 + seconds(50));
     table.replying(*file, true, t0 + seconds(51));
     EXPECT_EQ(table.overdue(*file, t0 + seconds(650)), Overdue::None);
     EXPECT_EQ(table.overdue(*file, t0 + seconds(651)), Overdue::Reply);
@@ -243,44 +250,58 @@ TEST(ConnectionTable, EachPhaseHasItsDeadline) {
     EXPECT_FALSE(table.lastRequest(*c, t0 + seconds(119)));
     EXPECT_TRUE(table.lastRequest(*c, t0 + seconds(120)));
     // Its requests: the third is its last.
-    const auto d = admitted(table, "127.0.0.1", t0);
+    const auto d = admitted(table, "127.0.0.2", t0);
+    table.handedOver(*d, t0);
     table.finished(*d, t0);
     EXPECT_FALSE(table.lastRequest(*d, t0));
     table.finished(*d, t0);
     EXPECT_TRUE(table.lastRequest(*d, t0));
-    // The sweep closes each overdue connection once.
-    std::vector<uint64_t> swept;
-    const auto act = [&](const Table::Connection& o, Overdue) { swept.push_back(o.id); };
+    // The sweep closes each overdue connection in the front's hands once,
+    // and forgets it; the library's end by its own deadlines.
+    const auto silent = admitted(table, "127.0.0.3", t0 + seconds(120));
+    const auto heading = admitted(table, "127.0.0.4", t0 + seconds(110));
+    table.arrived(*heading, 10, false, t0 + seconds(111));
+    std::vector<std::pair<uint64_t, Overdue>> swept;
+    const auto act = [&](const Table::Connection& o, Overdue why) { swept.emplace_back(o.id, why); };
     EXPECT_EQ(table.sweep(t0 + seconds(121), act), 2u);
     EXPECT_EQ(table.sweep(t0 + seconds(122), act), 0u);
-    EXPECT_EQ(swept.size(), 2u);
+    std::sort(swept.begin(), swept.end());
+    EXPECT_EQ(swept, (std::vector<std::pair<uint64_t, Overdue>>{{silent->id, Overdue::Idle}, {heading->id, Overdue::Head}}));
+    EXPECT_EQ(table.size(), 3u);
 }
 
-// A request that waits unread in its socket while its worker serves another
-// connection (a password's hash) is no idle connection: the sweep starts
-// its head's time instead of closing it.
-TEST(ConnectionTable, ARequestWaitingUnreadIsNotIdle) {
-    int pair[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-    Table table(DevServer::ConnectionLimits{});
+// The budgets a connection holds of: long bodies in memory share one, and
+// one address has a bounded number of downloads at once; each is given back
+// when its request ends or its connection goes.
+TEST(ConnectionTable, BodiesShareABudgetAndDownloadsAreBoundedByAddress) {
+    DevServer::ConnectionLimits limits;
+    limits.bodyBudget = 1000;
+    limits.downloadsPerAddress = 2;
+    Table table(limits);
     const auto t0 = Clock::now();
-    Table::Admission sent = table.admit(pair[0], "127.0.0.1", "127.0.0.1", t0, nullptr);
-    Table::Admission silent = table.admit(-1, "127.0.0.2", "127.0.0.1", t0, nullptr);
-    ASSERT_EQ(sent.outcome, Table::Admission::Admitted);
-    ASSERT_EQ(silent.outcome, Table::Admission::Admitted);
-    table.started(sent.connection);
-    table.started(silent.connection);
-    ASSERT_EQ(write(pair[1], "POST", 4), 4);
-    std::vector<uint64_t> swept;
-    const auto act = [&](const Table::Connection& c, Table::Overdue) { swept.push_back(c.id); };
-    const auto idleAt = t0 + table.limits().idle;
-    EXPECT_EQ(table.sweep(idleAt, act), 1u);
-    EXPECT_EQ(swept, std::vector<uint64_t>{silent.connection->id});
-    EXPECT_EQ(table.overdue(*sent.connection, idleAt + table.limits().head - std::chrono::milliseconds(1)),
-              Table::Overdue::None);
-    EXPECT_EQ(table.overdue(*sent.connection, idleAt + table.limits().head), Table::Overdue::Head);
-    close(pair[0]);
-    close(pair[1]);
+    const auto a = admitted(table, "127.0.0.1", t0);
+    const auto b = admitted(table, "127.0.0.2", t0);
+    const auto c = admitted(table, "2001:db8::1", t0);
+    const auto d = admitted(table, "2001:db8::2", t0);
+    const auto e = admitted(table, "2001:db8::3", t0);
+    EXPECT_TRUE(table.holdBody(*a, 600));
+    EXPECT_FALSE(table.holdBody(*b, 401));
+    EXPECT_TRUE(table.holdBody(*b, 400));
+    EXPECT_EQ(table.bodyBytesHeld(), 1000u);
+    table.handedOver(*a, t0);
+    table.finished(*a, t0);
+    EXPECT_EQ(table.bodyBytesHeld(), 400u);
+    table.forget(b->id);
+    EXPECT_EQ(table.bodyBytesHeld(), 0u);
+    // Downloads by /64: the third of one block waits for one to end.
+    EXPECT_TRUE(table.startDownload(*c));
+    EXPECT_TRUE(table.startDownload(*d));
+    EXPECT_FALSE(table.startDownload(*e));
+    EXPECT_TRUE(table.startDownload(*a));
+    table.finished(*c, t0);
+    EXPECT_TRUE(table.startDownload(*e));
+    table.forget(d->id);
+    EXPECT_TRUE(table.startDownload(*c));
 }
 
 // Players arriving together: connections the server has not accepted yet
@@ -631,12 +652,54 @@ Seen seenOn(int fd) {
     }
 }
 
+// Work on the world that waits until the test lets it go ("hold"), or
+// answers at once; its body comes back.
+struct HeldWorld {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool released = false;
+    int running = 0;  // held tasks at work on the world's thread
+
+    void release() {
+        std::lock_guard<std::mutex> hold(lock);
+        released = true;
+        changed.notify_all();
+    }
+    bool runningOne() {
+        std::unique_lock<std::mutex> hold(lock);
+        return changed.wait_for(hold, std::chrono::seconds(60), [&] { return running > 0; });
+    }
+};
+
+class EchoTask : public DevServer::WorldTask {
+public:
+    EchoTask(HeldWorld& world, std::string body) : mWorld(world), mBody(std::move(body)) {}
+    bool run(DevServer::HttpResponse& res) override {
+        if (mBody == "hold") {
+            std::unique_lock<std::mutex> hold(mWorld.lock);
+            ++mWorld.running;
+            mWorld.changed.notify_all();
+            mWorld.changed.wait(hold, [&] { return mWorld.released; });
+            --mWorld.running;
+        }
+        res.setContent(mBody, "text/plain");
+        return true;
+    }
+
+private:
+    HeldWorld& mWorld;
+    std::string mBody;
+};
+
 // A server of the front in this process, stopped with the test.
 struct FrontUnderTest {
     explicit FrontUnderTest(DevServer::FrontSettings settings, const char* address = "127.0.0.1")
         : http(withLog(std::move(settings))) {
         http.get("/who", [](const DevServer::HttpRequest& req, DevServer::HttpResponse& res) {
             res.setContent(req.remoteAddr, "text/plain");
+        });
+        http.getNow("/now", [](const DevServer::HttpRequest&, DevServer::HttpResponse& res) {
+            res.setContent("now", "text/plain");
         });
         http.post("/echo", [](const DevServer::HttpRequest& req, DevServer::HttpResponse& res) {
             res.setContent(req.body, "text/plain");
@@ -645,10 +708,17 @@ struct FrontUnderTest {
         http.get("/large", [](const DevServer::HttpRequest&, DevServer::HttpResponse& res) {
             res.setContent(std::string(32u << 20, 'L'), "application/octet-stream");
         });
+        // The world's: every other POST.
+        http.postAny([this](const DevServer::HttpRequest& req, DevServer::HttpResponse&) {
+            return std::make_unique<EchoTask>(world, req.body);
+        });
         port = http.bind(address);
         if (port > 0 && !http.start()) port = 0;
     }
-    ~FrontUnderTest() { http.stop(); }
+    ~FrontUnderTest() {
+        world.release();
+        http.stop();
+    }
     DevServer::FrontSettings withLog(DevServer::FrontSettings settings) {
         settings.log = [this](const std::string& line) {
             std::lock_guard<std::mutex> hold(lock);
@@ -663,6 +733,7 @@ struct FrontUnderTest {
 
     std::mutex lock;
     std::vector<std::string> logged;
+    HeldWorld world;
     DevServer::Front http;
     int port = 0;
 };
@@ -823,12 +894,14 @@ TEST(HttpFront, ARequestMustArriveWholeWithinItsTime) {
     const struct {
         const char* what;
         std::string sent;
-        const char* status;
+        const char* status;  // none: closed without a word
     } cases[] = {
         {"a body cut short", "POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 10\r\n\r\nabc", "408"},
         {"a head and no body", "POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 10\r\n\r\n", "408"},
+        // Its body is read by the library, which told it to send it: ended
+        // by the library's wait, which the front sets to the request's time.
         {"a body awaited after 100 Continue",
-         "POST /echo HTTP/1.1\r\nHost: a\r\nExpect: 100-continue\r\nContent-Length: 10\r\n\r\n", "408"},
+         "POST /echo HTTP/1.1\r\nHost: a\r\nExpect: 100-continue\r\nContent-Length: 10\r\n\r\n", nullptr},
         {"a whole request", "POST /echo HTTP/1.1\r\nHost: a\r\nConnection: close\r\nContent-Length: 3\r\n\r\nabc",
          "200"},
     };
@@ -840,7 +913,8 @@ TEST(HttpFront, ARequestMustArriveWholeWithinItsTime) {
         std::string reply = readAll(fd, &closed);
         close(fd);
         if (reply.rfind("HTTP/1.1 100 ", 0) == 0) reply = reply.substr(reply.find("\r\n\r\n") + 4);
-        EXPECT_EQ(reply.rfind(std::string("HTTP/1.1 ") + c.status + " ", 0), 0u) << c.what << ": " << reply;
+        if (c.status) EXPECT_EQ(reply.rfind(std::string("HTTP/1.1 ") + c.status + " ", 0), 0u) << c.what << ": " << reply;
+        else EXPECT_EQ(reply, "") << c.what;
         EXPECT_TRUE(closed) << c.what;
     }
     const std::vector<std::string> log = front.log();
@@ -926,8 +1000,9 @@ TEST(HttpFront, SlowStrangersFromManyAddressesLeaveAFriendServed) {
     FrontUnderTest front(settings);
     ASSERT_GT(front.port, 0);
     const long threadsServing = threadsOf(getpid());
-    // Its workers and the thread that accepts; the library may add one.
-    EXPECT_LE(threadsServing - threadsBefore, static_cast<long>(settings.workers) + 2);
+    // Its event loops, the world's thread, the side threads and the gate;
+    // the library may add one.
+    EXPECT_LE(threadsServing - threadsBefore, static_cast<long>(settings.workers + settings.sideThreads) + 3);
     const std::string head = "POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 200000\r\n\r\nx";
     std::vector<int> strangers;
     for (int a = 0; a < 30; ++a) {
@@ -963,11 +1038,16 @@ TEST(HttpFront, SlowStrangersFromManyAddressesLeaveAFriendServed) {
 
 // At the server's bound the connection that has sent the least of its
 // request for longest is closed for the newcomer: idle ones, oldest first,
-// before one that has sent part of its request.
+// before one that has sent part of its request. (Which of the connections
+// go first at a time is the table's, above; here age counts for nothing,
+// so no clock is raced.) Connections the library holds, their requests at
+// work on the world, are never closed: with only those left the newcomer
+// is answered 503, and the library never holds more than the bound.
 TEST(HttpFront, AtItsBoundTheServerDropsTheSlowestFirst) {
     DevServer::FrontSettings settings;
     settings.limits.connections = 4;
     settings.limits.idle = std::chrono::seconds(60);
+    settings.limits.young = std::chrono::milliseconds(0);
     FrontUnderTest front(settings);
     ASSERT_GT(front.port, 0);
     std::vector<int> idle;
@@ -980,76 +1060,198 @@ TEST(HttpFront, AtItsBoundTheServerDropsTheSlowestFirst) {
     const std::string part = "POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 100\r\n\r\nabc";
     send(slow, part.data(), part.size(), MSG_NOSIGNAL);
     ASSERT_TRUE(waitUntil([&] { return front.http.connections() == 4; }));
-    // A newcomer makes room only among connections older than a second.
-    const auto oldEnough = std::chrono::steady_clock::now() + std::chrono::milliseconds(1100);
-    ASSERT_TRUE(waitUntil([&] { return std::chrono::steady_clock::now() > oldEnough; }));
-    // Newcomers that stay, served on kept connections: the bound stays full.
-    const std::string who = "GET /who HTTP/1.1\r\nHost: a\r\n\r\n";
-    std::vector<int> newcomers;
+    // Newcomers whose requests go to the world, where the first holds it
+    // and the others wait their turn: in the library, never closed.
+    const std::string hold = "POST /world HTTP/1.1\r\nHost: a\r\nContent-Length: 4\r\n\r\nhold";
+    std::vector<int> working;
     const auto arrive = [&] {
-        newcomers.push_back(connectFrom("127.0.0.2", front.port));
-        send(newcomers.back(), who.data(), who.size(), MSG_NOSIGNAL);
-        std::string reply;
-        return waitUntil([&] {
-            const Seen seen = seenOn(newcomers.back());
-            reply += seen.bytes;
-            return seen.closed || (reply.size() >= 9 && reply.compare(reply.size() - 9, 9, "127.0.0.2") == 0);
-        }) && reply.rfind("HTTP/1.1 200 ", 0) == 0;
+        working.push_back(connectFrom(("127.0.0." + std::to_string(20 + working.size())).c_str(), front.port));
+        send(working.back(), hold.data(), hold.size(), MSG_NOSIGNAL);
     };
     for (std::size_t i = 0; i < idle.size(); ++i) {
-        EXPECT_TRUE(arrive()) << i;
+        arrive();
         ASSERT_TRUE(waitUntil([&] { return seenOn(idle[i]).closed; })) << "the oldest idle connection stays: " << i;
         for (std::size_t j = i + 1; j < idle.size(); ++j) EXPECT_FALSE(seenOn(idle[j]).closed) << i << " " << j;
         EXPECT_FALSE(seenOn(slow).closed) << "a request under way went before an idle connection";
     }
-    // Then the trickling request's turn, before the newcomers younger than
-    // a second.
-    EXPECT_TRUE(arrive());
+    // Then the trickling request's turn.
+    arrive();
     EXPECT_TRUE(waitUntil([&] { return seenOn(slow).closed; }));
-    for (int fd : newcomers) EXPECT_FALSE(seenOn(fd).closed);
-    for (int fd : newcomers) close(fd);
+    ASSERT_TRUE(front.world.runningOne());
+    ASSERT_TRUE(waitUntil([&] { return front.http.connections() == 4 && front.http.libraryConnections() == 4; }))
+        << front.http.connections() << " " << front.http.libraryConnections();
+    // Nothing left to close: the next is told so.
+    const int refused = connectFrom("127.0.0.30", front.port);
+    bool closed = false;
+    const std::string reply = readAll(refused, &closed);
+    close(refused);
+    EXPECT_EQ(reply.rfind("HTTP/1.1 503 ", 0), 0u) << reply;
+    EXPECT_TRUE(closed);
+    EXPECT_LE(front.http.libraryConnections(), settings.limits.connections);
+    front.world.release();
+    for (int fd : working) {
+        std::string answer;
+        EXPECT_TRUE(waitUntil([&] {
+            answer += seenOn(fd).bytes;
+            return answer.size() >= 4 && answer.compare(answer.size() - 4, 4, "hold") == 0;
+        })) << answer;
+        close(fd);
+    }
     for (int fd : idle) close(fd);
     close(slow);
 }
 
-// A reply must be taken whole within its time: a peer that reads nothing
-// of a large reply has its connection closed, and one that reads is
-// given the reply whole.
+// An event loop never waits for the world: while a request holds the
+// world's one thread and others wait their turn behind it, the same (one)
+// loop answers what needs no world, and the pages' side threads answer
+// theirs; the world's requests are answered in the order they came.
+TEST(HttpFront, AnEventLoopNeverWaitsForTheWorld) {
+    DevServer::FrontSettings settings;
+    settings.workers = 1;
+    FrontUnderTest front(settings);
+    ASSERT_GT(front.port, 0);
+    const std::string hold = "POST /world HTTP/1.1\r\nHost: a\r\nContent-Length: 4\r\n\r\nhold";
+    const int holding = connectFrom("127.0.0.1", front.port);
+    send(holding, hold.data(), hold.size(), MSG_NOSIGNAL);
+    ASSERT_TRUE(front.world.runningOne());
+    std::vector<int> waiting;
+    for (int i = 0; i < 3; ++i) {
+        const std::string body = "turn" + std::to_string(i);
+        const std::string next = "POST /world HTTP/1.1\r\nHost: a\r\nContent-Length: 5\r\n\r\n" + body;
+        waiting.push_back(connectFrom("127.0.0.1", front.port));
+        send(waiting.back(), next.data(), next.size(), MSG_NOSIGNAL);
+        // Each taken in turn by the front before the next is sent.
+        ASSERT_TRUE(waitUntil([&] { return front.http.libraryConnections() == waiting.size() + 1; }));
+    }
+    const std::string now = "GET /now HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n";
+    EXPECT_EQ(askFrom("127.0.0.2", front.port, now), "now");
+    const std::string page = "POST /echo HTTP/1.1\r\nHost: a\r\nConnection: close\r\nContent-Length: 4\r\n\r\npage";
+    EXPECT_EQ(askFrom("127.0.0.2", front.port, page), "page");
+    for (int fd : waiting) EXPECT_EQ(seenOn(fd).bytes, "") << "answered before the world was let go";
+    front.world.release();
+    std::vector<std::string> answers;
+    for (int fd : waiting) {
+        std::string answer;
+        EXPECT_TRUE(waitUntil([&] {
+            answer += seenOn(fd).bytes;
+            return answer.size() >= 5 && answer.compare(answer.size() - 4, 3, "urn") == 0;
+        })) << answer;
+        answers.push_back(answer.substr(answer.size() - 5));
+        close(fd);
+    }
+    EXPECT_EQ(answers, (std::vector<std::string>{"turn0", "turn1", "turn2"}));
+    close(holding);
+}
+
+// Long bodies (the game's contacts import) are held in memory only within
+// one budget: a body that would pass it is answered 503 from its head,
+// before it is read, and the budget comes back when a request ends. Short
+// bodies wait whole in their sockets before the front reads them.
+TEST(HttpFront, LongBodiesShareOneBudget) {
+    DevServer::FrontSettings settings;
+    settings.limits.bodyBudget = 300 * 1024;
+    FrontUnderTest front(settings);
+    ASSERT_GT(front.port, 0);
+    // The game's packet header naming the import: its command in bytes 4-7.
+    const std::size_t length = 200 * 1024;
+    std::string first("FM\0\x01\0\0\x1b\x6c", DevServer::kCommandBytes);
+    ASSERT_EQ(DevServer::gameBodyLimit(first.data()), DevServer::kMaxImportRequestBytes);
+    const std::string head = "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n";
+    const int held = connectFrom("127.0.0.1", front.port);
+    const std::string start = head + first;
+    send(held, start.data(), start.size(), MSG_NOSIGNAL);
+    ASSERT_TRUE(waitUntil([&] { return front.http.bodyBytesHeld() == length; }));
+    const int over = connectFrom("127.0.0.2", front.port);
+    send(over, start.data(), start.size(), MSG_NOSIGNAL);
+    bool closed = false;
+    const std::string refused = readAll(over, &closed);
+    close(over);
+    EXPECT_EQ(refused.rfind("HTTP/1.1 503 ", 0), 0u) << refused;
+    EXPECT_TRUE(closed);
+    // The first ends its body and is answered; its share comes back.
+    const std::string rest(length - first.size(), 'c');
+    send(held, rest.data(), rest.size(), MSG_NOSIGNAL);
+    const std::string echoed = readAll(held);
+    close(held);
+    EXPECT_EQ(echoed.substr(echoed.size() - 4), "cccc");
+    EXPECT_TRUE(waitUntil([&] { return front.http.bodyBytesHeld() == 0; }));
+    // Another command than those that take long bodies: refused from its
+    // first bytes, before the rest is read.
+    std::string feedback = first;
+    feedback[6] = '\x03';
+    feedback[7] = '\xe8';
+    const int wrong = connectFrom("127.0.0.3", front.port);
+    const std::string asked = head + feedback;
+    send(wrong, asked.data(), asked.size(), MSG_NOSIGNAL);
+    const std::string tooLong = readAll(wrong, &closed);
+    close(wrong);
+    EXPECT_EQ(tooLong.rfind("HTTP/1.1 413 ", 0), 0u) << tooLong;
+    EXPECT_EQ(front.log(), (std::vector<std::string>{
+                               "refused a request from 127.0.0.2: a body of 204800 bytes would pass the 307200 bytes "
+                               "that long bodies hold at once",
+                               "refused a request from 127.0.0.3: a body of 204800 bytes is longer than the 8192 bytes "
+                               "its command takes"}));
+}
+
+// A reply must be taken whole within its time and keep a pace: a peer
+// that reads nothing of a large reply has its connection closed when it
+// stops moving, one that reads below the floor when its window ends, one
+// above it at the reply's deadline, and one that reads is given the reply
+// whole.
 TEST(HttpFront, AReplyMustBeTakenWholeWithinItsTime) {
+    using std::chrono::milliseconds;
+    using std::chrono::seconds;
     const struct {
         const char* what;
-        std::chrono::seconds replyTime;
-        bool readsAtOnce;
-        bool whole;
+        milliseconds replyTime;
+        milliseconds window;
+        std::size_t floor;
+        std::size_t readEach;  // bytes read each 100 ms; 0: none, ~0: all at once
+        const char* logged;
     } cases[] = {
-        {"a reader that stalls", std::chrono::seconds(1), false, false},
-        {"a reader that reads", std::chrono::seconds(60), true, true},
+        {"a reader that stalls", seconds(60), seconds(1), 1, 0,
+         "closed a connection of 127.0.0.1: its reply did not move for 1 s"},
+        {"a reader below the floor", seconds(60), seconds(1), 4u << 20, 64 * 1024,
+         "closed a connection of 127.0.0.1: its reply moved slower than 4194304 bytes in 1 s"},
+        {"a reader past the deadline", seconds(1), seconds(60), 1, 256 * 1024,
+         "closed a connection of 127.0.0.1: its reply not taken whole within 1 s"},
+        {"a reader that reads", seconds(60), seconds(20), 16 * 1024, ~std::size_t{0}, nullptr},
     };
     for (const auto& c : cases) {
         DevServer::FrontSettings settings;
         settings.limits.reply = c.replyTime;
+        settings.limits.replyWindow = c.window;
+        settings.limits.replyFloorBytes = c.floor;
         FrontUnderTest front(settings);
         ASSERT_GT(front.port, 0);
-        const int fd = connectFrom("127.0.0.1", front.port, c.readsAtOnce ? 0 : 64 * 1024);
+        const bool all = c.readEach == ~std::size_t{0};
+        const int fd = connectFrom("127.0.0.1", front.port, all ? 0 : 64 * 1024);
         const std::string large = "GET /large HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n";
         send(fd, large.data(), large.size(), MSG_NOSIGNAL);
-        if (!c.readsAtOnce) {
-            // The reply under way (its first bytes in), then the server
-            // lets the connection go while nothing is read.
-            char first;
-            EXPECT_TRUE(waitUntil([&] { return recv(fd, &first, 1, MSG_PEEK | MSG_DONTWAIT) == 1; })) << c.what;
-            EXPECT_TRUE(waitUntil([&] { return front.http.connections() == 0; })) << c.what;
-        }
+        std::string reply;
         bool closed = false;
-        const std::string reply = readAll(fd, &closed);
+        if (all) {
+            reply = readAll(fd, &closed);
+        } else {
+            std::vector<char> buffer(c.readEach + 1);
+            const auto until = std::chrono::steady_clock::now() + seconds(60);
+            while (!closed && std::chrono::steady_clock::now() < until) {
+                std::this_thread::sleep_for(milliseconds(100));
+                if (c.readEach == 0) {
+                    closed = front.http.connections() == 0;
+                    continue;
+                }
+                const ssize_t n = recv(fd, buffer.data(), c.readEach, MSG_DONTWAIT);
+                if (n > 0) reply.append(buffer.data(), static_cast<std::size_t>(n));
+                closed = n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+            }
+            if (closed && c.readEach == 0) reply = readAll(fd);
+        }
         close(fd);
         EXPECT_TRUE(closed) << c.what;
-        EXPECT_EQ(reply.size() > (32u << 20), c.whole) << c.what << ": " << reply.size() << " bytes";
-        const std::vector<std::string> log = front.log();
-        EXPECT_EQ(log, c.whole ? std::vector<std::string>{}
-                               : std::vector<std::string>{
-                                     "closed a connection of 127.0.0.1: its reply not taken whole within 1 s"})
-            << c.what;
+        EXPECT_EQ(reply.size() > (32u << 20), c.logged == nullptr) << c.what << ": " << reply.size() << " bytes";
+        EXPECT_TRUE(waitUntil([&] { return front.http.connections() == 0; })) << c.what;
+        EXPECT_EQ(front.log(), c.logged ? std::vector<std::string>{c.logged} : std::vector<std::string>{}) << c.what;
     }
 }
 
@@ -1089,11 +1291,12 @@ TEST(HttpFront, ServesUpdateFilesFromTheFileWithinBounds) {
         EXPECT_EQ(reply.substr(reply.find("\r\n\r\n") + 4), c.tail) << c.range;
         EXPECT_NE(reply.find("/" + std::to_string(size) + "\r\n"), std::string::npos) << reply;
     }
-    // Ten files asked for at once, almost whole, and not read.
+    // Ten files asked for at once from ten addresses, almost whole, and
+    // not read.
     const long before = ServerTest::peakMemoryKiB(server.pid());
     std::vector<int> readers;
     for (int i = 0; i < 10; ++i) {
-        readers.push_back(connectFrom("127.0.0.1", server.port()));
+        readers.push_back(connectFrom(("127.0.0." + std::to_string(40 + i)).c_str(), server.port()));
         // Each from a byte of its own: a line of its own in the log.
         const std::string get =
             "GET /update/big.dat HTTP/1.1\r\nHost: a\r\nRange: bytes=" + std::to_string(i) + "-\r\n\r\n";
@@ -1107,6 +1310,25 @@ TEST(HttpFront, ServesUpdateFilesFromTheFileWithinBounds) {
     };
     EXPECT_TRUE(waitUntil(asked)) << server.log();
     EXPECT_LT(ServerTest::peakMemoryKiB(server.pid()) - before, 16 * 1024) << "KiB more at the peak";
+    // One address has four downloads at once; its fifth is refused.
+    const DevServer::ConnectionLimits limits;
+    const std::string whole = "GET /update/big.dat HTTP/1.1\r\nHost: a\r\n\r\n";
+    for (std::size_t i = 1; i < limits.downloadsPerAddress; ++i) {
+        readers.push_back(connectFrom("127.0.0.40", server.port()));
+        send(readers.back(), whole.data(), whole.size(), MSG_NOSIGNAL);
+        char first;
+        EXPECT_TRUE(waitUntil([&] { return recv(readers.back(), &first, 1, MSG_PEEK | MSG_DONTWAIT) == 1; }));
+    }
+    const int fifth = connectFrom("127.0.0.40", server.port());
+    send(fifth, whole.data(), whole.size(), MSG_NOSIGNAL);
+    std::string refused;
+    EXPECT_TRUE(waitUntil([&] {
+        refused += seenOn(fifth).bytes;
+        return refused.find("\r\n\r\n") != std::string::npos;
+    }));
+    close(fifth);
+    EXPECT_EQ(refused.rfind("HTTP/1.1 503 ", 0), 0u) << refused;
+    EXPECT_NE(server.log().find("refused a download from 127.0.0.40: it has 4 in progress"), std::string::npos);
     for (int fd : readers) close(fd);
     const std::string longName(4000, 'n');
     const int fd = connectFrom("127.0.0.1", server.port());

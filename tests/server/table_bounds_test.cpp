@@ -284,51 +284,32 @@ TEST_F(TableBounds, AnAccountsSearchesAreLimitedInRate) {
     EXPECT_EQ(search(me, Korrin::CMoreFriendsParam::BY_KEY), static_cast<uint32_t>(kStatusServerText));
 }
 
-// Searches go one at a time: while the world is held, of six accounts'
-// searches one waits for it and the others behind it, so that a login
-// asked for meanwhile waits behind one search, not six.
-TEST_F(TableBounds, SearchesHoldOnePlaceInTheWorldsQueue) {
-    std::vector<uint64_t> ids = {kPlayerId};
-    ids.insert(ids.end(), std::begin(kFriendIds), std::end(kFriendIds));
-    std::vector<RawClient> searchers;
-    for (uint64_t id : ids) searchers.push_back(as(id));
-    std::vector<std::string> requests;
-    for (RawClient& client : searchers) {
-        Korrin::CMoreFriendsParam p;
-        p.kind = Korrin::CMoreFriendsParam::BY_KEY;
-        p.key = "demo";
-        requests.push_back(client.content(&p, p));
-    }
-    const auto until = [](std::chrono::milliseconds wait, const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + wait;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            std::this_thread::yield();
-        }
-        return true;
-    };
-    std::atomic<int> answered{0};
-    std::vector<std::thread> threads;
-    std::size_t most = 0;
+// A search past its account's rate holds nobody back: once its key has
+// searched, it is refused before it waits for anything, also while the
+// world is held by another request.
+TEST_F(TableBounds, ASearchPastItsRateIsRefusedBeforeItWaits) {
+    RawClient me = as(kPlayerId);
+    Korrin::CMoreFriendsParam p;
+    p.kind = Korrin::CMoreFriendsParam::BY_KEY;
+    p.key = "demo";
+    for (std::size_t i = 0; i < Bounds::kSearchBurst; ++i) EXPECT_EQ(send(me, p), kOk) << lines.back();
+    const std::string request = me.content(&p, p);
+    std::atomic<bool> answered{false};
+    std::string line;
+    std::thread searching;
     service.withWorld([&](World&) {
-        for (const std::string& request : requests)
-            threads.emplace_back([&, request] {
-                std::string line;
-                service.answer(request, &line, std::string(), "127.0.0.1");
-                ++answered;
-            });
-        EXPECT_TRUE(until(std::chrono::seconds(30), [&] { return service.waitingForWorld() >= 1; }));
-        // Time for the others to join the queue if they could (the test
-        // builds are slow): they may not.
-        until(std::chrono::seconds(1), [&] {
-            most = std::max(most, service.waitingForWorld());
-            return most > 1;
+        searching = std::thread([&] {
+            service.answer(request, &line, std::string(), "127.0.0.1");
+            answered = true;
         });
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!answered && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+        EXPECT_TRUE(answered.load()) << "the search waited for the world";
+        EXPECT_EQ(service.waitingForWorld(), 0u);
         return 0;
     });
-    for (std::thread& t : threads) t.join();
-    EXPECT_EQ(most, 1u);
-    EXPECT_EQ(answered.load(), 6);
+    searching.join();
+    EXPECT_NE(line.find("search refused before the lock: past its rate"), std::string::npos) << line;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client/net/request_params.h"
@@ -412,18 +413,28 @@ TEST(WorldFile, PasswordWorkIsPutOffAtMostUntilTheLastRun) {
     const std::string hash = DevServer::passwordHashOf(cipher);
     ASSERT_EQ(DevServer::hashMatches(hash, cipher), true);
     DevServer::PasswordWork work;
-    EXPECT_EQ(DevServer::hashMatches(hash, cipher), std::nullopt);
-    EXPECT_EQ(DevServer::passwordHashOf(wrong), "");
-    EXPECT_TRUE(work.pending() && DevServer::passwordWorkPending());
+    {
+        DevServer::PasswordWork::Round round(work);
+        EXPECT_EQ(DevServer::hashMatches(hash, cipher), std::nullopt);
+        EXPECT_EQ(DevServer::passwordHashOf(wrong), "");
+        EXPECT_TRUE(work.pending() && DevServer::passwordWorkPending());
+    }
+    EXPECT_FALSE(DevServer::passwordWorkPending()) << "outside its round the thread has no work";
     work.finish();
-    EXPECT_FALSE(work.pending() || DevServer::passwordWorkPending());
-    EXPECT_EQ(DevServer::hashMatches(hash, cipher), true);
-    const std::string made = DevServer::passwordHashOf(wrong);
     EXPECT_FALSE(work.pending());
-    EXPECT_EQ(DevServer::hashMatches(made, cipher), std::nullopt);
-    EXPECT_TRUE(work.pending());
-    work.finish();
+    std::string made;
+    {
+        DevServer::PasswordWork::Round round(work);
+        EXPECT_EQ(DevServer::hashMatches(hash, cipher), true);
+        made = DevServer::passwordHashOf(wrong);
+        EXPECT_FALSE(work.pending());
+        EXPECT_EQ(DevServer::hashMatches(made, cipher), std::nullopt);
+        EXPECT_TRUE(work.pending());
+    }
+    // The work is made on any thread, without the round's.
+    std::thread([&] { work.finish(); }).join();
     ASSERT_EQ(DevServer::PasswordWork::kRounds, 3);
+    DevServer::PasswordWork::Round round(work);
     EXPECT_EQ(DevServer::hashMatches(made, wrong), true);
     const std::string another = DevServer::passwordHashOf(cipher + "x");
     EXPECT_FALSE(work.pending()) << "a last run puts nothing off";

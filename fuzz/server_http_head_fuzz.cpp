@@ -1,0 +1,30 @@
+// A request's head as the front reads it from a socket before the server
+// library takes the connection: where it ends, its line and fields, and
+// what its body may be. Every prefix of a head is read as the bytes that
+// have come so far.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "server/http/front.h"
+#include "server/http/http_text.h"
+#include "server/http/request_bounds.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const char* bytes = reinterpret_cast<const char*>(data);
+    const std::size_t end = DevServer::headEnd(bytes, size);
+    if (end > size) std::abort();
+    if (end == 0) return 0;
+    DevServer::HttpRequest request;
+    if (!DevServer::parseHead(bytes, end, &request)) return 0;
+    if (request.method.empty() || request.path.find('?') != std::string::npos) std::abort();
+    const DevServer::BodyRefusal refusal = DevServer::refuseBody(request, DevServer::bodyLimitOf(request.path));
+    if (refusal.status != 0 && refusal.reason.empty()) std::abort();
+    if (size - end >= DevServer::kCommandBytes) {
+        const std::size_t limit = DevServer::gameBodyLimit(bytes + end);
+        if (limit != DevServer::kMaxGameRequestBytes && limit != DevServer::kMaxImportRequestBytes) std::abort();
+    }
+    std::multimap<std::string, std::string> params;
+    DevServer::parseUrlEncoded(std::string(bytes + end, size - end), &params);
+    return 0;
+}

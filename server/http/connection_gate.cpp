@@ -1,0 +1,357 @@
+// server/http/connection_gate.cpp
+#include "server/http/connection_gate.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "server/http/http_text.h"
+#include "server/http/request_bounds.h"
+#include "server/http/request_heads.h"
+
+namespace DevServer {
+
+namespace {
+
+using Connection = ConnectionTable::Connection;
+using Overdue = ConnectionTable::Overdue;
+
+constexpr auto kSweepEvery = std::chrono::milliseconds(250);
+// Connections taken from the listening queue at one wake, between sweeps.
+constexpr int kAcceptBurst = 256;
+// How often the counts of connections closed for room or refused at the
+// bound reach the log, however many there are.
+constexpr auto kNoteEvery = std::chrono::seconds(10);
+
+const char* statusText(int status) {
+    switch (status) {
+    case 400: return "Bad Request";
+    case 408: return "Request Timeout";
+    case 411: return "Length Required";
+    case 413: return "Payload Too Large";
+    case 414: return "URI Too Long";
+    case 431: return "Request Header Fields Too Large";
+    case 503: return "Service Unavailable";
+    default: return "Error";
+    }
+}
+
+std::string addressText(const sockaddr* address) {
+    char text[INET6_ADDRSTRLEN] = {};
+    if (address->sa_family == AF_INET) {
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text, sizeof text);
+    } else if (address->sa_family == AF_INET6) {
+        const in6_addr& a = reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr;
+        // An IPv4 peer of a socket of both kinds is named as IPv4.
+        if (IN6_IS_ADDR_V4MAPPED(&a)) inet_ntop(AF_INET, a.s6_addr + 12, text, sizeof text);
+        else inet_ntop(AF_INET6, &a, text, sizeof text);
+    }
+    return text;
+}
+
+std::string seconds(std::chrono::milliseconds ms) { return std::to_string((ms.count() + 500) / 1000); }
+
+// One short reply, then the socket closed. What the peer sent is dropped
+// unread first, without waiting for more, so that a reset does not
+// overtake the reply.
+void answerAndClose(int fd, int status, const std::string& reason) {
+    const std::string body = reason + "\n";
+    const std::string reply = "HTTP/1.1 " + std::to_string(status) + " " + statusText(status) +
+                              "\r\nConnection: close\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
+                              std::to_string(body.size()) + "\r\n\r\n" + body;
+    ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::shutdown(fd, SHUT_WR);
+    char discard[4096];
+    for (int i = 0; i < 16 && ::recv(fd, discard, sizeof discard, MSG_DONTWAIT) > 0; ++i) {
+    }
+    ::close(fd);
+}
+
+// The declared body length of a head refuseBody let through (0 without one).
+uint64_t declaredLength(const HttpRequest& q) {
+    const std::string text = q.header("Content-Length");
+    return text.empty() ? 0 : std::strtoull(text.c_str(), nullptr, 10);
+}
+
+}  // namespace
+
+ConnectionGate::ConnectionGate(ConnectionTable& table, FrontLog log, HandOver handOver)
+    : mTable(table), mLog(std::move(log)), mHandOver(std::move(handOver)) {}
+
+ConnectionGate::~ConnectionGate() { stop(); }
+
+bool ConnectionGate::start(int listener) {
+    if (mThread.joinable()) return false;
+    mListener = listener;
+    mPoll = epoll_create1(EPOLL_CLOEXEC);
+    mWake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    mReserve = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    epoll_event listen{};
+    listen.events = EPOLLIN;
+    listen.data.fd = listener;
+    epoll_event wake{};
+    wake.events = EPOLLIN;
+    wake.data.fd = mWake;
+    if (mPoll < 0 || mWake < 0 || epoll_ctl(mPoll, EPOLL_CTL_ADD, listener, &listen) != 0 ||
+        epoll_ctl(mPoll, EPOLL_CTL_ADD, mWake, &wake) != 0) {
+        stop();
+        return false;
+    }
+    mStopping = false;
+    mThread = std::thread([this] { loop(); });
+    return true;
+}
+
+void ConnectionGate::stop() {
+    if (mThread.joinable()) {
+        mStopping = true;
+        const uint64_t one = 1;
+        if (::write(mWake, &one, sizeof one) < 0) {
+        }
+        mThread.join();
+    }
+    for (auto& held : mHeld) {
+        ::close(held.first);
+        mTable.forget(held.second.connection->id);
+    }
+    mHeld.clear();
+    for (int* fd : {&mPoll, &mWake, &mReserve}) {
+        if (*fd >= 0) ::close(*fd);
+        *fd = -1;
+    }
+}
+
+void ConnectionGate::loop() {
+    auto nextSweep = FrontClock::now() + kSweepEvery;
+    epoll_event events[64];
+    while (!mStopping) {
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nextSweep - FrontClock::now());
+        const int n = epoll_wait(mPoll, events, 64, static_cast<int>(std::max<int64_t>(0, wait.count())));
+        if (mStopping) break;
+        for (int i = 0; i < n; ++i) {
+            const int fd = events[i].data.fd;
+            if (fd == mListener) acceptAll();
+            else if (fd != mWake) readable(fd);
+        }
+        if (FrontClock::now() >= nextSweep) {
+            sweep();
+            nextSweep = FrontClock::now() + kSweepEvery;
+        }
+    }
+}
+
+void ConnectionGate::acceptAll() {
+    for (int i = 0; i < kAcceptBurst; ++i) {
+        sockaddr_storage peer{};
+        socklen_t size = sizeof peer;
+        const int fd = ::accept4(mListener, reinterpret_cast<sockaddr*>(&peer), &size, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd >= 0) {
+            accepted(fd, peer, size);
+            continue;
+        }
+        if ((errno == EMFILE || errno == ENFILE) && mReserve >= 0) {
+            // No descriptor left: the waiting connection is closed rather
+            // than left to wake this loop again and again.
+            ::close(mReserve);
+            const int refused = ::accept4(mListener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (refused >= 0) ::close(refused);
+            mReserve = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        }
+        return;
+    }
+}
+
+void ConnectionGate::accepted(int fd, const sockaddr_storage& peer, socklen_t size) {
+    const std::string address = addressText(reinterpret_cast<const sockaddr*>(&peer));
+    // The address is taken here once and handed to every request of the
+    // connection; one the system could not name is nobody's to serve.
+    if (address.empty()) {
+        ::close(fd);
+        return;
+    }
+    sockaddr_storage mine{};
+    socklen_t mineSize = sizeof mine;
+    std::string local;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&mine), &mineSize) == 0)
+        local = addressText(reinterpret_cast<const sockaddr*>(&mine));
+    const int yes = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    const auto now = FrontClock::now();
+    // Room at the bound: the slowest here are closed at once (the table
+    // forgets them).
+    ConnectionTable::Admission admission = mTable.admit(fd, address, local, now, [this](const Connection& slowest) {
+        epoll_ctl(mPoll, EPOLL_CTL_DEL, slowest.fd, nullptr);
+        ::close(slowest.fd);
+        mHeld.erase(slowest.fd);
+    });
+    mDropped += admission.dropped;
+    if (admission.outcome == ConnectionTable::Admission::RefusedAddress) {
+        // Logged before the peer hears of it; told in one short reply, so
+        // that a player behind a crowded address sees why.
+        if (admission.firstRefusal)
+            log("refused connections from " + address + ": it holds " + std::to_string(admission.placeHeld) +
+                ", the most one address may");
+        answerAndClose(fd, 503, "too many connections from one address");
+        return;
+    }
+    if (admission.outcome == ConnectionTable::Admission::RefusedFull) {
+        ++mRefusedFull;
+        answerAndClose(fd, 503, "the server holds as many connections as it may");
+        return;
+    }
+    Held& held = mHeld[fd];
+    held.connection = admission.connection;
+    held.peer = peer;
+    held.size = size;
+    // Edge-triggered: woken when more bytes come, not again for those seen.
+    epoll_event event{};
+    event.events = EPOLLIN | EPOLLRDHUP | EPOLLET;
+    event.data.fd = fd;
+    epoll_ctl(mPoll, EPOLL_CTL_ADD, fd, &event);
+    readable(fd);
+}
+
+void ConnectionGate::close(int fd) {
+    epoll_ctl(mPoll, EPOLL_CTL_DEL, fd, nullptr);
+    auto found = mHeld.find(fd);
+    if (found != mHeld.end()) {
+        mTable.forget(found->second.connection->id);
+        mHeld.erase(found);
+    }
+}
+
+void ConnectionGate::refuse(int fd, std::string address, int status, const std::string& reason) {
+    log("refused a request from " + address + ": " + reason);
+    close(fd);
+    answerAndClose(fd, status, reason);
+}
+
+ConnectionGate::Step ConnectionGate::look(int fd, Held& held) {
+    Connection& c = *held.connection;
+    int waiting = 0;
+    if (ioctl(fd, FIONREAD, &waiting) != 0) waiting = 0;
+    const std::size_t avail = static_cast<std::size_t>(std::max(0, waiting));
+    // The head, and the first bytes of a long body that name its command.
+    char bytes[kMaxHeadBytes + kCommandBytes + 1];
+    const ssize_t peeked = ::recv(fd, bytes, std::min(avail, sizeof bytes), MSG_PEEK | MSG_DONTWAIT);
+    if (peeked <= 0) {
+        char byte;
+        const ssize_t end = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (end == 0 || (end < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+            // Gone before it asked anything.
+            close(fd);
+            ::close(fd);
+            return Step::Closed;
+        }
+        return Step::Wait;
+    }
+    const std::size_t n = static_cast<std::size_t>(peeked);
+    const auto now = FrontClock::now();
+    const std::size_t end = headEnd(bytes, std::min(n, kMaxHeadBytes));
+    if (end == 0) {
+        if (n >= kMaxHeadBytes) {
+            if (std::memchr(bytes, '\n', kMaxHeadBytes))
+                refuse(fd, c.address, 431, "a head longer than " + std::to_string(kMaxHeadBytes) + " bytes");
+            else
+                refuse(fd, c.address, 414, "a request line longer than " + std::to_string(kMaxHeadBytes) + " bytes");
+            return Step::Closed;
+        }
+        mTable.arrived(c, avail, false, now);
+        return Step::Wait;
+    }
+    HttpRequest q;
+    if (!parseHead(bytes, end, &q)) {
+        refuse(fd, c.address, 400, "a head not understood");
+        return Step::Closed;
+    }
+    if (q.headers.size() > kMaxHeadFields) {
+        refuse(fd, c.address, 431, "a head of more than " + std::to_string(kMaxHeadFields) + " fields");
+        return Step::Closed;
+    }
+    const BodyRefusal refusal = refuseBody(q, bodyLimitOf(q.path));
+    if (refusal.status != 0) {
+        refuse(fd, c.address, refusal.status, refusal.reason);
+        return Step::Closed;
+    }
+    // A client that waits to be told to send its body is told by the library.
+    if (q.hasHeader("Expect")) return Step::HandOver;
+    const uint64_t length = declaredLength(q);
+    if (bodyNeedsCommand(q.path, length)) {
+        if (n < end + kCommandBytes) {
+            mTable.arrived(c, avail, true, now);
+            return Step::Wait;
+        }
+        const std::size_t limit = gameBodyLimit(bytes + end);
+        if (length > limit) {
+            refuse(fd, c.address, 413,
+                   "a body of " + std::to_string(length) + " bytes is longer than the " + std::to_string(limit) +
+                       " bytes its command takes");
+            return Step::Closed;
+        }
+        // Read by the library from here, in memory that the budget bounds.
+        if (!mTable.holdBody(c, length)) {
+            refuse(fd, c.address, 503,
+                   "a body of " + std::to_string(length) + " bytes would pass the " +
+                       std::to_string(mTable.limits().bodyBudget) + " bytes that long bodies hold at once");
+            return Step::Closed;
+        }
+        return Step::HandOver;
+    }
+    if (avail >= end + length) return Step::HandOver;
+    mTable.arrived(c, avail, true, now);
+    return Step::Wait;
+}
+
+void ConnectionGate::readable(int fd) {
+    auto found = mHeld.find(fd);
+    if (found == mHeld.end()) return;
+    const Step step = look(fd, found->second);
+    if (step != Step::HandOver) return;
+    Held held = found->second;
+    epoll_ctl(mPoll, EPOLL_CTL_DEL, fd, nullptr);
+    mHeld.erase(found);
+    mTable.handedOver(*held.connection, FrontClock::now());
+    if (!mHandOver(fd, held.peer, held.size, held.connection)) mTable.forget(held.connection->id);
+}
+
+void ConnectionGate::sweep() {
+    const auto now = FrontClock::now();
+    const ConnectionLimits& limits = mTable.limits();
+    mTable.sweep(now, [&](const Connection& c, Overdue why) {
+        epoll_ctl(mPoll, EPOLL_CTL_DEL, c.fd, nullptr);
+        mHeld.erase(c.fd);
+        if (why == Overdue::Head || why == Overdue::Request) {
+            const std::string reason =
+                why == Overdue::Head
+                    ? "a head not sent whole within " + seconds(std::min(limits.head, limits.request)) + " s"
+                    : "a request not sent whole within " + seconds(limits.request) + " s";
+            log("refused a request from " + c.address + ": " + reason);
+            answerAndClose(c.fd, 408, reason);
+        } else {
+            // Nothing asked within its time: closed without a word.
+            ::close(c.fd);
+        }
+    });
+    if ((mDropped > 0 || mRefusedFull > 0) && now - mLastNote >= kNoteEvery) {
+        if (mDropped > 0)
+            log("closed " + std::to_string(mDropped) + " of the slowest connections for room (the server holds " +
+                std::to_string(limits.connections) + " at most)");
+        if (mRefusedFull > 0)
+            log("refused " + std::to_string(mRefusedFull) + " connections: the server held " +
+                std::to_string(limits.connections) + ", the most it may, none of them to be closed");
+        mDropped = mRefusedFull = 0;
+        mLastNote = now;
+    }
+}
+
+}  // namespace DevServer

@@ -1,0 +1,72 @@
+// server/http/work_queue.cpp
+#include "server/http/work_queue.h"
+
+namespace DevServer {
+
+void WorkQueue::start() {
+    std::lock_guard<std::mutex> hold(mLock);
+    if (mRunning) return;
+    mRunning = true;
+    for (std::size_t i = 0; i < mThreadCount; ++i) mThreads.emplace_back([this] { serve(); });
+}
+
+void WorkQueue::stop() {
+    std::deque<Work> left;
+    std::vector<std::thread> threads;
+    {
+        std::lock_guard<std::mutex> hold(mLock);
+        if (!mRunning) return;
+        mRunning = false;
+        left.swap(mQueue);
+        threads.swap(mThreads);
+    }
+    mWork.notify_all();
+    for (std::thread& t : threads) t.join();
+    for (Work& w : left) w(false);
+}
+
+bool WorkQueue::submit(Work work) {
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> hold(mLock);
+        if (!mRunning) return false;
+        mQueue.push_back(std::move(work));
+        // A busy thread takes it when it is done with what it has.
+        if (mSleeping > mQueue.size() - 1) {
+            ++mWakeUps;
+            wake = true;
+        }
+    }
+    if (wake) mWork.notify_one();
+    return true;
+}
+
+void WorkQueue::serve() {
+    std::unique_lock<std::mutex> hold(mLock);
+    for (;;) {
+        if (!mQueue.empty()) {
+            Work work = std::move(mQueue.front());
+            mQueue.pop_front();
+            hold.unlock();
+            work(true);
+            hold.lock();
+            continue;
+        }
+        if (!mRunning) return;
+        ++mSleeping;
+        mWork.wait(hold);
+        --mSleeping;
+    }
+}
+
+std::size_t WorkQueue::waiting() {
+    std::lock_guard<std::mutex> hold(mLock);
+    return mQueue.size();
+}
+
+std::size_t WorkQueue::wakeUps() {
+    std::lock_guard<std::mutex> hold(mLock);
+    return mWakeUps;
+}
+
+}  // namespace DevServer

@@ -1,0 +1,57 @@
+// server/http/work_queue.h
+// Threads that take work in the order it came: the world's one thread,
+// which answers the requests that need the world one after another without
+// a lock to hand over between them, and a small pool beside it for work
+// that may take long (a password's hash, an account page) and must not
+// hold the world's requests back. A thread is woken only when it sleeps:
+// while work keeps coming, a busy thread takes it without a wake-up each.
+// Any thread submits; stop() runs what is queued no more (each is told so)
+// and joins the threads.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace DevServer {
+
+class WorkQueue {
+public:
+    // Called with true on a queue thread, or with false (on the stopping
+    // thread) when the queue stops before it ran.
+    using Work = std::function<void(bool run)>;
+
+    explicit WorkQueue(std::size_t threads) : mThreadCount(threads == 0 ? 1 : threads) {}
+    ~WorkQueue() { stop(); }
+    WorkQueue(const WorkQueue&) = delete;
+    WorkQueue& operator=(const WorkQueue&) = delete;
+
+    void start();
+    void stop();
+    // False (and `work` not called) when the queue is not running.
+    bool submit(Work work);
+
+    // Work waiting to be taken (tests).
+    std::size_t waiting();
+    // Times a thread was woken to take work (tests and benchmarks).
+    std::size_t wakeUps();
+
+private:
+    void serve();
+
+    const std::size_t mThreadCount;
+    std::mutex mLock;
+    std::condition_variable mWork;
+    std::deque<Work> mQueue;
+    std::vector<std::thread> mThreads;
+    std::size_t mSleeping = 0;
+    std::size_t mWakeUps = 0;
+    bool mRunning = false;
+};
+
+}  // namespace DevServer
