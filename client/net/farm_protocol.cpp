@@ -313,15 +313,22 @@ bool GFarmProtocol::userLogin(const char* account, unsigned, unsigned, const cha
     if (!admit(false, kCmdUserLogin, kNoCounter)) return false;
     // The world logged in to may have gone and another taken its address
     // (its host closed it; another machine, or another user of the host's,
-    // serves there now): that one gets no password.
+    // serves there now): that one gets no password. A login that learnt no
+    // id (its ask timed out or found no world) knows no world to send it to:
+    // whatever answers now may not be the one that took the login.
     std::string loggedIn;
     {
         std::lock_guard<std::mutex> guard(mLock);
         loggedIn = mLoginWorld;
     }
     sockaddr_in world{};
-    if (password && !loggedIn.empty() &&
-        (!peerAddress(&world) || askWorldId(world, kWorldIdWaitMs) != loggedIn)) {
+    if (password && loggedIn.empty()) {
+        peerAddress(&world);
+        logPrint("GFarmProtocol", "the login learnt no world id at %s: the session refresh is not sent",
+                 addressText(world).c_str());
+        return false;
+    }
+    if (password && (!peerAddress(&world) || askWorldId(world, kWorldIdWaitMs) != loggedIn)) {
         logPrint("GFarmProtocol", "the world at %s is not the one logged in to: the session refresh is not sent",
                  addressText(world).c_str());
         return false;

@@ -76,7 +76,8 @@ public:
     // Login requests; they need no session. The session refresh (userLogin)
     // carries the player's password: it goes only to the world the player
     // logged in to, asked for its id first, and is not sent (false) when
-    // another world, or none, answers at the address now.
+    // another world, or none, answers at the address now, or when the login
+    // learnt no id (askLoginWorld gave "") to compare with.
     bool userLogin(const char* account, unsigned, unsigned, const char*, const char* loginName, const char* userName,
                    const char*, const char* channelId, const char* password, unsigned char loginFlag, bool sync);
     bool PcUserLogin(char* password, const std::string& account, const std::string& channelId, bool sync);

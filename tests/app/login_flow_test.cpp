@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -323,6 +326,54 @@ TEST(LoginFlow, ARememberedLoginGoesOnlyToItsOwnWorld) {
         EXPECT_TRUE(root.queryString("username", kept));
         EXPECT_EQ(kept, "bob");
     }
+}
+
+// A login whose ask for the world's id got nothing (no answer in time, no
+// world there) goes on, but with both boxes ticked keeps nothing anywhere in
+// the settings: no file holds the account or its password, and the world
+// that answers at the address later, with its id, opens an empty panel.
+TEST(LoginFlow, ALoginThatLearntNoWorldKeepsNothing) {
+    TestSupport::TempDir temp;
+    const std::string settings = temp.file("settings");
+    {
+        WatchedKey key(settings);
+        LoginContext context(key);
+        LoginTarget target;
+        context.target = &target;
+        ScriptedServer server;
+        server.id = "";
+        ScriptedDialog dialog;
+        LoginSession session(context, server, [] {});
+        dialog.action = ScriptedDialog::Action::LogIn;
+        dialog.typedAccount = u"bob";
+        dialog.typedPassword = u"pw2";
+        dialog.tickRemember = dialog.tickAuto = true;
+        ASSERT_TRUE(session.LoginFlow(dialog));
+        EXPECT_TRUE(server.idAskedBeforeLogin);
+        EXPECT_EQ(server.attempts, std::vector<std::string>{"bob/pw2"});
+        EXPECT_EQ(target.worldId, "");
+        EXPECT_FALSE(key.writes.empty()) << "the write-back ran";
+    }
+    const std::string cipher = narrow(EncryptPassword(u"pw2"));
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(temp.path(), error)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes.find(cipher), std::string::npos) << entry.path();
+        EXPECT_EQ(bytes.find("bob"), std::string::npos) << entry.path();
+    }
+
+    WatchedKey key(settings);
+    LoginContext context(key);
+    ScriptedServer server;
+    ScriptedDialog dialog;
+    LoginSession session(context, server, [] {});
+    EXPECT_FALSE(session.LoginFlow(dialog));
+    EXPECT_TRUE(server.attempts.empty());
+    EXPECT_EQ(dialog.shown, 1);
+    EXPECT_EQ(dialog.shownAccount, u"");
+    EXPECT_EQ(dialog.sawSavedPassword, u"-");
 }
 
 TEST(LoginFlow, CancelClosesTheProgramAndOtherEndsLeaveItWaiting) {

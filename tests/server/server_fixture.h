@@ -47,6 +47,7 @@
 #include "tests/support/reply_writer.h"
 #include "tests/support/signed_request.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
 #include "tests/support/x_client.h"
 #include "tools/demo_world/demo_world.h"
 
@@ -277,8 +278,10 @@ public:
 
     void dropRecords() { dropNetRecords(); }
 
-    // Logs in as the demo player.
+    // Logs in as the demo player, the world's id asked first as the login
+    // panel asks it: the session refresh goes only to that world.
     bool login(const char* account, const char* password) {
+        if (protocol->askLoginWorld(TestSupport::kReplyWaitMs).empty()) return false;
         char text[32] = {};
         std::snprintf(text, sizeof text, "%s", password);
         return protocol->PcUserLogin(text, account, "", true) && me()->userID == DemoCatalog::kPlayerId;

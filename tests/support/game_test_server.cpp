@@ -47,6 +47,12 @@ int GameTestServer::repliesWrittenFrom(std::size_t first) const {
     return written;
 }
 
+void GameTestServer::answerWorldId(const std::string& id, bool silent) {
+    std::lock_guard<std::mutex> guard(mLock);
+    mWorldId = id;
+    mWorldIdSilent = silent;
+}
+
 bool GameTestServer::waitForReceived(const std::function<bool(const std::vector<GameRequest>&)>& enough,
                                      std::chrono::milliseconds cap) const {
     std::unique_lock<std::mutex> guard(mLock);
@@ -67,7 +73,20 @@ void GameTestServer::serve(LoopbackConnection& connection) {
         const int idleMs = static_cast<int>(std::chrono::milliseconds(kHangGuard).count());
         if (!connection.readUntil("\r\n\r\n", &request.text, idleMs)) return;
         if (request.text.rfind("GET /world/id ", 0) == 0) {
-            connection.write(contentLengthReply(kWorldId));
+            std::string id;
+            bool silent;
+            {
+                std::lock_guard<std::mutex> guard(mLock);
+                id = mWorldId;
+                silent = mWorldIdSilent;
+            }
+            ++mWorldIdAsks;
+            if (silent) {
+                connection.waitForClose(idleMs);
+                return;
+            }
+            const std::string noWorld = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
+            connection.write(id.empty() ? noWorld : contentLengthReply(id));
             connection.close();
             return;
         }

@@ -4,9 +4,9 @@
 // signature, records the request, and answers with what the test's responder
 // scripts: whole replies or pieces with pauses between them, silence, a cut
 // connection. Kept connections serve request after request. A world's id
-// asked for (GET /world/id) is kWorldId, answered apart from the game's
-// requests (neither recorded nor counted). Stops (shutting its connections
-// down) when destroyed.
+// asked for (GET /world/id) is kWorldId unless the test says otherwise,
+// answered apart from the game's requests (neither recorded nor counted
+// with them). Stops (shutting its connections down) when destroyed.
 #pragma once
 
 #include "tests/support/loopback_server.h"
@@ -68,6 +68,12 @@ public:
     // what must come. `enough` runs under the server's lock.
     bool waitForReceived(const std::function<bool(const std::vector<GameRequest>&)>& enough,
                          std::chrono::milliseconds cap = kHangGuard) const;
+    // What GET /world/id gets from now on: `id` as the body; "" a 404, as
+    // from a server of no world. `silent`: no answer at all, the connection
+    // held until the client gives up.
+    void answerWorldId(const std::string& id, bool silent = false);
+    // The GET /world/id requests that came, answered or not.
+    int worldIdAsks() const { return mWorldIdAsks.load(); }
     void stop() { mServer->stop(); }
 
     // Reply bodies: the 64-byte head (Ret, the echoed request header, a
@@ -99,6 +105,9 @@ private:
     int mNextConnection = 0;
     std::atomic<int> mRepliesWritten{0};
     std::atomic<int> mConnectionsClosed{0};
+    std::string mWorldId = kWorldId;  // under mLock
+    bool mWorldIdSilent = false;      // under mLock
+    std::atomic<int> mWorldIdAsks{0};
     std::unique_ptr<LoopbackServer> mServer;
 };
 

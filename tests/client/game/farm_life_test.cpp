@@ -33,6 +33,7 @@
 #include "protocol/growth_stages.h"
 #include "protocol/password_cipher.h"
 #include "protocol/request_packet.h"
+#include "protocol/statuses.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/farm_fixture.h"
 #include "tests/support/farm_server.h"
@@ -108,6 +109,9 @@ protected:
         // bring the session refresh (which reloads the farm) into this one.
         input->mIdleTime = 0.0;
         CaptureStdout quiet;
+        // As the login panel does: the session refresh goes only to the
+        // world whose id the login learnt.
+        ASSERT_EQ(protocol->askLoginWorld(TestSupport::kReplyWaitMs), GameTestServer::kWorldId);
         char password[] = "secret";
         ASSERT_TRUE(protocol->PcUserLogin(password, "acc", "ch", true));
         input->mFarmerID = kMe;
@@ -433,6 +437,48 @@ TEST_F(Life, SessionRefreshAtNineteenIdleMinutesReloadsTheFarm) {
     EXPECT_EQ(CGameDataOcean::getInstance()->getAnimalPool()->getAnimalMap().size(), 6u);
     EXPECT_NE(CGameDataOcean::getInstance()->getSceneStatusPool()->getCrib(kFarmPenKey), nullptr);
     for (double t : life.mTickTimers) EXPECT_EQ(t, 0.0);
+}
+
+// A login whose ask for the world's id got no answer in time knows no world:
+// at nineteen idle minutes nothing goes to the address, not even to a world
+// answering there with the id now, and the player is asked to log in again,
+// once.
+TEST_F(Life, NoSessionRefreshAfterALoginThatLearntNoWorld) {
+    OffscreenGL gl(64, 64);
+    ASSERT_TRUE(gl.ok());
+    Korrin::GFarmProtocol* protocol = Korrin::GFarmProtocol::getInstance();
+    server.answerWorldId(GameTestServer::kWorldId, true);
+    {
+        CaptureStdout quiet;
+        // A short wait stands for the login panel's 5 s: the server never answers.
+        ASSERT_EQ(protocol->askLoginWorld(200), "");
+        char password[] = "secret";
+        ASSERT_TRUE(protocol->PcUserLogin(password, "acc", "ch", true));
+    }
+    server.answerWorldId(GameTestServer::kWorldId);
+    baseline = server.received().size();
+    {
+        Korrin::EngineLockGuard lock;
+        input->mNetRetInfos.clear();
+    }
+    input->mIdleTime = FarmLife::kSessionRefreshMs;
+    frame(0.0);
+    frame(0.0);
+    EXPECT_EQ(life.mSessionRefreshes, 1) << "once, not at every frame";
+    EXPECT_EQ(sent(1008), 0);
+    char* cipher = Korrin::EncryptPwd("secret", Korrin::kLoginKeyText);
+    const std::string proof = cipher;
+    std::free(cipher);
+    const std::vector<GameRequest> all = server.received();
+    for (std::size_t i = baseline; i < all.size(); ++i)
+        EXPECT_EQ(all[i].packet.find(proof), std::string::npos) << "the password went out with " << all[i].command;
+    int told = 0;
+    {
+        Korrin::EngineLockGuard lock;
+        for (const NET_RET_INFO& r : input->mNetRetInfos)
+            told += r.act == kCmdUserLogin && r.status == kStatusSessionExpired;
+    }
+    EXPECT_EQ(told, 1) << "the player is asked to log in again";
 }
 
 TEST_F(Life, PenModelFollowsItsGrass) {

@@ -543,6 +543,8 @@ TEST_F(AccountReplies, FailedLoginExchangeSetsMinusOne) {
         if (command == kCmdPcUserLogin) {
             EXPECT_TRUE(protocol->PcUserLogin(password, "13800000000", "1", true));
         } else {
+            // The refresh goes only to the world whose id the login learnt.
+            ASSERT_EQ(protocol->askLoginWorld(TestSupport::kReplyWaitMs), TestSupport::GameTestServer::kWorldId);
             EXPECT_TRUE(protocol->userLogin("13800000000", 0, 0, "", "13800000000", "u", "", "1", password, 0, true));
         }
         EXPECT_EQ(game->getLoginState(), -1);

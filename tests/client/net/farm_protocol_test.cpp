@@ -344,6 +344,9 @@ TEST(ProtocolLogin, StateIsResetBeforeEachAttempt) {
     GFarmProtocol protocol;
     ASSERT_TRUE(protocol.setHostURL("http://127.0.0.1/farm/api"));
     ASSERT_TRUE(protocol.setProxy("127.0.0.1", server.port()));
+    // As the login panel does: the refresh goes only to the world whose id
+    // the login learnt.
+    ASSERT_EQ(protocol.askLoginWorld(TestSupport::kReplyWaitMs), GameTestServer::kWorldId);
     NetToGameInterface* game = NetToGameInterface::getInstance();
     struct Case {
         int before;
@@ -365,6 +368,74 @@ TEST(ProtocolLogin, StateIsResetBeforeEachAttempt) {
                                        true))
             << c.account;
         EXPECT_EQ(game->getLoginState(), c.after) << c.account;
+    }
+    setNetTimeouts(30000, 30000);
+}
+
+// The session refresh carries the player's password: it goes only to the
+// world whose id the login learnt, asked again first. A login whose ask got
+// nothing (no answer in time, a server of no world) knows no world, so
+// whatever answers at the address afterwards gets no password, even with
+// that id.
+TEST(ProtocolLogin, TheRefreshGoesOnlyToTheWorldTheLoginLearnt) {
+    const std::string mine = GameTestServer::kWorldId;
+    const std::string other = "fedcba9876543210fedcba9876543210";
+    const struct {
+        const char* name;
+        std::string atLogin;  // "": a 404
+        bool loginSilent;     // no answer at all
+        std::string atRefresh;
+        bool sent;
+    } cases[] = {
+        {"no answer in time, then the id", "", true, mine, false},
+        {"no answer in time, then another", "", true, other, false},
+        {"no world, then the id", "", false, mine, false},
+        {"no world, then none", "", false, "", false},
+        {"the id, then another", mine, false, other, false},
+        {"the id, then none", mine, false, "", false},
+        {"the id, then the id", mine, false, mine, true},
+    };
+    char* cipher = EncryptPwd("secret", kLoginKeyText);
+    const std::string proof = cipher;
+    std::free(cipher);
+    setNetTimeouts(TestSupport::kReplyWaitMs, TestSupport::kReplyWaitMs);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameTestServer server(okReply);
+        GFarmProtocol protocol;
+        ASSERT_TRUE(protocol.setHostURL("http://127.0.0.1/farm/api"));
+        ASSERT_TRUE(protocol.setProxy("127.0.0.1", server.port()));
+        server.answerWorldId(c.atLogin, c.loginSilent);
+        // A short wait stands for the login panel's 5 s: the server never
+        // answers one that is silent.
+        EXPECT_EQ(protocol.askLoginWorld(c.loginSilent ? 200 : TestSupport::kReplyWaitMs), c.atLogin);
+        char password[] = "secret";
+        ASSERT_TRUE(protocol.PcUserLogin(password, "acc", "ch", true));
+        const std::size_t loggedIn = server.received().size();
+        ASSERT_EQ(loggedIn, 1u);
+        server.answerWorldId(c.atRefresh);
+        const int asks = server.worldIdAsks();
+
+        CaptureStdout log;
+        const std::string kept = protocol.loginPassword();
+        EXPECT_EQ(protocol.userLogin("acc", 240, 320, nullptr, nullptr, nullptr, nullptr, nullptr, kept.c_str(), 1,
+                                     true),
+                  c.sent);
+        const std::string lines = log.finish();
+        const std::vector<GameRequest> all = server.received();
+        int refreshes = 0;
+        int proofs = 0;
+        for (std::size_t i = loggedIn; i < all.size(); ++i) {
+            refreshes += all[i].command == kCmdUserLogin;
+            proofs += all[i].packet.find(proof) != std::string::npos;
+        }
+        EXPECT_EQ(refreshes, c.sent ? 1 : 0);
+        EXPECT_EQ(proofs, c.sent ? 1 : 0) << "the password's cipher";
+        if (c.sent) {
+            EXPECT_EQ(server.worldIdAsks(), asks + 1) << "the id asked again before the refresh";
+        } else {
+            EXPECT_NE(lines.find("the session refresh is not sent"), std::string::npos) << lines;
+        }
     }
     setNetTimeouts(30000, 30000);
 }
