@@ -466,8 +466,9 @@ void DemoPlay::lookTool() {
 }
 
 void DemoPlay::beginnerTour() {
-    // The beginner tour from the personal page's help button: its first
-    // steps, then skipped; the panel closed after it.
+    // The beginner tour from the personal page's help button: its steps up
+    // to the shop's (the ninth, which says where a bought animal and the
+    // grass wait), then skipped; the panel closed after it.
     ASSERT_TRUE(clickServed(kLeftBar, kCmdGetBalance));
     ASSERT_TRUE(settled(kPersonalPanel));
     client->click(window, kPersonalTab.x, kPersonalTab.y);
@@ -475,11 +476,13 @@ void DemoPlay::beginnerTour() {
     ASSERT_TRUE(clickChanges(kHelp, kTourCard));
     ASSERT_TRUE(settled(kTourCard));
     shot("tour_1");
-    for (const char* step : {"tour_2", "tour_3"}) {
-        ASSERT_TRUE(clickChanges(kTourNext, kTourPictogram)) << step;
-        ASSERT_TRUE(settled(kTourCard)) << step;
-        shot(step);
+    constexpr int kShopStep = 9;
+    for (int step = 2; step <= kShopStep; ++step) {
+        ASSERT_TRUE(clickChanges(kTourNext, kTourPictogram)) << "step " << step;
+        ASSERT_TRUE(settled(kTourCard)) << "step " << step;
+        if (step <= 3) shot("tour_" + std::to_string(step));
     }
+    shot("tour_shop");
     ASSERT_TRUE(clickChanges(kTourSkip, kTourCard));
     // The skip brings the personal page back; closed, the farm shows.
     ASSERT_TRUE(settled(kPersonalPanel));
