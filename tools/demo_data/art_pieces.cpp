@@ -112,11 +112,10 @@ void badge(Canvas& c, const std::string& character, uint32_t colour) {
 
 // A tour card: a frame with a pictogram and a sentence.
 void tourCard(Canvas& c, const Pictogram& draw, const std::string& title, const std::string& line) {
-    panelFrame(c, 28);
+    panelFrame(c, kTourTitleBand);
     const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
-    c.centredText(title, 0, 4, w, 28, kWhite, 1, kOutline);
-    draw(c, 50, 28 + (h - 28) / 2, 64);
-    // Lines split at line feeds, centred as a block beside the pictogram.
+    c.centredText(title, 0, 4, w, kTourTitleBand, kWhite, 1, kOutline);
+    draw(c, 50, kTourTitleBand + (h - kTourTitleBand) / 2, 64);
     std::vector<std::string> lines;
     for (std::size_t from = 0;;) {
         const std::size_t end = line.find('\n', from);
@@ -124,10 +123,10 @@ void tourCard(Canvas& c, const Pictogram& draw, const std::string& title, const 
         if (end == std::string::npos) break;
         from = end + 1;
     }
-    constexpr int kLineStep = 20;
-    const int top = static_cast<int>(28 + (h - 28) / 2) - (static_cast<int>(lines.size()) * kLineStep - 4) / 2;
+    const int top = static_cast<int>(kTourTitleBand + (h - kTourTitleBand) / 2) -
+                    (static_cast<int>(lines.size()) * kTourLineStep - 4) / 2;
     for (std::size_t i = 0; i < lines.size(); ++i)
-        c.text(lines[i], 92, top + static_cast<int>(i) * kLineStep, kInk, 1);
+        c.text(lines[i], kTourTextLeft, top + static_cast<int>(i) * kTourLineStep, kInk, 1);
 }
 
 // One frame of an action's animation: the pictogram grows in, sparkles turn.

@@ -46,6 +46,12 @@ void badge(Canvas& c, const std::string& character, uint32_t colour);
 
 // A tour card: a frame with a pictogram and a sentence.
 void tourCard(Canvas& c, const Pictogram& draw, const std::string& title, const std::string& line);
+// The card's layout: its title band's height; its sentence's lines (split
+// at line feeds) start right of the pictogram, a line step apart, centred
+// as a block under the band.
+constexpr int kTourTitleBand = 28;
+constexpr int kTourTextLeft = 92;
+constexpr int kTourLineStep = 20;
 
 // One frame of an action's animation: the pictogram grows in, sparkles turn.
 void actionFrame(Canvas& c, const Pictogram& draw, int frame, int frames);

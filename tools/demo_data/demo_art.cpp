@@ -78,7 +78,10 @@ const TourCard kTourCards[] = {
     {"tips_ganchan_pc.png", "赶产", "赶产让动物早点产出", hurry},
     {"tips_fengshou_pc.png", "收获", "成熟的产品可以收获", basket},
     {"tips_friend_list_pc.png", "好友", "去好友的牧场看看", people},
-    {"tips_shop_pc.png", "商店", "在商店买动物和牧草\n喂食：背包→道具→牧草→添加\n或者直接点牧场上的食槽", shop},
+    {"tips_shop_pc.png", "商店",
+     "在商店买动物和牧草\n买来的动物先放在背包→动物\n点它一下才会放进牧场\n喂食：背包→动物→牧草→添加\n"
+     "或者直接点牧场上的食槽",
+     shop},
     {"tips_storage_pc.png", "仓库", "收获的产品放在仓库", barn},
     {"tips_status_panel_pc.png", "我的信息", "这里是等级和金钱", levelStar},
     {"tips_status_panel_detail.png", "详细信息", "点这里看详细信息", question},
@@ -445,6 +448,12 @@ std::string uiPicture(const std::string& name, int width, int height) {
 }
 
 bool drawsUiPicture(const std::string& name) { return findPainter(name) != nullptr; }
+
+std::string tourCardSentence(const std::string& name) {
+    for (const TourCard& t : kTourCards)
+        if (name == t.name) return t.line;
+    return "";
+}
 
 std::vector<std::string> uiPictureNames() {
     std::vector<std::string> names;

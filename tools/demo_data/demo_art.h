@@ -30,6 +30,10 @@ struct UiSize {
 // The size the art draws a picture of the panels' list at: the list's,
 // except where the panels' layout needs another.
 UiSize uiPictureSize(const FileWriters::UiPicture& picture);
+// The sentence on the beginner tour's card `name` ("tips_shop_pc.png"),
+// UTF-8, a line feed between its lines; empty for a picture that is no
+// tour card.
+std::string tourCardSentence(const std::string& name);
 // Every picture of the interface pack, in the panels' list order, at the
 // sizes above.
 std::vector<FileWriters::PackFile> uiPackFiles();

@@ -95,12 +95,14 @@ BagAutoAdapter::~BagAutoAdapter() = default;
 void BagAutoAdapter::filter(int goodsType) {
     mItems.clear();
     const std::list<BAGINFOR*>& bag = gameData()->getBags()->getList();
-    // Grass is herbage: it stands with the props, first, where the bag's
-    // feeding road and the tour send the player, never among the animals.
+    // The grass, whatever its goods type, stands first among the animals it
+    // feeds (the shop lists it there too) and never among the props.
     if (goodsType == kGoodsAnimal) {
         for (const BAGINFOR* r : bag)
             if (r && r->mGoodsType == kGoodsAnimal && r->mGoodsID != kBagGrassGoods)
                 mItems.push_back({r->mGoodsType, r->mGoodsID});
+        for (const BAGINFOR* r : bag)
+            if (r && r->mGoodsID == kBagGrassGoods) mItems.insert(mItems.begin(), {r->mGoodsType, r->mGoodsID});
     } else if (goodsType == kGoodsHerbage || goodsType == kGoodsProps) {
         for (const BAGINFOR* r : bag) {
             if (!r || (r->mGoodsType != kGoodsHerbage && r->mGoodsType != kGoodsProps)) continue;
@@ -110,8 +112,6 @@ void BagAutoAdapter::filter(int goodsType) {
             else
                 mItems.push_back({r->mGoodsType, r->mGoodsID});
         }
-        for (const BAGINFOR* r : bag)
-            if (r && r->mGoodsID == kBagGrassGoods) mItems.insert(mItems.begin(), {r->mGoodsType, r->mGoodsID});
     }
 }
 

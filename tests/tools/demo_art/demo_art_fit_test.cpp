@@ -5,7 +5,8 @@
 // player without a statue) is in the written data; the two currencies have
 // different coins; toasts and gain plates read; bold labels keep a gap; the
 // ground and the sky never sample past their pictures' edges; the lower
-// tool bar hides the farm behind it; the tour's head step shows a face; the
+// tool bar hides the farm behind it; the tour's head step shows a face and
+// its shop step names the bag tabs the game puts a cow and the grass on; the
 // paging labels end above their buttons' feet, a friend's card is opaque,
 // the text plates fit their texts and the login title is drawn.
 #include <gtest/gtest.h>
@@ -22,13 +23,16 @@
 #include <utility>
 #include <vector>
 
+#include "client/game/bag.h"
 #include "client/game/config_file.h"
 #include "client/game/data_ocean.h"
+#include "client/game/game_records.h"
 #include "client/game/goods_config_pool.h"
 #include "client/game/statues_pool.h"
 #include "client/game/ui_texts.h"
 #include "client/ui/farm_ui.h"
 #include "client/ui/social/friend_sort_adapter.h"
+#include "client/ui/trade/bag_panel.h"
 #include "engine/asset/png_texture.h"
 #include "engine/gui/grid_view.h"
 #include "engine/gui/gui_manager.h"
@@ -399,6 +403,77 @@ TEST(DemoArtFit, TheToursHeadStepShowsOneFaceNotTheFriends) {
     const int width = face.right - face.left + 1, height = face.bottom - face.top + 1;
     EXPECT_GE(width, 12) << "the face is too small to read";
     EXPECT_LE(std::abs(width - height), width / 2) << "the face is no round patch";
+}
+
+// The tour's shop card tells a new player the roads the game really has:
+// a bought animal waits under the bag tab that lists it, and the grass is
+// fed from the tab the bag shows it on, or from the trough. The tabs are
+// found by the bag's own filters over the demo's cow and grass; every
+// card's lines fit beside its pictogram and under its title band.
+class DemoArtTour : public ::testing::Test {
+protected:
+    void TearDown() override { delete CGameDataOcean::getInstance(); }
+};
+
+TEST_F(DemoArtTour, TheShopCardNamesTheBagTabsThatHoldTheCowAndTheGrass) {
+    CBag* bag = CGameDataOcean::getInstance()->getBags();
+    std::string grassName;
+    for (const DemoCatalog::Goods& g : DemoCatalog::goods()) {
+        if (g.goodsId != DemoCatalog::kAnimalGoods && g.goodsId != DemoCatalog::kGrassGoods) continue;
+        auto* r = new BAGINFOR;
+        r->mGoodsID = static_cast<int>(g.goodsId);
+        r->mGoodsType = static_cast<int>(g.goodsType);
+        r->mCount = 1;
+        bag->putBagInfor(r);
+        if (g.goodsId == DemoCatalog::kGrassGoods) grassName = g.name;
+    }
+    ASSERT_EQ(bag->getList().size(), 2u);
+    // The tab whose filter lists `goods`, by its label.
+    const struct {
+        int goodsType;
+        std::string label;
+    } tabs[] = {{kGoodsAnimal, Platform::gbkAsUtf8(str_animal)}, {kGoodsHerbage, Platform::gbkAsUtf8(str_prop)}};
+    BagAutoAdapter filter(nullptr, nullptr);
+    auto tabOf = [&](uint32_t goods) {
+        std::string label;
+        for (const auto& tab : tabs) {
+            filter.filter(tab.goodsType);
+            for (const BagKey& k : filter.items())
+                if (k.id == static_cast<int>(goods)) label += tab.label;
+        }
+        return label;
+    };
+    const std::string cowTab = tabOf(DemoCatalog::kAnimalGoods), grassTab = tabOf(DemoCatalog::kGrassGoods);
+    ASSERT_FALSE(cowTab.empty());
+    ASSERT_FALSE(grassTab.empty());
+
+    const std::string sentence = DemoArt::tourCardSentence("tips_shop_pc.png");
+    // The cow's road ends at its tab (the grass's road goes on past it).
+    bool cowRoad = false;
+    const std::string road = "背包→" + cowTab;
+    for (std::size_t at = sentence.find(road); at != std::string::npos; at = sentence.find(road, at + 1))
+        cowRoad = cowRoad || sentence.compare(at + road.size(), std::strlen("→"), "→") != 0;
+    EXPECT_TRUE(cowRoad) << sentence;
+    EXPECT_NE(sentence.find("背包→" + grassTab + "→" + grassName), std::string::npos) << sentence;
+    EXPECT_NE(sentence.find("食槽"), std::string::npos) << sentence;
+    for (const auto& tab : tabs)
+        if (tab.label != grassTab)
+            EXPECT_EQ(sentence.find("背包→" + tab.label + "→" + grassName), std::string::npos) << sentence;
+
+    int cards = 0;
+    for (const FileWriters::UiPicture& p : FileWriters::uiPictures()) {
+        const std::string text = DemoArt::tourCardSentence(p.name);
+        if (text.empty()) continue;
+        ++cards;
+        const DemoArt::UiSize size = DemoArt::uiPictureSize(p);
+        std::istringstream lines(text);
+        int count = 0;
+        for (std::string line; std::getline(lines, line); ++count)
+            EXPECT_LE(DemoArt::kTourTextLeft + DemoArt::Canvas::textWidth(line), size.width - 4)
+                << p.name << ": " << line;
+        EXPECT_LE(count * DemoArt::kTourLineStep - 4, size.height - DemoArt::kTourTitleBand - 8) << p.name;
+    }
+    EXPECT_EQ(cards, 14);
 }
 
 TEST(DemoArtFit, ToastAndGainPlatesReadWithGreyAndBlueTextOverAnyFarm) {

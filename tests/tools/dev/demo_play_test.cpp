@@ -141,13 +141,11 @@ void DemoPlay::harvest() {
 
 void DemoPlay::feed() {
     const Point bagFirst = layout->bagCell(0);
-    // Feeding: the bag, its props tab with the grass first, the
-    // add-herbage panel's add button.
+    // Feeding: the bag, which opens on its animals tab with the grass
+    // first, the grass, the add-herbage panel's add button.
     ASSERT_TRUE(clickServed(kOwnBag, kCmdFetchPackage));
     ASSERT_TRUE(settled(kPanel)) << "the bag stands open";
     panelShot("bag");
-    ASSERT_TRUE(clickChanges(layout->tabButton(1), Area{bagFirst.x - 20, bagFirst.y - 20, bagFirst.x + 20, bagFirst.y + 20}));
-    ASSERT_TRUE(settled(kPanel)) << "the props tab stands open";
     ASSERT_TRUE(clickShows(bagFirst, "添加牧草"));
     ASSERT_TRUE(settled(kPanel)) << "the add-herbage panel stands open";
     shot("add_herbage");
@@ -204,24 +202,24 @@ void DemoPlay::buyAndPlaceCow() {
 }
 
 void DemoPlay::useBagProps() {
-    const Point bagThird = layout->bagCell(2), bagFourth = layout->bagCell(3);
+    const Point bagSecond = layout->bagCell(1), bagFourth = layout->bagCell(3);
     // The bag's props: the magic box and the present opened, then a prop
     // used on an animal.
     // The props tab fills the second row, which the animals tab leaves empty.
     ASSERT_TRUE(clickChanges(layout->tabButton(1), Area{bagFourth.x - 20, bagFourth.y - 20, bagFourth.x + 20, bagFourth.y + 20}));
     shot("bag_props");
-    // The magic box (last on the page), then the present (third: the grass
-    // the box gave leads the tab; its only one gone, the prop moves up to
-    // its place), then the prop.
+    // The magic box (last on the page), then the present (second: the
+    // grass the box gave goes to the animals tab; its only one gone, the
+    // prop moves up to its place), then the prop.
     ASSERT_TRUE(clickChanges(bagFourth, layout->question()));
     shot("magic_box_question");
     ASSERT_TRUE(clickServed(layout->questionYes(), kCmdSplitPresent, "opened box 20002"));
     shot("magic_box_opened");
-    ASSERT_TRUE(clickChanges(bagThird, layout->question()));
+    ASSERT_TRUE(clickChanges(bagSecond, layout->question()));
     shot("present_question");
     ASSERT_TRUE(clickServed(layout->questionYes(), kCmdSplitPresent, "opened box 20001"));
     shot("present_opened");
-    ASSERT_TRUE(clickChanges(bagThird));
+    ASSERT_TRUE(clickChanges(bagSecond));
     shot("prop_mode");
     ASSERT_TRUE(clickServed(kActionRight, kCmdUseProps, "use prop 30001"));
     shot("prop_used");
@@ -468,8 +466,9 @@ void DemoPlay::lookTool() {
 }
 
 void DemoPlay::beginnerTour() {
-    // The beginner tour from the personal page's help button: its first
-    // steps, then skipped; the panel closed after it.
+    // The beginner tour from the personal page's help button: its steps up
+    // to the shop's (the ninth, which says where a bought animal and the
+    // grass wait), then skipped; the panel closed after it.
     ASSERT_TRUE(clickServed(kLeftBar, kCmdGetBalance));
     ASSERT_TRUE(settled(kPersonalPanel));
     client->click(window, kPersonalTab.x, kPersonalTab.y);
@@ -477,11 +476,13 @@ void DemoPlay::beginnerTour() {
     ASSERT_TRUE(clickChanges(kHelp, kTourCard));
     ASSERT_TRUE(settled(kTourCard));
     shot("tour_1");
-    for (const char* step : {"tour_2", "tour_3"}) {
-        ASSERT_TRUE(clickChanges(kTourNext, kTourPictogram)) << step;
-        ASSERT_TRUE(settled(kTourCard)) << step;
-        shot(step);
+    constexpr int kShopStep = 9;
+    for (int step = 2; step <= kShopStep; ++step) {
+        ASSERT_TRUE(clickChanges(kTourNext, kTourPictogram)) << "step " << step;
+        ASSERT_TRUE(settled(kTourCard)) << "step " << step;
+        if (step <= 3) shot("tour_" + std::to_string(step));
     }
+    shot("tour_shop");
     ASSERT_TRUE(clickChanges(kTourSkip, kTourCard));
     // The skip brings the personal page back; closed, the farm shows.
     ASSERT_TRUE(settled(kPersonalPanel));

@@ -252,9 +252,9 @@ TEST_F(BagPanelTest, BagButtonAsksForTheBagAndResetsToolsAndMarks) {
     EXPECT_EQ(CGameDataOcean::getInstance()->getShop()->mThemeType, kThemeRequesterBag);
 }
 
-// Grass is herbage: first on the props tab, before 40017, never among the
-// animals.
-TEST_F(BagPanelTest, FiltersPutGrassThen40017FirstOnPropsAndOnlyAnimalsOnAnimals) {
+// The grass (a herbage record, and the bag's last) leads the animals and
+// never shows among the props, where 40017 leads.
+TEST_F(BagPanelTest, FiltersPutGrassFirstOnAnimalsAnd40017FirstOnProps) {
     addBag(kGoodsHerbage, 40020, 1);
     addBag(kGoodsAnimal, 501, 1);
     addBag(kGoodsProps, 601, 1);
@@ -265,9 +265,9 @@ TEST_F(BagPanelTest, FiltersPutGrassThen40017FirstOnPropsAndOnlyAnimalsOnAnimals
     const struct {
         int type;
         std::vector<int> ids;
-    } cases[] = {{kGoodsAnimal, {501, 502}},
-                 {kGoodsHerbage, {40006, 40017, 40020, 601}},
-                 {kGoodsProps, {40006, 40017, 40020, 601}},
+    } cases[] = {{kGoodsAnimal, {40006, 501, 502}},
+                 {kGoodsHerbage, {40017, 40020, 601}},
+                 {kGoodsProps, {40017, 40020, 601}},
                  {52, {}}};
     BagAutoAdapter filterOnly(farm, gui);
     for (const auto& c : cases) {
@@ -415,7 +415,7 @@ TEST_F(BagPanelTest, GrassResultListsTheGoodsOfThePressedTab) {
     const struct {
         int tab;
         std::vector<int> ids;
-    } cases[] = {{kBagPropsTabId, {40006, 40020, 601}}, {kBagAnimalTabId, {501}}};
+    } cases[] = {{kBagPropsTabId, {40020, 601}}, {kBagAnimalTabId, {40006, 501}}};
     openBag();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tab);
@@ -618,9 +618,11 @@ TEST_F(BagPanelTest, GrassDialogProposesByFarmRoomAndBag) {
             EXPECT_FALSE(input->mCribPicked);
             EXPECT_FALSE(shown(kBagPanelId));
         } else {
-            post(view(kBagAnimalTabId));
             post(view(kBagPropsTabId));
-            ASSERT_EQ(shownIds().front(), kBagGrassGoods);
+            post(view(kBagAnimalTabId));
+            const std::vector<int> ids = shownIds();
+            ASSERT_FALSE(ids.empty()) << "the animals tab shows the grass";
+            ASSERT_EQ(ids.front(), kBagGrassGoods);
             postCell(kBagGoodsGridId, 0);
         }
         EXPECT_TRUE(shown(kAddHerbagePanelId));
@@ -747,7 +749,7 @@ TEST_F(BagPanelTest, PresentChoiceAmountsAndMeasureWords) {
         bag()->release();
         addBag(c.type, c.id, c.count, gbk("奶牛"));
         showPresentMarks();
-        const bool animalsTab = c.type == kGoodsAnimal;
+        const bool animalsTab = c.type == kGoodsAnimal || c.id == kBagGrassGoods;
         post(view(animalsTab ? kBagAnimalTabId : kBagPropsTabId));
         postCell(kBagGoodsGridId, 0);
         ASSERT_TRUE(shown(kConfirmDialogId));
