@@ -9,13 +9,13 @@
 // the largest body, or head, it takes; and a friend's logins while strangers
 // from thirty addresses hold slow bodies and idle connections by the
 // thousand.
+// The server runs on ZORVO_BENCH_SERVER_CPUS when set (server_bench_support.h).
 // A benchmark that fails its verdict, or cannot run, fails the run.
 #include <benchmark/benchmark.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/resource.h>
 #include <sys/uio.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -24,7 +24,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <chrono>
@@ -33,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/server_bench_support.h"
 #include "client/net/request_params.h"
 #include "client/net/social_request_params.h"
 #include "protocol/account_pages.h"
@@ -42,24 +42,23 @@
 #include "server/http/request_heads.h"
 #include "server/world/demo_catalog.h"
 #include "tests/server/server_fixture.h"
+#include "tools/world_stranger/stranger_sockets.h"
 
 namespace {
 
+using ServerBench::fail;
+using ServerBench::friendLogins;
+using ServerBench::loginCounters;
+using ServerBench::LoginTimes;
+using ServerBench::loopbackOf;
+using ServerBench::statusField;
 using ServerTest::RawClient;
-
-// Set by any benchmark that fails; the run's exit status.
-std::atomic<bool> sFailed{false};
-
-void fail(benchmark::State& state, const std::string& why) {
-    sFailed = true;
-    state.SkipWithError(why.c_str());
-}
 
 // One server for the whole run.
 ServerTest::ServerProcess& server() {
     static TestSupport::TempDir dir;
-    static ServerTest::ServerProcess process(dir, dir.file("world.sqlite"), {"--speed", "10"});
-    return process;
+    static const std::unique_ptr<ServerTest::ServerProcess> process = ServerBench::pinnedServer(dir, {"--speed", "10"});
+    return *process;
 }
 
 void BM_AnimalsFromFourKeptConnections(benchmark::State& state) {
@@ -156,15 +155,6 @@ void BM_ServiceAnswersAnimals(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 BENCHMARK(BM_ServiceAnswersAnimals);
-
-// The server's address on the loopback interface.
-sockaddr_in loopbackOf(int port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
 
 // A responder with nothing of the front: a thread for each connection, in
 // blocking reads, every request handed to the service and its reply sent
@@ -357,14 +347,14 @@ void everyConnectionSends(benchmark::State& state, const std::string& request, s
     upTo.push_back(request.size() - 1);
     upTo.push_back(request.size());
     TestSupport::TempDir dir;
-    ServerTest::ServerProcess own(dir, dir.file("world.sqlite"));
-    if (own.port() == 0) {
+    const std::unique_ptr<ServerTest::ServerProcess> own = ServerBench::pinnedServer(dir);
+    if (own->port() == 0) {
         fail(state, "no server");
         return;
     }
-    sockaddr_in address = loopbackOf(own.port());
+    sockaddr_in address = loopbackOf(own->port());
     for (auto _ : state) {
-        const long before = ServerTest::peakMemoryKiB(own.pid());
+        const long before = ServerTest::peakMemoryKiB(own->pid());
         struct Connection {
             int fd = -1;
             std::size_t sent = 0;
@@ -424,7 +414,7 @@ void everyConnectionSends(benchmark::State& state, const std::string& request, s
             }
         }
         for (Connection& c : all) close(c.fd);
-        const long peak = ServerTest::peakMemoryKiB(own.pid());
+        const long peak = ServerTest::peakMemoryKiB(own->pid());
         state.counters["connections"] = static_cast<double>(connections);
         state.counters["request_KiB"] = static_cast<double>(request.size()) / 1024;
         state.counters["peak_before_MiB"] = static_cast<double>(before) / 1024;
@@ -460,43 +450,6 @@ void BM_LargestHeadsFromEveryConnection(benchmark::State& state) {
 BENCHMARK(BM_LargestHeadsFromEveryConnection)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(
     benchmark::kMillisecond);
 
-// A field of /proc/PID/status in KiB (or a count), -1 when absent.
-long statusField(pid_t pid, const char* field) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    const std::size_t n = std::strlen(field);
-    while (std::getline(status, line))
-        if (line.compare(0, n, field) == 0) return std::atol(line.c_str() + n);
-    return -1;
-}
-
-// A friend's logins to the server at `port` from `from`, `count` of them,
-// each on a new connection, timed (ms) from the connection to the reply;
-// `between` runs after each (a look at the server meanwhile). Fewer than
-// `count` when one was not answered.
-std::vector<double> friendLogins(int port, const std::string& from, int count,
-                                 const std::function<void()>& between = {}) {
-    std::vector<double> ms;
-    for (int i = 0; i < count; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        RawClient friendly(static_cast<uint16_t>(port), "127.0.0.1", from);
-        if (!friendly.login(DemoCatalog::kAccount, DemoCatalog::kPassword)) break;
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        if (between) between();
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms;
-}
-
-// The p50, p99 and slowest of sorted login times, as the counters
-// `name`_p50_ms, `name`_p99_ms and `name`_max_ms.
-void loginCounters(benchmark::State& state, const std::vector<double>& ms, const std::string& name) {
-    if (ms.empty()) return;
-    state.counters[name + "_p50_ms"] = ms[ms.size() / 2];
-    state.counters[name + "_p99_ms"] = ms[ms.size() * 99 / 100];
-    state.counters[name + "_max_ms"] = ms.back();
-}
-
 // A friend's logins while one stranger's address holds 1,000 connections,
 // each a whole head (a 200,000-byte body declared) and one body byte: each
 // login on a new connection from an address of its own, timed from the
@@ -507,12 +460,12 @@ void BM_FriendLoginBesideASlowStranger(benchmark::State& state) {
     constexpr int kStranger = 1000;
     constexpr int kLogins = 100;
     TestSupport::TempDir dir;
-    ServerTest::ServerProcess own(dir, dir.file("world.sqlite"));
-    if (own.port() == 0) {
+    const std::unique_ptr<ServerTest::ServerProcess> own = ServerBench::pinnedServer(dir);
+    if (own->port() == 0) {
         fail(state, "no server");
         return;
     }
-    sockaddr_in address = loopbackOf(own.port());
+    sockaddr_in address = loopbackOf(own->port());
     for (auto _ : state) {
         const std::string head = "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 200000\r\n\r\nx";
         std::vector<int> stranger;
@@ -540,16 +493,13 @@ void BM_FriendLoginBesideASlowStranger(benchmark::State& state) {
         }
         state.counters["stranger_connections"] = static_cast<double>(stranger.size());
         state.counters["stranger_held"] = static_cast<double>(open);
-        state.counters["server_threads"] = static_cast<double>(statusField(own.pid(), "Threads:"));
-        state.counters["server_rss_MiB"] = static_cast<double>(statusField(own.pid(), "VmRSS:")) / 1024;
-        const std::vector<double> ms = friendLogins(own.port(), "127.0.0.2", kLogins);
-        state.counters["server_peak_MiB"] = static_cast<double>(ServerTest::peakMemoryKiB(own.pid())) / 1024;
+        state.counters["server_threads"] = static_cast<double>(statusField(own->pid(), "Threads:"));
+        state.counters["server_rss_MiB"] = static_cast<double>(statusField(own->pid(), "VmRSS:")) / 1024;
+        const LoginTimes logins = friendLogins(own->port(), "127.0.0.2", kLogins);
+        state.counters["server_peak_MiB"] = static_cast<double>(ServerTest::peakMemoryKiB(own->pid())) / 1024;
         for (int fd : stranger) close(fd);
-        if (static_cast<int>(ms.size()) != kLogins) {
-            fail(state, "a friend's login " + std::to_string(ms.size() + 1) + " was not answered");
-            break;
-        }
-        loginCounters(state, ms, "login");
+        loginCounters(state, logins, "login");
+        if (logins.unanswered > 0) fail(state, std::to_string(logins.unanswered) + " of a friend's logins unanswered");
     }
 }
 BENCHMARK(BM_FriendLoginBesideASlowStranger)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -560,15 +510,8 @@ std::vector<int> connectionsFrom(const std::string& from, int count, const socka
                                  const std::string& sent) {
     std::vector<int> fds;
     for (int i = 0; i < count; ++i) {
-        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in mine{};
-        mine.sin_family = AF_INET;
-        inet_pton(AF_INET, from.c_str(), &mine.sin_addr);
-        if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&mine), sizeof mine) != 0 ||
-            connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-            if (fd >= 0) close(fd);
-            break;
-        }
+        const int fd = WorldStranger::connectFrom(address, from);
+        if (fd < 0) break;
         if (!sent.empty()) send(fd, sent.data(), sent.size(), MSG_NOSIGNAL);
         fds.push_back(fd);
     }
@@ -588,16 +531,16 @@ void BM_FriendLoginBesideThirtyStrangers(benchmark::State& state) {
     constexpr int kPerAddress = 40;
     constexpr int kLogins = 100;
     TestSupport::TempDir dir;
-    ServerTest::ServerProcess own(dir, dir.file("world.sqlite"));
-    if (own.port() == 0) {
+    const std::unique_ptr<ServerTest::ServerProcess> own = ServerBench::pinnedServer(dir);
+    if (own->port() == 0) {
         fail(state, "no server");
         return;
     }
-    const sockaddr_in address = loopbackOf(own.port());
-    const long threadsIdle = statusField(own.pid(), "Threads:");
+    const sockaddr_in address = loopbackOf(own->port());
+    const long threadsIdle = statusField(own->pid(), "Threads:");
     // The same logins with no stranger: what the hash costs on this
     // machine now.
-    const std::vector<double> alone = friendLogins(own.port(), "127.0.0.1", kLogins / 5);
+    const LoginTimes alone = friendLogins(own->port(), "127.0.0.1", kLogins / 5);
     loginCounters(state, alone, "login_alone");
     for (auto _ : state) {
         const std::string head = "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 200000\r\n\r\nx";
@@ -617,9 +560,9 @@ void BM_FriendLoginBesideThirtyStrangers(benchmark::State& state) {
             }
         });
         long threads = 0, rss = 0;
-        const std::vector<double> ms = friendLogins(own.port(), "127.0.0.1", kLogins, [&] {
-            threads = std::max(threads, statusField(own.pid(), "Threads:"));
-            rss = std::max(rss, statusField(own.pid(), "VmRSS:"));
+        const LoginTimes logins = friendLogins(own->port(), "127.0.0.1", kLogins, [&] {
+            threads = std::max(threads, statusField(own->pid(), "Threads:"));
+            rss = std::max(rss, statusField(own->pid(), "VmRSS:"));
         });
         done = true;
         trickle.join();
@@ -639,16 +582,12 @@ void BM_FriendLoginBesideThirtyStrangers(benchmark::State& state) {
         state.counters["server_threads_idle"] = static_cast<double>(threadsIdle);
         state.counters["server_threads"] = static_cast<double>(threads);
         state.counters["server_rss_MiB"] = static_cast<double>(rss) / 1024;
-        if (static_cast<int>(ms.size()) != kLogins) {
-            fail(state, "a friend's login " + std::to_string(ms.size() + 1) + " was not answered");
-            break;
-        }
-        loginCounters(state, ms, "login");
+        loginCounters(state, logins, "login");
         const long pool = static_cast<long>(DevServer::FrontSettings().workers);
-        if (ms[ms.size() * 99 / 100] >= 1000)
-            fail(state, "a friend's login p99 of a second or more: " + std::to_string(ms[ms.size() * 99 / 100]) +
-                            " ms (p50 " + std::to_string(ms[ms.size() / 2]) + " ms; alone, p50 " +
-                            std::to_string(alone.empty() ? 0.0 : alone[alone.size() / 2]) + " ms)");
+        if (logins.unanswered > 0)
+            fail(state, std::to_string(logins.unanswered) + " of a friend's logins unanswered");
+        else if (logins.at(0.99) >= 1000)
+            fail(state, "a friend's login p99 of a second or more");
         else if (threads > pool + 4) fail(state, "the server's threads past its pool and a few");
         else if (rss >= 64 * 1024) fail(state, "the server's resident memory at 64 MiB or more");
     }
@@ -657,17 +596,4 @@ BENCHMARK(BM_FriendLoginBesideThirtyStrangers)->Iterations(1)->UseRealTime()->Un
 
 }  // namespace
 
-// As benchmark_main, but a failed benchmark ends the run with status 1.
-int main(int argc, char** argv) {
-    // Thousands of connections: every descriptor the system allows.
-    rlimit files{};
-    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
-        files.rlim_cur = files.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &files);
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return sFailed ? 1 : 0;
-}
+int main(int argc, char** argv) { return ServerBench::runAll(argc, argv); }
