@@ -438,8 +438,11 @@ void BM_HttpAgainstService(benchmark::State& state) {
         fail(state, port == 0 ? "no server" : local.error);
         return;
     }
+    // The responders' threads on the server's cores, as the program's are.
+    ServerBench::pinServer();
     BareResponder bare(local.service);
     ThreadPerConnection loopback(answerFixed);
+    ServerBench::pinPlayers();
     for (auto _ : state) {
         std::string line;
         int64_t answered = 0;
