@@ -2,20 +2,20 @@
 // per second from four kept connections at once, and a login followed by
 // the requests that bring the farm up, as the game sends them on entry;
 // the service's own share of a request, without HTTP, in this process; and
-// both in one run: the HTTP path must keep at least half the service's own
-// rate (each reply waiting on a delayed acknowledgement leaves it at a few
-// hundredths), shown beside a bare responder's, the most this machine's
-// loopback leaves to any front; the server's peak memory while hundreds of connections send
-// the largest body, or head, it takes; and a friend's logins while strangers
-// from thirty addresses hold slow bodies and idle connections by the
-// thousand.
+// both in one run, over a lean client (one send a request, the reply read
+// by its length): the HTTP path must keep 0.6 of the service's own rate,
+// shown beside a bare responder's (the most this machine's loopback leaves
+// to any front) and bare loopback round trips of a request's size; the
+// server's peak memory while hundreds of connections send the largest
+// body, or head, it takes; and a friend's logins while strangers from
+// thirty addresses hold slow bodies and idle connections by the thousand.
+// The server runs on ZORVO_BENCH_SERVER_CPUS when set (server_bench_support.h).
 // A benchmark that fails its verdict, or cannot run, fails the run.
 #include <benchmark/benchmark.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/resource.h>
 #include <sys/uio.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -24,7 +24,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <chrono>
@@ -33,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/server_bench_support.h"
 #include "client/net/request_params.h"
 #include "client/net/social_request_params.h"
 #include "protocol/account_pages.h"
@@ -42,24 +42,23 @@
 #include "server/http/request_heads.h"
 #include "server/world/demo_catalog.h"
 #include "tests/server/server_fixture.h"
+#include "tools/world_stranger/stranger_sockets.h"
 
 namespace {
 
+using ServerBench::fail;
+using ServerBench::friendLogins;
+using ServerBench::loginCounters;
+using ServerBench::LoginTimes;
+using ServerBench::loopbackOf;
+using ServerBench::statusField;
 using ServerTest::RawClient;
-
-// Set by any benchmark that fails; the run's exit status.
-std::atomic<bool> sFailed{false};
-
-void fail(benchmark::State& state, const std::string& why) {
-    sFailed = true;
-    state.SkipWithError(why.c_str());
-}
 
 // One server for the whole run.
 ServerTest::ServerProcess& server() {
     static TestSupport::TempDir dir;
-    static ServerTest::ServerProcess process(dir, dir.file("world.sqlite"), {"--speed", "10"});
-    return process;
+    static const std::unique_ptr<ServerTest::ServerProcess> process = ServerBench::pinnedServer(dir, {"--speed", "10"});
+    return *process;
 }
 
 void BM_AnimalsFromFourKeptConnections(benchmark::State& state) {
@@ -157,24 +156,12 @@ void BM_ServiceAnswersAnimals(benchmark::State& state) {
 }
 BENCHMARK(BM_ServiceAnswersAnimals);
 
-// The server's address on the loopback interface.
-sockaddr_in loopbackOf(int port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
-
-// A responder with nothing of the front: a thread for each connection, in
-// blocking reads, every request handed to the service and its reply sent
-// with one call: the fewest system calls and wake-ups a request can cost.
-// No front serves this machine's loopback faster to the same client, so
-// its rate is what a request's system cost (loopback TCP, a wake-up on each
-// side) leaves of the service's.
-class BareResponder {
+// A listener on the loopback interface that serves each connection on a
+// thread of its own with `serve`, in blocking reads and writes: the fewest
+// system calls and wake-ups a round trip can cost.
+class ThreadPerConnection {
 public:
-    explicit BareResponder(DevServer::GameService& service) : mService(service) {
+    explicit ThreadPerConnection(std::function<void(int)> serve) : mServe(std::move(serve)) {
         mListener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address = loopbackOf(0);
         socklen_t size = sizeof address;
@@ -189,11 +176,11 @@ public:
                 setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
                 std::lock_guard<std::mutex> hold(mLock);
                 mConnections.push_back(fd);
-                mServers.emplace_back([this, fd] { serve(fd); });
+                mServers.emplace_back([this, fd] { mServe(fd); });
             }
         });
     }
-    ~BareResponder() {
+    ~ThreadPerConnection() {
         // Every blocked call returns once its socket is shut.
         if (mListener >= 0) shutdown(mListener, SHUT_RDWR);
         if (mAcceptor.joinable()) mAcceptor.join();
@@ -204,6 +191,27 @@ public:
         if (mListener >= 0) close(mListener);
     }
     uint16_t port() const { return mPort; }
+
+private:
+    std::function<void(int)> mServe;
+    int mListener = -1;
+    uint16_t mPort = 0;
+    std::mutex mLock;
+    std::vector<int> mConnections;
+    std::vector<std::thread> mServers;
+    std::thread mAcceptor;
+};
+
+// A responder with nothing of the front: every request handed to the
+// service and its reply sent with one call. No front serves this machine's
+// loopback faster to the same client, so its rate is what a request's
+// system cost (loopback TCP, a wake-up on each side) leaves of the
+// service's.
+class BareResponder {
+public:
+    explicit BareResponder(DevServer::GameService& service)
+        : mService(service), mThreads([this](int fd) { serve(fd); }) {}
+    uint16_t port() const { return mThreads.port(); }
 
 private:
     // Answers every whole request as it comes, until the peer goes.
@@ -238,69 +246,203 @@ private:
     }
 
     DevServer::GameService& mService;
-    int mListener = -1;
-    uint16_t mPort = 0;
-    std::mutex mLock;
-    std::vector<int> mConnections;
-    std::vector<std::thread> mServers;
-    std::thread mAcceptor;
+    ThreadPerConnection mThreads;  // last: its threads end before the rest goes
 };
 
-// Requests a second from four kept connections to `port`, timed together
-// over `span` once each has its request from `prepare` (false: refused).
-// `why` gets the code of a refused request (1: unanswered).
-double fourConnectionsRate(uint16_t port, std::chrono::milliseconds span,
-                           const std::function<bool(RawClient&, std::string*)>& prepare, std::string* why) {
+// The bare loopback round trip: a message of kAskBytes each way answered
+// with kAnswerBytes, no HTTP and no service, about a game request's size
+// and its reply's.
+constexpr std::size_t kAskBytes = 256;
+constexpr std::size_t kAnswerBytes = 512;
+
+// Reads `size` bytes whole; false when the peer went first.
+bool readWhole(int fd, char* into, std::size_t size) {
+    for (std::size_t got = 0; got < size;) {
+        const ssize_t n = recv(fd, into + got, size - got, 0);
+        if (n <= 0) return false;
+        got += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void answerFixed(int fd) {
+    char ask[kAskBytes];
+    const std::string answer(kAnswerBytes, 'a');
+    while (readWhole(fd, ask, sizeof ask) &&
+           send(fd, answer.data(), answer.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(answer.size())) {
+    }
+}
+
+// A client with nothing of a library over one kept connection: each
+// request goes out in one send() and its reply is read by its
+// Content-Length. A connection the server ends (after a reply that says
+// so, or unanswered) is made again for the next request.
+class LeanConnection {
+public:
+    explicit LeanConnection(uint16_t port) : mPort(port) {}
+    ~LeanConnection() { drop(); }
+    LeanConnection(const LeanConnection&) = delete;
+    LeanConnection& operator=(const LeanConnection&) = delete;
+
+    // The reply's body to `request` (a whole HTTP request); false, with
+    // why, when no 200 reply came.
+    bool exchange(const std::string& request, std::string* body, std::string* why) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (mFd < 0 && (mFd = WorldStranger::connectFrom(loopbackOf(mPort), "")) < 0) break;
+            if (send(mFd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+                const int read = readReply(body, why);
+                if (read != 0) return read > 0;
+            }
+            // Ended before any byte of a reply: a kept connection the
+            // server let go meanwhile.
+            drop();
+        }
+        *why = "no connection";
+        return false;
+    }
+
+private:
+    // 1: a reply in `body`; 0: the connection ended before any of it;
+    // -1: no good reply.
+    int readReply(std::string* body, std::string* why) {
+        mIn.clear();
+        std::size_t headEnd = std::string::npos, length = 0;
+        bool closes = false;
+        while (headEnd == std::string::npos || mIn.size() < headEnd + 4 + length) {
+            char buffer[16384];
+            const ssize_t got = recv(mFd, buffer, sizeof buffer, 0);
+            if (got <= 0) {
+                if (mIn.empty()) return 0;
+                *why = "a reply cut short";
+                return -1;
+            }
+            mIn.append(buffer, static_cast<std::size_t>(got));
+            if (headEnd != std::string::npos || (headEnd = mIn.find("\r\n\r\n")) == std::string::npos) continue;
+            std::string head = mIn.substr(0, headEnd);
+            std::transform(head.begin(), head.end(), head.begin(), [](unsigned char ch) { return std::tolower(ch); });
+            const std::size_t field = head.find("\ncontent-length:");
+            if (field != std::string::npos) length = std::strtoul(head.c_str() + field + 16, nullptr, 10);
+            closes = head.find("\nconnection: close") != std::string::npos;
+        }
+        if (mIn.compare(0, 12, "HTTP/1.1 200") != 0) {
+            *why = mIn.substr(0, mIn.find('\r'));
+            drop();
+            return -1;
+        }
+        body->assign(mIn, headEnd + 4, length);
+        if (closes) drop();
+        return 1;
+    }
+    void drop() {
+        if (mFd >= 0) close(mFd);
+        mFd = -1;
+    }
+
+    uint16_t mPort;
+    int mFd = -1;
+    std::string mIn;
+};
+
+// One connection's round trip, made ready before the timing: false, with
+// why, when its reply did not come or refused the request.
+using RoundTrip = std::function<bool(std::string* why)>;
+
+// The game request `content` posted over a lean connection to `port`, its
+// reply's status word read.
+RoundTrip gameRoundTrip(uint16_t port, const std::string& content) {
+    auto connection = std::make_shared<LeanConnection>(port);
+    auto body = std::make_shared<std::string>();
+    const std::string request = WorldStranger::gameHead("127.0.0.1", content.size()) + content;
+    return [connection, body, request](std::string* why) {
+        if (!connection->exchange(request, body.get(), why)) return false;
+        if (body->size() < Korrin::kReplyHeadSize) {
+            *why = "a reply shorter than its head";
+            return false;
+        }
+        const auto* b = reinterpret_cast<const uint8_t*>(body->data());
+        const uint32_t code = (uint32_t(b[60]) << 24) | (uint32_t(b[61]) << 16) | (uint32_t(b[62]) << 8) | b[63];
+        if (code == Korrin::kReplySuccess) return true;
+        *why = "refused: " + std::to_string(code);
+        return false;
+    };
+}
+
+// The bare loopback round trip to an answerFixed listener at `port`.
+RoundTrip fixedRoundTrip(uint16_t port) {
+    struct Socket {
+        int fd = -1;
+        ~Socket() {
+            if (fd >= 0) close(fd);
+        }
+    };
+    auto socket = std::make_shared<Socket>();
+    socket->fd = WorldStranger::connectFrom(loopbackOf(port), "");
+    if (socket->fd < 0) return RoundTrip();
+    const int yes = 1;
+    setsockopt(socket->fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    return [socket](std::string* why) {
+        static const std::string ask(kAskBytes, 'q');
+        char answer[kAnswerBytes];
+        if (send(socket->fd, ask.data(), ask.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(ask.size()) &&
+            readWhole(socket->fd, answer, sizeof answer))
+            return true;
+        *why = "the loopback peer went";
+        return false;
+    };
+}
+
+// Round trips a second from four connections at once, timed together over
+// `span` once each has the round trip `open` makes for it (empty: none
+// could be made). `why` gets a failure's reason.
+double fourConnectionsRate(std::chrono::milliseconds span, const std::function<RoundTrip()>& open, std::string* why) {
     using Clock = std::chrono::steady_clock;
     std::atomic<int64_t> served{0};
-    std::atomic<bool> refused{false};
-    std::atomic<uint32_t> refusal{0};
     std::atomic<int> ready{0};
     std::atomic<bool> go{false};
+    std::mutex failing;
     std::vector<std::thread> connections;
     Clock::time_point start;
     for (int i = 0; i < 4; ++i) {
         connections.emplace_back([&] {
-            RawClient client(port);
-            std::string request;
-            const bool in = prepare(client, &request);
+            const RoundTrip trip = open();
             ++ready;
             while (!go) std::this_thread::yield();
-            if (!in) {
-                refused = true;
-                return;
+            std::string whyNot = "a connection could not be made ready";
+            if (trip) {
+                while (Clock::now() - start < span && trip(&whyNot)) ++served;
+                if (Clock::now() - start >= span) return;
             }
-            while (Clock::now() - start < span) {
-                const ServerTest::RawReply reply = client.post(request);
-                if (!reply.answered || reply.errorCode != Korrin::kReplySuccess) {
-                    refusal = reply.answered ? reply.errorCode : 1;
-                    refused = true;
-                    return;
-                }
-                ++served;
-            }
+            std::lock_guard<std::mutex> hold(failing);
+            *why = whyNot;
         });
     }
     while (ready < 4) std::this_thread::yield();
     start = Clock::now();
     go = true;
     for (std::thread& t : connections) t.join();
-    if (refused) *why = "refused: " + std::to_string(refusal.load());
     return static_cast<double>(served.load()) / std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 // Requests a second, side by side in one run: the service in this process
-// on one thread; the same service behind the bare responder; the program
-// over four kept connections. The program must keep half the service's.
+// on one thread; bare loopback round trips of a request's size; the
+// service behind the bare responder; the program. The three over four
+// kept connections of a lean client. The program must keep kHttpShare of
+// the service's.
 void BM_HttpAgainstService(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
+    constexpr double kHttpShare = 0.6;
     const auto span = std::chrono::milliseconds(1500);
+    const uint16_t port = server().port();
     InProcess local;
-    if (!local.open()) {
-        fail(state, local.error);
+    if (port == 0 || !local.open()) {
+        fail(state, port == 0 ? "no server" : local.error);
         return;
     }
+    // The responders' threads on the server's cores, as the program's are.
+    ServerBench::pinServer();
     BareResponder bare(local.service);
+    ThreadPerConnection loopback(answerFixed);
+    ServerBench::pinPlayers();
     for (auto _ : state) {
         std::string line;
         int64_t answered = 0;
@@ -312,34 +454,32 @@ void BM_HttpAgainstService(benchmark::State& state) {
         const double serviceRate = static_cast<double>(answered) /
                                    std::chrono::duration<double>(Clock::now() - serviceStart).count();
         std::string why;
-        const double bareRate = fourConnectionsRate(
-            bare.port(), span,
-            [&local](RawClient&, std::string* request) {
-                *request = local.request;
-                return true;
-            },
-            &why);
+        const double loopbackRate =
+            fourConnectionsRate(span, [&loopback] { return fixedRoundTrip(loopback.port()); }, &why);
+        const double bareRate =
+            fourConnectionsRate(span, [&] { return gameRoundTrip(bare.port(), local.request); }, &why);
         // Each logs in first (a password hash), before the timing starts.
         const double httpRate = fourConnectionsRate(
-            server().port(), span,
-            [](RawClient& client, std::string* request) {
-                if (!client.login(DemoCatalog::kAccount, DemoCatalog::kPassword)) return false;
+            span,
+            [port] {
+                RawClient client(port);
+                if (!client.login(DemoCatalog::kAccount, DemoCatalog::kPassword)) return RoundTrip();
                 Korrin::GPetsInfoParam pets;
                 pets.id = DemoCatalog::kPlayerId;
-                *request = client.content(&pets, pets);
-                return true;
+                return gameRoundTrip(port, client.content(&pets, pets));
             },
             &why);
         state.counters["service_per_s"] = serviceRate;
+        state.counters["loopback_per_s"] = loopbackRate;
         state.counters["bare_per_s"] = bareRate;
-        state.counters["bare_share"] = bareRate / serviceRate;
         state.counters["http_per_s"] = httpRate;
+        state.counters["loopback_share"] = loopbackRate / serviceRate;
+        state.counters["bare_share"] = bareRate / serviceRate;
         state.counters["http_share"] = httpRate / serviceRate;
+        state.counters["http_of_bare"] = httpRate / bareRate;
         if (!why.empty()) fail(state, why);
-        else if (httpRate < serviceRate / 2)
-            fail(state, "HTTP keeps less than half the service's rate: " + std::to_string(httpRate) + "/s against " +
-                            std::to_string(serviceRate) + "/s (the bare responder: " + std::to_string(bareRate) +
-                            "/s)");
+        else if (httpRate < serviceRate * kHttpShare)
+            fail(state, "HTTP keeps less than 0.6 of the service's rate");
     }
 }
 BENCHMARK(BM_HttpAgainstService)->Iterations(1)->UseRealTime();
@@ -357,14 +497,14 @@ void everyConnectionSends(benchmark::State& state, const std::string& request, s
     upTo.push_back(request.size() - 1);
     upTo.push_back(request.size());
     TestSupport::TempDir dir;
-    ServerTest::ServerProcess own(dir, dir.file("world.sqlite"));
-    if (own.port() == 0) {
+    const std::unique_ptr<ServerTest::ServerProcess> own = ServerBench::pinnedServer(dir);
+    if (own->port() == 0) {
         fail(state, "no server");
         return;
     }
-    sockaddr_in address = loopbackOf(own.port());
+    sockaddr_in address = loopbackOf(own->port());
     for (auto _ : state) {
-        const long before = ServerTest::peakMemoryKiB(own.pid());
+        const long before = ServerTest::peakMemoryKiB(own->pid());
         struct Connection {
             int fd = -1;
             std::size_t sent = 0;
@@ -424,7 +564,7 @@ void everyConnectionSends(benchmark::State& state, const std::string& request, s
             }
         }
         for (Connection& c : all) close(c.fd);
-        const long peak = ServerTest::peakMemoryKiB(own.pid());
+        const long peak = ServerTest::peakMemoryKiB(own->pid());
         state.counters["connections"] = static_cast<double>(connections);
         state.counters["request_KiB"] = static_cast<double>(request.size()) / 1024;
         state.counters["peak_before_MiB"] = static_cast<double>(before) / 1024;
@@ -460,43 +600,6 @@ void BM_LargestHeadsFromEveryConnection(benchmark::State& state) {
 BENCHMARK(BM_LargestHeadsFromEveryConnection)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(
     benchmark::kMillisecond);
 
-// A field of /proc/PID/status in KiB (or a count), -1 when absent.
-long statusField(pid_t pid, const char* field) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    const std::size_t n = std::strlen(field);
-    while (std::getline(status, line))
-        if (line.compare(0, n, field) == 0) return std::atol(line.c_str() + n);
-    return -1;
-}
-
-// A friend's logins to the server at `port` from `from`, `count` of them,
-// each on a new connection, timed (ms) from the connection to the reply;
-// `between` runs after each (a look at the server meanwhile). Fewer than
-// `count` when one was not answered.
-std::vector<double> friendLogins(int port, const std::string& from, int count,
-                                 const std::function<void()>& between = {}) {
-    std::vector<double> ms;
-    for (int i = 0; i < count; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        RawClient friendly(static_cast<uint16_t>(port), "127.0.0.1", from);
-        if (!friendly.login(DemoCatalog::kAccount, DemoCatalog::kPassword)) break;
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        if (between) between();
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms;
-}
-
-// The p50, p99 and slowest of sorted login times, as the counters
-// `name`_p50_ms, `name`_p99_ms and `name`_max_ms.
-void loginCounters(benchmark::State& state, const std::vector<double>& ms, const std::string& name) {
-    if (ms.empty()) return;
-    state.counters[name + "_p50_ms"] = ms[ms.size() / 2];
-    state.counters[name + "_p99_ms"] = ms[ms.size() * 99 / 100];
-    state.counters[name + "_max_ms"] = ms.back();
-}
-
 // A friend's logins while one stranger's address holds 1,000 connections,
 // each a whole head (a 200,000-byte body declared) and one body byte: each
 // login on a new connection from an address of its own, timed from the
@@ -507,12 +610,12 @@ void BM_FriendLoginBesideASlowStranger(benchmark::State& state) {
     constexpr int kStranger = 1000;
     constexpr int kLogins = 100;
     TestSupport::TempDir dir;
-    ServerTest::ServerProcess own(dir, dir.file("world.sqlite"));
-    if (own.port() == 0) {
+    const std::unique_ptr<ServerTest::ServerProcess> own = ServerBench::pinnedServer(dir);
+    if (own->port() == 0) {
         fail(state, "no server");
         return;
     }
-    sockaddr_in address = loopbackOf(own.port());
+    sockaddr_in address = loopbackOf(own->port());
     for (auto _ : state) {
         const std::string head = "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 200000\r\n\r\nx";
         std::vector<int> stranger;
@@ -540,16 +643,13 @@ void BM_FriendLoginBesideASlowStranger(benchmark::State& state) {
         }
         state.counters["stranger_connections"] = static_cast<double>(stranger.size());
         state.counters["stranger_held"] = static_cast<double>(open);
-        state.counters["server_threads"] = static_cast<double>(statusField(own.pid(), "Threads:"));
-        state.counters["server_rss_MiB"] = static_cast<double>(statusField(own.pid(), "VmRSS:")) / 1024;
-        const std::vector<double> ms = friendLogins(own.port(), "127.0.0.2", kLogins);
-        state.counters["server_peak_MiB"] = static_cast<double>(ServerTest::peakMemoryKiB(own.pid())) / 1024;
+        state.counters["server_threads"] = static_cast<double>(statusField(own->pid(), "Threads:"));
+        state.counters["server_rss_MiB"] = static_cast<double>(statusField(own->pid(), "VmRSS:")) / 1024;
+        const LoginTimes logins = friendLogins(own->port(), "127.0.0.2", kLogins);
+        state.counters["server_peak_MiB"] = static_cast<double>(ServerTest::peakMemoryKiB(own->pid())) / 1024;
         for (int fd : stranger) close(fd);
-        if (static_cast<int>(ms.size()) != kLogins) {
-            fail(state, "a friend's login " + std::to_string(ms.size() + 1) + " was not answered");
-            break;
-        }
-        loginCounters(state, ms, "login");
+        loginCounters(state, logins, "login");
+        if (logins.unanswered > 0) fail(state, std::to_string(logins.unanswered) + " of a friend's logins unanswered");
     }
 }
 BENCHMARK(BM_FriendLoginBesideASlowStranger)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -560,15 +660,8 @@ std::vector<int> connectionsFrom(const std::string& from, int count, const socka
                                  const std::string& sent) {
     std::vector<int> fds;
     for (int i = 0; i < count; ++i) {
-        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in mine{};
-        mine.sin_family = AF_INET;
-        inet_pton(AF_INET, from.c_str(), &mine.sin_addr);
-        if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&mine), sizeof mine) != 0 ||
-            connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-            if (fd >= 0) close(fd);
-            break;
-        }
+        const int fd = WorldStranger::connectFrom(address, from);
+        if (fd < 0) break;
         if (!sent.empty()) send(fd, sent.data(), sent.size(), MSG_NOSIGNAL);
         fds.push_back(fd);
     }
@@ -588,16 +681,16 @@ void BM_FriendLoginBesideThirtyStrangers(benchmark::State& state) {
     constexpr int kPerAddress = 40;
     constexpr int kLogins = 100;
     TestSupport::TempDir dir;
-    ServerTest::ServerProcess own(dir, dir.file("world.sqlite"));
-    if (own.port() == 0) {
+    const std::unique_ptr<ServerTest::ServerProcess> own = ServerBench::pinnedServer(dir);
+    if (own->port() == 0) {
         fail(state, "no server");
         return;
     }
-    const sockaddr_in address = loopbackOf(own.port());
-    const long threadsIdle = statusField(own.pid(), "Threads:");
+    const sockaddr_in address = loopbackOf(own->port());
+    const long threadsIdle = statusField(own->pid(), "Threads:");
     // The same logins with no stranger: what the hash costs on this
     // machine now.
-    const std::vector<double> alone = friendLogins(own.port(), "127.0.0.1", kLogins / 5);
+    const LoginTimes alone = friendLogins(own->port(), "127.0.0.1", kLogins / 5);
     loginCounters(state, alone, "login_alone");
     for (auto _ : state) {
         const std::string head = "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 200000\r\n\r\nx";
@@ -617,9 +710,9 @@ void BM_FriendLoginBesideThirtyStrangers(benchmark::State& state) {
             }
         });
         long threads = 0, rss = 0;
-        const std::vector<double> ms = friendLogins(own.port(), "127.0.0.1", kLogins, [&] {
-            threads = std::max(threads, statusField(own.pid(), "Threads:"));
-            rss = std::max(rss, statusField(own.pid(), "VmRSS:"));
+        const LoginTimes logins = friendLogins(own->port(), "127.0.0.1", kLogins, [&] {
+            threads = std::max(threads, statusField(own->pid(), "Threads:"));
+            rss = std::max(rss, statusField(own->pid(), "VmRSS:"));
         });
         done = true;
         trickle.join();
@@ -639,16 +732,12 @@ void BM_FriendLoginBesideThirtyStrangers(benchmark::State& state) {
         state.counters["server_threads_idle"] = static_cast<double>(threadsIdle);
         state.counters["server_threads"] = static_cast<double>(threads);
         state.counters["server_rss_MiB"] = static_cast<double>(rss) / 1024;
-        if (static_cast<int>(ms.size()) != kLogins) {
-            fail(state, "a friend's login " + std::to_string(ms.size() + 1) + " was not answered");
-            break;
-        }
-        loginCounters(state, ms, "login");
+        loginCounters(state, logins, "login");
         const long pool = static_cast<long>(DevServer::FrontSettings().workers);
-        if (ms[ms.size() * 99 / 100] >= 1000)
-            fail(state, "a friend's login p99 of a second or more: " + std::to_string(ms[ms.size() * 99 / 100]) +
-                            " ms (p50 " + std::to_string(ms[ms.size() / 2]) + " ms; alone, p50 " +
-                            std::to_string(alone.empty() ? 0.0 : alone[alone.size() / 2]) + " ms)");
+        if (logins.unanswered > 0)
+            fail(state, std::to_string(logins.unanswered) + " of a friend's logins unanswered");
+        else if (logins.at(0.99) >= 1000)
+            fail(state, "a friend's login p99 of a second or more");
         else if (threads > pool + 4) fail(state, "the server's threads past its pool and a few");
         else if (rss >= 64 * 1024) fail(state, "the server's resident memory at 64 MiB or more");
     }
@@ -657,17 +746,4 @@ BENCHMARK(BM_FriendLoginBesideThirtyStrangers)->Iterations(1)->UseRealTime()->Un
 
 }  // namespace
 
-// As benchmark_main, but a failed benchmark ends the run with status 1.
-int main(int argc, char** argv) {
-    // Thousands of connections: every descriptor the system allows.
-    rlimit files{};
-    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
-        files.rlim_cur = files.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &files);
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return sFailed ? 1 : 0;
-}
+int main(int argc, char** argv) { return ServerBench::runAll(argc, argv); }

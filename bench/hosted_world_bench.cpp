@@ -27,7 +27,6 @@
 // request in a world of accounts of `animals` animals each, away `minutes`
 // real minutes at `speed`.
 #include <benchmark/benchmark.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -45,6 +44,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/server_bench_support.h"
 #include "client/net/request_params.h"
 #include "client/net/social_request_params.h"
 #include "protocol/byte_writer.h"
@@ -58,6 +58,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using ServerBench::pinPlayers;
+using ServerBench::pinServer;
 using ServerTest::RawClient;
 using ServerTest::RawReply;
 
@@ -65,68 +67,6 @@ constexpr int kFarmStateMinutes = 3;
 constexpr int kAnimalsMinutes = 5;
 constexpr int kActMinutes = 12;
 constexpr const char* kPlayerPassword = "secret1";
-
-// "0,1" or "2-7" or "0,2-3": a CPU set; empty when the text names none.
-cpu_set_t cpusOf(const char* text, bool* any) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    *any = false;
-    std::stringstream in(text ? text : "");
-    std::string part;
-    while (std::getline(in, part, ',')) {
-        int first = 0, last = 0;
-        if (std::sscanf(part.c_str(), "%d-%d", &first, &last) == 2) {
-        } else if (std::sscanf(part.c_str(), "%d", &first) == 1) {
-            last = first;
-        } else {
-            continue;
-        }
-        for (int c = first; c <= last && c < CPU_SETSIZE; ++c) {
-            CPU_SET(c, &set);
-            *any = true;
-        }
-    }
-    return set;
-}
-
-// The CPUs this process was given before any pinning.
-const cpu_set_t& startCpus() {
-    static const cpu_set_t all = [] {
-        cpu_set_t set;
-        CPU_ZERO(&set);
-        sched_getaffinity(0, sizeof set, &set);
-        return set;
-    }();
-    return all;
-}
-
-// Pins the calling thread (and the server it starts) to the CPUs of
-// ZORVO_BENCH_SERVER_CPUS, when it names some.
-void pinServer() {
-    startCpus();
-    bool any = false;
-    const cpu_set_t set = cpusOf(std::getenv("ZORVO_BENCH_SERVER_CPUS"), &any);
-    if (any) sched_setaffinity(0, sizeof set, &set);
-}
-
-// Pins the calling thread (the players it starts) to the CPUs of
-// ZORVO_BENCH_CLIENT_CPUS; without them, to those the server was not given.
-void pinPlayers() {
-    bool any = false;
-    cpu_set_t set = cpusOf(std::getenv("ZORVO_BENCH_CLIENT_CPUS"), &any);
-    if (!any) {
-        const cpu_set_t server = cpusOf(std::getenv("ZORVO_BENCH_SERVER_CPUS"), &any);
-        set = startCpus();
-        if (any) {
-            cpu_set_t rest;
-            CPU_XOR(&rest, &set, &server);
-            CPU_AND(&set, &rest, &startCpus());
-            // A server given every core leaves the players all of them.
-            if (CPU_COUNT(&set) == 0) set = startCpus();
-        }
-    }
-    sched_setaffinity(0, sizeof set, &set);
-}
 
 // The server's memory in MiB: resident now and its peak.
 std::pair<double, double> memoryOf(pid_t pid) {

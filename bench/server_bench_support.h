@@ -1,0 +1,246 @@
+// bench/server_bench_support.h
+// What the benchmarks of the server program share: the server pinned to
+// cores of its own and the clients to the rest (ZORVO_BENCH_SERVER_CPUS,
+// ZORVO_BENCH_CLIENT_CPUS); the server's figures read from /proc while it
+// serves; a friend's logins, each timed on a new connection; and a run
+// that fails when any benchmark fails its verdict, the figures it had
+// measured named in the failure (a skipped benchmark's counters are not
+// printed).
+// The benchmark's own thread: pinning changes the calling thread, whose
+// later threads and child processes inherit it.
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/world/demo_catalog.h"
+#include "tests/server/server_fixture.h"
+
+namespace ServerBench {
+
+// Set by any benchmark that fails; the run's exit status.
+inline std::atomic<bool>& runFailed() {
+    static std::atomic<bool> failed{false};
+    return failed;
+}
+
+// Fails the benchmark (and the run), with the counters set so far.
+inline void fail(benchmark::State& state, const std::string& why) {
+    runFailed() = true;
+    std::string figures;
+    for (const auto& c : state.counters) {
+        char value[32];
+        std::snprintf(value, sizeof value, "%.4g", static_cast<double>(c.second.value));
+        figures += (figures.empty() ? "" : " ") + c.first + "=" + value;
+    }
+    state.SkipWithError((why + (figures.empty() ? "" : " [" + figures + "]")).c_str());
+}
+
+// As benchmark_main, with every descriptor the system allows (thousands of
+// connections), and a failed benchmark ending the run with status 1.
+inline int runAll(int argc, char** argv) {
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return runFailed() ? 1 : 0;
+}
+
+// "0,1" or "2-7" or "0,2-3": a CPU set; empty when the text names none.
+inline cpu_set_t cpusOf(const char* text, bool* any) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    *any = false;
+    std::stringstream in(text ? text : "");
+    std::string part;
+    while (std::getline(in, part, ',')) {
+        int first = 0, last = 0;
+        if (std::sscanf(part.c_str(), "%d-%d", &first, &last) == 2) {
+        } else if (std::sscanf(part.c_str(), "%d", &first) == 1) {
+            last = first;
+        } else {
+            continue;
+        }
+        for (int c = first; c <= last && c < CPU_SETSIZE; ++c) {
+            CPU_SET(c, &set);
+            *any = true;
+        }
+    }
+    return set;
+}
+
+// The CPUs this process was given before any pinning.
+inline const cpu_set_t& startCpus() {
+    static const cpu_set_t all = [] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        sched_getaffinity(0, sizeof set, &set);
+        return set;
+    }();
+    return all;
+}
+
+// Pins the calling thread (and the server it starts) to the CPUs of
+// ZORVO_BENCH_SERVER_CPUS, when it names some.
+inline void pinServer() {
+    startCpus();
+    bool any = false;
+    const cpu_set_t set = cpusOf(std::getenv("ZORVO_BENCH_SERVER_CPUS"), &any);
+    if (any) sched_setaffinity(0, sizeof set, &set);
+}
+
+// Pins the calling thread (the clients it starts) to the CPUs of
+// ZORVO_BENCH_CLIENT_CPUS; without them, to those the server was not given.
+inline void pinPlayers() {
+    bool any = false;
+    cpu_set_t set = cpusOf(std::getenv("ZORVO_BENCH_CLIENT_CPUS"), &any);
+    if (!any) {
+        const cpu_set_t server = cpusOf(std::getenv("ZORVO_BENCH_SERVER_CPUS"), &any);
+        set = startCpus();
+        if (any) {
+            cpu_set_t rest;
+            CPU_XOR(&rest, &set, &server);
+            CPU_AND(&set, &rest, &startCpus());
+            // A server given every core leaves the players all of them.
+            if (CPU_COUNT(&set) == 0) set = startCpus();
+        }
+    }
+    sched_setaffinity(0, sizeof set, &set);
+}
+
+// The server program with a world of `dir`'s on the server's cores, the
+// calling thread back on the clients' once it has started.
+inline std::unique_ptr<ServerTest::ServerProcess> pinnedServer(const TestSupport::TempDir& dir,
+                                                               std::vector<std::string> extra = {}) {
+    pinServer();
+    auto server = std::make_unique<ServerTest::ServerProcess>(dir, dir.file("world.sqlite"), std::move(extra));
+    pinPlayers();
+    return server;
+}
+
+// A field of /proc/PID/status in KiB (or a count), -1 when absent.
+inline long statusField(pid_t pid, const char* field) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    const std::size_t n = std::strlen(field);
+    while (std::getline(status, line))
+        if (line.compare(0, n, field) == 0) return std::atol(line.c_str() + n);
+    return -1;
+}
+
+// The sockets a process holds open (its listener's among them), -1 unknown.
+inline long socketCount(pid_t pid) {
+    const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return -1;
+    long sockets = 0;
+    while (const dirent* e = readdir(dir)) {
+        char target[64];
+        const ssize_t n = readlink((folder + "/" + e->d_name).c_str(), target, sizeof target - 1);
+        if (n > 7 && std::strncmp(target, "socket:", 7) == 0) ++sockets;
+    }
+    closedir(dir);
+    return sockets;
+}
+
+// The most resident memory (VmRSS) and, when asked, sockets a process
+// holds, looked at every `every` on a thread of its own until stopped.
+class ProcessSampler {
+public:
+    ProcessSampler(pid_t pid, std::chrono::milliseconds every, bool sockets)
+        : mThread([this, pid, every, sockets] {
+              while (!mDone) {
+                  mRssKiB = std::max(mRssKiB.load(), statusField(pid, "VmRSS:"));
+                  if (sockets) mSockets = std::max(mSockets.load(), socketCount(pid));
+                  std::this_thread::sleep_for(every);
+              }
+          }) {}
+    ~ProcessSampler() { stop(); }
+    void stop() {
+        mDone = true;
+        if (mThread.joinable()) mThread.join();
+    }
+    double mostRssMiB() const { return static_cast<double>(mRssKiB.load()) / 1024; }
+    long mostSockets() const { return mSockets.load(); }
+
+private:
+    std::atomic<bool> mDone{false};
+    std::atomic<long> mRssKiB{0};
+    std::atomic<long> mSockets{0};
+    std::thread mThread;
+};
+
+// The server's address on the loopback interface.
+inline sockaddr_in loopbackOf(int port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
+// A friend's logins, in ms from the connection to the reply, sorted; one
+// not answered counts with the time the friend waited for it.
+struct LoginTimes {
+    std::vector<double> ms;
+    int unanswered = 0;
+
+    double at(double quantile) const {
+        if (ms.empty()) return 0;
+        return ms[std::min(ms.size() - 1, static_cast<std::size_t>(quantile * static_cast<double>(ms.size())))];
+    }
+};
+
+// A friend's logins (the game's login request of the demo account) to the
+// server at `port` from `from`, `count` of them or as many as start before
+// `until`, each on a new connection; `between` runs after each (a look at
+// the server meanwhile, or a pause).
+inline LoginTimes friendLogins(int port, const std::string& from, int count,
+                               const std::function<void()>& between = {},
+                               std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max()) {
+    LoginTimes times;
+    for (int i = 0; i < count && std::chrono::steady_clock::now() < until; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        ServerTest::RawClient friendly(static_cast<uint16_t>(port), "127.0.0.1", from);
+        if (!friendly.login(DemoCatalog::kAccount, DemoCatalog::kPassword)) ++times.unanswered;
+        times.ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        if (between) between();
+    }
+    std::sort(times.ms.begin(), times.ms.end());
+    return times;
+}
+
+// The p50, p99 and slowest of login times, as the counters `name`_p50_ms,
+// `name`_p99_ms and `name`_max_ms, and how many were not answered.
+inline void loginCounters(benchmark::State& state, const LoginTimes& times, const std::string& name) {
+    if (times.ms.empty()) return;
+    state.counters[name + "_p50_ms"] = times.at(0.5);
+    state.counters[name + "_p99_ms"] = times.at(0.99);
+    state.counters[name + "_max_ms"] = times.ms.back();
+    state.counters[name + "_unanswered"] = times.unanswered;
+}
+
+}  // namespace ServerBench
