@@ -733,7 +733,8 @@ void BM_FriendLoginBesideThirtyStrangers(benchmark::State& state) {
         state.counters["server_threads"] = static_cast<double>(threads);
         state.counters["server_rss_MiB"] = static_cast<double>(rss) / 1024;
         loginCounters(state, logins, "login");
-        const long pool = static_cast<long>(DevServer::FrontSettings().workers);
+        const DevServer::FrontSettings front;
+        const long pool = static_cast<long>(front.workers + front.sideThreads);
         if (logins.unanswered > 0)
             fail(state, std::to_string(logins.unanswered) + " of a friend's logins unanswered");
         else if (logins.at(0.99) >= 1000)

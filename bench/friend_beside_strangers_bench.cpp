@@ -112,8 +112,13 @@ void outcomeCounters(benchmark::State& state, const Tally& tally, const std::str
 std::size_t largestBody(uint16_t port, uint32_t command, bool keyed) {
     if (const char* set = std::getenv("ZORVO_BENCH_BODY_BYTES"))
         if (std::strtoull(set, nullptr, 10) > 0) return std::strtoull(set, nullptr, 10);
+    // The guess: the bound of the command's kind (its packet header's
+    // first bytes name it as the server reads it).
+    char first[DevServer::kCommandBytes] = {0, 0, 0, 0, static_cast<char>(command >> 24),
+                                            static_cast<char>(command >> 16), static_cast<char>(command >> 8),
+                                            static_cast<char>(command)};
     return WorldStranger::largestBodyTaken(loopbackOf(port), "127.0.0.250", "127.0.0.1", command, keyed,
-                                           DevServer::kMaxGameRequestBytes);
+                                           DevServer::gameBodyLimit(first));
 }
 
 // 2,048 connections, 32 from each of 64 addresses (the most one address
