@@ -161,8 +161,7 @@ std::optional<std::string> GameService::answerLocked(const GameRequest& request,
     mWorld.catchUp(nowMs);
     const bool marked = mWorld.db().exec("SAVEPOINT request");
     Exchange exchange{mWorld, request, entry->keyed ? request.afterKey() : request.reader()};
-    exchange.updateDirectory = mOptions.updateDirectory;
-    exchange.updateSignedList = mOptions.updateSignedList;
+    exchange.updateOffer = mOptions.updateOffer;
     exchange.throttle = &mThrottle;
     exchange.registrations = &mRegistrations;
     exchange.searches = &mSearches;

@@ -33,17 +33,17 @@ namespace DevServer {
 
 struct GameRequest;
 struct HandlerEntry;
+class UpdateOffer;
 
 struct ServiceOptions {
     double speed = kDefaultSpeed;  // world seconds per real second
-    std::string updateDirectory;          // with --offer-update: files the update check lists
+    // With --offer-update: what the update check lists, made by whoever
+    // serves and outliving the service.
+    const UpdateOffer* updateOffer = nullptr;
     // They are fetched from this port, at the address the update check came
     // to (a friend's game reaches a hosted world at the host's address), or
     // at updateHost when the request names none.
     uint16_t updatePort = 0;
-    // With --update-key: the signed list of the offered files, sent as the
-    // update check's first text.
-    std::string updateSignedList;
     std::string updateHost = "127.0.0.1";
     std::function<int64_t()> now;         // the real time in ms since the epoch (tests); empty: the system's
     // Whether a request's address is the host's own machine, where alone a

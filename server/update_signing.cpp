@@ -3,17 +3,16 @@
 
 #include <sodium.h>
 
-#include "protocol/release_list.h"
-
 namespace DevServer {
 
-bool signUpdateOffer(const std::string& dir, const std::string& keyFile, const std::string& version,
-                     std::string* signedList, std::string* why) {
-    unsigned char secret[ReleaseList::kSecretKeyBytes];
-    if (!ReleaseList::readSecretKeyFile(keyFile, secret, why)) return false;
+bool signOfferList(const std::vector<ReleaseList::Entry>& files, const std::string& keyFile,
+                   const std::string& version, std::string* signedList, std::string* why) {
     ReleaseList::List list;
     list.version = version;
-    const bool ok = ReleaseList::folderEntries(dir, &list.files, why) && ReleaseList::sign(list, secret, signedList, why);
+    list.files = files;
+    unsigned char secret[ReleaseList::kSecretKeyBytes];
+    const bool ok =
+        ReleaseList::readSecretKeyFile(keyFile, secret, why) && ReleaseList::sign(list, secret, signedList, why);
     sodium_memzero(secret, sizeof secret);
     return ok;
 }

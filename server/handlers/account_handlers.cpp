@@ -2,9 +2,6 @@
 // Logging in (three ways), the player's details and profile changes, the
 // balance, account checks, binding and registering, the game-data choice,
 // and the update check.
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -13,13 +10,13 @@
 
 #include "platform/text/gbk_text.h"
 #include "protocol/byte_writer.h"
-#include "protocol/md5.h"
 #include "protocol/password_cipher.h"
 #include "protocol/release_list.h"
 #include "protocol/request_packet.h"
 #include "server/handlers/handler.h"
 #include "server/protocol/reply_writer.h"
 #include "server/protocol/request_reader.h"
+#include "server/update_offer.h"
 #include "server/world/demo_catalog.h"
 #include "protocol/commands.h"
 
@@ -292,61 +289,31 @@ std::string registerSearch(Exchange& x) {
     return w.take();
 }
 
-// The MD5 text of a file ("" when it cannot be read).
-std::string md5Of(const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return std::string();
-    MD5 md5(file);
-    std::fclose(file);
-    std::unique_ptr<char[]> hex(md5.hex_digest());
-    return hex.get();
-}
-
 std::string matchFiles(Exchange& x) {
-    struct Listed {
-        std::string path, md5, url;
-        uint32_t size = 0;
-        uint32_t type = 0;
-    };
-    std::vector<Listed> files;
-    // With --offer-update, every file of the folder, newer than the client:
-    // other files (type 1) and program files (type 2), of the kind the
-    // signed list gives them.
-    if (!x.updateDirectory.empty()) {
-        if (DIR* dir = opendir(x.updateDirectory.c_str())) {
-            while (dirent* e = readdir(dir)) {
-                const std::string name = e->d_name;
-                struct stat st;
-                const std::string path = x.updateDirectory + "/" + name;
-                if (name[0] == '.' || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-                Listed f;
-                f.path = name;
-                f.md5 = md5Of(path);
-                f.url = x.updateUrl + name;
-                f.size = static_cast<uint32_t>(st.st_size);
-                f.type = ReleaseList::kindOfName(name) == ReleaseList::Kind::kProgram ? 2 : 1;
-                files.push_back(f);
-            }
-            closedir(dir);
-        }
-        std::sort(files.begin(), files.end(), [](const Listed& a, const Listed& b) { return a.path < b.path; });
-    }
+    // The offer as it was last made: no file is read under the world's
+    // lock, and its files are at most Bounds::kOfferedFiles (1,000), each
+    // at most 448 bytes of the reply. Every file of the folder is newer than
+    // the client: other files (type 1) and program files (type 2), of the
+    // kind the signed list gives them.
+    const std::shared_ptr<const OfferSnapshot> offer = x.updateOffer ? x.updateOffer->current() : nullptr;
+    static const std::vector<ReleaseList::Entry> kNoFiles;
+    const std::vector<ReleaseList::Entry>& files = offer ? offer->files : kNoFiles;
     const float version = Korrin::kClientVersionNumber + (files.empty() ? 0.0f : 0.01f);
     Korrin::ByteWriter w;
     w.f32le(version);
     w.u32be(0);
     w.zeros(50);
     // The first text carries the signed list of the offer, when there is one.
-    writeText(w, x.updateSignedList.empty() ? std::string("first") : x.updateSignedList);
+    writeText(w, !offer || offer->signedList.empty() ? std::string("first") : offer->signedList);
     writeText(w, files.empty() ? "已是最新版本" : "新版本：更多动物和装饰");
     w.u32be(static_cast<uint32_t>(files.size()));
     w.f32le(version);
-    for (const Listed& f : files) {
-        w.u32be(f.size);
+    for (const ReleaseList::Entry& f : files) {
+        w.u32be(static_cast<uint32_t>(f.size));
         writeField(w, f.md5, 50);
         writeText(w, f.path);
-        writeText(w, f.url);
-        w.u32be(f.type);
+        writeText(w, x.updateUrl + f.path);
+        w.u32be(f.kind == ReleaseList::Kind::kProgram ? 2 : 1);
     }
     x.note = files.empty() ? std::string("update check: nothing to fetch")
                            : "update check: " + std::to_string(files.size()) + " files offered";

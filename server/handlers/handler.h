@@ -23,6 +23,8 @@
 
 namespace DevServer {
 
+class UpdateOffer;
+
 // What a handler is given and gives back besides its payload.
 struct Exchange {
     Exchange(World& w, const GameRequest& r, Korrin::ByteReader body) : world(w), request(r), in(body) {}
@@ -34,9 +36,8 @@ struct Exchange {
     std::string sessionKey;         // sent back in the reply head
     std::string note;               // for the log line
     bool wholeBody = false;         // the payload is the whole reply (no 64-byte head)
-    std::string updateDirectory;    // --offer-update: the folder whose files 7015 lists
-    std::string updateUrl;          // their address prefix
-    std::string updateSignedList;   // --update-key: the publisher's signed list of them
+    const UpdateOffer* updateOffer = nullptr;  // --offer-update: what 7015 lists (none: nothing)
+    std::string updateUrl;          // the listed files' address prefix
     PasswordThrottle* throttle = nullptr;  // password tries (none: not slowed)
     RegistrationLimit* registrations = nullptr;  // accounts made by address (none: not bounded)
     RequestRate* searches = nullptr;  // each account's searches and recommendations (none: not bounded)

@@ -12,13 +12,15 @@
 //   --chunked-gzip    send the game's replies chunked (gzip-encoded to a
 //                     client that takes gzip)
 //   --offer-update [DIR]  the update check lists DIR's files (default: two
-//                     files made beside the world file), served by GET
+//                     files made beside the world file), read at start and
+//                     again whenever the folder changes, served by GET
 //                     /update/NAME on the same port, honouring
 //                     "Range:byte=N-"; the list names the address the update
 //                     check came to
 //   --update-key FILE the secret key file (tools/release) the offer's list
-//                     is signed with at start; without it the offer is
-//                     unsigned and every game refuses it
+//                     is signed with, at start and again whenever the
+//                     folder changes; without it the offer is unsigned and
+//                     every game refuses it
 //   --port N          listen on this port
 //   --listen ADDRESS  listen on this address (default 127.0.0.1; 0.0.0.0 for
 //                     every address of the machine)
@@ -63,7 +65,7 @@
 #include "server/http/account_pages.h"
 #include "server/http/host_query.h"
 #include "server/http/front.h"
-#include "server/update_signing.h"
+#include "server/update_offer.h"
 #include "server/world/world.h"
 #include "protocol/request_packet.h"
 
@@ -333,24 +335,29 @@ int main(int argc, char** argv) {
     serviceOptions.speed = options.speed;
     serviceOptions.keepPrintedPasswords = options.printedPasswords;
     serviceOptions.holdWorldFile = true;
+    // Made before the service that reads it, and gone after it.
+    std::unique_ptr<DevServer::UpdateOffer> updateOffer;
     if (options.offerUpdate) {
         http.serveFiles("/update/", options.updateDirectory);
-        serviceOptions.updateDirectory = options.updateDirectory;
         serviceOptions.updatePort = static_cast<uint16_t>(port);
         // A game that names no address is told the one it can reach.
         if (options.listen != "0.0.0.0" && options.listen != "::")
             serviceOptions.updateHost = options.listen.find(':') == std::string::npos ? options.listen
                                                                                       : "[" + options.listen + "]";
-        if (!options.updateKey.empty()) {
-            char version[16];
-            std::snprintf(version, sizeof version, "%.2f", static_cast<double>(Korrin::kClientVersionNumber + 0.01f));
-            std::string why;
-            if (!DevServer::signUpdateOffer(options.updateDirectory, options.updateKey, version,
-                                            &serviceOptions.updateSignedList, &why)) {
-                std::fprintf(stderr, "zorvo_dev_server: cannot sign the update offer: %s\n", why.c_str());
-                return 1;
-            }
+        DevServer::UpdateOffer::Settings offerSettings;
+        offerSettings.directory = options.updateDirectory;
+        offerSettings.keyFile = options.updateKey;
+        char version[16];
+        std::snprintf(version, sizeof version, "%.2f", static_cast<double>(Korrin::kClientVersionNumber + 0.01f));
+        offerSettings.version = version;
+        offerSettings.log = logLine;
+        updateOffer = std::make_unique<DevServer::UpdateOffer>(offerSettings);
+        std::string why;
+        if (!updateOffer->make(&why)) {
+            std::fprintf(stderr, "zorvo_dev_server: cannot sign the update offer: %s\n", why.c_str());
+            return 1;
         }
+        serviceOptions.updateOffer = updateOffer.get();
     }
     DevServer::GameService service(serviceOptions);
     std::string error;
@@ -369,6 +376,7 @@ int main(int argc, char** argv) {
     logLine("world " + options.world + (options.reset ? " (reset)" : "") + speed +
             (options.chunkedGzip ? ", chunked gzip replies" : "") +
             (options.offerUpdate ? ", offering an update from " + options.updateDirectory : ""));
+    if (updateOffer) updateOffer->watch();
     const std::string opened = service.withWorld([](DevServer::World& world) { return world.openNote(); });
     if (!opened.empty()) logLine(opened);
     for (const DevServer::SeededLogin& login : service.newLogins())

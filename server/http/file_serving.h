@@ -27,15 +27,17 @@ struct ServedFile {
 
 // Only a plain file directly in `directory`, named without '/' and not
 // starting with '.', is served; a symbolic link, FIFO, device or folder of
-// that name is refused like a missing file. `prefix` is the path the names
-// are served under ("/update/"), for the log line. The range is the
-// updater's "byte=N-" or HTTP's "bytes=N-" or "bytes=N-M"; any other Range
-// is answered with the whole file.
+// that name is answered 404 as a missing file is, its log line saying
+// which. `prefix` is the path the names are served under ("/update/"), for
+// the log line. The range is the updater's "byte=N-" or HTTP's "bytes=N-"
+// or "bytes=N-M"; any other Range is answered with the whole file. A start
+// at or past the end is 416; only 200 and 206 leave `fd` open.
 ServedFile openServedFile(const std::string& directory, const std::string& prefix, const std::string& name,
                           const std::string& rangeHeader);
 
-// Bytes of the file at `pos` for the reply; <0 with `why` when the file
-// shortened under the reply or could not be read (the caller ends the connection and logs why).
+// Bytes of the file at `pos` for the reply (0 once `pos` reaches `end`);
+// <0 with `why` when the file shortened under the reply or could not be
+// read (the caller ends the connection and logs why).
 ssize_t readServedFile(int fd, uint64_t pos, uint64_t end, char* buf, size_t max, std::string* why);
 
 }  // namespace DevServer

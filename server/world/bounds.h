@@ -90,6 +90,13 @@ constexpr std::size_t kRecommendRowsRead = 2000;
 constexpr std::size_t kSearchBurst = 10;
 constexpr int64_t kSearchRefillMs = 1000;
 constexpr char kSearchRefusal[] = "搜索太频繁，请稍候";
+// Files the update check (7015) offers: the first this many of the folder
+// by name; the rest not offered, one log line when the offer is made. A
+// listed file takes at most 448 bytes of the reply (the game keeps names
+// under 128 bytes and addresses under 256), so the reply stays under
+// 450 KiB and its signed list under 400 KiB, written under the world's
+// lock in well under a millisecond.
+constexpr std::size_t kOfferedFiles = 1000;
 
 }  // namespace Bounds
 }  // namespace DevServer

@@ -450,7 +450,8 @@ using TestSupport::TestPublisher;
 // The development server's offer, as a host could serve it: only the one
 // the trusted publisher signed is shown; every other is refused before it
 // shows, with one log line, nothing written in the program folder, and the
-// game goes on to its login.
+// game goes on to its login. A folder changed while the server runs is
+// offered as it then is, signed again.
 class ServedOfferTest : public UpdaterBench::Bench {
 protected:
     void TearDown() override {
@@ -494,7 +495,7 @@ TEST_F(ServedOfferTest, OnlyTheTrustedPublishersOfferShowsAndEveryOtherEndsAtThe
         const char* name;
         const char* key;                 // the key the server signs with; "" unsigned
         std::string extraFile;           // one more offered file
-        std::function<void()> afterSigning;
+        std::function<void()> afterStart;  // a change of the folder once the server serves it
         const char* logged;              // the refusal's line; nullptr: the offer shows
     };
     const std::string offer = serverDir.file("offer");
@@ -502,17 +503,14 @@ TEST_F(ServedOfferTest, OnlyTheTrustedPublishersOfferShowsAndEveryOtherEndsAtThe
         {"signed by the publisher", "trusted.key", "", nullptr, nullptr},
         {"unsigned", "", "", nullptr, "offered update refused: the list carries no signature"},
         {"another key", "stranger.key", "", nullptr, "offered update refused: the signature is not the publisher's"},
-        {"changed bytes", "trusted.key", "",
-         [&] { UpdaterBench::writeFile(offer + "/notice.dat", std::string(3000, 'x')); },
-         "offered update refused: notice.dat differs from the signed list"},
-        {"a longer file", "trusted.key", "",
-         [&] { UpdaterBench::writeFile(offer + "/notice.dat", notice + "more"); },
-         "offered update refused: notice.dat differs from the signed list"},
+        {"changed bytes, signed again", "trusted.key", "",
+         [&] { UpdaterBench::writeFile(offer + "/notice.dat", std::string(3000, 'x')); }, nullptr},
+        {"a longer file, signed again", "trusted.key", "",
+         [&] { UpdaterBench::writeFile(offer + "/notice.dat", notice + "more"); }, nullptr},
         {"a listed config.ini", "trusted.key", "config.ini", nullptr,
          "offered update refused: it lists config.ini, which only the launcher writes"},
-        {"a file of the signed release left out", "trusted.key", "ZorvoHelper.exe",
-         [&] { std::filesystem::remove(offer + "/ZorvoHelper.exe"); },
-         "offered update refused: it leaves out ZorvoHelper.exe, which the signed list names and which differs here"},
+        {"a file of the signed release taken away, signed again", "trusted.key", "ZorvoHelper.exe",
+         [&] { std::filesystem::remove(offer + "/ZorvoHelper.exe"); }, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -522,7 +520,12 @@ TEST_F(ServedOfferTest, OnlyTheTrustedPublishersOfferShowsAndEveryOtherEndsAtThe
         trusted.trust();
         const int port = startServer(*c.key ? serverDir.file(c.key) : "");
         ASSERT_NE(port, 0) << server->output();
-        if (c.afterSigning) c.afterSigning();
+        if (c.afterStart) {
+            c.afterStart();
+            ASSERT_TRUE(TestSupport::waitUntil([&] {
+                return server->output().find("update offer made again") != std::string::npos;
+            })) << server->output();
+        }
 
         writeConfig("http://127.0.0.1:" + std::to_string(port) + "/update");
         const std::vector<std::string> before = UpdaterBench::filesUnder(".");

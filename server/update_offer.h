@@ -1,0 +1,86 @@
+// server/update_offer.h
+// What the update check offers with --offer-update: every plain file
+// directly in the folder (name, size, MD5, kind) and, with --update-key,
+// the publisher's signed list of them. It is made when the server starts
+// and made again only when the folder changes: a thread of the offer's own
+// watches the folder (inotify), reads and hashes the files without any lock
+// held and then swaps the new snapshot in. A request only copies the
+// current snapshot's pointer, so no request reads a file.
+// Made by whoever serves, before the game service that reads it, and
+// destroyed after it; current() from any thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "protocol/release_list.h"
+
+namespace DevServer {
+
+// One making of the offer; never changed once made.
+struct OfferSnapshot {
+    // By name, at most Bounds::kOfferedFiles. Without a key, a file that
+    // could not be read is listed with its size and an empty MD5.
+    std::vector<ReleaseList::Entry> files;
+    std::string signedList;  // empty without a key
+};
+
+class UpdateOffer {
+public:
+    struct Settings {
+        std::string directory;
+        std::string keyFile;  // --update-key; empty: the offer goes unsigned
+        std::string version;  // the version the list signs ("1.06")
+        std::function<void(const std::string&)> log;  // the server's log, one line a call
+    };
+
+    explicit UpdateOffer(Settings settings);
+    // Stops watching; a making under way is given up.
+    ~UpdateOffer();
+    UpdateOffer(const UpdateOffer&) = delete;
+    UpdateOffer& operator=(const UpdateOffer&) = delete;
+
+    // Makes the first snapshot, the folder's changes noted from before it
+    // is read. False with why when the list cannot be signed (the key or a
+    // file unreadable), as no offer could then be served. Logs nothing: the
+    // program's first line is its port, written after this.
+    bool make(std::string* why);
+    // From now on the offer is made again after every change of the folder,
+    // those since make() included, and its lines go to the log (what make()
+    // had to say first).
+    void watch();
+
+    // The offer as last made (empty before make()).
+    std::shared_ptr<const OfferSnapshot> current() const;
+    // Files read and hashed since the object was made (tests: a request
+    // reads none).
+    uint64_t filesHashed() const { return mHashed.load(); }
+
+private:
+    // A new snapshot of the folder; what the log should hear of it goes in `notes`.
+    bool makeSnapshot(std::shared_ptr<const OfferSnapshot>* out, std::vector<std::string>* notes, std::string* why);
+    bool hashFile(const std::string& name, bool withDigest, ReleaseList::Entry* entry);
+    void watchLoop();
+    // Reads every pending event; false when the folder is no longer watched.
+    bool takeEvents();
+    void makeAgain();
+    void log(const std::string& line) const;
+
+    Settings mSettings;
+    mutable std::mutex mLock;  // guards mCurrent alone, held only to copy or swap it
+    std::shared_ptr<const OfferSnapshot> mCurrent;
+    std::atomic<uint64_t> mHashed{0};
+    std::atomic<bool> mStopping{false};
+    std::vector<std::string> mHeldLines;  // make()'s lines, logged by watch()
+    int mNotify = -1;  // inotify; -1 when the folder cannot be watched
+    int mStop = -1;    // eventfd that ends the watch
+    std::thread mWatcher;
+};
+
+}  // namespace DevServer

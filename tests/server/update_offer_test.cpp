@@ -1,0 +1,280 @@
+// The update check's offer: made once from the folder, answered from what
+// was made without a file read for a request, and made again (and signed
+// again) when the folder changes.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "client/net/update_check_reply.h"
+#include "protocol/commands.h"
+#include "protocol/release_list.h"
+#include "server/update_offer.h"
+#include "server/world/bounds.h"
+#include "tests/server/server_fixture.h"
+#include "tests/support/capture_stdout.h"
+#include "tests/support/log_lines.h"
+#include "tests/support/test_publisher.h"
+#include "tests/support/wait.h"
+
+namespace {
+
+using DevServer::UpdateOffer;
+using ServerTest::RawClient;
+using ServerTest::RawReply;
+
+// A file as the update check lists it: path, size, MD5, type, address.
+using Row = std::tuple<std::string, int, std::string, int, std::string>;
+
+constexpr uint16_t kFilePort = 8080;
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+class OfferTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+        writeBytes(folder + "/notice.dat", std::string(3000, 'n'));
+        writeBytes(folder + "/ZorvoHelper.exe", "#!/bin/sh\necho helper\n");
+        ASSERT_TRUE(publisher.writeSecretKey(keyFile));
+    }
+
+    UpdateOffer::Settings settings(bool signedList) {
+        UpdateOffer::Settings s;
+        s.directory = folder;
+        if (signedList) s.keyFile = keyFile;
+        s.version = "1.06";
+        s.log = [this](const std::string& line) {
+            std::lock_guard<std::mutex> guard(mLogLock);
+            mLog += line + "\n";
+        };
+        return s;
+    }
+    std::string log() {
+        std::lock_guard<std::mutex> guard(mLogLock);
+        return mLog;
+    }
+    std::string lastLine() {
+        std::string all = log();
+        if (!all.empty()) all.pop_back();
+        return all.substr(all.rfind('\n') + 1);
+    }
+
+    // What the folder holds now, read by the signing tool's own reader.
+    std::vector<ReleaseList::Entry> onDisk() {
+        std::vector<ReleaseList::Entry> entries;
+        std::string why;
+        EXPECT_TRUE(ReleaseList::folderEntries(folder, &entries, &why)) << why;
+        return entries;
+    }
+    static std::vector<Row> rowsOf(const std::vector<ReleaseList::Entry>& entries) {
+        std::vector<Row> rows;
+        for (const ReleaseList::Entry& e : entries)
+            rows.emplace_back(e.path, static_cast<int>(e.size), e.md5, e.kind == ReleaseList::Kind::kProgram ? 2 : 1,
+                              "http://127.0.0.1:" + std::to_string(kFilePort) + "/update/" + e.path);
+        return rows;
+    }
+    // The entries a signed list names, checked with the publisher's key.
+    std::vector<ReleaseList::Entry> signedEntries(const std::string& text) {
+        unsigned char key[ReleaseList::kPublicKeyBytes];
+        ReleaseList::List list;
+        std::string why;
+        EXPECT_TRUE(ReleaseList::fromHex(publisher.publicHex(), key, sizeof key));
+        EXPECT_TRUE(ReleaseList::open(text, key, &list, &why)) << why;
+        EXPECT_EQ(list.version, "1.06");
+        return list.files;
+    }
+    static bool sameEntries(const std::vector<ReleaseList::Entry>& a, const std::vector<ReleaseList::Entry>& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i].path != b[i].path || a[i].size != b[i].size || a[i].md5 != b[i].md5 ||
+                a[i].digest != b[i].digest || a[i].kind != b[i].kind)
+                return false;
+        return true;
+    }
+
+    TestSupport::TempDir dir;
+    const std::string folder = dir.file("offer");
+    const std::string keyFile = dir.file("publisher.key");
+    TestSupport::TestPublisher publisher;
+
+private:
+    std::mutex mLogLock;
+    std::string mLog;
+};
+
+// The game service of this process serving `offer`'s update check.
+class OfferedService {
+public:
+    explicit OfferedService(const TestSupport::TempDir& dir, const UpdateOffer& offer) : service(optionsFor(offer)) {
+        std::string error;
+        opened = service.open(dir.file("world.sqlite"), false, &error);
+        EXPECT_TRUE(opened) << error;
+    }
+    ~OfferedService() { service.close(); }
+
+    // The update check's listed files and first text, as the game decodes them.
+    bool check(std::vector<Row>* rows, std::string* firstText) {
+        Korrin::GMatchFilesParam param;
+        RawReply reply;
+        std::string line;
+        reply.body = service.answer(client.content(nullptr, param), &line, std::string(), "127.0.0.1");
+        Korrin::IFarmResult* decoded = nullptr;
+        TestSupport::CaptureStdout quiet;  // the decoder's own lines
+        const bool ok = RawClient::decodes(kCmdMatchFiles, reply, &decoded);
+        std::unique_ptr<Korrin::IFarmResult> kept(decoded);
+        if (!ok) return false;
+        const auto& result = dynamic_cast<Korrin::GMatchFilesResult&>(*decoded);
+        rows->clear();
+        for (const FileToCheck* f : result.report.files) rows->emplace_back(f->path, f->size, f->md5, f->type, f->url);
+        *firstText = result.firstText;
+        lines.push_back(line);
+        return true;
+    }
+
+    DevServer::GameService service;
+    RawClient client{1};
+    bool opened = false;
+    std::vector<std::string> lines;
+
+private:
+    static DevServer::ServiceOptions optionsFor(const UpdateOffer& offer) {
+        DevServer::ServiceOptions options = ServerTest::printedPasswordOptions();
+        options.updateOffer = &offer;
+        options.updatePort = kFilePort;
+        return options;
+    }
+};
+
+// Every request is answered from the offer made at start: a file whose
+// bytes change where the folder's watch cannot see it (through a link in
+// another folder) is still listed as it was, and no request reads a file.
+TEST_F(OfferTest, TheUpdateCheckIsAnsweredFromTheOfferMadeAtStart) {
+    const std::string elsewhere = dir.file("notice-elsewhere.dat");
+    ASSERT_EQ(link((folder + "/notice.dat").c_str(), elsewhere.c_str()), 0);
+    const std::vector<ReleaseList::Entry> atStart = onDisk();
+    ASSERT_EQ(atStart.size(), 2u);
+
+    UpdateOffer offer(settings(true));
+    std::string why;
+    ASSERT_TRUE(offer.make(&why)) << why;
+    offer.watch();
+    EXPECT_EQ(offer.filesHashed(), 2u) << "each file read once for its MD5 and its signed digest";
+
+    OfferedService served(dir, offer);
+    ASSERT_TRUE(served.opened);
+    std::vector<Row> rows;
+    std::string first;
+    ASSERT_TRUE(served.check(&rows, &first));
+    EXPECT_EQ(rows, rowsOf(atStart));
+    EXPECT_TRUE(sameEntries(signedEntries(first), atStart));
+    EXPECT_NE(served.lines.back().find("update check: 2 files offered"), std::string::npos) << served.lines.back();
+
+    writeBytes(elsewhere, std::string(3000, 'x'));
+    ASSERT_NE(onDisk()[1].md5, atStart[1].md5) << "the folder's file has new bytes";
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(served.check(&rows, &first));
+        EXPECT_EQ(rows, rowsOf(atStart));
+        EXPECT_TRUE(sameEntries(signedEntries(first), atStart));
+    }
+    EXPECT_EQ(offer.filesHashed(), 2u);
+    EXPECT_EQ(TestSupport::loggedLines(log(), "update offer made again"), 0u) << log();
+}
+
+// Each way a file comes, goes or changes in the folder makes the offer
+// again, signed again, as the folder then is; one log line each time. A
+// change whose list cannot be signed leaves the offer before it.
+TEST_F(OfferTest, IsMadeAgainAndSignedAgainWhenTheFolderChanges) {
+    // A file to move in, with a link to it outside the folder that the
+    // watch does not see written.
+    writeBytes(dir.file("new.dat"), "new file");
+    ASSERT_EQ(link(dir.file("new.dat").c_str(), dir.file("new-elsewhere.dat").c_str()), 0);
+
+    UpdateOffer offer(settings(true));
+    std::string why;
+    ASSERT_TRUE(offer.make(&why)) << why;
+    offer.watch();
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } steps[] = {
+        {"moved in", [&] { ASSERT_EQ(rename(dir.file("new.dat").c_str(), (folder + "/new.dat").c_str()), 0); }},
+        {"written in place", [&] { writeBytes(folder + "/notice.dat", std::string(4000, 'm')); }},
+        {"written unseen, then its mode changed",
+         [&] {
+             writeBytes(dir.file("new-elsewhere.dat"), "old file");
+             ASSERT_EQ(chmod((folder + "/new.dat").c_str(), 0640), 0);
+         }},
+        {"moved out", [&] { ASSERT_EQ(rename((folder + "/new.dat").c_str(), dir.file("away.dat").c_str()), 0); }},
+        {"linked in", [&] { ASSERT_EQ(link(dir.file("away.dat").c_str(), (folder + "/again.dat").c_str()), 0); }},
+        {"deleted", [&] { ASSERT_EQ(unlink((folder + "/ZorvoHelper.exe").c_str()), 0); }},
+    };
+    std::vector<ReleaseList::Entry> before = onDisk();
+    std::size_t made = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        const std::vector<ReleaseList::Entry> now = onDisk();
+        ASSERT_FALSE(sameEntries(now, before)) << "the step changes what is offered";
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return sameEntries(offer.current()->files, now); }));
+        EXPECT_TRUE(sameEntries(signedEntries(offer.current()->signedList), now));
+        // A step's events may come in two bursts: its last line tells.
+        EXPECT_TRUE(TestSupport::waitUntil([&] {
+            return TestSupport::loggedLines(log(), "update offer made again") > made &&
+                   lastLine() == "update offer made again: " + std::to_string(now.size()) + " files";
+        })) << log();
+        made = TestSupport::loggedLines(log(), "update offer made again");
+        before = now;
+    }
+
+    ASSERT_EQ(unlink(keyFile.c_str()), 0);
+    const std::shared_ptr<const DevServer::OfferSnapshot> kept = offer.current();
+    writeBytes(folder + "/later.dat", "later");
+    EXPECT_TRUE(TestSupport::waitUntil([&] {
+        return lastLine() == "update offer not made again: cannot open " + keyFile + "; the offer before stands";
+    })) << log();
+    EXPECT_EQ(offer.current(), kept);
+}
+
+// An offer lists at most Bounds::kOfferedFiles files, the first by name,
+// and says so once it may log.
+TEST_F(OfferTest, ListsAtMostItsBoundOfFiles) {
+    ASSERT_EQ(unlink((folder + "/notice.dat").c_str()), 0);
+    ASSERT_EQ(unlink((folder + "/ZorvoHelper.exe").c_str()), 0);
+    const std::size_t held = DevServer::Bounds::kOfferedFiles + 1;
+    for (std::size_t i = 0; i < held; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/f%05zu.dat", i);
+        writeBytes(folder + name, std::to_string(i));
+    }
+    UpdateOffer offer(settings(false));
+    std::string why;
+    ASSERT_TRUE(offer.make(&why)) << why;
+    EXPECT_EQ(log(), "") << "nothing before the program's first line";
+    offer.watch();
+    EXPECT_EQ(log(), "update offer: " + folder + " holds " + std::to_string(held) + " files; the first " +
+                         std::to_string(DevServer::Bounds::kOfferedFiles) + " by name are offered\n");
+    OfferedService served(dir, offer);
+    ASSERT_TRUE(served.opened);
+    std::vector<Row> rows;
+    std::string first;
+    ASSERT_TRUE(served.check(&rows, &first));
+    ASSERT_EQ(rows.size(), DevServer::Bounds::kOfferedFiles);
+    EXPECT_EQ(std::get<0>(rows.front()), "f00000.dat");
+    EXPECT_EQ(std::get<0>(rows.back()), "f00999.dat");
+    EXPECT_EQ(first, "first") << "unsigned";
+}
+
+}  // namespace
