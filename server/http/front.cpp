@@ -45,6 +45,8 @@ constexpr std::size_t kReplyBlockBytes = 16 * 1024;
 // let it go, a moment after the front forgot it: room for those past the
 // front's bound.
 constexpr unsigned int kLibrarySlack = 64;
+// How long the world's thread looks for the next request before it sleeps.
+constexpr auto kWorldSpin = std::chrono::microseconds(50);
 // How long a stop waits for the connections it resumed to be taken back
 // by their loops (the library must hold none suspended when it stops).
 constexpr auto kResumeWait = std::chrono::seconds(5);
@@ -127,7 +129,7 @@ struct Front::Impl {
     WorldHandler any;
     std::string filePrefix;
     std::string fileDirectory;
-    WorkQueue world{1};
+    WorkQueue world{1, kWorldSpin};
     WorkQueue side;
     ConnectionGate gate;
     // Handed to the library, which has not yet said it took them.

@@ -7,8 +7,8 @@
 //
 // Threads: the gate (connection_gate.h) accepts connections and holds each
 // until its first request has come whole, closing those past a deadline
-// and making room at the bound; kWorkers more each run the library's event
-// loop over their share of the connections it was handed. Those loops only
+// and making room at the bound; `workers` more each run the library's
+// event loop over their share of the connections it was handed. Those loops only
 // move bytes: a request that needs the world is handed to the world's one
 // thread (a game request) or to the side threads (a page, which may hash
 // a password), its connection suspended until the answer is ready; only
@@ -108,8 +108,11 @@ using WorldHandler = std::function<std::unique_ptr<WorldTask>(const HttpRequest&
 
 struct FrontSettings {
     // Event loops: connections are shared among them, and a loop only
-    // moves bytes, so a few serve thousands.
-    std::size_t workers = 4;
+    // moves bytes, so one serves thousands. One beside the world's thread
+    // fills the two cores a host's machine may have; more loops only add
+    // wake-ups (on two cores: 4 loops 13-15 k requests/s, 2 loops 16-17 k,
+    // one 19-23 k).
+    std::size_t workers = 1;
     // Threads for the pages' work and the game's password hashes (tens of
     // milliseconds each, most of it memory-bound).
     std::size_t sideThreads = 2;

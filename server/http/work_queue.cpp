@@ -22,6 +22,7 @@ void WorkQueue::stop() {
     }
     mWork.notify_all();
     for (std::thread& t : threads) t.join();
+    mQueued.store(0, std::memory_order_release);
     for (Work& w : left) w(false);
 }
 
@@ -31,6 +32,7 @@ bool WorkQueue::submit(Work work) {
         std::lock_guard<std::mutex> hold(mLock);
         if (!mRunning) return false;
         mQueue.push_back(std::move(work));
+        mQueued.store(mQueue.size(), std::memory_order_release);
         // A busy thread takes it when it is done with what it has.
         if (mSleeping > mQueue.size() - 1) {
             ++mWakeUps;
@@ -47,12 +49,21 @@ void WorkQueue::serve() {
         if (!mQueue.empty()) {
             Work work = std::move(mQueue.front());
             mQueue.pop_front();
+            mQueued.store(mQueue.size(), std::memory_order_release);
             hold.unlock();
             work(true);
             hold.lock();
             continue;
         }
         if (!mRunning) return;
+        if (mSpin.count() > 0) {
+            hold.unlock();
+            const auto until = std::chrono::steady_clock::now() + mSpin;
+            while (mQueued.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until) {
+            }
+            hold.lock();
+            if (!mQueue.empty() || !mRunning) continue;
+        }
         ++mSleeping;
         mWork.wait(hold);
         --mSleeping;

@@ -9,6 +9,8 @@
 // and joins the threads.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -26,7 +28,11 @@ public:
     // thread) when the queue stops before it ran.
     using Work = std::function<void(bool run)>;
 
-    explicit WorkQueue(std::size_t threads) : mThreadCount(threads == 0 ? 1 : threads) {}
+    // `spin`: how long an idle thread looks for more work before it sleeps
+    // (the world's thread, whose next request is often a few microseconds
+    // away: a sleep and a wake-up cost more than that).
+    explicit WorkQueue(std::size_t threads, std::chrono::microseconds spin = std::chrono::microseconds(0))
+        : mThreadCount(threads == 0 ? 1 : threads), mSpin(spin) {}
     ~WorkQueue() { stop(); }
     WorkQueue(const WorkQueue&) = delete;
     WorkQueue& operator=(const WorkQueue&) = delete;
@@ -45,6 +51,8 @@ private:
     void serve();
 
     const std::size_t mThreadCount;
+    const std::chrono::microseconds mSpin;
+    std::atomic<std::size_t> mQueued{0};  // mQueue's size, read without the lock
     std::mutex mLock;
     std::condition_variable mWork;
     std::deque<Work> mQueue;
