@@ -204,6 +204,25 @@ std::string offerFile(const TestSupport::TempDir& dir, const std::string& folder
     return out ? name : std::string();
 }
 
+// A server pinned to its cores offering a 64 MiB update file (its name in
+// `name`), with the friend's logins alone timed; none (the benchmark
+// failed) when either could not be made.
+std::unique_ptr<ServerTest::ServerProcess> offeringServer(benchmark::State& state, const TestSupport::TempDir& dir,
+                                                          std::string* name) {
+    *name = offerFile(dir, "offer", std::size_t(64) << 20);
+    if (name->empty()) {
+        fail(state, "no update file");
+        return nullptr;
+    }
+    auto own = ServerBench::pinnedServer(dir, {"--offer-update", dir.file("offer")});
+    if (own->port() == 0) {
+        fail(state, "no server");
+        return nullptr;
+    }
+    loginsAlone(state, own->port());
+    return own;
+}
+
 // The lines of `log` holding `text`, and the events they stand for (a line
 // repeated back to back is logged once, with its count); the first few
 // such lines go to stderr.
@@ -235,17 +254,9 @@ void BM_UnreadDownloadsBesideAFriend(benchmark::State& state) {
     constexpr int kDownloads = 3000;
     constexpr int kReceiveBuffer = 4096;
     TestSupport::TempDir dir;
-    const std::string name = offerFile(dir, "offer", std::size_t(64) << 20);
-    if (name.empty()) {
-        fail(state, "no update file");
-        return;
-    }
-    const auto own = ServerBench::pinnedServer(dir, {"--offer-update", dir.file("offer")});
-    if (own->port() == 0) {
-        fail(state, "no server");
-        return;
-    }
-    loginsAlone(state, own->port());
+    std::string name;
+    const auto own = offeringServer(state, dir, &name);
+    if (!own) return;
     const sockaddr_in address = loopbackOf(own->port());
     const std::string get = "GET /update/" + name + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     for (auto _ : state) {
@@ -298,17 +309,9 @@ void BM_UpdateChecksBesideAFriend(benchmark::State& state) {
     const int rate = static_cast<int>(state.range(0));
     const auto span = std::chrono::seconds(state.range(1));
     TestSupport::TempDir dir;
-    const std::string name = offerFile(dir, "offer", std::size_t(64) << 20);
-    if (name.empty()) {
-        fail(state, "no update file");
-        return;
-    }
-    const auto own = ServerBench::pinnedServer(dir, {"--offer-update", dir.file("offer")});
-    if (own->port() == 0) {
-        fail(state, "no server");
-        return;
-    }
-    loginsAlone(state, own->port());
+    std::string name;
+    const auto own = offeringServer(state, dir, &name);
+    if (!own) return;
     const uint16_t port = own->port();
     const auto period = std::chrono::microseconds(1000000LL * kCheckers / rate);
     for (auto _ : state) {
