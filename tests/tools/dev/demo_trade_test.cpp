@@ -192,23 +192,22 @@ TEST_F(DemoTrade, TheBagOpensOnTheDemosGoodsPlacesItsCowAndUsesItsProp) {
     // Its cells hold the goods once the bag's reply is in.
     ASSERT_TRUE(replyApplied(from, 3001)) << demo->output().substr(from);
     shot("demo_bag.png");
-    // The cow (first: the grass stands with the props) and yes to the
-    // breeding question;
-    // the reply counts the cow among the farm's animals, on its first free
+    // The cow (second after the grass, which leads the animals) and yes to
+    // the breeding question; the reply counts the cow among the farm's animals, on its first free
     // land of a pen of the starting grade.
     from = mark();
-    click(297, kBand + 190);
+    click(400, kBand + 190);
     ASSERT_TRUE(saidAfter(from, "shown: 确定要饲养奶牛吗？")) << demo->output().substr(from);
     click(357, kBand + 289);
     EXPECT_TRUE(DemoRun::serverSaid("place animal 40001 on land 7")) << DemoRun::serverLog();
     ASSERT_TRUE(saidAfter(from, "shown: 饲养动物数: 7/" + std::to_string(DemoCatalog::kStartLands)))
         << demo->output().substr(from);
     shot("demo_bag_placed.png");
-    // The props tab, the prop (fourth, first of the second row: after the
-    // grass, the feed and the present), the props panel's use button.
+    // The props tab, the prop (third: after the feed and the present), the
+    // props panel's use button.
     ASSERT_TRUE(clickChanges(307, kBand + 131, 230, 570, kBand + 160, kBand + 220)) << "the bag shows its props";
     from = mark();
-    click(297, kBand + 272);
+    click(501, kBand + 190);
     ASSERT_TRUE(saidAfter(from, "shown: 药水")) << demo->output().substr(from);
     from = mark();
     click(568, kBand + 268);
