@@ -122,12 +122,11 @@ protected:
         return messages;
     }
 
-    // Room for a burst of parallel posts, each held on a worker of its own:
-    // the library hands a connection to the worker its descriptor names,
-    // so more workers than the test's descriptors.
+    // Room for a burst of parallel posts, each held on a side thread of
+    // its own (the pages' work runs there, off the event loop).
     static DevServer::FrontSettings burstSettings() {
         DevServer::FrontSettings settings;
-        settings.workers = 4 * kBurst;
+        settings.sideThreads = kBurst;
         settings.limits.connectionsPerAddress = 4 * kBurst;  // all from this machine
         return settings;
     }

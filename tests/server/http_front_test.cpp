@@ -576,8 +576,7 @@ TEST(HttpFront, ServesKeptAndPipelinedRequestsAndTimesOutASlowHead) {
     EXPECT_NE(replies.find("127.0.0.2 2"), std::string::npos) << replies;
 
     // The head comes in pieces and never ends: only its time can end it
-    // (the library's own idle timeout is far longer, and the 408 is the
-    // head's).
+    // (the 408 is the head's).
     const int slowFd = connectFrom("127.0.0.1", port);
     ASSERT_GE(slowFd, 0);
     for (const char* piece : {"GET /who HTTP/1.1\r\n", "N: 3\r\n"}) {
@@ -665,9 +664,9 @@ struct HeldWorld {
         released = true;
         changed.notify_all();
     }
-    bool runningOne() {
+    bool runningOne(int count = 1) {
         std::unique_lock<std::mutex> hold(lock);
-        return changed.wait_for(hold, std::chrono::seconds(60), [&] { return running > 0; });
+        return changed.wait_for(hold, std::chrono::seconds(60), [&] { return running >= count; });
     }
 };
 
@@ -700,6 +699,10 @@ struct FrontUnderTest {
         });
         http.getNow("/now", [](const DevServer::HttpRequest&, DevServer::HttpResponse& res) {
             res.setContent("now", "text/plain");
+        });
+        // A page whose work waits until the test lets it go.
+        http.get("/held", [this](const DevServer::HttpRequest&, DevServer::HttpResponse& res) {
+            EchoTask(world, "hold").run(res);
         });
         http.post("/echo", [](const DevServer::HttpRequest& req, DevServer::HttpResponse& res) {
             res.setContent(req.body, "text/plain");
@@ -884,11 +887,13 @@ TEST(HttpFront, BoundsTheConnectionsOfOneAddress) {
 }
 
 // A request must arrive whole, its body included, within its time, however
-// its bytes are spread: the library's own idle timeout is far longer, so
-// only the request's own time ends the ones that never complete.
+// its bytes are spread: with the idle time far longer, only the request's
+// own time ends the ones that never complete.
 TEST(HttpFront, ARequestMustArriveWholeWithinItsTime) {
     DevServer::FrontSettings settings;
     settings.limits.request = std::chrono::seconds(1);
+    // Far past the test's waits: no request ends by its idle time.
+    settings.limits.idle = std::chrono::seconds(600);
     FrontUnderTest front(settings);
     ASSERT_GT(front.port, 0);
     const struct {
@@ -1046,7 +1051,7 @@ TEST(HttpFront, SlowStrangersFromManyAddressesLeaveAFriendServed) {
 TEST(HttpFront, AtItsBoundTheServerDropsTheSlowestFirst) {
     DevServer::FrontSettings settings;
     settings.limits.connections = 4;
-    settings.limits.idle = std::chrono::seconds(60);
+    settings.limits.idle = std::chrono::seconds(600);
     settings.limits.young = std::chrono::milliseconds(0);
     FrontUnderTest front(settings);
     ASSERT_GT(front.port, 0);
@@ -1110,10 +1115,18 @@ TEST(HttpFront, AnEventLoopNeverWaitsForTheWorld) {
     settings.workers = 1;
     FrontUnderTest front(settings);
     ASSERT_GT(front.port, 0);
+    // A page's work held on a side thread: neither the loop nor the world
+    // waits for it.
+    const int page = connectFrom("127.0.0.3", front.port);
+    const std::string held = "GET /held HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n";
+    send(page, held.data(), held.size(), MSG_NOSIGNAL);
+    ASSERT_TRUE(front.world.runningOne());
+    const std::string quick = "POST /world HTTP/1.1\r\nHost: a\r\nConnection: close\r\nContent-Length: 5\r\n\r\nquick";
+    EXPECT_EQ(askFrom("127.0.0.2", front.port, quick), "quick") << "the world waited for a page";
     const std::string hold = "POST /world HTTP/1.1\r\nHost: a\r\nContent-Length: 4\r\n\r\nhold";
     const int holding = connectFrom("127.0.0.1", front.port);
     send(holding, hold.data(), hold.size(), MSG_NOSIGNAL);
-    ASSERT_TRUE(front.world.runningOne());
+    ASSERT_TRUE(front.world.runningOne(2));
     std::vector<int> waiting;
     for (int i = 0; i < 3; ++i) {
         const std::string body = "turn" + std::to_string(i);
@@ -1121,13 +1134,14 @@ TEST(HttpFront, AnEventLoopNeverWaitsForTheWorld) {
         waiting.push_back(connectFrom("127.0.0.1", front.port));
         send(waiting.back(), next.data(), next.size(), MSG_NOSIGNAL);
         // Each taken in turn by the front before the next is sent.
-        ASSERT_TRUE(waitUntil([&] { return front.http.libraryConnections() == waiting.size() + 1; }));
+        ASSERT_TRUE(waitUntil([&] { return front.http.libraryConnections() == waiting.size() + 2; }));
     }
     const std::string now = "GET /now HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n";
     EXPECT_EQ(askFrom("127.0.0.2", front.port, now), "now");
-    const std::string page = "POST /echo HTTP/1.1\r\nHost: a\r\nConnection: close\r\nContent-Length: 4\r\n\r\npage";
-    EXPECT_EQ(askFrom("127.0.0.2", front.port, page), "page");
+    const std::string echo = "POST /echo HTTP/1.1\r\nHost: a\r\nConnection: close\r\nContent-Length: 4\r\n\r\npage";
+    EXPECT_EQ(askFrom("127.0.0.2", front.port, echo), "page");
     for (int fd : waiting) EXPECT_EQ(seenOn(fd).bytes, "") << "answered before the world was let go";
+    EXPECT_EQ(seenOn(page).bytes, "") << "the page answered before it was let go";
     front.world.release();
     std::vector<std::string> answers;
     for (int fd : waiting) {
@@ -1141,6 +1155,9 @@ TEST(HttpFront, AnEventLoopNeverWaitsForTheWorld) {
     }
     EXPECT_EQ(answers, (std::vector<std::string>{"turn0", "turn1", "turn2"}));
     close(holding);
+    const std::string pageReply = readAll(page);
+    close(page);
+    EXPECT_EQ(pageReply.substr(pageReply.find("\r\n\r\n") + 4), "hold");
 }
 
 // Long bodies (the game's contacts import) are held in memory only within
@@ -1173,6 +1190,7 @@ TEST(HttpFront, LongBodiesShareOneBudget) {
     send(held, rest.data(), rest.size(), MSG_NOSIGNAL);
     const std::string echoed = readAll(held);
     close(held);
+    ASSERT_GE(echoed.size(), 4u) << echoed;
     EXPECT_EQ(echoed.substr(echoed.size() - 4), "cccc");
     EXPECT_TRUE(waitUntil([&] { return front.http.bodyBytesHeld() == 0; }));
     // Another command than those that take long bodies: refused from its
@@ -1219,6 +1237,7 @@ TEST(HttpFront, AReplyMustBeTakenWholeWithinItsTime) {
     };
     for (const auto& c : cases) {
         DevServer::FrontSettings settings;
+        settings.limits.idle = std::chrono::seconds(600);
         settings.limits.reply = c.replyTime;
         settings.limits.replyWindow = c.window;
         settings.limits.replyFloorBytes = c.floor;
