@@ -268,7 +268,7 @@ public:
 
 private:
     void reply(DevServer::HttpResponse& res) {
-        logLine(mAnswer->logLine());
+        res.logLine = mAnswer->logLine();
         res.setContent(mAnswer->reply(), "application/octet-stream");
         if (!mChunked) return;
         // In chunks, gzip-encoded for a client that decodes it (the game).

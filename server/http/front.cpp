@@ -690,6 +690,7 @@ void Front::Impl::serveFile(Connection& conn, const HttpRequest& request, HttpRe
 }
 
 MHD_Result Front::Impl::queueReply(MHD_Connection* c, Connection& conn, HttpResponse& res) {
+    if (!res.logLine.empty()) log(res.logLine);
     MHD_Response* response = nullptr;
     const bool file = res.fileFd >= 0;
     const auto now = FrontClock::now();

@@ -81,6 +81,10 @@ struct HttpResponse {
     int fileFd = -1;
     uint64_t fileOffset = 0;
     uint64_t fileBytes = 0;
+    // A line for the server's log, written by the event loop as the reply
+    // leaves: the thread that made the reply (the world's) spends no write
+    // on it.
+    std::string logLine;
 
     void setContent(std::string content, std::string type) {
         body = std::move(content);
