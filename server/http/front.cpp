@@ -674,6 +674,7 @@ void Front::Impl::serveFile(Connection& conn, const HttpRequest& request, HttpRe
             " in progress, the most one address may");
         response.status = 503;
         response.setContent("too many downloads from one address\n", "text/plain; charset=utf-8");
+        response.setHeader("Connection", "close");
         return;
     }
     if (!file.logLine.empty()) log(file.logLine);
