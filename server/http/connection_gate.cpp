@@ -59,8 +59,6 @@ std::string addressText(const sockaddr* address) {
     return text;
 }
 
-std::string seconds(std::chrono::milliseconds ms) { return std::to_string((ms.count() + 500) / 1000); }
-
 // One short reply, then the socket closed. What the peer sent is dropped
 // unread first, without waiting for more, so that a reset does not
 // overtake the reply.
@@ -75,12 +73,6 @@ void answerAndClose(int fd, int status, const std::string& reason) {
     for (int i = 0; i < 16 && ::recv(fd, discard, sizeof discard, MSG_DONTWAIT) > 0; ++i) {
     }
     ::close(fd);
-}
-
-// The declared body length of a head refuseBody let through (0 without one).
-uint64_t declaredLength(const HttpRequest& q) {
-    const std::string text = q.header("Content-Length");
-    return text.empty() ? 0 : std::strtoull(text.c_str(), nullptr, 10);
 }
 
 }  // namespace
@@ -285,7 +277,7 @@ ConnectionGate::Step ConnectionGate::look(int fd, Held& held) {
     }
     // A client that waits to be told to send its body is told by the library.
     if (q.hasHeader("Expect")) return Step::HandOver;
-    const uint64_t length = declaredLength(q);
+    const uint64_t length = refusal.length;
     if (bodyNeedsCommand(q.path, length)) {
         if (n < end + kCommandBytes) {
             mTable.arrived(c, avail, true, now);
@@ -333,8 +325,8 @@ void ConnectionGate::sweep() {
         if (why == Overdue::Head || why == Overdue::Request) {
             const std::string reason =
                 why == Overdue::Head
-                    ? "a head not sent whole within " + seconds(std::min(limits.head, limits.request)) + " s"
-                    : "a request not sent whole within " + seconds(limits.request) + " s";
+                    ? "a head not sent whole within " + secondsText(std::min(limits.head, limits.request)) + " s"
+                    : "a request not sent whole within " + secondsText(limits.request) + " s";
             log("refused a request from " + c.address + ": " + reason);
             answerAndClose(c.fd, 408, reason);
         } else {

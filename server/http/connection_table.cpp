@@ -7,6 +7,8 @@
 
 namespace DevServer {
 
+std::string secondsText(std::chrono::milliseconds ms) { return std::to_string((ms.count() + 500) / 1000); }
+
 bool ConnectionTable::dropsBefore(const Connection& a, const Connection& b, FrontClock::time_point now,
                                   std::chrono::milliseconds young) {
     const bool aYoung = now - a.accepted < young, bYoung = now - b.accepted < young;

@@ -65,6 +65,9 @@ struct ConnectionLimits {
     std::size_t bodyBudget = 16u << 20;
 };
 
+// A deadline in whole seconds, as the log names it.
+std::string secondsText(std::chrono::milliseconds ms);
+
 class ConnectionTable {
 public:
     enum class Phase {

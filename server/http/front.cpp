@@ -57,8 +57,6 @@ unsigned int wholeSeconds(std::chrono::milliseconds ms) {
     return static_cast<unsigned int>(std::max<int64_t>(1, (ms.count() + 999) / 1000));
 }
 
-std::string seconds(std::chrono::milliseconds ms) { return std::to_string((ms.count() + 500) / 1000); }
-
 }  // namespace
 
 std::string HttpRequest::header(const std::string& name) const { return headerAt(name, 0); }
@@ -211,7 +209,9 @@ ssize_t readPaced(void* cls, uint64_t pos, char* buf, size_t max) {
     auto& p = *static_cast<PacedReply*>(cls);
     const auto now = FrontClock::now();
     if (now - p.start > p.deadline) {
-        if (p.log) p.log("closed a connection of " + p.address + ": its reply not taken whole within " + seconds(p.deadline) + " s");
+        if (p.log)
+            p.log("closed a connection of " + p.address + ": its reply not taken whole within " +
+                  secondsText(p.deadline) + " s");
         return MHD_CONTENT_READER_END_WITH_ERROR;
     }
     const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(now - p.windowStart);
@@ -221,7 +221,7 @@ ssize_t readPaced(void* cls, uint64_t pos, char* buf, size_t max) {
             static_cast<double>(p.floor) * static_cast<double>(spent.count())) {
             if (p.log)
                 p.log("closed a connection of " + p.address + ": its reply moved slower than " + std::to_string(p.floor) +
-                      " bytes in " + seconds(p.window) + " s");
+                      " bytes in " + secondsText(p.window) + " s");
             return MHD_CONTENT_READER_END_WITH_ERROR;
         }
         p.windowStart = now;
@@ -416,7 +416,7 @@ void Front::Impl::notifyConnection(void* cls, MHD_Connection* c, void** context,
     // library's wait for it ended the connection.
     if (self.table().phase(**conn) == Phase::Head)
         self.log("closed a connection of " + (*conn)->address + ": a head not sent on within " +
-                 seconds(self.limits().idle) + " s");
+                 secondsText(self.limits().idle) + " s");
     self.table().forget((*conn)->id);
     delete conn;
     *context = nullptr;
@@ -439,10 +439,10 @@ void Front::Impl::completed(void* cls, MHD_Connection* c, void** context, MHD_Re
         const Phase phase = self.table().phase(cn);
         if (code == MHD_REQUEST_TERMINATED_TIMEOUT_REACHED && phase == Phase::Replying) {
             self.log("closed a connection of " + cn.address + ": its reply did not move for " +
-                     seconds(self.replyStall(self.table().fileReply(cn))) + " s");
+                     secondsText(self.replyStall(self.table().fileReply(cn))) + " s");
         } else if (code == MHD_REQUEST_TERMINATED_TIMEOUT_REACHED && phase == Phase::Body) {
             self.log("refused a request from " + cn.address + ": a request not sent whole within " +
-                     seconds(self.limits().request) + " s");
+                     secondsText(self.limits().request) + " s");
         } else if (code == MHD_REQUEST_TERMINATED_WITH_ERROR && r && !r->headSeen) {
             // A head the library refused itself before any handler saw it
             // (a later request's: the first one's the gate has read). Its
@@ -509,8 +509,7 @@ MHD_Result Front::Impl::headCame(MHD_Connection* c, Connection& conn, RequestSta
         return refuse(c, r, 431, "a head longer than " + std::to_string(kMaxHeadBytes) + " bytes");
     const BodyRefusal refusal = refuseBody(q, bodyLimitOf(q.path));
     if (refusal.status != 0) return refuse(c, r, refusal.status, refusal.reason);
-    const std::string length = q.header("Content-Length");
-    r.declared = length.empty() ? 0 : std::strtoull(length.c_str(), nullptr, 10);
+    r.declared = refusal.length;
     // A long body is held in memory only within the bodies' budget (the
     // first request's was counted at the gate).
     if (r.declared > kMaxGameRequestBytes && !table().holdBody(conn, r.declared))
@@ -540,7 +539,7 @@ MHD_Result Front::Impl::bodyCame(Connection& conn, RequestState& r, const char* 
     }
     if (table().overdue(conn, FrontClock::now()) == ConnectionTable::Overdue::Request) {
         log("refused a request from " + conn.address + ": a request not sent whole within " +
-            seconds(limits().request) + " s");
+            secondsText(limits().request) + " s");
         return MHD_NO;
     }
     return MHD_YES;

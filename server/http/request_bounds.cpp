@@ -87,7 +87,9 @@ BodyRefusal refuseBody(const HttpRequest& request, std::size_t limit) {
     if (length > limit)
         return {413, "a body of " + std::to_string(length) + " bytes is longer than the " + std::to_string(limit) +
                          " bytes taken"};
-    return {};
+    BodyRefusal none;
+    none.length = length;
+    return none;
 }
 
 }  // namespace DevServer

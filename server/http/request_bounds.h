@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "server/http/front.h"
@@ -50,6 +51,7 @@ std::size_t gameBodyLimit(const char* first);
 struct BodyRefusal {
     int status = 0;
     std::string reason;
+    uint64_t length = 0;  // the declared length, when the body may be read
 };
 // 411 when a body would be read without a declared length (a
 // Transfer-Encoding, or a method that carries a body without
