@@ -18,11 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DevServer::HttpRequest request;
     if (!DevServer::parseHead(bytes, end, &request)) return 0;
     if (request.method.empty() || request.path.find('?') != std::string::npos) std::abort();
-    const DevServer::BodyRefusal refusal = DevServer::refuseBody(request, DevServer::bodyLimitOf(request.path));
-    if (refusal.status != 0 && refusal.reason.empty()) std::abort();
+    const DevServer::HeadVerdict verdict = DevServer::judgeHead(request, end, end);
+    if (verdict.status != 0 && verdict.reason.empty()) std::abort();
+    if (verdict.status == 0 && verdict.length > DevServer::bodyLimitOf(request.path)) std::abort();
     if (size - end >= DevServer::kCommandBytes) {
         const std::size_t limit = DevServer::gameBodyLimit(bytes + end);
         if (limit != DevServer::kMaxGameRequestBytes && limit != DevServer::kMaxImportRequestBytes) std::abort();
+        const DevServer::HeadVerdict body = DevServer::judgeLongBody(verdict.length, bytes + end);
+        if ((body.status != 0) != (verdict.length > limit)) std::abort();
     }
     std::multimap<std::string, std::string> params;
     DevServer::parseUrlEncoded(std::string(bytes + end, size - end), &params);

@@ -18,6 +18,7 @@
 #include "server/http/http_text.h"
 #include "server/http/request_bounds.h"
 #include "server/http/request_heads.h"
+#include "server/password_throttle.h"
 
 namespace DevServer {
 
@@ -32,6 +33,10 @@ constexpr int kAcceptBurst = 256;
 // How often the counts of connections closed for room or refused at the
 // bound reach the log, however many there are.
 constexpr auto kNoteEvery = std::chrono::seconds(10);
+// Refused connections kept open for their peer to read the reply, and for
+// how long at most; past the number a refusal closes at once.
+constexpr std::size_t kClosingMost = 1024;
+constexpr auto kClosingFor = std::chrono::seconds(2);
 
 const char* statusText(int status) {
     switch (status) {
@@ -40,6 +45,7 @@ const char* statusText(int status) {
     case 411: return "Length Required";
     case 413: return "Payload Too Large";
     case 414: return "URI Too Long";
+    case 417: return "Expectation Failed";
     case 431: return "Request Header Fields Too Large";
     case 503: return "Service Unavailable";
     default: return "Error";
@@ -59,26 +65,22 @@ std::string addressText(const sockaddr* address) {
     return text;
 }
 
-// One short reply, then the socket closed. What the peer sent is dropped
-// unread first, without waiting for more, so that a reset does not
-// overtake the reply.
-void answerAndClose(int fd, int status, const std::string& reason) {
-    const std::string body = reason + "\n";
-    const std::string reply = "HTTP/1.1 " + std::to_string(status) + " " + statusText(status) +
-                              "\r\nConnection: close\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
-                              std::to_string(body.size()) + "\r\n\r\n" + body;
-    ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    ::shutdown(fd, SHUT_WR);
+// Drops what the peer sent, without waiting for more; true once it has
+// closed its side.
+bool drained(int fd) {
     char discard[4096];
-    for (int i = 0; i < 16 && ::recv(fd, discard, sizeof discard, MSG_DONTWAIT) > 0; ++i) {
+    for (int i = 0; i < 16; ++i) {
+        const ssize_t n = ::recv(fd, discard, sizeof discard, MSG_DONTWAIT);
+        if (n == 0) return true;
+        if (n < 0) return errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
     }
-    ::close(fd);
+    return false;
 }
 
 }  // namespace
 
-ConnectionGate::ConnectionGate(ConnectionTable& table, FrontLog log, HandOver handOver)
-    : mTable(table), mLog(std::move(log)), mHandOver(std::move(handOver)) {}
+ConnectionGate::ConnectionGate(ConnectionTable& table, FrontLog log, HandOver handOver, NeverStarted neverStarted)
+    : mTable(table), mLog(std::move(log)), mHandOver(std::move(handOver)), mNeverStarted(std::move(neverStarted)) {}
 
 ConnectionGate::~ConnectionGate() { stop(); }
 
@@ -112,11 +114,13 @@ void ConnectionGate::stop() {
         }
         mThread.join();
     }
-    for (auto& held : mHeld) {
-        ::close(held.first);
-        mTable.forget(held.second.connection->id);
+    for (auto& waiting : mWaiting) {
+        ::close(waiting.first);
+        mTable.forget(waiting.second.connection->id);
     }
-    mHeld.clear();
+    mWaiting.clear();
+    for (auto& closing : mClosing) ::close(closing.first);
+    mClosing.clear();
     for (int* fd : {&mPoll, &mWake, &mReserve}) {
         if (*fd >= 0) ::close(*fd);
         *fd = -1;
@@ -133,7 +137,7 @@ void ConnectionGate::loop() {
         for (int i = 0; i < n; ++i) {
             const int fd = events[i].data.fd;
             if (fd == mListener) acceptAll();
-            else if (fd != mWake) readable(fd);
+            else if (fd != mWake) readable(fd, events[i].events);
         }
         if (FrontClock::now() >= nextSweep) {
             sweep();
@@ -184,15 +188,16 @@ void ConnectionGate::accepted(int fd, const sockaddr_storage& peer, socklen_t si
     ConnectionTable::Admission admission = mTable.admit(fd, address, local, now, [this](const Connection& slowest) {
         epoll_ctl(mPoll, EPOLL_CTL_DEL, slowest.fd, nullptr);
         ::close(slowest.fd);
-        mHeld.erase(slowest.fd);
+        mWaiting.erase(slowest.fd);
     });
     mDropped += admission.dropped;
     if (admission.outcome == ConnectionTable::Admission::RefusedAddress) {
         // Logged before the peer hears of it; told in one short reply, so
         // that a player behind a crowded address sees why.
         if (admission.firstRefusal)
-            log("refused connections from " + address + ": it holds " + std::to_string(admission.placeHeld) +
-                ", the most one address may");
+            log(PasswordThrottle::placeOf(address),
+                "refused connections from " + address + ": it holds " + std::to_string(admission.placeConnections) +
+                    ", the most one address may");
         answerAndClose(fd, 503, "too many connections from one address");
         return;
     }
@@ -201,38 +206,75 @@ void ConnectionGate::accepted(int fd, const sockaddr_storage& peer, socklen_t si
         answerAndClose(fd, 503, "the server holds as many connections as it may");
         return;
     }
-    Held& held = mHeld[fd];
-    held.connection = admission.connection;
-    held.peer = peer;
-    held.size = size;
+    Waiting& waiting = mWaiting[fd];
+    waiting.connection = admission.connection;
+    waiting.peer = peer;
+    waiting.size = size;
     // Edge-triggered: woken when more bytes come, not again for those seen.
     epoll_event event{};
     event.events = EPOLLIN | EPOLLRDHUP | EPOLLET;
     event.data.fd = fd;
     epoll_ctl(mPoll, EPOLL_CTL_ADD, fd, &event);
-    readable(fd);
+    readable(fd, 0);
 }
 
-void ConnectionGate::close(int fd) {
+void ConnectionGate::forgetWaiting(int fd) {
     epoll_ctl(mPoll, EPOLL_CTL_DEL, fd, nullptr);
-    auto found = mHeld.find(fd);
-    if (found != mHeld.end()) {
+    auto found = mWaiting.find(fd);
+    if (found != mWaiting.end()) {
         mTable.forget(found->second.connection->id);
-        mHeld.erase(found);
+        mWaiting.erase(found);
     }
 }
 
-void ConnectionGate::refuse(int fd, std::string address, int status, const std::string& reason) {
-    log("refused a request from " + address + ": " + reason);
-    close(fd);
+void ConnectionGate::answerAndClose(int fd, int status, const std::string& reason) {
+    const std::string body = reason + "\n";
+    const std::string reply = "HTTP/1.1 " + std::to_string(status) + " " + statusText(status) +
+                              "\r\nConnection: close\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
+                              std::to_string(body.size()) + "\r\n\r\n" + body;
+    ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::shutdown(fd, SHUT_WR);
+    // What the peer sends meanwhile is read and dropped until it closes:
+    // a socket closed with unread bytes resets, and a reset can overtake
+    // the reply before the peer reads it.
+    if (drained(fd) || mClosing.size() >= kClosingMost) {
+        ::close(fd);
+        return;
+    }
+    epoll_event event{};
+    event.events = EPOLLIN | EPOLLRDHUP;
+    event.data.fd = fd;
+    if (epoll_ctl(mPoll, EPOLL_CTL_ADD, fd, &event) != 0) {
+        ::close(fd);
+        return;
+    }
+    mClosing[fd] = FrontClock::now() + kClosingFor;
+}
+
+void ConnectionGate::drainClosing(int fd, bool peerDone) {
+    if (!drained(fd) && !peerDone) return;
+    epoll_ctl(mPoll, EPOLL_CTL_DEL, fd, nullptr);
+    mClosing.erase(fd);
+    ::close(fd);
+}
+
+void ConnectionGate::continueBody(int fd, Waiting& waiting) {
+    static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+    ::send(fd, kContinue, sizeof kContinue - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    waiting.continued = true;
+}
+
+void ConnectionGate::refuse(int fd, const Connection& c, int status, const std::string& reason) {
+    log(c.place, "refused a request from " + c.address + ": " + reason);
+    forgetWaiting(fd);
     answerAndClose(fd, status, reason);
 }
 
-ConnectionGate::Step ConnectionGate::look(int fd, Held& held) {
-    Connection& c = *held.connection;
-    int waiting = 0;
-    if (ioctl(fd, FIONREAD, &waiting) != 0) waiting = 0;
-    const std::size_t avail = static_cast<std::size_t>(std::max(0, waiting));
+ConnectionGate::Step ConnectionGate::look(int fd, Waiting& waiting, bool peerDone) {
+    Connection& c = *waiting.connection;
+    int pending = 0;
+    if (ioctl(fd, FIONREAD, &pending) != 0) pending = 0;
+    const std::size_t avail = static_cast<std::size_t>(std::max(0, pending));
     // The head, and the first bytes of a long body that name its command.
     char bytes[kMaxHeadBytes + kCommandBytes + 1];
     const ssize_t peeked = ::recv(fd, bytes, std::min(avail, sizeof bytes), MSG_PEEK | MSG_DONTWAIT);
@@ -241,7 +283,7 @@ ConnectionGate::Step ConnectionGate::look(int fd, Held& held) {
         const ssize_t end = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
         if (end == 0 || (end < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
             // Gone before it asked anything.
-            close(fd);
+            forgetWaiting(fd);
             ::close(fd);
             return Step::Closed;
         }
@@ -252,10 +294,15 @@ ConnectionGate::Step ConnectionGate::look(int fd, Held& held) {
     const std::size_t end = headEnd(bytes, std::min(n, kMaxHeadBytes));
     if (end == 0) {
         if (n >= kMaxHeadBytes) {
-            if (std::memchr(bytes, '\n', kMaxHeadBytes))
-                refuse(fd, c.address, 431, "a head longer than " + std::to_string(kMaxHeadBytes) + " bytes");
-            else
-                refuse(fd, c.address, 414, "a request line longer than " + std::to_string(kMaxHeadBytes) + " bytes");
+            const std::size_t line = requestLineBytes(bytes, kMaxHeadBytes);
+            if (line == 0 || line > kMaxHeadBytes) refuse(fd, c, 414, lineTooLong());
+            else refuse(fd, c, 431, headTooLong());
+            return Step::Closed;
+        }
+        if (peerDone) {
+            // A head its client stopped sending: nobody waits for it.
+            forgetWaiting(fd);
+            ::close(fd);
             return Step::Closed;
         }
         mTable.arrived(c, avail, false, now);
@@ -263,84 +310,112 @@ ConnectionGate::Step ConnectionGate::look(int fd, Held& held) {
     }
     HttpRequest q;
     if (!parseHead(bytes, end, &q)) {
-        refuse(fd, c.address, 400, "a head not understood");
+        refuse(fd, c, 400, headNotUnderstood());
         return Step::Closed;
     }
-    if (q.headers.size() > kMaxHeadFields) {
-        refuse(fd, c.address, 431, "a head of more than " + std::to_string(kMaxHeadFields) + " fields");
+    const HeadVerdict verdict = judgeHead(q, requestLineBytes(bytes, end), end);
+    if (verdict.status != 0) {
+        refuse(fd, c, verdict.status, verdict.reason);
         return Step::Closed;
     }
-    const BodyRefusal refusal = refuseBody(q, bodyLimitOf(q.path));
-    if (refusal.status != 0) {
-        refuse(fd, c.address, refusal.status, refusal.reason);
+    const uint64_t length = verdict.length;
+    const bool whole = avail >= end + length;
+    if (!whole && peerDone) {
+        forgetWaiting(fd);
+        ::close(fd);
         return Step::Closed;
     }
-    // A client that waits to be told to send its body is told by the library.
-    if (q.hasHeader("Expect")) return Step::HandOver;
-    const uint64_t length = refusal.length;
     if (bodyNeedsCommand(q.path, length)) {
+        // Read by the library in memory that the budget bounds, so its
+        // room is taken before the body is asked for.
+        if (!waiting.reserved) {
+            const ConnectionTable::BodyHold hold = mTable.holdBody(c, length);
+            if (hold != ConnectionTable::BodyHold::Held) {
+                refuse(fd, c, 503,
+                       "a body of " + std::to_string(length) + " bytes would pass the " +
+                           (hold == ConnectionTable::BodyHold::PastBudget
+                                ? std::to_string(mTable.limits().bodyBudget) + " bytes that long bodies hold at once"
+                                : std::to_string(mTable.limits().bodyShare) +
+                                      " bytes that one address's long bodies hold at once"));
+                return Step::Closed;
+            }
+            if (!whole && !mTable.handOverEarly(c)) {
+                refuse(fd, c, 503,
+                       "the server reads as many long bodies at once as it may (" +
+                           std::to_string(mTable.limits().earlyHandOvers) + ", " +
+                           std::to_string(mTable.limits().earlyHandOversPerPlace) + " from one address)");
+                return Step::Closed;
+            }
+        }
+        waiting.reserved = true;
+        if (verdict.expectsContinue && !waiting.continued && avail == end) continueBody(fd, waiting);
         if (n < end + kCommandBytes) {
             mTable.arrived(c, avail, true, now);
             return Step::Wait;
         }
-        const std::size_t limit = gameBodyLimit(bytes + end);
-        if (length > limit) {
-            refuse(fd, c.address, 413,
-                   "a body of " + std::to_string(length) + " bytes is longer than the " + std::to_string(limit) +
-                       " bytes its command takes");
-            return Step::Closed;
-        }
-        // Read by the library from here, in memory that the budget bounds.
-        if (!mTable.holdBody(c, length)) {
-            refuse(fd, c.address, 503,
-                   "a body of " + std::to_string(length) + " bytes would pass the " +
-                       std::to_string(mTable.limits().bodyBudget) + " bytes that long bodies hold at once");
+        const HeadVerdict body = judgeLongBody(length, bytes + end);
+        if (body.status != 0) {
+            refuse(fd, c, body.status, body.reason);
             return Step::Closed;
         }
         return Step::HandOver;
     }
-    if (avail >= end + length) return Step::HandOver;
+    if (whole) return Step::HandOver;
+    if (verdict.expectsContinue && !waiting.continued && avail == end) continueBody(fd, waiting);
     mTable.arrived(c, avail, true, now);
     return Step::Wait;
 }
 
-void ConnectionGate::readable(int fd) {
-    auto found = mHeld.find(fd);
-    if (found == mHeld.end()) return;
-    const Step step = look(fd, found->second);
+void ConnectionGate::readable(int fd, uint32_t events) {
+    if (mClosing.count(fd)) return drainClosing(fd, (events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR)) != 0);
+    auto found = mWaiting.find(fd);
+    if (found == mWaiting.end()) return;
+    const Step step = look(fd, found->second, (events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR)) != 0);
     if (step != Step::HandOver) return;
-    Held held = found->second;
+    Waiting waiting = found->second;
     epoll_ctl(mPoll, EPOLL_CTL_DEL, fd, nullptr);
-    mHeld.erase(found);
-    mTable.handedOver(*held.connection, FrontClock::now());
-    if (!mHandOver(fd, held.peer, held.size, held.connection)) mTable.forget(held.connection->id);
+    mWaiting.erase(found);
+    mTable.handedOver(*waiting.connection, FrontClock::now());
+    if (!mHandOver(fd, waiting.peer, waiting.size, waiting.connection)) mTable.forget(waiting.connection->id);
 }
 
 void ConnectionGate::sweep() {
     const auto now = FrontClock::now();
     const ConnectionLimits& limits = mTable.limits();
     mTable.sweep(now, [&](const Connection& c, Overdue why) {
+        if (why == Overdue::NeverStarted) {
+            // The library refused it unseen and closed its socket.
+            log(c.place, "forgot a connection of " + c.address + ": the server library never started it");
+            if (mNeverStarted) mNeverStarted(c.fd, c.id);
+            return;
+        }
         epoll_ctl(mPoll, EPOLL_CTL_DEL, c.fd, nullptr);
-        mHeld.erase(c.fd);
+        mWaiting.erase(c.fd);
         if (why == Overdue::Head || why == Overdue::Request) {
-            const std::string reason =
-                why == Overdue::Head
-                    ? "a head not sent whole within " + secondsText(std::min(limits.head, limits.request)) + " s"
-                    : "a request not sent whole within " + secondsText(limits.request) + " s";
-            log("refused a request from " + c.address + ": " + reason);
+            const std::string reason = why == Overdue::Head ? headOverdue(limits) : requestOverdue(limits);
+            log(c.place, "refused a request from " + c.address + ": " + reason);
             answerAndClose(c.fd, 408, reason);
         } else {
             // Nothing asked within its time: closed without a word.
             ::close(c.fd);
         }
     });
+    for (auto it = mClosing.begin(); it != mClosing.end();) {
+        if (it->second > now) {
+            ++it;
+            continue;
+        }
+        epoll_ctl(mPoll, EPOLL_CTL_DEL, it->first, nullptr);
+        ::close(it->first);
+        it = mClosing.erase(it);
+    }
     if ((mDropped > 0 || mRefusedFull > 0) && now - mLastNote >= kNoteEvery) {
         if (mDropped > 0)
-            log("closed " + std::to_string(mDropped) + " of the slowest connections for room (the server holds " +
-                std::to_string(limits.connections) + " at most)");
+            log("", "closed " + std::to_string(mDropped) + " of the slowest connections for room (the server holds " +
+                        std::to_string(limits.connections) + " at most)");
         if (mRefusedFull > 0)
-            log("refused " + std::to_string(mRefusedFull) + " connections: the server held " +
-                std::to_string(limits.connections) + ", the most it may, none of them to be closed");
+            log("", "refused " + std::to_string(mRefusedFull) + " connections: the server held " +
+                        std::to_string(limits.connections) + ", the most it may, none of them to be closed");
         mDropped = mRefusedFull = 0;
         mLastNote = now;
     }

@@ -7,10 +7,15 @@
 // answer a refusal, a deadline passed (408) or a full server (503) itself
 // and close it at once: a connection that sends nothing, or trickles its
 // head or short body, never reaches the library, and at the bound room is
-// made among them. A longer body (the contacts import) is handed over with
-// its head once its command allows the length and the bodies' budget has
-// room for it. One thread: the accept loop, which also sweeps the
-// deadlines four times a second.
+// made among them. A client that waits for "100 Continue" is told so here
+// and its body awaited here too. A longer body (the contacts import) is
+// handed over with its head once its command allows the length, the
+// bodies' budget (and its place's share) has room for it and the
+// connections handed over before their request was whole are under their
+// bound. A refusal's connection is closed only once its peer has had the
+// reply (its request drained meanwhile, a bounded number of them, for a
+// bounded time), so that a reset does not overtake the reply. One thread:
+// the accept loop, which also sweeps the deadlines four times a second.
 #pragma once
 
 #include <sys/socket.h>
@@ -34,8 +39,11 @@ public:
     // the socket).
     using HandOver =
         std::function<bool(int fd, const sockaddr_storage& peer, socklen_t size, std::shared_ptr<ConnectionTable::Connection>)>;
+    // A connection handed over that the library never started: forgotten
+    // by the table (its descriptor is no longer the front's to touch).
+    using NeverStarted = std::function<void(int fd, uint64_t id)>;
 
-    ConnectionGate(ConnectionTable& table, FrontLog log, HandOver handOver);
+    ConnectionGate(ConnectionTable& table, FrontLog log, HandOver handOver, NeverStarted neverStarted);
     ~ConnectionGate();
     ConnectionGate(const ConnectionGate&) = delete;
     ConnectionGate& operator=(const ConnectionGate&) = delete;
@@ -44,10 +52,13 @@ public:
     void stop();
 
 private:
-    struct Held {
+    // A connection in the front's hands until its first request is whole.
+    struct Waiting {
         std::shared_ptr<ConnectionTable::Connection> connection;
         sockaddr_storage peer{};
         socklen_t size = 0;
+        bool continued = false;  // told "100 Continue"
+        bool reserved = false;   // its long body's room taken
     };
     enum class Step { Wait, HandOver, Closed };
 
@@ -56,26 +67,36 @@ private:
     void accepted(int fd, const sockaddr_storage& peer, socklen_t size);
     // What the bytes waiting in `fd` allow: wait, hand over, or (refused
     // and closed) gone.
-    Step look(int fd, Held& held);
-    void readable(int fd);
+    Step look(int fd, Waiting& waiting, bool peerDone);
+    void readable(int fd, uint32_t events);
     void sweep();
-    void close(int fd);
-    // A short reply the front writes itself, then the socket closed.
-    void refuse(int fd, std::string address, int status, const std::string& reason);
-    void log(const std::string& line) const {
-        if (mLog) mLog(line);
+    // Forgets a connection waiting here (its socket stays open).
+    void forgetWaiting(int fd);
+    // A short reply the front writes itself, then the socket closed once
+    // the peer has had it.
+    void refuse(int fd, const ConnectionTable::Connection& c, int status, const std::string& reason);
+    void answerAndClose(int fd, int status, const std::string& reason);
+    // Tells a client that waits for it to send its body.
+    void continueBody(int fd, Waiting& waiting);
+    void drainClosing(int fd, bool peerDone);
+    void log(const std::string& place, const std::string& line) const {
+        if (mLog) mLog(place, line);
     }
 
     ConnectionTable& mTable;
     FrontLog mLog;
     HandOver mHandOver;
+    NeverStarted mNeverStarted;
     int mListener = -1;
     int mPoll = -1;
     int mWake = -1;
     int mReserve = -1;  // a descriptor given up when none are left, to refuse
     std::atomic<bool> mStopping{false};
     std::thread mThread;
-    std::unordered_map<int, Held> mHeld;  // the loop's alone
+    std::unordered_map<int, Waiting> mWaiting;  // the loop's alone
+    // Refused connections whose reply is out, until their peer closes or
+    // their time is up (the loop's alone).
+    std::unordered_map<int, FrontClock::time_point> mClosing;
     std::size_t mDropped = 0;
     std::size_t mRefusedFull = 0;
     FrontClock::time_point mLastNote{};

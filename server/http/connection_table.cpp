@@ -9,6 +9,14 @@ namespace DevServer {
 
 std::string secondsText(std::chrono::milliseconds ms) { return std::to_string((ms.count() + 500) / 1000); }
 
+std::string headOverdue(const ConnectionLimits& limits) {
+    return "a head not sent whole within " + secondsText(std::min(limits.head, limits.request)) + " s";
+}
+
+std::string requestOverdue(const ConnectionLimits& limits) {
+    return "a request not sent whole within " + secondsText(limits.request) + " s";
+}
+
 bool ConnectionTable::dropsBefore(const Connection& a, const Connection& b, FrontClock::time_point now,
                                   std::chrono::milliseconds young) {
     const bool aYoung = now - a.accepted < young, bYoung = now - b.accepted < young;
@@ -31,10 +39,10 @@ ConnectionTable::Admission ConnectionTable::admit(int fd, const std::string& add
     const std::string place = PasswordThrottle::placeOf(address);
     std::lock_guard<std::mutex> hold(mLock);
     auto found = mPlaces.find(place);
-    if (found != mPlaces.end() && found->second.held >= mLimits.connectionsPerAddress) {
+    if (found != mPlaces.end() && found->second.connections >= mLimits.connectionsPerAddress) {
         admission.outcome = Admission::RefusedAddress;
         admission.firstRefusal = !found->second.refused;
-        admission.placeHeld = found->second.held;
+        admission.placeConnections = found->second.connections;
         found->second.refused = true;
         return admission;
     }
@@ -68,27 +76,46 @@ ConnectionTable::Admission ConnectionTable::admit(int fd, const std::string& add
     c->local = local;
     c->place = place;
     c->accepted = c->since = now;
-    ++mPlaces[place].held;
+    ++mPlaces[place].connections;
     mConnections.emplace(c->id, c);
     admission.connection = std::move(c);
     return admission;
 }
 
 void ConnectionTable::endRequest(Connection& c) {
-    mBodyBytes -= c.bodyHeld;
-    c.bodyHeld = 0;
+    endEarly(c);
+    auto p = mPlaces.find(c.place);
+    mBodyBytes -= c.bodyBytes;
+    if (p != mPlaces.end()) p->second.bodyBytes -= c.bodyBytes;
+    c.bodyBytes = 0;
     if (c.downloading) {
-        auto p = mPlaces.find(c.place);
         if (p != mPlaces.end() && p->second.downloads > 0) --p->second.downloads;
         c.downloading = false;
     }
 }
 
+void ConnectionTable::endEarly(Connection& c) {
+    if (!c.early) return;
+    c.early = false;
+    --mEarly;
+    auto p = mPlaces.find(c.place);
+    if (p != mPlaces.end()) --p->second.early;
+}
+
+void ConnectionTable::endKept(Connection& c) {
+    if (!c.kept) return;
+    c.kept = false;
+    --mKept;
+    auto p = mPlaces.find(c.place);
+    if (p != mPlaces.end()) --p->second.kept;
+}
+
 void ConnectionTable::release(Connection& c) {
     endRequest(c);
+    endKept(c);
     if (c.inLibrary) --mInLibrary;
     auto p = mPlaces.find(c.place);
-    if (p != mPlaces.end() && --p->second.held == 0) mPlaces.erase(p);
+    if (p != mPlaces.end() && --p->second.connections == 0) mPlaces.erase(p);
 }
 
 void ConnectionTable::forget(uint64_t id) {
@@ -113,17 +140,26 @@ void ConnectionTable::handedOver(Connection& c, FrontClock::time_point now) {
     std::lock_guard<std::mutex> hold(mLock);
     if (c.inLibrary) return;
     c.inLibrary = true;
+    c.handedAt = now;
     ++mInLibrary;
     if (c.phase == Phase::Waiting) c.since = now;
     c.phase = Phase::Head;
 }
 
-void ConnectionTable::requestLine(Connection& c, FrontClock::time_point now) {
+bool ConnectionTable::started(Connection& c) {
     std::lock_guard<std::mutex> hold(mLock);
-    // The first request's time began in the front's hands.
+    if (mConnections.find(c.id) == mConnections.end()) return false;
+    c.started = true;
+    return true;
+}
+
+void ConnectionTable::requestLine(Connection& c, FrontClock::time_point) {
+    std::lock_guard<std::mutex> hold(mLock);
+    // The first request's time began in the front's hands, a later one's
+    // at the reply before it: its head is due within the head deadline
+    // from there, however it trickles.
     if (c.phase == Phase::Waiting) {
         c.phase = Phase::Head;
-        c.since = now;
         c.received = 0;
     }
 }
@@ -131,11 +167,13 @@ void ConnectionTable::requestLine(Connection& c, FrontClock::time_point now) {
 void ConnectionTable::headEnded(Connection& c) {
     std::lock_guard<std::mutex> hold(mLock);
     c.phase = Phase::Body;
+    endKept(c);
 }
 
-void ConnectionTable::bodyBytes(Connection& c, std::size_t bytes) {
+void ConnectionTable::bodyBytes(Connection& c, std::size_t bytes, bool whole) {
     std::lock_guard<std::mutex> hold(mLock);
     c.received += bytes;
+    if (whole) endEarly(c);
 }
 
 void ConnectionTable::answering(Connection& c) {
@@ -160,17 +198,40 @@ void ConnectionTable::finished(Connection& c, FrontClock::time_point now) {
     ++c.requests;
 }
 
-bool ConnectionTable::lastRequest(const Connection& c, FrontClock::time_point now) const {
+bool ConnectionTable::keepsAfterReply(Connection& c, FrontClock::time_point now) {
     std::lock_guard<std::mutex> hold(mLock);
-    return c.requests + 1 >= mLimits.keepAliveRequests || now - c.accepted >= mLimits.keepAliveLife ||
-           mInLibrary * 2 >= mLimits.connections;
+    // Decided anew for each reply.
+    endKept(c);
+    if (c.requests + 1 >= mLimits.keepAliveRequests || now - c.accepted >= mLimits.keepAliveLife ||
+        mInLibrary * 2 >= mLimits.connections || mKept >= mLimits.keptConnections)
+        return false;
+    auto p = mPlaces.find(c.place);
+    if (p == mPlaces.end() || p->second.kept >= mLimits.keptPerPlace) return false;
+    ++p->second.kept;
+    ++mKept;
+    c.kept = true;
+    return true;
 }
 
-bool ConnectionTable::holdBody(Connection& c, std::size_t bytes) {
+ConnectionTable::BodyHold ConnectionTable::holdBody(Connection& c, std::size_t bytes) {
     std::lock_guard<std::mutex> hold(mLock);
-    if (mBodyBytes - c.bodyHeld + bytes > mLimits.bodyBudget) return false;
-    mBodyBytes = mBodyBytes - c.bodyHeld + bytes;
-    c.bodyHeld = bytes;
+    Place& p = mPlaces[c.place];
+    if (mBodyBytes - c.bodyBytes + bytes > mLimits.bodyBudget) return BodyHold::PastBudget;
+    if (p.bodyBytes - c.bodyBytes + bytes > mLimits.bodyShare) return BodyHold::PastShare;
+    mBodyBytes = mBodyBytes - c.bodyBytes + bytes;
+    p.bodyBytes = p.bodyBytes - c.bodyBytes + bytes;
+    c.bodyBytes = bytes;
+    return BodyHold::Held;
+}
+
+bool ConnectionTable::handOverEarly(Connection& c) {
+    std::lock_guard<std::mutex> hold(mLock);
+    if (c.early) return true;
+    Place& p = mPlaces[c.place];
+    if (mEarly >= mLimits.earlyHandOvers || p.early >= mLimits.earlyHandOversPerPlace) return false;
+    ++mEarly;
+    ++p.early;
+    c.early = true;
     return true;
 }
 
@@ -224,8 +285,11 @@ std::size_t ConnectionTable::sweep(FrontClock::time_point now,
     std::vector<uint64_t> gone;
     for (auto& entry : mConnections) {
         Connection& c = *entry.second;
-        if (c.inLibrary) continue;
-        const Overdue o = overdueLocked(c, now);
+        // One the library has not started within its time it refused
+        // unseen; any other it ends itself.
+        Overdue o = Overdue::None;
+        if (!c.inLibrary) o = overdueLocked(c, now);
+        else if (!c.started && now - c.handedAt >= mLimits.startWithin) o = Overdue::NeverStarted;
         if (o == Overdue::None) continue;
         if (act) act(c, o);
         gone.push_back(c.id);
@@ -248,10 +312,20 @@ std::size_t ConnectionTable::inLibrary() {
     return mInLibrary;
 }
 
-std::size_t ConnectionTable::heldBy(const std::string& address) {
+std::size_t ConnectionTable::earlyInLibrary() {
+    std::lock_guard<std::mutex> hold(mLock);
+    return mEarly;
+}
+
+std::size_t ConnectionTable::keptInLibrary() {
+    std::lock_guard<std::mutex> hold(mLock);
+    return mKept;
+}
+
+std::size_t ConnectionTable::connectionsOf(const std::string& address) {
     std::lock_guard<std::mutex> hold(mLock);
     auto p = mPlaces.find(PasswordThrottle::placeOf(address));
-    return p == mPlaces.end() ? 0 : p->second.held;
+    return p == mPlaces.end() ? 0 : p->second.connections;
 }
 
 std::size_t ConnectionTable::bodyBytesHeld() {

@@ -62,11 +62,32 @@ struct ConnectionLimits {
     std::size_t downloadsPerAddress = 4;
     // Bodies longer than the front keeps for any request share this many
     // bytes in memory; past it such a body is refused before it is read.
+    // One place holds at most bodyShare of it: thirty places holding
+    // theirs whole still leave a friend's contacts import room.
     std::size_t bodyBudget = 16u << 20;
+    std::size_t bodyShare = 512u << 10;
+    // Connections handed to the library before their request is whole (a
+    // long body, read by the library in memory the budget bounds), in all
+    // and from one place: well under the library's half of the bound.
+    std::size_t earlyHandOvers = 256;
+    std::size_t earlyHandOversPerPlace = 4;
+    // Connections the library keeps open after a reply for a next request,
+    // in all and from one place: the library times a later head only by
+    // its silence, so what such heads can hold is bounded by number. The
+    // game keeps one connection or two; the others are closed after their
+    // reply.
+    std::size_t keptConnections = 256;
+    std::size_t keptPerPlace = 4;
+    // A connection handed to the library that it has not started within
+    // this was refused by it unseen (it closed the socket): forgotten.
+    std::chrono::milliseconds startWithin{std::chrono::seconds(1)};
 };
 
 // A deadline in whole seconds, as the log names it.
 std::string secondsText(std::chrono::milliseconds ms);
+// The reasons of a head, and of a whole request, not sent within its time.
+std::string headOverdue(const ConnectionLimits& limits);
+std::string requestOverdue(const ConnectionLimits& limits);
 
 class ConnectionTable {
 public:
@@ -77,7 +98,7 @@ public:
         Answering,  // the handler is at work
         Replying,   // its reply is being sent
     };
-    enum class Overdue { None, Idle, Head, Request, Reply };
+    enum class Overdue { None, Idle, Head, Request, Reply, NeverStarted };
 
     // What never changes once admitted is read without the lock.
     struct Connection {
@@ -90,12 +111,18 @@ public:
 
     private:
         friend class ConnectionTable;
-        FrontClock::time_point since;  // the current phase's start (a request's start for Head/Body)
+        // The current phase's start: a request's start for Head and Body
+        // (the reply before it, for a later request on a kept connection).
+        FrontClock::time_point since;
+        FrontClock::time_point handedAt;
         Phase phase = Phase::Waiting;
         bool inLibrary = false;  // handed to the server library, which alone ends it
+        bool started = false;    // the library said it took it
+        bool early = false;      // handed over before its request was whole
+        bool kept = false;       // kept by the library for a next request after a reply
         bool fileReply = false;
         bool downloading = false;
-        std::size_t bodyHeld = 0;  // of the shared budget
+        std::size_t bodyBytes = 0;  // of the shared budget
         std::size_t received = 0;  // bytes of its current request so far
         std::size_t requests = 0;  // answered on it
     };
@@ -105,7 +132,7 @@ public:
         std::shared_ptr<Connection> connection;  // when admitted
         // The first refusal since the place last held no connection.
         bool firstRefusal = false;
-        std::size_t placeHeld = 0;
+        std::size_t placeConnections = 0;
         // Connections made to close for room (handed to `drop`).
         std::size_t dropped = 0;
     };
@@ -124,24 +151,33 @@ public:
     void arrived(Connection& c, std::size_t bytes, bool headDone, FrontClock::time_point now);
     // Handed to the server library, which reads what waits at once.
     void handedOver(Connection& c, FrontClock::time_point now);
+    // The library said it took it: false when it was forgotten meanwhile
+    // (the library must then let it go).
+    bool started(Connection& c);
 
     // In the library: its request line came, its head ended, `bytes` more
     // of its body came, the handler took it, its reply started, its reply
     // was sent (or its request ended otherwise).
     void requestLine(Connection& c, FrontClock::time_point now);
     void headEnded(Connection& c);
-    void bodyBytes(Connection& c, std::size_t bytes);
+    // `bytes` more of its body came; `whole` once all of it has.
+    void bodyBytes(Connection& c, std::size_t bytes, bool whole);
     void answering(Connection& c);
     void replying(Connection& c, bool file, FrontClock::time_point now);
     void finished(Connection& c, FrontClock::time_point now);
-    // Whether the reply about to be sent should close the connection: past
-    // its requests or life, or while the library holds half the bound
-    // (the front keeps the other half for connections it can close).
-    bool lastRequest(const Connection& c, FrontClock::time_point now) const;
+    // Whether the reply about to be sent keeps its connection for a next
+    // request (counted as kept from here): not past its requests or life,
+    // nor while the library holds half the bound (the front keeps the
+    // other half for connections it can close), nor past the kept bounds.
+    bool keepsAfterReply(Connection& c, FrontClock::time_point now);
 
-    // A body of `bytes` held in memory from its head on: false when it
-    // would pass the budget. Given back when its request ends.
-    bool holdBody(Connection& c, std::size_t bytes);
+    // A body of `bytes` held in memory from its head on, within the budget
+    // and its place's share of it. Given back when its request ends.
+    enum class BodyHold { Held, PastBudget, PastShare };
+    BodyHold holdBody(Connection& c, std::size_t bytes);
+    // To be handed over before its request is whole: false past the
+    // bounds of such connections. Ends once its body has come whole.
+    bool handOverEarly(Connection& c);
     // An update download starting: false when its place has as many as it
     // may. Ends with the request.
     bool startDownload(Connection& c);
@@ -156,7 +192,10 @@ public:
 
     std::size_t size();
     std::size_t inLibrary();
-    std::size_t heldBy(const std::string& address);
+    std::size_t earlyInLibrary();
+    std::size_t keptInLibrary();
+    // Connections of `address`'s place.
+    std::size_t connectionsOf(const std::string& address);
     std::size_t bodyBytesHeld();
     const ConnectionLimits& limits() const { return mLimits; }
 
@@ -168,12 +207,17 @@ public:
 
 private:
     struct Place {
-        std::size_t held = 0;
+        std::size_t connections = 0;
         std::size_t downloads = 0;
+        std::size_t bodyBytes = 0;
+        std::size_t early = 0;
+        std::size_t kept = 0;
         bool refused = false;
     };
     void release(Connection& c);
     void endRequest(Connection& c);
+    void endEarly(Connection& c);
+    void endKept(Connection& c);
     Overdue overdueLocked(const Connection& c, FrontClock::time_point now) const;
 
     const ConnectionLimits mLimits;
@@ -183,6 +227,8 @@ private:
     // Only places holding a connection: memory bounded by connections.
     std::unordered_map<std::string, Place> mPlaces;
     std::size_t mInLibrary = 0;
+    std::size_t mEarly = 0;
+    std::size_t mKept = 0;
     std::size_t mBodyBytes = 0;
 };
 

@@ -324,7 +324,7 @@ int main(int argc, char** argv) {
     }
 
     DevServer::FrontSettings frontSettings;
-    frontSettings.log = logLine;
+    frontSettings.log = [](const std::string&, const std::string& line) { logLine(line); };
     DevServer::Front http(frontSettings);
     const int port = http.bind(options.listen, options.port);
     if (port <= 0) {

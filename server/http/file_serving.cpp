@@ -133,6 +133,7 @@ ServedFile openServedFile(const std::string& directory, const std::string& prefi
     const bool whole = served.length == served.total;
     served.status = whole ? 200 : 206;
     served.headers.emplace_back("Content-Type", "application/octet-stream");
+    served.headers.emplace_back("Accept-Ranges", "bytes");
     if (!whole)
         served.headers.emplace_back("Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(last) +
                                                          "/" + std::to_string(served.total));

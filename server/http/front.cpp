@@ -5,8 +5,9 @@
 #include "server/http/front.h"
 
 #include <arpa/inet.h>
+// The kernel's own: its tcp_info counts the bytes received.
+#include <linux/tcp.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -53,6 +54,31 @@ constexpr auto kResumeWait = std::chrono::seconds(5);
 
 bool sameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 
+// A connection the front ends for being stalled or late is reset when the
+// library closes it: what its reply left unsent is dropped by the system at
+// once, not kept for minutes for a peer that reads nothing.
+void abortOnClose(int fd) {
+    const linger abort{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+}
+
+// Bytes the system has received on a socket so far, 0 when it cannot say.
+uint64_t bytesReceived(int fd) {
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 ||
+        size < offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received)
+        return 0;
+    // The peer's close takes a place in the count of its own. The kernel's
+    // states after it (TIME_WAIT 6, CLOSE 7, CLOSE_WAIT 8, LAST_ACK 9,
+    // CLOSING 11; CLOSE after a reset too, which takes none: the count is
+    // then one short), named by a user header whose structs would clash
+    // with linux/tcp.h's.
+    const unsigned state = info.tcpi_state;
+    const bool closedByPeer = (state >= 6 && state <= 9) || state == 11;
+    return info.tcpi_bytes_received - (closedByPeer && info.tcpi_bytes_received > 0 ? 1 : 0);
+}
+
 unsigned int wholeSeconds(std::chrono::milliseconds ms) {
     return static_cast<unsigned int>(std::max<int64_t>(1, (ms.count() + 999) / 1000));
 }
@@ -87,6 +113,14 @@ struct Route {
     bool now = false;  // answered on the event loop
 };
 
+// What the front keeps of a connection the library holds (its socket
+// context): the table's record, and the bytes received when its last reply
+// was queued (a later request's first bytes are told by them).
+struct LibraryHeld {
+    std::shared_ptr<ConnectionTable::Connection> connection;
+    uint64_t receivedAtReply = 0;
+};
+
 // One request on its way, from its line to its reply's end. While its
 // connection is suspended another thread makes its response; the loop
 // takes it once the connection is resumed.
@@ -94,10 +128,13 @@ struct RequestState {
     std::string rawUri;  // as sent: its query is decoded as a form's
     bool headSeen = false;
     bool awaiting = false;  // suspended for its answer, not yet taken back
-    bool refused = false;
+    bool refused = false;  // its refusal queued: nothing more is read
+    int refusal = 0;       // a refusal to answer once its body has been read
+    std::string refusalReason;
     bool dispatched = false;
     bool commandChecked = false;
     uint64_t declared = 0;
+    uint64_t received = 0;
     HttpRequest request;
     std::mutex lock;
     bool ready = false;
@@ -138,13 +175,15 @@ struct Front::Impl {
     explicit Impl(Front& f)
         : front(f),
           side(f.mSettings.sideThreads),
-          gate(f.mTable, f.mSettings.log,
-               [this](int fd, const sockaddr_storage& peer, socklen_t size, std::shared_ptr<Connection> c) {
-                   return handOver(fd, peer, size, std::move(c));
-               }) {}
+          gate(
+              f.mTable, f.mSettings.log,
+              [this](int fd, const sockaddr_storage& peer, socklen_t size, std::shared_ptr<Connection> c) {
+                  return handOver(fd, peer, size, std::move(c));
+              },
+              [this](int fd, uint64_t id) { neverStarted(fd, id); }) {}
 
-    void log(const std::string& line) const {
-        if (front.mSettings.log) front.mSettings.log(line);
+    void log(const std::string& place, const std::string& line) const {
+        if (front.mSettings.log) front.mSettings.log(place, line);
     }
     ConnectionTable& table() { return front.mTable; }
     const ConnectionLimits& limits() const { return front.mSettings.limits; }
@@ -154,12 +193,13 @@ struct Front::Impl {
         return std::min(limits().replyWindow, file ? limits().fileReply : limits().reply);
     }
 
-    static std::shared_ptr<Connection>* held(MHD_Connection* c) {
+    static LibraryHeld* held(MHD_Connection* c) {
         const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
-        return info ? static_cast<std::shared_ptr<Connection>*>(info->socket_context) : nullptr;
+        return info ? static_cast<LibraryHeld*>(info->socket_context) : nullptr;
     }
 
     bool handOver(int fd, const sockaddr_storage& peer, socklen_t size, std::shared_ptr<Connection> c);
+    void neverStarted(int fd, uint64_t id);
 
     static void notifyConnection(void* cls, MHD_Connection* c, void** context, MHD_ConnectionNotificationCode code);
     static void* uriLogged(void* cls, const char* uri, MHD_Connection* c);
@@ -170,7 +210,9 @@ struct Front::Impl {
     MHD_Result headCame(MHD_Connection* c, Connection& conn, RequestState& r, const char* url, const char* method,
                         const char* version);
     MHD_Result bodyCame(Connection& conn, RequestState& r, const char* upload, std::size_t size);
-    MHD_Result refuse(MHD_Connection* c, RequestState& r, int status, const std::string& reason);
+    MHD_Result refuse(MHD_Connection* c, const Connection& conn, RequestState& r, int status,
+                      const std::string& reason);
+    void logLibraryRefusal(MHD_Connection* c, const Connection& conn);
     MHD_Result dispatch(MHD_Connection* c, Connection& conn, RequestState& r);
     // Suspends the connection and has `work` make its response on `queue`.
     MHD_Result answerAside(MHD_Connection* c, RequestState& r, WorkQueue& queue,
@@ -188,6 +230,8 @@ namespace {
 // slower than the floor since the window began, the connection ends.
 struct PacedReply {
     std::string address;
+    std::string place;
+    int socket = -1;  // the connection's, reset when the reply is given up
     FrontClock::time_point start;
     FrontClock::time_point windowStart;
     uint64_t windowFrom = 0;
@@ -200,6 +244,13 @@ struct PacedReply {
     uint64_t length = 0;
     FrontLog log;
 
+    // The reply given up: one line, and the connection reset.
+    ssize_t giveUp(const std::string& why) {
+        if (log) log(place, "closed a connection of " + address + ": " + why);
+        abortOnClose(socket);
+        return MHD_CONTENT_READER_END_WITH_ERROR;
+    }
+
     ~PacedReply() {
         if (fd >= 0) ::close(fd);
     }
@@ -208,21 +259,14 @@ struct PacedReply {
 ssize_t readPaced(void* cls, uint64_t pos, char* buf, size_t max) {
     auto& p = *static_cast<PacedReply*>(cls);
     const auto now = FrontClock::now();
-    if (now - p.start > p.deadline) {
-        if (p.log)
-            p.log("closed a connection of " + p.address + ": its reply not taken whole within " +
-                  secondsText(p.deadline) + " s");
-        return MHD_CONTENT_READER_END_WITH_ERROR;
-    }
+    if (now - p.start > p.deadline) return p.giveUp("its reply not taken whole within " + secondsText(p.deadline) + " s");
     const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(now - p.windowStart);
     if (spent >= p.window) {
         // Bytes per time since the window began, against the floor's.
         if (static_cast<double>(pos - p.windowFrom) * static_cast<double>(p.window.count()) <
             static_cast<double>(p.floor) * static_cast<double>(spent.count())) {
-            if (p.log)
-                p.log("closed a connection of " + p.address + ": its reply moved slower than " + std::to_string(p.floor) +
-                      " bytes in " + secondsText(p.window) + " s");
-            return MHD_CONTENT_READER_END_WITH_ERROR;
+            return p.giveUp("its reply moved slower than " + std::to_string(p.floor) + " bytes in " +
+                            secondsText(p.window) + " s");
         }
         p.windowStart = now;
         p.windowFrom = pos;
@@ -235,10 +279,7 @@ ssize_t readPaced(void* cls, uint64_t pos, char* buf, size_t max) {
     }
     std::string why;
     const ssize_t n = readServedFile(p.fd, p.offset + pos, p.offset + p.length, buf, max, &why);
-    if (n < 0) {
-        if (p.log) p.log("closed a connection of " + p.address + ": " + why);
-        return MHD_CONTENT_READER_END_WITH_ERROR;
-    }
+    if (n < 0) return p.giveUp(why);
     return n;
 }
 
@@ -393,6 +434,12 @@ bool Front::Impl::handOver(int fd, const sockaddr_storage& peer, socklen_t size,
     return false;
 }
 
+void Front::Impl::neverStarted(int fd, uint64_t id) {
+    std::lock_guard<std::mutex> hold(pendingLock);
+    auto found = pending.find(fd);
+    if (found != pending.end() && found->second->id == id) pending.erase(found);
+}
+
 void Front::Impl::notifyConnection(void* cls, MHD_Connection* c, void** context,
                                    MHD_ConnectionNotificationCode code) {
     Impl& self = *static_cast<Impl*>(cls);
@@ -407,24 +454,36 @@ void Front::Impl::notifyConnection(void* cls, MHD_Connection* c, void** context,
             conn = found->second;
             self.pending.erase(found);
         }
-        *context = new std::shared_ptr<Connection>(std::move(conn));
+        // Started after the table gave it up: served by nobody.
+        if (!self.table().started(*conn)) return;
+        *context = new LibraryHeld{std::move(conn)};
         return;
     }
-    auto* conn = static_cast<std::shared_ptr<Connection>*>(*context);
-    if (!conn) return;
-    // A later request's head that stopped on a kept connection: the
-    // library's wait for it ended the connection.
-    if (self.table().phase(**conn) == Phase::Head)
-        self.log("closed a connection of " + (*conn)->address + ": a head not sent on within " +
-                 secondsText(self.limits().idle) + " s");
-    self.table().forget((*conn)->id);
-    delete conn;
+    auto* h = static_cast<LibraryHeld*>(*context);
+    if (!h) return;
+    const Connection& conn = *h->connection;
+    // A later request that stopped on a kept connection: the library's
+    // wait for its next byte ended the connection.
+    const Phase phase = self.table().phase(conn);
+    const uint64_t since = phase == Phase::Waiting && h->receivedAtReply > 0
+                               ? bytesReceived(conn.fd) - std::min(bytesReceived(conn.fd), h->receivedAtReply)
+                               : 0;
+    if (since > kMaxHeadBytes) {
+        // Past what the front takes of a head: the library refused it
+        // itself, which no handler saw (its status is gone by now).
+        self.log(conn.place, "refused a request from " + conn.address + ": " + headTooLong());
+    } else if (phase == Phase::Head || since > 0) {
+        self.log(conn.place, "closed a connection of " + conn.address + ": a head not sent on within " +
+                                 secondsText(self.limits().idle) + " s");
+    }
+    self.table().forget(conn.id);
+    delete h;
     *context = nullptr;
 }
 
 void* Front::Impl::uriLogged(void* cls, const char* uri, MHD_Connection* c) {
     Impl& self = *static_cast<Impl*>(cls);
-    if (std::shared_ptr<Connection>* conn = held(c)) self.table().requestLine(**conn, FrontClock::now());
+    if (LibraryHeld* h = held(c)) self.table().requestLine(*h->connection, FrontClock::now());
     auto* r = new RequestState;
     r->rawUri = uri ? uri : "";
     return r;
@@ -433,28 +492,21 @@ void* Front::Impl::uriLogged(void* cls, const char* uri, MHD_Connection* c) {
 void Front::Impl::completed(void* cls, MHD_Connection* c, void** context, MHD_RequestTerminationCode code) {
     Impl& self = *static_cast<Impl*>(cls);
     auto* r = static_cast<RequestState*>(*context);
-    std::shared_ptr<Connection>* conn = held(c);
-    if (conn) {
-        Connection& cn = **conn;
+    LibraryHeld* h = held(c);
+    if (h) {
+        Connection& cn = *h->connection;
         const Phase phase = self.table().phase(cn);
         if (code == MHD_REQUEST_TERMINATED_TIMEOUT_REACHED && phase == Phase::Replying) {
-            self.log("closed a connection of " + cn.address + ": its reply did not move for " +
-                     secondsText(self.replyStall(self.table().fileReply(cn))) + " s");
+            self.log(cn.place, "closed a connection of " + cn.address + ": its reply did not move for " +
+                                   secondsText(self.replyStall(self.table().fileReply(cn))) + " s");
+            abortOnClose(cn.fd);
         } else if (code == MHD_REQUEST_TERMINATED_TIMEOUT_REACHED && phase == Phase::Body) {
-            self.log("refused a request from " + cn.address + ": a request not sent whole within " +
-                     secondsText(self.limits().request) + " s");
-        } else if (code == MHD_REQUEST_TERMINATED_WITH_ERROR && r && !r->headSeen) {
+            self.log(cn.place, "refused a request from " + cn.address + ": " + requestOverdue(self.limits()));
+        } else if (code == MHD_REQUEST_TERMINATED_WITH_ERROR && (!r || !r->headSeen)) {
             // A head the library refused itself before any handler saw it
             // (a later request's: the first one's the gate has read). Its
             // status says why.
-            const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_HTTP_STATUS);
-            const unsigned int status = info ? info->http_status : 0;
-            std::string reason;
-            if (status == 431) reason = "a head longer than " + std::to_string(kMaxHeadBytes) + " bytes";
-            else if (status == 414) reason = "a request line longer than " + std::to_string(kMaxHeadBytes) + " bytes";
-            else if (status == 413) reason = "a Content-Length past any number";
-            else if (status != 0) reason = "a head not understood (" + std::to_string(status) + ")";
-            if (!reason.empty()) self.log("refused a request from " + cn.address + ": " + reason);
+            self.logLibraryRefusal(c, cn);
         }
         self.table().finished(cn, FrontClock::now());
         MHD_set_connection_option(c, MHD_CONNECTION_OPTION_TIMEOUT, wholeSeconds(self.limits().idle));
@@ -464,9 +516,21 @@ void Front::Impl::completed(void* cls, MHD_Connection* c, void** context, MHD_Re
     *context = nullptr;
 }
 
-MHD_Result Front::Impl::refuse(MHD_Connection* c, RequestState& r, int status, const std::string& reason) {
+void Front::Impl::logLibraryRefusal(MHD_Connection* c, const Connection& conn) {
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_HTTP_STATUS);
+    const unsigned int status = info ? info->http_status : 0;
+    std::string reason;
+    if (status == 431) reason = headTooLong();
+    else if (status == 414) reason = lineTooLong();
+    else if (status == 413) reason = "a Content-Length past any number";
+    else if (status != 0) reason = headNotUnderstood() + " (" + std::to_string(status) + ")";
+    if (!reason.empty()) log(conn.place, "refused a request from " + conn.address + ": " + reason);
+}
+
+MHD_Result Front::Impl::refuse(MHD_Connection* c, const Connection& conn, RequestState& r, int status,
+                               const std::string& reason) {
     r.refused = true;
-    log("refused a request from " + r.request.remoteAddr + ": " + reason);
+    log(conn.place, "refused a request from " + conn.address + ": " + reason);
     const std::string text = reason + "\n";
     MHD_Response* response =
         MHD_create_response_from_buffer(text.size(), const_cast<char*>(text.data()), MHD_RESPMEM_MUST_COPY);
@@ -497,25 +561,34 @@ MHD_Result Front::Impl::headCame(MHD_Connection* c, Connection& conn, RequestSta
         &q);
     const std::size_t query = r.rawUri.find('?');
     if (query != std::string::npos) parseUrlEncoded(r.rawUri.substr(query + 1), &q.params);
+    // A later request's head is due within the head deadline from the
+    // reply before it, however it trickled.
+    const bool late = table().overdue(conn, FrontClock::now()) == ConnectionTable::Overdue::Head;
     table().headEnded(conn);
+    if (late) return refuse(c, conn, r, 408, headOverdue(limits()));
     const MHD_ConnectionInfo* size = MHD_get_connection_info(c, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE);
-    const std::size_t headBytes = size ? size->header_size : 0;
-    const std::size_t lineBytes = q.method.size() + q.path.size() + q.version.size() + 4;
-    if (lineBytes > kMaxHeadBytes)
-        return refuse(c, r, 414, "a request line longer than " + std::to_string(kMaxHeadBytes) + " bytes");
-    if (q.headers.size() > kMaxHeadFields)
-        return refuse(c, r, 431, "a head of more than " + std::to_string(kMaxHeadFields) + " fields");
-    if (headBytes > kMaxHeadBytes)
-        return refuse(c, r, 431, "a head longer than " + std::to_string(kMaxHeadBytes) + " bytes");
-    const BodyRefusal refusal = refuseBody(q, bodyLimitOf(q.path));
-    if (refusal.status != 0) return refuse(c, r, refusal.status, refusal.reason);
-    r.declared = refusal.length;
-    // A long body is held in memory only within the bodies' budget (the
-    // first request's was counted at the gate).
-    if (r.declared > kMaxGameRequestBytes && !table().holdBody(conn, r.declared))
-        return refuse(c, r, 503,
-                      "a body of " + std::to_string(r.declared) + " bytes would pass the " +
-                          std::to_string(limits().bodyBudget) + " bytes that long bodies hold at once");
+    const std::size_t lineBytes = q.method.size() + r.rawUri.size() + q.version.size() + 4;
+    const HeadVerdict verdict = judgeHead(q, lineBytes, size ? size->header_size : 0);
+    if (verdict.status != 0) return refuse(c, conn, r, verdict.status, verdict.reason);
+    r.declared = verdict.length;
+    // A later request's long body is read here, in memory the budget
+    // bounds, and counts among those not whole (the first request's was
+    // counted at the gate).
+    if (bodyNeedsCommand(q.path, r.declared)) {
+        const ConnectionTable::BodyHold hold = table().holdBody(conn, r.declared);
+        if (hold != ConnectionTable::BodyHold::Held)
+            return refuse(c, conn, r, 503,
+                          "a body of " + std::to_string(r.declared) + " bytes would pass the " +
+                              (hold == ConnectionTable::BodyHold::PastBudget
+                                   ? std::to_string(limits().bodyBudget) + " bytes that long bodies hold at once"
+                                   : std::to_string(limits().bodyShare) +
+                                         " bytes that one address's long bodies hold at once"));
+        if (!table().handOverEarly(conn))
+            return refuse(c, conn, r, 503,
+                          "the server reads as many long bodies at once as it may (" +
+                              std::to_string(limits().earlyHandOvers) + ", " +
+                              std::to_string(limits().earlyHandOversPerPlace) + " from one address)");
+    }
     q.body.reserve(r.declared);
     // A body that stops is let go at its request's deadline.
     if (r.declared > 0) MHD_set_connection_option(c, MHD_CONNECTION_OPTION_TIMEOUT, wholeSeconds(limits().request));
@@ -525,21 +598,30 @@ MHD_Result Front::Impl::headCame(MHD_Connection* c, Connection& conn, RequestSta
 
 MHD_Result Front::Impl::bodyCame(Connection& conn, RequestState& r, const char* upload, std::size_t size) {
     if (r.refused) return MHD_YES;
+    const bool whole = r.received + size >= r.declared;
+    r.received += size;
+    table().bodyBytes(conn, size, whole);
+    if (r.refusal != 0) return MHD_YES;  // read and dropped, to answer its refusal
     r.request.body.append(upload, size);
-    table().bodyBytes(conn, size);
     // The long body of a later request on a kept connection: its command
-    // must take that length (the gate checks the first request's).
+    // must take that length (the gate checks the first request's). The
+    // rest, within the budget already held, is read and dropped so that
+    // the refusal can be answered.
     if (!r.commandChecked && r.request.body.size() >= kCommandBytes) {
         r.commandChecked = true;
-        if (bodyNeedsCommand(r.request.path, r.declared) && r.declared > gameBodyLimit(r.request.body.data())) {
-            log("refused a request from " + conn.address + ": a body of " + std::to_string(r.declared) +
-                " bytes is longer than its command takes");
-            return MHD_NO;
+        if (bodyNeedsCommand(r.request.path, r.declared)) {
+            const HeadVerdict verdict = judgeLongBody(r.declared, r.request.body.data());
+            if (verdict.status != 0) {
+                r.refusal = verdict.status;
+                r.refusalReason = verdict.reason;
+                r.request.body = std::string();
+                return MHD_YES;
+            }
         }
     }
     if (table().overdue(conn, FrontClock::now()) == ConnectionTable::Overdue::Request) {
-        log("refused a request from " + conn.address + ": a request not sent whole within " +
-            secondsText(limits().request) + " s");
+        // No reply can be queued while a body is being read: cut.
+        log(conn.place, "refused a request from " + conn.address + ": " + requestOverdue(limits()));
         return MHD_NO;
     }
     return MHD_YES;
@@ -553,16 +635,18 @@ MHD_Result Front::Impl::access(void* cls, MHD_Connection* c, const char* url, co
         r = new RequestState;
         *context = r;
     }
-    std::shared_ptr<Connection>* conn = held(c);
-    if (!conn) return MHD_NO;
-    if (!r->headSeen) return self.headCame(c, **conn, *r, url, method, version);
+    LibraryHeld* h = held(c);
+    if (!h) return MHD_NO;
+    Connection& conn = *h->connection;
+    if (!r->headSeen) return self.headCame(c, conn, *r, url, method, version);
     if (*uploadSize > 0) {
         const std::size_t size = *uploadSize;
         *uploadSize = 0;
-        return self.bodyCame(**conn, *r, upload, size);
+        return self.bodyCame(conn, *r, upload, size);
     }
     if (r->refused) return MHD_YES;
-    if (!r->dispatched) return self.dispatch(c, **conn, *r);
+    if (r->refusal != 0) return self.refuse(c, conn, *r, r->refusal, r->refusalReason);
+    if (!r->dispatched) return self.dispatch(c, conn, *r);
     // Resumed: its answer is ready.
     if (r->awaiting) {
         r->awaiting = false;
@@ -573,7 +657,7 @@ MHD_Result Front::Impl::access(void* cls, MHD_Connection* c, const char* url, co
         std::lock_guard<std::mutex> hold(r->lock);
         response = std::move(r->response);
     }
-    return self.queueReply(c, **conn, response);
+    return self.queueReply(c, conn, response);
 }
 
 MHD_Result Front::Impl::dispatch(MHD_Connection* c, Connection& conn, RequestState& r) {
@@ -602,7 +686,8 @@ MHD_Result Front::Impl::dispatch(MHD_Connection* c, Connection& conn, RequestSta
         worldStep(c, &r, std::shared_ptr<WorldTask>(std::move(task)));
         return MHD_YES;
     }
-    if (q.method == "GET" && !filePrefix.empty() && q.path.compare(0, filePrefix.size(), filePrefix) == 0) {
+    if ((q.method == "GET" || q.method == "HEAD") && !filePrefix.empty() &&
+        q.path.compare(0, filePrefix.size(), filePrefix) == 0) {
         serveFile(conn, q, res);
         return queueReply(c, conn, res);
     }
@@ -669,34 +754,40 @@ void Front::Impl::serveFile(Connection& conn, const HttpRequest& request, HttpRe
                                      request.header("Range"));
     if (file.fd >= 0 && !table().startDownload(conn)) {
         ::close(file.fd);
-        log("refused a download from " + conn.address + ": it has " + std::to_string(limits().downloadsPerAddress) +
-            " in progress, the most one address may");
+        log(conn.place, "refused a download from " + conn.address + ": it has " +
+                            std::to_string(limits().downloadsPerAddress) + " in progress, the most one address may");
         response.status = 503;
         response.setContent("too many downloads from one address\n", "text/plain; charset=utf-8");
         response.setHeader("Connection", "close");
         return;
     }
-    if (!file.logLine.empty()) log(file.logLine);
+    if (!file.logLine.empty()) {
+        // The line names the method the file was asked with.
+        if (request.method != "GET" && file.logLine.compare(0, 4, "GET ") == 0)
+            file.logLine = request.method + file.logLine.substr(3);
+        log(conn.place, file.logLine);
+    }
     response.status = file.status;
     response.headers = std::move(file.headers);
     if (file.fd < 0) {
         if (file.status == 404) response.setHeader("Connection", "close");
         return;
     }
-    response.contentType = "application/octet-stream";
     response.fileFd = file.fd;
     response.fileOffset = file.offset;
     response.fileBytes = file.length;
 }
 
 MHD_Result Front::Impl::queueReply(MHD_Connection* c, Connection& conn, HttpResponse& res) {
-    if (!res.logLine.empty()) log(res.logLine);
+    if (!res.logLine.empty()) log(conn.place, res.logLine);
     MHD_Response* response = nullptr;
     const bool file = res.fileFd >= 0;
     const auto now = FrontClock::now();
     if (file || (!res.chunked && res.body.size() > kBufferedReplyBytes)) {
         auto* paced = new PacedReply;
         paced->address = conn.address;
+        paced->place = conn.place;
+        paced->socket = conn.fd;
         paced->start = paced->windowStart = now;
         paced->deadline = file ? limits().fileReply : limits().reply;
         paced->window = limits().replyWindow;
@@ -728,8 +819,11 @@ MHD_Result Front::Impl::queueReply(MHD_Connection* c, Connection& conn, HttpResp
         MHD_add_response_header(response, h.first.c_str(), h.second.c_str());
         closes = closes || (sameName(h.first, "Connection") && sameName(h.second, "close"));
     }
-    if (!closes && table().lastRequest(conn, now)) MHD_add_response_header(response, "Connection", "close");
+    if (!closes && !table().keepsAfterReply(conn, now)) MHD_add_response_header(response, "Connection", "close");
     table().replying(conn, file, now);
+    // What came before this reply was this request's: what comes after it
+    // is the next one's.
+    if (LibraryHeld* h = held(c)) h->receivedAtReply = bytesReceived(conn.fd);
     // A reply that stops moving is let go after one window.
     MHD_set_connection_option(c, MHD_CONNECTION_OPTION_TIMEOUT, wholeSeconds(replyStall(file)));
     const MHD_Result queued = MHD_queue_response(c, static_cast<unsigned int>(res.status), response);

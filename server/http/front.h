@@ -94,7 +94,9 @@ struct HttpResponse {
 };
 
 using HttpHandler = std::function<void(const HttpRequest&, HttpResponse&)>;
-using FrontLog = std::function<void(const std::string&)>;
+// A line for the server's log, with the place (an IPv4 address, an IPv6
+// /64) whose request caused it; empty for the server's own lines.
+using FrontLog = std::function<void(const std::string& place, const std::string& line)>;
 
 // A request's work on the world, run on the world's thread in the order
 // the requests came. `run` answers into the response, or returns false to

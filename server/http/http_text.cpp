@@ -38,11 +38,22 @@ std::string trimmed(const char* from, const char* to) {
     return std::string(from, to);
 }
 
+// Empty lines before a request line are passed over, as a server should
+// (a client may end its previous body with an extra CRLF).
+std::size_t leadingEmptyLines(const char* bytes, std::size_t size) {
+    std::size_t at = 0;
+    for (;;) {
+        if (at < size && bytes[at] == '\n') ++at;
+        else if (at + 1 < size && bytes[at] == '\r' && bytes[at + 1] == '\n') at += 2;
+        else return at;
+    }
+}
+
 }  // namespace
 
 std::size_t headEnd(const char* bytes, std::size_t size) {
     // Lines end with CRLF; a bare LF is taken too, as the library takes it.
-    for (std::size_t i = 0; i + 1 < size; ++i) {
+    for (std::size_t i = leadingEmptyLines(bytes, size); i + 1 < size; ++i) {
         if (bytes[i] != '\n') continue;
         if (bytes[i + 1] == '\n') return i + 2;
         if (bytes[i + 1] == '\r' && i + 2 < size && bytes[i + 2] == '\n') return i + 3;
@@ -50,8 +61,14 @@ std::size_t headEnd(const char* bytes, std::size_t size) {
     return 0;
 }
 
+std::size_t requestLineBytes(const char* bytes, std::size_t size) {
+    const std::size_t from = leadingEmptyLines(bytes, size);
+    const void* end = std::memchr(bytes + from, '\n', size - from);
+    return end ? static_cast<std::size_t>(static_cast<const char*>(end) - bytes) + 1 - from : 0;
+}
+
 bool parseHead(const char* bytes, std::size_t size, HttpRequest* request) {
-    const char* at = bytes;
+    const char* at = bytes + leadingEmptyLines(bytes, size);
     const char* end = bytes + size;
     bool first = true;
     while (at < end) {
@@ -72,8 +89,12 @@ bool parseHead(const char* bytes, std::size_t size, HttpRequest* request) {
         } else {
             const std::size_t colon = line.find(':');
             if (colon == 0 || colon == std::string::npos) return false;
-            request->headers.emplace_back(trimmed(line.data(), line.data() + colon),
-                                          trimmed(line.data() + colon + 1, line.data() + line.size()));
+            // A value's blanks before it are passed over, those after it
+            // kept, as the server library reads it: both judge one text.
+            const char* value = line.data() + colon + 1;
+            const char* valueEnd = line.data() + line.size();
+            while (value < valueEnd && (*value == ' ' || *value == '\t')) ++value;
+            request->headers.emplace_back(trimmed(line.data(), line.data() + colon), std::string(value, valueEnd));
         }
         at = lineEnd + 1;
     }

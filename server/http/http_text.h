@@ -17,6 +17,10 @@ namespace DevServer {
 // it has not ended.
 std::size_t headEnd(const char* bytes, std::size_t size);
 
+// The bytes of a head's request line, its line end included (empty lines
+// before it apart); 0 while its line has not ended within `size`.
+std::size_t requestLineBytes(const char* bytes, std::size_t size);
+
 // The request line's method, target and version and the header fields of
 // a whole head (as headEnd found it) into `request`; false when it is no
 // request head (a line without "METHOD TARGET VERSION", a field without a

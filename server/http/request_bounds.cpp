@@ -1,6 +1,8 @@
 // server/http/request_bounds.cpp
 #include "server/http/request_bounds.h"
 
+#include <strings.h>
+
 #include <cstdint>
 #include <limits>
 
@@ -23,7 +25,8 @@ bool isPage(const std::string& path, const char* linkPath) {
     return link.compare(0, path.size(), path) == 0 && (link.size() == path.size() || link[path.size()] == '?');
 }
 
-// The value of a Content-Length field: decimal digits only; a value past
+// The value of a Content-Length field: decimal digits only (blanks after
+// them too are refused, as the server library refuses them); a value past
 // the largest number held is that number, refused as too long all the same.
 bool parseLength(const std::string& text, uint64_t* length) {
     if (text.empty()) return false;
@@ -68,28 +71,48 @@ std::size_t gameBodyLimit(const char* first) {
     }
 }
 
-BodyRefusal refuseBody(const HttpRequest& request, std::size_t limit) {
+HeadVerdict judgeHead(const HttpRequest& head, std::size_t lineBytes, std::size_t headBytes) {
+    if (lineBytes > kMaxHeadBytes) return {414, lineTooLong()};
+    if (headBytes > kMaxHeadBytes) return {431, headTooLong()};
+    if (head.headers.size() > kMaxHeadFields)
+        return {431, "a head of more than " + std::to_string(kMaxHeadFields) + " fields"};
+    HeadVerdict verdict;
+    const std::size_t expectations = head.headerCount("Expect");
+    if (expectations > 1 || (expectations == 1 && strcasecmp(head.header("Expect").c_str(), "100-continue") != 0))
+        return {417, "an expectation other than 100-continue"};
+    verdict.expectsContinue = expectations == 1 && head.version == "HTTP/1.1";
     // Chunks (or any other coding) would be read whatever their sum.
-    if (request.hasHeader("Transfer-Encoding")) return {411, "a body without a Content-Length is not read"};
-    const std::size_t fields = request.headerCount("Content-Length");
+    if (head.hasHeader("Transfer-Encoding")) return {411, "a body without a Content-Length is not read"};
+    const std::size_t fields = head.headerCount("Content-Length");
     if (fields == 0) {
-        if (carriesBody(request.method)) return {411, "a body without a Content-Length is not read"};
-        return {};
+        if (carriesBody(head.method)) return {411, "a body without a Content-Length is not read"};
+        return verdict;
     }
     uint64_t length = 0;
     for (std::size_t i = 0; i < fields; ++i) {
         uint64_t value = 0;
-        if (!parseLength(request.headerAt("Content-Length", i), &value) || (i > 0 && value != length))
+        if (!parseLength(head.headerAt("Content-Length", i), &value) || (i > 0 && value != length))
             return {400, "bad Content-Length"};
         length = value;
     }
     if (length == std::numeric_limits<uint64_t>::max()) return {413, "a Content-Length past any number"};
+    const std::size_t limit = bodyLimitOf(head.path);
     if (length > limit)
         return {413, "a body of " + std::to_string(length) + " bytes is longer than the " + std::to_string(limit) +
                          " bytes taken"};
-    BodyRefusal none;
-    none.length = length;
-    return none;
+    verdict.length = length;
+    return verdict;
 }
+
+HeadVerdict judgeLongBody(uint64_t length, const char* first) {
+    const std::size_t limit = gameBodyLimit(first);
+    if (length <= limit) return {};
+    return {413, "a body of " + std::to_string(length) + " bytes is longer than the " + std::to_string(limit) +
+                     " bytes its command takes"};
+}
+
+std::string lineTooLong() { return "a request line longer than " + std::to_string(kMaxHeadBytes) + " bytes"; }
+std::string headTooLong() { return "a head longer than " + std::to_string(kMaxHeadBytes) + " bytes"; }
+std::string headNotUnderstood() { return "a head not understood"; }
 
 }  // namespace DevServer

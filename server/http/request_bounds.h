@@ -13,6 +13,7 @@
 #include <string>
 
 #include "server/http/front.h"
+#include "server/http/request_heads.h"
 
 namespace DevServer {
 
@@ -46,17 +47,31 @@ bool bodyNeedsCommand(const std::string& path, std::size_t length);
 // (kCommandBytes of it) may carry.
 std::size_t gameBodyLimit(const char* first);
 
-// A refusal of a request's body from its head: the status (0 when the
-// body may be read) and the reason, one line.
-struct BodyRefusal {
+// The one verdict on a request's head and the body it declares, given by
+// the gate and by the library's glue alike: the status (0 when the request
+// may be read on), its reason (one line, for the log and the reply), the
+// declared body length and whether the client waits for "100 Continue".
+struct HeadVerdict {
     int status = 0;
     std::string reason;
-    uint64_t length = 0;  // the declared length, when the body may be read
+    uint64_t length = 0;
+    bool expectsContinue = false;
 };
+// `lineBytes`: the request line's bytes; `headBytes`: the whole head's.
+// 414 for a line past kMaxHeadBytes; 431 for a head past it or past
+// kMaxHeadFields fields; 417 for an expectation other than 100-continue;
 // 411 when a body would be read without a declared length (a
 // Transfer-Encoding, or a method that carries a body without
 // Content-Length); 400 for a Content-Length that is not one decimal number
-// (or several that differ); 413 for one longer than `limit`.
-BodyRefusal refuseBody(const HttpRequest& request, std::size_t limit);
+// (or several that differ); 413 for a body longer than its path takes.
+HeadVerdict judgeHead(const HttpRequest& head, std::size_t lineBytes, std::size_t headBytes);
+// A long body's first kCommandBytes: 413 when its command takes less than
+// `length`.
+HeadVerdict judgeLongBody(uint64_t length, const char* first);
+
+// The reasons the front gives where no head was read whole.
+std::string lineTooLong();
+std::string headTooLong();
+std::string headNotUnderstood();
 
 }  // namespace DevServer

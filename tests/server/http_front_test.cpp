@@ -28,7 +28,10 @@
 #include "server/http/front.h"
 #include "server/http/request_bounds.h"
 #include "server/http/request_heads.h"
+#include "tests/server/front_fixture.h"
 #include "tests/server/server_fixture.h"
+
+using namespace FrontTest;
 
 namespace {
 
@@ -101,208 +104,6 @@ TEST(HttpFront, AcceptedConnectionSendsWithoutDelay) {
 }
 
 }  // namespace
-
-namespace {
-
-using Table = DevServer::ConnectionTable;
-using Clock = DevServer::FrontClock;
-
-// Admitted at `at`, still in the front's own hands.
-std::shared_ptr<Table::Connection> admitted(Table& table, const std::string& address, Clock::time_point at,
-                                            std::vector<uint64_t>* dropped = nullptr) {
-    Table::Admission a = table.admit(-1, address, "127.0.0.1", at, [dropped](const Table::Connection& c) {
-        if (dropped) dropped->push_back(c.id);
-    });
-    return a.outcome == Table::Admission::Admitted ? a.connection : nullptr;
-}
-
-}  // namespace
-
-// One address holds a bounded number of connections; an IPv6 address
-// counts by its /64, the block one machine is handed, so that one machine
-// cannot take a share of the server per address it makes up.
-TEST(ConnectionTable, BoundsEachAddressAndEachIPv6Slash64) {
-    DevServer::ConnectionLimits limits;
-    limits.connectionsPerAddress = 2;
-    Table table(limits);
-    const auto at = Clock::now();
-    const struct {
-        const char* address;
-        bool admitted;
-        bool firstRefusal;
-    } cases[] = {
-        {"2001:db8:1:2::1", true, false},
-        {"2001:db8:1:2:ffff:ffff:ffff:ffff", true, false},
-        {"2001:db8:1:2:aaaa::1", false, true},  // a third of the same /64
-        {"2001:db8:1:2::7", false, false},      // refused again: logged once
-        {"2001:db8:1:3::1", true, false},       // the next /64
-        {"127.0.0.1", true, false},
-        {"127.0.0.1", true, false},
-        {"127.0.0.1", false, true},
-        {"127.0.0.2", true, false},  // IPv4 addresses each on their own
-        {"::1", true, false},
-        {"::2", true, false},
-        {"::3", false, true},
-    };
-    std::vector<std::shared_ptr<Table::Connection>> held;
-    for (const auto& c : cases) {
-        Table::Admission a = table.admit(-1, c.address, "", at, nullptr);
-        EXPECT_EQ(a.outcome == Table::Admission::Admitted, c.admitted) << c.address;
-        EXPECT_EQ(a.firstRefusal, c.firstRefusal) << c.address;
-        if (a.connection) held.push_back(a.connection);
-    }
-    EXPECT_EQ(table.heldBy("2001:db8:1:2::1234"), 2u);
-    EXPECT_EQ(table.heldBy("2001:db8:1:3::"), 1u);
-    // Room again once one of the /64 goes, and a later refusal is logged anew.
-    table.forget(held[0]->id);
-    EXPECT_EQ(table.admit(-1, "2001:db8:1:2::99", "", at, nullptr).outcome, Table::Admission::Admitted);
-    for (const auto& c : held) table.forget(c->id);
-    EXPECT_EQ(table.heldBy("2001:db8:1:2::99"), 1u);
-}
-
-// At the server's bound a new connection gets in: of the connections still
-// waiting for their request in the front's hands, the one that has sent the
-// least of it for longest goes first (an idle one before a trickling one, a
-// trickling one before one sending at a player's pace), a young one only
-// after every older one. One the library holds is never closed for room:
-// with nothing else left the newcomer is refused.
-TEST(ConnectionTable, AtTheBoundTheSlowestMakeRoomFirst) {
-    using std::chrono::milliseconds;
-    DevServer::ConnectionLimits limits;
-    limits.connections = 4;
-    limits.young = milliseconds(500);
-    Table table(limits);
-    const auto t0 = Clock::now();
-    const auto idle = admitted(table, "127.0.0.10", t0);
-    const auto trickling = admitted(table, "127.0.0.11", t0);
-    const auto sending = admitted(table, "127.0.0.12", t0);
-    const auto library = admitted(table, "127.0.0.13", t0);
-    table.arrived(*trickling, 60, false, t0 + milliseconds(1000));
-    table.arrived(*sending, 6000, true, t0 + milliseconds(9900));
-    table.handedOver(*library, t0);
-    const auto t1 = t0 + std::chrono::seconds(10);
-    std::vector<uint64_t> dropped;
-    const auto first = admitted(table, "127.0.0.2", t1, &dropped);
-    ASSERT_TRUE(first);
-    const auto second = admitted(table, "127.0.0.3", t1 + milliseconds(10), &dropped);
-    const auto third = admitted(table, "127.0.0.4", t1 + milliseconds(20), &dropped);
-    // Now only the young newcomers and the library's one are left.
-    const auto fourth = admitted(table, "127.0.0.5", t1 + milliseconds(30), &dropped);
-    EXPECT_EQ(dropped, (std::vector<uint64_t>{idle->id, trickling->id, sending->id, first->id}));
-    EXPECT_EQ(table.size(), 4u);
-    // Every other one in the library: the next is refused, nothing closed.
-    for (const auto& c : {second, third, fourth}) table.handedOver(*c, t1);
-    Table::Admission full = table.admit(-1, "127.0.0.6", "", t1 + milliseconds(40), [&](const Table::Connection& c) {
-        dropped.push_back(c.id);
-    });
-    EXPECT_EQ(full.outcome, Table::Admission::RefusedFull);
-    EXPECT_EQ(dropped.size(), 4u);
-    EXPECT_EQ(table.size(), 4u);
-    EXPECT_EQ(table.inLibrary(), 4u);
-    // While the library holds half the bound, its replies close their
-    // connections: the other half stays the front's to make room in.
-    EXPECT_TRUE(table.lastRequest(*second, t1));
-    table.forget(third->id);
-    table.forget(fourth->id);
-    table.forget(library->id);
-    EXPECT_FALSE(table.lastRequest(*second, t1));
-}
-
-// Each phase of a connection has its deadline: its first byte within the
-// idle time, its head and its body within theirs from that byte, its reply
-// within its own (an update file's far longer); a handler at work has
-// none, and a kept connection lives a bounded time.
-TEST(ConnectionTable, EachPhaseHasItsDeadline) {
-    using std::chrono::seconds;
-    DevServer::ConnectionLimits limits;
-    limits.idle = seconds(1);
-    limits.head = seconds(10);
-    limits.request = seconds(20);
-    limits.reply = seconds(20);
-    limits.fileReply = seconds(600);
-    limits.keepAliveLife = seconds(120);
-    limits.keepAliveRequests = 3;
-    Table table(limits);
-    const auto t0 = Clock::now();
-    using Overdue = Table::Overdue;
-    const auto c = admitted(table, "127.0.0.1", t0);
-    EXPECT_EQ(table.overdue(*c, t0 + std::chrono::milliseconds(999)), Overdue::None);
-    EXPECT_EQ(table.overdue(*c, t0 + seconds(1)), Overdue::Idle);
-    table.arrived(*c, 30, false, t0 + seconds(1));
-    EXPECT_EQ(table.overdue(*c, t0 + seconds(10)), Overdue::None);
-    EXPECT_EQ(table.overdue(*c, t0 + seconds(11)), Overdue::Head);
-    table.arrived(*c, 230, true, t0 + seconds(11));
-    EXPECT_EQ(table.overdue(*c, t0 + seconds(20)), Overdue::None);
-    EXPECT_EQ(table.overdue(*c, t0 + seconds(21)), Overdue::Request);
-    table.handedOver(*c, t0 + seconds(11));
-    table.answering(*c);
-    EXPECT_EQ(table.overdue(*c, t0 + seconds(1000)), Overdue::None);
-    table.replying(*c, false, t0 + seconds(30));
-    EXPECT_EQ(table.overdue(*c, t0 + seconds(49)), Overdue::None);
-    EXPECT_EQ(table.overdue(*c, t0 + seconds(50)), Overdue::Reply);
-    table.finished(*c, t0 + seconds(50));
-    const auto file = admitted(table, "127.0.0.1", t0 + seconds(50));
-    table.handedOver(*file, t0 + seconds(50));
-    table.replying(*file, true, t0 + seconds(51));
-    EXPECT_EQ(table.overdue(*file, t0 + seconds(650)), Overdue::None);
-    EXPECT_EQ(table.overdue(*file, t0 + seconds(651)), Overdue::Reply);
-    // Its life: past it, its reply closes it.
-    EXPECT_FALSE(table.lastRequest(*c, t0 + seconds(119)));
-    EXPECT_TRUE(table.lastRequest(*c, t0 + seconds(120)));
-    // Its requests: the third is its last.
-    const auto d = admitted(table, "127.0.0.2", t0);
-    table.handedOver(*d, t0);
-    table.finished(*d, t0);
-    EXPECT_FALSE(table.lastRequest(*d, t0));
-    table.finished(*d, t0);
-    EXPECT_TRUE(table.lastRequest(*d, t0));
-    // The sweep closes each overdue connection in the front's hands once,
-    // and forgets it; the library's end by its own deadlines.
-    const auto silent = admitted(table, "127.0.0.3", t0 + seconds(120));
-    const auto heading = admitted(table, "127.0.0.4", t0 + seconds(110));
-    table.arrived(*heading, 10, false, t0 + seconds(111));
-    std::vector<std::pair<uint64_t, Overdue>> swept;
-    const auto act = [&](const Table::Connection& o, Overdue why) { swept.emplace_back(o.id, why); };
-    EXPECT_EQ(table.sweep(t0 + seconds(121), act), 2u);
-    EXPECT_EQ(table.sweep(t0 + seconds(122), act), 0u);
-    std::sort(swept.begin(), swept.end());
-    EXPECT_EQ(swept, (std::vector<std::pair<uint64_t, Overdue>>{{silent->id, Overdue::Idle}, {heading->id, Overdue::Head}}));
-    EXPECT_EQ(table.size(), 3u);
-}
-
-// The budgets a connection holds of: long bodies in memory share one, and
-// one address has a bounded number of downloads at once; each is given back
-// when its request ends or its connection goes.
-TEST(ConnectionTable, BodiesShareABudgetAndDownloadsAreBoundedByAddress) {
-    DevServer::ConnectionLimits limits;
-    limits.bodyBudget = 1000;
-    limits.downloadsPerAddress = 2;
-    Table table(limits);
-    const auto t0 = Clock::now();
-    const auto a = admitted(table, "127.0.0.1", t0);
-    const auto b = admitted(table, "127.0.0.2", t0);
-    const auto c = admitted(table, "2001:db8::1", t0);
-    const auto d = admitted(table, "2001:db8::2", t0);
-    const auto e = admitted(table, "2001:db8::3", t0);
-    EXPECT_TRUE(table.holdBody(*a, 600));
-    EXPECT_FALSE(table.holdBody(*b, 401));
-    EXPECT_TRUE(table.holdBody(*b, 400));
-    EXPECT_EQ(table.bodyBytesHeld(), 1000u);
-    table.handedOver(*a, t0);
-    table.finished(*a, t0);
-    EXPECT_EQ(table.bodyBytesHeld(), 400u);
-    table.forget(b->id);
-    EXPECT_EQ(table.bodyBytesHeld(), 0u);
-    // Downloads by /64: the third of one block waits for one to end.
-    EXPECT_TRUE(table.startDownload(*c));
-    EXPECT_TRUE(table.startDownload(*d));
-    EXPECT_FALSE(table.startDownload(*e));
-    EXPECT_TRUE(table.startDownload(*a));
-    table.finished(*c, t0);
-    EXPECT_TRUE(table.startDownload(*e));
-    table.forget(d->id);
-    EXPECT_TRUE(table.startDownload(*c));
-}
 
 // Players arriving together: connections the server has not accepted yet
 // wait in the listening queue. Here nothing accepts, so a connection beyond
@@ -499,51 +300,6 @@ TEST(HttpFront, RefusesAHeadBeyondItsBoundWhileReadingIt) {
     EXPECT_EQ(server.stop(), 0);
 }
 
-namespace {
-
-// A blocking connection to 127.0.0.1:`port` from `from`, with a receive
-// timeout that only ends a test whose server never answers or closes.
-// `fd` connected to `address`, its reads bounded to a minute; -1 (closed)
-// when the connection is refused.
-template <typename Address>
-int connectedWithin(int fd, const Address& address) {
-    const timeval wait{60, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-int connectFrom(const char* from, int port, int receiveBuffer = 0) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    // A small window of its own: the kernel takes no more of a reply the
-    // client does not read (its own tuning grows to tens of MiB).
-    if (receiveBuffer > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-    sockaddr_in mine{};
-    mine.sin_family = AF_INET;
-    inet_pton(AF_INET, from, &mine.sin_addr);
-    bind(fd, reinterpret_cast<sockaddr*>(&mine), sizeof mine);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return connectedWithin(fd, address);
-}
-
-// What the server sends until it closes the connection or is silent for
-// the receive timeout; `closed` says which.
-std::string readAll(int fd, bool* closed = nullptr) {
-    std::string reply;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = recv(fd, buffer, sizeof buffer, 0)) > 0) reply.append(buffer, static_cast<std::size_t>(n));
-    if (closed) *closed = n == 0 || (n < 0 && errno == ECONNRESET);
-    return reply;
-}
-
-}  // namespace
 
 // The front's own reading keeps what the library's did: the peer's address
 // reaches the handlers (the password throttle counts by it), requests sent
@@ -554,7 +310,7 @@ TEST(HttpFront, ServesKeptAndPipelinedRequestsAndTimesOutASlowHead) {
     settings.limits.head = std::chrono::seconds(1);
     std::vector<std::string> logged;
     std::mutex logLock;
-    settings.log = [&](const std::string& line) {
+    settings.log = [&](const std::string&, const std::string& line) {
         std::lock_guard<std::mutex> hold(logLock);
         logged.push_back(line);
     };
@@ -615,133 +371,6 @@ TEST(HttpFront, AStopThatComesAtOnceStillEndsTheServing) {
     }
 }
 
-namespace {
-
-// A login as the game sends it, on a connection of its own that the reply
-// closes.
-std::string loginRequest(const std::string& account, const std::string& password) {
-    Korrin::GPcUserLoginParam param;
-    param.account = account;
-    char* cipher = Korrin::EncryptPwd(password.c_str(), Korrin::kLoginKeyText);
-    param.password = cipher ? cipher : "";
-    std::free(cipher);
-    ServerTest::RawClient packer(0);
-    const std::string body = packer.content(dynamic_cast<Korrin::IKeyParam*>(&param), param);
-    return "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Type: text/html\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\n\r\n" + body;
-}
-
-// What a connection shows without waiting: the bytes already sent to it,
-// and whether its server has closed it.
-struct Seen {
-    std::string bytes;
-    bool closed = false;
-};
-Seen seenOn(int fd) {
-    Seen seen;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
-        if (n > 0) {
-            seen.bytes.append(buffer, static_cast<std::size_t>(n));
-            continue;
-        }
-        seen.closed = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
-        return seen;
-    }
-}
-
-// Work on the world that waits until the test lets it go ("hold"), or
-// answers at once; its body comes back.
-struct HeldWorld {
-    std::mutex lock;
-    std::condition_variable changed;
-    bool released = false;
-    int running = 0;  // held tasks at work on the world's thread
-
-    void release() {
-        std::lock_guard<std::mutex> hold(lock);
-        released = true;
-        changed.notify_all();
-    }
-    bool runningOne(int count = 1) {
-        std::unique_lock<std::mutex> hold(lock);
-        return changed.wait_for(hold, std::chrono::seconds(60), [&] { return running >= count; });
-    }
-};
-
-class EchoTask : public DevServer::WorldTask {
-public:
-    EchoTask(HeldWorld& world, std::string body) : mWorld(world), mBody(std::move(body)) {}
-    bool run(DevServer::HttpResponse& res) override {
-        if (mBody == "hold") {
-            std::unique_lock<std::mutex> hold(mWorld.lock);
-            ++mWorld.running;
-            mWorld.changed.notify_all();
-            mWorld.changed.wait(hold, [&] { return mWorld.released; });
-            --mWorld.running;
-        }
-        res.setContent(mBody, "text/plain");
-        return true;
-    }
-
-private:
-    HeldWorld& mWorld;
-    std::string mBody;
-};
-
-// A server of the front in this process, stopped with the test.
-struct FrontUnderTest {
-    explicit FrontUnderTest(DevServer::FrontSettings settings, const char* address = "127.0.0.1")
-        : http(withLog(std::move(settings))) {
-        http.get("/who", [](const DevServer::HttpRequest& req, DevServer::HttpResponse& res) {
-            res.setContent(req.remoteAddr, "text/plain");
-        });
-        http.getNow("/now", [](const DevServer::HttpRequest&, DevServer::HttpResponse& res) {
-            res.setContent("now", "text/plain");
-        });
-        // A page whose work waits until the test lets it go.
-        http.get("/held", [this](const DevServer::HttpRequest&, DevServer::HttpResponse& res) {
-            EchoTask(world, "hold").run(res);
-        });
-        http.post("/echo", [](const DevServer::HttpRequest& req, DevServer::HttpResponse& res) {
-            res.setContent(req.body, "text/plain");
-        });
-        // A reply larger than the socket buffers hold.
-        http.get("/large", [](const DevServer::HttpRequest&, DevServer::HttpResponse& res) {
-            res.setContent(std::string(32u << 20, 'L'), "application/octet-stream");
-        });
-        // The world's: every other POST.
-        http.postAny([this](const DevServer::HttpRequest& req, DevServer::HttpResponse&) {
-            return std::make_unique<EchoTask>(world, req.body);
-        });
-        port = http.bind(address);
-        if (port > 0 && !http.start()) port = 0;
-    }
-    ~FrontUnderTest() {
-        world.release();
-        http.stop();
-    }
-    DevServer::FrontSettings withLog(DevServer::FrontSettings settings) {
-        settings.log = [this](const std::string& line) {
-            std::lock_guard<std::mutex> hold(lock);
-            logged.push_back(line);
-        };
-        return settings;
-    }
-    std::vector<std::string> log() {
-        std::lock_guard<std::mutex> hold(lock);
-        return logged;
-    }
-
-    std::mutex lock;
-    std::vector<std::string> logged;
-    HeldWorld world;
-    DevServer::Front http;
-    int port = 0;
-};
-
-}  // namespace
 
 // A stranger with one address holds hundreds of connections, each a whole
 // head and a body trickled a byte at a time. The address holds no more
@@ -754,7 +383,7 @@ TEST(HttpFront, AStrangerTricklingBodiesLeavesAFriendServed) {
     ASSERT_NE(server.port(), 0) << server.log();
     const DevServer::ConnectionLimits defaults;
     constexpr int kStranger = 600;  // far more than one address may hold
-    const std::string head = "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 200000\r\n\r\nx";
+    const std::string head = "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 8000\r\n\r\nx";
     std::vector<int> stranger;
     for (int i = 0; i < kStranger; ++i) {
         const int fd = connectFrom("127.0.0.1", server.port());
@@ -903,10 +532,10 @@ TEST(HttpFront, ARequestMustArriveWholeWithinItsTime) {
     } cases[] = {
         {"a body cut short", "POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 10\r\n\r\nabc", "408"},
         {"a head and no body", "POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 10\r\n\r\n", "408"},
-        // Its body is read by the library, which told it to send it: ended
-        // by the library's wait, which the front sets to the request's time.
+        // Told to send its body by the front, which awaits it in its own
+        // hands as any other.
         {"a body awaited after 100 Continue",
-         "POST /echo HTTP/1.1\r\nHost: a\r\nExpect: 100-continue\r\nContent-Length: 10\r\n\r\n", nullptr},
+         "POST /echo HTTP/1.1\r\nHost: a\r\nExpect: 100-continue\r\nContent-Length: 10\r\n\r\n", "408"},
         {"a whole request", "POST /echo HTTP/1.1\r\nHost: a\r\nConnection: close\r\nContent-Length: 3\r\n\r\nabc",
          "200"},
     };
@@ -956,40 +585,6 @@ TEST(HttpFront, ClosesIdleKeptConnections) {
     }
 }
 
-namespace {
-
-long threadsOf(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("Threads:", 0) == 0) return std::atol(line.c_str() + 8);
-    return -1;
-}
-
-// Waits for `ready`, checked every few milliseconds; the limit only ends a
-// test whose condition never comes.
-bool waitUntil(const std::function<bool()>& ready, std::chrono::seconds most = std::chrono::seconds(60)) {
-    const auto until = std::chrono::steady_clock::now() + most;
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
-// A request answered on a connection of its own from `from`: the reply's
-// body, "" when none came.
-std::string askFrom(const char* from, int port, const std::string& request) {
-    const int fd = connectFrom(from, port);
-    if (fd < 0) return std::string();
-    send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-    const std::string reply = readAll(fd);
-    close(fd);
-    const std::size_t body = reply.find("\r\n\r\n");
-    return reply.rfind("HTTP/1.1 200 ", 0) == 0 && body != std::string::npos ? reply.substr(body + 4) : std::string();
-}
-
-}  // namespace
 
 // Strangers from thirty addresses each hold as many connections as one
 // address may, each a whole head and a trickled body, and more come idle

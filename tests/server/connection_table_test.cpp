@@ -1,0 +1,310 @@
+// The connection table's rules, on a clock of the test's own: what a place
+// and the server may hold, who makes room at the bound, each phase's
+// deadline, and what is given back when a request or connection ends.
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "server/http/connection_table.h"
+
+namespace {
+
+using Table = DevServer::ConnectionTable;
+using Clock = DevServer::FrontClock;
+
+// Admitted at `at`, still in the front's own hands.
+std::shared_ptr<Table::Connection> admitted(Table& table, const std::string& address, Clock::time_point at,
+                                            std::vector<uint64_t>* dropped = nullptr) {
+    Table::Admission a = table.admit(-1, address, "127.0.0.1", at, [dropped](const Table::Connection& c) {
+        if (dropped) dropped->push_back(c.id);
+    });
+    return a.outcome == Table::Admission::Admitted ? a.connection : nullptr;
+}
+
+}  // namespace
+
+// One address holds a bounded number of connections; an IPv6 address
+// counts by its /64, the block one machine is handed, so that one machine
+// cannot take a share of the server per address it makes up.
+TEST(ConnectionTable, BoundsEachAddressAndEachIPv6Slash64) {
+    DevServer::ConnectionLimits limits;
+    limits.connectionsPerAddress = 2;
+    Table table(limits);
+    const auto at = Clock::now();
+    const struct {
+        const char* address;
+        bool admitted;
+        bool firstRefusal;
+    } cases[] = {
+        {"2001:db8:1:2::1", true, false},
+        {"2001:db8:1:2:ffff:ffff:ffff:ffff", true, false},
+        {"2001:db8:1:2:aaaa::1", false, true},  // a third of the same /64
+        {"2001:db8:1:2::7", false, false},      // refused again: logged once
+        {"2001:db8:1:3::1", true, false},       // the next /64
+        {"127.0.0.1", true, false},
+        {"127.0.0.1", true, false},
+        {"127.0.0.1", false, true},
+        {"127.0.0.2", true, false},  // IPv4 addresses each on their own
+        {"::1", true, false},
+        {"::2", true, false},
+        {"::3", false, true},
+    };
+    std::vector<std::shared_ptr<Table::Connection>> held;
+    for (const auto& c : cases) {
+        Table::Admission a = table.admit(-1, c.address, "", at, nullptr);
+        EXPECT_EQ(a.outcome == Table::Admission::Admitted, c.admitted) << c.address;
+        EXPECT_EQ(a.firstRefusal, c.firstRefusal) << c.address;
+        if (a.connection) held.push_back(a.connection);
+    }
+    EXPECT_EQ(table.connectionsOf("2001:db8:1:2::1234"), 2u);
+    EXPECT_EQ(table.connectionsOf("2001:db8:1:3::"), 1u);
+    // Room again once one of the /64 goes, and a later refusal is logged anew.
+    table.forget(held[0]->id);
+    EXPECT_EQ(table.admit(-1, "2001:db8:1:2::99", "", at, nullptr).outcome, Table::Admission::Admitted);
+    for (const auto& c : held) table.forget(c->id);
+    EXPECT_EQ(table.connectionsOf("2001:db8:1:2::99"), 1u);
+}
+
+// At the server's bound a new connection gets in: of the connections still
+// waiting for their request in the front's hands, the one that has sent the
+// least of it for longest goes first (an idle one before a trickling one, a
+// trickling one before one sending at a player's pace), a young one only
+// after every older one. One the library holds is never closed for room:
+// with nothing else left the newcomer is refused.
+TEST(ConnectionTable, AtTheBoundTheSlowestMakeRoomFirst) {
+    using std::chrono::milliseconds;
+    DevServer::ConnectionLimits limits;
+    limits.connections = 4;
+    limits.young = milliseconds(500);
+    Table table(limits);
+    const auto t0 = Clock::now();
+    const auto idle = admitted(table, "127.0.0.10", t0);
+    const auto trickling = admitted(table, "127.0.0.11", t0);
+    const auto sending = admitted(table, "127.0.0.12", t0);
+    const auto library = admitted(table, "127.0.0.13", t0);
+    table.arrived(*trickling, 60, false, t0 + milliseconds(1000));
+    table.arrived(*sending, 6000, true, t0 + milliseconds(9900));
+    table.handedOver(*library, t0);
+    const auto t1 = t0 + std::chrono::seconds(10);
+    std::vector<uint64_t> dropped;
+    const auto first = admitted(table, "127.0.0.2", t1, &dropped);
+    ASSERT_TRUE(first);
+    const auto second = admitted(table, "127.0.0.3", t1 + milliseconds(10), &dropped);
+    const auto third = admitted(table, "127.0.0.4", t1 + milliseconds(20), &dropped);
+    // Now only the young newcomers and the library's one are left.
+    const auto fourth = admitted(table, "127.0.0.5", t1 + milliseconds(30), &dropped);
+    EXPECT_EQ(dropped, (std::vector<uint64_t>{idle->id, trickling->id, sending->id, first->id}));
+    EXPECT_EQ(table.size(), 4u);
+    // Every other one in the library: the next is refused, nothing closed.
+    for (const auto& c : {second, third, fourth}) table.handedOver(*c, t1);
+    Table::Admission full = table.admit(-1, "127.0.0.6", "", t1 + milliseconds(40), [&](const Table::Connection& c) {
+        dropped.push_back(c.id);
+    });
+    EXPECT_EQ(full.outcome, Table::Admission::RefusedFull);
+    EXPECT_EQ(dropped.size(), 4u);
+    EXPECT_EQ(table.size(), 4u);
+    EXPECT_EQ(table.inLibrary(), 4u);
+    // While the library holds half the bound, its replies close their
+    // connections: the other half stays the front's to make room in.
+    EXPECT_FALSE(table.keepsAfterReply(*second, t1));
+    table.forget(third->id);
+    table.forget(fourth->id);
+    table.forget(library->id);
+    EXPECT_TRUE(table.keepsAfterReply(*second, t1));
+}
+
+// Each phase of a connection has its deadline: its first byte within the
+// idle time, its head and its body within theirs from that byte, its reply
+// within its own (an update file's far longer); a handler at work has
+// none, and a kept connection lives a bounded time.
+TEST(ConnectionTable, EachPhaseHasItsDeadline) {
+    using std::chrono::seconds;
+    DevServer::ConnectionLimits limits;
+    limits.idle = seconds(1);
+    limits.head = seconds(10);
+    limits.request = seconds(20);
+    limits.reply = seconds(20);
+    limits.fileReply = seconds(600);
+    limits.keepAliveLife = seconds(120);
+    limits.keepAliveRequests = 3;
+    Table table(limits);
+    const auto t0 = Clock::now();
+    using Overdue = Table::Overdue;
+    const auto c = admitted(table, "127.0.0.1", t0);
+    EXPECT_EQ(table.overdue(*c, t0 + std::chrono::milliseconds(999)), Overdue::None);
+    EXPECT_EQ(table.overdue(*c, t0 + seconds(1)), Overdue::Idle);
+    table.arrived(*c, 30, false, t0 + seconds(1));
+    EXPECT_EQ(table.overdue(*c, t0 + seconds(10)), Overdue::None);
+    EXPECT_EQ(table.overdue(*c, t0 + seconds(11)), Overdue::Head);
+    table.arrived(*c, 230, true, t0 + seconds(11));
+    EXPECT_EQ(table.overdue(*c, t0 + seconds(20)), Overdue::None);
+    EXPECT_EQ(table.overdue(*c, t0 + seconds(21)), Overdue::Request);
+    table.handedOver(*c, t0 + seconds(11));
+    table.started(*c);
+    table.answering(*c);
+    EXPECT_EQ(table.overdue(*c, t0 + seconds(1000)), Overdue::None);
+    table.replying(*c, false, t0 + seconds(30));
+    EXPECT_EQ(table.overdue(*c, t0 + seconds(49)), Overdue::None);
+    EXPECT_EQ(table.overdue(*c, t0 + seconds(50)), Overdue::Reply);
+    table.finished(*c, t0 + seconds(50));
+    const auto file = admitted(table, "127.0.0.1", t0 + seconds(50));
+    table.handedOver(*file, t0 + seconds(50));
+    table.started(*file);
+    table.replying(*file, true, t0 + seconds(51));
+    EXPECT_EQ(table.overdue(*file, t0 + seconds(650)), Overdue::None);
+    EXPECT_EQ(table.overdue(*file, t0 + seconds(651)), Overdue::Reply);
+    // Its life: past it, its reply closes it.
+    EXPECT_TRUE(table.keepsAfterReply(*c, t0 + seconds(119)));
+    EXPECT_FALSE(table.keepsAfterReply(*c, t0 + seconds(120)));
+    // Its requests: the third is its last.
+    const auto d = admitted(table, "127.0.0.2", t0);
+    table.handedOver(*d, t0);
+    table.started(*d);
+    table.finished(*d, t0);
+    EXPECT_TRUE(table.keepsAfterReply(*d, t0));
+    table.finished(*d, t0);
+    EXPECT_FALSE(table.keepsAfterReply(*d, t0));
+    // The sweep closes each overdue connection in the front's hands once,
+    // and forgets it; the library's end by its own deadlines.
+    const auto silent = admitted(table, "127.0.0.3", t0 + seconds(120));
+    const auto heading = admitted(table, "127.0.0.4", t0 + seconds(110));
+    table.arrived(*heading, 10, false, t0 + seconds(111));
+    std::vector<std::pair<uint64_t, Overdue>> swept;
+    const auto act = [&](const Table::Connection& o, Overdue why) { swept.emplace_back(o.id, why); };
+    EXPECT_EQ(table.sweep(t0 + seconds(121), act), 2u);
+    EXPECT_EQ(table.sweep(t0 + seconds(122), act), 0u);
+    std::sort(swept.begin(), swept.end());
+    EXPECT_EQ(swept, (std::vector<std::pair<uint64_t, Overdue>>{{silent->id, Overdue::Idle}, {heading->id, Overdue::Head}}));
+    EXPECT_EQ(table.size(), 3u);
+}
+
+// The budgets a connection holds of: long bodies in memory share one, and
+// one address has a bounded number of downloads at once; each is given back
+// when its request ends or its connection goes.
+TEST(ConnectionTable, BodiesShareABudgetAndDownloadsAreBoundedByAddress) {
+    DevServer::ConnectionLimits limits;
+    limits.bodyBudget = 1000;
+    limits.downloadsPerAddress = 2;
+    Table table(limits);
+    const auto t0 = Clock::now();
+    const auto a = admitted(table, "127.0.0.1", t0);
+    const auto b = admitted(table, "127.0.0.2", t0);
+    const auto c = admitted(table, "2001:db8::1", t0);
+    const auto d = admitted(table, "2001:db8::2", t0);
+    const auto e = admitted(table, "2001:db8::3", t0);
+    using Hold = Table::BodyHold;
+    EXPECT_EQ(table.holdBody(*a, 600), Hold::Held);
+    EXPECT_EQ(table.holdBody(*b, 401), Hold::PastBudget);
+    EXPECT_EQ(table.holdBody(*b, 400), Hold::Held);
+    EXPECT_EQ(table.bodyBytesHeld(), 1000u);
+    table.handedOver(*a, t0);
+    table.finished(*a, t0);
+    EXPECT_EQ(table.bodyBytesHeld(), 400u);
+    table.forget(b->id);
+    EXPECT_EQ(table.bodyBytesHeld(), 0u);
+    // Downloads by /64: the third of one block waits for one to end.
+    EXPECT_TRUE(table.startDownload(*c));
+    EXPECT_TRUE(table.startDownload(*d));
+    EXPECT_FALSE(table.startDownload(*e));
+    EXPECT_TRUE(table.startDownload(*a));
+    table.finished(*c, t0);
+    EXPECT_TRUE(table.startDownload(*e));
+    table.forget(d->id);
+    EXPECT_TRUE(table.startDownload(*c));
+}
+
+// What one place may hold of what strangers could fill: its share of the
+// long bodies' memory, its connections handed to the library before their
+// request was whole, and the connections the library keeps after a reply
+// (each bounded in all too). A friend's place still finds room.
+TEST(ConnectionTable, EachPlaceHoldsAShareOfWhatIsNotYetWhole) {
+    DevServer::ConnectionLimits limits;
+    limits.bodyBudget = 1000;
+    limits.bodyShare = 400;
+    limits.earlyHandOvers = 3;
+    limits.earlyHandOversPerPlace = 2;
+    limits.keptConnections = 3;
+    limits.keptPerPlace = 2;
+    Table table(limits);
+    using Hold = Table::BodyHold;
+    const auto t0 = Clock::now();
+    std::vector<std::shared_ptr<Table::Connection>> stranger, other, friendly;
+    for (int i = 0; i < 3; ++i) {
+        stranger.push_back(admitted(table, "2001:db8:5:6::" + std::to_string(i + 1), t0));
+        other.push_back(admitted(table, "127.0.0.20", t0));
+        friendly.push_back(admitted(table, "127.0.0.1", t0));
+    }
+    // Bodies: one place's share, then the budget.
+    EXPECT_EQ(table.holdBody(*stranger[0], 300), Hold::Held);
+    EXPECT_EQ(table.holdBody(*stranger[1], 101), Hold::PastShare);
+    EXPECT_EQ(table.holdBody(*stranger[1], 100), Hold::Held);
+    EXPECT_EQ(table.holdBody(*other[0], 400), Hold::Held);
+    EXPECT_EQ(table.holdBody(*friendly[0], 301), Hold::PastBudget);
+    EXPECT_EQ(table.holdBody(*friendly[0], 200), Hold::Held);
+    // Handed over before whole: the place's bound, then the server's.
+    EXPECT_TRUE(table.handOverEarly(*stranger[0]));
+    EXPECT_TRUE(table.handOverEarly(*stranger[1]));
+    EXPECT_FALSE(table.handOverEarly(*stranger[2]));
+    EXPECT_TRUE(table.handOverEarly(*friendly[0]));
+    EXPECT_FALSE(table.handOverEarly(*other[0]));
+    EXPECT_EQ(table.earlyInLibrary(), 3u);
+    // A body come whole, or its request ended, gives its room back.
+    table.handedOver(*stranger[0], t0);
+    table.bodyBytes(*stranger[0], 300, true);
+    EXPECT_EQ(table.earlyInLibrary(), 2u);
+    EXPECT_TRUE(table.handOverEarly(*other[0]));
+    table.finished(*stranger[0], t0);
+    EXPECT_EQ(table.bodyBytesHeld(), 700u);
+    table.forget(friendly[0]->id);
+    EXPECT_EQ(table.bodyBytesHeld(), 500u);
+    EXPECT_EQ(table.earlyInLibrary(), 2u);
+    // Kept after a reply: the place's bound, then the server's; a next head
+    // come whole ends the keeping.
+    for (const auto& c : {stranger[1], stranger[2], other[1], other[2], friendly[1]}) table.handedOver(*c, t0);
+    EXPECT_TRUE(table.keepsAfterReply(*stranger[1], t0));
+    EXPECT_TRUE(table.keepsAfterReply(*stranger[2], t0));
+    EXPECT_FALSE(table.keepsAfterReply(*stranger[0], t0));
+    EXPECT_TRUE(table.keepsAfterReply(*friendly[1], t0));
+    EXPECT_FALSE(table.keepsAfterReply(*other[1], t0));
+    EXPECT_EQ(table.keptInLibrary(), 3u);
+    table.requestLine(*stranger[2], t0);
+    table.headEnded(*stranger[2]);
+    EXPECT_TRUE(table.keepsAfterReply(*other[1], t0));
+    table.forget(other[1]->id);
+    EXPECT_TRUE(table.keepsAfterReply(*other[2], t0));
+    EXPECT_EQ(table.keptInLibrary(), 3u);
+}
+
+// A connection handed to the library that it never starts (refused
+// unseen: the library closed its socket) is forgotten within its time,
+// and nothing of it stays counted; one started stays.
+TEST(ConnectionTable, AHandOverTheLibraryNeverStartedIsForgotten) {
+    DevServer::ConnectionLimits limits;
+    limits.startWithin = std::chrono::seconds(1);
+    Table table(limits);
+    const auto t0 = Clock::now();
+    const auto lost = admitted(table, "127.0.0.9", t0);
+    const auto taken = admitted(table, "127.0.0.9", t0);
+    EXPECT_EQ(table.holdBody(*lost, 9000), Table::BodyHold::Held);
+    ASSERT_TRUE(table.handOverEarly(*lost));
+    table.handedOver(*lost, t0 + std::chrono::seconds(5));
+    table.handedOver(*taken, t0 + std::chrono::seconds(5));
+    EXPECT_TRUE(table.started(*taken));
+    std::vector<std::pair<uint64_t, Table::Overdue>> swept;
+    const auto act = [&](const Table::Connection& c, Table::Overdue why) { swept.emplace_back(c.id, why); };
+    EXPECT_EQ(table.sweep(t0 + std::chrono::milliseconds(5999), act), 0u);
+    EXPECT_EQ(table.sweep(t0 + std::chrono::seconds(6), act), 1u);
+    EXPECT_EQ(swept, (std::vector<std::pair<uint64_t, Table::Overdue>>{{lost->id, Table::Overdue::NeverStarted}}));
+    EXPECT_EQ(table.size(), 1u);
+    EXPECT_EQ(table.inLibrary(), 1u);
+    EXPECT_EQ(table.connectionsOf("127.0.0.9"), 1u);
+    EXPECT_EQ(table.bodyBytesHeld(), 0u);
+    EXPECT_EQ(table.earlyInLibrary(), 0u);
+    // Started after it was given up: the library must let it go.
+    EXPECT_FALSE(table.started(*lost));
+}
