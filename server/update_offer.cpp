@@ -247,26 +247,23 @@ UpdateOffer::Read UpdateOffer::readFile(const std::string& name, bool withDigest
         crypto_generichash_final(&digest, bytes, sizeof bytes);
         entry->digest = ReleaseList::toHex(bytes, sizeof bytes);
     }
+    mWriting.erase(name);  // settled, whatever the watch saw
     return Read::kRead;
 }
 
 std::string UpdateOffer::unsettledWhy(const std::string& name, int fd, const struct stat& st) const {
-    if (mWriting.count(name) != 0) return "written since its last close";
     const int writers = openForWriting(fd);
     if (writers > 0) return "open for writing";
-    if (writers < 0 && msSinceChange(st) < kSettleMs) return "changed within the last second";
+    // The kernel's word holds over the watch's: a write without a close
+    // (a truncate by path) leaves no writer behind.
+    if (writers == 0) return std::string();
+    if (mWriting.count(name) != 0) return "written since its last close";
+    if (msSinceChange(st) < kSettleMs) return "changed within the last second";
     return std::string();
-}
-
-bool UpdateOffer::waitsForLook() const {
-    for (const auto& file : mLeftOut)
-        if (mWriting.count(file.first) == 0) return true;
-    return false;
 }
 
 bool UpdateOffer::someSettled() const {
     for (const auto& file : mLeftOut) {
-        if (mWriting.count(file.first) != 0) continue;
         const std::string path = mSettings.directory + "/" + file.first;
         const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) return true;  // gone, or no longer a file to wait for
@@ -284,7 +281,7 @@ void UpdateOffer::watchLoop() {
         // A file left out is looked at again now and then: not every
         // settling brings an event (a writer that had it open before the
         // watch began, or writes it through a link elsewhere).
-        const int ready = poll(both, 2, waitsForLook() ? kSettleLookMs : -1);
+        const int ready = poll(both, 2, mLeftOut.empty() ? -1 : kSettleLookMs);
         if (ready < 0) {
             if (errno == EINTR) continue;
             log("update offer: the watch of " + mSettings.directory + " ended (" + errorText() +

@@ -7,13 +7,13 @@
 // held and then swaps the new snapshot in. A request only copies the
 // current snapshot's pointer, so no request reads a file.
 //
-// Only settled files are offered. A file is left out while it is written
-// since its last close, as the watch saw it; while anyone has it open for
-// writing, as the kernel tells through a read lease on the server's own
-// files (on another's, while it changed within the last second); or when
-// it changed while it was read. Each time a file is left out the log says
-// why, once; the offer is made again when it settles: at its close, or when
-// it is looked at again (ten times a second while one waits). A file
+// Only settled files are offered. A file is left out while anyone has it
+// open for writing, as the kernel tells through a read lease on the
+// server's own files; on another's, while it is written since its last
+// close as the watch saw it, or changed within the last second; and when it
+// changed while it was read. Each time a file is left out the log says why,
+// once; the offer is made again when it settles: at its close, or when it
+// is looked at again (ten times a second while one waits). A file
 // published by rename (written elsewhere on the same file system, then
 // moved in) is offered at once.
 // Made by whoever serves, before the game service that reads it, and
@@ -86,9 +86,7 @@ private:
     Read readFile(const std::string& name, bool withDigest, ReleaseList::Entry* entry, std::string* unsettled);
     // Why the open file `fd` is not to be read yet, "" when it is.
     std::string unsettledWhy(const std::string& name, int fd, const struct stat& st) const;
-    // Whether a file left out to settle may be offered now; files still
-    // written since their last close wait for that close instead.
-    bool waitsForLook() const;
+    // Whether a file left out to settle may be offered now.
     bool someSettled() const;
     void watchLoop();
     // Reads every pending event; false when the folder is no longer watched.
