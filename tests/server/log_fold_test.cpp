@@ -7,11 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "protocol/account_pages.h"
+#include "tests/server/server_fixture.h"
+#include "tests/support/log_lines.h"
 
 namespace {
 
@@ -213,6 +218,38 @@ TEST_F(Fold, AFloodFromManyPlacesWritesABoundedNumberOfLinesAMinute) {
         EXPECT_EQ(writtenStarting("own").size(), static_cast<std::size_t>(own));
         EXPECT_EQ(writtenStarting("flood").size() + countedLines(), sent);
     }
+}
+
+// The program folds the lines of one address's refused registrations: past
+// its burst and rate they are counted, and the count is written when the
+// server stops, its own lines all written.
+TEST(ProgramLogFold, APagesFloodFromOneAddressIsCounted) {
+    TestSupport::TempDir dir;
+    ServerTest::ServerProcess server(dir, dir.file("world.sqlite"));
+    ASSERT_NE(server.port(), 0) << server.log();
+    const std::string link = Korrin::kRegisterPagePath;
+    const std::string path = link.substr(0, link.find('?'));
+    const int sent = 200;
+    const auto start = std::chrono::steady_clock::now();
+    {
+        httplib::Client page("127.0.0.1", server.port());
+        for (int i = 0; i < sent; ++i)
+            ASSERT_TRUE(page.Post(path.c_str(), httplib::Params{{"account", "flood" + std::to_string(i)},
+                                                                {"password", "secret12"},
+                                                                {"again", "secret13"}}));
+    }
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+    ASSERT_EQ(server.stop(), 0) << server.log();
+
+    const std::string log = server.log();
+    const std::size_t written = TestSupport::loggedLines(log, "page register flood");
+    EXPECT_LE(written, static_cast<std::size_t>(LogFold::kPlaceBurst + seconds.count() + 1)) << log;
+    const std::size_t at = log.find("left out ");
+    const std::size_t counted = at == std::string::npos ? 0 : std::strtoul(log.c_str() + at + 9, nullptr, 10);
+    EXPECT_EQ(written + counted, static_cast<std::size_t>(sent)) << log;
+    if (counted > 0)
+        EXPECT_EQ(log.find("left out " + std::to_string(counted) + " lines from 127.0.0.1 in the last "), at) << log;
+    EXPECT_EQ(TestSupport::loggedLines(log, "stopped by signal 15"), 1u) << log;
 }
 
 }  // namespace
