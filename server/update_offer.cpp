@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sodium.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 
 #include "protocol/md5.h"
 #include "server/update_signing.h"
@@ -24,16 +26,55 @@ namespace DevServer {
 namespace {
 
 // Every way a file of the folder gets new bytes, comes, goes or changes
-// its mode; IN_MODIFY is left out: a file being written is made once, when
-// it is closed.
-constexpr uint32_t kWatched = IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_CREATE | IN_ATTRIB;
+// its mode. A write (IN_MODIFY) makes its file wait for its close; inotify
+// does not say whether an open is for writing, so IN_OPEN is not watched
+// (the lease tells instead).
+constexpr uint32_t kWatched =
+    IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_CREATE | IN_ATTRIB;
 // A burst of changes (a release copied in) is made once: events are taken
 // until the folder has been quiet this long, for at most kLongestBurstMs.
 constexpr int kQuietMs = 50;
 constexpr int kLongestBurstMs = 1000;
+// How often files left out to settle are looked at again.
+constexpr int kSettleLookMs = 100;
+// A file that others own, whose writers the lease cannot tell, is taken as
+// still being written this long after it changed.
+constexpr int64_t kSettleMs = 1000;
 constexpr std::size_t kReadBytes = 64 * 1024;
 
 std::string errorText() { return std::strerror(errno); }
+
+// Whether anyone has the file open for writing: the kernel refuses a read
+// lease then. The lease is given back at once. 1 yes, 0 no, -1 cannot tell
+// (a file the server does not own, a file system without leases).
+int openForWriting(int fd) {
+    // A writer opening the file in the moment the lease is held breaks it
+    // with a signal to this process: one that is ignored unless handled,
+    // so that it cannot end the server (SIGIO would).
+    if (fcntl(fd, F_SETSIG, SIGURG) != 0) return -1;
+    if (fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
+        fcntl(fd, F_SETLEASE, F_UNLCK);
+        return 0;
+    }
+    return errno == EAGAIN ? 1 : -1;
+}
+
+int64_t msOf(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000; }
+
+// Milliseconds since the file's bytes or its inode last changed; a time
+// ahead of the clock counts as long ago.
+int64_t msSinceChange(const struct stat& st) {
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    const int64_t since = msOf(now) - std::max(msOf(st.st_mtim), msOf(st.st_ctim));
+    return since < 0 ? INT64_MAX : since;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_ino == b.st_ino && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+           a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
 
 }  // namespace
 
@@ -112,13 +153,20 @@ bool UpdateOffer::makeSnapshot(std::shared_ptr<const OfferSnapshot>* out, std::v
                          " files; the first " + std::to_string(Bounds::kOfferedFiles) + " by name are offered");
         names.resize(Bounds::kOfferedFiles);
     }
+    std::map<std::string, std::string> leftOut;
     for (const std::string& name : names) {
         if (mStopping) {
             *why = "the server is stopping";
             return false;
         }
         ReleaseList::Entry entry;
-        if (!hashFile(name, signing, &entry)) {
+        std::string unsettled;
+        const Read read = readFile(name, signing, &entry, &unsettled);
+        if (read == Read::kUnsettled) {
+            leftOut[name] = unsettled;
+            continue;
+        }
+        if (read == Read::kUnreadable) {
             const std::string path = mSettings.directory + "/" + name;
             if (signing) {
                 *why = "cannot read " + path;
@@ -137,23 +185,34 @@ bool UpdateOffer::makeSnapshot(std::shared_ptr<const OfferSnapshot>* out, std::v
     }
     if (signing && !signOfferList(snapshot->files, mSettings.keyFile, mSettings.version, &snapshot->signedList, why))
         return false;
+    // Said once each time a file is left out, not at every making meanwhile.
+    for (const auto& file : leftOut)
+        if (mLeftOut.count(file.first) == 0)
+            notes->push_back("update offer: " + file.first + " left out until it settles: " + file.second);
+    mLeftOut = std::move(leftOut);
     *out = std::move(snapshot);
     return true;
 }
 
 // One read of the file for its size, its MD5 and, for a signed list, its
-// BLAKE2b-256 digest. Opened without waiting, so that a FIFO put in a
-// file's place cannot hold the watch.
-bool UpdateOffer::hashFile(const std::string& name, bool withDigest, ReleaseList::Entry* entry) {
-    ++mHashed;
+// BLAKE2b-256 digest, if it is settled before and after. Opened without
+// waiting, so that a FIFO put in a file's place cannot hold the watch.
+UpdateOffer::Read UpdateOffer::readFile(const std::string& name, bool withDigest, ReleaseList::Entry* entry,
+                                        std::string* unsettled) {
     const std::string path = mSettings.directory + "/" + name;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (withDigest && sodium_init() < 0)) {
+    if (fd < 0) return Read::kUnreadable;
+    struct stat before;
+    if (fstat(fd, &before) != 0 || !S_ISREG(before.st_mode) || (withDigest && sodium_init() < 0)) {
         ::close(fd);
-        return false;
+        return Read::kUnreadable;
     }
+    *unsettled = unsettledWhy(name, fd, before);
+    if (!unsettled->empty()) {
+        ::close(fd);
+        return Read::kUnsettled;
+    }
+    ++mHashed;
     MD5 md5;
     crypto_generichash_state digest;
     if (withDigest) crypto_generichash_init(&digest, nullptr, 0, ReleaseList::kDigestBytes);
@@ -171,8 +230,14 @@ bool UpdateOffer::hashFile(const std::string& name, bool withDigest, ReleaseList
         if (withDigest) crypto_generichash_update(&digest, block.get(), static_cast<unsigned long long>(got));
         total += static_cast<uint64_t>(got);
     }
+    struct stat after;
+    const bool same = fstat(fd, &after) == 0 && sameFile(before, after) && total == static_cast<uint64_t>(after.st_size);
     ::close(fd);
-    if (!ok || mStopping) return false;
+    if (!ok || mStopping) return Read::kUnreadable;
+    if (!same) {
+        *unsettled = "changed while it was read";
+        return Read::kUnsettled;
+    }
     md5.finalize();
     std::unique_ptr<char[]> hex(md5.hex_digest());
     entry->md5 = hex.get();
@@ -182,28 +247,65 @@ bool UpdateOffer::hashFile(const std::string& name, bool withDigest, ReleaseList
         crypto_generichash_final(&digest, bytes, sizeof bytes);
         entry->digest = ReleaseList::toHex(bytes, sizeof bytes);
     }
-    return true;
+    mWriting.erase(name);  // settled, whatever the watch saw
+    return Read::kRead;
+}
+
+std::string UpdateOffer::unsettledWhy(const std::string& name, int fd, const struct stat& st) const {
+    const int writers = openForWriting(fd);
+    if (writers > 0) return "open for writing";
+    // The kernel's word holds over the watch's: a write without a close
+    // (a truncate by path) leaves no writer behind.
+    if (writers == 0) return std::string();
+    if (mWriting.count(name) != 0) return "written since its last close";
+    if (msSinceChange(st) < kSettleMs) return "changed within the last second";
+    return std::string();
+}
+
+bool UpdateOffer::someSettled() const {
+    for (const auto& file : mLeftOut) {
+        const std::string path = mSettings.directory + "/" + file.first;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return true;  // gone, or no longer a file to wait for
+        struct stat st;
+        const bool settled = fstat(fd, &st) != 0 || unsettledWhy(file.first, fd, st).empty();
+        ::close(fd);
+        if (settled) return true;
+    }
+    return false;
 }
 
 void UpdateOffer::watchLoop() {
     pollfd both[2] = {{mNotify, POLLIN, 0}, {mStop, POLLIN, 0}};
     for (;;) {
-        if (poll(both, 2, -1) < 0) {
+        // A file left out is looked at again now and then: not every
+        // settling brings an event (a writer that had it open before the
+        // watch began, or writes it through a link elsewhere).
+        const int ready = poll(both, 2, mLeftOut.empty() ? -1 : kSettleLookMs);
+        if (ready < 0) {
             if (errno == EINTR) continue;
             log("update offer: the watch of " + mSettings.directory + " ended (" + errorText() +
                 "): it stays as last made");
             return;
         }
         if (both[1].revents != 0 || mStopping) return;
+        if (ready == 0) {
+            if (someSettled()) makeAgain();
+            continue;
+        }
         if (both[0].revents == 0) continue;
-        bool watched = takeEvents();
+        bool changed = false;
+        bool watched = takeEvents(&changed);
+        // More bytes of a file already left out change nothing offered.
+        if (watched && !changed) continue;
+        // Every event, a write too, starts the quiet time again.
         const auto burstEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLongestBurstMs);
         while (watched && std::chrono::steady_clock::now() < burstEnd) {
-            const int ready = poll(both, 2, kQuietMs);
-            if (ready < 0 && errno == EINTR) continue;
-            if (ready <= 0) break;
+            const int more = poll(both, 2, kQuietMs);
+            if (more < 0 && errno == EINTR) continue;
+            if (more <= 0) break;
             if (both[1].revents != 0 || mStopping) return;
-            watched = takeEvents();
+            watched = takeEvents(&changed);
         }
         makeAgain();
         if (!watched) {
@@ -213,7 +315,7 @@ void UpdateOffer::watchLoop() {
     }
 }
 
-bool UpdateOffer::takeEvents() {
+bool UpdateOffer::takeEvents(bool* changed) {
     alignas(inotify_event) char buffer[16 * 1024];
     bool watched = true;
     for (;;) {
@@ -222,9 +324,19 @@ bool UpdateOffer::takeEvents() {
         if (got <= 0) return watched;
         for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= got;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            const std::string name = event->len > 0 ? std::string(event->name) : std::string();
+            if (event->mask & IN_MODIFY) {
+                if (mWriting.insert(name).second) *changed = true;
+                continue;
+            }
+            *changed = true;
             // The folder itself went (deleted, moved away, unmounted).
             if (event->mask & IN_IGNORED) watched = false;
-            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            // Events were lost: which files are being written is asked anew.
+            if (event->mask & IN_Q_OVERFLOW) mWriting.clear();
+            // Closed, or another file under the name (whose writers the lease tells).
+            if (event->mask & (IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE)) mWriting.erase(name);
         }
     }
 }

@@ -6,15 +6,29 @@
 // watches the folder (inotify), reads and hashes the files without any lock
 // held and then swaps the new snapshot in. A request only copies the
 // current snapshot's pointer, so no request reads a file.
+//
+// Only settled files are offered. A file is left out while anyone has it
+// open for writing, as the kernel tells through a read lease on the
+// server's own files; on another's, while it is written since its last
+// close as the watch saw it, or changed within the last second; and when it
+// changed while it was read. Each time a file is left out the log says why,
+// once; the offer is made again when it settles: at its close, or when it
+// is looked at again (ten times a second while one waits). A file
+// published by rename (written elsewhere on the same file system, then
+// moved in) is offered at once.
 // Made by whoever serves, before the game service that reads it, and
 // destroyed after it; current() from any thread.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,12 +77,22 @@ public:
     uint64_t filesHashed() const { return mHashed.load(); }
 
 private:
+    enum class Read { kRead, kUnreadable, kUnsettled };
+
     // A new snapshot of the folder; what the log should hear of it goes in `notes`.
     bool makeSnapshot(std::shared_ptr<const OfferSnapshot>* out, std::vector<std::string>* notes, std::string* why);
-    bool hashFile(const std::string& name, bool withDigest, ReleaseList::Entry* entry);
+    // The file's size, MD5 and (withDigest) signed digest, read once; or
+    // why it is not settled yet.
+    Read readFile(const std::string& name, bool withDigest, ReleaseList::Entry* entry, std::string* unsettled);
+    // Why the open file `fd` is not to be read yet, "" when it is.
+    std::string unsettledWhy(const std::string& name, int fd, const struct stat& st) const;
+    // Whether a file left out to settle may be offered now.
+    bool someSettled() const;
     void watchLoop();
     // Reads every pending event; false when the folder is no longer watched.
-    bool takeEvents();
+    // `changed`: something the offer depends on (not only more bytes of a
+    // file already being written).
+    bool takeEvents(bool* changed);
     void makeAgain();
     void log(const std::string& line) const;
 
@@ -78,6 +102,10 @@ private:
     std::atomic<uint64_t> mHashed{0};
     std::atomic<bool> mStopping{false};
     std::vector<std::string> mHeldLines;  // make()'s lines, logged by watch()
+    // The watch's own (make() before it starts): the folder's names written
+    // since their last close, and the files the last making left out, with why.
+    std::set<std::string> mWriting;
+    std::map<std::string, std::string> mLeftOut;
     int mNotify = -1;  // inotify; -1 when the folder cannot be watched
     int mStop = -1;    // eventfd that ends the watch
     std::thread mWatcher;

@@ -129,12 +129,13 @@ void registerPage(GameService& service, const PageLog& log, const HttpRequest& r
         if (!made && problem.empty()) problem = "世界暂时无法保存，请稍后再试。";
     }
     if (!problem.empty()) {
-        log("page register " + logText(account) + ": refused (" + (error.empty() ? problem : error) + ")");
+        log(req.remoteAddr,
+            "page register " + logText(account) + ": refused (" + (error.empty() ? problem : error) + ")");
         res.status = error.empty() ? 200 : 503;
         sendPage(res, page("注册", registerForm(message("problem", problem), account)));
         return;
     }
-    log("page register " + logText(account) + ": made player " + std::to_string(made->id));
+    log(req.remoteAddr, "page register " + logText(account) + ": made player " + std::to_string(made->id));
     sendPage(res, page("注册成功", message("done", "注册成功！账号 " + account +
                                                          " 已可登录：回到游戏，在登录面板填写账号和密码即可。")));
 }
@@ -165,12 +166,14 @@ void payPage(GameService& service, const PageLog& log, const HttpRequest& req, H
     const std::string& waits = done.note;
     const uint32_t balance = done.balance;
     if (!problem.empty()) {
-        log("page top-up " + logText(account) + ": refused (" + (error.empty() ? problem : error) + ")" + waits);
+        log(req.remoteAddr,
+            "page top-up " + logText(account) + ": refused (" + (error.empty() ? problem : error) + ")" + waits);
         res.status = error.empty() ? 200 : 503;
         sendPage(res, page("充值", payForm(message("problem", problem), account)));
         return;
     }
-    log("page top-up " + logText(account) + ": +" + std::to_string(amount) + ", balance " + std::to_string(balance));
+    log(req.remoteAddr,
+        "page top-up " + logText(account) + ": +" + std::to_string(amount) + ", balance " + std::to_string(balance));
     sendPage(res, page("充值成功", message("done", "充值成功！账号 " + account + " 的兽石余额：" +
                                                          std::to_string(balance) + "。回到游戏即可看到。")));
 }

@@ -16,7 +16,8 @@
 
 namespace DevServer {
 
-using PageLog = std::function<void(const std::string&)>;
+// A page's line for the log, with the address of the request that caused it.
+using PageLog = std::function<void(const std::string& address, const std::string& line)>;
 
 // Adds the pages' routes. Before the game's own POST route, which takes
 // every path.

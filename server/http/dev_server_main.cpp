@@ -48,6 +48,9 @@
 //   --log FILE        write the output to FILE (owner-only), starting a new
 //                     one past kLogFileBytes and keeping kLogFilesKept before
 //                     it as FILE.1, FILE.2, ...
+// Whatever the output, the lines others' requests cause are written only
+// up to a rate a place, the rest counted (server/log_fold.h), so that no
+// flood rotates the log's history away.
 #include <signal.h>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -65,6 +68,7 @@
 #include "server/http/account_pages.h"
 #include "server/http/host_query.h"
 #include "server/http/front.h"
+#include "server/log_fold.h"
 #include "server/update_offer.h"
 #include "server/world/world.h"
 #include "protocol/request_packet.h"
@@ -323,6 +327,12 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The lines a request causes come with its peer's address and pass the
+    // fold; the server's own are written as they come.
+    DevServer::LogFold fold(logLine);
+    const auto requestLine = [&fold](const std::string& address, const std::string& line) {
+        fold.line(address, line);
+    };
     DevServer::FrontSettings frontSettings;
     frontSettings.log = [](const std::string&, const std::string& line) { logLine(line); };
     DevServer::Front http(frontSettings);
@@ -383,7 +393,7 @@ int main(int argc, char** argv) {
         logLine("the seeded account " + login.account +
                 " got a random password nobody has read: give it one with --reset-password");
 
-    DevServer::addAccountPages(http, service, logLine);
+    DevServer::addAccountPages(http, service, requestLine);
     DevServer::addHostQuery(http, service);
     const bool chunked = options.chunkedGzip;
     http.postAny([&service, chunked](const DevServer::HttpRequest& req, DevServer::HttpResponse& res) {
@@ -397,16 +407,21 @@ int main(int argc, char** argv) {
     }
     // Meanwhile the world's file is let go whenever requests pause, for a
     // password reset run beside the server (it waits seconds for it).
+    // The same wake-ups write the fold's counts of each minute.
     const timespec pause{0, kIdleFileMs * 1000000};
     int received = -1;
     while (received < 0) {
         received = sigtimedwait(&stopSignals, nullptr, &pause);
-        if (received < 0) service.letGoOfIdleFile(std::chrono::milliseconds(kIdleFileMs));
+        if (received < 0) {
+            service.letGoOfIdleFile(std::chrono::milliseconds(kIdleFileMs));
+            fold.tick();
+        }
     }
     logLine("stopped by signal " + std::to_string(received));
     // The world is closed once the front has stopped: no request is
     // answered after it.
     http.stop();
+    fold.flush();
     service.close();
     Korrin::flushLog();
     std::fflush(stdout);

@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         ServiceTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        DevServer::addAccountPages(http, service, [this](const std::string& line) {
+        DevServer::addAccountPages(http, service, [this](const std::string&, const std::string& line) {
             std::lock_guard<std::mutex> guard(logLock);
             pageLog.push_back(line);
         });

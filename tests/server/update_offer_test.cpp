@@ -3,15 +3,20 @@
 // again) when the folder changes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -65,6 +70,10 @@ protected:
         std::lock_guard<std::mutex> guard(mLogLock);
         return mLog;
     }
+    void forgetLog() {
+        std::lock_guard<std::mutex> guard(mLogLock);
+        mLog.clear();
+    }
     std::string lastLine() {
         std::string all = log();
         if (!all.empty()) all.pop_back();
@@ -72,11 +81,16 @@ protected:
     }
 
     // What the folder holds now, read by the signing tool's own reader.
-    std::vector<ReleaseList::Entry> onDisk() {
+    std::vector<ReleaseList::Entry> onDisk(const std::string& from = std::string()) {
         std::vector<ReleaseList::Entry> entries;
         std::string why;
-        EXPECT_TRUE(ReleaseList::folderEntries(folder, &entries, &why)) << why;
+        EXPECT_TRUE(ReleaseList::folderEntries(from.empty() ? folder : from, &entries, &why)) << why;
         return entries;
+    }
+    static const ReleaseList::Entry* named(const std::vector<ReleaseList::Entry>& entries, const std::string& name) {
+        for (const ReleaseList::Entry& e : entries)
+            if (e.path == name) return &e;
+        return nullptr;
     }
     static std::vector<Row> rowsOf(const std::vector<ReleaseList::Entry>& entries) {
         std::vector<Row> rows;
@@ -275,6 +289,138 @@ TEST_F(OfferTest, ListsAtMostItsBoundOfFiles) {
     EXPECT_EQ(std::get<0>(rows.front()), "f00000.dat");
     EXPECT_EQ(std::get<0>(rows.back()), "f00999.dat");
     EXPECT_EQ(first, "first") << "unsigned";
+}
+
+// Watches every offer made while it lives for a listing of one file with a
+// size other than those allowed (its bytes as they were before, or whole).
+class OfferWatcher {
+public:
+    OfferWatcher(const UpdateOffer& offer, std::string name, std::set<uint64_t> allowed)
+        : mOffer(offer), mName(std::move(name)), mAllowed(std::move(allowed)), mThread([this] { run(); }) {}
+    ~OfferWatcher() { stop(); }
+    // The sizes listed that were not allowed.
+    std::set<uint64_t> stop() {
+        mStop = true;
+        if (mThread.joinable()) mThread.join();
+        return mWrong;
+    }
+
+private:
+    void run() {
+        while (!mStop) {
+            const std::shared_ptr<const DevServer::OfferSnapshot> now = mOffer.current();
+            for (const ReleaseList::Entry& e : now->files)
+                if (e.path == mName && mAllowed.count(e.size) == 0) mWrong.insert(e.size);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    const UpdateOffer& mOffer;
+    const std::string mName;
+    const std::set<uint64_t> mAllowed;
+    std::set<uint64_t> mWrong;
+    std::atomic<bool> mStop{false};
+    std::thread mThread;
+};
+
+// A file written with a pause halfway is never offered half: while its
+// writer pauses it is left out (one log line however often the offer is
+// made meanwhile; a file offered before is taken out), and once its writer
+// closes it, it is offered whole and signed, whether or not the folder
+// hears of the close.
+TEST_F(OfferTest, AFileWrittenWithAPauseIsOfferedOnlyWhole) {
+    const std::string whole = std::string(2000, 'a') + std::string(2000, 'b');
+    const struct {
+        const char* what;
+        const char* name;
+        const char* writtenAs;  // the name the writer opens, in the folder or beside it
+        bool inFolder;
+        bool offeredBefore;
+        bool madeDuringThePause;  // as when the server starts
+    } cases[] = {
+        {"a new file", "new.dat", "new.dat", true, false, false},
+        {"an offered file written again in place", "notice.dat", "notice.dat", true, true, false},
+        {"an offered file written through a link elsewhere, its close unseen", "notice.dat", "notice-link.dat", false,
+         true, false},
+        {"a file being written when the offer is first made", "new.dat", "new.dat", true, false, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        forgetLog();
+        const std::string at = dir.file("case" + std::to_string(n++));
+        ASSERT_EQ(mkdir(at.c_str(), 0700), 0);
+        writeBytes(at + "/notice.dat", std::string(3000, 'n'));
+        writeBytes(at + "/ZorvoHelper.exe", "#!/bin/sh\necho helper\n");
+        const std::string writtenAs = c.inFolder ? at + "/" + c.writtenAs : dir.file(c.writtenAs);
+        if (!c.inFolder) ASSERT_EQ(link((at + "/" + c.name).c_str(), writtenAs.c_str()), 0);
+        UpdateOffer::Settings s = settings(true);
+        s.directory = at;
+        UpdateOffer offer(s);
+        std::string why;
+        std::set<uint64_t> allowed{whole.size()};
+        if (c.offeredBefore) allowed.insert(3000);
+        std::unique_ptr<OfferWatcher> watcher;
+        if (!c.madeDuringThePause) {
+            ASSERT_TRUE(offer.make(&why)) << why;
+            offer.watch();
+            watcher = std::make_unique<OfferWatcher>(offer, c.name, allowed);
+        }
+
+        const int fd = ::open(writtenAs.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, whole.data(), 2000), 2000);
+        const std::string leftOut = "update offer: " + std::string(c.name) + " left out until it settles: ";
+        if (c.madeDuringThePause) {
+            // Past the second in which a file whose writers cannot be asked
+            // about counts as being written.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+            ASSERT_TRUE(offer.make(&why)) << why;
+            EXPECT_EQ(named(offer.current()->files, c.name), nullptr);
+            offer.watch();
+            watcher = std::make_unique<OfferWatcher>(offer, c.name, allowed);
+        } else {
+            // Its bytes change unseen: a change of its mode makes the offer again.
+            if (!c.inFolder) ASSERT_EQ(chmod((at + "/" + c.name).c_str(), 0640), 0);
+            EXPECT_TRUE(TestSupport::waitUntil([&] {
+                return TestSupport::loggedLines(log(), leftOut) > 0 ||
+                       (!c.offeredBefore && named(offer.current()->files, c.name) != nullptr);
+            })) << log();
+        }
+        EXPECT_EQ(TestSupport::loggedLines(log(), leftOut + "open for writing"), 1u) << log();
+        EXPECT_EQ(named(offer.current()->files, c.name), nullptr) << "taken out while it is written";
+        EXPECT_EQ(named(signedEntries(offer.current()->signedList), c.name), nullptr);
+
+        // Made again meanwhile for another file: still left out, and not said again.
+        writeBytes(at + "/other.dat", "other");
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return named(offer.current()->files, "other.dat") != nullptr; }));
+        EXPECT_EQ(named(offer.current()->files, c.name), nullptr);
+
+        ASSERT_EQ(::write(fd, whole.data() + 2000, 2000), 2000);
+        ASSERT_EQ(::close(fd), 0);
+        const std::vector<ReleaseList::Entry> now = onDisk(at);
+        ASSERT_EQ(named(now, c.name)->size, whole.size());
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return sameEntries(offer.current()->files, now); })) << log();
+        EXPECT_TRUE(sameEntries(signedEntries(offer.current()->signedList), now));
+        EXPECT_EQ(watcher->stop(), std::set<uint64_t>()) << "sizes listed before the file was whole";
+        EXPECT_EQ(TestSupport::loggedLines(log(), leftOut), 1u) << log();
+    }
+}
+
+// A file written elsewhere on the same file system and moved in is offered
+// whole by the first making after the move, nothing left out to settle.
+TEST_F(OfferTest, AFilePublishedByRenameIsOfferedAtOnce) {
+    UpdateOffer offer(settings(true));
+    std::string why;
+    ASSERT_TRUE(offer.make(&why)) << why;
+    offer.watch();
+    const std::string staged = dir.file("release.dat");
+    writeBytes(staged, std::string(5000, 'r'));
+    ASSERT_EQ(rename(staged.c_str(), (folder + "/release.dat").c_str()), 0);
+    const std::vector<ReleaseList::Entry> now = onDisk();
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return sameEntries(offer.current()->files, now); })) << log();
+    EXPECT_TRUE(sameEntries(signedEntries(offer.current()->signedList), now));
+    EXPECT_EQ(log(), "update offer made again: 3 files\n");
 }
 
 }  // namespace

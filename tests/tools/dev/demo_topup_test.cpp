@@ -59,7 +59,7 @@ protected:
 
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(openWorld());
-        DevServer::addAccountPages(pages, world.service, [](const std::string&) {});
+        DevServer::addAccountPages(pages, world.service, [](const std::string&, const std::string&) {});
         pagePort = pages.bind("127.0.0.1");
         ASSERT_GT(pagePort, 0);
         // Stopped at tear-down even when a test ends before serving began.
