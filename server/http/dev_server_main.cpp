@@ -334,7 +334,7 @@ int main(int argc, char** argv) {
         fold.line(address, line);
     };
     DevServer::FrontSettings frontSettings;
-    frontSettings.log = [](const std::string&, const std::string& line) { logLine(line); };
+    frontSettings.log = requestLine;
     DevServer::Front http(frontSettings);
     const int port = http.bind(options.listen, options.port);
     if (port <= 0) {
