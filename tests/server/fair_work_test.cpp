@@ -376,7 +376,7 @@ protected:
         ServiceTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         realTime = 1700000000000;
-        DevServer::addAccountPages(http, service, [](const std::string&) {});
+        DevServer::addAccountPages(http, service, [](const std::string&, const std::string&) {});
         port = http.bind("127.0.0.1");
         ASSERT_GT(port, 0);
         ASSERT_TRUE(http.start());
