@@ -102,6 +102,19 @@ std::unique_ptr<GameService::Answer> GameService::start(const std::string& conte
                  logLineOf(request, std::nullopt, kStatusNotSupported, "unknown command", answer->mStart));
         return answer;
     }
+    // A login whose place may have no hash made now holds nobody back
+    // either: refused as its handler would refuse it once its turn came,
+    // as a try that waits, before it waits for the world.
+    if ((request.command == kCmdPcUserLogin || request.command == kCmdUserLogin ||
+         request.command == kCmdLoginWithAccount) &&
+        !mHashes.placeMayHash(address)) {
+        finishAt(*answer, replyBody(request, kStatusWrongPassword, std::string(), std::string()),
+                 logLineOf(request, std::nullopt, kStatusWrongPassword,
+                           "login refused unchecked before the lock, " +
+                               HashRate::refusalText(HashRate::Refused::Place, std::string(), address),
+                           answer->mStart));
+        return answer;
+    }
     // A search past its account's rate holds nobody back: refused before it
     // waits for the world, from the account its key was last seen with.
     if (request.command == kCmdMoreFriends) {
@@ -165,6 +178,7 @@ std::optional<std::string> GameService::answerLocked(const GameRequest& request,
     exchange.throttle = &mThrottle;
     exchange.registrations = &mRegistrations;
     exchange.searches = &mSearches;
+    exchange.hashes = &mHashes;
     exchange.address = address;
     exchange.ownAddress = &mOptions.ownAddress;
     if (mOptions.updatePort != 0) {
@@ -188,8 +202,9 @@ std::optional<std::string> GameService::answerLocked(const GameRequest& request,
         }
     }
     if (exchange.code == kStatusSuccess && mayReach(exchange)) payload = entry->handler(exchange);
-    // What it said without the password work it asked for does not stand.
-    if (passwordWorkPending()) {
+    // What it said without the password work it asked for does not stand,
+    // unless that work was refused: its refusal is the answer.
+    if (passwordWorkPending() && !exchange.hashRefused) {
         const bool undone = marked && mWorld.db().exec("ROLLBACK TO request");
         if (!undone || !mWorld.db().failure().empty() || !mWorld.db().commit()) mWorld.db().rollback();
         return std::nullopt;
@@ -238,6 +253,12 @@ std::optional<Player> GameService::registerAccount(const std::string& account, c
                 return false;
             }
             made = world.createAccount(account, loginCipher, problem);
+            std::string why;
+            if (passwordWorkPending() && !mayHashLocked(account, address, &why)) {
+                *problem = HashRate::kRefusal;
+                made.reset();
+                return false;
+            }
             // Counted once, in the round whose account stands.
             if (made && !passwordWorkPending()) mRegistrations.made(address);
             return made.has_value();
@@ -268,6 +289,11 @@ GameService::TopUpResult GameService::topUp(const std::string& account, const st
                 return false;
             }
             const std::optional<bool> right = p ? world.passwordAccepted(*p, loginCipher) : std::optional<bool>(false);
+            std::string why;
+            if (!right && !mayHashLocked(account, address, &why)) {
+                result.note = ", unchecked: " + why;
+                return false;
+            }
             result.note = mThrottle.tried(right, account, p.has_value(), address);
             if (right != std::optional<bool>(true)) return false;
             if (p->coins + static_cast<uint64_t>(amount) > balanceMost) {
@@ -283,6 +309,15 @@ GameService::TopUpResult GameService::topUp(const std::string& account, const st
         &result.error);
     if (!result.error.empty()) result.outcome = TopUp::NotSaved;
     return result;
+}
+
+bool GameService::mayHashLocked(const std::string& account, const std::string& address, std::string* why) {
+    if (!passwordWorkPending()) return true;
+    const HashRate::Refused refused = mHashes.take(account, address);
+    if (refused == HashRate::Refused::None) return true;
+    mHashRefused = true;
+    *why = HashRate::refusalText(refused, account, address);
+    return false;
 }
 
 bool GameService::beginLocked() {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "server/fair_lock.h"
+#include "server/hash_rate.h"
 #include "server/own_addresses.h"
 #include "server/password_throttle.h"
 #include "server/registration_limit.h"
@@ -66,6 +67,7 @@ public:
     explicit GameService(ServiceOptions options)
         : mOptions(std::move(options)),
           mThrottle(mOptions.now),
+          mHashes(mOptions.now),
           mRegistrations(mOptions.now),
           mSearches(Bounds::kSearchBurst, Bounds::kSearchRefillMs, mOptions.now) {
         if (!mOptions.ownAddress) mOptions.ownAddress = isMachineAddress;
@@ -116,7 +118,8 @@ public:
     };
     // What can be decided without the world, on any thread and without its
     // lock: a packet that cannot be read, an unknown command, a search past
-    // its account's rate are answered at once (done()).
+    // its account's rate, a login from a place that may have no password
+    // hash made now are answered at once (done()).
     std::unique_ptr<Answer> start(const std::string& content, const std::string& host, const std::string& address);
     // One round under the world's lock: done(), or password work to be
     // made first (finishPasswords, without the lock) and another round.
@@ -136,6 +139,9 @@ public:
     // The throttle of password tries, for the logins and the pages: on the
     // service's clock when it has one.
     PasswordThrottle& passwordThrottle() { return mThrottle; }
+    // The rate of password hashes by place and account, for the game's
+    // requests and the pages alike: on the service's clock when it has one.
+    HashRate& hashRate() { return mHashes; }
     // Whether a request from `address` comes from the host's own machine.
     bool fromOwnMachine(const std::string& address) const { return mOptions.ownAddress(address); }
     // The accounts each address makes, for the game's registration and the
@@ -181,7 +187,9 @@ public:
     // false or a statement fails; false then, and when the world is closed or
     // could not be saved, with the reason in `error` for the last two.
     // `work` runs again when it asked for a password hash (made meanwhile
-    // without the lock), so it sets everything it reports on every run.
+    // without the lock), so it sets everything it reports on every run;
+    // unless the hash's rate refused it (mayHashLocked): then no hash is
+    // made and the change does not stand.
     template <typename Work>
     bool change(Work&& work, std::string* error) {
         PasswordWork passwords;
@@ -193,9 +201,10 @@ public:
                     *error = "world busy: " + mWorld.db().error();
                     return false;
                 }
-                const bool keep = work(mWorld);
+                mHashRefused = false;
+                const bool keep = work(mWorld) && !mHashRefused;
                 const bool failed = !mWorld.db().failure().empty();
-                if (!passwords.pending()) {
+                if (!passwords.pending() || mHashRefused) {
                     if (keep && !failed && mWorld.db().commit()) return true;
                     if (keep) *error = "world not saved: " + (failed ? mWorld.db().failure() : mWorld.db().error());
                     mWorld.db().rollback();
@@ -211,6 +220,10 @@ private:
     // The transaction of one request or change, under the lock; false when
     // the world is closed or the transaction could not start.
     bool beginLocked();
+    // In a change's work, where a hash for `account` was just asked for and
+    // put off: whether it may be made (HashRate), else the change is
+    // refused with the log's words in `why`, and no hash is made.
+    bool mayHashLocked(const std::string& account, const std::string& address, std::string* why);
 
     // One round of answer() under the lock; none when the request asked for
     // password work, and is undone but for the clock's catch-up.
@@ -222,6 +235,8 @@ private:
 
     ServiceOptions mOptions;
     PasswordThrottle mThrottle;
+    HashRate mHashes;
+    bool mHashRefused = false;  // in the change under the lock
     RegistrationLimit mRegistrations;
     // Each account's searches and recommendations; and the accounts of the
     // session keys that searched, so that a search past its rate is

@@ -271,6 +271,9 @@ std::string registerAccount(Exchange& x) {
                                     " accounts made from this address within the hour");
     std::string problem;
     const std::optional<Player> p = x.world.createAccount(account, cipher, &problem);
+    std::string why;
+    if (!x.mayHash(account, &why))
+        return x.refuseWithText(HashRate::kRefusal, "register " + logText(Platform::gbkAsUtf8(account)) + ": " + why);
     if (p && x.registrations && !passwordWorkPending()) x.registrations->made(x.address);
     if (!p) return x.refuseWithText(problem, "register " + logText(Platform::gbkAsUtf8(account)) + ": refused (" + problem + ")");
     x.note = "registered " + logText(Platform::gbkAsUtf8(account)) + " as " + std::to_string(p->id);

@@ -13,6 +13,7 @@
 
 #include "protocol/byte_reader.h"
 #include "protocol/list_limits.h"
+#include "server/hash_rate.h"
 #include "server/own_addresses.h"
 #include "server/password_throttle.h"
 #include "server/registration_limit.h"
@@ -41,6 +42,10 @@ struct Exchange {
     PasswordThrottle* throttle = nullptr;  // password tries (none: not slowed)
     RegistrationLimit* registrations = nullptr;  // accounts made by address (none: not bounded)
     RequestRate* searches = nullptr;  // each account's searches and recommendations (none: not bounded)
+    HashRate* hashes = nullptr;       // password hashes by place and account (none: not bounded)
+    // A hash it asked for was refused by their rate: the request stands
+    // refused as it is, and no hash is made for it.
+    bool hashRefused = false;
     std::string address;                   // where the request came from
     const OwnAddress* ownAddress = nullptr;  // whether `address` is the host's machine (none: it is)
 
@@ -71,11 +76,30 @@ struct Exchange {
         refuse(kStatusWrongPassword, what + ": refused unchecked, tries wait");
         return false;
     }
+    // Where a hash for `account` was just asked for and put off (to be made
+    // without the world's lock): whether it may be made, by the rate of
+    // hashes (HashRate). False, with `hashRefused` and the log's words in
+    // `why`, when the request is to be refused instead; true when nothing
+    // was put off (an answer made before, or no hash at all).
+    bool mayHash(const std::string& account, std::string* why) {
+        if (!hashes || !passwordWorkPending()) return true;
+        const HashRate::Refused refused = hashes->take(account, address);
+        if (refused == HashRate::Refused::None) return true;
+        hashRefused = true;
+        *why = HashRate::refusalText(refused, account, address);
+        return false;
+    }
     // After it is checked (`exists` false: no account has that name): the
     // throttle's rule (PasswordThrottle::tried), and anything but a right
     // password refuses the request. A check put off for its hash is
-    // answered again once the hash is worked out.
+    // answered again once the hash is worked out, unless the hash's rate
+    // refuses it: then the request is refused as a try that waits is.
     bool passwordTried(const std::string& account, bool exists, std::optional<bool> right, const std::string& what) {
+        std::string why;
+        if (!right && !mayHash(account, &why)) {
+            refuse(kStatusWrongPassword, what + ": refused unchecked, " + why);
+            return false;
+        }
         const std::string said = throttle ? throttle->tried(right, account, exists, address) : std::string();
         if (right == std::optional<bool>(true)) return true;
         refuse(kStatusWrongPassword, what + (right ? ": refused" : ": put off for its hash") + said);

@@ -200,6 +200,9 @@ std::string buyWithCoins(Exchange& x) {
     if (!x.me().payPasswordHash.empty()) {
         if (cipher.empty()) return x.refuse(kStatusPayPasswordNeeded, "the payment password is asked for");
         const std::optional<bool> right = x.world.payPasswordAccepted(x.me(), cipher, x.sessionKey.c_str());
+        std::string why;
+        if (!right && !x.mayHash(x.me().account, &why))
+            return x.refuse(kStatusWrongPassword, "payment password refused unchecked, " + why);
         if (!right) return x.refuse(kStatusWrongPassword, "payment password put off for its hash");
         if (!*right) return x.refuse(kStatusWrongPassword, "wrong payment password");
     }

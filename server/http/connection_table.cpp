@@ -110,9 +110,18 @@ void ConnectionTable::endKept(Connection& c) {
     if (p != mPlaces.end()) --p->second.kept;
 }
 
+void ConnectionTable::endWork(Connection& c) {
+    if (!c.working) return;
+    c.working = false;
+    auto p = mPlaces.find(c.place);
+    if (p == mPlaces.end() || p->second.inFlight == 0) return;
+    if (--p->second.inFlight == 0) p->second.busyRefused = p->second.goneSaid = false;
+}
+
 void ConnectionTable::release(Connection& c) {
     endRequest(c);
     endKept(c);
+    endWork(c);
     if (c.inLibrary) --mInLibrary;
     auto p = mPlaces.find(c.place);
     if (p != mPlaces.end() && --p->second.connections == 0) mPlaces.erase(p);
@@ -243,6 +252,40 @@ bool ConnectionTable::startDownload(Connection& c) {
     ++p.downloads;
     c.downloading = true;
     return true;
+}
+
+bool ConnectionTable::startWork(Connection& c, bool* firstRefusal) {
+    std::lock_guard<std::mutex> hold(mLock);
+    *firstRefusal = false;
+    if (c.working) return true;
+    Place& p = mPlaces[c.place];
+    if (p.inFlight >= mLimits.inFlightPerAddress) {
+        *firstRefusal = !p.busyRefused;
+        p.busyRefused = true;
+        return false;
+    }
+    ++p.inFlight;
+    c.working = true;
+    return true;
+}
+
+void ConnectionTable::workDone(Connection& c) {
+    std::lock_guard<std::mutex> hold(mLock);
+    endWork(c);
+}
+
+bool ConnectionTable::firstGone(Connection& c) {
+    std::lock_guard<std::mutex> hold(mLock);
+    auto p = mPlaces.find(c.place);
+    if (p == mPlaces.end() || p->second.goneSaid) return false;
+    p->second.goneSaid = true;
+    return true;
+}
+
+std::size_t ConnectionTable::inFlight(const std::string& address) {
+    std::lock_guard<std::mutex> hold(mLock);
+    auto p = mPlaces.find(PasswordThrottle::placeOf(address));
+    return p == mPlaces.end() ? 0 : p->second.inFlight;
 }
 
 ConnectionTable::Phase ConnectionTable::phase(const Connection& c) const {

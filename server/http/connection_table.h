@@ -60,6 +60,14 @@ struct ConnectionLimits {
     std::chrono::milliseconds young{std::chrono::seconds(1)};
     // Update downloads one address (or /64) has in progress at once.
     std::size_t downloadsPerAddress = 4;
+    // Requests one address (or /64) has handed to the world's or the side
+    // threads' queue and not yet had answered; past it a request is
+    // answered 503 before it waits for anything. A game has four out at
+    // most (its request thread, its window thread, the thread that loads
+    // the farm after the login, a shop list fetched aside) and mostly
+    // one: two games at their busiest, or a household's few at their
+    // usual pace.
+    std::size_t inFlightPerAddress = 8;
     // Bodies longer than the front keeps for any request share this many
     // bytes in memory; past it such a body is refused before it is read.
     // One place holds at most bodyShare of it: thirty places holding
@@ -123,6 +131,7 @@ public:
         bool fileReply = false;
         bool downloading = false;
         std::size_t bodyBytes = 0;  // of the shared budget
+        bool working = false;      // a request of it handed to a queue, not yet answered
         std::size_t received = 0;  // bytes of its current request so far
         std::size_t requests = 0;  // answered on it
     };
@@ -182,6 +191,17 @@ public:
     // may. Ends with the request.
     bool startDownload(Connection& c);
 
+    // A request handed to a queue: false when its place has as many in
+    // flight as it may, with `firstRefusal` set for the first refusal since
+    // the place last had none in flight. Ends with workDone (or with the
+    // connection).
+    bool startWork(Connection& c, bool* firstRefusal);
+    void workDone(Connection& c);
+    // A request dropped because its client had gone: true for the first
+    // such since its place last had none in flight (the one to log).
+    bool firstGone(Connection& c);
+    std::size_t inFlight(const std::string& address);
+
     Phase phase(const Connection& c) const;
     bool fileReply(const Connection& c) const;
     // The connection's deadline state at `now`.
@@ -213,11 +233,15 @@ private:
         std::size_t early = 0;
         std::size_t kept = 0;
         bool refused = false;
+        std::size_t inFlight = 0;
+        bool busyRefused = false;  // since it last had none in flight
+        bool goneSaid = false;     // likewise
     };
     void release(Connection& c);
     void endRequest(Connection& c);
     void endEarly(Connection& c);
     void endKept(Connection& c);
+    void endWork(Connection& c);
     Overdue overdueLocked(const Connection& c, FrontClock::time_point now) const;
 
     const ConnectionLimits mLimits;

@@ -8,6 +8,7 @@
 // The kernel's own: its tcp_info counts the bytes received.
 #include <linux/tcp.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -214,11 +215,18 @@ struct Front::Impl {
                       const std::string& reason);
     void logLibraryRefusal(MHD_Connection* c, const Connection& conn);
     MHD_Result dispatch(MHD_Connection* c, Connection& conn, RequestState& r);
-    // Suspends the connection and has `work` make its response on `queue`.
-    MHD_Result answerAside(MHD_Connection* c, RequestState& r, WorkQueue& queue,
+    // A request about to be handed to a queue: false, its 503 queued
+    // instead, when its place has as many in flight as it may.
+    bool mayQueue(MHD_Connection* c, Connection& conn, MHD_Result* refused);
+    // Suspends the connection and has `work` make its response on `queue`,
+    // in its place's turn.
+    MHD_Result answerAside(MHD_Connection* c, Connection& conn, RequestState& r, WorkQueue& queue,
                            std::function<void(HttpResponse&)> work);
-    void worldStep(MHD_Connection* c, RequestState* r, std::shared_ptr<WorldTask> task);
-    void answered(MHD_Connection* c, RequestState* r, HttpResponse response);
+    void worldStep(MHD_Connection* c, Connection* conn, RequestState* r, std::shared_ptr<WorldTask> task);
+    // At a request's turn: whether its client has gone, and it was answered
+    // without its work.
+    bool droppedGone(MHD_Connection* c, Connection* conn, RequestState* r);
+    void answered(MHD_Connection* c, Connection* conn, RequestState* r, HttpResponse response);
     void serveFile(Connection& conn, const HttpRequest& request, HttpResponse& response);
     MHD_Result queueReply(MHD_Connection* c, Connection& conn, HttpResponse& res);
 };
@@ -665,6 +673,7 @@ MHD_Result Front::Impl::dispatch(MHD_Connection* c, Connection& conn, RequestSta
     table().answering(conn);
     HttpRequest& q = r.request;
     if (q.header("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0) parseUrlEncoded(q.body, &q.params);
+    MHD_Result refused = MHD_NO;
     for (const Route& route : routes) {
         if (route.method != q.method || route.path != q.path) continue;
         if (route.now) {
@@ -672,18 +681,20 @@ MHD_Result Front::Impl::dispatch(MHD_Connection* c, Connection& conn, RequestSta
             route.handler(q, res);
             return queueReply(c, conn, res);
         }
+        if (!mayQueue(c, conn, &refused)) return refused;
         const HttpHandler& handler = route.handler;
         RequestState* state = &r;
-        return answerAside(c, r, side, [&handler, state](HttpResponse& res) { handler(state->request, res); });
+        return answerAside(c, conn, r, side, [&handler, state](HttpResponse& res) { handler(state->request, res); });
     }
     HttpResponse res;
     if (q.method == "POST" && any) {
         std::unique_ptr<WorldTask> task = any(q, res);
         if (!task) return queueReply(c, conn, res);
+        if (!mayQueue(c, conn, &refused)) return refused;
         MHD_suspend_connection(c);
         r.awaiting = true;
         ++suspended;
-        worldStep(c, &r, std::shared_ptr<WorldTask>(std::move(task)));
+        worldStep(c, &conn, &r, std::shared_ptr<WorldTask>(std::move(task)));
         return MHD_YES;
     }
     if ((q.method == "GET" || q.method == "HEAD") && !filePrefix.empty() &&
@@ -695,12 +706,15 @@ MHD_Result Front::Impl::dispatch(MHD_Connection* c, Connection& conn, RequestSta
     return queueReply(c, conn, res);
 }
 
-void Front::Impl::answered(MHD_Connection* c, RequestState* r, HttpResponse response) {
+void Front::Impl::answered(MHD_Connection* c, Connection* conn, RequestState* r, HttpResponse response) {
     {
         std::lock_guard<std::mutex> hold(r->lock);
         r->response = std::move(response);
         r->ready = true;
     }
+    // Its place's slot is free from now on, before the connection, which
+    // may end once resumed, is let go.
+    table().workDone(*conn);
     // The loop takes it from here; nothing of the request is touched after.
     MHD_resume_connection(c);
 }
@@ -715,38 +729,74 @@ HttpResponse stopping() {
     return res;
 }
 
+// Whether the peer of the socket `fd` has closed it (or reset it): looked
+// at without waiting, nothing read or written.
+bool peerClosed(int fd) {
+    pollfd p{fd, POLLRDHUP, 0};
+    return fd >= 0 && ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
 }  // namespace
 
-MHD_Result Front::Impl::answerAside(MHD_Connection* c, RequestState& r, WorkQueue& queue,
+bool Front::Impl::mayQueue(MHD_Connection* c, Connection& conn, MHD_Result* refused) {
+    bool first = false;
+    if (table().startWork(conn, &first)) return true;
+    HttpResponse res;
+    res.status = 503;
+    res.setContent("too many requests at work for one address\n", "text/plain; charset=utf-8");
+    if (first)
+        res.logLine = "refused requests from " + conn.address + ": it has " +
+                      std::to_string(limits().inFlightPerAddress) +
+                      " at work or waiting for their turn, the most one address may";
+    *refused = queueReply(c, conn, res);
+    return false;
+}
+
+bool Front::Impl::droppedGone(MHD_Connection* c, Connection* conn, RequestState* r) {
+    if (!peerClosed(conn->fd)) return false;
+    if (table().firstGone(*conn))
+        log(conn->place, "dropped a request from " + conn->address + ": its client had gone before its turn");
+    HttpResponse res;
+    res.status = 503;
+    res.setHeader("Connection", "close");
+    answered(c, conn, r, std::move(res));
+    return true;
+}
+
+MHD_Result Front::Impl::answerAside(MHD_Connection* c, Connection& conn, RequestState& r, WorkQueue& queue,
                                     std::function<void(HttpResponse&)> work) {
     MHD_suspend_connection(c);
     r.awaiting = true;
     ++suspended;
     RequestState* state = &r;
-    const bool taken = queue.submit([this, c, state, work](bool run) {
+    Connection* on = &conn;
+    const bool taken = queue.submit(conn.place, [this, c, on, state, work](bool run) {
+        if (run && droppedGone(c, on, state)) return;
         HttpResponse res;
         if (run) work(res);
         else res = stopping();
-        answered(c, state, std::move(res));
+        answered(c, on, state, std::move(res));
     });
-    if (!taken) answered(c, state, stopping());
+    if (!taken) answered(c, on, state, stopping());
     return MHD_YES;
 }
 
-void Front::Impl::worldStep(MHD_Connection* c, RequestState* r, std::shared_ptr<WorldTask> task) {
-    const bool taken = world.submit([this, c, r, task](bool run) {
-        if (!run) return answered(c, r, stopping());
+void Front::Impl::worldStep(MHD_Connection* c, Connection* conn, RequestState* r, std::shared_ptr<WorldTask> task) {
+    const bool taken = world.submit(conn->place, [this, c, conn, r, task](bool run) {
+        if (!run) return answered(c, conn, r, stopping());
+        if (droppedGone(c, conn, r)) return;
         HttpResponse res;
-        if (task->run(res)) return answered(c, r, std::move(res));
+        if (task->run(res)) return answered(c, conn, r, std::move(res));
         // Its slow part without the world, then its turn again.
-        const bool aside = side.submit([this, c, r, task](bool run) {
-            if (!run) return answered(c, r, stopping());
+        const bool aside = side.submit(conn->place, [this, c, conn, r, task](bool run) {
+            if (!run) return answered(c, conn, r, stopping());
+            if (droppedGone(c, conn, r)) return;
             task->aside();
-            worldStep(c, r, task);
+            worldStep(c, conn, r, task);
         });
-        if (!aside) answered(c, r, stopping());
+        if (!aside) answered(c, conn, r, stopping());
     });
-    if (!taken) answered(c, r, stopping());
+    if (!taken) answered(c, conn, r, stopping());
 }
 
 void Front::Impl::serveFile(Connection& conn, const HttpRequest& request, HttpResponse& response) {

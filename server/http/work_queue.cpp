@@ -11,30 +11,33 @@ void WorkQueue::start() {
 }
 
 void WorkQueue::stop() {
-    std::deque<Work> left;
+    std::vector<Work> left;
     std::vector<std::thread> threads;
     {
         std::lock_guard<std::mutex> hold(mLock);
         if (!mRunning) return;
         mRunning = false;
-        left.swap(mQueue);
+        while (mWaiting > 0) left.push_back(takeNext());
         threads.swap(mThreads);
     }
     mWork.notify_all();
     for (std::thread& t : threads) t.join();
-    mQueued.store(0, std::memory_order_release);
     for (Work& w : left) w(false);
 }
 
-bool WorkQueue::submit(Work work) {
+bool WorkQueue::submit(const std::string& place, Work work) {
     bool wake = false;
     {
         std::lock_guard<std::mutex> hold(mLock);
         if (!mRunning) return false;
-        mQueue.push_back(std::move(work));
-        mQueued.store(mQueue.size(), std::memory_order_release);
+        std::deque<Work>& queued = mByPlace[place];
+        // A place with nothing queued takes its turn after every place that has.
+        if (queued.empty()) mTurns.push_back(place);
+        queued.push_back(std::move(work));
+        ++mWaiting;
+        mQueued.store(mWaiting, std::memory_order_release);
         // A busy thread takes it when it is done with what it has.
-        if (mSleeping > mQueue.size() - 1) {
+        if (mSleeping > mWaiting - 1) {
             ++mWakeUps;
             wake = true;
         }
@@ -43,13 +46,25 @@ bool WorkQueue::submit(Work work) {
     return true;
 }
 
+WorkQueue::Work WorkQueue::takeNext() {
+    const std::string place = std::move(mTurns.front());
+    mTurns.pop_front();
+    auto found = mByPlace.find(place);
+    Work work = std::move(found->second.front());
+    found->second.pop_front();
+    // The place's next piece waits for its next turn, behind the others.
+    if (found->second.empty()) mByPlace.erase(found);
+    else mTurns.push_back(place);
+    --mWaiting;
+    mQueued.store(mWaiting, std::memory_order_release);
+    return work;
+}
+
 void WorkQueue::serve() {
     std::unique_lock<std::mutex> hold(mLock);
     for (;;) {
-        if (!mQueue.empty()) {
-            Work work = std::move(mQueue.front());
-            mQueue.pop_front();
-            mQueued.store(mQueue.size(), std::memory_order_release);
+        if (mWaiting > 0) {
+            Work work = takeNext();
             hold.unlock();
             work(true);
             hold.lock();
@@ -62,7 +77,7 @@ void WorkQueue::serve() {
             while (mQueued.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until) {
             }
             hold.lock();
-            if (!mQueue.empty() || !mRunning) continue;
+            if (mWaiting > 0 || !mRunning) continue;
         }
         ++mSleeping;
         mWork.wait(hold);
@@ -72,7 +87,7 @@ void WorkQueue::serve() {
 
 std::size_t WorkQueue::waiting() {
     std::lock_guard<std::mutex> hold(mLock);
-    return mQueue.size();
+    return mWaiting;
 }
 
 std::size_t WorkQueue::wakeUps() {

@@ -1,12 +1,17 @@
 // server/http/work_queue.h
-// Threads that take work in the order it came: the world's one thread,
-// which answers the requests that need the world one after another without
-// a lock to hand over between them, and a small pool beside it for work
-// that may take long (a password's hash, an account page) and must not
-// hold the world's requests back. A thread is woken only when it sleeps:
-// while work keeps coming, a busy thread takes it without a wake-up each.
+// Threads that take work fairly between the places it comes from: the
+// world's one thread, which answers the requests that need the world one
+// after another without a lock to hand over between them, and a small pool
+// beside it for work that may take long (a password's hash, an account
+// page) and must not hold the world's requests back. Work is taken in turn
+// from each place that has some (an IPv4 address, an IPv6 /64: the key the
+// caller gives), in the order it came within a place, so a place with one
+// piece waits behind at most one piece of each other place, however many
+// another has queued. A thread is woken only when it sleeps: while work
+// keeps coming, a busy thread takes it without a wake-up each.
 // Any thread submits; stop() runs what is queued no more (each is told so)
-// and joins the threads.
+// and joins the threads. What it keeps is the queued work and one entry for
+// each place that has some.
 #pragma once
 
 #include <atomic>
@@ -18,6 +23,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace DevServer {
@@ -39,8 +45,10 @@ public:
 
     void start();
     void stop();
-    // False (and `work` not called) when the queue is not running.
-    bool submit(Work work);
+    // Work from `place`, taken after what `place` queued before it and in
+    // its place's turn. False (and `work` not called) when the queue is not
+    // running.
+    bool submit(const std::string& place, Work work);
 
     // Work waiting to be taken (tests).
     std::size_t waiting();
@@ -49,13 +57,19 @@ public:
 
 private:
     void serve();
+    // The next piece in turn, under the lock; the queue is not empty.
+    Work takeNext();
 
     const std::size_t mThreadCount;
     const std::chrono::microseconds mSpin;
-    std::atomic<std::size_t> mQueued{0};  // mQueue's size, read without the lock
+    std::atomic<std::size_t> mQueued{0};  // mWaiting, read without the lock
     std::mutex mLock;
     std::condition_variable mWork;
-    std::deque<Work> mQueue;
+    // Each place's work in the order it came, and the places that have
+    // some in the order of their turns.
+    std::unordered_map<std::string, std::deque<Work>> mByPlace;
+    std::deque<std::string> mTurns;
+    std::size_t mWaiting = 0;
     std::vector<std::thread> mThreads;
     std::size_t mSleeping = 0;
     std::size_t mWakeUps = 0;

@@ -15,6 +15,7 @@
 #include "client/net/social_request_params.h"
 #include "platform/text/gbk_text.h"
 #include "protocol/account_pages.h"
+#include "server/hash_rate.h"
 #include "server/http/account_pages.h"
 #include "server/http/front.h"
 #include "server/password_throttle.h"
@@ -128,6 +129,7 @@ protected:
         DevServer::FrontSettings settings;
         settings.sideThreads = kBurst;
         settings.limits.connectionsPerAddress = 4 * kBurst;  // all from this machine
+        settings.limits.inFlightPerAddress = kBurst;          // and all at once
         return settings;
     }
     DevServer::Front http{burstSettings()};
@@ -360,9 +362,13 @@ TEST_F(AccountPagesTest, AHashHoldsNoOtherPlayerBack) {
     RawClient me = as(DemoCatalog::kPlayerId);
     RawClient other = as(DemoCatalog::kSecondPlayerId);
     // A game request answered on the calling thread: its code and log line.
-    auto request = [this](RawClient& client, Korrin::IParam& param) {
+    // Each from an address of its own: one address's hashes for an account
+    // come a few at once.
+    int asked = 0;
+    auto request = [this, &asked](RawClient& client, Korrin::IParam& param) {
         std::string line;
-        const std::string body = service.answer(client.content(dynamic_cast<Korrin::IKeyParam*>(&param), param), &line);
+        const std::string body = service.answer(client.content(dynamic_cast<Korrin::IKeyParam*>(&param), param), &line,
+                                                std::string(), "10.0.9." + std::to_string(++asked));
         const auto* b = reinterpret_cast<const uint8_t*>(body.data());
         const uint32_t code = body.size() >= Korrin::kReplyHeadSize
                                   ? (uint32_t(b[60]) << 24) | (uint32_t(b[61]) << 16) | (uint32_t(b[62]) << 8) | b[63]
@@ -550,9 +556,10 @@ TEST_F(AccountPagesTest, ABurstOfParallelPostsGetsNoMoreThanItsLimits) {
                              {"password", "wrong" + std::to_string(100 + i)},
                              {"amount", "5"}});
         for (const std::string& says : burst(Korrin::kPayPagePath, forms)) EXPECT_EQ(says, "账号或密码错误。");
+        // Unchecked: while its tries wait, or past the address's hashes.
         std::size_t checked = 0, unchecked = 0;
         for (const std::string& line : pageLog) {
-            const bool waited = line.find("unchecked: tries wait") != std::string::npos;
+            const bool waited = line.find("unchecked: ") != std::string::npos;
             unchecked += waited;
             checked += !waited && line.find("refused (账号或密码错误。)") != std::string::npos;
         }
@@ -573,7 +580,8 @@ TEST_F(AccountPagesTest, ABurstOfParallelPostsGetsNoMoreThanItsLimits) {
     int made = 0, refused = 0;
     for (const std::string& says : burst(Korrin::kRegisterPagePath, forms)) {
         made += says.rfind(kMade, 0) == 0;
-        refused += says == DevServer::RegistrationLimit::kRefusal;
+        // Past the accounts an address makes, or past its hashes first.
+        refused += says == DevServer::RegistrationLimit::kRefusal || says == DevServer::HashRate::kRefusal;
     }
     EXPECT_EQ(made, most - before);
     EXPECT_EQ(refused, kBurst - (most - before));

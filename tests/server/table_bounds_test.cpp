@@ -164,7 +164,9 @@ TEST_F(TableBounds, EachTableKeepsItsBoundAndSaysWhatHappensPastIt) {
                  p.account = "loggedin1";
                  p.password = DevServer::cipherOf("secret1", Korrin::kLoginKeyText);
                  RawClient anyone(1);
-                 const RawReply reply = answer(anyone, p);
+                 // Each from a machine of its own: one address's hashes for
+                 // an account come a few at once.
+                 const RawReply reply = answer(anyone, p, "10.0.9." + std::to_string(i + 1));
                  ASSERT_EQ(reply.errorCode, kOk) << lines.back();
                  if (i == 0) first = reply.sessionKey;
              }
