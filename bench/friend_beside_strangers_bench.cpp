@@ -22,7 +22,6 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,7 +31,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -191,25 +189,12 @@ BENCHMARK(BM_HeldBodiesBesideAFriend)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// A folder offering one update file of `bytes` bytes; its name.
-std::string offerFile(const TestSupport::TempDir& dir, const std::string& folder, std::size_t bytes) {
-    const std::string name = "ranch_big.pak";
-    const std::string path = dir.file(folder);
-    mkdir(path.c_str(), 0755);
-    std::ofstream out(path + "/" + name, std::ios::binary);
-    std::string block(1 << 20, '\0');
-    for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 131 + i / 977);
-    for (std::size_t written = 0; written < bytes; written += block.size())
-        out.write(block.data(), static_cast<std::streamsize>(std::min(block.size(), bytes - written)));
-    return out ? name : std::string();
-}
-
 // A server pinned to its cores offering a 64 MiB update file (its name in
 // `name`), with the friend's logins alone timed; none (the benchmark
 // failed) when either could not be made.
 std::unique_ptr<ServerTest::ServerProcess> offeringServer(benchmark::State& state, const TestSupport::TempDir& dir,
                                                           std::string* name) {
-    *name = offerFile(dir, "offer", std::size_t(64) << 20);
+    *name = ServerBench::offerFile(dir, "offer", std::size_t(64) << 20);
     if (name->empty()) {
         fail(state, "no update file");
         return nullptr;

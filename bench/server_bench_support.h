@@ -15,6 +15,7 @@
 #include <dirent.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -193,6 +194,21 @@ private:
     std::atomic<long> mSockets{0};
     std::thread mThread;
 };
+
+// A folder `folder` of `dir` offering one update file of `bytes` bytes
+// (for the server's --offer-update); its name, empty when it could not be
+// written.
+inline std::string offerFile(const TestSupport::TempDir& dir, const std::string& folder, std::size_t bytes) {
+    const std::string name = "ranch_big.pak";
+    const std::string path = dir.file(folder);
+    mkdir(path.c_str(), 0755);
+    std::ofstream out(path + "/" + name, std::ios::binary);
+    std::string block(1 << 20, '\0');
+    for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 131 + i / 977);
+    for (std::size_t written = 0; written < bytes; written += block.size())
+        out.write(block.data(), static_cast<std::streamsize>(std::min(block.size(), bytes - written)));
+    return out ? name : std::string();
+}
 
 // The server's address on the loopback interface.
 inline sockaddr_in loopbackOf(int port) {

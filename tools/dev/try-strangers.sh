@@ -3,92 +3,177 @@
 # once, as strangers on the network would. As root.
 #   tools/dev/try-strangers.sh [OPTIONS] STRANGER PORT ACCOUNT PASSWORD [UPDATE-FILE]
 # STRANGER is the built zorvo_world_stranger. Makes (once) a network
-# namespace `strangers` joined to this machine by a veth pair: 10.93.0.1 on
-# this side, 10.93.1.1 to 10.93.1.30 on the other. Serve the world on
-# 10.93.0.1 (`zorvo-ranch --host 10.93.0.1:PORT`, or the server with
-# `--listen 10.93.0.1`): the first run makes the address and says that
-# nothing listens yet. From each address 40 trickling and 40 idle
-# connections are held for 40 s (and, with UPDATE-FILE, the name of a file
-# the world offers, ten downloads of it left unread); meanwhile ACCOUNT
-# logs in 40 times from this machine, timed, and the server's threads,
-# resident memory and sockets are sampled. OPTIONS, each from every one of
-# the thirty addresses, for the same 40 s:
-#   --bodies N     N game requests (a contacts import) whose body is one
-#                  byte short of the largest the world takes, all sent but
-#                  the last byte
-#   --unread N     N downloads of UPDATE-FILE from a 4 KiB receive buffer,
-#                  never read (instead of the ten)
-#   --checks RATE  RATE update checks a second without a session
-#   --only         none of the trickling and idle connections
-# What each kind of connection got is summed over the addresses. One
-# address holds 32 connections at most: kinds asked for together share them.
+# namespace `strangers` joined to this machine by a veth pair: 10.93.0.1
+# and fd93::1 on this side, on the other thirty addresses for each kind of
+# stranger (10.93.K.1 to 10.93.K.30, and the IPv6 /64s fd93:0:0:KNN::/64,
+# NN from 01 to 30). Serve the world on 10.93.0.1 (`zorvo-ranch --host
+# 10.93.0.1:PORT`, or the server with `--listen 10.93.0.1`), or on fd93::1
+# with --ipv6: the first run makes the addresses and says that nothing
+# listens yet. From each address 40 trickling and 40 idle connections are
+# held for 40 s (and, with UPDATE-FILE, the name of a file the world
+# offers, ten downloads of it left unread, one from each of ten addresses
+# of their own); meanwhile ACCOUNT logs in 40 times from this machine,
+# timed, and the server's threads, resident memory and sockets, and the
+# kernel's TCP memory, are sampled. OPTIONS, each from every one of the
+# thirty addresses of its kind, for the same time:
+#   --bodies N       N game requests (a contacts import) whose body is one
+#                    byte short of the largest the world takes, all sent
+#                    but the last byte
+#   --unread N       N downloads of UPDATE-FILE from a 4 KiB receive
+#                    buffer, never read (instead of the ten)
+#   --checks RATE    RATE update checks a second without a session
+#   --expect N       N heads that wait for "100 Continue", declaring a body
+#                    of --expect-bytes (8192) they never send; reopened
+#   --imports N      N contacts imports without a session, their 64 KiB
+#                    sent 1 KiB a second; reopened
+#   --later N        N connections that ask the world's id, then trickle a
+#                    next head a byte every 0.5-0.9 s; reopened
+#   --restarts N     N unread downloads of UPDATE-FILE, each asked again
+#                    every 21 s, the old one left open unread
+#   --own-logins N   an account of each address's own, logged in to back
+#                    to back on N connections
+#   --only           none of the trickling and idle connections
+#   --ipv6           the world on [fd93::1]:PORT, the strangers from their
+#                    /64s; --one-64 puts each kind's thirty in one /64
+#   --seconds S      S seconds instead of 40
+# With any of --expect, --imports, --later, --restarts or --own-logins, this
+# machine also asks the world's id 40 times and imports 1,000 of ACCOUNT's
+# contacts 20 times, each timed. What each kind of connection got, and
+# when, is summed over the addresses. One address (or /64) holds 32
+# connections at most: kinds asked for together share none.
 # `ip netns del strangers` takes the namespace away again.
 set -euo pipefail
-bodies=0 unread=0 checks=0 only=0
+bodies=0 unread=0 checks=0 only=0 expect=0 expect_bytes=8192 imports=0 later=0 restarts=0 own_logins=0
+ipv6=0 one64=0 seconds=40
 while [ $# -gt 0 ]; do
   case $1 in
     --bodies) bodies=$2; shift 2 ;;
     --unread) unread=$2; shift 2 ;;
     --checks) checks=$2; shift 2 ;;
+    --expect) expect=$2; shift 2 ;;
+    --expect-bytes) expect_bytes=$2; shift 2 ;;
+    --imports) imports=$2; shift 2 ;;
+    --later) later=$2; shift 2 ;;
+    --restarts) restarts=$2; shift 2 ;;
+    --own-logins) own_logins=$2; shift 2 ;;
     --only) only=1; shift ;;
+    --ipv6) ipv6=1; shift ;;
+    --one-64) one64=1; shift ;;
+    --seconds) seconds=$2; shift 2 ;;
     *) break ;;
   esac
 done
 [ $# -ge 4 ] || { sed -n '3,4p' "$0" >&2; exit 2; }
 stranger=$1 port=$2 account=$3 password=$4 update=${5:-}
-[ "$unread" -eq 0 ] || [ -n "$update" ] || { echo "--unread needs UPDATE-FILE" >&2; exit 2; }
-host=10.93.0.1
-seconds=40
+[ "$unread" -eq 0 ] && [ "$restarts" -eq 0 ] || [ -n "$update" ] ||
+  { echo "--unread and --restarts need UPDATE-FILE" >&2; exit 2; }
+
+# The kinds of stranger and the third number of their addresses.
+declare -A kind_of=([slow]=1 [idle]=1 [bodies]=1 [unread]=1 [checks]=1 [downloads]=2 [restarts]=2
+                    [expect]=3 [imports]=4 [later]=5 [own]=6)
+kinds=6
+address() {  # KIND INDEX: the INDEXth (1 to 30) address of KIND
+  local k=${kind_of[$1]}
+  if [ "$ipv6" -eq 0 ]; then
+    echo "10.93.$k.$2"
+  elif [ "$one64" -eq 1 ]; then
+    printf 'fd93:0:0:%d00::%d\n' "$k" "$2"
+  else
+    printf 'fd93:0:0:%d%02d::1\n' "$k" "$2"
+  fi
+}
 
 if ! ip netns list | grep -qw strangers; then
   ip netns add strangers
   ip link add tries-host type veth peer name tries-ns
   ip link set tries-ns netns strangers
-  ip addr add $host/16 dev tries-host
+  ip addr add 10.93.0.1/16 dev tries-host
   ip link set tries-host up
   ip netns exec strangers ip link set lo up
   ip netns exec strangers ip link set tries-ns up
-  for i in $(seq 1 30); do ip netns exec strangers ip addr add "10.93.1.$i/16" dev tries-ns; done
-  ip netns exec strangers ip route add default via $host
 fi
+# Every address of every kind, those a namespace of an older run lacks
+# added (-force: those it has are left as they are).
+ip -6 addr add fd93::1/48 dev tries-host nodad 2>/dev/null || true
+batch=$(mktemp)
+for k in $(seq 1 $kinds); do
+  for i in $(seq 1 30); do
+    echo "addr add 10.93.$k.$i/16 dev tries-ns"
+    printf 'addr add fd93:0:0:%d%02d::1/48 dev tries-ns nodad\n' "$k" "$i"
+    printf 'addr add fd93:0:0:%d00::%d/48 dev tries-ns nodad\n' "$k" "$i"
+  done
+done > "$batch"
+ip netns exec strangers ip -force -batch "$batch" 2>/dev/null || true
+rm -f "$batch"
+ip netns exec strangers ip route replace default via 10.93.0.1
 
 server=$(ss -ltnpH "sport = :$port" | sed -n 's/.*pid=\([0-9]*\).*/\1/p' | head -n 1)
 [ -n "$server" ] || { echo "nothing listens on port $port" >&2; exit 1; }
+if [ "$ipv6" -eq 1 ]; then host=fd93::1 world="[fd93::1]:$port"; else host=10.93.0.1 world="10.93.0.1:$port"; fi
 out=$(mktemp -d)
-from() { ip netns exec strangers "$stranger" "$host:$port" --from "10.93.1.$1" "${@:2}"; }
+from() {  # KIND INDEX WHAT...: the tool from that address
+  ip netns exec strangers "$stranger" "$world" --from "$(address "$1" "$2")" "${@:3}"
+}
 # The largest body, asked once: a world under load answers slowly.
 if [ "$bodies" -gt 0 ]; then
-  largest=$(from 1 largest-body 7020 | awk '{ print $3 }')
+  largest=$(from bodies 1 largest-body 7020 | awk '{ print $3 }')
   echo "the world takes a body of $largest bytes at most for a contacts import"
 fi
 for i in $(seq 1 30); do
   if [ "$only" -eq 0 ]; then
-    from "$i" slow 40 $seconds > "$out/slow.$i" &
-    from "$i" idle 40 $seconds > "$out/idle.$i" &
+    from slow "$i" slow 40 "$seconds" > "$out/slow.$i" &
+    from idle "$i" idle 40 "$seconds" > "$out/idle.$i" &
   fi
-  [ "$bodies" -eq 0 ] || from "$i" bodies "$bodies" $seconds 7020 "$largest" > "$out/bodies.$i" &
-  [ "$unread" -eq 0 ] || from "$i" downloads "$update" "$unread" $seconds > "$out/downloads.$i" &
-  [ "$checks" -eq 0 ] || from "$i" checks "$checks" $seconds > "$out/checks.$i" &
+  [ "$bodies" -eq 0 ] || from bodies "$i" bodies "$bodies" "$seconds" 7020 "$largest" > "$out/bodies.$i" &
+  [ "$unread" -eq 0 ] || from unread "$i" downloads "$update" "$unread" "$seconds" > "$out/downloads.$i" &
+  [ "$checks" -eq 0 ] || from checks "$i" checks "$checks" "$seconds" > "$out/checks.$i" &
+  [ "$expect" -eq 0 ] || from expect "$i" expect-heads "$expect" "$seconds" "$expect_bytes" > "$out/expect.$i" &
+  [ "$imports" -eq 0 ] || from imports "$i" imports "$imports" "$seconds" > "$out/imports.$i" &
+  [ "$later" -eq 0 ] || from later "$i" later-heads "$later" "$seconds" > "$out/later.$i" &
+  [ "$restarts" -eq 0 ] ||
+    from restarts "$i" restarted-downloads "$update" "$restarts" 21 "$seconds" > "$out/restarts.$i" &
+  [ "$own_logins" -eq 0 ] || from own "$i" own-logins "$own_logins" "$seconds" > "$out/own.$i" &
 done
-[ -z "$update" ] || [ "$unread" -gt 0 ] || from 30 downloads "$update" 10 $seconds > "$out/downloads.30" &
-# The most threads, memory and sockets the server holds while they are there.
+# The ten downloads, each from an address of its own: one address has four
+# at most.
+if [ -n "$update" ] && [ "$unread" -eq 0 ] && [ "$restarts" -eq 0 ]; then
+  for i in $(seq 1 10); do from downloads "$i" downloads "$update" 1 "$seconds" > "$out/downloads.$i" & done
+fi
+# The most threads, memory and sockets the server holds while they are
+# there, and the kernel's TCP memory (the whole machine's, in pages) and
+# orphaned sockets; said even when the server goes or a look fails.
 (
-  most_threads=0 most_kib=0 most_sockets=0
-  for _ in $(seq 1 $((seconds * 2 + 10))); do
-    threads=$(awk '/^Threads/ {print $2}' "/proc/$server/status")
-    kib=$(awk '/^VmRSS/ {print $2}' "/proc/$server/status")
+  set +e
+  most_threads=0 most_kib=0 most_sockets=0 least_pages='' most_pages=0 most_orphans=0 gone=''
+  start=$SECONDS
+  while [ $((SECONDS - start)) -lt $((seconds + 5)) ]; do
+    if [ ! -d "/proc/$server" ]; then gone=" (the server was gone at $((SECONDS - start)) s)"; break; fi
+    threads=$(awk '/^Threads/ {print $2}' "/proc/$server/status" 2>/dev/null)
+    kib=$(awk '/^VmRSS/ {print $2}' "/proc/$server/status" 2>/dev/null)
+    # Descriptors come and go while they are listed: a vanished one is no socket.
     sockets=$(find "/proc/$server/fd" -lname 'socket:*' 2>/dev/null | wc -l)
-    [ "$threads" -le "$most_threads" ] || most_threads=$threads
-    [ "$kib" -le "$most_kib" ] || most_kib=$kib
-    [ "$sockets" -le "$most_sockets" ] || most_sockets=$sockets
+    read -r pages orphans < <(awk '/^TCP:/ { for (i = 2; i < NF; i += 2) { if ($i == "mem") m = $(i + 1);
+                                              if ($i == "orphan") o = $(i + 1) } print m, o }' /proc/net/sockstat)
+    [ "${threads:-0}" -le "$most_threads" ] || most_threads=$threads
+    [ "${kib:-0}" -le "$most_kib" ] || most_kib=$kib
+    [ "${sockets:-0}" -le "$most_sockets" ] || most_sockets=$sockets
+    [ "${pages:-0}" -le "$most_pages" ] || most_pages=$pages
+    [ -n "$least_pages" ] && [ "${pages:-0}" -ge "$least_pages" ] || least_pages=${pages:-0}
+    [ "${orphans:-0}" -le "$most_orphans" ] || most_orphans=$orphans
     sleep 0.5
   done
-  echo "server: at most $most_threads threads, $((most_kib / 1024)) MiB resident, $most_sockets sockets"
+  echo "server: at most $most_threads threads, $((most_kib / 1024)) MiB resident, $most_sockets sockets$gone"
+  echo "kernel: TCP memory $((least_pages * 4 / 1024)) to $((most_pages * 4 / 1024)) MiB, at most $most_orphans orphaned sockets"
 ) > "$out/server" &
 sleep 3
-"$stranger" "$host:$port" login "$account" "$password" 40
+"$stranger" "$world" login "$account" "$password" 40
+if [ $((expect + imports + later + restarts + own_logins)) -gt 0 ]; then
+  "$stranger" "$world" world-id 40
+  "$stranger" "$world" timed-imports "$account" "$password" 20 1000
+fi
 wait
 cat "$out/server"
+[ -s "$out/server" ] || echo "server: the sampler said nothing"
 # Each tool says every 4 s how many of its connections the world keeps.
 if [ "$only" -eq 0 ]; then
   for kind in slow idle; do
@@ -100,22 +185,65 @@ fi
 # "what ×n;" counts summed over the addresses.
 summed() {
   for f in "$out/$1".*; do grep "^$2" "$f" | tail -n 1; done |
-    awk -F': ' '{ n = split($2, part, ";")
-                  for (i = 1; i <= n; ++i) {
-                    what = part[i]; sub(/^ +/, "", what); if (what == "") continue
-                    count = what; sub(/.*×/, "", count); sub(/ ×[0-9]+$/, "", what)
-                    if (!(what in sum)) order[++kinds] = what
-                    sum[what] += count
-                  } }
-                END { for (k = 1; k <= kinds; ++k) printf "%s ×%d; ", order[k], sum[order[k]]; print "" }'
+    awk '{ sub(/^[^:]*: /, ""); n = split($0, part, ";")
+           for (i = 1; i <= n; ++i) {
+             what = part[i]; sub(/^ +/, "", what); if (what == "") continue
+             count = what; sub(/.*×/, "", count); sub(/ ×[0-9]+$/, "", what)
+             if (!(what in sum)) order[++kinds] = what
+             sum[what] += count
+           } }
+         END { for (k = 1; k <= kinds; ++k) printf "%s ×%d; ", order[k], sum[order[k]]; print "" }'
+}
+# The "what @ a-b c-d s;" times of each address's KIND output, the
+# earliest and latest of each event over the addresses.
+spans() {
+  for f in "$out/$1".*; do grep "^$2 times: " "$f" | tail -n 1; done |
+    awk '{ sub(/^[^:]*: /, ""); n = split($0, part, ";")
+           for (i = 1; i <= n; ++i) {
+             at = index(part[i], " @ "); if (at == 0) continue
+             what = substr(part[i], 1, at - 1); sub(/^ +/, "", what)
+             k = split(substr(part[i], at + 3), range, " ")
+             if (!(what in events)) { order[++kinds] = what; events[what] = 0 }
+             for (j = 1; j <= k; ++j) {
+               if (range[j] == "s") continue
+               split(range[j], ends, "-"); key = what SUBSEP j
+               if (!(key in lo) || ends[1] + 0 < lo[key]) lo[key] = ends[1] + 0
+               if (!(key in hi) || ends[2] + 0 > hi[key]) hi[key] = ends[2] + 0
+               if (j > events[what]) events[what] = j
+             }
+           } }
+         END { for (o = 1; o <= kinds; ++o) { w = order[o]; printf "%s @", w
+                 for (j = 1; j <= events[w]; ++j) printf " %.1f-%.1f", lo[w SUBSEP j], hi[w SUBSEP j]
+                 printf " s; " }
+               print "" }'
+}
+# The connections each address's KIND opened, summed.
+opened() {
+  awk -v kind="$2" '$0 ~ "^" kind ": [0-9]+ connections opened" { opened += $2; failed += substr($8, 2); most += $(NF - 3) }
+    END { print kind ": " opened " connections opened (" failed " not connected), at most " most " open at once in all" }' \
+    "$out/$1".*
 }
 [ "$bodies" -eq 0 ] || echo "bodies, what they got at the last look: $(summed bodies 'bodies at ')"
-[ -z "$update" ] || echo "downloads, what they got at the last look: $(summed downloads 'downloads at ')"
+[ -z "$update" ] || [ "$restarts" -gt 0 ] ||
+  echo "downloads, what they got at the last look: $(summed downloads 'downloads at ')"
 if [ "$checks" -gt 0 ]; then
   echo "checks, what they got: $(summed checks 'checks: .*×')"
   awk '/ asked in / { asked += $2; missed += $(NF - 1) } END { print "checks: " asked " asked, " missed " missed" }' \
     "$out"/checks.*
   awk '/^check time/ { p99 = $7 + 0; if (p99 > most) most = p99 } END { print "checks: the worst address p99 " most " ms" }' \
     "$out"/checks.*
+fi
+for kind in expect:expect-heads imports:imports later:later-heads restarts:restarted-downloads; do
+  file=${kind%%:*} head=${kind#*:}
+  [ -e "$out/$file.1" ] || continue
+  opened "$file" "$head"
+  echo "$head got: $(summed "$file" "$head got: ")"
+  echo "$head, when (seconds from each connection's start): $(spans "$file" "$head")"
+done
+if [ "$own_logins" -gt 0 ]; then
+  grep -h "^own logins: account" "$out"/own.* | awk '{ $4 = "ACCOUNT"; print }' | sort | uniq -c
+  echo "own logins got: $(summed own 'own logins got: ')"
+  awk '/^own logins: [0-9]+ on/ { n += $3; p99 = $(NF - 4) + 0; if (p99 > most) most = p99 }
+       END { print "own logins: " n " in all, the worst address p99 " most " ms" }' "$out"/own.*
 fi
 rm -rf "$out"
