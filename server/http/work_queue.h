@@ -3,26 +3,38 @@
 // world's one thread, which answers the requests that need the world one
 // after another without a lock to hand over between them, and a small pool
 // beside it for work that may take long (a password's hash, an account
-// page) and must not hold the world's requests back. Work is taken in turn
-// from each place that has some (an IPv4 address, an IPv6 /64: the key the
-// caller gives), in the order it came within a place, so a place with one
-// piece waits behind at most one piece of each other place, however many
-// another has queued. A thread is woken only when it sleeps: while work
-// keeps coming, a busy thread takes it without a wake-up each.
-// Any thread submits; stop() runs what is queued no more (each is told so)
-// and joins the threads. What it keeps is the queued work and one entry for
-// each place that has some.
+// page) and must not hold the world's requests back.
+//
+// Fair means by what each place had of the threads lately: the next piece
+// taken is the first one queued by the place that used the least thread
+// time over the last minute or so (each piece's time counts, fading by half
+// every kHalfLifeMs). A friend who logs in now and then has used next to
+// nothing and goes before every stranger that keeps the threads busy,
+// however many strangers there are; places that all keep them busy take
+// turns by the time they use, so a place that queues a hundred pieces
+// waits behind each other place's one, and a hash costs its place as much
+// as the hundreds of quick requests that take as long. Within a place,
+// work is taken in the order it came.
+//
+// A thread is woken only when it sleeps: while work keeps coming, a busy
+// thread takes it without a wake-up each. Any thread submits; stop() runs
+// what is queued no more (each is told so) and joins the threads. What it
+// keeps is the queued work, and the use of at most kMostPlaces places:
+// room is made from those that used the least.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -33,12 +45,17 @@ public:
     // Called with true on a queue thread, or with false (on the stopping
     // thread) when the queue stops before it ran.
     using Work = std::function<void(bool run)>;
+    // Microseconds on a steady clock (tests give their own).
+    using Clock = std::function<int64_t()>;
+
+    static constexpr int64_t kHalfLifeMs = 20 * 1000;
+    static constexpr std::size_t kMostPlaces = 20000;
 
     // `spin`: how long an idle thread looks for more work before it sleeps
     // (the world's thread, whose next request is often a few microseconds
     // away: a sleep and a wake-up cost more than that).
-    explicit WorkQueue(std::size_t threads, std::chrono::microseconds spin = std::chrono::microseconds(0))
-        : mThreadCount(threads == 0 ? 1 : threads), mSpin(spin) {}
+    explicit WorkQueue(std::size_t threads, std::chrono::microseconds spin = std::chrono::microseconds(0),
+                       Clock clock = {});
     ~WorkQueue() { stop(); }
     WorkQueue(const WorkQueue&) = delete;
     WorkQueue& operator=(const WorkQueue&) = delete;
@@ -54,21 +71,43 @@ public:
     std::size_t waiting();
     // Times a thread was woken to take work (tests and benchmarks).
     std::size_t wakeUps();
+    // Places whose use is kept (tests).
+    std::size_t placesKept();
 
 private:
+    // A place's use is kept scaled up by how far its time is past mEpoch
+    // (use * 2^((t - mEpoch) / half-life)), so that places compare without
+    // fading each of them as time goes.
+    struct Place {
+        std::deque<Work> queued;
+        double used = 0;
+        uint64_t turn = 0;  // breaks ties: the place that waited longest first
+    };
+    using Key = std::tuple<double, uint64_t, std::string>;
+
     void serve();
-    // The next piece in turn, under the lock; the queue is not empty.
-    Work takeNext();
+    int64_t now() const;
+    double scale(int64_t at);
+    // The next piece in turn, under the lock; the queue is not empty. Says
+    // whose it is and the scale its place was charged at.
+    Work takeNext(const std::string** place, double* scaledBy);
+    // Adds `amount` of scaled use to `place` and moves it in the orders.
+    void charge(const std::string& place, double amount);
+    void rebase(int64_t at);
+    void makeRoom();
 
     const std::size_t mThreadCount;
     const std::chrono::microseconds mSpin;
+    const Clock mClock;
     std::atomic<std::size_t> mQueued{0};  // mWaiting, read without the lock
     std::mutex mLock;
     std::condition_variable mWork;
-    // Each place's work in the order it came, and the places that have
-    // some in the order of their turns.
-    std::unordered_map<std::string, std::deque<Work>> mByPlace;
-    std::deque<std::string> mTurns;
+    std::unordered_map<std::string, Place> mPlaces;
+    std::set<Key> mReady;  // places with work, least used first
+    std::set<Key> mIdle;   // places without, least used first (room is made from them)
+    int64_t mEpoch = 0;
+    uint64_t mTurns = 0;
+    double mTypical = 0;  // a piece's usual time (µs): charged when taken, set right when done
     std::size_t mWaiting = 0;
     std::vector<std::thread> mThreads;
     std::size_t mSleeping = 0;
