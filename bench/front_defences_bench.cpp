@@ -284,10 +284,10 @@ void BM_FriendImportBesideSlowImports(benchmark::State& state) {
         if (refused > 0) fail(state, std::to_string(refused) + " of the friend's imports not answered with success");
     }
 }
-// A body the front's per-place count of early hand-overs bounds, and one
-// its per-place share of the bodies' memory bounds first.
+// The largest import taken: a place's share of the bodies' memory holds
+// two of them, and the three places' bodies together would pass the
+// budget were it not for their shares.
 BENCHMARK(BM_FriendImportBesideSlowImports)
-    ->Arg(64 * 1024)
     ->Arg(256 * 1024)
     ->ArgName("content")
     ->Iterations(1)

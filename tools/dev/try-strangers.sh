@@ -13,8 +13,10 @@
 # held for 40 s (and, with UPDATE-FILE, the name of a file the world
 # offers, ten downloads of it left unread, one from each of ten addresses
 # of their own); meanwhile ACCOUNT logs in 40 times from this machine,
-# timed, and the server's threads, resident memory and sockets, and the
-# kernel's TCP memory, are sampled. OPTIONS, each from every one of the
+# timed, five from each of eight addresses (10.93.0.11 to .18, fd93::11 to
+# ::18: a world bounds the hashes one place asks for an account), and the
+# server's threads, resident memory and sockets, and the kernel's TCP
+# memory, are sampled. OPTIONS, each from every one of the
 # thirty addresses of its kind, for the same time:
 #   --bodies N       N game requests (a contacts import) whose body is one
 #                    byte short of the largest the world takes, all sent
@@ -95,6 +97,10 @@ fi
 # Every address of every kind, those a namespace of an older run lacks
 # added (-force: those it has are left as they are).
 ip -6 addr add fd93::1/48 dev tries-host nodad 2>/dev/null || true
+for i in $(seq 11 18); do
+  ip addr add "10.93.0.$i/16" dev tries-host 2>/dev/null || true
+  ip -6 addr add "fd93::$i/48" dev tries-host nodad 2>/dev/null || true
+done
 batch=$(mktemp)
 for k in $(seq 1 $kinds); do
   for i in $(seq 1 30); do
@@ -109,7 +115,11 @@ ip netns exec strangers ip route replace default via 10.93.0.1
 
 server=$(ss -ltnpH "sport = :$port" | sed -n 's/.*pid=\([0-9]*\).*/\1/p' | head -n 1)
 [ -n "$server" ] || { echo "nothing listens on port $port" >&2; exit 1; }
-if [ "$ipv6" -eq 1 ]; then host=fd93::1 world="[fd93::1]:$port"; else host=10.93.0.1 world="10.93.0.1:$port"; fi
+if [ "$ipv6" -eq 1 ]; then
+  world="[fd93::1]:$port" friends=$(seq -s, -f 'fd93::%g' 11 18)
+else
+  world="10.93.0.1:$port" friends=$(seq -s, -f '10.93.0.%g' 11 18)
+fi
 out=$(mktemp -d)
 from() {  # KIND INDEX WHAT...: the tool from that address
   ip netns exec strangers "$stranger" "$world" --from "$(address "$1" "$2")" "${@:3}"
@@ -166,7 +176,7 @@ fi
   echo "kernel: TCP memory $((least_pages * 4 / 1024)) to $((most_pages * 4 / 1024)) MiB, at most $most_orphans orphaned sockets"
 ) > "$out/server" &
 sleep 3
-"$stranger" "$world" login "$account" "$password" 40
+"$stranger" "$world" --from "$friends" login "$account" "$password" 40
 if [ $((expect + imports + later + restarts + own_logins)) -gt 0 ]; then
   "$stranger" "$world" world-id 40
   "$stranger" "$world" timed-imports "$account" "$password" 20 1000
