@@ -83,8 +83,11 @@ BENCHMARK(BM_AnimalsFromFourKeptConnections)->Threads(4)->UseRealTime();
 // Login, then the farm's layout, animals, trough, the three shop lists and
 // the animals' talk.
 void BM_LoginToFarm(benchmark::State& state) {
+    int player = 0;
     for (auto _ : state) {
-        RawClient client(server().port());
+        // A player of an address of its own each: one address's hashes for
+        // an account come a few at once.
+        RawClient client(server().port(), "127.0.0.1", RawClient::loopbackPeer(player++));
         if (!client.login(DemoCatalog::kAccount, DemoCatalog::kPassword)) {
             fail(state, "no login");
             break;

@@ -105,8 +105,9 @@ void BM_FarmReadWhileLoggingIn(benchmark::State& state) {
                         service.withWorld([&](DevServer::World&) {
                             return DevServer::hashMatches(secondHash, login.password) == true;
                         });
-                    else
-                        benchmark::DoNotOptimize(service.answer(loginRequest, &line));
+                    else  // players arriving, each from an address of its own
+                        benchmark::DoNotOptimize(service.answer(loginRequest, &line, std::string(),
+                                                                ServerTest::RawClient::loopbackPeer(static_cast<int>(i + 4 * logins))));
                     ++logins;
                 }
             });

@@ -158,12 +158,15 @@ public:
 };
 
 // One step of the play: what the game sends, and what the game state then
-// shows; a failure names the step.
+// shows; a failure names the step. The steps are plain functions (their
+// lambdas capture nothing): a std::function for each of some hundred and
+// fifty made this the slowest test to compile.
+using Act = void (*)(ServerCommands&);
 struct Step {
     const char* name;
     uint32_t command;
-    std::function<void(ServerCommands&)> send;
-    std::function<void(ServerCommands&)> expect;
+    Act send;
+    Act expect;
 };
 
 // Logging in, loading the player's farm and acting on it.
@@ -658,7 +661,7 @@ TEST_F(ServerCommands, RefusedRequestsGetTheirErrorCode) {
     const struct {
         uint32_t command;
         uint32_t code;
-        std::function<void(ServerCommands&)> send;
+        Act send;
     } refusals[] = {
         {kCmdPurchase, 10034, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->purchase(51, kAnimalGoods, 20, 1, true)); }},
         {kCmdCatchAnimal, 10019, [](ServerCommands& t) { ASSERT_TRUE(t.protocol->catchAnimal(1, true)); }},

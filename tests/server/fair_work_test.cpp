@@ -352,10 +352,13 @@ TEST_F(FairWork, ARequestWhoseClientHasGoneIsDroppedAtItsTurn) {
     goes(first);
     goes(second);
     watched.release();
-    for (const char* address : {"127.0.0.3", "127.0.0.4", "127.0.0.6"})
-        EXPECT_TRUE(waitUntil([&] { return linesSaying(std::string("dropped a request from ") + address) > 0; }))
-            << address;
-    // Served afterwards from the same address: its slots were freed.
+    // Each address's next request is taken after its gone ones: once these
+    // are answered, those have had their turns.
+    const int world = post("127.0.0.3", "next");
+    const int hashed = post("127.0.0.4", "hash next");
+    const int page = post("127.0.0.6", "next", "/page");
+    for (int fd : {world, hashed, page}) EXPECT_EQ(statusOf(replyOn(fd)), "HTTP/1.1 200");
+    // Their slots freed: the address is served up to its bound again.
     std::vector<int> after;
     const int perPlace = static_cast<int>(DevServer::ConnectionLimits().inFlightPerAddress);
     for (int i = 0; i < perPlace; ++i) after.push_back(post("127.0.0.3", "after" + std::to_string(i)));
@@ -376,7 +379,7 @@ protected:
         ServiceTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         realTime = 1700000000000;
-        DevServer::addAccountPages(http, service, [](const std::string&) {});
+        DevServer::addAccountPages(http, service, [](const std::string&, const std::string&) {});
         port = http.bind("127.0.0.1");
         ASSERT_GT(port, 0);
         ASSERT_TRUE(http.start());

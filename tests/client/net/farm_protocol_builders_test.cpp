@@ -94,7 +94,9 @@ ReplyScript okReply(const GameRequest& r) {
     return ReplyScript{{GameTestServer::contentLengthReply(GameTestServer::replyBody(r, 10000, ""))}, 0, false, 0};
 }
 
-using Call = std::function<bool(GFarmProtocol&, bool sync)>;
+// A plain function (the rows' lambdas capture nothing): a std::function for
+// each of some ninety rows made this one of the slowest tests to compile.
+using Call = bool (*)(GFarmProtocol&, bool sync);
 
 struct Row {
     const char* name;

@@ -13,7 +13,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,25 +30,33 @@ using TestSupport::text;
 using TestSupport::field;
 const std::string K(kKey, 32);
 
+// The rows hand plain functions around (captureless lambdas convert), and
+// each request is owned as an IParam from the start: a std::function or a
+// std::unique_ptr<T> for each of some seventy request types made this the
+// slowest test to compile.
 template <typename T>
-std::unique_ptr<IParam> keyed(std::function<void(T&)> fill = nullptr) {
-    auto p = std::make_unique<T>();
-    std::memcpy(p->sessionKey, kKey, 33);
+std::unique_ptr<IParam> plain(void (*fill)(T&) = nullptr) {
+    T* p = new T;
+    std::unique_ptr<IParam> owned(p);
     if (fill) fill(*p);
-    return p;
+    return owned;
 }
 
 template <typename T>
-std::unique_ptr<IParam> plain(std::function<void(T&)> fill = nullptr) {
-    auto p = std::make_unique<T>();
+std::unique_ptr<IParam> keyed(void (*fill)(T&) = nullptr) {
+    T* p = new T;
+    std::unique_ptr<IParam> owned(p);
+    std::memcpy(p->sessionKey, kKey, 33);
     if (fill) fill(*p);
-    return p;
+    return owned;
 }
+
+using MakeParam = std::unique_ptr<IParam> (*)();
 
 struct Row {
     const char* name;
     uint32_t command;
-    std::function<std::unique_ptr<IParam>()> make;
+    MakeParam make;
     std::string body;
 };
 
@@ -471,7 +478,7 @@ TEST(RequestParams, EveryBodyIsLaidOutByteForByte) {
 
 TEST(RequestParams, PacketSizesOfTheFixedFieldCommands) {
     const struct {
-        std::function<std::unique_ptr<IParam>()> make;
+        MakeParam make;
         unsigned int size;
     } cases[] = {
         {[] { return keyed<GUserLogoutParam>(); }, 52},
