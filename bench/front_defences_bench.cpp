@@ -55,8 +55,13 @@ using ServerBench::loginCounters;
 using ServerBench::LoginTimes;
 using ServerBench::loopbackOf;
 
-// The friend's address, and the strangers' ("127.0.0.2" on).
+// The friend's address, and the strangers' ("127.0.0.2" on). The
+// friend's logins alone, and the login its imports' session comes from,
+// come from addresses of their own: the world bounds the hashes one
+// address asks for an account (ServerBench::friendAddress).
 constexpr const char* kFriendAddress = "127.0.0.200";
+constexpr const char* kFriendAloneAddress = "127.0.0.201";
+constexpr const char* kFriendSessionAddress = "127.0.0.202";
 std::string strangerAddress(int index) { return "127.0.0." + std::to_string(2 + index); }
 std::vector<std::string> strangerPlaces(int n) {
     std::vector<std::string> places;
@@ -188,11 +193,11 @@ void BM_FriendBesideExpectingHeads(benchmark::State& state) {
     const auto own = ServerBench::pinnedServer(dir);
     const uint16_t port = own->port();
     FriendImport import(1000);
-    if (port == 0 || !import.logIn(port, kFriendAddress)) {
+    if (port == 0 || !import.logIn(port, kFriendSessionAddress)) {
         fail(state, port == 0 ? "no server" : "the friend could not log in");
         return;
     }
-    loginCounters(state, friendLogins(port, kFriendAddress, 10), "login_alone");
+    loginCounters(state, friendLogins(port, kFriendAloneAddress, DevServer::HashRate::kAccountBurst), "login_alone");
     WorldStranger::HeldPlan plan = WorldStranger::expectHeadsPlan(loopbackOf(port), "127.0.0.1", kPlaces * kPerPlace,
                                                                   static_cast<std::size_t>(state.range(0)));
     plan.from = strangerPlaces(kPlaces);
@@ -252,7 +257,7 @@ void BM_FriendImportBesideSlowImports(benchmark::State& state) {
     const auto own = ServerBench::pinnedServer(dir);
     const uint16_t port = own->port();
     FriendImport import(1000);
-    if (port == 0 || !import.logIn(port, kFriendAddress)) {
+    if (port == 0 || !import.logIn(port, kFriendSessionAddress)) {
         fail(state, port == 0 ? "no server" : "the friend could not log in");
         return;
     }
