@@ -13,11 +13,11 @@
 # held for 40 s (and, with UPDATE-FILE, the name of a file the world
 # offers, ten downloads of it left unread, one from each of ten addresses
 # of their own); meanwhile ACCOUNT logs in 40 times from this machine,
-# timed, five from each of eight addresses (10.93.0.11 to .18, fd93::11 to
-# ::18: a world bounds the hashes one place asks for an account), and the
-# server's threads, resident memory and sockets, and the kernel's TCP
-# memory, are sampled. OPTIONS, each from every one of the
-# thirty addresses of its kind, for the same time:
+# timed, five from each of eight addresses (10.93.0.11 to .18, or the
+# /64s fd93:0:0:f01:: to f08::; a world bounds the hashes one place asks
+# for an account), and the server's threads, resident memory and sockets,
+# and the kernel's TCP memory, are sampled. OPTIONS, each from every one
+# of the thirty addresses of its kind, for the same time:
 #   --bodies N       N game requests (a contacts import) whose body is one
 #                    byte short of the largest the world takes, all sent
 #                    but the last byte
@@ -99,7 +99,7 @@ fi
 ip -6 addr add fd93::1/48 dev tries-host nodad 2>/dev/null || true
 for i in $(seq 11 18); do
   ip addr add "10.93.0.$i/16" dev tries-host 2>/dev/null || true
-  ip -6 addr add "fd93::$i/48" dev tries-host nodad 2>/dev/null || true
+  ip -6 addr add "fd93:0:0:f0$((i - 10))::1/48" dev tries-host nodad 2>/dev/null || true
 done
 batch=$(mktemp)
 for k in $(seq 1 $kinds); do
@@ -116,7 +116,7 @@ ip netns exec strangers ip route replace default via 10.93.0.1
 server=$(ss -ltnpH "sport = :$port" | sed -n 's/.*pid=\([0-9]*\).*/\1/p' | head -n 1)
 [ -n "$server" ] || { echo "nothing listens on port $port" >&2; exit 1; }
 if [ "$ipv6" -eq 1 ]; then
-  world="[fd93::1]:$port" friends=$(seq -s, -f 'fd93::%g' 11 18)
+  world="[fd93::1]:$port" friends=$(seq -s, -f 'fd93:0:0:f0%g::1' 1 8)
 else
   world="10.93.0.1:$port" friends=$(seq -s, -f '10.93.0.%g' 11 18)
 fi
