@@ -184,13 +184,11 @@ fi
 wait
 cat "$out/server"
 [ -s "$out/server" ] || echo "server: the sampler said nothing"
-# Each tool says every 4 s how many of its connections the world keeps.
-if [ "$only" -eq 0 ]; then
-  for kind in slow idle; do
-    echo "$kind, kept by the world at each look: $(awk 'FNR > 1 { n[FNR] += $2; if (FNR > m) m = FNR }
-      END { for (k = 2; k <= m; ++k) printf "%d ", n[k] }' "$out/$kind".*)"
-  done
-fi
+# The held connections' tools say every 4 s how many are still open.
+open_at_looks() {
+  awk -v kind="$2" '$0 ~ "^" kind " at [0-9]+ s: " { n[$3] += $5; if (!($3 in seen)) { seen[$3] = 1; at[++looks] = $3 } }
+    END { for (k = 1; k <= looks; ++k) printf "%d (%d s) ", n[at[k]], at[k]; print "" }' "$out/$1".*
+}
 # The last line opening with PREFIX of each address's KIND output, its
 # "what ×n;" counts summed over the addresses.
 summed() {
@@ -243,10 +241,11 @@ if [ "$checks" -gt 0 ]; then
   awk '/^check time/ { p99 = $7 + 0; if (p99 > most) most = p99 } END { print "checks: the worst address p99 " most " ms" }' \
     "$out"/checks.*
 fi
-for kind in expect:expect-heads imports:imports later:later-heads restarts:restarted-downloads; do
+for kind in slow:slow idle:idle expect:expect-heads imports:imports later:later-heads restarts:restarted-downloads; do
   file=${kind%%:*} head=${kind#*:}
   [ -e "$out/$file.1" ] || continue
   opened "$file" "$head"
+  echo "$head, still open at each look: $(open_at_looks "$file" "$head")"
   echo "$head got: $(summed "$file" "$head got: ")"
   echo "$head, when (seconds from each connection's start): $(spans "$file" "$head")"
 done
