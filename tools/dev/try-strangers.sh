@@ -232,8 +232,6 @@ opened() {
     "$out/$1".*
 }
 [ "$bodies" -eq 0 ] || echo "bodies, what they got at the last look: $(summed bodies 'bodies at ')"
-[ -z "$update" ] || [ "$restarts" -gt 0 ] ||
-  echo "downloads, what they got at the last look: $(summed downloads 'downloads at ')"
 if [ "$checks" -gt 0 ]; then
   echo "checks, what they got: $(summed checks 'checks: .*×')"
   awk '/ asked in / { asked += $2; missed += $(NF - 1) } END { print "checks: " asked " asked, " missed " missed" }' \
@@ -241,7 +239,7 @@ if [ "$checks" -gt 0 ]; then
   awk '/^check time/ { p99 = $7 + 0; if (p99 > most) most = p99 } END { print "checks: the worst address p99 " most " ms" }' \
     "$out"/checks.*
 fi
-for kind in slow:slow idle:idle expect:expect-heads imports:imports later:later-heads restarts:restarted-downloads; do
+for kind in slow:slow idle:idle downloads:downloads expect:expect-heads imports:imports later:later-heads restarts:restarted-downloads; do
   file=${kind%%:*} head=${kind#*:}
   [ -e "$out/$file.1" ] || continue
   opened "$file" "$head"
