@@ -231,9 +231,12 @@ void BM_FriendBesideExpectingHeads(benchmark::State& state) {
         state.counters["server_sockets_most"] = static_cast<double>(sampler.mostSockets());
         state.counters["rss_peak_MiB"] = sampler.mostRssMiB();
         label(state, strangersSaid(state, report));
-        if (idsUnanswered > 0) fail(state, std::to_string(idsUnanswered) + " of the friend's world ids unanswered");
-        else if (logins.unanswered > 0) fail(state, std::to_string(logins.unanswered) + " of the friend's logins unanswered");
-        else if (logins.at(0.99) >= 1000) fail(state, "the friend's login p99 at 1 s or more");
+        if (idsUnanswered > 0)
+            fail(state, std::to_string(idsUnanswered) + " of the friend's world ids unanswered");
+        else if (logins.unanswered > 0)
+            fail(state, std::to_string(logins.unanswered) + " of the friend's logins unanswered");
+        else if (logins.at(0.99) >= 1000)
+            fail(state, "the friend's login p99 at 1 s or more");
     }
 }
 // A body up to the front's own bound, and a contacts import's longest,

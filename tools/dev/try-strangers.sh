@@ -42,7 +42,8 @@
 # machine also asks the world's id 40 times and imports 1,000 of ACCOUNT's
 # contacts 20 times, each timed. What each kind of connection got, and
 # when, is summed over the addresses. One address (or /64) holds 32
-# connections at most: kinds asked for together share none.
+# connections at most: --bodies, --unread and --checks share the addresses
+# of the trickling and idle connections, the other kinds have thirty each.
 # `ip netns del strangers` takes the namespace away again.
 set -euo pipefail
 bodies=0 unread=0 checks=0 only=0 expect=0 expect_bytes=8192 imports=0 later=0 restarts=0 own_logins=0
