@@ -56,8 +56,11 @@ using ServerBench::LoginTimes;
 using ServerBench::loopbackOf;
 using WorldStranger::Tally;
 
-// The friend's address, and the strangers' ("127.0.0.2" on).
+// The friend's address, and the strangers' ("127.0.0.2" on); the
+// friend's logins alone come from one of their own, so that the first few
+// beside the strangers find their address's hashes whole.
 constexpr const char* kFriendAddress = "127.0.0.200";
+constexpr const char* kFriendAloneAddress = "127.0.0.201";
 std::string strangerAddress(int index) { return "127.0.0." + std::to_string(2 + index); }
 
 constexpr int kLoginsAlone = 10;
@@ -65,7 +68,7 @@ constexpr int kLogins = 50;
 
 // The login's own cost on this machine now, as counters "login_alone_".
 void loginsAlone(benchmark::State& state, uint16_t port) {
-    loginCounters(state, friendLogins(port, kFriendAddress, kLoginsAlone), "login_alone");
+    loginCounters(state, friendLogins(port, kFriendAloneAddress, kLoginsAlone), "login_alone");
 }
 
 // The label of a benchmark's run, on stderr too: a failed benchmark's is

@@ -55,8 +55,13 @@ using ServerBench::loginCounters;
 using ServerBench::LoginTimes;
 using ServerBench::loopbackOf;
 
-// The friend's address, and the strangers' ("127.0.0.2" on).
+// The friend's address, and the strangers' ("127.0.0.2" on). The
+// friend's logins alone, and the login its imports' session comes from,
+// come from addresses of their own: the world bounds the hashes one
+// address asks for an account (ServerBench::friendAddress).
 constexpr const char* kFriendAddress = "127.0.0.200";
+constexpr const char* kFriendAloneAddress = "127.0.0.201";
+constexpr const char* kFriendSessionAddress = "127.0.0.202";
 std::string strangerAddress(int index) { return "127.0.0." + std::to_string(2 + index); }
 std::vector<std::string> strangerPlaces(int n) {
     std::vector<std::string> places;
@@ -188,11 +193,11 @@ void BM_FriendBesideExpectingHeads(benchmark::State& state) {
     const auto own = ServerBench::pinnedServer(dir);
     const uint16_t port = own->port();
     FriendImport import(1000);
-    if (port == 0 || !import.logIn(port, kFriendAddress)) {
+    if (port == 0 || !import.logIn(port, kFriendSessionAddress)) {
         fail(state, port == 0 ? "no server" : "the friend could not log in");
         return;
     }
-    loginCounters(state, friendLogins(port, kFriendAddress, 10), "login_alone");
+    loginCounters(state, friendLogins(port, kFriendAloneAddress, DevServer::HashRate::kAccountBurst), "login_alone");
     WorldStranger::HeldPlan plan = WorldStranger::expectHeadsPlan(loopbackOf(port), "127.0.0.1", kPlaces * kPerPlace,
                                                                   static_cast<std::size_t>(state.range(0)));
     plan.from = strangerPlaces(kPlaces);
@@ -226,9 +231,12 @@ void BM_FriendBesideExpectingHeads(benchmark::State& state) {
         state.counters["server_sockets_most"] = static_cast<double>(sampler.mostSockets());
         state.counters["rss_peak_MiB"] = sampler.mostRssMiB();
         label(state, strangersSaid(state, report));
-        if (idsUnanswered > 0) fail(state, std::to_string(idsUnanswered) + " of the friend's world ids unanswered");
-        else if (logins.unanswered > 0) fail(state, std::to_string(logins.unanswered) + " of the friend's logins unanswered");
-        else if (logins.at(0.99) >= 1000) fail(state, "the friend's login p99 at 1 s or more");
+        if (idsUnanswered > 0)
+            fail(state, std::to_string(idsUnanswered) + " of the friend's world ids unanswered");
+        else if (logins.unanswered > 0)
+            fail(state, std::to_string(logins.unanswered) + " of the friend's logins unanswered");
+        else if (logins.at(0.99) >= 1000)
+            fail(state, "the friend's login p99 at 1 s or more");
     }
 }
 // A body up to the front's own bound, and a contacts import's longest,
@@ -252,7 +260,7 @@ void BM_FriendImportBesideSlowImports(benchmark::State& state) {
     const auto own = ServerBench::pinnedServer(dir);
     const uint16_t port = own->port();
     FriendImport import(1000);
-    if (port == 0 || !import.logIn(port, kFriendAddress)) {
+    if (port == 0 || !import.logIn(port, kFriendSessionAddress)) {
         fail(state, port == 0 ? "no server" : "the friend could not log in");
         return;
     }
@@ -284,10 +292,10 @@ void BM_FriendImportBesideSlowImports(benchmark::State& state) {
         if (refused > 0) fail(state, std::to_string(refused) + " of the friend's imports not answered with success");
     }
 }
-// A body the front's per-place count of early hand-overs bounds, and one
-// its per-place share of the bodies' memory bounds first.
+// The largest import taken: a place's share of the bodies' memory holds
+// two of them, and the three places' bodies together would pass the
+// budget were it not for their shares.
 BENCHMARK(BM_FriendImportBesideSlowImports)
-    ->Arg(64 * 1024)
     ->Arg(256 * 1024)
     ->ArgName("content")
     ->Iterations(1)

@@ -3,7 +3,7 @@
 // cores of its own and the clients to the rest (ZORVO_BENCH_SERVER_CPUS,
 // ZORVO_BENCH_CLIENT_CPUS); the server's figures read from /proc while it
 // serves; a friend's logins, each timed on a new connection (a few from
-// each address); and a run
+// each address, none used twice); and a run
 // that fails when any benchmark fails its verdict, the figures it had
 // measured named in the failure (a skipped benchmark's counters are not
 // printed).
@@ -231,27 +231,31 @@ struct LoginTimes {
     }
 };
 
-// Where a friend's `index`th login comes from: `from` for the first few,
-// then a few from each address of 127.2.0.0/16, which no stranger uses.
-// One address's hashes for an account come a few at once
-// (DevServer::HashRate), as a friend logs in now and then, not back to back.
-inline std::string friendAddress(const std::string& from, int index) {
-    const int group = index / DevServer::HashRate::kAccountBurst;
-    if (group == 0) return from;
-    return "127.2." + std::to_string(group / 250 % 250) + "." + std::to_string(group % 250 + 1);
+// An address of 127.2.0.0/16, which no stranger uses, that no friend's
+// login of this process has come from yet (its account's hashes there
+// may not have come back whole).
+inline std::string freshFriendAddress() {
+    static std::atomic<int> used{0};
+    const int n = ++used;
+    return "127.2." + std::to_string(n / 250 % 250) + "." + std::to_string(n % 250 + 1);
 }
 
 // A friend's logins (the game's login request of the demo account) to the
-// server at `port` from `from` and then friendAddress's, `count` of them
-// or as many as start before `until`, each on a new connection; `between`
-// runs after each (a look at the server meanwhile, or a pause).
+// server at `port`, the first few from `from` and then a few from each
+// fresh address (one address's hashes for an account come a few at once,
+// DevServer::HashRate, as a friend logs in now and then, not back to
+// back), `count` of them or as many as start before `until`, each on a
+// new connection; `between` runs after each (a look at the server
+// meanwhile, or a pause).
 inline LoginTimes friendLogins(int port, const std::string& from, int count,
                                const std::function<void()>& between = {},
                                std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max()) {
     LoginTimes times;
+    std::string address = from;
     for (int i = 0; i < count && std::chrono::steady_clock::now() < until; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        ServerTest::RawClient friendly(static_cast<uint16_t>(port), "127.0.0.1", friendAddress(from, i));
+        if (i > 0 && i % DevServer::HashRate::kAccountBurst == 0) address = freshFriendAddress();
+        ServerTest::RawClient friendly(static_cast<uint16_t>(port), "127.0.0.1", address);
         if (!friendly.login(DemoCatalog::kAccount, DemoCatalog::kPassword)) ++times.unanswered;
         times.ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());

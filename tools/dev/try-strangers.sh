@@ -13,9 +13,11 @@
 # held for 40 s (and, with UPDATE-FILE, the name of a file the world
 # offers, ten downloads of it left unread, one from each of ten addresses
 # of their own); meanwhile ACCOUNT logs in 40 times from this machine,
-# timed, and the server's threads, resident memory and sockets, and the
-# kernel's TCP memory, are sampled. OPTIONS, each from every one of the
-# thirty addresses of its kind, for the same time:
+# timed, five from each of eight addresses (10.93.0.11 to .18, or the
+# /64s fd93:0:0:f01:: to f08::; a world bounds the hashes one place asks
+# for an account), and the server's threads, resident memory and sockets,
+# and the kernel's TCP memory, are sampled. OPTIONS, each from every one
+# of the thirty addresses of its kind, for the same time:
 #   --bodies N       N game requests (a contacts import) whose body is one
 #                    byte short of the largest the world takes, all sent
 #                    but the last byte
@@ -40,7 +42,8 @@
 # machine also asks the world's id 40 times and imports 1,000 of ACCOUNT's
 # contacts 20 times, each timed. What each kind of connection got, and
 # when, is summed over the addresses. One address (or /64) holds 32
-# connections at most: kinds asked for together share none.
+# connections at most: --bodies, --unread and --checks share the addresses
+# of the trickling and idle connections, the other kinds have thirty each.
 # `ip netns del strangers` takes the namespace away again.
 set -euo pipefail
 bodies=0 unread=0 checks=0 only=0 expect=0 expect_bytes=8192 imports=0 later=0 restarts=0 own_logins=0
@@ -95,6 +98,10 @@ fi
 # Every address of every kind, those a namespace of an older run lacks
 # added (-force: those it has are left as they are).
 ip -6 addr add fd93::1/48 dev tries-host nodad 2>/dev/null || true
+for i in $(seq 11 18); do
+  ip addr add "10.93.0.$i/16" dev tries-host 2>/dev/null || true
+  ip -6 addr add "fd93:0:0:f0$((i - 10))::1/48" dev tries-host nodad 2>/dev/null || true
+done
 batch=$(mktemp)
 for k in $(seq 1 $kinds); do
   for i in $(seq 1 30); do
@@ -109,7 +116,11 @@ ip netns exec strangers ip route replace default via 10.93.0.1
 
 server=$(ss -ltnpH "sport = :$port" | sed -n 's/.*pid=\([0-9]*\).*/\1/p' | head -n 1)
 [ -n "$server" ] || { echo "nothing listens on port $port" >&2; exit 1; }
-if [ "$ipv6" -eq 1 ]; then host=fd93::1 world="[fd93::1]:$port"; else host=10.93.0.1 world="10.93.0.1:$port"; fi
+if [ "$ipv6" -eq 1 ]; then
+  world="[fd93::1]:$port" friends=$(seq -s, -f 'fd93:0:0:f0%g::1' 1 8)
+else
+  world="10.93.0.1:$port" friends=$(seq -s, -f '10.93.0.%g' 11 18)
+fi
 out=$(mktemp -d)
 from() {  # KIND INDEX WHAT...: the tool from that address
   ip netns exec strangers "$stranger" "$world" --from "$(address "$1" "$2")" "${@:3}"
@@ -166,7 +177,7 @@ fi
   echo "kernel: TCP memory $((least_pages * 4 / 1024)) to $((most_pages * 4 / 1024)) MiB, at most $most_orphans orphaned sockets"
 ) > "$out/server" &
 sleep 3
-"$stranger" "$world" login "$account" "$password" 40
+"$stranger" "$world" --from "$friends" login "$account" "$password" 40
 if [ $((expect + imports + later + restarts + own_logins)) -gt 0 ]; then
   "$stranger" "$world" world-id 40
   "$stranger" "$world" timed-imports "$account" "$password" 20 1000
@@ -174,13 +185,11 @@ fi
 wait
 cat "$out/server"
 [ -s "$out/server" ] || echo "server: the sampler said nothing"
-# Each tool says every 4 s how many of its connections the world keeps.
-if [ "$only" -eq 0 ]; then
-  for kind in slow idle; do
-    echo "$kind, kept by the world at each look: $(awk 'FNR > 1 { n[FNR] += $2; if (FNR > m) m = FNR }
-      END { for (k = 2; k <= m; ++k) printf "%d ", n[k] }' "$out/$kind".*)"
-  done
-fi
+# The held connections' tools say every 4 s how many are still open.
+open_at_looks() {
+  awk -v kind="$2" '$0 ~ "^" kind " at [0-9]+ s: " { n[$3] += $5; if (!($3 in seen)) { seen[$3] = 1; at[++looks] = $3 } }
+    END { for (k = 1; k <= looks; ++k) printf "%d (%d s) ", n[at[k]], at[k]; print "" }' "$out/$1".*
+}
 # The last line opening with PREFIX of each address's KIND output, its
 # "what ×n;" counts summed over the addresses.
 summed() {
@@ -224,8 +233,6 @@ opened() {
     "$out/$1".*
 }
 [ "$bodies" -eq 0 ] || echo "bodies, what they got at the last look: $(summed bodies 'bodies at ')"
-[ -z "$update" ] || [ "$restarts" -gt 0 ] ||
-  echo "downloads, what they got at the last look: $(summed downloads 'downloads at ')"
 if [ "$checks" -gt 0 ]; then
   echo "checks, what they got: $(summed checks 'checks: .*×')"
   awk '/ asked in / { asked += $2; missed += $(NF - 1) } END { print "checks: " asked " asked, " missed " missed" }' \
@@ -233,10 +240,11 @@ if [ "$checks" -gt 0 ]; then
   awk '/^check time/ { p99 = $7 + 0; if (p99 > most) most = p99 } END { print "checks: the worst address p99 " most " ms" }' \
     "$out"/checks.*
 fi
-for kind in expect:expect-heads imports:imports later:later-heads restarts:restarted-downloads; do
+for kind in slow:slow idle:idle downloads:downloads expect:expect-heads imports:imports later:later-heads restarts:restarted-downloads; do
   file=${kind%%:*} head=${kind#*:}
   [ -e "$out/$file.1" ] || continue
   opened "$file" "$head"
+  echo "$head, still open at each look: $(open_at_looks "$file" "$head")"
   echo "$head got: $(summed "$file" "$head got: ")"
   echo "$head, when (seconds from each connection's start): $(spans "$file" "$head")"
 done
