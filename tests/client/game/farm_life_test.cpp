@@ -347,24 +347,36 @@ TEST_F(Life, MealFallsWhenItsIntervalIsUpNotAtTheMinute) {
     }
     a->mFoodNum = 1;
     pen->mGrassNum = 100;
+    // The request worker applies the replies of earlier cases' requests to
+    // the same state meanwhile: the test reads and sets it under the engine
+    // lock, as the frame does.
+    const auto grassNow = [&] {
+        Korrin::EngineLockGuard lock;
+        return pen->mGrassNum;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dueInSeconds);
-        for (double& timer : life.mTickTimers) timer = 0.0;
-        // The cases together run past the session's idle limit, and whether a
-        // reply resets the idle time in between depends on how fast the world
-        // answers: each case starts fresh, so no session refresh reloads the
-        // farm under the pen held here.
-        input->mIdleTime = 0.0;
-        life.mTickTimers[FarmLife::kMinute] = c.minuteTimerMs;
-        // The five-minute animal list, which would overwrite the meals, stays away.
-        life.mTickTimers[FarmLife::kFiveMinutes] = -3600000.0;
-        a->LastEatFood = static_cast<float>(kInterval - c.dueInSeconds);
-        const int grass = pen->mGrassNum;
+        int grass = 0;
+        {
+            Korrin::EngineLockGuard lock;
+            for (double& timer : life.mTickTimers) timer = 0.0;
+            // The cases together run past the session's idle limit, and whether
+            // a reply resets the idle time in between depends on how fast the
+            // world answers: each case starts fresh, so no session refresh
+            // reloads the farm under the pen held here.
+            input->mIdleTime = 0.0;
+            life.mTickTimers[FarmLife::kMinute] = c.minuteTimerMs;
+            // The five-minute animal list, which would overwrite the meals, stays away.
+            life.mTickTimers[FarmLife::kFiveMinutes] = -3600000.0;
+            a->LastEatFood = static_cast<float>(kInterval - c.dueInSeconds);
+            grass = pen->mGrassNum;
+        }
         for (int meal = 1; meal <= 2; ++meal) {
             const int seconds = meal == 1 ? c.dueInSeconds : kInterval;
             for (int s = 1; s < seconds; ++s) frame(1000.0);
-            EXPECT_EQ(pen->mGrassNum, grass - (meal - 1)) << "meal " << meal << " a second early";
+            EXPECT_EQ(grassNow(), grass - (meal - 1)) << "meal " << meal << " a second early";
             frame(1000.0);
+            Korrin::EngineLockGuard lock;
             EXPECT_EQ(pen->mGrassNum, grass - meal) << "meal " << meal << " on time";
             EXPECT_FLOAT_EQ(a->LastEatFood, 0.0f);
         }
