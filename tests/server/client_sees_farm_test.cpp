@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <list>
@@ -289,13 +290,16 @@ TEST_F(ClientSeesFarm, HurryMovesAReadyAnimalToCouching) {
     EXPECT_EQ(done->status, 10000);
     EXPECT_EQ(animal(4)->nGrowType, 4) << "the hurried animal couches";
     // The count-down the game shows: the whole of giving birth, in real
-    // seconds at the server's speed, less the real time the server's clock
-    // had gone on since its first request, well under a second.
+    // seconds at the server's speed, of which the real time the server's
+    // clock has gone on since its first request is used: no more than has
+    // passed since the server started (a busy machine makes that longer).
+    const double passed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const double birthSeconds =
         (DevServer::World::kGrowSeconds -
          DevServer::ageForStage(kStageBirth, DevServer::World::kGrowSeconds)) / kSpeed;
     EXPECT_EQ(animal(4)->mTotalTime, static_cast<int>(std::ceil(birthSeconds)));
-    EXPECT_GT(animal(4)->mTotalTime - animal(4)->mSecondTimer, birthSeconds - 1);
+    EXPECT_GE(animal(4)->mSecondTimer, 0.0f);
+    EXPECT_LE(animal(4)->mSecondTimer, std::ceil(passed)) << passed << " s passed";
     ASSERT_TRUE(protocol->getPetsInfo(kPlayerId, true));
     EXPECT_EQ(animal(4)->nGrowType, 4) << "and the world keeps it so";
 

@@ -201,8 +201,9 @@ private:
 
 // The game's protocol client pointed at the server on `port`, its clock
 // moving a second per look at `tick`; null when it cannot be pointed there.
+// Every reply must come: its waits only end a hang.
 inline Korrin::GFarmProtocol* connectGame(uint16_t port, std::atomic<uint64_t>* tick) {
-    Korrin::setNetTimeouts(5000, 5000);
+    Korrin::setNetTimeouts(TestSupport::kReplyWaitMs, TestSupport::kReplyWaitMs);
     Korrin::GFarmProtocol* protocol = Korrin::GFarmProtocol::getInstance();
     protocol->setTickSource([tick] { return *tick += 1000; });
     if (!protocol->setHostURL("http://127.0.0.1/") || !protocol->setProxy("127.0.0.1", port)) return nullptr;
@@ -312,12 +313,13 @@ public:
     // through the request worker. Waits until those are answered and
     // applied: the game's state is then this thread's alone to read.
     void settle() {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (protocol->pendingRequests() != 0 && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        ASSERT_EQ(protocol->pendingRequests(), 0u) << "the request worker still has requests after 10 s";
+        ASSERT_TRUE(TestSupport::waitUntil([this] { return protocol->pendingRequests() == 0; }))
+            << "the request worker still has " << protocol->pendingRequests() << " requests";
     }
 
+    // Before the server starts: the real time since, which bounds what the
+    // world's clock can have counted.
+    const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     TestSupport::TempDir dir;
     TestSupport::FarmWorld world;
     ServerProcess server;

@@ -53,7 +53,6 @@ constexpr int64_t kCowsInBag = 10000;
 // minute late is the same end.
 constexpr int64_t kStageEndSlack = 60;
 constexpr int kNotesPerKind = 3;
-constexpr auto kSettleLimit = std::chrono::seconds(20);
 constexpr auto kFrameWaitLimit = std::chrono::seconds(2);
 
 enum class Act { Feed, Cure, Drug, Steal, Hurry, Reap, Catch, Place };
@@ -323,7 +322,7 @@ bool Soak::setUp() {
     mServer = std::make_unique<TestSupport::GameTestServer>(
         [this](const TestSupport::GameRequest& r) { return respond(r); });
 
-    Korrin::setNetTimeouts(5000, 5000);
+    Korrin::setNetTimeouts(TestSupport::kReplyWaitMs, TestSupport::kReplyWaitMs);
     mProtocol = Korrin::GFarmProtocol::getInstance();
     mProtocol->setTickSource([this] { return static_cast<uint64_t>(mNow.load()); });
     if (!mProtocol->setHostURL("http://127.0.0.1/") || !mProtocol->setProxy("127.0.0.1", mServer->port()))
@@ -373,7 +372,7 @@ void Soak::tearDown() {
 TestSupport::ReplyScript Soak::respond(const TestSupport::GameRequest& r) {
     {
         std::unique_lock<std::mutex> lock(mGateLock);
-        if (mGated && mPassed++ > 0) mGateOpened.wait_for(lock, kSettleLimit, [this] { return !mGated; });
+        if (mGated && mPassed++ > 0) mGateOpened.wait_for(lock, TestSupport::kHangGuard, [this] { return !mGated; });
     }
     catchUpWorld();
     // What the game's own request does to the trough and the game is not
@@ -692,9 +691,10 @@ void Soak::finishedRequests() {
 // Waits until the game's queued requests are answered and applied: the
 // clock stands still meanwhile, as the game's view does.
 bool Soak::settle() {
-    const auto until = std::chrono::steady_clock::now() + kSettleLimit;
+    // Polled finely: the soak settles thousands of times.
+    const auto until = std::chrono::steady_clock::now() + TestSupport::kHangGuard;
     while (mProtocol->pendingRequests() != 0) {
-        if (std::chrono::steady_clock::now() > until) return mFigures.error = "requests unanswered after 20 s", false;
+        if (std::chrono::steady_clock::now() > until) return mFigures.error = "requests unanswered at the hang guard", false;
         std::this_thread::sleep_for(std::chrono::microseconds(20));
     }
     return true;

@@ -816,7 +816,7 @@ TEST_F(ServerProgram, TwoPlayersAtOnceSeeEachOthersActions) {
 TEST_F(ServerProgram, ChunkedGzipRepliesReachTheGame) {
     ServerProcess server(dir, worldFile(), {"--chunked-gzip", "--speed", "0.001"});
     ASSERT_NE(server.port(), 0) << server.log();
-    Korrin::setNetTimeouts(5000, 5000);
+    Korrin::setNetTimeouts(TestSupport::kReplyWaitMs, TestSupport::kReplyWaitMs);
     Korrin::GFarmProtocol* protocol = Korrin::GFarmProtocol::getInstance();
     std::atomic<uint64_t> tick{1000000};
     protocol->setTickSource([&tick] { return tick += 1000; });
