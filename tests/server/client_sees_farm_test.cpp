@@ -537,13 +537,17 @@ TEST_F(ClientSeesFarm, BagOrnamentsShowStateAndDate) {
     const auto state = [this](uint32_t goods) { return ornament(goods)->mUsedState; };
     for (const ThemePart& part : used.parts) EXPECT_EQ(state(part.goodsId), 1) << part.goodsId;
     for (const ThemePart& part : other.parts) EXPECT_EQ(state(part.goodsId), -1) << part.goodsId;
-    // The date the bag shows is the purchase's, today's.
-    const std::time_t now = std::time(nullptr);
-    std::tm today{};
-    localtime_r(&now, &today);
-    const std::string date = std::to_string(today.tm_year + 1900) + "." + std::to_string(today.tm_mon + 1) + "." +
-                             std::to_string(today.tm_mday);
-    EXPECT_EQ(ornamentDateText(*ornament(used.parts[1].goodsId)), date);
+    // The date the bag shows is the purchase's, the day the world was made:
+    // today's, or yesterday's when midnight came since.
+    const auto dateOf = [](std::time_t time) {
+        std::tm day{};
+        localtime_r(&time, &day);
+        return std::to_string(day.tm_year + 1900) + "." + std::to_string(day.tm_mon + 1) + "." +
+               std::to_string(day.tm_mday);
+    };
+    const std::set<std::string> days = {dateOf(ServerTest::madeWorldAt()), dateOf(std::time(nullptr))};
+    const std::string shown = ornamentDateText(*ornament(used.parts[1].goodsId));
+    EXPECT_EQ(days.count(shown), 1u) << shown << " is neither " << *days.begin() << " nor " << *days.rbegin();
 
     // Buying the other theme's second ornament puts it in use in place of
     // the first theme's.

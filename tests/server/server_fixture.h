@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -104,6 +106,42 @@ private:
     std::string mLog;
     int mPort = 0;
 };
+
+// A world the server program made once for the test program (with the
+// printed passwords), never served: each GameClient case serves a copy.
+// Making a world hashes its seeded passwords at the server's own cost, most
+// of such a case's set-up; a copy is the same new world, its clock started
+// at its first request. madeWorld() is empty when none could be made, and
+// madeWorldAt() the time before it was made: the world's own stamps lie
+// after it.
+struct MadeWorld {
+    MadeWorld() : at(std::time(nullptr)) {
+        const std::string world = dir.file("made.sqlite");
+        ServerProcess server(dir, world);
+        if (server.port() != 0 && server.stop() == 0) file = world;
+    }
+    TestSupport::TempDir dir;
+    std::time_t at;
+    std::string file;
+};
+inline const MadeWorld& madeWorld() {
+    static const MadeWorld made;
+    return made;
+}
+inline std::time_t madeWorldAt() { return madeWorld().at; }
+// A copy of the made world in `dir` (the name the server finds it by);
+// where there is none, the server makes the world at that name itself.
+inline std::string copyOfMadeWorld(const TestSupport::TempDir& dir) {
+    const std::string world = dir.file("world.sqlite");
+    const std::string& made = madeWorld().file;
+    if (made.empty()) return world;
+    std::error_code error;
+    std::filesystem::copy_file(made, world, error);
+    if (!error && std::filesystem::exists(made + "-wal"))
+        std::filesystem::copy_file(made + "-wal", world + "-wal", error);
+    if (error) std::filesystem::remove(world, error);
+    return world;
+}
 
 // The reply head's fields and the payload, for requests sent by hand.
 // The peak of a process's resident memory (VmHWM), in KiB; -1 unknown.
@@ -237,14 +275,15 @@ inline void dropNetRecords() {
 
 // The game itself as the server's client: the game's protocol client and
 // state (the demo farm's configuration) against the program with a world of
-// the test's, whose clock all but stands still. Requests go synchronously
+// the test's (a copy of the made world), whose clock all but stands still.
+// Requests go synchronously
 // through the game's request, reply classes and appliers.
 class GameClient : public ::testing::Test {
 public:
     GameClient() : GameClient(std::vector<std::string>{}) {}
     // The server started with `extra` arguments besides its speed.
     explicit GameClient(std::vector<std::string> extra)
-        : world(DemoWorld::config("127.0.0.1", 80)), server(dir, dir.file("world.sqlite"), withSpeed(std::move(extra))) {}
+        : world(DemoWorld::config("127.0.0.1", 80)), server(dir, copyOfMadeWorld(dir), withSpeed(std::move(extra))) {}
     static std::vector<std::string> withSpeed(std::vector<std::string> extra) {
         extra.insert(extra.begin(), {"--speed", kSpeedText});
         return extra;

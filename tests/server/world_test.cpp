@@ -655,6 +655,8 @@ TEST_F(ServerRules, AFailedWriteRollsTheRequestBack) {
 // The program with a world of the test's.
 class ServerProgram : public ::testing::Test {
 protected:
+    // A copy of the made world: making one is most of a server's start.
+    void SetUp() override { ServerTest::copyOfMadeWorld(dir); }
     std::string worldFile() const { return dir.file("world.sqlite"); }
     // The demo player's money as the world has it, through a fresh login.
     static int moneyOf(uint16_t port) {

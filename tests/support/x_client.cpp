@@ -3,7 +3,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,9 +26,8 @@ int ignoreXError(Display*, XErrorEvent*) { return 0; }
 }  // namespace
 
 std::vector<int> XImageRgba::at(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0};
-    const size_t i = (static_cast<size_t>(y) * width + x) * 4;
-    return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    const uint8_t* p = rgb(x, y);
+    return {p[0], p[1], p[2]};
 }
 
 bool XImageRgba::savePng(const std::string& path) const {
@@ -42,13 +44,56 @@ bool XImageRgba::savePng(const std::string& path) const {
     return std::fclose(file) == 0 && ok;
 }
 
+// A window's pixels read through a segment shared with the server: a
+// whole window in a millisecond, where the same read through the connection
+// takes a tenth of a second on a busy machine, and the tests read the window
+// many times a second while they wait for it to settle.
+struct XClient::SharedImage {
+    SharedImage(Display* display, Visual* visual, int depth, int width, int height) : display(display) {
+        image = XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &segment,
+                                static_cast<unsigned>(width), static_cast<unsigned>(height));
+        if (!image) return;
+        segment.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * image->height, IPC_CREAT | 0600);
+        if (segment.shmid < 0) return;
+        void* memory = shmat(segment.shmid, nullptr, 0);
+        // Removed now, it goes once both sides have let it go.
+        shmctl(segment.shmid, IPC_RMID, nullptr);
+        if (memory == reinterpret_cast<void*>(-1)) return;
+        segment.shmaddr = image->data = static_cast<char*>(memory);
+        segment.readOnly = False;
+        attached = XShmAttach(display, &segment);
+        XSync(display, False);
+    }
+    ~SharedImage() {
+        if (attached) {
+            XShmDetach(display, &segment);
+            XSync(display, False);
+        }
+        if (segment.shmaddr) shmdt(segment.shmaddr);
+        if (image) {
+            image->data = nullptr;
+            XDestroyImage(image);
+        }
+    }
+    bool fits(int depth, int width, int height) const {
+        return image && image->depth == depth && image->width == width && image->height == height;
+    }
+
+    Display* display;
+    XShmSegmentInfo segment{};
+    XImage* image = nullptr;
+    bool attached = false;
+};
+
 XClient::XClient(const std::string& display) {
     mDisplay = XOpenDisplay(display.c_str());
     // A window of the program under test may vanish between two calls.
     XSetErrorHandler(ignoreXError);
+    if (mDisplay && !XShmQueryExtension(mDisplay)) mSharedRefused = true;
 }
 
 XClient::~XClient() {
+    mShared.reset();
     if (mDisplay) XCloseDisplay(mDisplay);
 }
 
@@ -116,13 +161,40 @@ XImageRgba XClient::grab(unsigned long window) {
     XImageRgba out;
     XWindowAttributes attributes;
     if (!mDisplay || !XGetWindowAttributes(mDisplay, window, &attributes)) return out;
-    XImage* image = XGetImage(mDisplay, window, 0, 0, static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    if (!image) return out;
+    XImage* image = nullptr;
+    if (!mSharedRefused) {
+        if (!mShared || !mShared->fits(attributes.depth, attributes.width, attributes.height))
+            mShared = std::make_unique<SharedImage>(mDisplay, attributes.visual, attributes.depth, attributes.width,
+                                                    attributes.height);
+        if (mShared->attached && XShmGetImage(mDisplay, window, mShared->image, 0, 0, AllPlanes))
+            image = mShared->image;
+    }
+    XImage* own = nullptr;
+    if (!image) {
+        own = XGetImage(mDisplay, window, 0, 0, static_cast<unsigned>(attributes.width),
+                        static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+        if (!own) return out;
+        // The window was there, the shared read was not: the server cannot
+        // reach the segment (another machine, another IPC namespace).
+        if (!mSharedRefused) {
+            mSharedRefused = true;
+            mShared.reset();
+        }
+        image = own;
+    }
     out.width = attributes.width;
     out.height = attributes.height;
     out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
-    const unsigned long redMask = image->red_mask, greenMask = image->green_mask, blueMask = image->blue_mask;
+    // 32-bit pixels with a byte for each of red, green and blue (any X
+    // server at depth 24) are copied byte by byte; other layouts go through
+    // Xlib's pixel reader and the masks.
+    const auto byteOf = [image](unsigned long mask) {
+        for (int i = 0; i < 4; ++i)
+            if (mask == 0xFFul << (8 * i)) return image->byte_order == LSBFirst ? i : 3 - i;
+        return -1;
+    };
+    const int r = byteOf(image->red_mask), g = byteOf(image->green_mask), b = byteOf(image->blue_mask);
+    const bool bytes = image->format == ZPixmap && image->bits_per_pixel == 32 && r >= 0 && g >= 0 && b >= 0;
     auto channel = [](unsigned long pixel, unsigned long mask) {
         if (mask == 0) return 0;
         int shift = 0;
@@ -131,16 +203,26 @@ XImageRgba XClient::grab(unsigned long window) {
         return static_cast<int>(((pixel & mask) >> shift) * 255 / max);
     };
     for (int y = 0; y < out.height; ++y) {
-        for (int x = 0; x < out.width; ++x) {
+        uint8_t* p = &out.rgba[static_cast<size_t>(y) * out.width * 4];
+        if (bytes) {
+            const auto* in = reinterpret_cast<const uint8_t*>(image->data) + static_cast<size_t>(y) * image->bytes_per_line;
+            for (int x = 0; x < out.width; ++x, p += 4, in += 4) {
+                p[0] = in[r];
+                p[1] = in[g];
+                p[2] = in[b];
+                p[3] = 255;
+            }
+            continue;
+        }
+        for (int x = 0; x < out.width; ++x, p += 4) {
             const unsigned long pixel = XGetPixel(image, x, y);
-            uint8_t* p = &out.rgba[(static_cast<size_t>(y) * out.width + x) * 4];
-            p[0] = static_cast<uint8_t>(channel(pixel, redMask));
-            p[1] = static_cast<uint8_t>(channel(pixel, greenMask));
-            p[2] = static_cast<uint8_t>(channel(pixel, blueMask));
+            p[0] = static_cast<uint8_t>(channel(pixel, image->red_mask));
+            p[1] = static_cast<uint8_t>(channel(pixel, image->green_mask));
+            p[2] = static_cast<uint8_t>(channel(pixel, image->blue_mask));
             p[3] = 255;
         }
     }
-    XDestroyImage(image);
+    if (own) XDestroyImage(own);
     return out;
 }
 

@@ -1,12 +1,14 @@
 // tests/support/x_client.h
 // A test's own connection to an X server (usually an XvfbServer): finds the
-// windows a program under test made, reads their pixels back, writes them as
-// PNG files, and plays pointer and key input through the XTest extension as a
-// person would. One object per thread.
+// windows a program under test made, reads their pixels back (through shared
+// memory where the server offers it), writes them as PNG files, and plays
+// pointer and key input through the XTest extension as a person would. One
+// object per thread.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,12 @@ struct XImageRgba {
     bool empty() const { return rgba.empty(); }
     // {r, g, b} at (x, y), y counted down from the top; {0,0,0} outside.
     std::vector<int> at(int x, int y) const;
+    // The same three bytes in place, for loops over many pixels.
+    const uint8_t* rgb(int x, int y) const {
+        static constexpr uint8_t kOutside[3] = {0, 0, 0};
+        if (x < 0 || y < 0 || x >= width || y >= height) return kOutside;
+        return &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    }
     bool savePng(const std::string& path) const;
 };
 
@@ -64,7 +72,13 @@ public:
     void sync();
 
 private:
+    struct SharedImage;
+
     _XDisplay* mDisplay = nullptr;
+    // The last grab's shared-memory image, kept for the next of its size;
+    // null until a grab makes one, and for good once the server refused one.
+    std::unique_ptr<SharedImage> mShared;
+    bool mSharedRefused = false;
 };
 
 }  // namespace TestSupport

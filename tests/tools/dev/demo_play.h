@@ -268,7 +268,7 @@ inline double blackShare(const XImageRgba& image, const Area& area) {
     int black = 0, all = 0;
     for (int y = area.y0; y < area.y1; y += 2)
         for (int x = area.x0; x < area.x1; x += 2) {
-            const std::vector<int> p = image.at(x, y);
+            const uint8_t* p = image.rgb(x, y);
             ++all;
             if (p[0] + p[1] + p[2] < 24) ++black;
         }
@@ -307,7 +307,7 @@ inline double changedShare(const XImageRgba& a, const XImageRgba& b, const Area&
     int changed = 0, all = 0;
     for (int y = area.y0; y < area.y1; y += 2)
         for (int x = area.x0; x < area.x1; x += 2) {
-            const std::vector<int> p = a.at(x, y), q = b.at(x, y);
+            const uint8_t *p = a.rgb(x, y), *q = b.rgb(x, y);
             ++all;
             if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24) ++changed;
         }

@@ -57,6 +57,42 @@ int countNear(const TestSupport::XImageRgba& shot, int r, int g, int b, int tole
     return n;
 }
 
+// With the drawn art, as a new user sees it: the farm's meadow and sky fill
+// the view, and no picture or model the program asks for fails to open
+// (none of the loaders' "... failed" lines) on the way from the login to the
+// farm and out again. First of the runs: the run command writes the demo
+// data anew whenever the art changes, which takes long, and the play-through
+// that shares the program folder leaves the drawn art; the flat art's runs
+// follow together.
+TEST(Demo, TheDrawnArtLeavesNoPictureMissing) {
+    TestSupport::XvfbServer server;
+    ASSERT_TRUE(server.ok()) << server.error();
+    TestSupport::TempDir dir;
+    const std::string word = "/ZorvoDemoArtTest." + std::to_string(getpid());
+    std::unique_ptr<TestSupport::ChildProcess> run;
+    ASSERT_TRUE(DemoRun::start(run, server, dir, word, "auto", "drawn"));
+    TestSupport::ChildProcess& demo = *run;
+
+    XClient x(server.display());
+    const unsigned long window = x.findWindow("ZorvoZavorAvezov", XClient::kWaitMs);
+    ASSERT_NE(window, 0u) << demo.output();
+    EXPECT_TRUE(DemoRun::serverSaid("login demo: accepted")) << DemoRun::serverLog() << demo.output();
+    // Meadow green and sky blue, not the black of an empty view.
+    TestSupport::XImageRgba shot;
+    const bool farmDrawn = XClient::waitFor([&] {
+        shot = x.grab(window);
+        return !shot.empty() && countNear(shot, 104, 168, 72) > 2000 && countNear(shot, 150, 200, 240) > 60;
+    }, XClient::kWaitMs);
+    EXPECT_TRUE(farmDrawn) << "meadow " << countNear(shot, 104, 168, 72) << " sky " << countNear(shot, 150, 200, 240);
+    if (!shot.empty()) EXPECT_TRUE(shot.savePng(std::string(ZORVO_SHOTS_DIR) + "/demo_drawn_art.png"));
+
+    x.requestClose(window);
+    EXPECT_EQ(demo.wait(XClient::kWaitMs), 0) << demo.output();
+    const std::string log = demo.output();
+    EXPECT_EQ(log.find("failed"), std::string::npos) << log;
+    shm_unlink(word.c_str());
+}
+
 // As a new player runs it: no arguments (the update check comes first), a
 // store of its own that the run command seeds with the demo account, its
 // enciphered password and both boxes ticked, so the program logs in by
@@ -136,39 +172,6 @@ TEST(Demo, LogsInAutomaticallyShowsTheFarmUnderItsCaptionBandAndEndsCleanly) {
     EXPECT_EQ(demo.wait(XClient::kWaitMs), 0) << demo.output();
     const std::string log = demo.output();
     EXPECT_NE(log.find("COpenGLWindow: farm core deleted"), std::string::npos) << log;
-    shm_unlink(word.c_str());
-}
-
-// With the drawn art, as a new user sees it: the farm's meadow and sky fill
-// the view, and no picture or model the program asks for fails to open
-// (none of the loaders' "... failed" lines) on the way from the login to the
-// farm and out again.
-TEST(Demo, TheDrawnArtLeavesNoPictureMissing) {
-    TestSupport::XvfbServer server;
-    ASSERT_TRUE(server.ok()) << server.error();
-    TestSupport::TempDir dir;
-    const std::string word = "/ZorvoDemoArtTest." + std::to_string(getpid());
-    std::unique_ptr<TestSupport::ChildProcess> run;
-    ASSERT_TRUE(DemoRun::start(run, server, dir, word, "auto", "drawn"));
-    TestSupport::ChildProcess& demo = *run;
-
-    XClient x(server.display());
-    const unsigned long window = x.findWindow("ZorvoZavorAvezov", XClient::kWaitMs);
-    ASSERT_NE(window, 0u) << demo.output();
-    EXPECT_TRUE(DemoRun::serverSaid("login demo: accepted")) << DemoRun::serverLog() << demo.output();
-    // Meadow green and sky blue, not the black of an empty view.
-    TestSupport::XImageRgba shot;
-    const bool farmDrawn = XClient::waitFor([&] {
-        shot = x.grab(window);
-        return !shot.empty() && countNear(shot, 104, 168, 72) > 2000 && countNear(shot, 150, 200, 240) > 60;
-    }, XClient::kWaitMs);
-    EXPECT_TRUE(farmDrawn) << "meadow " << countNear(shot, 104, 168, 72) << " sky " << countNear(shot, 150, 200, 240);
-    if (!shot.empty()) EXPECT_TRUE(shot.savePng(std::string(ZORVO_SHOTS_DIR) + "/demo_drawn_art.png"));
-
-    x.requestClose(window);
-    EXPECT_EQ(demo.wait(XClient::kWaitMs), 0) << demo.output();
-    const std::string log = demo.output();
-    EXPECT_EQ(log.find("failed"), std::string::npos) << log;
     shm_unlink(word.c_str());
 }
 
