@@ -326,8 +326,16 @@ ConnectionGate::Step ConnectionGate::look(int fd, Waiting& waiting, bool peerDon
         return Step::Closed;
     }
     if (bodyNeedsCommand(q.path, length)) {
+        // A client that waits to be told to send is told so before anything
+        // is held for its body: one that never sends holds its connection,
+        // under the deadlines and the bound's room-making, and no budget.
+        if (verdict.expectsContinue && avail == end) {
+            if (!waiting.continued) continueBody(fd, waiting);
+            mTable.arrived(c, avail, true, now);
+            return Step::Wait;
+        }
         // Read by the library in memory that the budget bounds, so its
-        // room is taken before the body is asked for.
+        // room is taken before more of the body comes.
         if (!waiting.reserved) {
             const ConnectionTable::BodyHold hold = mTable.holdBody(c, length);
             if (hold != ConnectionTable::BodyHold::Held) {
@@ -340,15 +348,11 @@ ConnectionGate::Step ConnectionGate::look(int fd, Waiting& waiting, bool peerDon
                 return Step::Closed;
             }
             if (!whole && !mTable.handOverEarly(c)) {
-                refuse(fd, c, 503,
-                       "the server reads as many long bodies at once as it may (" +
-                           std::to_string(mTable.limits().earlyHandOvers) + ", " +
-                           std::to_string(mTable.limits().earlyHandOversPerPlace) + " from one address)");
+                refuse(fd, c, 503, mTable.earlyRefusal());
                 return Step::Closed;
             }
         }
         waiting.reserved = true;
-        if (verdict.expectsContinue && !waiting.continued && avail == end) continueBody(fd, waiting);
         if (n < end + kCommandBytes) {
             mTable.arrived(c, avail, true, now);
             return Step::Wait;

@@ -244,6 +244,11 @@ bool ConnectionTable::handOverEarly(Connection& c) {
     return true;
 }
 
+std::string ConnectionTable::earlyRefusal() const {
+    return "the server reads as many long bodies at once as it may (" + std::to_string(mLimits.earlyHandOvers) + ", " +
+           std::to_string(mLimits.earlyHandOversPerPlace) + " from one address)";
+}
+
 bool ConnectionTable::startDownload(Connection& c) {
     std::lock_guard<std::mutex> hold(mLock);
     if (c.downloading) return true;

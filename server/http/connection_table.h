@@ -187,6 +187,8 @@ public:
     // To be handed over before its request is whole: false past the
     // bounds of such connections. Ends once its body has come whole.
     bool handOverEarly(Connection& c);
+    // What a refused early hand-over is told and logged.
+    std::string earlyRefusal() const;
     // An update download starting: false when its place has as many as it
     // may. Ends with the request.
     bool startDownload(Connection& c);

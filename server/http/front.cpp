@@ -592,10 +592,7 @@ MHD_Result Front::Impl::headCame(MHD_Connection* c, Connection& conn, RequestSta
                                    : std::to_string(limits().bodyShare) +
                                          " bytes that one address's long bodies hold at once"));
         if (!table().handOverEarly(conn))
-            return refuse(c, conn, r, 503,
-                          "the server reads as many long bodies at once as it may (" +
-                              std::to_string(limits().earlyHandOvers) + ", " +
-                              std::to_string(limits().earlyHandOversPerPlace) + " from one address)");
+            return refuse(c, conn, r, 503, table().earlyRefusal());
     }
     q.body.reserve(r.declared);
     // A body that stops is let go at its request's deadline.

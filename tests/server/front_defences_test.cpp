@@ -57,14 +57,18 @@ bool logHas(FrontUnderTest& front, const std::string& line) {
     return false;
 }
 
-// A game request's head and the first bytes of its body, which name
-// `command` as the front reads it.
-std::string longBodyStart(uint32_t command, std::size_t length) {
-    std::string start = "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n";
+// A game request's head, and the head with the first bytes of its body,
+// which name `command` as the front reads it.
+std::string longHead(std::size_t length, const char* more = "") {
+    return "POST / HTTP/1.1\r\nHost: a\r\n" + std::string(more) + "Content-Length: " + std::to_string(length) +
+           "\r\n\r\n";
+}
+std::string commandBytes(uint32_t command) {
     const char first[8] = {0x7f, 0, 0, 1, static_cast<char>(command >> 24), static_cast<char>(command >> 16),
                            static_cast<char>(command >> 8), static_cast<char>(command)};
-    return start + std::string(first, sizeof first);
+    return std::string(first, sizeof first);
 }
+std::string longBodyStart(uint32_t command, std::size_t length) { return longHead(length) + commandBytes(command); }
 
 // A reply's status code, 0 when none came.
 int statusOf(const std::string& reply) {
@@ -113,6 +117,39 @@ TEST(FrontDefences, AnExpectingClientIsToldToSendByTheFrontAndAwaitedThere) {
         close(other);
     }
     EXPECT_TRUE(logHas(front, "refused a request from 127.0.0.1: an expectation other than 100-continue"));
+}
+
+// An expecting client is told to send before anything is held for its
+// body: strangers from many places that wait for "100 Continue" and never
+// send hold none of the long bodies' memory, and a friend's import finds
+// it. One that sends is held to the budget and its share as any other.
+TEST(FrontDefences, AnExpectingClientHoldsNoBodyMemoryUntilItSends) {
+    DevServer::FrontSettings settings;
+    settings.limits.bodyBudget = 1u << 20;
+    settings.limits.bodyShare = 300000;
+    FrontUnderTest front(settings);
+    ASSERT_GT(front.port, 0);
+    constexpr std::size_t kLength = 200000;
+    std::vector<int> strangers;
+    for (int place = 0; place < 8; ++place)
+        for (int i = 0; i < 2; ++i) {
+            const std::string from = "127.0.0." + std::to_string(2 + place);
+            const int fd = connectFrom(from.c_str(), front.port);
+            ASSERT_TRUE(sendAll(fd, longHead(kLength, "Expect: 100-continue\r\n")));
+            EXPECT_EQ(readReply(fd), "HTTP/1.1 100 Continue\r\n\r\n");
+            strangers.push_back(fd);
+        }
+    EXPECT_EQ(front.http.bodyBytesHeld(), 0u);
+    const int friendFd = connectFrom("127.0.0.1", front.port);
+    ASSERT_TRUE(sendAll(friendFd, longBodyStart(kCmdFriendImporting, kLength) + std::string(kLength - 8, 'f')));
+    EXPECT_EQ(statusOf(readReply(friendFd)), 200);
+    close(friendFd);
+    // Sending, a stranger holds its body's room: two of one place pass its share.
+    ASSERT_TRUE(sendAll(strangers[0], commandBytes(kCmdFriendImporting)));
+    EXPECT_TRUE(waitUntil([&] { return front.http.bodyBytesHeld() == kLength; }));
+    ASSERT_TRUE(sendAll(strangers[1], commandBytes(kCmdFriendImporting)));
+    EXPECT_EQ(statusOf(readReply(strangers[1])), 503);
+    for (int fd : strangers) close(fd);
 }
 
 // A long body (a contacts import) is read by the library, which is handed
