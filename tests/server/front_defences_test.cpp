@@ -386,6 +386,8 @@ TEST(FrontDefences, ReadsRequestsAsHttpSaysAndSaysWhatItRefused) {
     } cases[] = {
         {"an empty line before the request", "\r\nPOST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 5\r\n\r\nhello",
          200, "hello"},
+        {"empty lines of a bare LF, and of both, before the request",
+         "\n\r\n\nPOST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 5\r\n\r\nhello", 200, "hello"},
         // Refused once, in the front's words: the library would refuse it too.
         {"a length with blanks after it", "POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 5 \r\n\r\nhello", 400,
          "bad Content-Length\n"},
