@@ -431,6 +431,8 @@ TEST(FrontDefences, ReadsRequestsAsHttpSaysAndSaysWhatItRefused) {
     ASSERT_TRUE(waitUntil([&] { return front.http.connections() == 1; }));
     shutdown(gone, SHUT_WR);
     EXPECT_TRUE(waitUntil([&] { return front.http.connections() == 0; }, seconds(30)));
+    // Let go as gone, not refused later for its time.
+    for (const std::string& line : front.log()) EXPECT_EQ(line.find("127.0.0.5"), std::string::npos) << line;
     close(gone);
 
     // The refusal at an address's bound reaches its client, even one that
