@@ -334,14 +334,18 @@ TEST_F(FarmOrnamentModelTest, KindFourSwapsModelScaleAndPlace) {
     Korrin::G_ABaseEntity* tree = world.ocean->getEntityPool()->get(kind4->mEntityID);
     ASSERT_NE(tree, nullptr);
     const int entities = static_cast<int>(world.ocean->getEntityPool()->getMap().size());
-    Korrin::G_ABaseModel* before = world.ocean->getModelPool()->get(M::kOrnamentOther);
     Korrin::G_ABaseTexture* oldTexture = world.ocean->getTexturePool()->get(M::kOrnamentOther);
     world.manager->modifyOrnamentModel(60004);  // theme type 2, model 8
     EXPECT_EQ(kind4->mCurModelID, M::kOrnamentNear);
     EXPECT_EQ(world.ocean->getEntityPool()->get(kind4->mEntityID), tree);
     EXPECT_EQ(static_cast<int>(world.ocean->getEntityPool()->getMap().size()), entities);
-    EXPECT_NE(world.ocean->getModelPool()->get(M::kOrnamentOther), nullptr);
-    EXPECT_NE(world.ocean->getModelPool()->get(M::kOrnamentOther), before);
+    // Made anew, with the new texture: the old one waits for its deletion,
+    // so the two cannot share an address (the old model's may be reused).
+    Korrin::G_ABaseModel* after = world.ocean->getModelPool()->get(M::kOrnamentOther);
+    ASSERT_NE(after, nullptr);
+    ASSERT_EQ(after->mTextures.size(), 1u);
+    EXPECT_NE(after->mTextures.front(), oldTexture);
+    EXPECT_EQ(after->mTextures.front(), world.ocean->getTexturePool()->get(M::kOrnamentOther));
     ASSERT_EQ(world.manager->getPendingTextures().size(), 1u);
     EXPECT_EQ(world.manager->getPendingTextures().front(), oldTexture);
     EXPECT_EQ(tree->mPosition.x, 0.0f);
