@@ -16,6 +16,10 @@ rel_build=${KORRIN_TEST_REL_BUILD:-build-test-rel}
 # Let ccache share objects between clones of the tree in other folders.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 jobs=$(nproc)
+# The tests spend a fifth of their time waiting (on servers they start, the
+# X server, each other's sockets): half as many again as there are cores
+# keeps the cores busy; on two cores that took a tenth off each test phase.
+test_jobs=$(( jobs + (jobs + 1) / 2 ))
 
 phase_start=$SECONDS
 phases=()
@@ -49,11 +53,11 @@ cmake --build "$rel_build" -j "$jobs"
 phase_done "optimised build"
 
 echo "tests: sanitizer build ($build)"
-ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300 || failed+=("tests in $build")
+ctest --test-dir "$build" -j "$test_jobs" --output-on-failure --timeout 300 || failed+=("tests in $build")
 phase_done "sanitizer tests"
 
 echo "tests: optimised build ($rel_build)"
-ctest --test-dir "$rel_build" -j "$jobs" --output-on-failure --timeout 300 || failed+=("tests in $rel_build")
+ctest --test-dir "$rel_build" -j "$test_jobs" --output-on-failure --timeout 300 || failed+=("tests in $rel_build")
 phase_done "optimised tests"
 
 bash tools/dev/run-fuzzers.sh "$build" || failed+=("fuzzers")
