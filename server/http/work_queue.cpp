@@ -41,9 +41,7 @@ void WorkQueue::stop() {
         std::lock_guard<std::mutex> hold(mLock);
         if (!mRunning) return;
         mRunning = false;
-        const std::string* place = nullptr;
-        double s = 0;
-        while (mWaiting > 0) left.push_back(takeNext(&place, &s));
+        while (mWaiting > 0) left.push_back(takeNext().work);
         threads.swap(mThreads);
     }
     mWork.notify_all();
@@ -104,25 +102,24 @@ void WorkQueue::rebase(int64_t at) {
     }
 }
 
-WorkQueue::Work WorkQueue::takeNext(const std::string** placeName, double* scaledBy) {
-    const double s = scale(now());
-    *scaledBy = s;
-    const std::string place = std::get<2>(*mReady.begin());
+WorkQueue::Taken WorkQueue::takeNext() {
+    Taken taken;
+    taken.scale = scale(now());
+    taken.charged = mTypical;
+    taken.place = std::get<2>(*mReady.begin());
     mReady.erase(mReady.begin());
-    auto found = mPlaces.find(place);
-    Place& p = found->second;
-    Work work = std::move(p.queued.front());
+    Place& p = mPlaces.find(taken.place)->second;
+    taken.work = std::move(p.queued.front());
     p.queued.pop_front();
     // Charged now with a piece's usual time, so that another thread does
     // not take this place's next piece as if it had used nothing; set
     // right when the piece is done.
-    p.used += mTypical * s;
+    p.used += taken.charged * taken.scale;
     p.turn = ++mTurns;
-    (p.queued.empty() ? mIdle : mReady).insert(Key{p.used, p.turn, place});
-    *placeName = &found->first;
+    (p.queued.empty() ? mIdle : mReady).insert(Key{p.used, p.turn, taken.place});
     --mWaiting;
     mQueued.store(mWaiting, std::memory_order_release);
-    return work;
+    return taken;
 }
 
 void WorkQueue::charge(const std::string& place, double amount) {
@@ -147,19 +144,14 @@ void WorkQueue::serve() {
     std::unique_lock<std::mutex> hold(mLock);
     for (;;) {
         if (mWaiting > 0) {
-            const std::string* name = nullptr;
-            double s = 1;
-            const double charged = mTypical;
-            Work work = takeNext(&name, &s);
-            // The name may be forgotten for room while the work runs.
-            const std::string place = *name;
+            Taken taken = takeNext();
             hold.unlock();
             const int64_t began = now();
-            work(true);
+            taken.work(true);
             const double spent = static_cast<double>(std::max<int64_t>(now() - began, 1));
             hold.lock();
             mTypical += (spent - mTypical) / 8;
-            charge(place, (spent - charged) * s);
+            charge(taken.place, (spent - taken.charged) * taken.scale);
             continue;
         }
         if (!mRunning) return;

@@ -88,9 +88,15 @@ private:
     void serve();
     int64_t now() const;
     double scale(int64_t at);
-    // The next piece in turn, under the lock; the queue is not empty. Says
-    // whose it is and the scale its place was charged at.
-    Work takeNext(const std::string** place, double* scaledBy);
+    // The next piece in turn, whose it is, what its place was charged for
+    // it ahead and at what scale; under the lock, the queue not empty.
+    struct Taken {
+        Work work;
+        std::string place;  // kept here: the place may be forgotten for room while it runs
+        double charged = 0;
+        double scale = 1;
+    };
+    Taken takeNext();
     // Adds `amount` of scaled use to `place` and moves it in the orders.
     void charge(const std::string& place, double amount);
     void rebase(int64_t at);
