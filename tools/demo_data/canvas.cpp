@@ -69,25 +69,9 @@ void Canvas::blend(int x, int y, uint32_t colour, float coverage) {
     dst = rgb(c(24), c(16), c(8), static_cast<int>(oa * 255.0f + 0.5f));
 }
 
-void Canvas::fillShape(float x0, float y0, float x1, float y1, const std::function<bool(float, float)>& inside,
-                       const std::function<uint32_t(int, int)>& colourAt) {
-    const int left = std::max(0, static_cast<int>(std::floor(x0)));
-    const int top = std::max(0, static_cast<int>(std::floor(y0)));
-    const int right = std::min(mWidth, static_cast<int>(std::ceil(x1)) + 1);
-    const int bottom = std::min(mHeight, static_cast<int>(std::ceil(y1)) + 1);
-    for (int y = top; y < bottom; ++y) {
-        for (int x = left; x < right; ++x) {
-            int hits = 0;
-            for (int sy = 0; sy < 4; ++sy)
-                for (int sx = 0; sx < 4; ++sx) hits += inside(x + (sx + 0.5f) / 4.0f, y + (sy + 0.5f) / 4.0f) ? 1 : 0;
-            if (hits > 0) blend(x, y, colourAt(x, y), hits / 16.0f);
-        }
-    }
-}
-
-void Canvas::fillShape(float x0, float y0, float x1, float y1, const std::function<bool(float, float)>& inside,
-                       uint32_t colour) {
-    fillShape(x0, y0, x1, y1, inside, [colour](int, int) { return colour; });
+Canvas::Span Canvas::span(float x0, float y0, float x1, float y1) const {
+    return {std::max(0, static_cast<int>(std::floor(x0))), std::max(0, static_cast<int>(std::floor(y0))),
+            std::min(mWidth, static_cast<int>(std::ceil(x1)) + 1), std::min(mHeight, static_cast<int>(std::ceil(y1)) + 1)};
 }
 
 void Canvas::rect(float x0, float y0, float x1, float y1, uint32_t colour) {
@@ -95,9 +79,17 @@ void Canvas::rect(float x0, float y0, float x1, float y1, uint32_t colour) {
 }
 
 namespace {
+// By value, not std::clamp: its references put the bounds on the stack, and
+// this runs 16 times a pixel.
+// A radius past half the box gives the far bound, as std::clamp does.
+float clamped(float v, float lo, float hi) {
+    const float up = v < lo ? lo : v;
+    return hi < up ? hi : up;
+}
+
 bool inRound(float x, float y, float x0, float y0, float x1, float y1, float r) {
     if (x < x0 || x >= x1 || y < y0 || y >= y1) return false;
-    const float cx = std::clamp(x, x0 + r, x1 - r), cy = std::clamp(y, y0 + r, y1 - r);
+    const float cx = clamped(x, x0 + r, x1 - r), cy = clamped(y, y0 + r, y1 - r);
     return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
 }
 }  // namespace

@@ -6,8 +6,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace DemoArt {
@@ -35,12 +35,12 @@ public:
 
     // Source-over blend of one pixel with `coverage` (0 to 1); outside is ignored.
     void blend(int x, int y, uint32_t colour, float coverage = 1.0f);
-    // Every pixel of the box (x0, y0)–(x1, y1) the shape covers; the colour
-    // may depend on the pixel (gradients, textures).
-    void fillShape(float x0, float y0, float x1, float y1, const std::function<bool(float, float)>& inside,
-                   const std::function<uint32_t(int, int)>& colourAt);
-    void fillShape(float x0, float y0, float x1, float y1, const std::function<bool(float, float)>& inside,
-                   uint32_t colour);
+    // Every pixel of the box (x0, y0)–(x1, y1) the shape covers; `colour` is
+    // one 0xRRGGBBAA or a colour of the pixel (x, y) (gradients, textures).
+    // A template, so the inside test of each of the 16 samples a pixel is
+    // inlined: called through std::function the art took most of a minute.
+    template <class Inside, class Colour>
+    void fillShape(float x0, float y0, float x1, float y1, const Inside& inside, const Colour& colour);
 
     void rect(float x0, float y0, float x1, float y1, uint32_t colour);
     void roundRect(float x0, float y0, float x1, float y1, float radius, uint32_t colour);
@@ -72,9 +72,32 @@ public:
     std::string png() const;
 
 private:
+    // The pixels of the box, each clipped to the picture.
+    struct Span {
+        int left, top, right, bottom;
+    };
+    Span span(float x0, float y0, float x1, float y1) const;
+
     int mWidth;
     int mHeight;
     std::vector<uint32_t> mPixels;
 };
+
+template <class Inside, class Colour>
+void Canvas::fillShape(float x0, float y0, float x1, float y1, const Inside& inside, const Colour& colour) {
+    const Span box = span(x0, y0, x1, y1);
+    for (int y = box.top; y < box.bottom; ++y) {
+        for (int x = box.left; x < box.right; ++x) {
+            int hits = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx) hits += inside(x + (sx + 0.5f) / 4.0f, y + (sy + 0.5f) / 4.0f) ? 1 : 0;
+            if (hits == 0) continue;
+            if constexpr (std::is_invocable_r_v<uint32_t, const Colour&, int, int>)
+                blend(x, y, colour(x, y), hits / 16.0f);
+            else
+                blend(x, y, static_cast<uint32_t>(colour), hits / 16.0f);
+        }
+    }
+}
 
 }  // namespace DemoArt
