@@ -21,31 +21,16 @@ endif()
 
 # The test framework and the standard library, parsed once per build into one
 # precompiled header that every test program reuses: parsing them was a good
-# part of each test object's time. Only headers that never change with the
-# tree go in, so editing a header of ours rebuilds only what includes it.
-set(KORRIN_TEST_PCH_HEADERS
-  <gtest/gtest.h>
-  <algorithm> <array> <atomic> <chrono> <condition_variable> <cstdint> <cstdio> <cstdlib> <cstring>
-  <fstream> <functional> <list> <map> <memory> <mutex> <set> <sstream> <string> <thread>
-  <unordered_map> <utility> <vector>)
-if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  # ccache caches a compile that reads a precompiled header only when the
-  # header carries no time stamp and ccache is told to trust it.
-  list(APPEND KORRIN_TEST_CODE_OPTIONS "SHELL:-Xclang -fno-pch-timestamp")
-endif()
-if(CCACHE_PROGRAM)
-  set(KORRIN_TEST_LAUNCHER ${CMAKE_COMMAND} -E env
-    CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE_PROGRAM})
-endif()
+# part of each test object's time.
+set(KORRIN_TEST_PCH_HEADERS <gtest/gtest.h> ${KORRIN_STD_PCH_HEADERS}
+  <array> <condition_variable> <fstream> <set> <sstream> <unordered_map>)
 
 # Every test program gets the options above and the precompiled header; a
 # test program only adds its own sources, libraries and definitions (a
 # definition of a test's own does not touch the header's contents).
 function(korrin_test_code target)
   target_compile_options(${target} PRIVATE ${KORRIN_TEST_CODE_OPTIONS})
-  if(KORRIN_TEST_LAUNCHER)
-    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${KORRIN_TEST_LAUNCHER}")
-  endif()
+  korrin_pch_reader(${target})
 endfunction()
 
 # A header's owner: compiled exactly as a test program's sources are (an
