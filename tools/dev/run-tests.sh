@@ -49,12 +49,27 @@ cmake -S . -B "$rel_build" -G Ninja \
 # A build that fails stops the run: its tests would only repeat that.
 cmake --build "$build" -j "$jobs"
 phase_done "sanitizer build"
-cmake --build "$rel_build" -j "$jobs"
-phase_done "optimised build"
 
-echo "tests: sanitizer build ($build)"
+# The sanitizer tests leave the cores idle part of the time (they wait on the
+# servers and X servers they start); the optimised build fills that time
+# beside them at idle priority, so a test never waits for a compiler.
+rel_log="$rel_build/build-output.log"
+chrt --idle 0 cmake --build "$rel_build" -j "$jobs" >"$rel_log" 2>&1 &
+rel_pid=$!
+
+echo "tests: sanitizer build ($build), the optimised build beside them"
 ctest --test-dir "$build" -j "$test_jobs" --output-on-failure --timeout 300 || failed+=("tests in $build")
 phase_done "sanitizer tests"
+
+rel_built=0
+wait "$rel_pid" || rel_built=$?
+tail -n 3 "$rel_log"
+if [ "$rel_built" -ne 0 ]; then
+  cat "$rel_log"
+  echo "FAILED: the optimised build"
+  exit 1
+fi
+phase_done "optimised build, its rest"
 
 echo "tests: optimised build ($rel_build)"
 ctest --test-dir "$rel_build" -j "$test_jobs" --output-on-failure --timeout 300 || failed+=("tests in $rel_build")
