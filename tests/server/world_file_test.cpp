@@ -112,12 +112,16 @@ constexpr char kOlderSession[] = "0f1e2d3c4b5a69788796a5b4c3d2e1f0";
 
 // Texts that hold a password or a session key: the seeded passwords and a
 // registered account's, as text and as the login's cipher, and the key.
-std::vector<std::string> passwordTexts() {
-    std::vector<std::string> texts = {kOlderSession};
-    for (const char* password : {kPassword, kPayPassword, kRegisteredPassword}) {
-        texts.push_back(password);
-        texts.push_back(cipherOf(password, kLoginKeyText));
-    }
+const std::vector<std::string>& passwordTexts() {
+    // Made once: the tests look for each in every value of a world.
+    static const std::vector<std::string> texts = [] {
+        std::vector<std::string> made = {kOlderSession};
+        for (const char* password : {kPassword, kPayPassword, kRegisteredPassword}) {
+            made.push_back(password);
+            made.push_back(cipherOf(password, kLoginKeyText));
+        }
+        return made;
+    }();
     return texts;
 }
 
@@ -201,16 +205,18 @@ TEST(WorldFile, AnOlderWorldIsUpgradedAfterACopyAndItsPasswordsHashed) {
         EXPECT_EQ(integerOf(copy, "SELECT money FROM players WHERE id = 10001"), 4321);
         EXPECT_EQ(copiesIn(dir.path()).size(), 1u);
         // It keeps the farms, not what opens them.
+        const std::vector<std::string>& secrets = passwordTexts();
+        const std::string copyBytes = bytesOf(copy);
         for (const std::string& value : everyValue(copy))
-            for (const std::string& secret : passwordTexts()) EXPECT_EQ(value.find(secret), std::string::npos) << value;
-        for (const std::string& secret : passwordTexts())
-            if (secret.size() > 6) EXPECT_EQ(bytesOf(copy).find(secret), std::string::npos) << secret;
+            for (const std::string& secret : secrets) EXPECT_EQ(value.find(secret), std::string::npos) << value;
+        for (const std::string& secret : secrets)
+            if (secret.size() > 6) EXPECT_EQ(copyBytes.find(secret), std::string::npos) << secret;
         // What the older server kept is in no value and no byte of the file.
         const std::string after = bytesOf(file) + bytesOf(file + "-wal");
         ASSERT_NE(before.find(cipherOf(kRegisteredPassword, kLoginKeyText)), std::string::npos);
         for (const std::string& value : everyValue(file))
-            for (const std::string& secret : passwordTexts()) EXPECT_EQ(value.find(secret), std::string::npos) << value;
-        for (const std::string& secret : passwordTexts())
+            for (const std::string& secret : secrets) EXPECT_EQ(value.find(secret), std::string::npos) << value;
+        for (const std::string& secret : secrets)
             if (secret.size() > 6) EXPECT_EQ(after.find(secret), std::string::npos) << secret;
     }
 }
@@ -638,8 +644,9 @@ TEST(WorldFile, ACopyCutShortByACrashLeavesNoPasswordBehind) {
     for (const std::string& name : namesIn(dir.path())) {
         const bool world = name == "world.sqlite" || name == "world.sqlite-wal" || name == "world.sqlite-shm";
         if (world || name.find(".copying") != std::string::npos) continue;
+        const std::string bytes = bytesOf(dir.file(name));
         for (const std::string& secret : passwordTexts())
-            if (secret.size() > 6) EXPECT_EQ(bytesOf(dir.file(name)).find(secret), std::string::npos) << name;
+            if (secret.size() > 6) EXPECT_EQ(bytes.find(secret), std::string::npos) << name;
     }
     {
         World world;
@@ -650,8 +657,9 @@ TEST(WorldFile, ACopyCutShortByACrashLeavesNoPasswordBehind) {
     ASSERT_EQ(copies, std::vector<std::string>({"world.sqlite.schema3.bak"}));
     for (const std::string& name : namesIn(dir.path())) {
         EXPECT_EQ(name.find(".copying"), std::string::npos) << name;
+        const std::string bytes = bytesOf(dir.file(name));
         for (const std::string& secret : passwordTexts())
-            if (secret.size() > 6) EXPECT_EQ(bytesOf(dir.file(name)).find(secret), std::string::npos) << name;
+            if (secret.size() > 6) EXPECT_EQ(bytes.find(secret), std::string::npos) << name;
     }
     EXPECT_EQ(integerOf(dir.file(copies[0]), "SELECT money FROM players WHERE id = 10001"), 4321);
 }
