@@ -489,20 +489,26 @@ protected:
         shot("not_put_back");
         return ::testing::AssertionFailure() << "the tool at " << tool.x << "," << tool.y << " stays chosen";
     }
-    // Waits until `area` shows the same in two grabs a few frames apart.
-    // When it never does, the last two grabs that differed are kept
-    // beside the screenshots, to show what kept changing.
+    // Waits until `area` shows the same in ten grabs over a quarter of a
+    // second: a window is read in a millisecond, and a busy machine may
+    // leave the program that long between two frames. When it never
+    // does, the last two grabs that differed are kept beside the
+    // screenshots, to show what kept changing.
     bool settled(const Area& area) {
         XImageRgba last = client->grab(window);
         XImageRgba before;  // the grab before the last change; `last` shows the area since
         int still = 0;
+        auto since = std::chrono::steady_clock::now();
         const bool still10 = XClient::waitFor([&] {
             XImageRgba now = client->grab(window);
             const bool same = changedShare(last, now, area) == 0.0;
             still = same ? still + 1 : 0;
-            if (!same) before = std::move(last);
+            if (!same) {
+                before = std::move(last);
+                since = std::chrono::steady_clock::now();
+            }
             last = std::move(now);
-            return still >= 10;
+            return still >= 10 && std::chrono::steady_clock::now() - since >= std::chrono::milliseconds(250);
         }, XClient::kWaitMs);
         if (!still10 && !before.empty()) {
             before.savePng(kShotsDir + "/unsettled_before.png");

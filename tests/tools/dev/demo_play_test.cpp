@@ -617,6 +617,10 @@ TEST_F(DemoPlay, AnOfferedUpdateRestartsIntoTheLoginAndTheFarm) {
     } restore{programs, filesUnder(programs)};
     ASSERT_TRUE(DemoRun::serverSaid("update check: 2 files offered")) << DemoRun::serverLog();
     const Area view{0, kBand, 800, kBand + 480};
+    // The window is black until its first frame, which a busy machine may
+    // hold back for longer than the view takes to look settled.
+    ASSERT_TRUE(XClient::waitFor([&] { return blackShare(client->grab(window), view) < 0.5; }, XClient::kWaitMs))
+        << demo->output();
     ASSERT_TRUE(settled(view)) << demo->output();
     shot("update_offered");
 
