@@ -65,19 +65,31 @@ void abortOnClose(int fd) {
 
 // Bytes the system has received on a socket so far, 0 when it cannot say.
 uint64_t bytesReceived(int fd) {
-    tcp_info info{};
-    socklen_t size = sizeof info;
-    if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 ||
-        size < offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received)
-        return 0;
+    // The system reads a socket's state before its counts, so a close that
+    // comes between them is counted with the state from before it: a read
+    // is trusted once the next one counts the same, its state then read
+    // after that count.
+    tcp_info before{};
+    bool first = true;
+    for (int look = 0; look < 4; ++look) {
+        tcp_info info{};
+        socklen_t size = sizeof info;
+        if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 ||
+            size < offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received)
+            return 0;
+        const bool settled = !first && info.tcpi_bytes_received == before.tcpi_bytes_received;
+        before = info;
+        first = false;
+        if (settled) break;
+    }
     // The peer's close takes a place in the count of its own. The kernel's
     // states after it (TIME_WAIT 6, CLOSE 7, CLOSE_WAIT 8, LAST_ACK 9,
     // CLOSING 11; CLOSE after a reset too, which takes none: the count is
     // then one short), named by a user header whose structs would clash
     // with linux/tcp.h's.
-    const unsigned state = info.tcpi_state;
+    const unsigned state = before.tcpi_state;
     const bool closedByPeer = (state >= 6 && state <= 9) || state == 11;
-    return info.tcpi_bytes_received - (closedByPeer && info.tcpi_bytes_received > 0 ? 1 : 0);
+    return before.tcpi_bytes_received - (closedByPeer && before.tcpi_bytes_received > 0 ? 1 : 0);
 }
 
 unsigned int wholeSeconds(std::chrono::milliseconds ms) {
@@ -473,9 +485,8 @@ void Front::Impl::notifyConnection(void* cls, MHD_Connection* c, void** context,
     // A later request that stopped on a kept connection: the library's
     // wait for its next byte ended the connection.
     const Phase phase = self.table().phase(conn);
-    const uint64_t since = phase == Phase::Waiting && h->receivedAtReply > 0
-                               ? bytesReceived(conn.fd) - std::min(bytesReceived(conn.fd), h->receivedAtReply)
-                               : 0;
+    const uint64_t received = phase == Phase::Waiting && h->receivedAtReply > 0 ? bytesReceived(conn.fd) : 0;
+    const uint64_t since = received - std::min(received, h->receivedAtReply);
     if (since > kMaxHeadBytes) {
         // Past what the front takes of a head: the library refused it
         // itself, which no handler saw (its status is gone by now).

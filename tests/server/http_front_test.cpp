@@ -346,14 +346,12 @@ TEST(HttpFront, ServesKeptAndPipelinedRequestsAndTimesOutASlowHead) {
     EXPECT_TRUE(closed) << "the slow head's connection was left open";
 
     http.stop();
-    // The slow head's line, once, and nothing else of its address. (Under
-    // load the pipelined connection's close was once logged as a stalled
-    // next head; that line is not judged here.)
+    // The slow head's line, once, and nothing of the pipelined connection,
+    // whose close after its last reply is no stalled head (its close can
+    // land between the system's reading of the socket's state and of its
+    // counts: about one run in a hundred on a busy machine).
     std::lock_guard<std::mutex> hold(logLock);
-    std::vector<std::string> slowLines;
-    for (const std::string& line : logged)
-        if (line.find(" 127.0.0.1:") != std::string::npos) slowLines.push_back(line);
-    EXPECT_EQ(slowLines, std::vector<std::string>{"refused a request from 127.0.0.1: a head not sent whole within 1 s"});
+    EXPECT_EQ(logged, std::vector<std::string>{"refused a request from 127.0.0.1: a head not sent whole within 1 s"});
 }
 
 // A stop that comes at once, as a signal already pending when the server
