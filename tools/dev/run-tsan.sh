@@ -32,6 +32,9 @@ else
   selection=(-R "^($(IFS='|'; echo "${targets[*]}"))\$")
 fi
 
-# Mesa's rasteriser runs its own threads; the tests draw on one.
-export LP_NUM_THREADS=0
+# Mesa's rasteriser runs its own threads; the tests draw on one. The
+# program under Xvfb also starts Mesa's shader disk cache threads, whose
+# barrier at exit ThreadSanitizer reports inside the uninstrumented driver
+# (seen once in the play-through): the tests keep no shader cache.
+export LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
 ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600 ${selection[@]+"${selection[@]}"}
