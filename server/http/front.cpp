@@ -63,33 +63,35 @@ void abortOnClose(int fd) {
     setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
 }
 
+bool tcpInfo(int fd, tcp_info* info) {
+    socklen_t size = sizeof *info;
+    return getsockopt(fd, IPPROTO_TCP, TCP_INFO, info, &size) == 0 &&
+           size >= offsetof(tcp_info, tcpi_bytes_received) + sizeof info->tcpi_bytes_received;
+}
+
 // Bytes the system has received on a socket so far, 0 when it cannot say.
 uint64_t bytesReceived(int fd) {
     // The system reads a socket's state before its counts, so a close that
     // comes between them is counted with the state from before it: a read
     // is trusted once the next one counts the same, its state then read
     // after that count.
-    tcp_info before{};
-    bool first = true;
-    for (int look = 0; look < 4; ++look) {
-        tcp_info info{};
-        socklen_t size = sizeof info;
-        if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 ||
-            size < offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received)
-            return 0;
-        const bool settled = !first && info.tcpi_bytes_received == before.tcpi_bytes_received;
-        before = info;
-        first = false;
-        if (settled) break;
+    tcp_info info{};
+    if (!tcpInfo(fd, &info)) return 0;
+    for (int look = 0; look < 3; ++look) {
+        tcp_info next{};
+        if (!tcpInfo(fd, &next)) return 0;
+        const bool same = next.tcpi_bytes_received == info.tcpi_bytes_received;
+        info = next;
+        if (same) break;
     }
     // The peer's close takes a place in the count of its own. The kernel's
     // states after it (TIME_WAIT 6, CLOSE 7, CLOSE_WAIT 8, LAST_ACK 9,
     // CLOSING 11; CLOSE after a reset too, which takes none: the count is
     // then one short), named by a user header whose structs would clash
     // with linux/tcp.h's.
-    const unsigned state = before.tcpi_state;
+    const unsigned state = info.tcpi_state;
     const bool closedByPeer = (state >= 6 && state <= 9) || state == 11;
-    return before.tcpi_bytes_received - (closedByPeer && before.tcpi_bytes_received > 0 ? 1 : 0);
+    return info.tcpi_bytes_received - (closedByPeer && info.tcpi_bytes_received > 0 ? 1 : 0);
 }
 
 unsigned int wholeSeconds(std::chrono::milliseconds ms) {
