@@ -79,9 +79,9 @@ void Canvas::rect(float x0, float y0, float x1, float y1, uint32_t colour) {
 }
 
 namespace {
-// By value, not std::clamp: its references put the bounds on the stack, and
-// this runs 16 times a pixel.
-// A radius past half the box gives the far bound, as std::clamp does.
+// By value, not std::clamp, whose references put the bounds on the stack:
+// this runs 16 times a pixel. A radius past half the box gives the far
+// bound, as std::clamp does.
 float clamped(float v, float lo, float hi) {
     const float up = v < lo ? lo : v;
     return hi < up ? hi : up;
