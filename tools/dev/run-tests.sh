@@ -28,6 +28,15 @@ phase_done() {
   phases+=("$1: $((SECONDS - phase_start)) s")
   phase_start=$SECONDS
 }
+# Each phase's time and what failed; a failure ends the run with 1.
+finish() {
+  printf 'time: %s\n' "${phases[@]}"
+  if [ ${#failed[@]} -gt 0 ]; then
+    printf 'FAILED: %s\n' "${failed[@]}"
+    exit 1
+  fi
+  echo "all passed: both builds' tests and the fuzzers"
+}
 
 # The benchmarks are timed in the optimised build only; the sanitizer build
 # leaves them out: compiling them twice costs minutes on a two-core machine.
@@ -56,6 +65,8 @@ phase_done "sanitizer build"
 rel_log="$rel_build/build-output.log"
 chrt --idle 0 cmake --build "$rel_build" -j "$jobs" >"$rel_log" 2>&1 &
 rel_pid=$!
+# A script's background job ignores the interrupt: a stopped run ends it.
+trap 'pkill -TERM -P "$rel_pid" 2>/dev/null; kill "$rel_pid" 2>/dev/null || true' EXIT
 
 echo "tests: sanitizer build ($build), the optimised build beside them"
 ctest --test-dir "$build" -j "$test_jobs" --output-on-failure --timeout 300 || failed+=("tests in $build")
@@ -63,13 +74,14 @@ phase_done "sanitizer tests"
 
 rel_built=0
 wait "$rel_pid" || rel_built=$?
+trap - EXIT
 tail -n 3 "$rel_log"
+phase_done "optimised build, its rest"
 if [ "$rel_built" -ne 0 ]; then
   cat "$rel_log"
-  echo "FAILED: the optimised build"
-  exit 1
+  failed+=("the optimised build")
+  finish
 fi
-phase_done "optimised build, its rest"
 
 echo "tests: optimised build ($rel_build)"
 ctest --test-dir "$rel_build" -j "$test_jobs" --output-on-failure --timeout 300 || failed+=("tests in $rel_build")
@@ -78,9 +90,4 @@ phase_done "optimised tests"
 bash tools/dev/run-fuzzers.sh "$build" || failed+=("fuzzers")
 phase_done "fuzzers"
 
-printf 'time: %s\n' "${phases[@]}"
-if [ ${#failed[@]} -gt 0 ]; then
-  printf 'FAILED: %s\n' "${failed[@]}"
-  exit 1
-fi
-echo "all passed: both builds' tests and the fuzzers"
+finish
