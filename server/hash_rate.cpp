@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "server/password_throttle.h"
+#include "server/peer_place.h"
 
 namespace DevServer {
 
@@ -49,7 +49,7 @@ HashRate::Place* HashRate::placeFor(const std::string& key, int64_t at) {
 HashRate::Refused HashRate::take(const std::string& account, const std::string& address) {
     std::lock_guard<std::mutex> guard(mLock);
     const int64_t at = now();
-    const std::string key = PasswordThrottle::placeOf(address);
+    const std::string key = PeerPlace::ownOf(address);
     Place& place = *placeFor(key, at);
     if (!hasRoom(place.whole, at, kPlaceBurst, kPlaceEveryMs)) return Refused::Place;
     auto record = place.accounts.find(account);
@@ -75,7 +75,7 @@ HashRate::Refused HashRate::take(const std::string& account, const std::string& 
 
 bool HashRate::placeMayHash(const std::string& address) {
     std::lock_guard<std::mutex> guard(mLock);
-    const auto found = mPlaces.find(PasswordThrottle::placeOf(address));
+    const auto found = mPlaces.find(PeerPlace::ownOf(address));
     return found == mPlaces.end() || hasRoom(found->second.whole, now(), kPlaceBurst, kPlaceEveryMs);
 }
 

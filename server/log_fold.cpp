@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "server/password_throttle.h"
+#include "server/peer_place.h"
 
 namespace DevServer {
 
@@ -47,7 +47,7 @@ void LogFold::line(const std::string& place, const std::string& text) {
         std::lock_guard<std::mutex> guard(mLock);
         const int64_t at = now();
         if (at - mMinuteStart >= kMinuteMs) countsOf(at, &counts);
-        const std::string key = PasswordThrottle::placeOf(place);
+        const std::string key = PeerPlace::ownOf(place);
         Place* from = placeFor(key, at);
         if (from == nullptr) from = &mUnkept;
         passes = from->pace.passes(at, kPlaceEvery, kPlaceBurst) && mAll.passes(at, kAllEvery, kAllBurst);

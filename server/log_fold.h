@@ -58,7 +58,7 @@ public:
     explicit LogFold(Writer write, std::function<int64_t()> clock = {});
 
     // A line caused by a request from `place` (an address, or the place of
-    // one: PasswordThrottle::placeOf), or the server's own with an empty place.
+    // one: PeerPlace::ownOf), or the server's own with an empty place.
     void line(const std::string& place, const std::string& text);
     // Writes the counts of a minute that has ended.
     void tick();

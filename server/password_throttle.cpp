@@ -1,7 +1,7 @@
 // server/password_throttle.cpp
 #include "server/password_throttle.h"
 
-#include <arpa/inet.h>
+#include "server/peer_place.h"
 
 #include <algorithm>
 #include <chrono>
@@ -28,23 +28,9 @@ bool PasswordThrottle::Tries::wrong(int64_t at, std::size_t most) {
     return ++waits == 1;
 }
 
-std::string PasswordThrottle::placeOf(const std::string& address) {
-    unsigned char bytes[16];
-    if (address.find(':') == std::string::npos || inet_pton(AF_INET6, address.c_str(), bytes) != 1) return address;
-    static const unsigned char kMappedV4[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
-    char text[64];
-    if (std::equal(kMappedV4, kMappedV4 + 12, bytes)) {
-        std::snprintf(text, sizeof text, "%u.%u.%u.%u", bytes[12], bytes[13], bytes[14], bytes[15]);
-        return text;
-    }
-    std::snprintf(text, sizeof text, "%02x%02x:%02x%02x:%02x%02x:%02x%02x::/64", bytes[0], bytes[1], bytes[2],
-                  bytes[3], bytes[4], bytes[5], bytes[6], bytes[7]);
-    return text;
-}
-
 int64_t PasswordThrottle::waitLeft(const std::string& account, const std::string& address) {
     std::lock_guard<std::mutex> guard(mLock);
-    const auto found = mPlaces.find(placeOf(address));
+    const auto found = mPlaces.find(PeerPlace::ownOf(address));
     if (found == mPlaces.end()) return 0;
     const int64_t at = now();
     const Place& place = found->second;
@@ -106,7 +92,7 @@ PasswordThrottle::Tries* PasswordThrottle::accountFor(Place& place, const std::s
 unsigned PasswordThrottle::wrong(const std::string& account, const std::string& address) {
     std::lock_guard<std::mutex> guard(mLock);
     const int64_t at = now();
-    const std::string key = placeOf(address);
+    const std::string key = PeerPlace::ownOf(address);
     Place* place = placeFor(key, at);
     if (!place) return kNoneStarted;
     unsigned started = kNoneStarted;
@@ -126,7 +112,7 @@ unsigned PasswordThrottle::wrong(const std::string& account, const std::string& 
 
 void PasswordThrottle::right(const std::string& account, const std::string& address) {
     std::lock_guard<std::mutex> guard(mLock);
-    const auto found = mPlaces.find(placeOf(address));
+    const auto found = mPlaces.find(PeerPlace::ownOf(address));
     if (found != mPlaces.end()) found->second.accounts.erase(account);
 }
 

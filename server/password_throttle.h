@@ -75,8 +75,6 @@ public:
 
     static std::string startText(const std::string& account, const std::string& address);
     static std::string addressStartText(const std::string& address);
-    // The key an address counts by: IPv4 whole, IPv6 by its /64.
-    static std::string placeOf(const std::string& address);
 
     // Addresses and account records kept, for tests and benchmarks.
     std::size_t addressesKept();

@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "server/password_throttle.h"
+#include "server/peer_place.h"
 
 namespace DevServer {
 
@@ -17,7 +17,7 @@ int64_t RegistrationLimit::now() const {
 
 bool RegistrationLimit::mayRegister(const std::string& address) {
     std::lock_guard<std::mutex> guard(mLock);
-    const auto found = mPlaces.find(PasswordThrottle::placeOf(address));
+    const auto found = mPlaces.find(PeerPlace::ownOf(address));
     if (found == mPlaces.end()) return true;
     const int64_t at = now();
     int within = 0;
@@ -28,7 +28,7 @@ bool RegistrationLimit::mayRegister(const std::string& address) {
 void RegistrationLimit::made(const std::string& address) {
     std::lock_guard<std::mutex> guard(mLock);
     const int64_t at = now();
-    const std::string key = PasswordThrottle::placeOf(address);
+    const std::string key = PeerPlace::ownOf(address);
     auto found = mPlaces.find(key);
     if (found == mPlaces.end()) {
         // Places past their window go first, then the stalest.

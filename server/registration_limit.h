@@ -1,7 +1,7 @@
 // server/registration_limit.h
 // Bounds the accounts one address makes: kMostPerAddress within kWindowMs,
 // by the game's registration and the page alike; other addresses are not
-// touched. An IPv6 address counts by its /64 (PasswordThrottle::placeOf).
+// touched. An IPv6 address counts by its /64 (PeerPlace::ownOf).
 // It keeps kMostAddresses addresses at most, the stalest going first, and
 // each call costs a few ordered look-ups.
 // Any thread (its own lock); the clock counts milliseconds and is the

@@ -14,6 +14,7 @@
 #include "protocol/release_list.h"
 #include "protocol/request_packet.h"
 #include "server/handlers/handler.h"
+#include "server/peer_place.h"
 #include "server/protocol/reply_writer.h"
 #include "server/protocol/request_reader.h"
 #include "server/update_offer.h"
@@ -90,7 +91,7 @@ std::string feedback(Exchange& x) {
     if (x.in.failed() || typedCharacters(contact) > Bounds::kFeedbackContactCharacters ||
         typedCharacters(content) > Bounds::kFeedbackCharacters)
         return x.refuse(kStatusNotSupported, "feedback: undecodable or longer than the game sends");
-    x.world.addFeedback(PasswordThrottle::placeOf(x.address), contact, content);
+    x.world.addFeedback(PeerPlace::ownOf(x.address), contact, content);
     return echoReply(x, "feedback from " + logText(contact) + ": " + std::to_string(content.size()) + " bytes kept");
 }
 

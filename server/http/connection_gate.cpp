@@ -18,7 +18,7 @@
 #include "server/http/http_text.h"
 #include "server/http/request_bounds.h"
 #include "server/http/request_heads.h"
-#include "server/password_throttle.h"
+#include "server/peer_place.h"
 
 namespace DevServer {
 
@@ -195,7 +195,7 @@ void ConnectionGate::accepted(int fd, const sockaddr_storage& peer, socklen_t si
         // Logged before the peer hears of it; told in one short reply, so
         // that a player behind a crowded address sees why.
         if (admission.firstRefusal)
-            log(PasswordThrottle::placeOf(address),
+            log(PeerPlace::ownOf(address),
                 "refused connections from " + address + ": it holds " + std::to_string(admission.placeConnections) +
                     ", the most one address may");
         answerAndClose(fd, 503, "too many connections from one address");

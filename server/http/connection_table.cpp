@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "server/password_throttle.h"
+#include "server/peer_place.h"
 
 namespace DevServer {
 
@@ -36,7 +36,7 @@ ConnectionTable::Admission ConnectionTable::admit(int fd, const std::string& add
                                                   FrontClock::time_point now,
                                                   const std::function<void(const Connection&)>& drop) {
     Admission admission;
-    const std::string place = PasswordThrottle::placeOf(address);
+    const std::string place = PeerPlace::ownOf(address);
     std::lock_guard<std::mutex> hold(mLock);
     auto found = mPlaces.find(place);
     if (found != mPlaces.end() && found->second.connections >= mLimits.connectionsPerAddress) {
@@ -289,7 +289,7 @@ bool ConnectionTable::firstGone(Connection& c) {
 
 std::size_t ConnectionTable::inFlight(const std::string& address) {
     std::lock_guard<std::mutex> hold(mLock);
-    auto p = mPlaces.find(PasswordThrottle::placeOf(address));
+    auto p = mPlaces.find(PeerPlace::ownOf(address));
     return p == mPlaces.end() ? 0 : p->second.inFlight;
 }
 
@@ -372,7 +372,7 @@ std::size_t ConnectionTable::keptInLibrary() {
 
 std::size_t ConnectionTable::connectionsOf(const std::string& address) {
     std::lock_guard<std::mutex> hold(mLock);
-    auto p = mPlaces.find(PasswordThrottle::placeOf(address));
+    auto p = mPlaces.find(PeerPlace::ownOf(address));
     return p == mPlaces.end() ? 0 : p->second.connections;
 }
 

@@ -473,7 +473,7 @@ public:
     std::vector<Player> playersInContacts(uint64_t owner);
 
     // Feedback sent from `place` (the address it came from, by
-    // PasswordThrottle::placeOf); the place's oldest past
+    // PeerPlace::ownOf); the place's oldest past
     // Bounds::kFeedbackPerAddress go, and the world's past Bounds::kFeedback.
     void addFeedback(const std::string& place, const std::string& contact, const std::string& content);
 

@@ -166,15 +166,6 @@ TEST_F(Throttle, TheRuleForATriedPassword) {
 }
 
 TEST_F(Throttle, AnIpv6AddressCountsByItsSixtyFour) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"10.0.0.9", "10.0.0.9"},
-        {"::ffff:10.0.0.9", "10.0.0.9"},
-        {"2001:db8:1:2:aaaa::1", "2001:0db8:0001:0002::/64"},
-        {"2001:db8:1:2:bbbb:cccc:dddd:eeee", "2001:0db8:0001:0002::/64"},
-        {"2001:db8:1:3::1", "2001:0db8:0001:0003::/64"},
-        {"not an address", "not an address"},
-    };
-    for (const auto& [address, place] : cases) EXPECT_EQ(PasswordThrottle::placeOf(address), place) << address;
     wrong(5, "2001:db8:1:2::5");
     EXPECT_GT(waitLeft("2001:db8:1:2::6"), 0);
     EXPECT_EQ(waitLeft("2001:db8:1:3::5"), 0);
