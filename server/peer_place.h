@@ -24,6 +24,7 @@ namespace DevServer {
 
 class PeerPlace {
 public:
+    PeerPlace() : mPath{std::string()} {}
     explicit PeerPlace(const std::string& address);
 
     // The narrowest place: an IPv4 address, an IPv6 /64.

@@ -28,7 +28,7 @@
 #include <unordered_map>
 
 #include "server/http/connection_table.h"
-#include "server/http/front.h"
+#include "server/http/http_message.h"
 
 namespace DevServer {
 

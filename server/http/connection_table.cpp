@@ -36,7 +36,8 @@ ConnectionTable::Admission ConnectionTable::admit(int fd, const std::string& add
                                                   FrontClock::time_point now,
                                                   const std::function<void(const Connection&)>& drop) {
     Admission admission;
-    const std::string place = PeerPlace::ownOf(address);
+    PeerPlace peer(address);
+    const std::string place = peer.own();
     std::lock_guard<std::mutex> hold(mLock);
     auto found = mPlaces.find(place);
     if (found != mPlaces.end() && found->second.connections >= mLimits.connectionsPerAddress) {
@@ -75,6 +76,7 @@ ConnectionTable::Admission ConnectionTable::admit(int fd, const std::string& add
     c->address = address;
     c->local = local;
     c->place = place;
+    c->peer = std::move(peer);
     c->accepted = c->since = now;
     ++mPlaces[place].connections;
     mConnections.emplace(c->id, c);

@@ -24,9 +24,10 @@
 #include <unordered_map>
 #include <vector>
 
-namespace DevServer {
+#include "server/http/http_message.h"
+#include "server/peer_place.h"
 
-using FrontClock = std::chrono::steady_clock;
+namespace DevServer {
 
 struct ConnectionLimits {
     // Connections the whole server holds; past it the slowest waiting in
@@ -114,7 +115,8 @@ public:
         int fd = -1;
         std::string address;  // as accepted
         std::string local;    // the address it reached
-        std::string place;    // what the per-address bound counts by
+        std::string place;    // what the per-address bound counts by: peer.own()
+        PeerPlace peer;       // the address's place and its prefixes
         FrontClock::time_point accepted;
 
     private:

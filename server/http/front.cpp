@@ -100,25 +100,6 @@ unsigned int wholeSeconds(std::chrono::milliseconds ms) {
 
 }  // namespace
 
-std::string HttpRequest::header(const std::string& name) const { return headerAt(name, 0); }
-
-std::string HttpRequest::headerAt(const std::string& name, std::size_t index) const {
-    for (const auto& h : headers)
-        if (sameName(h.first, name.c_str()) && index-- == 0) return h.second;
-    return std::string();
-}
-
-std::size_t HttpRequest::headerCount(const std::string& name) const {
-    std::size_t n = 0;
-    for (const auto& h : headers) n += sameName(h.first, name.c_str()) ? 1 : 0;
-    return n;
-}
-
-std::string HttpRequest::param(const std::string& name) const {
-    auto found = params.find(name);
-    return found == params.end() ? std::string() : found->second;
-}
-
 namespace {
 
 struct Route {
@@ -780,7 +761,7 @@ MHD_Result Front::Impl::answerAside(MHD_Connection* c, Connection& conn, Request
     ++suspended;
     RequestState* state = &r;
     Connection* on = &conn;
-    const bool taken = queue.submit(conn.place, [this, c, on, state, work](bool run) {
+    const bool taken = queue.submit(conn.peer, [this, c, on, state, work](bool run) {
         if (run && droppedGone(c, on, state)) return;
         HttpResponse res;
         if (run) work(res);
@@ -792,13 +773,13 @@ MHD_Result Front::Impl::answerAside(MHD_Connection* c, Connection& conn, Request
 }
 
 void Front::Impl::worldStep(MHD_Connection* c, Connection* conn, RequestState* r, std::shared_ptr<WorldTask> task) {
-    const bool taken = world.submit(conn->place, [this, c, conn, r, task](bool run) {
+    const bool taken = world.submit(conn->peer, [this, c, conn, r, task](bool run) {
         if (!run) return answered(c, conn, r, stopping());
         if (droppedGone(c, conn, r)) return;
         HttpResponse res;
         if (task->run(res)) return answered(c, conn, r, std::move(res));
         // Its slow part without the world, then its turn again.
-        const bool aside = side.submit(conn->place, [this, c, conn, r, task](bool run) {
+        const bool aside = side.submit(conn->peer, [this, c, conn, r, task](bool run) {
             if (!run) return answered(c, conn, r, stopping());
             if (droppedGone(c, conn, r)) return;
             task->aside();

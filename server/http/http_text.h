@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "server/http/front.h"
+#include "server/http/http_message.h"
 
 namespace DevServer {
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "server/http/front.h"
+#include "server/http/http_message.h"
 #include "server/http/request_heads.h"
 
 namespace DevServer {

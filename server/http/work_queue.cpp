@@ -49,7 +49,8 @@ void WorkQueue::stop() {
     for (Work& w : left) w(false);
 }
 
-bool WorkQueue::submit(const std::string& place, Work work) {
+bool WorkQueue::submit(const PeerPlace& from, Work work) {
+    const std::string& place = from.own();
     bool wake = false;
     {
         std::lock_guard<std::mutex> hold(mLock);

@@ -38,6 +38,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/peer_place.h"
+
 namespace DevServer {
 
 class WorkQueue {
@@ -65,7 +67,8 @@ public:
     // Work from `place`, taken after what `place` queued before it and in
     // its place's turn. False (and `work` not called) when the queue is not
     // running.
-    bool submit(const std::string& place, Work work);
+    bool submit(const PeerPlace& place, Work work);
+    bool submit(const std::string& address, Work work) { return submit(PeerPlace(address), std::move(work)); }
 
     // Work waiting to be taken (tests).
     std::size_t waiting();
