@@ -4,7 +4,8 @@
 # players run the game; every test runs through CTest in both, then each fuzz
 # target for a short bounded time in the sanitizer build. Any failure or
 # sanitizer report fails; every phase runs even when one before it failed, so
-# one run shows what fails where.
+# one run shows what fails where, but for what a failed build leaves nothing
+# to run (the sanitizer build's tests and fuzzers, the optimised build's tests).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -78,14 +79,14 @@ trap - EXIT
 tail -n 3 "$rel_log"
 phase_done "optimised build, its rest"
 if [ "$rel_built" -ne 0 ]; then
+  # Its tests cannot run; the fuzzers, from the sanitizer build, still do.
   cat "$rel_log"
   failed+=("the optimised build")
-  finish
+else
+  echo "tests: optimised build ($rel_build)"
+  ctest --test-dir "$rel_build" -j "$test_jobs" --output-on-failure --timeout 300 || failed+=("tests in $rel_build")
+  phase_done "optimised tests"
 fi
-
-echo "tests: optimised build ($rel_build)"
-ctest --test-dir "$rel_build" -j "$test_jobs" --output-on-failure --timeout 300 || failed+=("tests in $rel_build")
-phase_done "optimised tests"
 
 bash tools/dev/run-fuzzers.sh "$build" || failed+=("fuzzers")
 phase_done "fuzzers"
