@@ -19,20 +19,22 @@
 // waited longest among equals). A child that had no work starts again at
 // its own tag or its parent's, whichever is later: a place that used
 // nothing does not go before one that used a little long ago, and past use
-// is forgotten exactly when the others have used as much since; nothing
-// fades with the clock, so nothing is ever rescaled. A piece is charged a
+// is forgotten exactly when the others have used as much since. Nothing
+// fades with the clock, so nothing is ever rescaled: tags grow only by the
+// threads' time, centuries from the end of an int64_t. A piece is charged a
 // piece's usual time when it is taken, along its whole path (so that a
 // second thread does not take the same place's next piece as if it had used
 // nothing), and set right to the time it took when it is done.
 //
 // The bound: a piece from a place with no other work waits, beyond the
-// pieces already running, for at most one piece of each other wide place
-// with work plus as much of each as its own wide place is ahead of them
-// (what it used that they have not caught up on, for a place that submits
-// now and then at most its own last piece), and likewise at each narrower
-// level within its own wide place. However many places come, a friend
-// whose pieces are like the strangers' waits behind at most two of each
-// other wide place's, one when it has waited longer than they.
+// pieces already running, for at most this much of each other wide place
+// with work: one piece, and as much thread time as its own wide place is
+// ahead of its parent's tag (what it used that the others have not caught
+// up on; for a place that submits one piece now and then, at most that
+// piece). Likewise at each narrower level within its own wide place.
+// However many places come, a friend whose pieces are like the strangers'
+// waits behind at most two pieces of each other wide place with work, and
+// behind one once the others have used as much as it since.
 //
 // A thread is woken only when it sleeps: while work keeps coming, a busy
 // thread takes it without a wake-up each. Any thread submits; stop() runs
@@ -40,9 +42,9 @@
 // keeps is the queued work and at most kMostPlaces places of every level
 // (places with work queued or running are never forgotten, so there are
 // more only when three quarters of that many have work, which the front's
-// bounds keep from happening). A place with no work whose tag is not ahead of its
-// parent's says no more than a new one would; room is made from the places
-// without work least ahead, a quarter of the bound at a time.
+// bounds keep from happening). A place with no work whose tag is not ahead
+// of its parent's says no more than a new one would; room is made from the
+// places without work least ahead, a quarter of the bound at a time.
 #pragma once
 
 #include <atomic>

@@ -178,9 +178,7 @@ TEST(WorkQueue, TakesEachPlaceInTurn) {
 // nothing goes before every stranger that kept the thread busy, however many
 // they are and whatever they queued first. Use is forgotten once the others
 // have used as much since, not by time alone: a place that used much waits
-// behind one that used little however long ago that was. (The queue used to
-// forget by time, fading use by half every 20 s; these cases now state the
-// rule that replaced it.)
+// behind one that used little however long ago that was.
 TEST(WorkQueue, APlaceThatUsedLittleGoesBeforeThoseThatKeptTheThreadBusy) {
     {
         SCOPED_TRACE("a friend among strangers that used the thread");
@@ -275,13 +273,12 @@ TEST(WorkQueue, AFriendWaitsBehindAtMostOnePieceAndItsLeadOfEachOtherPlace) {
     }
 }
 
-// Two threads: a friend's piece runs on one while the other takes a
-// stranger's, past the moment, an hour and more after the queue began,
-// where use figures kept on a fading scale would start again from one
-// (85 minutes and 20 seconds). The friend's piece is charged what it took,
-// whatever happened while it ran: the friend's next piece still waits
-// behind no more than its lead of the strangers' pieces, not behind them
-// all.
+// Two threads: a friend's piece runs on one while the other takes pieces
+// past the moment, an hour and more after the queue began, where use kept
+// on a fading scale would be rescaled (85 minutes and 20 seconds). The
+// friend's piece is charged what it took, whatever happened while it ran:
+// its next piece still waits behind no more than its lead of the
+// strangers' pieces, not behind them all.
 TEST(WorkQueue, APieceIsChargedItsOwnTimeHoweverLongTheQueueHasRun) {
     constexpr int64_t kPiece = 1000;
     std::atomic<int64_t> clock{1'000'000};
