@@ -8,18 +8,15 @@ namespace DevServer {
 
 namespace {
 
-constexpr double kHalfLifeUs = WorkQueue::kHalfLifeMs * 1000.0;
-// Past 2^256 the scaled uses start again from one (some 85 minutes).
-constexpr double kMostDoublings = 256;
-// A use faded below this is none: its place is forgotten when it has no work.
-constexpr double kNoUse = 1e-3;
+// Room is made a quarter of the bound at a time, so that a flood of new
+// places pays for one look over them all once in kMostPlaces / 4.
+constexpr std::size_t kRoomAtOnce = WorkQueue::kMostPlaces / 4;
+constexpr std::size_t kKeptQueue = 16;
 
 }  // namespace
 
 WorkQueue::WorkQueue(std::size_t threads, std::chrono::microseconds spin, Clock clock)
-    : mThreadCount(threads == 0 ? 1 : threads), mSpin(spin), mClock(std::move(clock)) {
-    mEpoch = now();
-}
+    : mThreadCount(threads == 0 ? 1 : threads), mSpin(spin), mClock(std::move(clock)) {}
 
 int64_t WorkQueue::now() const {
     if (mClock) return mClock();
@@ -41,7 +38,11 @@ void WorkQueue::stop() {
         std::lock_guard<std::mutex> hold(mLock);
         if (!mRunning) return;
         mRunning = false;
-        while (mWaiting > 0) left.push_back(takeNext().work);
+        while (mRoot.waiting > 0) {
+            Taken taken = takeNext();
+            settle(taken, 0);
+            left.push_back(std::move(taken.work));
+        }
         threads.swap(mThreads);
     }
     mWork.notify_all();
@@ -49,26 +50,51 @@ void WorkQueue::stop() {
     for (Work& w : left) w(false);
 }
 
+void WorkQueue::countIdle(const Node& n, bool wasIdle) {
+    const bool idle = n.waiting == 0 && n.running == 0;
+    if (idle && !wasIdle) ++mIdleNodes;
+    if (!idle && wasIdle) --mIdleNodes;
+}
+
 bool WorkQueue::submit(const PeerPlace& from, Work work) {
-    const std::string& place = from.own();
     bool wake = false;
     {
         std::lock_guard<std::mutex> hold(mLock);
         if (!mRunning) return false;
-        auto [found, made] = mPlaces.try_emplace(place);
-        Place& p = found->second;
-        if (p.queued.empty()) {
-            // Its turn among the others with work, after those that waited longer.
-            if (!made) mIdle.erase(Key{p.used, p.turn, place});
-            p.turn = ++mTurns;
-            mReady.insert(Key{p.used, p.turn, place});
+        Node* n = &mRoot;
+        bool made = false;
+        for (const std::string& key : from.path()) {
+            auto [found, fresh] = n->children.try_emplace(key);
+            std::unique_ptr<Node>& child = found->second;
+            if (fresh) {
+                child = std::make_unique<Node>();
+                child->parent = n;
+                child->key = &found->first;
+                ++mNodes;
+                ++mIdleNodes;
+                made = true;
+            }
+            n = child.get();
         }
-        p.queued.push_back(std::move(work));
+        n->queued.push_back(std::move(work));
+        // Each level that had no work takes its turn among its parent's
+        // children with work, at its own tag or, if the others have used
+        // more since, at theirs.
+        for (; n != &mRoot; n = n->parent) {
+            const bool wasIdle = n->running == 0 && n->waiting == 0;
+            if (n->waiting++ == 0) {
+                Node* up = n->parent;
+                n->start = std::max(n->finish, up->virtualTime);
+                n->turn = ++mTurns;
+                n->inTurns = up->turns.insert(Turn{n->start, n->turn, n}).first;
+            }
+            countIdle(*n, wasIdle);
+        }
+        ++mRoot.waiting;
+        mQueued.store(mRoot.waiting, std::memory_order_release);
         if (made) makeRoom();
-        ++mWaiting;
-        mQueued.store(mWaiting, std::memory_order_release);
         // A busy thread takes it when it is done with what it has.
-        if (mSleeping > mWaiting - 1) {
+        if (mSleeping > mRoot.waiting - 1) {
             ++mWakeUps;
             wake = true;
         }
@@ -77,82 +103,109 @@ bool WorkQueue::submit(const PeerPlace& from, Work work) {
     return true;
 }
 
-double WorkQueue::scale(int64_t at) {
-    double doublings = static_cast<double>(at - mEpoch) / kHalfLifeUs;
-    if (doublings > kMostDoublings) {
-        rebase(at);
-        doublings = 0;
-    }
-    return std::exp2(doublings);
-}
-
-void WorkQueue::rebase(int64_t at) {
-    const double fade = std::exp2(-static_cast<double>(at - mEpoch) / kHalfLifeUs);
-    mEpoch = at;
-    mReady.clear();
-    mIdle.clear();
-    for (auto it = mPlaces.begin(); it != mPlaces.end();) {
-        Place& p = it->second;
-        p.used *= fade;
-        if (p.queued.empty() && p.used < kNoUse) {
-            it = mPlaces.erase(it);
-            continue;
-        }
-        (p.queued.empty() ? mIdle : mReady).insert(Key{p.used, p.turn, it->first});
-        ++it;
-    }
-}
-
 WorkQueue::Taken WorkQueue::takeNext() {
+    Node* n = &mRoot;
+    while (n->next == n->queued.size()) n = n->turns.begin()->node;
     Taken taken;
-    taken.scale = scale(now());
-    taken.charged = mTypical;
-    taken.place = std::get<2>(*mReady.begin());
-    mReady.erase(mReady.begin());
-    Place& p = mPlaces.find(taken.place)->second;
-    taken.work = std::move(p.queued.front());
-    p.queued.pop_front();
-    // Charged now with a piece's usual time, so that another thread does
-    // not take this place's next piece as if it had used nothing; set
-    // right when the piece is done.
-    p.used += taken.charged * taken.scale;
-    p.turn = ++mTurns;
-    (p.queued.empty() ? mIdle : mReady).insert(Key{p.used, p.turn, taken.place});
-    --mWaiting;
-    mQueued.store(mWaiting, std::memory_order_release);
+    taken.place = n;
+    taken.charged = std::max<int64_t>(1, std::llround(mTypical));
+    taken.work = std::move(n->queued[n->next++]);
+    if (n->next == n->queued.size()) {
+        n->next = 0;
+        n->queued.clear();
+        // What a burst needed is not kept for a place that sends one piece at a time.
+        if (n->queued.capacity() > kKeptQueue) n->queued.shrink_to_fit();
+    }
+    // Charged now with a piece's usual time at every level, so that another
+    // thread does not take this place's next piece as if it had used
+    // nothing; set right when the piece is done.
+    for (; n != &mRoot; n = n->parent) {
+        Node* up = n->parent;
+        auto turn = up->turns.extract(n->inTurns);
+        up->virtualTime = n->start;
+        n->finish = n->start + taken.charged;
+        ++n->running;
+        if (--n->waiting > 0) {
+            n->start = n->finish;
+            n->turn = ++mTurns;
+            turn.value() = Turn{n->start, n->turn, n};
+            n->inTurns = up->turns.insert(std::move(turn)).position;
+        }
+    }
+    --mRoot.waiting;
+    mQueued.store(mRoot.waiting, std::memory_order_release);
     return taken;
 }
 
-void WorkQueue::charge(const std::string& place, double amount) {
-    auto [found, made] = mPlaces.try_emplace(place);
-    Place& p = found->second;
-    std::set<Key>& in = p.queued.empty() ? mIdle : mReady;
-    if (!made) in.erase(Key{p.used, p.turn, place});
-    else p.turn = ++mTurns;
-    p.used = std::max(0.0, p.used + amount);
-    in.insert(Key{p.used, p.turn, place});
+void WorkQueue::settle(const Taken& taken, int64_t spent) {
+    const int64_t amount = spent - taken.charged;
+    for (Node* n = taken.place; n != &mRoot; n = n->parent) {
+        n->finish += amount;
+        --n->running;
+        if (n->waiting > 0 && amount != 0) {
+            // Its next piece starts where its use now ends, never before
+            // the piece its parent last started.
+            Node* up = n->parent;
+            auto turn = up->turns.extract(n->inTurns);
+            n->start = std::max(n->finish, up->virtualTime);
+            turn.value().start = n->start;
+            n->inTurns = up->turns.insert(std::move(turn)).position;
+        }
+        countIdle(*n, false);
+    }
     makeRoom();
 }
 
+void WorkQueue::forget(Node* n) {
+    --mNodes;
+    --mIdleNodes;
+    Node* up = n->parent;
+    up->children.erase(up->children.find(*n->key));
+}
+
 void WorkQueue::makeRoom() {
-    while (mPlaces.size() > kMostPlaces && !mIdle.empty()) {
-        mPlaces.erase(std::get<2>(*mIdle.begin()));
-        mIdle.erase(mIdle.begin());
+    if (mNodes <= kMostPlaces) return;
+    // Too few without work to bring the count down now: wait for more
+    // rather than look over every place for each of them.
+    if (mIdleNodes < mNodes - kMostPlaces && mIdleNodes < kRoomAtOnce) return;
+    const std::size_t keep = kMostPlaces - kRoomAtOnce;
+    // Those least ahead of their parent go first; a place goes once its
+    // narrower places have gone.
+    std::vector<std::pair<int64_t, Node*>> idle;
+    std::vector<Node*> look;
+    idle.reserve(mIdleNodes);
+    for (bool forgotten = true; forgotten && mNodes > keep;) {
+        idle.clear();
+        look.assign(1, &mRoot);
+        while (!look.empty()) {
+            Node* n = look.back();
+            look.pop_back();
+            for (auto& [key, child] : n->children) {
+                if (!child->children.empty()) look.push_back(child.get());
+                else if (child->waiting == 0 && child->running == 0)
+                    idle.emplace_back(child->finish - n->virtualTime, child.get());
+            }
+        }
+        const std::size_t count = std::min(idle.size(), mNodes - keep);
+        std::nth_element(idle.begin(), idle.begin() + static_cast<std::ptrdiff_t>(count), idle.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < count; ++i) forget(idle[i].second);
+        forgotten = count > 0;
     }
 }
 
 void WorkQueue::serve() {
     std::unique_lock<std::mutex> hold(mLock);
     for (;;) {
-        if (mWaiting > 0) {
+        if (mRoot.waiting > 0) {
             Taken taken = takeNext();
             hold.unlock();
             const int64_t began = now();
             taken.work(true);
-            const double spent = static_cast<double>(std::max<int64_t>(now() - began, 1));
+            const int64_t spent = std::max<int64_t>(now() - began, 1);
             hold.lock();
-            mTypical += (spent - mTypical) / 8;
-            charge(taken.place, (spent - taken.charged) * taken.scale);
+            mTypical += (static_cast<double>(spent) - mTypical) / 8;
+            settle(taken, spent);
             continue;
         }
         if (!mRunning) return;
@@ -162,7 +215,7 @@ void WorkQueue::serve() {
             while (mQueued.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until) {
             }
             hold.lock();
-            if (mWaiting > 0 || !mRunning) continue;
+            if (mRoot.waiting > 0 || !mRunning) continue;
         }
         ++mSleeping;
         mWork.wait(hold);
@@ -172,7 +225,7 @@ void WorkQueue::serve() {
 
 std::size_t WorkQueue::waiting() {
     std::lock_guard<std::mutex> hold(mLock);
-    return mWaiting;
+    return mRoot.waiting;
 }
 
 std::size_t WorkQueue::wakeUps() {
@@ -182,7 +235,7 @@ std::size_t WorkQueue::wakeUps() {
 
 std::size_t WorkQueue::placesKept() {
     std::lock_guard<std::mutex> hold(mLock);
-    return mPlaces.size();
+    return mNodes;
 }
 
 }  // namespace DevServer
