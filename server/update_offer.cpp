@@ -364,15 +364,17 @@ void UpdateOffer::makeAgain() {
     std::vector<std::string> notes;
     std::string why;
     const bool done = makeSnapshot(&made, &notes, &why);
+    // In place before the log tells of it: whoever reads that a file is
+    // left out finds it out of the offer.
+    const std::size_t files = done ? made->files.size() : 0;
+    if (done) {
+        std::lock_guard<std::mutex> guard(mLock);
+        mCurrent = std::move(made);
+    }
     for (const std::string& line : notes) log(line);
     if (!done) {
         if (!mStopping) log("update offer not made again: " + why + "; the offer before stands");
         return;
-    }
-    const std::size_t files = made->files.size();
-    {
-        std::lock_guard<std::mutex> guard(mLock);
-        mCurrent = std::move(made);
     }
     log("update offer made again: " + std::to_string(files) + " files");
 }

@@ -22,9 +22,9 @@
 // Where the lease cannot tell, a writer idle for over a second mid-file
 // may see its half-written file offered, signed as it then was: the
 // client's digest check refuses only bytes other than those listed, so the
-// half file stands until its next write takes it out again. A writer that
-// stopped without a close (a truncate by path, a crashed writer) no longer
-// keeps its file out for good.
+// half file stands until its next write in the folder takes it out
+// again. A writer that stopped without a close (a truncate by path, a
+// crashed writer) no longer keeps its file out for good.
 // Made by whoever serves, before the game service that reads it, and
 // destroyed after it; current() from any thread.
 #pragma once

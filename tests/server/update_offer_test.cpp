@@ -62,6 +62,7 @@ protected:
         if (signedList) s.keyFile = keyFile;
         s.version = "1.06";
         s.log = [this](const std::string& line) {
+            checkLeftOut(line);
             std::lock_guard<std::mutex> guard(mLogLock);
             mLog += line + "\n";
         };
@@ -158,8 +159,20 @@ protected:
     const std::string keyFile = dir.file("publisher.key");
     TestSupport::TestPublisher publisher;
     std::atomic<int64_t> clockMs{0};
+    // The offer the log hears from (set before its watch starts), and how
+    // often a line said a file was left out while the offer still listed it.
+    const UpdateOffer* heard = nullptr;
+    std::atomic<int> saidWhileListed{0};
 
 private:
+    void checkLeftOut(const std::string& line) {
+        const std::string from = "update offer: ";
+        const std::size_t end = line.find(" left out until it settles: ");
+        if (heard == nullptr || line.compare(0, from.size(), from) != 0 || end == std::string::npos) return;
+        if (named(heard->current()->files, line.substr(from.size(), end - from.size())) != nullptr)
+            ++saidWhileListed;
+    }
+
     int mOthers = 0;
     std::mutex mLogLock;
     std::string mLog;
@@ -394,6 +407,7 @@ TEST_F(OfferTest, AFileWrittenWithAPauseIsOfferedOnlyWhole) {
         UpdateOffer::Settings s = settings(true);
         s.directory = at;
         UpdateOffer offer(s);
+        heard = &offer;
         std::string why;
         std::set<uint64_t> allowed{whole.size()};
         if (c.offeredBefore) allowed.insert(3000);
@@ -441,6 +455,8 @@ TEST_F(OfferTest, AFileWrittenWithAPauseIsOfferedOnlyWhole) {
         EXPECT_TRUE(sameEntries(signedEntries(offer.current()->signedList), now));
         EXPECT_EQ(watcher->stop(), std::set<uint64_t>()) << "sizes listed before the file was whole";
         EXPECT_EQ(TestSupport::loggedLines(log(), leftOut), 1u) << log();
+        EXPECT_EQ(saidWhileListed.exchange(0), 0) << "a file said to be left out was still offered";
+        heard = nullptr;
     }
 }
 
@@ -512,6 +528,7 @@ TEST_F(OfferTest, WhereWritersCannotBeToldAFileIsOfferedOnceStillOrClosed) {
         // only the watch's word on a write holds a file out.
         clockMs = wallClockMs() + kDay;
         UpdateOffer offer(cannotTell(at));
+        heard = &offer;
         std::string why;
         ASSERT_TRUE(offer.make(&why)) << why;
         offer.watch();
@@ -544,6 +561,8 @@ TEST_F(OfferTest, WhereWritersCannotBeToldAFileIsOfferedOnceStillOrClosed) {
         EXPECT_TRUE(sameEntries(signedEntries(offer.current()->signedList), now));
         EXPECT_EQ(watcher.stop(), std::set<uint64_t>()) << "sizes listed while it was written";
         EXPECT_EQ(TestSupport::loggedLines(log(), leftOut), 1u) << log();
+        EXPECT_EQ(saidWhileListed.exchange(0), 0) << "a file said to be left out was still offered";
+        heard = nullptr;
         if (fd >= 0) ::close(fd);
         fd = -1;
     }
