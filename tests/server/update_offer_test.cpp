@@ -91,8 +91,8 @@ protected:
         return std::max(ms(st.st_mtim), ms(st.st_ctim));
     }
     static int64_t wallClockMs() {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
+        using std::chrono::milliseconds;
+        return std::chrono::duration_cast<milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     }
     // Waits for a making of the offer that began after this call: one that
     // lists a file written now.
