@@ -14,11 +14,11 @@
 // last close as the watch saw it, until it has been still (size and times
 // unchanged) for a second, and while it changed within the last second.
 // Any file is left out when it changed while it was read. Each time a
-// file is left out the log says why, once; the offer is made again when it
-// settles: at its close, or when it is looked at again (ten times a second
-// while one waits, never once none does). A file published by rename
-// (written elsewhere on the same file system, then moved in) is offered at
-// once.
+// file is left out the log says why, once, when the offer without it is
+// in place; the offer is made again when it settles: at its close, or when
+// it is looked at again (ten times a second while one waits, never once
+// none does). A file published by rename (written elsewhere on the same
+// file system, then moved in) is offered at once.
 // Where the lease cannot tell, a writer idle for over a second mid-file
 // may see its half-written file offered, signed as it then was: the
 // client's digest check refuses only bytes other than those listed, so the
