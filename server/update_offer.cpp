@@ -26,7 +26,8 @@ namespace DevServer {
 namespace {
 
 // Every way a file of the folder gets new bytes, comes, goes or changes
-// its mode. A write (IN_MODIFY) makes its file wait for its close; inotify
+// its mode. A write (IN_MODIFY) makes its file wait for its close, or
+// where the lease cannot tell, for it to be still a while; inotify
 // does not say whether an open is for writing, so IN_OPEN is not watched
 // (the lease tells instead).
 constexpr uint32_t kWatched =
@@ -37,9 +38,6 @@ constexpr int kQuietMs = 50;
 constexpr int kLongestBurstMs = 1000;
 // How often files left out to settle are looked at again.
 constexpr int kSettleLookMs = 100;
-// A file that others own, whose writers the lease cannot tell, is taken as
-// still being written this long after it changed.
-constexpr int64_t kSettleMs = 1000;
 constexpr std::size_t kReadBytes = 64 * 1024;
 
 std::string errorText() { return std::strerror(errno); }
@@ -61,12 +59,16 @@ int openForWriting(int fd) {
 
 int64_t msOf(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000; }
 
-// Milliseconds since the file's bytes or its inode last changed; a time
-// ahead of the clock counts as long ago.
-int64_t msSinceChange(const struct stat& st) {
+int64_t wallClockMs() {
     timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
-    const int64_t since = msOf(now) - std::max(msOf(st.st_mtim), msOf(st.st_ctim));
+    return msOf(now);
+}
+
+// Milliseconds from the file's last change of bytes or inode to `nowMs`; a
+// time ahead of the clock counts as long ago.
+int64_t msSinceChange(const struct stat& st, int64_t nowMs) {
+    const int64_t since = nowMs - std::max(msOf(st.st_mtim), msOf(st.st_ctim));
     return since < 0 ? INT64_MAX : since;
 }
 
@@ -79,7 +81,10 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 }  // namespace
 
 UpdateOffer::UpdateOffer(Settings settings)
-    : mSettings(std::move(settings)), mCurrent(std::make_shared<const OfferSnapshot>()) {}
+    : mSettings(std::move(settings)), mCurrent(std::make_shared<const OfferSnapshot>()) {
+    if (!mSettings.writers) mSettings.writers = openForWriting;
+    if (!mSettings.clockMs) mSettings.clockMs = wallClockMs;
+}
 
 UpdateOffer::~UpdateOffer() {
     mStopping = true;
@@ -251,18 +256,31 @@ UpdateOffer::Read UpdateOffer::readFile(const std::string& name, bool withDigest
     return Read::kRead;
 }
 
-std::string UpdateOffer::unsettledWhy(const std::string& name, int fd, const struct stat& st) const {
-    const int writers = openForWriting(fd);
+std::string UpdateOffer::unsettledWhy(const std::string& name, int fd, const struct stat& st) {
+    const int writers = mSettings.writers(fd);
     if (writers > 0) return "open for writing";
     // The kernel's word holds over the watch's: a write without a close
     // (a truncate by path) leaves no writer behind.
     if (writers == 0) return std::string();
-    if (mWriting.count(name) != 0) return "written since its last close";
-    if (msSinceChange(st) < kSettleMs) return "changed within the last second";
+    const int64_t now = mSettings.clockMs();
+    const auto written = mWriting.find(name);
+    if (written != mWriting.end()) {
+        // No close may ever come (a truncate by path, a writer that died
+        // idle): the file counts as written until it has been still for a
+        // while. A clock set back starts the while again.
+        Written& w = written->second;
+        if (!w.looked || !sameFile(w.seen, st) || now < w.sinceMs) {
+            w.looked = true;
+            w.seen = st;
+            w.sinceMs = now;
+        }
+        if (now - w.sinceMs < kSettleMs) return "written since its last close";
+    }
+    if (msSinceChange(st, now) < kSettleMs) return "changed within the last second";
     return std::string();
 }
 
-bool UpdateOffer::someSettled() const {
+bool UpdateOffer::someSettled() {
     for (const auto& file : mLeftOut) {
         const std::string path = mSettings.directory + "/" + file.first;
         const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
@@ -327,7 +345,7 @@ bool UpdateOffer::takeEvents(bool* changed) {
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             const std::string name = event->len > 0 ? std::string(event->name) : std::string();
             if (event->mask & IN_MODIFY) {
-                if (mWriting.insert(name).second) *changed = true;
+                if (mWriting.emplace(name, Written()).second) *changed = true;
                 continue;
             }
             *changed = true;
@@ -346,15 +364,17 @@ void UpdateOffer::makeAgain() {
     std::vector<std::string> notes;
     std::string why;
     const bool done = makeSnapshot(&made, &notes, &why);
+    // In place before the log tells of it: whoever reads that a file is
+    // left out finds it out of the offer.
+    const std::size_t files = done ? made->files.size() : 0;
+    if (done) {
+        std::lock_guard<std::mutex> guard(mLock);
+        mCurrent = std::move(made);
+    }
     for (const std::string& line : notes) log(line);
     if (!done) {
         if (!mStopping) log("update offer not made again: " + why + "; the offer before stands");
         return;
-    }
-    const std::size_t files = made->files.size();
-    {
-        std::lock_guard<std::mutex> guard(mLock);
-        mCurrent = std::move(made);
     }
     log("update offer made again: " + std::to_string(files) + " files");
 }

@@ -9,13 +9,22 @@
 //
 // Only settled files are offered. A file is left out while anyone has it
 // open for writing, as the kernel tells through a read lease on the
-// server's own files; on another's, while it is written since its last
-// close as the watch saw it, or changed within the last second; and when it
-// changed while it was read. Each time a file is left out the log says why,
-// once; the offer is made again when it settles: at its close, or when it
-// is looked at again (ten times a second while one waits). A file
-// published by rename (written elsewhere on the same file system, then
-// moved in) is offered at once.
+// server's own files. Where the lease cannot tell (another's files, a file
+// system without leases), it is left out while it is written since its
+// last close as the watch saw it, until it has been still (size and times
+// unchanged) for a second, and while it changed within the last second.
+// Any file is left out when it changed while it was read. Each time a
+// file is left out the log says why, once, when the offer without it is
+// in place; the offer is made again when it settles: at its close, or when
+// it is looked at again (ten times a second while one waits, never once
+// none does). A file published by rename (written elsewhere on the same
+// file system, then moved in) is offered at once.
+// Where the lease cannot tell, a writer idle for over a second mid-file
+// may see its half-written file offered, signed as it then was: the
+// client's digest check refuses only bytes other than those listed, so the
+// half file stands until its next write in the folder takes it out
+// again. A writer that stopped without a close (a truncate by path, a
+// crashed writer) no longer keeps its file out for good.
 // Made by whoever serves, before the game service that reads it, and
 // destroyed after it; current() from any thread.
 #pragma once
@@ -28,7 +37,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,11 +55,23 @@ struct OfferSnapshot {
 
 class UpdateOffer {
 public:
+    // A file whose writers the lease cannot tell is taken as still being
+    // written this long after it changed: a writer still at work changes
+    // it well within a second.
+    static constexpr int64_t kSettleMs = 1000;
+
     struct Settings {
         std::string directory;
         std::string keyFile;  // --update-key; empty: the offer goes unsigned
         std::string version;  // the version the list signs ("1.06")
         std::function<void(const std::string&)> log;  // the server's log, one line a call
+        // Left empty, the kernel's own answers; tests set theirs to reach
+        // what the server's own files under a lease never show.
+        // Whether anyone has the open file `fd` open for writing: 1 yes,
+        // 0 no, -1 cannot tell.
+        std::function<int(int fd)> writers;
+        // The wall clock in milliseconds since 1970, as a file's times are.
+        std::function<int64_t()> clockMs;
     };
 
     explicit UpdateOffer(Settings settings);
@@ -84,10 +104,11 @@ private:
     // The file's size, MD5 and (withDigest) signed digest, read once; or
     // why it is not settled yet.
     Read readFile(const std::string& name, bool withDigest, ReleaseList::Entry* entry, std::string* unsettled);
-    // Why the open file `fd` is not to be read yet, "" when it is.
-    std::string unsettledWhy(const std::string& name, int fd, const struct stat& st) const;
+    // Why the open file `fd` is not to be read yet, "" when it is. Notes
+    // when a file written since its last close was last seen to change.
+    std::string unsettledWhy(const std::string& name, int fd, const struct stat& st);
     // Whether a file left out to settle may be offered now.
-    bool someSettled() const;
+    bool someSettled();
     void watchLoop();
     // Reads every pending event; false when the folder is no longer watched.
     // `changed`: something the offer depends on (not only more bytes of a
@@ -95,6 +116,14 @@ private:
     bool takeEvents(bool* changed);
     void makeAgain();
     void log(const std::string& line) const;
+
+    // A file written since its last close: how it was when last looked at,
+    // and since when (the settings' clock) it has looked so.
+    struct Written {
+        bool looked = false;
+        struct stat seen {};
+        int64_t sinceMs = 0;
+    };
 
     Settings mSettings;
     mutable std::mutex mLock;  // guards mCurrent alone, held only to copy or swap it
@@ -104,7 +133,7 @@ private:
     std::vector<std::string> mHeldLines;  // make()'s lines, logged by watch()
     // The watch's own (make() before it starts): the folder's names written
     // since their last close, and the files the last making left out, with why.
-    std::set<std::string> mWriting;
+    std::map<std::string, Written> mWriting;
     std::map<std::string, std::string> mLeftOut;
     int mNotify = -1;  // inotify; -1 when the folder cannot be watched
     int mStop = -1;    // eventfd that ends the watch

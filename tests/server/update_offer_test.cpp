@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -61,11 +62,46 @@ protected:
         if (signedList) s.keyFile = keyFile;
         s.version = "1.06";
         s.log = [this](const std::string& line) {
+            checkLeftOut(line);
             std::lock_guard<std::mutex> guard(mLogLock);
             mLog += line + "\n";
         };
         return s;
     }
+    // The offer where the kernel cannot tell who has a file open for
+    // writing (as on another's files), on the test's clock, which moves
+    // only when the test moves it.
+    UpdateOffer::Settings cannotTell(const std::string& directory) {
+        UpdateOffer::Settings s = settings(true);
+        s.directory = directory;
+        s.writers = [](int) { return -1; };
+        s.clockMs = [this] { return clockMs.load(); };
+        return s;
+    }
+    std::string newFolder(const std::string& name) {
+        const std::string at = dir.file(name);
+        EXPECT_EQ(mkdir(at.c_str(), 0700), 0);
+        return at;
+    }
+    // The last change of the file's bytes or inode, as the offer reads it.
+    static int64_t changedMs(const std::string& path) {
+        struct stat st;
+        EXPECT_EQ(stat(path.c_str(), &st), 0);
+        const auto ms = [](const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000; };
+        return std::max(ms(st.st_mtim), ms(st.st_ctim));
+    }
+    static int64_t wallClockMs() {
+        using std::chrono::milliseconds;
+        return std::chrono::duration_cast<milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    }
+    // Waits for a making of the offer that began after this call: one that
+    // lists a file written now.
+    bool madeAgain(const UpdateOffer& offer, const std::string& at) {
+        const std::string name = "other" + std::to_string(mOthers++) + ".dat";
+        writeBytes(at + "/" + name, "other");
+        return TestSupport::waitUntil([&] { return named(offer.current()->files, name) != nullptr; });
+    }
+
     std::string log() {
         std::lock_guard<std::mutex> guard(mLogLock);
         return mLog;
@@ -122,8 +158,22 @@ protected:
     const std::string folder = dir.file("offer");
     const std::string keyFile = dir.file("publisher.key");
     TestSupport::TestPublisher publisher;
+    std::atomic<int64_t> clockMs{0};
+    // The offer the log hears from (set before its watch starts), and how
+    // often a line said a file was left out while the offer still listed it.
+    const UpdateOffer* heard = nullptr;
+    std::atomic<int> saidWhileListed{0};
 
 private:
+    void checkLeftOut(const std::string& line) {
+        const std::string from = "update offer: ";
+        const std::size_t end = line.find(" left out until it settles: ");
+        if (heard == nullptr || line.compare(0, from.size(), from) != 0 || end == std::string::npos) return;
+        if (named(heard->current()->files, line.substr(from.size(), end - from.size())) != nullptr)
+            ++saidWhileListed;
+    }
+
+    int mOthers = 0;
     std::mutex mLogLock;
     std::string mLog;
 };
@@ -357,6 +407,7 @@ TEST_F(OfferTest, AFileWrittenWithAPauseIsOfferedOnlyWhole) {
         UpdateOffer::Settings s = settings(true);
         s.directory = at;
         UpdateOffer offer(s);
+        heard = &offer;
         std::string why;
         std::set<uint64_t> allowed{whole.size()};
         if (c.offeredBefore) allowed.insert(3000);
@@ -404,6 +455,8 @@ TEST_F(OfferTest, AFileWrittenWithAPauseIsOfferedOnlyWhole) {
         EXPECT_TRUE(sameEntries(signedEntries(offer.current()->signedList), now));
         EXPECT_EQ(watcher->stop(), std::set<uint64_t>()) << "sizes listed before the file was whole";
         EXPECT_EQ(TestSupport::loggedLines(log(), leftOut), 1u) << log();
+        EXPECT_EQ(saidWhileListed.exchange(0), 0) << "a file said to be left out was still offered";
+        heard = nullptr;
     }
 }
 
@@ -421,6 +474,150 @@ TEST_F(OfferTest, AFilePublishedByRenameIsOfferedAtOnce) {
     EXPECT_TRUE(TestSupport::waitUntil([&] { return sameEntries(offer.current()->files, now); })) << log();
     EXPECT_TRUE(sameEntries(signedEntries(offer.current()->signedList), now));
     EXPECT_EQ(log(), "update offer made again: 3 files\n");
+}
+
+// Where the kernel cannot tell who writes a file, a file written without
+// its close is left out until it closes or has been still for the settle
+// time: a writer still at work keeps it out, one that stopped without a
+// close (a truncate by path, a writer that died idle) does not keep it out
+// for good, and neither does a clock set back. It is never listed with a
+// size it had only while being written.
+TEST_F(OfferTest, WhereWritersCannotBeToldAFileIsOfferedOnceStillOrClosed) {
+    constexpr int64_t kDay = 24 * 3600 * 1000;
+    const int64_t settle = UpdateOffer::kSettleMs;
+    std::string notice;
+    int fd = -1;
+    const auto openAndWrite = [&](std::size_t bytes) {
+        fd = ::open(notice.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, std::string(bytes, 'w').data(), bytes), static_cast<ssize_t>(bytes));
+    };
+    const auto writeMore = [&](std::size_t bytes) {
+        ASSERT_EQ(::write(fd, std::string(bytes, 'w').data(), bytes), static_cast<ssize_t>(bytes));
+    };
+    const auto truncateTo = [&](off_t size) { ASSERT_EQ(truncate(notice.c_str(), size), 0); };
+    const struct {
+        const char* what;
+        std::function<void()> begin;
+        std::function<void()> more;  // a second write, the settle time not yet over: none if empty
+        std::function<void()> end;   // none if empty
+        bool clockSetBack;           // to a day before any file's times, after the file is left out
+        std::set<uint64_t> listed;   // the sizes it may be listed with: before, and once settled
+    } cases[] = {
+        {"written again in place with a pause, then closed", [&] { openAndWrite(2000); }, [&] { writeMore(1500); },
+         [&] {
+             writeMore(1500);
+             ASSERT_EQ(::close(fd), 0);
+             fd = -1;
+         },
+         false, {3000, 5000}},
+        {"truncated by path twice, never closed", [&] { truncateTo(1000); }, [&] { truncateTo(500); }, nullptr, false,
+         {3000, 500}},
+        {"written by a writer that stops without closing", [&] { openAndWrite(2000); }, [&] { writeMore(1500); },
+         nullptr, false, {3000, 3500}},
+        {"truncated by path, then the clock set back", [&] { truncateTo(1000); }, nullptr, nullptr, true, {3000, 1000}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        forgetLog();
+        const std::string at = newFolder("still" + std::to_string(n++));
+        notice = at + "/notice.dat";
+        writeBytes(notice, std::string(3000, 'n'));
+        // A day on: no file counts as changed within the last second, so
+        // only the watch's word on a write holds a file out.
+        clockMs = wallClockMs() + kDay;
+        UpdateOffer offer(cannotTell(at));
+        heard = &offer;
+        std::string why;
+        ASSERT_TRUE(offer.make(&why)) << why;
+        offer.watch();
+        ASSERT_NE(named(offer.current()->files, "notice.dat"), nullptr);
+        OfferWatcher watcher(offer, "notice.dat", c.listed);
+
+        c.begin();
+        const std::string leftOut = "update offer: notice.dat left out until it settles: ";
+        EXPECT_TRUE(TestSupport::waitUntil([&] {
+            return TestSupport::loggedLines(log(), leftOut + "written since its last close") == 1;
+        })) << log();
+        EXPECT_EQ(named(offer.current()->files, "notice.dat"), nullptr);
+        if (c.clockSetBack) {
+            clockMs -= 2 * kDay;
+            EXPECT_TRUE(madeAgain(offer, at));
+        }
+        if (c.more) {
+            clockMs += settle * 6 / 10;
+            c.more();
+            EXPECT_TRUE(madeAgain(offer, at));
+            // The settle time since the first write, not since the second.
+            clockMs += settle * 6 / 10;
+            EXPECT_TRUE(madeAgain(offer, at));
+            EXPECT_EQ(named(offer.current()->files, "notice.dat"), nullptr) << "still being written";
+        }
+        if (c.end) c.end();
+        clockMs += settle;
+        const std::vector<ReleaseList::Entry> now = onDisk(at);
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return sameEntries(offer.current()->files, now); })) << log();
+        EXPECT_TRUE(sameEntries(signedEntries(offer.current()->signedList), now));
+        EXPECT_EQ(watcher.stop(), std::set<uint64_t>()) << "sizes listed while it was written";
+        EXPECT_EQ(TestSupport::loggedLines(log(), leftOut), 1u) << log();
+        EXPECT_EQ(saidWhileListed.exchange(0), 0) << "a file said to be left out was still offered";
+        heard = nullptr;
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+}
+
+// Where the kernel cannot tell who writes a file, a file that changed
+// within the last second is left out until the second is over; any file
+// that changed while it was read is left out and read again. The log says
+// why, once.
+TEST_F(OfferTest, AFileJustChangedIsLeftOutUntilItSettles) {
+    const struct {
+        const char* why;
+        bool changedWhileRead;  // else changed half the settle time before the offer is made
+    } cases[] = {
+        {"changed within the last second", false},
+        {"changed while it was read", true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        forgetLog();
+        const std::string at = newFolder("fresh" + std::to_string(n++));
+        const std::string fresh = at + "/fresh.dat";
+        writeBytes(fresh, std::string(4000, 'f'));
+        const int64_t changed = changedMs(fresh);
+        clockMs = c.changedWhileRead ? changed + 24 * 3600 * 1000 : changed + UpdateOffer::kSettleMs / 2;
+        struct stat st;
+        ASSERT_EQ(stat(fresh.c_str(), &st), 0);
+        const ino_t ino = st.st_ino;
+        std::atomic<bool> appended{false};
+        UpdateOffer::Settings s = cannotTell(at);
+        if (c.changedWhileRead) {
+            // Asked about its writers once it is open to be read: more bytes then.
+            s.writers = [&](int fd) {
+                struct stat opened;
+                if (fstat(fd, &opened) == 0 && opened.st_ino == ino && !appended.exchange(true))
+                    std::ofstream(fresh, std::ios::binary | std::ios::app) << "more";
+                return -1;
+            };
+        }
+        UpdateOffer offer(s);
+        std::string why;
+        ASSERT_TRUE(offer.make(&why)) << why;
+        EXPECT_EQ(named(offer.current()->files, "fresh.dat"), nullptr);
+        offer.watch();
+        const std::string leftOut = "update offer: fresh.dat left out until it settles: ";
+        EXPECT_EQ(TestSupport::loggedLines(log(), leftOut + c.why), 1u) << log();
+
+        if (!c.changedWhileRead) clockMs = changed + UpdateOffer::kSettleMs;
+        const std::vector<ReleaseList::Entry> now = onDisk(at);
+        ASSERT_EQ(named(now, "fresh.dat")->size, c.changedWhileRead ? 4004u : 4000u);
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return sameEntries(offer.current()->files, now); })) << log();
+        EXPECT_TRUE(sameEntries(signedEntries(offer.current()->signedList), now));
+        EXPECT_EQ(TestSupport::loggedLines(log(), leftOut), 1u) << log();
+    }
 }
 
 }  // namespace
