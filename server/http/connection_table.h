@@ -5,7 +5,8 @@
 // stands in its current request and since when, how many requests it has
 // had, and what it holds of the front's shared budgets (bodies in memory,
 // downloads). From that it decides which connections are admitted (one
-// address, or one IPv6 /64, holds a bounded number; at the bound of the
+// address, or one IPv6 /64, holds a bounded number, and its network, the
+// IPv4 /24 or IPv6 /48 around it, a bounded number too; at the bound of the
 // whole server the connection still waiting for its request in the front's
 // own hands that has sent the least of it for longest makes room, and
 // with none such the newcomer is refused) and which have run past a
