@@ -495,8 +495,8 @@ TEST(FrontDefences, AFileIsAnsweredToHeadAndSaysItTakesRanges) {
 // 408 once the request's time has passed.
 TEST(FrontDefences, ABodyIsDueWithinTheRequestsTimeNotTheHeads) {
     DevServer::FrontSettings settings;
-    settings.limits.head = seconds(1);
-    settings.limits.request = seconds(4);
+    settings.limits.head = milliseconds(500);
+    settings.limits.request = milliseconds(2500);
     FrontUnderTest front(settings);
     ASSERT_GT(front.port, 0);
     constexpr std::size_t kImport = 20000;
@@ -518,7 +518,7 @@ TEST(FrontDefences, ABodyIsDueWithinTheRequestsTimeNotTheHeads) {
         ASSERT_TRUE(sendAll(fds.back(), c.head)) << c.what;
     }
     // Past the head's time, well within the request's.
-    std::this_thread::sleep_for(milliseconds(1600));
+    std::this_thread::sleep_for(milliseconds(800));
     for (std::size_t i = 0; i < fds.size(); ++i)
         if (!cases[i].body.empty()) ASSERT_TRUE(sendAll(fds[i], cases[i].body)) << cases[i].what;
     for (std::size_t i = 0; i < fds.size(); ++i) {
@@ -527,7 +527,7 @@ TEST(FrontDefences, ABodyIsDueWithinTheRequestsTimeNotTheHeads) {
         while (reply.rfind("HTTP/1.1 100 Continue\r\n\r\n", 0) == 0) reply = reply.substr(25);
         EXPECT_EQ(statusOf(reply), cases[i].status) << cases[i].what << ": " << reply.substr(0, 200);
     }
-    EXPECT_TRUE(logHas(front, "refused a request from 127.0.0.4: a request not sent whole within 4 s"));
+    EXPECT_TRUE(logHas(front, "refused a request from 127.0.0.4: a request not sent whole within 3 s"));
     for (const std::string& line : front.log()) EXPECT_EQ(line.find("a head not sent whole"), std::string::npos) << line;
 }
 
