@@ -196,9 +196,12 @@ void ConnectionGate::accepted(int fd, const sockaddr_storage& peer, socklen_t si
         // that a player behind a crowded address sees why.
         if (admission.firstRefusal)
             log(PeerPlace::ownOf(address),
-                "refused connections from " + address + ": it holds " + std::to_string(admission.placeConnections) +
-                    ", the most one address may");
-        answerAndClose(fd, 503, "too many connections from one address");
+                "refused connections from " + address + ": " +
+                    (admission.wide ? "its network (" + PeerPlace::wideOf(address) + ") holds " : "it holds ") +
+                    std::to_string(admission.placeConnections) +
+                    (admission.wide ? ", the most one network may" : ", the most one address may"));
+        answerAndClose(fd, 503, admission.wide ? "too many connections from one network"
+                                               : "too many connections from one address");
         return;
     }
     if (admission.outcome == ConnectionTable::Admission::RefusedFull) {
@@ -339,12 +342,7 @@ ConnectionGate::Step ConnectionGate::look(int fd, Waiting& waiting, bool peerDon
         if (!waiting.reserved) {
             const ConnectionTable::BodyHold hold = mTable.holdBody(c, length);
             if (hold != ConnectionTable::BodyHold::Held) {
-                refuse(fd, c, 503,
-                       "a body of " + std::to_string(length) + " bytes would pass the " +
-                           (hold == ConnectionTable::BodyHold::PastBudget
-                                ? std::to_string(mTable.limits().bodyBudget) + " bytes that long bodies hold at once"
-                                : std::to_string(mTable.limits().bodyShare) +
-                                      " bytes that one address's long bodies hold at once"));
+                refuse(fd, c, 503, mTable.bodyRefusal(hold, length));
                 return Step::Closed;
             }
             if (!whole && !mTable.handOverEarly(c)) {

@@ -7,6 +7,14 @@
 
 namespace DevServer {
 
+namespace {
+
+// A wide place's bound is never below its own place's: one address alone
+// in its network has its own place's whole figure.
+std::size_t widest(std::size_t own, std::size_t wide) { return std::max(own, wide); }
+
+}  // namespace
+
 std::string secondsText(std::chrono::milliseconds ms) { return std::to_string((ms.count() + 500) / 1000); }
 
 std::string headOverdue(const ConnectionLimits& limits) {
@@ -23,13 +31,18 @@ bool ConnectionTable::dropsBefore(const Connection& a, const Connection& b, Fron
     if (aYoung != bYoung) return bYoung;
     // Bytes of its request per second of it: a connection silent for long,
     // or trickling, goes before one that sends as a player's game does.
-    const auto millis = [now](const Connection& c) {
-        return std::max<int64_t>(1, std::chrono::duration_cast<std::chrono::milliseconds>(now - c.since).count());
+    // Its request's time: from its first byte, or from the accept while
+    // none has come.
+    const auto begun = [](const Connection& c) {
+        return c.phase == Phase::Waiting ? c.lastReplyEnd : c.requestStart;
+    };
+    const auto millis = [now, &begun](const Connection& c) {
+        return std::max<int64_t>(1, std::chrono::duration_cast<std::chrono::milliseconds>(now - begun(c)).count());
     };
     const double aRate = static_cast<double>(a.received) / static_cast<double>(millis(a));
     const double bRate = static_cast<double>(b.received) / static_cast<double>(millis(b));
     if (aRate != bRate) return aRate < bRate;
-    return a.since < b.since;
+    return begun(a) < begun(b);
 }
 
 ConnectionTable::Admission ConnectionTable::admit(int fd, const std::string& address, const std::string& local,
@@ -39,12 +52,19 @@ ConnectionTable::Admission ConnectionTable::admit(int fd, const std::string& add
     PeerPlace peer(address);
     const std::string place = peer.own();
     std::lock_guard<std::mutex> hold(mLock);
-    auto found = mPlaces.find(place);
-    if (found != mPlaces.end() && found->second.connections >= mLimits.connectionsPerAddress) {
+    const auto refusedAt = [&admission](std::unordered_map<std::string, Place>& places, const std::string& key,
+                                        std::size_t most) {
+        auto found = places.find(key);
+        if (found == places.end() || found->second.connections < most) return false;
         admission.outcome = Admission::RefusedAddress;
         admission.firstRefusal = !found->second.refused;
         admission.placeConnections = found->second.connections;
         found->second.refused = true;
+        return true;
+    };
+    if (refusedAt(mPlaces, place, mLimits.connectionsPerAddress)) return admission;
+    if (refusedAt(mWide, peer.wide(), widest(mLimits.connectionsPerAddress, mLimits.connectionsPerWide))) {
+        admission.wide = true;
         return admission;
     }
     if (mConnections.size() >= mLimits.connections) {
@@ -77,8 +97,9 @@ ConnectionTable::Admission ConnectionTable::admit(int fd, const std::string& add
     c->local = local;
     c->place = place;
     c->peer = std::move(peer);
-    c->accepted = c->since = now;
+    c->accepted = c->requestStart = c->headEnd = c->replyStart = c->lastReplyEnd = now;
     ++mPlaces[place].connections;
+    ++mWide[c->peer.wide()].connections;
     mConnections.emplace(c->id, c);
     admission.connection = std::move(c);
     return admission;
@@ -86,38 +107,37 @@ ConnectionTable::Admission ConnectionTable::admit(int fd, const std::string& add
 
 void ConnectionTable::endRequest(Connection& c) {
     endEarly(c);
-    auto p = mPlaces.find(c.place);
+    if (c.bodyBytes == 0 && !c.downloading) return;
     mBodyBytes -= c.bodyBytes;
-    if (p != mPlaces.end()) p->second.bodyBytes -= c.bodyBytes;
-    c.bodyBytes = 0;
-    if (c.downloading) {
-        if (p != mPlaces.end() && p->second.downloads > 0) --p->second.downloads;
-        c.downloading = false;
+    for (Place* p : {&own(c), &wide(c)}) {
+        p->bodyBytes -= c.bodyBytes;
+        if (c.downloading && p->downloads > 0) --p->downloads;
     }
+    c.bodyBytes = 0;
+    c.downloading = false;
 }
 
 void ConnectionTable::endEarly(Connection& c) {
     if (!c.early) return;
     c.early = false;
     --mEarly;
-    auto p = mPlaces.find(c.place);
-    if (p != mPlaces.end()) --p->second.early;
+    for (Place* p : {&own(c), &wide(c)})
+        if (p->early > 0) --p->early;
 }
 
 void ConnectionTable::endKept(Connection& c) {
     if (!c.kept) return;
     c.kept = false;
     --mKept;
-    auto p = mPlaces.find(c.place);
-    if (p != mPlaces.end()) --p->second.kept;
+    for (Place* p : {&own(c), &wide(c)})
+        if (p->kept > 0) --p->kept;
 }
 
 void ConnectionTable::endWork(Connection& c) {
     if (!c.working) return;
     c.working = false;
-    auto p = mPlaces.find(c.place);
-    if (p == mPlaces.end() || p->second.inFlight == 0) return;
-    if (--p->second.inFlight == 0) p->second.busyRefused = p->second.goneSaid = false;
+    for (Place* p : {&own(c), &wide(c)})
+        if (p->inFlight > 0 && --p->inFlight == 0) p->busyRefused = p->goneSaid = false;
 }
 
 void ConnectionTable::release(Connection& c) {
@@ -125,8 +145,12 @@ void ConnectionTable::release(Connection& c) {
     endKept(c);
     endWork(c);
     if (c.inLibrary) --mInLibrary;
+    // A place is kept only while it holds a connection: what it counts
+    // ends with its connections.
     auto p = mPlaces.find(c.place);
     if (p != mPlaces.end() && --p->second.connections == 0) mPlaces.erase(p);
+    auto w = mWide.find(c.peer.wide());
+    if (w != mWide.end() && --w->second.connections == 0) mWide.erase(w);
 }
 
 void ConnectionTable::forget(uint64_t id) {
@@ -141,9 +165,13 @@ void ConnectionTable::arrived(Connection& c, std::size_t bytes, bool headDone, F
     std::lock_guard<std::mutex> hold(mLock);
     if (c.phase == Phase::Waiting && bytes > 0) {
         c.phase = Phase::Head;
-        c.since = now;
+        c.requestStart = now;
     }
-    if (headDone) c.phase = Phase::Body;
+    if (headDone && c.phase != Phase::Body) {
+        if (c.phase == Phase::Waiting) c.requestStart = now;
+        c.phase = Phase::Body;
+        c.headEnd = now;
+    }
     c.received = bytes;
 }
 
@@ -153,8 +181,11 @@ void ConnectionTable::handedOver(Connection& c, FrontClock::time_point now) {
     c.inLibrary = true;
     c.handedAt = now;
     ++mInLibrary;
-    if (c.phase == Phase::Waiting) c.since = now;
-    c.phase = Phase::Head;
+    // Come whole at its first look: its first byte and its head's end are
+    // no later than now.
+    if (c.phase == Phase::Waiting) c.requestStart = now;
+    if (c.phase != Phase::Body) c.headEnd = now;
+    c.phase = Phase::Body;
 }
 
 bool ConnectionTable::started(Connection& c) {
@@ -164,19 +195,23 @@ bool ConnectionTable::started(Connection& c) {
     return true;
 }
 
-void ConnectionTable::requestLine(Connection& c, FrontClock::time_point) {
+void ConnectionTable::requestLine(Connection& c, FrontClock::time_point now) {
     std::lock_guard<std::mutex> hold(mLock);
-    // The first request's time began in the front's hands, a later one's
-    // at the reply before it: its head is due within the head deadline
-    // from there, however it trickles.
+    // The first request's time began in the front's hands, and its head
+    // has ended there. A later one's first byte came within `idle` of the
+    // reply before it (the library waits no longer), at a time the library
+    // does not tell: its time counts from that reply's end, however it
+    // trickles, or from now for one that came before that reply ended.
     if (c.phase == Phase::Waiting) {
         c.phase = Phase::Head;
+        c.requestStart = std::min(c.lastReplyEnd, now);
         c.received = 0;
     }
 }
 
-void ConnectionTable::headEnded(Connection& c) {
+void ConnectionTable::headEnded(Connection& c, FrontClock::time_point now) {
     std::lock_guard<std::mutex> hold(mLock);
+    if (c.phase == Phase::Head) c.headEnd = now;
     c.phase = Phase::Body;
     endKept(c);
 }
@@ -196,14 +231,14 @@ void ConnectionTable::replying(Connection& c, bool file, FrontClock::time_point 
     std::lock_guard<std::mutex> hold(mLock);
     c.phase = Phase::Replying;
     c.fileReply = file;
-    c.since = now;
+    c.replyStart = now;
 }
 
 void ConnectionTable::finished(Connection& c, FrontClock::time_point now) {
     std::lock_guard<std::mutex> hold(mLock);
     endRequest(c);
     c.phase = Phase::Waiting;
-    c.since = now;
+    c.lastReplyEnd = now;
     c.received = 0;
     c.fileReply = false;
     ++c.requests;
@@ -216,9 +251,11 @@ bool ConnectionTable::keepsAfterReply(Connection& c, FrontClock::time_point now)
     if (c.requests + 1 >= mLimits.keepAliveRequests || now - c.accepted >= mLimits.keepAliveLife ||
         mInLibrary * 2 >= mLimits.connections || mKept >= mLimits.keptConnections)
         return false;
-    auto p = mPlaces.find(c.place);
-    if (p == mPlaces.end() || p->second.kept >= mLimits.keptPerPlace) return false;
-    ++p->second.kept;
+    Place& p = own(c);
+    Place& w = wide(c);
+    if (p.kept >= mLimits.keptPerPlace || w.kept >= widest(mLimits.keptPerPlace, mLimits.keptPerWide)) return false;
+    ++p.kept;
+    ++w.kept;
     ++mKept;
     c.kept = true;
     return true;
@@ -226,11 +263,14 @@ bool ConnectionTable::keepsAfterReply(Connection& c, FrontClock::time_point now)
 
 ConnectionTable::BodyHold ConnectionTable::holdBody(Connection& c, std::size_t bytes) {
     std::lock_guard<std::mutex> hold(mLock);
-    Place& p = mPlaces[c.place];
+    Place& p = own(c);
+    Place& w = wide(c);
     if (mBodyBytes - c.bodyBytes + bytes > mLimits.bodyBudget) return BodyHold::PastBudget;
     if (p.bodyBytes - c.bodyBytes + bytes > mLimits.bodyShare) return BodyHold::PastShare;
+    if (w.bodyBytes - c.bodyBytes + bytes > widest(mLimits.bodyShare, mLimits.bodyShareWide)) return BodyHold::PastWideShare;
     mBodyBytes = mBodyBytes - c.bodyBytes + bytes;
     p.bodyBytes = p.bodyBytes - c.bodyBytes + bytes;
+    w.bodyBytes = w.bodyBytes - c.bodyBytes + bytes;
     c.bodyBytes = bytes;
     return BodyHold::Held;
 }
@@ -238,40 +278,70 @@ ConnectionTable::BodyHold ConnectionTable::holdBody(Connection& c, std::size_t b
 bool ConnectionTable::handOverEarly(Connection& c) {
     std::lock_guard<std::mutex> hold(mLock);
     if (c.early) return true;
-    Place& p = mPlaces[c.place];
-    if (mEarly >= mLimits.earlyHandOvers || p.early >= mLimits.earlyHandOversPerPlace) return false;
+    Place& p = own(c);
+    Place& w = wide(c);
+    if (mEarly >= mLimits.earlyHandOvers || p.early >= mLimits.earlyHandOversPerPlace ||
+        w.early >= widest(mLimits.earlyHandOversPerPlace, mLimits.earlyHandOversPerWide))
+        return false;
     ++mEarly;
     ++p.early;
+    ++w.early;
     c.early = true;
     return true;
 }
 
 std::string ConnectionTable::earlyRefusal() const {
     return "the server reads as many long bodies at once as it may (" + std::to_string(mLimits.earlyHandOvers) + ", " +
-           std::to_string(mLimits.earlyHandOversPerPlace) + " from one address)";
+           std::to_string(mLimits.earlyHandOversPerPlace) + " from one address, " +
+           std::to_string(mLimits.earlyHandOversPerWide) + " from its network)";
 }
 
-bool ConnectionTable::startDownload(Connection& c) {
+std::string ConnectionTable::bodyRefusal(BodyHold hold, uint64_t bytes) const {
+    std::string held;
+    switch (hold) {
+    case BodyHold::Held: return std::string();
+    case BodyHold::PastBudget: held = std::to_string(mLimits.bodyBudget) + " bytes that long bodies"; break;
+    case BodyHold::PastShare: held = std::to_string(mLimits.bodyShare) + " bytes that one address's long bodies"; break;
+    case BodyHold::PastWideShare:
+        held = std::to_string(mLimits.bodyShareWide) + " bytes that one network's long bodies";
+        break;
+    }
+    return "a body of " + std::to_string(bytes) + " bytes would pass the " + held + " hold at once";
+}
+
+bool ConnectionTable::startDownload(Connection& c, bool* wideRefused) {
     std::lock_guard<std::mutex> hold(mLock);
+    if (wideRefused) *wideRefused = false;
     if (c.downloading) return true;
-    Place& p = mPlaces[c.place];
+    Place& p = own(c);
+    Place& w = wide(c);
     if (p.downloads >= mLimits.downloadsPerAddress) return false;
+    if (w.downloads >= widest(mLimits.downloadsPerAddress, mLimits.downloadsPerWide)) {
+        if (wideRefused) *wideRefused = true;
+        return false;
+    }
     ++p.downloads;
+    ++w.downloads;
     c.downloading = true;
     return true;
 }
 
-bool ConnectionTable::startWork(Connection& c, bool* firstRefusal) {
+bool ConnectionTable::startWork(Connection& c, bool* firstRefusal, bool* wideRefused) {
     std::lock_guard<std::mutex> hold(mLock);
     *firstRefusal = false;
+    if (wideRefused) *wideRefused = false;
     if (c.working) return true;
-    Place& p = mPlaces[c.place];
-    if (p.inFlight >= mLimits.inFlightPerAddress) {
-        *firstRefusal = !p.busyRefused;
-        p.busyRefused = true;
+    Place& p = own(c);
+    Place& w = wide(c);
+    Place* full = p.inFlight >= mLimits.inFlightPerAddress ? &p : w.inFlight >= widest(mLimits.inFlightPerAddress, mLimits.inFlightPerWide) ? &w : nullptr;
+    if (full) {
+        *firstRefusal = !full->busyRefused;
+        full->busyRefused = true;
+        if (wideRefused) *wideRefused = full == &w;
         return false;
     }
     ++p.inFlight;
+    ++w.inFlight;
     c.working = true;
     return true;
 }
@@ -311,20 +381,21 @@ ConnectionTable::Overdue ConnectionTable::overdue(const Connection& c, FrontCloc
 }
 
 ConnectionTable::Overdue ConnectionTable::overdueLocked(const Connection& c, FrontClock::time_point now) const {
-    const auto in = now - c.since;
     switch (c.phase) {
     case Phase::Waiting:
         // A kept connection past its life waits no more.
-        return in >= mLimits.idle || (c.requests > 0 && now - c.accepted >= mLimits.keepAliveLife) ? Overdue::Idle
-                                                                                                   : Overdue::None;
+        return now - c.lastReplyEnd >= mLimits.idle || (c.requests > 0 && now - c.accepted >= mLimits.keepAliveLife)
+                   ? Overdue::Idle
+                   : Overdue::None;
     case Phase::Head:
-        return in >= std::min(mLimits.head, mLimits.request) ? Overdue::Head : Overdue::None;
+        return now - c.requestStart >= std::min(mLimits.head, mLimits.request) ? Overdue::Head : Overdue::None;
     case Phase::Body:
-        return in >= mLimits.request ? Overdue::Request : Overdue::None;
+        return now - c.requestStart >= mLimits.request ? Overdue::Request : Overdue::None;
     case Phase::Answering:
         return Overdue::None;
     case Phase::Replying:
-        return in >= (c.fileReply ? mLimits.fileReply : mLimits.reply) ? Overdue::Reply : Overdue::None;
+        return now - c.replyStart >= (c.fileReply ? mLimits.fileReply : mLimits.reply) ? Overdue::Reply
+                                                                                         : Overdue::None;
     }
     return Overdue::None;
 }
@@ -376,6 +447,17 @@ std::size_t ConnectionTable::connectionsOf(const std::string& address) {
     std::lock_guard<std::mutex> hold(mLock);
     auto p = mPlaces.find(PeerPlace::ownOf(address));
     return p == mPlaces.end() ? 0 : p->second.connections;
+}
+
+std::size_t ConnectionTable::connectionsOfWide(const std::string& address) {
+    std::lock_guard<std::mutex> hold(mLock);
+    auto p = mWide.find(PeerPlace::wideOf(address));
+    return p == mWide.end() ? 0 : p->second.connections;
+}
+
+bool ConnectionTable::laterRequest(const Connection& c) const {
+    std::lock_guard<std::mutex> hold(mLock);
+    return c.requests > 0;
 }
 
 std::size_t ConnectionTable::bodyBytesHeld() {

@@ -5,7 +5,8 @@
 // stands in its current request and since when, how many requests it has
 // had, and what it holds of the front's shared budgets (bodies in memory,
 // downloads). From that it decides which connections are admitted (one
-// address, or one IPv6 /64, holds a bounded number; at the bound of the
+// address, or one IPv6 /64, holds a bounded number, and its network, the
+// IPv4 /24 or IPv6 /48 around it, a bounded number too; at the bound of the
 // whole server the connection still waiting for its request in the front's
 // own hands that has sent the least of it for longest makes room, and
 // with none such the newcomer is refused) and which have run past a
@@ -33,14 +34,27 @@ struct ConnectionLimits {
     // Connections the whole server holds; past it the slowest waiting in
     // the front's hands makes room, or the newcomer is refused.
     std::size_t connections = 2048;
-    // Connections one address (an IPv6 address's /64) holds; past it a
-    // new one is refused.
+    // Every bound of one place below counts twice: at its own place (an
+    // IPv4 address, an IPv6 /64) and at its wide place (the IPv4 /24, the
+    // IPv6 /48), each with a figure of its own. A /48 is one customer's
+    // site (a home hands its machines /64s of one /56, an office its
+    // floors /64s of one /48), and an IPv4 /24 is an office's block or a
+    // carrier's pool shared by a few of its customers: the wide figures
+    // are a few own places' worth, so that a site with a few busy machines
+    // is served whole while strangers holding all the /64s of one /48
+    // weigh as a few places, not as 65,536. A wide figure below its own
+    // place's counts as the own place's.
+    //
+    // Connections one address (an IPv6 address's /64) holds, and its wide
+    // place: past either a new one is refused.
     std::size_t connectionsPerAddress = 32;
+    std::size_t connectionsPerWide = 128;
     // Requests on one kept connection, and its whole life, before the
     // server closes it after a reply.
     std::size_t keepAliveRequests = 1000;
     std::chrono::milliseconds keepAliveLife{std::chrono::seconds(120)};
-    // How long a connection waits for its next request (its first one too).
+    // How long a connection waits for its next request's first byte (its
+    // first one's too), from the last reply's end (or its accept).
     std::chrono::milliseconds idle{std::chrono::seconds(1)};
     // From a request's first byte to the end of its head, and to the end
     // of its body.
@@ -59,37 +73,54 @@ struct ConnectionLimits {
     // A connection younger than this (a player's, its request on the way)
     // makes room at the bound only after every older one.
     std::chrono::milliseconds young{std::chrono::seconds(1)};
-    // Update downloads one address (or /64) has in progress at once.
+    // Update downloads one address (or /64) has in progress at once, and
+    // its wide place: an office updating a few machines at once.
     std::size_t downloadsPerAddress = 4;
+    std::size_t downloadsPerWide = 16;
     // Requests one address (or /64) has handed to the world's or the side
     // threads' queue and not yet had answered; past it a request is
     // answered 503 before it waits for anything. A game has four out at
     // most (its request thread, its window thread, the thread that loads
     // the farm after the login, a shop list fetched aside) and mostly
     // one: two games at their busiest, or a household's few at their
-    // usual pace.
+    // usual pace. Its wide place: eight addresses at their bound, an
+    // office's every player at their busiest, or the few customers of a
+    // carrier that share one IPv4 /24.
     std::size_t inFlightPerAddress = 8;
+    std::size_t inFlightPerWide = 64;
     // Bodies longer than the front keeps for any request share this many
     // bytes in memory; past it such a body is refused before it is read.
-    // One place holds at most bodyShare of it: thirty places holding
-    // theirs whole still leave a friend's contacts import room.
+    // One place holds at most bodyShare of it, its wide place
+    // bodyShareWide: thirty places holding theirs whole still leave a
+    // friend's contacts import room, and every /64 of one /48 holding
+    // theirs holds an eighth of the budget (eight imports at their
+    // longest), however many /64s there are.
     std::size_t bodyBudget = 16u << 20;
     std::size_t bodyShare = 512u << 10;
+    std::size_t bodyShareWide = 2u << 20;
     // Connections handed to the library before their request is whole (a
-    // long body, read by the library in memory the budget bounds), in all
-    // and from one place: well under the library's half of the bound.
+    // long body, read by the library in memory the budget bounds), in all,
+    // from one place and from its wide place: well under the library's
+    // half of the bound.
     std::size_t earlyHandOvers = 256;
     std::size_t earlyHandOversPerPlace = 4;
+    std::size_t earlyHandOversPerWide = 16;
     // Connections the library keeps open after a reply for a next request,
-    // in all and from one place: the library times a later head only by
-    // its silence, so what such heads can hold is bounded by number. The
-    // game keeps one connection or two; the others are closed after their
-    // reply.
+    // in all, from one place and from its wide place: the library times a
+    // later head only by its silence, so what such heads can hold is
+    // bounded by number. The game keeps one connection or two; the others
+    // are closed after their reply.
     std::size_t keptConnections = 256;
     std::size_t keptPerPlace = 4;
+    std::size_t keptPerWide = 16;
     // A connection handed to the library that it has not started within
-    // this was refused by it unseen (it closed the socket): forgotten.
-    std::chrono::milliseconds startWithin{std::chrono::seconds(1)};
+    // this was refused by it unseen (it closed the socket): forgotten. The
+    // library starts a connection on its next turn of its event loop,
+    // within milliseconds; a loaded host of two cores, its loop waiting
+    // behind the world's thread and a swap, has been seen to take over a
+    // second, so the window is ten: a start that comes later still is let
+    // go, and said.
+    std::chrono::milliseconds startWithin{std::chrono::seconds(10)};
 };
 
 // A deadline in whole seconds, as the log names it.
@@ -121,9 +152,14 @@ public:
 
     private:
         friend class ConnectionTable;
-        // The current phase's start: a request's start for Head and Body
-        // (the reply before it, for a later request on a kept connection).
-        FrontClock::time_point since;
+        // Each deadline reads a time of its own. A later request's first
+        // byte on a kept connection is not told by the library: it came
+        // within `idle` of the reply before it, and is counted from that
+        // reply's end.
+        FrontClock::time_point requestStart;  // its current request's first byte
+        FrontClock::time_point headEnd;       // its current request's head came whole
+        FrontClock::time_point replyStart;    // its current reply was queued
+        FrontClock::time_point lastReplyEnd;  // its last reply was sent (its accept before one)
         FrontClock::time_point handedAt;
         Phase phase = Phase::Waiting;
         bool inLibrary = false;  // handed to the server library, which alone ends it
@@ -143,6 +179,9 @@ public:
         std::shared_ptr<Connection> connection;  // when admitted
         // The first refusal since the place last held no connection.
         bool firstRefusal = false;
+        // Refused at its wide place's bound (the place's /24 or /48), not
+        // its own's; what that place holds.
+        bool wide = false;
         std::size_t placeConnections = 0;
         // Connections made to close for room (handed to `drop`).
         std::size_t dropped = 0;
@@ -160,7 +199,9 @@ public:
     // In the front's hands: `bytes` of its first request wait in the
     // socket; `headDone` once its head has come whole.
     void arrived(Connection& c, std::size_t bytes, bool headDone, FrontClock::time_point now);
-    // Handed to the server library, which reads what waits at once.
+    // Handed to the server library, which reads what waits at once: its
+    // head came whole here, so its request's time goes on from its first
+    // byte and its head is not judged again.
     void handedOver(Connection& c, FrontClock::time_point now);
     // The library said it took it: false when it was forgotten meanwhile
     // (the library must then let it go).
@@ -170,7 +211,7 @@ public:
     // of its body came, the handler took it, its reply started, its reply
     // was sent (or its request ended otherwise).
     void requestLine(Connection& c, FrontClock::time_point now);
-    void headEnded(Connection& c);
+    void headEnded(Connection& c, FrontClock::time_point now);
     // `bytes` more of its body came; `whole` once all of it has.
     void bodyBytes(Connection& c, std::size_t bytes, bool whole);
     void answering(Connection& c);
@@ -184,22 +225,24 @@ public:
 
     // A body of `bytes` held in memory from its head on, within the budget
     // and its place's share of it. Given back when its request ends.
-    enum class BodyHold { Held, PastBudget, PastShare };
+    enum class BodyHold { Held, PastBudget, PastShare, PastWideShare };
     BodyHold holdBody(Connection& c, std::size_t bytes);
     // To be handed over before its request is whole: false past the
     // bounds of such connections. Ends once its body has come whole.
     bool handOverEarly(Connection& c);
-    // What a refused early hand-over is told and logged.
+    // What a refused early hand-over, and a body past the budget or a
+    // share of it, are told and logged.
     std::string earlyRefusal() const;
-    // An update download starting: false when its place has as many as it
-    // may. Ends with the request.
-    bool startDownload(Connection& c);
+    std::string bodyRefusal(BodyHold hold, uint64_t bytes) const;
+    // An update download starting: false when its place, or its wide
+    // place (`wide` set), has as many as it may. Ends with the request.
+    bool startDownload(Connection& c, bool* wide = nullptr);
 
-    // A request handed to a queue: false when its place has as many in
-    // flight as it may, with `firstRefusal` set for the first refusal since
-    // the place last had none in flight. Ends with workDone (or with the
-    // connection).
-    bool startWork(Connection& c, bool* firstRefusal);
+    // A request handed to a queue: false when its place, or its wide place
+    // (`wide` set), has as many in flight as it may, with `firstRefusal`
+    // set for the first refusal since that place last had none in flight.
+    // Ends with workDone (or with the connection).
+    bool startWork(Connection& c, bool* firstRefusal, bool* wide = nullptr);
     void workDone(Connection& c);
     // A request dropped because its client had gone: true for the first
     // such since its place last had none in flight (the one to log).
@@ -218,8 +261,12 @@ public:
     std::size_t inLibrary();
     std::size_t earlyInLibrary();
     std::size_t keptInLibrary();
-    // Connections of `address`'s place.
+    // Connections of `address`'s place, and of its wide place.
     std::size_t connectionsOf(const std::string& address);
+    std::size_t connectionsOfWide(const std::string& address);
+    // Whether the request now on the connection is a later one on a kept
+    // connection (the gate read the first).
+    bool laterRequest(const Connection& c) const;
     std::size_t bodyBytesHeld();
     const ConnectionLimits& limits() const { return mLimits; }
 
@@ -241,6 +288,10 @@ private:
         bool busyRefused = false;  // since it last had none in flight
         bool goneSaid = false;     // likewise
     };
+    // Its own place's record and its wide place's: the wide one in a map of
+    // its own, as an address that names no prefix is both.
+    Place& own(const Connection& c) { return mPlaces[c.place]; }
+    Place& wide(const Connection& c) { return mWide[c.peer.wide()]; }
     void release(Connection& c);
     void endRequest(Connection& c);
     void endEarly(Connection& c);
@@ -254,6 +305,7 @@ private:
     std::unordered_map<uint64_t, std::shared_ptr<Connection>> mConnections;
     // Only places holding a connection: memory bounded by connections.
     std::unordered_map<std::string, Place> mPlaces;
+    std::unordered_map<std::string, Place> mWide;
     std::size_t mInLibrary = 0;
     std::size_t mEarly = 0;
     std::size_t mKept = 0;

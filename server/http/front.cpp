@@ -457,8 +457,14 @@ void Front::Impl::notifyConnection(void* cls, MHD_Connection* c, void** context,
             conn = found->second;
             self.pending.erase(found);
         }
-        // Started after the table gave it up: served by nobody.
-        if (!self.table().started(*conn)) return;
+        // Started after the table gave it up: served by nobody. With no
+        // context its request is refused, and the library closes it.
+        if (!self.table().started(*conn)) {
+            self.log(conn->place, "let go a connection of " + conn->address +
+                                      ": the server library started it after " +
+                                      secondsText(self.limits().startWithin) + " s, when it was forgotten");
+            return;
+        }
         *context = new LibraryHeld{std::move(conn)};
         return;
     }
@@ -564,9 +570,11 @@ MHD_Result Front::Impl::headCame(MHD_Connection* c, Connection& conn, RequestSta
     const std::size_t query = r.rawUri.find('?');
     if (query != std::string::npos) parseUrlEncoded(r.rawUri.substr(query + 1), &q.params);
     // A later request's head is due within the head deadline from the
-    // reply before it, however it trickled.
-    const bool late = table().overdue(conn, FrontClock::now()) == ConnectionTable::Overdue::Head;
-    table().headEnded(conn);
+    // reply before it, however it trickled. The first request's head came
+    // whole in the front's hands and is not judged again.
+    const auto now = FrontClock::now();
+    const bool late = table().overdue(conn, now) == ConnectionTable::Overdue::Head;
+    table().headEnded(conn, now);
     if (late) return refuse(c, conn, r, 408, headOverdue(limits()));
     const MHD_ConnectionInfo* size = MHD_get_connection_info(c, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE);
     const std::size_t lineBytes = q.method.size() + r.rawUri.size() + q.version.size() + 4;
@@ -574,19 +582,20 @@ MHD_Result Front::Impl::headCame(MHD_Connection* c, Connection& conn, RequestSta
     if (verdict.status != 0) return refuse(c, conn, r, verdict.status, verdict.reason);
     r.declared = verdict.length;
     // A later request's long body is read here, in memory the budget
-    // bounds, and counts among those not whole (the first request's was
-    // counted at the gate).
-    if (bodyNeedsCommand(q.path, r.declared)) {
+    // bounds, and counts among those not whole. The first request's was
+    // held and counted at the gate, and only while it was not whole.
+    if (bodyNeedsCommand(q.path, r.declared) && table().laterRequest(conn)) {
+        // The library tells "100 Continue" as this returns, and no reply
+        // can be queued once the body comes: an expecting client would
+        // hold the budget with nothing sent. Such a body is taken only as
+        // a connection's first request, which the gate awaits holding
+        // nothing; HTTP has the client send it again without expecting.
+        if (verdict.expectsContinue)
+            return refuse(c, conn, r, 417, "a long body awaiting 100 Continue, taken only on a new connection");
         const ConnectionTable::BodyHold hold = table().holdBody(conn, r.declared);
         if (hold != ConnectionTable::BodyHold::Held)
-            return refuse(c, conn, r, 503,
-                          "a body of " + std::to_string(r.declared) + " bytes would pass the " +
-                              (hold == ConnectionTable::BodyHold::PastBudget
-                                   ? std::to_string(limits().bodyBudget) + " bytes that long bodies hold at once"
-                                   : std::to_string(limits().bodyShare) +
-                                         " bytes that one address's long bodies hold at once"));
-        if (!table().handOverEarly(conn))
-            return refuse(c, conn, r, 503, table().earlyRefusal());
+            return refuse(c, conn, r, 503, table().bodyRefusal(hold, r.declared));
+        if (!table().handOverEarly(conn)) return refuse(c, conn, r, 503, table().earlyRefusal());
     }
     q.body.reserve(r.declared);
     // A body that stops is let go at its request's deadline.
@@ -666,7 +675,10 @@ MHD_Result Front::Impl::dispatch(MHD_Connection* c, Connection& conn, RequestSta
     if (q.header("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0) parseUrlEncoded(q.body, &q.params);
     MHD_Result refused = MHD_NO;
     for (const Route& route : routes) {
-        if (route.method != q.method || route.path != q.path) continue;
+        // HEAD is answered wherever GET is: the same head, its body left
+        // unsent by the library.
+        const bool method = route.method == q.method || (route.method == "GET" && q.method == "HEAD");
+        if (!method || route.path != q.path) continue;
         if (route.now) {
             HttpResponse res;
             route.handler(q, res);
@@ -720,25 +732,31 @@ HttpResponse stopping() {
     return res;
 }
 
-// Whether the peer of the socket `fd` has closed it (or reset it): looked
-// at without waiting, nothing read or written.
+// Whether the peer of the socket `fd` has gone (reset it, or the socket is
+// shut both ways): looked at without waiting, nothing read or written. A
+// peer that only ended its sending (a half-close) still reads its reply,
+// as HTTP lets it; one that closed whole is found by the reply's write.
 bool peerClosed(int fd) {
-    pollfd p{fd, POLLRDHUP, 0};
-    return fd >= 0 && ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+    pollfd p{fd, 0, 0};
+    return fd >= 0 && ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR)) != 0;
 }
 
 }  // namespace
 
 bool Front::Impl::mayQueue(MHD_Connection* c, Connection& conn, MHD_Result* refused) {
-    bool first = false;
-    if (table().startWork(conn, &first)) return true;
+    bool first = false, wide = false;
+    if (table().startWork(conn, &first, &wide)) return true;
     HttpResponse res;
     res.status = 503;
-    res.setContent("too many requests at work for one address\n", "text/plain; charset=utf-8");
+    res.setContent(wide ? "too many requests at work for one network\n" : "too many requests at work for one address\n",
+                   "text/plain; charset=utf-8");
     if (first)
-        res.logLine = "refused requests from " + conn.address + ": it has " +
-                      std::to_string(limits().inFlightPerAddress) +
-                      " at work or waiting for their turn, the most one address may";
+        res.logLine = "refused requests from " + conn.address + ": " +
+                      (wide ? "its network (" + conn.peer.wide() + ") has " +
+                                  std::to_string(limits().inFlightPerWide) +
+                                  " at work or waiting for their turn, the most one network may"
+                            : "it has " + std::to_string(limits().inFlightPerAddress) +
+                                  " at work or waiting for their turn, the most one address may");
     *refused = queueReply(c, conn, res);
     return false;
 }
@@ -793,12 +811,18 @@ void Front::Impl::worldStep(MHD_Connection* c, Connection* conn, RequestState* r
 void Front::Impl::serveFile(Connection& conn, const HttpRequest& request, HttpResponse& response) {
     ServedFile file = openServedFile(fileDirectory, filePrefix, request.path.substr(filePrefix.size()),
                                      request.header("Range"));
-    if (file.fd >= 0 && !table().startDownload(conn)) {
+    bool wide = false;
+    if (file.fd >= 0 && !table().startDownload(conn, &wide)) {
         ::close(file.fd);
-        log(conn.place, "refused a download from " + conn.address + ": it has " +
-                            std::to_string(limits().downloadsPerAddress) + " in progress, the most one address may");
+        log(conn.place, "refused a download from " + conn.address + ": " +
+                            (wide ? "its network (" + conn.peer.wide() + ") has " +
+                                        std::to_string(limits().downloadsPerWide) +
+                                        " in progress, the most one network may"
+                                  : "it has " + std::to_string(limits().downloadsPerAddress) +
+                                        " in progress, the most one address may"));
         response.status = 503;
-        response.setContent("too many downloads from one address\n", "text/plain; charset=utf-8");
+        response.setContent(wide ? "too many downloads from one network\n" : "too many downloads from one address\n",
+                            "text/plain; charset=utf-8");
         response.setHeader("Connection", "close");
         return;
     }

@@ -16,8 +16,9 @@
 // world's id) is answered on the loop itself.
 //
 // What a connection may hold (connection_table.h): one address, or one
-// IPv6 /64, holds connectionsPerAddress connections, the next is answered
-// 503; the server holds `connections`, the library never more, and past it
+// IPv6 /64, holds connectionsPerAddress connections, and its network (an
+// IPv4 /24, an IPv6 /48) connectionsPerWide, the next is answered 503
+// (each other bound of a place counts at both too); the server holds `connections`, the library never more, and past it
 // the slowest still at the gate is closed to make room, or the newcomer is
 // answered 503. A request's first byte must come within `idle` of the
 // connection's last reply (or its accept), its head end within `head` and
@@ -86,7 +87,8 @@ public:
     Front& operator=(const Front&) = delete;
 
     // Routes, before start. A path's own route first; then the POST of
-    // every other path (the game's). get and post run on a side thread
+    // every other path (the game's). A GET route answers HEAD too, with
+    // the same head and no body. get and post run on a side thread
     // (they may wait for the world or hash); getNow on the event loop, for
     // what is answered at once without the world.
     void get(const std::string& path, HttpHandler handler);
@@ -113,6 +115,8 @@ public:
     std::size_t connections() { return mTable.size(); }
     std::size_t libraryConnections() const;
     std::size_t bodyBytesHeld() { return mTable.bodyBytesHeld(); }
+    // Requests of `address`'s place handed to a queue and not yet answered.
+    std::size_t inFlight(const std::string& address) { return mTable.inFlight(address); }
 
     struct Impl;
 

@@ -3,6 +3,8 @@
 // deadline, and what is given back when a request or connection ends.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -273,7 +275,7 @@ TEST(ConnectionTable, EachPlaceHoldsAShareOfWhatIsNotYetWhole) {
     EXPECT_FALSE(table.keepsAfterReply(*other[1], t0));
     EXPECT_EQ(table.keptInLibrary(), 3u);
     table.requestLine(*stranger[2], t0);
-    table.headEnded(*stranger[2]);
+    table.headEnded(*stranger[2], t0);
     EXPECT_TRUE(table.keepsAfterReply(*other[1], t0));
     table.forget(other[1]->id);
     EXPECT_TRUE(table.keepsAfterReply(*other[2], t0));
@@ -307,4 +309,148 @@ TEST(ConnectionTable, AHandOverTheLibraryNeverStartedIsForgotten) {
     EXPECT_EQ(table.earlyInLibrary(), 0u);
     // Started after it was given up: the library must let it go.
     EXPECT_FALSE(table.started(*lost));
+}
+
+// Every request keeps its own time. A first request whose head came whole
+// in the front's hands is handed over with its times: its head is not
+// judged again, and its body is due within the request's time of its
+// first byte. A later request on a kept connection counts from the reply
+// before it, and the next request's first byte is due within the idle
+// time of that reply's end.
+TEST(ConnectionTable, EveryRequestKeepsItsOwnTime) {
+    using std::chrono::milliseconds;
+    using Overdue = Table::Overdue;
+    DevServer::ConnectionLimits limits;
+    limits.idle = milliseconds(1000);
+    limits.head = milliseconds(1000);
+    limits.request = milliseconds(5000);
+    limits.reply = milliseconds(3000);
+    Table table(limits);
+    const auto t0 = Clock::now();
+    const auto c = admitted(table, "127.0.0.1", t0);
+    table.arrived(*c, 20, false, t0 + milliseconds(500));
+    table.arrived(*c, 90, true, t0 + milliseconds(900));
+    // Its body came 1.6 s after its first byte: past the head's time, within
+    // the request's.
+    table.handedOver(*c, t0 + milliseconds(2100));
+    ASSERT_TRUE(table.started(*c));
+    table.requestLine(*c, t0 + milliseconds(2110));
+    EXPECT_EQ(table.overdue(*c, t0 + milliseconds(2120)), Overdue::None);
+    EXPECT_EQ(table.overdue(*c, t0 + milliseconds(5499)), Overdue::None);
+    EXPECT_EQ(table.overdue(*c, t0 + milliseconds(5500)), Overdue::Request);
+    table.headEnded(*c, t0 + milliseconds(2120));
+    table.answering(*c);
+    table.replying(*c, false, t0 + milliseconds(4000));
+    EXPECT_EQ(table.overdue(*c, t0 + milliseconds(6999)), Overdue::None);
+    EXPECT_EQ(table.overdue(*c, t0 + milliseconds(7000)), Overdue::Reply);
+    table.finished(*c, t0 + milliseconds(6000));
+    EXPECT_EQ(table.overdue(*c, t0 + milliseconds(6999)), Overdue::None);
+    EXPECT_EQ(table.overdue(*c, t0 + milliseconds(7000)), Overdue::Idle);
+    // A later head, its line read 0.5 s after the reply's end: due within
+    // the head's time of that end, its body within the request's.
+    table.requestLine(*c, t0 + milliseconds(6500));
+    EXPECT_EQ(table.overdue(*c, t0 + milliseconds(6999)), Overdue::None);
+    EXPECT_EQ(table.overdue(*c, t0 + milliseconds(7000)), Overdue::Head);
+    table.headEnded(*c, t0 + milliseconds(6900));
+    EXPECT_EQ(table.overdue(*c, t0 + milliseconds(10999)), Overdue::None);
+    EXPECT_EQ(table.overdue(*c, t0 + milliseconds(11000)), Overdue::Request);
+
+    // Whole at its first look: handed over at once, its times from then.
+    const auto whole = admitted(table, "127.0.0.2", t0);
+    table.handedOver(*whole, t0 + milliseconds(800));
+    EXPECT_EQ(table.overdue(*whole, t0 + milliseconds(5799)), Overdue::None);
+    EXPECT_EQ(table.overdue(*whole, t0 + milliseconds(5800)), Overdue::Request);
+}
+
+// A hand-over the library starts late, as a loaded host's may, is still
+// served: only one not started within the start window is forgotten.
+TEST(ConnectionTable, AHandOverStartedLateOnALoadedHostIsKept) {
+    Table table{DevServer::ConnectionLimits()};
+    const auto t0 = Clock::now();
+    const auto slow = admitted(table, "127.0.0.9", t0);
+    table.handedOver(*slow, t0);
+    EXPECT_EQ(table.sweep(t0 + std::chrono::seconds(5), nullptr), 0u);
+    EXPECT_TRUE(table.started(*slow));
+    EXPECT_EQ(table.size(), 1u);
+}
+
+// Every bound of a place counts its wide place too (an IPv4 /24, an IPv6
+// /48), each with a figure of its own: strangers holding many /64s of one
+// /48, or many addresses of one /24, are held together to the wide figure,
+// while a friend in another network is served.
+TEST(ConnectionTable, EachBoundOfAPlaceCountsItsWidePlaceToo) {
+    using Take = std::function<bool(Table&, const std::string&, Clock::time_point)>;
+    // Admitted, then the bound's own step on it.
+    const auto admittedThen = [](std::function<bool(Table&, Table::Connection&, Clock::time_point)> step) -> Take {
+        return [step](Table& table, const std::string& address, Clock::time_point at) {
+            const auto c = admitted(table, address, at);
+            return c && step(table, *c, at);
+        };
+    };
+    DevServer::ConnectionLimits base;
+    const struct {
+        const char* bound;
+        std::size_t DevServer::ConnectionLimits::*own;
+        std::size_t DevServer::ConnectionLimits::*wide;
+        std::size_t ownFigure, wideFigure;
+        std::size_t ownTakes, wideTakes;  // what one place, and one network, is given
+        Take take;
+    } cases[] = {
+        {"connections", &DevServer::ConnectionLimits::connectionsPerAddress,
+         &DevServer::ConnectionLimits::connectionsPerWide, 2, 3, 2, 3,
+         [](Table& table, const std::string& address, Clock::time_point at) {
+             return admitted(table, address, at) != nullptr;
+         }},
+        {"body share", &DevServer::ConnectionLimits::bodyShare, &DevServer::ConnectionLimits::bodyShareWide, 1000,
+         1500, 2, 3, admittedThen([](Table& t, Table::Connection& c, Clock::time_point) {
+             return t.holdBody(c, 500) == Table::BodyHold::Held;
+         })},
+        {"early hand-overs", &DevServer::ConnectionLimits::earlyHandOversPerPlace,
+         &DevServer::ConnectionLimits::earlyHandOversPerWide, 2, 3, 2, 3,
+         admittedThen([](Table& t, Table::Connection& c, Clock::time_point) { return t.handOverEarly(c); })},
+        {"kept connections", &DevServer::ConnectionLimits::keptPerPlace, &DevServer::ConnectionLimits::keptPerWide, 2,
+         3, 2, 3, admittedThen([](Table& t, Table::Connection& c, Clock::time_point at) {
+             t.handedOver(c, at);
+             return t.keepsAfterReply(c, at);
+         })},
+        {"downloads", &DevServer::ConnectionLimits::downloadsPerAddress,
+         &DevServer::ConnectionLimits::downloadsPerWide, 2, 3, 2, 3,
+         admittedThen([](Table& t, Table::Connection& c, Clock::time_point) { return t.startDownload(c); })},
+        {"requests in flight", &DevServer::ConnectionLimits::inFlightPerAddress,
+         &DevServer::ConnectionLimits::inFlightPerWide, 2, 3, 2, 3,
+         admittedThen([](Table& t, Table::Connection& c, Clock::time_point) {
+             bool first = false;
+             return t.startWork(c, &first);
+         })},
+    };
+    const struct {
+        const char* family;
+        std::string strangers;  // one place each, all of one network
+        std::string friendly;   // another network
+    } families[] = {
+        {"IPv6 /64s of one /48", "2001:db8:7:%x::1", "2001:db8:8::1"},
+        {"IPv4 addresses of one /24", "10.0.0.%d", "10.0.1.1"},
+    };
+    for (const auto& c : cases)
+        for (const auto& f : families) {
+            DevServer::ConnectionLimits limits = base;
+            limits.*(c.own) = c.ownFigure;
+            limits.*(c.wide) = c.wideFigure;
+            Table table(limits);
+            const auto t0 = Clock::now();
+            std::size_t taken = 0;
+            for (int i = 1; i <= 8; ++i) {
+                char address[64];
+                std::snprintf(address, sizeof address, f.strangers.c_str(), i);
+                if (c.take(table, address, t0)) ++taken;
+            }
+            EXPECT_EQ(taken, c.wideTakes) << c.bound << ", " << f.family;
+            EXPECT_TRUE(c.take(table, f.friendly, t0)) << c.bound << ", " << f.family;
+            // Its own place's figure still holds within the network.
+            Table alone(limits);
+            std::size_t ownTaken = 0;
+            for (int i = 0; i < 3; ++i)
+                if (c.take(alone, f.friendly, t0)) ++ownTaken;
+            EXPECT_EQ(ownTaken, c.ownTakes) << c.bound << ", " << f.family;
+        }
 }

@@ -324,12 +324,16 @@ TEST_F(FairWork, WhatAnAddressHasInFlightIsBounded) {
 
 // A request whose client has gone while it waited for its turn is answered
 // at its turn without its work: no world work, no hash, no page; its
-// address's slot is freed, and the log says so once for the address.
+// address's slot is freed, and the log says so once for the address. A
+// client gone is one that reset its connection: one that only ended its
+// sending (as a close looks until a reply is written) still reads.
 TEST_F(FairWork, ARequestWhoseClientHasGoneIsDroppedAtItsTurn) {
     DevServer::FrontSettings settings;
     settings.sideThreads = 1;
     start(settings);
     auto goes = [this](int fd) {
+        const linger reset{1, 0};
+        setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
         close(fd);
         for (int& kept : fds)
             if (kept == fd) kept = -1;
@@ -341,7 +345,11 @@ TEST_F(FairWork, ARequestWhoseClientHasGoneIsDroppedAtItsTurn) {
     const int hash = post("127.0.0.4", "hash gone");
     ASSERT_TRUE(watched.waitFor([&] { return watched.ranLocked("before hash gone"); }));
     goes(hash);
-    goes(post("127.0.0.6", "gone page", "/page"));
+    // A reset drops what the system had not yet handed over: the page is
+    // let go once it waits for its turn.
+    const int gonePage = post("127.0.0.6", "gone page", "/page");
+    ASSERT_TRUE(waitUntil([&] { return http->inFlight("127.0.0.6") == 1; }));
+    goes(gonePage);
     // The world's thread held: two world requests of one address whose
     // clients go.
     post("127.0.0.9", "hold");
@@ -366,7 +374,7 @@ TEST_F(FairWork, ARequestWhoseClientHasGoneIsDroppedAtItsTurn) {
     for (const char* work : {"gone world", "gone again", "hash gone made", "page gone page"})
         EXPECT_FALSE(watched.saw(work)) << work << " was done for a client that had gone";
     for (const char* address : {"127.0.0.3", "127.0.0.4", "127.0.0.6"})
-        EXPECT_EQ(linesSaying(std::string("dropped a request from ") + address), 1) << "one line for its episode";
+        EXPECT_EQ(linesSaying(std::string("dropped a request from ") + address), 1) << address << ": one line for its episode";
 }
 
 // The pages ask for hashes as the game's requests do (a registration's new

@@ -184,6 +184,13 @@ TEST(FrontDefences, LongBodiesHandedOverBeforeWholeAreBoundedByPlaceAndInAll) {
             close(fd);
         }
     }
+    // A first import that came whole was never early: served from a place
+    // at its bound.
+    const int whole = connectFrom("127.0.0.2", front.port);
+    ASSERT_TRUE(sendAll(whole, start + std::string(20000 - 8, 'w')));
+    const std::string served = readReply(whole);
+    EXPECT_EQ(statusOf(served), 200) << served;
+    close(whole);
     // A body come whole makes room.
     ASSERT_TRUE(sendAll(held[0], std::string(20000 - 8, 'x')));
     EXPECT_EQ(statusOf(readReply(held[0])), 200);
@@ -480,4 +487,124 @@ TEST(FrontDefences, AFileIsAnsweredToHeadAndSaysItTakesRanges) {
             << method;
     }
     http.stop();
+}
+
+// Every request keeps its own time: a first request whose head came in its
+// time is served when its body comes after the head's time but within the
+// request's, from its first byte, the expecting import too, and refused
+// 408 once the request's time has passed.
+TEST(FrontDefences, ABodyIsDueWithinTheRequestsTimeNotTheHeads) {
+    DevServer::FrontSettings settings;
+    settings.limits.head = milliseconds(500);
+    settings.limits.request = milliseconds(2500);
+    FrontUnderTest front(settings);
+    ASSERT_GT(front.port, 0);
+    constexpr std::size_t kImport = 20000;
+    const struct {
+        const char* what;
+        std::string head;
+        std::string body;  // "" never sent
+        int status;
+    } cases[] = {
+        {"a short body", "POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 5\r\n\r\n", "hello", 200},
+        {"an expecting import", longHead(kImport, "Expect: 100-continue\r\n"),
+         commandBytes(kCmdFriendImporting) + std::string(kImport - 8, 'i'), 200},
+        {"a short body never sent", "POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 5\r\n\r\n", "", 408},
+        {"an expecting import never sent", longHead(kImport, "Expect: 100-continue\r\n"), "", 408},
+    };
+    std::vector<int> fds;
+    for (const auto& c : cases) {
+        fds.push_back(connectFrom(("127.0.0." + std::to_string(2 + fds.size())).c_str(), front.port));
+        ASSERT_TRUE(sendAll(fds.back(), c.head)) << c.what;
+    }
+    // Past the head's time, well within the request's.
+    std::this_thread::sleep_for(milliseconds(800));
+    for (std::size_t i = 0; i < fds.size(); ++i)
+        if (!cases[i].body.empty()) ASSERT_TRUE(sendAll(fds[i], cases[i].body)) << cases[i].what;
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+        std::string reply = readAll(fds[i]);
+        close(fds[i]);
+        while (reply.rfind("HTTP/1.1 100 Continue\r\n\r\n", 0) == 0) reply = reply.substr(25);
+        EXPECT_EQ(statusOf(reply), cases[i].status) << cases[i].what << ": " << reply.substr(0, 200);
+    }
+    EXPECT_TRUE(logHas(front, "refused a request from 127.0.0.4: a request not sent whole within 3 s"));
+    for (const std::string& line : front.log()) EXPECT_EQ(line.find("a head not sent whole"), std::string::npos) << line;
+}
+
+// A later request on a kept connection that waits for "100 Continue" with a
+// long body would be told to send by the library and hold its body's room
+// with nothing sent: it is refused (417, as HTTP has such a client send
+// again without waiting) and its connection closed, holding none, and a
+// friend's import finds the budget.
+TEST(FrontDefences, ALaterExpectingLongBodyHoldsNothing) {
+    DevServer::FrontSettings settings;
+    settings.limits.bodyBudget = 300000;
+    FrontUnderTest front(settings);
+    ASSERT_GT(front.port, 0);
+    constexpr std::size_t kLength = 200000;
+    const int stranger = connectFrom("127.0.0.2", front.port);
+    ASSERT_TRUE(sendAll(stranger, "GET /who HTTP/1.1\r\nHost: a\r\n\r\n"));
+    ASSERT_EQ(statusOf(readReply(stranger, 9)), 200);
+    ASSERT_TRUE(sendAll(stranger, longHead(kLength, "Expect: 100-continue\r\n")));
+    pollfd p{stranger, POLLIN, 0};
+    ASSERT_GT(poll(&p, 1, 60000), 0);
+    std::this_thread::sleep_for(milliseconds(100));
+    EXPECT_EQ(front.http.bodyBytesHeld(), 0u);
+    const int friendFd = connectFrom("127.0.0.1", front.port);
+    ASSERT_TRUE(sendAll(friendFd, longBodyStart(kCmdFriendImporting, kLength) + std::string(kLength - 8, 'f')));
+    EXPECT_EQ(statusOf(readReply(friendFd)), 200);
+    close(friendFd);
+    bool closed = false;
+    const std::string refused = readAll(stranger, &closed);
+    close(stranger);
+    EXPECT_EQ(statusOf(refused), 417) << refused;
+    EXPECT_TRUE(closed);
+}
+
+// A client that sends its whole request and then ends its sending (a
+// half-close) still reads its reply, as HTTP lets it: a game request that
+// waits its turn for the world, a page's form that waits for a side
+// thread, and one answered on the event loop.
+TEST(FrontDefences, AHalfClosedClientGetsItsReply) {
+    DevServer::FrontSettings settings;
+    settings.sideThreads = 1;
+    FrontUnderTest front(settings);
+    ASSERT_GT(front.port, 0);
+    // The world's thread and the side thread busy, so that each request
+    // waits for its turn with its client's sending ended.
+    const int worldBusy = connectFrom("127.0.0.10", front.port);
+    ASSERT_TRUE(sendAll(worldBusy, "POST /any HTTP/1.1\r\nHost: a\r\nContent-Length: 4\r\n\r\nhold"));
+    const int sideBusy = connectFrom("127.0.0.11", front.port);
+    ASSERT_TRUE(sendAll(sideBusy, "GET /held HTTP/1.1\r\nHost: a\r\n\r\n"));
+    ASSERT_TRUE(front.world.runningOne(2));
+    const struct {
+        const char* what;
+        std::string request;
+        std::string body;
+    } cases[] = {
+        {"a game request", "POST /any HTTP/1.1\r\nHost: a\r\nContent-Length: 5\r\n\r\nhello", "hello"},
+        {"on the event loop", "GET /now HTTP/1.1\r\nHost: a\r\n\r\n", "now"},
+        {"a page's form on a side thread", "POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 5\r\n\r\nhello", "hello"},
+    };
+    std::vector<int> fds;
+    for (const auto& c : cases) {
+        fds.push_back(connectFrom("127.0.0.2", front.port));
+        ASSERT_TRUE(sendAll(fds.back(), c.request)) << c.what;
+        shutdown(fds.back(), SHUT_WR);
+    }
+    // Their ends seen before their turn comes.
+    std::this_thread::sleep_for(milliseconds(200));
+    front.world.release();
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+        const std::string reply = readAll(fds[i]);
+        close(fds[i]);
+        EXPECT_EQ(statusOf(reply), 200) << cases[i].what << ": " << reply;
+        const std::size_t end = reply.find("\r\n\r\n");
+        EXPECT_EQ(end == std::string::npos ? std::string() : reply.substr(end + 4), cases[i].body) << cases[i].what;
+    }
+    for (int fd : {worldBusy, sideBusy}) {
+        EXPECT_EQ(statusOf(readReply(fd, 4)), 200);
+        close(fd);
+    }
+    for (const std::string& line : front.log()) EXPECT_EQ(line.find("had gone"), std::string::npos) << line;
 }

@@ -1000,3 +1000,48 @@ TEST(HttpFront, ServesIPv6AndBoundsItsAddresses) {
     for (int fd : held) close(fd);
     EXPECT_EQ(front.log(), std::vector<std::string>{"refused connections from ::1: it holds 2, the most one address may"});
 }
+
+// HEAD is answered wherever GET is, with the same head and no body: the
+// world's id (answered on the event loop) and an account page (on a side
+// thread) alike.
+TEST(HttpFront, AnswersHeadWhereverItAnswersGet) {
+    TestSupport::TempDir dir;
+    ServerProcess server(dir, dir.file("world.sqlite"));
+    ASSERT_NE(server.port(), 0) << server.log();
+    for (const char* path : {"/world/id", Korrin::kLostPasswordPagePath}) {
+        std::string heads[2];
+        for (int i = 0; i < 2; ++i) {
+            const char* method = i == 0 ? "GET" : "HEAD";
+            const int fd = connectFrom("127.0.0.1", server.port());
+            ASSERT_GE(fd, 0);
+            const std::string request = std::string(method) + " " + path + " HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n";
+            send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+            const std::string reply = readAll(fd);
+            close(fd);
+            ASSERT_EQ(reply.rfind("HTTP/1.1 200 ", 0), 0u) << method << " " << path << ": " << reply.substr(0, 200);
+            const std::size_t end = reply.find("\r\n\r\n");
+            ASSERT_NE(end, std::string::npos) << method << " " << path;
+            heads[i] = reply.substr(0, end);
+            if (i == 1) EXPECT_EQ(reply.size(), end + 4) << "HEAD " << path << " sent a body";
+            else EXPECT_GT(reply.size(), end + 4) << path;
+        }
+        // The same fields, but for the date the reply was made at.
+        const auto fields = [](const std::string& head) {
+            std::vector<std::string> lines;
+            std::size_t at = 0;
+            while (at < head.size()) {
+                std::size_t next = head.find("\r\n", at);
+                if (next == std::string::npos) next = head.size();
+                const std::string line = head.substr(at, next - at);
+                if (line.rfind("Date:", 0) != 0) lines.push_back(line);
+                at = next + 2;
+            }
+            std::sort(lines.begin(), lines.end());
+            return lines;
+        };
+        EXPECT_EQ(fields(heads[1]), fields(heads[0])) << path;
+        EXPECT_NE(heads[1].find("Content-Length: "), std::string::npos) << path;
+        EXPECT_NE(heads[1].find("Content-Type: "), std::string::npos) << path;
+    }
+    EXPECT_EQ(server.stop(), 0);
+}
