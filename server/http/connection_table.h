@@ -33,6 +33,11 @@ struct ConnectionLimits {
     // Connections the whole server holds; past it the slowest waiting in
     // the front's hands makes room, or the newcomer is refused.
     std::size_t connections = 2048;
+    // Refused connections the front keeps open at once, each for a moment,
+    // so that their peers read the reply before the close; past it a
+    // refusal closes at once. Both bounds are lowered to fit the
+    // descriptors the process may have (front.cpp).
+    std::size_t closingRefusals = 1024;
     // Connections one address (an IPv6 address's /64) holds; past it a
     // new one is refused.
     std::size_t connectionsPerAddress = 32;
