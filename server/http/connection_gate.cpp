@@ -33,9 +33,8 @@ constexpr int kAcceptBurst = 256;
 // How often the counts of connections closed for room or refused at the
 // bound reach the log, however many there are.
 constexpr auto kNoteEvery = std::chrono::seconds(10);
-// Refused connections kept open for their peer to read the reply, and for
-// how long at most; past the number a refusal closes at once.
-constexpr std::size_t kClosingMost = 1024;
+// How long a refused connection is kept open at most for its peer to read
+// the reply (how many, the limits say: past them a refusal closes at once).
 constexpr auto kClosingFor = std::chrono::seconds(2);
 
 const char* statusText(int status) {
@@ -79,8 +78,13 @@ bool drained(int fd) {
 
 }  // namespace
 
-ConnectionGate::ConnectionGate(ConnectionTable& table, FrontLog log, HandOver handOver, NeverStarted neverStarted)
-    : mTable(table), mLog(std::move(log)), mHandOver(std::move(handOver)), mNeverStarted(std::move(neverStarted)) {}
+ConnectionGate::ConnectionGate(ConnectionTable& table, FrontLog log, HandOver handOver, NeverStarted neverStarted,
+                               IsDownload isDownload)
+    : mTable(table),
+      mLog(std::move(log)),
+      mHandOver(std::move(handOver)),
+      mNeverStarted(std::move(neverStarted)),
+      mIsDownload(std::move(isDownload)) {}
 
 ConnectionGate::~ConnectionGate() { stop(); }
 
@@ -240,7 +244,7 @@ void ConnectionGate::answerAndClose(int fd, int status, const std::string& reaso
     // What the peer sends meanwhile is read and dropped until it closes:
     // a socket closed with unread bytes resets, and a reset can overtake
     // the reply before the peer reads it.
-    if (drained(fd) || mClosing.size() >= kClosingMost) {
+    if (drained(fd) || mClosing.size() >= mTable.limits().closingRefusals) {
         ::close(fd);
         return;
     }
@@ -319,6 +323,16 @@ ConnectionGate::Step ConnectionGate::look(int fd, Waiting& waiting, bool peerDon
     const HeadVerdict verdict = judgeHead(q, requestLineBytes(bytes, end), end);
     if (verdict.status != 0) {
         refuse(fd, c, verdict.status, verdict.reason);
+        return Step::Closed;
+    }
+    // A download's slot is taken here, before the library sees it: one past
+    // its address's bound is refused and closed by the front, so a crowd
+    // of them never waits in the library's hands nor counts as held.
+    if (mIsDownload && mIsDownload(q) && !mTable.startDownload(c)) {
+        log(c.place, "refused a download from " + c.address + ": it has " +
+                         std::to_string(mTable.limits().downloadsPerAddress) + " in progress, the most one address may");
+        forgetWaiting(fd);
+        answerAndClose(fd, 503, "too many downloads from one address");
         return Step::Closed;
     }
     const uint64_t length = verdict.length;

@@ -14,7 +14,10 @@
 // connections handed over before their request was whole are under their
 // bound. A refusal's connection is closed only once its peer has had the
 // reply (its request drained meanwhile, a bounded number of them, for a
-// bounded time), so that a reset does not overtake the reply. One thread:
+// bounded time), so that a reset does not overtake the reply; a refusal
+// made here never reaches the library nor counts among the connections
+// held, and so a download past its address's bound is refused here too.
+// One thread:
 // the accept loop, which also sweeps the deadlines four times a second.
 #pragma once
 
@@ -42,8 +45,12 @@ public:
     // A connection handed over that the library never started: forgotten
     // by the table (its descriptor is no longer the front's to touch).
     using NeverStarted = std::function<void(int fd, uint64_t id)>;
+    // Whether a request is for an update file (a download, bounded by
+    // address).
+    using IsDownload = std::function<bool(const HttpRequest&)>;
 
-    ConnectionGate(ConnectionTable& table, FrontLog log, HandOver handOver, NeverStarted neverStarted);
+    ConnectionGate(ConnectionTable& table, FrontLog log, HandOver handOver, NeverStarted neverStarted,
+                   IsDownload isDownload);
     ~ConnectionGate();
     ConnectionGate(const ConnectionGate&) = delete;
     ConnectionGate& operator=(const ConnectionGate&) = delete;
@@ -87,6 +94,7 @@ private:
     FrontLog mLog;
     HandOver mHandOver;
     NeverStarted mNeverStarted;
+    IsDownload mIsDownload;
     int mListener = -1;
     int mPoll = -1;
     int mWake = -1;

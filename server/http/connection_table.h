@@ -34,6 +34,11 @@ struct ConnectionLimits {
     // Connections the whole server holds; past it the slowest waiting in
     // the front's hands makes room, or the newcomer is refused.
     std::size_t connections = 2048;
+    // Refused connections the front keeps open at once, each for a moment,
+    // so that their peers read the reply before the close; past it a
+    // refusal closes at once. Both bounds are lowered to fit the
+    // descriptors the process may have (front.cpp).
+    std::size_t closingRefusals = 1024;
     // Every bound of one place below counts twice: at its own place (an
     // IPv4 address, an IPv6 /64) and at its wide place (the IPv4 /24, the
     // IPv6 /48), each with a figure of its own. A /48 is one customer's

@@ -47,6 +47,11 @@ constexpr std::size_t kReplyBlockBytes = 16 * 1024;
 // let it go, a moment after the front forgot it: room for those past the
 // front's bound.
 constexpr unsigned int kLibrarySlack = 64;
+// Descriptors kept for what is not a connection: the standard streams, the
+// listening socket, the gate's epoll, wake-up and spare descriptors, the
+// library's epoll and wake-ups for each loop, the world's SQLite file and
+// its journals, the log and its rotation, the queues' wake-ups.
+constexpr std::size_t kOwnDescriptors = 64;
 // How long the world's thread looks for the next request before it sleeps.
 constexpr auto kWorldSpin = std::chrono::microseconds(50);
 // How long a stop waits for the connections it resumed to be taken back
@@ -92,6 +97,42 @@ uint64_t bytesReceived(int fd) {
     const unsigned state = info.tcpi_state;
     const bool closedByPeer = (state >= 6 && state <= 9) || state == 11;
     return info.tcpi_bytes_received - (closedByPeer && info.tcpi_bytes_received > 0 ? 1 : 0);
+}
+
+// Raises the process's soft descriptor limit to its hard one (every
+// connection held is a descriptor) and returns the soft limit.
+std::size_t descriptorsAllowed() {
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0) return 0;
+    if (files.rlim_cur < files.rlim_max) {
+        const rlim_t before = files.rlim_cur;
+        files.rlim_cur = files.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &files) != 0) files.rlim_cur = before;
+    }
+    return files.rlim_cur == RLIM_INFINITY ? SIZE_MAX : static_cast<std::size_t>(files.rlim_cur);
+}
+
+// The bounds fitted to `descriptors`: past the reserve (the process's own
+// files and what the library closes a moment after the front forgot it),
+// three quarters go to the connections held, at two each (a download's
+// file beside its socket), and the rest to refusals draining, one each:
+//   connections = min(configured, (descriptors - reserve) * 3/4 / 2)
+//   draining    = min(configured, descriptors - reserve - 2 * connections)
+// so that a full server still has a descriptor for each newcomer to be
+// let in for room or answered.
+ConnectionLimits fitToDescriptors(ConnectionLimits limits, std::size_t descriptors) {
+    if (descriptors == 0) return limits;
+    const std::size_t reserve = kOwnDescriptors + kLibrarySlack;
+    const std::size_t spare = descriptors > reserve ? descriptors - reserve : 0;
+    limits.connections = std::max<std::size_t>(1, std::min(limits.connections, spare / 4 * 3 / 2));
+    const std::size_t rest = spare > 2 * limits.connections ? spare - 2 * limits.connections : 0;
+    limits.closingRefusals = std::min(limits.closingRefusals, rest);
+    return limits;
+}
+
+FrontSettings fittedToDescriptors(FrontSettings settings) {
+    settings.limits = fitToDescriptors(settings.limits, descriptorsAllowed());
+    return settings;
 }
 
 unsigned int wholeSeconds(std::chrono::milliseconds ms) {
@@ -176,7 +217,8 @@ struct Front::Impl {
               [this](int fd, const sockaddr_storage& peer, socklen_t size, std::shared_ptr<Connection> c) {
                   return handOver(fd, peer, size, std::move(c));
               },
-              [this](int fd, uint64_t id) { neverStarted(fd, id); }) {}
+              [this](int fd, uint64_t id) { neverStarted(fd, id); },
+              [this](const HttpRequest& q) { return isDownload(q); }) {}
 
     void log(const std::string& place, const std::string& line) const {
         if (front.mSettings.log) front.mSettings.log(place, line);
@@ -196,6 +238,15 @@ struct Front::Impl {
 
     bool handOver(int fd, const sockaddr_storage& peer, socklen_t size, std::shared_ptr<Connection> c);
     void neverStarted(int fd, uint64_t id);
+    // Whether `dispatch` would answer the request with an update file.
+    bool isDownload(const HttpRequest& q) const {
+        if (filePrefix.empty() || (q.method != "GET" && q.method != "HEAD") ||
+            q.path.compare(0, filePrefix.size(), filePrefix) != 0)
+            return false;
+        for (const Route& route : routes)
+            if (route.method == q.method && route.path == q.path) return false;
+        return true;
+    }
 
     static void notifyConnection(void* cls, MHD_Connection* c, void** context, MHD_ConnectionNotificationCode code);
     static void* uriLogged(void* cls, const char* uri, MHD_Connection* c);
@@ -290,8 +341,10 @@ void freePaced(void* cls) { delete static_cast<PacedReply*>(cls); }
 
 }  // namespace
 
+// The table's bounds are fixed when it is made, so the descriptors are
+// counted here, before it.
 Front::Front(FrontSettings settings)
-    : mSettings(std::move(settings)), mTable(mSettings.limits), mImpl(std::make_unique<Impl>(*this)) {}
+    : mSettings(fittedToDescriptors(std::move(settings))), mTable(mSettings.limits), mImpl(std::make_unique<Impl>(*this)) {}
 
 Front::~Front() {
     stop();
@@ -370,12 +423,15 @@ bool Front::start() {
     // the write fails and the connection is let go.
     struct sigaction pipe {};
     if (sigaction(SIGPIPE, nullptr, &pipe) == 0 && pipe.sa_handler == SIG_DFL) signal(SIGPIPE, SIG_IGN);
-    // Every connection held is a descriptor: the most the system allows.
+    // The bounds were fitted to the descriptors when the front was made
+    // (the soft limit raised then): the host reads what they came to.
     rlimit files{};
-    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
-        files.rlim_cur = files.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &files);
-    }
+    const std::string descriptors = getrlimit(RLIMIT_NOFILE, &files) != 0 ? "unknown"
+                                    : files.rlim_cur == RLIM_INFINITY   ? "unlimited"
+                                                                        : std::to_string(files.rlim_cur);
+    mImpl->log("", "holds " + std::to_string(mSettings.limits.connections) + " connections at most, " +
+                       std::to_string(mSettings.limits.closingRefusals) + " more refusals draining (descriptors: " +
+                       descriptors + ")");
     const unsigned int workers = static_cast<unsigned int>(std::max<std::size_t>(1, mSettings.workers));
     const unsigned int libraryBound = static_cast<unsigned int>(mSettings.limits.connections) + kLibrarySlack;
     // Between requests a kept connection waits `idle` for its next; each
@@ -750,6 +806,8 @@ bool Front::Impl::mayQueue(MHD_Connection* c, Connection& conn, MHD_Result* refu
     res.status = 503;
     res.setContent(wide ? "too many requests at work for one network\n" : "too many requests at work for one address\n",
                    "text/plain; charset=utf-8");
+    // A refusal ends its connection: a busy place's crowd holds none.
+    res.setHeader("Connection", "close");
     if (first)
         res.logLine = "refused requests from " + conn.address + ": " +
                       (wide ? "its network (" + conn.peer.wide() + ") has " +

@@ -180,7 +180,10 @@ struct FrontUnderTest {
     DevServer::FrontSettings withLog(DevServer::FrontSettings settings) {
         settings.log = [this](const std::string&, const std::string& line) {
             std::lock_guard<std::mutex> hold(lock);
-            logged.push_back(line);
+            // The bound said at start is every front's: kept apart, so that
+            // tests judge what came after.
+            if (line.rfind("holds ", 0) == 0) boundSaid = line;
+            else logged.push_back(line);
         };
         return settings;
     }
@@ -191,6 +194,7 @@ struct FrontUnderTest {
 
     std::mutex lock;
     std::vector<std::string> logged;
+    std::string boundSaid;
     HeldWorld world;
     DevServer::Front http;
     int port = 0;

@@ -310,9 +310,9 @@ TEST(HttpFront, ServesKeptAndPipelinedRequestsAndTimesOutASlowHead) {
     settings.limits.head = std::chrono::seconds(1);
     std::vector<std::string> logged;
     std::mutex logLock;
-    settings.log = [&](const std::string&, const std::string& line) {
+    settings.log = [&](const std::string& place, const std::string& line) {
         std::lock_guard<std::mutex> hold(logLock);
-        logged.push_back(line);
+        if (!place.empty()) logged.push_back(line);
     };
     DevServer::Front http(settings);
     http.get("/who", [](const DevServer::HttpRequest& req, DevServer::HttpResponse& res) {
