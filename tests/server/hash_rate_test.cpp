@@ -44,8 +44,8 @@ TEST_F(Hashes, APlaceHasABurstThenItsPace) {
     for (int i = 0; i < HashRate::kPlaceBurst; ++i)
         EXPECT_EQ(rate.take("farmer" + std::to_string(i), "10.0.0.9"), Refused::None) << i;
     EXPECT_EQ(rate.take("farmer99", "10.0.0.9"), Refused::Place);
-    EXPECT_FALSE(rate.placeMayHash("10.0.0.9"));
-    EXPECT_TRUE(rate.placeMayHash("10.0.0.8"));
+    EXPECT_FALSE(rate.mayHash("farmer99", "10.0.0.9"));
+    EXPECT_TRUE(rate.mayHash("farmer99", "10.0.0.8"));
     EXPECT_EQ(rate.take("farmer0", "10.0.0.8"), Refused::None) << "another place";
     now += HashRate::kPlaceEveryMs - 1;
     EXPECT_EQ(rate.take("farmer99", "10.0.0.9"), Refused::Place) << "a moment early";
@@ -129,9 +129,8 @@ TEST_F(Hashes, WhatItKeepsIsBoundedByPlaces) {
 
 // Through the game's requests and the service's clock: every request that
 // asks for a hash counts, and one past the rate is refused before its hash
-// is made, with the code the game shows for a try that waits (a wrong
-// password) or, for a registration, a text of its own; the log line says
-// why.
+// is made, unchecked: with the busy code (never a wrong password) or, for
+// a registration, a text of its own; the log line says why.
 class HashRateService : public ServerTest::ServiceTest {
 protected:
     void SetUp() override {
@@ -166,7 +165,7 @@ TEST_F(HashRateService, HashesPastTheRateAreRefusedBeforeTheyAreMade) {
              ServerTest::RawClient anyone(1);
              return answer(anyone, p, address);
          },
-         kStatusSuccess, kStatusWrongPassword, HashRate::kAccountBurst},
+         kStatusSuccess, kStatusServerOverloaded, HashRate::kAccountBurst},
         {"1008 session refresh",
          [&](const std::string& address) {
              Korrin::GUserLoginParam p;
@@ -176,7 +175,7 @@ TEST_F(HashRateService, HashesPastTheRateAreRefusedBeforeTheyAreMade) {
              ServerTest::RawClient anyone(1);
              return answer(anyone, p, address);
          },
-         kStatusSuccess, kStatusWrongPassword, HashRate::kAccountBurst},
+         kStatusSuccess, kStatusServerOverloaded, HashRate::kAccountBurst},
         {"1020 login",
          [&](const std::string& address) {
              Korrin::GLoginWithAccountParam p;
@@ -185,7 +184,7 @@ TEST_F(HashRateService, HashesPastTheRateAreRefusedBeforeTheyAreMade) {
              ServerTest::RawClient anyone(1);
              return answer(anyone, p, address);
          },
-         kStatusSuccess, kStatusWrongPassword, HashRate::kAccountBurst},
+         kStatusSuccess, kStatusServerOverloaded, HashRate::kAccountBurst},
         {"7013 password check",
          [&](const std::string& address) {
              ServerTest::RawClient me = as(kPlayerId);
@@ -195,7 +194,7 @@ TEST_F(HashRateService, HashesPastTheRateAreRefusedBeforeTheyAreMade) {
              p.value = kPlayerId;
              return answer(me, p, address);
          },
-         kStatusSuccess, kStatusWrongPassword, HashRate::kAccountBurst},
+         kStatusSuccess, kStatusServerOverloaded, HashRate::kAccountBurst},
         {"4004 payment password",
          [&](const std::string& address) {
              ServerTest::RawClient me = as(kPlayerId);
@@ -205,7 +204,7 @@ TEST_F(HashRateService, HashesPastTheRateAreRefusedBeforeTheyAreMade) {
              std::snprintf(p.password, sizeof p.password, "%s", cipherOf(kPayPassword, me.session().c_str()).c_str());
              return answer(me, p, address);
          },
-         kStatusSuccess, kStatusWrongPassword, HashRate::kAccountBurst},
+         kStatusSuccess, kStatusServerOverloaded, HashRate::kAccountBurst},
         {"7016 registration, a new account each",
          [&](const std::string& address) {
              Korrin::GRegisterAccountParam p;
@@ -264,7 +263,7 @@ TEST_F(HashRateService, APlacesLoginsPastItsRateWaitForNothing) {
             << i << ": " << lines.back();
     EXPECT_EQ(hashes.load(), HashRate::kPlaceBurst);
     for (int i = HashRate::kPlaceBurst; i < HashRate::kPlaceBurst + 5; ++i) {
-        EXPECT_EQ(login(accounts[static_cast<std::size_t>(i)], "10.0.3.1"), static_cast<uint32_t>(kStatusWrongPassword));
+        EXPECT_EQ(login(accounts[static_cast<std::size_t>(i)], "10.0.3.1"), static_cast<uint32_t>(kStatusServerOverloaded));
         EXPECT_NE(lines.back().find("before the lock"), std::string::npos) << lines.back();
     }
     EXPECT_EQ(hashes.load(), HashRate::kPlaceBurst);

@@ -86,14 +86,14 @@ TEST_F(PasswordTries, WaitAfterFiveWrongFromOneAddressWhileTheOwnerLogsInElsewhe
         EXPECT_EQ(linesSaying(said), 1) << lines.back();
         for (int i = 0; i < 3; ++i) {
             const RawReply waiting = attempt(command, kPassword, guesser);
-            EXPECT_EQ(waiting.errorCode, static_cast<uint32_t>(kStatusWrongPassword)) << "the right one, unchecked";
+            EXPECT_EQ(waiting.errorCode, static_cast<uint32_t>(kStatusServerOverloaded)) << "the right one, unchecked";
             if (command != kCmdCheckPassword) EXPECT_EQ(waiting.sessionKey, "");
         }
         EXPECT_EQ(linesSaying(said), 1) << "said once";
         EXPECT_EQ(attempt(command, kPassword, owner).errorCode, static_cast<uint32_t>(kStatusSuccess))
             << "the owner elsewhere: " << lines.back();
         realTime += PasswordThrottle::kFirstWaitMs - 1;
-        EXPECT_EQ(attempt(command, kPassword, guesser).errorCode, static_cast<uint32_t>(kStatusWrongPassword));
+        EXPECT_EQ(attempt(command, kPassword, guesser).errorCode, static_cast<uint32_t>(kStatusServerOverloaded));
         realTime += 1;
         EXPECT_EQ(attempt(command, kPassword, guesser).errorCode, static_cast<uint32_t>(kStatusSuccess))
             << "the wait over: " << lines.back();
