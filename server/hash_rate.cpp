@@ -80,8 +80,7 @@ HashRate::Refused HashRate::take(const std::string& account, const std::string& 
     std::lock_guard<std::mutex> guard(mLock);
     const int64_t at = now();
     const PeerPlace where(address);
-    if (Known* pair = knownFor(where.own(), account, at)) {
-        if (!pair->rate.passes(at, kKnownPace)) return Refused::KnownPair;
+    if (Known* pair = knownFor(where.own(), account, at); pair && pair->rate.passes(at, kKnownPace)) {
         pair->rate.take(at, kKnownPace);
         return Refused::None;
     }
@@ -118,7 +117,8 @@ bool HashRate::mayHash(const std::string& account, const std::string& address) {
     std::lock_guard<std::mutex> guard(mLock);
     const int64_t at = now();
     const PeerPlace where(address);
-    if (const Known* pair = knownFor(where.own(), account, at)) return pair->rate.passes(at, kKnownPace);
+    if (const Known* pair = knownFor(where.own(), account, at); pair && pair->rate.passes(at, kKnownPace))
+        return true;
     const auto place = mPlaces.find(where.own());
     if (place != mPlaces.end() && !place->second.rate.passes(at, kPlacePace)) return false;
     const std::string* wideKey = wideOf(where);
@@ -172,8 +172,6 @@ std::string HashRate::refusalText(Refused refused, const std::string& account, c
     switch (refused) {
     case Refused::Account:
         return "its hash refused: for " + account + " from " + from + ", " + pace(kAccountBurst, kAccountEveryMs);
-    case Refused::KnownPair:
-        return "its hash refused: for " + account + ", known at " + from + ", " + pace(kKnownBurst, kKnownEveryMs);
     case Refused::WidePlace:
         return "its hash refused: from " + PeerPlace::wideOf(address) + " around " + from + ", " +
                pace(kWideBurst, kWideEveryMs);

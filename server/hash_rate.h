@@ -75,10 +75,14 @@ public:
     static constexpr int kAccountBurst = 6;
     static constexpr int64_t kAccountEveryMs = 10 * 1000;
     static constexpr std::size_t kMostAccountsPerPlace = 8;
-    // A known pair: a player's few devices logging in at once, then six a
-    // minute, more than a player logs in; kept a month unused.
+    // A known pair: a player's few devices and checks at once, as many as
+    // an account's own burst, then one a minute, more than a player logs in
+    // (a login, a session refresh each 19 minutes); past it, its tries
+    // count as a stranger's would. Kept a month unused. A wide place's
+    // pairs together (kMostKnownPerWidePlace) make some 64 hashes a minute
+    // at most, some 5 % of one side thread.
     static constexpr int kKnownBurst = 6;
-    static constexpr int64_t kKnownEveryMs = 10 * 1000;
+    static constexpr int64_t kKnownEveryMs = 60 * 1000;
     static constexpr int64_t kKnownForgottenMs = 30LL * 24 * 60 * 60 * 1000;
     // A household's players, a school's.
     static constexpr std::size_t kMostKnownPerPlace = 8;
@@ -88,17 +92,17 @@ public:
     // Some 1 KiB each at most, their accounts' records included.
     static constexpr std::size_t kMostPlaces = 20000;
 
-    enum class Refused { None, Place, WidePlace, Account, KnownPair };
+    enum class Refused { None, Place, WidePlace, Account };
 
     explicit HashRate(std::function<int64_t()> clock = {});
 
     // Whether a hash for `account` (any name: a new account's too) asked
-    // from `address` may be made now; counted against every level when it
-    // may, or against the known pair's own bucket alone.
+    // from `address` may be made now; counted against the known pair's own
+    // bucket alone while it has room, else against every level.
     Refused take(const std::string& account, const std::string& address);
     // Whether a hash for `account` from `address` may be made now, counting
     // nothing (a refusal decided before the request waits for the world):
-    // a known pair with room, or a place and wide place with room.
+    // a known pair with room, or else a place and wide place with room.
     bool mayHash(const std::string& account, const std::string& address);
     // A password of `account` from `address` checked: a right one makes (or
     // keeps) the known pair, a wrong one forgets it.

@@ -125,8 +125,11 @@ unsigned PasswordThrottle::wrong(const std::string& account, const std::string& 
 
 void PasswordThrottle::right(const std::string& account, const std::string& address) {
     std::lock_guard<std::mutex> guard(mLock);
-    const auto found = mPlaces.find(PeerPlace::ownOf(address));
-    if (found != mPlaces.end()) found->second.accounts.erase(account);
+    const PeerPlace where(address);
+    for (const std::string& key : where.path()) {
+        const auto found = mPlaces.find(key);
+        if (found != mPlaces.end()) found->second.accounts.erase(account);
+    }
 }
 
 std::string PasswordThrottle::tried(std::optional<bool> right, const std::string& account, bool accountExists,

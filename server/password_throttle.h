@@ -14,9 +14,9 @@
 // unchecked (answered as busy, not as a wrong password), so no thread and
 // no lock is held for the wait; tries from other places go on as before,
 // and the owner elsewhere still logs in. A right password forgets the
-// account's record at that place (not the address's count: one's own
-// account must not wipe guesses at others); a record is forgotten kWindowMs
-// after its last wrong password.
+// account's records at that place and its wide place (not the counts over
+// all accounts: one's own account must not wipe guesses at others); a
+// record is forgotten kWindowMs after its last wrong password.
 //
 // The figures: a home (a few players, a few devices, each /64 of its /56
 // inside one /48) mistypes a password now and then and stays well below

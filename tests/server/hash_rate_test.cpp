@@ -107,11 +107,11 @@ TEST_F(Hashes, AHouseholdIsNeverRefused) {
 // and the places kept stay within kMostPlaces.
 TEST_F(Hashes, WhatItKeepsIsBoundedByPlaces) {
     EXPECT_EQ(take(1, "demo", "10.0.0.1"), 1);
-    EXPECT_EQ(rate.placesKept(), 1u);
+    EXPECT_EQ(rate.placesKept(), 2u) << "the place and its wide place";
     now += HashRate::kAccountEveryMs;
     EXPECT_EQ(take(1, "demo", "10.0.0.2"), 1);
     EXPECT_EQ(take(1, "demo", "10.0.0.3"), 1);
-    EXPECT_EQ(rate.placesKept(), 2u) << "the first, whole again, forgotten";
+    EXPECT_EQ(rate.placesKept(), 3u) << "the first, whole again, forgotten";
 
     for (int i = 0; i < 3 * static_cast<int>(HashRate::kMostAccountsPerPlace); ++i)
         take(1, "name" + std::to_string(i), "10.0.0.4");
@@ -149,6 +149,10 @@ TEST_F(HashRateService, HashesPastTheRateAreRefusedBeforeTheyAreMade) {
     using DevServer::cipherOf;
     using Korrin::kLoginKeyText;
     int registered = 0;
+    // A right password makes its account known at the place: its hashes
+    // after the first count against the known pair's own bucket, then
+    // against what the account's bucket there has left.
+    constexpr int kKnownAfterTheFirst = 1 + HashRate::kKnownBurst + HashRate::kAccountBurst - 1;
     struct Case {
         const char* what;
         std::function<ServerTest::RawReply(const std::string& address)> ask;
@@ -165,7 +169,7 @@ TEST_F(HashRateService, HashesPastTheRateAreRefusedBeforeTheyAreMade) {
              ServerTest::RawClient anyone(1);
              return answer(anyone, p, address);
          },
-         kStatusSuccess, kStatusServerOverloaded, HashRate::kAccountBurst},
+         kStatusSuccess, kStatusServerOverloaded, kKnownAfterTheFirst},
         {"1008 session refresh",
          [&](const std::string& address) {
              Korrin::GUserLoginParam p;
@@ -175,7 +179,7 @@ TEST_F(HashRateService, HashesPastTheRateAreRefusedBeforeTheyAreMade) {
              ServerTest::RawClient anyone(1);
              return answer(anyone, p, address);
          },
-         kStatusSuccess, kStatusServerOverloaded, HashRate::kAccountBurst},
+         kStatusSuccess, kStatusServerOverloaded, kKnownAfterTheFirst},
         {"1020 login",
          [&](const std::string& address) {
              Korrin::GLoginWithAccountParam p;
@@ -184,7 +188,7 @@ TEST_F(HashRateService, HashesPastTheRateAreRefusedBeforeTheyAreMade) {
              ServerTest::RawClient anyone(1);
              return answer(anyone, p, address);
          },
-         kStatusSuccess, kStatusServerOverloaded, HashRate::kAccountBurst},
+         kStatusSuccess, kStatusServerOverloaded, kKnownAfterTheFirst},
         {"7013 password check",
          [&](const std::string& address) {
              ServerTest::RawClient me = as(kPlayerId);
@@ -194,7 +198,7 @@ TEST_F(HashRateService, HashesPastTheRateAreRefusedBeforeTheyAreMade) {
              p.value = kPlayerId;
              return answer(me, p, address);
          },
-         kStatusSuccess, kStatusServerOverloaded, HashRate::kAccountBurst},
+         kStatusSuccess, kStatusServerOverloaded, kKnownAfterTheFirst},
         {"4004 payment password",
          [&](const std::string& address) {
              ServerTest::RawClient me = as(kPlayerId);

@@ -164,32 +164,34 @@ protected:
 TEST_F(FriendAtASharedAddress, TheFriendKeepsItsOwnAllowance) {
     ASSERT_EQ(login("friend", "secret1"), static_cast<uint32_t>(kStatusSuccess)) << lines.back();
     int strangerServed = 0, strangerRefused = 0;
-    // Two minutes: the stranger logs in to its four accounts each second,
-    // the friend every 15 s.
-    for (int second = 1; second <= 120; ++second) {
+    // Four minutes: the stranger logs in to its four accounts each second,
+    // the friend once a minute.
+    constexpr int kMinutes = 4;
+    for (int second = 1; second <= kMinutes * 60; ++second) {
         realTime += 1000;
         for (int i = 0; i < 4; ++i) {
             const uint32_t code = login("stranger" + std::to_string(i), "secret1");
             strangerServed += code == kStatusSuccess;
             strangerRefused += code == kStatusServerOverloaded;
         }
-        if (second % 15 == 0) {
+        if (second % 60 == 0) {
             const int before = hashes.load();
             EXPECT_EQ(login("friend", "secret1"), static_cast<uint32_t>(kStatusSuccess))
                 << second << ": " << lines.back();
             EXPECT_EQ(hashes.load(), before + 1) << "its own hash";
         }
     }
-    EXPECT_GT(strangerRefused, 0) << "the stranger spent the place's allowance";
-    EXPECT_LE(strangerServed, 8 * HashRate::kKnownBurst + 120 / 5 + HashRate::kPlaceBurst)
-        << "its own known pairs' pace and the place's new tries, no more";
+    EXPECT_GT(strangerRefused, 0);
+    EXPECT_LE(strangerServed, 4 * (HashRate::kKnownBurst + kMinutes) + HashRate::kPlaceBurst + kMinutes * 12)
+        << "its own accounts' pace and the place's new tries, no more";
 
-    // A guesser of the friend's account there: one hash at most, then the
-    // place's spent allowance; the friend's standing is lost until its
-    // next right password.
+    // A guesser of the friend's account there, the place's new tries spent:
+    // one hash at most, from the friend's allowance, whose standing is then
+    // lost until its next right password.
+    for (int i = 0; service.hashRate().take("someone" + std::to_string(i), kShared) == HashRate::Refused::None; ++i) {
+    }
     const int before = hashes.load();
     for (int i = 0; i < 5; ++i) {
-        realTime += 1000;
         const uint32_t code = login("friend", "guess" + std::to_string(i));
         EXPECT_TRUE(code == kStatusWrongPassword || code == kStatusServerOverloaded) << code;
     }
