@@ -199,3 +199,24 @@ TEST_F(FriendAtASharedAddress, TheFriendKeepsItsOwnAllowance) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stranger's wrong passwords over other names at the shared address start
+// the address's wait: the friend, known there, is not held by it; an
+// account without that standing is, unchecked, with the busy code; a
+// stranger guessing the friend's own account still makes it wait.
+TEST_F(FriendAtASharedAddress, TheAddressWaitHoldsNoKnownPair) {
+    ASSERT_EQ(login("friend", "secret1"), static_cast<uint32_t>(kStatusSuccess)) << lines.back();
+    for (int i = 0; i < PasswordThrottle::kWrongTriesPerAddress; ++i) {
+        realTime += HashRate::kPlaceEveryMs;
+        login("nobody" + std::to_string(i), "guess");
+    }
+    ASSERT_GT(service.passwordThrottle().waitLeft("stranger0", kShared), 0);
+    EXPECT_EQ(login("stranger0", "secret1"), static_cast<uint32_t>(kStatusServerOverloaded)) << lines.back();
+    EXPECT_EQ(login("friend", "secret1"), static_cast<uint32_t>(kStatusSuccess)) << lines.back();
+    for (int i = 0; i < PasswordThrottle::kWrongTries; ++i) service.passwordThrottle().wrong("friend", kShared);
+    EXPECT_EQ(login("friend", "secret1"), static_cast<uint32_t>(kStatusServerOverloaded)) << "its own account's wait";
+}
+
+}  // namespace
