@@ -102,16 +102,16 @@ std::unique_ptr<GameService::Answer> GameService::start(const std::string& conte
                  logLineOf(request, std::nullopt, kStatusNotSupported, "unknown command", answer->mStart));
         return answer;
     }
-    // A login whose place may have no hash made now holds nobody back
-    // either: refused as its handler would refuse it once its turn came,
-    // as a try that waits, before it waits for the world.
-    if ((request.command == kCmdPcUserLogin || request.command == kCmdUserLogin ||
-         request.command == kCmdLoginWithAccount) &&
-        !mHashes.placeMayHash(address)) {
-        finishAt(*answer, replyBody(request, kStatusWrongPassword, std::string(), std::string()),
-                 logLineOf(request, std::nullopt, kStatusWrongPassword,
-                           "login refused unchecked before the lock, " +
-                               HashRate::refusalText(HashRate::Refused::Place, std::string(), address),
+    // A login that may have no hash made now (its account not known at the
+    // place, and the place or its wide place past their rate) holds nobody
+    // back either: refused unchecked as its handler would refuse it once
+    // its turn came, busy, before it waits for the world.
+    if (const std::optional<std::string> account = loginAccount(request);
+        account && !mHashes.mayHash(*account, address)) {
+        finishAt(*answer, replyBody(request, kStatusServerOverloaded, std::string(), std::string()),
+                 logLineOf(request, std::nullopt, kStatusServerOverloaded,
+                           "login refused unchecked before the lock, its hash refused: " + address +
+                               " or its wide place past its rate",
                            answer->mStart));
         return answer;
     }
@@ -274,13 +274,14 @@ GameService::TopUpResult GameService::topUp(const std::string& account, const st
     change(
         [&](World& world) {
             result = TopUpResult();
-            result.outcome = TopUp::WrongPassword;
+            result.outcome = TopUp::Unchecked;
             // Looked at in every round: a wait that parallel tries started
             // while this one's hash was made holds it too.
-            if (mThrottle.waitLeft(account, address) > 0) {
+            if (mThrottle.waitLeft(account, address, mHashes.known(account, address)) > 0) {
                 result.note = ", unchecked: tries wait";
                 return false;
             }
+            result.outcome = TopUp::WrongPassword;
             std::optional<Player> p = world.playerByAccount(account);
             // As at the game's login: a printed password opens nothing from afar.
             if (p && !mOptions.ownAddress(address) && world.passwordPublished(p->id)) {
@@ -291,10 +292,12 @@ GameService::TopUpResult GameService::topUp(const std::string& account, const st
             const std::optional<bool> right = p ? world.passwordAccepted(*p, loginCipher) : std::optional<bool>(false);
             std::string why;
             if (!right && !mayHashLocked(account, address, &why)) {
+                result.outcome = TopUp::Unchecked;
                 result.note = ", unchecked: " + why;
                 return false;
             }
             result.note = mThrottle.tried(right, account, p.has_value(), address);
+            if (right) mHashes.tried(*right, account, address);
             if (right != std::optional<bool>(true)) return false;
             if (p->coins + static_cast<uint64_t>(amount) > balanceMost) {
                 result.outcome = TopUp::BalanceFull;

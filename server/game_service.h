@@ -118,8 +118,8 @@ public:
     };
     // What can be decided without the world, on any thread and without its
     // lock: a packet that cannot be read, an unknown command, a search past
-    // its account's rate, a login from a place that may have no password
-    // hash made now are answered at once (done()).
+    // its account's rate, a login that may have no password hash made now
+    // (HashRate::mayHash) are answered at once (done()).
     std::unique_ptr<Answer> start(const std::string& content, const std::string& host, const std::string& address);
     // One round under the world's lock: done(), or password work to be
     // made first (finishPasswords, without the lock) and another round.
@@ -160,8 +160,10 @@ public:
     // to `balanceMost`: the password tries' wait is looked at, the password
     // checked and the try counted in the same locked change that tops up,
     // as the game's logins do, so that a burst of parallel tries gets no
-    // more checks than the throttle allows.
-    enum class TopUp { Done, WrongPassword, PrintedPassword, BalanceFull, NotSaved };
+    // more checks than the throttle allows. Unchecked: refused before the
+    // password was checked (its tries wait, or its hash's rate), which the
+    // page tells apart from a wrong password.
+    enum class TopUp { Done, WrongPassword, Unchecked, PrintedPassword, BalanceFull, NotSaved };
     struct TopUpResult {
         TopUp outcome = TopUp::NotSaved;
         uint32_t balance = 0;

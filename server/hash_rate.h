@@ -2,22 +2,38 @@
 // Bounds how many password hashes one place asks for, right passwords too:
 // each hash costs tens of milliseconds of a side thread and 19 MiB while it
 // is made, so a stranger logging in to an account of its own back to back
-// would otherwise keep the side threads for itself. A place (an IPv4
-// address, an IPv6 /64) has a burst of kPlaceBurst hashes, then one each
-// kPlaceEveryMs; one account tried from that place has a burst of
-// kAccountBurst, then one each kAccountEveryMs. A hash past either is
-// refused before it is made: the request is refused as a try that waits
-// (the player's words: a wrong password), and no side thread is spent on it.
+// would otherwise keep the side threads for itself. Each level of a place
+// counts with a figure of its own (BurstRate): the place (an IPv4 address,
+// an IPv6 /64), its wide place (the /24, the /48: whoever holds one holds
+// every place inside it) and one account tried from the place. A hash past
+// any of them is refused before it is made, and no side thread is spent on
+// it; the request is refused as unchecked (busy, not a wrong password).
 // The account's bound counts at each place apart, so that no stranger can
 // spend a player's hashes from elsewhere.
 //
-// What it keeps is bounded by places, not names: a record only while its
-// hashes have not come back whole (at most kPlaceBurst * kPlaceEveryMs
-// after its last hash), kMostAccountsPerPlace accounts a place and
-// kMostPlaces places at most; room is made from records already whole, then
-// from those nearest to whole (which then start whole again: a bound on
-// memory, not a way past the hashes' own pace, which the side threads keep
-// far below what fills it). Every call costs a few ordered look-ups.
+// A friend is not refused for a stranger at the same address (a home
+// router, a carrier's NAT): an account that logged in with its right
+// password from a place is a known pair there, whose hashes are counted
+// against a small bucket of its own, not against the place's new tries nor
+// the wide place's. A known pair's try that turns out wrong loses that
+// standing until the next right password, so a guesser of the friend's
+// account gets at most one hash from it. What a shared address still costs
+// a friend: a stranger there guessing that friend's own account makes the
+// friend's tries wait (PasswordThrottle: 30 s growing to 5 minutes); a
+// stranger's tries spend nothing of the friend's.
+//
+// What it keeps is bounded by places, not names: a place record only while
+// its hashes have not come back whole (at most a burst's pace after its
+// last hash), kMostAccountsPerPlace accounts a place and kMostPlaces records
+// at most (places and wide places together); room is made from records
+// already whole, then from those nearest to whole (which then start whole
+// again: a bound on memory, not a way past the hashes' own pace, which the
+// side threads keep far below what fills it). Known pairs: at most
+// kMostKnownPerPlace a place, kMostKnownPerWidePlace a wide place and
+// kMostKnown in all; none is displaced by a newer one (a place or the whole
+// at its bound makes no new pair), and each is forgotten after
+// kKnownForgottenMs without a right password. Every call costs a few
+// ordered look-ups.
 // Any thread (its own lock); the clock counts milliseconds and is the
 // caller's to give (tests), the steady clock otherwise.
 #pragma once
@@ -33,6 +49,7 @@
 #include <utility>
 
 #include "protocol/list_limits.h"
+#include "server/burst_rate.h"
 
 namespace DevServer {
 
@@ -41,57 +58,99 @@ public:
     // A place: a household's players logging in together, each with a
     // mistyped password or two, and the place's other bounds that each
     // let 20 hashes through at once (wrong passwords over its accounts,
-    // accounts made); then twelve a minute.
+    // accounts made); then twelve a minute. A carrier's NAT address shared
+    // by strangers gets no more: its friends have their known pairs.
     static constexpr int kPlaceBurst = 20;
     static constexpr int64_t kPlaceEveryMs = 5 * 1000;
+    // A wide place: an office or a school, dozens of players behind one /24
+    // or /48 logging in at the start of a lesson, then each one's session
+    // refresh every 19 minutes (some three a minute for sixty players);
+    // thirty a minute, some 2 % of one side thread. A stranger holding a
+    // /48 (65,536 /64s) gets no more than that.
+    static constexpr int kWideBurst = 60;
+    static constexpr int64_t kWideEveryMs = 2 * 1000;
     // An account at one place: the throttle's five wrong passwords and the
     // right one after them; then six a minute. A game's session refresh
     // comes every 19 minutes.
     static constexpr int kAccountBurst = 6;
     static constexpr int64_t kAccountEveryMs = 10 * 1000;
     static constexpr std::size_t kMostAccountsPerPlace = 8;
+    // A known pair: a player's few devices and checks at once, as many as
+    // an account's own burst, then one a minute, more than a player logs in
+    // (a login, a session refresh each 19 minutes); past it, its tries
+    // count as a stranger's would. Kept a month unused. A wide place's
+    // pairs together (kMostKnownPerWidePlace) make some 64 hashes a minute
+    // at most, some 5 % of one side thread.
+    static constexpr int kKnownBurst = 6;
+    static constexpr int64_t kKnownEveryMs = 60 * 1000;
+    static constexpr int64_t kKnownForgottenMs = 30LL * 24 * 60 * 60 * 1000;
+    // A household's players, a school's.
+    static constexpr std::size_t kMostKnownPerPlace = 8;
+    static constexpr std::size_t kMostKnownPerWidePlace = 64;
+    // Some 200 bytes each.
+    static constexpr std::size_t kMostKnown = 20000;
     // Some 1 KiB each at most, their accounts' records included.
     static constexpr std::size_t kMostPlaces = 20000;
 
-    enum class Refused { None, Place, Account };
+    enum class Refused { None, Place, WidePlace, Account };
 
     explicit HashRate(std::function<int64_t()> clock = {});
 
     // Whether a hash for `account` (any name: a new account's too) asked
-    // from `address` may be made now; counted against both when it may.
+    // from `address` may be made now; counted against the known pair's own
+    // bucket alone while it has room, else against every level.
     Refused take(const std::string& account, const std::string& address);
-    // Whether a hash from `address` may be made now, counting nothing (a
-    // refusal decided before the request waits for the world).
-    bool placeMayHash(const std::string& address);
+    // Whether a hash for `account` from `address` may be made now, counting
+    // nothing (a refusal decided before the request waits for the world):
+    // a known pair with room, or else a place and wide place with room.
+    bool mayHash(const std::string& account, const std::string& address);
+    // A password of `account` from `address` checked: a right one makes (or
+    // keeps) the known pair, a wrong one forgets it.
+    void tried(bool right, const std::string& account, const std::string& address);
+    // Whether `account` is a known pair at `address`'s place.
+    bool known(const std::string& account, const std::string& address);
 
     // What a refusal adds to the request's log line.
     static std::string refusalText(Refused refused, const std::string& account, const std::string& address);
-    // What a registration refused by it says, in the player's words,
-    // within a reply's text.
+    // What a refusal says, in the player's words, within a reply's text.
     static constexpr char kRefusal[] = "太频繁了，请稍后再试";
     static_assert(sizeof kRefusal - 1 <= kReplyTextLimit, "the game would cut the text");
 
-    // Places and account records kept, for tests and benchmarks.
+    // Place records (places and wide places), account records and known
+    // pairs kept, for tests and benchmarks.
     std::size_t placesKept();
     std::size_t accountRecordsKept();
+    std::size_t knownKept();
 
 private:
-    // A bucket as the time at which it is whole again: a hash may be made
-    // while that lies at most burst - 1 steps ahead.
     struct Place {
-        int64_t whole = 0;
-        std::map<std::string, int64_t> accounts;  // each account's own
-        int64_t allWhole = 0;                     // the latest of them all
+        BurstRate rate;                             // its own level's
+        std::map<std::string, BurstRate> accounts;  // each account's own (a place, not a wide place)
+        int64_t allWhole = 0;                       // the latest of them all
     };
+    struct Known {
+        BurstRate rate;
+        int64_t used = 0;  // its latest right password
+        std::string wide;
+    };
+    using PairKey = std::pair<std::string, std::string>;  // place, account
 
     int64_t now() const;
-    void forget(const std::string& key);
-    Place* placeFor(const std::string& key, int64_t at);
+    void forget(std::string key);  // a copy: callers pass the key of a record it erases
+    void makeRoom(int64_t at);
+    Place& placeFor(const std::string& key, int64_t at);
+    void keepWhole(const std::string& key, Place& place, int64_t whole);
+    // The known pair, forgotten first when unused too long; nullptr for none.
+    Known* knownFor(const std::string& place, const std::string& account, int64_t at);
+    void forgetKnown(std::map<PairKey, Known>::iterator pair);
 
     std::function<int64_t()> mClock;
     std::mutex mLock;
     std::unordered_map<std::string, Place> mPlaces;
     std::set<std::pair<int64_t, std::string>> mByWhole;  // every place, by allWhole
+    std::map<PairKey, Known> mKnown;
+    std::set<std::pair<int64_t, PairKey>> mKnownByUse;
+    std::unordered_map<std::string, std::size_t> mKnownAt;  // pairs by place and by wide place
 };
 
 }  // namespace DevServer

@@ -10,8 +10,9 @@ namespace DevServer {
 
 namespace {
 
-constexpr int64_t kPlaceEvery = LogFold::kMinuteMs / LogFold::kPlaceLinesPerMinute;
-constexpr int64_t kAllEvery = LogFold::kMinuteMs / LogFold::kAllLinesPerMinute;
+constexpr BurstPace kPlacePace{LogFold::kPlaceBurst, LogFold::kMinuteMs / LogFold::kPlaceLinesPerMinute};
+constexpr BurstPace kWidePace{LogFold::kWidePlaceBurst, LogFold::kMinuteMs / LogFold::kWidePlaceLinesPerMinute};
+constexpr BurstPace kAllPace{LogFold::kAllBurst, LogFold::kMinuteMs / LogFold::kAllLinesPerMinute};
 
 std::string spanText(int64_t ms) {
     if (ms < LogFold::kMinuteMs) return "in the last " + std::to_string(std::max<int64_t>(1, (ms + 999) / 1000)) + " s";
@@ -21,7 +22,8 @@ std::string spanText(int64_t ms) {
 
 const std::string& rateText() {
     static const std::string text = "(the log takes " + std::to_string(LogFold::kPlaceLinesPerMinute) +
-                                    " a minute a place, " + std::to_string(LogFold::kAllLinesPerMinute) + " in all)";
+                                    " a minute a place, " + std::to_string(LogFold::kWidePlaceLinesPerMinute) +
+                                    " a wide place, " + std::to_string(LogFold::kAllLinesPerMinute) + " in all)";
     return text;
 }
 
@@ -47,13 +49,23 @@ void LogFold::line(const std::string& place, const std::string& text) {
         std::lock_guard<std::mutex> guard(mLock);
         const int64_t at = now();
         if (at - mMinuteStart >= kMinuteMs) countsOf(at, &counts);
-        const std::string key = PeerPlace::ownOf(place);
+        const PeerPlace where(place);
+        const std::string& key = where.own();
+        // The wide place's record first: making room for the place's then
+        // never drops it.
+        Place* wide = nullptr;
+        if (where.path().size() > 1) {
+            wide = placeFor(where.wide(), at);
+            if (wide == nullptr) wide = &mUnkeptWide;
+        }
         Place* from = placeFor(key, at);
         if (from == nullptr) from = &mUnkept;
-        passes = from->pace.passes(at, kPlaceEvery, kPlaceBurst) && mAll.passes(at, kAllEvery, kAllBurst);
+        passes = from->pace.passes(at, kPlacePace) && (!wide || wide->pace.passes(at, kWidePace)) &&
+                 mAll.passes(at, kAllPace);
         if (passes) {
-            from->pace.take(at, kPlaceEvery);
-            mAll.take(at, kAllEvery);
+            from->pace.take(at, kPlacePace);
+            if (wide) wide->pace.take(at, kWidePace);
+            mAll.take(at, kAllPace);
         } else if (from->leftOut++ == 0 && from != &mUnkept) {
             mCounted.push_back(key);
         }

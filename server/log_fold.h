@@ -16,10 +16,11 @@
 // burst of kAllLinesPerMinute), some 40 KiB, and the kept files hold
 // hours of it.
 //
-// What it keeps is bounded by places: kMostPlaces at most, some 200 bytes
-// each; a place is let go once its lines would pass again in full. Past
-// the bound, the lines of places it cannot keep apart are counted together
-// as one more place.
+// What it keeps is bounded by places: kMostPlaces records (places and wide
+// places) at most, some 200 bytes each; a record is let go once its lines
+// would pass again in full. Past the bound, the lines of places it cannot
+// keep apart are counted together as one more place (and pace together as
+// one more wide place).
 //
 // Any thread (its own lock); lines are written outside it, through the
 // writer given. tick() must be called at least once a second so that a
@@ -37,6 +38,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/burst_rate.h"
+
 namespace DevServer {
 
 class LogFold {
@@ -44,6 +47,9 @@ public:
     // One a second on average: a game at play, its clicks in bursts.
     static constexpr int kPlaceLinesPerMinute = 60;
     static constexpr int kPlaceBurst = 60;
+    // A wide place's: half of every place's together.
+    static constexpr int kWidePlaceLinesPerMinute = 150;
+    static constexpr int kWidePlaceBurst = 150;
     // Every place together: at ~130 bytes a line, the log's 32 MiB hold
     // some 14 hours of a flood.
     static constexpr int kAllLinesPerMinute = 300;
@@ -57,8 +63,9 @@ public:
 
     explicit LogFold(Writer write, std::function<int64_t()> clock = {});
 
-    // A line caused by a request from `place` (an address, or the place of
-    // one: PeerPlace::ownOf), or the server's own with an empty place.
+    // A line caused by a request from `place` (the request's address,
+    // counted at its place and wide place), or the server's own with an
+    // empty place.
     void line(const std::string& place, const std::string& text);
     // Writes the counts of a minute that has ended.
     void tick();
@@ -69,16 +76,8 @@ public:
     std::size_t placesKept();
 
 private:
-    // A rate with its burst, kept as the time by which every line passed
-    // so far would have been paid for at the rate.
-    struct Pace {
-        int64_t due = 0;
-        bool passes(int64_t now, int64_t every, int burst) const { return due - now <= (burst - 1) * every; }
-        void take(int64_t now, int64_t every) { due = (due > now ? due : now) + every; }
-        bool rested(int64_t now) const { return due <= now; }
-    };
     struct Place {
-        Pace pace;
+        BurstRate pace;
         uint64_t leftOut = 0;  // this minute
         std::list<std::string>::iterator recent;
     };
@@ -95,8 +94,9 @@ private:
     std::unordered_map<std::string, Place> mPlaces;
     std::list<std::string> mRecent;     // the places, latest line first
     std::vector<std::string> mCounted;  // the places with lines left out this minute
-    Pace mAll;
-    Place mUnkept;  // the places past kMostPlaces, together
+    BurstRate mAll;
+    Place mUnkept;      // the places past kMostPlaces, together
+    Place mUnkeptWide;  // their wide places, together
     int64_t mMinuteStart;
 };
 

@@ -28,19 +28,23 @@ bool PasswordThrottle::Tries::wrong(int64_t at, std::size_t most) {
     return ++waits == 1;
 }
 
-int64_t PasswordThrottle::waitLeft(const std::string& account, const std::string& address) {
+int64_t PasswordThrottle::waitLeft(const std::string& account, const std::string& address, bool known) {
     std::lock_guard<std::mutex> guard(mLock);
-    const auto found = mPlaces.find(PeerPlace::ownOf(address));
-    if (found == mPlaces.end()) return 0;
     const int64_t at = now();
-    const Place& place = found->second;
-    int64_t left = place.all.waitLeft(at);
-    const auto record = place.accounts.find(account);
-    if (!account.empty() && record != place.accounts.end()) left = std::max(left, record->second.waitLeft(at));
+    int64_t left = 0;
+    const PeerPlace where(address);
+    for (const std::string& key : where.path()) {
+        const auto found = mPlaces.find(key);
+        if (found == mPlaces.end()) continue;
+        const Place& place = found->second;
+        if (!known) left = std::max(left, place.all.waitLeft(at));
+        const auto record = place.accounts.find(account);
+        if (!account.empty() && record != place.accounts.end()) left = std::max(left, record->second.waitLeft(at));
+    }
     return left;
 }
 
-void PasswordThrottle::forget(const std::string& key) {
+void PasswordThrottle::forget(std::string key) {
     const auto found = mPlaces.find(key);
     if (found == mPlaces.end()) return;
     mByLast.erase({found->second.last, key});
@@ -89,19 +93,17 @@ PasswordThrottle::Tries* PasswordThrottle::accountFor(Place& place, const std::s
     return &place.accounts[account];
 }
 
-unsigned PasswordThrottle::wrong(const std::string& account, const std::string& address) {
-    std::lock_guard<std::mutex> guard(mLock);
-    const int64_t at = now();
-    const std::string key = PeerPlace::ownOf(address);
+unsigned PasswordThrottle::wrongAt(const std::string& key, bool wide, const std::string& account, int64_t at) {
     Place* place = placeFor(key, at);
     if (!place) return kNoneStarted;
     unsigned started = kNoneStarted;
-    if (place->all.wrong(at, kWrongTriesPerAddress)) started |= kAddressStarted;
+    if (place->all.wrong(at, wide ? kWrongTriesPerWidePlace : kWrongTriesPerAddress))
+        started |= wide ? kWideAddressStarted : kAddressStarted;
     if (!account.empty())
-        if (Tries* tries = accountFor(*place, account, at); tries && tries->wrong(at, kWrongTries))
-            started |= kAccountStarted;
+        if (Tries* tries = accountFor(*place, account, at); tries && tries->wrong(at, wide ? kWideWrongTries : kWrongTries))
+            started |= wide ? kWideAccountStarted : kAccountStarted;
     const bool counting = !place->waited;
-    place->waited = place->waited || place->all.waits > 0 || (started & kAccountStarted);
+    place->waited = place->waited || place->all.waits > 0 || (started & (kAccountStarted | kWideAccountStarted));
     mByLast.erase({place->last, key});
     if (counting) mCounting.erase({place->last, key});
     place->last = at;
@@ -110,10 +112,24 @@ unsigned PasswordThrottle::wrong(const std::string& account, const std::string& 
     return started;
 }
 
+// Each level is counted whole before the next is looked up: making room
+// for one may drop the other's record, never one in use.
+unsigned PasswordThrottle::wrong(const std::string& account, const std::string& address) {
+    std::lock_guard<std::mutex> guard(mLock);
+    const int64_t at = now();
+    const PeerPlace where(address);
+    unsigned started = wrongAt(where.own(), false, account, at);
+    if (where.path().size() > 1) started |= wrongAt(where.wide(), true, account, at);
+    return started;
+}
+
 void PasswordThrottle::right(const std::string& account, const std::string& address) {
     std::lock_guard<std::mutex> guard(mLock);
-    const auto found = mPlaces.find(PeerPlace::ownOf(address));
-    if (found != mPlaces.end()) found->second.accounts.erase(account);
+    const PeerPlace where(address);
+    for (const std::string& key : where.path()) {
+        const auto found = mPlaces.find(key);
+        if (found != mPlaces.end()) found->second.accounts.erase(account);
+    }
 }
 
 std::string PasswordThrottle::tried(std::optional<bool> right, const std::string& account, bool accountExists,
@@ -127,6 +143,8 @@ std::string PasswordThrottle::tried(std::optional<bool> right, const std::string
     std::string said;
     if (started & kAccountStarted) said += "; " + startText(account, address);
     if (started & kAddressStarted) said += "; " + addressStartText(address);
+    if (started & kWideAccountStarted) said += "; " + wideStartText(account, address);
+    if (started & kWideAddressStarted) said += "; " + wideAddressStartText(address);
     return said;
 }
 
@@ -163,6 +181,19 @@ std::string PasswordThrottle::startText(const std::string& account, const std::s
 std::string PasswordThrottle::addressStartText(const std::string& address) {
     return std::to_string(kWrongTriesPerAddress) + " wrong passwords from " + addressText(address) + " within " +
            std::to_string(kWindowMs / 60000) + " minutes, over all accounts: every account's " + waitsText();
+}
+
+
+std::string PasswordThrottle::wideStartText(const std::string& account, const std::string& address) {
+    return std::to_string(kWideWrongTries) + " wrong passwords for " + account + " from " +
+           PeerPlace::wideOf(address) + " around " + addressText(address) + " within " +
+           std::to_string(kWindowMs / 60000) + " minutes: its " + waitsText();
+}
+
+std::string PasswordThrottle::wideAddressStartText(const std::string& address) {
+    return std::to_string(kWrongTriesPerWidePlace) + " wrong passwords from " + PeerPlace::wideOf(address) +
+           " around " + addressText(address) + " within " + std::to_string(kWindowMs / 60000) +
+           " minutes, over all accounts: every account's " + waitsText();
 }
 
 }  // namespace DevServer

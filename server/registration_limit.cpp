@@ -15,20 +15,37 @@ int64_t RegistrationLimit::now() const {
         .count();
 }
 
-bool RegistrationLimit::mayRegister(const std::string& address) {
-    std::lock_guard<std::mutex> guard(mLock);
-    const auto found = mPlaces.find(PeerPlace::ownOf(address));
-    if (found == mPlaces.end()) return true;
-    const int64_t at = now();
+std::string RegistrationLimit::refusalText(const std::string& address) {
+    const PeerPlace where(address);
+    return std::to_string(kMostPerAddress) + " accounts made from " + where.own() + " or " +
+           std::to_string(kMostPerWidePlace) + " from " + where.wide() + " within the hour";
+}
+
+int RegistrationLimit::madeWithin(const std::string& key, int64_t at) const {
+    const auto found = mPlaces.find(key);
+    if (found == mPlaces.end()) return 0;
     int within = 0;
     for (int64_t t : found->second.madeAt) within += at - t < kWindowMs;
-    return within < kMostPerAddress;
+    return within;
+}
+
+bool RegistrationLimit::mayRegister(const std::string& address) {
+    std::lock_guard<std::mutex> guard(mLock);
+    const int64_t at = now();
+    const PeerPlace where(address);
+    if (madeWithin(where.own(), at) >= kMostPerAddress) return false;
+    return where.path().size() == 1 || madeWithin(where.wide(), at) < kMostPerWidePlace;
 }
 
 void RegistrationLimit::made(const std::string& address) {
     std::lock_guard<std::mutex> guard(mLock);
     const int64_t at = now();
-    const std::string key = PeerPlace::ownOf(address);
+    const PeerPlace where(address);
+    madeAt(where.own(), kMostPerAddress, at);
+    if (where.path().size() > 1) madeAt(where.wide(), kMostPerWidePlace, at);
+}
+
+void RegistrationLimit::madeAt(const std::string& key, int most, int64_t at) {
     auto found = mPlaces.find(key);
     if (found == mPlaces.end()) {
         // Places past their window go first, then the stalest.
@@ -43,7 +60,7 @@ void RegistrationLimit::made(const std::string& address) {
     }
     Place& place = found->second;
     while (!place.madeAt.empty() &&
-           (at - place.madeAt.front() >= kWindowMs || place.madeAt.size() >= static_cast<std::size_t>(kMostPerAddress)))
+           (at - place.madeAt.front() >= kWindowMs || place.madeAt.size() >= static_cast<std::size_t>(most)))
         place.madeAt.pop_front();
     place.madeAt.push_back(at);
     place.last = at;

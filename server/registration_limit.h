@@ -1,9 +1,17 @@
 // server/registration_limit.h
-// Bounds the accounts one address makes: kMostPerAddress within kWindowMs,
-// by the game's registration and the page alike; other addresses are not
-// touched. An IPv6 address counts by its /64 (PeerPlace::ownOf).
-// It keeps kMostAddresses addresses at most, the stalest going first, and
-// each call costs a few ordered look-ups.
+// Bounds the accounts one place makes, by the game's registration and the
+// page alike, at each level of the place (PeerPlace): kMostPerAddress
+// within kWindowMs from a place (an IPv4 address, an IPv6 /64), and
+// kMostPerWidePlace from its wide place (the /24, the /48), since whoever
+// holds a /48 holds 65,536 /64s at no cost. Places in other wide places
+// are not touched.
+// The figures: a home registers its few players and stays far below both;
+// an office or a school registering a class at once (thirty, forty behind
+// one /24 or /48) fits the wide figure; a carrier's NAT address is one
+// place its strangers share (twenty an hour between them), and a carrier's
+// customer holding a /48 makes no more than an office.
+// It keeps kMostAddresses records (places and wide places) at most, the
+// stalest going first, and each call costs a few ordered look-ups.
 // Any thread (its own lock); the clock counts milliseconds and is the
 // caller's to give (tests), the steady clock otherwise.
 #pragma once
@@ -25,6 +33,8 @@ class RegistrationLimit {
 public:
     // A household registering its players, and a few more, within an hour.
     static constexpr int kMostPerAddress = 20;
+    // A school's class registering together, and a few more.
+    static constexpr int kMostPerWidePlace = 60;
     static constexpr int64_t kWindowMs = 60 * 60 * 1000;
     static constexpr std::size_t kMostAddresses = 20000;
 
@@ -35,16 +45,21 @@ public:
     // An account was made from `address`.
     void made(const std::string& address);
 
+    // What a refusal adds to the log line.
+    static std::string refusalText(const std::string& address);
     // What a refusal says, in the player's words, within a reply's text.
     static constexpr char kRefusal[] = "注册太多，请稍后再试";
     static_assert(sizeof kRefusal - 1 <= kReplyTextLimit, "the game would cut the text");
 
 private:
     struct Place {
-        std::deque<int64_t> madeAt;  // within the window, kMostPerAddress at most
+        std::deque<int64_t> madeAt;  // within the window, its level's figure at most
         int64_t last = 0;
     };
     int64_t now() const;
+    // Accounts made from `key` within the window, before `at`.
+    int madeWithin(const std::string& key, int64_t at) const;
+    void madeAt(const std::string& key, int most, int64_t at);
 
     std::function<int64_t()> mClock;
     std::mutex mLock;

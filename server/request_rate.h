@@ -1,9 +1,9 @@
 // server/request_rate.h
 // Bounds how often one player makes a kind of request: a burst of `burst`,
 // then one each `refillMs` (a bucket of tokens). A request past it is
-// refused at once, before it reads anything. What it keeps is one small
-// record per player who asked within the last burst's refill, pruned as
-// it grows.
+// refused at once, before it reads anything (BurstRate). What it keeps is
+// one small record per player who asked within the last burst's refill,
+// pruned as it grows.
 // Any thread (its own lock); the clock counts milliseconds and is the
 // caller's to give (tests), the steady clock otherwise.
 #pragma once
@@ -13,6 +13,8 @@
 #include <functional>
 #include <mutex>
 #include <unordered_map>
+
+#include "server/burst_rate.h"
 
 namespace DevServer {
 
@@ -29,18 +31,12 @@ public:
     std::size_t kept();
 
 private:
-    struct Bucket {
-        double tokens = 0;
-        int64_t at = 0;  // when `tokens` was counted
-    };
     int64_t now() const;
-    double tokensAt(const Bucket& b, int64_t at) const;
 
-    std::size_t mBurst;
-    int64_t mRefillMs;
+    BurstPace mPace;
     std::function<int64_t()> mClock;
     std::mutex mLock;
-    std::unordered_map<uint64_t, Bucket> mBuckets;
+    std::unordered_map<uint64_t, BurstRate> mBuckets;
     std::size_t mPruneAt = 1024;
 };
 

@@ -268,8 +268,7 @@ std::string registerAccount(Exchange& x) {
     // A refusal says why in the words of the registration page.
     if (x.registrations && !x.registrations->mayRegister(x.address))
         return x.refuseWithText(RegistrationLimit::kRefusal,
-                                "register: refused, " + std::to_string(RegistrationLimit::kMostPerAddress) +
-                                    " accounts made from this address within the hour");
+                                "register: refused, " + RegistrationLimit::refusalText(x.address));
     std::string problem;
     const std::optional<Player> p = x.world.createAccount(account, cipher, &problem);
     std::string why;
@@ -325,6 +324,17 @@ std::string matchFiles(Exchange& x) {
 }
 
 }  // namespace
+
+std::optional<std::string> loginAccount(const GameRequest& request) {
+    Korrin::ByteReader in = request.reader();
+    std::string account;
+    if (request.command == kCmdPcUserLogin) account = readCountedText(in, kAccountTextMost);
+    else if (request.command == kCmdUserLogin) account = readFieldText(in, 20);
+    else if (request.command == kCmdLoginWithAccount) account = readFieldText(in, 150);
+    else return std::nullopt;
+    if (in.failed()) return std::nullopt;
+    return account;
+}
 
 std::vector<HandlerEntry> accountHandlers() {
     return {

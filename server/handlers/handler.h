@@ -70,10 +70,14 @@ struct Exchange {
         return kTextTooLongShown;
     }
     // Before a password of `account` is checked: false, the request refused
-    // as a wrong password, while its tries from this address wait.
+    // as unchecked (busy: kStatusServerOverloaded, never a wrong password),
+    // while its tries from this address wait. The waits over all accounts
+    // do not hold an account known at this place (HashRate::known).
     bool mayTryPassword(const std::string& account, const std::string& what) {
-        if (!throttle || throttle->waitLeft(account, address) == 0) return true;
-        refuse(kStatusWrongPassword, what + ": refused unchecked, tries wait");
+        if (!throttle) return true;
+        const bool known = hashes && hashes->known(account, address);
+        if (throttle->waitLeft(account, address, known) == 0) return true;
+        refuse(kStatusServerOverloaded, what + ": refused unchecked, tries wait");
         return false;
     }
     // Where a hash for `account` was just asked for and put off (to be made
@@ -90,17 +94,20 @@ struct Exchange {
         return false;
     }
     // After it is checked (`exists` false: no account has that name): the
-    // throttle's rule (PasswordThrottle::tried), and anything but a right
-    // password refuses the request. A check put off for its hash is
-    // answered again once the hash is worked out, unless the hash's rate
-    // refuses it: then the request is refused as a try that waits is.
+    // throttle's rule (PasswordThrottle::tried) and the known pairs'
+    // (HashRate::tried), and anything but a right password refuses the
+    // request, as a wrong password (kStatusWrongPassword) only when it was
+    // checked. A check put off for its hash is answered again once the hash
+    // is worked out, unless the hash's rate refuses it: then the request is
+    // refused unchecked, as a try that waits is.
     bool passwordTried(const std::string& account, bool exists, std::optional<bool> right, const std::string& what) {
         std::string why;
         if (!right && !mayHash(account, &why)) {
-            refuse(kStatusWrongPassword, what + ": refused unchecked, " + why);
+            refuse(kStatusServerOverloaded, what + ": refused unchecked, " + why);
             return false;
         }
         const std::string said = throttle ? throttle->tried(right, account, exists, address) : std::string();
+        if (right && hashes) hashes->tried(*right, account, address);
         if (right == std::optional<bool>(true)) return true;
         refuse(kStatusWrongPassword, what + (right ? ": refused" : ": put off for its hash") + said);
         return false;
@@ -156,6 +163,10 @@ struct HandlerEntry {
     Names names;
     Handler handler;
 };
+
+// The account a login (1006, 1008, 1020) names, read with its handler's
+// layout; none for any other request, or one that cannot be read.
+std::optional<std::string> loginAccount(const GameRequest& request);
 
 // Every command the server answers, one row each.
 const std::vector<HandlerEntry>& handlerTable();

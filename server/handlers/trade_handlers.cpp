@@ -201,8 +201,9 @@ std::string buyWithCoins(Exchange& x) {
         if (cipher.empty()) return x.refuse(kStatusPayPasswordNeeded, "the payment password is asked for");
         const std::optional<bool> right = x.world.payPasswordAccepted(x.me(), cipher, x.sessionKey.c_str());
         std::string why;
+        // Refused unchecked, the purchase panel shows the busy text.
         if (!right && !x.mayHash(x.me().account, &why))
-            return x.refuse(kStatusWrongPassword, "payment password refused unchecked, " + why);
+            return x.refuse(kStatusServerOverloaded, "payment password refused unchecked, " + why);
         if (!right) return x.refuse(kStatusWrongPassword, "payment password put off for its hash");
         if (!*right) return x.refuse(kStatusWrongPassword, "wrong payment password");
     }

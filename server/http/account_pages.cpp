@@ -15,6 +15,8 @@ namespace {
 
 constexpr long kTopUpMax = 10000;
 constexpr uint64_t kBalanceMax = 100000000;
+// A top-up refused before its password was checked: tried too often.
+constexpr char kTriesWaitText[] = "尝试太频繁，请稍后再试。";
 
 const char kPageStyle[] = R"(
 body{margin:0;font-family:"WenQuanYi Micro Hei","Noto Sans CJK SC",sans-serif;background:#e9f4d8;color:#3b2f1e}
@@ -158,6 +160,8 @@ void payPage(GameService& service, const PageLog& log, const HttpRequest& req, H
         case GameService::TopUp::Done: break;
         case GameService::TopUp::WrongPassword:
         case GameService::TopUp::PrintedPassword: problem = "账号或密码错误。"; break;
+        // The password was not looked at: the page says the try waits.
+        case GameService::TopUp::Unchecked: problem = kTriesWaitText; break;
         case GameService::TopUp::BalanceFull: problem = "余额已达上限，无法再充值。"; break;
         case GameService::TopUp::NotSaved: problem = "世界暂时无法保存，请稍后再试。"; break;
         }

@@ -274,7 +274,7 @@ TEST_F(AccountPagesTest, TopUpTriesWaitAfterFiveWrongPasswords) {
         return post(Korrin::kPayPagePath, {{"account", DemoCatalog::kAccount}, {"password", password}, {"amount", "5"}});
     };
     for (int i = 0; i < DevServer::PasswordThrottle::kWrongTries; ++i) EXPECT_EQ(topUp("wrong12"), "账号或密码错误。");
-    EXPECT_EQ(topUp(DemoCatalog::kPassword), "账号或密码错误。") << "the right one waits too";
+    EXPECT_EQ(topUp(DemoCatalog::kPassword), "尝试太频繁，请稍后再试。") << "the right one waits too, unchecked";
     EXPECT_EQ(coinsOf(DemoCatalog::kAccount), start);
     const std::string said = DevServer::PasswordThrottle::startText(DemoCatalog::kAccount, "127.0.0.1");
     int saying = 0;
@@ -555,7 +555,10 @@ TEST_F(AccountPagesTest, ABurstOfParallelPostsGetsNoMoreThanItsLimits) {
             forms.push_back({{"account", c.oneAccount ? std::string(DemoCatalog::kAccount) : accounts[i]},
                              {"password", "wrong" + std::to_string(100 + i)},
                              {"amount", "5"}});
-        for (const std::string& says : burst(Korrin::kPayPagePath, forms)) EXPECT_EQ(says, "账号或密码错误。");
+        // Checked and wrong, or unchecked: the page never calls an unchecked
+        // password wrong.
+        for (const std::string& says : burst(Korrin::kPayPagePath, forms))
+            EXPECT_TRUE(says == "账号或密码错误。" || says == "尝试太频繁，请稍后再试。") << says;
         // Unchecked: while its tries wait, or past the address's hashes.
         std::size_t checked = 0, unchecked = 0;
         for (const std::string& line : pageLog) {

@@ -425,13 +425,15 @@ TEST_F(PageHashes, PastTheRateAPageIsRefusedBeforeItsHash) {
         return post(Korrin::kPayPagePath,
                     {{"account", DemoCatalog::kAccount}, {"password", DemoCatalog::kPassword}, {"amount", "5"}});
     };
-    for (int i = 0; i < HashRate::kAccountBurst; ++i) {
+    // The first right password makes the account known at the place: then
+    // the known pair's own hashes, then what the account's bucket has left.
+    for (int i = 0; i < 1 + HashRate::kKnownBurst + HashRate::kAccountBurst - 1; ++i) {
         const int before = hashes.load();
         EXPECT_EQ(topUp().rfind("充值成功", 0), 0u) << i;
         EXPECT_EQ(hashes.load(), before + 1) << i;
     }
     int before = hashes.load();
-    EXPECT_EQ(topUp(), "账号或密码错误。") << "the right password, past its account's hashes";
+    EXPECT_EQ(topUp(), "尝试太频繁，请稍后再试。") << "the right password, past its account's hashes, unchecked";
     EXPECT_EQ(hashes.load(), before) << "a hash made past the rate";
 
     // The place's hashes spent but one, over other accounts.

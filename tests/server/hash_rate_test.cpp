@@ -44,8 +44,8 @@ TEST_F(Hashes, APlaceHasABurstThenItsPace) {
     for (int i = 0; i < HashRate::kPlaceBurst; ++i)
         EXPECT_EQ(rate.take("farmer" + std::to_string(i), "10.0.0.9"), Refused::None) << i;
     EXPECT_EQ(rate.take("farmer99", "10.0.0.9"), Refused::Place);
-    EXPECT_FALSE(rate.placeMayHash("10.0.0.9"));
-    EXPECT_TRUE(rate.placeMayHash("10.0.0.8"));
+    EXPECT_FALSE(rate.mayHash("farmer99", "10.0.0.9"));
+    EXPECT_TRUE(rate.mayHash("farmer99", "10.0.0.8"));
     EXPECT_EQ(rate.take("farmer0", "10.0.0.8"), Refused::None) << "another place";
     now += HashRate::kPlaceEveryMs - 1;
     EXPECT_EQ(rate.take("farmer99", "10.0.0.9"), Refused::Place) << "a moment early";
@@ -107,11 +107,11 @@ TEST_F(Hashes, AHouseholdIsNeverRefused) {
 // and the places kept stay within kMostPlaces.
 TEST_F(Hashes, WhatItKeepsIsBoundedByPlaces) {
     EXPECT_EQ(take(1, "demo", "10.0.0.1"), 1);
-    EXPECT_EQ(rate.placesKept(), 1u);
+    EXPECT_EQ(rate.placesKept(), 2u) << "the place and its wide place";
     now += HashRate::kAccountEveryMs;
     EXPECT_EQ(take(1, "demo", "10.0.0.2"), 1);
     EXPECT_EQ(take(1, "demo", "10.0.0.3"), 1);
-    EXPECT_EQ(rate.placesKept(), 2u) << "the first, whole again, forgotten";
+    EXPECT_EQ(rate.placesKept(), 3u) << "the first, whole again, forgotten";
 
     for (int i = 0; i < 3 * static_cast<int>(HashRate::kMostAccountsPerPlace); ++i)
         take(1, "name" + std::to_string(i), "10.0.0.4");
@@ -129,9 +129,8 @@ TEST_F(Hashes, WhatItKeepsIsBoundedByPlaces) {
 
 // Through the game's requests and the service's clock: every request that
 // asks for a hash counts, and one past the rate is refused before its hash
-// is made, with the code the game shows for a try that waits (a wrong
-// password) or, for a registration, a text of its own; the log line says
-// why.
+// is made, unchecked: with the busy code (never a wrong password) or, for
+// a registration, a text of its own; the log line says why.
 class HashRateService : public ServerTest::ServiceTest {
 protected:
     void SetUp() override {
@@ -150,6 +149,10 @@ TEST_F(HashRateService, HashesPastTheRateAreRefusedBeforeTheyAreMade) {
     using DevServer::cipherOf;
     using Korrin::kLoginKeyText;
     int registered = 0;
+    // A right password makes its account known at the place: its hashes
+    // after the first count against the known pair's own bucket, then
+    // against what the account's bucket there has left.
+    constexpr int kKnownAfterTheFirst = 1 + HashRate::kKnownBurst + HashRate::kAccountBurst - 1;
     struct Case {
         const char* what;
         std::function<ServerTest::RawReply(const std::string& address)> ask;
@@ -166,7 +169,7 @@ TEST_F(HashRateService, HashesPastTheRateAreRefusedBeforeTheyAreMade) {
              ServerTest::RawClient anyone(1);
              return answer(anyone, p, address);
          },
-         kStatusSuccess, kStatusWrongPassword, HashRate::kAccountBurst},
+         kStatusSuccess, kStatusServerOverloaded, kKnownAfterTheFirst},
         {"1008 session refresh",
          [&](const std::string& address) {
              Korrin::GUserLoginParam p;
@@ -176,7 +179,7 @@ TEST_F(HashRateService, HashesPastTheRateAreRefusedBeforeTheyAreMade) {
              ServerTest::RawClient anyone(1);
              return answer(anyone, p, address);
          },
-         kStatusSuccess, kStatusWrongPassword, HashRate::kAccountBurst},
+         kStatusSuccess, kStatusServerOverloaded, kKnownAfterTheFirst},
         {"1020 login",
          [&](const std::string& address) {
              Korrin::GLoginWithAccountParam p;
@@ -185,7 +188,7 @@ TEST_F(HashRateService, HashesPastTheRateAreRefusedBeforeTheyAreMade) {
              ServerTest::RawClient anyone(1);
              return answer(anyone, p, address);
          },
-         kStatusSuccess, kStatusWrongPassword, HashRate::kAccountBurst},
+         kStatusSuccess, kStatusServerOverloaded, kKnownAfterTheFirst},
         {"7013 password check",
          [&](const std::string& address) {
              ServerTest::RawClient me = as(kPlayerId);
@@ -195,7 +198,7 @@ TEST_F(HashRateService, HashesPastTheRateAreRefusedBeforeTheyAreMade) {
              p.value = kPlayerId;
              return answer(me, p, address);
          },
-         kStatusSuccess, kStatusWrongPassword, HashRate::kAccountBurst},
+         kStatusSuccess, kStatusServerOverloaded, kKnownAfterTheFirst},
         {"4004 payment password",
          [&](const std::string& address) {
              ServerTest::RawClient me = as(kPlayerId);
@@ -205,7 +208,7 @@ TEST_F(HashRateService, HashesPastTheRateAreRefusedBeforeTheyAreMade) {
              std::snprintf(p.password, sizeof p.password, "%s", cipherOf(kPayPassword, me.session().c_str()).c_str());
              return answer(me, p, address);
          },
-         kStatusSuccess, kStatusWrongPassword, HashRate::kAccountBurst},
+         kStatusSuccess, kStatusServerOverloaded, HashRate::kAccountBurst},
         {"7016 registration, a new account each",
          [&](const std::string& address) {
              Korrin::GRegisterAccountParam p;
@@ -264,7 +267,7 @@ TEST_F(HashRateService, APlacesLoginsPastItsRateWaitForNothing) {
             << i << ": " << lines.back();
     EXPECT_EQ(hashes.load(), HashRate::kPlaceBurst);
     for (int i = HashRate::kPlaceBurst; i < HashRate::kPlaceBurst + 5; ++i) {
-        EXPECT_EQ(login(accounts[static_cast<std::size_t>(i)], "10.0.3.1"), static_cast<uint32_t>(kStatusWrongPassword));
+        EXPECT_EQ(login(accounts[static_cast<std::size_t>(i)], "10.0.3.1"), static_cast<uint32_t>(kStatusServerOverloaded));
         EXPECT_NE(lines.back().find("before the lock"), std::string::npos) << lines.back();
     }
     EXPECT_EQ(hashes.load(), HashRate::kPlaceBurst);

@@ -94,7 +94,7 @@ TEST_F(Fold, AFloodFromOnePlaceLeavesOthersLinesWritten) {
         const std::vector<Written> count = counts();
         ASSERT_EQ(count.size(), 1u);
         EXPECT_EQ(count[0].text, "left out " + std::to_string(static_cast<std::size_t>(sent) - flood) + " lines from " +
-                                     c.counted + " in the last minute (the log takes 60 a minute a place, 300 in all)");
+                                     c.counted + " in the last minute (the log takes 60 a minute a place, 150 a wide place, 300 in all)");
         now += 2 * kMinute;  // rested
         fold.tick();
     }
@@ -113,7 +113,7 @@ TEST_F(Fold, TheCountComesOnceAMinuteWithItsRightCount) {
     ASSERT_EQ(counts().size(), 1u);
     EXPECT_EQ(counts()[0].at, kMinute);
     EXPECT_EQ(counts()[0].text,
-              "left out 40 lines from 192.0.2.44 in the last minute (the log takes 60 a minute a place, 300 in all)");
+              "left out 40 lines from 192.0.2.44 in the last minute (the log takes 60 a minute a place, 150 a wide place, 300 in all)");
 
     // The second minute: four lines a second, past the place's rate.
     int sent = 0;
@@ -129,7 +129,7 @@ TEST_F(Fold, TheCountComesOnceAMinuteWithItsRightCount) {
     EXPECT_EQ(counts()[1].at, 2 * kMinute);
     EXPECT_EQ(counts()[1].text, "left out " + std::to_string(static_cast<std::size_t>(sent) - spread) +
                                     " lines from 192.0.2.44 in the last minute (the log takes 60 a minute a place, "
-                                    "300 in all)");
+                                    "150 a wide place, 300 in all)");
 
     fold.line(place, "rested");
     EXPECT_EQ(written.back().text, "rested");
@@ -139,7 +139,7 @@ TEST_F(Fold, TheCountComesOnceAMinuteWithItsRightCount) {
     now += 12 * kSecond;
     fold.flush();
     EXPECT_EQ(written.back().text,
-              "left out 11 lines from 192.0.2.44 in the last 12 s (the log takes 60 a minute a place, 300 in all)");
+              "left out 11 lines from 192.0.2.44 in the last 12 s (the log takes 60 a minute a place, 150 a wide place, 300 in all)");
 }
 
 // Lines from more places than it keeps apart: it keeps kMostPlaces, the
@@ -168,7 +168,7 @@ TEST_F(Fold, KeepsAtMostItsBoundOfPlaces) {
     EXPECT_EQ(fold.placesKept(), 0u) << "every place's lines would pass in full again";
     now += kMinute;
     fold.line("192.0.2.1", "later");
-    EXPECT_EQ(fold.placesKept(), 1u);
+    EXPECT_EQ(fold.placesKept(), 2u) << "the place and its wide place";
     EXPECT_EQ(written.back().text, "later");
 }
 

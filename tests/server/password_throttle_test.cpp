@@ -104,7 +104,8 @@ TEST_F(Throttle, ARunningWaitOutlastsMoreAddressesThanAreKept) {
     wrong(5);
     ASSERT_GT(waitLeft(), 0);
     const int strangers = 3 * static_cast<int>(PasswordThrottle::kMostAddresses);
-    for (int i = 1; i <= strangers; ++i) throttle.wrong("name" + std::to_string(i), addressNumber(i));
+    // Outside 10.0.0.0/24: its wide place's counts are another test's.
+    for (int i = 1; i <= strangers; ++i) throttle.wrong("name" + std::to_string(i), addressNumber(65536 + i));
     EXPECT_EQ(waitLeft(), PasswordThrottle::kFirstWaitMs - kSecond) << "demo's wait from 10.0.0.9";
     EXPECT_LE(throttle.addressesKept(), PasswordThrottle::kMostAddresses);
     EXPECT_EQ(wrong(1), 0) << "its record, not a new one";
@@ -112,15 +113,15 @@ TEST_F(Throttle, ARunningWaitOutlastsMoreAddressesThanAreKept) {
 }
 
 TEST_F(Throttle, NamesOfNoAccountCountAgainstTheAddressAlone) {
-    wrong(5, "10.0.0.8");
-    const int64_t demoWaits = throttle.waitLeft("demo", "10.0.0.8");
+    wrong(5, "10.0.1.8");
+    const int64_t demoWaits = throttle.waitLeft("demo", "10.0.1.8");
     ASSERT_GT(demoWaits, 0);
-    for (int i = 0; i < 50000; ++i) throttle.wrong(std::string(), "10.0.0.9");
-    EXPECT_EQ(throttle.accountRecordsKept(), 1u) << "demo's alone";
-    EXPECT_EQ(throttle.addressesKept(), 2u);
-    EXPECT_EQ(throttle.waitLeft("demo", "10.0.0.8"), demoWaits);
-    EXPECT_GT(throttle.waitLeft("anyone", "10.0.0.9"), 0) << "the flooding address waits";
-    EXPECT_EQ(throttle.waitLeft("anyone", "10.0.0.7"), 0);
+    for (int i = 0; i < 50000; ++i) throttle.wrong(std::string(), "10.0.2.9");
+    EXPECT_EQ(throttle.accountRecordsKept(), 2u) << "demo's alone, at its place and its wide place";
+    EXPECT_EQ(throttle.addressesKept(), 4u) << "each place and its wide place";
+    EXPECT_EQ(throttle.waitLeft("demo", "10.0.1.8"), demoWaits);
+    EXPECT_GT(throttle.waitLeft("anyone", "10.0.2.9"), 0) << "the flooding address waits";
+    EXPECT_EQ(throttle.waitLeft("anyone", "10.0.3.7"), 0);
 }
 
 TEST_F(Throttle, AnAddressWaitsAfterTwentyWrongOverAllAccounts) {

@@ -75,7 +75,10 @@ TEST_F(PasswordTries, WaitAfterFiveWrongFromOneAddressWhileTheOwnerLogsInElsewhe
     int round = 0;
     for (uint32_t command : {kCmdPcUserLogin, kCmdUserLogin, kCmdLoginWithAccount, kCmdCheckPassword}) {
         SCOPED_TRACE(command);
-        const std::string guesser = "10.0.0." + std::to_string(++round), owner = "10.0.1." + std::to_string(round);
+        // Each round from wide places of its own: one account's wrong
+        // passwords count over its wide place too.
+        ++round;
+        const std::string guesser = "10." + std::to_string(round) + ".0.1", owner = "10." + std::to_string(round) + ".1.1";
         for (int i = 0; i < PasswordThrottle::kWrongTries; ++i) {
             const RawReply wrong = attempt(command, "guess" + std::to_string(i), guesser);
             EXPECT_EQ(wrong.errorCode, static_cast<uint32_t>(kStatusWrongPassword)) << lines.back();
@@ -86,14 +89,14 @@ TEST_F(PasswordTries, WaitAfterFiveWrongFromOneAddressWhileTheOwnerLogsInElsewhe
         EXPECT_EQ(linesSaying(said), 1) << lines.back();
         for (int i = 0; i < 3; ++i) {
             const RawReply waiting = attempt(command, kPassword, guesser);
-            EXPECT_EQ(waiting.errorCode, static_cast<uint32_t>(kStatusWrongPassword)) << "the right one, unchecked";
+            EXPECT_EQ(waiting.errorCode, static_cast<uint32_t>(kStatusServerOverloaded)) << "the right one, unchecked";
             if (command != kCmdCheckPassword) EXPECT_EQ(waiting.sessionKey, "");
         }
         EXPECT_EQ(linesSaying(said), 1) << "said once";
         EXPECT_EQ(attempt(command, kPassword, owner).errorCode, static_cast<uint32_t>(kStatusSuccess))
             << "the owner elsewhere: " << lines.back();
         realTime += PasswordThrottle::kFirstWaitMs - 1;
-        EXPECT_EQ(attempt(command, kPassword, guesser).errorCode, static_cast<uint32_t>(kStatusWrongPassword));
+        EXPECT_EQ(attempt(command, kPassword, guesser).errorCode, static_cast<uint32_t>(kStatusServerOverloaded));
         realTime += 1;
         EXPECT_EQ(attempt(command, kPassword, guesser).errorCode, static_cast<uint32_t>(kStatusSuccess))
             << "the wait over: " << lines.back();
