@@ -23,7 +23,10 @@
 //   BM_FriendBesideUnreadDownloads: 200 /64s with 30 unread downloads each
 //     of a 64 MiB update file; every login of the friend answered, p99
 //     under a second, the server's sockets within its bound.
-// Accounts are written into the world file before the server starts: the
+// The friend is an account of the world's own ("friend"), not a seeded one:
+// a seeded account's printed password is taken only from the host's own
+// addresses, and the IPv6 friend's are routed ones. Accounts are written
+// into the world file before the server starts: the
 // registration limit (20 an hour a place) makes no thousand accounts in a
 // minute. Each benchmark runs a minute or so; a failed verdict fails the
 // run, its figures named.
@@ -54,6 +57,8 @@ using ServerBench::fail;
 using ServerBench::LoginTimes;
 
 constexpr const char* kStrangerPassword = "secret1";
+constexpr const char* kFriendAccount = "friend";
+constexpr const char* kFriendPassword = "friendly7";
 // Ids of the written accounts: past the seeded players'.
 constexpr int64_t kFirstWrittenId = 3000000;
 // The friend's /48, and one /64 of it for each of the friend's logins in
@@ -101,7 +106,8 @@ std::unique_ptr<ServerTest::ServerProcess> serverWith(benchmark::State& state, c
                                                       const std::vector<std::string>& accounts,
                                                       std::vector<std::string> extra) {
     std::string error;
-    if (!accounts.empty() &&
+    if (!ServerBench::writeAccounts(dir.file("world.sqlite"), {kFriendAccount}, kFriendPassword, kFirstWrittenId - 1,
+                                    &error) ||
         !ServerBench::writeAccounts(dir.file("world.sqlite"), accounts, kStrangerPassword, kFirstWrittenId, &error)) {
         state.SkipWithError(error.c_str());
         return nullptr;
@@ -124,12 +130,14 @@ void BM_FriendBesideThreeSpreadPrefixes(benchmark::State& state) {
         auto server = serverWith(state, dir, ServerBench::accountNames("sp", kPlaces), {"--listen", "::1"});
         if (!server) return;
         const int port = server->port();
+        // The written accounts and those the server seeds as it made the world.
+        const long accountsBefore = ServerBench::accountsIn(world);
         const std::string spread = std::to_string(kPlaces), seconds = std::to_string(kSeconds);
         auto logins = ServerBench::strangerTool(
             dir, "::1", port, {"--from", "fd00:1::/48", "--spread", spread, "spread-logins", "sp%d", kStrangerPassword, seconds});
         auto guesses = ServerBench::strangerTool(
             dir, "::1", port,
-            {"--from", "fd00:2::/48", "--spread", spread, "spread-guesses", DemoCatalog::kAccount, seconds});
+            {"--from", "fd00:2::/48", "--spread", spread, "spread-guesses", kFriendAccount, seconds});
         auto registrations = ServerBench::strangerTool(
             dir, "::1", port, {"--from", "fd00:3::/48", "--spread", spread, "spread-registrations", seconds});
         if (!logins) {
@@ -138,7 +146,7 @@ void BM_FriendBesideThreeSpreadPrefixes(benchmark::State& state) {
         }
         std::vector<std::string> refusals;
         const LoginTimes times = ServerBench::friendLoginsFrom(
-            "::1", port, friendPlaces(), DemoCatalog::kAccount, DemoCatalog::kPassword, 1 << 20,
+            "::1", port, friendPlaces(), kFriendAccount, kFriendPassword, 1 << 20,
             std::chrono::milliseconds(500), Clock::now() + std::chrono::seconds(kSeconds), &refusals);
         const std::string loginsSaid = endOf(*logins, kSeconds);
         const std::string guessesSaid = endOf(*guesses, kSeconds);
@@ -150,8 +158,7 @@ void BM_FriendBesideThreeSpreadPrefixes(benchmark::State& state) {
         state.counters["guesses_checked"] = ServerBench::saidCount(guessesSaid, "spread guesses got:", wrong);
         state.counters["registrations_made"] =
             ServerBench::saidCount(registrationsSaid, "spread registrations got:", "made");
-        // The seeded accounts and the written ones were there before.
-        state.counters["accounts_in_world"] = static_cast<double>(accounts);
+        state.counters["accounts_made"] = static_cast<double>(accounts - accountsBefore);
         std::fprintf(stderr, "%s%s%s", loginsSaid.c_str(), guessesSaid.c_str(), registrationsSaid.c_str());
         verdict(state, friendVerdict(state, times, refusals));
     }
@@ -179,7 +186,7 @@ void BM_FriendBesideNewAddresses(benchmark::State& state) {
         // The friend's logins of before, one from each of its addresses.
         std::vector<std::string> refusals;
         const LoginTimes before = ServerBench::friendLoginsFrom(
-            "127.0.0.1", port, friendly, DemoCatalog::kAccount, DemoCatalog::kPassword,
+            "127.0.0.1", port, friendly, kFriendAccount, kFriendPassword,
             static_cast<int>(friendly.size()), std::chrono::milliseconds(0), Clock::time_point::max(), &refusals);
         if (before.unanswered > 0) {
             fail(state, "the friend's logins before the strangers were not let in");
@@ -192,13 +199,13 @@ void BM_FriendBesideNewAddresses(benchmark::State& state) {
                                                  "fresh%d", kStrangerPassword, seconds});
         auto guesses = ServerBench::strangerTool(
             dir, "127.0.0.1", port,
-            {"--from", "127.3.1.0/24", "--spread", spread, "spread-guesses", DemoCatalog::kAccount, seconds});
+            {"--from", "127.3.1.0/24", "--spread", spread, "spread-guesses", kFriendAccount, seconds});
         if (!logins) {
             state.SkipWithError("built without the stranger tool");
             return;
         }
         const LoginTimes times = ServerBench::friendLoginsFrom(
-            "127.0.0.1", port, friendly, DemoCatalog::kAccount, DemoCatalog::kPassword, 1 << 20,
+            "127.0.0.1", port, friendly, kFriendAccount, kFriendPassword, 1 << 20,
             std::chrono::seconds(1), Clock::now() + std::chrono::seconds(kSeconds), &refusals);
         const std::string loginsSaid = endOf(*logins, kSeconds);
         const std::string guessesSaid = endOf(*guesses, kSeconds);
@@ -224,7 +231,7 @@ void BM_FriendBesideAStrangerAtItsAddress(benchmark::State& state) {
         const std::string shared = "127.2.60.1";
         std::vector<std::string> refusals;
         const LoginTimes before =
-            ServerBench::friendLoginsFrom("127.0.0.1", port, {shared}, DemoCatalog::kAccount, DemoCatalog::kPassword,
+            ServerBench::friendLoginsFrom("127.0.0.1", port, {shared}, kFriendAccount, kFriendPassword,
                                           1, std::chrono::milliseconds(0), Clock::time_point::max(), &refusals);
         if (before.unanswered > 0) {
             fail(state, "the friend's login before the stranger was not let in");
@@ -240,7 +247,7 @@ void BM_FriendBesideAStrangerAtItsAddress(benchmark::State& state) {
             return;
         }
         const LoginTimes times =
-            ServerBench::friendLoginsFrom("127.0.0.1", port, {shared}, DemoCatalog::kAccount, DemoCatalog::kPassword,
+            ServerBench::friendLoginsFrom("127.0.0.1", port, {shared}, kFriendAccount, kFriendPassword,
                                           1 << 20, kEvery, Clock::now() + std::chrono::seconds(kSeconds), &refusals);
         const std::string said = endOf(*stranger, kSeconds);
         state.counters["stranger_logins_in"] = ServerBench::saidCount(said, "spread logins got:", "logged in");
@@ -270,7 +277,7 @@ void BM_FriendImportsBesideLongBodies(benchmark::State& state) {
             WorldStranger::largestBodyTaken(t.endpoint(), t.from, t.host, kCmdFriendImporting, true,
                                             DevServer::kMaxGameRequestBytes);
         WorldStranger::Stranger player(t);
-        const WorldStranger::Reply in = player.login(DemoCatalog::kAccount, DemoCatalog::kPassword);
+        const WorldStranger::Reply in = player.login(kFriendAccount, kFriendPassword);
         if (largest == 0 || in.http != 200 || player.session().empty()) {
             fail(state, largest == 0 ? "the server took no import" : "the friend could not log in");
             return;
@@ -349,7 +356,7 @@ void BM_FriendBesideUnreadDownloads(benchmark::State& state) {
         }
         std::vector<std::string> refusals;
         const LoginTimes times = ServerBench::friendLoginsFrom(
-            "::1", port, friendPlaces(), DemoCatalog::kAccount, DemoCatalog::kPassword, 1 << 20,
+            "::1", port, friendPlaces(), kFriendAccount, kFriendPassword, 1 << 20,
             std::chrono::milliseconds(500), Clock::now() + std::chrono::seconds(kSeconds), &refusals);
         const std::string said = endOf(*downloads, kSeconds);
         sampler.stop();
