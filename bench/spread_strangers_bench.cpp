@@ -28,7 +28,10 @@
 // addresses, and the IPv6 friend's are routed ones. Accounts are written
 // into the world file before the server starts: the
 // registration limit (20 an hour a place) makes no thousand accounts in a
-// minute. Each benchmark runs a minute or so; a failed verdict fails the
+// minute. A guess answered "wrong password" was checked, or refused
+// unchecked by the password throttle: the reply does not tell them apart,
+// so the count of such answers is the most that were checked. Each
+// benchmark runs a minute or so; a failed verdict fails the
 // run, its figures named.
 //   ZORVO_BENCH_SERVER_CPUS=0,1 ./build-bench/bench/spread_strangers_bench
 #include <benchmark/benchmark.h>
@@ -155,7 +158,7 @@ void BM_FriendBesideThreeSpreadPrefixes(benchmark::State& state) {
         const long accounts = ServerBench::accountsIn(world);
         const std::string wrong = "status " + std::to_string(kStatusWrongPassword);
         state.counters["stranger_logins_in"] = ServerBench::saidCount(loginsSaid, "spread logins got:", "logged in");
-        state.counters["guesses_checked"] = ServerBench::saidCount(guessesSaid, "spread guesses got:", wrong);
+        state.counters["guesses_wrong_password"] = ServerBench::saidCount(guessesSaid, "spread guesses got:", wrong);
         state.counters["registrations_made"] =
             ServerBench::saidCount(registrationsSaid, "spread registrations got:", "made");
         state.counters["accounts_made"] = static_cast<double>(accounts - accountsBefore);
@@ -211,7 +214,7 @@ void BM_FriendBesideNewAddresses(benchmark::State& state) {
         const std::string guessesSaid = endOf(*guesses, kSeconds);
         const std::string wrong = "status " + std::to_string(kStatusWrongPassword);
         state.counters["stranger_logins_in"] = ServerBench::saidCount(loginsSaid, "spread logins got:", "logged in");
-        state.counters["guesses_checked"] = ServerBench::saidCount(guessesSaid, "spread guesses got:", wrong);
+        state.counters["guesses_wrong_password"] = ServerBench::saidCount(guessesSaid, "spread guesses got:", wrong);
         std::fprintf(stderr, "%s%s", loginsSaid.c_str(), guessesSaid.c_str());
         verdict(state, friendVerdict(state, times, refusals));
     }
