@@ -9,6 +9,11 @@
 // server's peak memory while hundreds of connections send the largest
 // body, or head, it takes; and a friend's logins while strangers from
 // thirty addresses hold slow bodies and idle connections by the thousand.
+// Its players log in as players do: each to an account of its own (written
+// into the world before the server starts, six animals each, as the demo
+// farm has), each login from a loopback address no login of this run has
+// come from, so that no place's hash rate refuses a run that comes after
+// many others.
 // The server runs on ZORVO_BENCH_SERVER_CPUS when set (server_bench_support.h).
 // A benchmark that fails its verdict, or cannot run, fails the run.
 #include <benchmark/benchmark.h>
@@ -54,21 +59,52 @@ using ServerBench::loopbackOf;
 using ServerBench::statusField;
 using ServerTest::RawClient;
 
-// One server for the whole run.
+// The players' accounts: "kept0" on, their ids from kKeptFirstId.
+constexpr int kKeptAccounts = 8;
+constexpr int64_t kKeptFirstId = 3000000;
+constexpr int kKeptAnimals = 6;
+constexpr const char* kKeptPassword = "secret1";
+
+// A world of `dir` holding the players' accounts; false, with why, when
+// they could not be written.
+bool keptAccounts(const TestSupport::TempDir& dir, std::string* error) {
+    return ServerBench::writeAccounts(dir.file("world.sqlite"), ServerBench::accountNames("kept", kKeptAccounts),
+                                      kKeptPassword, kKeptFirstId, error, kKeptAnimals);
+}
+
+// One server for the whole run, on a world with the players' accounts.
 ServerTest::ServerProcess& server() {
     static TestSupport::TempDir dir;
-    static const std::unique_ptr<ServerTest::ServerProcess> process = ServerBench::pinnedServer(dir, {"--speed", "10"});
+    static const std::unique_ptr<ServerTest::ServerProcess> process = [] {
+        std::string error;
+        if (!keptAccounts(dir, &error)) std::fprintf(stderr, "%s\n", error.c_str());
+        return ServerBench::pinnedServer(dir, {"--speed", "10"});
+    }();
     return *process;
 }
 
+// A loopback address of 127.6.0.0/16 no login of this run has come from.
+std::string freshPlayerAddress() {
+    static std::atomic<int> used{0};
+    const int n = used++;
+    return "127.6." + std::to_string(n / 250 % 250) + "." + std::to_string(n % 250 + 1);
+}
+
+// The `index`th player logged in to its own account from a fresh address;
+// false when the server did not let it in.
+bool logInKept(RawClient& client, int index) {
+    return client.login("kept" + std::to_string(index % kKeptAccounts), kKeptPassword);
+}
+uint64_t keptId(int index) { return static_cast<uint64_t>(kKeptFirstId + index % kKeptAccounts); }
+
 void BM_AnimalsFromFourKeptConnections(benchmark::State& state) {
-    RawClient client(server().port());
-    if (!client.login(DemoCatalog::kAccount, DemoCatalog::kPassword)) {
+    RawClient client(server().port(), "127.0.0.1", freshPlayerAddress());
+    if (!logInKept(client, state.thread_index())) {
         fail(state, "no login");
         return;
     }
     Korrin::GPetsInfoParam pets;
-    pets.id = DemoCatalog::kPlayerId;
+    pets.id = keptId(state.thread_index());
     const std::string request = client.content(&pets, pets);
     for (auto _ : state) {
         if (client.post(request).errorCode != Korrin::kReplySuccess) {
@@ -85,19 +121,18 @@ BENCHMARK(BM_AnimalsFromFourKeptConnections)->Threads(4)->UseRealTime();
 void BM_LoginToFarm(benchmark::State& state) {
     int player = 0;
     for (auto _ : state) {
-        // A player of an address of its own each: one address's hashes for
-        // an account come a few at once.
-        RawClient client(server().port(), "127.0.0.1", RawClient::loopbackPeer(player++));
-        if (!client.login(DemoCatalog::kAccount, DemoCatalog::kPassword)) {
+        const int index = player++;
+        RawClient client(server().port(), "127.0.0.1", freshPlayerAddress());
+        if (!logInKept(client, index)) {
             fail(state, "no login");
             break;
         }
         Korrin::GFarmConfigParam layout;
-        layout.id = DemoCatalog::kPlayerId;
+        layout.id = keptId(index);
         Korrin::GPetsInfoParam pets;
-        pets.id = DemoCatalog::kPlayerId;
+        pets.id = keptId(index);
         Korrin::GFetchBucketInfoParam trough;
-        trough.id = DemoCatalog::kPlayerId;
+        trough.id = keptId(index);
         Korrin::AnimalTalkParam talk;
         talk.value = 1;
         bool ok = client.send(layout).errorCode == Korrin::kReplySuccess &&
@@ -117,8 +152,9 @@ void BM_LoginToFarm(benchmark::State& state) {
 }
 BENCHMARK(BM_LoginToFarm)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The animals request of the demo player, for a service in this process
-// that holds its world's file as the server does.
+// The animals request of the first player, for a service in this process
+// that holds its world's file as the server does, on a world of the same
+// accounts as the server's.
 DevServer::ServiceOptions asServed() {
     DevServer::ServiceOptions options = ServerTest::printedPasswordOptions();
     options.holdWorldFile = true;
@@ -132,16 +168,16 @@ struct InProcess {
     std::string error;
 
     bool open() {
-        if (!service.open(dir.file("world.sqlite"), false, &error)) return false;
+        if (!keptAccounts(dir, &error) || !service.open(dir.file("world.sqlite"), false, &error)) return false;
         const std::string session = "0123456789abcdef0123456789abcdef";
         service.withWorld([&session](DevServer::World& world) {
-            world.openSession(DemoCatalog::kPlayerId, session);
+            world.openSession(keptId(0), session);
             return 0;
         });
         RawClient client(1);
         client.setSession(session);
         Korrin::GPetsInfoParam pets;
-        pets.id = DemoCatalog::kPlayerId;
+        pets.id = keptId(0);
         request = client.content(&pets, pets);
         return true;
     }
@@ -461,14 +497,17 @@ void BM_HttpAgainstService(benchmark::State& state) {
             fourConnectionsRate(span, [&loopback] { return fixedRoundTrip(loopback.port()); }, &why);
         const double bareRate =
             fourConnectionsRate(span, [&] { return gameRoundTrip(bare.port(), local.request); }, &why);
-        // Each logs in first (a password hash), before the timing starts.
+        // Each logs in first (a password hash), before the timing starts,
+        // to an account of its own.
+        std::atomic<int> player{0};
         const double httpRate = fourConnectionsRate(
             span,
-            [port] {
-                RawClient client(port);
-                if (!client.login(DemoCatalog::kAccount, DemoCatalog::kPassword)) return RoundTrip();
+            [port, &player] {
+                const int index = player++;
+                RawClient client(port, "127.0.0.1", freshPlayerAddress());
+                if (!logInKept(client, index)) return RoundTrip();
                 Korrin::GPetsInfoParam pets;
-                pets.id = DemoCatalog::kPlayerId;
+                pets.id = keptId(index);
                 return gameRoundTrip(port, client.content(&pets, pets));
             },
             &why);

@@ -10,7 +10,8 @@
 // pace; 60 plays an hour of the game in a real minute), game minutes played.
 // Counters: reply times (median, p99, largest) as the players saw them, and
 // the same past each player's login and farm entry ("played_"), the
-// service's own time per request from the server's log, requests a second,
+// service's own time per request (from the server's log in BM_HostedWorld;
+// timed in this process in BM_HostedWorldAtSize, below), requests a second,
 // refusals and failures, writes acknowledged but not found in the world, and
 // the server's memory (resident now, and its peak).
 // For "2 cores": ZORVO_BENCH_SERVER_CPUS=0,1 pins the server program,
@@ -21,7 +22,15 @@
 // eight animals and two friends of the world, written into the world file
 // directly; the first of them play at the game's own pace, arriving over a
 // minute, each player's act every twelve minutes falling in a minute of
-// its own. Then the world is made to have run a world day since (the
+// its own. The server's log folds what a place writes past its rate (500
+// players write more lines than that), so the service's own times are not
+// read from it here: once the players have played over HTTP and the server
+// has stopped, the same players play the same minutes again against a
+// GameService in this process, on the server's cores, on the world the
+// server left, each answer() timed: the service's p50 and p99 of the
+// requests past the logins ("service_"; a login's password hash, tens of
+// ms by design, is timed apart as "service_login_"), with the world's lock
+// shared by as many players as over HTTP. Then the world is made to have run a world day since (the
 // server's speed is 10) and a player who was away asks for its farm: the
 // first request after a world day away. BM_FirstRequestAfterAbsence: that
 // request in a world of accounts of `animals` animals each, away `minutes`
@@ -115,6 +124,8 @@ double quantile(std::vector<double>& v, double q) {
 struct Tally {
     std::vector<double> ms;      // each reply's time as the player saw it
     std::vector<double> played;  // the same, of the requests after the farm's entry
+    std::vector<double> logins;  // the logins' alone
+    std::vector<double> asked;   // every other request's
     int refused = 0, failed = 0;
     std::map<uint32_t, int> refusedBy;  // command: count
     uint32_t boughtGrass = 0;           // purchases acknowledged
@@ -128,6 +139,9 @@ public:
         : mClient(port, "127.0.0.1", RawClient::loopbackPeer(index)),
           mIndex(index),
           mActShift(actPhase ? index % kActMinutes : 0) {}
+    // The same player asking `service` in this process, each answer timed.
+    Player(DevServer::GameService& service, int index, bool actPhase)
+        : mClient(1), mIndex(index), mActShift(actPhase ? index % kActMinutes : 0), mService(&service) {}
 
     std::string account() const { return accountOf(mIndex); }
     static std::string accountOf(int index) {
@@ -238,12 +252,33 @@ private:
         const RawReply reply = send(buy);
         if (reply.answered && reply.errorCode == Korrin::kReplySuccess) ++mTally.boughtGrass;
     }
+    // The service's answer to `param` as the server would give it, from
+    // this player's address.
+    RawReply answered(Korrin::IParam& param) {
+        const std::string content = mClient.content(dynamic_cast<Korrin::IKeyParam*>(&param), param);
+        std::string line;
+        RawReply reply;
+        reply.answered = true;
+        reply.body = mService->answer(content, &line, std::string(), RawClient::loopbackPeer(mIndex));
+        if (reply.body.size() >= Korrin::kReplyHeadSize) {
+            const auto* b = reinterpret_cast<const uint8_t*>(reply.body.data());
+            reply.errorCode = (uint32_t(b[60]) << 24) | (uint32_t(b[61]) << 16) | (uint32_t(b[62]) << 8) | b[63];
+            const std::string key = reply.body.substr(24, 32);
+            reply.sessionKey = key.substr(0, key.find('\0'));
+        }
+        return reply;
+    }
     RawReply send(Korrin::IParam& param) {
         const auto begin = Clock::now();
-        const RawReply reply = mClient.send(param);
+        const RawReply reply = mService ? answered(param) : mClient.send(param);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
         mTally.ms.push_back(ms);
         if (mEntered) mTally.played.push_back(ms);
+        const uint8_t* h = param.header;
+        if (((uint32_t(h[4]) << 24) | (uint32_t(h[5]) << 16) | (uint32_t(h[6]) << 8) | h[7]) == kCmdPcUserLogin)
+            mTally.logins.push_back(ms);
+        else
+            mTally.asked.push_back(ms);
         if (!reply.answered) {
             ++mTally.failed;
         } else if (reply.errorCode != Korrin::kReplySuccess) {
@@ -262,6 +297,7 @@ private:
     bool mEntered = false;
     uint64_t mFriend = 0;
     Tally mTally;
+    DevServer::GameService* mService = nullptr;
 };
 
 // Plays `all` against `server` for `minutes` game minutes of `minuteMs`
@@ -269,7 +305,7 @@ private:
 // reported, when the world it left cannot be read.
 bool playAndCount(benchmark::State& state, ServerTest::ServerProcess& server,
                   std::vector<std::unique_ptr<Player>>& all, int minutes, double minuteMs,
-                  const std::string& worldFile) {
+                  const std::string& worldFile, bool serviceFromLog = true) {
     const int players = static_cast<int>(all.size());
     const std::size_t logBefore = server.log().size();
     const auto start = Clock::now() + std::chrono::milliseconds(200);
@@ -323,8 +359,10 @@ bool playAndCount(benchmark::State& state, ServerTest::ServerProcess& server,
     // Past the arrivals, whose entry requests come together.
     state.counters["played_p50_ms"] = quantile(total.played, 0.5);
     state.counters["played_p99_ms"] = quantile(total.played, 0.99);
-    state.counters["service_p50_ms"] = quantile(service, 0.5);
-    state.counters["service_p99_ms"] = quantile(service, 0.99);
+    if (serviceFromLog) {
+        state.counters["service_p50_ms"] = quantile(service, 0.5);
+        state.counters["service_p99_ms"] = quantile(service, 0.99);
+    }
     state.counters["requests"] = requests;
     state.counters["req_per_s"] = requests / wall;
     state.counters["refused"] = total.refused;
@@ -521,6 +559,50 @@ FirstRequest firstRequest(const TestSupport::TempDir& dir, const std::string& fi
     return first;
 }
 
+// The same `players` play `minutes` game minutes at the game's own pace
+// again, against a service in this process on the world file `file` (the
+// server stopped), its threads on the server's cores: the service's own
+// times, as counters. False, with the skip reported, when the world cannot
+// be opened.
+bool serviceTimesInProcess(benchmark::State& state, const std::string& file, int players, int minutes) {
+    DevServer::ServiceOptions options;
+    options.holdWorldFile = true;
+    DevServer::GameService service(std::move(options));
+    std::string error;
+    if (!service.open(file, false, &error)) {
+        state.SkipWithError(error.c_str());
+        return false;
+    }
+    std::vector<std::unique_ptr<Player>> all;
+    for (int i = 1; i <= players; ++i) all.push_back(std::make_unique<Player>(service, i, true));
+    const auto start = Clock::now() + std::chrono::milliseconds(200);
+    std::vector<std::thread> threads;
+    pinServer();
+    for (auto& p : all)
+        threads.emplace_back([&p, start, minutes, players] { p->play(start, minutes, 60000.0, players); });
+    pinPlayers();
+    for (std::thread& t : threads) t.join();
+    service.close();
+    std::vector<double> asked, logins;
+    int refused = 0;
+    for (auto& p : all) {
+        asked.insert(asked.end(), p->tally().asked.begin(), p->tally().asked.end());
+        logins.insert(logins.end(), p->tally().logins.begin(), p->tally().logins.end());
+        refused += p->tally().refused;
+    }
+    state.counters["service_p50_ms"] = quantile(asked, 0.5);
+    state.counters["service_p99_ms"] = quantile(asked, 0.99);
+    state.counters["service_max_ms"] = quantile(asked, 1.0);
+    state.counters["service_login_p50_ms"] = quantile(logins, 0.5);
+    state.counters["service_login_p99_ms"] = quantile(logins, 0.99);
+    state.counters["service_requests"] = static_cast<double>(asked.size() + logins.size());
+    state.counters["service_refused"] = refused;
+    // The service's own share of a request, past the logins, is bounded.
+    constexpr double kServiceP99Ms = 5;
+    if (quantile(asked, 0.99) >= kServiceP99Ms) ServerBench::fail(state, "the service's p99 of 5 ms or more");
+    return true;
+}
+
 // A world of accounts apart from its players; then the first request after
 // a world day away.
 void BM_HostedWorldAtSize(benchmark::State& state) {
@@ -547,7 +629,8 @@ void BM_HostedWorldAtSize(benchmark::State& state) {
         }
         std::vector<std::unique_ptr<Player>> all;
         for (int i = 1; i <= players; ++i) all.push_back(std::make_unique<Player>(server.port(), i, true));
-        if (!playAndCount(state, server, all, minutes, 60000.0, file)) return;
+        if (!playAndCount(state, server, all, minutes, 60000.0, file, false)) return;
+        if (!serviceTimesInProcess(state, file, players, minutes)) return;
         std::error_code failed;
         state.counters["file_MiB"] =
             static_cast<double>(std::filesystem::file_size(file, failed)) / (1024.0 * 1024.0);

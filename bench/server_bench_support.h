@@ -6,7 +6,11 @@
 // each address, none used twice); and a run
 // that fails when any benchmark fails its verdict, the figures it had
 // measured named in the failure (a skipped benchmark's counters are not
-// printed).
+// printed); players' accounts written into a world file before its server
+// starts (the registration limit makes no thousand accounts in a minute);
+// prefixes routed to this machine whole, so that a benchmark speaks from
+// thousands of addresses without making each; and the stranger tool run
+// as a child process, away from the friend that is timed.
 // The benchmark's own thread: pinning changes the calling thread, whose
 // later threads and child processes inherit it.
 #pragma once
@@ -32,9 +36,15 @@
 #include <thread>
 #include <vector>
 
+#include "protocol/goods_types.h"
+#include "protocol/password_cipher.h"
 #include "server/hash_rate.h"
+#include "server/world/passwords.h"
+#include "server/world/world.h"
 #include "server/world/demo_catalog.h"
 #include "tests/server/server_fixture.h"
+#include "tests/support/child_process.h"
+#include "tools/world_stranger/stranger_client.h"
 
 namespace ServerBench {
 
@@ -273,6 +283,174 @@ inline void loginCounters(benchmark::State& state, const LoginTimes& times, cons
     state.counters[name + "_p99_ms"] = times.at(0.99);
     state.counters[name + "_max_ms"] = times.ms.back();
     state.counters[name + "_unanswered"] = times.unanswered;
+}
+
+// Makes this machine answer for every address of `prefix` (fd00:1::/48,
+// 10.77.0.0/16) on the loopback device, as `ip route replace local` does:
+// a socket bound to any of them with IP_FREEBIND (stranger_sockets.h)
+// then speaks to the server over the loopback. Idempotent. False, with
+// why, when it cannot (not root, no `ip`).
+inline bool routeLocally(const std::string& prefix, std::string* why) {
+    const std::string family = prefix.find(':') == std::string::npos ? "-4" : "-6";
+    const std::string command = "ip " + family + " route replace local " + prefix + " dev lo 2>/dev/null";
+    if (std::system(command.c_str()) == 0) return true;
+    *why = "cannot route " + prefix + " to the loopback device (`" + command +
+           "` failed; it needs root): the benchmark speaks from that prefix's addresses";
+    return false;
+}
+
+// Every prefix of `prefixes` routed locally; else the benchmark skipped
+// (not failed: the machine cannot run it) with why.
+inline bool routeLocally(benchmark::State& state, const std::vector<std::string>& prefixes) {
+    for (const std::string& prefix : prefixes) {
+        std::string why;
+        if (!routeLocally(prefix, &why)) {
+            state.SkipWithError(why.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// Accounts `names` with `password` written into the world file `file`
+// (made when there is none) before a server opens it, each with a pen,
+// its farm's clock and `animals` animals (of every kind and stage in
+// turn); their password hash at the serving cost, as a world's own. The
+// first account's id is `firstId`, the rest follow. False, with why, when
+// they could not be written.
+inline bool writeAccounts(const std::string& file, const std::vector<std::string>& names,
+                          const std::string& password, int64_t firstId, std::string* error, int animals = 0) {
+    DevServer::World world;
+    if (!world.open(file, false, error)) return false;
+    DevServer::setHashCost(DevServer::HashCost::Serving);
+    const std::string hash = DevServer::passwordHashOf(DevServer::cipherOf(password, Korrin::kLoginKeyText));
+    DevServer::setHashCost(DevServer::HashCost::Tests);
+    if (hash.empty()) {
+        *error = "the accounts' password could not be hashed";
+        return false;
+    }
+    std::vector<uint32_t> kinds;
+    for (const DemoCatalog::Goods& g : DemoCatalog::goods())
+        if (g.goodsType == kGoodsAnimal) kinds.push_back(g.goodsId);
+    DevServer::Database& db = world.db();
+    const int64_t clock = world.clock();
+    if (!db.begin()) {
+        *error = db.error();
+        return false;
+    }
+    int64_t id = firstId;
+    for (const std::string& name : names) {
+        db.prepare("INSERT INTO players(id, account, nickname, level, experience, money, password_hash, city) "
+                   "VALUES(?, ?, ?, 1, 0, 1000, ?, ?)")
+            .bind(1, id)
+            .bind(2, name)
+            .bind(3, name)
+            .bind(4, hash)
+            .bind(5, std::string(DemoCatalog::kHomeCity))
+            .run();
+        db.prepare("INSERT INTO pens(owner, grass, capacity, level) VALUES(?, 40, 100, 1)").bind(1, id).run();
+        db.prepare("INSERT INTO farm_clocks(owner, clock) VALUES(?, ?)").bind(1, id).bind(2, clock).run();
+        for (int a = 1; a <= animals && !kinds.empty(); ++a)
+            db.prepare("INSERT INTO animals(owner, id, land, type, age, total, ill, hungry, last_meal, name) "
+                       "VALUES(?, ?, ?, ?, ?, ?, 0, 0, ?, ?)")
+                .bind(1, id)
+                .bind(2, a)
+                .bind(3, DevServer::kLandHoldsAnimal)
+                .bind(4, kinds[static_cast<std::size_t>(id + a) % kinds.size()])
+                .bind(5, DevServer::ageForStage(static_cast<uint32_t>(id + a) % 6, DevServer::World::kGrowSeconds))
+                .bind(6, DevServer::World::kGrowSeconds)
+                .bind(7, clock)
+                .bind(8, std::string("bench"))
+                .run();
+        ++id;
+    }
+    if (!db.failure().empty() || !db.commit()) {
+        *error = "the accounts were not written: " + db.failure();
+        db.rollback();
+        return false;
+    }
+    world.close();
+    return true;
+}
+
+// How many accounts the world file `file` holds; -1 when it cannot be read.
+inline long accountsIn(const std::string& file) {
+    DevServer::World world;
+    std::string error;
+    if (!world.open(file, false, &error)) return -1;
+    DevServer::Statement& count = world.db().prepare("SELECT count(*) FROM players");
+    const long n = count.step() ? static_cast<long>(count.integer(0)) : -1;
+    world.close();
+    return n;
+}
+
+// "NAME%d" for `n` accounts, from 0.
+inline std::vector<std::string> accountNames(const std::string& stem, int n) {
+    std::vector<std::string> names;
+    for (int i = 0; i < n; ++i) names.push_back(stem + std::to_string(i));
+    return names;
+}
+
+// The stranger tool (ZORVO_WORLD_STRANGER) against the server at
+// `host`:`port`, as a child process of its own on the clients' cores, its
+// output in a file of `dir`'s; `args` are its own after HOST:PORT.
+inline std::unique_ptr<TestSupport::ChildProcess> strangerTool(const TestSupport::TempDir& dir,
+                                                               const std::string& host, int port,
+                                                               const std::vector<std::string>& args) {
+#ifdef ZORVO_WORLD_STRANGER
+    static std::atomic<int> count{0};
+    std::vector<std::string> all{WorldStranger::hostText(host) + ":" + std::to_string(port)};
+    all.insert(all.end(), args.begin(), args.end());
+    return std::make_unique<TestSupport::ChildProcess>(ZORVO_WORLD_STRANGER, all, std::vector<std::string>{},
+                                                       dir.file("stranger" + std::to_string(count++) + ".out"));
+#else
+    (void)dir, (void)host, (void)port, (void)args;
+    return nullptr;
+#endif
+}
+
+// The count the stranger tool said of `what` in the line opening with
+// `head` ("spread logins got: logged in ×12; status 10004 ×3;"): 12 for
+// "logged in"; 0 when absent.
+inline long saidCount(const std::string& output, const std::string& head, const std::string& what) {
+    const std::size_t line = output.rfind(head);
+    if (line == std::string::npos) return 0;
+    const std::string text = output.substr(line, output.find('\n', line) - line);
+    const std::size_t at = text.find(" " + what + " ×");
+    if (at == std::string::npos) return 0;
+    return std::atol(text.c_str() + at + what.size() + 1 + std::strlen(" ×"));
+}
+
+// A friend's logins to the server at `host`:`port` (either family), each
+// on a new connection, from `froms` in turn, one every `every` (from the
+// start of the one before) until `until` or `count` of them; timed from the
+// connection to the reply. A login refused counts as unanswered, with the
+// time it took.
+inline LoginTimes friendLoginsFrom(const std::string& host, int port, const std::vector<std::string>& froms,
+                                   const std::string& account, const std::string& password, int count,
+                                   std::chrono::milliseconds every, std::chrono::steady_clock::time_point until,
+                                   std::vector<std::string>* refusals = nullptr) {
+    LoginTimes times;
+    for (int i = 0; i < count && std::chrono::steady_clock::now() < until; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        WorldStranger::Target t;
+        t.host = host;
+        t.port = port;
+        t.from = froms[static_cast<std::size_t>(i) % froms.size()];
+        WorldStranger::Stranger friendly(t);
+        const WorldStranger::Reply r = friendly.login(account, password);
+        const bool in = r.http == 200 && (r.status == Korrin::kReplySuccess ||
+                                          r.status == static_cast<uint32_t>(kStatusFirstLogin));
+        if (!in) {
+            ++times.unanswered;
+            if (refusals) refusals->push_back(WorldStranger::describe(r));
+        }
+        times.ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        std::this_thread::sleep_until(start + every);
+    }
+    std::sort(times.ms.begin(), times.ms.end());
+    return times;
 }
 
 }  // namespace ServerBench

@@ -38,6 +38,21 @@
 #   --ipv6           the world on [fd93::1]:PORT, the strangers from their
 #                    /64s; --one-64 puts each kind's thirty in one /64
 #   --seconds S      S seconds instead of 40
+#   --spread N       (with --ipv6) each kind's strangers from N /64s of
+#                    --prefixes P /48s of its own (fd94:K:1::/48 to
+#                    fd94:K:P::/48, K the kind's number) instead of its
+#                    thirty addresses: one stranger tool for each kind, its
+#                    counts each N times as many, every connection bound to
+#                    an address of the next /64 in turn (IP_FREEBIND, a
+#                    local route for fd94::/16 in the namespace); the kinds'
+#                    outputs are shown as the tools said them
+#   --prefixes P     the /48s each kind's --spread is over (1)
+#   --spread-logins  (with --spread) each /64 logs in back to back to an
+#                    account of its own, registered first
+#   --spread-guesses (with --spread) each /64 guesses ACCOUNT's password
+#                    back to back
+#   --spread-registrations
+#                    (with --spread) each /64 registers accounts back to back
 # With any of --expect, --imports, --later, --restarts or --own-logins, this
 # machine also asks the world's id 40 times and imports 1,000 of ACCOUNT's
 # contacts 20 times, each timed. What each kind of connection got, and
@@ -47,7 +62,7 @@
 # `ip netns del strangers` takes the namespace away again.
 set -euo pipefail
 bodies=0 unread=0 checks=0 only=0 expect=0 expect_bytes=8192 imports=0 later=0 restarts=0 own_logins=0
-ipv6=0 one64=0 seconds=40
+ipv6=0 one64=0 seconds=40 spread=0 prefixes=1 spread_logins=0 spread_guesses=0 spread_registrations=0
 while [ $# -gt 0 ]; do
   case $1 in
     --bodies) bodies=$2; shift 2 ;;
@@ -63,17 +78,23 @@ while [ $# -gt 0 ]; do
     --ipv6) ipv6=1; shift ;;
     --one-64) one64=1; shift ;;
     --seconds) seconds=$2; shift 2 ;;
+    --spread) spread=$2; shift 2 ;;
+    --prefixes) prefixes=$2; shift 2 ;;
+    --spread-logins) spread_logins=1; shift ;;
+    --spread-guesses) spread_guesses=1; shift ;;
+    --spread-registrations) spread_registrations=1; shift ;;
     *) break ;;
   esac
 done
 [ $# -ge 4 ] || { sed -n '3,4p' "$0" >&2; exit 2; }
 stranger=$1 port=$2 account=$3 password=$4 update=${5:-}
+[ "$spread" -eq 0 ] || [ "$ipv6" -eq 1 ] || { echo "--spread needs --ipv6" >&2; exit 2; }
 [ "$unread" -eq 0 ] && [ "$restarts" -eq 0 ] || [ -n "$update" ] ||
   { echo "--unread and --restarts need UPDATE-FILE" >&2; exit 2; }
 
 # The kinds of stranger and the third number of their addresses.
 declare -A kind_of=([slow]=1 [idle]=1 [bodies]=1 [unread]=1 [checks]=1 [downloads]=2 [restarts]=2
-                    [expect]=3 [imports]=4 [later]=5 [own]=6)
+                    [expect]=3 [imports]=4 [later]=5 [own]=6 [guesses]=7 [registrations]=8)
 kinds=6
 address() {  # KIND INDEX: the INDEXth (1 to 30) address of KIND
   local k=${kind_of[$1]}
@@ -113,6 +134,10 @@ done > "$batch"
 ip netns exec strangers ip -force -batch "$batch" 2>/dev/null || true
 rm -f "$batch"
 ip netns exec strangers ip route replace default via 10.93.0.1
+# The spread strangers' /48s: every address of fd94::/16 answered for in
+# the namespace without being made, and routed there from this side.
+ip netns exec strangers ip -6 route replace local fd94::/16 dev lo
+ip -6 route replace fd94::/16 via fd93:0:0:101::1 dev tries-host
 
 server=$(ss -ltnpH "sport = :$port" | sed -n 's/.*pid=\([0-9]*\).*/\1/p' | head -n 1)
 [ -n "$server" ] || { echo "nothing listens on port $port" >&2; exit 1; }
@@ -130,24 +155,50 @@ if [ "$bodies" -gt 0 ]; then
   largest=$(from bodies 1 largest-body 7020 | awk '{ print $3 }')
   echo "the world takes a body of $largest bytes at most for a contacts import"
 fi
-for i in $(seq 1 30); do
+spread_from() {  # KIND WHAT...: the tool from --spread /64s of KIND's /48s
+  local k=${kind_of[$1]} list=''
+  for j in $(seq 1 "$prefixes"); do list+="${list:+,}fd94:$k:$j::/48"; done
+  ip netns exec strangers "$stranger" "$world" --from "$list" --spread "$spread" "${@:2}"
+}
+if [ "$spread" -gt 0 ]; then
+  scaled() { echo $(($1 * spread)); }
   if [ "$only" -eq 0 ]; then
-    from slow "$i" slow 40 "$seconds" > "$out/slow.$i" &
-    from idle "$i" idle 40 "$seconds" > "$out/idle.$i" &
+    spread_from slow slow "$(scaled 40)" "$seconds" > "$out/slow.1" &
+    spread_from idle idle "$(scaled 40)" "$seconds" > "$out/idle.1" &
   fi
-  [ "$bodies" -eq 0 ] || from bodies "$i" bodies "$bodies" "$seconds" 7020 "$largest" > "$out/bodies.$i" &
-  [ "$unread" -eq 0 ] || from unread "$i" downloads "$update" "$unread" "$seconds" > "$out/downloads.$i" &
-  [ "$checks" -eq 0 ] || from checks "$i" checks "$checks" "$seconds" > "$out/checks.$i" &
-  [ "$expect" -eq 0 ] || from expect "$i" expect-heads "$expect" "$seconds" "$expect_bytes" > "$out/expect.$i" &
-  [ "$imports" -eq 0 ] || from imports "$i" imports "$imports" "$seconds" > "$out/imports.$i" &
-  [ "$later" -eq 0 ] || from later "$i" later-heads "$later" "$seconds" > "$out/later.$i" &
+  [ "$bodies" -eq 0 ] || spread_from bodies bodies "$(scaled "$bodies")" "$seconds" 7020 "$largest" > "$out/bodies.1" &
+  [ "$unread" -eq 0 ] || spread_from unread downloads "$update" "$(scaled "$unread")" "$seconds" > "$out/downloads.1" &
+  [ "$expect" -eq 0 ] ||
+    spread_from expect expect-heads "$(scaled "$expect")" "$seconds" "$expect_bytes" > "$out/expect.1" &
+  [ "$imports" -eq 0 ] || spread_from imports imports "$(scaled "$imports")" "$seconds" > "$out/imports.1" &
+  [ "$later" -eq 0 ] || spread_from later later-heads "$(scaled "$later")" "$seconds" > "$out/later.1" &
   [ "$restarts" -eq 0 ] ||
-    from restarts "$i" restarted-downloads "$update" "$restarts" 21 "$seconds" > "$out/restarts.$i" &
-  [ "$own_logins" -eq 0 ] || from own "$i" own-logins "$own_logins" "$seconds" > "$out/own.$i" &
-done
+    spread_from restarts restarted-downloads "$update" "$(scaled "$restarts")" 21 "$seconds" > "$out/restarts.1" &
+  [ "$spread_logins" -eq 0 ] ||
+    spread_from own spread-logins "sl${RANDOM}x%d" secret1 "$seconds" register > "$out/spread-logins" &
+  [ "$spread_guesses" -eq 0 ] || spread_from guesses spread-guesses "$account" "$seconds" > "$out/spread-guesses" &
+  [ "$spread_registrations" -eq 0 ] ||
+    spread_from registrations spread-registrations "$seconds" > "$out/spread-registrations" &
+else
+  for i in $(seq 1 30); do
+    if [ "$only" -eq 0 ]; then
+      from slow "$i" slow 40 "$seconds" > "$out/slow.$i" &
+      from idle "$i" idle 40 "$seconds" > "$out/idle.$i" &
+    fi
+    [ "$bodies" -eq 0 ] || from bodies "$i" bodies "$bodies" "$seconds" 7020 "$largest" > "$out/bodies.$i" &
+    [ "$unread" -eq 0 ] || from unread "$i" downloads "$update" "$unread" "$seconds" > "$out/downloads.$i" &
+    [ "$checks" -eq 0 ] || from checks "$i" checks "$checks" "$seconds" > "$out/checks.$i" &
+    [ "$expect" -eq 0 ] || from expect "$i" expect-heads "$expect" "$seconds" "$expect_bytes" > "$out/expect.$i" &
+    [ "$imports" -eq 0 ] || from imports "$i" imports "$imports" "$seconds" > "$out/imports.$i" &
+    [ "$later" -eq 0 ] || from later "$i" later-heads "$later" "$seconds" > "$out/later.$i" &
+    [ "$restarts" -eq 0 ] ||
+      from restarts "$i" restarted-downloads "$update" "$restarts" 21 "$seconds" > "$out/restarts.$i" &
+    [ "$own_logins" -eq 0 ] || from own "$i" own-logins "$own_logins" "$seconds" > "$out/own.$i" &
+  done
+fi
 # The ten downloads, each from an address of its own: one address has four
 # at most.
-if [ -n "$update" ] && [ "$unread" -eq 0 ] && [ "$restarts" -eq 0 ]; then
+if [ -n "$update" ] && [ "$unread" -eq 0 ] && [ "$restarts" -eq 0 ] && [ "$spread" -eq 0 ]; then
   for i in $(seq 1 10); do from downloads "$i" downloads "$update" 1 "$seconds" > "$out/downloads.$i" & done
 fi
 # The most threads, memory and sockets the server holds while they are
@@ -254,4 +305,5 @@ if [ "$own_logins" -gt 0 ]; then
   awk '/^own logins: [0-9]+ on/ { n += $3; p99 = $(NF - 4) + 0; if (p99 > most) most = p99 }
        END { print "own logins: " n " in all, the worst address p99 " most " ms" }' "$out"/own.*
 fi
+for f in "$out"/spread-*; do [ -e "$f" ] && cat "$f"; done
 rm -rf "$out"
