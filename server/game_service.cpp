@@ -115,6 +115,31 @@ std::unique_ptr<GameService::Answer> GameService::start(const std::string& conte
                            answer->mStart));
         return answer;
     }
+    // Likewise a login whose tries wait, and a registration past its places'
+    // bounds: strangers guessing or registering in a loop from a whole
+    // prefix would otherwise take the world's thread, in their turns, for
+    // nothing but their refusals. The handler decides again under the lock.
+    if (const std::optional<std::string> account = loginAccount(request);
+        account && mThrottle.waitLeft(*account, address, mHashes.known(*account, address)) > 0) {
+        finishAt(*answer, replyBody(request, kStatusServerOverloaded, std::string(), std::string()),
+                 logLineOf(request, std::nullopt, kStatusServerOverloaded,
+                           "login refused unchecked before the lock, tries wait", answer->mStart));
+        return answer;
+    }
+    if (const std::optional<std::string> account = registrationAccount(request)) {
+        const bool placesMay = mRegistrations.mayRegister(address);
+        if (!placesMay || !mHashes.mayHash(*account, address)) {
+            finishAt(*answer,
+                     replyBody(request, kStatusServerText, std::string(),
+                               placesMay ? HashRate::kRefusal : RegistrationLimit::kRefusal),
+                     logLineOf(request, std::nullopt, kStatusServerText,
+                               "register: refused before the lock, " +
+                                   (placesMay ? std::string("its hash refused: its places past their rate")
+                                              : RegistrationLimit::refusalText(address)),
+                               answer->mStart));
+            return answer;
+        }
+    }
     // A search past its account's rate holds nobody back: refused before it
     // waits for the world, from the account its key was last seen with.
     if (request.command == kCmdMoreFriends) {

@@ -75,18 +75,20 @@ public:
     static constexpr int kAccountBurst = 6;
     static constexpr int64_t kAccountEveryMs = 10 * 1000;
     static constexpr std::size_t kMostAccountsPerPlace = 8;
-    // A known pair: a player's few devices and checks at once, as many as
-    // an account's own burst, then one a minute, more than a player logs in
-    // (a login, a session refresh each 19 minutes); past it, its tries
-    // count as a stranger's would. Kept a month unused. A wide place's
-    // pairs together (kMostKnownPerWidePlace) make some 64 hashes a minute
-    // at most, some 5 % of one side thread.
-    static constexpr int kKnownBurst = 6;
-    static constexpr int64_t kKnownEveryMs = 60 * 1000;
+    // A known pair: what one account may have at one place (its own
+    // burst, then six a minute: a player's few devices and checks at once,
+    // a login now and then, a session refresh each 19 minutes), held apart
+    // from the place's; past it, its tries count as a stranger's would.
+    // Kept a month unused. A wide place's pairs together
+    // (kMostKnownPerWidePlace) make at most 96 hashes at once and 96 a
+    // minute, some 7 % of one side thread, however many of its /64s
+    // strangers log in from.
+    static constexpr int kKnownBurst = kAccountBurst;
+    static constexpr int64_t kKnownEveryMs = kAccountEveryMs;
     static constexpr int64_t kKnownForgottenMs = 30LL * 24 * 60 * 60 * 1000;
-    // A household's players, a school's.
+    // A household's players; a few households' or an office's regulars.
     static constexpr std::size_t kMostKnownPerPlace = 8;
-    static constexpr std::size_t kMostKnownPerWidePlace = 64;
+    static constexpr std::size_t kMostKnownPerWidePlace = 16;
     // Some 200 bytes each.
     static constexpr std::size_t kMostKnown = 20000;
     // Some 1 KiB each at most, their accounts' records included.

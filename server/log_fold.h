@@ -3,18 +3,21 @@
 // at a size, so lines that anyone can cause (a refused request, an update
 // check) would, in a flood, push the last hours' history out of the kept
 // files. Every line a peer's request causes passes through here with the
-// peer's place (an IPv4 address, an IPv6 /64); the server's own lines
-// (no place) always pass.
+// peer's address, counted at its place (an IPv4 address, an IPv6 /64)
+// and at its wide place (the /24, the /48); the server's own lines (no
+// place) always pass.
 //
 // A place's lines are written up to kPlaceLinesPerMinute a minute after a
-// burst of as many, and all places' together up to kAllLinesPerMinute;
+// burst of as many, a wide place's up to kWidePlaceLinesPerMinute, and all
+// places' together up to kAllLinesPerMinute;
 // the rest are counted, not written. Once a minute the counts are written,
 // one line a place ("left out N lines from PLACE in the last minute"), for
 // the kNamedPlacesPerMinute places that lost the most, and one line for
 // all the others. So a flood from any number of places writes at most
-// kAllLinesPerMinute + kNamedPlacesPerMinute + 1 lines a minute (after one
-// burst of kAllLinesPerMinute), some 40 KiB, and the kept files hold
-// hours of it.
+// kAllLinesPerMinute + kNamedPlacesPerMinute + 1 lines a minute (321),
+// and in its first minute kAllBurst more (621, the burst and the minute's
+// pace); at some 150 bytes a line (an IPv6 peer's), 47 KiB a minute: the
+// log's 32 MiB hold some 11 hours of a flood.
 //
 // What it keeps is bounded by places: kMostPlaces records (places and wide
 // places) at most, some 200 bytes each; a record is let go once its lines
@@ -50,8 +53,7 @@ public:
     // A wide place's: half of every place's together.
     static constexpr int kWidePlaceLinesPerMinute = 150;
     static constexpr int kWidePlaceBurst = 150;
-    // Every place together: at ~130 bytes a line, the log's 32 MiB hold
-    // some 14 hours of a flood.
+    // Every place together: the most a flood writes (see above).
     static constexpr int kAllLinesPerMinute = 300;
     static constexpr int kAllBurst = 300;
     // A minute's counts named place by place; the others share one line.

@@ -336,6 +336,14 @@ std::optional<std::string> loginAccount(const GameRequest& request) {
     return account;
 }
 
+std::optional<std::string> registrationAccount(const GameRequest& request) {
+    if (request.command != kCmdRegisterAccount) return std::nullopt;
+    Korrin::ByteReader in = request.reader();
+    std::string account = readFieldText(in, 150);
+    if (in.failed()) return std::nullopt;
+    return account;
+}
+
 std::vector<HandlerEntry> accountHandlers() {
     return {
         {1, false, Names::OnlyMe, channel},

@@ -167,6 +167,8 @@ struct HandlerEntry {
 // The account a login (1006, 1008, 1020) names, read with its handler's
 // layout; none for any other request, or one that cannot be read.
 std::optional<std::string> loginAccount(const GameRequest& request);
+// The account a registration (7016) would make, likewise.
+std::optional<std::string> registrationAccount(const GameRequest& request);
 
 // Every command the server answers, one row each.
 const std::vector<HandlerEntry>& handlerTable();

@@ -3,6 +3,8 @@
 // through the game's requests, where a hash past the rate is refused before
 // it is made (the hashes made are counted).
 #include "server/hash_rate.h"
+#include "server/password_throttle.h"
+#include "server/registration_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -274,6 +276,43 @@ TEST_F(HashRateService, APlacesLoginsPastItsRateWaitForNothing) {
     EXPECT_EQ(login(accounts.back(), "10.0.3.2"), static_cast<uint32_t>(kStatusSuccess)) << "another place";
     realTime += HashRate::kPlaceEveryMs;
     EXPECT_EQ(login(accounts.back(), "10.0.3.1"), static_cast<uint32_t>(kStatusSuccess)) << "its pace";
+}
+
+// Logins whose tries wait, and registrations past their places' bound, are
+// refused before they wait for the world as well: strangers guessing or
+// registering in a loop take none of the world's turns.
+TEST_F(HashRateService, WaitingTriesAndRegistrationsPastTheirBoundWaitForNothing) {
+    using DevServer::cipherOf;
+    change([&](DevServer::World& world) { world.createAccount("farmer", cipherOf("secret1", Korrin::kLoginKeyText)); });
+    auto login = [&](const char* password, const std::string& address) {
+        Korrin::GPcUserLoginParam p;
+        p.account = "farmer";
+        p.password = cipherOf(password, Korrin::kLoginKeyText);
+        ServerTest::RawClient anyone(1);
+        return answer(anyone, p, address).errorCode;
+    };
+    for (int i = 0; i < DevServer::PasswordThrottle::kWrongTries; ++i)
+        EXPECT_EQ(login("wrong12", "10.0.5.1"), static_cast<uint32_t>(kStatusWrongPassword)) << lines.back();
+    EXPECT_EQ(login("secret1", "10.0.5.1"), static_cast<uint32_t>(kStatusServerOverloaded));
+    EXPECT_NE(lines.back().find("before the lock, tries wait"), std::string::npos) << lines.back();
+    EXPECT_EQ(login("secret1", "10.0.6.1"), static_cast<uint32_t>(kStatusSuccess)) << "from elsewhere";
+
+    int registered = 0;
+    auto registration = [&](const std::string& address) {
+        Korrin::GRegisterAccountParam p;
+        std::snprintf(p.account, sizeof p.account, "newfarmer%d", registered++);
+        std::snprintf(p.password, sizeof p.password, "%s", cipherOf("secret1", Korrin::kLoginKeyText).c_str());
+        ServerTest::RawClient anyone(1);
+        return answer(anyone, p, address);
+    };
+    for (int i = 0; i < DevServer::RegistrationLimit::kMostPerAddress; ++i) {
+        realTime += HashRate::kPlaceEveryMs;  // each within the hashes' pace
+        EXPECT_EQ(registration("10.0.7.1").errorCode, static_cast<uint32_t>(kStatusSuccess)) << lines.back();
+    }
+    const ServerTest::RawReply past = registration("10.0.7.1");
+    EXPECT_EQ(past.errorCode, static_cast<uint32_t>(kStatusServerText));
+    EXPECT_NE(past.body.find(DevServer::RegistrationLimit::kRefusal), std::string::npos);
+    EXPECT_NE(lines.back().find("register: refused before the lock"), std::string::npos) << lines.back();
 }
 
 }  // namespace

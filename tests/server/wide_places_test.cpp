@@ -182,7 +182,8 @@ TEST_F(FriendAtASharedAddress, TheFriendKeepsItsOwnAllowance) {
         }
     }
     EXPECT_GT(strangerRefused, 0);
-    EXPECT_LE(strangerServed, 4 * (HashRate::kKnownBurst + kMinutes) + HashRate::kPlaceBurst + kMinutes * 12)
+    EXPECT_LE(strangerServed, 4 * (HashRate::kKnownBurst + kMinutes * 60000 / HashRate::kKnownEveryMs) +
+                                  HashRate::kPlaceBurst + kMinutes * 12)
         << "its own accounts' pace and the place's new tries, no more";
 
     // A guesser of the friend's account there, the place's new tries spent:
