@@ -447,7 +447,7 @@ void BM_FriendBesideManySeparatePrefixes(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FriendBesideManySeparatePrefixes)
-    ->ArgsProduct({{8, 16, 24, 32, 48, 64, 256, 1024}, {6, 4}})
+    ->ArgsProduct({{8, 16, 20, 24, 32, 48, 64, 256, 1024}, {6, 4}})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
