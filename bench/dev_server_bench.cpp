@@ -83,11 +83,13 @@ ServerTest::ServerProcess& server() {
     return *process;
 }
 
-// A loopback address of 127.6.0.0/16 no login of this run has come from.
+// A loopback address of 127.6.0.0/16 no login of this run has come from,
+// each in a /24 of its own: the world counts a /24's hashes together too,
+// and these are players apart.
 std::string freshPlayerAddress() {
     static std::atomic<int> used{0};
     const int n = used++;
-    return "127.6." + std::to_string(n / 250 % 250) + "." + std::to_string(n % 250 + 1);
+    return "127.6." + std::to_string(n % 250) + "." + std::to_string(n / 250 % 250 + 1);
 }
 
 // The `index`th player logged in to its own account from a fresh address;
@@ -687,7 +689,8 @@ void BM_FriendLoginBesideASlowStranger(benchmark::State& state) {
         state.counters["stranger_held"] = static_cast<double>(open);
         state.counters["server_threads"] = static_cast<double>(statusField(own->pid(), "Threads:"));
         state.counters["server_rss_MiB"] = static_cast<double>(statusField(own->pid(), "VmRSS:")) / 1024;
-        const LoginTimes logins = friendLogins(own->port(), "127.0.0.2", kLogins);
+        // The stranger speaks from 127.0.0.1; the friend from a /24 of its own.
+        const LoginTimes logins = friendLogins(own->port(), "127.5.3.1", kLogins);
         state.counters["server_peak_MiB"] = static_cast<double>(ServerTest::peakMemoryKiB(own->pid())) / 1024;
         for (int fd : stranger) close(fd);
         loginCounters(state, logins, "login");

@@ -5,8 +5,8 @@
 // to .61) whose sixteen connections each try the demo account with wrong
 // passwords. Each friend's login is timed from its new connection to its
 // reply (a password hash included), from an address of its own that no
-// stranger uses (127.0.1.1 on: a friend logs in now and then, not back
-// to back); the same logins alone first. The strangers' clients run at a
+// stranger uses (127.1.0.1, 127.1.1.1 on, each in a /24 of its own: a
+// friend logs in now and then, not back to back); the same logins alone first. The strangers' clients run at a
 // lower priority than the friends', so that what is timed is the server.
 // For the server on two cores of its own: ZORVO_BENCH_SERVER_CPUS=0,1
 // ZORVO_BENCH_CLIENT_CPUS=2-5.
@@ -52,7 +52,9 @@ constexpr const char* kStrangerPassword = "stranger1";
 
 std::string loginPlace(int i) { return "127.0.0." + std::to_string(2 + i); }
 std::string guessingPlace(int i) { return "127.0.0." + std::to_string(2 + kPlaces + i); }
-std::string friendPlace(int i) { return "127.0." + std::to_string(1 + i / 250) + "." + std::to_string(1 + i % 250); }
+// Each of a friend's logins from a /24 of its own: the world counts a /24's
+// hashes together too.
+std::string friendPlace(int i) { return "127.1." + std::to_string(i % 250) + "." + std::to_string(1 + i / 250 % 250); }
 
 // What the strangers' requests got.
 struct Outcomes {

@@ -58,9 +58,10 @@ using WorldStranger::Tally;
 
 // The friend's address, and the strangers' ("127.0.0.2" on); the
 // friend's logins alone come from one of their own, so that the first few
-// beside the strangers find their address's hashes whole.
-constexpr const char* kFriendAddress = "127.0.0.200";
-constexpr const char* kFriendAloneAddress = "127.0.0.201";
+// beside the strangers find their address's hashes whole. Each of the
+// friend's is in a /24 no stranger uses: the world counts a /24 whole too.
+constexpr const char* kFriendAddress = "127.5.0.1";
+constexpr const char* kFriendAloneAddress = "127.5.1.1";
 std::string strangerAddress(int index) { return "127.0.0." + std::to_string(2 + index); }
 
 constexpr int kLoginsAlone = 10;

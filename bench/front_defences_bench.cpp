@@ -58,10 +58,11 @@ using ServerBench::loopbackOf;
 // The friend's address, and the strangers' ("127.0.0.2" on). The
 // friend's logins alone, and the login its imports' session comes from,
 // come from addresses of their own: the world bounds the hashes one
-// address asks for an account (ServerBench::friendAddress).
-constexpr const char* kFriendAddress = "127.0.0.200";
-constexpr const char* kFriendAloneAddress = "127.0.0.201";
-constexpr const char* kFriendSessionAddress = "127.0.0.202";
+// address asks for an account (ServerBench::friendLogins). Each is in a
+// /24 no stranger uses: the world counts a /24 whole too.
+constexpr const char* kFriendAddress = "127.5.0.1";
+constexpr const char* kFriendAloneAddress = "127.5.1.1";
+constexpr const char* kFriendSessionAddress = "127.5.2.1";
 std::string strangerAddress(int index) { return "127.0.0." + std::to_string(2 + index); }
 std::vector<std::string> strangerPlaces(int n) {
     std::vector<std::string> places;

@@ -243,11 +243,13 @@ struct LoginTimes {
 
 // An address of 127.2.0.0/16, which no stranger uses, that no friend's
 // login of this process has come from yet (its account's hashes there
-// may not have come back whole).
+// may not have come back whole), each in a /24 of its own: the world
+// counts a /24's hashes together too, and a friend who moves (home, work,
+// a phone) moves between wide places as well.
 inline std::string freshFriendAddress() {
     static std::atomic<int> used{0};
     const int n = ++used;
-    return "127.2." + std::to_string(n / 250 % 250) + "." + std::to_string(n % 250 + 1);
+    return "127.2." + std::to_string(n % 250) + "." + std::to_string(n / 250 % 250 + 1);
 }
 
 // A friend's logins (the game's login request of the demo account) to the

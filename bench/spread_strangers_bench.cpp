@@ -23,6 +23,10 @@
 //   BM_FriendBesideUnreadDownloads: 200 /64s with 30 unread downloads each
 //     of a 64 MiB update file; every login of the friend answered, p99
 //     under a second, the server's sockets within its bound.
+//   BM_FriendBesideManySeparatePrefixes/N/6: N separate /48s (a botnet's),
+//     each within its bounds, logging in back to back from four /64s each
+//     to accounts of their own; the friend's login p50 and p99 for each N
+//     (a figure: where its p99 passes a second). /N/4: the same from /24s.
 // The friend is an account of the world's own ("friend"), not a seeded one:
 // a seeded account's printed password is taken only from the host's own
 // addresses, and the IPv6 friend's are routed ones. Accounts are written
@@ -33,11 +37,14 @@
 // so the count of such answers is the most that were checked. Each
 // benchmark runs a minute or so; a failed verdict fails the
 // run, its figures named.
+// ZORVO_BENCH_SECONDS runs BM_FriendBesideManySeparatePrefixes that long.
 //   ZORVO_BENCH_SERVER_CPUS=0,1 ./build-bench/bench/spread_strangers_bench
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -374,6 +381,76 @@ void BM_FriendBesideUnreadDownloads(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FriendBesideUnreadDownloads)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// The /48s (IPv6, fd10:0:K::/48 under fd10::/32, routed whole) or /24s
+// (IPv4, 127.10.0.0/24 on, all loopback) of `n` separate strangers.
+std::vector<std::string> separatePrefixes(int n, bool ipv6) {
+    std::vector<std::string> prefixes;
+    for (int k = 0; k < n; ++k) {
+        char text[48];
+        if (ipv6) std::snprintf(text, sizeof text, "fd10:0:%x::/48", k);
+        else std::snprintf(text, sizeof text, "127.%d.%d.0/24", 10 + k / 256, k % 256);
+        prefixes.push_back(text);
+    }
+    return prefixes;
+}
+
+// Strangers from many separate wide places at once, as a botnet's machines
+// would be: each of `range(0)` /48s (or /24s when `range(1)` is 4) logs in
+// back to back from four of its /64s (addresses) to accounts of its own,
+// each wide place within all its bounds (its hash rate holds it to a burst,
+// then thirty a minute); the friend from a wide place of its own logs in
+// every half second. A figure, not a verdict: at how many wide places the
+// friend's p99 passes a second. Fails only when the friend made no login.
+void BM_FriendBesideManySeparatePrefixes(benchmark::State& state) {
+    const int prefixes = static_cast<int>(state.range(0));
+    const bool ipv6 = state.range(1) == 6;
+    constexpr int kPerPrefix = 4;
+    const char* asked = std::getenv("ZORVO_BENCH_SECONDS");
+    const int seconds = asked && std::atoi(asked) > 0 ? std::atoi(asked) : 60;
+    if (ipv6 && !ServerBench::routeLocally(state, {"fd10::/32", kFriendPrefix})) return;
+    std::vector<std::string> friendly;
+    if (ipv6) friendly = friendPlaces();
+    else friendly = friendAddresses(kFriendPlaces, 0);
+    const std::string host = ipv6 ? "::1" : "127.0.0.1";
+    for (auto _ : state) {
+        TestSupport::TempDir dir;
+        const int places = prefixes * kPerPrefix;
+        auto server = serverWith(state, dir, ServerBench::accountNames("bn", places),
+                                 {"--listen", host});
+        if (!server) return;
+        const int port = server->port();
+        std::string from;
+        for (const std::string& p : separatePrefixes(prefixes, ipv6)) from += (from.empty() ? "" : ",") + p;
+        auto logins = ServerBench::strangerTool(dir, host, port,
+                                                {"--from", from, "--spread", std::to_string(places), "spread-logins",
+                                                 "bn%d", kStrangerPassword, std::to_string(seconds)});
+        if (!logins) {
+            state.SkipWithError("built without the stranger tool");
+            return;
+        }
+        std::vector<std::string> refusals;
+        const LoginTimes times = ServerBench::friendLoginsFrom(
+            host, port, friendly, kFriendAccount, kFriendPassword, 1 << 20, std::chrono::milliseconds(500),
+            Clock::now() + std::chrono::seconds(seconds), &refusals);
+        const std::string said = endOf(*logins, seconds);
+        server->stop();
+        state.counters["prefixes"] = prefixes;
+        state.counters["stranger_logins_in"] = ServerBench::saidCount(said, "spread logins got:", "logged in");
+        state.counters["stranger_busy"] =
+            ServerBench::saidCount(said, "spread logins got:", "status " + std::to_string(kStatusServerOverloaded));
+        ServerBench::loginCounters(state, times, "friend_login");
+        state.counters["friend_logins"] = static_cast<double>(times.ms.size());
+        std::fprintf(stderr, "%d %s prefixes: %s", prefixes, ipv6 ? "/48" : "/24", said.c_str());
+        if (!refusals.empty()) std::fprintf(stderr, "friend's first refusal: %s\n", refusals.front().c_str());
+        if (times.ms.empty()) fail(state, "the friend made no login");
+    }
+}
+BENCHMARK(BM_FriendBesideManySeparatePrefixes)
+    ->ArgsProduct({{8, 16, 20, 24, 32, 48, 64, 256, 1024}, {6, 4}})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 
