@@ -397,8 +397,12 @@ int Front::bind(const std::string& address, int port) {
     setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
     if (where.ss_family == AF_INET6) setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &yes, sizeof yes);
     // Players arriving together wait in a long queue rather than for the
-    // client's connection retry.
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&where), size) != 0 || ::listen(fd, 1024) != 0 ||
+    // client's connection retry: a handshake the full queue drops is tried
+    // again only after a second, then two. Beside strangers opening
+    // thousands of connections a second the queue is what keeps a friend's
+    // connection from being dropped; the system cuts it to its own most
+    // (net.core.somaxconn).
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&where), size) != 0 || ::listen(fd, kListenQueue) != 0 ||
         getsockname(fd, reinterpret_cast<sockaddr*>(&where), &size) != 0) {
         ::close(fd);
         return -1;

@@ -102,8 +102,10 @@ public:
     // chooses (0); the port, or -1. The port is the server's alone (no
     // second server takes a share of it).
     int bind(const std::string& address, int port = 0);
+    // Connections waiting to be accepted, as bind sets it.
+    static constexpr int kListenQueue = 4096;
     // The listening queue's length (set by bind); false when not listening.
-    bool lengthenQueue(int connections = 1024);
+    bool lengthenQueue(int connections = kListenQueue);
     // Serves until stop (a thread of its own); false when it cannot start.
     bool start();
     void stop();

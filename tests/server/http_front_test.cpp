@@ -105,15 +105,19 @@ TEST(HttpFront, AcceptedConnectionSendsWithoutDelay) {
 
 }  // namespace
 
-// Players arriving together: connections the server has not accepted yet
-// wait in the listening queue. Here nothing accepts, so a connection beyond
-// the queue never completes (its handshake is dropped and retried).
+// Players arriving together, or a friend among strangers opening
+// thousands of connections a second: connections the server has not
+// accepted yet wait in the listening queue. Here nothing accepts, so a
+// connection beyond the queue never completes (its handshake is dropped
+// and tried again only after a second). The queue is as long as the
+// system lets it be, up to the front's own.
 TEST(HttpFront, ManyConnectionsWaitInTheQueueUntilAccepted) {
     DevServer::Front http;
     const int port = http.bind("127.0.0.1");
     ASSERT_GT(port, 0);
-    ASSERT_TRUE(http.lengthenQueue());
-    constexpr int kArriving = 64;
+    int systemMost = 0;
+    std::ifstream("/proc/sys/net/core/somaxconn") >> systemMost;
+    const int kArriving = std::min({2000, DevServer::Front::kListenQueue, systemMost > 0 ? systemMost : 128});
     std::vector<int> sockets;
     sockaddr_in address{};
     address.sin_family = AF_INET;
