@@ -106,8 +106,8 @@ std::unique_ptr<GameService::Answer> GameService::start(const std::string& conte
     // place, and the place or its wide place past their rate) holds nobody
     // back either: refused unchecked as its handler would refuse it once
     // its turn came, busy, before it waits for the world.
-    if (const std::optional<std::string> account = loginAccount(request);
-        account && !mHashes.mayHash(*account, address)) {
+    const std::optional<std::string> login = loginAccount(request);
+    if (login && !mHashes.mayHash(*login, address)) {
         finishAt(*answer, replyBody(request, kStatusServerOverloaded, std::string(), std::string()),
                  logLineOf(request, std::nullopt, kStatusServerOverloaded,
                            "login refused unchecked before the lock, its hash refused: " + address +
@@ -119,8 +119,7 @@ std::unique_ptr<GameService::Answer> GameService::start(const std::string& conte
     // bounds: strangers guessing or registering in a loop from a whole
     // prefix would otherwise take the world's thread, in their turns, for
     // nothing but their refusals. The handler decides again under the lock.
-    if (const std::optional<std::string> account = loginAccount(request);
-        account && mThrottle.waitLeft(*account, address, mHashes.known(*account, address)) > 0) {
+    if (login && mThrottle.waitLeft(*login, address, mHashes.known(*login, address)) > 0) {
         finishAt(*answer, replyBody(request, kStatusServerOverloaded, std::string(), std::string()),
                  logLineOf(request, std::nullopt, kStatusServerOverloaded,
                            "login refused unchecked before the lock, tries wait", answer->mStart));

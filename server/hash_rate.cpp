@@ -15,9 +15,8 @@ constexpr BurstPace kWidePace{HashRate::kWideBurst, HashRate::kWideEveryMs};
 constexpr BurstPace kAccountPace{HashRate::kAccountBurst, HashRate::kAccountEveryMs};
 constexpr BurstPace kKnownPace{HashRate::kKnownBurst, HashRate::kKnownEveryMs};
 
-// The wide place of `place`, or none where it has one level only (a text
-// that is no address).
-const std::string* wideOf(const PeerPlace& place) { return place.path().size() > 1 ? &place.wide() : nullptr; }
+// The wide place of `place`, or none where it has none.
+const std::string* wideOf(const PeerPlace& place) { return place.hasWide() ? &place.wide() : nullptr; }
 
 }  // namespace
 
@@ -149,11 +148,11 @@ void HashRate::tried(bool right, const std::string& account, const std::string& 
         return count == mKnownAt.end() ? std::size_t{0} : count->second;
     };
     if (mKnown.size() >= kMostKnown || countAt(where.own()) >= kMostKnownPerPlace) return;
-    if (where.path().size() > 1 && countAt(where.wide()) >= kMostKnownPerWidePlace) return;
+    if (where.hasWide() && countAt(where.wide()) >= kMostKnownPerWidePlace) return;
     const PairKey key{where.own(), account};
     Known& pair = mKnown[key];
     pair.used = at;
-    pair.wide = where.path().size() > 1 ? where.wide() : std::string();
+    pair.wide = where.hasWide() ? where.wide() : std::string();
     mKnownByUse.emplace(at, key);
     ++mKnownAt[where.own()];
     if (!pair.wide.empty()) ++mKnownAt[pair.wide];

@@ -54,7 +54,7 @@ void LogFold::line(const std::string& place, const std::string& text) {
         // The wide place's record first: making room for the place's then
         // never drops it.
         Place* wide = nullptr;
-        if (where.path().size() > 1) {
+        if (where.hasWide()) {
             wide = placeFor(where.wide(), at);
             if (wide == nullptr) wide = &mUnkeptWide;
         }

@@ -119,7 +119,7 @@ unsigned PasswordThrottle::wrong(const std::string& account, const std::string& 
     const int64_t at = now();
     const PeerPlace where(address);
     unsigned started = wrongAt(where.own(), false, account, at);
-    if (where.path().size() > 1) started |= wrongAt(where.wide(), true, account, at);
+    if (where.hasWide()) started |= wrongAt(where.wide(), true, account, at);
     return started;
 }
 

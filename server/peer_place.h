@@ -33,6 +33,9 @@ public:
     const std::string& wide() const { return mPath.front(); }
     // Widest first, own() last: two levels for IPv4, three for IPv6.
     const std::vector<std::string>& path() const { return mPath; }
+    // Whether it lies inside a wider place (an address does; a text that
+    // is no address is its own widest).
+    bool hasWide() const { return mPath.size() > 1; }
     bool ipv6() const { return mIpv6; }
 
     // The keys of one address without the rest.

@@ -34,7 +34,7 @@ bool RegistrationLimit::mayRegister(const std::string& address) {
     const int64_t at = now();
     const PeerPlace where(address);
     if (madeWithin(where.own(), at) >= kMostPerAddress) return false;
-    return where.path().size() == 1 || madeWithin(where.wide(), at) < kMostPerWidePlace;
+    return !where.hasWide() || madeWithin(where.wide(), at) < kMostPerWidePlace;
 }
 
 void RegistrationLimit::made(const std::string& address) {
@@ -42,7 +42,7 @@ void RegistrationLimit::made(const std::string& address) {
     const int64_t at = now();
     const PeerPlace where(address);
     madeAt(where.own(), kMostPerAddress, at);
-    if (where.path().size() > 1) madeAt(where.wide(), kMostPerWidePlace, at);
+    if (where.hasWide()) madeAt(where.wide(), kMostPerWidePlace, at);
 }
 
 void RegistrationLimit::madeAt(const std::string& key, int most, int64_t at) {
