@@ -328,11 +328,11 @@ ConnectionGate::Step ConnectionGate::look(int fd, Waiting& waiting, bool peerDon
     // A download's slot is taken here, before the library sees it: one past
     // its address's bound is refused and closed by the front, so a crowd
     // of them never waits in the library's hands nor counts as held.
-    if (mIsDownload && mIsDownload(q) && !mTable.startDownload(c)) {
-        log(c.place, "refused a download from " + c.address + ": it has " +
-                         std::to_string(mTable.limits().downloadsPerAddress) + " in progress, the most one address may");
+    bool wide = false;
+    if (mIsDownload && mIsDownload(q) && !mTable.startDownload(c, &wide)) {
+        log(c.place, "refused a download from " + c.address + ": " + mTable.downloadRefusal(c, wide));
         forgetWaiting(fd);
-        answerAndClose(fd, 503, "too many downloads from one address");
+        answerAndClose(fd, 503, ConnectionTable::downloadRefusalReply(wide));
         return Step::Closed;
     }
     const uint64_t length = verdict.length;

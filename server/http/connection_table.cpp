@@ -309,6 +309,16 @@ std::string ConnectionTable::bodyRefusal(BodyHold hold, uint64_t bytes) const {
     return "a body of " + std::to_string(bytes) + " bytes would pass the " + held + " hold at once";
 }
 
+std::string ConnectionTable::downloadRefusal(const Connection& c, bool wide) const {
+    return wide ? "its network (" + c.peer.wide() + ") has " + std::to_string(mLimits.downloadsPerWide) +
+                      " in progress, the most one network may"
+                : "it has " + std::to_string(mLimits.downloadsPerAddress) + " in progress, the most one address may";
+}
+
+std::string ConnectionTable::downloadRefusalReply(bool wide) {
+    return wide ? "too many downloads from one network" : "too many downloads from one address";
+}
+
 bool ConnectionTable::startDownload(Connection& c, bool* wideRefused) {
     std::lock_guard<std::mutex> hold(mLock);
     if (wideRefused) *wideRefused = false;

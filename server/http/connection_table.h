@@ -239,6 +239,10 @@ public:
     // share of it, are told and logged.
     std::string earlyRefusal() const;
     std::string bodyRefusal(BodyHold hold, uint64_t bytes) const;
+    // Why a download was refused (startDownload's `wideRefused`), as the
+    // log says it, and what its peer is told.
+    std::string downloadRefusal(const Connection& c, bool wide) const;
+    static std::string downloadRefusalReply(bool wide);
     // An update download starting: false when its place, or its wide
     // place (`wide` set), has as many as it may. Ends with the request.
     bool startDownload(Connection& c, bool* wide = nullptr);

@@ -876,15 +876,9 @@ void Front::Impl::serveFile(Connection& conn, const HttpRequest& request, HttpRe
     bool wide = false;
     if (file.fd >= 0 && !table().startDownload(conn, &wide)) {
         ::close(file.fd);
-        log(conn.place, "refused a download from " + conn.address + ": " +
-                            (wide ? "its network (" + conn.peer.wide() + ") has " +
-                                        std::to_string(limits().downloadsPerWide) +
-                                        " in progress, the most one network may"
-                                  : "it has " + std::to_string(limits().downloadsPerAddress) +
-                                        " in progress, the most one address may"));
+        log(conn.place, "refused a download from " + conn.address + ": " + table().downloadRefusal(conn, wide));
         response.status = 503;
-        response.setContent(wide ? "too many downloads from one network\n" : "too many downloads from one address\n",
-                            "text/plain; charset=utf-8");
+        response.setContent(ConnectionTable::downloadRefusalReply(wide) + "\n", "text/plain; charset=utf-8");
         response.setHeader("Connection", "close");
         return;
     }
