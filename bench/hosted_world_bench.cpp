@@ -257,16 +257,7 @@ private:
     RawReply answered(Korrin::IParam& param) {
         const std::string content = mClient.content(dynamic_cast<Korrin::IKeyParam*>(&param), param);
         std::string line;
-        RawReply reply;
-        reply.answered = true;
-        reply.body = mService->answer(content, &line, std::string(), RawClient::loopbackPeer(mIndex));
-        if (reply.body.size() >= Korrin::kReplyHeadSize) {
-            const auto* b = reinterpret_cast<const uint8_t*>(reply.body.data());
-            reply.errorCode = (uint32_t(b[60]) << 24) | (uint32_t(b[61]) << 16) | (uint32_t(b[62]) << 8) | b[63];
-            const std::string key = reply.body.substr(24, 32);
-            reply.sessionKey = key.substr(0, key.find('\0'));
-        }
-        return reply;
+        return ServerTest::answeredWith(mService->answer(content, &line, std::string(), RawClient::loopbackPeer(mIndex)));
     }
     RawReply send(Korrin::IParam& param) {
         const auto begin = Clock::now();

@@ -160,6 +160,20 @@ struct RawReply {
     std::string body;  // the whole reply body
 };
 
+// A reply body the server answered, its head's code and session key read.
+inline RawReply answeredWith(std::string body) {
+    RawReply reply;
+    reply.answered = true;
+    reply.body = std::move(body);
+    if (reply.body.size() >= Korrin::kReplyHeadSize) {
+        const auto* b = reinterpret_cast<const uint8_t*>(reply.body.data());
+        reply.errorCode = (uint32_t(b[60]) << 24) | (uint32_t(b[61]) << 16) | (uint32_t(b[62]) << 8) | b[63];
+        const std::string key = reply.body.substr(24, 32);
+        reply.sessionKey = key.substr(0, key.find('\0'));
+    }
+    return reply;
+}
+
 // A client of its own: a second player beside the game's protocol client,
 // or requests the game's builders cannot make (unknown commands, bad
 // signatures).
@@ -194,19 +208,10 @@ public:
     // As the game's client: a request whose kept connection the server
     // closed meanwhile, unanswered, goes once more on a new connection.
     RawReply post(const std::string& content) {
-        RawReply reply;
         auto res = mHttp.Post("/", content, "text/html");
         if (!res) res = mHttp.Post("/", content, "text/html");
-        if (!res || res->status != 200) return reply;
-        reply.answered = true;
-        reply.body = res->body;
-        if (reply.body.size() >= Korrin::kReplyHeadSize) {
-            const auto* b = reinterpret_cast<const uint8_t*>(reply.body.data());
-            reply.errorCode = (uint32_t(b[60]) << 24) | (uint32_t(b[61]) << 16) | (uint32_t(b[62]) << 8) | b[63];
-            const std::string key = reply.body.substr(24, 32);
-            reply.sessionKey = key.substr(0, key.find('\0'));
-        }
-        return reply;
+        if (!res || res->status != 200) return RawReply();
+        return answeredWith(res->body);
     }
     RawReply send(Korrin::IParam& param) { return post(content(dynamic_cast<Korrin::IKeyParam*>(&param), param)); }
     // Logs in; true when the server accepted and gave a session.
@@ -398,17 +403,9 @@ public:
     // line is kept in `lines`.
     RawReply answer(RawClient& client, Korrin::IParam& param, const std::string& address = "127.0.0.1") {
         std::string line;
-        RawReply reply;
-        reply.body = service.answer(client.content(dynamic_cast<Korrin::IKeyParam*>(&param), param), &line,
-                                    std::string(), address);
-        reply.answered = true;
+        RawReply reply = answeredWith(service.answer(client.content(dynamic_cast<Korrin::IKeyParam*>(&param), param),
+                                                     &line, std::string(), address));
         lines.push_back(line);
-        if (reply.body.size() >= Korrin::kReplyHeadSize) {
-            const auto* b = reinterpret_cast<const uint8_t*>(reply.body.data());
-            reply.errorCode = (uint32_t(b[60]) << 24) | (uint32_t(b[61]) << 16) | (uint32_t(b[62]) << 8) | b[63];
-            const std::string key = reply.body.substr(24, 32);
-            reply.sessionKey = key.substr(0, key.find('\0'));
-        }
         return reply;
     }
     // A client logged in as `id`: a session the world keeps for that player.
