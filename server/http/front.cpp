@@ -238,15 +238,22 @@ struct Front::Impl {
 
     bool handOver(int fd, const sockaddr_storage& peer, socklen_t size, std::shared_ptr<Connection> c);
     void neverStarted(int fd, uint64_t id);
-    // Whether `dispatch` would answer the request with an update file.
-    bool isDownload(const HttpRequest& q) const {
-        if (filePrefix.empty() || (q.method != "GET" && q.method != "HEAD") ||
-            q.path.compare(0, filePrefix.size(), filePrefix) != 0)
-            return false;
+    // The route that answers the request, none when no route does. HEAD is
+    // answered wherever GET is: the same head, its body left unsent by the
+    // library.
+    const Route* routeFor(const HttpRequest& q) const {
         for (const Route& route : routes)
-            if (route.method == q.method && route.path == q.path) return false;
-        return true;
+            if ((route.method == q.method || (route.method == "GET" && q.method == "HEAD")) && route.path == q.path)
+                return &route;
+        return nullptr;
     }
+    // Whether the request asks for an update file, as no route answers it.
+    bool asksForFile(const HttpRequest& q) const {
+        return (q.method == "GET" || q.method == "HEAD") && !filePrefix.empty() &&
+               q.path.compare(0, filePrefix.size(), filePrefix) == 0;
+    }
+    // Whether `dispatch` would answer the request with an update file.
+    bool isDownload(const HttpRequest& q) const { return !routeFor(q) && asksForFile(q); }
 
     static void notifyConnection(void* cls, MHD_Connection* c, void** context, MHD_ConnectionNotificationCode code);
     static void* uriLogged(void* cls, const char* uri, MHD_Connection* c);
@@ -734,18 +741,14 @@ MHD_Result Front::Impl::dispatch(MHD_Connection* c, Connection& conn, RequestSta
     HttpRequest& q = r.request;
     if (q.header("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0) parseUrlEncoded(q.body, &q.params);
     MHD_Result refused = MHD_NO;
-    for (const Route& route : routes) {
-        // HEAD is answered wherever GET is: the same head, its body left
-        // unsent by the library.
-        const bool method = route.method == q.method || (route.method == "GET" && q.method == "HEAD");
-        if (!method || route.path != q.path) continue;
-        if (route.now) {
+    if (const Route* route = routeFor(q)) {
+        if (route->now) {
             HttpResponse res;
-            route.handler(q, res);
+            route->handler(q, res);
             return queueReply(c, conn, res);
         }
         if (!mayQueue(c, conn, &refused)) return refused;
-        const HttpHandler& handler = route.handler;
+        const HttpHandler& handler = route->handler;
         RequestState* state = &r;
         return answerAside(c, conn, r, side, [&handler, state](HttpResponse& res) { handler(state->request, res); });
     }
@@ -760,8 +763,7 @@ MHD_Result Front::Impl::dispatch(MHD_Connection* c, Connection& conn, RequestSta
         worldStep(c, &conn, &r, std::shared_ptr<WorldTask>(std::move(task)));
         return MHD_YES;
     }
-    if ((q.method == "GET" || q.method == "HEAD") && !filePrefix.empty() &&
-        q.path.compare(0, filePrefix.size(), filePrefix) == 0) {
+    if (asksForFile(q)) {
         serveFile(conn, q, res);
         return queueReply(c, conn, res);
     }
