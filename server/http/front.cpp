@@ -669,7 +669,8 @@ MHD_Result Front::Impl::headCame(MHD_Connection* c, Connection& conn, RequestSta
         // can be queued once the body comes: an expecting client would
         // hold the budget with nothing sent. Such a body is taken only as
         // a connection's first request, which the gate awaits holding
-        // nothing; HTTP has the client send it again without expecting.
+        // nothing; its reply says so, and its client (or its client's caller)
+        // sends it again on a new connection.
         if (verdict.expectsContinue)
             return refuse(c, conn, r, 417, "a long body awaiting 100 Continue, taken only on a new connection");
         const ConnectionTable::BodyHold hold = table().holdBody(conn, r.declared);
