@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (end == 0) return 0;
     DevServer::HttpRequest request;
     if (!DevServer::parseHead(bytes, end, &request)) return 0;
-    if (request.method.empty() || request.path.find('?') != std::string::npos) std::abort();
+    if (request.method.empty() || request.path.empty()) std::abort();
     const DevServer::HeadVerdict verdict = DevServer::judgeHead(request, end, end);
     if (verdict.status != 0 && verdict.reason.empty()) std::abort();
     if (verdict.status == 0 && verdict.length > DevServer::bodyLimitOf(request.path)) std::abort();

@@ -306,6 +306,14 @@ ConnectionGate::Step ConnectionGate::look(int fd, Waiting& waiting, bool peerDon
             else refuse(fd, c, 431, headTooLong());
             return Step::Closed;
         }
+        // A request line that starts no request is refused once it has
+        // ended: a line of HTTP/0.9 is a whole request, and nothing more
+        // would come for its head.
+        const std::string lineFault = requestLineFault(bytes, n);
+        if (!lineFault.empty()) {
+            refuse(fd, c, 400, headNotUnderstood() + ": " + lineFault);
+            return Step::Closed;
+        }
         if (peerDone) {
             // A head its client stopped sending: nobody waits for it.
             forgetWaiting(fd);
@@ -316,8 +324,9 @@ ConnectionGate::Step ConnectionGate::look(int fd, Waiting& waiting, bool peerDon
         return Step::Wait;
     }
     HttpRequest q;
-    if (!parseHead(bytes, end, &q)) {
-        refuse(fd, c, 400, headNotUnderstood());
+    std::string fault;
+    if (!parseHead(bytes, end, &q, &fault)) {
+        refuse(fd, c, 400, headNotUnderstood() + ": " + fault);
         return Step::Closed;
     }
     const HeadVerdict verdict = judgeHead(q, requestLineBytes(bytes, end), end);

@@ -156,6 +156,9 @@ struct Route {
 struct LibraryHeld {
     std::shared_ptr<ConnectionTable::Connection> connection;
     uint64_t receivedAtReply = 0;
+    // Its last reply closes it (a refusal's, or one not kept): what its
+    // client sent after that request is no next head.
+    bool closing = false;
 };
 
 // One request on its way, from its line to its reply's end. While its
@@ -541,9 +544,12 @@ void Front::Impl::notifyConnection(void* cls, MHD_Connection* c, void** context,
     // A later request that stopped on a kept connection: the library's
     // wait for its next byte ended the connection.
     const Phase phase = self.table().phase(conn);
-    const uint64_t received = phase == Phase::Waiting && h->receivedAtReply > 0 ? bytesReceived(conn.fd) : 0;
+    const uint64_t received =
+        !h->closing && phase == Phase::Waiting && h->receivedAtReply > 0 ? bytesReceived(conn.fd) : 0;
     const uint64_t since = received - std::min(received, h->receivedAtReply);
-    if (since > kMaxHeadBytes) {
+    if (h->closing) {
+        // Said when it was refused, or closed after its reply as told.
+    } else if (since > kMaxHeadBytes) {
         // Past what the front takes of a head: the library refused it
         // itself, which no handler saw (its status is gone by now).
         self.log(conn.place, "refused a request from " + conn.address + ": " + headTooLong());
@@ -605,6 +611,7 @@ void Front::Impl::logLibraryRefusal(MHD_Connection* c, const Connection& conn) {
 MHD_Result Front::Impl::refuse(MHD_Connection* c, const Connection& conn, RequestState& r, int status,
                                const std::string& reason) {
     r.refused = true;
+    if (LibraryHeld* h = held(c)) h->closing = true;
     log(conn.place, "refused a request from " + conn.address + ": " + reason);
     const std::string text = reason + "\n";
     MHD_Response* response =
@@ -623,7 +630,9 @@ MHD_Result Front::Impl::headCame(MHD_Connection* c, Connection& conn, RequestSta
     r.headSeen = true;
     HttpRequest& q = r.request;
     q.method = method ? method : "";
-    q.path = url ? url : "";
+    // The target as sent, read as the gate reads it.
+    if (r.rawUri.empty()) r.rawUri = url ? url : "";
+    q.path = targetPath(r.rawUri);
     q.version = version ? version : "";
     q.remoteAddr = conn.address;
     q.localAddr = conn.local;
@@ -634,8 +643,7 @@ MHD_Result Front::Impl::headCame(MHD_Connection* c, Connection& conn, RequestSta
             return MHD_YES;
         },
         &q);
-    const std::size_t query = r.rawUri.find('?');
-    if (query != std::string::npos) parseUrlEncoded(r.rawUri.substr(query + 1), &q.params);
+    parseUrlEncoded(targetQuery(r.rawUri), &q.params);
     // A later request's head is due within the head deadline from the
     // reply before it, however it trickled. The first request's head came
     // whole in the front's hands and is not judged again.
@@ -644,8 +652,13 @@ MHD_Result Front::Impl::headCame(MHD_Connection* c, Connection& conn, RequestSta
     table().headEnded(conn, now);
     if (late) return refuse(c, conn, r, 408, headOverdue(limits()));
     const MHD_ConnectionInfo* size = MHD_get_connection_info(c, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE);
+    const std::size_t headBytes = size ? size->header_size : 0;
+    // A later request's head was read by the library, which takes lines
+    // the gate refuses: what it tells of them is judged alike.
+    const std::string fault = size ? readHeadFault(q, r.rawUri, headBytes) : std::string();
+    if (!fault.empty()) return refuse(c, conn, r, 400, headNotUnderstood() + ": " + fault);
     const std::size_t lineBytes = q.method.size() + r.rawUri.size() + q.version.size() + 4;
-    const HeadVerdict verdict = judgeHead(q, lineBytes, size ? size->header_size : 0);
+    const HeadVerdict verdict = judgeHead(q, lineBytes, headBytes);
     if (verdict.status != 0) return refuse(c, conn, r, verdict.status, verdict.reason);
     r.declared = verdict.length;
     // A later request's long body is read here, in memory the budget
@@ -656,7 +669,8 @@ MHD_Result Front::Impl::headCame(MHD_Connection* c, Connection& conn, RequestSta
         // can be queued once the body comes: an expecting client would
         // hold the budget with nothing sent. Such a body is taken only as
         // a connection's first request, which the gate awaits holding
-        // nothing; HTTP has the client send it again without expecting.
+        // nothing; its reply says so, and its client (or its client's caller)
+        // sends it again on a new connection.
         if (verdict.expectsContinue)
             return refuse(c, conn, r, 417, "a long body awaiting 100 Continue, taken only on a new connection");
         const ConnectionTable::BodyHold hold = table().holdBody(conn, r.declared);
@@ -942,11 +956,17 @@ MHD_Result Front::Impl::queueReply(MHD_Connection* c, Connection& conn, HttpResp
         MHD_add_response_header(response, h.first.c_str(), h.second.c_str());
         closes = closes || (sameName(h.first, "Connection") && sameName(h.second, "close"));
     }
-    if (!closes && !table().keepsAfterReply(conn, now)) MHD_add_response_header(response, "Connection", "close");
+    if (!closes && !table().keepsAfterReply(conn, now)) {
+        MHD_add_response_header(response, "Connection", "close");
+        closes = true;
+    }
     table().replying(conn, file, now);
     // What came before this reply was this request's: what comes after it
     // is the next one's.
-    if (LibraryHeld* h = held(c)) h->receivedAtReply = bytesReceived(conn.fd);
+    if (LibraryHeld* h = held(c)) {
+        h->receivedAtReply = bytesReceived(conn.fd);
+        h->closing = closes;
+    }
     // A reply that stops moving is let go after one window.
     MHD_set_connection_option(c, MHD_CONNECTION_OPTION_TIMEOUT, wholeSeconds(replyStall(file)));
     const MHD_Result queued = MHD_queue_response(c, static_cast<unsigned int>(res.status), response);

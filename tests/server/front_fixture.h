@@ -7,6 +7,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -230,6 +231,80 @@ inline std::string askFrom(const char* from, int port, const std::string& reques
     close(fd);
     const std::size_t body = reply.find("\r\n\r\n");
     return reply.rfind("HTTP/1.1 200 ", 0) == 0 && body != std::string::npos ? reply.substr(body + 4) : std::string();
+}
+
+struct Exchange {
+    std::string reply;
+    bool closed = false;  // the server ended the connection
+    std::chrono::milliseconds took{0};
+};
+
+// `head`, then up to `bodyBytes` bytes of body sent as fast as the server
+// takes them, while its reply is read until it closes the connection. The
+// limit only ends a test whose server never closes; it is no measure.
+inline Exchange exchange(uint16_t port, const std::string& head, std::size_t bodyBytes) {
+    Exchange result;
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    const std::string body(std::size_t(1) << 20, 'x');
+    std::size_t headSent = 0, bodySent = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const auto until = start + std::chrono::seconds(60);
+    while (!result.closed && std::chrono::steady_clock::now() < until) {
+        const bool sending = headSent < head.size() || bodySent < bodyBytes;
+        pollfd p{fd, static_cast<short>(POLLIN | (sending ? POLLOUT : 0)), 0};
+        if (poll(&p, 1, 50) <= 0) continue;
+        if (p.revents & POLLOUT) {
+            const ssize_t n =
+                headSent < head.size()
+                    ? send(fd, head.data() + headSent, head.size() - headSent, MSG_NOSIGNAL)
+                    : send(fd, body.data(), std::min(body.size(), bodyBytes - bodySent), MSG_NOSIGNAL);
+            if (n > 0) (headSent < head.size() ? headSent : bodySent) += static_cast<std::size_t>(n);
+            if (n < 0 && errno != EAGAIN) bodyBytes = bodySent;  // the server stopped taking it
+        }
+        if (p.revents & (POLLIN | POLLHUP | POLLERR)) {
+            char buffer[4096];
+            const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+            if (n > 0) result.reply.append(buffer, static_cast<std::size_t>(n));
+            else if (n == 0 || errno != EAGAIN) result.closed = true;
+        }
+    }
+    result.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    close(fd);
+    return result;
+}
+
+// One reply of several read from a connection: its status, its body (by
+// its Content-Length) and whether it says the connection closes after it.
+struct ReplyRead {
+    int status = 0;
+    std::string body;
+    bool closes = false;
+};
+// The replies in `stream`, in the order they came; what follows the last
+// whole one is left out.
+inline std::vector<ReplyRead> repliesIn(const std::string& stream) {
+    std::vector<ReplyRead> replies;
+    std::size_t at = 0;
+    while (stream.compare(at, 9, "HTTP/1.1 ") == 0) {
+        const std::size_t end = stream.find("\r\n\r\n", at);
+        if (end == std::string::npos) break;
+        const std::string head = stream.substr(at, end - at);
+        ReplyRead reply;
+        reply.status = std::atoi(head.c_str() + 9);
+        const std::size_t length = head.find("Content-Length: ");
+        const std::size_t bytes = length == std::string::npos ? 0 : std::strtoul(head.c_str() + length + 16, nullptr, 10);
+        if (stream.size() < end + 4 + bytes) break;
+        reply.body = stream.substr(end + 4, bytes);
+        reply.closes = head.find("Connection: close") != std::string::npos;
+        replies.push_back(reply);
+        at = end + 4 + bytes;
+    }
+    return replies;
 }
 
 }  // namespace FrontTest
