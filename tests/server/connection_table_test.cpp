@@ -454,3 +454,40 @@ TEST(ConnectionTable, EachBoundOfAPlaceCountsItsWidePlaceToo) {
             EXPECT_EQ(ownTaken, c.ownTakes) << c.bound << ", " << f.family;
         }
 }
+
+// With the default figures a place's requests are never refused for their
+// number: every connection a place, or its network, may hold can have its
+// request handed to a queue to wait its turn (an office behind one
+// address, a crowd of one /24 or /48), IPv4 and IPv6 alike.
+TEST(ConnectionTable, EveryConnectionAPlaceMayHoldCanHaveItsRequestWait) {
+    const DevServer::ConnectionLimits limits;
+    const struct {
+        const char* crowd;
+        const char* address;  // %d: the connection's number
+        std::size_t connections;
+    } cases[] = {
+        {"one IPv4 address", "10.0.0.1", limits.connectionsPerPlace},
+        {"one IPv6 /64", "2001:db8:1:2::%x", limits.connectionsPerPlace},
+        {"addresses of one /24", "10.0.1.%d", limits.connectionsPerWide},
+        {"/64s of one /48", "2001:db8:7:%x::1", limits.connectionsPerWide},
+    };
+    for (const auto& c : cases) {
+        Table table(limits);
+        const auto t0 = Clock::now();
+        std::vector<std::shared_ptr<Table::Connection>> held;
+        std::size_t working = 0;
+        for (std::size_t i = 1; i <= c.connections; ++i) {
+            char address[64];
+            std::snprintf(address, sizeof address, c.address, static_cast<int>(i));
+            held.push_back(admitted(table, address, t0));
+            ASSERT_TRUE(held.back()) << c.crowd << ": connection " << i;
+            bool first = false;
+            working += table.startWork(*held.back(), &first) ? 1 : 0;
+        }
+        EXPECT_EQ(working, c.connections) << c.crowd;
+        // The next connection is the connection bound's to refuse.
+        char next[64];
+        std::snprintf(next, sizeof next, c.address, static_cast<int>(c.connections + 1));
+        EXPECT_FALSE(admitted(table, next, t0)) << c.crowd;
+    }
+}
