@@ -674,7 +674,7 @@ void BM_FriendLoginBesideASlowStranger(benchmark::State& state) {
         }
         // The server has refused what it refuses: every connection closed
         // but those it holds (or the wait's limit).
-        const std::size_t bound = DevServer::ConnectionLimits().connectionsPerAddress;
+        const std::size_t bound = DevServer::ConnectionLimits().connectionsPerPlace;
         std::size_t open = stranger.size();
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (open > bound && std::chrono::steady_clock::now() < until) {

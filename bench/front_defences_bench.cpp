@@ -16,6 +16,12 @@
 //   for 2 minutes: the kernel's TCP memory (/proc/net/sockstat, "mem" in
 //   pages, the whole machine's) looked at every quarter second. Verdict:
 //   it grows by under 64 MiB.
+// - 2,000 logins from 40 places (each in a /24 of its own, 10 accounts
+//   of its own), 1,000 at once twice, each closed (a plain close, as the
+//   game ends a request it gave up on) right after it is sent, against as
+//   many whose clients read their replies, each against a server of its
+//   own: the server's CPU time (/proc/PID/stat) from the first sent until
+//   it is quiet again. Verdict: the closed ones cost under a tenth.
 // Loopback addresses (127.0.0.x) stand in for places. For the server on
 // two cores of its own: ZORVO_BENCH_SERVER_CPUS=0,1
 // ZORVO_BENCH_CLIENT_CPUS=2-5. ZORVO_BENCH_SECONDS runs each for that long
@@ -43,6 +49,7 @@
 #include "bench/server_bench_support.h"
 #include "client/contacts/addr_book_entry.h"
 #include "client/net/contact_request_params.h"
+#include "tests/server/front_fixture.h"
 #include "tests/server/server_fixture.h"
 #include "tools/world_stranger/front_ways.h"
 
@@ -385,6 +392,147 @@ void BM_TcpMemoryBesideRestartedDownloads(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TcpMemoryBesideRestartedDownloads)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The CPU time (user and system) a process has used so far, in ms; -1
+// when it cannot be read.
+double cpuMs(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    // Past the command's name, which may hold blanks: its 14th and 15th
+    // fields are utime and stime.
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i >= 14) ticks += std::atol(field.c_str());
+    return static_cast<double>(ticks) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Waits until the process has used no CPU for a second (at most a
+// minute more): its work on what was sent is done.
+void untilQuiet(pid_t pid) {
+    const auto most = Clock::now() + std::chrono::seconds(60);
+    double last = cpuMs(pid);
+    auto still = Clock::now();
+    while (Clock::now() < most && Clock::now() - still < std::chrono::seconds(1)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const double now = cpuMs(pid);
+        if (now != last) {
+            last = now;
+            still = Clock::now();
+        }
+    }
+}
+
+constexpr int kLoginPlaces = 40;
+constexpr int kAccountsPerPlace = 10;
+constexpr int kLoginRounds = 2;
+constexpr int kLoginsPerRound = 25;  // a place's at once: under its 32 connections
+constexpr const char* kLoginPassword = "office1";
+
+std::string loginPlace(int place) { return "127.6." + std::to_string(place + 1) + ".1"; }
+
+// What one server did with 2,000 logins, sent `closed` or read.
+struct LoginsCost {
+    double cpuMs = 0;
+    double seconds = 0;
+    int answered = 0;  // replies read whole (of the read ones)
+    int sent = 0;
+    long logLines = 0;
+    long droppedLines = 0;
+};
+
+long linesWith(const std::string& text, const std::string& what) {
+    long n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+LoginsCost loginsCost(bool closed, std::string* error) {
+    LoginsCost cost;
+    TestSupport::TempDir dir;
+    std::vector<std::string> names;
+    for (int p = 0; p < kLoginPlaces; ++p)
+        for (int a = 0; a < kAccountsPerPlace; ++a) names.push_back("office" + std::to_string(p * kAccountsPerPlace + a));
+    if (!ServerBench::writeAccounts(dir.file("world.sqlite"), names, kLoginPassword, 5000, error)) return cost;
+    const auto own = ServerBench::pinnedServer(dir);
+    if (own->port() == 0) {
+        *error = "no server";
+        return cost;
+    }
+    const pid_t pid = own->pid();
+    const std::size_t logBefore = own->log().size();
+    untilQuiet(pid);
+    const long idleSockets = ServerBench::socketCount(pid);
+    const double before = cpuMs(pid);
+    const auto start = Clock::now();
+    for (int round = 0; round < kLoginRounds; ++round) {
+        std::vector<int> fds;
+        for (int i = 0; i < kLoginsPerRound; ++i) {
+            for (int p = 0; p < kLoginPlaces; ++p) {
+                const int fd = WorldStranger::connectFrom(loopbackOf(own->port()), loginPlace(p));
+                if (fd < 0) continue;
+                const std::string& account = names[static_cast<std::size_t>(p * kAccountsPerPlace + i % kAccountsPerPlace)];
+                const std::string login = FrontTest::loginRequest(account, kLoginPassword);
+                if (send(fd, login.data(), login.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(login.size())) ++cost.sent;
+                if (closed) close(fd);
+                else fds.push_back(fd);
+            }
+        }
+        for (int fd : fds) {
+            std::string reply;
+            char buffer[4096];
+            ssize_t got;
+            while ((got = recv(fd, buffer, sizeof buffer, 0)) > 0) reply.append(buffer, static_cast<std::size_t>(got));
+            close(fd);
+            cost.answered += reply.compare(0, 12, "HTTP/1.1 200") == 0;
+        }
+        // The round's connections ended at the server before the next
+        // round: a place never holds more than its bound of them.
+        const auto most = Clock::now() + std::chrono::seconds(60);
+        while (ServerBench::socketCount(pid) > idleSockets && Clock::now() < most)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    untilQuiet(pid);
+    cost.cpuMs = cpuMs(pid) - before;
+    cost.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const std::string log = own->log().substr(logBefore);
+    cost.logLines = linesWith(log, "\n");
+    cost.droppedLines = linesWith(log, "dropped a request from");
+    own->stop();
+    return cost;
+}
+
+void BM_LoginsClosedAtOnceCostLittle(benchmark::State& state) {
+    for (auto _ : state) {
+        std::string error;
+        const LoginsCost answered = loginsCost(false, &error);
+        const LoginsCost closed = error.empty() ? loginsCost(true, &error) : LoginsCost();
+        if (!error.empty()) {
+            fail(state, error);
+            return;
+        }
+        state.counters["answered_cpu_ms"] = answered.cpuMs;
+        state.counters["answered_s"] = answered.seconds;
+        state.counters["answered_200"] = answered.answered;
+        state.counters["answered_log_lines"] = static_cast<double>(answered.logLines);
+        state.counters["closed_cpu_ms"] = closed.cpuMs;
+        state.counters["closed_s"] = closed.seconds;
+        state.counters["closed_sent"] = closed.sent;
+        state.counters["closed_log_lines"] = static_cast<double>(closed.logLines);
+        state.counters["closed_dropped_lines"] = static_cast<double>(closed.droppedLines);
+        state.counters["cpu_ratio"] = answered.cpuMs > 0 ? closed.cpuMs / answered.cpuMs : 0;
+        label(state, "sent " + std::to_string(answered.sent) + " read, " + std::to_string(closed.sent) + " closed");
+        if (answered.sent != kLoginPlaces * kLoginsPerRound * kLoginRounds || closed.sent != answered.sent)
+            fail(state, "not every login was sent");
+        else if (closed.cpuMs * 10 >= answered.cpuMs)
+            fail(state, "the closed logins cost a tenth or more of the answered ones");
+    }
+}
+BENCHMARK(BM_LoginsClosedAtOnceCostLittle)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -62,8 +62,8 @@ ConnectionTable::Admission ConnectionTable::admit(int fd, const std::string& add
         found->second.refused = true;
         return true;
     };
-    if (refusedAt(mPlaces, place, mLimits.connectionsPerAddress)) return admission;
-    if (refusedAt(mWide, peer.wide(), widest(mLimits.connectionsPerAddress, mLimits.connectionsPerWide))) {
+    if (refusedAt(mPlaces, place, mLimits.connectionsPerPlace)) return admission;
+    if (refusedAt(mWide, peer.wide(), widest(mLimits.connectionsPerPlace, mLimits.connectionsPerWide))) {
         admission.wide = true;
         return admission;
     }
@@ -244,7 +244,7 @@ void ConnectionTable::finished(Connection& c, FrontClock::time_point now) {
     ++c.requests;
 }
 
-bool ConnectionTable::keepsAfterReply(Connection& c, FrontClock::time_point now) {
+bool ConnectionTable::reserveKeptSlot(Connection& c, FrontClock::time_point now) {
     std::lock_guard<std::mutex> hold(mLock);
     // Decided anew for each reply.
     endKept(c);
@@ -312,7 +312,7 @@ std::string ConnectionTable::bodyRefusal(BodyHold hold, uint64_t bytes) const {
 std::string ConnectionTable::downloadRefusal(const Connection& c, bool wide) const {
     return wide ? "its network (" + c.peer.wide() + ") has " + std::to_string(mLimits.downloadsPerWide) +
                       " in progress, the most one network may"
-                : "it has " + std::to_string(mLimits.downloadsPerAddress) + " in progress, the most one address may";
+                : "it has " + std::to_string(mLimits.downloadsPerPlace) + " in progress, the most one address may";
 }
 
 std::string ConnectionTable::downloadRefusalReply(bool wide) {
@@ -325,8 +325,8 @@ bool ConnectionTable::startDownload(Connection& c, bool* wideRefused) {
     if (c.downloading) return true;
     Place& p = own(c);
     Place& w = wide(c);
-    if (p.downloads >= mLimits.downloadsPerAddress) return false;
-    if (w.downloads >= widest(mLimits.downloadsPerAddress, mLimits.downloadsPerWide)) {
+    if (p.downloads >= mLimits.downloadsPerPlace) return false;
+    if (w.downloads >= widest(mLimits.downloadsPerPlace, mLimits.downloadsPerWide)) {
         if (wideRefused) *wideRefused = true;
         return false;
     }
@@ -343,7 +343,7 @@ bool ConnectionTable::startWork(Connection& c, bool* firstRefusal, bool* wideRef
     if (c.working) return true;
     Place& p = own(c);
     Place& w = wide(c);
-    Place* full = p.inFlight >= mLimits.inFlightPerAddress ? &p : w.inFlight >= widest(mLimits.inFlightPerAddress, mLimits.inFlightPerWide) ? &w : nullptr;
+    Place* full = p.inFlight >= mLimits.inFlightPerPlace ? &p : w.inFlight >= widest(mLimits.inFlightPerPlace, mLimits.inFlightPerWide) ? &w : nullptr;
     if (full) {
         *firstRefusal = !full->busyRefused;
         full->busyRefused = true;

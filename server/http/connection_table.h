@@ -50,9 +50,9 @@ struct ConnectionLimits {
     // weigh as a few places, not as 65,536. A wide figure below its own
     // place's counts as the own place's.
     //
-    // Connections one address (an IPv6 address's /64) holds, and its wide
-    // place: past either a new one is refused.
-    std::size_t connectionsPerAddress = 32;
+    // Connections one place (an IPv4 address, an IPv6 /64) holds, and its
+    // wide place: past either a new one is refused.
+    std::size_t connectionsPerPlace = 32;
     std::size_t connectionsPerWide = 128;
     // Requests on one kept connection, and its whole life, before the
     // server closes it after a reply.
@@ -78,21 +78,23 @@ struct ConnectionLimits {
     // A connection younger than this (a player's, its request on the way)
     // makes room at the bound only after every older one.
     std::chrono::milliseconds young{std::chrono::seconds(1)};
-    // Update downloads one address (or /64) has in progress at once, and
+    // Update downloads one place has in progress at once, and
     // its wide place: an office updating a few machines at once.
-    std::size_t downloadsPerAddress = 4;
+    std::size_t downloadsPerPlace = 4;
     std::size_t downloadsPerWide = 16;
-    // Requests one address (or /64) has handed to the world's or the side
-    // threads' queue and not yet had answered; past it a request is
-    // answered 503 before it waits for anything. A game has four out at
-    // most (its request thread, its window thread, the thread that loads
-    // the farm after the login, a shop list fetched aside) and mostly
-    // one: two games at their busiest, or a household's few at their
-    // usual pace. Its wide place: eight addresses at their bound, an
-    // office's every player at their busiest, or the few customers of a
-    // carrier that share one IPv4 /24.
-    std::size_t inFlightPerAddress = 8;
-    std::size_t inFlightPerWide = 64;
+    // Requests one place has handed to the world's or the side threads'
+    // queue and not yet had answered, at work or waiting for their turn,
+    // and its wide place. Past what the threads take at once a place's
+    // requests wait in the fair queue (work_queue.h), where a friend
+    // elsewhere still goes ahead of its backlog, rather than being
+    // refused: an office of 30 players behind one address, all logging in
+    // at nine, is answered, however long its queue. The figures are the
+    // connection figures: a connection has one request at a time, so
+    // every connection a place may hold can have its request wait, and
+    // what waits holds a suspended connection, already counted by them.
+    // A figure set below its connection figure answers 503 past it.
+    std::size_t inFlightPerPlace = 32;
+    std::size_t inFlightPerWide = 128;
     // Bodies longer than the front keeps for any request share this many
     // bytes in memory; past it such a body is refused before it is read.
     // One place holds at most bodyShare of it, its wide place
@@ -222,11 +224,13 @@ public:
     void answering(Connection& c);
     void replying(Connection& c, bool file, FrontClock::time_point now);
     void finished(Connection& c, FrontClock::time_point now);
-    // Whether the reply about to be sent keeps its connection for a next
-    // request (counted as kept from here): not past its requests or life,
-    // nor while the library holds half the bound (the front keeps the
-    // other half for connections it can close), nor past the kept bounds.
-    bool keepsAfterReply(Connection& c, FrontClock::time_point now);
+    // Reserves one of the kept connections' slots for the connection whose
+    // reply is about to be sent, so that the library keeps it for a next
+    // request (given back with the connection, or at its next reply): false,
+    // nothing reserved, past its requests or life, while the library holds
+    // half the bound (the front keeps the other half for connections it can
+    // close), or past the kept bounds.
+    bool reserveKeptSlot(Connection& c, FrontClock::time_point now);
 
     // A body of `bytes` held in memory from its head on, within the budget
     // and its place's share of it. Given back when its request ends.
@@ -248,9 +252,10 @@ public:
     bool startDownload(Connection& c, bool* wide = nullptr);
 
     // A request handed to a queue: false when its place, or its wide place
-    // (`wide` set), has as many in flight as it may, with `firstRefusal`
-    // set for the first refusal since that place last had none in flight.
-    // Ends with workDone (or with the connection).
+    // (`wide` set), has as many in flight as it may (never under the
+    // default figures, which are the connection figures), with
+    // `firstRefusal` set for the first refusal since that place last had
+    // none in flight. Ends with workDone (or with the connection).
     bool startWork(Connection& c, bool* firstRefusal, bool* wide = nullptr);
     void workDone(Connection& c);
     // A request dropped because its client had gone: true for the first

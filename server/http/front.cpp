@@ -100,8 +100,8 @@ uint64_t bytesReceived(int fd) {
 }
 
 // Raises the process's soft descriptor limit to its hard one (every
-// connection held is a descriptor) and returns the soft limit.
-std::size_t descriptorsAllowed() {
+// connection held is a descriptor) and returns the soft limit it came to.
+std::size_t raiseDescriptorLimit() {
     rlimit files{};
     if (getrlimit(RLIMIT_NOFILE, &files) != 0) return 0;
     if (files.rlim_cur < files.rlim_max) {
@@ -131,7 +131,7 @@ ConnectionLimits fitToDescriptors(ConnectionLimits limits, std::size_t descripto
 }
 
 FrontSettings fittedToDescriptors(FrontSettings settings) {
-    settings.limits = fitToDescriptors(settings.limits, descriptorsAllowed());
+    settings.limits = fitToDescriptors(settings.limits, raiseDescriptorLimit());
     return settings;
 }
 
@@ -808,13 +808,16 @@ HttpResponse stopping() {
     return res;
 }
 
-// Whether the peer of the socket `fd` has gone (reset it, or the socket is
-// shut both ways): looked at without waiting, nothing read or written. A
-// peer that only ended its sending (a half-close) still reads its reply,
-// as HTTP lets it; one that closed whole is found by the reply's write.
-bool peerClosed(int fd) {
-    pollfd p{fd, 0, 0};
-    return fd >= 0 && ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR)) != 0;
+// Whether the client of the socket `fd` has gone: reset it, or ended its
+// sending. A plain close and a half-close look alike until a reply is
+// written (the peer's FIN), and the game ends a request it gave up on with
+// a plain close: for work that waits either is gone, as a proxy drops a
+// request whose client aborted. POLLRDHUP sees the FIN behind bytes still
+// unread (a pipelined next request), which a peek at the next byte would
+// not. Looked at without waiting, nothing read or written.
+bool clientGone(int fd) {
+    pollfd p{fd, POLLRDHUP, 0};
+    return fd >= 0 && ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLRDHUP)) != 0;
 }
 
 }  // namespace
@@ -833,14 +836,14 @@ bool Front::Impl::mayQueue(MHD_Connection* c, Connection& conn, MHD_Result* refu
                       (wide ? "its network (" + conn.peer.wide() + ") has " +
                                   std::to_string(limits().inFlightPerWide) +
                                   " at work or waiting for their turn, the most one network may"
-                            : "it has " + std::to_string(limits().inFlightPerAddress) +
+                            : "it has " + std::to_string(limits().inFlightPerPlace) +
                                   " at work or waiting for their turn, the most one address may");
     *refused = queueReply(c, conn, res);
     return false;
 }
 
 bool Front::Impl::droppedGone(MHD_Connection* c, Connection* conn, RequestState* r) {
-    if (!peerClosed(conn->fd)) return false;
+    if (!clientGone(conn->fd)) return false;
     if (table().firstGone(*conn))
         log(conn->place, "dropped a request from " + conn->address + ": its client had gone before its turn");
     HttpResponse res;
@@ -956,7 +959,7 @@ MHD_Result Front::Impl::queueReply(MHD_Connection* c, Connection& conn, HttpResp
         MHD_add_response_header(response, h.first.c_str(), h.second.c_str());
         closes = closes || (sameName(h.first, "Connection") && sameName(h.second, "close"));
     }
-    if (!closes && !table().keepsAfterReply(conn, now)) {
+    if (!closes && !table().reserveKeptSlot(conn, now)) {
         MHD_add_response_header(response, "Connection", "close");
         closes = true;
     }

@@ -13,10 +13,16 @@
 // thread (a game request) or to the side threads (a page, which may hash
 // a password), its connection suspended until the answer is ready; only
 // what is answered in a bounded step without the world (a file, the
-// world's id) is answered on the loop itself.
+// world's id) is answered on the loop itself. A place's requests wait
+// their turn in those queues up to one a connection (connection_table.h,
+// inFlightPerPlace), never refused for their number below it; at its turn
+// a request whose client has gone (reset, closed, or only its sending
+// ended: they look alike) is answered without its work and its WorldTask
+// destroyed unrun, while one answered on the loop still answers a
+// half-closed client.
 //
 // What a connection may hold (connection_table.h): one address, or one
-// IPv6 /64, holds connectionsPerAddress connections, and its network (an
+// IPv6 /64, holds connectionsPerPlace connections, and its network (an
 // IPv4 /24, an IPv6 /48) connectionsPerWide, the next is answered 503
 // (each other bound of a place counts at both too); the server holds `connections`, the library never more, and past it
 // the slowest still at the gate is closed to make room, or the newcomer is

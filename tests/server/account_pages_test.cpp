@@ -128,8 +128,8 @@ protected:
     static DevServer::FrontSettings burstSettings() {
         DevServer::FrontSettings settings;
         settings.sideThreads = kBurst;
-        settings.limits.connectionsPerAddress = 4 * kBurst;  // all from this machine
-        settings.limits.inFlightPerAddress = kBurst;          // and all at once
+        settings.limits.connectionsPerPlace = 4 * kBurst;  // all from this machine
+        settings.limits.inFlightPerPlace = kBurst;          // and all at once
         return settings;
     }
     DevServer::Front http{burstSettings()};

@@ -35,7 +35,7 @@ std::shared_ptr<Table::Connection> admitted(Table& table, const std::string& add
 // cannot take a share of the server per address it makes up.
 TEST(ConnectionTable, BoundsEachAddressAndEachIPv6Slash64) {
     DevServer::ConnectionLimits limits;
-    limits.connectionsPerAddress = 2;
+    limits.connectionsPerPlace = 2;
     Table table(limits);
     const auto at = Clock::now();
     const struct {
@@ -113,11 +113,11 @@ TEST(ConnectionTable, AtTheBoundTheSlowestMakeRoomFirst) {
     EXPECT_EQ(table.inLibrary(), 4u);
     // While the library holds half the bound, its replies close their
     // connections: the other half stays the front's to make room in.
-    EXPECT_FALSE(table.keepsAfterReply(*second, t1));
+    EXPECT_FALSE(table.reserveKeptSlot(*second, t1));
     table.forget(third->id);
     table.forget(fourth->id);
     table.forget(library->id);
-    EXPECT_TRUE(table.keepsAfterReply(*second, t1));
+    EXPECT_TRUE(table.reserveKeptSlot(*second, t1));
 }
 
 // Each phase of a connection has its deadline: its first byte within the
@@ -161,16 +161,16 @@ TEST(ConnectionTable, EachPhaseHasItsDeadline) {
     EXPECT_EQ(table.overdue(*file, t0 + seconds(650)), Overdue::None);
     EXPECT_EQ(table.overdue(*file, t0 + seconds(651)), Overdue::Reply);
     // Its life: past it, its reply closes it.
-    EXPECT_TRUE(table.keepsAfterReply(*c, t0 + seconds(119)));
-    EXPECT_FALSE(table.keepsAfterReply(*c, t0 + seconds(120)));
+    EXPECT_TRUE(table.reserveKeptSlot(*c, t0 + seconds(119)));
+    EXPECT_FALSE(table.reserveKeptSlot(*c, t0 + seconds(120)));
     // Its requests: the third is its last.
     const auto d = admitted(table, "127.0.0.2", t0);
     table.handedOver(*d, t0);
     table.started(*d);
     table.finished(*d, t0);
-    EXPECT_TRUE(table.keepsAfterReply(*d, t0));
+    EXPECT_TRUE(table.reserveKeptSlot(*d, t0));
     table.finished(*d, t0);
-    EXPECT_FALSE(table.keepsAfterReply(*d, t0));
+    EXPECT_FALSE(table.reserveKeptSlot(*d, t0));
     // The sweep closes each overdue connection in the front's hands once,
     // and forgets it; the library's end by its own deadlines.
     const auto silent = admitted(table, "127.0.0.3", t0 + seconds(120));
@@ -191,7 +191,7 @@ TEST(ConnectionTable, EachPhaseHasItsDeadline) {
 TEST(ConnectionTable, BodiesShareABudgetAndDownloadsAreBoundedByAddress) {
     DevServer::ConnectionLimits limits;
     limits.bodyBudget = 1000;
-    limits.downloadsPerAddress = 2;
+    limits.downloadsPerPlace = 2;
     Table table(limits);
     const auto t0 = Clock::now();
     const auto a = admitted(table, "127.0.0.1", t0);
@@ -268,17 +268,17 @@ TEST(ConnectionTable, EachPlaceHoldsAShareOfWhatIsNotYetWhole) {
     // Kept after a reply: the place's bound, then the server's; a next head
     // come whole ends the keeping.
     for (const auto& c : {stranger[1], stranger[2], other[1], other[2], friendly[1]}) table.handedOver(*c, t0);
-    EXPECT_TRUE(table.keepsAfterReply(*stranger[1], t0));
-    EXPECT_TRUE(table.keepsAfterReply(*stranger[2], t0));
-    EXPECT_FALSE(table.keepsAfterReply(*stranger[0], t0));
-    EXPECT_TRUE(table.keepsAfterReply(*friendly[1], t0));
-    EXPECT_FALSE(table.keepsAfterReply(*other[1], t0));
+    EXPECT_TRUE(table.reserveKeptSlot(*stranger[1], t0));
+    EXPECT_TRUE(table.reserveKeptSlot(*stranger[2], t0));
+    EXPECT_FALSE(table.reserveKeptSlot(*stranger[0], t0));
+    EXPECT_TRUE(table.reserveKeptSlot(*friendly[1], t0));
+    EXPECT_FALSE(table.reserveKeptSlot(*other[1], t0));
     EXPECT_EQ(table.keptInLibrary(), 3u);
     table.requestLine(*stranger[2], t0);
     table.headEnded(*stranger[2], t0);
-    EXPECT_TRUE(table.keepsAfterReply(*other[1], t0));
+    EXPECT_TRUE(table.reserveKeptSlot(*other[1], t0));
     table.forget(other[1]->id);
-    EXPECT_TRUE(table.keepsAfterReply(*other[2], t0));
+    EXPECT_TRUE(table.reserveKeptSlot(*other[2], t0));
     EXPECT_EQ(table.keptInLibrary(), 3u);
 }
 
@@ -396,7 +396,7 @@ TEST(ConnectionTable, EachBoundOfAPlaceCountsItsWidePlaceToo) {
         std::size_t ownTakes, wideTakes;  // what one place, and one network, is given
         Take take;
     } cases[] = {
-        {"connections", &DevServer::ConnectionLimits::connectionsPerAddress,
+        {"connections", &DevServer::ConnectionLimits::connectionsPerPlace,
          &DevServer::ConnectionLimits::connectionsPerWide, 2, 3, 2, 3,
          [](Table& table, const std::string& address, Clock::time_point at) {
              return admitted(table, address, at) != nullptr;
@@ -411,12 +411,12 @@ TEST(ConnectionTable, EachBoundOfAPlaceCountsItsWidePlaceToo) {
         {"kept connections", &DevServer::ConnectionLimits::keptPerPlace, &DevServer::ConnectionLimits::keptPerWide, 2,
          3, 2, 3, admittedThen([](Table& t, Table::Connection& c, Clock::time_point at) {
              t.handedOver(c, at);
-             return t.keepsAfterReply(c, at);
+             return t.reserveKeptSlot(c, at);
          })},
-        {"downloads", &DevServer::ConnectionLimits::downloadsPerAddress,
+        {"downloads", &DevServer::ConnectionLimits::downloadsPerPlace,
          &DevServer::ConnectionLimits::downloadsPerWide, 2, 3, 2, 3,
          admittedThen([](Table& t, Table::Connection& c, Clock::time_point) { return t.startDownload(c); })},
-        {"requests in flight", &DevServer::ConnectionLimits::inFlightPerAddress,
+        {"requests in flight", &DevServer::ConnectionLimits::inFlightPerPlace,
          &DevServer::ConnectionLimits::inFlightPerWide, 2, 3, 2, 3,
          admittedThen([](Table& t, Table::Connection& c, Clock::time_point) {
              bool first = false;
@@ -453,4 +453,41 @@ TEST(ConnectionTable, EachBoundOfAPlaceCountsItsWidePlaceToo) {
                 if (c.take(alone, f.friendly, t0)) ++ownTaken;
             EXPECT_EQ(ownTaken, c.ownTakes) << c.bound << ", " << f.family;
         }
+}
+
+// With the default figures a place's requests are never refused for their
+// number: every connection a place, or its network, may hold can have its
+// request handed to a queue to wait its turn (an office behind one
+// address, a crowd of one /24 or /48), IPv4 and IPv6 alike.
+TEST(ConnectionTable, EveryConnectionAPlaceMayHoldCanHaveItsRequestWait) {
+    const DevServer::ConnectionLimits limits;
+    const struct {
+        const char* crowd;
+        const char* address;  // %d: the connection's number
+        std::size_t connections;
+    } cases[] = {
+        {"one IPv4 address", "10.0.0.1", limits.connectionsPerPlace},
+        {"one IPv6 /64", "2001:db8:1:2::%x", limits.connectionsPerPlace},
+        {"addresses of one /24", "10.0.1.%d", limits.connectionsPerWide},
+        {"/64s of one /48", "2001:db8:7:%x::1", limits.connectionsPerWide},
+    };
+    for (const auto& c : cases) {
+        Table table(limits);
+        const auto t0 = Clock::now();
+        std::vector<std::shared_ptr<Table::Connection>> held;
+        std::size_t working = 0;
+        for (std::size_t i = 1; i <= c.connections; ++i) {
+            char address[64];
+            std::snprintf(address, sizeof address, c.address, static_cast<int>(i));
+            held.push_back(admitted(table, address, t0));
+            ASSERT_TRUE(held.back()) << c.crowd << ": connection " << i;
+            bool first = false;
+            working += table.startWork(*held.back(), &first) ? 1 : 0;
+        }
+        EXPECT_EQ(working, c.connections) << c.crowd;
+        // The next connection is the connection bound's to refuse.
+        char next[64];
+        std::snprintf(next, sizeof next, c.address, static_cast<int>(c.connections + 1));
+        EXPECT_FALSE(admitted(table, next, t0)) << c.crowd;
+    }
 }

@@ -53,11 +53,13 @@ int connectFrom(const std::string& from, int port) {
 
 // A POST of `body` to `path` from `from`, sent whole on a connection of its
 // own; the connection, -1 when it could not be made.
-int postFrom(const std::string& from, int port, const std::string& path, const std::string& body) {
+// `after`: bytes sent behind it (a pipelined next request).
+int postFrom(const std::string& from, int port, const std::string& path, const std::string& body,
+             const std::string& after = std::string()) {
     const int fd = connectFrom(from, port);
     if (fd < 0) return -1;
     const std::string request = "POST " + path + " HTTP/1.1\r\nHost: a\r\nConnection: close\r\nContent-Length: " +
-                                std::to_string(body.size()) + "\r\n\r\n" + body;
+                                std::to_string(body.size()) + "\r\n\r\n" + body + after;
     if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
         close(fd);
         return -1;
@@ -192,8 +194,9 @@ protected:
         for (int fd : fds)
             if (fd >= 0) close(fd);
     }
-    int post(const std::string& from, const std::string& body, const std::string& path = "/world") {
-        const int fd = postFrom(from, port, path, body);
+    int post(const std::string& from, const std::string& body, const std::string& path = "/world",
+             const std::string& after = std::string()) {
+        const int fd = postFrom(from, port, path, body, after);
         fds.push_back(fd);
         return fd;
     }
@@ -219,13 +222,12 @@ protected:
     std::vector<std::string> logged;
 };
 
-// Strangers from six addresses each queue as much world work as an address
-// may have in flight while the world's thread is held; a friend's one
-// request, queued after all of theirs, runs after one piece of each
-// stranger, not after all of them.
+// Strangers from six addresses each queue eight pieces of world work while
+// the world's thread is held; a friend's one request, queued after all of
+// theirs, runs after one piece of each stranger, not after all of them.
 TEST_F(FairWork, AFriendWaitsBehindOnePieceOfEachStranger) {
     start(DevServer::FrontSettings());
-    const int perPlace = static_cast<int>(DevServer::ConnectionLimits().inFlightPerAddress);
+    constexpr int perPlace = 8;
     constexpr int kStrangers = 6;
     post("127.0.0.2", "hold");
     ASSERT_TRUE(watched.waitFor([&] { return watched.holding == 1; }));
@@ -259,6 +261,39 @@ TEST_F(FairWork, AFriendWaitsBehindOnePieceOfEachStranger) {
     }
 }
 
+// An office behind one address, every player logging in at once, and a
+// crowd of addresses in one /24, are all answered while the world's thread
+// is held behind them, none refused for the number they have waiting (up
+// to one a connection, which their connection bounds hold); a friend
+// elsewhere, whose request comes after all of theirs, still runs after
+// one piece of each of those places.
+TEST_F(FairWork, APlacesBacklogWaitsItsTurnAndAFriendStillGoesAhead) {
+    start(DevServer::FrontSettings());
+    constexpr int kOffice = 30;
+    constexpr int kCrowd = 120;
+    const DevServer::ConnectionLimits limits;
+    ASSERT_LE(kOffice, static_cast<int>(limits.connectionsPerPlace));
+    ASSERT_LE(kCrowd, static_cast<int>(limits.connectionsPerWide));
+    post("127.0.9.9", "hold");
+    ASSERT_TRUE(watched.waitFor([&] { return watched.holding == 1; }));
+    std::vector<int> waiting;
+    for (int i = 0; i < kOffice; ++i) waiting.push_back(post("127.0.4.2", "office" + std::to_string(i)));
+    for (int i = 0; i < kCrowd; ++i) waiting.push_back(post("127.0.5." + std::to_string(1 + i), "crowd" + std::to_string(i)));
+    ASSERT_TRUE(dispatched(1 + kOffice + kCrowd));
+    EXPECT_EQ(http->inFlight("127.0.4.2"), static_cast<std::size_t>(kOffice));
+    const int friendFd = post("127.0.0.1", "friend");
+    ASSERT_TRUE(dispatched(2 + kOffice + kCrowd));
+    watched.release();
+    int refused = 0;
+    for (int fd : waiting) refused += statusOf(replyOn(fd)) != "HTTP/1.1 200";
+    EXPECT_EQ(refused, 0) << "of " << kOffice + kCrowd << " requests that waited";
+    EXPECT_EQ(bodyOf(replyOn(friendFd)), "friend");
+    EXPECT_EQ(linesSaying("refused"), 0);
+    const std::vector<std::string> ran = watched.seen();
+    const auto at = std::find(ran.begin(), ran.end(), "friend") - ran.begin();
+    EXPECT_LE(at, 2) << "the friend ran after " << at << " of the office's and the crowd's pieces";
+}
+
 // The side threads take their turns alike: a friend's hash, asked for
 // after a stranger's many, is made after at most one of the stranger's.
 TEST_F(FairWork, AFriendsHashWaitsBehindOneOfAStrangers) {
@@ -267,7 +302,7 @@ TEST_F(FairWork, AFriendsHashWaitsBehindOneOfAStrangers) {
     start(settings);
     post("127.0.0.9", "hold", "/page");
     ASSERT_TRUE(watched.waitFor([&] { return watched.holding == 1; }));
-    const int perPlace = static_cast<int>(DevServer::ConnectionLimits().inFlightPerAddress);
+    constexpr int perPlace = 8;
     for (int i = 0; i < perPlace; ++i) post("127.0.0.2", "hash stranger" + std::to_string(i));
     ASSERT_TRUE(watched.waitFor([&] {
         return std::count_if(watched.ran.begin(), watched.ran.end(),
@@ -287,13 +322,15 @@ TEST_F(FairWork, AFriendsHashWaitsBehindOneOfAStrangers) {
     EXPECT_LE(at, 1) << "the friend's hash made after " << at << " of the stranger's";
 }
 
-// An address has at most inFlightPerAddress requests handed to the queues
-// and not yet answered, pages and the world's alike; past it a request is
-// answered 503 at once, before it waits for anything, logged once. Another
-// address is not touched, and once answered the address is served again.
+// A figure of requests in flight set below the connection figure bounds
+// what an address has handed to the queues and not yet answered, pages and
+// the world's alike; past it a request is answered 503 at once, before it
+// waits for anything, logged once. Another address is not touched, and
+// once answered the address is served again.
 TEST_F(FairWork, WhatAnAddressHasInFlightIsBounded) {
     DevServer::FrontSettings settings;
     settings.sideThreads = 1;
+    settings.limits.inFlightPerPlace = 8;
     start(settings);
     // One of the address's at work on the side thread, a page; the world's
     // thread held for another address.
@@ -301,7 +338,7 @@ TEST_F(FairWork, WhatAnAddressHasInFlightIsBounded) {
     ASSERT_TRUE(watched.waitFor([&] { return watched.holding == 1; }));
     post("127.0.0.9", "hold");
     ASSERT_TRUE(watched.waitFor([&] { return watched.holding == 2; }));
-    const int perPlace = static_cast<int>(DevServer::ConnectionLimits().inFlightPerAddress);
+    const int perPlace = static_cast<int>(settings.limits.inFlightPerPlace);
     for (int i = 1; i < perPlace; ++i) {
         held.push_back(post("127.0.0.3", "held" + std::to_string(i)));
         ASSERT_TRUE(dispatched(1 + i));
@@ -324,57 +361,87 @@ TEST_F(FairWork, WhatAnAddressHasInFlightIsBounded) {
 
 // A request whose client has gone while it waited for its turn is answered
 // at its turn without its work: no world work, no hash, no page; its
-// address's slot is freed, and the log says so once for the address. A
-// client gone is one that reset its connection: one that only ended its
-// sending (as a close looks until a reply is written) still reads.
+// place's slot is freed, and the log says so once for the place. Gone is
+// a reset, a plain close (the game's, for a request it gave up on) and a
+// half-close alike, which look the same until a reply is written; and a
+// close behind a pipelined next request too, its bytes (past what the
+// library reads at once) still unread in the socket before the close.
 TEST_F(FairWork, ARequestWhoseClientHasGoneIsDroppedAtItsTurn) {
     DevServer::FrontSettings settings;
     settings.sideThreads = 1;
     start(settings);
-    auto goes = [this](int fd) {
-        const linger reset{1, 0};
-        setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-        close(fd);
-        for (int& kept : fds)
-            if (kept == fd) kept = -1;
+    std::string pipelined;
+    while (pipelined.size() < 32 * 1024) pipelined += "GET /now HTTP/1.1\r\nHost: a\r\n\r\n";
+    const struct {
+        const char* way;
+        std::string after;  // sent behind the request
+        void (*goes)(int fd);
+        bool closes;
+    } ways[] = {
+        {"a reset", "",
+         [](int fd) {
+             const linger reset{1, 0};
+             setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+             close(fd);
+         },
+         true},
+        {"a plain close", "", [](int fd) { close(fd); }, true},
+        {"a half-close", "", [](int fd) { shutdown(fd, SHUT_WR); }, false},
+        {"a close behind a pipelined request", pipelined, [](int fd) { close(fd); }, true},
     };
-    // The side thread held: a request whose world step has run and whose
-    // hash waits for its turn there, and a page; their clients go.
-    post("127.0.0.8", "hold", "/page");
+    // Each way its places: the world's, a hash's and a page's.
+    const auto from = [](int net, std::size_t way) { return "127.0." + std::to_string(net) + "." + std::to_string(way + 1); };
+    std::vector<std::vector<int>> going(std::size(ways));
+    // The side thread held: requests whose world step has run and whose
+    // hash waits for its turn there, and pages.
+    post("127.0.9.8", "hold", "/page");
     ASSERT_TRUE(watched.waitFor([&] { return watched.holding == 1; }));
-    const int hash = post("127.0.0.4", "hash gone");
-    ASSERT_TRUE(watched.waitFor([&] { return watched.ranLocked("before hash gone"); }));
-    goes(hash);
-    // A reset drops what the system had not yet handed over: the page is
-    // let go once it waits for its turn.
-    const int gonePage = post("127.0.0.6", "gone page", "/page");
-    ASSERT_TRUE(waitUntil([&] { return http->inFlight("127.0.0.6") == 1; }));
-    goes(gonePage);
-    // The world's thread held: two world requests of one address whose
-    // clients go.
-    post("127.0.0.9", "hold");
+    int handed = 0;
+    for (std::size_t w = 0; w < std::size(ways); ++w) {
+        const std::string name = "hash gone " + std::to_string(w);
+        going[w].push_back(post(from(2, w), name, "/world", ways[w].after));
+        ++handed;
+        ASSERT_TRUE(watched.waitFor([&] { return watched.ranLocked("before " + name); })) << ways[w].way;
+        going[w].push_back(post(from(3, w), "gone " + std::to_string(w), "/page", ways[w].after));
+        ASSERT_TRUE(waitUntil([&] { return http->inFlight(from(3, w)) == 1; })) << ways[w].way;
+    }
+    // The world's thread held: two world requests of each way's place.
+    post("127.0.9.9", "hold");
     ASSERT_TRUE(watched.waitFor([&] { return watched.holding == 2; }));
-    const int first = post("127.0.0.3", "gone world");
-    const int second = post("127.0.0.3", "gone again");
-    ASSERT_TRUE(dispatched(4));
-    goes(first);
-    goes(second);
+    handed += 1;
+    for (std::size_t w = 0; w < std::size(ways); ++w) {
+        going[w].push_back(post(from(1, w), "gone world " + std::to_string(w), "/world", ways[w].after));
+        going[w].push_back(post(from(1, w), "gone again " + std::to_string(w), "/world", ways[w].after));
+        handed += 2;
+    }
+    ASSERT_TRUE(dispatched(handed));
+    for (std::size_t w = 0; w < std::size(ways); ++w)
+        for (int fd : going[w]) ways[w].goes(fd);
+    // The closed ones are the system's now; a half-closed one still reads.
+    for (int& fd : fds)
+        for (std::size_t w = 0; w < std::size(ways); ++w)
+            if (ways[w].closes && std::find(going[w].begin(), going[w].end(), fd) != going[w].end()) fd = -1;
     watched.release();
-    // Each address's next request is taken after its gone ones: once these
+    // Each place's next request is taken after its gone ones: once these
     // are answered, those have had their turns.
-    const int world = post("127.0.0.3", "next");
-    const int hashed = post("127.0.0.4", "hash next");
-    const int page = post("127.0.0.6", "next", "/page");
-    for (int fd : {world, hashed, page}) EXPECT_EQ(statusOf(replyOn(fd)), "HTTP/1.1 200");
-    // Their slots freed: the address is served up to its bound again.
-    std::vector<int> after;
-    const int perPlace = static_cast<int>(DevServer::ConnectionLimits().inFlightPerAddress);
-    for (int i = 0; i < perPlace; ++i) after.push_back(post("127.0.0.3", "after" + std::to_string(i)));
-    for (int fd : after) EXPECT_EQ(statusOf(replyOn(fd)), "HTTP/1.1 200");
-    for (const char* work : {"gone world", "gone again", "hash gone made", "page gone page"})
-        EXPECT_FALSE(watched.saw(work)) << work << " was done for a client that had gone";
-    for (const char* address : {"127.0.0.3", "127.0.0.4", "127.0.0.6"})
-        EXPECT_EQ(linesSaying(std::string("dropped a request from ") + address), 1) << address << ": one line for its episode";
+    for (std::size_t w = 0; w < std::size(ways); ++w) {
+        const int world = post(from(1, w), "next " + std::to_string(w));
+        const int hashed = post(from(2, w), "hash next " + std::to_string(w));
+        const int page = post(from(3, w), "next " + std::to_string(w), "/page");
+        for (int fd : {world, hashed, page}) EXPECT_EQ(statusOf(replyOn(fd)), "HTTP/1.1 200") << ways[w].way;
+    }
+    for (int fd : going[2]) EXPECT_NE(statusOf(replyOn(fd)), "HTTP/1.1 200") << "a half-closed client served after a wait";
+    for (std::size_t w = 0; w < std::size(ways); ++w) {
+        const std::string n = std::to_string(w);
+        for (const std::string& work : {"gone world " + n, "gone again " + n, "hash gone " + n + " made", "page gone " + n})
+            EXPECT_FALSE(watched.saw(work)) << work << " was done for a client gone by " << ways[w].way;
+        for (int net : {1, 2, 3}) {
+            // Their slots freed.
+            EXPECT_TRUE(waitUntil([&] { return http->inFlight(from(net, w)) == 0; })) << from(net, w);
+            EXPECT_EQ(linesSaying("dropped a request from " + from(net, w) + ":"), 1)
+                << from(net, w) << " (" << ways[w].way << "): one line for its episode";
+        }
+    }
 }
 
 // The pages ask for hashes as the game's requests do (a registration's new

@@ -43,7 +43,7 @@ TEST(HttpFront, AStrangerTricklingBodiesLeavesAFriendServed) {
     }
     // Every connection past the bound refused; the limit only ends a
     // server that never refuses.
-    const int refusedExpected = kStranger - static_cast<int>(defaults.connectionsPerAddress);
+    const int refusedExpected = kStranger - static_cast<int>(defaults.connectionsPerPlace);
     int refused = 0;
     std::vector<bool> done(stranger.size(), false);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -85,7 +85,7 @@ TEST(HttpFront, AStrangerTricklingBodiesLeavesAFriendServed) {
         EXPECT_EQ(seen.bytes, "") << "a held connection was answered before the friend";
         if (!seen.closed) ++open;
     }
-    EXPECT_EQ(open, static_cast<int>(defaults.connectionsPerAddress));
+    EXPECT_EQ(open, static_cast<int>(defaults.connectionsPerPlace));
     for (int fd : stranger) close(fd);
     const std::string log = server.log();
     std::size_t lines = 0;
@@ -100,7 +100,7 @@ TEST(HttpFront, AStrangerTricklingBodiesLeavesAFriendServed) {
 // its bound, and a connection the address lets go makes room again.
 TEST(HttpFront, BoundsTheConnectionsOfOneAddress) {
     DevServer::FrontSettings settings;
-    settings.limits.connectionsPerAddress = 3;
+    settings.limits.connectionsPerPlace = 3;
     settings.limits.idle = std::chrono::seconds(60);  // held connections stay until let go
     FrontUnderTest front(settings);
     ASSERT_GT(front.port, 0);
@@ -123,7 +123,7 @@ TEST(HttpFront, BoundsTheConnectionsOfOneAddress) {
         return std::string();
     };
     std::vector<int> held;
-    for (std::size_t i = 0; i < settings.limits.connectionsPerAddress; ++i) {
+    for (std::size_t i = 0; i < settings.limits.connectionsPerPlace; ++i) {
         held.push_back(connectFrom("127.0.0.1", front.port));
         ASSERT_EQ(served(held.back()), "127.0.0.1") << i;
     }
@@ -173,7 +173,7 @@ TEST(HttpFront, BoundsTheConnectionsOfOneAddress) {
 TEST(HttpFront, SlowStrangersFromManyAddressesLeaveAFriendServed) {
     DevServer::FrontSettings settings;
     settings.limits.connections = 150;
-    settings.limits.connectionsPerAddress = 6;
+    settings.limits.connectionsPerPlace = 6;
     settings.limits.idle = std::chrono::seconds(60);
     const long threadsBefore = threadsOf(getpid());
     FrontUnderTest front(settings);
@@ -186,7 +186,7 @@ TEST(HttpFront, SlowStrangersFromManyAddressesLeaveAFriendServed) {
     std::vector<int> strangers;
     for (int a = 0; a < 30; ++a) {
         const std::string from = "127.0.0." + std::to_string(10 + a);
-        for (std::size_t i = 0; i < settings.limits.connectionsPerAddress; ++i) {
+        for (std::size_t i = 0; i < settings.limits.connectionsPerPlace; ++i) {
             const int fd = connectFrom(from.c_str(), front.port);
             ASSERT_GE(fd, 0);
             send(fd, head.data(), head.size(), MSG_NOSIGNAL);
@@ -195,7 +195,7 @@ TEST(HttpFront, SlowStrangersFromManyAddressesLeaveAFriendServed) {
     }
     for (int a = 0; a < 10; ++a) {
         const std::string from = "127.0.1." + std::to_string(10 + a);
-        for (std::size_t i = 0; i < settings.limits.connectionsPerAddress; ++i) {
+        for (std::size_t i = 0; i < settings.limits.connectionsPerPlace; ++i) {
             const int fd = connectFrom(from.c_str(), front.port);
             ASSERT_GE(fd, 0);
             strangers.push_back(fd);
@@ -285,7 +285,7 @@ TEST(HttpFront, AtItsBoundTheServerDropsTheSlowestFirst) {
 // table's, above).
 TEST(HttpFront, ServesIPv6AndBoundsItsAddresses) {
     DevServer::FrontSettings settings;
-    settings.limits.connectionsPerAddress = 2;
+    settings.limits.connectionsPerPlace = 2;
     settings.limits.idle = std::chrono::seconds(60);
     FrontUnderTest front(settings, "::1");
     if (front.port <= 0) GTEST_SKIP() << "no IPv6 loopback here";

@@ -382,7 +382,7 @@ TEST(FrontDefences, ReadsRequestsAsHttpSaysAndSaysWhatItRefused) {
     DevServer::FrontSettings settings;
     settings.limits.idle = seconds(1);
     settings.limits.head = seconds(60);
-    settings.limits.connectionsPerAddress = 2;
+    settings.limits.connectionsPerPlace = 2;
     FrontUnderTest front(settings);
     ASSERT_GT(front.port, 0);
     const struct {
@@ -562,10 +562,12 @@ TEST(FrontDefences, ALaterExpectingLongBodyHoldsNothing) {
 }
 
 // A client that sends its whole request and then ends its sending (a
-// half-close) still reads its reply, as HTTP lets it: a game request that
-// waits its turn for the world, a page's form that waits for a side
-// thread, and one answered on the event loop.
-TEST(FrontDefences, AHalfClosedClientGetsItsReply) {
+// half-close) still reads the reply of a request answered at once on the
+// event loop, as HTTP lets it, pipelined ones too. One that waits its turn
+// (a game request for the world, a page's form for a side thread) is
+// answered without its work at its turn: a half-close looks like the plain
+// close of a client that gave up until a reply is written.
+TEST(FrontDefences, AHalfClosedClientIsAnsweredAtOnceNotAfterAWait) {
     DevServer::FrontSettings settings;
     settings.sideThreads = 1;
     FrontUnderTest front(settings);
@@ -577,14 +579,16 @@ TEST(FrontDefences, AHalfClosedClientGetsItsReply) {
     const int sideBusy = connectFrom("127.0.0.11", front.port);
     ASSERT_TRUE(sendAll(sideBusy, "GET /held HTTP/1.1\r\nHost: a\r\n\r\n"));
     ASSERT_TRUE(front.world.runningOne(2));
+    const std::string now = "GET /now HTTP/1.1\r\nHost: a\r\n\r\n";
     const struct {
         const char* what;
         std::string request;
-        std::string body;
+        int answered;  // replies of 200
     } cases[] = {
-        {"a game request", "POST /any HTTP/1.1\r\nHost: a\r\nContent-Length: 5\r\n\r\nhello", "hello"},
-        {"on the event loop", "GET /now HTTP/1.1\r\nHost: a\r\n\r\n", "now"},
-        {"a page's form on a side thread", "POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 5\r\n\r\nhello", "hello"},
+        {"on the event loop", now, 1},
+        {"two pipelined on the event loop", now + now, 2},
+        {"a game request", "POST /any HTTP/1.1\r\nHost: a\r\nContent-Length: 5\r\n\r\nhello", 0},
+        {"a page's form on a side thread", "POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 5\r\n\r\nhello", 0},
     };
     std::vector<int> fds;
     for (const auto& c : cases) {
@@ -596,15 +600,18 @@ TEST(FrontDefences, AHalfClosedClientGetsItsReply) {
     std::this_thread::sleep_for(milliseconds(200));
     front.world.release();
     for (std::size_t i = 0; i < fds.size(); ++i) {
-        const std::string reply = readAll(fds[i]);
+        bool closed = false;
+        const std::string reply = readAll(fds[i], &closed);
         close(fds[i]);
-        EXPECT_EQ(statusOf(reply), 200) << cases[i].what << ": " << reply;
-        const std::size_t end = reply.find("\r\n\r\n");
-        EXPECT_EQ(end == std::string::npos ? std::string() : reply.substr(end + 4), cases[i].body) << cases[i].what;
+        int answered = 0;
+        for (std::size_t at = reply.find("HTTP/1.1 200 "); at != std::string::npos; at = reply.find("HTTP/1.1 200 ", at + 1))
+            ++answered;
+        EXPECT_EQ(answered, cases[i].answered) << cases[i].what << ": " << reply;
+        EXPECT_EQ(reply.find("hello"), std::string::npos) << cases[i].what << ": its work done for a client gone";
+        EXPECT_TRUE(closed) << cases[i].what;
     }
     for (int fd : {worldBusy, sideBusy}) {
         EXPECT_EQ(statusOf(readReply(fd, 4)), 200);
         close(fd);
     }
-    for (const std::string& line : front.log()) EXPECT_EQ(line.find("had gone"), std::string::npos) << line;
 }

@@ -78,7 +78,7 @@ TEST(HttpFront, ServesUpdateFilesFromTheFileWithinBounds) {
     // One address has four downloads at once; its fifth is refused.
     const DevServer::ConnectionLimits limits;
     const std::string whole = "GET /update/big.dat HTTP/1.1\r\nHost: a\r\n\r\n";
-    for (std::size_t i = 1; i < limits.downloadsPerAddress; ++i) {
+    for (std::size_t i = 1; i < limits.downloadsPerPlace; ++i) {
         readers.push_back(connectFrom("127.0.0.40", server.port()));
         send(readers.back(), whole.data(), whole.size(), MSG_NOSIGNAL);
         char first;

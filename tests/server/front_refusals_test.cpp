@@ -65,7 +65,7 @@ TEST(FrontRefusals, DownloadsPastTheAddressBoundAreClosedAndHoldNothing) {
         for (int i = 0; i < 16; ++i) big << std::string(1u << 20, 'b');
     }
     DevServer::FrontSettings settings;
-    settings.limits.downloadsPerAddress = 2;
+    settings.limits.downloadsPerPlace = 2;
     settings.limits.idle = seconds(60);
     DevServer::Front http(settings);
     http.serveFiles("/update/", folder);
@@ -112,7 +112,7 @@ TEST(FrontRefusals, DownloadsPastTheAddressBoundAreClosedAndHoldNothing) {
 // for a next request.
 TEST(FrontRefusals, ARequestPastTheInFlightBoundIsAnsweredAndClosed) {
     DevServer::FrontSettings settings;
-    settings.limits.inFlightPerAddress = 1;
+    settings.limits.inFlightPerPlace = 1;
     settings.limits.idle = seconds(60);
     FrontUnderTest front(settings);
     ASSERT_GT(front.port, 0);
@@ -150,7 +150,7 @@ TEST(FrontRefusals, TheBoundFitsTheDescriptorsTheProcessMayHave) {
         DevServer::FrontSettings settings;
         settings.limits.head = seconds(60);
         settings.limits.request = seconds(60);
-        settings.limits.connectionsPerAddress = 1000;
+        settings.limits.connectionsPerPlace = 1000;
         int code = 3;
         {
             FrontUnderTest front(settings);
