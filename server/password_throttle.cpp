@@ -73,15 +73,15 @@ PasswordThrottle::Place* PasswordThrottle::placeFor(const std::string& key, int6
 }
 
 // The account's record at `place`, made when missing; nullptr when the
-// place holds kMostAccountsPerAddress records whose waits started.
+// place holds kMostAccountsPerPlace records whose waits started.
 PasswordThrottle::Tries* PasswordThrottle::accountFor(Place& place, const std::string& account, int64_t at) {
     const auto found = place.accounts.find(account);
     if (found != place.accounts.end()) return &found->second;
-    if (place.accounts.size() >= kMostAccountsPerAddress) {
+    if (place.accounts.size() >= kMostAccountsPerPlace) {
         for (auto it = place.accounts.begin(); it != place.accounts.end();)
             it = it->second.forgotten(at) ? place.accounts.erase(it) : std::next(it);
     }
-    if (place.accounts.size() >= kMostAccountsPerAddress) {
+    if (place.accounts.size() >= kMostAccountsPerPlace) {
         auto stalest = place.accounts.end();
         for (auto it = place.accounts.begin(); it != place.accounts.end(); ++it)
             if (it->second.waits == 0 &&
@@ -97,7 +97,7 @@ unsigned PasswordThrottle::wrongAt(const std::string& key, bool wide, const std:
     Place* place = placeFor(key, at);
     if (!place) return kNoneStarted;
     unsigned started = kNoneStarted;
-    if (place->all.wrong(at, wide ? kWrongTriesPerWidePlace : kWrongTriesPerAddress))
+    if (place->all.wrong(at, wide ? kWrongTriesPerWidePlace : kWrongTriesPerPlace))
         started |= wide ? kWideAddressStarted : kAddressStarted;
     if (!account.empty())
         if (Tries* tries = accountFor(*place, account, at); tries && tries->wrong(at, wide ? kWideWrongTries : kWrongTries))
@@ -179,7 +179,7 @@ std::string PasswordThrottle::startText(const std::string& account, const std::s
 }
 
 std::string PasswordThrottle::addressStartText(const std::string& address) {
-    return std::to_string(kWrongTriesPerAddress) + " wrong passwords from " + addressText(address) + " within " +
+    return std::to_string(kWrongTriesPerPlace) + " wrong passwords from " + addressText(address) + " within " +
            std::to_string(kWindowMs / 60000) + " minutes, over all accounts: every account's " + waitsText();
 }
 

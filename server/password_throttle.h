@@ -8,7 +8,7 @@
 // place, further tries for that account from there wait: kFirstWaitMs after
 // the last wrong one, doubling with each wrong password after it up to
 // kLongestWaitMs. Over every account a level tries, names of no account
-// included: after kWrongTriesPerAddress wrong passwords from a place, or
+// included: after kWrongTriesPerPlace wrong passwords from a place, or
 // kWrongTriesPerWidePlace from its wide place, within kWindowMs all its
 // tries wait alike. A try that must wait is refused at once, its password
 // unchecked (answered as busy, not as a wrong password), so no thread and
@@ -37,7 +37,7 @@
 // growing to 5 minutes at that place.
 //
 // What it keeps is bounded by places, not names: a name of no account
-// makes no record, a place or wide place keeps kMostAccountsPerAddress
+// makes no record, a place or wide place keeps kMostAccountsPerPlace
 // accounts' records at most, and kMostAddresses places and wide places at
 // most. Room is made from records already forgotten, then from places whose
 // tries never waited; a record whose waits have started is never dropped
@@ -65,7 +65,7 @@ public:
     static constexpr int kWrongTries = 5;
     // An address's wrong passwords over all accounts: a few players behind
     // one router mistyping now and then stay well below it.
-    static constexpr int kWrongTriesPerAddress = 20;
+    static constexpr int kWrongTriesPerPlace = 20;
     // One account over a wide place: a player's devices on the /64s of its
     // home; an office's players who share one account now and then.
     static constexpr int kWideWrongTries = 10;
@@ -74,7 +74,7 @@ public:
     static constexpr int64_t kWindowMs = 10 * 60 * 1000;
     static constexpr int64_t kFirstWaitMs = 30 * 1000;
     static constexpr int64_t kLongestWaitMs = 5 * 60 * 1000;
-    static constexpr std::size_t kMostAccountsPerAddress = 8;
+    static constexpr std::size_t kMostAccountsPerPlace = 8;
     // Some 2 KiB each at most, their accounts' records included: 40 MiB
     // when every one of them is full.
     static constexpr std::size_t kMostAddresses = 20000;

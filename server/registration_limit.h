@@ -1,6 +1,6 @@
 // server/registration_limit.h
 // Bounds the accounts one place makes, by the game's registration and the
-// page alike, at each level of the place (PeerPlace): kMostPerAddress
+// page alike, at each level of the place (PeerPlace): kMostPerPlace
 // within kWindowMs from a place (an IPv4 address, an IPv6 /64), and
 // kMostPerWidePlace from its wide place (the /24, the /48), since whoever
 // holds a /48 holds 65,536 /64s at no cost. Places in other wide places
@@ -32,7 +32,7 @@ namespace DevServer {
 class RegistrationLimit {
 public:
     // A household registering its players, and a few more, within an hour.
-    static constexpr int kMostPerAddress = 20;
+    static constexpr int kMostPerPlace = 20;
     // A school's class registering together, and a few more.
     static constexpr int kMostPerWidePlace = 60;
     static constexpr int64_t kWindowMs = 60 * 60 * 1000;

@@ -305,7 +305,7 @@ TEST_F(HashRateService, WaitingTriesAndRegistrationsPastTheirBoundWaitForNothing
         ServerTest::RawClient anyone(1);
         return answer(anyone, p, address);
     };
-    for (int i = 0; i < DevServer::RegistrationLimit::kMostPerAddress; ++i) {
+    for (int i = 0; i < DevServer::RegistrationLimit::kMostPerPlace; ++i) {
         realTime += HashRate::kPlaceEveryMs;  // each within the hashes' pace
         EXPECT_EQ(registration("10.0.7.1").errorCode, static_cast<uint32_t>(kStatusSuccess)) << lines.back();
     }

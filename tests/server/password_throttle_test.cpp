@@ -125,7 +125,7 @@ TEST_F(Throttle, NamesOfNoAccountCountAgainstTheAddressAlone) {
 }
 
 TEST_F(Throttle, AnAddressWaitsAfterTwentyWrongOverAllAccounts) {
-    const int cap = PasswordThrottle::kWrongTriesPerAddress;
+    const int cap = PasswordThrottle::kWrongTriesPerPlace;
     unsigned started = 0;
     for (int i = 0; i < cap; ++i, now += kSecond) {
         // Each account once: never five for one, and one's own account right

@@ -209,7 +209,7 @@ namespace {
 // stranger guessing the friend's own account still makes it wait.
 TEST_F(FriendAtASharedAddress, TheAddressWaitHoldsNoKnownPair) {
     ASSERT_EQ(login("friend", "secret1"), static_cast<uint32_t>(kStatusSuccess)) << lines.back();
-    for (int i = 0; i < PasswordThrottle::kWrongTriesPerAddress; ++i) {
+    for (int i = 0; i < PasswordThrottle::kWrongTriesPerPlace; ++i) {
         realTime += HashRate::kPlaceEveryMs;
         login("nobody" + std::to_string(i), "guess");
     }
