@@ -28,12 +28,18 @@ bool PasswordThrottle::Tries::wrong(int64_t at, std::size_t most) {
     return ++waits == 1;
 }
 
+std::vector<std::pair<std::string, bool>> PasswordThrottle::levelsHolding(const PeerPlace& where, bool known) {
+    std::vector<std::pair<std::string, bool>> levels;
+    if (!known && where.hasWide()) levels.emplace_back(where.wide(), true);
+    levels.emplace_back(where.own(), false);
+    return levels;
+}
+
 int64_t PasswordThrottle::waitLeft(const std::string& account, const std::string& address, bool known) {
     std::lock_guard<std::mutex> guard(mLock);
     const int64_t at = now();
     int64_t left = 0;
-    const PeerPlace where(address);
-    for (const std::string& key : where.path()) {
+    for (const auto& [key, wide] : levelsHolding(PeerPlace(address), known)) {
         const auto found = mPlaces.find(key);
         if (found == mPlaces.end()) continue;
         const Place& place = found->second;
@@ -42,6 +48,47 @@ int64_t PasswordThrottle::waitLeft(const std::string& account, const std::string
         if (!account.empty() && record != place.accounts.end()) left = std::max(left, record->second.waitLeft(at));
     }
     return left;
+}
+
+bool PasswordThrottle::startTry(const std::string& account, const std::string& address, bool known) {
+    if (account.empty()) return true;
+    std::lock_guard<std::mutex> guard(mLock);
+    const int64_t at = now();
+    const auto levels = levelsHolding(PeerPlace(address), known);
+    for (const auto& [key, wide] : levels) {
+        const int figure = wide ? kWideWrongTries : kWrongTries;
+        int room = figure;
+        const auto found = mPlaces.find(key);
+        if (found != mPlaces.end() && at - found->second.last < kWindowMs) {
+            const auto record = found->second.accounts.find(account);
+            if (record != found->second.accounts.end() && !record->second.forgotten(at)) {
+                const Tries& tries = record->second;
+                const auto within = std::count_if(tries.wrongAt.begin(), tries.wrongAt.end(),
+                                                  [at](int64_t t) { return at - t < kWindowMs; });
+                room = tries.waits > 0 ? 1 : figure - static_cast<int>(within);
+            }
+        }
+        const auto inFlight = mInFlight.find({key, account});
+        if ((inFlight == mInFlight.end() ? 0 : inFlight->second) >= room) return false;
+    }
+    for (const auto& [key, wide] : levels) ++mInFlight[{key, account}];
+    return true;
+}
+
+void PasswordThrottle::endTry(const std::string& account, const std::string& address, bool known) {
+    if (account.empty()) return;
+    std::lock_guard<std::mutex> guard(mLock);
+    for (const auto& [key, wide] : levelsHolding(PeerPlace(address), known)) {
+        const auto inFlight = mInFlight.find({key, account});
+        if (inFlight != mInFlight.end() && --inFlight->second <= 0) mInFlight.erase(inFlight);
+    }
+}
+
+int PasswordThrottle::triesInFlight() {
+    std::lock_guard<std::mutex> guard(mLock);
+    int n = 0;
+    for (const auto& [key, count] : mInFlight) n += count;
+    return n;
 }
 
 void PasswordThrottle::forget(std::string key) {
