@@ -50,36 +50,61 @@ int64_t PasswordThrottle::waitLeft(const std::string& account, const std::string
     return left;
 }
 
+namespace {
+
+// What `tries` leaves of `figure` within the window at `at`: one at a time
+// once its waits began, as tries one after another would have.
+int roomLeft(const std::vector<int64_t>& wrongAt, int waits, int figure, int64_t at, int64_t windowMs) {
+    if (waits > 0) return 1;
+    const auto within = std::count_if(wrongAt.begin(), wrongAt.end(), [&](int64_t t) { return at - t < windowMs; });
+    return figure - static_cast<int>(within);
+}
+
+}  // namespace
+
+// The counts a try is in flight in: its account's at each level that holds
+// it, and, but for a known pair, each level's over all accounts (keyed by
+// no account's name).
+std::vector<std::pair<std::string, std::string>> PasswordThrottle::inFlightKeys(const std::string& account,
+                                                                                   const PeerPlace& where, bool known) {
+    std::vector<std::pair<std::string, std::string>> keys;
+    for (const auto& [key, wide] : levelsHolding(where, known)) {
+        keys.emplace_back(key, account);
+        if (!known) keys.emplace_back(key, std::string());
+    }
+    return keys;
+}
+
 bool PasswordThrottle::startTry(const std::string& account, const std::string& address, bool known) {
     if (account.empty()) return true;
     std::lock_guard<std::mutex> guard(mLock);
     const int64_t at = now();
-    const auto levels = levelsHolding(PeerPlace(address), known);
-    for (const auto& [key, wide] : levels) {
-        const int figure = wide ? kWideWrongTries : kWrongTries;
+    const PeerPlace where(address);
+    for (const auto& [level, name] : inFlightKeys(account, where, known)) {
+        const bool wide = level != where.own();
+        const int figure = name.empty() ? (wide ? kWrongTriesPerWidePlace : kWrongTriesPerPlace)
+                                        : (wide ? kWideWrongTries : kWrongTries);
         int room = figure;
-        const auto found = mPlaces.find(key);
+        const auto found = mPlaces.find(level);
         if (found != mPlaces.end() && at - found->second.last < kWindowMs) {
-            const auto record = found->second.accounts.find(account);
-            if (record != found->second.accounts.end() && !record->second.forgotten(at)) {
-                const Tries& tries = record->second;
-                const auto within = std::count_if(tries.wrongAt.begin(), tries.wrongAt.end(),
-                                                  [at](int64_t t) { return at - t < kWindowMs; });
-                room = tries.waits > 0 ? 1 : figure - static_cast<int>(within);
-            }
+            const Place& place = found->second;
+            const auto record = name.empty() ? place.accounts.end() : place.accounts.find(name);
+            if (name.empty()) room = roomLeft(place.all.wrongAt, place.all.waits, figure, at, kWindowMs);
+            else if (record != place.accounts.end() && !record->second.forgotten(at))
+                room = roomLeft(record->second.wrongAt, record->second.waits, figure, at, kWindowMs);
         }
-        const auto inFlight = mInFlight.find({key, account});
+        const auto inFlight = mInFlight.find({level, name});
         if ((inFlight == mInFlight.end() ? 0 : inFlight->second) >= room) return false;
     }
-    for (const auto& [key, wide] : levels) ++mInFlight[{key, account}];
+    for (const auto& key : inFlightKeys(account, where, known)) ++mInFlight[key];
     return true;
 }
 
 void PasswordThrottle::endTry(const std::string& account, const std::string& address, bool known) {
     if (account.empty()) return;
     std::lock_guard<std::mutex> guard(mLock);
-    for (const auto& [key, wide] : levelsHolding(PeerPlace(address), known)) {
-        const auto inFlight = mInFlight.find({key, account});
+    for (const auto& key : inFlightKeys(account, PeerPlace(address), known)) {
+        const auto inFlight = mInFlight.find(key);
         if (inFlight != mInFlight.end() && --inFlight->second <= 0) mInFlight.erase(inFlight);
     }
 }

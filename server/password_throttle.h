@@ -30,9 +30,12 @@
 // address.
 //
 // A try in flight: a password whose hash was taken and is not yet checked
-// counts toward its account's figure at each level (startTry to endTry),
-// so that tries sent in parallel stop where tries one after another would:
-// kWrongTries at a place, one at a time once its waits have begun.
+// counts toward its account's figure at each level, and toward each
+// level's over all accounts (startTry to endTry), so that tries sent in
+// parallel stop where tries one after another would: kWrongTries for one
+// account at a place, kWrongTriesPerPlace over all, one at a time once
+// their waits have begun. A known pair's counts toward its own account's
+// at its own place alone, as its waits.
 //
 // A friend at a shared address: a known pair (an account that logged in
 // there with its right password, HashRate::known) is held by no wait but
@@ -115,10 +118,10 @@ public:
     // account's wait at its own place alone.
     int64_t waitLeft(const std::string& account, const std::string& address, bool known = false);
     // A try of `account` from `address` whose hash is taken: false, nothing
-    // counted, when its account's wrong passwords and tries in flight at a
-    // level that holds it (as waitLeft) already reach that level's figure
-    // (one at a time once its waits began); else it is in flight until
-    // endTry with the same arguments.
+    // counted, when the wrong passwords and tries in flight of a count that
+    // holds it (as waitLeft: its account's, all accounts') already reach
+    // that count's figure (one at a time once its waits began); else it is
+    // in flight until endTry with the same arguments.
     bool startTry(const std::string& account, const std::string& address, bool known);
     void endTry(const std::string& account, const std::string& address, bool known);
     // A wrong password for `account` (empty: a name of no account, counted
@@ -170,14 +173,17 @@ private:
     void forget(std::string key);  // a copy: callers pass the key of a record it erases
     // The levels of `address` whose waits hold `account`: own place last.
     static std::vector<std::pair<std::string, bool>> levelsHolding(const PeerPlace& where, bool known);
+    static std::vector<std::pair<std::string, std::string>> inFlightKeys(const std::string& account,
+                                                                         const PeerPlace& where, bool known);
 
     std::function<int64_t()> mClock;
     std::mutex mLock;
     std::unordered_map<std::string, Place> mPlaces;
     std::set<std::pair<int64_t, std::string>> mByLast;    // every place, by its latest wrong
     std::set<std::pair<int64_t, std::string>> mCounting;  // the places that never waited, likewise
-    // Tries in flight by level and account: one each for a request at work,
-    // so bounded by the requests the front lets in.
+    // Tries in flight by level and account ("": over all accounts): one
+    // each for a request at work, so bounded by the requests the front lets
+    // in.
     std::map<std::pair<std::string, std::string>, int> mInFlight;
 };
 

@@ -221,30 +221,39 @@ TEST_F(Throttle, AKnownPairWaitsForItsOwnAccountsWaitAtItsPlaceAlone) {
 }
 
 // Tries in flight (hashes taken, passwords not yet checked) count toward
-// their account's figure at each level that holds them, so that tries in
-// parallel stop where tries one after another would: kWrongTries at a
-// place, kWideWrongTries over its wide place, one at a time once waits
-// have begun; a try that ends frees its room.
+// their account's figure at each level that holds them, and toward each
+// level's over all accounts, so that tries in parallel stop where tries
+// one after another would: kWrongTries at a place, kWideWrongTries over
+// its wide place, kWrongTriesPerPlace over all accounts, one at a time
+// once waits have begun; a known pair's at its own account's figure
+// alone; a try that ends frees its room.
 TEST_F(Throttle, TriesInFlightStopWhereTriesOneAfterAnotherWould) {
+    const auto one = [](int) { return std::string("10.0.0.9"); };
+    const auto demo = [](int) { return std::string("demo"); };
     struct Case {
         const char* what;
-        int wrongBefore;                       // wrong passwords for demo from 10.0.0.9 first
-        std::function<std::string(int i)> at;  // where the i-th try comes from
+        int wrongBefore;                            // wrong passwords for demo from 10.0.0.9 first
+        std::function<std::string(int i)> at;       // where the i-th try comes from
+        std::function<std::string(int i)> account;  // and for which account
         bool known;
-        int inFlight;                          // tries let in at once
+        int inFlight;  // tries let in at once
+        int counts;    // the counts each is in flight in
     };
+    const int most = 3 * PasswordThrottle::kWrongTriesPerWidePlace;
     const Case cases[] = {
-        {"one address", 0, [](int) { return std::string("10.0.0.9"); }, false, PasswordThrottle::kWrongTries},
-        {"one address, three wrong before", 3, [](int) { return std::string("10.0.0.9"); }, false,
-         PasswordThrottle::kWrongTries - 3},
-        {"one address, its waits begun and over", PasswordThrottle::kWrongTries,
-         [](int) { return std::string("10.0.0.9"); }, false, 1},
-        {"a known pair at its address", 0, [](int) { return std::string("10.0.0.9"); }, true,
-         PasswordThrottle::kWrongTries},
-        {"many addresses of one /24", 0, [](int i) { return "10.0.0." + std::to_string(100 + i); }, false,
-         PasswordThrottle::kWideWrongTries},
-        {"/64s of one /48", 0, [](int i) { return "2001:db8:3:" + std::to_string(i) + "::1"; }, false,
-         PasswordThrottle::kWideWrongTries},
+        {"one address", 0, one, demo, false, PasswordThrottle::kWrongTries, 4},
+        {"one address, three wrong before", 3, one, demo, false, PasswordThrottle::kWrongTries - 3, 4},
+        {"one address, its waits begun and over", PasswordThrottle::kWrongTries, one, demo, false, 1, 4},
+        {"a known pair at its address", 0, one, demo, true, PasswordThrottle::kWrongTries, 1},
+        {"a known pair, its waits begun and over", PasswordThrottle::kWrongTries, one, demo, true, 1, 1},
+        {"many addresses of one /24", 0, [](int i) { return "10.0.0." + std::to_string(100 + i % 100); }, demo, false,
+         PasswordThrottle::kWideWrongTries, 4},
+        {"/64s of one /48", 0, [](int i) { return "2001:db8:3:" + std::to_string(i) + "::1"; }, demo, false,
+         PasswordThrottle::kWideWrongTries, 4},
+        {"many accounts at one address", 0, one, [](int i) { return "name" + std::to_string(i); }, false,
+         PasswordThrottle::kWrongTriesPerPlace, 4},
+        {"many accounts known at one address", 0, one, [](int i) { return "name" + std::to_string(i); }, true,
+         most, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -252,14 +261,13 @@ TEST_F(Throttle, TriesInFlightStopWhereTriesOneAfterAnotherWould) {
         for (int i = 0; i < c.wrongBefore; ++i) fresh.wrong("demo", "10.0.0.9");
         now += fresh.waitLeft("demo", "10.0.0.9");
         int started = 0;
-        for (int i = 0; i < 3 * PasswordThrottle::kWideWrongTries; ++i)
-            started += fresh.startTry("demo", c.at(i), c.known);
+        for (int i = 0; i < most; ++i) started += fresh.startTry(c.account(i), c.at(i), c.known);
         EXPECT_EQ(started, c.inFlight);
-        EXPECT_EQ(fresh.triesInFlight(), c.inFlight * (c.known ? 1 : 2)) << "at each level that holds it";
-        EXPECT_TRUE(fresh.startTry("demo2", c.at(0), c.known)) << "another account";
-        fresh.endTry("demo", c.at(0), c.known);
-        EXPECT_TRUE(fresh.startTry("demo", c.at(0), c.known)) << "the room a try that ended left";
-        EXPECT_FALSE(fresh.startTry("demo", c.at(0), c.known));
+        EXPECT_EQ(fresh.triesInFlight(), c.inFlight * c.counts) << "in each count that holds it";
+        fresh.endTry(c.account(0), c.at(0), c.known);
+        EXPECT_EQ(fresh.triesInFlight(), (c.inFlight - 1) * c.counts);
+        EXPECT_TRUE(fresh.startTry(c.account(0), c.at(0), c.known)) << "the room a try that ended left";
+        if (c.inFlight < most) EXPECT_FALSE(fresh.startTry(c.account(0), c.at(0), c.known));
     }
 }
 
