@@ -103,7 +103,7 @@ TEST_F(Office, ARoomBehindOneAddressAndALanOnOneWidePlaceAreNeverRefused) {
             int64_t after;  // the clock moved before it
         } steps[] = {
             {"registering", shifted(registration), 0},
-            {"the first login", shifted(login), 5 * 60 * 1000},
+            {"the first login, right after", shifted(login), 0},
             {"the next morning", shifted(login), 14 * kHour},
         };
         for (const Step& step : steps) {

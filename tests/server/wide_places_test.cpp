@@ -219,18 +219,19 @@ TEST_F(FriendAtASharedAddress, TheFriendKeepsItsOwnAllowance) {
 }
 
 // One wrong password for the friend's account from its own address, then a
-// stranger there logging in back to back to twelve accounts of its own for
-// twenty seconds: the friend, known there, logs in every time (each four
-// seconds, within its own allowance).
+// stranger there logging in back to back to twelve accounts of its own,
+// past their own allowances into the place's: the friend, known there,
+// logs in every time (each four seconds from the tenth, within its own
+// allowance).
 TEST_F(FriendAtASharedAddress, OneWrongPasswordThenStrangersBackToBackCostTheFriendNothing) {
     ASSERT_EQ(login("friend", "secret1"), static_cast<uint32_t>(kStatusSuccess)) << lines.back();
     realTime += HashRate::kKnownEveryMs;
     ASSERT_EQ(login("friend", "guess12"), static_cast<uint32_t>(kStatusWrongPassword)) << lines.back();
     int friendServed = 0;
-    for (int second = 1; second <= 20; ++second) {
+    for (int second = 1; second <= 26; ++second) {
         realTime += 1000;
         for (int i = 0; i < kStrangerAccounts; ++i) login("stranger" + std::to_string(i), "secret1");
-        if (second % 4 == 0) {
+        if (second >= 10 && second % 4 == 2) {
             const uint32_t code = login("friend", "secret1");
             EXPECT_EQ(code, static_cast<uint32_t>(kStatusSuccess)) << second << ": " << lines.back();
             friendServed += code == kStatusSuccess;
