@@ -8,6 +8,11 @@
 // then the same through the program's front, with real connections.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <future>
@@ -123,6 +128,23 @@ TEST_F(Office, ARoomBehindOneAddressAndALanOnOneWidePlaceAreNeverRefused) {
     }
 }
 
+// `content` posted once from `from` on a connection of its own, its reply
+// waited for as long as a slow machine's hashes take (no retry: a
+// registration sent twice would find its account made).
+RawReply postOnce(uint16_t port, const std::string& from, const std::string& content) {
+    httplib::Client http("127.0.0.1", port);
+    http.set_read_timeout(std::chrono::seconds(120));
+    http.set_socket_options([from](int socket) {
+        sockaddr_in mine{};
+        mine.sin_family = AF_INET;
+        inet_pton(AF_INET, from.c_str(), &mine.sin_addr);
+        bind(socket, reinterpret_cast<sockaddr*>(&mine), sizeof mine);
+    });
+    const auto res = http.Post("/", content, "text/html");
+    if (!res || res->status != 200) return RawReply();
+    return ServerTest::answeredWith(res->body);
+}
+
 // The same rooms through the program's front: each player's game on a
 // connection of its own (127.0.0.x stands for other machines), every
 // step's requests sent at once; every one answered with success.
@@ -130,8 +152,7 @@ void roomOverTheNetwork(int players, const std::function<std::string(int)>& addr
     TestSupport::TempDir dir;
     ServerTest::ServerProcess server(dir, dir.file("world.sqlite"));
     ASSERT_NE(server.port(), 0) << server.log();
-    std::vector<std::unique_ptr<RawClient>> games;
-    for (int i = 0; i < players; ++i) games.push_back(std::make_unique<RawClient>(server.port(), "127.0.0.1", addressOf(i)));
+    RawClient packer(server.port());
     struct Step {
         const char* what;
         std::string (*request)(RawClient&, int);
@@ -142,11 +163,10 @@ void roomOverTheNetwork(int players, const std::function<std::string(int)>& addr
         std::promise<void> go;
         std::shared_future<void> started = go.get_future().share();
         std::vector<std::thread> sending;
-        for (std::size_t i = 0; i < games.size(); ++i)
-            sending.emplace_back([&, i] {
-                const std::string content = step.request(*games[i], static_cast<int>(i));
+        for (int i = 0; i < players; ++i)
+            sending.emplace_back([&, i, content = step.request(packer, i)] {
                 started.wait();
-                replies[i] = games[i]->post(content);
+                replies[static_cast<std::size_t>(i)] = postOnce(server.port(), addressOf(i), content);
             });
         go.set_value();
         for (std::thread& t : sending) t.join();
