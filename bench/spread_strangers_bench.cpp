@@ -17,6 +17,12 @@
 //   BM_FriendBesideAStrangerAtItsAddress: a stranger at the friend's own
 //     address logging in back to back to four accounts of its own; the
 //     friend, who logged in from there before, logs in every time.
+//   BM_FriendBesideAGuessThenAStrangerAtItsAddress: the same stranger
+//     sends one wrong password for the friend's account first, then logs
+//     in to twelve accounts of its own; the friend logs in every time.
+//   BM_FriendBesideGuessesElsewhereInItsSlash24: ten wrong passwords for
+//     the friend's account from four other addresses of its /24; the
+//     friend, known at its own, logs in every time.
 //   BM_FriendImportsBesideLongBodies: contacts imports of the largest body
 //     the server takes, trickled from 64 /64s and started again as they
 //     end; every import of the friend answered.
@@ -31,7 +37,7 @@
 // a seeded account's printed password is taken only from the host's own
 // addresses, and the IPv6 friend's are routed ones. Accounts are written
 // into the world file before the server starts: the
-// registration limit (20 an hour a place) makes no thousand accounts in a
+// registration limit (40 an hour a place) makes no thousand accounts in a
 // minute. A guess answered "wrong password" was checked, or refused
 // unchecked by the password throttle: the reply does not tell them apart,
 // so the count of such answers is the most that were checked. Each
@@ -266,6 +272,91 @@ void BM_FriendBesideAStrangerAtItsAddress(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FriendBesideAStrangerAtItsAddress)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// The friend known at its address; a stranger there sends one wrong
+// password for the friend's account, then logs in back to back to twelve
+// accounts of its own, past their own allowances into the place's.
+void BM_FriendBesideAGuessThenAStrangerAtItsAddress(benchmark::State& state) {
+    constexpr int kSeconds = 48;
+    // Within a known pair's own allowance (a burst of 6, then one each 20 s).
+    constexpr auto kEvery = std::chrono::seconds(10);
+    for (auto _ : state) {
+        TestSupport::TempDir dir;
+        auto server = serverWith(state, dir, ServerBench::accountNames("mine", 12), {});
+        if (!server) return;
+        const int port = server->port();
+        const std::string shared = "127.2.62.1";
+        std::vector<std::string> refusals;
+        const LoginTimes before =
+            ServerBench::friendLoginsFrom("127.0.0.1", port, {shared}, kFriendAccount, kFriendPassword,
+                                          1, std::chrono::milliseconds(0), Clock::time_point::max(), &refusals);
+        auto guess = ServerBench::strangerTool(dir, "127.0.0.1", port, {"--from", shared, "guesses", kFriendAccount, "1"});
+        if (before.unanswered > 0 || !guess) {
+            fail(state, before.unanswered > 0 ? "the friend's login before the stranger was not let in"
+                                              : "built without the stranger tool");
+            return;
+        }
+        const std::string guessed = endOf(*guess, 5);
+        std::string froms = shared;
+        for (int i = 1; i < 12; ++i) froms += "," + shared;
+        auto stranger = ServerBench::strangerTool(
+            dir, "127.0.0.1", port,
+            {"--from", froms, "spread-logins", "mine%d", kStrangerPassword, std::to_string(kSeconds)});
+        if (!stranger) {
+            state.SkipWithError("built without the stranger tool");
+            return;
+        }
+        const LoginTimes times =
+            ServerBench::friendLoginsFrom("127.0.0.1", port, {shared}, kFriendAccount, kFriendPassword,
+                                          1 << 20, kEvery, Clock::now() + std::chrono::seconds(kSeconds), &refusals);
+        const std::string said = endOf(*stranger, kSeconds);
+        state.counters["stranger_logins_in"] = ServerBench::saidCount(said, "spread logins got:", "logged in");
+        std::fprintf(stderr, "%s%s", guessed.c_str(), said.c_str());
+        verdict(state, friendVerdict(state, times, refusals));
+    }
+}
+BENCHMARK(BM_FriendBesideAGuessThenAStrangerAtItsAddress)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// The friend known at its address; strangers at four other addresses of
+// its /24 send ten wrong passwords for the friend's account between them:
+// the friend never waits for its /24's wait.
+void BM_FriendBesideGuessesElsewhereInItsSlash24(benchmark::State& state) {
+    constexpr int kSeconds = 40;
+    constexpr auto kEvery = std::chrono::seconds(10);
+    for (auto _ : state) {
+        TestSupport::TempDir dir;
+        auto server = serverWith(state, dir, {}, {});
+        if (!server) return;
+        const int port = server->port();
+        const std::string own = "127.2.63.1";
+        std::vector<std::string> refusals;
+        const LoginTimes before =
+            ServerBench::friendLoginsFrom("127.0.0.1", port, {own}, kFriendAccount, kFriendPassword,
+                                          1, std::chrono::milliseconds(0), Clock::time_point::max(), &refusals);
+        if (before.unanswered > 0) {
+            fail(state, "the friend's login before the strangers was not let in");
+            return;
+        }
+        std::vector<std::unique_ptr<TestSupport::ChildProcess>> guessers;
+        for (int i = 0; i < 4; ++i) {
+            guessers.push_back(ServerBench::strangerTool(dir, "127.0.0.1", port,
+                                                         {"--from", "127.2.63." + std::to_string(10 + i), "guesses",
+                                                          kFriendAccount, i < 2 ? "3" : "2"}));
+            if (!guessers.back()) {
+                state.SkipWithError("built without the stranger tool");
+                return;
+            }
+        }
+        std::string said;
+        for (auto& guesser : guessers) said += endOf(*guesser, 10);
+        const LoginTimes times =
+            ServerBench::friendLoginsFrom("127.0.0.1", port, {own}, kFriendAccount, kFriendPassword, 1 << 20, kEvery,
+                                          Clock::now() + std::chrono::seconds(kSeconds), &refusals);
+        std::fprintf(stderr, "%s", said.c_str());
+        verdict(state, friendVerdict(state, times, refusals));
+    }
+}
+BENCHMARK(BM_FriendBesideGuessesElsewhereInItsSlash24)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 void BM_FriendImportsBesideLongBodies(benchmark::State& state) {
     constexpr int kPlaces = 64;
