@@ -17,6 +17,12 @@
 //   BM_FriendBesideAStrangerAtItsAddress: a stranger at the friend's own
 //     address logging in back to back to four accounts of its own; the
 //     friend, who logged in from there before, logs in every time.
+//   BM_FriendBesideAGuessThenAStrangerAtItsAddress: the same stranger
+//     sends one wrong password for the friend's account first, then logs
+//     in to twelve accounts of its own; the friend logs in every time.
+//   BM_FriendBesideGuessesElsewhereInItsSlash24: ten wrong passwords for
+//     the friend's account from four other addresses of its /24; the
+//     friend, known at its own, logs in every time.
 //   BM_FriendImportsBesideLongBodies: contacts imports of the largest body
 //     the server takes, trickled from 64 /64s and started again as they
 //     end; every import of the friend answered.
@@ -31,7 +37,7 @@
 // a seeded account's printed password is taken only from the host's own
 // addresses, and the IPv6 friend's are routed ones. Accounts are written
 // into the world file before the server starts: the
-// registration limit (20 an hour a place) makes no thousand accounts in a
+// registration limit (40 an hour a place) makes no thousand accounts in a
 // minute. A guess answered "wrong password" was checked, or refused
 // unchecked by the password throttle: the reply does not tell them apart,
 // so the count of such answers is the most that were checked. Each
@@ -228,11 +234,50 @@ void BM_FriendBesideNewAddresses(benchmark::State& state) {
 }
 BENCHMARK(BM_FriendBesideNewAddresses)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
+// The friend's one login from `place`, which makes it known there; false,
+// the benchmark failed, when it was not let in.
+bool friendKnownAt(benchmark::State& state, int port, const std::string& place, std::vector<std::string>* refusals) {
+    const LoginTimes before = ServerBench::friendLoginsFrom("127.0.0.1", port, {place}, kFriendAccount,
+                                                            kFriendPassword, 1, std::chrono::milliseconds(0),
+                                                            Clock::time_point::max(), refusals);
+    if (before.unanswered == 0) return true;
+    fail(state, "the friend's login before the strangers was not let in");
+    return false;
+}
+
+// The friend's logins from `place`, one each `every`, for `seconds`.
+LoginTimes friendLoginsEvery(int port, const std::string& place, std::chrono::seconds every, int seconds,
+                             std::vector<std::string>* refusals) {
+    return ServerBench::friendLoginsFrom("127.0.0.1", port, {place}, kFriendAccount, kFriendPassword, 1 << 20, every,
+                                         Clock::now() + std::chrono::seconds(seconds), refusals);
+}
+
+// A stranger at `shared` logging in back to back from `connections`
+// connections, each to an account of its own ("mine0" on), for `seconds`;
+// null, the benchmark skipped, without the stranger tool.
+std::unique_ptr<TestSupport::ChildProcess> strangerLoginsAt(benchmark::State& state, const TestSupport::TempDir& dir,
+                                                            int port, const std::string& shared, int connections,
+                                                            int seconds) {
+    std::string froms = shared;
+    for (int i = 1; i < connections; ++i) froms += "," + shared;
+    auto stranger = ServerBench::strangerTool(
+        dir, "127.0.0.1", port,
+        {"--from", froms, "spread-logins", "mine%d", kStrangerPassword, std::to_string(seconds)});
+    if (!stranger) state.SkipWithError("built without the stranger tool");
+    return stranger;
+}
+
+// What the stranger's logins said, as a counter and on stderr after `before`.
+void strangerSaid(benchmark::State& state, const std::string& before, const std::string& said) {
+    state.counters["stranger_logins_in"] = ServerBench::saidCount(said, "spread logins got:", "logged in");
+    std::fprintf(stderr, "%s%s", before.c_str(), said.c_str());
+}
+
 void BM_FriendBesideAStrangerAtItsAddress(benchmark::State& state) {
     constexpr int kSeconds = 48;
-    // A login every 6 s, with the one before: within an account's own rate
-    // at a place (a burst of 6, then one each 10 s).
-    constexpr auto kEvery = std::chrono::seconds(6);
+    // A login every 10 s, with the one before: within a known pair's own
+    // allowance at a place (a burst of 6, then one each 20 s).
+    constexpr auto kEvery = std::chrono::seconds(10);
     for (auto _ : state) {
         TestSupport::TempDir dir;
         auto server = serverWith(state, dir, ServerBench::accountNames("mine", 4), {});
@@ -240,32 +285,77 @@ void BM_FriendBesideAStrangerAtItsAddress(benchmark::State& state) {
         const int port = server->port();
         const std::string shared = "127.2.60.1";
         std::vector<std::string> refusals;
-        const LoginTimes before =
-            ServerBench::friendLoginsFrom("127.0.0.1", port, {shared}, kFriendAccount, kFriendPassword,
-                                          1, std::chrono::milliseconds(0), Clock::time_point::max(), &refusals);
-        if (before.unanswered > 0) {
-            fail(state, "the friend's login before the stranger was not let in");
-            return;
-        }
-        // Four connections from the one address, each to an account of its own.
-        auto stranger = ServerBench::strangerTool(
-            dir, "127.0.0.1", port,
-            {"--from", shared + "," + shared + "," + shared + "," + shared, "spread-logins", "mine%d",
-             kStrangerPassword, std::to_string(kSeconds)});
-        if (!stranger) {
-            state.SkipWithError("built without the stranger tool");
-            return;
-        }
-        const LoginTimes times =
-            ServerBench::friendLoginsFrom("127.0.0.1", port, {shared}, kFriendAccount, kFriendPassword,
-                                          1 << 20, kEvery, Clock::now() + std::chrono::seconds(kSeconds), &refusals);
-        const std::string said = endOf(*stranger, kSeconds);
-        state.counters["stranger_logins_in"] = ServerBench::saidCount(said, "spread logins got:", "logged in");
-        std::fprintf(stderr, "%s", said.c_str());
+        if (!friendKnownAt(state, port, shared, &refusals)) return;
+        auto stranger = strangerLoginsAt(state, dir, port, shared, 4, kSeconds);
+        if (!stranger) return;
+        const LoginTimes times = friendLoginsEvery(port, shared, kEvery, kSeconds, &refusals);
+        strangerSaid(state, std::string(), endOf(*stranger, kSeconds));
         verdict(state, friendVerdict(state, times, refusals));
     }
 }
 BENCHMARK(BM_FriendBesideAStrangerAtItsAddress)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// The friend known at its address; a stranger there sends one wrong
+// password for the friend's account, then logs in back to back to twelve
+// accounts of its own, past their own allowances into the place's.
+void BM_FriendBesideAGuessThenAStrangerAtItsAddress(benchmark::State& state) {
+    constexpr int kSeconds = 48;
+    constexpr auto kEvery = std::chrono::seconds(10);
+    for (auto _ : state) {
+        TestSupport::TempDir dir;
+        auto server = serverWith(state, dir, ServerBench::accountNames("mine", 12), {});
+        if (!server) return;
+        const int port = server->port();
+        const std::string shared = "127.2.62.1";
+        std::vector<std::string> refusals;
+        if (!friendKnownAt(state, port, shared, &refusals)) return;
+        auto guess = ServerBench::strangerTool(dir, "127.0.0.1", port, {"--from", shared, "guesses", kFriendAccount, "1"});
+        if (!guess) {
+            state.SkipWithError("built without the stranger tool");
+            return;
+        }
+        const std::string guessed = endOf(*guess, 5);
+        auto stranger = strangerLoginsAt(state, dir, port, shared, 12, kSeconds);
+        if (!stranger) return;
+        const LoginTimes times = friendLoginsEvery(port, shared, kEvery, kSeconds, &refusals);
+        strangerSaid(state, guessed, endOf(*stranger, kSeconds));
+        verdict(state, friendVerdict(state, times, refusals));
+    }
+}
+BENCHMARK(BM_FriendBesideAGuessThenAStrangerAtItsAddress)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// The friend known at its address; strangers at four other addresses of
+// its /24 send ten wrong passwords for the friend's account between them:
+// the friend never waits for its /24's wait.
+void BM_FriendBesideGuessesElsewhereInItsSlash24(benchmark::State& state) {
+    constexpr int kSeconds = 40;
+    constexpr auto kEvery = std::chrono::seconds(10);
+    for (auto _ : state) {
+        TestSupport::TempDir dir;
+        auto server = serverWith(state, dir, {}, {});
+        if (!server) return;
+        const int port = server->port();
+        const std::string own = "127.2.63.1";
+        std::vector<std::string> refusals;
+        if (!friendKnownAt(state, port, own, &refusals)) return;
+        std::vector<std::unique_ptr<TestSupport::ChildProcess>> guessers;
+        for (int i = 0; i < 4; ++i) {
+            guessers.push_back(ServerBench::strangerTool(dir, "127.0.0.1", port,
+                                                         {"--from", "127.2.63." + std::to_string(10 + i), "guesses",
+                                                          kFriendAccount, i < 2 ? "3" : "2"}));
+            if (!guessers.back()) {
+                state.SkipWithError("built without the stranger tool");
+                return;
+            }
+        }
+        std::string said;
+        for (auto& guesser : guessers) said += endOf(*guesser, 10);
+        const LoginTimes times = friendLoginsEvery(port, own, kEvery, kSeconds, &refusals);
+        std::fprintf(stderr, "%s", said.c_str());
+        verdict(state, friendVerdict(state, times, refusals));
+    }
+}
+BENCHMARK(BM_FriendBesideGuessesElsewhereInItsSlash24)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 void BM_FriendImportsBesideLongBodies(benchmark::State& state) {
     constexpr int kPlaces = 64;

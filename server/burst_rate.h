@@ -25,6 +25,9 @@ public:
     }
     // Takes one step at `now`, whether or not it passes.
     void take(int64_t now, const BurstPace& pace) { mWhole = (mWhole > now ? mWhole : now) + pace.everyMs; }
+    // Gives back a step this bucket took that turned out not to be spent
+    // (a hash never made): as if it had not been taken, or whole already.
+    void giveBack(const BurstPace& pace) { mWhole -= pace.everyMs; }
     // Whether the bucket is whole: it then says nothing a new one would not.
     bool rested(int64_t now) const { return mWhole <= now; }
     // When it is whole again.

@@ -165,7 +165,8 @@ void GameService::runRound(Answer& answer) {
     std::optional<std::string> reply;
     {
         PasswordWork::Round round(answer.mPasswords);
-        reply = answerLocked(*answer.mRequest, answer.mEntry, answer.mHost, answer.mAddress, answer.mStart, &logLine);
+        reply = answerLocked(*answer.mRequest, answer.mEntry, answer.mHost, answer.mAddress, answer.mStart,
+                             &answer.mPendingTry, &logLine);
     }
     if (reply) finishAt(answer, std::move(*reply), std::move(logLine));
 }
@@ -185,7 +186,7 @@ std::string GameService::answer(const std::string& content, std::string* logLine
 std::optional<std::string> GameService::answerLocked(const GameRequest& request, const HandlerEntry* entry,
                                                      const std::string& host, const std::string& address,
                                                      std::chrono::steady_clock::time_point start,
-                                                     std::string* logLine) {
+                                                     PendingTry* pendingTry, std::string* logLine) {
     std::lock_guard<FairLock> guard(mLock);
     if (!beginLocked()) {
         *logLine = logLineOf(request, std::nullopt, kStatusServerBusy, "world busy: " + mWorld.db().error(), start);
@@ -203,6 +204,7 @@ std::optional<std::string> GameService::answerLocked(const GameRequest& request,
     exchange.registrations = &mRegistrations;
     exchange.searches = &mSearches;
     exchange.hashes = &mHashes;
+    exchange.pendingTry = pendingTry;
     exchange.address = address;
     exchange.ownAddress = &mOptions.ownAddress;
     if (mOptions.updatePort != 0) {
@@ -278,13 +280,17 @@ std::optional<Player> GameService::registerAccount(const std::string& account, c
             }
             made = world.createAccount(account, loginCipher, problem);
             std::string why;
-            if (passwordWorkPending() && !mayHashLocked(account, address, &why)) {
+            if (passwordWorkPending() && !mayHashLocked(account, address, false, &why)) {
                 *problem = HashRate::kRefusal;
                 made.reset();
                 return false;
             }
-            // Counted once, in the round whose account stands.
-            if (made && !passwordWorkPending()) mRegistrations.made(address);
+            // Counted once, in the round whose account stands; known at
+            // this place from then on, as the game's registration makes it.
+            if (made && !passwordWorkPending()) {
+                mRegistrations.made(address);
+                mHashes.tried(true, account, address);
+            }
             return made.has_value();
         },
         error);
@@ -315,11 +321,12 @@ GameService::TopUpResult GameService::topUp(const std::string& account, const st
             }
             const std::optional<bool> right = p ? world.passwordAccepted(*p, loginCipher) : std::optional<bool>(false);
             std::string why;
-            if (!right && !mayHashLocked(account, address, &why)) {
+            if (!right && !mayHashLocked(account, address, true, &why)) {
                 result.outcome = TopUp::Unchecked;
                 result.note = ", unchecked: " + why;
                 return false;
             }
+            if (right) mPendingTry->checked();
             result.note = mThrottle.tried(right, account, p.has_value(), address);
             if (right) mHashes.tried(*right, account, address);
             if (right != std::optional<bool>(true)) return false;
@@ -338,12 +345,11 @@ GameService::TopUpResult GameService::topUp(const std::string& account, const st
     return result;
 }
 
-bool GameService::mayHashLocked(const std::string& account, const std::string& address, std::string* why) {
+bool GameService::mayHashLocked(const std::string& account, const std::string& address, bool passwordTry,
+                                std::string* why) {
     if (!passwordWorkPending()) return true;
-    const HashRate::Refused refused = mHashes.take(account, address);
-    if (refused == HashRate::Refused::None) return true;
+    if (mPendingTry->take(mHashes, &mThrottle, account, address, passwordTry, why)) return true;
     mHashRefused = true;
-    *why = HashRate::refusalText(refused, account, address);
     return false;
 }
 

@@ -75,12 +75,14 @@ void HashRate::forgetKnown(std::map<PairKey, Known>::iterator pair) {
     mKnown.erase(pair);
 }
 
-HashRate::Refused HashRate::take(const std::string& account, const std::string& address) {
+HashRate::Refused HashRate::take(const std::string& account, const std::string& address, Taken* taken) {
     std::lock_guard<std::mutex> guard(mLock);
     const int64_t at = now();
     const PeerPlace where(address);
+    if (taken) *taken = Taken{false, false, account, address};
     if (Known* pair = knownFor(where.own(), account, at); pair && pair->rate.passes(at, kKnownPace)) {
         pair->rate.take(at, kKnownPace);
+        if (taken) taken->taken = taken->known = true;
         return Refused::None;
     }
     makeRoom(at);
@@ -109,7 +111,28 @@ HashRate::Refused HashRate::take(const std::string& account, const std::string& 
         wide->rate.take(at, kWidePace);
         keepWhole(*wideKey, *wide, wide->rate.whole());
     }
+    if (taken) taken->taken = true;
     return Refused::None;
+}
+
+void HashRate::giveBack(const Taken& taken) {
+    if (!taken.taken) return;
+    std::lock_guard<std::mutex> guard(mLock);
+    const int64_t at = now();
+    const PeerPlace where(taken.address);
+    if (taken.known) {
+        if (Known* pair = knownFor(where.own(), taken.account, at)) pair->rate.giveBack(kKnownPace);
+        return;
+    }
+    const auto place = mPlaces.find(where.own());
+    if (place != mPlaces.end()) {
+        place->second.rate.giveBack(kPlacePace);
+        const auto record = place->second.accounts.find(taken.account);
+        if (record != place->second.accounts.end()) record->second.giveBack(kAccountPace);
+    }
+    const std::string* wideKey = wideOf(where);
+    const auto wide = wideKey ? mPlaces.find(*wideKey) : mPlaces.end();
+    if (wide != mPlaces.end()) wide->second.rate.giveBack(kWidePace);
 }
 
 bool HashRate::mayHash(const std::string& account, const std::string& address) {
@@ -129,11 +152,8 @@ void HashRate::tried(bool right, const std::string& account, const std::string& 
     std::lock_guard<std::mutex> guard(mLock);
     const int64_t at = now();
     const PeerPlace where(address);
+    if (!right) return;
     const auto found = mKnown.find({where.own(), account});
-    if (!right) {
-        if (found != mKnown.end()) forgetKnown(found);
-        return;
-    }
     if (found != mKnown.end()) {
         mKnownByUse.erase({found->second.used, found->first});
         found->second.used = at;

@@ -12,15 +12,17 @@
 // spend a player's hashes from elsewhere.
 //
 // A friend is not refused for a stranger at the same address (a home
-// router, a carrier's NAT): an account that logged in with its right
-// password from a place is a known pair there, whose hashes are counted
-// against a small bucket of its own, not against the place's new tries nor
-// the wide place's. A known pair's try that turns out wrong loses that
-// standing until the next right password, so a guesser of the friend's
-// account gets at most one hash from it. What a shared address still costs
-// a friend: a stranger there guessing that friend's own account makes the
-// friend's tries wait (PasswordThrottle: 30 s growing to 5 minutes); a
-// stranger's tries spend nothing of the friend's.
+// router, a carrier's NAT, an office): an account that logged in with its
+// right password from a place, or was registered from it, is a known pair
+// there, whose hashes are counted against a bucket of its own, not against
+// the place's new tries nor the wide place's. Nothing done there by others
+// ends or spends it short of guessing that account: a wrong password for
+// it leaves the pair known and counts against the account's own tries at
+// the place (PasswordThrottle), and a hash taken and never checked is given
+// back (PendingTry). What a stranger who knows the friend's account and
+// shares its address can still do: 5 wrong passwords (kWrongTries, in
+// parallel or not), each a hash of the pair's bucket, then the account
+// waits 30 s growing to 5 minutes at that place, the friend too.
 //
 // What it keeps is bounded by places, not names: a place record only while
 // its hashes have not come back whole (at most a burst's pace after its
@@ -55,19 +57,20 @@ namespace DevServer {
 
 class HashRate {
 public:
-    // A place: a household's players logging in together, each with a
-    // mistyped password or two, and the place's other bounds that each
-    // let 20 hashes through at once (wrong passwords over its accounts,
-    // accounts made); then twelve a minute. A carrier's NAT address shared
-    // by strangers gets no more: its friends have their known pairs.
-    static constexpr int kPlaceBurst = 20;
+    // A place: a room of 30 behind one address (an office, a class, a LAN
+    // party) registering at once, a few of them mistyping, or logging in
+    // the first time there with accounts made elsewhere; later logins are
+    // its known pairs'. Then twelve a minute. A stranger at one address
+    // gets 40 hashes at once (some 2 s of one of the 2 side threads at
+    // some 50 ms a hash, 19 MiB each while made), then 1 % of one thread.
+    static constexpr int kPlaceBurst = 40;
     static constexpr int64_t kPlaceEveryMs = 5 * 1000;
-    // A wide place: an office or a school, dozens of players behind one /24
-    // or /48 logging in at the start of a lesson, then each one's session
-    // refresh every 19 minutes (some three a minute for sixty players);
-    // thirty a minute, some 2 % of one side thread. A stranger holding a
-    // /48 (65,536 /64s) gets no more than that.
-    static constexpr int kWideBurst = 60;
+    // A wide place: a LAN of 60 on one /24 (or 60 /64s of one /48)
+    // registering or logging in the first time at once, and their
+    // mistypes; then thirty a minute, some 2.5 % of one side thread. A
+    // stranger holding a /48 (65,536 /64s) gets no more: 100 at once (some
+    // 5 s of one side thread, shared fairly with every other place).
+    static constexpr int kWideBurst = 100;
     static constexpr int64_t kWideEveryMs = 2 * 1000;
     // An account at one place: the throttle's five wrong passwords and the
     // right one after them; then six a minute. A game's session refresh
@@ -75,20 +78,24 @@ public:
     static constexpr int kAccountBurst = 6;
     static constexpr int64_t kAccountEveryMs = 10 * 1000;
     static constexpr std::size_t kMostAccountsPerPlace = 8;
-    // A known pair: what one account may have at one place (its own
-    // burst, then six a minute: a player's few devices and checks at once,
-    // a login now and then, a session refresh each 19 minutes), held apart
-    // from the place's; past it, its tries count as a stranger's would.
-    // Kept a month unused. A wide place's pairs together
-    // (kMostKnownPerWidePlace) make at most 96 hashes at once and 96 a
-    // minute, some 7 % of one side thread, however many of its /64s
-    // strangers log in from.
-    static constexpr int kKnownBurst = kAccountBurst;
-    static constexpr int64_t kKnownEveryMs = kAccountEveryMs;
+    // A known pair: what one account may have at one place, held apart
+    // from the place's: a burst of 6 (a stranger guessing the account gets
+    // its 5 wrong passwords, and the friend still has its right one; a
+    // player's few devices and checks at once), then three a minute (a
+    // login now and then, a session refresh each 19 minutes). Past it, its
+    // tries count as a stranger's would. Kept a month unused.
+    static constexpr int kKnownBurst = 6;
+    static constexpr int64_t kKnownEveryMs = 20 * 1000;
     static constexpr int64_t kKnownForgottenMs = 30LL * 24 * 60 * 60 * 1000;
-    // A household's players; a few households' or an office's regulars.
-    static constexpr std::size_t kMostKnownPerPlace = 8;
-    static constexpr std::size_t kMostKnownPerWidePlace = 16;
+    // A room of 30 behind one address and a LAN of 60 on one wide place,
+    // with room to spare. A stranger who made and logged in to that many
+    // accounts of its own (registrations: 40 an hour at one address, 100 at
+    // one wide place) gets 40 pairs' bursts at once at one address, 80 at a
+    // wide place (480 hashes: some 24 s of one side thread, once), then 240
+    // a minute (some 20 % of one side thread), each hash in its place's
+    // fair turn on the side threads.
+    static constexpr std::size_t kMostKnownPerPlace = 40;
+    static constexpr std::size_t kMostKnownPerWidePlace = 80;
     // Some 200 bytes each.
     static constexpr std::size_t kMostKnown = 20000;
     // Some 1 KiB each at most, their accounts' records included.
@@ -98,16 +105,29 @@ public:
 
     explicit HashRate(std::function<int64_t()> clock = {});
 
+    // What one take counted, for giveBack.
+    struct Taken {
+        bool taken = false;
+        bool known = false;  // from the known pair's bucket alone
+        std::string account, address;
+    };
     // Whether a hash for `account` (any name: a new account's too) asked
     // from `address` may be made now; counted against the known pair's own
-    // bucket alone while it has room, else against every level.
-    Refused take(const std::string& account, const std::string& address);
+    // bucket alone while it has room, else against every level. What it
+    // counted goes to `taken` (when given).
+    Refused take(const std::string& account, const std::string& address, Taken* taken = nullptr);
+    // A hash taken and never made: each bucket it was counted against
+    // gets its step back (those forgotten meanwhile, nothing).
+    void giveBack(const Taken& taken);
     // Whether a hash for `account` from `address` may be made now, counting
     // nothing (a refusal decided before the request waits for the world):
     // a known pair with room, or else a place and wide place with room.
     bool mayHash(const std::string& account, const std::string& address);
     // A password of `account` from `address` checked: a right one makes (or
-    // keeps) the known pair, a wrong one forgets it.
+    // keeps) the known pair; a wrong one changes nothing here (the
+    // account's own tries count it), so that no stranger ends a friend's
+    // standing. An account registered from `address` is made known there
+    // alike (its password is the one it was made with).
     void tried(bool right, const std::string& account, const std::string& address);
     // Whether `account` is a known pair at `address`'s place.
     bool known(const std::string& account, const std::string& address);

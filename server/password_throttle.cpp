@@ -28,12 +28,18 @@ bool PasswordThrottle::Tries::wrong(int64_t at, std::size_t most) {
     return ++waits == 1;
 }
 
+std::vector<std::pair<std::string, bool>> PasswordThrottle::levelsHolding(const PeerPlace& where, bool known) {
+    std::vector<std::pair<std::string, bool>> levels;
+    if (!known && where.hasWide()) levels.emplace_back(where.wide(), true);
+    levels.emplace_back(where.own(), false);
+    return levels;
+}
+
 int64_t PasswordThrottle::waitLeft(const std::string& account, const std::string& address, bool known) {
     std::lock_guard<std::mutex> guard(mLock);
     const int64_t at = now();
     int64_t left = 0;
-    const PeerPlace where(address);
-    for (const std::string& key : where.path()) {
+    for (const auto& [key, wide] : levelsHolding(PeerPlace(address), known)) {
         const auto found = mPlaces.find(key);
         if (found == mPlaces.end()) continue;
         const Place& place = found->second;
@@ -42,6 +48,72 @@ int64_t PasswordThrottle::waitLeft(const std::string& account, const std::string
         if (!account.empty() && record != place.accounts.end()) left = std::max(left, record->second.waitLeft(at));
     }
     return left;
+}
+
+namespace {
+
+// What `tries` leaves of `figure` within the window at `at`: one at a time
+// once its waits began, as tries one after another would have.
+int roomLeft(const std::vector<int64_t>& wrongAt, int waits, int figure, int64_t at, int64_t windowMs) {
+    if (waits > 0) return 1;
+    const auto within = std::count_if(wrongAt.begin(), wrongAt.end(), [&](int64_t t) { return at - t < windowMs; });
+    return figure - static_cast<int>(within);
+}
+
+}  // namespace
+
+// The counts a try is in flight in: its account's at each level that holds
+// it, and, but for a known pair, each level's over all accounts (keyed by
+// no account's name).
+std::vector<std::pair<std::string, std::string>> PasswordThrottle::inFlightKeys(const std::string& account,
+                                                                                   const PeerPlace& where, bool known) {
+    std::vector<std::pair<std::string, std::string>> keys;
+    for (const auto& [key, wide] : levelsHolding(where, known)) {
+        keys.emplace_back(key, account);
+        if (!known) keys.emplace_back(key, std::string());
+    }
+    return keys;
+}
+
+bool PasswordThrottle::startTry(const std::string& account, const std::string& address, bool known) {
+    if (account.empty()) return true;
+    std::lock_guard<std::mutex> guard(mLock);
+    const int64_t at = now();
+    const PeerPlace where(address);
+    for (const auto& [level, name] : inFlightKeys(account, where, known)) {
+        const bool wide = level != where.own();
+        const int figure = name.empty() ? (wide ? kWrongTriesPerWidePlace : kWrongTriesPerPlace)
+                                        : (wide ? kWideWrongTries : kWrongTries);
+        int room = figure;
+        const auto found = mPlaces.find(level);
+        if (found != mPlaces.end() && at - found->second.last < kWindowMs) {
+            const Place& place = found->second;
+            const auto record = name.empty() ? place.accounts.end() : place.accounts.find(name);
+            if (name.empty()) room = roomLeft(place.all.wrongAt, place.all.waits, figure, at, kWindowMs);
+            else if (record != place.accounts.end() && !record->second.forgotten(at))
+                room = roomLeft(record->second.wrongAt, record->second.waits, figure, at, kWindowMs);
+        }
+        const auto inFlight = mInFlight.find({level, name});
+        if ((inFlight == mInFlight.end() ? 0 : inFlight->second) >= room) return false;
+    }
+    for (const auto& key : inFlightKeys(account, where, known)) ++mInFlight[key];
+    return true;
+}
+
+void PasswordThrottle::endTry(const std::string& account, const std::string& address, bool known) {
+    if (account.empty()) return;
+    std::lock_guard<std::mutex> guard(mLock);
+    for (const auto& key : inFlightKeys(account, PeerPlace(address), known)) {
+        const auto inFlight = mInFlight.find(key);
+        if (inFlight != mInFlight.end() && --inFlight->second <= 0) mInFlight.erase(inFlight);
+    }
+}
+
+int PasswordThrottle::triesInFlight() {
+    std::lock_guard<std::mutex> guard(mLock);
+    int n = 0;
+    for (const auto& [key, count] : mInFlight) n += count;
+    return n;
 }
 
 void PasswordThrottle::forget(std::string key) {
@@ -73,15 +145,15 @@ PasswordThrottle::Place* PasswordThrottle::placeFor(const std::string& key, int6
 }
 
 // The account's record at `place`, made when missing; nullptr when the
-// place holds kMostAccountsPerAddress records whose waits started.
+// place holds kMostAccountsPerPlace records whose waits started.
 PasswordThrottle::Tries* PasswordThrottle::accountFor(Place& place, const std::string& account, int64_t at) {
     const auto found = place.accounts.find(account);
     if (found != place.accounts.end()) return &found->second;
-    if (place.accounts.size() >= kMostAccountsPerAddress) {
+    if (place.accounts.size() >= kMostAccountsPerPlace) {
         for (auto it = place.accounts.begin(); it != place.accounts.end();)
             it = it->second.forgotten(at) ? place.accounts.erase(it) : std::next(it);
     }
-    if (place.accounts.size() >= kMostAccountsPerAddress) {
+    if (place.accounts.size() >= kMostAccountsPerPlace) {
         auto stalest = place.accounts.end();
         for (auto it = place.accounts.begin(); it != place.accounts.end(); ++it)
             if (it->second.waits == 0 &&
@@ -97,7 +169,7 @@ unsigned PasswordThrottle::wrongAt(const std::string& key, bool wide, const std:
     Place* place = placeFor(key, at);
     if (!place) return kNoneStarted;
     unsigned started = kNoneStarted;
-    if (place->all.wrong(at, wide ? kWrongTriesPerWidePlace : kWrongTriesPerAddress))
+    if (place->all.wrong(at, wide ? kWrongTriesPerWidePlace : kWrongTriesPerPlace))
         started |= wide ? kWideAddressStarted : kAddressStarted;
     if (!account.empty())
         if (Tries* tries = accountFor(*place, account, at); tries && tries->wrong(at, wide ? kWideWrongTries : kWrongTries))
@@ -179,7 +251,7 @@ std::string PasswordThrottle::startText(const std::string& account, const std::s
 }
 
 std::string PasswordThrottle::addressStartText(const std::string& address) {
-    return std::to_string(kWrongTriesPerAddress) + " wrong passwords from " + addressText(address) + " within " +
+    return std::to_string(kWrongTriesPerPlace) + " wrong passwords from " + addressText(address) + " within " +
            std::to_string(kWindowMs / 60000) + " minutes, over all accounts: every account's " + waitsText();
 }
 

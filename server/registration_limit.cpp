@@ -17,7 +17,7 @@ int64_t RegistrationLimit::now() const {
 
 std::string RegistrationLimit::refusalText(const std::string& address) {
     const PeerPlace where(address);
-    return std::to_string(kMostPerAddress) + " accounts made from " + where.own() + " or " +
+    return std::to_string(kMostPerPlace) + " accounts made from " + where.own() + " or " +
            std::to_string(kMostPerWidePlace) + " from " + where.wide() + " within the hour";
 }
 
@@ -33,7 +33,7 @@ bool RegistrationLimit::mayRegister(const std::string& address) {
     std::lock_guard<std::mutex> guard(mLock);
     const int64_t at = now();
     const PeerPlace where(address);
-    if (madeWithin(where.own(), at) >= kMostPerAddress) return false;
+    if (madeWithin(where.own(), at) >= kMostPerPlace) return false;
     return !where.hasWide() || madeWithin(where.wide(), at) < kMostPerWidePlace;
 }
 
@@ -41,7 +41,7 @@ void RegistrationLimit::made(const std::string& address) {
     std::lock_guard<std::mutex> guard(mLock);
     const int64_t at = now();
     const PeerPlace where(address);
-    madeAt(where.own(), kMostPerAddress, at);
+    madeAt(where.own(), kMostPerPlace, at);
     if (where.hasWide()) madeAt(where.wide(), kMostPerWidePlace, at);
 }
 

@@ -1,15 +1,18 @@
 // server/registration_limit.h
 // Bounds the accounts one place makes, by the game's registration and the
-// page alike, at each level of the place (PeerPlace): kMostPerAddress
+// page alike, at each level of the place (PeerPlace): kMostPerPlace
 // within kWindowMs from a place (an IPv4 address, an IPv6 /64), and
 // kMostPerWidePlace from its wide place (the /24, the /48), since whoever
 // holds a /48 holds 65,536 /64s at no cost. Places in other wide places
 // are not touched.
 // The figures: a home registers its few players and stays far below both;
-// an office or a school registering a class at once (thirty, forty behind
-// one /24 or /48) fits the wide figure; a carrier's NAT address is one
-// place its strangers share (twenty an hour between them), and a carrier's
-// customer holding a /48 makes no more than an office.
+// a room of 30 behind one address (an office, a class, a LAN party)
+// registers at once within the place's figure, a LAN of 60 on one /24 or
+// /48 within the wide one; a carrier's NAT address is one place its
+// strangers share (forty an hour between them), and a carrier's customer
+// holding a /48 makes no more than a LAN. What a stranger gets: 40
+// accounts an hour from one address, 100 from a wide place, each a row and
+// a hash made (HashRate bounds the hashes besides).
 // It keeps kMostAddresses records (places and wide places) at most, the
 // stalest going first, and each call costs a few ordered look-ups.
 // Any thread (its own lock); the clock counts milliseconds and is the
@@ -31,10 +34,10 @@ namespace DevServer {
 
 class RegistrationLimit {
 public:
-    // A household registering its players, and a few more, within an hour.
-    static constexpr int kMostPerAddress = 20;
-    // A school's class registering together, and a few more.
-    static constexpr int kMostPerWidePlace = 60;
+    // A room of 30 registering together, and a few more, within an hour.
+    static constexpr int kMostPerPlace = 40;
+    // A LAN of 60 on one wide place registering together, and more.
+    static constexpr int kMostPerWidePlace = 100;
     static constexpr int64_t kWindowMs = 60 * 60 * 1000;
     static constexpr std::size_t kMostAddresses = 20000;
 

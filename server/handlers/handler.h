@@ -16,6 +16,7 @@
 #include "server/hash_rate.h"
 #include "server/own_addresses.h"
 #include "server/password_throttle.h"
+#include "server/pending_try.h"
 #include "server/registration_limit.h"
 #include "server/request_rate.h"
 #include "server/protocol/game_packet.h"
@@ -43,6 +44,7 @@ struct Exchange {
     RegistrationLimit* registrations = nullptr;  // accounts made by address (none: not bounded)
     RequestRate* searches = nullptr;  // each account's searches and recommendations (none: not bounded)
     HashRate* hashes = nullptr;       // password hashes by place and account (none: not bounded)
+    PendingTry* pendingTry = nullptr;  // the request's hash taken and not yet checked, across its rounds
     // A hash it asked for was refused by their rate: the request stands
     // refused as it is, and no hash is made for it.
     bool hashRefused = false;
@@ -71,8 +73,8 @@ struct Exchange {
     }
     // Before a password of `account` is checked: false, the request refused
     // as unchecked (busy: kStatusServerOverloaded, never a wrong password),
-    // while its tries from this address wait. The waits over all accounts
-    // do not hold an account known at this place (HashRate::known).
+    // while its tries from this address wait. An account known at this
+    // place (HashRate::known) waits for its own account's wait there alone.
     bool mayTryPassword(const std::string& account, const std::string& what) {
         if (!throttle) return true;
         const bool known = hashes && hashes->known(account, address);
@@ -85,13 +87,20 @@ struct Exchange {
     // hashes (HashRate). False, with `hashRefused` and the log's words in
     // `why`, when the request is to be refused instead; true when nothing
     // was put off (an answer made before, or no hash at all).
-    bool mayHash(const std::string& account, std::string* why) {
+    // A password's try (`passwordTry`) is besides in flight in the
+    // throttle until it is checked (PendingTry).
+    bool mayHash(const std::string& account, std::string* why, bool passwordTry = false) {
         if (!hashes || !passwordWorkPending()) return true;
-        const HashRate::Refused refused = hashes->take(account, address);
-        if (refused == HashRate::Refused::None) return true;
-        hashRefused = true;
-        *why = HashRate::refusalText(refused, account, address);
-        return false;
+        bool taken = false;
+        if (pendingTry) {
+            taken = pendingTry->take(*hashes, throttle, account, address, passwordTry, why);
+        } else {
+            const HashRate::Refused refused = hashes->take(account, address);
+            taken = refused == HashRate::Refused::None;
+            if (!taken) *why = HashRate::refusalText(refused, account, address);
+        }
+        hashRefused = !taken;
+        return taken;
     }
     // After it is checked (`exists` false: no account has that name): the
     // throttle's rule (PasswordThrottle::tried) and the known pairs'
@@ -102,10 +111,11 @@ struct Exchange {
     // refused unchecked, as a try that waits is.
     bool passwordTried(const std::string& account, bool exists, std::optional<bool> right, const std::string& what) {
         std::string why;
-        if (!right && !mayHash(account, &why)) {
+        if (!right && !mayHash(account, &why, true)) {
             refuse(kStatusServerOverloaded, what + ": refused unchecked, " + why);
             return false;
         }
+        if (right && pendingTry) pendingTry->checked();
         const std::string said = throttle ? throttle->tried(right, account, exists, address) : std::string();
         if (right && hashes) hashes->tried(*right, account, address);
         if (right == std::optional<bool>(true)) return true;

@@ -506,7 +506,7 @@ TEST_F(AccountPagesTest, RegistrationsPerAddressAreBounded) {
     auto viaPage = [&](const std::string& account) {
         return post(Korrin::kRegisterPagePath, registration(account, "secret1", "secret1"));
     };
-    const int most = DevServer::RegistrationLimit::kMostPerAddress;
+    const int most = DevServer::RegistrationLimit::kMostPerPlace;
     for (int i = 0; i < most; ++i) {
         const std::string account = "farmer" + std::to_string(i);
         if (i % 2) EXPECT_EQ(viaGame(account, "127.0.0.1"), static_cast<uint32_t>(kStatusSuccess)) << lines.back();
@@ -545,7 +545,7 @@ TEST_F(AccountPagesTest, ABurstOfParallelPostsGetsNoMoreThanItsLimits) {
         std::size_t checked;
     } cases[] = {
         {"one account", true, PasswordThrottle::kWrongTries},
-        {"an account each", false, PasswordThrottle::kWrongTriesPerAddress},
+        {"an account each", false, PasswordThrottle::kWrongTriesPerPlace},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -572,7 +572,7 @@ TEST_F(AccountPagesTest, ABurstOfParallelPostsGetsNoMoreThanItsLimits) {
     }
     EXPECT_EQ(coinsOf(DemoCatalog::kAccount), start);
 
-    const int most = DevServer::RegistrationLimit::kMostPerAddress;
+    const int most = DevServer::RegistrationLimit::kMostPerPlace;
     const int before = 5;
     for (int i = 0; i < before; ++i)
         ASSERT_EQ(post(Korrin::kRegisterPagePath, registration("early" + std::to_string(i), "secret1", "secret1"))

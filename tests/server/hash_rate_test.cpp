@@ -115,7 +115,7 @@ TEST_F(Hashes, WhatItKeepsIsBoundedByPlaces) {
     EXPECT_EQ(take(1, "demo", "10.0.0.3"), 1);
     EXPECT_EQ(rate.placesKept(), 3u) << "the first, whole again, forgotten";
 
-    for (int i = 0; i < 3 * static_cast<int>(HashRate::kMostAccountsPerPlace); ++i)
+    for (int i = 0; i < 3 * static_cast<int>(HashRate::kMostAccountsPerPlace) + HashRate::kPlaceBurst; ++i)
         take(1, "name" + std::to_string(i), "10.0.0.4");
     EXPECT_LE(rate.accountRecordsKept(), 2 + HashRate::kMostAccountsPerPlace);
     EXPECT_EQ(rate.take("another", "10.0.0.4"), Refused::Place) << "new names never pass the place's bound";
@@ -127,6 +127,61 @@ TEST_F(Hashes, WhatItKeepsIsBoundedByPlaces) {
     now += HashRate::kPlaceBurst * HashRate::kPlaceEveryMs;
     for (int i = 0; i < 3; ++i) take(1, "demo", "10.200.0." + std::to_string(i));
     EXPECT_LE(rate.placesKept(), HashRate::kMostPlaces) << "whole ones go as new ones come";
+}
+
+// A known pair's allowance, against what others at its place do short of
+// guessing its account: nothing below ends or spends it; a wrong password
+// for it leaves it known (the account's own tries count that).
+TEST_F(Hashes, NothingDoneByOthersEndsOrSpendsAKnownPair) {
+    struct Case {
+        const char* what;
+        std::function<void(HashRate&)> others;
+    };
+    const Case cases[] = {
+        {"a wrong password for it, then other accounts back to back",
+         [](HashRate& r) {
+             r.tried(false, "friend", "10.0.0.9");
+             for (int i = 0; i < 3 * HashRate::kPlaceBurst; ++i) r.take("stranger" + std::to_string(i % 12), "10.0.0.9");
+         }},
+        {"its hashes taken and given back, never made",
+         [](HashRate& r) {
+             for (int i = 0; i < 3 * HashRate::kKnownBurst; ++i) {
+                 HashRate::Taken taken;
+                 ASSERT_EQ(r.take("friend", "10.0.0.9", &taken), Refused::None) << i;
+                 r.giveBack(taken);
+             }
+         }},
+        {"the place's hashes spent by new names",
+         [](HashRate& r) {
+             for (int i = 0; i < 3 * HashRate::kPlaceBurst; ++i) r.take("name" + std::to_string(i), "10.0.0.9");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HashRate fresh{[this] { return now; }};
+        fresh.tried(true, "friend", "10.0.0.9");
+        c.others(fresh);
+        EXPECT_TRUE(fresh.known("friend", "10.0.0.9"));
+        for (int i = 0; i < HashRate::kKnownBurst; ++i)
+            EXPECT_EQ(fresh.take("friend", "10.0.0.9"), Refused::None) << i << ": the pair's whole burst";
+    }
+}
+
+// A hash given back is as if never taken, at every level it was counted
+// at: the place, the wide place and the account's, or the pair's alone.
+TEST_F(Hashes, AHashGivenBackIsAsIfNeverTaken) {
+    for (int i = 0; i < 4 * HashRate::kWideBurst; ++i) {
+        HashRate::Taken taken;
+        ASSERT_EQ(rate.take("farmer", "10.0.0.9", &taken), Refused::None) << i;
+        EXPECT_TRUE(taken.taken);
+        EXPECT_FALSE(taken.known);
+        rate.giveBack(taken);
+    }
+    EXPECT_EQ(take(HashRate::kAccountBurst + 1, "farmer"), HashRate::kAccountBurst) << "the account's burst whole";
+    HashRate::Taken refused;
+    for (int i = 0; i < HashRate::kPlaceBurst; ++i) rate.take("other" + std::to_string(i), "10.0.0.9", &refused);
+    ASSERT_EQ(rate.take("farmer2", "10.0.0.9", &refused), Refused::Place);
+    EXPECT_FALSE(refused.taken) << "a refusal took nothing to give back";
 }
 
 // Through the game's requests and the service's clock: every request that
@@ -305,7 +360,7 @@ TEST_F(HashRateService, WaitingTriesAndRegistrationsPastTheirBoundWaitForNothing
         ServerTest::RawClient anyone(1);
         return answer(anyone, p, address);
     };
-    for (int i = 0; i < DevServer::RegistrationLimit::kMostPerAddress; ++i) {
+    for (int i = 0; i < DevServer::RegistrationLimit::kMostPerPlace; ++i) {
         realTime += HashRate::kPlaceEveryMs;  // each within the hashes' pace
         EXPECT_EQ(registration("10.0.7.1").errorCode, static_cast<uint32_t>(kStatusSuccess)) << lines.back();
     }

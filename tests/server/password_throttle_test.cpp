@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -125,7 +126,7 @@ TEST_F(Throttle, NamesOfNoAccountCountAgainstTheAddressAlone) {
 }
 
 TEST_F(Throttle, AnAddressWaitsAfterTwentyWrongOverAllAccounts) {
-    const int cap = PasswordThrottle::kWrongTriesPerAddress;
+    const int cap = PasswordThrottle::kWrongTriesPerPlace;
     unsigned started = 0;
     for (int i = 0; i < cap; ++i, now += kSecond) {
         // Each account once: never five for one, and one's own account right
@@ -170,6 +171,104 @@ TEST_F(Throttle, AnIpv6AddressCountsByItsSixtyFour) {
     wrong(5, "2001:db8:1:2::5");
     EXPECT_GT(waitLeft("2001:db8:1:2::6"), 0);
     EXPECT_EQ(waitLeft("2001:db8:1:3::5"), 0);
+}
+
+}  // namespace
+
+// Which waits hold a known pair: its own account's at its own place alone;
+// never a wait over all accounts, nor any wait of its wide place, where
+// the same tries still hold everyone else.
+namespace {
+
+TEST_F(Throttle, AKnownPairWaitsForItsOwnAccountsWaitAtItsPlaceAlone) {
+    struct Case {
+        const char* what;
+        std::function<void(PasswordThrottle&)> wrongs;  // from others, for "friend" or not
+        bool holdsKnown;
+    };
+    const Case cases[] = {
+        {"the friend's account from other addresses of its /24",
+         [](PasswordThrottle& t) {
+             for (int i = 0; i < 2 * PasswordThrottle::kWideWrongTries; ++i)
+                 t.wrong("friend", "10.0.0." + std::to_string(20 + i % 4));
+         },
+         false},
+        {"other accounts over its /24",
+         [](PasswordThrottle& t) {
+             for (int i = 0; i < PasswordThrottle::kWrongTriesPerWidePlace; ++i)
+                 t.wrong("name" + std::to_string(i), "10.0.0." + std::to_string(20 + i % 8));
+         },
+         false},
+        {"other accounts at its own address",
+         [](PasswordThrottle& t) {
+             for (int i = 0; i < PasswordThrottle::kWrongTriesPerPlace; ++i) t.wrong("name" + std::to_string(i), "10.0.0.9");
+         },
+         false},
+        {"the friend's account at its own address", [](PasswordThrottle& t) {
+             for (int i = 0; i < PasswordThrottle::kWrongTries; ++i) t.wrong("friend", "10.0.0.9");
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PasswordThrottle fresh{[this] { return now; }};
+        c.wrongs(fresh);
+        EXPECT_EQ(fresh.waitLeft("friend", "10.0.0.9", true) > 0, c.holdsKnown) << "the friend, known at 10.0.0.9";
+        EXPECT_GT(fresh.waitLeft("friend", "10.0.0.9", false), 0) << "the same account, not known there";
+        if (std::string(c.what).find("/24") != std::string::npos)
+            EXPECT_GT(fresh.waitLeft("friend", "10.0.0.30", false), 0) << "anyone else in the /24";
+    }
+}
+
+// Tries in flight (hashes taken, passwords not yet checked) count toward
+// their account's figure at each level that holds them, and toward each
+// level's over all accounts, so that tries in parallel stop where tries
+// one after another would: kWrongTries at a place, kWideWrongTries over
+// its wide place, kWrongTriesPerPlace over all accounts, one at a time
+// once waits have begun; a known pair's at its own account's figure
+// alone; a try that ends frees its room.
+TEST_F(Throttle, TriesInFlightStopWhereTriesOneAfterAnotherWould) {
+    const auto one = [](int) { return std::string("10.0.0.9"); };
+    const auto demo = [](int) { return std::string("demo"); };
+    struct Case {
+        const char* what;
+        int wrongBefore;                            // wrong passwords for demo from 10.0.0.9 first
+        std::function<std::string(int i)> at;       // where the i-th try comes from
+        std::function<std::string(int i)> account;  // and for which account
+        bool known;
+        int inFlight;  // tries let in at once
+        int counts;    // the counts each is in flight in
+    };
+    const int most = 3 * PasswordThrottle::kWrongTriesPerWidePlace;
+    const Case cases[] = {
+        {"one address", 0, one, demo, false, PasswordThrottle::kWrongTries, 4},
+        {"one address, three wrong before", 3, one, demo, false, PasswordThrottle::kWrongTries - 3, 4},
+        {"one address, its waits begun and over", PasswordThrottle::kWrongTries, one, demo, false, 1, 4},
+        {"a known pair at its address", 0, one, demo, true, PasswordThrottle::kWrongTries, 1},
+        {"a known pair, its waits begun and over", PasswordThrottle::kWrongTries, one, demo, true, 1, 1},
+        {"many addresses of one /24", 0, [](int i) { return "10.0.0." + std::to_string(100 + i % 100); }, demo, false,
+         PasswordThrottle::kWideWrongTries, 4},
+        {"/64s of one /48", 0, [](int i) { return "2001:db8:3:" + std::to_string(i) + "::1"; }, demo, false,
+         PasswordThrottle::kWideWrongTries, 4},
+        {"many accounts at one address", 0, one, [](int i) { return "name" + std::to_string(i); }, false,
+         PasswordThrottle::kWrongTriesPerPlace, 4},
+        {"many accounts known at one address", 0, one, [](int i) { return "name" + std::to_string(i); }, true,
+         most, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PasswordThrottle fresh{[this] { return now; }};
+        for (int i = 0; i < c.wrongBefore; ++i) fresh.wrong("demo", "10.0.0.9");
+        now += fresh.waitLeft("demo", "10.0.0.9");
+        int started = 0;
+        for (int i = 0; i < most; ++i) started += fresh.startTry(c.account(i), c.at(i), c.known);
+        EXPECT_EQ(started, c.inFlight);
+        EXPECT_EQ(fresh.triesInFlight(), c.inFlight * c.counts) << "in each count that holds it";
+        fresh.endTry(c.account(0), c.at(0), c.known);
+        EXPECT_EQ(fresh.triesInFlight(), (c.inFlight - 1) * c.counts);
+        EXPECT_TRUE(fresh.startTry(c.account(0), c.at(0), c.known)) << "the room a try that ended left";
+        if (c.inFlight < most) EXPECT_FALSE(fresh.startTry(c.account(0), c.at(0), c.known));
+    }
 }
 
 }  // namespace

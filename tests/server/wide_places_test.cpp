@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "protocol/commands.h"
 #include "server/burst_rate.h"
@@ -134,7 +135,8 @@ TEST(WidePlaces, ManyPlacesOfOneWidePlaceStopAtItsFigureAnotherIsUntouched) {
 // A friend shares an address with a stranger who logs in back to back to
 // accounts of its own: the friend, who logged in right there before, is
 // served at its own pace, every time with its hash; a guesser of the
-// friend's account there gets at most one hash of the friend's allowance.
+// friend's account there gets the account's own tries (kWrongTries) of the
+// friend's allowance, in parallel or not, then the account waits.
 class FriendAtASharedAddress : public ServerTest::ServiceTest {
 protected:
     void SetUp() override {
@@ -142,22 +144,35 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         realTime = 1700000000000;
         change([&](DevServer::World& world) {
-            for (const char* account : {"friend", "stranger0", "stranger1", "stranger2", "stranger3"})
-                world.createAccount(account, DevServer::cipherOf("secret1", Korrin::kLoginKeyText));
+            world.createAccount("friend", DevServer::cipherOf("secret1", Korrin::kLoginKeyText));
+            for (int i = 0; i < kStrangerAccounts; ++i)
+                world.createAccount("stranger" + std::to_string(i), DevServer::cipherOf("secret1", Korrin::kLoginKeyText));
         });
         DevServer::setHashHook([this] { ++hashes; });
     }
     void TearDown() override { DevServer::setHashHook(nullptr); }
 
-    uint32_t login(const std::string& account, const std::string& password) {
+    uint32_t login(const std::string& account, const std::string& password, const std::string& from = kShared) {
         Korrin::GPcUserLoginParam p;
         p.account = account;
         p.password = DevServer::cipherOf(password, Korrin::kLoginKeyText);
         ServerTest::RawClient anyone(1);
-        return answer(anyone, p, kShared).errorCode;
+        return answer(anyone, p, from).errorCode;
     }
+    // A login started as the front starts one, its rounds then run (or the
+    // answer dropped) by the test: requests at work at once.
+    std::unique_ptr<DevServer::GameService::Answer> started(const std::string& account, const std::string& password,
+                                                            const std::string& from = kShared) {
+        Korrin::GPcUserLoginParam p;
+        p.account = account;
+        p.password = DevServer::cipherOf(password, Korrin::kLoginKeyText);
+        ServerTest::RawClient anyone(1);
+        return service.start(anyone.content(nullptr, p), std::string(), from);
+    }
+    static uint32_t codeOf(const DevServer::GameService::Answer& a) { return ServerTest::answeredWith(a.reply()).errorCode; }
 
     static constexpr const char* kShared = "2001:db8:9:1::1";
+    static constexpr int kStrangerAccounts = 12;
     std::atomic<int> hashes{0};
 };
 
@@ -187,16 +202,129 @@ TEST_F(FriendAtASharedAddress, TheFriendKeepsItsOwnAllowance) {
         << "its own accounts' pace and the place's new tries, no more";
 
     // A guesser of the friend's account there, the place's new tries spent:
-    // one hash at most, from the friend's allowance, whose standing is then
-    // lost until its next right password.
+    // the account's own tries at most, from the friend's allowance, then
+    // the account waits there (the friend too), the pair still known.
     for (int i = 0; service.hashRate().take("someone" + std::to_string(i), kShared) == HashRate::Refused::None; ++i) {
     }
     const int before = hashes.load();
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 2 * PasswordThrottle::kWrongTries; ++i) {
         const uint32_t code = login("friend", "guess" + std::to_string(i));
         EXPECT_TRUE(code == kStatusWrongPassword || code == kStatusServerOverloaded) << code;
     }
-    EXPECT_LE(hashes.load(), before + 1) << "hashes made for the guesser";
+    EXPECT_LE(hashes.load(), before + PasswordThrottle::kWrongTries) << "hashes made for the guesser";
+    EXPECT_TRUE(service.hashRate().known("friend", kShared));
+    EXPECT_EQ(login("friend", "secret1"), static_cast<uint32_t>(kStatusServerOverloaded)) << "the account's wait";
+    realTime += PasswordThrottle::kFirstWaitMs;
+    EXPECT_EQ(login("friend", "secret1"), static_cast<uint32_t>(kStatusSuccess)) << lines.back();
+}
+
+// One wrong password for the friend's account from its own address, then a
+// stranger there logging in back to back to twelve accounts of its own,
+// past their own allowances into the place's: the friend, known there,
+// logs in every time (each four seconds from the tenth, within its own
+// allowance).
+TEST_F(FriendAtASharedAddress, OneWrongPasswordThenStrangersBackToBackCostTheFriendNothing) {
+    ASSERT_EQ(login("friend", "secret1"), static_cast<uint32_t>(kStatusSuccess)) << lines.back();
+    realTime += HashRate::kKnownEveryMs;
+    ASSERT_EQ(login("friend", "guess12"), static_cast<uint32_t>(kStatusWrongPassword)) << lines.back();
+    int friendServed = 0;
+    for (int second = 1; second <= 26; ++second) {
+        realTime += 1000;
+        for (int i = 0; i < kStrangerAccounts; ++i) login("stranger" + std::to_string(i), "secret1");
+        if (second >= 10 && second % 4 == 2) {
+            const uint32_t code = login("friend", "secret1");
+            EXPECT_EQ(code, static_cast<uint32_t>(kStatusSuccess)) << second << ": " << lines.back();
+            friendServed += code == kStatusSuccess;
+        }
+    }
+    EXPECT_EQ(friendServed, 5);
+}
+
+// Guesses of the friend's account whose requests end before their check
+// (their clients gone): a hash never made is given back, one made counts
+// as a wrong password; neither leaves the friend's allowance spent while
+// its account does not wait.
+TEST_F(FriendAtASharedAddress, TriesDroppedBeforeTheirCheckLeaveTheAllowanceWhole) {
+    ASSERT_EQ(login("friend", "secret1"), static_cast<uint32_t>(kStatusSuccess)) << lines.back();
+    struct Case {
+        const char* what;
+        bool hashMade;  // dropped after its hash was worked out
+        int drops;
+        bool waits;     // the account waits after them
+    } cases[] = {
+        {"dropped before the hash", false, 4 * HashRate::kKnownBurst, false},
+        {"dropped after the hash, fewer than the account's tries", true, PasswordThrottle::kWrongTries - 1, false},
+        {"dropped after the hash, as many as the account's tries", true, PasswordThrottle::kWrongTries, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        realTime += PasswordThrottle::kWindowMs + HashRate::kKnownBurst * HashRate::kKnownEveryMs;
+        const int before = hashes.load();
+        for (int i = 0; i < c.drops; ++i) {
+            auto guess = started("friend", "guess" + std::to_string(i));
+            service.runRound(*guess);
+            ASSERT_FALSE(guess->done()) << "put off for its hash: " << codeOf(*guess);
+            if (c.hashMade) DevServer::GameService::finishPasswords(*guess);
+        }
+        EXPECT_EQ(hashes.load() - before, c.hashMade ? c.drops : 0);
+        EXPECT_EQ(service.passwordThrottle().triesInFlight(), 0);
+        EXPECT_EQ(service.passwordThrottle().waitLeft("friend", kShared, true) > 0, c.waits);
+        if (c.waits) continue;
+        for (int i = 0; i < HashRate::kKnownBurst - (c.hashMade ? c.drops : 0); ++i)
+            EXPECT_EQ(login("friend", "secret1"), static_cast<uint32_t>(kStatusSuccess)) << i << ": " << lines.back();
+    }
+}
+
+// Guesses of the friend's account sent at once: no more hashes than the
+// account's own tries, as one after another; the rest refused unchecked,
+// busy, their hashes never made.
+TEST_F(FriendAtASharedAddress, GuessesInParallelStopAtTheAccountsTries) {
+    ASSERT_EQ(login("friend", "secret1"), static_cast<uint32_t>(kStatusSuccess)) << lines.back();
+    const int before = hashes.load();
+    std::vector<std::unique_ptr<DevServer::GameService::Answer>> guesses;
+    for (int i = 0; i < 3 * HashRate::kKnownBurst; ++i) guesses.push_back(started("friend", "guess" + std::to_string(i)));
+    for (auto& guess : guesses) service.runRound(*guess);
+    for (auto& guess : guesses)
+        if (!guess->done()) DevServer::GameService::finishPasswords(*guess);
+    int wrong = 0, busy = 0;
+    for (auto& guess : guesses) {
+        service.runRound(*guess);
+        ASSERT_TRUE(guess->done());
+        wrong += codeOf(*guess) == kStatusWrongPassword;
+        busy += codeOf(*guess) == kStatusServerOverloaded;
+    }
+    EXPECT_EQ(hashes.load() - before, PasswordThrottle::kWrongTries);
+    EXPECT_EQ(wrong, PasswordThrottle::kWrongTries);
+    EXPECT_EQ(busy, 3 * HashRate::kKnownBurst - PasswordThrottle::kWrongTries);
+    EXPECT_GT(service.passwordThrottle().waitLeft("friend", kShared, true), 0) << "then the account waits";
+}
+
+// Strangers elsewhere in the friend's /24 or /48 guessing its account:
+// the friend, known at its own address, never waits; anyone else in the
+// wide place is held at the wide figure.
+TEST_F(FriendAtASharedAddress, StrangersElsewhereInItsWidePlaceNeverMakeTheFriendWait) {
+    struct Case {
+        const char* friendAt;
+        std::function<std::string(int)> stranger;  // the i-th stranger's address
+        const char* someoneElse;
+    } cases[] = {
+        {"10.9.9.1", [](int i) { return "10.9.9." + std::to_string(10 + i % 4); }, "10.9.9.50"},
+        {"2001:db8:9:100::1", [](int i) { return "2001:db8:9:" + std::to_string(200 + i % 4) + "::1"; },
+         "2001:db8:9:300::1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.friendAt);
+        ASSERT_EQ(login("friend", "secret1", c.friendAt), static_cast<uint32_t>(kStatusSuccess)) << lines.back();
+        for (int i = 0; i < PasswordThrottle::kWideWrongTries; ++i)
+            login("friend", "guess" + std::to_string(i), c.stranger(i));
+        EXPECT_EQ(login("friend", "secret1", c.someoneElse), static_cast<uint32_t>(kStatusServerOverloaded))
+            << "the wide place's wait, for anyone else: " << lines.back();
+        for (int i = 0; i < 4; ++i) {
+            realTime += 10000;
+            EXPECT_EQ(login("friend", "secret1", c.friendAt), static_cast<uint32_t>(kStatusSuccess))
+                << i << ": " << lines.back();
+        }
+    }
 }
 
 }  // namespace
@@ -209,7 +337,7 @@ namespace {
 // stranger guessing the friend's own account still makes it wait.
 TEST_F(FriendAtASharedAddress, TheAddressWaitHoldsNoKnownPair) {
     ASSERT_EQ(login("friend", "secret1"), static_cast<uint32_t>(kStatusSuccess)) << lines.back();
-    for (int i = 0; i < PasswordThrottle::kWrongTriesPerAddress; ++i) {
+    for (int i = 0; i < PasswordThrottle::kWrongTriesPerPlace; ++i) {
         realTime += HashRate::kPlaceEveryMs;
         login("nobody" + std::to_string(i), "guess");
     }
