@@ -185,10 +185,9 @@ TEST(OfficeOverTheNetwork, ALanOfSixtyOnOneSlash24IsNeverRefused) {
     roomOverTheNetwork(60, [](int i) { return "127.0.60." + std::to_string(i + 1); });
 }
 
-// Thirty at once from one address are more than a place may have at work
-// (the front's in-flight figure, 8): this holds once requests past it wait
-// their turn instead of being refused.
-TEST(OfficeOverTheNetwork, DISABLED_ThirtyBehindOneAddressAreNeverRefused) {
+// Thirty at once from one address: more than the threads take at once, so
+// most wait their turn in the front's queues rather than being refused.
+TEST(OfficeOverTheNetwork, ThirtyBehindOneAddressAreNeverRefused) {
     roomOverTheNetwork(30, [](int) { return std::string("127.0.0.30"); });
 }
 
