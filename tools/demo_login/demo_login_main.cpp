@@ -51,10 +51,10 @@ namespace {
 constexpr const char* kStrings[] = {"username", "password"};
 constexpr const char* kNumbers[] = {"key", "saveuserinfo", "autologin"};
 // The world asked is one this machine just started, or one that took a
-// connection: on a busy machine (a player's, with the game loading beside
-// it) it answered after more than five seconds, or refused a request that
-// came late for now. Each ask waits this long for each step, and the asks
-// together no longer than the patience.
+// connection: on a loaded two-core machine five seconds were not always
+// enough for its answer, and a world refuses for now a request that reached
+// it past its first-byte deadline. Each ask waits this long for each step,
+// and the asks together no longer than the patience.
 constexpr int kWorldIdWaitMs = 15000;
 constexpr auto kWorldIdPatience = std::chrono::seconds(30);
 constexpr auto kAskAgainAfter = std::chrono::milliseconds(250);
