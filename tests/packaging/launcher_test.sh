@@ -18,6 +18,12 @@ set -euo pipefail
 source_dir=$1 launcher=$2 catalogue=$3
 . "$(dirname "${BASH_SOURCE[0]}")/helpers.sh" zorvo-launcher
 before_cleanup=(touch "$work/quit")
+# A game's start runs sanitized programs one after another (the world's
+# seeding, its server, the configuration and login writers, each asking the
+# world its id): beside busy loops and builds on two cores one took minutes.
+# The waits are hang guards, sized for that machine.
+start_wait=180
+log_wait=60
 # Whether the game of a launcher (pid $1) started, with its log ($2); a
 # launcher that ended first fails the test.
 game_started() {
@@ -101,7 +107,7 @@ msgcmp "$source_dir/packaging/po/zh_CN.po" "$work/launcher.pot" 2> "$work/msgcmp
 player host "$launch" > "$work/host.out" 2>&1 &
 children+=($!)
 first=$!
-wait_for 60 game_started "$first" "$work/host/$state/game.log" "$work/host.out" ||
+wait_for "$start_wait" game_started "$first" "$work/host/$state/game.log" "$work/host.out" ||
   fail "the first game did not start: $(cat "$work/host.out")"
 grep -Eq '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} zorvo-ranch: playing on your own world \(127\.0\.0\.1:[0-9]+\)$' \
   "$work/host/$state/game.log" || fail "the launcher's line is not in the game's log with its time: $(cat "$work/host/$state/game.log")"
@@ -149,7 +155,7 @@ player friend "$private/zorvo_demo_login" "$work/friend/$settings" alice alice-p
   fail "no older store for the friend"
 player friend "$launch" --join "127.0.0.1:$port" > "$work/friend.out" 2>&1 &
 children+=($!)
-wait_for 60 game_started $! "$work/friend/$state/game.log" "$work/friend.out" ||
+wait_for "$start_wait" game_started $! "$work/friend/$state/game.log" "$work/friend.out" ||
   fail "the friend's game did not start: $(cat "$work/friend.out")"
 read -r host_lock host_word < "$work/game.host"
 read -r friend_lock friend_word < "$work/game.friend"
@@ -179,12 +185,12 @@ grep -q "the new password of demo is set" "$work/reset.out" || fail "the reset s
 has "$work/dialogs" "^--info .*the new password of demo is set" || fail "no dialog for the reset"
 top_up demo123
 top_up newpass1
-wait_for 10 has "$server_log" "page top-up demo: +1, balance" || fail "the new password was refused: $(cat "$server_log")"
+wait_for "$log_wait" has "$server_log" "page top-up demo: +1, balance" || fail "the new password was refused: $(cat "$server_log")"
 [ "$(grep -c 'page top-up demo: +1, balance' "$server_log")" -eq 1 ] || fail "the old password still works"
 printf 'secret77\nsecret77\n' | player host script -qec "'$launch' --reset-password demo" /dev/null > "$work/reset.out" 2>&1 ||
   fail "a reset from a terminal: $(cat "$work/reset.out")"
 top_up secret77
-wait_for 10 test "$(grep -c 'page top-up demo: +1, balance' "$server_log")" -eq 2 || fail "the terminal's password was refused"
+wait_for "$log_wait" test "$(grep -c 'page top-up demo: +1, balance' "$server_log")" -eq 2 || fail "the terminal's password was refused"
 status=0
 echo 'secret77' | player host "$private/zorvo_dev_server" --world "$work/host/$own/world.sqlite" \
   --reset-password demo secret77 > "$work/argv.out" 2>&1 || status=$?
@@ -240,7 +246,7 @@ perl -MIO::Socket::INET -e '
     close $c;
   }' "$work/other-requests" > "$work/other.port" &
 children+=($!)
-wait_for 30 test -s "$work/other.port" || fail "the other HTTP server did not start"
+wait_for "$log_wait" test -s "$work/other.port" || fail "the other HTTP server did not start"
 other=127.0.0.1:$(head -n 1 "$work/other.port")
 while IFS='|' read -r language says; do
   status=0
@@ -276,9 +282,9 @@ friend_own=$!
 # The logs of the first games are still there until each launcher has
 # rotated them: its line comes after.
 own_world_started() { has "$2" "playing on your own world" && game_started "$@"; }
-wait_for 60 own_world_started "$again" "$work/host/$state/game.log" "$work/again.out" ||
+wait_for "$start_wait" own_world_started "$again" "$work/host/$state/game.log" "$work/again.out" ||
   fail "the second game did not start: $(cat "$work/again.out")"
-wait_for 60 own_world_started "$friend_own" "$work/friend/$state/game.log" "$work/friend-own.out" ||
+wait_for "$start_wait" own_world_started "$friend_own" "$work/friend/$state/game.log" "$work/friend-own.out" ||
   fail "the friend's own game did not start: $(cat "$work/friend-own.out")"
 grep -q "(127\.0\.0\.1:$port)$" "$work/again.out" || fail "the own world moved: $(cat "$work/again.out")"
 [ -z "$(open_to_others host)" ] || fail "files still open to others: $(open_to_others host)"
@@ -297,7 +303,7 @@ player friend "$launch" --host 127.0.0.1:0 > "$work/friend-host.out" 2>&1 &
 children+=($!)
 friend_host=$!
 hosted_started() { has "$2" "your world is served on" && game_started "$@"; }
-wait_for 60 hosted_started "$friend_host" "$work/friend/$state/game.log" "$work/friend-host.out" ||
+wait_for "$start_wait" hosted_started "$friend_host" "$work/friend/$state/game.log" "$work/friend-host.out" ||
   fail "the friend's hosted game did not start: $(cat "$work/friend-host.out")"
 hosted_port=$(sed -n 's/.*your world is served on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/friend-host.out")
 [ -n "$hosted_port" ] && [ "$hosted_port" != "$friend_port" ] || fail "hosted on: $(cat "$work/friend-host.out")"
@@ -325,7 +331,7 @@ player friend "$launch" > "$work/again.out" 2>&1 &
 children+=($!)
 again=$!
 some_game() { [ -e "$work/game.friend" ] || [ -e "$work/foreign-ran" ]; }
-wait_for 60 some_game || fail "no game of the plain start: $(cat "$work/again.out")"
+wait_for "$start_wait" some_game || fail "no game of the plain start: $(cat "$work/again.out")"
 [ ! -e "$work/foreign-ran" ] || fail "the host's program ran"
 [ "$(readlink "$folder/ZorvoZavorAvezov")" = "$private/ZorvoZavorAvezov" ] || fail "the installed program is not linked again"
 [ "$(readlink "$folder/ZorvoRanchUpdate")" = "$private/ZorvoRanchUpdate" ] || fail "a changed signed file stayed"
@@ -369,7 +375,7 @@ rm -f "$work/quit"
 player elder "$launch" > "$work/elder.out" 2>&1 &
 children+=($!)
 elder_game=$!
-wait_for 60 has "$work/elder.out" "playing on your own world" || fail "the elder's game did not start"
+wait_for "$start_wait" has "$work/elder.out" "playing on your own world" || fail "the elder's game did not start"
 elder_world=$(world_of "$(cat "$elder/$own/address")")
 remembered elder "$elder_world" | grep -qa demo && [ ! -s "$elder/$settings/world-127.0.0.1-1/username" ] ||
   fail "the login remembered under the address did not move to the world's id: $(ls -R "$elder/$settings")"
@@ -388,7 +394,7 @@ rm -f "$work/quit"
 player elder ZORVO_SERVER_ARGS=--reset "$launch" > "$work/elder.out" 2>&1 &
 children+=($!)
 elder_game=$!
-wait_for 60 has "$work/elder.out" "playing on your own world" || fail "the reset world's game did not start"
+wait_for "$start_wait" has "$work/elder.out" "playing on your own world" || fail "the reset world's game did not start"
 reset_world=$(world_of "$(cat "$elder/$own/address")")
 [ "$reset_world" != "$elder_world" ] || fail "a reset world kept the id of the world it replaced"
 remembered elder "$reset_world" | grep -qa demo && [ -f "$elder/$settings/$reset_world/seeded-demo2" ] ||

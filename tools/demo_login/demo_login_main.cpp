@@ -23,19 +23,25 @@
 // password.
 // --world-id prints the id of the world at ADDRESS and ends 0, or says that
 // no world answers there and ends 1: nothing else is sent.
+// A world is given time as a busy machine needs it: it may answer late, or
+// refuse the request for now, and is asked again meanwhile (see worldIdAt).
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "client/net/saved_password_cipher.h"
 #include "client/net/world_identity.h"
+#include "client/net/world_page.h"
 #include "platform/system/registry_store.h"
 #include "platform/text/gbk_text.h"
 
@@ -44,8 +50,14 @@ namespace {
 // The values of one remembered login.
 constexpr const char* kStrings[] = {"username", "password"};
 constexpr const char* kNumbers[] = {"key", "saveuserinfo", "autologin"};
-// A world on this machine or its network answers at once.
-constexpr int kWorldIdWaitMs = 5000;
+// The world asked is one this machine just started, or one that took a
+// connection: on a loaded two-core machine five seconds were not always
+// enough for its answer, and a world refuses for now a request that reached
+// it past its first-byte deadline. Each ask waits this long for each step,
+// and the asks together no longer than the patience.
+constexpr int kWorldIdWaitMs = 15000;
+constexpr auto kWorldIdPatience = std::chrono::seconds(30);
+constexpr auto kAskAgainAfter = std::chrono::milliseconds(250);
 
 bool hasAccount(const Platform::RegistryStore& store) {
     std::string existing;
@@ -92,9 +104,31 @@ bool resolve(const std::string& address, sockaddr_in* out) {
     return true;
 }
 
+// A world that is busy says so (503), as does one our request reached after
+// its deadline for a first byte (408): neither says it is no world.
+bool refusedForNow(const std::string& reply) {
+    for (const char* head : {"HTTP/1.1 408 ", "HTTP/1.1 503 ", "HTTP/1.0 408 ", "HTTP/1.0 503 "}) {
+        if (reply.rfind(head, 0) == 0) return true;
+    }
+    return false;
+}
+
+// Asked again after no whole answer or a refusal for now; a whole answer
+// that is no world's id ends the asking at once.
 std::string worldIdAt(const std::string& address) {
+    using Clock = std::chrono::steady_clock;
     sockaddr_in world{};
-    return resolve(address, &world) ? Korrin::askWorldId(world, kWorldIdWaitMs) : std::string();
+    if (!resolve(address, &world)) return std::string();
+    const Clock::time_point until = Clock::now() + kWorldIdPatience;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        const int waitMs = static_cast<int>(std::min<long long>(kWorldIdWaitMs, std::max<long long>(left, 1)));
+        std::string reply;
+        if (Korrin::askWorldPage(world, Korrin::kWorldIdPath, waitMs, &reply) && !refusedForNow(reply))
+            return Korrin::worldIdOf(reply);
+        if (Clock::now() + kAskAgainAfter >= until) return std::string();
+        std::this_thread::sleep_for(kAskAgainAfter);
+    }
 }
 
 bool cipherOf(const std::string& password, std::string* cipher) {
