@@ -32,7 +32,8 @@
 // GameService in this process, on the server's cores, on the world the
 // server left, each answer() timed: the service's p50 and p99 of the
 // requests past the logins ("service_"; a login's password hash, tens of
-// ms by design, is timed apart as "service_login_"), with the world's lock
+// ms by design, is timed apart as "service_login_"; "service_cpu_p99_ms" is
+// their p99 on a core, which tells the work from waiting), with the world's lock
 // shared by as many players as over HTTP. Then the world is made to have run a world day since (the
 // server's speed is 10) and a player who was away asks for its farm: the
 // first request after a world day away. BM_FirstRequestAfterAbsence: that
@@ -45,6 +46,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -129,6 +131,7 @@ struct Tally {
     std::vector<double> played;  // the same, of the requests after the farm's entry
     std::vector<double> logins;  // the logins' alone
     std::vector<double> asked;   // every other request's
+    std::vector<double> askedCpu;  // the same requests' time on a core, answered in this process
     int refused = 0, failed = 0;
     std::map<uint32_t, int> refusedBy;  // command: count
     uint32_t boughtGrass = 0;           // purchases acknowledged
@@ -268,15 +271,19 @@ private:
     }
     RawReply send(Korrin::IParam& param) {
         const auto begin = Clock::now();
+        const double cpuBegin = threadCpuMs();
         const RawReply reply = mService ? answered(param) : mClient.send(param);
+        const double cpuMs = threadCpuMs() - cpuBegin;
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
         mTally.ms.push_back(ms);
         if (mEntered) mTally.played.push_back(ms);
         const uint8_t* h = param.header;
-        if (((uint32_t(h[4]) << 24) | (uint32_t(h[5]) << 16) | (uint32_t(h[6]) << 8) | h[7]) == kCmdPcUserLogin)
+        if (((uint32_t(h[4]) << 24) | (uint32_t(h[5]) << 16) | (uint32_t(h[6]) << 8) | h[7]) == kCmdPcUserLogin) {
             mTally.logins.push_back(ms);
-        else
+        } else {
             mTally.asked.push_back(ms);
+            if (mService) mTally.askedCpu.push_back(cpuMs);
+        }
         if (!reply.answered) {
             ++mTally.failed;
         } else if (reply.errorCode != Korrin::kReplySuccess) {
@@ -286,6 +293,14 @@ private:
             ++mTally.refusedBy[(uint32_t(h[4]) << 24) | (uint32_t(h[5]) << 16) | (uint32_t(h[6]) << 8) | h[7]];
         }
         return reply;
+    }
+
+    // This thread's time on a core, in ms: what a request took beyond it
+    // it spent waiting (for the world's lock, or for a core).
+    static double threadCpuMs() {
+        timespec t;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
     }
 
     RawClient mClient;
@@ -590,10 +605,11 @@ bool serviceTimesInProcess(benchmark::State& state, const std::string& file, int
     pinPlayers();
     for (std::thread& t : threads) t.join();
     service.close();
-    std::vector<double> asked, logins;
+    std::vector<double> asked, askedCpu, logins;
     int refused = 0, loginsRefused = 0, entered = 0;
     for (auto& p : all) {
         asked.insert(asked.end(), p->tally().asked.begin(), p->tally().asked.end());
+        askedCpu.insert(askedCpu.end(), p->tally().askedCpu.begin(), p->tally().askedCpu.end());
         logins.insert(logins.end(), p->tally().logins.begin(), p->tally().logins.end());
         refused += p->tally().refused;
         const auto login = p->tally().refusedBy.find(kCmdPcUserLogin);
@@ -603,6 +619,8 @@ bool serviceTimesInProcess(benchmark::State& state, const std::string& file, int
     state.counters["service_p50_ms"] = quantile(asked, 0.5);
     state.counters["service_p99_ms"] = quantile(asked, 0.99);
     state.counters["service_max_ms"] = quantile(asked, 1.0);
+    // The same requests' time on a core: far below the above, the rest was waiting.
+    state.counters["service_cpu_p99_ms"] = quantile(askedCpu, 0.99);
     state.counters["service_login_p50_ms"] = quantile(logins, 0.5);
     state.counters["service_login_p99_ms"] = quantile(logins, 0.99);
     state.counters["service_requests"] = static_cast<double>(asked.size() + logins.size());
