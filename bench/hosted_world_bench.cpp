@@ -6,6 +6,9 @@
 // twelve an act, in turn a visit to a friend's farm (its layout, animals and
 // trough) and a write (a purchase of grass). The players arrive spread over
 // the first game minute.
+// Players come from addresses of their own, four to a /24. A benchmark
+// fails, and the run ends with status 1, when any player is refused its
+// login or does not enter its farm: its figures would measure fewer players.
 // Arguments: players, game minutes per real minute (1 is the game's own
 // pace; 60 plays an hour of the game in a real minute), game minutes played.
 // Counters: reply times (median, p99, largest) as the players saw them, and
@@ -29,7 +32,8 @@
 // GameService in this process, on the server's cores, on the world the
 // server left, each answer() timed: the service's p50 and p99 of the
 // requests past the logins ("service_"; a login's password hash, tens of
-// ms by design, is timed apart as "service_login_"), with the world's lock
+// ms by design, is timed apart as "service_login_"; "service_cpu_p99_ms" is
+// their p99 on a core, which tells the work from waiting), with the world's lock
 // shared by as many players as over HTTP. Then the world is made to have run a world day since (the
 // server's speed is 10) and a player who was away asks for its farm: the
 // first request after a world day away. BM_FirstRequestAfterAbsence: that
@@ -42,6 +46,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -126,17 +131,22 @@ struct Tally {
     std::vector<double> played;  // the same, of the requests after the farm's entry
     std::vector<double> logins;  // the logins' alone
     std::vector<double> asked;   // every other request's
+    std::vector<double> askedCpu;  // the same requests' time on a core, answered in this process
     int refused = 0, failed = 0;
     std::map<uint32_t, int> refusedBy;  // command: count
     uint32_t boughtGrass = 0;           // purchases acknowledged
 };
 
+// Each player comes from an address of its own, a few players a /24 as
+// over the Internet (RawClient::spreadLoopbackPeer): the server bounds what
+// a /24 may ask for at once, so players packed into a few /24s would be
+// refused their logins and the figures would measure fewer players.
 class Player {
 public:
     // `actPhase`: the players' acts fall in minutes of their own, each
     // player's every twelve minutes.
     Player(uint16_t port, int index, bool actPhase = false)
-        : mClient(port, "127.0.0.1", RawClient::loopbackPeer(index)),
+        : mClient(port, "127.0.0.1", RawClient::spreadLoopbackPeer(index)),
           mIndex(index),
           mActShift(actPhase ? index % kActMinutes : 0) {}
     // The same player asking `service` in this process, each answer timed.
@@ -257,19 +267,23 @@ private:
     RawReply answered(Korrin::IParam& param) {
         const std::string content = mClient.content(dynamic_cast<Korrin::IKeyParam*>(&param), param);
         std::string line;
-        return ServerTest::answeredWith(mService->answer(content, &line, std::string(), RawClient::loopbackPeer(mIndex)));
+        return ServerTest::answeredWith(mService->answer(content, &line, std::string(), RawClient::spreadLoopbackPeer(mIndex)));
     }
     RawReply send(Korrin::IParam& param) {
         const auto begin = Clock::now();
+        const double cpuBegin = threadCpuMs();
         const RawReply reply = mService ? answered(param) : mClient.send(param);
+        const double cpuMs = threadCpuMs() - cpuBegin;
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
         mTally.ms.push_back(ms);
         if (mEntered) mTally.played.push_back(ms);
         const uint8_t* h = param.header;
-        if (((uint32_t(h[4]) << 24) | (uint32_t(h[5]) << 16) | (uint32_t(h[6]) << 8) | h[7]) == kCmdPcUserLogin)
+        if (((uint32_t(h[4]) << 24) | (uint32_t(h[5]) << 16) | (uint32_t(h[6]) << 8) | h[7]) == kCmdPcUserLogin) {
             mTally.logins.push_back(ms);
-        else
+        } else {
             mTally.asked.push_back(ms);
+            if (mService) mTally.askedCpu.push_back(cpuMs);
+        }
         if (!reply.answered) {
             ++mTally.failed;
         } else if (reply.errorCode != Korrin::kReplySuccess) {
@@ -279,6 +293,14 @@ private:
             ++mTally.refusedBy[(uint32_t(h[4]) << 24) | (uint32_t(h[5]) << 16) | (uint32_t(h[6]) << 8) | h[7]];
         }
         return reply;
+    }
+
+    // This thread's time on a core, in ms: what a request took beyond it
+    // it spent waiting (for the world's lock, or for a core).
+    static double threadCpuMs() {
+        timespec t;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
     }
 
     RawClient mClient;
@@ -321,7 +343,7 @@ bool playAndCount(benchmark::State& state, ServerTest::ServerProcess& server,
     std::string error;
     int lost = 0;
     if (!world.open(worldFile, false, &error)) {
-        state.SkipWithError(error.c_str());
+        ServerBench::fail(state, error);
         return false;
     }
     world.withWorld([&](DevServer::World& w) {
@@ -364,6 +386,15 @@ bool playAndCount(benchmark::State& state, ServerTest::ServerProcess& server,
     state.counters["server_rss_MiB"] = memory.first;
     state.counters["server_peak_MiB"] = memory.second;
     for (const auto& r : total.refusedBy) std::fprintf(stderr, "refused: command %u x%d\n", r.first, r.second);
+    // Figures of fewer players than asked for measure another world.
+    const auto loginsRefused = total.refusedBy.find(kCmdPcUserLogin);
+    if (entered < players || loginsRefused != total.refusedBy.end()) {
+        ServerBench::fail(state, std::to_string(players - entered) + " of " + std::to_string(players) +
+                                     " players did not enter, " +
+                                     std::to_string(loginsRefused == total.refusedBy.end() ? 0 : loginsRefused->second) +
+                                     " logins refused");
+        return false;
+    }
     return true;
 }
 
@@ -377,7 +408,7 @@ void BM_HostedWorld(benchmark::State& state) {
         ServerTest::ServerProcess server(dir, dir.file("world.sqlite"), {"--speed", "10"});
         pinPlayers();
         if (server.port() == 0) {
-            state.SkipWithError("the server did not start");
+            ServerBench::fail(state, "the server did not start");
             return;
         }
         std::vector<std::unique_ptr<Player>> all;
@@ -393,7 +424,7 @@ void BM_HostedWorld(benchmark::State& state) {
                 std::free(cipher);
                 const RawReply made = registrar.send(param);
                 if (!made.answered || made.errorCode != Korrin::kReplySuccess) {
-                    state.SkipWithError("registration refused");
+                    ServerBench::fail(state, "registration refused");
                     return;
                 }
             }
@@ -404,7 +435,7 @@ void BM_HostedWorld(benchmark::State& state) {
         if (all.size() % 2 == 1 && all.size() > 1)
             befriended = Player::befriend(*all[all.size() - 2], *all.back()) && befriended;
         if (!befriended) {
-            state.SkipWithError("players could not befriend");
+            ServerBench::fail(state, "players could not befriend");
             return;
         }
         if (!playAndCount(state, server, all, minutes, minuteMs, dir.file("world.sqlite"))) return;
@@ -501,13 +532,13 @@ std::unique_ptr<DevServer::GameService> servedWorld(benchmark::State& state, con
     const std::string file = dir.file("world.sqlite");
     std::string error;
     if (!writeAccounts(file, accounts, 1, &error)) {
-        state.SkipWithError(error.c_str());
+        ServerBench::fail(state, error);
         return nullptr;
     }
     options.holdWorldFile = true;
     auto service = std::make_unique<DevServer::GameService>(std::move(options));
     if (!service->open(file, false, &error)) {
-        state.SkipWithError(error.c_str());
+        ServerBench::fail(state, error);
         return nullptr;
     }
     return service;
@@ -561,7 +592,7 @@ bool serviceTimesInProcess(benchmark::State& state, const std::string& file, int
     DevServer::GameService service(std::move(options));
     std::string error;
     if (!service.open(file, false, &error)) {
-        state.SkipWithError(error.c_str());
+        ServerBench::fail(state, error);
         return false;
     }
     std::vector<std::unique_ptr<Player>> all;
@@ -574,20 +605,32 @@ bool serviceTimesInProcess(benchmark::State& state, const std::string& file, int
     pinPlayers();
     for (std::thread& t : threads) t.join();
     service.close();
-    std::vector<double> asked, logins;
-    int refused = 0;
+    std::vector<double> asked, askedCpu, logins;
+    int refused = 0, loginsRefused = 0, entered = 0;
     for (auto& p : all) {
         asked.insert(asked.end(), p->tally().asked.begin(), p->tally().asked.end());
+        askedCpu.insert(askedCpu.end(), p->tally().askedCpu.begin(), p->tally().askedCpu.end());
         logins.insert(logins.end(), p->tally().logins.begin(), p->tally().logins.end());
         refused += p->tally().refused;
+        const auto login = p->tally().refusedBy.find(kCmdPcUserLogin);
+        if (login != p->tally().refusedBy.end()) loginsRefused += login->second;
+        entered += p->id() != 0;
     }
     state.counters["service_p50_ms"] = quantile(asked, 0.5);
     state.counters["service_p99_ms"] = quantile(asked, 0.99);
     state.counters["service_max_ms"] = quantile(asked, 1.0);
+    // The same requests' time on a core: far below the above, the rest was waiting.
+    state.counters["service_cpu_p99_ms"] = quantile(askedCpu, 0.99);
     state.counters["service_login_p50_ms"] = quantile(logins, 0.5);
     state.counters["service_login_p99_ms"] = quantile(logins, 0.99);
     state.counters["service_requests"] = static_cast<double>(asked.size() + logins.size());
     state.counters["service_refused"] = refused;
+    if (entered < players || loginsRefused > 0) {
+        ServerBench::fail(state, "in this process, " + std::to_string(players - entered) + " of " +
+                                     std::to_string(players) + " players did not enter, " +
+                                     std::to_string(loginsRefused) + " logins refused");
+        return false;
+    }
     // The service's own share of a request, past the logins, is bounded.
     constexpr double kServiceP99Ms = 5;
     if (quantile(asked, 0.99) >= kServiceP99Ms) ServerBench::fail(state, "the service's p99 of 5 ms or more");
@@ -607,7 +650,7 @@ void BM_HostedWorldAtSize(benchmark::State& state) {
         std::string error;
         const auto writing = Clock::now();
         if (!writeAccounts(file, accounts, 8, &error)) {
-            state.SkipWithError(error.c_str());
+            ServerBench::fail(state, error);
             return;
         }
         state.counters["write_s"] = std::chrono::duration<double>(Clock::now() - writing).count();
@@ -615,7 +658,7 @@ void BM_HostedWorldAtSize(benchmark::State& state) {
         ServerTest::ServerProcess server(dir, file, {"--speed", "10"});
         pinPlayers();
         if (server.port() == 0) {
-            state.SkipWithError("the server did not start");
+            ServerBench::fail(state, "the server did not start");
             return;
         }
         std::vector<std::unique_ptr<Player>> all;
@@ -628,13 +671,14 @@ void BM_HostedWorldAtSize(benchmark::State& state) {
         // A world day at the server's speed, in real ms; a player who was
         // not among those playing asks.
         if (!moveRealTimeBack(file, static_cast<int64_t>(86400 * 1000 / kSpeed))) {
-            state.SkipWithError("the world file's time was not moved");
+            ServerBench::fail(state, "the world file's time was not moved");
             return;
         }
         const FirstRequest first = firstRequest(dir, file, kSpeed, players + 1);
         state.counters["day_away_login_ms"] = first.loginMs;
         state.counters["day_away_state_ms"] = first.stateMs;
         state.counters["day_away_service_ms"] = first.serviceMs;
+        if (first.loginMs < 0) ServerBench::fail(state, "the login after a world day away was refused");
     }
 }
 // 1,000, 10,000 and 100,000 accounts of eight animals, 500 and 2,000 of
@@ -661,18 +705,19 @@ void BM_FirstRequestAfterAbsence(benchmark::State& state) {
         const std::string file = dir.file("world.sqlite");
         std::string error;
         if (!writeAccounts(file, accounts, animals, &error)) {
-            state.SkipWithError(error.c_str());
+            ServerBench::fail(state, error);
             return;
         }
         // The clock starts, the player's farm caught up with it.
         if (firstRequest(dir, file, speed, 1).stateMs < 0 || !moveRealTimeBack(file, awayMs)) {
-            state.SkipWithError("the world did not start");
+            ServerBench::fail(state, "the world did not start");
             return;
         }
         const FirstRequest first = firstRequest(dir, file, speed, 1);
         state.counters["login_ms"] = first.loginMs;
         state.counters["state_ms"] = first.stateMs;
         state.counters["service_ms"] = first.serviceMs;
+        if (first.loginMs < 0) ServerBench::fail(state, "the login after the time away was refused");
     }
 }
 // 500 accounts of one animal, 29 minutes away at 1000 world seconds a real
@@ -869,7 +914,7 @@ void BM_SearchesBesideALogin(benchmark::State& state) {
                 benchmark::DoNotOptimize(service.answer(request, &line, std::string(), "127.0.0.1"));
                 ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
                 if (line.find(": ok") == std::string::npos) {
-                    state.SkipWithError(("a search was refused: " + line).c_str());
+                    ServerBench::fail(state, "a search was refused: " + line);
                     return;
                 }
             }
@@ -914,7 +959,7 @@ void BM_SearchesBesideALogin(benchmark::State& state) {
                 if (line.find("accepted") == std::string::npos) {
                     stop = true;
                     for (std::thread& t : searchers) t.join();
-                    state.SkipWithError(("the friend's login was refused: " + line).c_str());
+                    ServerBench::fail(state, "the friend's login was refused: " + line);
                     return false;
                 }
             }
@@ -939,3 +984,5 @@ void BM_SearchesBesideALogin(benchmark::State& state) {
 BENCHMARK(BM_SearchesBesideALogin)->Args({100000, 200})->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace
+
+int main(int argc, char** argv) { return ServerBench::runAll(argc, argv); }

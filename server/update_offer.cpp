@@ -72,6 +72,13 @@ int64_t msSinceChange(const struct stat& st, int64_t nowMs) {
     return since < 0 ? INT64_MAX : since;
 }
 
+// The same bytes as far as the inode tells: a change of mode or owner
+// alone (its ctime) does not count.
+bool sameBytes(const struct stat& a, const struct stat& b) {
+    return a.st_ino == b.st_ino && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
 bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_ino == b.st_ino && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
            a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
@@ -190,6 +197,16 @@ bool UpdateOffer::makeSnapshot(std::shared_ptr<const OfferSnapshot>* out, std::v
     }
     if (signing && !signOfferList(snapshot->files, mSettings.keyFile, mSettings.version, &snapshot->signedList, why))
         return false;
+    // Only what this making read stays known as settled, and only the
+    // folder's names as closed (both kept by name order, as the files are).
+    const auto offered = [&](const std::string& name) {
+        const auto at = std::lower_bound(snapshot->files.begin(), snapshot->files.end(), name,
+                                         [](const ReleaseList::Entry& e, const std::string& n) { return e.path < n; });
+        return at != snapshot->files.end() && at->path == name && !at->md5.empty();
+    };
+    for (auto it = mSettled.begin(); it != mSettled.end();) it = offered(it->first) ? std::next(it) : mSettled.erase(it);
+    for (auto it = mClosed.begin(); it != mClosed.end();)
+        it = std::binary_search(names.begin(), names.end(), *it) ? std::next(it) : mClosed.erase(it);
     // Said once each time a file is left out, not at every making meanwhile.
     for (const auto& file : leftOut)
         if (mLeftOut.count(file.first) == 0)
@@ -247,12 +264,16 @@ UpdateOffer::Read UpdateOffer::readFile(const std::string& name, bool withDigest
     std::unique_ptr<char[]> hex(md5.hex_digest());
     entry->md5 = hex.get();
     entry->size = total;
+    mSettled[name] = after;
     if (withDigest) {
         unsigned char bytes[ReleaseList::kDigestBytes];
         crypto_generichash_final(&digest, bytes, sizeof bytes);
         entry->digest = ReleaseList::toHex(bytes, sizeof bytes);
     }
-    mWriting.erase(name);  // settled, whatever the watch saw
+    // Settled, whatever the watch saw: from now on it stays so while its
+    // bytes stay as read.
+    mWriting.erase(name);
+    mClosed.erase(name);
     return Read::kRead;
 }
 
@@ -266,8 +287,8 @@ std::string UpdateOffer::unsettledWhy(const std::string& name, int fd, const str
     const auto written = mWriting.find(name);
     if (written != mWriting.end()) {
         // No close may ever come (a truncate by path, a writer that died
-        // idle): the file counts as written until it has been still for a
-        // while. A clock set back starts the while again.
+        // idle): the file counts as written until it has been still for the
+        // settle time. A clock set back starts the while again.
         Written& w = written->second;
         if (!w.looked || !sameFile(w.seen, st) || now < w.sinceMs) {
             w.looked = true;
@@ -276,7 +297,15 @@ std::string UpdateOffer::unsettledWhy(const std::string& name, int fd, const str
         }
         if (now - w.sinceMs < kSettleMs) return "written since its last close";
     }
-    if (msSinceChange(st, now) < kSettleMs) return "changed within the last second";
+    // Its writer's close (or its move in) was seen since its last write.
+    if (mClosed.count(name) != 0) return std::string();
+    // Read settled before, and its bytes as they were then.
+    const auto settled = mSettled.find(name);
+    if (settled != mSettled.end() && sameBytes(settled->second, st)) return std::string();
+    // Its writer's close was not seen (written before the watch began, or
+    // where the watch does not see): only a long stillness tells.
+    if (msSinceChange(st, now) < kSettleMs)
+        return "changed within the last " + std::to_string(kSettleMs / 60000) + " minutes, its close not seen";
     return std::string();
 }
 
@@ -345,16 +374,25 @@ bool UpdateOffer::takeEvents(bool* changed) {
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             const std::string name = event->len > 0 ? std::string(event->name) : std::string();
             if (event->mask & IN_MODIFY) {
+                mClosed.erase(name);
                 if (mWriting.emplace(name, Written()).second) *changed = true;
                 continue;
             }
             *changed = true;
             // The folder itself went (deleted, moved away, unmounted).
             if (event->mask & IN_IGNORED) watched = false;
-            // Events were lost: which files are being written is asked anew.
-            if (event->mask & IN_Q_OVERFLOW) mWriting.clear();
+            // Events were lost: which files are being written is asked anew,
+            // and no close not yet acted on is trusted (a write may have come
+            // after it).
+            if (event->mask & IN_Q_OVERFLOW) {
+                mWriting.clear();
+                mClosed.clear();
+            }
             // Closed, or another file under the name (whose writers the lease tells).
             if (event->mask & (IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE)) mWriting.erase(name);
+            if (event->mask & (IN_MOVED_FROM | IN_DELETE)) mClosed.erase(name);
+            // Whole as its writer left it, or published by rename: offered at once.
+            if (event->mask & (IN_CLOSE_WRITE | IN_MOVED_TO)) mClosed.insert(name);
         }
     }
 }

@@ -10,21 +10,25 @@
 // Only settled files are offered. A file is left out while anyone has it
 // open for writing, as the kernel tells through a read lease on the
 // server's own files. Where the lease cannot tell (another's files, a file
-// system without leases), it is left out while it is written since its
-// last close as the watch saw it, until it has been still (size and times
-// unchanged) for a second, and while it changed within the last second.
+// system without leases), a file is offered at once only when the watch
+// saw its writer close it, or saw it moved in, since its last write, or
+// when its bytes are as they were when the offer last read it. Any other
+// file is left out until it has been still for kSettleMs (twenty
+// minutes): one written since its last close as the watch saw it, until
+// it has looked the same (size and times) that long; one changed where the
+// watch did not see (before the watch began, through a link elsewhere),
+// until its last change is that old. So a copy that stalls mid-file for
+// less than that is not offered, nor signed, half-written; a writer that
+// stopped without a close (a truncate by path, a crashed writer) keeps its
+// file out that long, not for good. What still passes: a copy stalled
+// longer, and another writer's close while the copy is paused (inotify
+// does not say who closed, nor whether an open is for writing).
 // Any file is left out when it changed while it was read. Each time a
 // file is left out the log says why, once, when the offer without it is
 // in place; the offer is made again when it settles: at its close, or when
 // it is looked at again (ten times a second while one waits, never once
 // none does). A file published by rename (written elsewhere on the same
 // file system, then moved in) is offered at once.
-// Where the lease cannot tell, a writer idle for over a second mid-file
-// may see its half-written file offered, signed as it then was: the
-// client's digest check refuses only bytes other than those listed, so the
-// half file stands until its next write in the folder takes it out
-// again. A writer that stopped without a close (a truncate by path, a
-// crashed writer) no longer keeps its file out for good.
 // Made by whoever serves, before the game service that reads it, and
 // destroyed after it; current() from any thread.
 #pragma once
@@ -37,6 +41,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,10 +60,14 @@ struct OfferSnapshot {
 
 class UpdateOffer {
 public:
-    // A file whose writers the lease cannot tell is taken as still being
-    // written this long after it changed: a writer still at work changes
-    // it well within a second.
-    static constexpr int64_t kSettleMs = 1000;
+    // A file whose writers the lease cannot tell, and whose writer's close
+    // the watch did not see, is taken as still being written this long
+    // after it changed. A copy may stall mid-file for minutes (a network
+    // file system's hard mount waiting out its server's restart; Linux
+    // retries a connection's unacknowledged data for some 15 minutes before
+    // it gives up), and a half file offered is signed as the publisher's; a
+    // file that waits only comes later.
+    static constexpr int64_t kSettleMs = 20 * 60 * 1000;
 
     struct Settings {
         std::string directory;
@@ -134,6 +143,10 @@ private:
     // The watch's own (make() before it starts): the folder's names written
     // since their last close, and the files the last making left out, with why.
     std::map<std::string, Written> mWriting;
+    // Names whose writer's close (or move in) the watch saw since their
+    // last write; and the files the last making read, as they were then.
+    std::set<std::string> mClosed;
+    std::map<std::string, struct stat> mSettled;
     std::map<std::string, std::string> mLeftOut;
     int mNotify = -1;  // inotify; -1 when the folder cannot be watched
     int mStop = -1;    // eventfd that ends the watch

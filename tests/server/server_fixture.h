@@ -199,6 +199,16 @@ public:
     static std::string loopbackPeer(int index) {
         return "127.1." + std::to_string((index / 250) % 250) + "." + std::to_string(index % 250 + 1);
     }
+    // As loopbackPeer, but spread as real players are: at most
+    // kSpreadPeersPerWidePlace players share a /24, as the server weighs a
+    // /24's logins together: 127.100.0.1 to 127.199.249.4, 100,000 players
+    // before an address comes again.
+    static constexpr int kSpreadPeersPerWidePlace = 4;
+    static std::string spreadLoopbackPeer(int index) {
+        const int wide = index / kSpreadPeersPerWidePlace;
+        return "127." + std::to_string(100 + (wide / 250) % 100) + "." + std::to_string(wide % 250) + "." +
+               std::to_string(index % kSpreadPeersPerWidePlace + 1);
+    }
 
     // The packet of `param` (its session key filled in) and its signature.
     std::string content(Korrin::IKeyParam* keyed, Korrin::IParam& param) {

@@ -524,7 +524,7 @@ TEST_F(OfferTest, WhereWritersCannotBeToldAFileIsOfferedOnceStillOrClosed) {
         const std::string at = newFolder("still" + std::to_string(n++));
         notice = at + "/notice.dat";
         writeBytes(notice, std::string(3000, 'n'));
-        // A day on: no file counts as changed within the last second, so
+        // A day on: no file counts as changed within the settle time, so
         // only the watch's word on a write holds a file out.
         clockMs = wallClockMs() + kDay;
         UpdateOffer offer(cannotTell(at));
@@ -569,15 +569,15 @@ TEST_F(OfferTest, WhereWritersCannotBeToldAFileIsOfferedOnceStillOrClosed) {
 }
 
 // Where the kernel cannot tell who writes a file, a file that changed
-// within the last second is left out until the second is over; any file
-// that changed while it was read is left out and read again. The log says
-// why, once.
+// where the watch did not see (before it began) is left out until the
+// settle time since its change is over; any file that changed while it was
+// read is left out and read again. The log says why, once.
 TEST_F(OfferTest, AFileJustChangedIsLeftOutUntilItSettles) {
     const struct {
         const char* why;
         bool changedWhileRead;  // else changed half the settle time before the offer is made
     } cases[] = {
-        {"changed within the last second", false},
+        {"changed within the last 20 minutes, its close not seen", false},
         {"changed while it was read", true},
     };
     int n = 0;
@@ -617,6 +617,114 @@ TEST_F(OfferTest, AFileJustChangedIsLeftOutUntilItSettles) {
         EXPECT_TRUE(TestSupport::waitUntil([&] { return sameEntries(offer.current()->files, now); })) << log();
         EXPECT_TRUE(sameEntries(signedEntries(offer.current()->signedList), now));
         EXPECT_EQ(TestSupport::loggedLines(log(), leftOut), 1u) << log();
+    }
+}
+
+// Where the kernel cannot tell who writes a file, a copy that stalls
+// mid-file, for seconds or for minutes as a copy over a network may, is
+// never offered nor signed half-written, whether it began under the watch
+// or before the offer was made; once its writer closes it, it is offered
+// whole at once, its settle time not over.
+TEST_F(OfferTest, WhereWritersCannotBeToldACopyStalledMidFileIsNotOffered) {
+    constexpr int64_t kMinute = 60 * 1000;
+    const std::string whole = std::string(2000, 'a') + std::string(2000, 'b');
+    const struct {
+        const char* what;
+        int64_t stalledMs;
+        bool beganBeforeTheOffer;
+    } cases[] = {
+        {"paused two seconds", 2 * 1000, false},
+        {"stalled a minute", kMinute, false},
+        {"stalled fifteen minutes", 15 * kMinute, false},
+        {"paused two seconds, begun before the offer was made", 2 * 1000, true},
+        {"stalled fifteen minutes, begun before the offer was made", 15 * kMinute, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        forgetLog();
+        const std::string at = newFolder("stalled" + std::to_string(n++));
+        const std::string copy = at + "/release.dat";
+        int fd = -1;
+        const auto begin = [&] {
+            fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::write(fd, whole.data(), 2000), 2000);
+        };
+        if (c.beganBeforeTheOffer) begin();
+        // The test's clock stands at the copy's start (a moment before it
+        // when it begins under the watch) until the stall is over.
+        clockMs = wallClockMs();
+        UpdateOffer offer(cannotTell(at));
+        heard = &offer;
+        std::string why;
+        ASSERT_TRUE(offer.make(&why)) << why;
+        offer.watch();
+        OfferWatcher watcher(offer, "release.dat", {whole.size()});
+        const std::string leftOut = "update offer: release.dat left out until it settles: ";
+        if (!c.beganBeforeTheOffer) begin();
+        EXPECT_TRUE(TestSupport::waitUntil([&] {
+            return TestSupport::loggedLines(log(), leftOut + (c.beganBeforeTheOffer
+                                                                  ? "changed within the last 20 minutes, its close not seen"
+                                                                  : "written since its last close")) == 1;
+        })) << log();
+
+        clockMs += c.stalledMs;
+        EXPECT_TRUE(madeAgain(offer, at));
+        EXPECT_EQ(named(offer.current()->files, "release.dat"), nullptr) << "offered half-written";
+        EXPECT_EQ(named(signedEntries(offer.current()->signedList), "release.dat"), nullptr);
+
+        ASSERT_EQ(::write(fd, whole.data() + 2000, 2000), 2000);
+        ASSERT_EQ(::close(fd), 0);
+        const std::vector<ReleaseList::Entry> now = onDisk(at);
+        ASSERT_EQ(named(now, "release.dat")->size, whole.size());
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return sameEntries(offer.current()->files, now); })) << log();
+        EXPECT_TRUE(sameEntries(signedEntries(offer.current()->signedList), now));
+        EXPECT_EQ(watcher.stop(), std::set<uint64_t>()) << "sizes listed before the copy was whole";
+        EXPECT_EQ(TestSupport::loggedLines(log(), leftOut), 1u) << log();
+        EXPECT_EQ(saidWhileListed.exchange(0), 0) << "a file said to be left out was still offered";
+        heard = nullptr;
+    }
+}
+
+// Where the kernel cannot tell who writes a file, and the clock stands at
+// its last change: a file moved in is offered at once, and an offered
+// file whose mode changes (its bytes not) stays offered.
+TEST_F(OfferTest, WhereWritersCannotBeToldAFileMovedInIsOfferedAtOnce) {
+    const struct {
+        const char* what;
+        std::function<void(const std::string& at, const UpdateOffer& offer)> change;
+    } cases[] = {
+        {"moved in",
+         [&](const std::string& at, const UpdateOffer&) {
+             writeBytes(dir.file("staged.dat"), std::string(5000, 'r'));
+             ASSERT_EQ(rename(dir.file("staged.dat").c_str(), (at + "/release.dat").c_str()), 0);
+         }},
+        {"its mode changed once offered",
+         [&](const std::string& at, const UpdateOffer& offer) {
+             writeBytes(at + "/release.dat", std::string(5000, 'r'));
+             ASSERT_TRUE(TestSupport::waitUntil([&] { return named(offer.current()->files, "release.dat") != nullptr; }));
+             ASSERT_EQ(chmod((at + "/release.dat").c_str(), 0640), 0);
+         }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        forgetLog();
+        const std::string at = newFolder("moved" + std::to_string(n++));
+        clockMs = wallClockMs() + 1000;
+        UpdateOffer offer(cannotTell(at));
+        std::string why;
+        ASSERT_TRUE(offer.make(&why)) << why;
+        offer.watch();
+        c.change(at, offer);
+        const std::vector<ReleaseList::Entry> now = onDisk(at);
+        ASSERT_NE(named(now, "release.dat"), nullptr);
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return sameEntries(offer.current()->files, now); })) << log();
+        EXPECT_TRUE(madeAgain(offer, at));
+        EXPECT_NE(named(offer.current()->files, "release.dat"), nullptr);
+        EXPECT_NE(named(signedEntries(offer.current()->signedList), "release.dat"), nullptr);
+        EXPECT_EQ(TestSupport::loggedLines(log(), "left out"), 0u) << log();
     }
 }
 
