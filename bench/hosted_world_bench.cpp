@@ -413,10 +413,12 @@ void BM_HostedWorld(benchmark::State& state) {
         }
         std::vector<std::unique_ptr<Player>> all;
         {
-            // Accounts made with the game's own registration request.
-            RawClient registrar(server.port());
+            // Accounts made with the game's own registration request, each
+            // from its player's own address: the world bounds what one
+            // place registers.
             for (int i = 0; i < players; ++i) {
                 all.push_back(std::make_unique<Player>(server.port(), i + 1));
+                RawClient registrar(server.port(), "127.0.0.1", RawClient::spreadLoopbackPeer(i + 1));
                 Korrin::GRegisterAccountParam param;
                 char* cipher = Korrin::EncryptPwd(kPlayerPassword, Korrin::kLoginKeyText);
                 std::snprintf(param.account, sizeof param.account, "%s", all.back()->account().c_str());
