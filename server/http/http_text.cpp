@@ -81,7 +81,16 @@ std::string requestLineFault(const char* bytes, std::size_t size) {
     if (version.size() != 8 || version.compare(0, 5, "HTTP/") != 0 || version[5] < '0' || version[5] > '9' ||
         version[6] != '.' || version[7] < '0' || version[7] > '9')
         return "a request line without a method, a target and a version";
-    return std::string();
+    return targetFault(std::string(a + 1, b));
+}
+
+std::string targetFault(const std::string& target) {
+    // A path, a whole address or "*": anything else names no route, and
+    // one reader could take it for a path another does not.
+    if (target == "*" || (!target.empty() && target[0] == '/') || strncasecmp(target.c_str(), "http://", 7) == 0 ||
+        strncasecmp(target.c_str(), "https://", 8) == 0)
+        return std::string();
+    return "a target that is no path";
 }
 
 bool parseHead(const char* bytes, std::size_t size, HttpRequest* request, std::string* fault) {
@@ -150,6 +159,8 @@ std::string readHeadFault(const HttpRequest& request, const std::string& target,
     for (const std::string* part : {&request.method, &target, &request.version})
         for (char c : *part)
             if (isFieldControl(c, false)) return "a control character in its request line";
+    const std::string targetWrong = targetFault(target);
+    if (!targetWrong.empty()) return targetWrong;
     // Its line and each field with CRLF and no blanks but the line's two.
     std::size_t least = request.method.size() + 1 + target.size() + 1 + request.version.size() + 2 + 2;
     for (const auto& field : request.headers) {

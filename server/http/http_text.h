@@ -24,8 +24,11 @@ std::size_t requestLineBytes(const char* bytes, std::size_t size);
 // What is wrong with the request line that starts `bytes` (empty lines
 // before it apart), once it has ended: a LF without its CR, a control
 // character, no "METHOD TARGET HTTP/x.y" (a line of HTTP/0.9 has no
-// version); "" while it has not ended or when nothing is.
+// version), a target that is no path (targetFault); "" while it has not ended or when nothing is.
 std::string requestLineFault(const char* bytes, std::size_t size);
+// What is wrong with a request's target ("" when nothing): it is none of a
+// path ("/a?q"), a whole address ("http://host/a") or "*".
+std::string targetFault(const std::string& target);
 
 // The request line's method, target and version and the header fields of
 // a whole head (as headEnd found it) into `request`; false when it is no

@@ -169,6 +169,8 @@ TEST(HttpFront, RefusesMalformedHeadsFirstAndLater) {
         {"a CR alone in a field", "GET /world/id HTTP/1.1\r\nHost: a\rX: y\r\n\r\n", 400, true},
         {"a blank before a field's colon", "GET /world/id HTTP/1.1\r\nHost: a\r\nX : y\r\n\r\n", 400, true},
         {"a line of HTTP/0.9", "GET /world/id\r\n", 400, true},
+        {"a target that is no path", "GET world/id HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n", 400, true},
+        {"a target that is a query alone", "GET ?a=b HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n", 400, true},
         {"a chunked body", "POST / HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
          411, true},
         {"a well-formed head", "GET /world/id HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n", 200, true},
