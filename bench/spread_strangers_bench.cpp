@@ -22,7 +22,8 @@
 //     in to twelve accounts of its own; the friend logs in every time.
 //   BM_FriendBesideGuessesElsewhereInItsSlash24: ten wrong passwords for
 //     the friend's account from four other addresses of its /24; the
-//     friend, known at its own, logs in every time.
+//     friend, known at its own, logs in every time. ...Slash48: the same
+//     from four other /64s of its /48 (fd00:8::/48, routed locally).
 //   BM_FriendImportsBesideLongBodies: contacts imports of the largest body
 //     the server takes, trickled from 64 /64s and started again as they
 //     end; every import of the friend answered.
@@ -33,6 +34,8 @@
 //     each within its bounds, logging in back to back from four /64s each
 //     to accounts of their own; the friend's login p50 and p99 for each N
 //     (a figure: where its p99 passes a second). /N/4: the same from /24s.
+//   BM_FriendBesideOneSlash64OfManySeparatePrefixes/N: the same from one
+//     /64 of each /48, a single request in flight each.
 // The friend is an account of the world's own ("friend"), not a seeded one:
 // a seeded account's printed password is taken only from the host's own
 // addresses, and the IPv6 friend's are routed ones. Accounts are written
@@ -236,8 +239,9 @@ BENCHMARK(BM_FriendBesideNewAddresses)->Iterations(1)->UseRealTime()->Unit(bench
 
 // The friend's one login from `place`, which makes it known there; false,
 // the benchmark failed, when it was not let in.
-bool friendKnownAt(benchmark::State& state, int port, const std::string& place, std::vector<std::string>* refusals) {
-    const LoginTimes before = ServerBench::friendLoginsFrom("127.0.0.1", port, {place}, kFriendAccount,
+bool friendKnownAt(benchmark::State& state, const std::string& host, int port, const std::string& place,
+                   std::vector<std::string>* refusals) {
+    const LoginTimes before = ServerBench::friendLoginsFrom(host, port, {place}, kFriendAccount,
                                                             kFriendPassword, 1, std::chrono::milliseconds(0),
                                                             Clock::time_point::max(), refusals);
     if (before.unanswered == 0) return true;
@@ -246,9 +250,9 @@ bool friendKnownAt(benchmark::State& state, int port, const std::string& place, 
 }
 
 // The friend's logins from `place`, one each `every`, for `seconds`.
-LoginTimes friendLoginsEvery(int port, const std::string& place, std::chrono::seconds every, int seconds,
-                             std::vector<std::string>* refusals) {
-    return ServerBench::friendLoginsFrom("127.0.0.1", port, {place}, kFriendAccount, kFriendPassword, 1 << 20, every,
+LoginTimes friendLoginsEvery(const std::string& host, int port, const std::string& place, std::chrono::seconds every,
+                             int seconds, std::vector<std::string>* refusals) {
+    return ServerBench::friendLoginsFrom(host, port, {place}, kFriendAccount, kFriendPassword, 1 << 20, every,
                                          Clock::now() + std::chrono::seconds(seconds), refusals);
 }
 
@@ -285,10 +289,10 @@ void BM_FriendBesideAStrangerAtItsAddress(benchmark::State& state) {
         const int port = server->port();
         const std::string shared = "127.2.60.1";
         std::vector<std::string> refusals;
-        if (!friendKnownAt(state, port, shared, &refusals)) return;
+        if (!friendKnownAt(state, "127.0.0.1", port, shared, &refusals)) return;
         auto stranger = strangerLoginsAt(state, dir, port, shared, 4, kSeconds);
         if (!stranger) return;
-        const LoginTimes times = friendLoginsEvery(port, shared, kEvery, kSeconds, &refusals);
+        const LoginTimes times = friendLoginsEvery("127.0.0.1", port, shared, kEvery, kSeconds, &refusals);
         strangerSaid(state, std::string(), endOf(*stranger, kSeconds));
         verdict(state, friendVerdict(state, times, refusals));
     }
@@ -308,7 +312,7 @@ void BM_FriendBesideAGuessThenAStrangerAtItsAddress(benchmark::State& state) {
         const int port = server->port();
         const std::string shared = "127.2.62.1";
         std::vector<std::string> refusals;
-        if (!friendKnownAt(state, port, shared, &refusals)) return;
+        if (!friendKnownAt(state, "127.0.0.1", port, shared, &refusals)) return;
         auto guess = ServerBench::strangerTool(dir, "127.0.0.1", port, {"--from", shared, "guesses", kFriendAccount, "1"});
         if (!guess) {
             state.SkipWithError("built without the stranger tool");
@@ -317,32 +321,39 @@ void BM_FriendBesideAGuessThenAStrangerAtItsAddress(benchmark::State& state) {
         const std::string guessed = endOf(*guess, 5);
         auto stranger = strangerLoginsAt(state, dir, port, shared, 12, kSeconds);
         if (!stranger) return;
-        const LoginTimes times = friendLoginsEvery(port, shared, kEvery, kSeconds, &refusals);
+        const LoginTimes times = friendLoginsEvery("127.0.0.1", port, shared, kEvery, kSeconds, &refusals);
         strangerSaid(state, guessed, endOf(*stranger, kSeconds));
         verdict(state, friendVerdict(state, times, refusals));
     }
 }
 BENCHMARK(BM_FriendBesideAGuessThenAStrangerAtItsAddress)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
-// The friend known at its address; strangers at four other addresses of
-// its /24 send ten wrong passwords for the friend's account between them:
-// the friend never waits for its /24's wait.
-void BM_FriendBesideGuessesElsewhereInItsSlash24(benchmark::State& state) {
+// The friend known at its own place; strangers at four other places of its
+// wide place (addresses of its /24, or /64s of its /48) send ten wrong
+// passwords for the friend's account between them: the friend never waits
+// for its wide place's wait.
+void friendBesideGuessesElsewhereInItsWidePlace(benchmark::State& state, bool ipv6) {
     constexpr int kSeconds = 40;
     constexpr auto kEvery = std::chrono::seconds(10);
+    if (ipv6 && !ServerBench::routeLocally(state, {"fd00:8::/48"})) return;
+    const std::string host = ipv6 ? "::1" : "127.0.0.1";
+    const auto placeOf = [ipv6](int n) {
+        return ipv6 ? "fd00:8:0:" + std::to_string(n) + "::1" : "127.2.63." + std::to_string(n);
+    };
     for (auto _ : state) {
         TestSupport::TempDir dir;
-        auto server = serverWith(state, dir, {}, {});
+        auto server = serverWith(state, dir, {},
+                                 ipv6 ? std::vector<std::string>{"--listen", host} : std::vector<std::string>{});
         if (!server) return;
         const int port = server->port();
-        const std::string own = "127.2.63.1";
+        const std::string own = placeOf(1);
         std::vector<std::string> refusals;
-        if (!friendKnownAt(state, port, own, &refusals)) return;
+        if (!friendKnownAt(state, host, port, own, &refusals)) return;
         std::vector<std::unique_ptr<TestSupport::ChildProcess>> guessers;
         for (int i = 0; i < 4; ++i) {
-            guessers.push_back(ServerBench::strangerTool(dir, "127.0.0.1", port,
-                                                         {"--from", "127.2.63." + std::to_string(10 + i), "guesses",
-                                                          kFriendAccount, i < 2 ? "3" : "2"}));
+            guessers.push_back(ServerBench::strangerTool(dir, host, port,
+                                                         {"--from", placeOf(10 + i), "guesses", kFriendAccount,
+                                                          i < 2 ? "3" : "2"}));
             if (!guessers.back()) {
                 state.SkipWithError("built without the stranger tool");
                 return;
@@ -350,12 +361,21 @@ void BM_FriendBesideGuessesElsewhereInItsSlash24(benchmark::State& state) {
         }
         std::string said;
         for (auto& guesser : guessers) said += endOf(*guesser, 10);
-        const LoginTimes times = friendLoginsEvery(port, own, kEvery, kSeconds, &refusals);
+        const LoginTimes times = friendLoginsEvery(host, port, own, kEvery, kSeconds, &refusals);
         std::fprintf(stderr, "%s", said.c_str());
         verdict(state, friendVerdict(state, times, refusals));
     }
 }
+
+void BM_FriendBesideGuessesElsewhereInItsSlash24(benchmark::State& state) {
+    friendBesideGuessesElsewhereInItsWidePlace(state, false);
+}
 BENCHMARK(BM_FriendBesideGuessesElsewhereInItsSlash24)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+void BM_FriendBesideGuessesElsewhereInItsSlash48(benchmark::State& state) {
+    friendBesideGuessesElsewhereInItsWidePlace(state, true);
+}
+BENCHMARK(BM_FriendBesideGuessesElsewhereInItsSlash48)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 void BM_FriendImportsBesideLongBodies(benchmark::State& state) {
     constexpr int kPlaces = 64;
@@ -486,16 +506,14 @@ std::vector<std::string> separatePrefixes(int n, bool ipv6) {
 }
 
 // Strangers from many separate wide places at once, as a botnet's machines
-// would be: each of `range(0)` /48s (or /24s when `range(1)` is 4) logs in
-// back to back from four of its /64s (addresses) to accounts of its own,
-// each wide place within all its bounds (its hash rate holds it to a burst,
-// then thirty a minute); the friend from a wide place of its own logs in
+// would be: each of `prefixes` /48s (or /24s) logs in back to back from
+// `perPrefix` of its /64s (addresses), one request in flight each, to
+// accounts of their own, each wide place within all its bounds (its hash
+// rate holds it to a burst, then thirty a minute), every one's burst spent
+// at once from the start; the friend from a wide place of its own logs in
 // every half second. A figure, not a verdict: at how many wide places the
 // friend's p99 passes a second. Fails only when the friend made no login.
-void BM_FriendBesideManySeparatePrefixes(benchmark::State& state) {
-    const int prefixes = static_cast<int>(state.range(0));
-    const bool ipv6 = state.range(1) == 6;
-    constexpr int kPerPrefix = 4;
+void friendBesideManySeparatePrefixes(benchmark::State& state, int prefixes, bool ipv6, int perPrefix) {
     const char* asked = std::getenv("ZORVO_BENCH_SECONDS");
     const int seconds = asked && std::atoi(asked) > 0 ? std::atoi(asked) : 60;
     if (ipv6 && !ServerBench::routeLocally(state, {"fd10::/32", kFriendPrefix})) return;
@@ -505,7 +523,7 @@ void BM_FriendBesideManySeparatePrefixes(benchmark::State& state) {
     const std::string host = ipv6 ? "::1" : "127.0.0.1";
     for (auto _ : state) {
         TestSupport::TempDir dir;
-        const int places = prefixes * kPerPrefix;
+        const int places = prefixes * perPrefix;
         auto server = serverWith(state, dir, ServerBench::accountNames("bn", places),
                                  {"--listen", host});
         if (!server) return;
@@ -536,8 +554,25 @@ void BM_FriendBesideManySeparatePrefixes(benchmark::State& state) {
         if (times.ms.empty()) fail(state, "the friend made no login");
     }
 }
+// /N/6: N /48s, four /64s each; /N/4: N /24s, four addresses each.
+void BM_FriendBesideManySeparatePrefixes(benchmark::State& state) {
+    friendBesideManySeparatePrefixes(state, static_cast<int>(state.range(0)), state.range(1) == 6, 4);
+}
 BENCHMARK(BM_FriendBesideManySeparatePrefixes)
     ->ArgsProduct({{8, 16, 20, 24, 32, 48, 64, 256, 1024}, {6, 4}})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
+// /N: N /48s, one /64 each: a single request in flight a /48.
+void BM_FriendBesideOneSlash64OfManySeparatePrefixes(benchmark::State& state) {
+    friendBesideManySeparatePrefixes(state, static_cast<int>(state.range(0)), true, 1);
+}
+BENCHMARK(BM_FriendBesideOneSlash64OfManySeparatePrefixes)
+    ->Arg(16)
+    ->Arg(32)
+    ->Arg(64)
+    ->Arg(128)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
