@@ -5,6 +5,7 @@
 // `code` to a non-success ErrorCode; `note` says what happened for the log.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -91,16 +92,9 @@ struct Exchange {
     // throttle until it is checked (PendingTry).
     bool mayHash(const std::string& account, std::string* why, bool passwordTry = false) {
         if (!hashes || !passwordWorkPending()) return true;
-        bool taken = false;
-        if (pendingTry) {
-            taken = pendingTry->take(*hashes, throttle, account, address, passwordTry, why);
-        } else {
-            const HashRate::Refused refused = hashes->take(account, address);
-            taken = refused == HashRate::Refused::None;
-            if (!taken) *why = HashRate::refusalText(refused, account, address);
-        }
-        hashRefused = !taken;
-        return taken;
+        assert(pendingTry && "give the exchange its request's PendingTry beside the hashes");
+        hashRefused = !pendingTry->take(*hashes, throttle, account, address, passwordTry, why);
+        return !hashRefused;
     }
     // After it is checked (`exists` false: no account has that name): the
     // throttle's rule (PasswordThrottle::tried) and the known pairs'
