@@ -184,7 +184,7 @@ bool HashRate::known(const std::string& account, const std::string& address) {
 }
 
 std::string HashRate::refusalText(Refused refused, const std::string& account, const std::string& address) {
-    const std::string from = address.empty() ? std::string("an unknown address") : address;
+    const std::string from = PeerPlace::shownOf(address);
     const auto pace = [](int burst, int64_t everyMs) {
         return std::to_string(burst) + " hashes, then one each " + std::to_string(everyMs / 1000) + " s";
     };

@@ -50,17 +50,11 @@ int64_t PasswordThrottle::waitLeft(const std::string& account, const std::string
     return left;
 }
 
-namespace {
-
-// What `tries` leaves of `figure` within the window at `at`: one at a time
-// once its waits began, as tries one after another would have.
-int roomLeft(const std::vector<int64_t>& wrongAt, int waits, int figure, int64_t at, int64_t windowMs) {
+int PasswordThrottle::Tries::roomLeft(int figure, int64_t at) const {
     if (waits > 0) return 1;
-    const auto within = std::count_if(wrongAt.begin(), wrongAt.end(), [&](int64_t t) { return at - t < windowMs; });
+    const auto within = std::count_if(wrongAt.begin(), wrongAt.end(), [&](int64_t t) { return at - t < kWindowMs; });
     return figure - static_cast<int>(within);
 }
-
-}  // namespace
 
 // The counts a try is in flight in: its account's at each level that holds
 // it, and, but for a known pair, each level's over all accounts (keyed by
@@ -89,9 +83,9 @@ bool PasswordThrottle::startTry(const std::string& account, const std::string& a
         if (found != mPlaces.end() && at - found->second.last < kWindowMs) {
             const Place& place = found->second;
             const auto record = name.empty() ? place.accounts.end() : place.accounts.find(name);
-            if (name.empty()) room = roomLeft(place.all.wrongAt, place.all.waits, figure, at, kWindowMs);
+            if (name.empty()) room = place.all.roomLeft(figure, at);
             else if (record != place.accounts.end() && !record->second.forgotten(at))
-                room = roomLeft(record->second.wrongAt, record->second.waits, figure, at, kWindowMs);
+                room = record->second.roomLeft(figure, at);
         }
         const auto inFlight = mInFlight.find({level, name});
         if ((inFlight == mInFlight.end() ? 0 : inFlight->second) >= room) return false;
@@ -239,32 +233,28 @@ std::string waitsText() {
            std::to_string(PasswordThrottle::kLongestWaitMs / 60000) + " minutes";
 }
 
-std::string addressText(const std::string& address) {
-    return address.empty() ? std::string("an unknown address") : address;
-}
-
 }  // namespace
 
 std::string PasswordThrottle::startText(const std::string& account, const std::string& address) {
-    return std::to_string(kWrongTries) + " wrong passwords for " + account + " from " + addressText(address) +
+    return std::to_string(kWrongTries) + " wrong passwords for " + account + " from " + PeerPlace::shownOf(address) +
            " within " + std::to_string(kWindowMs / 60000) + " minutes: its " + waitsText();
 }
 
 std::string PasswordThrottle::addressStartText(const std::string& address) {
-    return std::to_string(kWrongTriesPerPlace) + " wrong passwords from " + addressText(address) + " within " +
+    return std::to_string(kWrongTriesPerPlace) + " wrong passwords from " + PeerPlace::shownOf(address) + " within " +
            std::to_string(kWindowMs / 60000) + " minutes, over all accounts: every account's " + waitsText();
 }
 
 
 std::string PasswordThrottle::wideStartText(const std::string& account, const std::string& address) {
     return std::to_string(kWideWrongTries) + " wrong passwords for " + account + " from " +
-           PeerPlace::wideOf(address) + " around " + addressText(address) + " within " +
+           PeerPlace::wideOf(address) + " around " + PeerPlace::shownOf(address) + " within " +
            std::to_string(kWindowMs / 60000) + " minutes: its " + waitsText();
 }
 
 std::string PasswordThrottle::wideAddressStartText(const std::string& address) {
     return std::to_string(kWrongTriesPerWidePlace) + " wrong passwords from " + PeerPlace::wideOf(address) +
-           " around " + addressText(address) + " within " + std::to_string(kWindowMs / 60000) +
+           " around " + PeerPlace::shownOf(address) + " within " + std::to_string(kWindowMs / 60000) +
            " minutes, over all accounts: every account's " + waitsText();
 }
 

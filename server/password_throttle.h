@@ -157,6 +157,9 @@ private:
         bool wrong(int64_t at, std::size_t most);
         int64_t waitLeft(int64_t at) const { return until > at ? until - at : 0; }
         bool forgotten(int64_t at) const { return wrongAt.empty() || at - wrongAt.back() >= kWindowMs; }
+        // What these tries leave of `figure` within the window at `at`: one
+        // at a time once their waits began, as tries one after another would.
+        int roomLeft(int figure, int64_t at) const;
     };
     struct Place {
         Tries all;                              // every wrong password from the address

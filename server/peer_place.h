@@ -41,6 +41,10 @@ public:
     // The keys of one address without the rest.
     static std::string ownOf(const std::string& address) { return PeerPlace(address).own(); }
     static std::string wideOf(const std::string& address) { return PeerPlace(address).wide(); }
+    // An address as log lines and refusals name it.
+    static std::string shownOf(const std::string& address) {
+        return address.empty() ? std::string("an unknown address") : address;
+    }
 
 private:
     std::vector<std::string> mPath;

@@ -1,6 +1,8 @@
 // server/pending_try.cpp
 #include "server/pending_try.h"
 
+#include "server/peer_place.h"
+
 namespace DevServer {
 
 bool PendingTry::take(HashRate& hashes, PasswordThrottle* throttle, const std::string& account,
@@ -10,7 +12,7 @@ bool PendingTry::take(HashRate& hashes, PasswordThrottle* throttle, const std::s
     const bool known = hashes.known(account, address);
     const bool inFlight = passwordTry && throttle;
     if (inFlight && !throttle->startTry(account, address, known)) {
-        *why = "tries for " + account + " from " + (address.empty() ? std::string("an unknown address") : address) +
+        *why = "tries for " + account + " from " + PeerPlace::shownOf(address) +
                " in flight fill what its wrong passwords leave";
         return false;
     }
