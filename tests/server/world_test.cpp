@@ -754,7 +754,11 @@ TEST_F(ServerProgram, AStagePassesWhileThePlayerWaits) {
     };
     const std::map<uint32_t, uint32_t> first = stages();
     ASSERT_EQ(first.count(2), 1u);
-    EXPECT_TRUE(TestSupport::XClient::waitFor([&] { return stages()[2] > first.at(2); }, TestSupport::XClient::kWaitMs))
+    // Animals grow at each real minute: on a busy machine the first reply
+    // may come after the first of them, and the next is a minute later.
+    constexpr int kNextMinuteMs = 60 * 1000;
+    EXPECT_TRUE(TestSupport::XClient::waitFor([&] { return stages()[2] > first.at(2); },
+                                              kNextMinuteMs + TestSupport::XClient::kWaitMs))
         << "animal 2 stays at stage " << first.at(2);
 }
 
