@@ -21,6 +21,10 @@ jobs=$(nproc)
 # X server, each other's sockets): half as many again as there are cores
 # keeps the cores busy; on two cores that took a tenth off each test phase.
 test_jobs=$(( jobs + (jobs + 1) / 2 ))
+# A test's time-out is a guard against a hang, not a measure of speed (the
+# benchmarks measure that): beside a busy loop on every core the server's
+# test programs took from 180 s to past 300 s.
+test_timeout=600
 
 phase_start=$SECONDS
 phases=()
@@ -70,7 +74,7 @@ rel_pid=$!
 trap 'pkill -TERM -P "$rel_pid" 2>/dev/null; kill "$rel_pid" 2>/dev/null || true' EXIT
 
 echo "tests: sanitizer build ($build), the optimised build beside them"
-ctest --test-dir "$build" -j "$test_jobs" --output-on-failure --timeout 300 || failed+=("tests in $build")
+ctest --test-dir "$build" -j "$test_jobs" --output-on-failure --timeout "$test_timeout" || failed+=("tests in $build")
 phase_done "sanitizer tests"
 
 rel_built=0
@@ -84,7 +88,7 @@ if [ "$rel_built" -ne 0 ]; then
   failed+=("the optimised build")
 else
   echo "tests: optimised build ($rel_build)"
-  ctest --test-dir "$rel_build" -j "$test_jobs" --output-on-failure --timeout 300 || failed+=("tests in $rel_build")
+  ctest --test-dir "$rel_build" -j "$test_jobs" --output-on-failure --timeout "$test_timeout" || failed+=("tests in $rel_build")
   phase_done "optimised tests"
 fi
 
