@@ -78,7 +78,17 @@ ctest --test-dir "$build" -j "$test_jobs" --output-on-failure --timeout "$test_t
 phase_done "sanitizer tests"
 
 rel_built=0
-wait "$rel_pid" || rel_built=$?
+if kill -0 "$rel_pid" 2>/dev/null; then
+  # Beside other work that keeps every core busy an idle-priority build
+  # never gets a core: what is left of it runs at normal priority (ninja
+  # ends its compilers when stopped and keeps what it finished).
+  pkill -TERM -P "$rel_pid" 2>/dev/null || true
+  kill "$rel_pid" 2>/dev/null || true
+  wait "$rel_pid" 2>/dev/null || true
+  cmake --build "$rel_build" -j "$jobs" >>"$rel_log" 2>&1 || rel_built=$?
+else
+  wait "$rel_pid" || rel_built=$?
+fi
 trap - EXIT
 tail -n 3 "$rel_log"
 phase_done "optimised build, its rest"
