@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <netinet/in.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "client/net/world_identity.h"
+#include "platform/system/chooser_block.h"
 #include "platform/system/registry_store.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
@@ -51,7 +53,11 @@ inline ::testing::AssertionResult start(std::unique_ptr<TestSupport::ChildProces
     std::vector<std::string> env{"DISPLAY=" + server.display(), "XDG_RUNTIME_DIR=" + dir.path(),
                                  "ZORVO_SHARED_WORD=" + word, "ZORVO_DEMO_LOGIN=" + login,
                                  "ZORVO_DEMO_STORE=" + dir.file("store"), "ZORVO_DEMO_ART=" + art,
-                                 "ZORVO_LOG_SHOWN_TEXTS=1", TestSupport::windowProgramAsanOptions()};
+                                 "ZORVO_LOG_SHOWN_TEXTS=1", TestSupport::windowProgramAsanOptions(),
+                                 // A game that closes removes its user's chooser block: the other
+                                 // tests' games would take this one's from under its chooser.
+                                 std::string(Platform::kChooserBlockEnv) + "=/ZorvoChooserBlock.demo." +
+                                     std::to_string(getpid())};
     if (!serverArgs.empty()) env.push_back("ZORVO_SERVER_ARGS=" + serverArgs);
     run = std::make_unique<TestSupport::ChildProcess>(
         "/bin/bash", std::vector<std::string>{std::string(ZORVO_SOURCE_DIR) + "/tools/dev/run-demo.sh", ZORVO_BUILD_DIR},
