@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -87,6 +88,46 @@ std::string ChildProcess::output() const {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+namespace {
+
+std::string firstLine(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+// The fields of /proc/<pid>/stat after the name, which may hold blanks.
+std::vector<std::string> statFields(const std::string& dir) {
+    const std::string stat = firstLine(dir + "/stat");
+    const std::size_t name = stat.rfind(')');
+    std::istringstream rest(name == std::string::npos ? std::string() : stat.substr(name + 1));
+    std::vector<std::string> fields;
+    for (std::string f; rest >> f;) fields.push_back(f);
+    return fields;  // [0] state, [1] parent, [2] group
+}
+
+}  // namespace
+
+std::string ChildProcess::threadStates() const {
+    if (mPid <= 0) return std::string();
+    std::ostringstream out;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string dir = entry.path().string();
+        const std::vector<std::string> fields = statFields(dir);
+        if (fields.size() < 3 || fields[2] != std::to_string(mPid)) continue;
+        out << entry.path().filename().string() << ' ' << firstLine(dir + "/comm") << ":\n";
+        for (const auto& task : std::filesystem::directory_iterator(dir + "/task", error)) {
+            const std::string t = task.path().string();
+            const std::vector<std::string> state = statFields(t);
+            out << "  " << task.path().filename().string() << ' ' << firstLine(t + "/comm") << ' '
+                << (state.empty() ? "?" : state[0]) << ' ' << firstLine(t + "/wchan") << '\n';
+        }
+    }
+    return out.str();
 }
 
 std::string windowProgramAsanOptions() {

@@ -32,6 +32,9 @@ public:
     bool signal(int sig);
     // Everything the child wrote so far.
     std::string output() const;
+    // Each thread of each process in the child's group: its name, its state
+    // (R runs, S and D wait) and the kernel call it waits in, a line each.
+    std::string threadStates() const;
 
 private:
     pid_t mPid = -1;

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -488,6 +489,18 @@ protected:
             return ::testing::AssertionSuccess();
         shot("not_put_back");
         return ::testing::AssertionFailure() << "the tool at " << tool.x << "," << tool.y << " stays chosen";
+    }
+    // The run's exit code once the closed game and its server have ended.
+    // After the long play, beside a busy loop on every core, the sanitized
+    // game once took over a minute to end: the guard is three minutes, and
+    // where the run's threads were after the first is printed.
+    int closed() {
+        int code = demo->wait(XClient::kWaitMs);
+        if (code != -1) return code;
+        const std::string states = demo->threadStates();
+        code = demo->wait(2 * XClient::kWaitMs);
+        std::cout << "the run had not ended a minute after the close; its threads then:\n" << states;
+        return code;
     }
     // Waits until `area` shows the same in ten grabs over a quarter of a
     // second: a window is read in a millisecond, and a busy machine may

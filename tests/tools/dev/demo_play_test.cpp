@@ -524,7 +524,7 @@ void DemoPlay::everyReplyApplied() {
     }
 
     client->requestClose(window);
-    EXPECT_EQ(demo->wait(XClient::kWaitMs), 0) << demo->output();
+    EXPECT_EQ(closed(), 0) << demo->output();
 }
 
 // Each step goes on from where the one before left the game; a failure
@@ -655,7 +655,7 @@ TEST_F(DemoPlay, AnOfferedUpdateRestartsIntoTheLoginAndTheFarm) {
     shot("farm_after_update");
 
     client->requestClose(window);
-    EXPECT_EQ(demo->wait(XClient::kWaitMs), 0) << demo->output();
+    EXPECT_EQ(closed(), 0) << demo->output();
     EXPECT_NE(demo->output().find("the program was handed over to ZorvoRanchUpdate"), std::string::npos)
         << demo->output();
 }
