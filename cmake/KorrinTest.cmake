@@ -76,6 +76,8 @@ function(korrin_add_test name)
       PROPERTIES LABELS "${labels}" TIMEOUT 120)
   else()
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300)
+    # A hang guard, not a measure of speed: beside a busy loop on every core
+    # the server's test programs took from 180 s to past 300 s.
+    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}" TIMEOUT 600)
   endif()
 endfunction()

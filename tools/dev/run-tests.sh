@@ -21,9 +21,8 @@ jobs=$(nproc)
 # X server, each other's sockets): half as many again as there are cores
 # keeps the cores busy; on two cores that took a tenth off each test phase.
 test_jobs=$(( jobs + (jobs + 1) / 2 ))
-# A test's time-out is a guard against a hang, not a measure of speed (the
-# benchmarks measure that): beside a busy loop on every core the server's
-# test programs took from 180 s to past 300 s.
+# The time-out of a test that sets none: a guard against a hang, as the
+# test programs' own (the benchmarks measure speed).
 test_timeout=600
 
 phase_start=$SECONDS
