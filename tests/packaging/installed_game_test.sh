@@ -61,8 +61,14 @@ player() {
   mkdir -p "$home" "$work/run"
   chmod 700 "$work/run"
   exec env -i PATH="$PATH" HOME="$home" DISPLAY="$display" XDG_RUNTIME_DIR="$work/run" LANG=C.UTF-8 \
-    ASAN_OPTIONS=detect_leaks=0 "$@"
+    ASAN_OPTIONS=detect_leaks=0 "${software_gl[@]}" "$@"
 }
+# How the test command runs the software GL driver, kept in a player's own
+# environment (see tools/dev/run-tests.sh).
+software_gl=()
+for setting in LP_NUM_THREADS MESA_SHADER_CACHE_DISABLE; do
+  [ -z "${!setting+x}" ] || software_gl+=("$setting=${!setting}")
+done
 # A store that logs in by itself as $2 with password $3 on the world at $4,
 # as a player who ticked it there; without $4 as an older version kept it,
 # for every world.

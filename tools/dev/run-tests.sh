@@ -21,12 +21,13 @@ jobs=$(nproc)
 # X server, each other's sockets): half as many again as there are cores
 # keeps the cores busy; on two cores that took a tenth off each test phase.
 test_jobs=$(( jobs + (jobs + 1) / 2 ))
-# Tests run half as many again as there are cores, so the software GL
-# driver's own rasteriser threads (a core's worth in each test and game)
-# only contend for them; beside a busy loop on every core, programs were
-# held for minutes where those threads end (at exit, at the game window's
-# close). Each draws on its own thread, as the ThreadSanitizer run does.
-export LP_NUM_THREADS=0
+# The software GL driver's own threads. Its rasteriser's would put a core's
+# worth in each test and game, beside tests already more than the cores.
+# Its shader cache's writer runs at the lowest priority: beside a busy loop
+# on every core, one took minutes to end, and held a test program at exit
+# or the game at its window's close waiting for it. Each program draws on
+# its own thread and keeps no shader cache, as the ThreadSanitizer run does.
+export LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
 # The time-out of a test that sets none: a guard against a hang, as the
 # test programs' own (the benchmarks measure speed).
 test_timeout=600
