@@ -394,7 +394,8 @@ ConnectionTable::Overdue ConnectionTable::overdueLocked(const Connection& c, Fro
     switch (c.phase) {
     case Phase::Waiting:
         // A kept connection past its life waits no more.
-        return now - c.lastReplyEnd >= mLimits.idle || (c.requests > 0 && now - c.accepted >= mLimits.keepAliveLife)
+        return now - c.lastReplyEnd >= (c.requests > 0 ? mLimits.idle : mLimits.firstByte) ||
+                       (c.requests > 0 && now - c.accepted >= mLimits.keepAliveLife)
                    ? Overdue::Idle
                    : Overdue::None;
     case Phase::Head:

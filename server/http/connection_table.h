@@ -58,9 +58,15 @@ struct ConnectionLimits {
     // server closes it after a reply.
     std::size_t keepAliveRequests = 1000;
     std::chrono::milliseconds keepAliveLife{std::chrono::seconds(120)};
-    // How long a connection waits for its next request's first byte (its
-    // first one's too), from the last reply's end (or its accept).
+    // How long a kept connection waits for its next request's first byte,
+    // from the last reply's end.
     std::chrono::milliseconds idle{std::chrono::seconds(1)};
+    // How long a new connection waits for its first request's first byte,
+    // from its accept. A player's game on a loaded machine, or one whose
+    // first segment was lost and sent again, can take over a second there,
+    // and a silent close fails its request; a stranger buys as long with
+    // one byte (the head's time), so a shorter wait bounds nobody.
+    std::chrono::milliseconds firstByte{std::chrono::seconds(10)};
     // From a request's first byte to the end of its head, and to the end
     // of its body.
     std::chrono::milliseconds head{std::chrono::seconds(10)};

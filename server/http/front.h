@@ -26,9 +26,10 @@
 // IPv4 /24, an IPv6 /48) connectionsPerWide, the next is answered 503
 // (each other bound of a place counts at both too); the server holds `connections`, the library never more, and past it
 // the slowest still at the gate is closed to make room, or the newcomer is
-// answered 503. A request's first byte must come within `idle` of the
-// connection's last reply (or its accept), its head end within `head` and
-// its body within `request`, else 408; a reply that stops, or sends less
+// answered 503. A first request's first byte must come within `firstByte`
+// of the accept, a later one's within `idle` of the reply before it, its
+// head end within `head` and its body within `request`, else 408 (a silent
+// connection is closed without a word); a reply that stops, or sends less
 // than its floor in a window, is closed, and any reply within `reply` (an
 // update file's within `fileReply`); a kept connection serves
 // keepAliveRequests requests or keepAliveLife at most. Heads are bounded

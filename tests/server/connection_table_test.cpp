@@ -121,13 +121,15 @@ TEST(ConnectionTable, AtTheBoundTheSlowestMakeRoomFirst) {
 }
 
 // Each phase of a connection has its deadline: its first byte within the
-// idle time, its head and its body within theirs from that byte, its reply
+// first byte's time of its accept (a later request's within the idle
+// time), its head and its body within theirs from that byte, its reply
 // within its own (an update file's far longer); a handler at work has
 // none, and a kept connection lives a bounded time.
 TEST(ConnectionTable, EachPhaseHasItsDeadline) {
     using std::chrono::seconds;
     DevServer::ConnectionLimits limits;
     limits.idle = seconds(1);
+    limits.firstByte = seconds(3);
     limits.head = seconds(10);
     limits.request = seconds(20);
     limits.reply = seconds(20);
@@ -138,8 +140,9 @@ TEST(ConnectionTable, EachPhaseHasItsDeadline) {
     const auto t0 = Clock::now();
     using Overdue = Table::Overdue;
     const auto c = admitted(table, "127.0.0.1", t0);
-    EXPECT_EQ(table.overdue(*c, t0 + std::chrono::milliseconds(999)), Overdue::None);
-    EXPECT_EQ(table.overdue(*c, t0 + seconds(1)), Overdue::Idle);
+    // A new connection's first byte may come past the idle time.
+    EXPECT_EQ(table.overdue(*c, t0 + std::chrono::milliseconds(2999)), Overdue::None);
+    EXPECT_EQ(table.overdue(*c, t0 + seconds(3)), Overdue::Idle);
     table.arrived(*c, 30, false, t0 + seconds(1));
     EXPECT_EQ(table.overdue(*c, t0 + seconds(10)), Overdue::None);
     EXPECT_EQ(table.overdue(*c, t0 + seconds(11)), Overdue::Head);
@@ -173,7 +176,7 @@ TEST(ConnectionTable, EachPhaseHasItsDeadline) {
     EXPECT_FALSE(table.reserveKeptSlot(*d, t0));
     // The sweep closes each overdue connection in the front's hands once,
     // and forgets it; the library's end by its own deadlines.
-    const auto silent = admitted(table, "127.0.0.3", t0 + seconds(120));
+    const auto silent = admitted(table, "127.0.0.3", t0 + seconds(118));
     const auto heading = admitted(table, "127.0.0.4", t0 + seconds(110));
     table.arrived(*heading, 10, false, t0 + seconds(111));
     std::vector<std::pair<uint64_t, Overdue>> swept;

@@ -102,6 +102,7 @@ TEST(HttpFront, BoundsTheConnectionsOfOneAddress) {
     DevServer::FrontSettings settings;
     settings.limits.connectionsPerPlace = 3;
     settings.limits.idle = std::chrono::seconds(60);  // held connections stay until let go
+    settings.limits.firstByte = settings.limits.idle;
     FrontUnderTest front(settings);
     ASSERT_GT(front.port, 0);
     const std::string who = "GET /who HTTP/1.1\r\nHost: a\r\n\r\n";
@@ -175,6 +176,7 @@ TEST(HttpFront, SlowStrangersFromManyAddressesLeaveAFriendServed) {
     settings.limits.connections = 150;
     settings.limits.connectionsPerPlace = 6;
     settings.limits.idle = std::chrono::seconds(60);
+    settings.limits.firstByte = settings.limits.idle;
     const long threadsBefore = threadsOf(getpid());
     FrontUnderTest front(settings);
     ASSERT_GT(front.port, 0);
@@ -226,6 +228,7 @@ TEST(HttpFront, AtItsBoundTheServerDropsTheSlowestFirst) {
     DevServer::FrontSettings settings;
     settings.limits.connections = 4;
     settings.limits.idle = std::chrono::seconds(600);
+    settings.limits.firstByte = settings.limits.idle;
     settings.limits.young = std::chrono::milliseconds(0);
     FrontUnderTest front(settings);
     ASSERT_GT(front.port, 0);
@@ -287,6 +290,7 @@ TEST(HttpFront, ServesIPv6AndBoundsItsAddresses) {
     DevServer::FrontSettings settings;
     settings.limits.connectionsPerPlace = 2;
     settings.limits.idle = std::chrono::seconds(60);
+    settings.limits.firstByte = settings.limits.idle;
     FrontUnderTest front(settings, "::1");
     if (front.port <= 0) GTEST_SKIP() << "no IPv6 loopback here";
     const auto connect6 = [&] {

@@ -24,6 +24,7 @@ TEST(HttpFront, ARequestMustArriveWholeWithinItsTime) {
     settings.limits.request = std::chrono::seconds(1);
     // Far past the test's waits: no request ends by its idle time.
     settings.limits.idle = std::chrono::seconds(600);
+    settings.limits.firstByte = settings.limits.idle;
     FrontUnderTest front(settings);
     ASSERT_GT(front.port, 0);
     const struct {
@@ -58,6 +59,36 @@ TEST(HttpFront, ARequestMustArriveWholeWithinItsTime) {
         EXPECT_EQ(line, "refused a request from 127.0.0.1: a request not sent whole within 1 s");
 }
 
+// A new connection's first byte has a wait of its own, longer than a kept
+// connection's between requests: a player's game that sends its request
+// 1.5 s after it connected (a loaded machine, a first segment sent again)
+// is answered, and one that stays silent is closed without a word once
+// the first byte's time is up.
+TEST(HttpFront, ANewConnectionsFirstByteMayComeLate) {
+    using std::chrono::milliseconds;
+    DevServer::FrontSettings settings;
+    settings.limits.idle = std::chrono::seconds(1);
+    settings.limits.firstByte = std::chrono::seconds(3);
+    FrontUnderTest front(settings);
+    ASSERT_GT(front.port, 0);
+    const int late = connectFrom("127.0.0.1", front.port);
+    const int silent = connectFrom("127.0.0.1", front.port);
+    ASSERT_GE(late, 0);
+    ASSERT_GE(silent, 0);
+    std::this_thread::sleep_for(milliseconds(1500));
+    const std::string request = "POST /echo HTTP/1.1\r\nHost: a\r\nConnection: close\r\nContent-Length: 3\r\n\r\nabc";
+    ASSERT_EQ(send(late, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+    bool closed = false;
+    const std::string reply = readAll(late, &closed);
+    close(late);
+    EXPECT_EQ(reply.rfind("HTTP/1.1 200 ", 0), 0u) << reply;
+    closed = false;
+    EXPECT_EQ(readAll(silent, &closed), "");
+    close(silent);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(front.log().empty());
+}
+
 // A reply must be taken whole within its time and keep a pace: a peer
 // that reads nothing of a large reply has its connection closed when it
 // stops moving, one that reads below the floor when its window ends, one
@@ -85,6 +116,7 @@ TEST(HttpFront, AReplyMustBeTakenWholeWithinItsTime) {
     for (const auto& c : cases) {
         DevServer::FrontSettings settings;
         settings.limits.idle = std::chrono::seconds(600);
+        settings.limits.firstByte = settings.limits.idle;
         settings.limits.reply = c.replyTime;
         settings.limits.replyWindow = c.window;
         settings.limits.replyFloorBytes = c.floor;

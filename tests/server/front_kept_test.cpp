@@ -107,6 +107,7 @@ TEST(HttpFront, ClosesIdleKeptConnections) {
 TEST(HttpFront, AnswersPipelinedRequestsInOrderBesideABusyWorld) {
     DevServer::FrontSettings settings;
     settings.limits.idle = std::chrono::seconds(60);
+    settings.limits.firstByte = settings.limits.idle;
     FrontUnderTest front(settings);
     ASSERT_GT(front.port, 0);
     std::vector<int> others;

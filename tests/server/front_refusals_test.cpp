@@ -67,6 +67,7 @@ TEST(FrontRefusals, DownloadsPastTheAddressBoundAreClosedAndHoldNothing) {
     DevServer::FrontSettings settings;
     settings.limits.downloadsPerPlace = 2;
     settings.limits.idle = seconds(60);
+    settings.limits.firstByte = settings.limits.idle;
     DevServer::Front http(settings);
     http.serveFiles("/update/", folder);
     // A request answered on the library's loop that holds it until let go.
@@ -114,6 +115,7 @@ TEST(FrontRefusals, ARequestPastTheInFlightBoundIsAnsweredAndClosed) {
     DevServer::FrontSettings settings;
     settings.limits.inFlightPerPlace = 1;
     settings.limits.idle = seconds(60);
+    settings.limits.firstByte = settings.limits.idle;
     FrontUnderTest front(settings);
     ASSERT_GT(front.port, 0);
     const int working = connectFrom("127.0.0.1", front.port);

@@ -130,8 +130,10 @@ TEST_F(Office, ARoomBehindOneAddressAndALanOnOneWidePlaceAreNeverRefused) {
 
 // `content` posted once from `from` on a connection of its own, its reply
 // waited for as long as a slow machine's hashes take (no retry: a
-// registration sent twice would find its account made).
-RawReply postOnce(uint16_t port, const std::string& from, const std::string& content) {
+// registration sent twice would find its account made). `failure` says
+// how one went unanswered, and after how long.
+RawReply postOnce(uint16_t port, const std::string& from, const std::string& content, std::string* failure) {
+    const auto start = std::chrono::steady_clock::now();
     httplib::Client http("127.0.0.1", port);
     http.set_read_timeout(std::chrono::seconds(120));
     http.set_socket_options([from](int socket) {
@@ -141,7 +143,13 @@ RawReply postOnce(uint16_t port, const std::string& from, const std::string& con
         bind(socket, reinterpret_cast<sockaddr*>(&mine), sizeof mine);
     });
     const auto res = http.Post("/", content, "text/html");
-    if (!res || res->status != 200) return RawReply();
+    if (!res || res->status != 200) {
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        *failure = (res ? "HTTP " + std::to_string(res->status) : httplib::to_string(res.error())) + " after " +
+                   std::to_string(ms) + " ms";
+        return RawReply();
+    }
     return ServerTest::answeredWith(res->body);
 }
 
@@ -160,19 +168,21 @@ void roomOverTheNetwork(int players, const std::function<std::string(int)>& addr
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         std::vector<RawReply> replies(static_cast<std::size_t>(players));
+        std::vector<std::string> failures(replies.size());
         std::promise<void> go;
         std::shared_future<void> started = go.get_future().share();
         std::vector<std::thread> sending;
         for (int i = 0; i < players; ++i)
             sending.emplace_back([&, i, content = step.request(packer, i)] {
                 started.wait();
-                replies[static_cast<std::size_t>(i)] = postOnce(server.port(), addressOf(i), content);
+                const auto at = static_cast<std::size_t>(i);
+                replies[at] = postOnce(server.port(), addressOf(i), content, &failures[at]);
             });
         go.set_value();
         for (std::thread& t : sending) t.join();
         int served = 0;
         for (std::size_t i = 0; i < replies.size(); ++i) {
-            EXPECT_TRUE(replies[i].answered) << i << ": no reply, or not HTTP 200";
+            EXPECT_TRUE(replies[i].answered) << i << ": " << failures[i];
             EXPECT_EQ(replies[i].errorCode, static_cast<uint32_t>(kStatusSuccess)) << i;
             served += replies[i].answered && replies[i].errorCode == kStatusSuccess;
         }
