@@ -702,7 +702,10 @@ TEST_F(OfferTest, WhereWritersCannotBeToldAFileMovedInIsOfferedAtOnce) {
          }},
         {"its mode changed once offered",
          [&](const std::string& at, const UpdateOffer& offer) {
-             writeBytes(at + "/release.dat", std::string(5000, 'r'));
+             // Moved in whole: written in place, a making between its write
+             // and its close would rightly leave it out, and say so.
+             writeBytes(dir.file("staged.dat"), std::string(5000, 'r'));
+             ASSERT_EQ(rename(dir.file("staged.dat").c_str(), (at + "/release.dat").c_str()), 0);
              ASSERT_TRUE(TestSupport::waitUntil([&] { return named(offer.current()->files, "release.dat") != nullptr; }));
              ASSERT_EQ(chmod((at + "/release.dat").c_str(), 0640), 0);
          }},
