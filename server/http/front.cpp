@@ -485,6 +485,8 @@ void Front::stop() {
     mImpl->pending.clear();
 }
 
+std::size_t Front::worldWaiting() { return mImpl->world.waiting(); }
+
 std::size_t Front::libraryConnections() const {
     if (!mDaemon) return 0;
     const MHD_DaemonInfo* info = MHD_get_daemon_info(mDaemon, MHD_DAEMON_INFO_CURRENT_CONNECTIONS);

@@ -126,6 +126,8 @@ public:
     std::size_t bodyBytesHeld() { return mTable.bodyBytesHeld(); }
     // Requests of `address`'s place handed to a queue and not yet answered.
     std::size_t inFlight(const std::string& address) { return mTable.inFlight(address); }
+    // Requests in the world's queue that its thread has not taken yet.
+    std::size_t worldWaiting();
 
     struct Impl;
 

@@ -207,6 +207,12 @@ protected:
             return watched.dispatched >= count;
         });
     }
+    // `count` requests wait in the world's queue: the event loop queues a
+    // request a moment after it hands it over, and a loop held there on a
+    // loaded machine would queue it after the work let go before it.
+    bool worldQueued(std::size_t count) {
+        return waitUntil([&] { return http->worldWaiting() == count; });
+    }
     int linesSaying(const std::string& text) {
         std::lock_guard<std::mutex> hold(logLock);
         int n = 0;
@@ -242,6 +248,7 @@ TEST_F(FairWork, AFriendWaitsBehindOnePieceOfEachStranger) {
     }
     const int friendFd = post("127.0.0.1", "friend");
     ASSERT_TRUE(dispatched(queued + 1));
+    ASSERT_TRUE(worldQueued(static_cast<std::size_t>(queued)));  // all but the held one
     watched.release();
     EXPECT_EQ(bodyOf(replyOn(friendFd)), "friend");
     ASSERT_TRUE(watched.waitFor([&] { return static_cast<int>(watched.ran.size()) == queued; }));
@@ -283,6 +290,7 @@ TEST_F(FairWork, APlacesBacklogWaitsItsTurnAndAFriendStillGoesAhead) {
     EXPECT_EQ(http->inFlight("127.0.4.2"), static_cast<std::size_t>(kOffice));
     const int friendFd = post("127.0.0.1", "friend");
     ASSERT_TRUE(dispatched(2 + kOffice + kCrowd));
+    ASSERT_TRUE(worldQueued(1 + kOffice + kCrowd));
     watched.release();
     int refused = 0;
     for (int fd : waiting) refused += statusOf(replyOn(fd)) != "HTTP/1.1 200";
