@@ -166,7 +166,7 @@ void GameService::runRound(Answer& answer) {
     {
         PasswordWork::Round round(answer.mPasswords);
         reply = answerLocked(*answer.mRequest, answer.mEntry, answer.mHost, answer.mAddress, answer.mStart,
-                             &answer.mPendingTry, &logLine);
+                             &answer.mPendingHash, &logLine);
     }
     if (reply) finishAt(answer, std::move(*reply), std::move(logLine));
 }
@@ -186,7 +186,7 @@ std::string GameService::answer(const std::string& content, std::string* logLine
 std::optional<std::string> GameService::answerLocked(const GameRequest& request, const HandlerEntry* entry,
                                                      const std::string& host, const std::string& address,
                                                      std::chrono::steady_clock::time_point start,
-                                                     PendingTry* pendingTry, std::string* logLine) {
+                                                     PendingHash* pendingHash, std::string* logLine) {
     std::lock_guard<FairLock> guard(mLock);
     if (!beginLocked()) {
         *logLine = logLineOf(request, std::nullopt, kStatusServerBusy, "world busy: " + mWorld.db().error(), start);
@@ -204,7 +204,7 @@ std::optional<std::string> GameService::answerLocked(const GameRequest& request,
     exchange.registrations = &mRegistrations;
     exchange.searches = &mSearches;
     exchange.hashes = &mHashes;
-    exchange.pendingTry = pendingTry;
+    exchange.pendingHash = pendingHash;
     exchange.address = address;
     exchange.ownAddress = &mOptions.ownAddress;
     if (mOptions.updatePort != 0) {
@@ -289,7 +289,7 @@ std::optional<Player> GameService::registerAccount(const std::string& account, c
             // this place from then on, as the game's registration makes it.
             if (made && !passwordWorkPending()) {
                 mRegistrations.made(address);
-                mHashes.tried(true, account, address);
+                mHashes.registered(account, address);
             }
             return made.has_value();
         },
@@ -326,8 +326,12 @@ GameService::TopUpResult GameService::topUp(const std::string& account, const st
                 result.note = ", unchecked: " + why;
                 return false;
             }
-            if (right) mPendingTry->checked();
-            result.note = mThrottle.tried(right, account, p.has_value(), address);
+            // A try in flight ends and is counted in one step.
+            unsigned started = PasswordThrottle::kNoneStarted;
+            if (right && mPendingHash->checked(*right, &started))
+                result.note = PasswordThrottle::startedText(started, account, address);
+            else
+                result.note = mThrottle.tried(right, account, p.has_value(), address);
             if (right) mHashes.tried(*right, account, address);
             if (right != std::optional<bool>(true)) return false;
             if (p->coins + static_cast<uint64_t>(amount) > balanceMost) {
@@ -348,7 +352,7 @@ GameService::TopUpResult GameService::topUp(const std::string& account, const st
 bool GameService::mayHashLocked(const std::string& account, const std::string& address, bool passwordTry,
                                 std::string* why) {
     if (!passwordWorkPending()) return true;
-    if (mPendingTry->take(mHashes, &mThrottle, account, address, passwordTry, why)) return true;
+    if (mPendingHash->take(mHashes, &mThrottle, account, address, passwordTry, why)) return true;
     mHashRefused = true;
     return false;
 }

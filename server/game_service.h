@@ -25,7 +25,7 @@
 #include "server/hash_rate.h"
 #include "server/own_addresses.h"
 #include "server/password_throttle.h"
-#include "server/pending_try.h"
+#include "server/pending_hash.h"
 #include "server/registration_limit.h"
 #include "server/request_rate.h"
 #include "server/world/passwords.h"
@@ -113,7 +113,7 @@ public:
         std::string mAddress;
         std::chrono::steady_clock::time_point mStart;
         PasswordWork mPasswords;
-        PendingTry mPendingTry;  // after mPasswords: ends first, as the request does
+        PendingHash mPendingHash;  // after mPasswords: ends first, as the request does
         bool mDone = false;
         std::string mReply;
         std::string mLogLine;
@@ -127,11 +127,9 @@ public:
     // made first (finishPasswords, without the lock) and another round.
     void runRound(Answer& answer);
     // An answer destroyed before its password was checked gives back its
-    // hash, or counts the try as wrong when the hash was made (PendingTry).
-    static void finishPasswords(Answer& answer) {
-        answer.mPasswords.finish();
-        answer.mPendingTry.made();
-    }
+    // hash, or counts the try by what its check found when the hash was
+    // made (PendingHash).
+    static void finishPasswords(Answer& answer) { answer.mPendingHash.made(answer.mPasswords.finish()); }
 
     // With holdWorldFile: lets the world's file go when no request has
     // come for `idle` and none is waiting for the world; the next request
@@ -202,7 +200,7 @@ public:
     template <typename Work>
     bool change(Work&& work, std::string* error) {
         PasswordWork passwords;
-        PendingTry pendingTry;
+        PendingHash pendingHash;
         for (;;) {
             {
                 std::lock_guard<FairLock> guard(mLock);
@@ -212,9 +210,9 @@ public:
                     return false;
                 }
                 mHashRefused = false;
-                mPendingTry = &pendingTry;
+                mPendingHash = &pendingHash;
                 const bool keep = work(mWorld) && !mHashRefused;
-                mPendingTry = nullptr;
+                mPendingHash = nullptr;
                 const bool failed = !mWorld.db().failure().empty();
                 if (!passwords.pending() || mHashRefused) {
                     if (keep && !failed && mWorld.db().commit()) return true;
@@ -224,8 +222,7 @@ public:
                 }
                 mWorld.db().rollback();
             }
-            passwords.finish();
-            pendingTry.made();
+            pendingHash.made(passwords.finish());
         }
     }
 
@@ -237,14 +234,14 @@ private:
     // put off: whether it may be made (HashRate), else the change is
     // refused with the log's words in `why`, and no hash is made.
     // A password's try (`passwordTry`) is in flight until it is checked
-    // (PendingTry).
+    // (PendingHash).
     bool mayHashLocked(const std::string& account, const std::string& address, bool passwordTry, std::string* why);
 
     // One round of answer() under the lock; none when the request asked for
     // password work, and is undone but for the clock's catch-up.
     std::optional<std::string> answerLocked(const GameRequest& request, const HandlerEntry* entry,
                                             const std::string& host, const std::string& address,
-                                            std::chrono::steady_clock::time_point start, PendingTry* pendingTry,
+                                            std::chrono::steady_clock::time_point start, PendingHash* pendingHash,
                                             std::string* logLine);
     void finishAt(Answer& answer, std::string reply, std::string logLine);
 
@@ -252,7 +249,7 @@ private:
     PasswordThrottle mThrottle;
     HashRate mHashes;
     bool mHashRefused = false;  // in the change under the lock
-    PendingTry* mPendingTry = nullptr;  // the change's, under the lock
+    PendingHash* mPendingHash = nullptr;  // the change's, under the lock
     RegistrationLimit mRegistrations;
     // Each account's searches and recommendations; and the accounts of the
     // session keys that searched, so that a search past its rate is

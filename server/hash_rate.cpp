@@ -18,6 +18,24 @@ constexpr BurstPace kKnownPace{HashRate::kKnownBurst, HashRate::kKnownEveryMs};
 // The wide place of `place`, or none where it has none.
 const std::string* wideOf(const PeerPlace& place) { return place.hasWide() ? &place.wide() : nullptr; }
 
+// The header's reckoning of what a stranger gets, its pairs included, at
+// some 50 ms a hash: kept true to the figures.
+constexpr int64_t kHashMs = 50, kMinuteMs = 60 * 1000;
+constexpr int64_t kPlaceAtOnce = HashRate::kPlaceBurst + HashRate::kMostKnownPerPlace * HashRate::kKnownBurst;
+constexpr int64_t kPlaceAMinute = kMinuteMs / HashRate::kPlaceEveryMs +
+                                  HashRate::kMostKnownPerPlace * (kMinuteMs / HashRate::kKnownEveryMs);
+constexpr int64_t kWideAtOnce = HashRate::kWideBurst + HashRate::kMostKnownPerWidePlace * HashRate::kKnownBurst;
+constexpr int64_t kWideAMinute = kMinuteMs / HashRate::kWideEveryMs +
+                                 HashRate::kMostKnownPerWidePlace * (kMinuteMs / HashRate::kKnownEveryMs);
+constexpr int64_t kBothThreadsAMinute = 2 * kMinuteMs / kHashMs;
+static_assert(kPlaceAtOnce == 280 && kPlaceAtOnce * kHashMs / 1000 == 14, "at one address: 280 at once, 14 s");
+static_assert(kPlaceAMinute == 132 && kPlaceAMinute * kHashMs * 100 / kMinuteMs == 11, "then 132 a minute, 11 %");
+static_assert(kWideAtOnce == 580 && kWideAtOnce * kHashMs / 1000 == 29, "at a wide place: 580 at once, 29 s");
+static_assert(kWideAMinute == 270 && kWideAMinute * kHashMs * 100 / kMinuteMs == 22, "then 270 a minute, 22 %");
+static_assert(kBothThreadsAMinute * 10 / kWideAMinute == 88 &&
+                  kBothThreadsAMinute / (kMinuteMs / HashRate::kWideEveryMs) == 80,
+              "some 9 wide places keep both side threads busy, 80 without their pairs");
+
 }  // namespace
 
 HashRate::HashRate(std::function<int64_t()> clock) : mClock(std::move(clock)) {}
@@ -47,6 +65,7 @@ HashRate::Place& HashRate::placeFor(const std::string& key, int64_t at) {
     const auto found = mPlaces.find(key);
     if (found != mPlaces.end()) return found->second;
     Place& place = mPlaces[key];
+    place.own = newBucket();
     place.allWhole = at;
     mByWhole.emplace(at, key);
     return place;
@@ -79,40 +98,53 @@ HashRate::Refused HashRate::take(const std::string& account, const std::string& 
     std::lock_guard<std::mutex> guard(mLock);
     const int64_t at = now();
     const PeerPlace where(address);
-    if (taken) *taken = Taken{false, false, account, address};
-    if (Known* pair = knownFor(where.own(), account, at); pair && pair->rate.passes(at, kKnownPace)) {
-        pair->rate.take(at, kKnownPace);
-        if (taken) taken->taken = taken->known = true;
+    Taken unkept;
+    Taken& counted = taken ? *taken : unkept;
+    counted = Taken();
+    counted.account = account;
+    counted.address = address;
+    if (Known* pair = knownFor(where.own(), account, at); pair && pair->bucket.rate.passes(at, kKnownPace)) {
+        counted.pair = takeStep(pair->bucket, at, kKnownPace);
+        counted.taken = counted.known = true;
         return Refused::None;
     }
     makeRoom(at);
     Place& place = placeFor(where.own(), at);
-    if (!place.rate.passes(at, kPlacePace)) return Refused::Place;
+    if (!place.own.rate.passes(at, kPlacePace)) return Refused::Place;
     const std::string* wideKey = wideOf(where);
     Place* wide = wideKey ? &placeFor(*wideKey, at) : nullptr;
-    if (wide && !wide->rate.passes(at, kWidePace)) return Refused::WidePlace;
+    if (wide && !wide->own.rate.passes(at, kWidePace)) return Refused::WidePlace;
     auto record = place.accounts.find(account);
-    if (record != place.accounts.end() && !record->second.passes(at, kAccountPace)) return Refused::Account;
+    if (record != place.accounts.end() && !record->second.rate.passes(at, kAccountPace)) return Refused::Account;
     if (record == place.accounts.end()) {
         // Room from records already whole, then from the one nearest to it.
         if (place.accounts.size() >= kMostAccountsPerPlace)
             for (auto it = place.accounts.begin(); it != place.accounts.end();)
-                it = it->second.rested(at) ? place.accounts.erase(it) : std::next(it);
+                it = it->second.rate.rested(at) ? place.accounts.erase(it) : std::next(it);
         if (place.accounts.size() >= kMostAccountsPerPlace)
             place.accounts.erase(std::min_element(
                 place.accounts.begin(), place.accounts.end(),
-                [](const auto& a, const auto& b) { return a.second.whole() < b.second.whole(); }));
-        record = place.accounts.emplace(account, BurstRate()).first;
+                [](const auto& a, const auto& b) { return a.second.rate.whole() < b.second.rate.whole(); }));
+        record = place.accounts.emplace(account, newBucket()).first;
     }
-    place.rate.take(at, kPlacePace);
-    record->second.take(at, kAccountPace);
-    keepWhole(where.own(), place, std::max(place.rate.whole(), record->second.whole()));
+    counted.place = takeStep(place.own, at, kPlacePace);
+    counted.accountAtPlace = takeStep(record->second, at, kAccountPace);
+    keepWhole(where.own(), place, std::max(place.own.rate.whole(), record->second.rate.whole()));
     if (wide) {
-        wide->rate.take(at, kWidePace);
-        keepWhole(*wideKey, *wide, wide->rate.whole());
+        counted.wide = takeStep(wide->own, at, kWidePace);
+        keepWhole(*wideKey, *wide, wide->own.rate.whole());
     }
-    if (taken) taken->taken = true;
+    counted.taken = true;
     return Refused::None;
+}
+
+HashRate::Taken::Step HashRate::takeStep(Bucket& bucket, int64_t at, const BurstPace& pace) {
+    bucket.rate.take(at, pace);
+    return Taken::Step{bucket.record, bucket.rate.run()};
+}
+
+void HashRate::giveStepBack(Bucket& bucket, const Taken::Step& step, const BurstPace& pace) {
+    if (bucket.record == step.record) bucket.rate.giveBack(pace, step.run);
 }
 
 void HashRate::giveBack(const Taken& taken) {
@@ -121,38 +153,43 @@ void HashRate::giveBack(const Taken& taken) {
     const int64_t at = now();
     const PeerPlace where(taken.address);
     if (taken.known) {
-        if (Known* pair = knownFor(where.own(), taken.account, at)) pair->rate.giveBack(kKnownPace);
+        if (Known* pair = knownFor(where.own(), taken.account, at)) giveStepBack(pair->bucket, taken.pair, kKnownPace);
         return;
     }
     const auto place = mPlaces.find(where.own());
     if (place != mPlaces.end()) {
-        place->second.rate.giveBack(kPlacePace);
+        giveStepBack(place->second.own, taken.place, kPlacePace);
         const auto record = place->second.accounts.find(taken.account);
-        if (record != place->second.accounts.end()) record->second.giveBack(kAccountPace);
+        if (record != place->second.accounts.end()) giveStepBack(record->second, taken.accountAtPlace, kAccountPace);
     }
     const std::string* wideKey = wideOf(where);
     const auto wide = wideKey ? mPlaces.find(*wideKey) : mPlaces.end();
-    if (wide != mPlaces.end()) wide->second.rate.giveBack(kWidePace);
+    if (wide != mPlaces.end()) giveStepBack(wide->second.own, taken.wide, kWidePace);
 }
 
 bool HashRate::mayHash(const std::string& account, const std::string& address) {
     std::lock_guard<std::mutex> guard(mLock);
     const int64_t at = now();
     const PeerPlace where(address);
-    if (const Known* pair = knownFor(where.own(), account, at); pair && pair->rate.passes(at, kKnownPace))
+    if (const Known* pair = knownFor(where.own(), account, at); pair && pair->bucket.rate.passes(at, kKnownPace))
         return true;
     const auto place = mPlaces.find(where.own());
-    if (place != mPlaces.end() && !place->second.rate.passes(at, kPlacePace)) return false;
+    if (place != mPlaces.end() && !place->second.own.rate.passes(at, kPlacePace)) return false;
     const std::string* wideKey = wideOf(where);
     const auto wide = wideKey ? mPlaces.find(*wideKey) : mPlaces.end();
-    return wide == mPlaces.end() || wide->second.rate.passes(at, kWidePace);
+    return wide == mPlaces.end() || wide->second.own.rate.passes(at, kWidePace);
 }
 
 void HashRate::tried(bool right, const std::string& account, const std::string& address) {
+    if (right) keepKnown(account, address);
+}
+
+void HashRate::registered(const std::string& account, const std::string& address) { keepKnown(account, address); }
+
+void HashRate::keepKnown(const std::string& account, const std::string& address) {
     std::lock_guard<std::mutex> guard(mLock);
     const int64_t at = now();
     const PeerPlace where(address);
-    if (!right) return;
     const auto found = mKnown.find({where.own(), account});
     if (found != mKnown.end()) {
         mKnownByUse.erase({found->second.used, found->first});
@@ -171,6 +208,7 @@ void HashRate::tried(bool right, const std::string& account, const std::string& 
     if (where.hasWide() && countAt(where.wide()) >= kMostKnownPerWidePlace) return;
     const PairKey key{where.own(), account};
     Known& pair = mKnown[key];
+    pair.bucket = newBucket();
     pair.used = at;
     pair.wide = where.hasWide() ? where.wide() : std::string();
     mKnownByUse.emplace(at, key);

@@ -18,11 +18,33 @@
 // the place's new tries nor the wide place's. Nothing done there by others
 // ends or spends it short of guessing that account: a wrong password for
 // it leaves the pair known and counts against the account's own tries at
-// the place (PasswordThrottle), and a hash taken and never checked is given
-// back (PendingTry). What a stranger who knows the friend's account and
+// the place (PasswordThrottle), and a hash taken and never made is given
+// back (PendingHash). What a stranger who knows the friend's account and
 // shares its address can still do: 5 wrong passwords (kWrongTries, in
 // parallel or not), each a hash of the pair's bucket, then the account
 // waits 30 s growing to 5 minutes at that place, the friend too.
+// What one stranger at a shared address can also do: fill the place's
+// known pairs (kMostKnownPerPlace) with accounts of its own, by
+// registering them there or logging in to them there. A friend new at
+// that address then makes no pair there and shares the place's allowance
+// with the stranger; a friend known before keeps its own. Nothing mends
+// that at no cost to friends: a new pair that displaced an old one would
+// let the stranger displace the friend's, and a larger bound is more for
+// the stranger too.
+//
+// What a stranger gets, its known pairs' bursts and paces included, at
+// some 50 ms of one of the 2 side threads a hash: at one address, with its
+// 40 pairs (40 registrations in an hour make them), 40 + 40 x 6 = 280
+// hashes at once (some 14 s of one side thread), then 12 + 40 x 3 = 132 a
+// minute (some 11 % of one); at a wide place, with its 80 pairs, 100 +
+// 80 x 6 = 580 at once (some 29 s), then 30 + 80 x 3 = 270 a minute (some
+// 22 %), so that some 9 wide places keep both side threads busy (without
+// their pairs, 80 would). Each hash waits its place's fair turn on the side
+// threads; hash_rate.cpp checks these figures against the constants.
+//
+// A step given back comes back only to the bucket that paid it: not to a
+// record forgotten and made anew, nor to a bucket that has rested whole
+// since (BurstRate::run), so that no hash is counted less than once.
 //
 // What it keeps is bounded by places, not names: a place record only while
 // its hashes have not come back whole (at most a burst's pace after its
@@ -60,16 +82,14 @@ public:
     // A place: a room of 30 behind one address (an office, a class, a LAN
     // party) registering at once, a few of them mistyping, or logging in
     // the first time there with accounts made elsewhere; later logins are
-    // its known pairs'. Then twelve a minute. A stranger at one address
-    // gets 40 hashes at once (some 2 s of one of the 2 side threads at
-    // some 50 ms a hash, 19 MiB each while made), then 1 % of one thread.
+    // its known pairs'. Then twelve a minute, some 1 % of one side thread.
     static constexpr int kPlaceBurst = 40;
     static constexpr int64_t kPlaceEveryMs = 5 * 1000;
     // A wide place: a LAN of 60 on one /24 (or 60 /64s of one /48)
     // registering or logging in the first time at once, and their
     // mistypes; then thirty a minute, some 2.5 % of one side thread. A
-    // stranger holding a /48 (65,536 /64s) gets no more: 100 at once (some
-    // 5 s of one side thread, shared fairly with every other place).
+    // stranger holding a /48 (65,536 /64s) gets no more new tries: 100 at
+    // once (some 5 s of one side thread), besides its known pairs'.
     static constexpr int kWideBurst = 100;
     static constexpr int64_t kWideEveryMs = 2 * 1000;
     // An account at one place: the throttle's five wrong passwords and the
@@ -88,12 +108,9 @@ public:
     static constexpr int64_t kKnownEveryMs = 20 * 1000;
     static constexpr int64_t kKnownForgottenMs = 30LL * 24 * 60 * 60 * 1000;
     // A room of 30 behind one address and a LAN of 60 on one wide place,
-    // with room to spare. A stranger who made and logged in to that many
-    // accounts of its own (registrations: 40 an hour at one address, 100 at
-    // one wide place) gets 40 pairs' bursts at once at one address, 80 at a
-    // wide place (480 hashes: some 24 s of one side thread, once), then 240
-    // a minute (some 20 % of one side thread), each hash in its place's
-    // fair turn on the side threads.
+    // with room to spare. A stranger fills them with accounts of its own
+    // (registrations: 40 an hour at one address, 100 at one wide place):
+    // what it then gets is reckoned at the top.
     static constexpr std::size_t kMostKnownPerPlace = 40;
     static constexpr std::size_t kMostKnownPerWidePlace = 80;
     // Some 200 bytes each.
@@ -105,19 +122,26 @@ public:
 
     explicit HashRate(std::function<int64_t()> clock = {});
 
-    // What one take counted, for giveBack.
+    // What one take counted, for giveBack: each bucket it took a step
+    // from, by the record the bucket is of and the bucket's run then.
     struct Taken {
+        struct Step {
+            uint64_t record = 0;  // 0: no step taken there
+            uint64_t run = 0;
+        };
         bool taken = false;
         bool known = false;  // from the known pair's bucket alone
         std::string account, address;
+        Step place, wide, accountAtPlace, pair;
     };
     // Whether a hash for `account` (any name: a new account's too) asked
     // from `address` may be made now; counted against the known pair's own
     // bucket alone while it has room, else against every level. What it
     // counted goes to `taken` (when given).
     Refused take(const std::string& account, const std::string& address, Taken* taken = nullptr);
-    // A hash taken and never made: each bucket it was counted against
-    // gets its step back (those forgotten meanwhile, nothing).
+    // A hash taken and never made: each bucket it was counted against gets
+    // its step back, unless its record was forgotten meanwhile (one made
+    // anew is another) or the bucket has rested whole since.
     void giveBack(const Taken& taken);
     // Whether a hash for `account` from `address` may be made now, counting
     // nothing (a refusal decided before the request waits for the world):
@@ -126,9 +150,11 @@ public:
     // A password of `account` from `address` checked: a right one makes (or
     // keeps) the known pair; a wrong one changes nothing here (the
     // account's own tries count it), so that no stranger ends a friend's
-    // standing. An account registered from `address` is made known there
-    // alike (its password is the one it was made with).
+    // standing.
     void tried(bool right, const std::string& account, const std::string& address);
+    // `account` registered from `address`: known there from now on, as a
+    // right password makes it (its password is the one it was made with).
+    void registered(const std::string& account, const std::string& address);
     // Whether `account` is a known pair at `address`'s place.
     bool known(const std::string& account, const std::string& address);
 
@@ -145,13 +171,20 @@ public:
     std::size_t knownKept();
 
 private:
+    // A bucket and the record it is of: each record made has a number of
+    // its own, so that a step taken from a record forgotten meanwhile never
+    // comes back to one made anew under the same key.
+    struct Bucket {
+        BurstRate rate;
+        uint64_t record = 0;
+    };
     struct Place {
-        BurstRate rate;                             // its own level's
-        std::map<std::string, BurstRate> accounts;  // each account's own (a place, not a wide place)
-        int64_t allWhole = 0;                       // the latest of them all
+        Bucket own;                              // its own level's
+        std::map<std::string, Bucket> accounts;  // each account's own (a place, not a wide place)
+        int64_t allWhole = 0;                    // the latest of them all
     };
     struct Known {
-        BurstRate rate;
+        Bucket bucket;
         int64_t used = 0;  // its latest right password
         std::string wide;
     };
@@ -165,6 +198,13 @@ private:
     // The known pair, forgotten first when unused too long; nullptr for none.
     Known* knownFor(const std::string& place, const std::string& account, int64_t at);
     void forgetKnown(std::map<PairKey, Known>::iterator pair);
+    // Makes (or keeps) the known pair of a right password or a registration.
+    void keepKnown(const std::string& account, const std::string& address);
+    Bucket newBucket() { return Bucket{BurstRate(), ++mRecordsMade}; }
+    // A step taken from `bucket`, and one given back to it when it is still
+    // the bucket that paid it.
+    static Taken::Step takeStep(Bucket& bucket, int64_t at, const BurstPace& pace);
+    static void giveStepBack(Bucket& bucket, const Taken::Step& step, const BurstPace& pace);
 
     std::function<int64_t()> mClock;
     std::mutex mLock;
@@ -173,6 +213,7 @@ private:
     std::map<PairKey, Known> mKnown;
     std::set<std::pair<int64_t, PairKey>> mKnownByUse;
     std::unordered_map<std::string, std::size_t> mKnownAt;  // pairs by place and by wide place
+    uint64_t mRecordsMade = 0;
 };
 
 }  // namespace DevServer

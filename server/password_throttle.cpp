@@ -94,13 +94,21 @@ bool PasswordThrottle::startTry(const std::string& account, const std::string& a
     return true;
 }
 
-void PasswordThrottle::endTry(const std::string& account, const std::string& address, bool known) {
-    if (account.empty()) return;
-    std::lock_guard<std::mutex> guard(mLock);
-    for (const auto& key : inFlightKeys(account, PeerPlace(address), known)) {
+void PasswordThrottle::endTryLocked(const std::string& account, const PeerPlace& where, bool known) {
+    for (const auto& key : inFlightKeys(account, where, known)) {
         const auto inFlight = mInFlight.find(key);
         if (inFlight != mInFlight.end() && --inFlight->second <= 0) mInFlight.erase(inFlight);
     }
+}
+
+unsigned PasswordThrottle::endTry(const std::string& account, const std::string& address, bool known,
+                                  Outcome outcome) {
+    if (account.empty()) return kNoneStarted;
+    std::lock_guard<std::mutex> guard(mLock);
+    const PeerPlace where(address);
+    endTryLocked(account, where, known);
+    if (outcome == Outcome::Right) rightLocked(account, where);
+    return outcome == Outcome::Wrong ? wrongLocked(account, where) : kNoneStarted;
 }
 
 int PasswordThrottle::triesInFlight() {
@@ -180,22 +188,28 @@ unsigned PasswordThrottle::wrongAt(const std::string& key, bool wide, const std:
 
 // Each level is counted whole before the next is looked up: making room
 // for one may drop the other's record, never one in use.
-unsigned PasswordThrottle::wrong(const std::string& account, const std::string& address) {
-    std::lock_guard<std::mutex> guard(mLock);
+unsigned PasswordThrottle::wrongLocked(const std::string& account, const PeerPlace& where) {
     const int64_t at = now();
-    const PeerPlace where(address);
     unsigned started = wrongAt(where.own(), false, account, at);
     if (where.hasWide()) started |= wrongAt(where.wide(), true, account, at);
     return started;
 }
 
-void PasswordThrottle::right(const std::string& account, const std::string& address) {
+unsigned PasswordThrottle::wrong(const std::string& account, const std::string& address) {
     std::lock_guard<std::mutex> guard(mLock);
-    const PeerPlace where(address);
+    return wrongLocked(account, PeerPlace(address));
+}
+
+void PasswordThrottle::rightLocked(const std::string& account, const PeerPlace& where) {
     for (const std::string& key : where.path()) {
         const auto found = mPlaces.find(key);
         if (found != mPlaces.end()) found->second.accounts.erase(account);
     }
+}
+
+void PasswordThrottle::right(const std::string& account, const std::string& address) {
+    std::lock_guard<std::mutex> guard(mLock);
+    rightLocked(account, PeerPlace(address));
 }
 
 std::string PasswordThrottle::tried(std::optional<bool> right, const std::string& account, bool accountExists,
@@ -205,7 +219,10 @@ std::string PasswordThrottle::tried(std::optional<bool> right, const std::string
         this->right(account, address);
         return std::string();
     }
-    const unsigned started = wrong(accountExists ? account : std::string(), address);
+    return startedText(wrong(accountExists ? account : std::string(), address), account, address);
+}
+
+std::string PasswordThrottle::startedText(unsigned started, const std::string& account, const std::string& address) {
     std::string said;
     if (started & kAccountStarted) said += "; " + startText(account, address);
     if (started & kAddressStarted) said += "; " + addressStartText(address);

@@ -35,7 +35,10 @@
 // parallel stop where tries one after another would: kWrongTries for one
 // account at a place, kWrongTriesPerPlace over all, one at a time once
 // their waits have begun. A known pair's counts toward its own account's
-// at its own place alone, as its waits.
+// at its own place alone, as its waits. A try ends and its wrong password
+// is counted in one step under the lock: between the two, a try started
+// on another thread would find the room still free that the wrong
+// password fills.
 //
 // A friend at a shared address: a known pair (an account that logged in
 // there with its right password, HashRate::known) is held by no wait but
@@ -123,7 +126,13 @@ public:
     // that count's figure (one at a time once its waits began); else it is
     // in flight until endTry with the same arguments.
     bool startTry(const std::string& account, const std::string& address, bool known);
-    void endTry(const std::string& account, const std::string& address, bool known);
+    // What ending a try counts: nothing (its password unchecked, or a right
+    // one that may not count as right: PendingHash), a right password or a
+    // wrong one, as tried() counts them.
+    enum class Outcome { Uncounted, Right, Wrong };
+    // Ends a try and counts its outcome in the same step; the waits a wrong
+    // password started (Started).
+    unsigned endTry(const std::string& account, const std::string& address, bool known, Outcome outcome);
     // A wrong password for `account` (empty: a name of no account, counted
     // against the address alone).
     unsigned wrong(const std::string& account, const std::string& address);
@@ -138,6 +147,9 @@ public:
     std::string tried(std::optional<bool> right, const std::string& account, bool accountExists,
                       const std::string& address);
 
+    // What the request's log line adds for the waits `started` ("; " and
+    // their start texts), "" for none.
+    static std::string startedText(unsigned started, const std::string& account, const std::string& address);
     static std::string startText(const std::string& account, const std::string& address);
     static std::string addressStartText(const std::string& address);
     static std::string wideStartText(const std::string& account, const std::string& address);
@@ -172,6 +184,10 @@ private:
     Place* placeFor(const std::string& key, int64_t at);
     // Counts a wrong password at one level; what it started.
     unsigned wrongAt(const std::string& key, bool wide, const std::string& account, int64_t at);
+    // wrong(), right() and a try's end, under the lock.
+    unsigned wrongLocked(const std::string& account, const PeerPlace& where);
+    void rightLocked(const std::string& account, const PeerPlace& where);
+    void endTryLocked(const std::string& account, const PeerPlace& where, bool known);
     Tries* accountFor(Place& place, const std::string& account, int64_t at);
     void forget(std::string key);  // a copy: callers pass the key of a record it erases
     // The levels of `address` whose waits hold `account`: own place last.

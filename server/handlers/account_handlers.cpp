@@ -277,7 +277,7 @@ std::string registerAccount(Exchange& x) {
     if (p && x.registrations && !passwordWorkPending()) x.registrations->made(x.address);
     // Its password is the one it was just made with: known at this place
     // from now on, as a right login would make it.
-    if (p && x.hashes && !passwordWorkPending()) x.hashes->tried(true, account, x.address);
+    if (p && x.hashes && !passwordWorkPending()) x.hashes->registered(account, x.address);
     if (!p) return x.refuseWithText(problem, "register " + logText(Platform::gbkAsUtf8(account)) + ": refused (" + problem + ")");
     x.note = "registered " + logText(Platform::gbkAsUtf8(account)) + " as " + std::to_string(p->id);
     return std::string();

@@ -17,7 +17,7 @@
 #include "server/hash_rate.h"
 #include "server/own_addresses.h"
 #include "server/password_throttle.h"
-#include "server/pending_try.h"
+#include "server/pending_hash.h"
 #include "server/registration_limit.h"
 #include "server/request_rate.h"
 #include "server/protocol/game_packet.h"
@@ -45,7 +45,7 @@ struct Exchange {
     RegistrationLimit* registrations = nullptr;  // accounts made by address (none: not bounded)
     RequestRate* searches = nullptr;  // each account's searches and recommendations (none: not bounded)
     HashRate* hashes = nullptr;       // password hashes by place and account (none: not bounded)
-    PendingTry* pendingTry = nullptr;  // the request's hash taken and not yet checked, across its rounds
+    PendingHash* pendingHash = nullptr;  // the request's hash taken and not yet checked, across its rounds
     // A hash it asked for was refused by their rate: the request stands
     // refused as it is, and no hash is made for it.
     bool hashRefused = false;
@@ -89,11 +89,11 @@ struct Exchange {
     // `why`, when the request is to be refused instead; true when nothing
     // was put off (an answer made before, or no hash at all).
     // A password's try (`passwordTry`) is besides in flight in the
-    // throttle until it is checked (PendingTry).
+    // throttle until it is checked (PendingHash).
     bool mayHash(const std::string& account, std::string* why, bool passwordTry = false) {
         if (!hashes || !passwordWorkPending()) return true;
-        assert(pendingTry && "give the exchange its request's PendingTry beside the hashes");
-        hashRefused = !pendingTry->take(*hashes, throttle, account, address, passwordTry, why);
+        assert(pendingHash && "give the exchange its request's PendingHash beside the hashes");
+        hashRefused = !pendingHash->take(*hashes, throttle, account, address, passwordTry, why);
         return !hashRefused;
     }
     // After it is checked (`exists` false: no account has that name): the
@@ -109,8 +109,13 @@ struct Exchange {
             refuse(kStatusServerOverloaded, what + ": refused unchecked, " + why);
             return false;
         }
-        if (right && pendingTry) pendingTry->checked();
-        const std::string said = throttle ? throttle->tried(right, account, exists, address) : std::string();
+        // A try in flight ends and is counted in one step (PendingHash).
+        unsigned started = PasswordThrottle::kNoneStarted;
+        std::string said;
+        if (right && pendingHash && pendingHash->checked(*right, &started))
+            said = PasswordThrottle::startedText(started, account, address);
+        else if (throttle)
+            said = throttle->tried(right, account, exists, address);
         if (right && hashes) hashes->tried(*right, account, address);
         if (right == std::optional<bool>(true)) return true;
         refuse(kStatusWrongPassword, what + (right ? ": refused" : ": put off for its hash") + said);

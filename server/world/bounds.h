@@ -63,10 +63,10 @@ constexpr std::size_t kSessions = 16;
 
 // --- feedback (1000) --------------------------------------------------------
 
-// The feedback request carries no session, so it is counted by the
-// address it came from (an IPv6 address by its /64): each address's newest
-// kept, and the world's newest in all; the oldest dropped.
-constexpr std::size_t kFeedbackPerAddress = 20;
+// The feedback request carries no session, so it is counted by the place
+// it came from (PeerPlace: an IPv4 address, an IPv6 /64): each place's
+// newest kept, and the world's newest in all; the oldest dropped.
+constexpr std::size_t kFeedbackPerPlace = 20;
 constexpr std::size_t kFeedback = 5000;
 // The dialog takes 200 characters of contact and 2048 of content; the game
 // sends them as UTF-8, at most three bytes a character. Longer is refused.

@@ -146,13 +146,18 @@ PasswordWork::Round::~Round() { tAnswers = mOuter; }
 
 bool PasswordWork::pending() const { return mAnswers->pending; }
 
-void PasswordWork::finish() {
-    for (auto& [key, answer] : mAnswers->checks)
-        if (!answer) answer = hashCheckedNow(key.first, key.second);
+std::optional<bool> PasswordWork::finish() {
+    std::optional<bool> found;
+    for (auto& [key, answer] : mAnswers->checks) {
+        if (answer) continue;
+        answer = hashCheckedNow(key.first, key.second);
+        found = found.value_or(true) && *answer;
+    }
     for (auto& [cipher, answer] : mAnswers->hashes)
         if (!answer) answer = hashMadeNow(cipher);
     mAnswers->pending = false;
     ++mAnswers->finished;
+    return found;
 }
 
 bool passwordWorkPending() { return tAnswers && tAnswers->pending; }

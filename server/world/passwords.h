@@ -75,7 +75,9 @@ public:
     // Whether the last round put work off: its answers must not stand.
     bool pending() const;
     // Does the work put off, for the next round (slow: not under the lock).
-    void finish();
+    // Returns what the checks it made found: whether every password it
+    // checked was right; none when it checked none (a new hash alone).
+    std::optional<bool> finish();
 
 private:
     std::unique_ptr<Answers> mAnswers;

@@ -750,7 +750,7 @@ void World::addFeedback(const std::string& place, const std::string& contact, co
     mDb.prepare("DELETE FROM feedback WHERE place = ?1 AND id <= (SELECT id FROM feedback WHERE place = ?1 "
                 "ORDER BY id DESC LIMIT 1 OFFSET ?2)")
         .bind(1, place)
-        .bind(2, static_cast<int64_t>(Bounds::kFeedbackPerAddress))
+        .bind(2, static_cast<int64_t>(Bounds::kFeedbackPerPlace))
         .run();
     mDb.prepare("DELETE FROM feedback WHERE id <= (SELECT id FROM feedback ORDER BY id DESC LIMIT 1 OFFSET ?)")
         .bind(1, static_cast<int64_t>(Bounds::kFeedback))

@@ -474,7 +474,7 @@ public:
 
     // Feedback sent from `place` (the address it came from, by
     // PeerPlace::ownOf); the place's oldest past
-    // Bounds::kFeedbackPerAddress go, and the world's past Bounds::kFeedback.
+    // Bounds::kFeedbackPerPlace go, and the world's past Bounds::kFeedback.
     void addFeedback(const std::string& place, const std::string& contact, const std::string& content);
 
     // The animals standing on `owner`'s lands, of `type` (0: of every kind),

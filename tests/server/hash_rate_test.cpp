@@ -184,6 +184,83 @@ TEST_F(Hashes, AHashGivenBackIsAsIfNeverTaken) {
     EXPECT_FALSE(refused.taken) << "a refusal took nothing to give back";
 }
 
+// A step given back comes back only to the bucket that paid it, and only
+// while that bucket has not rested whole since: not after it rested and
+// was spent again, nor to a record forgotten and made anew. Each case takes
+// a first hash, spends the bucket it came from to its bound, then gives
+// the first back: one more hash passes from that bucket only where the
+// step truly came back.
+TEST_F(Hashes, AStepComesBackOnlyToTheBucketThatPaidIt) {
+    static constexpr char kAt[] = "10.0.0.9";
+    using Step = std::function<void(HashRate&)>;
+    // `n` hashes for `account` ("": a new name each).
+    const auto hashes = [](std::string account, int n) -> Step {
+        return [account, n](HashRate& r) {
+            for (int i = 0; i < n; ++i) r.take(account.empty() ? "other" + std::to_string(i) : account, kAt);
+        };
+    };
+    const auto after = [this](int64_t restMs, Step then) -> Step {
+        return [this, restMs, then](HashRate& r) {
+            now += restMs;
+            then(r);
+        };
+    };
+    const Step nothing = [](HashRate&) {};
+    const Step asKnown = [](HashRate& r) { r.tried(true, "friend", kAt); };
+    const auto placePasses = [](HashRate& r) { return r.take("another", kAt) == Refused::None; };
+    const auto farmerPasses = [](HashRate& r) { return r.take("farmer", kAt) == Refused::None; };
+    const auto pairPasses = [](HashRate& r) {
+        HashRate::Taken taken;
+        return r.take("friend", kAt, &taken) == Refused::None && taken.known;
+    };
+    struct Case {
+        const char* what;
+        Step before;
+        const char* first;  // the account of the hash given back
+        Step meanwhile;     // the bucket spent to its bound, after a rest or not
+        std::function<bool(HashRate&)> onePast;
+        bool comesBack;
+    };
+    const Case cases[] = {
+        {"the place's, spent at once", nothing, "farmer", hashes("", HashRate::kPlaceBurst - 1), placePasses, true},
+        // The farmer's own bucket, whole later, keeps the place's record.
+        {"the place's, rested whole and spent again", nothing, "farmer",
+         after(HashRate::kPlaceEveryMs, hashes("", HashRate::kPlaceBurst)), placePasses, false},
+        {"the place's, its record forgotten and made anew", nothing, "farmer",
+         after(HashRate::kAccountEveryMs, hashes("", HashRate::kPlaceBurst)), placePasses, false},
+        {"the account's, spent at once", nothing, "farmer", hashes("farmer", HashRate::kAccountBurst - 1),
+         farmerPasses, true},
+        // Others' hashes before keep the place's record past the farmer's rest.
+        {"the account's, rested whole and spent again", hashes("", 3), "farmer",
+         after(HashRate::kAccountEveryMs, hashes("farmer", HashRate::kAccountBurst)), farmerPasses, false},
+        {"a known pair's, spent at once", asKnown, "friend", hashes("friend", HashRate::kKnownBurst - 1), pairPasses,
+         true},
+        {"a known pair's, rested whole and spent again", asKnown, "friend",
+         after(HashRate::kKnownEveryMs, hashes("friend", HashRate::kKnownBurst)), pairPasses, false},
+        // Unused too long, the pair is forgotten at its next look-up; a
+        // right password makes it anew.
+        {"a known pair's, forgotten and made anew", asKnown, "friend",
+         after(HashRate::kKnownForgottenMs,
+               [spend = hashes("friend", HashRate::kKnownBurst)](HashRate& r) {
+                   EXPECT_FALSE(r.known("friend", kAt));
+                   r.tried(true, "friend", kAt);
+                   spend(r);
+               }),
+         pairPasses, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HashRate fresh{[this] { return now; }};
+        c.before(fresh);
+        HashRate::Taken first;
+        ASSERT_EQ(fresh.take(c.first, kAt, &first), Refused::None);
+        c.meanwhile(fresh);
+        ASSERT_FALSE(c.onePast(fresh)) << "spent to its bound";
+        fresh.giveBack(first);
+        EXPECT_EQ(c.onePast(fresh), c.comesBack);
+    }
+}
+
 // Through the game's requests and the service's clock: every request that
 // asks for a hash counts, and one past the rate is refused before its hash
 // is made, unchecked: with the busy code (never a wrong password) or, for

@@ -264,7 +264,7 @@ TEST_F(Throttle, TriesInFlightStopWhereTriesOneAfterAnotherWould) {
         for (int i = 0; i < most; ++i) started += fresh.startTry(c.account(i), c.at(i), c.known);
         EXPECT_EQ(started, c.inFlight);
         EXPECT_EQ(fresh.triesInFlight(), c.inFlight * c.counts) << "in each count that holds it";
-        fresh.endTry(c.account(0), c.at(0), c.known);
+        fresh.endTry(c.account(0), c.at(0), c.known, PasswordThrottle::Outcome::Uncounted);
         EXPECT_EQ(fresh.triesInFlight(), (c.inFlight - 1) * c.counts);
         EXPECT_TRUE(fresh.startTry(c.account(0), c.at(0), c.known)) << "the room a try that ended left";
         if (c.inFlight < most) EXPECT_FALSE(fresh.startTry(c.account(0), c.at(0), c.known));

@@ -11,7 +11,9 @@
 
 #include "client/net/social_request_params.h"
 #include "protocol/commands.h"
+#include "server/game_service.h"
 #include "server/handlers/handler.h"
+#include "server/hash_rate.h"
 #include "server/password_throttle.h"
 #include "server/protocol/request_reader.h"
 #include "server/world/demo_catalog.h"
@@ -100,6 +102,43 @@ TEST_F(PasswordTries, WaitAfterFiveWrongFromOneAddressWhileTheOwnerLogsInElsewhe
         realTime += 1;
         EXPECT_EQ(attempt(command, kPassword, guesser).errorCode, static_cast<uint32_t>(kStatusSuccess))
             << "the wait over: " << lines.back();
+    }
+}
+
+// Logins whose requests end between their hash and their check (the game
+// gave up, a phone dropped, the player closed it): each is counted by what
+// its check found. Right passwords so dropped are never wrong ones, however
+// many; wrong ones still count, and the account waits after kWrongTries.
+TEST_F(PasswordTries, LoginsDroppedAfterTheirHashCountAsTheirChecksFound) {
+    realTime = 1700000000000;
+    struct Case {
+        const char* what;
+        const char* password;
+        int drops;
+        uint32_t then;  // a right login's answer after them
+    } cases[] = {
+        {"right passwords", kPassword, 8, kStatusSuccess},
+        {"wrong passwords", "guess12", PasswordThrottle::kWrongTries, kStatusServerOverloaded},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string address = "10.20." + std::to_string(++round) + ".1";
+        for (int i = 0; i < c.drops; ++i) {
+            // Each within the account's pace of hashes: the rate refuses none.
+            realTime += DevServer::HashRate::kAccountEveryMs;
+            Korrin::GPcUserLoginParam param;
+            param.account = kAccount;
+            param.password = DevServer::cipherOf(c.password, Korrin::kLoginKeyText);
+            RawClient anyone(1);
+            const auto login = service.start(anyone.content(nullptr, param), std::string(), address);
+            service.runRound(*login);
+            EXPECT_FALSE(login->done()) << i << ": " << login->logLine();
+            if (!login->done()) DevServer::GameService::finishPasswords(*login);
+        }
+        EXPECT_EQ(service.passwordThrottle().triesInFlight(), 0);
+        EXPECT_EQ(attempt(kCmdPcUserLogin, kPassword, address).errorCode, static_cast<uint32_t>(c.then))
+            << lines.back();
     }
 }
 

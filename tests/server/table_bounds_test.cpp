@@ -183,7 +183,7 @@ TEST_F(TableBounds, EachTableKeepsItsBoundAndSaysWhatHappensPastIt) {
              tooLong.contact = "me";
              tooLong.content = std::string(Bounds::kFeedbackCharacters + 1, 'x');
              EXPECT_EQ(send(anyone, tooLong, "10.0.0.7"), static_cast<uint32_t>(kStatusNotSupported));
-             for (std::size_t i = 0; i < Bounds::kFeedbackPerAddress + 5; ++i) {
+             for (std::size_t i = 0; i < Bounds::kFeedbackPerPlace + 5; ++i) {
                  Korrin::GFeedbackParam p;
                  p.contact = "farmer@example.com";
                  p.content = i == 0 ? std::string(Bounds::kFeedbackCharacters - 2, 'y') + "牧场"
@@ -197,7 +197,7 @@ TEST_F(TableBounds, EachTableKeepsItsBoundAndSaysWhatHappensPastIt) {
              EXPECT_EQ(count("SELECT COUNT(*) FROM feedback WHERE content = '反馈 ' || ?", 4), 0) << "the oldest dropped";
          },
          "SELECT COUNT(*) FROM feedback WHERE place = '10.0.0.7' AND ? = 0", [] { return int64_t(0); },
-         Bounds::kFeedbackPerAddress},
+         Bounds::kFeedbackPerPlace},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
