@@ -130,8 +130,14 @@ TEST(HttpFront, BoundsTheConnectionsOfOneAddress) {
     // one, which is closed with nothing more sent.
     front.world.release();
     for (int fd : held) EXPECT_EQ(statusOf(readReply(fd, 3)), 200);
-    const int next = connectFrom("127.0.0.1", front.port);
-    EXPECT_EQ(servedWho(next), "127.0.0.1");
+    // Served once the server has seen the replies end (a moment after
+    // their clients had them).
+    int next = -1;
+    EXPECT_TRUE(waitUntil([&] {
+        if (next >= 0) close(next);
+        next = connectFrom("127.0.0.1", front.port);
+        return servedWho(next) == "127.0.0.1";
+    }));
     int closedHeld = 0;
     ASSERT_TRUE(waitUntil([&] {
         closedHeld = 0;
@@ -295,8 +301,12 @@ TEST(HttpFront, ServesIPv6AndBoundsItsAddresses) {
                                "address may"});
     front.world.release();
     for (int fd : held) EXPECT_EQ(statusOf(readReply(fd, 3)), 200);
-    const int fourth = connect6();
-    EXPECT_EQ(servedWho(fourth), "::1");
+    int fourth = -1;
+    EXPECT_TRUE(waitUntil([&] {
+        if (fourth >= 0) close(fourth);
+        fourth = connect6();
+        return servedWho(fourth) == "::1";
+    }));
     close(fourth);
     for (int fd : held) close(fd);
 }
