@@ -216,7 +216,9 @@ bool resetPassword(GameService& service, const std::string& account, const std::
 void addAccountPages(Front& http, GameService& service, PageLog log) {
     const std::string registration = routeOf(Korrin::kRegisterPagePath);
     const std::string pay = routeOf(Korrin::kPayPagePath);
-    http.get(registration, [](const HttpRequest&, HttpResponse& res) {
+    // The pages that only show a form are answered on the event loop: at
+    // once, and to a client that ended its sending after its request.
+    http.getNow(registration, [](const HttpRequest&, HttpResponse& res) {
         sendPage(res, page("注册", registerForm(std::string(), std::string())));
     });
     http.post(registration, [&service, log](const HttpRequest& req, HttpResponse& res) {
@@ -224,14 +226,14 @@ void addAccountPages(Front& http, GameService& service, PageLog log) {
     });
     // Browsers ask for it beside each page; no picture, and no kept
     // connection either.
-    http.get("/favicon.ico", [](const HttpRequest&, HttpResponse& res) {
+    http.getNow("/favicon.ico", [](const HttpRequest&, HttpResponse& res) {
         res.status = 204;
         res.setHeader("Connection", "close");
     });
-    http.get(Korrin::kLostPasswordPagePath,
+    http.getNow(Korrin::kLostPasswordPagePath,
              [](const HttpRequest&, HttpResponse& res) { sendPage(res, lostPasswordPage()); });
     // The game's 充值 link names the player's account: the form opens with it filled in.
-    http.get(pay, [](const HttpRequest& req, HttpResponse& res) {
+    http.getNow(pay, [](const HttpRequest& req, HttpResponse& res) {
         sendPage(res, page("充值", payForm(std::string(), formValue(req, "account"))));
     });
     http.post(pay, [&service, log](const HttpRequest& req, HttpResponse& res) {

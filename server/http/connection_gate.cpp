@@ -187,14 +187,22 @@ void ConnectionGate::accepted(int fd, const sockaddr_storage& peer, socklen_t si
     const int yes = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     const auto now = FrontClock::now();
-    // Room at the bound: the slowest here are closed at once (the table
-    // forgets them).
-    ConnectionTable::Admission admission = mTable.admit(fd, address, local, now, [this](const Connection& slowest) {
-        epoll_ctl(mPoll, EPOLL_CTL_DEL, slowest.fd, nullptr);
-        ::close(slowest.fd);
-        mWaiting.erase(slowest.fd);
-    });
-    mDropped += admission.dropped;
+    // Room at a bound: the slowest that hold no whole request are closed
+    // (the table forgets them). One still here is closed at once; one the
+    // library holds is shut down, and the library, which owns its
+    // descriptor, ends it on seeing that.
+    ConnectionTable::Admission admission =
+        mTable.admit(fd, address, local, now, [this](const Connection& slowest, bool inLibrary) {
+            if (inLibrary) {
+                ::shutdown(slowest.fd, SHUT_RDWR);
+                return;
+            }
+            epoll_ctl(mPoll, EPOLL_CTL_DEL, slowest.fd, nullptr);
+            ::close(slowest.fd);
+            mWaiting.erase(slowest.fd);
+        });
+    mDropped += admission.dropped - admission.droppedAtPlace;
+    mDroppedAtPlace += admission.droppedAtPlace;
     if (admission.outcome == ConnectionTable::Admission::RefusedAddress) {
         // Logged before the peer hears of it; told in one short reply, so
         // that a player behind a crowded address sees why.
@@ -202,7 +210,7 @@ void ConnectionGate::accepted(int fd, const sockaddr_storage& peer, socklen_t si
             log(PeerPlace::ownOf(address),
                 "refused connections from " + address + ": " +
                     (admission.wide ? "its network (" + PeerPlace::wideOf(address) + ") holds " : "it holds ") +
-                    std::to_string(admission.placeConnections) +
+                    std::to_string(admission.placeConnections) + ", each with a whole request" +
                     (admission.wide ? ", the most one network may" : ", the most one address may"));
         answerAndClose(fd, 503, admission.wide ? "too many connections from one network"
                                                : "too many connections from one address");
@@ -434,14 +442,19 @@ void ConnectionGate::sweep() {
         ::close(it->first);
         it = mClosing.erase(it);
     }
-    if ((mDropped > 0 || mRefusedFull > 0) && now - mLastNote >= kNoteEvery) {
+    if ((mDropped > 0 || mDroppedAtPlace > 0 || mRefusedFull > 0) && now - mLastNote >= kNoteEvery) {
+        if (mDroppedAtPlace > 0)
+            log("", "closed " + std::to_string(mDroppedAtPlace) +
+                        " connections holding no whole request for room at their address's or network's bound (" +
+                        std::to_string(limits.connectionsPerPlace) + " an address, " +
+                        std::to_string(limits.connectionsPerWide) + " a network)");
         if (mDropped > 0)
             log("", "closed " + std::to_string(mDropped) + " of the slowest connections for room (the server holds " +
                         std::to_string(limits.connections) + " at most)");
         if (mRefusedFull > 0)
             log("", "refused " + std::to_string(mRefusedFull) + " connections: the server held " +
                         std::to_string(limits.connections) + ", the most it may, none of them to be closed");
-        mDropped = mRefusedFull = 0;
+        mDropped = mDroppedAtPlace = mRefusedFull = 0;
         mLastNote = now;
     }
 }

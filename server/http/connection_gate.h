@@ -17,6 +17,11 @@
 // bounded time), so that a reset does not overtake the reply; a refusal
 // made here never reaches the library nor counts among the connections
 // held, and so a download past its address's bound is refused here too.
+// At a place's, a wide place's or the server's bound the newcomer takes
+// the room of the slowest connection there that holds no whole request:
+// one here is closed at once, one the library holds (idle between
+// requests, or trickling a later head or a long body) is shut down for the
+// library to end.
 // One thread:
 // the accept loop, which also sweeps the deadlines four times a second.
 #pragma once
@@ -105,7 +110,8 @@ private:
     // Refused connections whose reply is out, until their peer closes or
     // their time is up (the loop's alone).
     std::unordered_map<int, FrontClock::time_point> mClosing;
-    std::size_t mDropped = 0;
+    std::size_t mDropped = 0;         // for room at the server's bound
+    std::size_t mDroppedAtPlace = 0;  // at a place's or wide place's
     std::size_t mRefusedFull = 0;
     FrontClock::time_point mLastNote{};
 };

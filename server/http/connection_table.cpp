@@ -27,15 +27,20 @@ std::string requestOverdue(const ConnectionLimits& limits) {
 
 bool ConnectionTable::dropsBefore(const Connection& a, const Connection& b, FrontClock::time_point now,
                                   std::chrono::milliseconds young) {
-    const bool aYoung = now - a.accepted < young, bYoung = now - b.accepted < young;
-    if (aYoung != bYoung) return bYoung;
-    // Bytes of its request per second of it: a connection silent for long,
-    // or trickling, goes before one that sends as a player's game does.
-    // Its request's time: from its first byte, or from the accept while
-    // none has come.
+    // Its request's time: from its first byte, or from its accept (or a
+    // kept one's last reply) while none has come.
     const auto begun = [](const Connection& c) {
         return c.phase == Phase::Waiting ? c.lastReplyEnd : c.requestStart;
     };
+    // A player's connection just made, or just answered and kept, has its
+    // request on the way.
+    const auto isYoung = [now, young](const Connection& c) {
+        return now - (c.phase == Phase::Waiting ? c.lastReplyEnd : c.accepted) < young;
+    };
+    const bool aYoung = isYoung(a), bYoung = isYoung(b);
+    if (aYoung != bYoung) return bYoung;
+    // Bytes of its request per second of it: a connection silent for long,
+    // or trickling, goes before one that sends as a player's game does.
     const auto millis = [now, &begun](const Connection& c) {
         return std::max<int64_t>(1, std::chrono::duration_cast<std::chrono::milliseconds>(now - begun(c)).count());
     };
@@ -45,50 +50,73 @@ bool ConnectionTable::dropsBefore(const Connection& a, const Connection& b, Fron
     return begun(a) < begun(b);
 }
 
+bool ConnectionTable::makesRoom(const Connection& c) {
+    if (c.released || c.whole) return false;
+    // One handed over that the library has not started is not yet the
+    // front's to shut down, and its request came whole.
+    if (c.inLibrary && !c.started) return false;
+    return c.phase == Phase::Waiting || c.phase == Phase::Head || c.phase == Phase::Body;
+}
+
+bool ConnectionTable::makeRoom(std::size_t count, const std::function<bool(const Connection&)>& within,
+                               FrontClock::time_point now, const Drop& drop) {
+    std::vector<Connection*> candidates;
+    for (auto& entry : mConnections)
+        if (within(*entry.second) && makesRoom(*entry.second)) candidates.push_back(entry.second.get());
+    if (candidates.size() < count) return false;
+    const std::chrono::milliseconds young = mLimits.young;
+    std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(count), candidates.end(),
+                      [now, young](const Connection* a, const Connection* b) { return dropsBefore(*a, *b, now, young); });
+    for (std::size_t i = 0; i < count; ++i) {
+        Connection& c = *candidates[i];
+        if (drop) drop(c, c.inLibrary);
+        c.roomMade = true;
+        const uint64_t id = c.id;
+        release(c);
+        mConnections.erase(id);
+    }
+    return true;
+}
+
 ConnectionTable::Admission ConnectionTable::admit(int fd, const std::string& address, const std::string& local,
-                                                  FrontClock::time_point now,
-                                                  const std::function<void(const Connection&)>& drop) {
+                                                  FrontClock::time_point now, const Drop& drop) {
     Admission admission;
     PeerPlace peer(address);
     const std::string place = peer.own();
+    const std::string widePlace = peer.wide();
     std::lock_guard<std::mutex> hold(mLock);
-    const auto refusedAt = [&admission](std::unordered_map<std::string, Place>& places, const std::string& key,
-                                        std::size_t most) {
+    // At a place's bound one of its own connections that holds no whole
+    // request makes room: a stranger there holds the place's connections
+    // only while each of them has a whole request waiting its turn.
+    const auto roomAt = [&](std::unordered_map<std::string, Place>& places, const std::string& key, std::size_t most,
+                            bool wide) {
         auto found = places.find(key);
-        if (found == places.end() || found->second.connections < most) return false;
+        if (found == places.end() || found->second.connections < most) return true;
+        const std::size_t over = found->second.connections + 1 - most;
+        const bool made = makeRoom(
+            over, [&](const Connection& c) { return wide ? c.peer.wide() == key : c.place == key; }, now, drop);
+        if (made) {
+            admission.dropped += over;
+            admission.droppedAtPlace += over;
+            return true;
+        }
         admission.outcome = Admission::RefusedAddress;
         admission.firstRefusal = !found->second.refused;
         admission.placeConnections = found->second.connections;
+        admission.wide = wide;
         found->second.refused = true;
-        return true;
+        return false;
     };
-    if (refusedAt(mPlaces, place, mLimits.connectionsPerPlace)) return admission;
-    if (refusedAt(mWide, peer.wide(), widest(mLimits.connectionsPerPlace, mLimits.connectionsPerWide))) {
-        admission.wide = true;
+    if (!roomAt(mPlaces, place, mLimits.connectionsPerPlace, false)) return admission;
+    if (!roomAt(mWide, widePlace, widest(mLimits.connectionsPerPlace, mLimits.connectionsPerWide), true))
         return admission;
-    }
     if (mConnections.size() >= mLimits.connections) {
-        // Room at the bound: only a connection the front still holds itself
-        // can be closed at once; one the library holds ends by its own
-        // deadline.
-        std::vector<Connection*> candidates;
-        for (auto& entry : mConnections)
-            if (!entry.second->inLibrary) candidates.push_back(entry.second.get());
         const std::size_t over = mConnections.size() + 1 - mLimits.connections;
-        if (candidates.size() < over) {
+        if (!makeRoom(over, [](const Connection&) { return true; }, now, drop)) {
             admission.outcome = Admission::RefusedFull;
             return admission;
         }
-        const std::chrono::milliseconds young = mLimits.young;
-        std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(over), candidates.end(),
-                          [now, young](const Connection* a, const Connection* b) { return dropsBefore(*a, *b, now, young); });
-        for (std::size_t i = 0; i < over; ++i) {
-            if (drop) drop(*candidates[i]);
-            const uint64_t id = candidates[i]->id;
-            release(*candidates[i]);
-            mConnections.erase(id);
-        }
-        admission.dropped = over;
+        admission.dropped += over;
     }
     auto c = std::make_shared<Connection>();
     c->id = mNextId++;
@@ -99,7 +127,7 @@ ConnectionTable::Admission ConnectionTable::admit(int fd, const std::string& add
     c->peer = std::move(peer);
     c->accepted = c->requestStart = c->headEnd = c->replyStart = c->lastReplyEnd = now;
     ++mPlaces[place].connections;
-    ++mWide[c->peer.wide()].connections;
+    ++mWide[widePlace].connections;
     mConnections.emplace(c->id, c);
     admission.connection = std::move(c);
     return admission;
@@ -141,6 +169,7 @@ void ConnectionTable::endWork(Connection& c) {
 }
 
 void ConnectionTable::release(Connection& c) {
+    c.released = true;
     endRequest(c);
     endKept(c);
     endWork(c);
@@ -180,6 +209,8 @@ void ConnectionTable::handedOver(Connection& c, FrontClock::time_point now) {
     if (c.inLibrary) return;
     c.inLibrary = true;
     c.handedAt = now;
+    // Handed over whole, but for a long body still on its way.
+    c.whole = !c.early;
     ++mInLibrary;
     // Come whole at its first look: its first byte and its head's end are
     // no later than now.
@@ -206,6 +237,7 @@ void ConnectionTable::requestLine(Connection& c, FrontClock::time_point now) {
         c.phase = Phase::Head;
         c.requestStart = std::min(c.lastReplyEnd, now);
         c.received = 0;
+        c.whole = false;
     }
 }
 
@@ -219,12 +251,16 @@ void ConnectionTable::headEnded(Connection& c, FrontClock::time_point now) {
 void ConnectionTable::bodyBytes(Connection& c, std::size_t bytes, bool whole) {
     std::lock_guard<std::mutex> hold(mLock);
     c.received += bytes;
-    if (whole) endEarly(c);
+    if (whole) {
+        c.whole = true;
+        endEarly(c);
+    }
 }
 
 void ConnectionTable::answering(Connection& c) {
     std::lock_guard<std::mutex> hold(mLock);
     c.phase = Phase::Answering;
+    c.whole = true;
 }
 
 void ConnectionTable::replying(Connection& c, bool file, FrontClock::time_point now) {
@@ -238,6 +274,7 @@ void ConnectionTable::finished(Connection& c, FrontClock::time_point now) {
     std::lock_guard<std::mutex> hold(mLock);
     endRequest(c);
     c.phase = Phase::Waiting;
+    c.whole = false;
     c.lastReplyEnd = now;
     c.received = 0;
     c.fileReply = false;
@@ -248,7 +285,7 @@ bool ConnectionTable::reserveKeptSlot(Connection& c, FrontClock::time_point now)
     std::lock_guard<std::mutex> hold(mLock);
     // Decided anew for each reply.
     endKept(c);
-    if (c.requests + 1 >= mLimits.keepAliveRequests || now - c.accepted >= mLimits.keepAliveLife ||
+    if (c.released || c.requests + 1 >= mLimits.keepAliveRequests || now - c.accepted >= mLimits.keepAliveLife ||
         mInLibrary * 2 >= mLimits.connections || mKept >= mLimits.keptConnections)
         return false;
     Place& p = own(c);
@@ -263,6 +300,8 @@ bool ConnectionTable::reserveKeptSlot(Connection& c, FrontClock::time_point now)
 
 ConnectionTable::BodyHold ConnectionTable::holdBody(Connection& c, std::size_t bytes) {
     std::lock_guard<std::mutex> hold(mLock);
+    // Shut down already: what it reads meanwhile is counted nowhere.
+    if (c.released) return BodyHold::Held;
     Place& p = own(c);
     Place& w = wide(c);
     if (mBodyBytes - c.bodyBytes + bytes > mLimits.bodyBudget) return BodyHold::PastBudget;
@@ -277,7 +316,7 @@ ConnectionTable::BodyHold ConnectionTable::holdBody(Connection& c, std::size_t b
 
 bool ConnectionTable::handOverEarly(Connection& c) {
     std::lock_guard<std::mutex> hold(mLock);
-    if (c.early) return true;
+    if (c.early || c.released) return true;
     Place& p = own(c);
     Place& w = wide(c);
     if (mEarly >= mLimits.earlyHandOvers || p.early >= mLimits.earlyHandOversPerPlace ||
@@ -322,7 +361,7 @@ std::string ConnectionTable::downloadRefusalReply(bool wide) {
 bool ConnectionTable::startDownload(Connection& c, bool* wideRefused) {
     std::lock_guard<std::mutex> hold(mLock);
     if (wideRefused) *wideRefused = false;
-    if (c.downloading) return true;
+    if (c.downloading || c.released) return true;
     Place& p = own(c);
     Place& w = wide(c);
     if (p.downloads >= mLimits.downloadsPerPlace) return false;
@@ -340,7 +379,7 @@ bool ConnectionTable::startWork(Connection& c, bool* firstRefusal, bool* wideRef
     std::lock_guard<std::mutex> hold(mLock);
     *firstRefusal = false;
     if (wideRefused) *wideRefused = false;
-    if (c.working) return true;
+    if (c.working || c.released) return true;
     Place& p = own(c);
     Place& w = wide(c);
     Place* full = p.inFlight >= mLimits.inFlightPerPlace ? &p : w.inFlight >= widest(mLimits.inFlightPerPlace, mLimits.inFlightPerWide) ? &w : nullptr;
@@ -469,6 +508,11 @@ std::size_t ConnectionTable::connectionsOfWide(const std::string& address) {
 bool ConnectionTable::laterRequest(const Connection& c) const {
     std::lock_guard<std::mutex> hold(mLock);
     return c.requests > 0;
+}
+
+bool ConnectionTable::madeRoom(const Connection& c) const {
+    std::lock_guard<std::mutex> hold(mLock);
+    return c.roomMade;
 }
 
 std::size_t ConnectionTable::bodyBytesHeld() {

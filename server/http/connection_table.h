@@ -6,11 +6,13 @@
 // had, and what it holds of the front's shared budgets (bodies in memory,
 // downloads). From that it decides which connections are admitted (one
 // address, or one IPv6 /64, holds a bounded number, and its network, the
-// IPv4 /24 or IPv6 /48 around it, a bounded number too; at the bound of the
-// whole server the connection still waiting for its request in the front's
-// own hands that has sent the least of it for longest makes room, and
-// with none such the newcomer is refused) and which have run past a
-// deadline. Every time is given by the caller: tests use a clock of their
+// IPv4 /24 or IPv6 /48 around it, a bounded number too; at any of these
+// bounds, and at the whole server's, a connection that holds no whole
+// request, of the place, the wide place or the server that is full, makes
+// room: the one that has sent the least of its request for longest, a
+// silent one, a trickling one, an idle kept one; a connection whose request
+// is whole keeps its room, and with none but such the newcomer is refused)
+// and which have run past a deadline. Every time is given by the caller: tests use a clock of their
 // own. Any thread: one lock, under which every field that changes is read
 // and written.
 #pragma once
@@ -51,9 +53,14 @@ struct ConnectionLimits {
     // place's counts as the own place's.
     //
     // Connections one place (an IPv4 address, an IPv6 /64) holds, and its
-    // wide place: past either a new one is refused.
-    std::size_t connectionsPerPlace = 32;
-    std::size_t connectionsPerWide = 128;
+    // wide place: at either a newcomer takes the room of one of that
+    // place's connections that holds no whole request, and is refused when
+    // every one holds a whole request. A room of 30 behind one address
+    // logging in at once, beside a stranger there logging in back to back
+    // from a dozen connections, all hold whole requests at once: the
+    // figures leave them room.
+    std::size_t connectionsPerPlace = 64;
+    std::size_t connectionsPerWide = 256;
     // Requests on one kept connection, and its whole life, before the
     // server closes it after a reply.
     std::size_t keepAliveRequests = 1000;
@@ -99,8 +106,8 @@ struct ConnectionLimits {
     // every connection a place may hold can have its request wait, and
     // what waits holds a suspended connection, already counted by them.
     // A figure set below its connection figure answers 503 past it.
-    std::size_t inFlightPerPlace = 32;
-    std::size_t inFlightPerWide = 128;
+    std::size_t inFlightPerPlace = 64;
+    std::size_t inFlightPerWide = 256;
     // Bodies longer than the front keeps for any request share this many
     // bytes in memory; past it such a body is refused before it is read.
     // One place holds at most bodyShare of it, its wide place
@@ -181,6 +188,9 @@ public:
         bool kept = false;       // kept by the library for a next request after a reply
         bool fileReply = false;
         bool downloading = false;
+        bool whole = false;     // its current request has come whole
+        bool released = false;  // forgotten by the table: counts nothing more
+        bool roomMade = false;  // closed to make room for another
         std::size_t bodyBytes = 0;  // of the shared budget
         bool working = false;      // a request of it handed to a queue, not yet answered
         std::size_t received = 0;  // bytes of its current request so far
@@ -196,17 +206,26 @@ public:
         // its own's; what that place holds.
         bool wide = false;
         std::size_t placeConnections = 0;
-        // Connections made to close for room (handed to `drop`).
+        // Connections made to close for room (handed to `drop`), and of
+        // them those that made room at a place's or wide place's bound.
         std::size_t dropped = 0;
+        std::size_t droppedAtPlace = 0;
     };
+    // Closes a connection that makes room, under the table's lock: one in
+    // the front's hands (`inLibrary` false) is the caller's to close at
+    // once; one the library holds is only to be shut down, which the
+    // library sees and ends it by (its descriptor stays open until the
+    // library has told the table, which waits for this lock).
+    using Drop = std::function<void(const Connection&, bool inLibrary)>;
 
     explicit ConnectionTable(ConnectionLimits limits) : mLimits(limits) {}
 
-    // A connection just accepted. At the server's bound the slowest
-    // connections still in the front's hands are handed to `drop` (under
-    // the lock) to make room, and forgotten.
+    // A connection just accepted. At its place's, its wide place's or the
+    // server's bound the slowest connections that hold no whole request
+    // there are handed to `drop` (under the lock) to make room, and
+    // forgotten.
     Admission admit(int fd, const std::string& address, const std::string& local, FrontClock::time_point now,
-                    const std::function<void(const Connection&)>& drop);
+                    const Drop& drop);
     void forget(uint64_t id);
 
     // In the front's hands: `bytes` of its first request wait in the
@@ -226,6 +245,7 @@ public:
     void requestLine(Connection& c, FrontClock::time_point now);
     void headEnded(Connection& c, FrontClock::time_point now);
     // `bytes` more of its body came; `whole` once all of it has.
+    // A head that announces no body is whole with it (`bytes` 0).
     void bodyBytes(Connection& c, std::size_t bytes, bool whole);
     void answering(Connection& c);
     void replying(Connection& c, bool file, FrontClock::time_point now);
@@ -287,14 +307,22 @@ public:
     // Whether the request now on the connection is a later one on a kept
     // connection (the gate read the first).
     bool laterRequest(const Connection& c) const;
+    // Whether it made room for another while the library held it: the
+    // library's end of it is then no deadline of its own to tell.
+    bool madeRoom(const Connection& c) const;
     std::size_t bodyBytesHeld();
     const ConnectionLimits& limits() const { return mLimits; }
 
     // The order in which connections make room at the bound: those that
     // have sent the least of their request for longest first; a young one
-    // only after every older one.
+    // (just accepted, or a kept one just answered) only after every older
+    // one.
     static bool dropsBefore(const Connection& a, const Connection& b, FrontClock::time_point now,
                             std::chrono::milliseconds young);
+    // Whether it may be closed to make room: it holds no whole request
+    // (silent, trickling its head or body, idle between requests), and the
+    // front may close it now (in its own hands, or started by the library).
+    static bool makesRoom(const Connection& c);
 
 private:
     struct Place {
@@ -312,6 +340,11 @@ private:
     // its own, as an address that names no prefix is both.
     Place& own(const Connection& c) { return mPlaces[c.place]; }
     Place& wide(const Connection& c) { return mWide[c.peer.wide()]; }
+    // Closes (through `drop`) and forgets the `count` slowest connections
+    // that `within` holds and that may make room; false, nothing closed,
+    // when fewer than that may.
+    bool makeRoom(std::size_t count, const std::function<bool(const Connection&)>& within, FrontClock::time_point now,
+                  const Drop& drop);
     void release(Connection& c);
     void endRequest(Connection& c);
     void endEarly(Connection& c);

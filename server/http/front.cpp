@@ -5,10 +5,8 @@
 #include "server/http/front.h"
 
 #include <arpa/inet.h>
-// The kernel's own: its tcp_info counts the bytes received.
-#include <linux/tcp.h>
 #include <netinet/in.h>
-#include <poll.h>
+#include <netinet/tcp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -28,6 +26,7 @@
 #include "server/http/http_text.h"
 #include "server/http/request_bounds.h"
 #include "server/http/request_heads.h"
+#include "server/http/socket_state.h"
 #include "server/http/work_queue.h"
 
 namespace DevServer {
@@ -59,58 +58,6 @@ constexpr auto kWorldSpin = std::chrono::microseconds(50);
 constexpr auto kResumeWait = std::chrono::seconds(5);
 
 bool sameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
-
-// A connection the front ends for being stalled or late is reset when the
-// library closes it: what its reply left unsent is dropped by the system at
-// once, not kept for minutes for a peer that reads nothing.
-void abortOnClose(int fd) {
-    const linger abort{1, 0};
-    setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
-}
-
-bool tcpInfo(int fd, tcp_info* info) {
-    socklen_t size = sizeof *info;
-    return getsockopt(fd, IPPROTO_TCP, TCP_INFO, info, &size) == 0 &&
-           size >= offsetof(tcp_info, tcpi_bytes_received) + sizeof info->tcpi_bytes_received;
-}
-
-// Bytes the system has received on a socket so far, 0 when it cannot say.
-uint64_t bytesReceived(int fd) {
-    // The system reads a socket's state before its counts, so a close that
-    // comes between them is counted with the state from before it: a read
-    // is trusted once the next one counts the same, its state then read
-    // after that count.
-    tcp_info info{};
-    if (!tcpInfo(fd, &info)) return 0;
-    for (int look = 0; look < 3; ++look) {
-        tcp_info next{};
-        if (!tcpInfo(fd, &next)) return 0;
-        const bool same = next.tcpi_bytes_received == info.tcpi_bytes_received;
-        info = next;
-        if (same) break;
-    }
-    // The peer's close takes a place in the count of its own. The kernel's
-    // states after it (TIME_WAIT 6, CLOSE 7, CLOSE_WAIT 8, LAST_ACK 9,
-    // CLOSING 11; CLOSE after a reset too, which takes none: the count is
-    // then one short), named by a user header whose structs would clash
-    // with linux/tcp.h's.
-    const unsigned state = info.tcpi_state;
-    const bool closedByPeer = (state >= 6 && state <= 9) || state == 11;
-    return info.tcpi_bytes_received - (closedByPeer && info.tcpi_bytes_received > 0 ? 1 : 0);
-}
-
-// Raises the process's soft descriptor limit to its hard one (every
-// connection held is a descriptor) and returns the soft limit it came to.
-std::size_t raiseDescriptorLimit() {
-    rlimit files{};
-    if (getrlimit(RLIMIT_NOFILE, &files) != 0) return 0;
-    if (files.rlim_cur < files.rlim_max) {
-        const rlim_t before = files.rlim_cur;
-        files.rlim_cur = files.rlim_max;
-        if (setrlimit(RLIMIT_NOFILE, &files) != 0) files.rlim_cur = before;
-    }
-    return files.rlim_cur == RLIM_INFINITY ? SIZE_MAX : static_cast<std::size_t>(files.rlim_cur);
-}
 
 // The bounds fitted to `descriptors`: past the reserve (the process's own
 // files and what the library closes a moment after the front forgot it),
@@ -281,7 +228,7 @@ struct Front::Impl {
     void worldStep(MHD_Connection* c, Connection* conn, RequestState* r, std::shared_ptr<WorldTask> task);
     // At a request's turn: whether its client has gone, and it was answered
     // without its work.
-    bool droppedGone(MHD_Connection* c, Connection* conn, RequestState* r);
+    bool answeredIfGone(MHD_Connection* c, Connection* conn, RequestState* r);
     void answered(MHD_Connection* c, Connection* conn, RequestState* r, HttpResponse response);
     void serveFile(Connection& conn, const HttpRequest& request, HttpResponse& response);
     MHD_Result queueReply(MHD_Connection* c, Connection& conn, HttpResponse& res);
@@ -549,8 +496,9 @@ void Front::Impl::notifyConnection(void* cls, MHD_Connection* c, void** context,
     const uint64_t received =
         !h->closing && phase == Phase::Waiting && h->receivedAtReply > 0 ? bytesReceived(conn.fd) : 0;
     const uint64_t since = received - std::min(received, h->receivedAtReply);
-    if (h->closing) {
-        // Said when it was refused, or closed after its reply as told.
+    if (h->closing || self.table().madeRoom(conn)) {
+        // Said when it was refused, or closed after its reply as told, or
+        // shut down to make room for another (counted in the gate's note).
     } else if (since > kMaxHeadBytes) {
         // Past what the front takes of a head: the library refused it
         // itself, which no handler saw (its status is gone by now).
@@ -579,7 +527,9 @@ void Front::Impl::completed(void* cls, MHD_Connection* c, void** context, MHD_Re
     if (h) {
         Connection& cn = *h->connection;
         const Phase phase = self.table().phase(cn);
-        if (code == MHD_REQUEST_TERMINATED_TIMEOUT_REACHED && phase == Phase::Replying) {
+        if (self.table().madeRoom(cn)) {
+            // Shut down for room: not its own deadline.
+        } else if (code == MHD_REQUEST_TERMINATED_TIMEOUT_REACHED && phase == Phase::Replying) {
             self.log(cn.place, "closed a connection of " + cn.address + ": its reply did not move for " +
                                    secondsText(self.replyStall(self.table().fileReply(cn))) + " s");
             abortOnClose(cn.fd);
@@ -663,6 +613,7 @@ MHD_Result Front::Impl::headCame(MHD_Connection* c, Connection& conn, RequestSta
     const HeadVerdict verdict = judgeHead(q, lineBytes, headBytes);
     if (verdict.status != 0) return refuse(c, conn, r, verdict.status, verdict.reason);
     r.declared = verdict.length;
+    if (r.declared == 0) table().bodyBytes(conn, 0, true);
     // A later request's long body is read here, in memory the budget
     // bounds, and counts among those not whole. The first request's was
     // held and counted at the gate, and only while it was not whole.
@@ -810,17 +761,6 @@ HttpResponse stopping() {
     return res;
 }
 
-// Whether the client of the socket `fd` has gone: reset it, or ended its
-// sending. A plain close and a half-close look alike until a reply is
-// written (the peer's FIN), and the game ends a request it gave up on with
-// a plain close: for work that waits either is gone, as a proxy drops a
-// request whose client aborted. POLLRDHUP sees the FIN behind bytes still
-// unread (a pipelined next request), which a peek at the next byte would
-// not. Looked at without waiting, nothing read or written.
-bool clientGone(int fd) {
-    pollfd p{fd, POLLRDHUP, 0};
-    return fd >= 0 && ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLRDHUP)) != 0;
-}
 
 }  // namespace
 
@@ -844,7 +784,7 @@ bool Front::Impl::mayQueue(MHD_Connection* c, Connection& conn, MHD_Result* refu
     return false;
 }
 
-bool Front::Impl::droppedGone(MHD_Connection* c, Connection* conn, RequestState* r) {
+bool Front::Impl::answeredIfGone(MHD_Connection* c, Connection* conn, RequestState* r) {
     if (!clientGone(conn->fd)) return false;
     if (table().firstGone(*conn))
         log(conn->place, "dropped a request from " + conn->address + ": its client had gone before its turn");
@@ -863,7 +803,7 @@ MHD_Result Front::Impl::answerAside(MHD_Connection* c, Connection& conn, Request
     RequestState* state = &r;
     Connection* on = &conn;
     const bool taken = queue.submit(conn.peer, [this, c, on, state, work](bool run) {
-        if (run && droppedGone(c, on, state)) return;
+        if (run && answeredIfGone(c, on, state)) return;
         HttpResponse res;
         if (run) work(res);
         else res = stopping();
@@ -876,13 +816,13 @@ MHD_Result Front::Impl::answerAside(MHD_Connection* c, Connection& conn, Request
 void Front::Impl::worldStep(MHD_Connection* c, Connection* conn, RequestState* r, std::shared_ptr<WorldTask> task) {
     const bool taken = world.submit(conn->peer, [this, c, conn, r, task](bool run) {
         if (!run) return answered(c, conn, r, stopping());
-        if (droppedGone(c, conn, r)) return;
+        if (answeredIfGone(c, conn, r)) return;
         HttpResponse res;
         if (task->run(res)) return answered(c, conn, r, std::move(res));
         // Its slow part without the world, then its turn again.
         const bool aside = side.submit(conn->peer, [this, c, conn, r, task](bool run) {
             if (!run) return answered(c, conn, r, stopping());
-            if (droppedGone(c, conn, r)) return;
+            if (answeredIfGone(c, conn, r)) return;
             task->aside();
             worldStep(c, conn, r, task);
         });

@@ -122,6 +122,8 @@ public:
     // What it holds now, and what the library holds of it (tests and
     // benchmarks).
     std::size_t connections() { return mTable.size(); }
+    // Connections of the network (IPv4 /24, IPv6 /48) of `address`.
+    std::size_t connectionsOfWide(const std::string& address) { return mTable.connectionsOfWide(address); }
     std::size_t libraryConnections() const;
     std::size_t bodyBytesHeld() { return mTable.bodyBytesHeld(); }
     // Requests of `address`'s place handed to a queue and not yet answered.

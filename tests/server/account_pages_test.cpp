@@ -3,6 +3,12 @@
 // reply that shows it, the host's password reset, and the pages at the
 // addresses the game's links open. What a player then does with the
 // account goes through the game's own login request.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
 #include <condition_variable>
 #include <cstdlib>
 #include <functional>
@@ -331,6 +337,27 @@ TEST_F(AccountPagesTest, PagesAnswerTheAddressesTheGamesLinksOpen) {
         EXPECT_EQ(res->status, 200) << address;
         EXPECT_EQ(res->get_header_value("Content-Type"), "text/html; charset=utf-8");
         EXPECT_NE(res->body.find(c.shows), std::string::npos) << address;
+        // A client that ends its sending after its request (as some tools
+        // do, and as a plain close looks) still has the page: it waits for
+        // nothing.
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<uint16_t>(port));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const timeval wait{30, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        ASSERT_EQ(connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to), 0);
+        const std::string asked = "GET " + address.substr(hostPort.size()) + " HTTP/1.1\r\nHost: a\r\n\r\n";
+        ASSERT_EQ(send(fd, asked.data(), asked.size(), MSG_NOSIGNAL), static_cast<ssize_t>(asked.size()));
+        shutdown(fd, SHUT_WR);
+        std::string reply;
+        char buffer[4096];
+        ssize_t n;
+        while ((n = recv(fd, buffer, sizeof buffer, 0)) > 0) reply.append(buffer, static_cast<std::size_t>(n));
+        close(fd);
+        EXPECT_EQ(reply.rfind("HTTP/1.1 200 ", 0), 0u) << address << ", half-closed: " << reply.substr(0, 100);
+        EXPECT_NE(reply.find(c.shows), std::string::npos) << address << ", half-closed";
     }
 }
 

@@ -22,10 +22,21 @@ using Clock = DevServer::FrontClock;
 // Admitted at `at`, still in the front's own hands.
 std::shared_ptr<Table::Connection> admitted(Table& table, const std::string& address, Clock::time_point at,
                                             std::vector<uint64_t>* dropped = nullptr) {
-    Table::Admission a = table.admit(-1, address, "127.0.0.1", at, [dropped](const Table::Connection& c) {
+    Table::Admission a = table.admit(-1, address, "127.0.0.1", at, [dropped](const Table::Connection& c, bool) {
         if (dropped) dropped->push_back(c.id);
     });
     return a.outcome == Table::Admission::Admitted ? a.connection : nullptr;
+}
+
+// Admitted and its request come whole, at work in the library: it keeps
+// its room at every bound.
+std::shared_ptr<Table::Connection> atWork(Table& table, const std::string& address, Clock::time_point at) {
+    auto c = admitted(table, address, at);
+    if (!c) return c;
+    table.handedOver(*c, at);
+    table.started(*c);
+    table.answering(*c);
+    return c;
 }
 
 }  // namespace
@@ -61,7 +72,12 @@ TEST(ConnectionTable, BoundsEachAddressAndEachIPv6Slash64) {
         Table::Admission a = table.admit(-1, c.address, "", at, nullptr);
         EXPECT_EQ(a.outcome == Table::Admission::Admitted, c.admitted) << c.address;
         EXPECT_EQ(a.firstRefusal, c.firstRefusal) << c.address;
-        if (a.connection) held.push_back(a.connection);
+        if (!a.connection) continue;
+        // Each at work: none makes room for the next.
+        table.handedOver(*a.connection, at);
+        table.started(*a.connection);
+        table.answering(*a.connection);
+        held.push_back(a.connection);
     }
     EXPECT_EQ(table.connectionsOf("2001:db8:1:2::1234"), 2u);
     EXPECT_EQ(table.connectionsOf("2001:db8:1:3::"), 1u);
@@ -104,7 +120,7 @@ TEST(ConnectionTable, AtTheBoundTheSlowestMakeRoomFirst) {
     EXPECT_EQ(table.size(), 4u);
     // Every other one in the library: the next is refused, nothing closed.
     for (const auto& c : {second, third, fourth}) table.handedOver(*c, t1);
-    Table::Admission full = table.admit(-1, "127.0.0.6", "", t1 + milliseconds(40), [&](const Table::Connection& c) {
+    Table::Admission full = table.admit(-1, "127.0.0.6", "", t1 + milliseconds(40), [&](const Table::Connection& c, bool) {
         dropped.push_back(c.id);
     });
     EXPECT_EQ(full.outcome, Table::Admission::RefusedFull);
@@ -402,7 +418,7 @@ TEST(ConnectionTable, EachBoundOfAPlaceCountsItsWidePlaceToo) {
         {"connections", &DevServer::ConnectionLimits::connectionsPerPlace,
          &DevServer::ConnectionLimits::connectionsPerWide, 2, 3, 2, 3,
          [](Table& table, const std::string& address, Clock::time_point at) {
-             return admitted(table, address, at) != nullptr;
+             return atWork(table, address, at) != nullptr;
          }},
         {"body share", &DevServer::ConnectionLimits::bodyShare, &DevServer::ConnectionLimits::bodyShareWide, 1000,
          1500, 2, 3, admittedThen([](Table& t, Table::Connection& c, Clock::time_point) {
@@ -481,16 +497,192 @@ TEST(ConnectionTable, EveryConnectionAPlaceMayHoldCanHaveItsRequestWait) {
         std::size_t working = 0;
         for (std::size_t i = 1; i <= c.connections; ++i) {
             char address[64];
-            std::snprintf(address, sizeof address, c.address, static_cast<int>(i));
-            held.push_back(admitted(table, address, t0));
+            // Two hundred addresses (or /64s) at most: a /24 has fewer than
+            // the wide figure.
+            std::snprintf(address, sizeof address, c.address, static_cast<int>(i % 200 + 1));
+            held.push_back(atWork(table, address, t0));
             ASSERT_TRUE(held.back()) << c.crowd << ": connection " << i;
             bool first = false;
             working += table.startWork(*held.back(), &first) ? 1 : 0;
         }
         EXPECT_EQ(working, c.connections) << c.crowd;
-        // The next connection is the connection bound's to refuse.
+        // The next connection is the connection bound's to refuse: every
+        // one there holds a whole request.
         char next[64];
-        std::snprintf(next, sizeof next, c.address, static_cast<int>(c.connections + 1));
+        std::snprintf(next, sizeof next, c.address, static_cast<int>((c.connections + 1) % 200 + 1));
         EXPECT_FALSE(admitted(table, next, t0)) << c.crowd;
     }
+}
+
+// At a place's bound, and at its wide place's, a newcomer takes the room of
+// one of that place's connections that holds no whole request, whatever
+// its state (silent since its accept, trickling its head or body in the
+// front's hands or the library's, idle on a kept connection between
+// requests, answered and about to close): a stranger who holds them all
+// so holds no friend out. The one that sent least for longest goes first,
+// and only the full place's: a friend's connection at another address of
+// the network keeps its room at its own address's bound. A connection
+// whose request is whole (at work, or handed over and not yet started by
+// the library) keeps its room: with only those, the newcomer is refused.
+TEST(ConnectionTable, AtAPlacesBoundANewcomerTakesTheRoomOfOneHoldingNoWholeRequest) {
+    using std::chrono::milliseconds;
+    using Step = std::function<void(Table&, Table::Connection&, Clock::time_point)>;
+    const Step silent = [](Table&, Table::Connection&, Clock::time_point) {};
+    const struct {
+        const char* state;
+        Step step;
+        bool inLibrary;   // shut down for the library to end, not closed
+        bool makesRoom;
+    } states[] = {
+        {"silent since its accept", silent, false, true},
+        {"trickling its head", [](Table& t, Table::Connection& c, Clock::time_point at) { t.arrived(c, 10, false, at); },
+         false, true},
+        {"trickling its short body", [](Table& t, Table::Connection& c, Clock::time_point at) { t.arrived(c, 300, true, at); },
+         false, true},
+        {"trickling a long body in the library",
+         [](Table& t, Table::Connection& c, Clock::time_point at) {
+             t.holdBody(c, 4000);
+             t.handOverEarly(c);
+             t.handedOver(c, at);
+             t.started(c);
+         },
+         true, true},
+        {"idle on a kept connection",
+         [](Table& t, Table::Connection& c, Clock::time_point at) {
+             t.handedOver(c, at);
+             t.started(c);
+             t.answering(c);
+             t.reserveKeptSlot(c, at);
+             t.replying(c, false, at);
+             t.finished(c, at);
+         },
+         true, true},
+        {"trickling a later head",
+         [](Table& t, Table::Connection& c, Clock::time_point at) {
+             t.handedOver(c, at);
+             t.started(c);
+             t.answering(c);
+             t.finished(c, at);
+             t.requestLine(c, at);
+         },
+         true, true},
+        {"a later head come whole, its body on the way",
+         [](Table& t, Table::Connection& c, Clock::time_point at) {
+             t.handedOver(c, at);
+             t.started(c);
+             t.answering(c);
+             t.finished(c, at);
+             t.requestLine(c, at);
+             t.headEnded(c, at);
+         },
+         true, true},
+        {"a later head without a body, whole",
+         [](Table& t, Table::Connection& c, Clock::time_point at) {
+             t.handedOver(c, at);
+             t.started(c);
+             t.answering(c);
+             t.finished(c, at);
+             t.requestLine(c, at);
+             t.headEnded(c, at);
+             t.bodyBytes(c, 0, true);
+         },
+         true, false},
+        {"handed over whole, not yet started",
+         [](Table& t, Table::Connection& c, Clock::time_point at) { t.handedOver(c, at); }, true, false},
+        {"at work", [](Table& t, Table::Connection& c, Clock::time_point at) {
+             t.handedOver(c, at);
+             t.started(c);
+             t.answering(c);
+         }, true, false},
+        {"replying", [](Table& t, Table::Connection& c, Clock::time_point at) {
+             t.handedOver(c, at);
+             t.started(c);
+             t.answering(c);
+             t.replying(c, false, at);
+         }, true, false},
+    };
+    const struct {
+        const char* bound;
+        bool wide;
+        const char* holder;  // %d: the holder's number
+        const char* newcomer;
+    } bounds[] = {
+        {"an address's", false, "10.0.0.9", "10.0.0.9"},
+        {"a /64's", false, "2001:db8:1:2::%x", "2001:db8:1:2::99"},
+        {"a /24's", true, "10.0.0.%d", "10.0.0.200"},
+        {"a /48's", true, "2001:db8:7:%x::1", "2001:db8:7:ffff::1"},
+    };
+    for (const auto& b : bounds)
+        for (const auto& s : states) {
+            DevServer::ConnectionLimits limits;
+            limits.connectionsPerPlace = b.wide ? 2 : 3;
+            limits.connectionsPerWide = b.wide ? 3 : 64;
+            const std::size_t most = b.wide ? limits.connectionsPerWide : limits.connectionsPerPlace;
+            Table table(limits);
+            const auto t0 = Clock::now();
+            const auto at = t0 + std::chrono::seconds(5);  // none young
+            std::vector<std::shared_ptr<Table::Connection>> held;
+            // The first in the state tried; the rest at work.
+            for (std::size_t i = 1; i <= most; ++i) {
+                char address[64];
+                std::snprintf(address, sizeof address, b.holder, static_cast<int>(i));
+                held.push_back(i == 1 ? admitted(table, address, t0) : atWork(table, address, t0));
+                ASSERT_TRUE(held.back()) << b.bound << ", " << s.state;
+            }
+            s.step(table, *held.front(), t0 + milliseconds(100));
+            std::vector<std::pair<uint64_t, bool>> dropped;
+            Table::Admission a = table.admit(-1, b.newcomer, "", at, [&](const Table::Connection& c, bool inLibrary) {
+                dropped.emplace_back(c.id, inLibrary);
+            });
+            const std::string where = std::string(b.bound) + " bound, " + s.state;
+            if (!s.makesRoom) {
+                EXPECT_EQ(a.outcome, Table::Admission::RefusedAddress) << where;
+                EXPECT_EQ(a.wide, b.wide) << where;
+                EXPECT_TRUE(dropped.empty()) << where;
+                continue;
+            }
+            EXPECT_EQ(a.outcome, Table::Admission::Admitted) << where;
+            EXPECT_EQ(dropped, (std::vector<std::pair<uint64_t, bool>>{{held.front()->id, s.inLibrary}})) << where;
+            EXPECT_EQ(a.droppedAtPlace, 1u) << where;
+            EXPECT_EQ(table.size(), most) << where;
+            EXPECT_TRUE(table.madeRoom(*held.front())) << where;
+            // What it held is given back; what it does before the library
+            // ends it counts nowhere.
+            bool first = false;
+            EXPECT_TRUE(table.startWork(*held.front(), &first)) << where;
+            EXPECT_EQ(table.keptInLibrary(), 0u) << where;
+            EXPECT_EQ(table.earlyInLibrary(), 0u) << where;
+            EXPECT_EQ(table.bodyBytesHeld(), 0u) << where;
+        }
+}
+
+// The slowest of a full place goes first: a silent one before a trickling
+// one, a trickling one before one sending at a player's pace, a young one
+// (just made, or a kept one just answered) after every older one; and only
+// the full place's own: a friend elsewhere in its network keeps its room.
+TEST(ConnectionTable, AFullPlacesSlowestMakeRoomAndNoOneElses) {
+    using std::chrono::milliseconds;
+    DevServer::ConnectionLimits limits;
+    limits.connectionsPerPlace = 4;
+    limits.young = milliseconds(500);
+    Table table(limits);
+    const auto t0 = Clock::now();
+    const auto friendly = admitted(table, "10.0.0.2", t0);
+    const auto idle = admitted(table, "10.0.0.9", t0);
+    const auto trickling = admitted(table, "10.0.0.9", t0);
+    const auto sending = admitted(table, "10.0.0.9", t0);
+    const auto kept = admitted(table, "10.0.0.9", t0);
+    table.arrived(*trickling, 60, false, t0 + milliseconds(1000));
+    table.arrived(*sending, 6000, false, t0 + milliseconds(9900));
+    const auto t1 = t0 + std::chrono::seconds(10);
+    // A kept connection answered just now.
+    table.handedOver(*kept, t0);
+    table.started(*kept);
+    table.answering(*kept);
+    table.finished(*kept, t1 - milliseconds(100));
+    std::vector<uint64_t> dropped;
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(admitted(table, "10.0.0.9", t1 + milliseconds(i), &dropped)) << i;
+    EXPECT_EQ(dropped, (std::vector<uint64_t>{idle->id, trickling->id, sending->id, kept->id}));
+    EXPECT_EQ(table.connectionsOf("10.0.0.2"), 1u);
+    EXPECT_EQ(table.connectionsOf("10.0.0.9"), 4u);
 }

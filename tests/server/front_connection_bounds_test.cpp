@@ -1,10 +1,13 @@
-// The HTTP front's bounds on connections: one address's, the whole
-// server's (the slowest making room), IPv6 addresses alike, and a friend
-// served beside strangers holding what they may.
+// The HTTP front's bounds on connections: one address's, its network's,
+// the whole server's (at each, the slowest holding no whole request making
+// room), IPv6 addresses alike, and a friend served beside strangers
+// holding what they may.
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -22,11 +25,12 @@ using namespace FrontTest;
 
 using ServerTest::ServerProcess;
 
-// A stranger with one address holds hundreds of connections, each a whole
+// A stranger with one address opens hundreds of connections, each a whole
 // head and a body trickled a byte at a time. The address holds no more
-// than its bound of connections, its other connections are closed
-// as they come, and a friend's login from another address is answered
-// while the stranger's held connections are still open.
+// than its bound of connections: each newcomer takes the room of the
+// slowest of them, closed without a word; and a friend's login, from the
+// stranger's own address as from another, is answered while the
+// stranger's latest connections are still open.
 TEST(HttpFront, AStrangerTricklingBodiesLeavesAFriendServed) {
     TestSupport::TempDir dir;
     ServerProcess server(dir, dir.file("world.sqlite"));
@@ -41,93 +45,68 @@ TEST(HttpFront, AStrangerTricklingBodiesLeavesAFriendServed) {
         send(fd, head.data(), head.size(), MSG_NOSIGNAL);
         stranger.push_back(fd);
     }
-    // Every connection past the bound refused; the limit only ends a
-    // server that never refuses.
-    const int refusedExpected = kStranger - static_cast<int>(defaults.connectionsPerPlace);
-    int refused = 0;
     std::vector<bool> done(stranger.size(), false);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (refused < refusedExpected && std::chrono::steady_clock::now() < until) {
-        std::vector<pollfd> waiting;
-        for (std::size_t i = 0; i < stranger.size(); ++i)
-            if (!done[i]) waiting.push_back(pollfd{stranger[i], POLLIN, 0});
-        if (poll(waiting.data(), waiting.size(), 100) <= 0) continue;
+    // Every connection past the bound closed for a newer one's room; the
+    // limit only ends a server that never closes them.
+    const auto closedOnes = [&] {
+        int closed = 0;
         for (std::size_t i = 0; i < stranger.size(); ++i) {
-            if (done[i]) continue;
-            const Seen seen = seenOn(stranger[i]);
-            if (!seen.closed) continue;
-            done[i] = true;
-            // The refusal's line, unless a reset overtook it; never served.
-            EXPECT_TRUE(seen.bytes.empty() || seen.bytes.rfind("HTTP/1.1 503 ", 0) == 0) << seen.bytes.substr(0, 100);
-            ++refused;
+            if (!done[i]) {
+                const Seen seen = seenOn(stranger[i]);
+                if (!seen.closed) continue;
+                done[i] = true;
+                EXPECT_EQ(seen.bytes, "") << "closed for room, never answered";
+            }
+            ++closed;
         }
-    }
-    ASSERT_EQ(refused, refusedExpected) << "connections of one address past its bound";
+        return closed;
+    };
+    const int beyond = kStranger - static_cast<int>(defaults.connectionsPerPlace);
+    ASSERT_TRUE(waitUntil([&] { return closedOnes() >= beyond; })) << "connections of one address past its bound";
+    EXPECT_EQ(closedOnes(), beyond);
 
-    const int friendFd = connectFrom("127.0.0.2", server.port());
-    ASSERT_GE(friendFd, 0);
     const std::string login = loginRequest(DemoCatalog::kAccount, DemoCatalog::kPassword);
-    ASSERT_EQ(send(friendFd, login.data(), login.size(), MSG_NOSIGNAL), static_cast<ssize_t>(login.size()));
-    bool closed = false;
-    const std::string reply = readAll(friendFd, &closed);
-    close(friendFd);
-    EXPECT_EQ(reply.rfind("HTTP/1.1 200 ", 0), 0u) << reply.substr(0, 200);
-    const std::size_t bodyAt = reply.find("\r\n\r\n");
-    ASSERT_NE(bodyAt, std::string::npos);
-    EXPECT_GE(reply.size() - bodyAt - 4, Korrin::kReplyHeadSize) << "not a reply of the game's";
-
-    // The stranger's admitted connections were still being read: the friend
-    // did not wait for their time to end.
-    int open = 0;
-    for (std::size_t i = 0; i < stranger.size(); ++i) {
-        if (done[i]) continue;
-        const Seen seen = seenOn(stranger[i]);
-        EXPECT_EQ(seen.bytes, "") << "a held connection was answered before the friend";
-        if (!seen.closed) ++open;
+    for (const char* from : {"127.0.0.1", "127.0.0.2"}) {
+        const int friendFd = connectFrom(from, server.port());
+        ASSERT_GE(friendFd, 0);
+        ASSERT_EQ(send(friendFd, login.data(), login.size(), MSG_NOSIGNAL), static_cast<ssize_t>(login.size()));
+        bool closed = false;
+        const std::string reply = readAll(friendFd, &closed);
+        close(friendFd);
+        EXPECT_EQ(reply.rfind("HTTP/1.1 200 ", 0), 0u) << from << ": " << reply.substr(0, 200);
+        const std::size_t bodyAt = reply.find("\r\n\r\n");
+        ASSERT_NE(bodyAt, std::string::npos) << from;
+        EXPECT_GE(reply.size() - bodyAt - 4, Korrin::kReplyHeadSize) << from << ": not a reply of the game's";
     }
-    EXPECT_EQ(open, static_cast<int>(defaults.connectionsPerPlace));
+
+    // The friend at the stranger's address took one held connection's room,
+    // the other friend none: the rest were still being read, unanswered.
+    EXPECT_EQ(closedOnes(), beyond + 1);
+    for (std::size_t i = 0; i < stranger.size(); ++i)
+        if (!done[i]) EXPECT_EQ(seenOn(stranger[i]).bytes, "") << "a held connection was answered";
     for (int fd : stranger) close(fd);
     const std::string log = server.log();
-    std::size_t lines = 0;
-    for (std::size_t at = log.find("refused connections from 127.0.0.1"); at != std::string::npos;
-         at = log.find("refused connections from 127.0.0.1", at + 1))
-        ++lines;
-    EXPECT_EQ(lines, 1u) << log;
+    EXPECT_EQ(log.find("refused connections from 127.0.0.1"), std::string::npos) << log;
     EXPECT_EQ(server.stop(), 0) << server.log();
 }
 
-// One address's connections are bounded; another address is not touched by
-// its bound, and a connection the address lets go makes room again.
+// One address's connections are bounded by those with a whole request
+// waiting: past them the next is refused, another address is not touched
+// by the bound, and once the requests are answered a newcomer takes the
+// room of a connection kept idle.
 TEST(HttpFront, BoundsTheConnectionsOfOneAddress) {
     DevServer::FrontSettings settings;
     settings.limits.connectionsPerPlace = 3;
-    settings.limits.idle = std::chrono::seconds(60);  // held connections stay until let go
+    settings.limits.idle = std::chrono::seconds(60);  // kept connections stay until let go
     settings.limits.firstByte = settings.limits.idle;
     FrontUnderTest front(settings);
     ASSERT_GT(front.port, 0);
-    const std::string who = "GET /who HTTP/1.1\r\nHost: a\r\n\r\n";
-    // Admitted and served on a kept connection, which the server holds: the
-    // reply's body, the address the server saw.
-    const auto served = [&](int fd) {
-        std::string reply;
-        if (fd < 0 || send(fd, who.data(), who.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(who.size())) return reply;
-        char buffer[512];
-        ssize_t n;
-        while ((n = recv(fd, buffer, sizeof buffer, 0)) > 0) {
-            reply.append(buffer, static_cast<std::size_t>(n));
-            const std::size_t end = reply.find("\r\n\r\n");
-            const std::size_t length = reply.find("Content-Length: ");
-            if (end == std::string::npos || length == std::string::npos) continue;
-            const std::size_t bytes = std::strtoul(reply.c_str() + length + 16, nullptr, 10);
-            if (reply.size() >= end + 4 + bytes) return reply.substr(end + 4, bytes);
-        }
-        return std::string();
-    };
     std::vector<int> held;
     for (std::size_t i = 0; i < settings.limits.connectionsPerPlace; ++i) {
         held.push_back(connectFrom("127.0.0.1", front.port));
-        ASSERT_EQ(served(held.back()), "127.0.0.1") << i;
+        ASSERT_TRUE(sendAll(held.back(), heldRequest())) << i;
     }
+    ASSERT_TRUE(waitUntil([&] { return front.http.inFlight("127.0.0.1") == held.size(); }));
     const struct {
         const char* from;
         bool admitted;
@@ -136,7 +115,7 @@ TEST(HttpFront, BoundsTheConnectionsOfOneAddress) {
         const int fd = connectFrom(c.from, front.port);
         ASSERT_GE(fd, 0);
         if (c.admitted) {
-            EXPECT_EQ(served(fd), c.from);
+            EXPECT_EQ(servedWho(fd), c.from);
         } else {
             bool closed = false;
             const std::string reply = readAll(fd, &closed);
@@ -145,25 +124,29 @@ TEST(HttpFront, BoundsTheConnectionsOfOneAddress) {
         }
         close(fd);
     }
-    // Let one go: a next connection of the address is served once the
-    // server has seen it end.
-    close(held.back());
-    held.pop_back();
-    bool admitted = false;
-    for (int attempt = 0; attempt < 600 && !admitted; ++attempt) {
-        const int fd = connectFrom("127.0.0.1", front.port);
-        admitted = served(fd) == "127.0.0.1";
-        if (admitted) {
-            held.push_back(fd);
-        } else {
-            if (fd >= 0) close(fd);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    }
-    EXPECT_TRUE(admitted) << "the address was not given room again";
+    EXPECT_EQ(front.log(), std::vector<std::string>{"refused connections from 127.0.0.1: it holds 3, each with a "
+                                                    "whole request, the most one address may"});
+    // Answered and kept, idle: a newcomer of the address takes the room of
+    // one, which is closed with nothing more sent.
+    front.world.release();
+    for (int fd : held) EXPECT_EQ(statusOf(readReply(fd, 3)), 200);
+    // Served once the server has seen the replies end (a moment after
+    // their clients had them).
+    int next = -1;
+    EXPECT_TRUE(waitUntil([&] {
+        if (next >= 0) close(next);
+        next = connectFrom("127.0.0.1", front.port);
+        return servedWho(next) == "127.0.0.1";
+    }));
+    int closedHeld = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        closedHeld = 0;
+        for (int fd : held) closedHeld += seenOn(fd).closed ? 1 : 0;
+        return closedHeld >= 1;
+    }));
+    EXPECT_EQ(closedHeld, 1);
+    close(next);
     for (int fd : held) close(fd);
-    EXPECT_EQ(front.log(),
-              std::vector<std::string>{"refused connections from 127.0.0.1: it holds 3, the most one address may"});
 }
 
 // Strangers from thirty addresses each hold as many connections as one
@@ -285,7 +268,7 @@ TEST(HttpFront, AtItsBoundTheServerDropsTheSlowestFirst) {
 
 // Served on IPv6 loopback, the peer's address reaches the handlers as
 // accepted and the address's bound holds (its /64 grouping is the
-// table's, above).
+// table's): refused past its whole requests, a kept idle one's room taken.
 TEST(HttpFront, ServesIPv6AndBoundsItsAddresses) {
     DevServer::FrontSettings settings;
     settings.limits.connectionsPerPlace = 2;
@@ -301,24 +284,153 @@ TEST(HttpFront, ServesIPv6AndBoundsItsAddresses) {
         address.sin6_addr = in6addr_loopback;
         return connectedWithin(fd, address);
     };
-    const std::string who = "GET /who HTTP/1.1\r\nHost: a\r\n\r\n";
     std::vector<int> held;
     for (int i = 0; i < 2; ++i) {
         held.push_back(connect6());
-        ASSERT_GE(held.back(), 0);
-        send(held.back(), who.data(), who.size(), MSG_NOSIGNAL);
-        std::string reply;
-        ASSERT_TRUE(waitUntil([&] {
-            reply += seenOn(held.back()).bytes;
-            return reply.size() >= 3 && reply.compare(reply.size() - 3, 3, "::1") == 0;
-        })) << reply;
+        ASSERT_TRUE(sendAll(held.back(), heldRequest())) << i;
     }
+    ASSERT_TRUE(waitUntil([&] { return front.http.inFlight("::1") == 2; }));
     const int third = connect6();
     bool closed = false;
     const std::string refused = readAll(third, &closed);
     close(third);
     EXPECT_EQ(refused.rfind("HTTP/1.1 503 ", 0), 0u) << refused;
     EXPECT_TRUE(closed);
+    EXPECT_EQ(front.log(), std::vector<std::string>{
+                               "refused connections from ::1: it holds 2, each with a whole request, the most one "
+                               "address may"});
+    front.world.release();
+    for (int fd : held) EXPECT_EQ(statusOf(readReply(fd, 3)), 200);
+    int fourth = -1;
+    EXPECT_TRUE(waitUntil([&] {
+        if (fourth >= 0) close(fourth);
+        fourth = connect6();
+        return servedWho(fourth) == "::1";
+    }));
+    close(fourth);
     for (int fd : held) close(fd);
-    EXPECT_EQ(front.log(), std::vector<std::string>{"refused connections from ::1: it holds 2, the most one address may"});
+}
+
+namespace {
+
+// A stranger's connections from its addresses, each opened again as soon
+// as the server ends it: silent, trickling a body, or kept and asking a
+// cheap request now and then. Runs on a thread of its own until stopped.
+class Holder {
+public:
+    enum class Kind { Silent, Trickling, Kept };
+
+    Holder(Kind kind, std::vector<std::string> from, int each, int port)
+        : mKind(kind), mFrom(std::move(from)), mEach(each), mPort(port), mThread([this] { run(); }) {}
+    ~Holder() {
+        mStop = true;
+        mThread.join();
+    }
+    int opened() const { return mOpened; }
+
+private:
+    struct Slot {
+        int fd = -1;
+        const char* from = "";
+        std::chrono::steady_clock::time_point next;
+    };
+
+    void open(Slot& slot) {
+        slot.fd = connectFrom(slot.from, mPort);
+        if (slot.fd < 0) return;
+        ++mOpened;
+        const int flags = fcntl(slot.fd, F_GETFL);
+        fcntl(slot.fd, F_SETFL, flags | O_NONBLOCK);
+        if (mKind == Kind::Trickling) sendAll(slot.fd, "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 4000\r\n\r\n");
+        // A kept one asks at its next tick, 0.9 s on.
+        slot.next = std::chrono::steady_clock::now() + std::chrono::milliseconds(mKind == Kind::Kept ? 900 : 100);
+    }
+
+    void run() {
+        std::vector<Slot> slots;
+        for (const std::string& from : mFrom)
+            for (int i = 0; i < mEach; ++i) slots.push_back(Slot{-1, from.c_str(), {}});
+        while (!mStop) {
+            const auto now = std::chrono::steady_clock::now();
+            for (Slot& slot : slots) {
+                if (slot.fd >= 0 && seenOn(slot.fd).closed) {
+                    close(slot.fd);
+                    slot.fd = -1;
+                }
+                if (slot.fd < 0) {
+                    open(slot);
+                    continue;
+                }
+                if (now < slot.next) continue;
+                if (mKind == Kind::Trickling) {
+                    sendAll(slot.fd, "x");
+                    slot.next = now + std::chrono::milliseconds(100);
+                } else if (mKind == Kind::Kept) {
+                    sendAll(slot.fd, "GET /now HTTP/1.1\r\nHost: a\r\n\r\n");
+                    slot.next = now + std::chrono::milliseconds(900);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        for (Slot& slot : slots)
+            if (slot.fd >= 0) close(slot.fd);
+    }
+
+    const Kind mKind;
+    const std::vector<std::string> mFrom;
+    const int mEach;
+    const int mPort;
+    std::atomic<bool> mStop{false};
+    std::atomic<int> mOpened{0};
+    std::thread mThread;
+};
+
+}  // namespace
+
+// A stranger holds every connection a place may, or its whole network,
+// silent, trickling or kept idle, and opens each again as the server ends
+// it; a friend at the stranger's own address, or elsewhere in its /24,
+// asks the world ten times on new connections, as the game does, and is
+// answered every time, each newcomer taking the room of one of the
+// stranger's connections that holds no whole request.
+TEST(HttpFront, NoStrangerHoldsAFriendOutWithConnections) {
+    const DevServer::ConnectionLimits defaults;
+    const struct {
+        const char* where;
+        std::vector<std::string> strangers;
+        const char* friendly;
+        std::size_t held;  // the bound they fill
+    } places[] = {
+        {"at the friend's address", {"127.0.0.1"}, "127.0.0.1", defaults.connectionsPerPlace},
+        {"in the friend's /24", {"127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6"}, "127.0.0.2",
+         defaults.connectionsPerWide},
+    };
+    const struct {
+        const char* kind;
+        Holder::Kind value;
+    } kinds[] = {{"silent", Holder::Kind::Silent}, {"trickling", Holder::Kind::Trickling}, {"kept", Holder::Kind::Kept}};
+    for (const auto& p : places)
+        for (const auto& k : kinds) {
+            SCOPED_TRACE(std::string(k.kind) + ", " + p.where);
+            FrontUnderTest front(DevServer::FrontSettings{});
+            ASSERT_GT(front.port, 0);
+            // More than the bound: some always wait to be opened again.
+            const int each = static_cast<int>(p.held / p.strangers.size()) + 8;
+            Holder stranger(k.value, p.strangers, each, front.port);
+            ASSERT_TRUE(waitUntil([&] { return front.http.connectionsOfWide(p.friendly) >= p.held; }))
+                << front.http.connectionsOfWide(p.friendly) << " held";
+            for (int i = 0; i < 10; ++i) {
+                const std::string asked = "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 6\r\n\r\nfriend";
+                const int fd = connectFrom(p.friendly, front.port);
+                ASSERT_GE(fd, 0) << i;
+                ASSERT_TRUE(sendAll(fd, asked)) << i;
+                const std::string reply = readReply(fd, 6);
+                close(fd);
+                EXPECT_EQ(statusOf(reply), 200) << i << ": " << reply.substr(0, 200);
+                EXPECT_EQ(reply.substr(reply.size() - std::min<std::size_t>(6, reply.size())), "friend") << i;
+                EXPECT_GE(front.http.connectionsOfWide(p.friendly), p.held / 2) << i << ": the stranger let go";
+            }
+            // Its connections were ended for the friend's room, and opened again.
+            EXPECT_TRUE(waitUntil([&] { return stranger.opened() > each; })) << stranger.opened();
+        }
 }

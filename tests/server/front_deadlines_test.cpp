@@ -66,15 +66,16 @@ TEST(HttpFront, ARequestMustArriveWholeWithinItsTime) {
 // the first byte's time is up.
 TEST(HttpFront, ANewConnectionsFirstByteMayComeLate) {
     using std::chrono::milliseconds;
+    // Late past the kept connections' wait, well within the first byte's:
+    // however long a loaded machine stalls the test, the request comes
+    // after `idle` and before `firstByte`.
     DevServer::FrontSettings settings;
     settings.limits.idle = std::chrono::seconds(1);
-    settings.limits.firstByte = std::chrono::seconds(3);
+    settings.limits.firstByte = std::chrono::seconds(60);
     FrontUnderTest front(settings);
     ASSERT_GT(front.port, 0);
     const int late = connectFrom("127.0.0.1", front.port);
-    const int silent = connectFrom("127.0.0.1", front.port);
     ASSERT_GE(late, 0);
-    ASSERT_GE(silent, 0);
     std::this_thread::sleep_for(milliseconds(1500));
     const std::string request = "POST /echo HTTP/1.1\r\nHost: a\r\nConnection: close\r\nContent-Length: 3\r\n\r\nabc";
     ASSERT_EQ(send(late, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
@@ -82,11 +83,22 @@ TEST(HttpFront, ANewConnectionsFirstByteMayComeLate) {
     const std::string reply = readAll(late, &closed);
     close(late);
     EXPECT_EQ(reply.rfind("HTTP/1.1 200 ", 0), 0u) << reply;
+    EXPECT_TRUE(front.log().empty());
+
+    // Silent for good: closed without a word once the first byte's time is
+    // up (the receive wait, 60 s, only ends a test whose server never closes).
+    settings.limits.firstByte = std::chrono::seconds(2);
+    FrontUnderTest quick(settings);
+    ASSERT_GT(quick.port, 0);
+    const int silent = connectFrom("127.0.0.1", quick.port);
+    ASSERT_GE(silent, 0);
+    const auto start = std::chrono::steady_clock::now();
     closed = false;
     EXPECT_EQ(readAll(silent, &closed), "");
     close(silent);
     EXPECT_TRUE(closed);
-    EXPECT_TRUE(front.log().empty());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(1900)) << "closed before its first byte's time";
+    EXPECT_TRUE(quick.log().empty());
 }
 
 // A reply must be taken whole within its time and keep a pace: a peer

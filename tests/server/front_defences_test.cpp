@@ -32,25 +32,6 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-// Reads until the head of a reply (and `body` bytes after it) has come, or
-// the connection ends; the receive timeout only ends a test whose server
-// never answers.
-std::string readReply(int fd, std::size_t body = 0) {
-    std::string reply;
-    char buffer[4096];
-    for (;;) {
-        const std::size_t end = reply.find("\r\n\r\n");
-        if (end != std::string::npos && reply.size() >= end + 4 + body) return reply;
-        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0) return reply;
-        reply.append(buffer, static_cast<std::size_t>(n));
-    }
-}
-
-bool sendAll(int fd, const std::string& bytes) {
-    return send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
-}
-
 bool logHas(FrontUnderTest& front, const std::string& line) {
     for (const std::string& l : front.log())
         if (l == line) return true;
@@ -69,12 +50,6 @@ std::string commandBytes(uint32_t command) {
     return std::string(first, sizeof first);
 }
 std::string longBodyStart(uint32_t command, std::size_t length) { return longHead(length) + commandBytes(command); }
-
-// A reply's status code, 0 when none came.
-int statusOf(const std::string& reply) {
-    if (reply.rfind("HTTP/1.1 ", 0) != 0) return 0;
-    return std::atoi(reply.c_str() + 9);
-}
 
 }  // namespace
 
@@ -447,9 +422,9 @@ TEST(FrontDefences, ReadsRequestsAsHttpSaysAndSaysWhatItRefused) {
     std::vector<int> held;
     for (int i = 0; i < 2; ++i) {
         held.push_back(connectFrom("127.0.0.6", front.port));
-        ASSERT_TRUE(sendAll(held.back(), "GET /now HTTP/1.1\r\nHost: a\r\n\r\n"));
-        ASSERT_EQ(statusOf(readReply(held.back(), 3)), 200);
+        ASSERT_TRUE(sendAll(held.back(), heldRequest()));
     }
+    ASSERT_TRUE(waitUntil([&] { return front.http.inFlight("127.0.0.6") == 2; }));
     const int late = connectFrom("127.0.0.6", front.port);
     std::this_thread::sleep_for(milliseconds(100));
     sendAll(late, "GET /now HTTP/1.1\r\nHost: a\r\n\r\n");

@@ -73,6 +73,54 @@ inline std::string readAll(int fd, bool* closed = nullptr) {
 }
 
 
+// Reads until the head of a reply (and `body` bytes after it) has come, or
+// the connection ends; the receive timeout only ends a test whose server
+// never answers.
+inline std::string readReply(int fd, std::size_t body = 0) {
+    std::string reply;
+    char buffer[4096];
+    for (;;) {
+        const std::size_t end = reply.find("\r\n\r\n");
+        if (end != std::string::npos && reply.size() >= end + 4 + body) return reply;
+        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) return reply;
+        reply.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+inline bool sendAll(int fd, const std::string& bytes) {
+    return send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
+// A reply's status code, 0 when none came.
+inline int statusOf(const std::string& reply) {
+    if (reply.rfind("HTTP/1.1 ", 0) != 0) return 0;
+    return std::atoi(reply.c_str() + 9);
+}
+
+// A request for the world that waits, whole, until the test lets the world
+// go (FrontUnderTest's HeldWorld); its reply is "hold".
+inline std::string heldRequest() { return "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 4\r\n\r\nhold"; }
+
+// The address the server saw, asked on `fd` and answered ("" when not),
+// the connection kept.
+inline std::string servedWho(int fd) {
+    static const std::string who = "GET /who HTTP/1.1\r\nHost: a\r\n\r\n";
+    std::string reply;
+    if (fd < 0 || !sendAll(fd, who)) return reply;
+    char buffer[512];
+    ssize_t n;
+    while ((n = recv(fd, buffer, sizeof buffer, 0)) > 0) {
+        reply.append(buffer, static_cast<std::size_t>(n));
+        const std::size_t end = reply.find("\r\n\r\n");
+        const std::size_t length = reply.find("Content-Length: ");
+        if (end == std::string::npos || length == std::string::npos) continue;
+        const std::size_t bytes = std::strtoul(reply.c_str() + length + 16, nullptr, 10);
+        if (reply.size() >= end + 4 + bytes) return reply.substr(end + 4, bytes);
+    }
+    return std::string();
+}
+
 // A login as the game sends it, on a connection of its own that the reply
 // closes.
 inline std::string loginRequest(const std::string& account, const std::string& password) {

@@ -27,15 +27,6 @@ namespace {
 
 using std::chrono::seconds;
 
-bool sendAll(int fd, const std::string& bytes) {
-    return send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
-}
-
-int statusOf(const std::string& reply) {
-    if (reply.rfind("HTTP/1.1 ", 0) != 0) return 0;
-    return std::atoi(reply.c_str() + 9);
-}
-
 // What the connection shows once its server has closed it (all of it,
 // read without waiting); `closed` false when it is still open at the limit.
 Seen seenUntilClosed(int fd, seconds most = seconds(20)) {

@@ -12,6 +12,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -155,12 +156,35 @@ RawReply postOnce(uint16_t port, const std::string& from, const std::string& con
 
 // The same rooms through the program's front: each player's game on a
 // connection of its own (127.0.0.x stands for other machines), every
-// step's requests sent at once; every one answered with success.
-void roomOverTheNetwork(int players, const std::function<std::string(int)>& addressOf) {
+// step's requests sent at once; every one answered with success. With
+// `strangerConnections`, a stranger at the first player's address logs in
+// to an account of its own back to back from that many connections all
+// the while (whatever it is answered).
+void roomOverTheNetwork(int players, const std::function<std::string(int)>& addressOf, int strangerConnections = 0) {
     TestSupport::TempDir dir;
     ServerTest::ServerProcess server(dir, dir.file("world.sqlite"));
     ASSERT_NE(server.port(), 0) << server.log();
     RawClient packer(server.port());
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> stranger;
+    if (strangerConnections > 0) {
+        std::string failure;
+        const RawReply made = postOnce(server.port(), addressOf(0), registration(packer, players), &failure);
+        ASSERT_EQ(made.errorCode, static_cast<uint32_t>(kStatusSuccess)) << failure;
+        for (int i = 0; i < strangerConnections; ++i)
+            stranger.emplace_back([&, content = login(packer, players), from = addressOf(0)] {
+                std::string ignored;
+                while (!stop) postOnce(server.port(), from, content, &ignored);
+            });
+    }
+    struct StopStranger {
+        std::atomic<bool>& stop;
+        std::vector<std::thread>& threads;
+        ~StopStranger() {
+            stop = true;
+            for (std::thread& t : threads) t.join();
+        }
+    } stopStranger{stop, stranger};
     struct Step {
         const char* what;
         std::string (*request)(RawClient&, int);
@@ -199,6 +223,13 @@ TEST(OfficeOverTheNetwork, ALanOfSixtyOnOneSlash24IsNeverRefused) {
 // most wait their turn in the front's queues rather than being refused.
 TEST(OfficeOverTheNetwork, ThirtyBehindOneAddressAreNeverRefused) {
     roomOverTheNetwork(30, [](int) { return std::string("127.0.0.30"); });
+}
+
+// The same thirty beside a stranger at their address logging in back to
+// back from a dozen connections: the room's requests and the stranger's,
+// all whole and waiting at once, fit what the address may hold.
+TEST(OfficeOverTheNetwork, ThirtyBehindOneAddressBesideAStrangerThereAreNeverRefused) {
+    roomOverTheNetwork(30, [](int) { return std::string("127.0.0.31"); }, 12);
 }
 
 }  // namespace
