@@ -28,14 +28,22 @@ std::shared_ptr<Table::Connection> admitted(Table& table, const std::string& add
     return a.outcome == Table::Admission::Admitted ? a.connection : nullptr;
 }
 
-// Admitted and its request come whole, at work in the library: it keeps
-// its room at every bound.
+// Its request come whole and handed to the library, now at work.
+void working(Table& table, Table::Connection& c, Clock::time_point at) {
+    table.handedOver(c, at);
+    table.started(c);
+    table.answering(c);
+}
+// Then answered: the library holds it for a next request.
+void answered(Table& table, Table::Connection& c, Clock::time_point at) {
+    working(table, c, at);
+    table.finished(c, at);
+}
+
+// Admitted and at work in the library: it keeps its room at every bound.
 std::shared_ptr<Table::Connection> atWork(Table& table, const std::string& address, Clock::time_point at) {
     auto c = admitted(table, address, at);
-    if (!c) return c;
-    table.handedOver(*c, at);
-    table.started(*c);
-    table.answering(*c);
+    if (c) working(table, *c, at);
     return c;
 }
 
@@ -74,9 +82,7 @@ TEST(ConnectionTable, BoundsEachAddressAndEachIPv6Slash64) {
         EXPECT_EQ(a.firstRefusal, c.firstRefusal) << c.address;
         if (!a.connection) continue;
         // Each at work: none makes room for the next.
-        table.handedOver(*a.connection, at);
-        table.started(*a.connection);
-        table.answering(*a.connection);
+        working(table, *a.connection, at);
         held.push_back(a.connection);
     }
     EXPECT_EQ(table.connectionsOf("2001:db8:1:2::1234"), 2u);
@@ -549,9 +555,7 @@ TEST(ConnectionTable, AtAPlacesBoundANewcomerTakesTheRoomOfOneHoldingNoWholeRequ
          true, true},
         {"idle on a kept connection",
          [](Table& t, Table::Connection& c, Clock::time_point at) {
-             t.handedOver(c, at);
-             t.started(c);
-             t.answering(c);
+             working(t, c, at);
              t.reserveKeptSlot(c, at);
              t.replying(c, false, at);
              t.finished(c, at);
@@ -559,29 +563,20 @@ TEST(ConnectionTable, AtAPlacesBoundANewcomerTakesTheRoomOfOneHoldingNoWholeRequ
          true, true},
         {"trickling a later head",
          [](Table& t, Table::Connection& c, Clock::time_point at) {
-             t.handedOver(c, at);
-             t.started(c);
-             t.answering(c);
-             t.finished(c, at);
+             answered(t, c, at);
              t.requestLine(c, at);
          },
          true, true},
         {"a later head come whole, its body on the way",
          [](Table& t, Table::Connection& c, Clock::time_point at) {
-             t.handedOver(c, at);
-             t.started(c);
-             t.answering(c);
-             t.finished(c, at);
+             answered(t, c, at);
              t.requestLine(c, at);
              t.headEnded(c, at);
          },
          true, true},
         {"a later head without a body, whole",
          [](Table& t, Table::Connection& c, Clock::time_point at) {
-             t.handedOver(c, at);
-             t.started(c);
-             t.answering(c);
-             t.finished(c, at);
+             answered(t, c, at);
              t.requestLine(c, at);
              t.headEnded(c, at);
              t.bodyBytes(c, 0, true);
@@ -589,15 +584,9 @@ TEST(ConnectionTable, AtAPlacesBoundANewcomerTakesTheRoomOfOneHoldingNoWholeRequ
          true, false},
         {"handed over whole, not yet started",
          [](Table& t, Table::Connection& c, Clock::time_point at) { t.handedOver(c, at); }, true, false},
-        {"at work", [](Table& t, Table::Connection& c, Clock::time_point at) {
-             t.handedOver(c, at);
-             t.started(c);
-             t.answering(c);
-         }, true, false},
+        {"at work", working, true, false},
         {"replying", [](Table& t, Table::Connection& c, Clock::time_point at) {
-             t.handedOver(c, at);
-             t.started(c);
-             t.answering(c);
+             working(t, c, at);
              t.replying(c, false, at);
          }, true, false},
     };
@@ -676,10 +665,7 @@ TEST(ConnectionTable, AFullPlacesSlowestMakeRoomAndNoOneElses) {
     table.arrived(*sending, 6000, false, t0 + milliseconds(9900));
     const auto t1 = t0 + std::chrono::seconds(10);
     // A kept connection answered just now.
-    table.handedOver(*kept, t0);
-    table.started(*kept);
-    table.answering(*kept);
-    table.finished(*kept, t1 - milliseconds(100));
+    answered(table, *kept, t1 - milliseconds(100));
     std::vector<uint64_t> dropped;
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(admitted(table, "10.0.0.9", t1 + milliseconds(i), &dropped)) << i;
     EXPECT_EQ(dropped, (std::vector<uint64_t>{idle->id, trickling->id, sending->id, kept->id}));
