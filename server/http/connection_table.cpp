@@ -51,7 +51,7 @@ bool ConnectionTable::dropsBefore(const Connection& a, const Connection& b, Fron
 }
 
 bool ConnectionTable::makesRoom(const Connection& c) {
-    if (c.released || c.whole) return false;
+    if (c.whole) return false;
     // One handed over that the library has not started is not yet the
     // front's to shut down, and its request came whole.
     if (c.inLibrary && !c.started) return false;
@@ -260,7 +260,6 @@ void ConnectionTable::bodyBytes(Connection& c, std::size_t bytes, bool whole) {
 void ConnectionTable::answering(Connection& c) {
     std::lock_guard<std::mutex> hold(mLock);
     c.phase = Phase::Answering;
-    c.whole = true;
 }
 
 void ConnectionTable::replying(Connection& c, bool file, FrontClock::time_point now) {

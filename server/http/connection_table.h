@@ -12,9 +12,9 @@
 // room: the one that has sent the least of its request for longest, a
 // silent one, a trickling one, an idle kept one; a connection whose request
 // is whole keeps its room, and with none but such the newcomer is refused)
-// and which have run past a deadline. Every time is given by the caller: tests use a clock of their
-// own. Any thread: one lock, under which every field that changes is read
-// and written.
+// and which have run past a deadline. Every time is given by the caller:
+// tests use a clock of their own. Any thread: one lock, under which every
+// field that changes is read and written.
 #pragma once
 
 #include <chrono>
