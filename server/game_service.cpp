@@ -326,12 +326,7 @@ GameService::TopUpResult GameService::topUp(const std::string& account, const st
                 result.note = ", unchecked: " + why;
                 return false;
             }
-            // A try in flight ends and is counted in one step.
-            unsigned started = PasswordThrottle::kNoneStarted;
-            if (right && mPendingHash->checked(*right, &started))
-                result.note = PasswordThrottle::startedText(started, account, address);
-            else
-                result.note = mThrottle.tried(right, account, p.has_value(), address);
+            result.note = countChecked(mPendingHash, &mThrottle, right, account, p.has_value(), address);
             if (right) mHashes.tried(*right, account, address);
             if (right != std::optional<bool>(true)) return false;
             if (p->coins + static_cast<uint64_t>(amount) > balanceMost) {

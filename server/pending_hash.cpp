@@ -67,4 +67,12 @@ void PendingHash::forget() {
     mFound.reset();
 }
 
+std::string countChecked(PendingHash* held, PasswordThrottle* throttle, std::optional<bool> right,
+                         const std::string& account, bool accountExists, const std::string& address) {
+    unsigned started = PasswordThrottle::kNoneStarted;
+    if (right && held && held->checked(*right, &started))
+        return PasswordThrottle::startedText(started, account, address);
+    return throttle ? throttle->tried(right, account, accountExists, address) : std::string();
+}
+
 }  // namespace DevServer

@@ -62,4 +62,11 @@ private:
     std::optional<bool> mFound;  // once made
 };
 
+// A password checked and found `right` (none: its check put off for its
+// hash, which counts nothing), counted once: by the end of the try `held`
+// has in flight, in the same step, or else by `throttle`
+// (PasswordThrottle::tried). What the request's log line adds.
+std::string countChecked(PendingHash* held, PasswordThrottle* throttle, std::optional<bool> right,
+                         const std::string& account, bool accountExists, const std::string& address);
+
 }  // namespace DevServer

@@ -109,13 +109,7 @@ struct Exchange {
             refuse(kStatusServerOverloaded, what + ": refused unchecked, " + why);
             return false;
         }
-        // A try in flight ends and is counted in one step (PendingHash).
-        unsigned started = PasswordThrottle::kNoneStarted;
-        std::string said;
-        if (right && pendingHash && pendingHash->checked(*right, &started))
-            said = PasswordThrottle::startedText(started, account, address);
-        else if (throttle)
-            said = throttle->tried(right, account, exists, address);
+        const std::string said = countChecked(pendingHash, throttle, right, account, exists, address);
         if (right && hashes) hashes->tried(*right, account, address);
         if (right == std::optional<bool>(true)) return true;
         refuse(kStatusWrongPassword, what + (right ? ": refused" : ": put off for its hash") + said);
