@@ -40,6 +40,20 @@ void answered(Table& table, Table::Connection& c, Clock::time_point at) {
     table.finished(c, at);
 }
 
+// Three connections admitted at `t0`, one from each of `from`, still in the
+// front's hands: one silent, one trickling its head (60 bytes by its first
+// second), one sending at a player's pace (its 6,000 bytes by 9.9 s).
+struct Paces {
+    std::shared_ptr<Table::Connection> silent, trickling, sending;
+};
+Paces admittedAtPaces(Table& table, const char* const (&from)[3], Clock::time_point t0) {
+    using std::chrono::milliseconds;
+    Paces p{admitted(table, from[0], t0), admitted(table, from[1], t0), admitted(table, from[2], t0)};
+    table.arrived(*p.trickling, 60, false, t0 + milliseconds(1000));
+    table.arrived(*p.sending, 6000, true, t0 + milliseconds(9900));
+    return p;
+}
+
 // Admitted and at work in the library: it keeps its room at every bound.
 std::shared_ptr<Table::Connection> atWork(Table& table, const std::string& address, Clock::time_point at) {
     auto c = admitted(table, address, at);
@@ -98,8 +112,8 @@ TEST(ConnectionTable, BoundsEachAddressAndEachIPv6Slash64) {
 // waiting for their request in the front's hands, the one that has sent the
 // least of it for longest goes first (an idle one before a trickling one, a
 // trickling one before one sending at a player's pace), a young one only
-// after every older one. One the library holds is never closed for room:
-// with nothing else left the newcomer is refused.
+// after every older one. One the library holds with its request whole is
+// never closed for room: with nothing else left the newcomer is refused.
 TEST(ConnectionTable, AtTheBoundTheSlowestMakeRoomFirst) {
     using std::chrono::milliseconds;
     DevServer::ConnectionLimits limits;
@@ -107,12 +121,8 @@ TEST(ConnectionTable, AtTheBoundTheSlowestMakeRoomFirst) {
     limits.young = milliseconds(500);
     Table table(limits);
     const auto t0 = Clock::now();
-    const auto idle = admitted(table, "127.0.0.10", t0);
-    const auto trickling = admitted(table, "127.0.0.11", t0);
-    const auto sending = admitted(table, "127.0.0.12", t0);
+    const auto [idle, trickling, sending] = admittedAtPaces(table, {"127.0.0.10", "127.0.0.11", "127.0.0.12"}, t0);
     const auto library = admitted(table, "127.0.0.13", t0);
-    table.arrived(*trickling, 60, false, t0 + milliseconds(1000));
-    table.arrived(*sending, 6000, true, t0 + milliseconds(9900));
     table.handedOver(*library, t0);
     const auto t1 = t0 + std::chrono::seconds(10);
     std::vector<uint64_t> dropped;
@@ -657,12 +667,8 @@ TEST(ConnectionTable, AFullPlacesSlowestMakeRoomAndNoOneElses) {
     Table table(limits);
     const auto t0 = Clock::now();
     const auto friendly = admitted(table, "10.0.0.2", t0);
-    const auto idle = admitted(table, "10.0.0.9", t0);
-    const auto trickling = admitted(table, "10.0.0.9", t0);
-    const auto sending = admitted(table, "10.0.0.9", t0);
+    const auto [idle, trickling, sending] = admittedAtPaces(table, {"10.0.0.9", "10.0.0.9", "10.0.0.9"}, t0);
     const auto kept = admitted(table, "10.0.0.9", t0);
-    table.arrived(*trickling, 60, false, t0 + milliseconds(1000));
-    table.arrived(*sending, 6000, false, t0 + milliseconds(9900));
     const auto t1 = t0 + std::chrono::seconds(10);
     // A kept connection answered just now.
     answered(table, *kept, t1 - milliseconds(100));

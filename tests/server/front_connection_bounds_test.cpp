@@ -130,14 +130,8 @@ TEST(HttpFront, BoundsTheConnectionsOfOneAddress) {
     // one, which is closed with nothing more sent.
     front.world.release();
     for (int fd : held) EXPECT_EQ(statusOf(readReply(fd, 3)), 200);
-    // Served once the server has seen the replies end (a moment after
-    // their clients had them).
-    int next = -1;
-    EXPECT_TRUE(waitUntil([&] {
-        if (next >= 0) close(next);
-        next = connectFrom("127.0.0.1", front.port);
-        return servedWho(next) == "127.0.0.1";
-    }));
+    const int next = servedOnce([&] { return connectFrom("127.0.0.1", front.port); }, "127.0.0.1");
+    EXPECT_GE(next, 0);
     int closedHeld = 0;
     ASSERT_TRUE(waitUntil([&] {
         closedHeld = 0;
@@ -145,7 +139,7 @@ TEST(HttpFront, BoundsTheConnectionsOfOneAddress) {
         return closedHeld >= 1;
     }));
     EXPECT_EQ(closedHeld, 1);
-    close(next);
+    if (next >= 0) close(next);
     for (int fd : held) close(fd);
 }
 
@@ -301,13 +295,9 @@ TEST(HttpFront, ServesIPv6AndBoundsItsAddresses) {
                                "address may"});
     front.world.release();
     for (int fd : held) EXPECT_EQ(statusOf(readReply(fd, 3)), 200);
-    int fourth = -1;
-    EXPECT_TRUE(waitUntil([&] {
-        if (fourth >= 0) close(fourth);
-        fourth = connect6();
-        return servedWho(fourth) == "::1";
-    }));
-    close(fourth);
+    const int fourth = servedOnce(connect6, "::1");
+    EXPECT_GE(fourth, 0);
+    if (fourth >= 0) close(fourth);
     for (int fd : held) close(fd);
 }
 

@@ -269,6 +269,20 @@ inline bool waitUntil(const std::function<bool()>& ready, std::chrono::seconds m
     return true;
 }
 
+// A connection of `connect`'s on which `who` is served (servedWho), made
+// again until it is: at a bound, once the server has seen the replies that
+// held it end, a moment after their clients had them. -1 when none was.
+inline int servedOnce(const std::function<int()>& connect, const std::string& who) {
+    int fd = -1;
+    const bool served = waitUntil([&] {
+        if (fd >= 0) close(fd);
+        fd = connect();
+        return servedWho(fd) == who;
+    });
+    if (!served && fd >= 0) close(fd);
+    return served ? fd : -1;
+}
+
 // A request answered on a connection of its own from `from`: the reply's
 // body, "" when none came.
 inline std::string askFrom(const char* from, int port, const std::string& request) {
